@@ -1,0 +1,17 @@
+# Compiler settings shared by every target: warnings, sanitizers and ccache.
+
+find_program(ZAV_CCACHE ccache)
+if(ZAV_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${ZAV_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${ZAV_CCACHE})
+endif()
+
+add_compile_options(-Wall -Wextra)
+# Debug builds carry line tables only: full debug info makes the static
+# libraries and test links several times slower for little gain here.
+string(REPLACE "-g" "-g1" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
+
+if(ZAV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

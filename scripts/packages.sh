@@ -1,0 +1,21 @@
+# The Debian packages the build needs, installed once: sourced by the scripts.
+ZAV_PACKAGES=(
+  g++ cmake ninja-build ccache pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libboost-dev libboost-filesystem-dev libboost-regex-dev libboost-date-time-dev
+  libboost-thread-dev libboost-locale-dev libboost-system-dev
+  libexpat1-dev libsqlite3-dev
+)
+
+zav_install_packages() {
+  local missing=()
+  for p in "${ZAV_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}

@@ -1,0 +1,18 @@
+// Entry point of every test executable: either a helper process started by a
+// multi-process test, or the GoogleTest run, which first sweeps /dev/shm of
+// names that crashed earlier runs left and, at the end, of its own.
+#include <gtest/gtest.h>
+
+#include "tests/support/helper_process.h"
+#include "tests/support/unique_name.h"
+
+int main(int argc, char** argv) {
+  int exit_code = 0;
+  if (zav_test::RunHelperIfRequested(argc, argv, exit_code)) return exit_code;
+
+  ::testing::InitGoogleTest(&argc, argv);
+  zav_test::RemoveLeftoverNames();
+  const int result = RUN_ALL_TESTS();
+  zav_test::RemoveOwnNames();
+  return result;
+}

@@ -1,0 +1,56 @@
+// The MFC-style exception family. As in the framework the older code was
+// written for, these are thrown by pointer (the AfxThrow... helpers) and the
+// catcher ends their life with Delete().
+#pragma once
+
+#include "platform/win32/types.h"
+
+class CException {
+ public:
+  CException() = default;
+  virtual ~CException() = default;
+  CException(const CException&) = delete;
+  CException& operator=(const CException&) = delete;
+
+  // Ends the life of an exception caught by pointer.
+  void Delete() { delete this; }
+
+  // Copies the exception's message (at most max_length - 1 bytes and a
+  // terminating zero) into buffer; false when there is no message.
+  virtual BOOL GetErrorMessage(char* buffer, UINT max_length, UINT* help_context = nullptr) const;
+};
+
+// An exception without data of its own; the message names its kind.
+class CSimpleException : public CException {
+ public:
+  explicit CSimpleException(const char* message) : message_(message) {}
+  BOOL GetErrorMessage(char* buffer, UINT max_length, UINT* help_context = nullptr) const override;
+
+ private:
+  const char* message_;
+};
+
+class CMemoryException : public CSimpleException {
+ public:
+  CMemoryException() : CSimpleException("Out of memory.") {}
+};
+
+class CResourceException : public CSimpleException {
+ public:
+  CResourceException() : CSimpleException("A required resource was unavailable.") {}
+};
+
+class CInvalidArgException : public CSimpleException {
+ public:
+  CInvalidArgException() : CSimpleException("Encountered an improper argument.") {}
+};
+
+class CNotSupportedException : public CSimpleException {
+ public:
+  CNotSupportedException() : CSimpleException("An unsupported operation was attempted.") {}
+};
+
+[[noreturn]] void AfxThrowMemoryException();
+[[noreturn]] void AfxThrowResourceException();
+[[noreturn]] void AfxThrowInvalidArgException();
+[[noreturn]] void AfxThrowNotSupportedException();

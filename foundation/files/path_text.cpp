@@ -1,0 +1,89 @@
+// Path text utilities: generic form, joining and clean-up by text rules, and
+// the lexical containment test over boost.filesystem path elements.
+#include "foundation/files/path_text.h"
+
+#include "foundation/files/fs_path.h"
+
+#include <locale>
+
+#include <boost/algorithm/string/predicate.hpp>
+#include <boost/algorithm/string/trim.hpp>
+#include <boost/regex.hpp>
+
+namespace {
+
+template <typename String>
+String ToGeneric(const String& path, bool trailing_slash) {
+  using Char = typename String::value_type;
+  String text = boost::algorithm::trim_copy(path, std::locale());
+  if (text.empty()) return text;
+  for (Char& c : text) {
+    if (c == Char('\\')) c = Char('/');
+  }
+  if (trailing_slash) {
+    if (text.back() != Char('/')) text += Char('/');
+  } else if (text.back() == Char('/')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+template <typename Char>
+bool IsSeparator(Char c) {
+  return c == Char('/') || c == Char('\\');
+}
+
+// folder ends, ignoring case, with name as whole path components: the text
+// before name is empty or ends with a separator (or name begins with one).
+template <typename String>
+bool EndsWithComponents(const String& folder, const String& name) {
+  if (!boost::algorithm::iends_with(folder, name, std::locale())) return false;
+  const auto rest = folder.size() - name.size();
+  return rest == 0 || IsSeparator(folder[rest - 1]) || IsSeparator(name.front());
+}
+
+template <typename String>
+String Join(const String& folder, const String& name) {
+  using Char = typename String::value_type;
+  if (folder.empty()) return name;
+  if (name.empty() || EndsWithComponents(folder, name)) return folder;
+  if (IsSeparator(folder.back())) return folder + name;
+  if (folder.find(Char('\\')) != String::npos) return folder + Char('\\') + name;
+  return folder + Char('/') + name;
+}
+
+}  // namespace
+
+std::string path_to_generic(const std::string& path, bool trailing_slash) {
+  return ToGeneric(path, trailing_slash);
+}
+
+std::wstring path_to_generic(const std::wstring& path, bool trailing_slash) {
+  return ToGeneric(path, trailing_slash);
+}
+
+std::string path_join(const std::string& folder, const std::string& name) { return Join(folder, name); }
+
+std::wstring path_join(const std::wstring& folder, const std::wstring& name) { return Join(folder, name); }
+
+std::string fs_clean_path(const std::string& path) {
+  static const boost::regex kLeadingDots(R"(^(\.[\\/]+)+)");
+  static const boost::regex kTrailingDot(R"((\.[\\/]+)*\.[\\/]*$)");
+  const std::string head_cleaned = boost::regex_replace(path, kLeadingDots, "");
+  return boost::regex_replace(head_cleaned, kTrailingDot, "");
+}
+
+bool fs_is_inside(const std::string& path, const std::string& folder) {
+  using Zav::files_detail::to_fs_path;
+  const boost::filesystem::path inner = to_fs_path(fs_clean_path(path)).lexically_normal();
+  boost::filesystem::path outer = to_fs_path(fs_clean_path(folder));
+  outer.remove_trailing_separator();
+  outer = outer.lexically_normal();
+
+  auto a = inner.begin();
+  auto b = outer.begin();
+  for (; a != inner.end() && b != outer.end(); ++a, ++b) {
+    if (*a != *b) return false;
+  }
+  return b == outer.end() && a != inner.end();
+}

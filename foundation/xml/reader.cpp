@@ -146,9 +146,12 @@ reader::node& reader::push(int kind) {
 // Consumer side.
 
 bool reader::take_pending() {
-  if (pending_.empty()) return false;
-  current_ = std::move(pending_.front());
-  pending_.pop_front();
+  if (pending_head_ == pending_.size()) return false;
+  current_ = std::move(pending_[pending_head_++]);
+  if (pending_head_ == pending_.size()) {
+    pending_.clear();
+    pending_head_ = 0;
+  }
   attribute_position_ = 0;
   if (current_.kind == kElement || current_.kind == kEndElement) namespace_part_ = current_.namespace_part;
   return true;
@@ -167,6 +170,7 @@ void reader::fail() {
   error_line_ = static_cast<int>(XML_GetCurrentLineNumber(parser_.get()));
   error_column_ = static_cast<int>(XML_GetCurrentColumnNumber(parser_.get()));
   pending_.clear();
+  pending_head_ = 0;
   run_.clear();
   enter_none();
   throw parse_error(error_line_, error_column_);

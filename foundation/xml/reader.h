@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstddef>
-#include <deque>
 #include <istream>
 #include <memory>
 #include <stdexcept>
@@ -228,9 +227,11 @@ class reader {
   std::string encoding_;
 
   // Parser side: nodes completed but not yet reported (at most a text run,
-  // a start tag and the end of an empty element), the character data of the
-  // run in progress, and the depth the next start tag goes to.
-  std::deque<node> pending_;
+  // a start tag and the end of an empty element) from pending_head_ on, the
+  // character data of the run in progress, and the depth the next start tag
+  // goes to.
+  std::vector<node> pending_;
+  std::size_t pending_head_ = 0;
   std::string run_;
   int parser_depth_ = 0;
 

@@ -16,6 +16,13 @@ BOOL CopyMessage(const char* message, char* buffer, UINT max_length) {
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CException, CObject)
+IMPLEMENT_DYNAMIC(CSimpleException, CException)
+IMPLEMENT_DYNAMIC(CMemoryException, CSimpleException)
+IMPLEMENT_DYNAMIC(CResourceException, CSimpleException)
+IMPLEMENT_DYNAMIC(CInvalidArgException, CSimpleException)
+IMPLEMENT_DYNAMIC(CNotSupportedException, CSimpleException)
+
 BOOL CException::GetErrorMessage(char* buffer, UINT max_length, UINT* help_context) const {
   if (help_context) *help_context = 0;
   if (buffer && max_length > 0) buffer[0] = '\0';

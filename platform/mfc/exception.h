@@ -3,12 +3,15 @@
 // catcher ends their life with Delete().
 #pragma once
 
+#include "platform/mfc/object.h"
 #include "platform/win32/types.h"
 
-class CException {
+class CException : public CObject {
+  DECLARE_DYNAMIC(CException)
+
  public:
   CException() = default;
-  virtual ~CException() = default;
+  ~CException() override = default;
   CException(const CException&) = delete;
   CException& operator=(const CException&) = delete;
 
@@ -22,6 +25,8 @@ class CException {
 
 // An exception without data of its own; the message names its kind.
 class CSimpleException : public CException {
+  DECLARE_DYNAMIC(CSimpleException)
+
  public:
   explicit CSimpleException(const char* message) : message_(message) {}
   BOOL GetErrorMessage(char* buffer, UINT max_length, UINT* help_context = nullptr) const override;
@@ -31,21 +36,29 @@ class CSimpleException : public CException {
 };
 
 class CMemoryException : public CSimpleException {
+  DECLARE_DYNAMIC(CMemoryException)
+
  public:
   CMemoryException() : CSimpleException("Out of memory.") {}
 };
 
 class CResourceException : public CSimpleException {
+  DECLARE_DYNAMIC(CResourceException)
+
  public:
   CResourceException() : CSimpleException("A required resource was unavailable.") {}
 };
 
 class CInvalidArgException : public CSimpleException {
+  DECLARE_DYNAMIC(CInvalidArgException)
+
  public:
   CInvalidArgException() : CSimpleException("Encountered an improper argument.") {}
 };
 
 class CNotSupportedException : public CSimpleException {
+  DECLARE_DYNAMIC(CNotSupportedException)
+
  public:
   CNotSupportedException() : CSimpleException("An unsupported operation was attempted.") {}
 };

@@ -1,0 +1,331 @@
+// The code pages the system meets (Windows-1252 as its ANSI code page, Latin-1
+// and UTF-8) and the two Win32 conversion calls over them. Each conversion
+// first produces the whole result, then applies Windows' size rules to it.
+#include "platform/win32/code_page.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+constexpr UINT kCodePage1252 = 1252;
+constexpr UINT kCodePageLatin1 = 28591;
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Unicode of the bytes 0x80 to 0x9F; the rest of Windows-1252 equals Latin-1.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+enum class Charset { kCp1252, kLatin1, kUtf8, kUnknown };
+
+Charset CharsetOf(UINT code_page) {
+  switch (code_page) {
+    case CP_ACP:
+    case CP_THREAD_ACP:
+    case kCodePage1252: return Charset::kCp1252;
+    case kCodePageLatin1: return Charset::kLatin1;
+    case CP_UTF8: return Charset::kUtf8;
+    default: return Charset::kUnknown;
+  }
+}
+
+// One UTF-8 sequence starting at text[i]: its code point and length, or, when
+// it is invalid, false and the length of its longest valid beginning (at least
+// one byte), which becomes one U+FFFD.
+bool DecodeUtf8(std::string_view text, std::size_t i, char32_t& code_point, std::size_t& length) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  length = 1;
+  if (lead < 0x80) {
+    code_point = lead;
+    return true;
+  }
+  std::size_t needed = 0;
+  unsigned char low = 0x80, high = 0xBF;  // range of the first continuation byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    needed = 1;
+    code_point = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    needed = 2;
+    code_point = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;  // no encoded surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    needed = 3;
+    code_point = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return false;
+  }
+  for (std::size_t k = 1; k <= needed; ++k) {
+    if (i + k >= text.size()) return false;
+    const unsigned char next = byte(i + k);
+    const unsigned char lo = k == 1 ? low : 0x80;
+    const unsigned char hi = k == 1 ? high : 0xBF;
+    if (next < lo || next > hi) return false;
+    code_point = (code_point << 6) | (next & 0x3F);
+    length = k + 1;
+  }
+  return true;
+}
+
+void AppendUtf16(std::u16string& out, char32_t code_point) {
+  if (code_point < 0x10000) {
+    out.push_back(static_cast<char16_t>(code_point));
+  } else {
+    code_point -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (code_point >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (code_point & 0x3FF)));
+  }
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// Reads the next code point from UTF-16 units (or whole code points held in
+// one element); false for an unpaired surrogate or a value beyond Unicode.
+bool NextCodePoint(const wchar_t* wide, std::size_t count, std::size_t& i, char32_t& cp) {
+  const auto unit = static_cast<std::uint32_t>(wide[i++]);
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    if (i < count) {
+      const auto low = static_cast<std::uint32_t>(wide[i]);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        ++i;
+        cp = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        return true;
+      }
+    }
+    return false;
+  }
+  if ((unit >= 0xDC00 && unit <= 0xDFFF) || unit > 0x10FFFF) return false;
+  cp = unit;
+  return true;
+}
+
+int Fail(DWORD error) {
+  SetLastError(error);
+  return 0;
+}
+
+}  // namespace
+
+UINT GetACP() { return kCodePage1252; }
+
+int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int byte_count, LPWSTR wide,
+                        int wide_count) {
+  const Charset charset = CharsetOf(code_page);
+  if (charset == Charset::kUnknown || text == nullptr || byte_count == 0 || byte_count < -1 ||
+      wide_count < 0 || (wide == nullptr && wide_count > 0)) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  if (charset == Charset::kUtf8) {
+    if ((flags & ~static_cast<DWORD>(MB_ERR_INVALID_CHARS)) != 0) return Fail(ERROR_INVALID_FLAGS);
+  } else {
+    const DWORD known = MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS;
+    if ((flags & ~known) != 0 || ((flags & MB_PRECOMPOSED) && (flags & MB_COMPOSITE))) {
+      return Fail(ERROR_INVALID_FLAGS);
+    }
+  }
+
+  const std::size_t length = byte_count == -1 ? std::strlen(text) + 1 : static_cast<std::size_t>(byte_count);
+  const std::string_view input(text, length);
+  std::u16string out;
+  out.reserve(length);
+  if (charset == Charset::kUtf8) {
+    for (std::size_t i = 0; i < input.size();) {
+      char32_t cp = 0;
+      std::size_t used = 0;
+      if (!DecodeUtf8(input, i, cp, used)) {
+        if (flags & MB_ERR_INVALID_CHARS) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+        cp = kReplacement;
+      }
+      AppendUtf16(out, cp);
+      i += used;
+    }
+  } else {
+    for (const char c : input) {
+      const auto byte = static_cast<unsigned char>(c);
+      out.push_back(charset == Charset::kLatin1 ? byte
+                                                : static_cast<char16_t>(Zav::platform::Cp1252ToUnicode(byte)));
+    }
+  }
+
+  if (wide_count == 0) return static_cast<int>(out.size());
+  if (out.size() > static_cast<std::size_t>(wide_count)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  for (std::size_t i = 0; i < out.size(); ++i) wide[i] = static_cast<wchar_t>(out[i]);
+  return static_cast<int>(out.size());
+}
+
+int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_length, LPSTR text,
+                        int byte_count, LPCSTR default_char, BOOL* used_default_char) {
+  const Charset charset = CharsetOf(code_page);
+  if (charset == Charset::kUnknown || wide == nullptr || wide_length == 0 || wide_length < -1 ||
+      byte_count < 0 || (text == nullptr && byte_count > 0)) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  if (charset == Charset::kUtf8) {
+    if (default_char != nullptr || used_default_char != nullptr) return Fail(ERROR_INVALID_PARAMETER);
+    if ((flags & ~static_cast<DWORD>(WC_ERR_INVALID_CHARS)) != 0) return Fail(ERROR_INVALID_FLAGS);
+  } else {
+    const DWORD known = WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_NO_BEST_FIT_CHARS;
+    if ((flags & ~known) != 0) return Fail(ERROR_INVALID_FLAGS);
+  }
+
+  std::size_t count = 0;
+  if (wide_length == -1) {
+    while (wide[count] != 0) ++count;
+    ++count;  // the zero element is converted too
+  } else {
+    count = static_cast<std::size_t>(wide_length);
+  }
+
+  const char substitute = default_char != nullptr ? default_char[0] : '?';
+  bool used_default = false;
+  std::string out;
+  out.reserve(count);
+  for (std::size_t i = 0; i < count;) {
+    char32_t cp = 0;
+    const bool valid = NextCodePoint(wide, count, i, cp);
+    if (charset == Charset::kUtf8) {
+      if (!valid) {
+        if (flags & WC_ERR_INVALID_CHARS) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+        cp = kReplacement;
+      }
+      AppendUtf8(out, cp);
+      continue;
+    }
+    unsigned char byte = 0;
+    bool mapped = false;
+    if (valid && charset == Charset::kLatin1) {
+      mapped = cp <= 0xFF;
+      byte = static_cast<unsigned char>(cp);
+    } else if (valid) {
+      mapped = Zav::platform::UnicodeToCp1252(cp, byte);
+    }
+    if (mapped) {
+      out.push_back(static_cast<char>(byte));
+    } else {
+      out.push_back(substitute);
+      used_default = true;
+    }
+  }
+
+  if (used_default_char != nullptr) *used_default_char = used_default ? TRUE : FALSE;
+  if (byte_count == 0) return static_cast<int>(out.size());
+  if (out.size() > static_cast<std::size_t>(byte_count)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  std::memcpy(text, out.data(), out.size());
+  return static_cast<int>(out.size());
+}
+
+namespace Zav::platform {
+
+char32_t Cp1252ToUnicode(unsigned char byte) {
+  if (byte >= 0x80 && byte <= 0x9F) return kCp1252High[byte - 0x80];
+  return byte;
+}
+
+bool UnicodeToCp1252(char32_t code_point, unsigned char& byte) {
+  if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF)) {
+    byte = static_cast<unsigned char>(code_point);
+    return true;
+  }
+  for (std::size_t i = 0; i < kCp1252High.size(); ++i) {
+    if (kCp1252High[i] == code_point) {
+      byte = static_cast<unsigned char>(0x80 + i);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string AnsiToUtf8(std::string_view ansi) {
+  std::string out;
+  out.reserve(ansi.size());
+  for (const char c : ansi) AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Utf8ToAnsi(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t cp = 0;
+    std::size_t used = 0;
+    if (!DecodeUtf8(utf8, i, cp, used)) {
+      out.push_back(utf8[i]);  // not UTF-8: keep the byte as it is
+      ++i;
+      continue;
+    }
+    unsigned char byte = 0;
+    out.push_back(UnicodeToCp1252(cp, byte) ? static_cast<char>(byte) : '?');
+    i += used;
+  }
+  return out;
+}
+
+std::wstring Utf8ToUtf16(std::string_view utf8) {
+  std::u16string units;
+  units.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t cp = 0;
+    std::size_t used = 0;
+    if (!DecodeUtf8(utf8, i, cp, used)) cp = kReplacement;
+    AppendUtf16(units, cp);
+    i += used;
+  }
+  return std::wstring(units.begin(), units.end());
+}
+
+std::string Utf16ToUtf8(std::wstring_view utf16) {
+  std::string out;
+  out.reserve(utf16.size());
+  for (std::size_t i = 0; i < utf16.size();) {
+    char32_t cp = 0;
+    if (!NextCodePoint(utf16.data(), utf16.size(), i, cp)) cp = kReplacement;
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
+unsigned char AnsiToLower(unsigned char byte) {
+  if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7)) return byte + 0x20;
+  switch (byte) {
+    case 0x8A: return 0x9A;
+    case 0x8C: return 0x9C;
+    case 0x8E: return 0x9E;
+    case 0x9F: return 0xFF;
+    default: return byte;
+  }
+}
+
+unsigned char AnsiToUpper(unsigned char byte) {
+  if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7)) return byte - 0x20;
+  switch (byte) {
+    case 0x9A: return 0x8A;
+    case 0x9C: return 0x8C;
+    case 0x9E: return 0x8E;
+    case 0xFF: return 0x9F;
+    default: return byte;
+  }
+}
+
+}  // namespace Zav::platform

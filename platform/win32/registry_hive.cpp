@@ -1,0 +1,318 @@
+// The hive file's life: reload when another process replaced it, change it
+// under flock on "<file>.lock", write a complete new image to "<file>.tmp",
+// flush it and rename it over the hive. Writers are serialised by the lock,
+// so the one temporary name serves them all and a crashed writer's leftover
+// is simply overwritten.
+#include "platform/win32/registry_hive.h"
+
+#include "platform/win32/debug_output.h"
+#include "platform/win32/registry_codes.h"
+#include "platform/win32/registry_hive_format.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace Zav::platform {
+
+namespace {
+
+LONG error_from_errno(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+    case EDQUOT:
+      return ERROR_DISK_FULL;
+    case ENOMEM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    default:
+      return ERROR_REGISTRY_IO_FAILED;
+  }
+}
+
+std::string folder_of(const std::string& path) {
+  const auto cut = path.rfind('/');
+  if (cut == std::string::npos) return ".";
+  if (cut == 0) return "/";
+  return path.substr(0, cut);
+}
+
+// mkdir -p with owner-only folders; 0 or an errno.
+int make_folders(const std::string& folder) {
+  for (std::size_t at = 1; at <= folder.size(); ++at) {
+    if (at != folder.size() && folder[at] != '/') continue;
+    const std::string part = folder.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  }
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return errno;
+  return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
+// Closes a descriptor on scope exit.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+int open_retrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Reads the whole file; 0 or an errno.
+int read_all(int fd, std::size_t expected, std::vector<BYTE>& bytes) {
+  bytes.clear();
+  bytes.resize(expected);
+  std::size_t got = 0;
+  while (true) {
+    if (got == bytes.size()) bytes.resize(bytes.size() + 4096);  // the file grew: read to its end
+    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return 0;
+}
+
+// Writes all bytes; 0 or an errno.
+int write_all(int fd, const std::vector<BYTE>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Holds flock(LOCK_EX) on a lock file for its lifetime; the lock ends when
+// the descriptor closes.
+class InterProcessLock {
+ public:
+  InterProcessLock() = default;
+  InterProcessLock(const InterProcessLock&) = delete;
+  InterProcessLock& operator=(const InterProcessLock&) = delete;
+  ~InterProcessLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // 0 on success or an errno.
+  int acquire(const std::string& lock_path) {
+    fd_ = open_retrying(lock_path.c_str(), O_RDWR | O_CREAT, 0600);
+    if (fd_ < 0) return errno;
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) return errno;
+    }
+    return 0;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+RegistryHive::FileStamp RegistryHive::stamp_of(const struct stat& info) {
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.device = info.st_dev;
+  stamp.inode = info.st_ino;
+  stamp.size = info.st_size;
+  stamp.modified_ns = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+  stamp.changed_ns = static_cast<long long>(info.st_ctim.tv_sec) * 1000000000LL + info.st_ctim.tv_nsec;
+  return stamp;
+}
+
+RegistryHive::RegistryHive(std::string file_path) : file_path_(std::move(file_path)) {}
+
+RegistryHive::~RegistryHive() {
+  if (loaded_fd_ >= 0) ::close(loaded_fd_);
+}
+
+LONG RegistryHive::stat_file(const std::string& path, FileStamp& stamp) {
+  stamp = FileStamp{};
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return ERROR_SUCCESS;  // no hive yet: empty
+    return error_from_errno(errno);
+  }
+  stamp = stamp_of(info);
+  return ERROR_SUCCESS;
+}
+
+void RegistryHive::forget() {
+  if (loaded_fd_ >= 0) ::close(loaded_fd_);
+  loaded_fd_ = -1;
+  tree_ = RegistryTree();
+  loaded_ = false;
+  corrupt_ = false;
+  stamp_ = FileStamp{};
+}
+
+LONG RegistryHive::refresh() {
+  FileStamp now;
+  if (const LONG rc = stat_file(file_path_, now); rc != ERROR_SUCCESS) return rc;
+  if (loaded_ && now == stamp_) return ERROR_SUCCESS;
+  if (!now.exists) {
+    forget();
+    loaded_ = true;
+    return ERROR_SUCCESS;
+  }
+  return load();
+}
+
+LONG RegistryHive::load() {
+  const int raw_fd = open_retrying(file_path_.c_str(), O_RDONLY);
+  if (raw_fd < 0) {
+    if (errno == ENOENT) {  // removed since the stat: no hive
+      forget();
+      loaded_ = true;
+      return ERROR_SUCCESS;
+    }
+    return error_from_errno(errno);
+  }
+  FileDescriptor fd(raw_fd);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return error_from_errno(errno);
+  std::vector<BYTE> image;
+  if (const int error = read_all(fd.get(), static_cast<std::size_t>(info.st_size), image); error != 0) {
+    return error_from_errno(error);
+  }
+
+  std::string why;
+  std::optional<RegistryTree> parsed = parse_registry_tree(image, &why);
+  forget();
+  if (parsed) {
+    tree_ = std::move(*parsed);
+  } else {
+    corrupt_ = true;
+    const std::string note = "registry: " + file_path_ + " is not a readable hive (" + why +
+                             "); it reads as empty and is moved aside to " + file_path_ +
+                             ".corrupt at the next change\n";
+    OutputDebugStringA(note.c_str());
+  }
+  // Stamp what was read (the descriptor's file), not what stat saw before.
+  stamp_ = stamp_of(info);
+  loaded_fd_ = fd.release();
+  loaded_ = true;
+  return ERROR_SUCCESS;
+}
+
+LONG RegistryHive::move_corrupt_file_aside() {
+  const std::string base = file_path_ + ".corrupt";
+  for (int n = 0; n < 10000; ++n) {
+    const std::string target = n == 0 ? base : base + "." + std::to_string(n);
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0) continue;
+    if (errno != ENOENT) return error_from_errno(errno);
+    if (::rename(file_path_.c_str(), target.c_str()) != 0) {
+      if (errno == ENOENT) return ERROR_SUCCESS;  // gone meanwhile: nothing to keep
+      return error_from_errno(errno);
+    }
+    const std::string note = "registry: the unreadable hive " + file_path_ + " is kept as " + target + "\n";
+    OutputDebugStringA(note.c_str());
+    return ERROR_SUCCESS;
+  }
+  return ERROR_REGISTRY_IO_FAILED;
+}
+
+LONG RegistryHive::save() {
+  const std::vector<BYTE> image = serialize_registry_tree(tree_);
+  const std::string temporary = file_path_ + ".tmp";
+  FileDescriptor fd(open_retrying(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+  if (fd.get() < 0) return error_from_errno(errno);
+
+  int error = write_all(fd.get(), image);
+  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), file_path_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return error_from_errno(error);
+  }
+  // Make the rename itself durable; the new hive is in place either way.
+  FileDescriptor folder(open_retrying(folder_of(file_path_).c_str(), O_RDONLY | O_DIRECTORY));
+  if (folder.get() >= 0) ::fsync(folder.get());
+
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) {
+    forget();  // written, but unknown stamp: read it back next time
+    return ERROR_SUCCESS;
+  }
+  if (loaded_fd_ >= 0) ::close(loaded_fd_);
+  loaded_fd_ = fd.release();
+  stamp_ = stamp_of(info);
+  corrupt_ = false;
+  loaded_ = true;
+  return ERROR_SUCCESS;
+}
+
+LONG RegistryHive::read(const std::function<LONG(const RegistryTree&)>& reader) {
+  std::lock_guard guard(mutex_);
+  try {
+    if (const LONG rc = refresh(); rc != ERROR_SUCCESS) return rc;
+    return reader(tree_);
+  } catch (const std::bad_alloc&) {
+    forget();
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+}
+
+LONG RegistryHive::write(const std::function<LONG(RegistryTree& tree, bool& changed)>& writer) {
+  std::lock_guard guard(mutex_);
+  if (const int error = make_folders(folder_of(file_path_)); error != 0) return error_from_errno(error);
+  InterProcessLock lock;
+  if (const int error = lock.acquire(file_path_ + ".lock"); error != 0) return error_from_errno(error);
+  try {
+    if (const LONG rc = refresh(); rc != ERROR_SUCCESS) return rc;
+    bool changed = false;
+    const LONG rc = writer(tree_, changed);
+    if (rc != ERROR_SUCCESS || !changed) return rc;
+    if (corrupt_) {
+      if (const LONG moved = move_corrupt_file_aside(); moved != ERROR_SUCCESS) {
+        forget();
+        return moved;
+      }
+    }
+    if (const LONG saved = save(); saved != ERROR_SUCCESS) {
+      forget();
+      return saved;
+    }
+    return ERROR_SUCCESS;
+  } catch (const std::bad_alloc&) {
+    forget();
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+}
+
+}  // namespace Zav::platform

@@ -1,0 +1,83 @@
+// One registry hive kept in a file and shared by every process of the user:
+// reads answer from a copy in memory that is reloaded whenever another
+// process has replaced the file; changes are made under an exclusive lock on
+// a lock file beside it, on the newest state, and written back as a whole to
+// a temporary file that then replaces the hive file, so a reader never sees
+// half a hive and two writers never lose each other's changes.
+//
+// A hive file that cannot be read as a hive (damaged, truncated, written by
+// an unknown version) reads as an empty hive and is reported once through
+// OutputDebugStringA. It is never overwritten: the first change moves it
+// aside to "<file>.corrupt" (or "<file>.corrupt.N" when that name is taken)
+// and starts a new hive, so its content stays there for a person to recover.
+#pragma once
+
+#include "platform/win32/registry_tree.h"
+#include "platform/win32/types.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace Zav::platform {
+
+class RegistryHive {
+ public:
+  // A hive kept in file_path (which need not exist yet; its folder is made
+  // on the first change, owner-only). Nothing is read until first used.
+  explicit RegistryHive(std::string file_path);
+  RegistryHive(const RegistryHive&) = delete;
+  RegistryHive& operator=(const RegistryHive&) = delete;
+  ~RegistryHive();
+
+  const std::string& file_path() const { return file_path_; }
+
+  // Runs reader on the newest state and returns its result. When the file
+  // exists but cannot be opened or read, reader is not run and the result is
+  // ERROR_ACCESS_DENIED or ERROR_REGISTRY_IO_FAILED.
+  LONG read(const std::function<LONG(const RegistryTree&)>& reader);
+
+  // Runs writer on the newest state, with the inter-process lock held. The
+  // writer returns a Win32 code and sets changed when it altered the tree;
+  // it must leave the tree untouched when it fails. A change is written back
+  // before write returns; when that fails the change is dropped and the
+  // result is ERROR_ACCESS_DENIED (folder or file not writable),
+  // ERROR_DISK_FULL or ERROR_REGISTRY_IO_FAILED.
+  LONG write(const std::function<LONG(RegistryTree& tree, bool& changed)>& writer);
+
+ private:
+  // What identifies the file version held in memory.
+  struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modified_ns = 0;
+    long long changed_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+
+  LONG refresh();                  // mutex_ held
+  LONG load();                     // mutex_ held
+  LONG save();                     // mutex_ held, file lock held
+  LONG move_corrupt_file_aside();  // mutex_ held, file lock held
+  void forget();                   // drops the copy in memory
+  static LONG stat_file(const std::string& path, FileStamp& stamp);
+  static FileStamp stamp_of(const struct stat& info);
+
+  std::mutex mutex_;
+  const std::string file_path_;
+  RegistryTree tree_;
+  bool loaded_ = false;
+  bool corrupt_ = false;  // the file in place is not a readable hive
+  FileStamp stamp_;
+  // The loaded file stays open: while its inode is in use no new file can
+  // get its number, so an unchanged device and inode mean an unchanged file
+  // (writers only ever replace the file, never rewrite it in place).
+  int loaded_fd_ = -1;
+};
+
+}  // namespace Zav::platform

@@ -1,0 +1,227 @@
+// The hive file: what is written reads back the same, every kind of damage
+// is recognised without crashing, and a damaged hive reads as empty, is
+// reported and is kept aside rather than overwritten when it next changes.
+#include "platform/win32/debug_output.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/registry_hive_format.h"
+#include "platform/win32/registry_tree.h"
+
+#include "tests/platform/win32/registry_test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Zav::platform::RegistryTree;
+using Bytes = std::vector<BYTE>;
+
+RegistryTree sample_tree() {
+  RegistryTree tree;
+  tree.add_child("", "Software");
+  tree.add_child("SOFTWARE", "Zav");
+  tree.add_child("SOFTWARE\\ZAV", "Settings");
+  tree.add_child("", "Other");
+  auto& values = tree.find("SOFTWARE\\ZAV\\SETTINGS")->values;
+  values["WINDOW"] = {"Window", 3, Bytes(44, 7)};
+  values[""] = {"", 1, {'x', 0}};
+  values["EMPTY"] = {"Empty", 0, {}};
+  values["ALPHA"] = {"Alpha", 4, {1, 0, 0, 0}};
+  values["BRAVO"] = {"Bravo", 4, {2, 0, 0, 0}};
+  return tree;
+}
+
+void fix_crc(Bytes& image) {
+  const std::uint32_t crc = Zav::platform::registry_crc32(std::span(image).first(image.size() - 4));
+  std::memcpy(image.data() + image.size() - 4, &crc, 4);
+}
+
+// Offset of the first occurrence of needle in image (the test's own data).
+std::size_t find_bytes(const Bytes& image, const Bytes& needle) {
+  return static_cast<std::size_t>(std::search(image.begin(), image.end(), needle.begin(), needle.end()) -
+                                  image.begin());
+}
+
+TEST(RegistryHiveFormat, ATreeReadsBackAsWritten) {
+  const RegistryTree tree = sample_tree();
+  const Bytes image = Zav::platform::serialize_registry_tree(tree);
+  std::string why;
+  const auto parsed = Zav::platform::parse_registry_tree(image, &why);
+  ASSERT_TRUE(parsed) << why;
+  EXPECT_EQ(tree, *parsed);
+  EXPECT_EQ(tree.next_id(), parsed->next_id()) << "ids must not be handed out twice after a reload";
+  EXPECT_EQ(0xCBF43926u, Zav::platform::registry_crc32(std::span(reinterpret_cast<const BYTE*>("123456789"), 9)));
+}
+
+struct Damage {
+  const char* what;
+  std::function<void(Bytes&)> apply;
+};
+
+class RegistryHiveDamage : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(RegistryHiveDamage, IsRecognisedWithAReason) {
+  Bytes image = Zav::platform::serialize_registry_tree(sample_tree());
+  GetParam().apply(image);
+  std::string why;
+  EXPECT_FALSE(Zav::platform::parse_registry_tree(image, &why));
+  EXPECT_FALSE(why.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RegistryHiveDamage,
+    ::testing::Values(
+        Damage{"empty_file", [](Bytes& b) { b.clear(); }},
+        Damage{"text_file", [](Bytes& b) { b.assign({'[', 'H', 'K', 'C', 'U', ']', '\n'}); }},
+        Damage{"truncated_by_one_byte", [](Bytes& b) { b.pop_back(); }},
+        Damage{"truncated_to_half", [](Bytes& b) { b.resize(b.size() / 2); }},
+        Damage{"trailing_byte", [](Bytes& b) { b.push_back(0); }},
+        Damage{"flipped_byte", [](Bytes& b) { b[b.size() / 2] ^= 0x10; }},
+        Damage{"wrong_magic", [](Bytes& b) { b[0] = 'X'; fix_crc(b); }},
+        Damage{"newer_version", [](Bytes& b) { b[8] = 2; fix_crc(b); }},
+        Damage{"key_count_too_large", [](Bytes& b) { b[12] = 0xFF; b[13] = 0xFF; fix_crc(b); }},
+        Damage{"key_count_too_small", [](Bytes& b) { b[12] -= 1; fix_crc(b); }},
+        Damage{"next_id_not_above_ids", [](Bytes& b) { b[16] = 2; fix_crc(b); }},
+        Damage{"value_length_overruns",
+               [](Bytes& b) {
+                 // "Window", its type, then its length 44: make the length huge.
+                 const std::size_t at = find_bytes(b, {'W', 'i', 'n', 'd', 'o', 'w', 3, 0, 0, 0, 44, 0, 0, 0});
+                 b[at + 13] = 0x7F;
+                 fix_crc(b);
+               }},
+        Damage{"orphan_key",
+               [](Bytes& b) {
+                 // Rename "Software" so that "Software\Zav" has no parent.
+                 const std::size_t at = find_bytes(b, {8, 0, 0, 0, 'S', 'o', 'f', 't', 'w', 'a', 'r', 'e'});
+                 b[at + 4] = 'X';
+                 fix_crc(b);
+               }},
+        Damage{"value_names_equal_but_for_case",
+               [](Bytes& b) {
+                 const std::size_t at = find_bytes(b, {5, 0, 0, 0, 'B', 'r', 'a', 'v', 'o'});
+                 ASSERT_LT(at, b.size());
+                 std::memcpy(b.data() + at + 4, "ALPHA", 5);
+                 fix_crc(b);
+               }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+class RegistryDamagedHiveFile : public zav_test::RegistryFolderTest {
+ protected:
+  void SetUp() override {
+    RegistryFolderTest::SetUp();
+    Zav::platform::set_debug_output_sink([this](const char* text) { notes_ += text; });
+  }
+  void TearDown() override {
+    Zav::platform::set_debug_output_sink({});
+    RegistryFolderTest::TearDown();
+  }
+
+  static LONG write_value(const char* key_path, const char* name, DWORD value) {
+    HKEY key = nullptr;
+    LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, key_path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (rc != ERROR_SUCCESS) return rc;
+    rc = RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+    return rc;
+  }
+
+  static LONG read_value(const char* key_path, const char* name, DWORD& value) {
+    HKEY key = nullptr;
+    LONG rc = RegOpenKeyExA(HKEY_CURRENT_USER, key_path, 0, KEY_READ, &key);
+    if (rc != ERROR_SUCCESS) return rc;
+    DWORD size = sizeof value;
+    rc = RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return rc;
+  }
+
+  // Puts bytes in place of the hive as a new file, as another program would.
+  void replace_hive(const std::vector<char>& bytes) {
+    const std::string path = hive();
+    std::filesystem::remove(path);
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  std::string hive() const { return Zav::platform::registry_hive_file(HKEY_CURRENT_USER); }
+
+  std::string notes_;
+};
+
+TEST_F(RegistryDamagedHiveFile, ReadsAsEmptyIsReportedAndIsNeverOverwritten) {
+  ASSERT_EQ(ERROR_SUCCESS, write_value("Software\\A", "v", 1));
+  const std::vector<char> garbage = {'n', 'o', 't', ' ', 'a', ' ', 'h', 'i', 'v', 'e'};
+  replace_hive(garbage);
+
+  DWORD value = 0;
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, read_value("Software\\A", "v", value));
+  EXPECT_NE(std::string::npos, notes_.find("not a readable hive")) << notes_;
+  EXPECT_EQ(garbage, read_file(hive())) << "reading must not touch the damaged file";
+
+  // The first change keeps the damaged file aside and starts a new hive.
+  ASSERT_EQ(ERROR_SUCCESS, write_value("Software\\B", "w", 2));
+  EXPECT_EQ(garbage, read_file(hive() + ".corrupt"));
+  EXPECT_NE(std::string::npos, notes_.find(hive() + ".corrupt")) << notes_;
+  EXPECT_EQ(ERROR_SUCCESS, read_value("Software\\B", "w", value));
+  EXPECT_EQ(2u, value);
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, read_value("Software\\A", "v", value));
+
+  // A second damaged file does not replace the first one kept.
+  const std::vector<char> more_garbage(100, '\x01');
+  replace_hive(more_garbage);
+  ASSERT_EQ(ERROR_SUCCESS, write_value("Software\\C", "x", 3));
+  EXPECT_EQ(garbage, read_file(hive() + ".corrupt"));
+  EXPECT_EQ(more_garbage, read_file(hive() + ".corrupt.1"));
+}
+
+TEST_F(RegistryDamagedHiveFile, ATruncationInPlaceIsNoticed) {
+  ASSERT_EQ(ERROR_SUCCESS, write_value("Software\\A", "v", 1));
+  ASSERT_EQ(ERROR_SUCCESS, write_value("Software\\A", "w", 2));
+  const std::vector<char> whole = read_file(hive());
+  std::filesystem::resize_file(hive(), whole.size() - 10);  // same file, shorter
+
+  DWORD value = 0;
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, read_value("Software\\A", "v", value));
+  ASSERT_EQ(ERROR_SUCCESS, write_value("Software\\A", "v", 3));
+  EXPECT_EQ(std::vector<char>(whole.begin(), whole.end() - 10), read_file(hive() + ".corrupt"));
+}
+
+TEST_F(RegistryDamagedHiveFile, ADamagedFileFoundAtTheFirstUseReadsAsEmpty) {
+  std::filesystem::create_directories(folder());
+  std::vector<char> header_only(40, 0);
+  std::memcpy(header_only.data(), "ZAVHIVE", 8);
+  replace_hive(header_only);
+  DWORD value = 0;
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, read_value("Software", "v", value));
+  HKEY root_view = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "", 0, KEY_READ, &root_view));
+  DWORD sub_keys = 99;
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryInfoKeyA(root_view, nullptr, nullptr, nullptr, &sub_keys, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(0u, sub_keys);
+  RegCloseKey(root_view);
+}
+
+TEST_F(RegistryDamagedHiveFile, AValidHiveIsReadByAFreshProcessState) {
+  // What one process writes, a new hive object on the same file reads: the
+  // file, not the memory of the writer, is the store.
+  ASSERT_EQ(ERROR_SUCCESS, write_value("Software\\Kept", "v", 42));
+  const std::vector<char> bytes = read_file(hive());
+  const auto parsed =
+      Zav::platform::parse_registry_tree(std::span(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()), nullptr);
+  ASSERT_TRUE(parsed);
+  const auto* key = parsed->find("SOFTWARE\\KEPT");
+  ASSERT_NE(nullptr, key);
+  EXPECT_EQ("Kept", key->name());
+  ASSERT_EQ(1u, key->values.count("V"));
+  EXPECT_EQ((Bytes{42, 0, 0, 0}), key->values.at("V").data);
+  EXPECT_TRUE(notes_.empty()) << notes_;
+}
+
+}  // namespace

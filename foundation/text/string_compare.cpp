@@ -26,6 +26,7 @@ std::string str_mid(const std::string& text, std::size_t pos) {
 
 bool str_equals(const std::string& a, const std::string& b, bool ignore_case) {
   if (!ignore_case) return a == b;
+  if (a.size() != b.size()) return false;  // spares the locale for the common mismatch
   return boost::algorithm::iequals(a, b, std::locale());
 }
 

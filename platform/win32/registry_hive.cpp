@@ -290,9 +290,14 @@ LONG RegistryHive::read(const std::function<LONG(const RegistryTree&)>& reader) 
 
 LONG RegistryHive::write(const std::function<LONG(RegistryTree& tree, bool& changed)>& writer) {
   std::lock_guard guard(mutex_);
-  if (const int error = make_folders(folder_of(file_path_)); error != 0) return error_from_errno(error);
   InterProcessLock lock;
-  if (const int error = lock.acquire(file_path_ + ".lock"); error != 0) return error_from_errno(error);
+  const std::string lock_path = file_path_ + ".lock";
+  int error = lock.acquire(lock_path);
+  if (error == ENOENT) {  // the first change: make the folder
+    error = make_folders(folder_of(file_path_));
+    if (error == 0) error = lock.acquire(lock_path);
+  }
+  if (error != 0) return error_from_errno(error);
   try {
     if (const LONG rc = refresh(); rc != ERROR_SUCCESS) return rc;
     bool changed = false;

@@ -1,6 +1,7 @@
 // The in-memory hive: keys in one map by folded full path. A key's sub-keys
-// are the entries that extend its path by "\name"; all keys below a child
-// share that child's path plus '\' as prefix, so a walk can jump over them.
+// are the entries that extend its path by "\name"; all keys below a key
+// share its path plus '\' as prefix, so they form one run of the map that a
+// walk can find with one lookup and jump over with another.
 #include "platform/win32/registry_tree.h"
 
 #include <algorithm>
@@ -83,17 +84,23 @@ void RegistryTree::erase(const std::string& folded_path) {
   keys_.erase(folded_path);
 }
 
+std::map<std::string, RegistryKey>::const_iterator RegistryTree::first_below(const std::string& prefix) const {
+  // The keys below P are the contiguous run of "P\..." paths, which need not
+  // follow P at once ("P!" sorts between P and "P\x"). Below the root every
+  // key but the root itself.
+  return prefix.empty() ? keys_.upper_bound(prefix) : keys_.lower_bound(prefix);
+}
+
 bool RegistryTree::has_children(const std::string& folded_path) const {
   const std::string prefix = child_prefix(folded_path);
-  auto it = keys_.upper_bound(folded_path);
-  if (folded_path.empty()) return it != keys_.end();
+  const auto it = first_below(prefix);
   return it != keys_.end() && it->first.compare(0, prefix.size(), prefix) == 0;
 }
 
 std::vector<const RegistryKey*> RegistryTree::children(const std::string& folded_path) const {
   std::vector<const RegistryKey*> result;
   const std::string prefix = child_prefix(folded_path);
-  auto it = keys_.upper_bound(folded_path);
+  auto it = first_below(prefix);
   while (it != keys_.end() && it->first.compare(0, prefix.size(), prefix) == 0) {
     const auto deeper = it->first.find(kSeparator, prefix.size());
     if (deeper == std::string::npos) {

@@ -84,6 +84,10 @@ class RegistryTree {
   bool operator==(const RegistryTree&) const = default;
 
  private:
+  // The first key whose path may start with prefix (a child prefix "P\\",
+  // the separator, or "" for everything below the root).
+  std::map<std::string, RegistryKey>::const_iterator first_below(const std::string& prefix) const;
+
   std::map<std::string, RegistryKey> keys_;  // by folded full path
   std::uint64_t next_id_ = kRegistryRootKeyId + 1;
 };

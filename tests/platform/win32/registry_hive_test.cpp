@@ -60,6 +60,28 @@ TEST(RegistryHiveFormat, ATreeReadsBackAsWritten) {
   EXPECT_EQ(0xCBF43926u, Zav::platform::registry_crc32(std::span(reinterpret_cast<const BYTE*>("123456789"), 9)));
 }
 
+// Sub-keys are found by walking the flat path order; names whose bytes sort
+// around the separator must neither hide siblings nor leak grandchildren.
+TEST(RegistryTreeChildren, AreTheDirectSubKeysWhateverTheirBytes) {
+  RegistryTree tree;
+  for (const char* name : {"A", "A!", "AB", "A_", "a^"}) tree.add_child("", name);
+  tree.add_child("A!", "y");
+  tree.add_child("A", "x");
+  tree.add_child("A\\X", "deeper");
+  auto names = [&](const std::string& path) {
+    std::vector<std::string> result;
+    for (const auto* key : tree.children(path)) result.emplace_back(key->name());
+    return result;
+  };
+  EXPECT_EQ((std::vector<std::string>{"A", "A!", "AB", "a^", "A_"}), names(""));
+  EXPECT_EQ(std::vector<std::string>{"x"}, names("A"));
+  EXPECT_EQ(std::vector<std::string>{"y"}, names("A!"));
+  EXPECT_EQ(std::vector<std::string>{"deeper"}, names("A\\X"));
+  EXPECT_TRUE(tree.has_children("A"));
+  EXPECT_FALSE(tree.has_children("AB"));
+  EXPECT_EQ("A\\x\\deeper", tree.find("A\\X\\DEEPER")->path);
+}
+
 struct Damage {
   const char* what;
   std::function<void(Bytes&)> apply;

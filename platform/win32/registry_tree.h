@@ -84,8 +84,8 @@ class RegistryTree {
   bool operator==(const RegistryTree&) const = default;
 
  private:
-  // The first key whose path may start with prefix (a child prefix "P\\",
-  // the separator, or "" for everything below the root).
+  // The first key whose path may start with prefix: a key's path followed by
+  // the separator, or "" for every key below the root.
   std::map<std::string, RegistryKey>::const_iterator first_below(const std::string& prefix) const;
 
   std::map<std::string, RegistryKey> keys_;  // by folded full path

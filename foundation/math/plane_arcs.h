@@ -72,7 +72,9 @@ double CircleThroughThreePoints(double E1, double N1, double E2, double N2, doub
 // Angle step (degrees) to draw the arc from a1 to a2 (clockwise sweep; a
 // sweep under 0.0001 counts as a full circle) of radius r in at least m pieces
 // and pieces no longer than x: sweep / max(m, k), k = whole pieces of length x
-// in the arc; never below 0.1. (0, 0, r 10, m 4, x 1) gives 360 / 62.
+// in the arc; never below 0.1 (x = 0 gives 0.1; m <= 0 with no whole piece
+// gives infinity, one step for the whole sweep). (0, 0, r 10, m 4, x 1) gives
+// 360 / 62.
 double ArcAngleStep(double a1, double a2, double r, int m, double x);
 
 // Bearings b1, b2 (degrees) from the centre C to P1 and P2, ordered so that the

@@ -42,11 +42,11 @@ bool DeadReckonScaled(double& E, double& N, double v, double b, double kE, doubl
 // s sinc(T/2) (s = v t) and the mean direction of h and h + T. A right turn of
 // more than 180 degrees takes the chord of the complementary arc of the same
 // circle (circumference v * 360 / |w| minus s), which is the same point.
-// Left turns of more than 180 degrees are mirrored the same way (the text this
-// follows leaves them open): turns by -T and +T end on mirror-image points, so
-// a turn of 270 degrees either way ends on the true arc, not on the chord of
-// the wrapped 90 degree turn. w = 0 moves s along h. false, nothing changed,
-// when t or v is 0. v = 1, h = 0, w = 90, t = 1 moves by (2/pi, 2/pi).
+// Left turns of more than 180 degrees are handled as the mirror image (the
+// complementary arc seen from the opposite heading), so turns by -T and +T end
+// on mirror-image points: a left turn of 270 degrees ends on its true arc, not
+// on the chord of the one-step-wrapped 90 degree turn. w = 0 moves s along h. false, nothing
+// changed, when t or v is 0. v = 1, h = 0, w = 90, t = 1 moves by (2/pi, 2/pi).
 bool DeadReckonTurning(double& E, double& N, double v, double h, double w, double t);
 
 // DeadReckonTurning with the moves divided by kE and kN and the refusals of

@@ -9,13 +9,13 @@ int RoundToInt(double x);
 
 // x rounded half away from zero to n decimals: |x| times 10^n (exactly 100 for
 // n = 2), plus 0.5, floored, divided again and given back its sign. A result
-// that floors to 0 is +0. The rounding is of the stored double: -1.005 is just
-// above -1.005 in binary and gives -1.0.
+// that floors to 0 is +0. The rounding is of the stored double: the double
+// nearest to -1.005 lies just short of it in magnitude and gives -1.0.
 double RoundToDecimals(double x, int n);
 
 // x rounded to the resolution 1/f (f units per whole: 100 rounds to
 // hundredths), half away from zero. When |x * f| >= 2147483647 the product does
-// not fit an int and x is returned unchanged.
+// not fit an int and x is returned unchanged. f = 0 gives NaN.
 double RoundToResolution(double x, double f);
 
 // x rounded half away from zero to a multiple of step. 0 when step is 0; x

@@ -1,30 +1,55 @@
 // Where a path meets the disk. The older code builds and keeps paths in the
 // Windows backslash form; every platform call that touches the disk maps them
 // here, so the texts the callers see keep their backslashes.
+//
+// The path rule of the whole platform:
+// - Text functions (splitting, joining, relative paths) work on the backslash
+//   form and never touch the disk.
+// - Paths the platform produces (program path, special folders, current and
+//   temporary folder, search results) come back in the backslash form:
+//   "/home/ann/x" is "\home\ann\x", with no drive letter.
+// - Every call that touches the disk maps its path with ToDiskPath: each '\'
+//   becomes '/'. Linux has one tree, so a drive prefix names its root: "C:\x"
+//   and "C:/x" are "/x", "C:" alone is the current folder and "C:x" is "x"
+//   relative to it; any letter is accepted. The long-path prefix "\\?\" is
+//   dropped. A UNC path "\\server\share\x" becomes "//server/share/x", which
+//   Linux reads as "/server/share/x".
+// - A rooted path ("\x", that is "/x") is complete, as a path with a drive is.
+// - Names cross between the ANSI code page of the texts (Windows-1252) and the
+//   UTF-8 names of Linux, as Windows turns ANSI names into Unicode names.
+// - Wildcard searches compare names ignoring case (MatchesWildcard); opening a
+//   path by its exact name is case-sensitive, as Linux is.
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#ifndef MAX_PATH
+#define MAX_PATH 260
+#endif
 
 namespace Zav::platform {
 
-// The path as the Linux system calls want it: every '\' becomes '/'. Nothing
-// else changes (no drive letters are added or removed).
-inline std::string ToDiskPath(const char* windows_path) {
-  std::string path(windows_path ? windows_path : "");
-  for (char& ch : path) {
-    if (ch == '\\') ch = '/';
-  }
-  return path;
-}
+// The path as the Linux system calls want it (see the rule above); null gives
+// an empty path.
+std::string ToDiskPath(const char* windows_path);
 
-// The opposite direction, for paths the platform produces: every '/'
-// becomes '\'.
-inline std::string ToWindowsPath(const std::string& disk_path) {
-  std::string path(disk_path);
-  for (char& ch : path) {
-    if (ch == '/') ch = '\\';
-  }
-  return path;
-}
+// The opposite direction, for paths the platform produces: every '/' becomes
+// '\' and the UTF-8 name becomes ANSI text (characters the code page lacks
+// become '?').
+std::string ToWindowsPath(const std::string& disk_path);
+
+// True when `pattern` holds a wildcard ('*' or '?').
+bool HasWildcards(std::string_view pattern);
+
+// Whether a file name matches a wildcard pattern the way a Windows folder
+// search does, ignoring case (the ANSI code page's letters): '*' matches any
+// run of characters and '?' any one character; in addition, as on Windows, a
+// '.' that is followed by a wildcard or ends the pattern also matches the end
+// of a name, '?' matches nothing at the end of a name or at a '.', and a '*'
+// followed by '.' does not run past the name's last '.'. So "*.*" matches every name, "*." the names without a dot,
+// "data.*" both "data" and "data.txt", and "*.txt" "a.TXT" and "a.b.txt".
+// Name and pattern are ANSI texts without any folder part.
+bool MatchesWildcard(std::string_view name, std::string_view pattern);
 
 }  // namespace Zav::platform

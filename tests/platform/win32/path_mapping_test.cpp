@@ -1,0 +1,56 @@
+// The path rule at the disk: backslashes and drive prefixes mapped, ANSI names
+// crossing to UTF-8, and the Windows folder-search wildcard match.
+#include "platform/win32/path_mapping.h"
+
+#include <gtest/gtest.h>
+
+using Zav::platform::MatchesWildcard;
+using Zav::platform::ToDiskPath;
+using Zav::platform::ToWindowsPath;
+
+TEST(PathMapping, WindowsPathsBecomeDiskPaths) {
+  struct Case {
+    const char* windows;
+    const char* disk;
+  };
+  const Case cases[] = {
+      {"\\home\\ann\\x.txt", "/home/ann/x.txt"},
+      {"C:\\data\\x.txt", "/data/x.txt"},
+      {"d:/data/x.txt", "/data/x.txt"},
+      {"C:", "."},
+      {"C:x.txt", "x.txt"},
+      {"sub\\x.txt", "sub/x.txt"},
+      {"\\\\?\\C:\\long\\x", "/long/x"},
+      {"\\\\?\\UNC\\server\\share\\x", "//server/share/x"},
+      {"\\\\server\\share\\x", "//server/share/x"},
+      {"caf\xE9\\x", "caf\xC3\xA9/x"},  // the ANSI e-acute becomes UTF-8
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.disk, ToDiskPath(c.windows)) << c.windows;
+  EXPECT_EQ("", ToDiskPath(nullptr));
+}
+
+TEST(PathMapping, DiskPathsComeBackInBackslashForm) {
+  EXPECT_EQ("\\home\\ann\\x.txt", ToWindowsPath("/home/ann/x.txt"));
+  EXPECT_EQ("\\tmp\\caf\xE9", ToWindowsPath("/tmp/caf\xC3\xA9"));
+  EXPECT_EQ("\\tmp\\?", ToWindowsPath("/tmp/\xE2\x88\x9E"));  // not in the code page
+}
+
+TEST(PathMapping, WildcardsMatchAsAWindowsFolderSearch) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"report.txt", "*.txt", true},      {"REPORT.TXT", "*.txt", true},     {"a.b.txt", "*.txt", true},
+      {"a.txt.bak", "*.txt", false},      {"report", "*.*", true},           {"report.txt", "*.*", true},
+      {"report", "*.", true},             {"report.txt", "*.", false},       {"data", "data.*", true},
+      {"data.xml", "data.*", true},       {"database", "data.*", false},     {"a.txt", "?.txt", true},
+      {"ab.txt", "?.txt", false},         {"a.txt", "a?.txt", true},         {"ab.txt", "a?.txt", true},
+      {"x.ini", "*", true},               {"Settings.XML", "settings.xml", true},
+      {"\xC4rger.txt", "\xE4*", true},    // A umlaut folds like an ASCII letter
+      {"file1.dat", "file?.dat", true},   {"file12.dat", "file?.dat", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.matches, MatchesWildcard(c.name, c.pattern)) << c.name << " ~ " << c.pattern;
+}

@@ -19,44 +19,11 @@ IMPLEMENT_DYNAMIC(CFileFind, CObject)
 
 namespace {
 
-char FoldAscii(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
-bool HasWildcards(const std::string& text) { return text.find_first_of("*?") != std::string::npos; }
-
-bool MatchFrom(const char* pattern, const char* name) {
-  // Iterative match with one back-tracking point for the last '*'.
-  const char* star = nullptr;
-  const char* star_name = nullptr;
-  while (*name != '\0') {
-    if (*pattern == '*') {
-      star = pattern++;
-      star_name = name;
-    } else if (*pattern == '?' || (*pattern != '\0' && FoldAscii(*pattern) == FoldAscii(*name))) {
-      ++pattern;
-      ++name;
-    } else if (star != nullptr) {
-      pattern = star + 1;
-      name = ++star_name;
-    } else {
-      return false;
-    }
-  }
-  while (*pattern == '*') ++pattern;
-  return *pattern == '\0';
-}
-
 }  // namespace
 
 bool CFileFind::WildcardMatch(const char* pattern, const char* name) {
   if (pattern == nullptr || name == nullptr) return false;
-  if (MatchFrom(pattern, name)) return true;
-  // A trailing ".*" also matches names without an extension ("*.*" is all).
-  const std::size_t length = std::strlen(pattern);
-  if (length >= 2 && std::strcmp(pattern + length - 2, ".*") == 0) {
-    const std::string shorter(pattern, length - 2);
-    return std::strchr(name, '.') == nullptr && MatchFrom(shorter.c_str(), name);
-  }
-  return false;
+  return Zav::platform::MatchesWildcard(name, pattern);
 }
 
 void CFileFind::Close() {
@@ -74,11 +41,14 @@ BOOL CFileFind::FindFile(LPCSTR pattern, DWORD) {
   const std::string name_pattern = separator == std::string::npos ? text : text.substr(separator + 1);
   const std::string disk_folder = Zav::platform::ToDiskPath(folder.c_str());
 
-  auto add_entry = [this, &disk_folder](const std::string& name) {
+  // disk_name is the name as the folder lists it (UTF-8); the entry keeps
+  // its ANSI text.
+  auto add_entry = [this, &disk_folder](const std::string& disk_name) {
     struct statx info;
-    const std::string path = disk_folder + (disk_folder.empty() || disk_folder.back() == '/' ? "" : "/") + name;
+    const std::string path =
+        disk_folder + (disk_folder.empty() || disk_folder.back() == '/' ? "" : "/") + disk_name;
     Entry entry;
-    entry.name = name;
+    entry.name = Zav::platform::ToWindowsPath(disk_name);
     if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) == 0) {
       const bool is_folder = S_ISDIR(info.stx_mode);
       entry.size = is_folder ? 0 : info.stx_size;
@@ -92,14 +62,14 @@ BOOL CFileFind::FindFile(LPCSTR pattern, DWORD) {
     entries_.push_back(std::move(entry));
   };
 
-  if (!HasWildcards(name_pattern)) {
+  if (!Zav::platform::HasWildcards(name_pattern)) {
     struct stat info;
     const std::string path = Zav::platform::ToDiskPath(text.c_str());
     if (name_pattern.empty() || ::stat(path.c_str(), &info) != 0) {
       SetLastError(Zav::platform::Win32PathErrorFromErrno(name_pattern.empty() ? ENOENT : errno, path.c_str()));
       return FALSE;
     }
-    add_entry(name_pattern);
+    add_entry(Zav::platform::ToDiskPath(name_pattern.c_str()));
   } else {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(disk_folder.c_str()), ::closedir);
     if (!dir) {
@@ -108,7 +78,9 @@ BOOL CFileFind::FindFile(LPCSTR pattern, DWORD) {
       return FALSE;
     }
     while (const struct dirent* item = ::readdir(dir.get())) {
-      if (WildcardMatch(name_pattern.c_str(), item->d_name)) add_entry(item->d_name);
+      if (Zav::platform::MatchesWildcard(Zav::platform::ToWindowsPath(item->d_name), name_pattern)) {
+        add_entry(item->d_name);
+      }
     }
     if (entries_.empty()) {
       SetLastError(ERROR_FILE_NOT_FOUND);

@@ -1,8 +1,9 @@
 // CFileFind: the entries of one folder whose names match a pattern with the
-// wildcards '*' and '?', compared without case as on Windows ("*.*" matches
-// every name, with or without a dot). A pattern without wildcards names one
-// entry exactly (case-sensitively, like an open). Entries come in the order
-// the file system lists them, "." and ".." included.
+// wildcards '*' and '?', compared without case as a Windows folder search
+// does ("*.*" matches every name, with or without a dot; the platform's
+// MatchesWildcard). A pattern without wildcards names one entry exactly
+// (case-sensitively, like an open). Entries come in the order the file system
+// lists them, "." and ".." included; names are ANSI texts.
 //
 //   CFileFind finder;
 //   for (BOOL more = finder.FindFile("data\\*.xml"); more;) {
@@ -51,7 +52,7 @@ class CFileFind : public CObject {
   // CFile::Attribute values: read-only 0x01, directory 0x10, normal 0x80).
   BOOL MatchesMask(DWORD mask) const;
 
-  // Whether `name` matches a Windows wildcard pattern, ignoring ASCII case.
+  // Whether `name` matches a Windows wildcard pattern, ignoring case.
   static bool WildcardMatch(const char* pattern, const char* name);
 
  private:

@@ -46,6 +46,24 @@ using HMODULE = void*;
 using HINSTANCE = void*;
 using HWND = void*;
 
+// Calling-convention markers of Windows declarations; nothing on Linux.
+#ifndef WINAPI
+#define WINAPI
+#endif
+#ifndef CALLBACK
+#define CALLBACK
+#endif
+
+// Accepted by the object-creating calls and ignored: objects are always
+// private to their user.
+struct SECURITY_ATTRIBUTES {
+  DWORD nLength;
+  LPVOID lpSecurityDescriptor;
+  BOOL bInheritHandle;
+};
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+using PSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+
 #ifndef TRUE
 #define TRUE 1
 #endif

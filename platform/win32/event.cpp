@@ -1,0 +1,74 @@
+// Events: an atomic flag in the object's record; an auto-reset event is
+// taken by compare and swap, so exactly one waiter consumes each signal.
+#include "platform/win32/recorded_object.h"
+#include "platform/win32/synchronization.h"
+
+namespace Zav::platform {
+namespace {
+
+class EventObject final : public RecordedObject {
+ public:
+  EventObject(RecordStorage storage, bool /*created*/) : RecordedObject(std::move(storage)) {}
+
+  ObjectKind Kind() const override { return ObjectKind::kEvent; }
+
+  Acquisition TryAcquire() override {
+    std::atomic<std::uint32_t>& signalled = record().signalled;
+    if (signalled.load(std::memory_order_seq_cst) == 0) return Acquisition::kNotSignalled;
+    if (record().manual_reset) return Acquisition::kAcquired;
+    std::uint32_t expected = 1;
+    return signalled.compare_exchange_strong(expected, 0, std::memory_order_seq_cst) ? Acquisition::kAcquired
+                                                                                      : Acquisition::kNotSignalled;
+  }
+
+  void Set() {
+    record().signalled.exchange(1, std::memory_order_seq_cst);
+    WakeSleepers(Word());
+  }
+
+  void Reset() { record().signalled.store(0, std::memory_order_seq_cst); }
+};
+
+ObjectFile::Spec EventSpec(LPCSTR name, bool may_create) {
+  ObjectFile::Spec spec;
+  spec.name = name;
+  spec.kind = ObjectKind::kEvent;
+  spec.may_create = may_create;
+  return spec;
+}
+
+std::shared_ptr<EventObject> ReferenceEvent(HANDLE event) {
+  auto object = ReferenceHandleOfKind<EventObject>(event, ObjectKind::kEvent);
+  if (!object) SetLastError(ERROR_INVALID_HANDLE);
+  return object;
+}
+
+}  // namespace
+}  // namespace Zav::platform
+
+using namespace Zav::platform;
+
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manual_reset, BOOL initial_state, LPCSTR name) {
+  ObjectFile::Spec spec = EventSpec(name, true);
+  spec.prepare = [manual_reset, initial_state](ObjectRecord& record) {
+    record.manual_reset = manual_reset ? 1 : 0;
+    record.signalled.store(initial_state ? 1 : 0);
+  };
+  return CreateRecordedHandle<EventObject>(spec);
+}
+
+HANDLE OpenEventA(DWORD, BOOL, LPCSTR name) { return CreateRecordedHandle<EventObject>(EventSpec(name, false)); }
+
+BOOL SetEvent(HANDLE event) {
+  const auto object = ReferenceEvent(event);
+  if (!object) return FALSE;
+  object->Set();
+  return TRUE;
+}
+
+BOOL ResetEvent(HANDLE event) {
+  const auto object = ReferenceEvent(event);
+  if (!object) return FALSE;
+  object->Reset();
+  return TRUE;
+}

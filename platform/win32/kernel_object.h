@@ -1,0 +1,78 @@
+// The in-process side of every kernel object behind a HANDLE, and the wait
+// interface that mutexes, semaphores, events and threads share. A new waitable
+// kind (a process, say) joins by deriving from Waitable: it bumps its wait
+// word whenever it becomes signalled, or asks for polling when something
+// outside its own code can signal it.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+#include "platform/win32/futex.h"
+#include "platform/win32/types.h"
+
+namespace Zav::platform {
+
+enum class ObjectKind : std::uint32_t {
+  kFileMapping = 1,
+  kMutex = 2,
+  kSemaphore = 3,
+  kEvent = 4,
+  kThread = 5,
+  kProcess = 6,
+};
+
+class Waitable;
+
+class KernelObject {
+ public:
+  KernelObject() = default;
+  KernelObject(const KernelObject&) = delete;
+  KernelObject& operator=(const KernelObject&) = delete;
+  virtual ~KernelObject() = default;
+  virtual ObjectKind Kind() const = 0;
+  // This object as a waitable one, or null for kinds nobody waits on.
+  virtual Waitable* AsWaitable() { return nullptr; }
+};
+
+// The futex word waiters sleep on. It may live in memory shared between
+// processes. A signalling operation first changes the object's state, then
+// calls WakeSleepers, which costs a system call only when someone sleeps.
+struct WaitWord {
+  std::atomic<std::uint32_t> sequence{0};  // bumped on every wake
+  std::atomic<std::uint32_t> sleepers{0};  // threads, in any process, sleeping on sequence
+};
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
+static_assert(sizeof(WaitWord) == 8);
+
+// Wakes all sleepers of `word` after a state change made visible before it.
+void WakeSleepers(WaitWord& word);
+
+// What one attempt to take a waitable object gave.
+enum class Acquisition {
+  kNotSignalled,
+  kAcquired,
+  kAbandoned,  // a mutex whose owner died; the caller now owns it
+  kFailed,
+};
+
+class Waitable : public KernelObject {
+ public:
+  Waitable* AsWaitable() override { return this; }
+  // Takes the object if it is signalled now (a semaphore unit, an
+  // auto-reset event's signal, a mutex); never blocks, makes no system call
+  // on the uncontended path.
+  virtual Acquisition TryAcquire() = 0;
+  // The word this object's signalling operations bump.
+  virtual WaitWord& Word() = 0;
+  // Non-zero when the object can become signalled without a bump (a mutex
+  // whose owner dies): multi-object waits re-check it at this interval.
+  virtual std::chrono::milliseconds PollInterval() const { return std::chrono::milliseconds(0); }
+  // Waits for this object alone until the deadline; kNotSignalled on
+  // time-out. The default sleeps on Word(); kinds with a better single-object
+  // wait override it.
+  virtual Acquisition WaitUntil(const Deadline& deadline);
+};
+
+}  // namespace Zav::platform

@@ -1,0 +1,146 @@
+// Mutexes: a robust, process-shared, recursive pthread mutex in the object's
+// record gives the Windows semantics directly: ownership by thread,
+// re-entrance, release by the owner only, and "abandoned" (EOWNERDEAD) when
+// the owner's thread or process ends, which the kernel reports through the
+// robust-futex list. The uncontended lock and unlock stay in user space.
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/win32/recorded_object.h"
+#include "platform/win32/synchronization.h"
+
+namespace Zav::platform {
+namespace {
+
+// A mutex's owner can die without anyone bumping its wait word; waits on
+// several objects look at their mutexes again at this interval.
+constexpr std::chrono::milliseconds kOwnerDeathPoll(50);
+
+void PrepareMutex(ObjectRecord& record) {
+  pthread_mutexattr_t attributes;
+  pthread_mutexattr_init(&attributes);
+  pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+  pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+  pthread_mutex_init(&record.mutex, &attributes);
+  pthread_mutexattr_destroy(&attributes);
+}
+
+class MutexObject final : public RecordedObject {
+ public:
+  // `initially_owned`: created owned by the calling thread.
+  MutexObject(RecordStorage storage, bool created, bool initially_owned = false)
+      : RecordedObject(std::move(storage)), held_here_(created && initially_owned ? 1 : 0) {}
+
+  ~MutexObject() override {
+    // A live thread of ours that took the mutex through this object has this
+    // mapping's address on its robust list; unmapping it would let glibc and
+    // the kernel write into whatever is mapped there later.
+    if (held_here_.load(std::memory_order_relaxed) > 0 && OwnedByLiveThreadOfThisProcess()) KeepRecordForever();
+  }
+
+  ObjectKind Kind() const override { return ObjectKind::kMutex; }
+
+  Acquisition TryAcquire() override { return Counted(Outcome(pthread_mutex_trylock(&mutex()))); }
+
+  std::chrono::milliseconds PollInterval() const override { return kOwnerDeathPoll; }
+
+  Acquisition WaitUntil(const Deadline& deadline) override {
+    if (deadline.IsNever()) return Counted(Outcome(pthread_mutex_lock(&mutex())));
+    const timespec until = deadline.AsMonotonicTimespec();
+    return Counted(Outcome(pthread_mutex_clocklock(&mutex(), CLOCK_MONOTONIC, &until)));
+  }
+
+  // False when the calling thread does not own the mutex.
+  bool Release() {
+    if (pthread_mutex_unlock(&mutex()) != 0) return false;
+    held_here_.fetch_sub(1, std::memory_order_relaxed);
+    // Orders the unlock before the look at the sleepers (see WakeSleepers).
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    WakeSleepers(Word());
+    return true;
+  }
+
+ private:
+  pthread_mutex_t& mutex() const { return record().mutex; }
+
+  Acquisition Counted(Acquisition acquisition) {
+    if (acquisition == Acquisition::kAcquired || acquisition == Acquisition::kAbandoned) {
+      held_here_.fetch_add(1, std::memory_order_relaxed);
+    }
+    return acquisition;
+  }
+
+  Acquisition Outcome(int rc) {
+    switch (rc) {
+      case 0: return Acquisition::kAcquired;
+      case EOWNERDEAD:
+        pthread_mutex_consistent(&mutex());
+        return Acquisition::kAbandoned;
+      case EBUSY:
+      case ETIMEDOUT: return Acquisition::kNotSignalled;
+      default: return Acquisition::kFailed;  // recursion limit, or not recoverable
+    }
+  }
+
+  bool OwnedByLiveThreadOfThisProcess() const {
+#if defined(__GLIBC__)
+    // A robust mutex's lock word holds its owner's thread id (the kernel
+    // clears it when the owner dies).
+    const int word = __atomic_load_n(&mutex().__data.__lock, __ATOMIC_RELAXED);
+    const pid_t owner = static_cast<pid_t>(static_cast<unsigned>(word) & FUTEX_TID_MASK);
+    return owner != 0 && ::syscall(SYS_tgkill, ::getpid(), owner, 0) == 0;
+#else
+    return true;  // cannot tell: keep the record
+#endif
+  }
+
+  // Acquisitions through this object less releases through it; a mutex may
+  // be released through another handle than the one it was taken through.
+  std::atomic<int> held_here_;
+};
+
+ObjectFile::Spec MutexSpec(LPCSTR name, bool may_create) {
+  ObjectFile::Spec spec;
+  spec.name = name;
+  spec.kind = ObjectKind::kMutex;
+  spec.may_create = may_create;
+  spec.prepare = PrepareMutex;
+  return spec;
+}
+
+}  // namespace
+}  // namespace Zav::platform
+
+using namespace Zav::platform;
+
+HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initial_owner, LPCSTR name) {
+  ObjectFile::Spec spec = MutexSpec(name, true);
+  if (initial_owner) {
+    // Owned before any other process can see the new mutex.
+    spec.prepare = [](ObjectRecord& record) {
+      PrepareMutex(record);
+      pthread_mutex_lock(&record.mutex);
+    };
+    spec.discard = [](ObjectRecord& record) { pthread_mutex_unlock(&record.mutex); };
+  }
+  return CreateRecordedHandle<MutexObject>(spec, initial_owner != FALSE);
+}
+
+HANDLE OpenMutexA(DWORD, BOOL, LPCSTR name) { return CreateRecordedHandle<MutexObject>(MutexSpec(name, false)); }
+
+BOOL ReleaseMutex(HANDLE mutex) {
+  const auto object = ReferenceHandleOfKind<MutexObject>(mutex, ObjectKind::kMutex);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (!object->Release()) {
+    SetLastError(ERROR_NOT_OWNER);
+    return FALSE;
+  }
+  return TRUE;
+}

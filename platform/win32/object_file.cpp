@@ -1,0 +1,187 @@
+// Creating, opening and closing the /dev/shm file of a named kernel object.
+#include "platform/win32/object_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/win32/last_error.h"
+#include "platform/win32/object_names.h"
+
+namespace Zav::platform {
+namespace {
+
+// Races with other openers and closers end after a few rounds; this bound
+// only stops a loop on a file system that misbehaves.
+constexpr int kMaxOpenRounds = 1000;
+// Larger mappings are refused as Windows refuses what it cannot commit.
+constexpr std::uint64_t kMaxDataSize = std::uint64_t{1} << 46;
+
+std::uint64_t PageSize() {
+  static const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  return page;
+}
+
+std::uint64_t RoundUpToPage(std::uint64_t value) {
+  const std::uint64_t page = PageSize();
+  return (value + page - 1) / page * page;
+}
+
+DWORD ErrorOf(int error) {
+  switch (error) {
+    case ENOSPC:
+    case ENOMEM:
+    case EFBIG:
+    case EDQUOT: return ERROR_NOT_ENOUGH_MEMORY;
+    default: return Win32ErrorFromErrno(error);
+  }
+}
+
+ObjectFile::Opened Failure(DWORD error) {
+  ObjectFile::Opened result;
+  result.error = error;
+  return result;
+}
+
+int Flock(int fd, int operation) {
+  int rc;
+  do {
+    rc = ::flock(fd, operation);
+  } while (rc != 0 && errno == EINTR);
+  return rc;
+}
+
+// Closes a descriptor on every early return.
+class FdGuard {
+ public:
+  explicit FdGuard(int fd) : fd_(fd) {}
+  FdGuard(const FdGuard&) = delete;
+  FdGuard& operator=(const FdGuard&) = delete;
+  ~FdGuard() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// Reserves the whole file in /dev/shm at once, so that a full /dev/shm fails
+// the creation instead of killing a later writer with SIGBUS.
+int Allocate(int fd, std::uint64_t length) {
+  if (::fallocate(fd, 0, 0, static_cast<off_t>(length)) == 0) return 0;
+  if (errno != EOPNOTSUPP) return errno;
+  return ::ftruncate(fd, static_cast<off_t>(length)) == 0 ? 0 : errno;
+}
+
+ObjectRecord* MapRecord(int fd) {
+  void* address = ::mmap(nullptr, PageSize(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  return address == MAP_FAILED ? nullptr : static_cast<ObjectRecord*>(address);
+}
+
+}  // namespace
+
+std::uint64_t ObjectFile::DataOffset() { return PageSize(); }
+
+ObjectFile::Opened ObjectFile::Prepare(const Spec& spec, std::uint64_t file_length) {
+  FdGuard fd(::open(ObjectFolder(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (fd.get() < 0) return Failure(ErrorOf(errno));
+  ::fchmod(fd.get(), 0600);  // whatever the umask says
+  if (const int error = Allocate(fd.get(), file_length)) return Failure(ErrorOf(error));
+  ObjectRecord* record = MapRecord(fd.get());
+  if (!record) return Failure(ErrorOf(errno));
+  record->magic = kRecordMagic;
+  record->kind = static_cast<std::uint32_t>(spec.kind);
+  record->data_size = spec.data_size;
+  if (spec.prepare) spec.prepare(*record);
+  // Held from before the file has a name: nobody can take it for a leftover.
+  Flock(fd.get(), LOCK_SH);
+  Opened result;
+  result.file = std::make_unique<ObjectFile>(Key{}, fd.release(), record);
+  return result;
+}
+
+ObjectFile::Opened ObjectFile::Open(const Spec& spec) {
+  if (spec.data_size > kMaxDataSize) return Failure(ERROR_NOT_ENOUGH_MEMORY);
+  const std::uint64_t file_length = PageSize() + RoundUpToPage(spec.data_size);
+  if (spec.name == nullptr) return Prepare(spec, file_length);
+
+  if (std::strlen(spec.name) > kMaxObjectNameLength) return Failure(ERROR_FILENAME_EXCED_RANGE);
+  const std::string path = ObjectPath(spec.name);
+  for (int round = 0; round < kMaxOpenRounds; ++round) {
+    const int opened_fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (opened_fd < 0) {
+      if (errno != ENOENT) return Failure(ErrorOf(errno));
+      if (!spec.may_create) return Failure(ERROR_FILE_NOT_FOUND);
+      Opened prepared = Prepare(spec, file_length);
+      if (!prepared.file) return prepared;
+      char self[64];
+      std::snprintf(self, sizeof self, "/proc/self/fd/%d", prepared.file->fd_);
+      if (::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        prepared.file->path_ = path;
+        return prepared;
+      }
+      const int error = errno;
+      if (spec.discard) spec.discard(prepared.file->Record());
+      prepared.file.reset();
+      if (error == EEXIST) continue;  // another process created it first: open that one
+      return Failure(ErrorOf(error));
+    }
+
+    FdGuard fd(opened_fd);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return Failure(ErrorOf(errno));
+    if (info.st_uid != ::geteuid() || !S_ISREG(info.st_mode)) return Failure(ERROR_ACCESS_DENIED);
+
+    if (Flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+      // Nobody holds the object open: its users ended without closing it.
+      // Remove the leftover (unless a last closer already did) and start afresh.
+      if (::fstat(fd.get(), &info) == 0 && info.st_nlink > 0) ::unlink(path.c_str());
+      continue;
+    }
+    if (errno != EWOULDBLOCK) return Failure(ErrorOf(errno));
+    if (Flock(fd.get(), LOCK_SH) != 0) return Failure(ErrorOf(errno));
+    if (::fstat(fd.get(), &info) != 0) return Failure(ErrorOf(errno));
+    if (info.st_nlink == 0) continue;  // its last user closed it meanwhile
+
+    if (static_cast<std::uint64_t>(info.st_size) < PageSize()) return Failure(ERROR_INVALID_HANDLE);
+    ObjectRecord* record = MapRecord(fd.get());
+    if (!record) return Failure(ErrorOf(errno));
+    const bool fits = record->magic == kRecordMagic &&
+                      record->kind == static_cast<std::uint32_t>(spec.kind) &&
+                      static_cast<std::uint64_t>(info.st_size) >= PageSize() + RoundUpToPage(record->data_size);
+    if (!fits) {
+      ::munmap(record, PageSize());
+      return Failure(ERROR_INVALID_HANDLE);
+    }
+    Opened result;
+    result.file = std::make_unique<ObjectFile>(Key{}, fd.release(), record);
+    result.file->path_ = path;
+    result.existed = true;
+    return result;
+  }
+  return Failure(ERROR_GEN_FAILURE);
+}
+
+ObjectFile::~ObjectFile() {
+  ::munmap(record_, PageSize());
+  if (!path_.empty() && Flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    // The last open anywhere: the name goes, the next open starts afresh.
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0 && info.st_nlink > 0) ::unlink(path_.c_str());
+  }
+  ::close(fd_);
+}
+
+}  // namespace Zav::platform

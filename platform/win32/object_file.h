@@ -1,0 +1,75 @@
+// The file in /dev/shm behind one named kernel object, and the protocol that
+// gives it Windows lifetime: the object lives while any process has it open
+// and the name starts afresh after the last close, also when the last users
+// died without closing. Every open holds a shared flock on the file; the
+// closer that can turn its lock exclusive is the last and removes the name;
+// an opener that finds nobody holding a lock knows the file is a leftover and
+// replaces it. New files are prepared unnamed (O_TMPFILE) and linked into
+// place complete, so nobody ever sees a half-made object.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/win32/kernel_object.h"
+#include "platform/win32/object_record.h"
+#include "platform/win32/types.h"
+
+namespace Zav::platform {
+
+class ObjectFile {
+ public:
+  struct Spec {
+    const char* name = nullptr;     // null: an unnamed object, private to this process
+    ObjectKind kind = ObjectKind::kEvent;
+    std::uint64_t data_size = 0;    // bytes of data after the record page (file mappings)
+    bool may_create = true;         // false: open an existing object only
+    // Fills the kind's fields of a new record before any other process can
+    // see it (magic, kind and data_size are already set).
+    std::function<void(ObjectRecord&)> prepare;
+    // Undoes `prepare` on a new record that lost the race to another
+    // creator and is discarded unseen.
+    std::function<void(ObjectRecord&)> discard;
+  };
+
+  struct Opened {
+    std::unique_ptr<ObjectFile> file;  // null on failure
+    bool existed = false;              // the name was open elsewhere: not new
+    DWORD error = 0;                   // Win32 error on failure
+  };
+
+  // Creates or opens the object. Failures: ERROR_FILE_NOT_FOUND (open only,
+  // no such object), ERROR_FILENAME_EXCED_RANGE (name longer than 260 bytes), ERROR_INVALID_HANDLE (the name belongs to an object of
+  // another kind), ERROR_ACCESS_DENIED (the file belongs to another user),
+  // ERROR_NOT_ENOUGH_MEMORY (no room in /dev/shm), ERROR_TOO_MANY_OPEN_FILES.
+  static Opened Open(const Spec& spec);
+
+  struct Key {
+   private:
+    Key() = default;
+    friend class ObjectFile;
+  };
+  // Built by Open only.
+  ObjectFile(Key, int fd, ObjectRecord* record) : fd_(fd), record_(record) {}
+  ObjectFile(const ObjectFile&) = delete;
+  ObjectFile& operator=(const ObjectFile&) = delete;
+  // Unmaps the record, removes the name when this was the last open
+  // anywhere, and closes the file.
+  ~ObjectFile();
+
+  ObjectRecord& Record() const { return *record_; }
+  int Descriptor() const { return fd_; }
+  // Where a mapping's data start in the file: one page, the record's.
+  static std::uint64_t DataOffset();
+
+ private:
+  static Opened Prepare(const Spec& spec, std::uint64_t file_length);
+
+  int fd_;
+  ObjectRecord* record_;
+  std::string path_;  // empty for an unnamed object
+};
+
+}  // namespace Zav::platform

@@ -1,0 +1,35 @@
+// The record of one mutex, semaphore, event or file mapping as every process
+// that has it open sees it: the first page of the object's file in /dev/shm
+// (or process memory for an unnamed synchronisation object). Only processes
+// built from this code read it, so it holds native atomics and a robust
+// process-shared pthread mutex; `magic` tells a complete record of this
+// layout from anything else.
+#pragma once
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/win32/kernel_object.h"
+
+namespace Zav::platform {
+
+// "ZKO" and the layout version.
+inline constexpr std::uint32_t kRecordMagic = 0x5A4B4F01u;
+
+struct ObjectRecord {
+  std::uint32_t magic;      // kRecordMagic once the record is complete
+  std::uint32_t kind;       // ObjectKind
+  std::uint64_t data_size;  // file mapping: its size in bytes as created
+  WaitWord word;            // waiters of semaphores, events and multi-object waits
+  std::atomic<std::int32_t> count;        // semaphore: current count
+  std::int32_t maximum;                   // semaphore: maximum count
+  std::atomic<std::uint32_t> signalled;   // event: 1 when set
+  std::uint32_t manual_reset;             // event: 1 for manual reset
+  pthread_mutex_t mutex;                  // mutex: robust, process-shared, recursive
+};
+static_assert(sizeof(ObjectRecord) <= 4096, "the record fits the first page of its file");
+static_assert(std::atomic<std::int32_t>::is_always_lock_free);
+
+}  // namespace Zav::platform

@@ -1,0 +1,72 @@
+// The common part of mutexes, semaphores and events: each keeps its state in
+// an ObjectRecord, shared through the object's /dev/shm file when it has a
+// name and in process memory when it has none, so both use the same code.
+#pragma once
+
+#include <memory>
+
+#include "platform/win32/kernel_object.h"
+#include "platform/win32/object_file.h"
+#include "platform/win32/object_record.h"
+#include "platform/win32/types.h"
+
+namespace Zav::platform {
+
+// Where one object's record lives.
+struct RecordStorage {
+  std::unique_ptr<ObjectFile> file;      // named objects
+  std::unique_ptr<ObjectRecord> local;   // unnamed objects
+  ObjectRecord* record = nullptr;
+};
+
+struct OpenedRecord {
+  RecordStorage storage;  // record null on failure
+  bool existed = false;
+  DWORD error = 0;
+};
+
+// Creates or opens the record that `spec` names, with the errors of
+// ObjectFile::Open; an empty name counts as no name.
+OpenedRecord OpenRecord(ObjectFile::Spec spec);
+
+class RecordedObject : public Waitable {
+ public:
+  explicit RecordedObject(RecordStorage storage) : storage_(std::move(storage)) {}
+  WaitWord& Word() override { return storage_.record->word; }
+
+ protected:
+  ObjectRecord& record() const { return *storage_.record; }
+  // Leaves the record mapped and open until the process ends.
+  void KeepRecordForever();
+
+ private:
+  RecordStorage storage_;
+};
+
+// Creates or opens a record as OpenRecord does and returns a new handle to a
+// T built on it as T(storage, created, args...); null with the last error set on failure. When the spec may
+// create, a success sets the last error to ERROR_ALREADY_EXISTS when the named
+// object existed and to 0 when it is new; an open-only success leaves it.
+template <class T, class... Args>
+HANDLE CreateRecordedHandle(const ObjectFile::Spec& spec, Args&&... args);
+
+}  // namespace Zav::platform
+
+#include "platform/win32/handle_table.h"
+#include "platform/win32/last_error.h"
+
+namespace Zav::platform {
+
+template <class T, class... Args>
+HANDLE CreateRecordedHandle(const ObjectFile::Spec& spec, Args&&... args) {
+  OpenedRecord opened = OpenRecord(spec);
+  if (!opened.storage.record) {
+    SetLastError(opened.error);
+    return nullptr;
+  }
+  HANDLE handle = InsertHandle(std::make_shared<T>(std::move(opened.storage), !opened.existed, std::forward<Args>(args)...));
+  if (spec.may_create) SetLastError(opened.existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return handle;
+}
+
+}  // namespace Zav::platform

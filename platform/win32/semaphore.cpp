@@ -1,0 +1,82 @@
+// Semaphores: an atomic count in the object's record, taken by compare and
+// swap, so the uncontended wait and release stay in user space.
+#include "platform/win32/recorded_object.h"
+#include "platform/win32/synchronization.h"
+
+namespace Zav::platform {
+namespace {
+
+class SemaphoreObject final : public RecordedObject {
+ public:
+  SemaphoreObject(RecordStorage storage, bool /*created*/) : RecordedObject(std::move(storage)) {}
+
+  ObjectKind Kind() const override { return ObjectKind::kSemaphore; }
+
+  Acquisition TryAcquire() override {
+    std::int32_t count = record().count.load(std::memory_order_seq_cst);
+    while (count > 0) {
+      if (record().count.compare_exchange_weak(count, count - 1, std::memory_order_seq_cst)) {
+        return Acquisition::kAcquired;
+      }
+    }
+    return Acquisition::kNotSignalled;
+  }
+
+  // False, with the count unchanged, when it would pass the maximum.
+  bool Release(LONG units, LONG* previous) {
+    std::int32_t count = record().count.load(std::memory_order_seq_cst);
+    do {
+      if (units > record().maximum - count) return false;
+    } while (!record().count.compare_exchange_weak(count, count + units, std::memory_order_seq_cst));
+    if (previous) *previous = count;
+    WakeSleepers(Word());
+    return true;
+  }
+};
+
+ObjectFile::Spec SemaphoreSpec(LPCSTR name, bool may_create) {
+  ObjectFile::Spec spec;
+  spec.name = name;
+  spec.kind = ObjectKind::kSemaphore;
+  spec.may_create = may_create;
+  return spec;
+}
+
+}  // namespace
+}  // namespace Zav::platform
+
+using namespace Zav::platform;
+
+HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG initial_count, LONG maximum_count, LPCSTR name) {
+  if (maximum_count <= 0 || initial_count < 0 || initial_count > maximum_count) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  ObjectFile::Spec spec = SemaphoreSpec(name, true);
+  spec.prepare = [initial_count, maximum_count](ObjectRecord& record) {
+    record.count.store(initial_count);
+    record.maximum = maximum_count;
+  };
+  return CreateRecordedHandle<SemaphoreObject>(spec);
+}
+
+HANDLE OpenSemaphoreA(DWORD, BOOL, LPCSTR name) {
+  return CreateRecordedHandle<SemaphoreObject>(SemaphoreSpec(name, false));
+}
+
+BOOL ReleaseSemaphore(HANDLE semaphore, LONG release_count, LPLONG previous_count) {
+  const auto object = ReferenceHandleOfKind<SemaphoreObject>(semaphore, ObjectKind::kSemaphore);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (release_count <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!object->Release(release_count, previous_count)) {
+    SetLastError(ERROR_TOO_MANY_POSTS);
+    return FALSE;
+  }
+  return TRUE;
+}

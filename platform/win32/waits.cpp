@@ -1,0 +1,167 @@
+// Waits on one or several kernel objects. A waiter registers as a sleeper on
+// each object's wait word, takes a snapshot of the words' sequences, tries
+// the objects once more and then sleeps until a sequence moves (one futex for
+// one object, futex_waitv for several). Signalling operations change state
+// first and bump the sequence only when sleepers are registered, so nothing
+// is lost and the uncontended paths make no system call.
+#include "platform/win32/waits.h"
+
+#include <sched.h>
+#include <unistd.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "platform/win32/handle_table.h"
+#include "platform/win32/kernel_object.h"
+#include "platform/win32/last_error.h"
+
+namespace Zav::platform {
+
+void WakeSleepers(WaitWord& word) {
+  if (word.sleepers.load(std::memory_order_seq_cst) == 0) return;
+  word.sequence.fetch_add(1, std::memory_order_seq_cst);
+  FutexWakeAll(word.sequence);
+}
+
+Acquisition Waitable::WaitUntil(const Deadline& deadline) {
+  WaitWord& word = Word();
+  const auto poll = PollInterval();
+  for (;;) {
+    Acquisition result = TryAcquire();
+    if (result != Acquisition::kNotSignalled || deadline.HasPassed()) return result;
+    word.sleepers.fetch_add(1, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    const std::uint32_t seen = word.sequence.load(std::memory_order_seq_cst);
+    result = TryAcquire();
+    if (result == Acquisition::kNotSignalled) {
+      FutexWait(word.sequence, seen, poll.count() > 0 ? deadline.NoLaterThan(poll) : deadline);
+    }
+    word.sleepers.fetch_sub(1, std::memory_order_seq_cst);
+    if (result != Acquisition::kNotSignalled) return result;
+  }
+}
+
+}  // namespace Zav::platform
+
+namespace {
+
+using Zav::platform::Acquisition;
+using Zav::platform::Deadline;
+using Zav::platform::Waitable;
+
+DWORD ResultOf(Acquisition acquisition, DWORD index) {
+  switch (acquisition) {
+    case Acquisition::kAcquired: return WAIT_OBJECT_0 + index;
+    case Acquisition::kAbandoned: return WAIT_ABANDONED_0 + index;
+    case Acquisition::kNotSignalled: return WAIT_TIMEOUT;
+    case Acquisition::kFailed: break;
+  }
+  SetLastError(ERROR_GEN_FAILURE);
+  return WAIT_FAILED;
+}
+
+std::shared_ptr<Waitable> ReferenceWaitable(HANDLE handle) {
+  std::shared_ptr<Zav::platform::KernelObject> object = Zav::platform::ReferenceHandle(handle);
+  Waitable* waitable = object ? object->AsWaitable() : nullptr;
+  if (!waitable) return nullptr;
+  return std::shared_ptr<Waitable>(std::move(object), waitable);
+}
+
+// The first signalled object, lowest index first; kNotSignalled in `found`
+// when there is none.
+DWORD TryEach(const std::vector<std::shared_ptr<Waitable>>& objects, bool& found) {
+  for (DWORD i = 0; i < objects.size(); ++i) {
+    const Acquisition acquisition = objects[i]->TryAcquire();
+    if (acquisition != Acquisition::kNotSignalled) {
+      found = true;
+      return ResultOf(acquisition, i);
+    }
+  }
+  found = false;
+  return WAIT_TIMEOUT;
+}
+
+DWORD WaitForAny(const std::vector<std::shared_ptr<Waitable>>& objects, const Deadline& deadline) {
+  std::chrono::milliseconds poll(0);
+  for (const auto& object : objects) {
+    const auto interval = object->PollInterval();
+    if (interval.count() > 0 && (poll.count() == 0 || interval < poll)) poll = interval;
+  }
+  std::vector<std::atomic<std::uint32_t>*> words(objects.size());
+  std::vector<std::uint32_t> seen(objects.size());
+  for (;;) {
+    bool found = false;
+    DWORD result = TryEach(objects, found);
+    if (found) return result;
+    if (deadline.HasPassed()) return WAIT_TIMEOUT;
+
+    for (const auto& object : objects) object->Word().sleepers.fetch_add(1, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    for (size_t i = 0; i < objects.size(); ++i) {
+      words[i] = &objects[i]->Word().sequence;
+      seen[i] = words[i]->load(std::memory_order_seq_cst);
+    }
+    result = TryEach(objects, found);
+    if (!found) {
+      Zav::platform::FutexWaitAny(words, seen, poll.count() > 0 ? deadline.NoLaterThan(poll) : deadline);
+    }
+    for (const auto& object : objects) object->Word().sleepers.fetch_sub(1, std::memory_order_seq_cst);
+    if (found) return result;
+  }
+}
+
+}  // namespace
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+  const std::shared_ptr<Waitable> object = ReferenceWaitable(handle);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return WAIT_FAILED;
+  }
+  if (milliseconds == 0) return ResultOf(object->TryAcquire(), 0);
+  return ResultOf(object->WaitUntil(Deadline::AfterMilliseconds(milliseconds)), 0);
+}
+
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds) {
+  if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || handles == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  std::vector<std::shared_ptr<Waitable>> objects;
+  objects.reserve(count);
+  for (DWORD i = 0; i < count; ++i) {
+    objects.push_back(ReferenceWaitable(handles[i]));
+    if (!objects.back()) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return WAIT_FAILED;
+    }
+  }
+  const Deadline deadline = Deadline::AfterMilliseconds(milliseconds);
+  if (count == 1) {
+    if (milliseconds == 0) return ResultOf(objects[0]->TryAcquire(), 0);
+    return ResultOf(objects[0]->WaitUntil(deadline), 0);
+  }
+  if (wait_all) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return WAIT_FAILED;
+  }
+  return WaitForAny(objects, deadline);
+}
+
+void Sleep(DWORD milliseconds) {
+  if (milliseconds == 0) {
+    ::sched_yield();
+    return;
+  }
+  if (milliseconds == INFINITE) {
+    for (;;) ::pause();
+  }
+  const Deadline deadline = Deadline::AfterMilliseconds(milliseconds);
+  const timespec until = deadline.AsMonotonicTimespec();
+  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}

@@ -1,0 +1,160 @@
+// Mutexes: ownership by thread, re-entrance, release by the owner only,
+// initial ownership, exclusion across processes, and "abandoned" when the
+// owner's thread ends or its process is killed.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/win32/handles.h"
+#include "platform/win32/last_error.h"
+#include "platform/win32/synchronization.h"
+#include "platform/win32/waits.h"
+#include "tests/platform/win32/kernel_shell.h"
+#include "tests/support/unique_name.h"
+
+namespace {
+
+using zav_test::KernelShell;
+using zav_test::UniqueName;
+
+// The wait result another thread gets with the given time-out.
+DWORD WaitFromOtherThread(HANDLE handle, DWORD milliseconds) {
+  DWORD result = 0;
+  std::thread([&] {
+    result = WaitForSingleObject(handle, milliseconds);
+    if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) ReleaseMutex(handle);
+  }).join();
+  return result;
+}
+
+TEST(Mutex, IsReentrantForItsOwnerAndNeedsOneReleasePerAcquisition) {
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, UniqueName().c_str());
+  ASSERT_NE(nullptr, mutex);
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(mutex, 0));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(mutex, 0));
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitFromOtherThread(mutex, 0));  // still held once
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitFromOtherThread(mutex, 0));
+  SetLastError(0);
+  EXPECT_FALSE(ReleaseMutex(mutex));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_OWNER), GetLastError());
+  CloseHandle(mutex);
+}
+
+TEST(Mutex, OnlyTheOwningThreadCanRelease) {
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(mutex, INFINITE));
+  BOOL released = TRUE;
+  DWORD error = 0;
+  std::thread([&] {
+    released = ReleaseMutex(mutex);
+    error = GetLastError();
+  }).join();
+  EXPECT_FALSE(released);
+  EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_OWNER), error);
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  CloseHandle(mutex);
+}
+
+TEST(Mutex, InitialOwnershipOnlyForTheCreator) {
+  const std::string name = UniqueName();
+  HANDLE mine = CreateMutexA(nullptr, TRUE, name.c_str());
+  ASSERT_NE(nullptr, mine);
+  EXPECT_EQ(0u, GetLastError());
+  EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitFromOtherThread(mine, 0));
+
+  // A second "creator" with initial ownership opens the existing mutex and owns nothing.
+  DWORD error = 0;
+  BOOL released = TRUE;
+  std::thread([&] {
+    HANDLE theirs = CreateMutexA(nullptr, TRUE, name.c_str());
+    error = GetLastError();
+    released = ReleaseMutex(theirs);
+    CloseHandle(theirs);
+  }).join();
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), error);
+  EXPECT_FALSE(released);
+  EXPECT_TRUE(ReleaseMutex(mine));
+  CloseHandle(mine);
+}
+
+TEST(Mutex, ExcludesAnotherProcessUntilReleased) {
+  const std::string name = UniqueName();
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  KernelShell peer;
+  ASSERT_EQ("handle 1 183", peer.Ask("mutex 0 " + name));
+  ASSERT_EQ("wait 0", peer.Ask("wait 0"));
+  EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(mutex, 100));
+  peer.Send("wait 10000");  // re-entrant: the peer owns it twice now
+  EXPECT_EQ("wait 0", peer.Reply());
+  EXPECT_EQ("release 1 0", peer.Ask("release"));
+  EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(mutex, 50));
+  EXPECT_EQ("release 1 0", peer.Ask("release"));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(mutex, 5000));
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  CloseHandle(mutex);
+}
+
+TEST(Mutex, OwnerThreadEndingLeavesItAbandonedToTheNextWaiter) {
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, UniqueName().c_str());
+  std::thread([&] { ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(mutex, INFINITE)); }).join();
+  EXPECT_EQ(WAIT_ABANDONED, WaitForSingleObject(mutex, 5000));
+  // Abandonment is reported once; the waiter owns the mutex like any other.
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(mutex, 0));
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  CloseHandle(mutex);
+}
+
+TEST(Mutex, KilledOwnerProcessLeavesItAbandonedNotWedged) {
+  const std::string name = UniqueName();
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  {
+    KernelShell peer;
+    ASSERT_EQ("handle 1 183", peer.Ask("mutex 1 " + name));  // exists: not owned by the peer yet
+    ASSERT_EQ("wait 0", peer.Ask("wait 0"));
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(mutex, 0));
+    peer.process().Kill();
+  }
+  EXPECT_EQ(WAIT_ABANDONED, WaitForSingleObject(mutex, 5000));
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(mutex, 0));
+  EXPECT_TRUE(ReleaseMutex(mutex));
+  CloseHandle(mutex);
+}
+
+TEST(Mutex, WaiterBlockedWhenTheOwnerIsKilledWakesAbandoned) {
+  const std::string name = UniqueName();
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  KernelShell peer;
+  ASSERT_EQ("handle 1 183", peer.Ask("mutex 0 " + name));
+  ASSERT_EQ("wait 0", peer.Ask("wait 0"));
+  DWORD result = 0;
+  std::thread waiter([&] { result = WaitForSingleObject(mutex, 10000); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  peer.process().Kill();
+  waiter.join();
+  EXPECT_EQ(WAIT_ABANDONED, result);
+  CloseHandle(mutex);  // the waiter thread ended owning it: fine, nobody else uses it
+}
+
+TEST(Mutex, ClosingTheLastHandleOfAnOwnedMutexIsHarmless) {
+  std::thread([] {
+    HANDLE mutex = CreateMutexA(nullptr, TRUE, nullptr);
+    ASSERT_NE(nullptr, mutex);
+    EXPECT_TRUE(CloseHandle(mutex));
+  }).join();  // the thread ends owning a mutex nobody can reach any more
+  HANDLE named = CreateMutexA(nullptr, TRUE, UniqueName().c_str());
+  EXPECT_TRUE(CloseHandle(named));
+}
+
+TEST(Mutex, ReleaseOfSomethingElseIsAnInvalidHandle) {
+  HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  SetLastError(0);
+  EXPECT_FALSE(ReleaseMutex(event));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
+  CloseHandle(event);
+}
+
+}  // namespace

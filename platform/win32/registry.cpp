@@ -5,6 +5,7 @@
 
 #include "platform/win32/registry_hive.h"
 #include "platform/win32/registry_tree.h"
+#include "platform/win32/registry_write_protection.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -228,6 +229,7 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD /*Reserved*/, LPSTR /*lpC
   if (!lpSubKey) return ERROR_INVALID_PARAMETER;
   OpenKey parent;
   if (const LONG rc = resolve(hKey, parent); rc != ERROR_SUCCESS) return rc;
+  if (Zav::platform::registry_access_refused(parent.hive->file_path(), samDesired)) return ERROR_ACCESS_DENIED;
   std::vector<std::string> parts;
   if (const LONG rc = split_sub_key(lpSubKey, parts); rc != ERROR_SUCCESS) return rc;
   if (depth_of(parent.folded_path) + parts.size() > Zav::platform::kMaxRegistryKeyDepth) {
@@ -276,6 +278,7 @@ LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD /*ulOptions*/, REGSAM samDe
   *phkResult = nullptr;
   OpenKey parent;
   if (const LONG rc = resolve(hKey, parent); rc != ERROR_SUCCESS) return rc;
+  if (Zav::platform::registry_access_refused(parent.hive->file_path(), samDesired)) return ERROR_ACCESS_DENIED;
   std::vector<std::string> parts;
   if (const LONG rc = split_sub_key(lpSubKey, parts); rc != ERROR_SUCCESS) return rc;
 

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/mfc/ui_hooks.h"
+#include "resources/strings_framework.h"
+
 namespace {
 
 BOOL CopyMessage(const char* message, char* buffer, UINT max_length) {
@@ -27,6 +30,12 @@ BOOL CException::GetErrorMessage(char* buffer, UINT max_length, UINT* help_conte
   if (help_context) *help_context = 0;
   if (buffer && max_length > 0) buffer[0] = '\0';
   return FALSE;
+}
+
+int CException::ReportError(UINT type, UINT message_id) {
+  char message[512];
+  if (GetErrorMessage(message, sizeof message)) return AfxMessageBox(message, type);
+  return AfxMessageBox(message_id != 0 ? message_id : kIdsNoErrorMessage, type);
 }
 
 BOOL CSimpleException::GetErrorMessage(char* buffer, UINT max_length, UINT* help_context) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/mfc/object.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/types.h"
 
 class CException : public CObject {
@@ -21,6 +22,11 @@ class CException : public CObject {
   // Copies the exception's message (at most max_length - 1 bytes and a
   // terminating zero) into buffer; false when there is no message.
   virtual BOOL GetErrorMessage(char* buffer, UINT max_length, UINT* help_context = nullptr) const;
+
+  // Shows the message in a message box of the given MB_* type (through
+  // AfxMessageBox); without a message, text message_id of the string table,
+  // or a standard text when that is 0. Returns the box's ID* answer.
+  virtual int ReportError(UINT type = MB_OK, UINT message_id = 0);
 };
 
 // An exception without data of its own; the message names its kind.

@@ -13,6 +13,7 @@
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/mfc_time.h"
 #include "platform/mfc/object.h"
+#include "platform/win32/path_mapping.h"  // MAX_PATH, as the framework's headers bring it
 #include "platform/win32/types.h"
 
 // What CFile::GetStatus tells about a file.
@@ -23,7 +24,7 @@ struct CFileStatus {
   ULONGLONG m_size;  // bytes
   BYTE m_attribute;  // CFile::Attribute flags
   BYTE m_padding;
-  char m_szFullName[260];  // absolute path, backslash form
+  char m_szFullName[MAX_PATH];  // absolute path, backslash form
 };
 
 class CFile : public CObject {

@@ -1,0 +1,91 @@
+// Zav::NamedReadWriteLock: a reader/writer lock made of named kernel objects,
+// so that any number of readers in any processes hold it together while a
+// writer holds it alone; a waiting writer holds a turnstile mutex, so new
+// readers queue behind it and a stream of readers cannot starve it.
+//
+// Objects, all named from the base name B: the count mutex B + "_MUX1" guards
+// the reader count; the writer semaphore B + "_SEM1" (initial and maximum
+// count 1) is held by the writer or on behalf of all readers together; the
+// turnstile mutex B + "_MUX2" is held by a writer for as long as it waits for
+// or holds the lock; the segment B + "_MEM1" holds the reader count.
+//
+// A process that dies holding the lock does not wedge the others. A writer
+// that dies leaves the turnstile abandoned: whoever takes it next checks,
+// holding the turnstile and the count mutex, whether the semaphore is taken
+// with no reader counted and gives it back if so; a reader already waiting
+// for the semaphore finds the dead writer through the record behind the
+// count (reader_count_record.h), which also holds each reader process's
+// holds, so that a waiting writer takes the holds of dead readers out of the
+// count. Left open: a reader killed in the few instructions between changing
+// the count and its record, whose hold then stays.
+#pragma once
+
+#include <string>
+
+#include "foundation/ipc/reader_count_record.h"
+#include "foundation/ipc/shared_memory_segment.h"
+#include "platform/mfc/sync_objects.h"
+#include "platform/win32/types.h"
+
+namespace Zav {
+
+class NamedReadWriteLock {
+ public:
+  // Creates or opens the four named objects of base name `name`; takes
+  // nothing. Throws CResourceException* when a mutex or the semaphore cannot
+  // be created or opened, std::runtime_error when the segment cannot.
+  explicit NamedReadWriteLock(const std::string& name);
+  // Releases the objects without unlocking anything still held.
+  ~NamedReadWriteLock() = default;
+  NamedReadWriteLock(const NamedReadWriteLock&) = delete;
+  NamedReadWriteLock& operator=(const NamedReadWriteLock&) = delete;
+
+  // Takes a shared hold. Each of the up to three waits (turnstile, count
+  // mutex, writer semaphore) may last `timeout_ms` milliseconds (INFINITE: no
+  // limit). False, with nothing held and the count unchanged, on time-out.
+  // Every shared hold needs its own UnlockShared; it may come from any thread.
+  bool LockShared(DWORD timeout_ms);
+  // Gives back one shared hold (the count mutex is awaited without limit).
+  void UnlockShared();
+  // Takes the lock alone; each of the two waits (turnstile, writer semaphore)
+  // may last `timeout_ms`. False with nothing held on time-out. Not
+  // re-entrant: a second attempt by the holder fails after its time-out.
+  bool LockExclusive(DWORD timeout_ms);
+  // Gives the exclusive hold back; must run on the thread that took it.
+  void UnlockExclusive();
+
+  // What this object last took (not the lock's state in other objects or
+  // processes): state 1 exclusive, 2 shared, 0 nothing.
+  bool IsLocked() const { return state_ == kExclusive || state_ == kShared; }
+  bool IsLockedExclusive() const { return state_ == kExclusive; }
+  bool IsLockedShared() const { return state_ == kShared; }
+
+ private:
+  static constexpr int kNothing = 0;
+  static constexpr int kExclusive = 1;
+  static constexpr int kShared = 2;
+
+  // Waits for the turnstile; `abandoned` tells that its last owner died
+  // holding it (as a writer, or a reader passing through).
+  bool TakeTurnstile(DWORD timeout_ms, bool& abandoned);
+  // Waits for the writer semaphore up to `timeout_ms`, giving back the holds
+  // of dead processes between slices of the wait. `as_writer`: the caller
+  // holds the turnstile (and not the count mutex).
+  bool WaitForWriterSemaphore(DWORD timeout_ms, bool as_writer);
+  // Takes the counted holds of dead reader processes out of the count, when
+  // the count mutex is free at once.
+  void ReleaseDeadReaders();
+  // Run by the taker of an abandoned turnstile: gives back the semaphore when
+  // a dead process still holds it.
+  void RepairAfterDeadTurnstileOwner(DWORD timeout_ms);
+
+  std::string name_;
+  int state_ = kNothing;
+  CMutex count_mutex_;
+  CSemaphore writer_semaphore_;
+  CMutex turnstile_mutex_;
+  SharedMemorySegment reader_count_segment_;
+  ReaderCountRecord reader_count_;
+};
+
+}  // namespace Zav

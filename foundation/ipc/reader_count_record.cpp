@@ -1,0 +1,157 @@
+// Reading and changing the reader count and the holder record in place.
+#include "foundation/ipc/reader_count_record.h"
+
+#include <atomic>
+#include <bit>
+#include <cstring>
+
+#include "platform/win32/process_identity.h"
+#include "platform/win32/threads.h"
+
+namespace Zav {
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the record is little-endian in place");
+
+template <typename T>
+T Get(const unsigned char* bytes, std::size_t offset) {
+  T value;
+  std::memcpy(&value, bytes + offset, sizeof value);
+  return value;
+}
+
+template <typename T>
+void Put(unsigned char* bytes, std::size_t offset, T value) {
+  std::memcpy(bytes + offset, &value, sizeof value);
+}
+
+constexpr std::size_t kSlotPid = 0;
+constexpr std::size_t kSlotHolds = 4;
+constexpr std::size_t kSlotStamp = 8;
+
+std::size_t SlotAt(int slot) { return ReaderCountRecord::kSlotsOffset + ReaderCountRecord::kSlotSize * slot; }
+
+std::uint32_t PidOf(std::uint64_t word) { return static_cast<std::uint32_t>(word); }
+std::uint64_t GenerationOf(std::uint64_t word) { return word >> 32; }
+std::uint64_t WriterWord(std::uint32_t pid, std::uint64_t generation) { return (generation << 32) | pid; }
+
+}  // namespace
+
+std::array<unsigned char, ReaderCountRecord::kSize> ReaderCountRecord::InitialContents() {
+  std::array<unsigned char, kSize> contents{};
+  Put<std::uint32_t>(contents.data(), kMarkerOffset, kMarker);
+  return contents;
+}
+
+ReaderCountRecord::ReaderCountRecord(void* view, std::uint64_t view_size)
+    : bytes_(static_cast<unsigned char*>(view)),
+      tracks_holders_(view_size >= kSize && Get<std::uint32_t>(bytes_, kMarkerOffset) == kMarker) {}
+
+std::int32_t ReaderCountRecord::Count() const { return Get<std::int32_t>(bytes_, kCountOffset); }
+
+void ReaderCountRecord::SetCount(std::int32_t count) { Put<std::int32_t>(bytes_, kCountOffset, count); }
+
+int ReaderCountRecord::OwnSlot(bool allocate) {
+  const std::uint32_t pid = GetCurrentProcessId();
+  const std::uint64_t stamp = Zav::platform::CurrentProcessStartStamp();
+  auto is_mine = [&](int slot) {
+    return Get<std::uint32_t>(bytes_, SlotAt(slot) + kSlotPid) == pid &&
+           Get<std::uint64_t>(bytes_, SlotAt(slot) + kSlotStamp) == stamp &&
+           Get<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds) > 0;
+  };
+  if (own_slot_ >= 0 && is_mine(own_slot_)) return own_slot_;
+  for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
+    if (is_mine(slot)) return own_slot_ = slot;
+  }
+  if (!allocate) return -1;
+  for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
+    if (Get<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds) > 0) continue;
+    Put<std::uint64_t>(bytes_, SlotAt(slot) + kSlotStamp, stamp);
+    Put<std::uint32_t>(bytes_, SlotAt(slot) + kSlotPid, pid);
+    return own_slot_ = slot;
+  }
+  return -1;
+}
+
+// The count changes before the slot on the way in and after it on the way
+// out, so a process killed in between leaves a hold the record does not
+// claim (it stays, safely) and never a claimed hold the count lacks (whose
+// repair would let a writer in beside a live reader).
+void ReaderCountRecord::AddOwnHold() {
+  if (!tracks_holders_) return;
+  const int slot = OwnSlot(true);
+  if (slot < 0) return;
+  const std::size_t at = SlotAt(slot) + kSlotHolds;
+  Put<std::int32_t>(bytes_, at, Get<std::int32_t>(bytes_, at) + 1);
+}
+
+void ReaderCountRecord::RemoveOwnHold() {
+  if (!tracks_holders_) return;
+  const int slot = OwnSlot(false);
+  if (slot < 0) return;
+  const std::size_t at = SlotAt(slot) + kSlotHolds;
+  Put<std::int32_t>(bytes_, at, Get<std::int32_t>(bytes_, at) - 1);
+}
+
+std::int32_t ReaderCountRecord::RemoveDeadReaders() {
+  const std::int32_t before = Count();
+  if (!tracks_holders_) return before;
+  std::int32_t count = before;
+  for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
+    const std::int32_t holds = Get<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds);
+    if (holds <= 0) continue;
+    const std::uint32_t pid = Get<std::uint32_t>(bytes_, SlotAt(slot) + kSlotPid);
+    const std::uint64_t stamp = Get<std::uint64_t>(bytes_, SlotAt(slot) + kSlotStamp);
+    if (Zav::platform::IsProcessRunning(pid, stamp)) continue;
+    count = holds < count ? count - holds : 0;
+    Put<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds, 0);
+  }
+  SetCount(count);
+  return before;
+}
+
+std::uint64_t ReaderCountRecord::LoadWriterWord() const {
+  // The word is 8-aligned in the page-aligned view.
+  return std::atomic_ref<std::uint64_t>(*reinterpret_cast<std::uint64_t*>(bytes_ + kWriterWordOffset))
+      .load(std::memory_order_acquire);
+}
+
+bool ReaderCountRecord::ExchangeWriterWord(std::uint64_t expected, std::uint64_t desired) {
+  return std::atomic_ref<std::uint64_t>(*reinterpret_cast<std::uint64_t*>(bytes_ + kWriterWordOffset))
+      .compare_exchange_strong(expected, desired, std::memory_order_acq_rel);
+}
+
+void ReaderCountRecord::RecordOwnWriter() {
+  if (!tracks_holders_) return;
+  Put<std::uint64_t>(bytes_, kWriterStampOffset, Zav::platform::CurrentProcessStartStamp());
+  const std::uint64_t word = LoadWriterWord();
+  // Nobody else changes the word while this process holds the semaphore.
+  ExchangeWriterWord(word, WriterWord(GetCurrentProcessId(), GenerationOf(word) + 1));
+}
+
+bool ReaderCountRecord::ClearOwnWriter() {
+  if (!tracks_holders_) return true;
+  const std::uint64_t word = LoadWriterWord();
+  if (PidOf(word) != GetCurrentProcessId()) return false;
+  return ExchangeWriterWord(word, WriterWord(0, GenerationOf(word)));
+}
+
+bool ReaderCountRecord::ClaimDeadWriter() {
+  if (!tracks_holders_) return false;
+  const std::uint64_t word = LoadWriterWord();
+  const std::uint32_t pid = PidOf(word);
+  if (pid == 0) return false;
+  const std::uint64_t stamp = Get<std::uint64_t>(bytes_, kWriterStampOffset);
+  if (Zav::platform::IsProcessRunning(pid, stamp)) return false;
+  return ExchangeWriterWord(word, WriterWord(0, GenerationOf(word)));
+}
+
+void ReaderCountRecord::ClearWriter() {
+  if (!tracks_holders_) return;
+  std::uint64_t word = LoadWriterWord();
+  while (PidOf(word) != 0 && !ExchangeWriterWord(word, WriterWord(0, GenerationOf(word)))) {
+    word = LoadWriterWord();
+  }
+}
+
+}  // namespace Zav

@@ -1,0 +1,86 @@
+// The shared record of a named reader/writer lock: the reader count every
+// process agrees on (a little-endian int32 at offset 0, the whole format of
+// the original segment) and, behind it, who holds the lock, so that a
+// process that dies holding it can be noticed and its hold given back.
+//
+// Layout (little-endian, 1016 bytes; only used when the marker is present):
+//   0  int32   reader count
+//   4  uint32  marker "ZRW1" (0x3157525A): the holder record follows
+//   8  uint64  writer word: process id of the exclusive holder (low half, 0:
+//              none) and a generation bumped by every writer (high half), so
+//              that a stale repair can never match a newer holder
+//  16  uint64  start stamp of the exclusive holder's process
+//  24  62 reader slots of 16 bytes: uint32 process id, int32 shared holds of
+//      that process, uint64 its start stamp; a slot with 0 holds is free
+// The count and the slots change only under the lock's count mutex; the
+// writer word is changed by compare-and-swap, because a waiter repairs it
+// without that mutex.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace Zav {
+
+class ReaderCountRecord {
+ public:
+  static constexpr std::size_t kCountOffset = 0;
+  static constexpr std::size_t kMarkerOffset = 4;
+  static constexpr std::size_t kWriterWordOffset = 8;
+  static constexpr std::size_t kWriterStampOffset = 16;
+  static constexpr std::size_t kSlotsOffset = 24;
+  static constexpr std::size_t kSlotSize = 16;
+  static constexpr std::size_t kSlotCount = 62;
+  static constexpr std::size_t kSize = kSlotsOffset + kSlotSize * kSlotCount;
+  static constexpr std::uint32_t kMarker = 0x3157525Au;
+  static_assert(kSize == 1016, "the holder record's documented size");
+
+  // The contents a new record starts with: count 0 and the marker.
+  static std::array<unsigned char, kSize> InitialContents();
+
+  // `view` is the segment's view of `view_size` bytes; the holder part is
+  // used only when the view holds a whole record that carries the marker (a
+  // segment made by a peer that knows only the count has none).
+  ReaderCountRecord(void* view, std::uint64_t view_size);
+
+  bool TracksHolders() const { return tracks_holders_; }
+
+  std::int32_t Count() const;
+  void SetCount(std::int32_t count);
+
+  // ---- Shared holders (call under the count mutex) ----
+  // One more (or one fewer) shared hold of the calling process. Without a
+  // free slot the hold goes unrecorded and cannot be repaired.
+  void AddOwnHold();
+  void RemoveOwnHold();
+  // Takes the holds of processes that no longer run out of their slots and
+  // out of the count. Returns the count before; the count afterwards is Count().
+  std::int32_t RemoveDeadReaders();
+
+  // ---- Exclusive holder ----
+  // Records the calling process as the exclusive holder (call when the
+  // writer semaphore has just been taken).
+  void RecordOwnWriter();
+  // Clears the calling process's record before it gives the semaphore back.
+  // False when it was not there any more: a repair took it (and gave the
+  // semaphore back) because this process was thought dead.
+  bool ClearOwnWriter();
+  // When the recorded exclusive holder no longer runs, clears the record and
+  // returns true: the caller then gives the semaphore back on its behalf.
+  // Only one caller anywhere gets true for one dead holder.
+  bool ClaimDeadWriter();
+  // Clears whatever writer is recorded (the caller knows it is dead).
+  void ClearWriter();
+
+ private:
+  std::uint64_t LoadWriterWord() const;
+  bool ExchangeWriterWord(std::uint64_t expected, std::uint64_t desired);
+  int OwnSlot(bool allocate);
+
+  unsigned char* bytes_;
+  bool tracks_holders_;
+  int own_slot_ = -1;  // cached; checked against the slot's identity before use
+};
+
+}  // namespace Zav

@@ -1,0 +1,357 @@
+// The named reader/writer lock between real processes: readers together, a
+// writer alone, a waiting writer stopping new readers, the reader count back
+// at 0 after matched pairs, time-outs that leave nothing held, and peers
+// killed while holding the lock that do not wedge the others.
+#include "foundation/ipc/named_read_write_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "foundation/ipc/lock_guards.h"
+#include "foundation/ipc/shared_memory_segment.h"
+#include "platform/mfc/exception.h"
+#include "platform/win32/synchronization.h"
+#include "platform/win32/handles.h"
+#include "tests/support/helper_process.h"
+#include "tests/support/unique_name.h"
+
+namespace {
+
+using zav_test::UniqueName;
+
+long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A peer process with a lock of base name args[0]. Commands: "shared MS",
+// "exclusive MS" -> "<command> <0|1>"; "unlock_shared", "unlock_exclusive"
+// -> "unlocked"; end of input ends it.
+ZAV_TEST_HELPER(rwlock_peer) {
+  Zav::NamedReadWriteLock lock(args.at(0));
+  for (;;) {
+    std::istringstream in(zav_test::HelperHear());
+    std::string command;
+    DWORD timeout = 0;
+    if (!(in >> command)) return 0;
+    in >> timeout;
+    if (command == "shared") zav_test::HelperSay("shared " + std::to_string(lock.LockShared(timeout)));
+    if (command == "exclusive") zav_test::HelperSay("exclusive " + std::to_string(lock.LockExclusive(timeout)));
+    if (command == "unlock_shared") {
+      lock.UnlockShared();
+      zav_test::HelperSay("unlocked");
+    }
+    if (command == "unlock_exclusive") {
+      lock.UnlockExclusive();
+      zav_test::HelperSay("unlocked");
+    }
+  }
+}
+
+class Peer {
+ public:
+  explicit Peer(const std::string& name) : process_("rwlock_peer", {name}) {}
+  std::string Ask(const std::string& command) {
+    process_.Send(command);
+    return Reply();
+  }
+  void Send(const std::string& command) { process_.Send(command); }
+  std::string Reply(int timeout_ms = 20000) { return process_.ReadLine(timeout_ms).value_or("<no reply>"); }
+  void Kill() { process_.Kill(); }
+
+ private:
+  zav_test::HelperProcess process_;
+};
+
+// The reader count as every process sees it: the int32 at offset 0 of B_MEM1.
+std::int32_t ReaderCount(const std::string& name) {
+  Zav::SharedMemorySegment segment(name + "_MEM1", 4, nullptr);
+  std::int32_t count = 0;
+  std::memcpy(&count, segment.GetData(), sizeof count);
+  return count;
+}
+
+TEST(NamedReadWriteLock, ReadersShareAndAWriterIsAlone) {
+  const std::string name = UniqueName();
+  Zav::NamedReadWriteLock lock(name);
+  Peer peer(name);
+  ASSERT_EQ("shared 1", peer.Ask("shared 1000"));
+  EXPECT_TRUE(lock.LockShared(1000));
+  EXPECT_EQ(2, ReaderCount(name));
+  EXPECT_EQ("exclusive 0", peer.Ask("exclusive 50"));  // readers inside
+  lock.UnlockShared();
+  EXPECT_EQ("unlocked", peer.Ask("unlock_shared"));
+  EXPECT_EQ(0, ReaderCount(name));
+
+  ASSERT_EQ("exclusive 1", peer.Ask("exclusive 1000"));
+  EXPECT_FALSE(lock.LockShared(50));
+  EXPECT_FALSE(lock.LockExclusive(50));
+  EXPECT_EQ("unlocked", peer.Ask("unlock_exclusive"));
+  EXPECT_TRUE(lock.LockExclusive(1000));
+  lock.UnlockExclusive();
+}
+
+TEST(NamedReadWriteLock, WaitingWriterStopsNewReaders) {
+  const std::string name = UniqueName();
+  Peer reader(name), writer(name);
+  ASSERT_EQ("shared 1", reader.Ask("shared 1000"));
+  writer.Send("exclusive 20000");  // waits for the reader, holding the turnstile
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  Zav::NamedReadWriteLock third(name);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(third.LockShared(100));  // although the lock is held only shared
+  EXPECT_GE(MillisecondsSince(start), 90);
+  EXPECT_FALSE(third.IsLocked());
+  EXPECT_EQ(1, ReaderCount(name));
+
+  EXPECT_EQ("unlocked", reader.Ask("unlock_shared"));
+  EXPECT_EQ("exclusive 1", writer.Reply());
+  EXPECT_EQ("unlocked", writer.Ask("unlock_exclusive"));
+  EXPECT_TRUE(third.LockShared(1000));
+  third.UnlockShared();
+}
+
+TEST(NamedReadWriteLock, ReaderCountReturnsToZeroAfterMatchedPairs) {
+  const std::string name = UniqueName();
+  Zav::NamedReadWriteLock lock(name);
+  Peer first(name), second(name);
+  ASSERT_EQ("shared 1", first.Ask("shared 1000"));
+  ASSERT_TRUE(lock.LockShared(1000));
+  ASSERT_EQ("shared 1", second.Ask("shared 1000"));
+  ASSERT_EQ("shared 1", first.Ask("shared 1000"));
+  EXPECT_EQ(4, ReaderCount(name));
+  EXPECT_EQ("unlocked", first.Ask("unlock_shared"));
+  lock.UnlockShared();
+  EXPECT_EQ("unlocked", second.Ask("unlock_shared"));
+  EXPECT_EQ("unlocked", first.Ask("unlock_shared"));
+  EXPECT_EQ(0, ReaderCount(name));
+  EXPECT_TRUE(lock.LockExclusive(0));  // the writer semaphore is free again
+  lock.UnlockExclusive();
+}
+
+TEST(NamedReadWriteLock, FailedExclusiveAttemptLeavesTheTurnstileFree) {
+  const std::string name = UniqueName();
+  Peer reader(name);
+  ASSERT_EQ("shared 1", reader.Ask("shared 1000"));
+  Zav::NamedReadWriteLock writer(name);
+  EXPECT_FALSE(writer.LockExclusive(100));
+  EXPECT_FALSE(writer.IsLocked());
+  Peer late_reader(name);
+  EXPECT_EQ("shared 1", late_reader.Ask("shared 100"));  // passes the turnstile
+  EXPECT_EQ(2, ReaderCount(name));
+}
+
+TEST(NamedReadWriteLock, SecondExclusiveAttemptByTheHolderFailsAfterItsTimeOut) {
+  const std::string name = UniqueName();
+  Zav::NamedReadWriteLock lock(name);
+  ASSERT_TRUE(lock.LockExclusive(INFINITE));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(lock.LockExclusive(100));
+  EXPECT_GE(MillisecondsSince(start), 90);
+  EXPECT_TRUE(lock.IsLockedExclusive());
+  Peer peer(name);
+  EXPECT_EQ("shared 0", peer.Ask("shared 50"));  // still held
+  lock.UnlockExclusive();
+  EXPECT_EQ("exclusive 1", peer.Ask("exclusive 1000"));  // and the turnstile is free
+  EXPECT_EQ("unlocked", peer.Ask("unlock_exclusive"));
+}
+
+TEST(NamedReadWriteLock, StateFollowsWhatThisObjectTook) {
+  const std::string name = UniqueName();
+  Zav::NamedReadWriteLock lock(name);
+  EXPECT_FALSE(lock.IsLocked());
+  ASSERT_TRUE(lock.LockShared(0));
+  ASSERT_TRUE(lock.LockShared(0));
+  EXPECT_TRUE(lock.IsLockedShared());
+  EXPECT_EQ(2, ReaderCount(name));
+  lock.UnlockShared();
+  EXPECT_FALSE(lock.IsLocked());  // one hold remains all the same
+  EXPECT_EQ(1, ReaderCount(name));
+  lock.UnlockShared();
+  ASSERT_TRUE(lock.LockExclusive(0));
+  EXPECT_TRUE(lock.IsLockedExclusive());
+  EXPECT_FALSE(lock.IsLockedShared());
+  lock.UnlockExclusive();
+  EXPECT_FALSE(lock.IsLocked());
+}
+
+TEST(NamedReadWriteLock, GuardsReleaseOnlyWhatTheyTook) {
+  const std::string name = UniqueName();
+  Zav::NamedReadWriteLock lock(name);
+  Peer peer(name);
+  {
+    Zav::ExclusiveLockGuard exclusive(lock, 1000);
+    EXPECT_TRUE(exclusive.acquired);
+    EXPECT_EQ("shared 0", peer.Ask("shared 50"));
+  }
+  ASSERT_EQ("exclusive 1", peer.Ask("exclusive 1000"));
+  {
+    Zav::SharedLockGuard shared(lock, 50);
+    EXPECT_FALSE(shared.acquired);
+    Zav::ExclusiveLockGuard exclusive(lock, 50);
+    EXPECT_FALSE(exclusive.acquired);
+  }  // neither gives back what the peer holds
+  EXPECT_EQ("unlocked", peer.Ask("unlock_exclusive"));
+  {
+    Zav::SharedLockGuard shared(lock, 1000);
+    EXPECT_TRUE(shared.acquired);
+    EXPECT_EQ(1, ReaderCount(name));
+  }
+  EXPECT_EQ(0, ReaderCount(name));
+}
+
+TEST(NamedReadWriteLock, WorksOnAReaderCountSegmentOfFourBytes) {
+  const std::string name = UniqueName();
+  const std::int32_t zero = 0;
+  Zav::SharedMemorySegment peer_made(name + "_MEM1", sizeof zero, &zero);  // a peer's plain count
+  Zav::NamedReadWriteLock lock(name);
+  Peer peer(name);
+  ASSERT_EQ("shared 1", peer.Ask("shared 1000"));
+  ASSERT_TRUE(lock.LockShared(1000));
+  EXPECT_EQ(2, ReaderCount(name));
+  lock.UnlockShared();
+  EXPECT_EQ("unlocked", peer.Ask("unlock_shared"));
+  EXPECT_TRUE(lock.LockExclusive(0));
+  lock.UnlockExclusive();
+  // Only the count was ever written.
+  const auto* bytes = static_cast<const unsigned char*>(peer_made.GetData());
+  EXPECT_EQ(std::vector<unsigned char>(64, 0), std::vector<unsigned char>(bytes, bytes + 64));
+}
+
+TEST(NamedReadWriteLock, KindsOfObjectTakenByOtherNamesRaiseTheResourceException) {
+  const std::string name = UniqueName();
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, (name + "_SEM1").c_str());
+  bool thrown = false;
+  try {
+    Zav::NamedReadWriteLock lock(name);
+  } catch (CResourceException* e) {
+    e->Delete();
+    thrown = true;
+  }
+  EXPECT_TRUE(thrown);
+  CloseHandle(event);
+}
+
+// ---- Peers that die holding the lock ---------------------------------------
+
+TEST(NamedReadWriteLock, KilledExclusiveHolderDoesNotWedgeReaders) {
+  const std::string name = UniqueName();
+  Zav::NamedReadWriteLock lock(name);
+  {
+    Peer holder(name);
+    ASSERT_EQ("exclusive 1", holder.Ask("exclusive 1000"));
+    holder.Kill();
+  }
+  EXPECT_TRUE(lock.LockShared(5000));
+  lock.UnlockShared();
+  EXPECT_TRUE(lock.LockExclusive(5000));
+  lock.UnlockExclusive();
+}
+
+TEST(NamedReadWriteLock, KilledExclusiveHolderDoesNotWedgeWriters) {
+  const std::string name = UniqueName();
+  Zav::NamedReadWriteLock lock(name);
+  {
+    Peer holder(name);
+    ASSERT_EQ("exclusive 1", holder.Ask("exclusive 1000"));
+    holder.Kill();
+  }
+  EXPECT_TRUE(lock.LockExclusive(5000));
+  lock.UnlockExclusive();
+  EXPECT_TRUE(lock.LockShared(5000));
+  lock.UnlockShared();
+}
+
+TEST(NamedReadWriteLock, ReaderWaitingForTheSemaphoreWhenTheWriterIsKilledGetsIn) {
+  const std::string name = UniqueName();
+  Zav::NamedReadWriteLock lock(name);
+  Peer reader(name), writer(name);
+  // Hold the reader between the turnstile and the count while the writer
+  // takes the lock, so that it ends up waiting for the writer's semaphore.
+  CMutex count_mutex(FALSE, (name + "_MUX1").c_str());
+  ASSERT_TRUE(count_mutex.Lock(1000));
+  reader.Send("shared 20000");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ("exclusive 1", writer.Ask("exclusive 1000"));
+  count_mutex.Unlock();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  writer.Kill();
+  EXPECT_EQ("shared 1", reader.Reply());
+  EXPECT_EQ("unlocked", reader.Ask("unlock_shared"));
+  EXPECT_TRUE(lock.LockExclusive(5000));
+  lock.UnlockExclusive();
+}
+
+// Takes the turnstile and the semaphore of lock args[0] directly, leaving no
+// record of itself, as a writer killed just after taking them would.
+ZAV_TEST_HELPER(rwlock_unrecorded_writer) {
+  CMutex turnstile(FALSE, (args.at(0) + "_MUX2").c_str());
+  CSemaphore semaphore(1, 1, (args.at(0) + "_SEM1").c_str());
+  const bool held = turnstile.Lock(1000) && semaphore.Lock(1000);
+  zav_test::HelperSay(held ? "held" : "not held");
+  zav_test::HelperHear();
+  return 0;
+}
+
+TEST(NamedReadWriteLock, WriterKilledBeforeItsRecordDoesNotWedgeOthers) {
+  const std::string name = UniqueName();
+  Zav::NamedReadWriteLock lock(name);
+  {
+    zav_test::HelperProcess writer("rwlock_unrecorded_writer", {name});
+    ASSERT_TRUE(writer.WaitForLine("held"));
+    EXPECT_FALSE(lock.LockShared(50));
+    writer.Kill();
+  }
+  EXPECT_TRUE(lock.LockShared(5000));
+  lock.UnlockShared();
+  EXPECT_TRUE(lock.LockExclusive(0));  // exactly one unit came back
+  Peer peer(name);
+  EXPECT_EQ("exclusive 0", peer.Ask("exclusive 50"));
+  lock.UnlockExclusive();
+}
+
+TEST(NamedReadWriteLock, KilledSharedHolderDoesNotWedgeWriters) {
+  const std::string name = UniqueName();
+  Zav::NamedReadWriteLock lock(name);
+  Peer survivor(name);
+  {
+    Peer holder(name);
+    ASSERT_EQ("shared 1", holder.Ask("shared 1000"));
+    ASSERT_EQ("shared 1", holder.Ask("shared 1000"));
+    ASSERT_EQ("shared 1", survivor.Ask("shared 1000"));
+    holder.Kill();
+  }
+  EXPECT_EQ(3, ReaderCount(name));
+  survivor.Send("unlock_shared");
+  EXPECT_TRUE(lock.LockExclusive(5000));  // the dead reader's two holds are taken out
+  EXPECT_EQ("unlocked", survivor.Reply());
+  EXPECT_EQ(0, ReaderCount(name));
+  lock.UnlockExclusive();
+  EXPECT_TRUE(lock.LockShared(1000));
+  lock.UnlockShared();
+}
+
+TEST(NamedReadWriteLock, LiveReadersKeepTheirHoldsWhenADeadOneIsRemoved) {
+  const std::string name = UniqueName();
+  Zav::NamedReadWriteLock lock(name);
+  Peer survivor(name);
+  ASSERT_EQ("shared 1", survivor.Ask("shared 1000"));
+  {
+    Peer holder(name);
+    ASSERT_EQ("shared 1", holder.Ask("shared 1000"));
+    holder.Kill();
+  }
+  EXPECT_FALSE(lock.LockExclusive(300));  // the live reader still holds it
+  EXPECT_EQ(1, ReaderCount(name));
+  EXPECT_EQ("unlocked", survivor.Ask("unlock_shared"));
+  EXPECT_TRUE(lock.LockExclusive(1000));
+  lock.UnlockExclusive();
+}
+
+}  // namespace

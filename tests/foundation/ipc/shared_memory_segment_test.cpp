@@ -1,0 +1,146 @@
+// Named shared-memory segments between real processes: nothing for size 0,
+// one creator whose size and contents every later opener sees, fresh
+// segments after the last close, and the failure texts.
+#include "foundation/ipc/shared_memory_segment.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/win32/file_mapping.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/last_error.h"
+#include "platform/win32/object_names.h"
+#include "platform/win32/synchronization.h"
+#include "platform/win32/waits.h"
+#include "tests/support/helper_process.h"
+#include "tests/support/unique_name.h"
+
+namespace {
+
+using zav_test::UniqueName;
+
+bool ObjectFileExists(const std::string& name) {
+  return std::unique_ptr<FILE, int (*)(FILE*)>(std::fopen(Zav::platform::ObjectPath(name).c_str(), "r"), std::fclose)
+             .get() != nullptr;
+}
+
+// Creates or opens segment args[0] of args[1] bytes whose initial contents
+// are args[1] bytes of value args[2]; reports byte 0 and the size it sees,
+// then holds the segment until told to go.
+ZAV_TEST_HELPER(segment_holder) {
+  const std::uint64_t size = std::stoull(args.at(1));
+  std::vector<unsigned char> contents(size, static_cast<unsigned char>(std::stoi(args.at(2))));
+  Zav::SharedMemorySegment segment(args.at(0), size, contents.data());
+  const auto* bytes = static_cast<const unsigned char*>(segment.GetData());
+  zav_test::HelperSay("byte " + std::to_string(bytes[0]) + " size " + std::to_string(segment.GetSize()));
+  zav_test::HelperHear();
+  return 0;
+}
+
+TEST(SharedMemorySegment, SizeZeroCreatesAndMapsNothing) {
+  const std::string name = UniqueName();
+  {
+    Zav::SharedMemorySegment segment(name, 0, "ignored");
+    EXPECT_EQ(nullptr, segment.GetData());
+    EXPECT_EQ(0u, segment.GetSize());
+    EXPECT_FALSE(ObjectFileExists(name));
+    EXPECT_FALSE(ObjectFileExists(name + "CTOR_MUX"));  // taken and given back
+  }
+  Zav::SharedMemorySegment later(name, 64, nullptr);  // the name was never used
+  EXPECT_NE(nullptr, later.GetData());
+}
+
+TEST(SharedMemorySegment, NewSegmentGetsItsInitialContentsOrZeros) {
+  const std::array<unsigned char, 6> contents{1, 2, 3, 4, 5, 6};
+  Zav::SharedMemorySegment with(UniqueName(), contents.size(), contents.data());
+  EXPECT_EQ(0, std::memcmp(with.GetData(), contents.data(), contents.size()));
+  Zav::SharedMemorySegment without(UniqueName(), 5000, nullptr);
+  const auto* bytes = static_cast<const unsigned char*>(without.GetData());
+  EXPECT_EQ(std::vector<unsigned char>(5000, 0), std::vector<unsigned char>(bytes, bytes + 5000));
+  EXPECT_EQ(8192u, without.GetSize());  // whole pages
+}
+
+TEST(SharedMemorySegment, SecondCreatorSeesTheFirstOnesSizeAndContents) {
+  const std::string name = UniqueName();
+  zav_test::HelperProcess first("segment_holder", {name, "20000", "7"});
+  ASSERT_EQ("byte 7 size 20480", first.ReadLine().value_or(""));
+  const std::array<unsigned char, 4> mine{9, 9, 9, 9};
+  Zav::SharedMemorySegment second(name, mine.size(), mine.data());
+  const auto* bytes = static_cast<const unsigned char*>(second.GetData());
+  EXPECT_EQ(7, bytes[0]);
+  EXPECT_EQ(7, bytes[19999]);
+  EXPECT_EQ(20480u, second.GetSize());
+  first.Send("go");
+  EXPECT_EQ(0, first.Wait());
+}
+
+TEST(SharedMemorySegment, LaterOpenersNeverOverwriteTheFirstCreatorsContents) {
+  const std::string name = UniqueName();
+  const std::array<unsigned char, 8> mine{42, 1, 1, 1, 1, 1, 1, 1};
+  Zav::SharedMemorySegment first(name, mine.size(), mine.data());
+  static_cast<unsigned char*>(first.GetData())[1] = 43;  // written after creation
+  zav_test::HelperProcess second("segment_holder", {name, "8", "5"});
+  EXPECT_EQ("byte 42 size 4096", second.ReadLine().value_or(""));
+  second.Send("go");
+  EXPECT_EQ(0, second.Wait());
+  EXPECT_EQ(43, static_cast<unsigned char*>(first.GetData())[1]);
+}
+
+TEST(SharedMemorySegment, RacingCreatorsAgreeOnOneCreator) {
+  const std::string name = UniqueName();
+  std::vector<std::unique_ptr<zav_test::HelperProcess>> racers;
+  for (int i = 1; i <= 4; ++i) {
+    racers.push_back(std::make_unique<zav_test::HelperProcess>("segment_holder",
+                                                                zav_test::HelperArgs{name, std::to_string(100 * i), std::to_string(i)}));
+  }
+  std::string seen;
+  for (auto& racer : racers) {
+    const std::string line = racer->ReadLine().value_or("none");
+    if (seen.empty()) seen = line;
+    EXPECT_EQ(seen, line);
+  }
+  for (auto& racer : racers) racer->Send("go");
+}
+
+TEST(SharedMemorySegment, LastCloseDestroysTheSegment) {
+  const std::string name = UniqueName();
+  {
+    Zav::SharedMemorySegment segment(name, 16, nullptr);
+    static_cast<unsigned char*>(segment.GetData())[0] = 1;
+  }
+  Zav::SharedMemorySegment again(name, 16, nullptr);
+  EXPECT_EQ(0, static_cast<unsigned char*>(again.GetData())[0]);
+}
+
+TEST(SharedMemorySegment, FailureNamesTheSegmentAndReleasesTheCreationMutex) {
+  const std::string name = UniqueName();
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, name.c_str());  // the name is taken
+  try {
+    Zav::SharedMemorySegment segment(name, 16, nullptr);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ("Could not create shared memory: " + name, std::string(error.what()));
+  }
+  // Another process can take the creation mutex at once.
+  HANDLE creation = CreateMutexA(nullptr, FALSE, (name + "CTOR_MUX").c_str());
+  EXPECT_EQ(0u, GetLastError());  // nobody held it open any more
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(creation, 0));
+  ReleaseMutex(creation);
+  CloseHandle(creation);
+  CloseHandle(event);
+
+  try {
+    Zav::SharedMemorySegment huge(UniqueName(), std::uint64_t{1} << 50, nullptr);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::exception& error) {
+    EXPECT_EQ(0u, std::string(error.what()).rfind("Could not create shared memory: ", 0));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// Zav::BaseIPCBuffer: the two things every shared-memory buffer has, the data
+// segment this process has mapped (absent until the first generation is) and
+// the named reader/writer lock that every process using the buffer shares.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "foundation/ipc/named_read_write_lock.h"
+#include "foundation/ipc/shared_memory_segment.h"
+
+namespace Zav {
+
+class BaseIPCBuffer {
+public:
+    // Creates or opens the lock named `lockName` (nothing is taken); no data
+    // segment is mapped. Throws what the lock's construction throws.
+    explicit BaseIPCBuffer(const std::string& lockName);
+    BaseIPCBuffer(const BaseIPCBuffer&) = delete;
+    BaseIPCBuffer& operator=(const BaseIPCBuffer&) = delete;
+    // Releases the data segment and the lock objects without unlocking.
+    virtual ~BaseIPCBuffer();
+
+protected:
+    std::unique_ptr<SharedMemorySegment> dataSegment_; // null until mapped
+    NamedReadWriteLock lock_;
+};
+
+}  // namespace Zav

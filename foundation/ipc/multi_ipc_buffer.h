@@ -1,0 +1,160 @@
+// Zav::MultiIPCBuffer: a named shared-memory buffer of numbered blocks. Its
+// data segment holds a 24-byte header, one 56-byte descriptor per block and the
+// blocks' data back to back; a block holds fixed-size records and a ring block
+// reuses its record slots in a circle. Writers add, remove and resize blocks
+// under the exclusive lock (each time a new generation of the data segment);
+// readers see the change after their next lock and detect new data by the
+// header and block change counters and the block times.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "foundation/ipc/ipc_buffer_layout.h"
+#include "foundation/ipc/resizable_ipc_buffer.h"
+#include "foundation/time/zav_time.h"
+
+namespace Zav {
+
+// Block operations take a block index i from 0 and throw std::out_of_range
+// "IPCBuffer: Invalid block index" when i is not below the block count, before
+// anything changes. Record indexes are not bounded. Callers hold the lock
+// shared to read and exclusive to write or change the structure; the buffer
+// does not check this. Addresses are valid until this process next locks, and
+// point into a view whose alignment a peer chose: copy values out with memcpy.
+//
+// A write access is every use of a block's descriptor through a writing
+// accessor (GetDescriptor, GetBlockData, GetRecord on a non-const buffer, the
+// setters and the block operations) while this object holds the lock
+// exclusive: it adds 1 to that block's change counter and marks the buffer
+// dirty. Under a shared lock or none they change nothing.
+class MultiIPCBuffer : public ResizableIPCBuffer {
+public:
+    // Opens the buffer `name`, or creates it empty (generation 1, 24 bytes,
+    // no blocks, change counter 0, latest time day 0 / -1.0) when this is the
+    // first process to name it, reader or writer. Takes and releases the lock
+    // exclusive (no time-out) on the way. Throws std::exception when a named
+    // object cannot be made.
+    explicit MultiIPCBuffer(const std::string& name);
+    ~MultiIPCBuffer() override;
+
+    // ---- Locking --------------------------------------------------------
+    // Take the lock (milliseconds, INFINITE = no limit), switch to the current
+    // data segment and check its header and descriptors against the mapped
+    // size. false on time-out (nothing held, mapping as it was) and when the
+    // layout does not fit the mapping (the lock is released again and no
+    // block can be reached until a lock succeeds).
+    bool LockExclusive(DWORD timeoutMs) override;
+    bool LockShared(DWORD timeoutMs) override;
+    // Releases the hold; an exclusive holder that made a write access (or a
+    // structural change) first adds 1 to the header change counter. The dirty
+    // mark is cleared in every case. false when nothing was held.
+    bool Unlock() override;
+
+    // ---- Header ---------------------------------------------------------
+    // 0 when no valid layout is mapped.
+    std::uint32_t GetBlockCount() const;
+    std::uint32_t GetChangeCounter() const;
+    // The header's latest block time, in place (may be unaligned: copy it out
+    // with memcpy); null when no valid layout is mapped.
+    const sTimeValue* GetLatestTime() const;
+    // 24 + 56 x block count.
+    std::uint32_t GetHeaderSize() const;
+    // Index of the first block with `id`; the block count when none has it.
+    std::uint32_t FindBlock(std::int32_t id) const;
+
+    // ---- One block, read-only -------------------------------------------
+    std::int32_t GetBlockId(std::uint32_t i) const;
+    std::uint32_t GetBlockSize(std::uint32_t i) const;
+    std::uint32_t GetBlockChangeCounter(std::uint32_t i) const;
+    // The block's time, in place (may be unaligned: copy it out with memcpy).
+    const sTimeValue* GetBlockTime(std::uint32_t i) const;
+    bool IsRingBlock(std::uint32_t i) const;
+    std::uint32_t GetRecordSize(std::uint32_t i) const;
+    std::uint32_t GetRecordCount(std::uint32_t i) const;
+    // Block size / record size; 0 for a block whose record size is 0.
+    std::uint32_t GetSlotCount(std::uint32_t i) const;
+    // The slot of the newest ring record: the slot count when there is none,
+    // record count - 1 when the write index is 0, else write index - 1.
+    std::uint32_t GetLatestRecordIndex(std::uint32_t i) const;
+
+    // ---- Addresses --------------------------------------------------------
+    // The descriptor in place; the non-const form is a write access.
+    IpcBlockDescriptor* GetDescriptor(std::uint32_t i);
+    const IpcBlockDescriptor* GetDescriptor(std::uint32_t i) const;
+    // The block's data: view + 24 + 56 x count + data offset. The non-const
+    // form is a write access.
+    unsigned char* GetBlockData(std::uint32_t i);
+    const unsigned char* GetBlockData(std::uint32_t i) const;
+    // GetBlockData(i) + j x record size. The non-const form is a write access.
+    unsigned char* GetRecord(std::uint32_t i, std::uint32_t j);
+    const unsigned char* GetRecord(std::uint32_t i, std::uint32_t j) const;
+
+    // ---- Writing (exclusive lock) ---------------------------------------
+    // Store the field; a write access.
+    void SetRecordSize(std::uint32_t i, std::uint32_t recordSize);
+    void SetRecordCount(std::uint32_t i, std::uint32_t recordCount);
+    // Stores the time's plain value (16 zero bytes when unset) as the block
+    // time, and as the header's latest time when that is earlier than `time`:
+    // the latest time only moves forward. A write access.
+    void SetBlockTime(std::uint32_t i, const CZAVTime& time);
+
+    // ---- Structure (exclusive lock; each makes a new generation) --------
+    // Appends a block of `size` bytes (zero) with record size `recordSize`
+    // (0: the block size), count 0, time day 0 / -1.0, and returns its index.
+    // Adds 1 to the header change counter and marks the buffer dirty. Throws
+    // IpcBuffer::ResizeError when the new generation cannot be made.
+    std::uint32_t AddBlock(std::int32_t id, std::uint32_t size, std::uint32_t recordSize = 0);
+    // AddBlock, then marks the block a ring block (a write access). Throws
+    // IpcBuffer::AddError when the block would hold no record slot (record
+    // size 0 or above the size; nothing changes) or when the new generation
+    // cannot be made.
+    std::uint32_t AddRingBlock(std::int32_t id, std::uint32_t size, std::uint32_t recordSize);
+    // Removes block i; the later blocks move up with their data (a write
+    // access each, data offset lowered by the size). Marks the buffer dirty,
+    // so that removing the last block too moves the header change counter.
+    // Throws IpcBuffer::ResizeError.
+    void RemoveBlock(std::uint32_t i);
+    // Gives block i `newSize` bytes (a write access even when the size stays).
+    // Record size: for a ring block or without `keepRecordSize` the slot count
+    // stays (newSize / slots; newSize when there were no slots); a plain block
+    // with `keepRecordSize` keeps its record size, lowered to newSize when
+    // that is smaller. The block is cleared, then, when it had records, the
+    // first min(old, new record size) bytes of each slot that both layouts
+    // have are copied back. Record count and write index stay. Throws
+    // IpcBuffer::ResizeError.
+    void ResizeBlock(std::uint32_t i, std::uint32_t newSize, bool keepRecordSize);
+    // Writes a ring record of `length` bytes, followed by `extraLength` bytes
+    // of `extra` when given, into the slot at the write index, advances the
+    // write index (wrapping) and the record count (up to the slot count) and
+    // returns the record count. A record longer than the slot first grows
+    // every slot to need + need / 10 bytes (need = length + extraLength),
+    // keeping the slots' contents. An empty or absent record changes nothing.
+    // Throws IpcBuffer::AddError when the block must grow and cannot, or has
+    // no record slot.
+    std::uint32_t AddRingRecord(std::uint32_t i, const void* record, std::uint32_t length,
+                                const void* extra = nullptr, std::uint32_t extraLength = 0);
+
+private:
+    // Throws std::out_of_range unless i is below the block count.
+    void CheckIndex(std::uint32_t i) const;
+    // Start of descriptor i in the current view (no check).
+    unsigned char* DescriptorBytes(std::uint32_t i) const;
+    // The write access to block i: checks i, bumps the block change counter
+    // and sets the dirty mark when this object holds the lock exclusive.
+    unsigned char* WriteAccess(std::uint32_t i);
+    // Whether the header and every descriptor fit the mapped data segment.
+    bool LayoutFits() const;
+    // ResizeBlock with a size that may not fit 32 bits (a grown ring slot):
+    // such a size fails as the new generation's creation does.
+    void ResizeBlockTo(std::uint32_t i, std::uint64_t newSize, bool keepRecordSize);
+    // After a lock: points the header at the view and checks the layout; a
+    // layout that does not fit releases the lock again.
+    bool AcceptLock(bool locked);
+
+    unsigned char* header_ = nullptr; // into the current view; null when none fits
+    bool dirty_ = false;
+};
+
+}  // namespace Zav

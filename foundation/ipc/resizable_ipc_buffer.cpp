@@ -1,0 +1,173 @@
+// Zav::ResizableIPCBuffer: the management segment names the current data
+// segment by generation; growing creates the next generation and each process
+// remaps when it next takes the lock. A generation is recorded only after its
+// segment exists, so a failed creation leaves the buffer as it was.
+#include "foundation/ipc/resizable_ipc_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include <boost/format.hpp>
+
+#include "foundation/ipc/ipc_buffer_errors.h"
+#include "foundation/ipc/ipc_buffer_layout.h"
+
+namespace Zav {
+
+namespace {
+
+constexpr char kManagementSuffix[] = "_MNGT";
+
+// The bytes this process can reach from the segment's view, whatever size was
+// asked for: an existing mapping keeps the size its creator gave it (the
+// platform maps it in whole pages).
+std::uint64_t SegmentBytes(const SharedMemorySegment& segment) { return segment.GetSize(); }
+
+// Creates or opens the segment `name` asking for `size` bytes and makes sure
+// it has at least that many: a segment that already existed keeps its
+// creator's size. Throws std::exception.
+std::unique_ptr<SharedMemorySegment> OpenAtLeast(const std::string& name, std::uint64_t size)
+{
+    auto segment = std::make_unique<SharedMemorySegment>(name, size, nullptr);
+    if (SegmentBytes(*segment) < size)
+        throw std::runtime_error("Existing shared memory is smaller than asked: " + name);
+    return segment;
+}
+
+}  // namespace
+
+ResizableIPCBuffer::ResizableIPCBuffer(const std::string& name)
+    : BaseIPCBuffer(name),
+      name_(name),
+      management_(std::make_unique<SharedMemorySegment>(name + kManagementSuffix, IpcLayout::kManagementSize, nullptr))
+{
+}
+
+ResizableIPCBuffer::~ResizableIPCBuffer() = default;
+
+unsigned char* ResizableIPCBuffer::Management() const
+{
+    return static_cast<unsigned char*>(management_->GetData());
+}
+
+std::uint32_t ResizableIPCBuffer::GetSize() const { return IpcLayout::Management::kSize.Read(Management()); }
+
+std::uint32_t ResizableIPCBuffer::GetGeneration() const
+{
+    return IpcLayout::Management::kGeneration.Read(Management());
+}
+
+void ResizableIPCBuffer::SetSize(std::uint32_t size) { IpcLayout::Management::kSize.Write(Management(), size); }
+
+void ResizableIPCBuffer::IncrementGeneration()
+{
+    IpcLayout::Management::kGeneration.Write(Management(), GetGeneration() + 1);
+}
+
+std::string ResizableIPCBuffer::DataSegmentName(std::uint32_t generation) const
+{
+    return name_ + "_" + std::to_string(generation);
+}
+
+unsigned char* ResizableIPCBuffer::DataView() const
+{
+    return dataSegment_ ? static_cast<unsigned char*>(dataSegment_->GetData()) : nullptr;
+}
+
+void ResizableIPCBuffer::Resize(std::uint32_t size)
+{
+    const std::uint32_t oldSize = GetSize();
+    if (size == oldSize)
+        return;
+    const std::uint32_t generation = GetGeneration() + 1;
+    auto segment = OpenAtLeast(DataSegmentName(generation), size);
+    const std::uint64_t keep = std::min<std::uint64_t>({size, oldSize, mappedBytes_});
+    if (keep > 0)
+        std::memcpy(segment->GetData(), DataView(), keep);
+    IpcLayout::Management::kGeneration.Write(Management(), generation);
+    SetSize(size);
+    mappedBytes_ = SegmentBytes(*segment);
+    dataSegment_ = std::move(segment);
+    mappedGeneration_ = generation;
+}
+
+std::unique_ptr<SharedMemorySegment> ResizableIPCBuffer::NextGeneration(std::uint64_t size)
+{
+    const std::uint32_t generation = GetGeneration() + 1;
+    std::unique_ptr<SharedMemorySegment> segment;
+    try {
+        if (size > std::numeric_limits<std::uint32_t>::max())
+            throw std::length_error("the size does not fit the buffer's 32-bit size field");
+        segment = OpenAtLeast(DataSegmentName(generation), size);
+    } catch (const std::exception& e) {
+        throw IpcBuffer::ResizeError(
+            (boost::format("Failed to create shared memory with size %1%: %2%") % size % e.what()).str());
+    }
+    IpcLayout::Management::kGeneration.Write(Management(), generation);
+    SetSize(static_cast<std::uint32_t>(size));
+    mappedBytes_ = SegmentBytes(*segment);
+    mappedGeneration_ = generation;
+    std::swap(segment, dataSegment_);
+    return segment;
+}
+
+void ResizableIPCBuffer::Remap()
+{
+    const std::uint32_t generation = GetGeneration();
+    if (generation == mappedGeneration_)
+        return;
+    // The old view goes first; should the new one fail, nothing stale stays
+    // mapped and the next lock tries again.
+    dataSegment_.reset();
+    mappedBytes_ = 0;
+    mappedGeneration_ = 0;
+    dataSegment_ = std::make_unique<SharedMemorySegment>(DataSegmentName(generation), GetSize(), nullptr);
+    mappedBytes_ = SegmentBytes(*dataSegment_);
+    mappedGeneration_ = generation;
+}
+
+template <typename Take>
+bool ResizableIPCBuffer::LockAndRemap(Take take)
+{
+    if (!take())
+        return false;
+    try {
+        Remap();
+    } catch (...) {
+        ResizableIPCBuffer::Unlock();
+        throw;
+    }
+    return true;
+}
+
+bool ResizableIPCBuffer::LockExclusive(DWORD timeoutMs)
+{
+    return LockAndRemap([&] { return lock_.LockExclusive(timeoutMs); });
+}
+
+bool ResizableIPCBuffer::LockShared(DWORD timeoutMs)
+{
+    return LockAndRemap([&] { return lock_.LockShared(timeoutMs); });
+}
+
+bool ResizableIPCBuffer::Unlock()
+{
+    if (lock_.IsLockedShared()) {
+        lock_.UnlockShared();
+        return true;
+    }
+    if (lock_.IsLockedExclusive()) {
+        lock_.UnlockExclusive();
+        return true;
+    }
+    return false;
+}
+
+bool ResizableIPCBuffer::IsLocked() { return lock_.IsLocked(); }
+
+bool ResizableIPCBuffer::IsLockedExclusive() const { return lock_.IsLockedExclusive(); }
+
+}  // namespace Zav

@@ -1,0 +1,93 @@
+// Zav::ResizableIPCBuffer: a shared-memory buffer that can change size while
+// other processes have it open. An 8-byte management segment (name + "_MNGT")
+// holds the current data size and generation; the data segment of generation g
+// is named name + "_" + g. Growing makes the next generation and every process
+// switches to it on its next lock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/ipc/base_ipc_buffer.h"
+#include "foundation/ipc/ilockable.h"
+
+namespace Zav {
+
+class ResizableIPCBuffer : public BaseIPCBuffer, public virtual ILockable {
+public:
+    // Creates or opens the lock named `name` and the management segment
+    // (8 bytes, zero when new). Maps no data segment and takes no lock.
+    // Throws std::exception when a named object cannot be made.
+    explicit ResizableIPCBuffer(const std::string& name);
+    ~ResizableIPCBuffer() override;
+
+    // The buffer name the named objects are formed from.
+    const std::string& GetName() const { return name_; }
+    // Data size in bytes, from the management segment.
+    std::uint32_t GetSize() const;
+    // Current generation, from the management segment; 0 = no data segment yet.
+    std::uint32_t GetGeneration() const;
+
+    // Makes the buffer `size` bytes: nothing when that is the recorded size;
+    // else creates the data segment of the next generation (zero when new),
+    // copies the first min(size, old size) bytes of the current one into it,
+    // records size and generation in the management segment and maps the new
+    // one. Hold the lock exclusive. Throws std::exception when the segment
+    // cannot be created; nothing has changed then.
+    void Resize(std::uint32_t size);
+
+    // Creates the data segment of generation g + 1 (g from the management
+    // segment) of `size` bytes, zero when new, records size and generation,
+    // maps it as the current one and returns the previous one, still mapped
+    // (null when there was none) for the caller to copy from and release.
+    // Hold the lock exclusive. Throws IpcBuffer::ResizeError "Failed to create
+    // shared memory with size <size>: <cause>" when the segment cannot be made,
+    // is smaller than asked, or size does not fit the 32-bit size field;
+    // nothing has changed then.
+    std::unique_ptr<SharedMemorySegment> NextGeneration(std::uint64_t size);
+
+    // Writes only the size field of the management segment.
+    void SetSize(std::uint32_t size);
+    // Adds 1 to only the generation field of the management segment.
+    void IncrementGeneration();
+
+    // Take the lock (milliseconds, INFINITE = no limit); on success switch to
+    // the current generation's data segment. false on time-out: nothing is
+    // held and the mapping stays as it was. When the current data segment
+    // cannot be opened the lock is released and the std::exception passes on.
+    bool LockExclusive(DWORD timeoutMs) override;
+    bool LockShared(DWORD timeoutMs) override;
+    // Releases the shared hold, else the exclusive one; false when this object
+    // holds nothing.
+    bool Unlock() override;
+    bool IsLocked() override;
+
+protected:
+    // Start of the current data segment's view; null when none is mapped.
+    unsigned char* DataView() const;
+    // Bytes this process can reach from DataView() (0 when none is mapped):
+    // the segment creator's size in whole pages. A peer decides it, so it may
+    // be less than GetSize().
+    std::uint64_t MappedBytes() const { return mappedBytes_; }
+    bool IsLockedExclusive() const;
+
+private:
+    // Maps the data segment of the management segment's generation when that
+    // is not the one mapped (the old one is released first).
+    void Remap();
+    // Takes the lock by `take` and remaps; releases the lock again when the
+    // remap throws.
+    template <typename Take>
+    bool LockAndRemap(Take take);
+    // name + "_" + generation in decimal.
+    std::string DataSegmentName(std::uint32_t generation) const;
+    unsigned char* Management() const;
+
+    std::string name_;
+    std::unique_ptr<SharedMemorySegment> management_;
+    std::uint32_t mappedGeneration_ = 0;
+    std::uint64_t mappedBytes_ = 0;
+};
+
+}  // namespace Zav

@@ -1,0 +1,163 @@
+// The raw segment access and the peer process of the shared-memory buffer
+// tests. The peer runs in the test executable restarted as a helper.
+#include "tests/foundation/ipc/ipc_buffer_test_support.h"
+
+#include <cstdio>
+#include <exception>
+#include <sstream>
+#include <vector>
+
+#include "foundation/ipc/multi_ipc_buffer.h"
+#include "platform/win32/file_mapping.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/waits.h"
+
+namespace ipcbuf_test {
+
+RawSegment::RawSegment(const std::string& name)
+{
+    handle_ = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, name.c_str());
+    if (handle_ != nullptr)
+        view_ = MapViewOfFile(handle_, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+}
+
+RawSegment::~RawSegment()
+{
+    if (view_ != nullptr)
+        UnmapViewOfFile(view_);
+    if (handle_ != nullptr)
+        CloseHandle(handle_);
+}
+
+bool SegmentExists(const std::string& name) { return RawSegment(name).Exists(); }
+
+std::string Hex(const void* bytes, std::size_t count)
+{
+    std::string text;
+    text.reserve(count * 2);
+    char digits[3];
+    for (std::size_t k = 0; k < count; ++k) {
+        std::snprintf(digits, sizeof digits, "%02x", static_cast<const unsigned char*>(bytes)[k]);
+        text += digits;
+    }
+    return text;
+}
+
+std::string HexRun(unsigned char byte, std::size_t count)
+{
+    const std::vector<unsigned char> bytes(count, byte);
+    return Hex(bytes.data(), count);
+}
+
+Peer::Peer(const std::string& name) : process_("ipcbuf_peer", {name})
+{
+    if (!process_.WaitForLine("ready"))
+        throw std::runtime_error("the buffer peer did not start");
+}
+
+std::string Peer::Ask(const std::string& command)
+{
+    process_.Send(command);
+    return process_.ReadLine().value_or("<no answer>");
+}
+
+namespace {
+
+std::string Obey(Zav::MultiIPCBuffer& buffer, const std::string& line)
+{
+    std::istringstream in(line);
+    std::string verb;
+    in >> verb;
+    const auto& constBuffer = buffer;
+    if (verb == "lock") {
+        std::string mode;
+        DWORD ms = INFINITE;
+        in >> mode >> ms;
+        const bool locked = mode == "shared" ? buffer.LockShared(ms) : buffer.LockExclusive(ms);
+        return locked ? "ok" : "fail";
+    }
+    if (verb == "unlock")
+        return buffer.Unlock() ? "ok" : "fail";
+    if (verb == "count")
+        return std::to_string(buffer.GetBlockCount());
+    if (verb == "counter")
+        return std::to_string(buffer.GetChangeCounter());
+    if (verb == "generation")
+        return std::to_string(buffer.GetGeneration());
+    std::uint32_t i = 0;
+    in >> i;
+    if (verb == "blockcounter")
+        return std::to_string(buffer.GetBlockChangeCounter(i));
+    if (verb == "latest")
+        return std::to_string(buffer.GetLatestRecordIndex(i));
+    if (verb == "data")
+        return Hex(constBuffer.GetBlockData(i), buffer.GetBlockSize(i));
+    if (verb == "record") {
+        std::uint32_t j = 0;
+        in >> j;
+        return Hex(constBuffer.GetRecord(i, j), buffer.GetRecordSize(i));
+    }
+    if (verb == "fill") {
+        unsigned byte = 0;
+        in >> byte;
+        std::memset(buffer.GetBlockData(i), static_cast<int>(byte), buffer.GetBlockSize(i));
+        return "ok";
+    }
+    if (verb == "add" || verb == "ring") {
+        std::uint32_t size = 0;
+        std::uint32_t recordSize = 0;
+        in >> size >> recordSize;
+        const auto id = static_cast<std::int32_t>(i);
+        return std::to_string(verb == "add" ? buffer.AddBlock(id, size, recordSize)
+                                            : buffer.AddRingBlock(id, size, recordSize));
+    }
+    if (verb == "push") {
+        std::string text;
+        in >> text;
+        return std::to_string(buffer.AddRingRecord(i, text.data(), static_cast<std::uint32_t>(text.size())));
+    }
+    if (verb == "remove") {
+        buffer.RemoveBlock(i);
+        return "ok";
+    }
+    if (verb == "poke") {
+        // "poke <segment> <offset> <value>": i was read as nothing; reparse.
+        std::istringstream again(line);
+        std::string segment;
+        std::size_t offset = 0;
+        std::uint32_t value = 0;
+        again >> verb >> segment >> offset >> value;
+        if (segment == "mngt")
+            segment = buffer.GetName() + "_MNGT";
+        else if (segment == "data")
+            segment = buffer.GetName() + "_" + std::to_string(buffer.GetGeneration());
+        RawSegment raw(segment);
+        if (!raw.Exists())
+            return "error no segment " + segment;
+        raw.PutU32(offset, value);
+        return "ok";
+    }
+    return "error unknown command " + verb;
+}
+
+}  // namespace
+
+}  // namespace ipcbuf_test
+
+ZAV_TEST_HELPER(ipcbuf_peer)
+{
+    Zav::MultiIPCBuffer buffer(args.at(0));
+    zav_test::HelperSay("ready");
+    for (;;) {
+        const std::string line = zav_test::HelperHear();
+        if (line.empty() || line == "exit")
+            return 0;
+        std::string answer;
+        try {
+            answer = ipcbuf_test::Obey(buffer, line);
+        } catch (const std::exception& e) {
+            answer = std::string("error ") + e.what();
+        }
+        zav_test::HelperSay(answer);
+    }
+}

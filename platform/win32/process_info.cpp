@@ -5,7 +5,9 @@
 
 #include "platform/win32/code_page.h"
 #include "platform/win32/error_text.h"
+#include "platform/win32/nls.h"
 #include "platform/win32/path_mapping.h"
+#include "platform/win32/system_time.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -27,6 +29,11 @@ using Zav::platform::AnsiToUtf8;
 using Zav::platform::Utf8ToAnsi;
 
 HMODULE ProgramHandle() { return const_cast<char*>(__executable_start); }
+
+// The system module stands for the Windows system library whose calls this
+// platform provides; its handle is only an address to compare with.
+char g_system_module_marker;
+HMODULE SystemModuleHandle() { return &g_system_module_marker; }
 
 std::string ProgramDiskPath() {
   std::vector<char> buffer(256);
@@ -111,7 +118,34 @@ HMODULE GetModuleHandleA(LPCSTR module_name) {
   const std::string own = path.substr(path.find_last_of('\\') + 1);
   const std::string_view asked(module_name);
   if (EqualNoCase(asked, own) || EqualNoCase(asked, own + ".exe")) return ProgramHandle();
+  if (EqualNoCase(asked, "kernel32.dll") || EqualNoCase(asked, "kernel32")) return SystemModuleHandle();
   SetLastError(ERROR_MOD_NOT_FOUND);
+  return nullptr;
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+  if (module != SystemModuleHandle() && module != ProgramHandle()) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  struct Export {
+    const char* name;
+    FARPROC function;
+  };
+  static const Export kSystemExports[] = {
+      {"GetUserDefaultUILanguage", reinterpret_cast<FARPROC>(&GetUserDefaultUILanguage)},
+      {"GetSystemDefaultUILanguage", reinterpret_cast<FARPROC>(&GetSystemDefaultUILanguage)},
+      {"GetUserDefaultLangID", reinterpret_cast<FARPROC>(&GetUserDefaultLangID)},
+      {"GetSystemDefaultLangID", reinterpret_cast<FARPROC>(&GetSystemDefaultLangID)},
+      {"GetTickCount64", reinterpret_cast<FARPROC>(&GetTickCount64)},
+  };
+  // A name below 0x10000 is an ordinal; the stand-in exports have none.
+  if (module == SystemModuleHandle() && name != nullptr && reinterpret_cast<ULONG_PTR>(name) > 0xFFFF) {
+    for (const Export& entry : kSystemExports) {
+      if (std::strcmp(entry.name, name) == 0) return entry.function;
+    }
+  }
+  SetLastError(ERROR_PROC_NOT_FOUND);
   return nullptr;
 }
 

@@ -67,14 +67,29 @@ using LPOSVERSIONINFOEXA = OSVERSIONINFOEXA*;
 
 // ---- The program ---------------------------------------------------------------
 
+// A function pointer as GetProcAddress hands it out; the caller casts it to
+// the function's own type. It is declared as returning nothing (Windows says
+// INT_PTR) because that is the one function type the compiler lets a caller
+// cast to any other without a warning.
+using FARPROC = void (*)();
+
 // The program's own handle for a null name, or for its own file name (ignoring
-// case, with or without ".exe"); any other module: null with
-// ERROR_MOD_NOT_FOUND (the program links no modules that have names).
+// case, with or without ".exe"); the system module's handle for "KERNEL32.DLL"
+// (ignoring case, with or without ".dll"); any other module: null with
+// ERROR_MOD_NOT_FOUND (the program links no other modules that have names).
 HMODULE GetModuleHandleA(LPCSTR module_name);
 
+// A function of the system module looked up by name, as code written for
+// several Windows versions looks up the calls that newer ones added: the
+// default-language calls of nls.h (GetUserDefaultUILanguage,
+// GetSystemDefaultUILanguage, GetUserDefaultLangID, GetSystemDefaultLangID)
+// and GetTickCount64. Anything else, or another module: null with
+// ERROR_PROC_NOT_FOUND (ERROR_MOD_NOT_FOUND for a module that is not one).
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+
 // The program's full path in backslash form ("\usr\bin\marivane") for a null
-// module or the program's own handle; another handle gives 0 with
-// ERROR_MOD_NOT_FOUND. Result: the characters written without the zero; when
+// module or the program's own handle; another handle (the system module has
+// no file here) gives 0 with ERROR_MOD_NOT_FOUND. Result: the characters written without the zero; when
 // the path does not fit, it is cut to size - 1 characters and a zero, the
 // result is `size` and the last error ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR file_name, DWORD size);

@@ -5,6 +5,7 @@
 
 #include "platform/win32/code_page.h"
 #include "platform/win32/error_text.h"
+#include "platform/win32/nls.h"
 #include "platform/win32/path_mapping.h"
 #include "tests/support/helper_process.h"
 
@@ -174,9 +175,25 @@ TEST(ProgramInfo, ModulePathAndHandle) {
   const std::string name = expected.substr(expected.find_last_of('\\') + 1);
   EXPECT_EQ(own, GetModuleHandleA(name.c_str()));
   EXPECT_EQ(own, GetModuleHandleA((name + ".EXE").c_str()));
-  EXPECT_EQ(nullptr, GetModuleHandleA("KERNEL32.DLL"));
+  EXPECT_EQ(nullptr, GetModuleHandleA("USER32.DLL"));
   EXPECT_EQ(static_cast<DWORD>(ERROR_MOD_NOT_FOUND), GetLastError());
   EXPECT_EQ(0u, GetModuleFileNameA(reinterpret_cast<HMODULE>(0x1234), path, sizeof path));
+}
+
+TEST(ProgramInfo, SystemCallsLookedUpAtRunTime) {
+  // As code does that asks for a call newer systems added, with a fallback.
+  const HMODULE system = GetModuleHandleA("KERNEL32.DLL");
+  ASSERT_NE(nullptr, system);
+  EXPECT_EQ(system, GetModuleHandleA("kernel32"));
+  using LanguageCall = LANGID (*)();
+  const auto call = reinterpret_cast<LanguageCall>(GetProcAddress(system, "GetUserDefaultUILanguage"));
+  ASSERT_NE(nullptr, call);
+  EXPECT_EQ(GetUserDefaultUILanguage(), call());
+  EXPECT_EQ(nullptr, GetProcAddress(system, "NoSuchCall"));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_PROC_NOT_FOUND), GetLastError());
+  EXPECT_EQ(nullptr, GetProcAddress(system, reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(12))));  // an ordinal
+  EXPECT_EQ(nullptr, GetProcAddress(reinterpret_cast<HMODULE>(0x1234), "GetUserDefaultUILanguage"));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_MOD_NOT_FOUND), GetLastError());
 }
 
 TEST(ProgramInfo, EnvironmentNamesIgnoreCase) {

@@ -107,6 +107,7 @@ bool NamedReadWriteLock::TakeTurnstile(DWORD timeout_ms, bool& abandoned) {
 }
 
 bool NamedReadWriteLock::WaitForWriterSemaphore(DWORD timeout_ms, bool as_writer) {
+  if (writer_semaphore_.Lock(0)) return true;  // uncontended: no clock, no slices
   const WaitBudget budget(timeout_ms);
   for (;;) {
     if (writer_semaphore_.Lock(budget.Next(kRepairSliceMs))) return true;

@@ -45,15 +45,17 @@ std::array<unsigned char, ReaderCountRecord::kSize> ReaderCountRecord::InitialCo
 
 ReaderCountRecord::ReaderCountRecord(void* view, std::uint64_t view_size)
     : bytes_(static_cast<unsigned char*>(view)),
-      tracks_holders_(view_size >= kSize && Get<std::uint32_t>(bytes_, kMarkerOffset) == kMarker) {}
+      tracks_holders_(view_size >= kSize && Get<std::uint32_t>(bytes_, kMarkerOffset) == kMarker),
+      own_pid_(GetCurrentProcessId()),
+      own_stamp_(tracks_holders_ ? Zav::platform::CurrentProcessStartStamp() : 0) {}
 
 std::int32_t ReaderCountRecord::Count() const { return Get<std::int32_t>(bytes_, kCountOffset); }
 
 void ReaderCountRecord::SetCount(std::int32_t count) { Put<std::int32_t>(bytes_, kCountOffset, count); }
 
 int ReaderCountRecord::OwnSlot(bool allocate) {
-  const std::uint32_t pid = GetCurrentProcessId();
-  const std::uint64_t stamp = Zav::platform::CurrentProcessStartStamp();
+  const std::uint32_t pid = own_pid_;
+  const std::uint64_t stamp = own_stamp_;
   auto is_mine = [&](int slot) {
     return Get<std::uint32_t>(bytes_, SlotAt(slot) + kSlotPid) == pid &&
            Get<std::uint64_t>(bytes_, SlotAt(slot) + kSlotStamp) == stamp &&
@@ -123,16 +125,16 @@ bool ReaderCountRecord::ExchangeWriterWord(std::uint64_t expected, std::uint64_t
 
 void ReaderCountRecord::RecordOwnWriter() {
   if (!tracks_holders_) return;
-  Put<std::uint64_t>(bytes_, kWriterStampOffset, Zav::platform::CurrentProcessStartStamp());
+  Put<std::uint64_t>(bytes_, kWriterStampOffset, own_stamp_);
   const std::uint64_t word = LoadWriterWord();
   // Nobody else changes the word while this process holds the semaphore.
-  ExchangeWriterWord(word, WriterWord(GetCurrentProcessId(), GenerationOf(word) + 1));
+  ExchangeWriterWord(word, WriterWord(own_pid_, GenerationOf(word) + 1));
 }
 
 bool ReaderCountRecord::ClearOwnWriter() {
   if (!tracks_holders_) return true;
   const std::uint64_t word = LoadWriterWord();
-  if (PidOf(word) != GetCurrentProcessId()) return false;
+  if (PidOf(word) != own_pid_) return false;
   return ExchangeWriterWord(word, WriterWord(0, GenerationOf(word)));
 }
 

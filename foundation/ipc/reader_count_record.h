@@ -80,6 +80,8 @@ class ReaderCountRecord {
 
   unsigned char* bytes_;
   bool tracks_holders_;
+  std::uint32_t own_pid_;    // this process, as the slots and the writer word name it
+  std::uint64_t own_stamp_;
   int own_slot_ = -1;  // cached; checked against the slot's identity before use
 };
 

@@ -37,11 +37,13 @@ ObjectFile::Spec EventSpec(LPCSTR name, bool may_create) {
   return spec;
 }
 
-std::shared_ptr<EventObject> ReferenceEvent(HANDLE event) {
-  auto object = ReferenceHandleOfKind<EventObject>(event, ObjectKind::kEvent);
-  if (!object) SetLastError(ERROR_INVALID_HANDLE);
-  return object;
-}
+// The event behind `event`, pinned; with ERROR_INVALID_HANDLE when there is none.
+class PinnedEvent : public PinnedOfKind<EventObject> {
+ public:
+  explicit PinnedEvent(HANDLE event) : PinnedOfKind<EventObject>(event, ObjectKind::kEvent) {
+    if (!*this) SetLastError(ERROR_INVALID_HANDLE);
+  }
+};
 
 }  // namespace
 }  // namespace Zav::platform
@@ -60,14 +62,14 @@ HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manual_reset, BOOL initial_state
 HANDLE OpenEventA(DWORD, BOOL, LPCSTR name) { return CreateRecordedHandle<EventObject>(EventSpec(name, false)); }
 
 BOOL SetEvent(HANDLE event) {
-  const auto object = ReferenceEvent(event);
+  const PinnedEvent object(event);
   if (!object) return FALSE;
   object->Set();
   return TRUE;
 }
 
 BOOL ResetEvent(HANDLE event) {
-  const auto object = ReferenceEvent(event);
+  const PinnedEvent object(event);
   if (!object) return FALSE;
   object->Reset();
   return TRUE;

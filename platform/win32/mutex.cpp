@@ -58,8 +58,14 @@ class MutexObject final : public RecordedObject {
   bool Release() {
     if (pthread_mutex_unlock(&mutex()) != 0) return false;
     held_here_.fetch_sub(1, std::memory_order_relaxed);
-    // Orders the unlock before the look at the sleepers (see WakeSleepers).
+    // The unlock must be ordered before the look at the sleepers (see
+    // WakeSleepers). A robust mutex is unlocked by an atomic exchange, which
+    // on x86 is a full barrier already; elsewhere a fence makes sure.
+#if defined(__x86_64__) || defined(__i386__)
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+#else
     std::atomic_thread_fence(std::memory_order_seq_cst);
+#endif
     WakeSleepers(Word());
     return true;
   }
@@ -133,7 +139,7 @@ HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initial_owner, LPCSTR name) {
 HANDLE OpenMutexA(DWORD, BOOL, LPCSTR name) { return CreateRecordedHandle<MutexObject>(MutexSpec(name, false)); }
 
 BOOL ReleaseMutex(HANDLE mutex) {
-  const auto object = ReferenceHandleOfKind<MutexObject>(mutex, ObjectKind::kMutex);
+  const PinnedOfKind<MutexObject> object(mutex, ObjectKind::kMutex);
   if (!object) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

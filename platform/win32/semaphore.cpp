@@ -65,7 +65,7 @@ HANDLE OpenSemaphoreA(DWORD, BOOL, LPCSTR name) {
 }
 
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG release_count, LPLONG previous_count) {
-  const auto object = ReferenceHandleOfKind<SemaphoreObject>(semaphore, ObjectKind::kSemaphore);
+  const PinnedOfKind<SemaphoreObject> object(semaphore, ObjectKind::kSemaphore);
   if (!object) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;

@@ -64,16 +64,13 @@ DWORD ResultOf(Acquisition acquisition, DWORD index) {
   return WAIT_FAILED;
 }
 
-std::shared_ptr<Waitable> ReferenceWaitable(HANDLE handle) {
-  std::shared_ptr<Zav::platform::KernelObject> object = Zav::platform::ReferenceHandle(handle);
-  Waitable* waitable = object ? object->AsWaitable() : nullptr;
-  if (!waitable) return nullptr;
-  return std::shared_ptr<Waitable>(std::move(object), waitable);
-}
+using Zav::platform::PinnedHandle;
+
+Waitable* WaitableOf(const PinnedHandle& pin) { return pin ? pin.get()->AsWaitable() : nullptr; }
 
 // The first signalled object, lowest index first; kNotSignalled in `found`
 // when there is none.
-DWORD TryEach(const std::vector<std::shared_ptr<Waitable>>& objects, bool& found) {
+DWORD TryEach(const std::vector<Waitable*>& objects, bool& found) {
   for (DWORD i = 0; i < objects.size(); ++i) {
     const Acquisition acquisition = objects[i]->TryAcquire();
     if (acquisition != Acquisition::kNotSignalled) {
@@ -85,9 +82,9 @@ DWORD TryEach(const std::vector<std::shared_ptr<Waitable>>& objects, bool& found
   return WAIT_TIMEOUT;
 }
 
-DWORD WaitForAny(const std::vector<std::shared_ptr<Waitable>>& objects, const Deadline& deadline) {
+DWORD WaitForAny(const std::vector<Waitable*>& objects, const Deadline& deadline) {
   std::chrono::milliseconds poll(0);
-  for (const auto& object : objects) {
+  for (Waitable* object : objects) {
     const auto interval = object->PollInterval();
     if (interval.count() > 0 && (poll.count() == 0 || interval < poll)) poll = interval;
   }
@@ -99,7 +96,7 @@ DWORD WaitForAny(const std::vector<std::shared_ptr<Waitable>>& objects, const De
     if (found) return result;
     if (deadline.HasPassed()) return WAIT_TIMEOUT;
 
-    for (const auto& object : objects) object->Word().sleepers.fetch_add(1, std::memory_order_seq_cst);
+    for (Waitable* object : objects) object->Word().sleepers.fetch_add(1, std::memory_order_seq_cst);
     std::atomic_thread_fence(std::memory_order_seq_cst);
     for (size_t i = 0; i < objects.size(); ++i) {
       words[i] = &objects[i]->Word().sequence;
@@ -109,7 +106,7 @@ DWORD WaitForAny(const std::vector<std::shared_ptr<Waitable>>& objects, const De
     if (!found) {
       Zav::platform::FutexWaitAny(words, seen, poll.count() > 0 ? deadline.NoLaterThan(poll) : deadline);
     }
-    for (const auto& object : objects) object->Word().sleepers.fetch_sub(1, std::memory_order_seq_cst);
+    for (Waitable* object : objects) object->Word().sleepers.fetch_sub(1, std::memory_order_seq_cst);
     if (found) return result;
   }
 }
@@ -117,12 +114,15 @@ DWORD WaitForAny(const std::vector<std::shared_ptr<Waitable>>& objects, const De
 }  // namespace
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
-  const std::shared_ptr<Waitable> object = ReferenceWaitable(handle);
+  const PinnedHandle pin(handle);  // keeps the object alive if the handle is closed meanwhile
+  Waitable* object = WaitableOf(pin);
   if (!object) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
   }
-  if (milliseconds == 0) return ResultOf(object->TryAcquire(), 0);
+  // The uncontended case needs neither the clock nor a system call.
+  const Acquisition first = object->TryAcquire();
+  if (first != Acquisition::kNotSignalled || milliseconds == 0) return ResultOf(first, 0);
   return ResultOf(object->WaitUntil(Deadline::AfterMilliseconds(milliseconds)), 0);
 }
 
@@ -131,10 +131,13 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, 
     SetLastError(ERROR_INVALID_PARAMETER);
     return WAIT_FAILED;
   }
-  std::vector<std::shared_ptr<Waitable>> objects;
+  std::vector<PinnedHandle> pins;
+  std::vector<Waitable*> objects;
+  pins.reserve(count);
   objects.reserve(count);
   for (DWORD i = 0; i < count; ++i) {
-    objects.push_back(ReferenceWaitable(handles[i]));
+    pins.emplace_back(handles[i]);
+    objects.push_back(WaitableOf(pins.back()));
     if (!objects.back()) {
       SetLastError(ERROR_INVALID_HANDLE);
       return WAIT_FAILED;

@@ -1,0 +1,70 @@
+// Handles: a closed handle stays invalid (also once its slot is reused), a
+// handle closed during a wait keeps its object alive until the wait ends,
+// and many threads creating, using and closing handles at once stay sound.
+#include "platform/win32/handles.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/win32/last_error.h"
+#include "platform/win32/synchronization.h"
+#include "platform/win32/waits.h"
+#include "tests/support/unique_name.h"
+
+namespace {
+
+TEST(Handles, ClosedHandleStaysInvalidAfterItsSlotIsReused) {
+  HANDLE first = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(nullptr, first);
+  ASSERT_TRUE(CloseHandle(first));
+  SetLastError(0);
+  EXPECT_FALSE(CloseHandle(first));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
+
+  HANDLE second = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_FALSE(SetEvent(first));
+  EXPECT_TRUE(SetEvent(second));
+  EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(second) % 4);
+  for (HANDLE bogus : {HANDLE{nullptr}, INVALID_HANDLE_VALUE, reinterpret_cast<HANDLE>(6),
+                       reinterpret_cast<HANDLE>(~std::uintptr_t{0} << 2)}) {
+    EXPECT_FALSE(CloseHandle(bogus));
+  }
+  CloseHandle(second);
+}
+
+TEST(Handles, HandleClosedDuringAWaitKeepsItsObjectUntilTheWaitEnds) {
+  const std::string name = zav_test::UniqueName();
+  HANDLE waited = CreateEventA(nullptr, TRUE, FALSE, name.c_str());
+  HANDLE other = CreateEventA(nullptr, TRUE, FALSE, name.c_str());
+  DWORD result = 0;
+  std::thread waiter([&] { result = WaitForSingleObject(waited, 10000); });
+  Sleep(50);
+  ASSERT_TRUE(CloseHandle(waited));
+  SetEvent(other);
+  waiter.join();
+  EXPECT_EQ(WAIT_OBJECT_0, result);
+  CloseHandle(other);
+}
+
+TEST(Handles, ManyThreadsCreateUseAndCloseHandlesAtOnce) {
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        HANDLE event = CreateEventA(nullptr, FALSE, TRUE, nullptr);
+        if (WaitForSingleObject(event, 0) != WAIT_OBJECT_0) ++failures;
+        if (!SetEvent(event) || !CloseHandle(event)) ++failures;
+        if (SetEvent(event)) ++failures;  // closed
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(0, failures.load());
+}
+
+}  // namespace

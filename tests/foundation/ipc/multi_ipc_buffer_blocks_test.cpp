@@ -201,7 +201,7 @@ TEST_P(RingGrowthTest, ALongRecordWidensEverySlotByATenth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RingGrowthTest,
-                         ::testing::Values(GrowCase{"one piece", 95, 0}, GrowCase{"two pieces", 60, 35}));
+                         ::testing::Values(GrowCase{"a record alone", 95, 0}, GrowCase{"a record with its extra bytes", 60, 35}));
 
 TEST_F(BlockTest, AnEmptyOrAbsentRingRecordChangesNothing)
 {

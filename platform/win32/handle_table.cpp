@@ -30,7 +30,10 @@ constexpr std::uint64_t kPinMask = kOpen - 1;
 constexpr std::uint32_t kChunkSlots = 1024;
 constexpr std::uint32_t kMaxChunks = 16384;  // 16 M handles, as Windows allows a process
 
-std::uint32_t GenerationOf(std::uint64_t state) { return static_cast<std::uint32_t>(state >> 32); }
+// A handle value has room for 30 bits of generation.
+constexpr std::uint32_t kGenerationMask = (1u << 30) - 1;
+
+std::uint32_t GenerationOf(std::uint64_t state) { return static_cast<std::uint32_t>(state >> 32) & kGenerationMask; }
 
 struct Table {
   std::atomic<HandleSlot*> chunks[kMaxChunks] = {};
@@ -44,7 +47,7 @@ Table& TheTable() {
   return table.get();
 }
 
-// Handle value: (generation << 32 | index + 1) << 2.
+// Handle value: (generation << 32 | index + 1) << 2, generation below 2^30.
 HANDLE MakeHandle(std::uint32_t index, std::uint32_t generation) {
   return reinterpret_cast<HANDLE>(((std::uint64_t{generation} << 32) | (std::uint64_t{index} + 1)) << 2);
 }
@@ -53,7 +56,7 @@ HandleSlot* SlotOf(HANDLE handle, std::uint32_t& generation) {
   const auto value = reinterpret_cast<std::uint64_t>(handle);
   if (value & 3) return nullptr;
   const std::uint64_t index_plus_one = (value >> 2) & 0xFFFFFFFFu;
-  generation = static_cast<std::uint32_t>(value >> 34);
+  generation = static_cast<std::uint32_t>(value >> 34) & kGenerationMask;
   if (index_plus_one == 0 || index_plus_one > std::uint64_t{kMaxChunks} * kChunkSlots) return nullptr;
   const auto index = static_cast<std::uint32_t>(index_plus_one - 1);
   HandleSlot* chunk = TheTable().chunks[index / kChunkSlots].load(std::memory_order_acquire);
@@ -64,7 +67,7 @@ HandleSlot* SlotOf(HANDLE handle, std::uint32_t& generation) {
 // under its next generation.
 void Retire(HandleSlot& slot, std::uint64_t state) {
   slot.object.reset();
-  slot.state.store((std::uint64_t{GenerationOf(state) + 1u} << 32), std::memory_order_release);
+  slot.state.store(std::uint64_t{(GenerationOf(state) + 1u) & kGenerationMask} << 32, std::memory_order_release);
   Table& table = TheTable();
   std::lock_guard guard(table.lock);
   table.free.push_back(slot.index);

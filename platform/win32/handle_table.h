@@ -41,7 +41,7 @@ class PinnedHandle {
 
 // A new handle for `object`. Handle values are multiples of 4, as on
 // Windows; a closed handle's value stays invalid until its slot has been
-// reused 2^32 times.
+// reused 2^30 times.
 HANDLE InsertHandle(std::shared_ptr<KernelObject> object);
 
 // The object behind `handle`, or null for an unknown or closed handle.

@@ -37,14 +37,23 @@ class KernelObject {
 };
 
 // The futex word waiters sleep on. It may live in memory shared between
-// processes. A signalling operation first changes the object's state, then
-// calls WakeSleepers, which costs a system call only when someone sleeps.
+// processes. Bit 0 tells that someone may be asleep on it; the other bits
+// count wake-ups. A waiter sets the bit before its last look at the object
+// and sleeps on the value it set; a signalling operation first changes the
+// object's state, then calls WakeSleepers, which costs a system call only
+// when the bit is set and clears it. A waiter killed in its sleep therefore
+// costs the next signal one futile wake-up, not every signal after it.
 struct WaitWord {
-  std::atomic<std::uint32_t> sequence{0};  // bumped on every wake
-  std::atomic<std::uint32_t> sleepers{0};  // threads, in any process, sleeping on sequence
+  std::atomic<std::uint32_t> sequence{0};
+  std::uint32_t reserved = 0;
 };
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
 static_assert(sizeof(WaitWord) == 8);
+
+// Marks a sleeper on `word`; returns the value to sleep on.
+inline std::uint32_t AnnounceSleeper(WaitWord& word) {
+  return word.sequence.fetch_or(1, std::memory_order_seq_cst) | 1u;
+}
 
 // Wakes all sleepers of `word` after a state change made visible before it.
 void WakeSleepers(WaitWord& word);

@@ -16,7 +16,7 @@
 namespace Zav::platform {
 
 // "ZKO" and the layout version.
-inline constexpr std::uint32_t kRecordMagic = 0x5A4B4F01u;
+inline constexpr std::uint32_t kRecordMagic = 0x5A4B4F02u;
 
 struct ObjectRecord {
   std::uint32_t magic;      // kRecordMagic once the record is complete

@@ -1,9 +1,9 @@
-// Waits on one or several kernel objects. A waiter registers as a sleeper on
-// each object's wait word, takes a snapshot of the words' sequences, tries
-// the objects once more and then sleeps until a sequence moves (one futex for
-// one object, futex_waitv for several). Signalling operations change state
-// first and bump the sequence only when sleepers are registered, so nothing
-// is lost and the uncontended paths make no system call.
+// Waits on one or several kernel objects. A waiter marks itself as a sleeper
+// on each object's wait word, tries the objects once more and then sleeps
+// until a word moves (one futex for one object, futex_waitv for several).
+// Signalling operations change state first and touch the word only when a
+// sleeper is marked, so nothing is lost and the uncontended paths make no
+// system call.
 #include "platform/win32/waits.h"
 
 #include <sched.h>
@@ -22,9 +22,14 @@
 namespace Zav::platform {
 
 void WakeSleepers(WaitWord& word) {
-  if (word.sleepers.load(std::memory_order_seq_cst) == 0) return;
-  word.sequence.fetch_add(1, std::memory_order_seq_cst);
-  FutexWakeAll(word.sequence);
+  std::uint32_t value = word.sequence.load(std::memory_order_seq_cst);
+  while (value & 1u) {
+    // value + 1 clears the sleeper bit and counts the wake-up in one step.
+    if (word.sequence.compare_exchange_weak(value, value + 1, std::memory_order_seq_cst)) {
+      FutexWakeAll(word.sequence);
+      return;
+    }
+  }
 }
 
 Acquisition Waitable::WaitUntil(const Deadline& deadline) {
@@ -33,15 +38,11 @@ Acquisition Waitable::WaitUntil(const Deadline& deadline) {
   for (;;) {
     Acquisition result = TryAcquire();
     if (result != Acquisition::kNotSignalled || deadline.HasPassed()) return result;
-    word.sleepers.fetch_add(1, std::memory_order_seq_cst);
+    const std::uint32_t seen = AnnounceSleeper(word);
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    const std::uint32_t seen = word.sequence.load(std::memory_order_seq_cst);
     result = TryAcquire();
-    if (result == Acquisition::kNotSignalled) {
-      FutexWait(word.sequence, seen, poll.count() > 0 ? deadline.NoLaterThan(poll) : deadline);
-    }
-    word.sleepers.fetch_sub(1, std::memory_order_seq_cst);
     if (result != Acquisition::kNotSignalled) return result;
+    FutexWait(word.sequence, seen, poll.count() > 0 ? deadline.NoLaterThan(poll) : deadline);
   }
 }
 
@@ -96,17 +97,15 @@ DWORD WaitForAny(const std::vector<Waitable*>& objects, const Deadline& deadline
     if (found) return result;
     if (deadline.HasPassed()) return WAIT_TIMEOUT;
 
-    for (Waitable* object : objects) object->Word().sleepers.fetch_add(1, std::memory_order_seq_cst);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     for (size_t i = 0; i < objects.size(); ++i) {
       words[i] = &objects[i]->Word().sequence;
-      seen[i] = words[i]->load(std::memory_order_seq_cst);
+      seen[i] = AnnounceSleeper(objects[i]->Word());
     }
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     result = TryEach(objects, found);
     if (!found) {
       Zav::platform::FutexWaitAny(words, seen, poll.count() > 0 ? deadline.NoLaterThan(poll) : deadline);
     }
-    for (Waitable* object : objects) object->Word().sleepers.fetch_sub(1, std::memory_order_seq_cst);
     if (found) return result;
   }
 }

@@ -10,6 +10,7 @@
 
 #include "platform/win32/file_mapping.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/kernel_object.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/synchronization.h"
 #include "tests/platform/win32/kernel_shell.h"
@@ -182,6 +183,23 @@ TEST(Waits, FailsForBadHandlesAndCounts) {
   EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
   EXPECT_EQ(WAIT_FAILED, WaitForMultipleObjects(1, nullptr, FALSE, 0));
   CloseHandle(mapping);
+}
+
+// A sleeper that never comes back (its process was killed) costs the next
+// wake-up only: the mark is cleared, and later signals touch nothing.
+TEST(Waits, AWakeUpClearsTheSleeperMarkSoLaterSignalsStayCheap) {
+  Zav::platform::WaitWord word;
+  Zav::platform::WakeSleepers(word);
+  EXPECT_EQ(0u, word.sequence.load());  // nobody marked: untouched
+  const std::uint32_t seen = Zav::platform::AnnounceSleeper(word);
+  EXPECT_EQ(1u, seen);
+  EXPECT_EQ(seen, Zav::platform::AnnounceSleeper(word));  // a second sleeper, same value
+  Zav::platform::WakeSleepers(word);
+  const std::uint32_t after = word.sequence.load();
+  EXPECT_NE(seen, after);        // a sleeper on `seen` does not go back to sleep
+  EXPECT_EQ(0u, after & 1u);     // the mark is gone
+  Zav::platform::WakeSleepers(word);
+  EXPECT_EQ(after, word.sequence.load());
 }
 
 TEST(Waits, SleepSleepsAndSleepZeroReturns) {

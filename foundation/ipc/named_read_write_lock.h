@@ -17,7 +17,13 @@
 // count (reader_count_record.h), which also holds each reader process's
 // holds, so that a waiting writer takes the holds of dead readers out of the
 // count. Left open: a reader killed in the few instructions between changing
-// the count and its record, whose hold then stays.
+// the count and its record, whose hold then stays. Processes are told apart
+// by id and start time, so the processes sharing a lock must see each
+// other's ids (one PID namespace).
+//
+// Time-outs: a shared attempt waits at most three times `timeout_ms`, an
+// exclusive one twice, and once more when it has to repair after a writer
+// that died.
 #pragma once
 
 #include <string>

@@ -106,7 +106,12 @@ ObjectFile::Opened ObjectFile::Prepare(const Spec& spec, std::uint64_t file_leng
   record->data_size = spec.data_size;
   if (spec.prepare) spec.prepare(*record);
   // Held from before the file has a name: nobody can take it for a leftover.
-  Flock(fd.get(), LOCK_SH);
+  if (Flock(fd.get(), LOCK_SH) != 0) {
+    const int error = errno;
+    if (spec.discard) spec.discard(*record);
+    ::munmap(record, PageSize());
+    return Failure(ErrorOf(error));
+  }
   Opened result;
   result.file = std::make_unique<ObjectFile>(Key{}, fd.release(), record);
   return result;

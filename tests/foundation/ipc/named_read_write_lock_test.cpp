@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/ipc/lock_guards.h"
 #include "foundation/ipc/shared_memory_segment.h"
@@ -236,6 +237,50 @@ TEST(NamedReadWriteLock, KindsOfObjectTakenByOtherNamesRaiseTheResourceException
   }
   EXPECT_TRUE(thrown);
   CloseHandle(event);
+}
+
+// Increments the counter in segment args[0] + "_DATA" args[1] times under
+// the exclusive lock, and checks under shared locks that no writer is
+// half-way; prints "done <problems seen>".
+ZAV_TEST_HELPER(rwlock_counter) {
+  Zav::NamedReadWriteLock lock(args.at(0));
+  Zav::SharedMemorySegment data(args.at(0) + "_DATA", 8, nullptr);
+  auto* words = static_cast<volatile std::int32_t*>(data.GetData());  // [0] counter, [1] writer inside
+  const int rounds = std::stoi(args.at(1));
+  int problems = 0;
+  for (int i = 0; i < rounds; ++i) {
+    if (!lock.LockExclusive(INFINITE)) ++problems;
+    if (words[1] != 0) ++problems;
+    words[1] = 1;
+    const std::int32_t value = words[0];
+    std::this_thread::yield();
+    words[0] = value + 1;
+    words[1] = 0;
+    lock.UnlockExclusive();
+    if (!lock.LockShared(INFINITE)) ++problems;
+    if (words[1] != 0) ++problems;
+    lock.UnlockShared();
+  }
+  zav_test::HelperSay("done " + std::to_string(problems));
+  zav_test::HelperHear();
+  return 0;
+}
+
+TEST(NamedReadWriteLock, WritersNeverOverlapAcrossProcesses) {
+  const std::string name = UniqueName();
+  Zav::SharedMemorySegment data(name + "_DATA", 8, nullptr);
+  constexpr int kPeers = 3, kRounds = 3000;
+  std::vector<std::unique_ptr<zav_test::HelperProcess>> peers;
+  for (int i = 0; i < kPeers; ++i) {
+    peers.push_back(std::make_unique<zav_test::HelperProcess>("rwlock_counter",
+                                                               zav_test::HelperArgs{name, std::to_string(kRounds)}));
+  }
+  for (auto& peer : peers) EXPECT_EQ("done 0", peer->ReadLine(60000).value_or("<no reply>"));
+  std::int32_t counter = 0;
+  std::memcpy(&counter, data.GetData(), sizeof counter);
+  EXPECT_EQ(kPeers * kRounds, counter);
+  EXPECT_EQ(0, ReaderCount(name));
+  for (auto& peer : peers) peer->Send("go");
 }
 
 // ---- Peers that die holding the lock ---------------------------------------

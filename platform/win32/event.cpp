@@ -29,12 +29,12 @@ class EventObject final : public RecordedObject {
   void Reset() { record().signalled.store(0, std::memory_order_seq_cst); }
 };
 
-ObjectFile::Spec EventSpec(LPCSTR name, bool may_create) {
-  ObjectFile::Spec spec;
-  spec.name = name;
-  spec.kind = ObjectKind::kEvent;
-  spec.may_create = may_create;
-  return spec;
+ObjectFile::Request EventRequest(LPCSTR name, bool may_create) {
+  ObjectFile::Request request;
+  request.name = name;
+  request.kind = ObjectKind::kEvent;
+  request.may_create = may_create;
+  return request;
 }
 
 // The event behind `event`, pinned; with ERROR_INVALID_HANDLE when there is none.
@@ -51,15 +51,15 @@ class PinnedEvent : public PinnedOfKind<EventObject> {
 using namespace Zav::platform;
 
 HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manual_reset, BOOL initial_state, LPCSTR name) {
-  ObjectFile::Spec spec = EventSpec(name, true);
-  spec.prepare = [manual_reset, initial_state](ObjectRecord& record) {
+  ObjectFile::Request request = EventRequest(name, true);
+  request.prepare = [manual_reset, initial_state](ObjectRecord& record) {
     record.manual_reset = manual_reset ? 1 : 0;
     record.signalled.store(initial_state ? 1 : 0);
   };
-  return CreateRecordedHandle<EventObject>(spec);
+  return CreateRecordedHandle<EventObject>(request);
 }
 
-HANDLE OpenEventA(DWORD, BOOL, LPCSTR name) { return CreateRecordedHandle<EventObject>(EventSpec(name, false)); }
+HANDLE OpenEventA(DWORD, BOOL, LPCSTR name) { return CreateRecordedHandle<EventObject>(EventRequest(name, false)); }
 
 BOOL SetEvent(HANDLE event) {
   const PinnedEvent object(event);

@@ -51,16 +51,16 @@ ViewTable& Views() {
 }
 
 HANDLE OpenMapping(const char* name, std::uint64_t size, bool may_create, bool writable) {
-  ObjectFile::Spec spec;
-  spec.name = (name != nullptr && name[0] != '\0') ? name : nullptr;
-  spec.kind = ObjectKind::kFileMapping;
-  spec.data_size = size;
-  spec.may_create = may_create;
-  if (!may_create && spec.name == nullptr) {
+  ObjectFile::Request request;
+  request.name = (name != nullptr && name[0] != '\0') ? name : nullptr;
+  request.kind = ObjectKind::kFileMapping;
+  request.data_size = size;
+  request.may_create = may_create;
+  if (!may_create && request.name == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  ObjectFile::Opened opened = ObjectFile::Open(spec);
+  ObjectFile::Opened opened = ObjectFile::Open(request);
   if (!opened.file) {
     SetLastError(opened.error);
     return nullptr;

@@ -109,13 +109,13 @@ class MutexObject final : public RecordedObject {
   std::atomic<int> held_here_;
 };
 
-ObjectFile::Spec MutexSpec(LPCSTR name, bool may_create) {
-  ObjectFile::Spec spec;
-  spec.name = name;
-  spec.kind = ObjectKind::kMutex;
-  spec.may_create = may_create;
-  spec.prepare = PrepareMutex;
-  return spec;
+ObjectFile::Request MutexRequest(LPCSTR name, bool may_create) {
+  ObjectFile::Request request;
+  request.name = name;
+  request.kind = ObjectKind::kMutex;
+  request.may_create = may_create;
+  request.prepare = PrepareMutex;
+  return request;
 }
 
 }  // namespace
@@ -124,19 +124,19 @@ ObjectFile::Spec MutexSpec(LPCSTR name, bool may_create) {
 using namespace Zav::platform;
 
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initial_owner, LPCSTR name) {
-  ObjectFile::Spec spec = MutexSpec(name, true);
+  ObjectFile::Request request = MutexRequest(name, true);
   if (initial_owner) {
     // Owned before any other process can see the new mutex.
-    spec.prepare = [](ObjectRecord& record) {
+    request.prepare = [](ObjectRecord& record) {
       PrepareMutex(record);
       pthread_mutex_lock(&record.mutex);
     };
-    spec.discard = [](ObjectRecord& record) { pthread_mutex_unlock(&record.mutex); };
+    request.discard = [](ObjectRecord& record) { pthread_mutex_unlock(&record.mutex); };
   }
-  return CreateRecordedHandle<MutexObject>(spec, initial_owner != FALSE);
+  return CreateRecordedHandle<MutexObject>(request, initial_owner != FALSE);
 }
 
-HANDLE OpenMutexA(DWORD, BOOL, LPCSTR name) { return CreateRecordedHandle<MutexObject>(MutexSpec(name, false)); }
+HANDLE OpenMutexA(DWORD, BOOL, LPCSTR name) { return CreateRecordedHandle<MutexObject>(MutexRequest(name, false)); }
 
 BOOL ReleaseMutex(HANDLE mutex) {
   const PinnedOfKind<MutexObject> object(mutex, ObjectKind::kMutex);

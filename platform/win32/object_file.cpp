@@ -94,7 +94,7 @@ ObjectRecord* MapRecord(int fd) {
 
 std::uint64_t ObjectFile::DataOffset() { return PageSize(); }
 
-ObjectFile::Opened ObjectFile::Prepare(const Spec& spec, std::uint64_t file_length) {
+ObjectFile::Opened ObjectFile::Prepare(const Request& request, std::uint64_t file_length) {
   FdGuard fd(::open(ObjectFolder(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
   if (fd.get() < 0) return Failure(ErrorOf(errno));
   ::fchmod(fd.get(), 0600);  // whatever the umask says
@@ -102,13 +102,13 @@ ObjectFile::Opened ObjectFile::Prepare(const Spec& spec, std::uint64_t file_leng
   ObjectRecord* record = MapRecord(fd.get());
   if (!record) return Failure(ErrorOf(errno));
   record->magic = kRecordMagic;
-  record->kind = static_cast<std::uint32_t>(spec.kind);
-  record->data_size = spec.data_size;
-  if (spec.prepare) spec.prepare(*record);
+  record->kind = static_cast<std::uint32_t>(request.kind);
+  record->data_size = request.data_size;
+  if (request.prepare) request.prepare(*record);
   // Held from before the file has a name: nobody can take it for a leftover.
   if (Flock(fd.get(), LOCK_SH) != 0) {
     const int error = errno;
-    if (spec.discard) spec.discard(*record);
+    if (request.discard) request.discard(*record);
     ::munmap(record, PageSize());
     return Failure(ErrorOf(error));
   }
@@ -117,19 +117,19 @@ ObjectFile::Opened ObjectFile::Prepare(const Spec& spec, std::uint64_t file_leng
   return result;
 }
 
-ObjectFile::Opened ObjectFile::Open(const Spec& spec) {
-  if (spec.data_size > kMaxDataSize) return Failure(ERROR_NOT_ENOUGH_MEMORY);
-  const std::uint64_t file_length = PageSize() + RoundUpToPage(spec.data_size);
-  if (spec.name == nullptr) return Prepare(spec, file_length);
+ObjectFile::Opened ObjectFile::Open(const Request& request) {
+  if (request.data_size > kMaxDataSize) return Failure(ERROR_NOT_ENOUGH_MEMORY);
+  const std::uint64_t file_length = PageSize() + RoundUpToPage(request.data_size);
+  if (request.name == nullptr) return Prepare(request, file_length);
 
-  if (std::strlen(spec.name) > kMaxObjectNameLength) return Failure(ERROR_FILENAME_EXCED_RANGE);
-  const std::string path = ObjectPath(spec.name);
+  if (std::strlen(request.name) > kMaxObjectNameLength) return Failure(ERROR_FILENAME_EXCED_RANGE);
+  const std::string path = ObjectPath(request.name);
   for (int round = 0; round < kMaxOpenRounds; ++round) {
     const int opened_fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (opened_fd < 0) {
       if (errno != ENOENT) return Failure(ErrorOf(errno));
-      if (!spec.may_create) return Failure(ERROR_FILE_NOT_FOUND);
-      Opened prepared = Prepare(spec, file_length);
+      if (!request.may_create) return Failure(ERROR_FILE_NOT_FOUND);
+      Opened prepared = Prepare(request, file_length);
       if (!prepared.file) return prepared;
       char self[64];
       std::snprintf(self, sizeof self, "/proc/self/fd/%d", prepared.file->fd_);
@@ -138,7 +138,7 @@ ObjectFile::Opened ObjectFile::Open(const Spec& spec) {
         return prepared;
       }
       const int error = errno;
-      if (spec.discard) spec.discard(prepared.file->Record());
+      if (request.discard) request.discard(prepared.file->Record());
       prepared.file.reset();
       if (error == EEXIST) continue;  // another process created it first: open that one
       return Failure(ErrorOf(error));
@@ -164,7 +164,7 @@ ObjectFile::Opened ObjectFile::Open(const Spec& spec) {
     ObjectRecord* record = MapRecord(fd.get());
     if (!record) return Failure(ErrorOf(errno));
     const bool fits = record->magic == kRecordMagic &&
-                      record->kind == static_cast<std::uint32_t>(spec.kind) &&
+                      record->kind == static_cast<std::uint32_t>(request.kind) &&
                       static_cast<std::uint64_t>(info.st_size) >= PageSize() + RoundUpToPage(record->data_size);
     if (!fits) {
       ::munmap(record, PageSize());

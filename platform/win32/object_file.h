@@ -21,7 +21,7 @@ namespace Zav::platform {
 
 class ObjectFile {
  public:
-  struct Spec {
+  struct Request {
     const char* name = nullptr;     // null: an unnamed object, private to this process
     ObjectKind kind = ObjectKind::kEvent;
     std::uint64_t data_size = 0;    // bytes of data after the record page (file mappings)
@@ -44,7 +44,7 @@ class ObjectFile {
   // no such object), ERROR_FILENAME_EXCED_RANGE (name longer than 260 bytes), ERROR_INVALID_HANDLE (the name belongs to an object of
   // another kind), ERROR_ACCESS_DENIED (the file belongs to another user),
   // ERROR_NOT_ENOUGH_MEMORY (no room in /dev/shm), ERROR_TOO_MANY_OPEN_FILES.
-  static Opened Open(const Spec& spec);
+  static Opened Open(const Request& request);
 
   struct Key {
    private:
@@ -65,7 +65,7 @@ class ObjectFile {
   static std::uint64_t DataOffset();
 
  private:
-  static Opened Prepare(const Spec& spec, std::uint64_t file_length);
+  static Opened Prepare(const Request& request, std::uint64_t file_length);
 
   int fd_;
   ObjectRecord* record_;

@@ -8,23 +8,23 @@
 
 namespace Zav::platform {
 
-OpenedRecord OpenRecord(ObjectFile::Spec spec) {
+OpenedRecord OpenRecord(ObjectFile::Request request) {
   OpenedRecord result;
-  if (spec.name != nullptr && spec.name[0] == '\0') spec.name = nullptr;
-  if (spec.name == nullptr) {
-    if (!spec.may_create) {
+  if (request.name != nullptr && request.name[0] == '\0') request.name = nullptr;
+  if (request.name == nullptr) {
+    if (!request.may_create) {
       result.error = ERROR_INVALID_PARAMETER;
       return result;
     }
     result.storage.local = std::make_unique<ObjectRecord>();
     ObjectRecord& record = *result.storage.local;
     record.magic = kRecordMagic;
-    record.kind = static_cast<std::uint32_t>(spec.kind);
-    if (spec.prepare) spec.prepare(record);
+    record.kind = static_cast<std::uint32_t>(request.kind);
+    if (request.prepare) request.prepare(record);
     result.storage.record = &record;
     return result;
   }
-  ObjectFile::Opened opened = ObjectFile::Open(spec);
+  ObjectFile::Opened opened = ObjectFile::Open(request);
   if (!opened.file) {
     result.error = opened.error;
     return result;

@@ -25,9 +25,9 @@ struct OpenedRecord {
   DWORD error = 0;
 };
 
-// Creates or opens the record that `spec` names, with the errors of
+// Creates or opens the record that `request` names, with the errors of
 // ObjectFile::Open; an empty name counts as no name.
-OpenedRecord OpenRecord(ObjectFile::Spec spec);
+OpenedRecord OpenRecord(ObjectFile::Request request);
 
 class RecordedObject : public Waitable {
  public:
@@ -44,11 +44,11 @@ class RecordedObject : public Waitable {
 };
 
 // Creates or opens a record as OpenRecord does and returns a new handle to a
-// T built on it as T(storage, created, args...); null with the last error set on failure. When the spec may
+// T built on it as T(storage, created, args...); null with the last error set on failure. When the request may
 // create, a success sets the last error to ERROR_ALREADY_EXISTS when the named
 // object existed and to 0 when it is new; an open-only success leaves it.
 template <class T, class... Args>
-HANDLE CreateRecordedHandle(const ObjectFile::Spec& spec, Args&&... args);
+HANDLE CreateRecordedHandle(const ObjectFile::Request& request, Args&&... args);
 
 }  // namespace Zav::platform
 
@@ -58,14 +58,14 @@ HANDLE CreateRecordedHandle(const ObjectFile::Spec& spec, Args&&... args);
 namespace Zav::platform {
 
 template <class T, class... Args>
-HANDLE CreateRecordedHandle(const ObjectFile::Spec& spec, Args&&... args) {
-  OpenedRecord opened = OpenRecord(spec);
+HANDLE CreateRecordedHandle(const ObjectFile::Request& request, Args&&... args) {
+  OpenedRecord opened = OpenRecord(request);
   if (!opened.storage.record) {
     SetLastError(opened.error);
     return nullptr;
   }
   HANDLE handle = InsertHandle(std::make_shared<T>(std::move(opened.storage), !opened.existed, std::forward<Args>(args)...));
-  if (spec.may_create) SetLastError(opened.existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  if (request.may_create) SetLastError(opened.existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return handle;
 }
 

@@ -34,12 +34,12 @@ class SemaphoreObject final : public RecordedObject {
   }
 };
 
-ObjectFile::Spec SemaphoreSpec(LPCSTR name, bool may_create) {
-  ObjectFile::Spec spec;
-  spec.name = name;
-  spec.kind = ObjectKind::kSemaphore;
-  spec.may_create = may_create;
-  return spec;
+ObjectFile::Request SemaphoreRequest(LPCSTR name, bool may_create) {
+  ObjectFile::Request request;
+  request.name = name;
+  request.kind = ObjectKind::kSemaphore;
+  request.may_create = may_create;
+  return request;
 }
 
 }  // namespace
@@ -52,16 +52,16 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG initial_count, LONG maximum_
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  ObjectFile::Spec spec = SemaphoreSpec(name, true);
-  spec.prepare = [initial_count, maximum_count](ObjectRecord& record) {
+  ObjectFile::Request request = SemaphoreRequest(name, true);
+  request.prepare = [initial_count, maximum_count](ObjectRecord& record) {
     record.count.store(initial_count);
     record.maximum = maximum_count;
   };
-  return CreateRecordedHandle<SemaphoreObject>(spec);
+  return CreateRecordedHandle<SemaphoreObject>(request);
 }
 
 HANDLE OpenSemaphoreA(DWORD, BOOL, LPCSTR name) {
-  return CreateRecordedHandle<SemaphoreObject>(SemaphoreSpec(name, false));
+  return CreateRecordedHandle<SemaphoreObject>(SemaphoreRequest(name, false));
 }
 
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG release_count, LPLONG previous_count) {

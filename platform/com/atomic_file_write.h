@@ -1,0 +1,22 @@
+// Replacing a file so that a crash, a full disk or a failed write never
+// leaves it truncated: the new content goes to a temporary file in the same
+// folder, is flushed to the disk, and is then renamed over the target.
+#pragma once
+
+#include "platform/win32/last_error.h"
+
+#include <string>
+#include <string_view>
+
+namespace Zav::com {
+
+// Writes `bytes` as the whole content of the file at `disk_path` (a Linux
+// path). A new file gets the usual permissions (0666 less the umask); an
+// existing file keeps its permission bits. The temporary file is named after
+// the target with ".~" and a unique number appended, and is removed again
+// when anything fails. Result: S_OK, or the failing call's Win32 error as an
+// HRESULT (ERROR_PATH_NOT_FOUND for a missing folder, ERROR_DISK_FULL, ...);
+// the target is then unchanged.
+HRESULT WriteFileAtomically(const std::string& disk_path, std::string_view bytes);
+
+}  // namespace Zav::com

@@ -7,6 +7,11 @@ if(ZAV_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra)
+# GCC 12's -Wrestrict misfires inside libstdc++'s own string code in optimised
+# builds (GCC bug 105651); it reports nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
 # Debug builds carry line tables only: full debug info makes the static
 # libraries and test links several times slower for little gain here.
 string(REPLACE "-g" "-g1" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")

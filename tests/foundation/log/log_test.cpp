@@ -2,6 +2,11 @@
 // splitting and indentation, the outputs' switches, the forced message, the
 // message-box caption, and intact lines when several threads log at once.
 // Each test gets a temporary LOCALAPPDATA, a fixed clock and captured sinks.
+
+// GCC 12 takes Boost.Function's small-object copy of a lambda slot, inlined
+// into a test body, for a read of uninitialised bytes in optimised builds.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
 #include "foundation/log/log.h"
 
 #include "foundation/log/log_clock.h"

@@ -190,8 +190,8 @@ class XmlDocument {
   // ISO-8859-1, US-ASCII and windows-1252).
   HRESULT Load(const char* path);
 
-  // As Load, from the markup `text` (UTF-8 unless its declaration says
-  // otherwise).
+  // As Load, from the markup `text`, which is UTF-8 whatever encoding its
+  // declaration names (a text in memory is already decoded).
   HRESULT LoadXml(std::string_view text);
 
   // Why the last load failed ("line 3, column 7: mismatched tag"); empty
@@ -222,7 +222,9 @@ class XmlDocument {
   HRESULT SaveIndented(const char* path, XmlFileEncoding encoding) const;
 
  private:
-  HRESULT Parse(std::string_view bytes);
+  // `encoding` null: as the bytes and their declaration say; otherwise this
+  // encoding, whatever the declaration names.
+  HRESULT Parse(std::string_view bytes, const char* encoding);
 
   std::unique_ptr<XmlNode> document_;
   std::string parse_error_;

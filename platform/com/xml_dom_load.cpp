@@ -180,10 +180,10 @@ bool ReadWholeFile(const std::string& disk_path, std::string& bytes, int& error)
 
 }  // namespace
 
-HRESULT XmlDocument::Parse(std::string_view bytes) {
+HRESULT XmlDocument::Parse(std::string_view bytes, const char* encoding) {
   Clear();
   parse_error_.clear();
-  std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate(nullptr));
+  std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate(encoding));
   if (!parser) {
     parse_error_ = "out of memory";
     return E_OUTOFMEMORY;
@@ -222,7 +222,7 @@ HRESULT XmlDocument::Parse(std::string_view bytes) {
   return S_OK;
 }
 
-HRESULT XmlDocument::LoadXml(std::string_view text) { return Parse(text); }
+HRESULT XmlDocument::LoadXml(std::string_view text) { return Parse(text, "UTF-8"); }
 
 HRESULT XmlDocument::Load(const char* path) {
   Clear();
@@ -234,7 +234,7 @@ HRESULT XmlDocument::Load(const char* path) {
     parse_error_ = "cannot read " + disk_path;
     return HRESULT_FROM_WIN32(Zav::platform::Win32PathErrorFromErrno(error, disk_path.c_str()));
   }
-  return Parse(bytes);
+  return Parse(bytes, nullptr);
 }
 
 }  // namespace Zav::com

@@ -112,7 +112,6 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDocument{"document type", "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>"},
                       BadDocument{"undeclared element prefix", "<p:a/>"},
                       BadDocument{"undeclared attribute prefix", "<a dt:dt=\"int\">1</a>"},
-                      BadDocument{"unknown encoding", "<?xml version=\"1.0\" encoding=\"x-none\"?><a/>"},
                       BadDocument{"nested too deep", [] {
                                     std::string deep;
                                     for (std::size_t i = 0; i <= Zav::com::kMaxElementDepth; ++i) deep += "<a>";
@@ -135,8 +134,17 @@ TEST(XmlDomTest, ReadsWindows1252AndUtf16Files) {
   ASSERT_EQ(S_OK, document.Load(folder.Path("ansi.xml").c_str())) << document.ParseError();
   EXPECT_EQ("\xE2\x82\xAC", document.DocumentElement()->Text());
 
+  folder.Write("unknown.xml", "<?xml version=\"1.0\" encoding=\"x-none\"?><a/>");
+  EXPECT_EQ(E_FAIL, document.Load(folder.Path("unknown.xml").c_str()));
+
   folder.Write("wide.xml", std::string("\xFF\xFE<\0a\0>\0\xAC\x20<\0/\0a\0>\0", 18));
   ASSERT_EQ(S_OK, document.Load(folder.Path("wide.xml").c_str())) << document.ParseError();
+  EXPECT_EQ("\xE2\x82\xAC", document.DocumentElement()->Text());
+}
+
+TEST(XmlDomTest, MarkupInMemoryIsUtf8WhateverItsDeclarationSays) {
+  XmlDocument document;
+  ASSERT_EQ(S_OK, document.LoadXml("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\xE2\x82\xAC</a>"));
   EXPECT_EQ("\xE2\x82\xAC", document.DocumentElement()->Text());
 }
 

@@ -21,6 +21,8 @@ enum class ObjectKind : std::uint32_t {
   kEvent = 4,
   kThread = 5,
   kProcess = 6,
+  kPipe = 7,
+  kJob = 8,
 };
 
 class Waitable;

@@ -244,7 +244,7 @@ bool FormatDateTime(DATE date, std::string& text) {
   unsigned month = 0, day = 0;
   CivilFromDays(days + kDateEpoch, year, month, day);
   if (year > 9999) return false;
-  char buffer[40];
+  char buffer[96];  // room for any value the compiler cannot bound
   const LONGLONG second_of_day = milliseconds / 1000;
   std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02lld:%02lld:%02lld", static_cast<long long>(year),
                 month, day, static_cast<long long>(second_of_day / 3600),

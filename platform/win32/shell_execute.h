@@ -1,0 +1,77 @@
+// Opening documents, folders and web addresses with the desktop's opener,
+// the ShellExecuteA verbs "open" and "explore". The opener is the
+// freedesktop xdg-open, found at a fixed absolute path and handed the target
+// as its one argument (no shell); a hook replaces it, so tests launch
+// nothing. Programs are never started this way: the opener decides what
+// opens a target, as the desktop would on a double click.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/win32/types.h"
+
+// The results below 33 that ShellExecuteA gives instead of a success value.
+#ifndef SE_ERR_FNF
+#define SE_ERR_FNF 2
+#endif
+#ifndef SE_ERR_PNF
+#define SE_ERR_PNF 3
+#endif
+#ifndef SE_ERR_ACCESSDENIED
+#define SE_ERR_ACCESSDENIED 5
+#endif
+#ifndef SE_ERR_OOM
+#define SE_ERR_OOM 8
+#endif
+#ifndef SE_ERR_NOASSOC
+#define SE_ERR_NOASSOC 31
+#endif
+// The last error of a target that no program is associated with.
+#ifndef ERROR_NO_ASSOCIATION
+#define ERROR_NO_ASSOCIATION 1155
+#endif
+
+// Opens `file` with `verb`:
+// - null or "open": a web or other address (a scheme of two or more
+//   characters and ':', such as "https://...") is handed over as it is; any
+//   other text is a path (Windows form, mapped to the disk; relative to
+//   `directory` when that is given, else to the current folder) that must
+//   name an existing file or folder, handed over as an absolute disk path.
+// - "explore": a path that must name an existing folder.
+// Verbs compare ignoring case. `parameters` (meaningful only for programs) is
+// accepted and not used; `show` is passed to the hook; `window` is ignored.
+// Result: a value greater than 32 when the opener took the target; otherwise
+// SE_ERR_FNF (no such file, or null `file`), SE_ERR_PNF ("explore" of
+// something that is not a folder), SE_ERR_NOASSOC (another verb such as
+// "runas" or "print", or the opener failed or is not installed), with the
+// last error set accordingly.
+HINSTANCE ShellExecuteA(HWND window, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show);
+
+namespace Zav::platform {
+
+// What ShellExecuteA hands to the opener.
+struct ShellOpenRequest {
+  std::string verb;    // "open" or "explore", in lower case
+  std::string target;  // the address as given, or an absolute disk path ("/...")
+  INT show = 0;        // the SW_* command the caller gave
+};
+
+// An opener: true when it took the target.
+using ShellOpenHook = std::function<bool(const ShellOpenRequest& request)>;
+
+// Installs hook for later calls and returns the one it replaces (empty while
+// the desktop opener was in place); an empty hook restores the desktop opener.
+ShellOpenHook set_shell_open_hook(ShellOpenHook hook);
+
+// The desktop opener: starts xdg-open (from /usr/bin, /usr/local/bin or /bin)
+// with `target` as its one argument and this process's environment, no
+// descriptors beyond the standard three. Waits up to
+// kDesktopOpenerWaitMilliseconds for it: true when it ended with exit code 0
+// or still runs then (it handed the target to a program that keeps running;
+// it is reaped when it ends); false when it is not installed, cannot be
+// started or failed.
+inline constexpr int kDesktopOpenerWaitMilliseconds = 5000;
+bool OpenWithDesktopOpener(const std::string& target);
+
+}  // namespace Zav::platform

@@ -11,6 +11,17 @@
 
 #include "platform/win32/types.h"
 
+// The show commands a caller passes (as CreateProcessA's start-up record has them).
+#ifndef SW_HIDE
+#define SW_HIDE 0
+#endif
+#ifndef SW_SHOWNORMAL
+#define SW_SHOWNORMAL 1
+#endif
+#ifndef SW_SHOW
+#define SW_SHOW 5
+#endif
+
 // The results below 33 that ShellExecuteA gives instead of a success value.
 #ifndef SE_ERR_FNF
 #define SE_ERR_FNF 2

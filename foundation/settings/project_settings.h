@@ -55,7 +55,8 @@ class CProjectSettings : public CObject, public sProjectSettingsRecord {
   // its own first: a version outside 8 to 11 (badSchema) or data cut short
   // (endOfFile) leave this object's record as it was; a complete record is
   // swapped in, and when an option lies outside its range CArchiveException
-  // badIndex is raised after that (ColourPalette keeps its value then).
+  // badIndex is raised after that. ColourPalette is taken only when it lies
+  // in 0 to 3.
   // Exceptions are CArchiveException* / CFileException*.
   void SerializeSettings(CArchive& ar);
 

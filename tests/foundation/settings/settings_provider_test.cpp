@@ -72,6 +72,10 @@ void SaveAndSwitch() {
   int n = 0;
   Say("read_back", provider.GetSettings("A")->ReadInt("n", n) != FALSE && n == 5);
   provider.GetSettings("A")->WriteInt("n", 6);
+  CString vej;
+  Say("vej_before", provider.GetVejInstanceFolder(vej));
+  provider.MakeVejInstanceFolder();
+  Say("vej_after", provider.GetVejInstanceFolder(vej));
   provider.SetFileMode(false);
   Say("mode", CString(provider.IsFileMode() ? "file" : "registry"));
   Say("registry_path", provider.GetSettings("A")->GetSectionPath());
@@ -232,6 +236,9 @@ TEST_F(SettingsProviderTest, FileModeSavesOnRequestAndSwitchesToTheRegistry) {
   EXPECT_EQ("yes", facts["saved"]);
   EXPECT_EQ("no", facts["saved_again"]);
   EXPECT_EQ("yes", facts["read_back"]);
+  EXPECT_EQ("no", facts["vej_before"]);
+  EXPECT_EQ("yes", facts["vej_after"]);
+  EXPECT_TRUE(std::filesystem::is_directory(Disk("P1/Settings/Display/Display1/Vej/Main")));
   EXPECT_EQ("registry", facts["mode"]);
   EXPECT_EQ(std::string(BuildKeyPath(AfxGetAppName(), "Main\\A", 2, 2).GetString()), facts["registry_path"]);
   EXPECT_EQ("no", facts["saved_in_registry_mode"]);

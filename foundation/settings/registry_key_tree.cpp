@@ -2,24 +2,11 @@
 // each deletion shifts the rest) and key-tree copying (values, then
 // sub-keys, each copied by the same function one level down).
 #include "foundation/settings/registry_key_tree.h"
+#include "foundation/settings/registry_key_closer.h"
 
 #include <vector>
 
 namespace {
-
-// Closes a key when the scope ends.
-class KeyCloser {
- public:
-  explicit KeyCloser(HKEY key) : key_(key) {}
-  KeyCloser(const KeyCloser&) = delete;
-  KeyCloser& operator=(const KeyCloser&) = delete;
-  ~KeyCloser() {
-    if (key_ != nullptr) RegCloseKey(key_);
-  }
-
- private:
-  HKEY key_;
-};
 
 constexpr DWORD kDeleteNameCapacity = 256;
 constexpr DWORD kCopyNameCapacity = 261;
@@ -55,7 +42,7 @@ LONG DeleteKeyTree(HKEY root, const char* subKey) {
   HKEY key = nullptr;
   LONG rc = RegOpenKeyExA(root, subKey, 0, DELETE | KEY_ENUMERATE_SUB_KEYS, &key);
   if (rc != ERROR_SUCCESS) return rc;
-  KeyCloser closer(key);
+  RegistryKeyCloser closer(key);
   for (;;) {
     char child[kDeleteNameCapacity];
     DWORD length = kDeleteNameCapacity;
@@ -73,7 +60,7 @@ LONG CopyKeyTree(HKEY source, HKEY destinationParent, const CString& name) {
   LONG rc = RegCreateKeyExA(destinationParent, name, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
                             &destination, nullptr);
   if (rc != ERROR_SUCCESS) return rc;
-  KeyCloser closer(destination);
+  RegistryKeyCloser closer(destination);
 
   rc = CopyValues(source, destination);
   if (rc != ERROR_SUCCESS) return rc;
@@ -89,7 +76,7 @@ LONG CopyKeyTree(HKEY source, HKEY destinationParent, const CString& name) {
     HKEY child_key = nullptr;
     rc = RegOpenKeyExA(source, child, 0, KEY_ALL_ACCESS, &child_key);
     if (rc != ERROR_SUCCESS) return rc;
-    KeyCloser child_closer(child_key);
+    RegistryKeyCloser child_closer(child_key);
     rc = CopyKeyTree(child_key, destination, child);
     if (rc != ERROR_SUCCESS) return rc;
   }

@@ -2,6 +2,7 @@
 // calls on the key paths of registry_key_path.h, with the key trees of
 // registry_key_tree.h doing the recursive work.
 #include "foundation/settings/registry_settings_utilities.h"
+#include "foundation/settings/registry_key_closer.h"
 
 #include "foundation/settings/dotted_version.h"
 #include "foundation/settings/registry_key_path.h"
@@ -26,19 +27,6 @@ const char kInstallRecordsProduct[] = "Survey manager";
 const char kInstallDirValue[] = "InstallDir";
 constexpr DWORD kVersionNameCapacity = 256;
 
-// Closes a key when the scope ends.
-class KeyCloser {
- public:
-  explicit KeyCloser(HKEY key) : key_(key) {}
-  KeyCloser(const KeyCloser&) = delete;
-  KeyCloser& operator=(const KeyCloser&) = delete;
-  ~KeyCloser() {
-    if (key_ != nullptr) RegCloseKey(key_);
-  }
-
- private:
-  HKEY key_;
-};
 
 HKEY OpenKey(HKEY root, const char* path, REGSAM access) {
   HKEY key = nullptr;
@@ -77,9 +65,9 @@ bool CopySettings(CZAVRegistry& source, CZAVRegistry& destination, const CString
   const CString destination_path = destination.GetSectionPath();
   if (source_path == destination_path) return name.IsEmpty();
   HKEY source_key = OpenKey(HKEY_CURRENT_USER, source_path, KEY_READ);
-  KeyCloser source_closer(source_key);
+  RegistryKeyCloser source_closer(source_key);
   HKEY destination_key = OpenKey(HKEY_CURRENT_USER, destination_path, KEY_ALL_ACCESS);
-  KeyCloser destination_closer(destination_key);
+  RegistryKeyCloser destination_closer(destination_key);
   if (source_key == nullptr || destination_key == nullptr) return false;
   return CopyKeyTree(source_key, destination_key, name) == ERROR_SUCCESS;
 }
@@ -99,27 +87,27 @@ void CZAVRegistry::DeleteSettingsSection(const char* application, CString sectio
 bool DeleteSettingsValue(const char* application, CString section, const CString& valueName, int product, int area) {
   HKEY key = OpenKey(HKEY_CURRENT_USER, BuildKeyPath(application, section, product, area), DELETE | KEY_SET_VALUE);
   if (key == nullptr) return false;
-  KeyCloser closer(key);
+  RegistryKeyCloser closer(key);
   return RegDeleteValueA(key, valueName) == ERROR_SUCCESS;
 }
 
 bool SettingsKeyExists(const char* application, int product, int area) {
   HKEY key = OpenKey(HKEY_CURRENT_USER, BuildKeyPath(application, nullptr, product, area), KEY_QUERY_VALUE);
-  KeyCloser closer(key);
+  RegistryKeyCloser closer(key);
   return key != nullptr;
 }
 
 bool ReadRegistryString(HKEY root, const CString& subKey, const CString& valueName, CString& out) {
   HKEY key = OpenKey(root, subKey, KEY_QUERY_VALUE);
   if (key == nullptr) return false;
-  KeyCloser closer(key);
+  RegistryKeyCloser closer(key);
   return Zav::settings::QueryStringValue(key, valueName, out) == ERROR_SUCCESS;
 }
 
 bool ReadRegistryDword(HKEY root, const CString& subKey, const CString& valueName, DWORD& out) {
   HKEY key = OpenKey(root, subKey, KEY_QUERY_VALUE);
   if (key == nullptr) return false;
-  KeyCloser closer(key);
+  RegistryKeyCloser closer(key);
   DWORD size = sizeof(out);
   return RegQueryValueExA(key, valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(&out), &size) == ERROR_SUCCESS;
 }
@@ -130,10 +118,10 @@ void MigrateSettings(int product) {
   if (product != kNewProduct) return;
   if (SettingsKeyExists(nullptr, kNewProduct, 0) || !SettingsKeyExists(nullptr, kOldProduct, 0)) return;
   HKEY source = OpenKey(HKEY_CURRENT_USER, BuildKeyPath(nullptr, nullptr, kOldProduct, 0), KEY_READ);
-  KeyCloser source_closer(source);
+  RegistryKeyCloser source_closer(source);
   const CString parent_path = CString("Software\\ZAV") + Zav::settings::ProductKeyLevel(kOldProduct);
   HKEY parent = OpenKey(HKEY_CURRENT_USER, parent_path, KEY_ALL_ACCESS);
-  KeyCloser parent_closer(parent);
+  RegistryKeyCloser parent_closer(parent);
   if (source == nullptr || parent == nullptr) return;
   CopyKeyTree(source, parent, "8.0");
 }
@@ -165,7 +153,7 @@ std::string GetInstallFolder(const int& product, std::string lowest, std::string
   records_path.Format("SOFTWARE\\ZAV\\%s", kInstallRecordsProduct);
   HKEY records = OpenKey(HKEY_LOCAL_MACHINE, records_path, KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS);
   if (records == nullptr) return std::string();
-  KeyCloser closer(records);
+  RegistryKeyCloser closer(records);
 
   DottedVersion best(std::move(lowest));
   const DottedVersion upper(std::move(bound));
@@ -184,7 +172,7 @@ std::string GetInstallFolder(const int& product, std::string lowest, std::string
 
   HKEY version = OpenKey(records, best.Text().c_str(), KEY_QUERY_VALUE);
   if (version == nullptr) return std::string();
-  KeyCloser version_closer(version);
+  RegistryKeyCloser version_closer(version);
   CString folder;
   if (Zav::settings::QueryStringValue(version, kInstallDirValue, folder) != ERROR_SUCCESS) return std::string();
   return std::string(folder.GetString());

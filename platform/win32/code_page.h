@@ -123,5 +123,7 @@ std::string Utf16ToUtf8(std::wstring_view utf16);
 // with 0xE0-0xFE, and the pairs 0x8A/0x9A, 0x8C/0x9C, 0x8E/0x9E, 0x9F/0xFF.
 unsigned char AnsiToLower(unsigned char byte);
 unsigned char AnsiToUpper(unsigned char byte);
+// Whether two ANSI texts are equal under that folding.
+bool AnsiEqualNoCase(std::string_view a, std::string_view b);
 
 }  // namespace Zav::platform

@@ -20,16 +20,6 @@ bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
 
 unsigned char AsciiLower(unsigned char ch) { return ch >= 'A' && ch <= 'Z' ? ch + ('a' - 'A') : ch; }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Zav::platform::AnsiToLower(static_cast<unsigned char>(a[i])) !=
-        Zav::platform::AnsiToLower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // A path as root ("C:\", "C:", "\\server\share", "\" or "" for a relative
 // path) and its folder and file names.
@@ -135,11 +125,11 @@ BOOL PathRelativePathToA(LPSTR path, LPCSTR from, DWORD from_attributes, LPCSTR 
   SplitPath source = Split(from);
   const SplitPath target = Split(to);
   if (!(from_attributes & FILE_ATTRIBUTE_DIRECTORY) && !source.names.empty()) source.names.pop_back();
-  if (!EqualNoCase(source.root, target.root)) return FALSE;
+  if (!Zav::platform::AnsiEqualNoCase(source.root, target.root)) return FALSE;
 
   std::size_t common = 0;
   while (common < source.names.size() && common < target.names.size() &&
-         EqualNoCase(source.names[common], target.names[common])) {
+         Zav::platform::AnsiEqualNoCase(source.names[common], target.names[common])) {
     ++common;
   }
   if (source.root.empty() && common == 0) return FALSE;  // two relative paths with nothing in common

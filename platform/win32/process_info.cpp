@@ -45,16 +45,6 @@ std::string ProgramDiskPath() {
   }
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Zav::platform::AnsiToLower(static_cast<unsigned char>(a[i])) !=
-        Zav::platform::AnsiToLower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 struct CommandLines {
   std::string ansi;
@@ -100,7 +90,7 @@ std::vector<std::string> NamesLike(std::string_view name) {
   for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
     const std::string_view entry_name = text.substr(0, text.find('='));
-    if (EqualNoCase(entry_name, name)) names.emplace_back(entry_name);
+    if (Zav::platform::AnsiEqualNoCase(entry_name, name)) names.emplace_back(entry_name);
   }
   return names;
 }
@@ -117,8 +107,8 @@ HMODULE GetModuleHandleA(LPCSTR module_name) {
   const std::string path = Zav::platform::ToWindowsPath(ProgramDiskPath());
   const std::string own = path.substr(path.find_last_of('\\') + 1);
   const std::string_view asked(module_name);
-  if (EqualNoCase(asked, own) || EqualNoCase(asked, own + ".exe")) return ProgramHandle();
-  if (EqualNoCase(asked, "kernel32.dll") || EqualNoCase(asked, "kernel32")) return SystemModuleHandle();
+  if (Zav::platform::AnsiEqualNoCase(asked, own) || Zav::platform::AnsiEqualNoCase(asked, own + ".exe")) return ProgramHandle();
+  if (Zav::platform::AnsiEqualNoCase(asked, "kernel32.dll") || Zav::platform::AnsiEqualNoCase(asked, "kernel32")) return SystemModuleHandle();
   SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;
 }

@@ -1,0 +1,278 @@
+// CIpcBuffer: 1-based tables and records over a Zav::MultiIPCBuffer. Each
+// operation turns the table number into a block index (which the buffer
+// checks), bounds the record number by the table's slots and every copy by
+// the block and the caller's area, and reads through the buffer's read-only
+// accessors so that reading never counts as a change.
+#include "foundation/ipc/ipc_buffer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "foundation/time/windows_time.h"
+#include "platform/win32/waits.h"
+
+namespace {
+
+// How long Exists waits for the shared lock.
+constexpr DWORD kExistsTimeoutMs = 1000;
+
+// Table t is block t - 1; a table below 1 becomes an index the buffer refuses.
+std::uint32_t BlockOf(int t)
+{
+    return static_cast<std::uint32_t>(t) - 1u;
+}
+
+CZAVTime TimeAt(const sTimeValue* stored)
+{
+    if (stored == nullptr) {
+        return CZAVTime();
+    }
+    sTimeValue value{};
+    std::memcpy(&value, stored, sizeof value);
+    return CZAVTime(value);
+}
+
+} // namespace
+
+CIpcBuffer::CIpcBuffer(const CString& name, int mode)
+    : m_writer(mode == kWriterMode), m_name(name), m_buffer(std::string(name.GetString(), name.GetLength()))
+{
+}
+
+CIpcBuffer::~CIpcBuffer() = default;
+
+// ---- Locking -------------------------------------------------------------------
+
+bool CIpcBuffer::Lock()
+{
+    if (m_writer) {
+        return m_buffer.LockExclusive(INFINITE);
+    }
+    if (!m_buffer.LockShared(INFINITE)) {
+        return false;
+    }
+    if (m_buffer.GetBlockCount() == 0) {
+        m_buffer.Unlock();
+        return false;
+    }
+    return true;
+}
+
+bool CIpcBuffer::HasTables()
+{
+    if (m_buffer.IsLocked()) {
+        return m_buffer.GetBlockCount() != 0;
+    }
+    const bool locked = m_writer ? m_buffer.LockExclusive(INFINITE) : m_buffer.LockShared(INFINITE);
+    if (!locked) {
+        return false;
+    }
+    const bool hasTables = m_buffer.GetBlockCount() != 0;
+    m_buffer.Unlock();
+    return hasTables;
+}
+
+// ---- Records -------------------------------------------------------------------
+
+int CIpcBuffer::ReadRecord(int t, int r, void* destination, UINT capacity)
+{
+    const Zav::MultiIPCBuffer& buffer = m_buffer;
+    const std::uint32_t block = BlockOf(t);
+    const std::uint32_t slots = buffer.GetSlotCount(block);
+    if (r < 1 || static_cast<std::uint32_t>(r) > slots) {
+        return 0;
+    }
+    const std::uint32_t length = std::min(buffer.GetRecordSize(block), capacity);
+    if (length > 0) {
+        std::memcpy(destination, buffer.GetRecord(block, static_cast<std::uint32_t>(r) - 1), length);
+    }
+    return 1;
+}
+
+int CIpcBuffer::WriteRecord(int t, int r, const void* source, UINT length)
+{
+    const std::uint32_t block = BlockOf(t);
+    const std::uint32_t slots = m_buffer.GetSlotCount(block);
+    if (r < 1 || static_cast<std::uint32_t>(r) > slots) {
+        return 0;
+    }
+    const std::uint32_t count = std::min(m_buffer.GetRecordSize(block), length);
+    if (count > 0) {
+        std::memcpy(m_buffer.GetRecord(block, static_cast<std::uint32_t>(r) - 1), source, count);
+    }
+    return 1;
+}
+
+int CIpcBuffer::WriteRecordResize(int t, int r, const void* source, UINT length)
+{
+    const std::uint32_t block = BlockOf(t);
+    if (m_buffer.GetRecordSize(block) < length) {
+        const std::uint64_t grown = std::uint64_t{length} * m_buffer.GetSlotCount(block);
+        if (grown > std::numeric_limits<std::uint32_t>::max()) {
+            return 0;
+        }
+        m_buffer.ResizeBlock(block, static_cast<std::uint32_t>(grown), false);
+        m_buffer.SetRecordSize(block, length);
+    }
+    if (r < 1 || static_cast<std::uint32_t>(r) > m_buffer.GetSlotCount(block)) {
+        return 0;
+    }
+    if (length > 0) {
+        std::memcpy(m_buffer.GetRecord(block, static_cast<std::uint32_t>(r) - 1), source, length);
+    }
+    return 1;
+}
+
+int CIpcBuffer::GetLatestRecordNumber(int t)
+{
+    const Zav::MultiIPCBuffer& buffer = m_buffer;
+    const std::uint32_t block = BlockOf(t);
+    const std::uint32_t count = buffer.GetRecordCount(block);
+    if (count == 0) {
+        return 0;
+    }
+    if (!buffer.IsRingBlock(block)) {
+        return static_cast<int>(count);
+    }
+    const std::uint32_t latest = buffer.GetLatestRecordIndex(block);
+    return latest == buffer.GetSlotCount(block) ? 0 : static_cast<int>(latest + 1);
+}
+
+// ---- Tables --------------------------------------------------------------------
+
+int CIpcBuffer::CreateTables(int count, const int* ids, const UINT* sizes, const UINT* recordSizes)
+{
+    if (ids != nullptr && sizes != nullptr && recordSizes != nullptr) {
+        for (int k = 0; k < count; ++k) {
+            m_buffer.AddBlock(ids[k], sizes[k], recordSizes[k]);
+        }
+    }
+    return static_cast<int>(m_buffer.GetBlockCount());
+}
+
+int CIpcBuffer::RemoveTablesFrom(int t)
+{
+    // t below 1 reaches the buffer as an index it refuses.
+    while (t < 1 || m_buffer.GetBlockCount() >= static_cast<std::uint32_t>(t)) {
+        m_buffer.RemoveBlock(BlockOf(t));
+    }
+    return 1;
+}
+
+int CIpcBuffer::ClearTables()
+{
+    const std::uint32_t count = m_buffer.GetBlockCount();
+    for (std::uint32_t block = 0; block < count; ++block) {
+        const std::uint32_t size = m_buffer.GetBlockSize(block);
+        if (size > 0) {
+            std::memset(m_buffer.GetBlockData(block), 0, size);
+        }
+    }
+    return static_cast<int>(count);
+}
+
+UINT CIpcBuffer::GetTableDataSize(int t)
+{
+    if (!m_buffer.IsLocked()) {
+        return 0;
+    }
+    const Zav::MultiIPCBuffer& buffer = m_buffer;
+    const std::uint32_t block = BlockOf(t);
+    const std::uint32_t size = buffer.GetBlockSize(block);
+    if (buffer.GetBlockId(block) == kWholeBlockTableId) {
+        return size;
+    }
+    const std::uint64_t records = std::uint64_t{buffer.GetRecordCount(block)} * buffer.GetRecordSize(block);
+    return static_cast<UINT>(std::min<std::uint64_t>(records, size));
+}
+
+int CIpcBuffer::ReadTable(int t, void* destination, UINT capacity)
+{
+    const UINT length = std::min(GetTableDataSize(t), capacity);
+    if (length > 0) {
+        const Zav::MultiIPCBuffer& buffer = m_buffer;
+        std::memcpy(destination, buffer.GetBlockData(BlockOf(t)), length);
+    }
+    return 1;
+}
+
+int CIpcBuffer::WriteTable(int t, const void* source, UINT length)
+{
+    const std::uint32_t block = BlockOf(t);
+    const std::uint32_t count = std::min(m_buffer.GetBlockSize(block), length);
+    if (count > 0) {
+        std::memcpy(m_buffer.GetBlockData(block), source, count);
+    }
+    return 1;
+}
+
+int CIpcBuffer::WriteTableAt(int t, UINT offset, const void* source, UINT length)
+{
+    const std::uint32_t block = BlockOf(t);
+    if (std::uint64_t{offset} + length > m_buffer.GetBlockSize(block)) {
+        return 0;
+    }
+    if (length > 0) {
+        std::memcpy(m_buffer.GetBlockData(block) + offset, source, length);
+    }
+    return 1;
+}
+
+int CIpcBuffer::CopyBytes(int, void* destination, const void* source, UINT length)
+{
+    if (length > 0 && destination != nullptr && source != nullptr) {
+        std::memmove(destination, source, length);
+    }
+    return 1;
+}
+
+// ---- Times ---------------------------------------------------------------------
+
+CZAVTime CIpcBuffer::GetLatestTime()
+{
+    return TimeAt(std::as_const(m_buffer).GetLatestTime());
+}
+
+int CIpcBuffer::GetLatestTime(SYSTEMTIME& time)
+{
+    time = TimeToSystemTime(GetLatestTime());
+    return 1;
+}
+
+CZAVTime CIpcBuffer::GetTableTime(int t)
+{
+    return TimeAt(std::as_const(m_buffer).GetBlockTime(BlockOf(t)));
+}
+
+int CIpcBuffer::GetTableTime(int t, SYSTEMTIME& time)
+{
+    time = TimeToSystemTime(GetTableTime(t));
+    return 1;
+}
+
+int CIpcBuffer::SetTableTime(int t, const SYSTEMTIME& time)
+{
+    m_buffer.SetBlockTime(BlockOf(t), CZAVTime(SystemTimeToTimeValue(time)));
+    return 1;
+}
+
+int CIpcBuffer::SetTableTimeNow(int t)
+{
+    m_buffer.SetBlockTime(BlockOf(t), GetCurrentTimeUtc());
+    return 1;
+}
+
+bool CIpcBuffer::Exists(const CString& name)
+{
+    Zav::MultiIPCBuffer buffer(std::string(name.GetString(), name.GetLength()));
+    const bool locked = buffer.LockShared(kExistsTimeoutMs);
+    const bool exists = locked && buffer.GetBlockCount() > 0;
+    if (locked) {
+        buffer.Unlock();
+    }
+    return exists;
+}

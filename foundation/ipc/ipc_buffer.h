@@ -1,0 +1,125 @@
+// CIpcBuffer: the handle through which the display, the controller link and
+// the survey configuration open one named shared-memory buffer of the
+// controller and treat its blocks as tables of records. Tables and records are
+// numbered from 1: table t is block t - 1 of the Zav::MultiIPCBuffer and record
+// r its record r - 1. A handle is a writer (the side that fills the tables) or
+// a reader; the peer decides sizes and counts, so every copy out of or into
+// the shared memory stays inside the block and inside the caller's area.
+#pragma once
+
+#include "foundation/ipc/multi_ipc_buffer.h"
+#include "foundation/time/zav_time.h"
+#include "platform/mfc/mfc_string.h"
+#include "platform/win32/system_time.h"
+#include "platform/win32/types.h"
+
+// Every operation that names a table t throws std::out_of_range "IPCBuffer:
+// Invalid block index" when t is below 1 or above the table count, before
+// anything is copied. Except Lock, HasTables and Exists no operation locks:
+// the caller holds the lock around them (Lock, then m_buffer.Unlock()),
+// exclusive for the writing ones. One handle serves one thread at a time.
+class CIpcBuffer {
+public:
+    // The mode that opens a writer; any other opens a reader.
+    static constexpr int kWriterMode = 1;
+    // Tables with this id are read whole: their data size is the block size.
+    static constexpr int kWholeBlockTableId = 85;
+
+    // Opens the buffer `name`, or creates it empty when nobody has (see
+    // Zav::MultiIPCBuffer). Throws std::exception when a named object cannot
+    // be made.
+    CIpcBuffer(const CString& name, int mode);
+    // Destroys the buffer object without unlocking.
+    ~CIpcBuffer();
+    CIpcBuffer(const CIpcBuffer&) = delete;
+    CIpcBuffer& operator=(const CIpcBuffer&) = delete;
+
+    bool IsWriter() const { return m_writer; }
+    const CString& GetName() const { return m_name; }
+
+    // ---- Locking ------------------------------------------------------------
+    // Writer: the exclusive lock, no time-out. Reader: the shared lock, no
+    // time-out; false, holding nothing, while the buffer has no tables (the
+    // controller has not filled it yet). Released by m_buffer.Unlock().
+    bool Lock();
+    // Whether the buffer has at least one table. When this handle does not
+    // hold the lock it takes it for the question (as Lock, but a reader's
+    // empty buffer answers false) and releases it again; false when that fails.
+    bool HasTables();
+
+    // ---- Records -------------------------------------------------------------
+    // Copies record r of table t, at most `capacity` bytes of it, to
+    // `destination`. Returns 1; 0 (nothing copied) when r is not one of the
+    // table's slots (1 .. block size / record size).
+    int ReadRecord(int t, int r, void* destination, UINT capacity);
+    // Copies `length` bytes, at most the record size, from `source` into
+    // record r of table t; the rest of the slot keeps its bytes. Returns 1; 0
+    // (nothing written) when r is not one of the table's slots.
+    int WriteRecord(int t, int r, const void* source, UINT length);
+    // Writes a record of `length` bytes, first growing every slot of table t
+    // to `length` bytes when its record size is smaller (the slot count stays;
+    // the slots keep their bytes when the table's record count is above 0, the
+    // table is cleared when it is 0). Returns 1; 0 when r is not one of the
+    // slots, or when the grown table would not fit 32 bits (nothing changes).
+    int WriteRecordResize(int t, int r, const void* source, UINT length);
+    // The number of the newest record: 0 without records; the record count of
+    // a plain table; for a ring table the slot after its latest record index
+    // (Zav::MultiIPCBuffer::GetLatestRecordIndex + 1), 0 when there is none. A
+    // ring of 10 slots after 12 records gives 2.
+    int GetLatestRecordNumber(int t);
+
+    // ---- Tables --------------------------------------------------------------
+    // Adds `count` tables in order (Zav::MultiIPCBuffer::AddBlock with ids[k],
+    // sizes[k] and recordSizes[k], 0 meaning the size) and returns the table
+    // count. Null arrays add nothing.
+    int CreateTables(int count, const int* ids, const UINT* sizes, const UINT* recordSizes);
+    // Removes table t and every table after it; returns 1. A t above the
+    // table count removes nothing.
+    int RemoveTablesFrom(int t);
+    // Fills the data of every table with zeros; returns the table count.
+    int ClearTables();
+    // 0 when this handle does not hold the lock; the block size for a table
+    // of id kWholeBlockTableId; otherwise record count x record size, at most
+    // the block size.
+    UINT GetTableDataSize(int t);
+    // Copies GetTableDataSize(t) bytes (0 when unlocked), at most `capacity`,
+    // from the start of the table's data. Returns 1.
+    int ReadTable(int t, void* destination, UINT capacity);
+    // Copies min(length, block size) bytes to the start of the table's data.
+    // Returns 1.
+    int WriteTable(int t, const void* source, UINT length);
+    // Copies `length` bytes to the table's data plus `offset`. Returns 1; 0
+    // (nothing written) when they would not all lie inside the table.
+    int WriteTableAt(int t, UINT offset, const void* source, UINT length);
+    // Copies `length` bytes from `source` to `destination`; the table is not
+    // used. Returns 1.
+    int CopyBytes(int t, void* destination, const void* source, UINT length);
+
+    // ---- Times ---------------------------------------------------------------
+    // The header's latest table time (unset when nothing is mapped), or that
+    // time as a SYSTEMTIME (TimeToSystemTime) with the result 1.
+    CZAVTime GetLatestTime();
+    int GetLatestTime(SYSTEMTIME& time);
+    // The table's time, or that time as a SYSTEMTIME with the result 1.
+    CZAVTime GetTableTime(int t);
+    int GetTableTime(int t, SYSTEMTIME& time);
+    // Sets the table's time (SystemTimeToTimeValue), moving the header's
+    // latest time forward when it is later; returns 1.
+    int SetTableTime(int t, const SYSTEMTIME& time);
+    // The same with the current UTC time; returns 1.
+    int SetTableTimeNow(int t);
+
+    // Whether a buffer of that name exists with at least one table: opens it
+    // (creating it empty for the length of the call when nobody has) and
+    // waits at most 1000 ms for the shared lock. Throws std::exception when a
+    // named object cannot be made.
+    static bool Exists(const CString& name);
+
+private:
+    bool m_writer;
+    CString m_name;
+
+public:
+    // The buffer itself: users release the lock and read counts through it.
+    Zav::MultiIPCBuffer m_buffer;
+};

@@ -1,0 +1,94 @@
+// ControllerSession: CChildProcess on the parent's side plus the settings
+// buffer's command table, with the waits a controller makes around a command.
+#include "tools/controller_session.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/win32/process.h"
+#include "platform/win32/threads.h"
+#include "platform/win32/waits.h"
+
+namespace Zav::tools {
+namespace {
+
+constexpr int kCommandTableId = 1;
+constexpr UINT kCommandRecordSize = Zav::ChildProcessCodes::kCommandRecordSize;
+
+} // namespace
+
+ControllerSession::ControllerSession(const std::string& childCommandLine, int index)
+    : link_(CString(childCommandLine.c_str()), GetCurrentProcessId(), index, SW_SHOWNORMAL),
+      settings_(std::make_unique<CIpcBuffer>(link_.GetPrefix() + "_SETTINGS", CIpcBuffer::kWriterMode))
+{
+    if (settings_->Lock()) {
+        if (settings_->m_buffer.GetBlockCount() == 0) {
+            const int id = kCommandTableId;
+            const UINT size = kCommandRecordSize;
+            settings_->CreateTables(1, &id, &size, &size);
+        }
+        settings_->m_buffer.Unlock();
+    }
+}
+
+ControllerSession::~ControllerSession() = default;
+
+bool ControllerSession::IsStarted() const
+{
+    return link_.IsReady() != 0;
+}
+
+DWORD ControllerSession::ChildProcessId() const
+{
+    return link_.GetChildProcessId();
+}
+
+const CString& ControllerSession::Prefix() const
+{
+    return link_.GetPrefix();
+}
+
+bool ControllerSession::Send(int command, DWORD timeoutMs)
+{
+    return IsStarted() && link_.WriteCommand(command) && link_.NotifyNewSettings(timeoutMs);
+}
+
+bool ControllerSession::WaitForClose(DWORD timeoutMs)
+{
+    return link_.IsEventSignalled(EVT_CLOSE, timeoutMs);
+}
+
+std::optional<DWORD> ControllerSession::WaitForExit(DWORD timeoutMs)
+{
+    HANDLE child = link_.GetChildProcessHandle();
+    if (child == nullptr || WaitForSingleObject(child, timeoutMs) != WAIT_OBJECT_0) {
+        return std::nullopt;
+    }
+    DWORD code = 0;
+    if (!GetExitCodeProcess(child, &code)) {
+        return std::nullopt;
+    }
+    return code;
+}
+
+std::optional<int> ControllerSession::ParseCommand(const std::string& text)
+{
+    for (int code = CMD_UNDEFINED; code <= CMD_DEVICE_SETTINGS; ++code) {
+        if (text == Zav::ChildProcessCodes::CommandName(code)) {
+            return code;
+        }
+    }
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<int>(value);
+}
+
+} // namespace Zav::tools

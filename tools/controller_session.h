@@ -1,0 +1,56 @@
+// The controller's side of the link as a small reusable piece: start one
+// child with its link prefix, create the command table, send commands and
+// wait for the acknowledgement, the close event and the child's end. The
+// controller driver program and the tests use it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "foundation/ipc/child_process.h"
+#include "foundation/ipc/ipc_buffer.h"
+#include "platform/mfc/mfc_string.h"
+#include "platform/win32/types.h"
+
+namespace Zav::tools {
+
+class ControllerSession {
+public:
+    // Starts `childCommandLine` (a Windows command line: program and
+    // arguments, split by the Windows rules) as the child of link `index` of
+    // this process, then creates table 1 of the settings buffer with one
+    // 40-byte command record and keeps the buffer open for the session's
+    // life. The child reads commands only after the first notification, so it
+    // cannot see the buffer before the table exists. Throws std::exception
+    // when the named objects cannot be made.
+    ControllerSession(const std::string& childCommandLine, int index);
+    ~ControllerSession();
+    ControllerSession(const ControllerSession&) = delete;
+    ControllerSession& operator=(const ControllerSession&) = delete;
+
+    // Whether the child was started.
+    bool IsStarted() const;
+    DWORD ChildProcessId() const;
+    const CString& Prefix() const;
+
+    // Writes `command` into the command record and waits up to `timeoutMs`
+    // for the child to acknowledge it. False when the child was not started,
+    // the record could not be written or no acknowledgement came in time.
+    bool Send(int command, DWORD timeoutMs);
+    // Waits up to `timeoutMs` for the child's "_CLOSE".
+    bool WaitForClose(DWORD timeoutMs);
+    // Waits up to `timeoutMs` for the child to end: its exit code, or nothing
+    // when it still runs (or was never started).
+    std::optional<DWORD> WaitForExit(DWORD timeoutMs);
+
+    // A command code from its name ("CMD_EXIT") or a decimal number ("7");
+    // nothing for any other text.
+    static std::optional<int> ParseCommand(const std::string& text);
+
+private:
+    CChildProcess link_;
+    std::unique_ptr<CIpcBuffer> settings_;
+};
+
+} // namespace Zav::tools

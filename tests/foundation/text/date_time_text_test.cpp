@@ -4,57 +4,25 @@
 #include "foundation/text/date_time_text.h"
 
 #include "platform/win32/nls.h"
+#include "tests/support/scoped_time_zone.h"
+#include "tests/support/system_time_fields.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <regex>
 #include <string>
 
 namespace {
 
-SYSTEMTIME Time(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0) {
-  SYSTEMTIME t{};
-  t.wYear = static_cast<WORD>(year);
-  t.wMonth = static_cast<WORD>(month);
-  t.wDay = static_cast<WORD>(day);
-  t.wHour = static_cast<WORD>(hour);
-  t.wMinute = static_cast<WORD>(minute);
-  t.wSecond = static_cast<WORD>(second);
-  t.wMilliseconds = static_cast<WORD>(ms);
-  return t;
-}
+using zav_test::SystemTimeFields;
 
-// Pins TZ for one test and restores the previous zone afterwards.
-class PinnedZone {
- public:
-  explicit PinnedZone(const char* zone) {
-    if (const char* tz = std::getenv("TZ")) saved_ = tz;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~PinnedZone() {
-    if (saved_) {
-      setenv("TZ", saved_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
-
-const SYSTEMTIME kSample = Time(2021, 7, 2, 13, 45, 30, 259);
+const SYSTEMTIME kSample = SystemTimeFields(2021, 7, 2, 13, 45, 30, 259);
 
 TEST(DateTimeText, DateFirstForms) {
   EXPECT_STREQ("7/2/2021 13:45:30", FormatDateTimeLocale(&kSample, TRUE));
   EXPECT_STREQ("7/2/2021", FormatDateTimeLocale(&kSample, FALSE));
   EXPECT_STREQ("00:00:00", FormatDateTimeLocale(nullptr, TRUE));
-  const SYSTEMTIME timeOnly = Time(0, 0, 0, 13, 45, 30);
+  const SYSTEMTIME timeOnly = SystemTimeFields(0, 0, 0, 13, 45, 30);
   EXPECT_STREQ("00:00:00", FormatDateTimeLocale(&timeOnly, TRUE));  // no date
 
   const struct {
@@ -72,7 +40,7 @@ TEST(DateTimeText, DateFirstForms) {
 TEST(DateTimeText, TimeFirstForms) {
   EXPECT_STREQ("13:45:30 7/2/2021", FormatTimeDateLocale(&kSample, TRUE));
   EXPECT_STREQ("13:45:30", FormatTimeDateLocale(&kSample, FALSE));
-  const SYSTEMTIME midnight = Time(2021, 7, 2, 0, 0, 0, 500);
+  const SYSTEMTIME midnight = SystemTimeFields(2021, 7, 2, 0, 0, 0, 500);
   EXPECT_STREQ("00:00:00", FormatTimeDateLocale(&midnight, TRUE));  // no time of day
   EXPECT_STREQ("00:00:00", FormatTimeDateFixed(&midnight, 3, TRUE));
   EXPECT_STREQ("00:00:00", FormatTimeDateFixed(nullptr, 3, TRUE));
@@ -85,19 +53,19 @@ TEST(DateTimeText, TimeFirstForms) {
 TEST(DateTimeText, LocaleTextsFollowTheSystemLocale) {
   Zav::platform::ScopedDefaultLocale dutch(0x0413);
   EXPECT_STREQ("2-7-2021 13:45:30", FormatDateTimeLocale(&kSample, TRUE));
-  const SYSTEMTIME late = Time(2021, 12, 31, 23, 59, 59);
+  const SYSTEMTIME late = SystemTimeFields(2021, 12, 31, 23, 59, 59);
   Zav::platform::ScopedDefaultLocale german(0x0407);
   EXPECT_STREQ("31.12.2021 23:59:59", FormatDateTimeLocale(&late, TRUE));
 }
 
 TEST(DateTimeText, DateTheLocaleRefusesGivesAnEmptyDate) {
-  const SYSTEMTIME bad = Time(2021, 13, 2, 1, 2, 3);
+  const SYSTEMTIME bad = SystemTimeFields(2021, 13, 2, 1, 2, 3);
   EXPECT_STREQ("", FormatDateTimeLocale(&bad, FALSE));
   EXPECT_STREQ("01:02:03", FormatTimeDateFixed(&bad, 0, FALSE));
 }
 
 TEST(DateTimeText, CurrentTimeAndDateShapes) {
-  PinnedZone zone("UTC0");
+  zav_test::ScopedTimeZone zone("UTC0");
   const struct {
     BOOL utc;
     int decimals;
@@ -116,8 +84,8 @@ TEST(DateTimeText, CurrentTimeAndDateShapes) {
 }
 
 TEST(DateTimeText, TimeSpanStyles) {
-  const SYSTEMTIME from = Time(2021, 7, 2);
-  const SYSTEMTIME to = Time(2021, 7, 3, 2, 3, 4);  // 93784 s later
+  const SYSTEMTIME from = SystemTimeFields(2021, 7, 2);
+  const SYSTEMTIME to = SystemTimeFields(2021, 7, 3, 2, 3, 4);  // 93784 s later
   const struct {
     int style;
     const char* forward;
@@ -145,16 +113,17 @@ TEST(DateTimeText, TimeSpanFromTheFieldsAsWritten) {
     int style;
     const char* expected;
   } cases[] = {
-      {Time(2021, 7, 2, 0, 1, 5), Time(2021, 7, 2), 0, "-00:01:05"},
-      {Time(2021, 7, 2, 0, 1, 5), Time(2021, 7, 2), 4, "-1min 5sec"},
-      {Time(2021, 7, 2, 0, 0, 0, 999), Time(2021, 7, 2, 0, 0, 1, 0), 0, "00:00:01"},  // milliseconds dropped
+      {SystemTimeFields(2021, 7, 2, 0, 1, 5), SystemTimeFields(2021, 7, 2), 0, "-00:01:05"},
+      {SystemTimeFields(2021, 7, 2, 0, 1, 5), SystemTimeFields(2021, 7, 2), 4, "-1min 5sec"},
+      // milliseconds dropped
+      {SystemTimeFields(2021, 7, 2, 0, 0, 0, 999), SystemTimeFields(2021, 7, 2, 0, 0, 1, 0), 0, "00:00:01"},
       // Dates before 1970 work.
-      {Time(1950, 1, 1), Time(1950, 1, 2, 0, 0, 1), 0, "1 d 00:00:01"},
-      {Time(1969, 12, 31, 23, 59, 59), Time(1970, 1, 1, 0, 0, 1), 3, "0h 0m 2s"},
-      {Time(1900, 1, 1), Time(1900, 3, 1), 4, "59 day 0min 0sec"},
+      {SystemTimeFields(1950, 1, 1), SystemTimeFields(1950, 1, 2, 0, 0, 1), 0, "1 d 00:00:01"},
+      {SystemTimeFields(1969, 12, 31, 23, 59, 59), SystemTimeFields(1970, 1, 1, 0, 0, 1), 3, "0h 0m 2s"},
+      {SystemTimeFields(1900, 1, 1), SystemTimeFields(1900, 3, 1), 4, "59 day 0min 0sec"},
       // A year before 1900 counts as 1970-01-01 00:00:00.
-      {Time(1800, 5, 5, 5, 5, 5), Time(1970, 1, 1, 0, 1, 5), 0, "00:01:05"},
-      {Time(0, 0, 0), Time(1970, 1, 2), 0, "1 d 00:00:00"},
+      {SystemTimeFields(1800, 5, 5, 5, 5, 5), SystemTimeFields(1970, 1, 1, 0, 1, 5), 0, "00:01:05"},
+      {SystemTimeFields(0, 0, 0), SystemTimeFields(1970, 1, 2), 0, "1 d 00:00:00"},
   };
   for (const auto& c : cases) {
     EXPECT_STREQ(c.expected, FormatTimeSpan(c.from, c.to, c.style)) << c.expected;
@@ -162,13 +131,13 @@ TEST(DateTimeText, TimeSpanFromTheFieldsAsWritten) {
 }
 
 TEST(DateTimeText, TimeSpanIgnoresTheTimeZone) {
-  PinnedZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+  zav_test::ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
   // Clocks went from 02:00 to 03:00 that night; the span reads the fields.
-  EXPECT_STREQ("02:00:00", FormatTimeSpan(Time(2021, 3, 28, 1), Time(2021, 3, 28, 3), 0));
+  EXPECT_STREQ("02:00:00", FormatTimeSpan(SystemTimeFields(2021, 3, 28, 1), SystemTimeFields(2021, 3, 28, 3), 0));
 }
 
 TEST(DateTimeText, IsoStamps) {
-  const SYSTEMTIME t = Time(2021, 7, 2, 13, 45, 30, 250);
+  const SYSTEMTIME t = SystemTimeFields(2021, 7, 2, 13, 45, 30, 250);
   EXPECT_STREQ("2021-07-02T13:45:30.250+02:00", FormatIsoDateTime(t, 0, 2));
   EXPECT_STREQ("2021-07-02", FormatIsoDateTime(t, 1, 2));
   EXPECT_STREQ("13:45:30.250-05:00", FormatIsoDateTime(t, 2, -5));

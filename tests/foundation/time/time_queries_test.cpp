@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "foundation/time/windows_time.h"
+#include "tests/support/scoped_time_zone.h"
 
 namespace {
 
@@ -21,26 +20,6 @@ CZAVTime At(int day, double seconds) {
 }
 
 bool IsUnset(const CZAVTime& t) { return t.Compare(CZAVTime()) == -999; }
-
-class ScopedZone {
- public:
-  explicit ScopedZone(const char* zone) {
-    if (const char* tz = std::getenv("TZ")) saved_ = tz;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedZone() {
-    if (saved_) {
-      setenv("TZ", saved_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
 
 TEST(CalendarQueries, DayOfYearDaysInMonthAndLeapYears) {
   const CZAVTime leap_february = CZAVTime(2024, 2, 10, 12, 0, 0.0);
@@ -103,7 +82,7 @@ TEST(GetTimeZoneBiasHours, HoursEastOfUtcWithFractions) {
     double hours;
   } cases[] = {{"UTC0", 0.0}, {"<+0530>-5:30", 5.5}, {"<-0330>3:30", -3.5}, {"<+09>-9", 9.0}};
   for (const Case& c : cases) {
-    ScopedZone zone(c.zone);
+    zav_test::ScopedTimeZone zone(c.zone);
     EXPECT_DOUBLE_EQ(c.hours, GetTimeZoneBiasHours()) << c.zone;
   }
 }

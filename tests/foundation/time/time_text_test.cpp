@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <limits>
-#include <optional>
 #include <string>
 
 #include "platform/win32/nls.h"
+#include "tests/support/scoped_time_zone.h"
+#include "tests/support/system_time_fields.h"
 
 namespace {
 
@@ -22,42 +22,12 @@ CZAVTime At(int day, double seconds) {
   return CZAVTime(value);
 }
 
-SYSTEMTIME Fields(int year, int month, int day, int hour, int minute, int second, int ms) {
-  SYSTEMTIME time{};
-  time.wYear = static_cast<WORD>(year);
-  time.wMonth = static_cast<WORD>(month);
-  time.wDay = static_cast<WORD>(day);
-  time.wHour = static_cast<WORD>(hour);
-  time.wMinute = static_cast<WORD>(minute);
-  time.wSecond = static_cast<WORD>(second);
-  time.wMilliseconds = static_cast<WORD>(ms);
-  return time;
-}
+using zav_test::SystemTimeFields;
 
 std::string S(const CString& text) { return std::string(text.GetString(), static_cast<size_t>(text.GetLength())); }
 
-class ScopedZone {
- public:
-  explicit ScopedZone(const char* zone) {
-    if (const char* tz = std::getenv("TZ")) saved_ = tz;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedZone() {
-    if (saved_) {
-      setenv("TZ", saved_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
-
 TEST(FormatTimeOfDay, SystemTimeFormsByDecimalsAndSeparator) {
-  const SYSTEMTIME t = Fields(2021, 7, 2, 9, 5, 7, 256);
+  const SYSTEMTIME t = SystemTimeFields(2021, 7, 2, 9, 5, 7, 256);
   struct Case {
     int decimals;
     char separator;
@@ -71,7 +41,7 @@ TEST(FormatTimeOfDay, SystemTimeFormsByDecimalsAndSeparator) {
   for (const Case& c : cases) {
     EXPECT_EQ(c.text, S(FormatTimeOfDay(t, c.decimals, c.separator))) << c.decimals << " '" << c.separator << "'";
   }
-  EXPECT_EQ("Invalid", S(FormatTimeOfDay(Fields(0, 7, 2, 9, 5, 7, 0), 3)));
+  EXPECT_EQ("Invalid", S(FormatTimeOfDay(SystemTimeFields(0, 7, 2, 9, 5, 7, 0), 3)));
 }
 
 TEST(FormatTimeOfDay, TimeFormsAreThoseOfTheTimeItself) {
@@ -86,13 +56,13 @@ TEST(FormatDateTime, DateFollowsTheMillisecondRounding) {
   EXPECT_EQ("2021-07-02 10:00:01", S(FormatDateTime(At(59397, 36001.25), 0)));
   EXPECT_EQ("2021-07-02 100001.25", S(FormatDateTime(At(59397, 36001.25), 2, '\0')));
   EXPECT_EQ("Invalid", S(FormatDateTime(CZAVTime(), 3)));
-  EXPECT_EQ("2021-07-02 09:05:07.256", S(FormatDateTime(Fields(2021, 7, 2, 9, 5, 7, 256), 3)));
+  EXPECT_EQ("2021-07-02 09:05:07.256", S(FormatDateTime(SystemTimeFields(2021, 7, 2, 9, 5, 7, 256), 3)));
   EXPECT_EQ("Invalid", S(FormatDateTime(SYSTEMTIME{}, 3)));
 }
 
 TEST(FormatDaySeconds, DayAndSecondsOfTimeOrSystemTime) {
   EXPECT_EQ("59397 36001.250", S(FormatDaySeconds(At(59397, 36001.25), 3)));
-  EXPECT_EQ("59397 36001.2", S(FormatDaySeconds(Fields(2021, 7, 2, 10, 0, 1, 250), 1)));
+  EXPECT_EQ("59397 36001.2", S(FormatDaySeconds(SystemTimeFields(2021, 7, 2, 10, 0, 1, 250), 1)));
   EXPECT_EQ("Invalid", S(FormatDaySeconds(CZAVTime(), 3)));
   EXPECT_EQ("Invalid", S(FormatDaySeconds(SYSTEMTIME{}, 3)));
 }
@@ -124,7 +94,7 @@ TEST(FormatLocale, DateAndTimeThroughTheLocaleCalls) {
 }
 
 TEST(FormatTimeStrftime, CalendarFieldsReadAsLocalTime) {
-  ScopedZone zone("<-05>5");
+  zav_test::ScopedTimeZone zone("<-05>5");
   const CZAVTime t = At(59397, 36001.25);
   EXPECT_EQ("2021-07-02 10:00:01", S(FormatTimeStrftime(t, "%Y-%m-%d %H:%M:%S")));
   EXPECT_EQ("Friday", S(FormatTimeStrftime(t, "%A")));

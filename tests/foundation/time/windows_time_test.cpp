@@ -7,27 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <optional>
 #include <string>
 
 #include "foundation/time/time_queries.h"
+#include "tests/support/scoped_time_zone.h"
+#include "tests/support/system_time_fields.h"
 
 namespace {
 
-SYSTEMTIME Fields(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0) {
-  SYSTEMTIME time{};
-  time.wYear = static_cast<WORD>(year);
-  time.wMonth = static_cast<WORD>(month);
-  time.wDay = static_cast<WORD>(day);
-  time.wHour = static_cast<WORD>(hour);
-  time.wMinute = static_cast<WORD>(minute);
-  time.wSecond = static_cast<WORD>(second);
-  time.wMilliseconds = static_cast<WORD>(ms);
-  return time;
-}
+using zav_test::SystemTimeFields;
 
 CZAVTime At(int day, double seconds) {
   sTimeValue value{};
@@ -56,31 +45,10 @@ bool IsAllZero(const SYSTEMTIME& t) {
     EXPECT_EQ((ms), (t).wMilliseconds);                            \
   } while (false)
 
-// Pins TZ (POSIX rules, no zone database needed) for one test.
-class ScopedZone {
- public:
-  explicit ScopedZone(const char* zone) {
-    if (const char* tz = std::getenv("TZ")) saved_ = tz;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedZone() {
-    if (saved_) {
-      setenv("TZ", saved_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
-
 // ---- SYSTEMTIME ---------------------------------------------------------------------
 
 TEST(SystemTimeToTimeValue, DayAndSecondsWithMilliseconds) {
-  const sTimeValue value = SystemTimeToTimeValue(Fields(2021, 7, 2, 10, 0, 1, 250));
+  const sTimeValue value = SystemTimeToTimeValue(SystemTimeFields(2021, 7, 2, 10, 0, 1, 250));
   EXPECT_EQ(59397, value.day);
   EXPECT_DOUBLE_EQ(36001.25, value.seconds);
   EXPECT_EQ(0, value.reserved);
@@ -89,8 +57,8 @@ TEST(SystemTimeToTimeValue, DayAndSecondsWithMilliseconds) {
 TEST(SystemTimeToTimeValue, EmptyRecordIsUnsetAndTheWeekdayIsIgnored) {
   EXPECT_TRUE(IsUnsetValue(SystemTimeToTimeValue(SYSTEMTIME{})));
   // A time of day without a date is still "no time".
-  EXPECT_TRUE(IsUnsetValue(SystemTimeToTimeValue(Fields(0, 0, 0, 10, 5, 3))));
-  SYSTEMTIME wrong_weekday = Fields(2021, 7, 2);
+  EXPECT_TRUE(IsUnsetValue(SystemTimeToTimeValue(SystemTimeFields(0, 0, 0, 10, 5, 3))));
+  SYSTEMTIME wrong_weekday = SystemTimeFields(2021, 7, 2);
   wrong_weekday.wDayOfWeek = 3;
   EXPECT_EQ(59397, SystemTimeToTimeValue(wrong_weekday).day);
 }
@@ -111,18 +79,18 @@ TEST(TimeToSystemTime, UnsetOrDayZeroGiveAnAllZeroRecord) {
 }
 
 TEST(TimeToSystemTime, RoundTripsThroughSystemTimeToTimeValue) {
-  const SYSTEMTIME fields = Fields(1999, 12, 31, 23, 59, 59, 999);
+  const SYSTEMTIME fields = SystemTimeFields(1999, 12, 31, 23, 59, 59, 999);
   EXPECT_FIELDS(TimeToSystemTime(CZAVTime(SystemTimeToTimeValue(fields))), 1999, 12, 31, 23, 59, 59, 999);
 }
 
 TEST(TimeTToTimeValue, LocalTimeOfTheCLibraryZone) {
   {
-    ScopedZone zone("UTC0");
+    zav_test::ScopedTimeZone zone("UTC0");
     const sTimeValue value = TimeTToTimeValue(1625220001);  // 2021-07-02 10:00:01 UTC
     EXPECT_EQ(59397, value.day);
     EXPECT_DOUBLE_EQ(36001.0, value.seconds);
   }
-  ScopedZone zone("<-05>5");
+  zav_test::ScopedTimeZone zone("<-05>5");
   const sTimeValue value = TimeTToTimeValue(1625220001);
   EXPECT_EQ(59397, value.day);
   EXPECT_DOUBLE_EQ(36001.0 - 5 * 3600.0, value.seconds);
@@ -149,7 +117,7 @@ TEST(TimeToGpsTime, TimePlusOffsetAsWeekAndSeconds) {
   const sGpsTime gps = TimeToGpsTime(At(59398, 0.0), 18.0);  // 2021-07-03, a Saturday
   EXPECT_EQ(2164, gps.week);
   EXPECT_DOUBLE_EQ(6 * 86400.0 + 18.0, gps.seconds);
-  const sGpsTime same = SystemTimeToGpsTime(Fields(2021, 7, 3), 18.0);
+  const sGpsTime same = SystemTimeToGpsTime(SystemTimeFields(2021, 7, 3), 18.0);
   EXPECT_EQ(2164, same.week);
   EXPECT_DOUBLE_EQ(6 * 86400.0 + 18.0, same.seconds);
 }
@@ -172,15 +140,15 @@ TEST(GpsSecondsOfWeekToTime, PlacesTheSecondsInTheReferencesWeekOrItsNeighbour) 
     double offset;
     double expected_from_week_start;
   } cases[] = {
-      {"middle of the week", Fields(2021, 6, 30, 12), 300000.0, false, 0.0, 300000.0},
-      {"late value, reference just after the week start: previous week", Fields(2021, 6, 27, 0, 1, 40), 604700.0,
-       false, 0.0, -100.0},
-      {"early value, reference just before the week end: next week", Fields(2021, 7, 3, 23, 58, 20), 100.0, false,
-       0.0, 604900.0},
-      {"late value, reference well inside the week: same week", Fields(2021, 6, 27, 0, 20), 604700.0, false, 0.0,
-       604700.0},
-      {"offset subtracted", Fields(2021, 6, 30, 12), 300018.0, true, 18.0, 300000.0},
-      {"offset given but not subtracted", Fields(2021, 6, 30, 12), 300018.0, false, 18.0, 300018.0},
+      {"middle of the week", SystemTimeFields(2021, 6, 30, 12), 300000.0, false, 0.0, 300000.0},
+      {"late value, reference just after the week start: previous week", SystemTimeFields(2021, 6, 27, 0, 1, 40),
+       604700.0, false, 0.0, -100.0},
+      {"early value, reference just before the week end: next week", SystemTimeFields(2021, 7, 3, 23, 58, 20), 100.0,
+       false, 0.0, 604900.0},
+      {"late value, reference well inside the week: same week", SystemTimeFields(2021, 6, 27, 0, 20), 604700.0, false,
+       0.0, 604700.0},
+      {"offset subtracted", SystemTimeFields(2021, 6, 30, 12), 300018.0, true, 18.0, 300000.0},
+      {"offset given but not subtracted", SystemTimeFields(2021, 6, 30, 12), 300018.0, false, 18.0, 300018.0},
   };
   for (const Case& c : cases) {
     const CZAVTime got = GpsSecondsOfWeekToTime(c.reference, c.seconds_of_week, c.subtract, c.offset);
@@ -192,31 +160,31 @@ TEST(GpsSecondsOfWeekToTime, PlacesTheSecondsInTheReferencesWeekOrItsNeighbour) 
 // ---- Local time -----------------------------------------------------------------------
 
 TEST(LocalTime, ConvertsWithThePinnedZone) {
-  ScopedZone zone("<-05>5");
+  zav_test::ScopedTimeZone zone("<-05>5");
   const CZAVTime utc = At(59397, 36001.25);
   const CZAVTime local = UtcToLocalTime(utc);
   EXPECT_DOUBLE_EQ(-5 * 3600.0, local - utc);
   EXPECT_DOUBLE_EQ(0.0, LocalToUtcTime(local) - utc);
 
   SYSTEMTIME out{};
-  const SYSTEMTIME returned = UtcToLocalSystemTime(out, Fields(2021, 7, 2, 3, 30));
+  const SYSTEMTIME returned = UtcToLocalSystemTime(out, SystemTimeFields(2021, 7, 2, 3, 30));
   EXPECT_FIELDS(out, 2021, 7, 1, 22, 30, 0, 0);
   EXPECT_EQ(0, std::memcmp(&out, &returned, sizeof out));
-  LocalToUtcSystemTime(out, Fields(2021, 7, 1, 22, 30));
+  LocalToUtcSystemTime(out, SystemTimeFields(2021, 7, 1, 22, 30));
   EXPECT_FIELDS(out, 2021, 7, 2, 3, 30, 0, 0);
 }
 
 TEST(LocalTime, UnsetOrInvalidGiveUnsetAndLeaveOutputs) {
-  ScopedZone zone("<-05>5");
+  zav_test::ScopedTimeZone zone("<-05>5");
   EXPECT_TRUE(IsUnset(UtcToLocalTime(CZAVTime())));
   EXPECT_TRUE(IsUnset(LocalToUtcTime(At(0, 100.0))));
-  SYSTEMTIME out = Fields(2000, 1, 1);
-  UtcToLocalSystemTime(out, Fields(2021, 13, 2));
+  SYSTEMTIME out = SystemTimeFields(2000, 1, 1);
+  UtcToLocalSystemTime(out, SystemTimeFields(2021, 13, 2));
   EXPECT_FIELDS(out, 2000, 1, 1, 0, 0, 0, 0);
 }
 
 TEST(LocalTime, CurrentTimesDifferByTheZone) {
-  ScopedZone zone("<+03>-3");
+  zav_test::ScopedTimeZone zone("<+03>-3");
   const CZAVTime utc = GetCurrentTimeUtc();
   const CZAVTime local = GetCurrentTimeLocal();
   EXPECT_NEAR(3 * 3600.0, local - utc, 2.0);
@@ -226,11 +194,11 @@ TEST(LocalTime, CurrentTimesDifferByTheZone) {
 // ---- Alignment and pieces --------------------------------------------------------------
 
 TEST(AlignSystemTimeToDayOf, MovesToTheDayWithinHalfADayOfTheReference) {
-  SYSTEMTIME time = Fields(2021, 7, 1, 23, 50);
-  AlignSystemTimeToDayOf(time, Fields(2021, 7, 3, 0, 10));
+  SYSTEMTIME time = SystemTimeFields(2021, 7, 1, 23, 50);
+  AlignSystemTimeToDayOf(time, SystemTimeFields(2021, 7, 3, 0, 10));
   EXPECT_FIELDS(time, 2021, 7, 2, 23, 50, 0, 0);
-  time = Fields(2021, 6, 1, 1, 0);
-  AlignSystemTimeToDayOf(time, Fields(2021, 7, 2, 20, 0));
+  time = SystemTimeFields(2021, 6, 1, 1, 0);
+  AlignSystemTimeToDayOf(time, SystemTimeFields(2021, 7, 2, 20, 0));
   EXPECT_FIELDS(time, 2021, 7, 3, 1, 0, 0, 0);
 }
 
@@ -259,11 +227,11 @@ TEST(AlignToMinuteOf, KeepsMinuteSecondsAndLiesWithinAMinuteOfTheReference) {
 
 TEST(SystemTimeDifference, IsADurationCountedFrom1601) {
   SYSTEMTIME difference{};
-  SystemTimeDifference(difference, Fields(2021, 7, 2, 11, 30, 0, 500), Fields(2021, 7, 2, 10, 0));
+  SystemTimeDifference(difference, SystemTimeFields(2021, 7, 2, 11, 30, 0, 500), SystemTimeFields(2021, 7, 2, 10, 0));
   EXPECT_FIELDS(difference, 1601, 1, 1, 1, 30, 0, 500);
   // An earlier a leaves the output as it was.
-  SYSTEMTIME untouched = Fields(2000, 1, 1);
-  SystemTimeDifference(untouched, Fields(2021, 7, 2), Fields(2021, 7, 3));
+  SYSTEMTIME untouched = SystemTimeFields(2000, 1, 1);
+  SystemTimeDifference(untouched, SystemTimeFields(2021, 7, 2), SystemTimeFields(2021, 7, 3));
   EXPECT_FIELDS(untouched, 2000, 1, 1, 0, 0, 0, 0);
 }
 

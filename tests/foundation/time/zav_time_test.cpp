@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -15,6 +14,7 @@
 
 #include "foundation/archive/archive_exception.h"
 #include "foundation/archive/byte_vector_archive.h"
+#include "tests/support/scoped_time_zone.h"
 
 namespace {
 
@@ -477,23 +477,7 @@ TEST(ZavTime, CopyAndAssignKeepTheValueAsItIs) {
 
 class ZavTimeClock : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = std::getenv("TZ");
-    had_tz_ = old != nullptr;
-    if (had_tz_) old_tz_ = old;
-    setenv("TZ", "EST5", 1);  // five hours behind UTC, no daylight saving
-    tzset();
-  }
-  void TearDown() override {
-    if (had_tz_) {
-      setenv("TZ", old_tz_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  bool had_tz_ = false;
-  std::string old_tz_;
+  zav_test::ScopedTimeZone zone_{"EST5"};  // five hours behind UTC, no daylight saving
 };
 
 TEST_F(ZavTimeClock, NowInUtcAndLocalTime) {

@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "tests/platform/mfc/expect_exception.h"
+#include "tests/support/scoped_time_zone.h"
 
 namespace {
 
@@ -17,26 +16,8 @@ using zav_test::ThrowsInvalidArg;
 
 // Central European time: UTC+1, summer time UTC+2.
 class CTimeTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char* old = std::getenv("TZ");
-    had_tz_ = old != nullptr;
-    if (had_tz_) old_tz_ = old;
-    ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    ::tzset();
-  }
-  void TearDown() override {
-    if (had_tz_) {
-      ::setenv("TZ", old_tz_.c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
  private:
-  bool had_tz_ = false;
-  std::string old_tz_;
+  zav_test::ScopedTimeZone zone_{"CET-1CEST,M3.5.0,M10.5.0/3"};
 };
 
 TEST_F(CTimeTest, LocalFieldsBothWays) {

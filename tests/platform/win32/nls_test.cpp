@@ -7,9 +7,12 @@
 
 #include <string>
 
+#include "tests/support/system_time_fields.h"
+
 namespace {
 
 using Zav::platform::ScopedDefaultLocale;
+using zav_test::SystemTimeFields;
 
 constexpr LCID kEnglishUs = 0x0409;
 constexpr LCID kGerman = 0x0407;
@@ -29,17 +32,6 @@ std::string Number(LCID locale, const char* value, const NUMBERFMTA* format = nu
   return written > 0 ? std::string(buffer) : "<failed>";
 }
 
-SYSTEMTIME Date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  SYSTEMTIME time{};
-  time.wYear = static_cast<WORD>(year);
-  time.wMonth = static_cast<WORD>(month);
-  time.wDay = static_cast<WORD>(day);
-  time.wHour = static_cast<WORD>(hour);
-  time.wMinute = static_cast<WORD>(minute);
-  time.wSecond = static_cast<WORD>(second);
-  return time;
-}
-
 std::string DateText(LCID locale, DWORD flags, const SYSTEMTIME& date, const char* picture = nullptr) {
   char buffer[64];
   const int written = GetDateFormatA(locale, flags, &date, picture, buffer, sizeof buffer);
@@ -52,7 +44,7 @@ std::string TimeText(LCID locale, DWORD flags, const SYSTEMTIME& time, const cha
   return written > 0 ? std::string(buffer) : "<failed>";
 }
 
-const SYSTEMTIME kFriday = Date(2021, 7, 2, 13, 5, 9);
+const SYSTEMTIME kFriday = SystemTimeFields(2021, 7, 2, 13, 5, 9);
 
 }  // namespace
 
@@ -216,7 +208,7 @@ TEST(Nls, DatesInLocaleFormatsAndPictures) {
   for (const auto& c : cases) {
     EXPECT_EQ(c.text, DateText(c.locale, c.flags, kFriday, c.picture)) << c.locale << " " << (c.picture ? c.picture : "");
   }
-  EXPECT_EQ("M\xE4r", DateText(kGerman, 0, Date(2021, 3, 1), "MMM"));
+  EXPECT_EQ("M\xE4r", DateText(kGerman, 0, SystemTimeFields(2021, 3, 1), "MMM"));
   SYSTEMTIME wrong_weekday = kFriday;
   wrong_weekday.wDayOfWeek = 3;
   EXPECT_EQ("Friday", DateText(kEnglishUs, 0, wrong_weekday, "dddd"));  // worked out from the date
@@ -224,7 +216,8 @@ TEST(Nls, DatesInLocaleFormatsAndPictures) {
 
 TEST(Nls, DateFormatRefusals) {
   char buffer[32];
-  for (const SYSTEMTIME& invalid : {Date(0, 0, 0), Date(2021, 2, 29), Date(2021, 13, 1), Date(2021, 7, 0)}) {
+  for (const SYSTEMTIME& invalid : {SystemTimeFields(0, 0, 0), SystemTimeFields(2021, 2, 29),
+                                    SystemTimeFields(2021, 13, 1), SystemTimeFields(2021, 7, 0)}) {
     EXPECT_EQ(0, GetDateFormatA(kEnglishUs, DATE_SHORTDATE, &invalid, nullptr, buffer, sizeof buffer));
     EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
   }
@@ -246,7 +239,7 @@ TEST(Nls, TimesInLocaleFormatsAndPictures) {
     const char* picture;
     const char* text;
   };
-  const SYSTEMTIME midnight = Date(2021, 7, 2, 0, 0, 0);
+  const SYSTEMTIME midnight = SystemTimeFields(2021, 7, 2, 0, 0, 0);
   const Case cases[] = {
       {kEnglishUs, 0, kFriday, nullptr, "1:05:09 PM"},
       {kEnglishUs, TIME_NOSECONDS, kFriday, nullptr, "1:05 PM"},
@@ -264,7 +257,7 @@ TEST(Nls, TimesInLocaleFormatsAndPictures) {
       {kGerman, 0, kFriday, nullptr, "13:05:09"},
       {kGerman, 0, kFriday, "hh:mm tt", "01:05 "},  // German has no AM/PM marker
       {kJapanese, 0, midnight, nullptr, "0:00:00"},
-      {kEnglishUs, 0, Date(0, 0, 0, 23, 59, 59), "HH:mm:ss", "23:59:59"},  // the date is ignored
+      {kEnglishUs, 0, SystemTimeFields(0, 0, 0, 23, 59, 59), "HH:mm:ss", "23:59:59"},  // the date is ignored
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.text, TimeText(c.locale, c.flags, c.time, c.picture)) << (c.picture ? c.picture : "locale") << " flags "
@@ -274,7 +267,8 @@ TEST(Nls, TimesInLocaleFormatsAndPictures) {
 
 TEST(Nls, TimeFormatRefusals) {
   char buffer[32];
-  for (const SYSTEMTIME& invalid : {Date(2021, 7, 2, 24), Date(2021, 7, 2, 0, 60), Date(2021, 7, 2, 0, 0, 60)}) {
+  for (const SYSTEMTIME& invalid : {SystemTimeFields(2021, 7, 2, 24), SystemTimeFields(2021, 7, 2, 0, 60),
+                                    SystemTimeFields(2021, 7, 2, 0, 0, 60)}) {
     EXPECT_EQ(0, GetTimeFormatA(kEnglishUs, 0, &invalid, nullptr, buffer, sizeof buffer));
     EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
   }

@@ -4,10 +4,11 @@
 #include "platform/win32/system_time.h"
 
 #include "platform/win32/last_error.h"
+#include "tests/support/scoped_time_zone.h"
+#include "tests/support/system_time_fields.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <optional>
@@ -15,17 +16,7 @@
 
 namespace {
 
-SYSTEMTIME Make(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0) {
-  SYSTEMTIME time{};
-  time.wYear = static_cast<WORD>(year);
-  time.wMonth = static_cast<WORD>(month);
-  time.wDay = static_cast<WORD>(day);
-  time.wHour = static_cast<WORD>(hour);
-  time.wMinute = static_cast<WORD>(minute);
-  time.wSecond = static_cast<WORD>(second);
-  time.wMilliseconds = static_cast<WORD>(ms);
-  return time;
-}
+using zav_test::SystemTimeFields;
 
 std::string Text(const SYSTEMTIME& t) {
   char buffer[64];
@@ -43,24 +34,10 @@ std::uint64_t Ticks(const SYSTEMTIME& time) {
 // Pins TZ for one test and restores the previous zone afterwards.
 class SystemTimeZone : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* tz = std::getenv("TZ")) saved_ = tz;
-  }
-  void TearDown() override {
-    if (saved_) {
-      setenv("TZ", saved_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  static void Pin(const char* zone) {
-    setenv("TZ", zone, 1);
-    tzset();
-  }
+  void Pin(const char* zone) { zone_.emplace(zone); }
 
  private:
-  std::optional<std::string> saved_;
+  std::optional<zav_test::ScopedTimeZone> zone_;
 };
 
 constexpr const char* kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
@@ -71,15 +48,18 @@ constexpr const char* kKolkata = "IST-5:30";
 }  // namespace
 
 TEST(SystemTime, FileTimeCountsFrom1601) {
-  EXPECT_EQ(0u, Ticks(Make(1601, 1, 1)));
-  EXPECT_EQ(static_cast<std::uint64_t>(Zav::platform::kFileTimeUnixEpoch), Ticks(Make(1970, 1, 1)));
-  EXPECT_EQ(Ticks(Make(2000, 3, 1)) - Ticks(Make(2000, 2, 28)), 2u * 864000000000u);  // 2000 is a leap year
-  EXPECT_EQ(Ticks(Make(1900, 3, 1)) - Ticks(Make(1900, 2, 28)), 864000000000u);       // 1900 is not
+  EXPECT_EQ(0u, Ticks(SystemTimeFields(1601, 1, 1)));
+  EXPECT_EQ(static_cast<std::uint64_t>(Zav::platform::kFileTimeUnixEpoch), Ticks(SystemTimeFields(1970, 1, 1)));
+  // 2000 is a leap year
+  EXPECT_EQ(Ticks(SystemTimeFields(2000, 3, 1)) - Ticks(SystemTimeFields(2000, 2, 28)), 2u * 864000000000u);
+  // 1900 is not
+  EXPECT_EQ(Ticks(SystemTimeFields(1900, 3, 1)) - Ticks(SystemTimeFields(1900, 2, 28)), 864000000000u);
 }
 
 TEST(SystemTime, RoundTripFillsTheDayOfWeek) {
-  const SYSTEMTIME cases[] = {Make(2021, 7, 2, 10, 0, 1, 250), Make(1601, 1, 1), Make(30827, 12, 31, 23, 59, 59, 999),
-                              Make(2024, 2, 29, 12, 30), Make(1969, 12, 31, 23, 59, 59, 999)};
+  const SYSTEMTIME cases[] = {SystemTimeFields(2021, 7, 2, 10, 0, 1, 250), SystemTimeFields(1601, 1, 1),
+                              SystemTimeFields(30827, 12, 31, 23, 59, 59, 999), SystemTimeFields(2024, 2, 29, 12, 30),
+                              SystemTimeFields(1969, 12, 31, 23, 59, 59, 999)};
   for (const SYSTEMTIME& time : cases) {
     FILETIME file_time{};
     ASSERT_TRUE(SystemTimeToFileTime(&time, &file_time)) << Text(time);
@@ -91,21 +71,28 @@ TEST(SystemTime, RoundTripFillsTheDayOfWeek) {
   }
   SYSTEMTIME friday{};
   FILETIME file_time{};
-  const SYSTEMTIME date = Make(2021, 7, 2);
+  const SYSTEMTIME date = SystemTimeFields(2021, 7, 2);
   SystemTimeToFileTime(&date, &file_time);
   FileTimeToSystemTime(&file_time, &friday);
   EXPECT_EQ(5, friday.wDayOfWeek);
-  const SYSTEMTIME first = Make(1601, 1, 1);
+  const SYSTEMTIME first = SystemTimeFields(1601, 1, 1);
   SystemTimeToFileTime(&first, &file_time);
   FileTimeToSystemTime(&file_time, &friday);
   EXPECT_EQ(1, friday.wDayOfWeek);  // 1601-01-01 was a Monday
 }
 
 TEST(SystemTime, InvalidFieldsAreRefusedAndTheOutputKept) {
-  const SYSTEMTIME invalid[] = {Make(2021, 13, 1),           Make(2021, 0, 1),   Make(2021, 2, 29),
-                                Make(2021, 4, 31),           Make(2021, 1, 0),   Make(2021, 1, 1, 24),
-                                Make(2021, 1, 1, 0, 60),     Make(2021, 1, 1, 0, 0, 60),
-                                Make(2021, 1, 1, 0, 0, 0, 1000), Make(1600, 12, 31), Make(0, 0, 0)};
+  const SYSTEMTIME invalid[] = {SystemTimeFields(2021, 13, 1),
+                                SystemTimeFields(2021, 0, 1),
+                                SystemTimeFields(2021, 2, 29),
+                                SystemTimeFields(2021, 4, 31),
+                                SystemTimeFields(2021, 1, 0),
+                                SystemTimeFields(2021, 1, 1, 24),
+                                SystemTimeFields(2021, 1, 1, 0, 60),
+                                SystemTimeFields(2021, 1, 1, 0, 0, 60),
+                                SystemTimeFields(2021, 1, 1, 0, 0, 0, 1000),
+                                SystemTimeFields(1600, 12, 31),
+                                SystemTimeFields(0, 0, 0)};
   for (const SYSTEMTIME& time : invalid) {
     FILETIME file_time{0x1234, 0x5678};
     SetLastError(0);
@@ -117,7 +104,7 @@ TEST(SystemTime, InvalidFieldsAreRefusedAndTheOutputKept) {
 }
 
 TEST(SystemTime, FileTimesFromTheTopHalfAreRefused) {
-  SYSTEMTIME time = Make(2000, 1, 1);
+  SYSTEMTIME time = SystemTimeFields(2000, 1, 1);
   const FILETIME too_big{0, 0x80000000u};
   EXPECT_FALSE(FileTimeToSystemTime(&too_big, &time));
   EXPECT_EQ(2000, time.wYear);
@@ -128,7 +115,7 @@ TEST(SystemTime, FileTimesFromTheTopHalfAreRefused) {
 
 TEST(SystemTime, ADifferenceReadsAsADateFrom1601) {
   // The way a duration is shown: the difference of two FILETIMEs as a date.
-  const std::uint64_t difference = Ticks(Make(2021, 7, 3, 12)) - Ticks(Make(2021, 7, 2, 10));
+  const std::uint64_t difference = Ticks(SystemTimeFields(2021, 7, 3, 12)) - Ticks(SystemTimeFields(2021, 7, 2, 10));
   const FILETIME span = Zav::platform::FileTimeFromTicks(difference);
   SYSTEMTIME as_date{};
   ASSERT_TRUE(FileTimeToSystemTime(&span, &as_date));
@@ -231,7 +218,7 @@ TEST_F(SystemTimeZone, HistoricalOffsetsComeFromTheZoneDatabase) {
   if (!std::ifstream("/usr/share/zoneinfo/Europe/Berlin")) GTEST_SKIP() << "no zone database";
   Pin("Europe/Berlin");
   // West Germany kept no summer time in 1975; the rules of today would add an hour.
-  const SYSTEMTIME utc = Make(1975, 7, 1, 12);
+  const SYSTEMTIME utc = SystemTimeFields(1975, 7, 1, 12);
   SYSTEMTIME local{};
   ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local));
   EXPECT_EQ(13, local.wHour);
@@ -244,15 +231,18 @@ TEST_F(SystemTimeZone, UtcAndLocalTimeBothWays) {
     SYSTEMTIME local;
   };
   const Case cases[] = {
-      {kBerlin, Make(2021, 7, 2, 10), Make(2021, 7, 2, 12)},
-      {kBerlin, Make(2021, 1, 15, 10, 0, 0, 250), Make(2021, 1, 15, 11, 0, 0, 250)},
-      {kBerlin, Make(2021, 3, 28, 0, 59), Make(2021, 3, 28, 1, 59)},   // just before the spring change
-      {kBerlin, Make(2021, 3, 28, 1, 0), Make(2021, 3, 28, 3, 0)},     // just after it
-      {kBerlin, Make(2021, 12, 31, 23, 30), Make(2022, 1, 1, 0, 30)},  // into the next year
-      {kNewYork, Make(2021, 7, 2, 10), Make(2021, 7, 2, 6)},
-      {kSydney, Make(2021, 1, 15, 10), Make(2021, 1, 15, 21)},
-      {kSydney, Make(2021, 7, 15, 10), Make(2021, 7, 15, 20)},
-      {kKolkata, Make(2021, 7, 2, 10), Make(2021, 7, 2, 15, 30)},
+      {kBerlin, SystemTimeFields(2021, 7, 2, 10), SystemTimeFields(2021, 7, 2, 12)},
+      {kBerlin, SystemTimeFields(2021, 1, 15, 10, 0, 0, 250), SystemTimeFields(2021, 1, 15, 11, 0, 0, 250)},
+      // just before the spring change
+      {kBerlin, SystemTimeFields(2021, 3, 28, 0, 59), SystemTimeFields(2021, 3, 28, 1, 59)},
+      // just after it
+      {kBerlin, SystemTimeFields(2021, 3, 28, 1, 0), SystemTimeFields(2021, 3, 28, 3, 0)},
+      // into the next year
+      {kBerlin, SystemTimeFields(2021, 12, 31, 23, 30), SystemTimeFields(2022, 1, 1, 0, 30)},
+      {kNewYork, SystemTimeFields(2021, 7, 2, 10), SystemTimeFields(2021, 7, 2, 6)},
+      {kSydney, SystemTimeFields(2021, 1, 15, 10), SystemTimeFields(2021, 1, 15, 21)},
+      {kSydney, SystemTimeFields(2021, 7, 15, 10), SystemTimeFields(2021, 7, 15, 20)},
+      {kKolkata, SystemTimeFields(2021, 7, 2, 10), SystemTimeFields(2021, 7, 2, 15, 30)},
   };
   for (const Case& c : cases) {
     Pin(c.zone);
@@ -272,7 +262,7 @@ TEST_F(SystemTimeZone, UtcAndLocalTimeBothWays) {
       EXPECT_EQ(Text(expected), Text(utc)) << c.zone << ' ' << which << " from " << Text(c.local);
     }
   }
-  const SYSTEMTIME invalid = Make(2021, 2, 30);
+  const SYSTEMTIME invalid = SystemTimeFields(2021, 2, 30);
   SYSTEMTIME out{};
   EXPECT_FALSE(SystemTimeToTzSpecificLocalTime(nullptr, &invalid, &out));
   EXPECT_FALSE(TzSpecificLocalTimeToSystemTime(nullptr, &invalid, &out));
@@ -280,10 +270,10 @@ TEST_F(SystemTimeZone, UtcAndLocalTimeBothWays) {
 
 TEST_F(SystemTimeZone, LocalFileTimeUsesTheOffsetInForceNow) {
   Pin(kKolkata);
-  const FILETIME utc = Zav::platform::FileTimeFromTicks(Ticks(Make(2021, 1, 1)));
+  const FILETIME utc = Zav::platform::FileTimeFromTicks(Ticks(SystemTimeFields(2021, 1, 1)));
   FILETIME local{}, back{};
   ASSERT_TRUE(FileTimeToLocalFileTime(&utc, &local));
-  EXPECT_EQ(Ticks(Make(2021, 1, 1, 5, 30)), Zav::platform::FileTimeTicks(local));
+  EXPECT_EQ(Ticks(SystemTimeFields(2021, 1, 1, 5, 30)), Zav::platform::FileTimeTicks(local));
   ASSERT_TRUE(LocalFileTimeToFileTime(&local, &back));
   EXPECT_EQ(Zav::platform::FileTimeTicks(utc), Zav::platform::FileTimeTicks(back));
 }

@@ -39,8 +39,10 @@
 #include "platform/win32/last_error.h"
 #include "platform/win32/no_destructor.h"
 #include "platform/win32/path_mapping.h"
+#include "platform/win32/pipe.h"
 #include "platform/win32/process_identity.h"
 #include "platform/win32/process_info.h"
+#include "platform/win32/threads.h"
 
 extern char** environ;
 
@@ -340,10 +342,19 @@ DWORD SpawnError(int error) {
 }
 
 // Starts `path` and returns its pid, or 0 with `error` set.
+// `standard`: descriptors for the child's standard input, output and error
+// (-1: /dev/null), or null to keep this process's.
 pid_t Spawn(const std::string& path, std::vector<std::string>& arguments, std::vector<std::string>& environment,
-            const std::string* folder, bool inherit_handles, bool own_group, int& error) {
+            const std::string* folder, bool inherit_handles, bool own_group, const int* standard, int& error) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  for (int target = 0; standard != nullptr && target < 3; ++target) {
+    if (standard[target] >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, standard[target], target);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, target, "/dev/null", target == 0 ? O_RDONLY : O_WRONLY, 0);
+    }
+  }
   if (!inherit_handles) posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (folder != nullptr) posix_spawn_file_actions_addchdir_np(&actions, folder->c_str());
 
@@ -380,6 +391,30 @@ void Abandon(pid_t pid) {
   }
 }
 
+// Duplicates of the descriptors behind the standard handles a starter gave,
+// closed when the start is over.
+struct StandardDescriptors {
+  StandardDescriptors() = default;
+  StandardDescriptors(const StandardDescriptors&) = delete;
+  StandardDescriptors& operator=(const StandardDescriptors&) = delete;
+  ~StandardDescriptors() {
+    for (const int descriptor : descriptors) {
+      if (descriptor >= 0) ::close(descriptor);
+    }
+  }
+  // False when a handle is neither absent nor a pipe's.
+  bool Take(const STARTUPINFOA& startup) {
+    const HANDLE handles[3] = {startup.hStdInput, startup.hStdOutput, startup.hStdError};
+    for (int index = 0; index < 3; ++index) {
+      if (handles[index] == nullptr || handles[index] == INVALID_HANDLE_VALUE) continue;
+      descriptors[index] = DuplicatePipeDescriptor(handles[index]);
+      if (descriptors[index] < 0) return false;
+    }
+    return true;
+  }
+  int descriptors[3] = {-1, -1, -1};
+};
+
 std::shared_ptr<ProcessObject> ReferenceProcess(HANDLE process) {
   auto object = ReferenceHandleOfKind<ProcessObject>(process, ObjectKind::kProcess);
   if (!object) SetLastError(ERROR_INVALID_HANDLE);
@@ -398,7 +433,9 @@ BOOL CreateProcessA(LPCSTR application_name, LPSTR command_line, LPSECURITY_ATTR
   if (command_line == nullptr && application_name == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   if ((creation_flags & CREATE_SUSPENDED) != 0) return Fail(ERROR_NOT_SUPPORTED);
   if (environment != nullptr && (creation_flags & CREATE_UNICODE_ENVIRONMENT) != 0) return Fail(ERROR_NOT_SUPPORTED);
-  if ((startup_info->dwFlags & STARTF_USESTDHANDLES) != 0) return Fail(ERROR_NOT_SUPPORTED);
+  const bool use_standard = (startup_info->dwFlags & STARTF_USESTDHANDLES) != 0;
+  StandardDescriptors standard;
+  if (use_standard && !standard.Take(*startup_info)) return Fail(ERROR_INVALID_HANDLE);
 
   const std::string windows_line = command_line != nullptr ? command_line : application_name;
   if (application_name == nullptr && windows_line.find_first_not_of(" \t") == std::string::npos) {
@@ -423,7 +460,7 @@ BOOL CreateProcessA(LPCSTR application_name, LPSTR command_line, LPSECURITY_ATTR
   const bool own_group = (creation_flags & (CREATE_NEW_CONSOLE | DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP)) != 0;
   int error = 0;
   const pid_t pid = Spawn(program.path, arguments, child_environment, folder ? &*folder : nullptr,
-                          inherit_handles != FALSE, own_group, error);
+                          inherit_handles != FALSE, own_group, use_standard ? standard.descriptors : nullptr, error);
   if (pid == 0) return Fail(SpawnError(error));
 
   const int pidfd = PidfdOpen(pid);
@@ -494,6 +531,12 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code) {
   if (!object) return FALSE;
   if (exit_code) *exit_code = object->ExitCode();
   return TRUE;
+}
+
+DWORD GetProcessId(HANDLE process) {
+  if (process == kCurrentProcess) return GetCurrentProcessId();
+  const auto object = ReferenceProcess(process);
+  return object ? static_cast<DWORD>(object->Pid()) : 0;
 }
 
 HANDLE GetCurrentProcess() { return kCurrentProcess; }

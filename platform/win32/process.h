@@ -134,9 +134,9 @@
 #endif
 
 // What the starter tells the child about its first window and console. Laid
-// out as on 64-bit Windows (cb = sizeof(STARTUPINFOA) = 104). Only dwFlags is
-// read here: the window fields have no meaning without a window system, and
-// STARTF_USESTDHANDLES is refused (see CreateProcessA).
+// out as on 64-bit Windows (cb = sizeof(STARTUPINFOA) = 104). Only dwFlags and,
+// with STARTF_USESTDHANDLES, the three standard handles are read here: the
+// window fields have no meaning without a window system (see CreateProcessA).
 struct STARTUPINFOA {
   DWORD cb;
   LPSTR lpReserved;
@@ -197,8 +197,12 @@ using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 //   CREATE_BREAKAWAY_FROM_JOB, CREATE_DEFAULT_ERROR_MODE and the debug flags
 //   are accepted and change nothing. CREATE_SUSPENDED and, with an
 //   environment block, CREATE_UNICODE_ENVIRONMENT give ERROR_NOT_SUPPORTED.
-// - `startup_info` must be given; STARTF_USESTDHANDLES gives
-//   ERROR_NOT_SUPPORTED, every other field is accepted and ignored.
+// - `startup_info` must be given. With STARTF_USESTDHANDLES the child's
+//   standard input, output and error are the pipe handles (pipe.h) hStdInput,
+//   hStdOutput and hStdError, whatever `inherit_handles` says; a null or
+//   INVALID_HANDLE_VALUE one reads and writes nothing (/dev/null), any other
+//   handle gives ERROR_INVALID_HANDLE. Every other field is accepted and
+//   ignored.
 // On success TRUE and `process_information` holds a process handle, a thread
 // handle (a second handle to the same process object: it is signalled when the
 // process ends) and the process id, which is also the thread id (the main
@@ -206,8 +210,9 @@ using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 // startup_info or process_information, no command line and no application
 // name, an empty command line), ERROR_FILE_NOT_FOUND (no such program),
 // ERROR_ACCESS_DENIED (not executable), ERROR_BAD_EXE_FORMAT, ERROR_DIRECTORY
-// (current_directory is not a folder), ERROR_NOT_SUPPORTED, or the error of
-// the failed system call.
+// (current_directory is not a folder), ERROR_NOT_SUPPORTED, ERROR_INVALID_HANDLE
+// (a standard handle that is not a pipe's), or the error of the failed system
+// call.
 BOOL CreateProcessA(LPCSTR application_name, LPSTR command_line, LPSECURITY_ATTRIBUTES process_attributes,
                     LPSECURITY_ATTRIBUTES thread_attributes, BOOL inherit_handles, DWORD creation_flags,
                     LPVOID environment, LPCSTR current_directory, LPSTARTUPINFOA startup_info,
@@ -236,6 +241,10 @@ BOOL TerminateProcess(HANDLE process, UINT exit_code);
 // child of this one (Linux tells only the parent). FALSE with
 // ERROR_INVALID_HANDLE when `process` is not a process handle.
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exit_code);
+
+// The id of the process behind a process handle (GetCurrentProcess() gives
+// the calling process's); 0 with ERROR_INVALID_HANDLE for any other handle.
+DWORD GetProcessId(HANDLE process);
 
 // The pseudo handle (HANDLE)-1 that stands for the calling process in
 // GetExitCodeProcess and TerminateProcess; it needs no closing. It is not

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -16,7 +17,22 @@
 
 #include "platform/win32/handles.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/process.h"
+#include "platform/win32/process_info.h"
 #include "platform/win32/synchronization.h"
+#include "platform/win32/waits.h"
+#include "tests/support/helper_process.h"
+
+// Copies its standard input to its standard output, tagged, then sleeps as
+// long as args[0] asks.
+ZAV_TEST_HELPER(pipe_child) {
+  std::string input;
+  for (int ch = std::getchar(); ch != EOF; ch = std::getchar()) input += static_cast<char>(ch);
+  std::printf("in[%s]", input.c_str());
+  std::fflush(stdout);
+  std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(args.at(0))));
+  return 0;
+}
 
 namespace {
 
@@ -228,6 +244,93 @@ TEST(Pipe, DuplicatedDescriptorOutlivesTheHandle) {
   EXPECT_EQ("d", std::string(buffer, read));
   EXPECT_FALSE(ReadFile(pipe.read_end, buffer, sizeof buffer, &read, nullptr));
   EXPECT_EQ(static_cast<DWORD>(ERROR_BROKEN_PIPE), GetLastError());
+}
+
+// Starts the pipe_child helper sleeping `milliseconds`, with the given
+// standard handles (none: this process's) and inheritance.
+HANDLE StartChild(int milliseconds, bool inherit, HANDLE input, HANDLE output) {
+  char self[4096] = {};
+  GetModuleFileNameA(nullptr, self, sizeof self);
+  std::string line = std::string("\"") + self + "\" --zav-helper pipe_child " + std::to_string(milliseconds);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  if (input != nullptr || output != nullptr) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+  }
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, inherit ? TRUE : FALSE, 0, nullptr, nullptr, &startup,
+                      &info)) {
+    return nullptr;
+  }
+  CloseHandle(info.hThread);
+  return info.hProcess;
+}
+
+std::string ReadAll(HANDLE read_end) {
+  std::string text;
+  char buffer[256];
+  DWORD count = 0;
+  while (ReadFile(read_end, buffer, sizeof buffer, &count, nullptr)) text.append(buffer, count);
+  return text;
+}
+
+TEST(Pipe, ChildUsesThePipesItIsGivenAsStandardHandles) {
+  TestPipe input(true);
+  TestPipe output(true);
+  ASSERT_TRUE(input.ok && output.ok);
+  // Our own ends must not reach the child, or its input never ends.
+  ASSERT_TRUE(SetHandleInformation(input.write_end, HANDLE_FLAG_INHERIT, 0));
+  ASSERT_TRUE(SetHandleInformation(output.read_end, HANDLE_FLAG_INHERIT, 0));
+  HANDLE child = StartChild(0, true, input.read_end, output.write_end);
+  ASSERT_NE(nullptr, child);
+  input.CloseReadEnd();
+  output.CloseWriteEnd();
+  ASSERT_TRUE(input.Write("hello"));
+  input.CloseWriteEnd();
+  EXPECT_EQ("in[hello]", ReadAll(output.read_end));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(child, 30000));
+  CloseHandle(child);
+
+  // A standard handle not given reads nothing; the child still writes.
+  TestPipe only_output;
+  ASSERT_TRUE(only_output.ok);
+  child = StartChild(0, false, nullptr, only_output.write_end);  // not inheritable, not inherited: still given
+  ASSERT_NE(nullptr, child);
+  only_output.CloseWriteEnd();
+  EXPECT_EQ("in[]", ReadAll(only_output.read_end));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(child, 30000));
+  CloseHandle(child);
+}
+
+TEST(Pipe, OnlyInheritableHandlesReachAChildThatInherits) {
+  struct Case {
+    bool inheritable;
+    bool inherit;
+    bool child_holds_it;
+  };
+  const Case cases[] = {{true, true, true}, {true, false, false}, {false, true, false}};
+  for (const Case& c : cases) {
+    TestPipe pipe(c.inheritable);
+    TestPipe ready;
+    ASSERT_TRUE(pipe.ok && ready.ok);
+    HANDLE child = StartChild(400, c.inherit, nullptr, ready.write_end);
+    ASSERT_NE(nullptr, child);
+    pipe.CloseWriteEnd();
+    // Once the child speaks it runs its program, and copies of descriptors it
+    // was not meant to keep are gone (they close only during its exec).
+    char said[4] = {};
+    DWORD count = 0;
+    ASSERT_TRUE(ReadFile(ready.read_end, said, sizeof said, &count, nullptr));
+    // The end of the writers is seen now unless the child holds a copy.
+    DWORD total = 0;
+    const bool broken = !PeekNamedPipe(pipe.read_end, nullptr, 0, nullptr, &total, nullptr);
+    EXPECT_EQ(!c.child_holds_it, broken) << c.inheritable << c.inherit;
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(child, 30000));
+    EXPECT_FALSE(PeekNamedPipe(pipe.read_end, nullptr, 0, nullptr, &total, nullptr));  // gone with the child
+    CloseHandle(child);
+  }
 }
 
 TEST(Pipe, CreateRefusesMissingOutPlaces) {

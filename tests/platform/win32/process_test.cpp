@@ -262,8 +262,9 @@ TEST(Process, RefusedArguments) {
   EXPECT_FALSE(CreateProcessA(nullptr, nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
   EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
   startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = reinterpret_cast<HANDLE>(0x7ffc);  // no pipe handle
   EXPECT_FALSE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
-  EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_SUPPORTED), GetLastError());
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
 }
 
 TEST(Process, ProgramIsFoundWithoutExeAndByBareNameInTheProgramsFolder) {

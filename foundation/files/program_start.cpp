@@ -13,6 +13,21 @@
 
 namespace {
 
+// The program in quotes, then each argument after one blank, quoted by the
+// joining rules; empty when the program holds a double quote (such a start
+// fails).
+CString BuildProgramCommandLine(LPCSTR program, const CStringArray& arguments) {
+  const std::string path = program != nullptr ? program : "";
+  if (path.find('"') != std::string::npos) return CString();
+  // The joining quotes an argument when needed; its first element is the
+  // program, whose form differs, so a placeholder stands there and is cut.
+  std::vector<std::string> items{std::string()};
+  for (INT_PTR index = 0; index < arguments.GetSize(); ++index) items.emplace_back(arguments[index].GetString());
+  const std::string joined = Zav::platform::JoinWindowsCommandLine(items);
+  const std::string line = "\"" + path + "\"" + joined.substr(2);  // drop the placeholder's ""
+  return CString(line.c_str());
+}
+
 HANDLE Start(LPCSTR program, const CStringArray& arguments, LPVOID environment, HANDLE std_output,
              HANDLE std_input, HANDLE std_error) {
   if (program == nullptr) {
@@ -44,18 +59,6 @@ HANDLE Start(LPCSTR program, const CStringArray& arguments, LPVOID environment, 
 }
 
 }  // namespace
-
-CString BuildProgramCommandLine(LPCSTR program, const CStringArray& arguments) {
-  const std::string path = program != nullptr ? program : "";
-  if (path.find('"') != std::string::npos) return CString();
-  // The joining quotes an argument when needed; its first element is the
-  // program, whose form differs, so a placeholder stands there and is cut.
-  std::vector<std::string> items{std::string()};
-  for (INT_PTR index = 0; index < arguments.GetSize(); ++index) items.emplace_back(arguments[index].GetString());
-  const std::string joined = Zav::platform::JoinWindowsCommandLine(items);
-  const std::string line = "\"" + path + "\"" + joined.substr(2);  // drop the placeholder's ""
-  return CString(line.c_str());
-}
 
 HANDLE StartProgram(LPCSTR program, LPCSTR argument, LPVOID environment) {
   CStringArray arguments;

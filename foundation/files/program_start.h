@@ -28,7 +28,3 @@ HANDLE StartProgram(LPCSTR program, LPCSTR argument, LPVOID environment);
 // standard handles and inherits nothing else.
 HANDLE StartProgram(LPCSTR program, const CStringArray& arguments, LPVOID environment, HANDLE std_output,
                     HANDLE std_input, HANDLE std_error);
-
-// The command line StartProgram gives the process for these arguments; empty
-// when the program holds a double quote (such a start fails).
-CString BuildProgramCommandLine(LPCSTR program, const CStringArray& arguments);

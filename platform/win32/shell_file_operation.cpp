@@ -146,7 +146,7 @@ int Recycle(const std::string& item) {
   int error = MoveIntoTrash(item, HomeTrash(), item);
   if (error != EXDEV) return error;
   // Another file system: its own trash at its top folder, the path recorded
-  // relative to that top as the specification of the trash asks.
+  // relative to that top, as the freedesktop.org trash rules ask.
   const std::string top = TopFolder(item);
   if (top.empty()) return EXDEV;
   const std::string trash = top + "/.Trash-" + std::to_string(::getuid());

@@ -1,6 +1,6 @@
 // SHFileOperationA for the one operation the system uses: deleting files and
 // folders, into the recycle bin when undo is allowed. The recycle bin is the
-// desktop's trash of the freedesktop.org trash specification: the home trash
+// desktop's trash of the freedesktop.org trash layout: the home trash
 // ($XDG_DATA_HOME/Trash, else ~/.local/share/Trash) and, for an item on
 // another file system, that file system's "$top/.Trash-$uid".
 #pragma once

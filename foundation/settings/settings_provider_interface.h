@@ -57,20 +57,20 @@ class ISettingsProvider {
   // ---- Getters with a default ---------------------------------------------------
   // Each calls the reader of its type. Read: TRUE, `value` holds the stored
   // value. Not read: FALSE and `value` = `defaultValue`; nothing is written to
-  // the store (a caller that wants the default kept writes it itself). Stores
-  // implement them with GetOrDefault below.
-  virtual BOOL GetBool(const CString& key, bool& value, bool defaultValue) = 0;
-  virtual BOOL GetWord(const CString& key, WORD& value, WORD defaultValue) = 0;
-  virtual BOOL GetDword(const CString& key, DWORD& value, DWORD defaultValue) = 0;
+  // the store (a caller that wants the default kept writes it itself). The
+  // rule is the same for every store, so the interface implements them.
+  virtual BOOL GetBool(const CString& key, bool& value, bool defaultValue);
+  virtual BOOL GetWord(const CString& key, WORD& value, WORD defaultValue);
+  virtual BOOL GetDword(const CString& key, DWORD& value, DWORD defaultValue);
   // A null default gives an empty text.
-  virtual BOOL GetString(const CString& key, CString& value, const char* defaultValue) = 0;
-  virtual BOOL GetDouble(const CString& key, double& value, double defaultValue) = 0;
-  virtual BOOL GetFloat(const CString& key, float& value, float defaultValue) = 0;
-  virtual BOOL GetLong(const CString& key, LONG& value, LONG defaultValue) = 0;
-  virtual BOOL GetUint(const CString& key, UINT& value, UINT defaultValue) = 0;
-  virtual BOOL GetInt(const CString& key, int& value, int defaultValue) = 0;
-  virtual BOOL GetChar(const CString& key, char& value, char defaultValue) = 0;
-  virtual BOOL GetByte(const CString& key, BYTE& value, BYTE defaultValue) = 0;
+  virtual BOOL GetString(const CString& key, CString& value, const char* defaultValue);
+  virtual BOOL GetDouble(const CString& key, double& value, double defaultValue);
+  virtual BOOL GetFloat(const CString& key, float& value, float defaultValue);
+  virtual BOOL GetLong(const CString& key, LONG& value, LONG defaultValue);
+  virtual BOOL GetUint(const CString& key, UINT& value, UINT defaultValue);
+  virtual BOOL GetInt(const CString& key, int& value, int defaultValue);
+  virtual BOOL GetChar(const CString& key, char& value, char defaultValue);
+  virtual BOOL GetByte(const CString& key, BYTE& value, BYTE defaultValue);
 
   // ---- Readers: TRUE when read; the out value is left alone otherwise ------------
   // `value` (UTF-8) goes through Utf8ToMbcs, ReadString and MbcsToUtf8 and is
@@ -111,13 +111,4 @@ class ISettingsProvider {
   ISettingsProvider() = default;
   ISettingsProvider(const ISettingsProvider&) = default;
   ISettingsProvider& operator=(const ISettingsProvider&) = default;
-
-  // The getter-with-default rule, for the stores' Get... operations:
-  //   return GetOrDefault(ReadInt(key, value), value, defaultValue);
-  template <typename Value, typename Default>
-  static BOOL GetOrDefault(BOOL read, Value& value, const Default& defaultValue) {
-    if (read) return TRUE;
-    value = defaultValue;
-    return FALSE;
-  }
 };

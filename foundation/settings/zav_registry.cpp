@@ -163,42 +163,6 @@ BOOL CZAVRegistry::WriteDisplaySettings(DisplaySettingsRecord record) {
   return SetValue(kDisplayValue, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
-// ---- Getters with a default -------------------------------------------------------------
-
-BOOL CZAVRegistry::GetBool(const CString& key, bool& value, bool defaultValue) {
-  return GetOrDefault(ReadBool(key, value), value, defaultValue);
-}
-BOOL CZAVRegistry::GetWord(const CString& key, WORD& value, WORD defaultValue) {
-  return GetOrDefault(ReadWord(key, value), value, defaultValue);
-}
-BOOL CZAVRegistry::GetDword(const CString& key, DWORD& value, DWORD defaultValue) {
-  return GetOrDefault(ReadDword(key, value), value, defaultValue);
-}
-BOOL CZAVRegistry::GetString(const CString& key, CString& value, const char* defaultValue) {
-  return GetOrDefault(ReadString(key, value), value, CString(defaultValue));
-}
-BOOL CZAVRegistry::GetDouble(const CString& key, double& value, double defaultValue) {
-  return GetOrDefault(ReadDouble(key, value), value, defaultValue);
-}
-BOOL CZAVRegistry::GetFloat(const CString& key, float& value, float defaultValue) {
-  return GetOrDefault(ReadFloat(key, value), value, defaultValue);
-}
-BOOL CZAVRegistry::GetLong(const CString& key, LONG& value, LONG defaultValue) {
-  return GetOrDefault(ReadLong(key, value), value, defaultValue);
-}
-BOOL CZAVRegistry::GetUint(const CString& key, UINT& value, UINT defaultValue) {
-  return GetOrDefault(ReadUint(key, value), value, defaultValue);
-}
-BOOL CZAVRegistry::GetInt(const CString& key, int& value, int defaultValue) {
-  return GetOrDefault(ReadInt(key, value), value, defaultValue);
-}
-BOOL CZAVRegistry::GetChar(const CString& key, char& value, char defaultValue) {
-  return GetOrDefault(ReadChar(key, value), value, defaultValue);
-}
-BOOL CZAVRegistry::GetByte(const CString& key, BYTE& value, BYTE defaultValue) {
-  return GetOrDefault(ReadByte(key, value), value, defaultValue);
-}
-
 // ---- Readers ------------------------------------------------------------------------------
 
 BOOL CZAVRegistry::ReadBool(const CString& key, bool& value) {

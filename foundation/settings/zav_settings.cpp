@@ -174,42 +174,6 @@ BOOL CZAVSettings::WriteDisplaySettings(DisplaySettingsRecord record) {
   return WriteBinary(kDisplaySettingsKey, bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
-// ---- Getters with a default ------------------------------------------------------------------
-
-BOOL CZAVSettings::GetBool(const CString& key, bool& value, bool defaultValue) {
-  return GetOrDefault(ReadBool(key, value), value, defaultValue);
-}
-BOOL CZAVSettings::GetWord(const CString& key, WORD& value, WORD defaultValue) {
-  return GetOrDefault(ReadWord(key, value), value, defaultValue);
-}
-BOOL CZAVSettings::GetDword(const CString& key, DWORD& value, DWORD defaultValue) {
-  return GetOrDefault(ReadDword(key, value), value, defaultValue);
-}
-BOOL CZAVSettings::GetString(const CString& key, CString& value, const char* defaultValue) {
-  return GetOrDefault(ReadString(key, value), value, CString(defaultValue));
-}
-BOOL CZAVSettings::GetDouble(const CString& key, double& value, double defaultValue) {
-  return GetOrDefault(ReadDouble(key, value), value, defaultValue);
-}
-BOOL CZAVSettings::GetFloat(const CString& key, float& value, float defaultValue) {
-  return GetOrDefault(ReadFloat(key, value), value, defaultValue);
-}
-BOOL CZAVSettings::GetLong(const CString& key, LONG& value, LONG defaultValue) {
-  return GetOrDefault(ReadLong(key, value), value, defaultValue);
-}
-BOOL CZAVSettings::GetUint(const CString& key, UINT& value, UINT defaultValue) {
-  return GetOrDefault(ReadUint(key, value), value, defaultValue);
-}
-BOOL CZAVSettings::GetInt(const CString& key, int& value, int defaultValue) {
-  return GetOrDefault(ReadInt(key, value), value, defaultValue);
-}
-BOOL CZAVSettings::GetChar(const CString& key, char& value, char defaultValue) {
-  return GetOrDefault(ReadChar(key, value), value, defaultValue);
-}
-BOOL CZAVSettings::GetByte(const CString& key, BYTE& value, BYTE defaultValue) {
-  return GetOrDefault(ReadByte(key, value), value, defaultValue);
-}
-
 // ---- Readers ---------------------------------------------------------------------------
 
 BOOL CZAVSettings::ReadConverted(const CString& key, VARTYPE type, VARIANT& value) {

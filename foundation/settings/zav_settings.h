@@ -87,18 +87,6 @@ class CZAVSettings : public ISettingsProvider {
   BOOL WriteWindowPlacement(WINDOWPLACEMENT record) override;
   BOOL WriteDisplaySettings(DisplaySettingsRecord record) override;
 
-  BOOL GetBool(const CString& key, bool& value, bool defaultValue) override;
-  BOOL GetWord(const CString& key, WORD& value, WORD defaultValue) override;
-  BOOL GetDword(const CString& key, DWORD& value, DWORD defaultValue) override;
-  BOOL GetString(const CString& key, CString& value, const char* defaultValue) override;
-  BOOL GetDouble(const CString& key, double& value, double defaultValue) override;
-  BOOL GetFloat(const CString& key, float& value, float defaultValue) override;
-  BOOL GetLong(const CString& key, LONG& value, LONG defaultValue) override;
-  BOOL GetUint(const CString& key, UINT& value, UINT defaultValue) override;
-  BOOL GetInt(const CString& key, int& value, int defaultValue) override;
-  BOOL GetChar(const CString& key, char& value, char defaultValue) override;
-  BOOL GetByte(const CString& key, BYTE& value, BYTE defaultValue) override;
-
   // A stored VT_BOOL is true when not 0; another value converts to VT_BOOL.
   BOOL ReadBool(const CString& key, bool& value) override;
   BOOL ReadWord(const CString& key, WORD& value) override;

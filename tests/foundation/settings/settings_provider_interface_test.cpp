@@ -53,24 +53,6 @@ class MemorySettings : public ISettingsProvider {
     return WriteBinary("Display Registry Settings", bytes.data(), static_cast<UINT>(bytes.size()));
   }
 
-  BOOL GetBool(const CString& key, bool& value, bool def) override { return GetOrDefault(ReadBool(key, value), value, def); }
-  BOOL GetWord(const CString& key, WORD& value, WORD def) override { return GetOrDefault(ReadWord(key, value), value, def); }
-  BOOL GetDword(const CString& key, DWORD& value, DWORD def) override {
-    return GetOrDefault(ReadDword(key, value), value, def);
-  }
-  BOOL GetString(const CString& key, CString& value, const char* def) override {
-    return GetOrDefault(ReadString(key, value), value, CString(def));
-  }
-  BOOL GetDouble(const CString& key, double& value, double def) override {
-    return GetOrDefault(ReadDouble(key, value), value, def);
-  }
-  BOOL GetFloat(const CString& key, float& value, float def) override { return GetOrDefault(ReadFloat(key, value), value, def); }
-  BOOL GetLong(const CString& key, LONG& value, LONG def) override { return GetOrDefault(ReadLong(key, value), value, def); }
-  BOOL GetUint(const CString& key, UINT& value, UINT def) override { return GetOrDefault(ReadUint(key, value), value, def); }
-  BOOL GetInt(const CString& key, int& value, int def) override { return GetOrDefault(ReadInt(key, value), value, def); }
-  BOOL GetChar(const CString& key, char& value, char def) override { return GetOrDefault(ReadChar(key, value), value, def); }
-  BOOL GetByte(const CString& key, BYTE& value, BYTE def) override { return GetOrDefault(ReadByte(key, value), value, def); }
-
   BOOL ReadBool(const CString& key, bool& value) override { return Get(key, value); }
   BOOL ReadWord(const CString& key, WORD& value) override { return Get(key, value); }
   BOOL ReadDword(const CString& key, DWORD& value) override { return Get(key, value); }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "platform/win32/process.h"
 #include "platform/win32/process_info.h"
 #include "tests/support/helper_process.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
@@ -29,14 +29,6 @@ HANDLE StartSleeper() {
   arguments.Add("--zav-helper");
   arguments.Add("kill_job_sleeper");
   return StartProgram(SelfProgram(), arguments, nullptr, nullptr, nullptr, nullptr);
-}
-
-bool HasGone(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) return true;
-  const std::size_t paren = text.rfind(')');
-  return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z';
 }
 
 }  // namespace
@@ -70,11 +62,11 @@ TEST(KillOnCloseJob, StartedProgramEndsWithItsStarter) {
   const auto line = starter.ReadLine();
   ASSERT_TRUE(line.has_value());
   const int sleeper = std::stoi(*line);
-  ASSERT_FALSE(HasGone(sleeper));
+  ASSERT_FALSE(zav_test::ProcessHasEnded(sleeper));
   starter.Kill(9);
   bool gone = false;
   for (int i = 0; i < 1000 && !gone; ++i) {
-    gone = HasGone(sleeper);
+    gone = zav_test::ProcessHasEnded(sleeper);
     if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(gone);

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -19,6 +18,7 @@
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
 #include "tests/support/helper_process.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
@@ -50,15 +50,6 @@ HANDLE KillOnCloseJob() {
     return nullptr;
   }
   return job;
-}
-
-// True when the process `pid` has ended (gone, or a zombie nobody reaped).
-bool HasGone(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) return true;
-  const std::size_t paren = text.rfind(')');
-  return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z';
 }
 
 }  // namespace
@@ -122,11 +113,11 @@ TEST(JobObject, MembersEndWhenTheOwnerIsKilled) {
   const auto line = owner.ReadLine();
   ASSERT_TRUE(line.has_value());
   const int member = std::stoi(*line);
-  ASSERT_FALSE(HasGone(member));
+  ASSERT_FALSE(zav_test::ProcessHasEnded(member));
   owner.Kill(9);
   bool gone = false;
   for (int i = 0; i < 1000 && !gone; ++i) {
-    gone = HasGone(member);
+    gone = zav_test::ProcessHasEnded(member);
     if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(gone);

@@ -1,0 +1,16 @@
+// Normalisation of the unit aspect.
+#include "geo2/core/items/unit_item.h"
+
+namespace Zav::geo2 {
+
+void unit_item::normalize_unit()
+{
+    if (!(unit_.factor() > kFactorThreshold)) {
+        reset_unit();
+        return;
+    }
+    if (unit_.name().empty())
+        unit_ = unit_of_measure::find_catalogue_unit(unit_, unit_.type());
+}
+
+}  // namespace Zav::geo2

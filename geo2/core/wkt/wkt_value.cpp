@@ -27,8 +27,10 @@ bool wkt_value::lenient_equals(const wkt_value& other, bool compare_quoted_text)
 {
     if (kind_ != other.kind_)
         return false;
+    // Equal texts are equal even where atof gives infinity or NaN, whose
+    // difference is never below the tolerance (a value must equal itself).
     if (kind_ == plain)
-        return std::fabs(std::atof(text_.c_str()) - std::atof(other.text_.c_str())) < 1e-6;
+        return text_ == other.text_ || std::fabs(std::atof(text_.c_str()) - std::atof(other.text_.c_str())) < 1e-6;
     if (kind_ == quoted && !compare_quoted_text)
         return true;
     return text_ == other.text_;

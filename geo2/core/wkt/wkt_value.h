@@ -25,8 +25,9 @@ public:
     /// already (callers putting raw outside text into a value double them).
     std::string to_text() const;
 
-    /// Kinds equal; plain values whose atof numbers differ by less than 1e-6;
-    /// other values with equal texts.
+    /// Kinds equal; plain values with equal texts or whose atof numbers differ
+    /// by less than 1e-6 (so "1e999" equals itself); other values with equal
+    /// texts. Words are plain values too: atof reads 0 from both EAST and NORTH.
     friend bool operator==(const wkt_value& a, const wkt_value& b);
     friend bool operator!=(const wkt_value& a, const wkt_value& b) { return !(a == b); }
 

@@ -227,6 +227,8 @@ TEST(WktObject, TolerantEquality)
          false, true},
         {"plain numbers within 1e-6", "A[1.0000001]", "A[1.0000002]", true, true},
         {"plain numbers beyond 1e-6", "A[1.0]", "A[1.00001]", true, false},
+        {"overflowing number equals itself", "A[4E609]", "A[4E609]", true, true},
+        {"two different overflowing texts", "A[4E609]", "A[4E608]", true, false},
         {"quoted texts exact", "A[\"1.0\"]", "A[\"1\"]", true, false},
         {"kinds differ", "A[\"1\"]", "A[1]", true, false},
         {"children in any order", "A[B[1],C[2]]", "A[C[2],B[1]]", true, true},

@@ -177,3 +177,43 @@ TEST(WktParser, DropListIgnoresUnknownClassesAndKeepsUnclassified)
 }
 
 }  // namespace
+
+namespace {
+using namespace Zav::geo2::wkt;
+
+TEST(WktTokenizer, AdvanceAsksForScanOnlyWhenTheTokenMayGrow)
+{
+    const std::string text = "A[\"b\"]";
+    tokenizer t;
+    t.set_source(&text);
+    EXPECT_TRUE(t.advance());  // start: classified by scanning
+    t.scan();
+    EXPECT_EQ(t.current().text(), "A");
+    EXPECT_FALSE(t.advance());  // "[" is known and one character long
+    EXPECT_EQ(t.current().cls, token_class::open_bracket);
+    EXPECT_TRUE(t.advance());
+    t.scan();
+    EXPECT_EQ(t.current().cls, token_class::open_quote);
+    EXPECT_TRUE(t.advance());  // the quoted text grows
+    t.scan();
+    EXPECT_EQ(t.current().text(), "b");
+    EXPECT_FALSE(t.advance());
+    EXPECT_EQ(t.current().cls, token_class::close_quote);
+    t.step_back();
+    EXPECT_EQ(t.current().length, 0u);
+    t.step_back();  // an empty token stays empty
+    EXPECT_EQ(t.current().length, 0u);
+    EXPECT_TRUE(is_sign('-') && is_sign('+') && !is_sign('*'));
+    EXPECT_TRUE(is_double_quote('"') && !is_double_quote('\''));
+}
+
+TEST(WktTokenizer, NoSourceGivesNoTokens)
+{
+    tokenizer t;
+    EXPECT_TRUE(t.advance());
+    t.scan();
+    EXPECT_TRUE(t.at_end());
+    EXPECT_EQ(t.current().text(), "");
+}
+
+}  // namespace

@@ -28,6 +28,13 @@ bool MatchesRemovalKey(const sHdrEntry& entry, int key)
     return true;
 }
 
+// The data a record was given: its first Size bytes. The zeros that fit a
+// short record to its id's size are no value to cache.
+Zav::BoundedBytes GivenData(const sHdrEntry& entry)
+{
+    return entry.DataView().Sub(0, static_cast<std::size_t>(std::max(entry.Size, 0)));
+}
+
 } // namespace
 
 CHdrList::CHdrList() : CPtrList(10) {}
@@ -181,11 +188,12 @@ void CHdrList::SetRecordData(int id, void* block, const void* source, int size)
         return;
     }
     std::size_t length = static_cast<std::size_t>(size);
-    if (const sHdrEntry* owner = OwnerOf(block)) {
+    const sHdrEntry* owner = OwnerOf(block);
+    if (owner != nullptr) {
         length = std::min(length, owner->Data.size());
     }
     std::memmove(block, source, length);
-    RefreshCache(id, Zav::BoundedBytes(block, length));
+    RefreshCache(id, owner != nullptr ? GivenData(*owner) : Zav::BoundedBytes(block, length));
 }
 
 // ---- Removing -------------------------------------------------------------------
@@ -245,7 +253,7 @@ bool CHdrList::ReplaceRecords(CHdrSubList& blocks, int id, int size)
         }
         entry->Size = std::max(entry->Size, static_cast<std::int32_t>(length));
         Zav::BoundedBytes(block->data(), block->size()).CopyPadded(0, entry->Data.data(), length);
-        RefreshCache(id, entry->DataView());
+        RefreshCache(id, GivenData(*entry));
     }
     return true;
 }
@@ -326,7 +334,7 @@ void CHdrList::AppendOwned(sHdrEntry* entry)
     std::unique_ptr<sHdrEntry> owned(entry);
     AddTail(entry);
     owned.release();
-    RefreshCache(entry->RecId, entry->DataView());
+    RefreshCache(entry->RecId, GivenData(*entry));
 }
 
 void CHdrList::AppendCopiesOf(const CHdrList& other)

@@ -22,7 +22,8 @@ class CHdrSubList;
 // exclusive to write). Whenever a record is appended, or data are copied into
 // one by ReplaceRecords or SetRecordData, a record 139 sets UtcToGps from the
 // float32 at its data byte 0 and a record 153 sets SurveyUnitFactor from the
-// double at its data byte 40; removing records leaves the cached values.
+// double at its data byte 40, when that field lies within the record's Size;
+// removing records leaves the cached values.
 //
 // Every data block holds at least max(Size, the id's fixed size) bytes, zero
 // beyond what its source gave (see sHdrEntry::FitData).

@@ -71,6 +71,7 @@ struct BadHeadCase {
   const char* fault;
   Bytes content;
 };
+void PrintTo(const BadHeadCase& c, std::ostream* out) { *out << c.fault; }
 
 class BadHeads : public ::testing::TestWithParam<BadHeadCase> {};
 

@@ -119,6 +119,7 @@ struct FaultyStream {
   std::uint32_t count;
   std::vector<int> ids;
 };
+void PrintTo(const FaultyStream& c, std::ostream* out) { *out << c.fault; }
 
 class FaultyStreams : public HdrTableFixture, public ::testing::WithParamInterface<FaultyStream> {};
 

@@ -23,8 +23,8 @@ class TableWriter::Scope {
 public:
     explicit Scope(CIpcBuffer& buffer) : buffer_(buffer), owned_(!buffer.m_buffer.IsLocked())
     {
-        if (owned_) {
-            buffer_.Lock();
+        if (owned_ && !buffer_.Lock()) {
+            throw std::runtime_error("TableWriter: the buffer's lock could not be taken");
         }
     }
     ~Scope()

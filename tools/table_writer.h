@@ -16,8 +16,9 @@ namespace Zav::tools {
 // Tables are numbered from 1 (table t is block t - 1) and records from 1.
 // Every operation takes the buffer's exclusive lock for itself unless this
 // writer already holds it (Lock ... Unlock around a batch, so that a reader
-// sees the whole batch or nothing of it). Operations on a table beyond the
-// buffer's count throw std::out_of_range "IPCBuffer: Invalid block index".
+// sees the whole batch or nothing of it); std::runtime_error when the lock
+// cannot be taken. Operations on a table beyond the buffer's count throw
+// std::out_of_range "IPCBuffer: Invalid block index".
 class TableWriter {
 public:
     // Opens the buffer `name` as its writer, creating it empty when nobody
@@ -47,7 +48,8 @@ public:
     // afterwards; 0 when a plain table is full or the record does not fit.
     std::uint32_t AppendRecord(int table, const void* bytes, std::uint32_t length);
     // Makes the table's data exactly `bytes` (`length` bytes, the block
-    // resized to them, the record size kept where it fits) and its record
+    // resized to them: a plain table keeps its record size, clipped to the
+    // length; a ring keeps its slot count) and its record
     // count `recordCount`, whether or not they agree: the way to publish a
     // packed stream, or a faulty one.
     void WriteRaw(int table, const void* bytes, std::uint32_t length, std::uint32_t recordCount);

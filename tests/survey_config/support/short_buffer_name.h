@@ -4,6 +4,7 @@
 // of a crashed run's leftovers still finds every object made under it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace zav_test {

@@ -16,6 +16,7 @@
 
 #include "geometry/cad/geom_primitives.h"
 #include "geometry/cad/primitive.h"
+#include "geometry/cad/visitor.h"
 #include "geometry/cg/triangle_mesh.h"
 #include "geometry/cg/vertex.h"
 

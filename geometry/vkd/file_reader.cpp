@@ -76,7 +76,9 @@ void read_vkd_file(const boost::filesystem::path& file, group& root) {
   if (!locate_vkd_data(file, start, length)) return;
 
   boost::filesystem::ifstream stream(file, std::ios::in | std::ios::binary);
-  if (!stream.is_open()) throw file_open_error(file);
+  // A folder opens as a stream here but not on Windows; it is no file to read.
+  boost::system::error_code ignored;
+  if (!stream.is_open() || boost::filesystem::is_directory(file, ignored)) throw file_open_error(file);
   stream.seekg(0, std::ios::end);
   const std::streamoff size = stream.tellg();
   stream.seekg(0, std::ios::beg);

@@ -113,6 +113,7 @@ TEST(VkdFile, MissingFileIsAnOpenError) {
   } catch (const Zav::file_open_error& e) {
     EXPECT_EQ("cannot open " + (temp.path() / "missing.vkd").string(), e.what());
   }
+  EXPECT_THROW(cad::group g(temp.path()), Zav::file_open_error);
 }
 
 TEST(VkdFile, LargeFileIsReadFromTheStream) {

@@ -255,7 +255,7 @@ TEST(SdStreamFunctions, StricmpNullRules) {
 }
 
 // Sets the temporary-folder variables for one test and restores them.
-class TempVariables : public ::testing::Test {
+class SdTempNames : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : kNames) {
@@ -276,7 +276,7 @@ class TempVariables : public ::testing::Test {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-TEST_F(TempVariables, VariableNameIsTheFirstSet) {
+TEST_F(SdTempNames, VariableNameIsTheFirstSet) {
   EXPECT_FALSE(Zav::sd_temp_variable_name().has_value());
   ::setenv("TEMP", "/somewhere", 1);
   EXPECT_EQ("TEMP", Zav::sd_temp_variable_name().value());
@@ -284,7 +284,7 @@ TEST_F(TempVariables, VariableNameIsTheFirstSet) {
   EXPECT_EQ("YRLTMP", Zav::sd_temp_variable_name().value());
 }
 
-TEST_F(TempVariables, TempFileIsCreatedInTheNamedFolder) {
+TEST_F(SdTempNames, TempFileIsCreatedInTheNamedFolder) {
   zav_test::TempFolder temp;
   ::setenv("TMP", temp.str().c_str(), 1);
   const std::string name = Zav::sd_temp_file_name("sdx");

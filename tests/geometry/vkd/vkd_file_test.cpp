@@ -124,13 +124,14 @@ TEST(VkdFile, LargeFileIsReadFromTheStream) {
     std::ofstream out(path.string(), std::ios::binary);
     out << header() << block_claiming(make_tag("hole"), 0, kHole, "");
     out.seekp(kHole, std::ios::cur);  // a sparse hole: the block's payload
-    out << level(kGrup, {block(make_tag("layr"), 0, "after the hole"), level(kGrup, {})});
+    out << sample_vkd().substr(8);
   }
   ASSERT_GT(boost::filesystem::file_size(path), cad::kInMemoryReadLimit);
   const cad::group root(path);
-  EXPECT_EQ("after the hole", *root.texts().find(make_tag("name")));
-  EXPECT_EQ(1u, root.size());
-  EXPECT_EQ(2, *root.integers().find(1500));
+  // The same blocks with a small skipped block before them, read from memory.
+  const cad::group small(temp.Write("small.vkd", header() + block(make_tag("hole"), 0, "xyz") + sample_vkd().substr(8)));
+  EXPECT_EQ(describe_tree(small), describe_tree(root));
+  EXPECT_EQ("root", *root.texts().find(make_tag("name")));
 }
 
 TEST(ReadFileContents, ReadsUpToMaxAndTellsWhetherMaxWasReached) {

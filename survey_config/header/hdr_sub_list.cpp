@@ -1,0 +1,103 @@
+// CHdrSubList: filling from a header list by id, from and into a settings
+// table, and the blocks' ownership.
+#include "survey_config/header/hdr_sub_list.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "survey_config/header/hdr_list.h"
+
+namespace {
+
+std::size_t SizeOf(int blockSize)
+{
+    return blockSize > 0 ? static_cast<std::size_t>(blockSize) : 0;
+}
+
+} // namespace
+
+CHdrSubList::CHdrSubList() : CPtrList(10) {}
+
+CHdrSubList::CHdrSubList(const CHdrSubList& other, int blockSize) : CPtrList(10)
+{
+    for (POSITION position = other.GetHeadPosition(); position != nullptr;) {
+        const Block* block = other.GetNextBlock(position);
+        AppendBlock(Zav::BoundedBytes(block->data(), block->size()), SizeOf(blockSize));
+    }
+}
+
+CHdrSubList::CHdrSubList(int id, const CHdrList& list, int blockSize) : CPtrList(10)
+{
+    Fill(id, list, blockSize);
+}
+
+CHdrSubList::CHdrSubList(int idA, int idB, const CHdrList& list, int blockSize) : CPtrList(10)
+{
+    Fill(idA, idB, list, blockSize);
+}
+
+CHdrSubList::~CHdrSubList()
+{
+    DeleteAll();
+}
+
+void CHdrSubList::Fill(int id, const CHdrList& list, int blockSize)
+{
+    Fill(id, id, list, blockSize);
+}
+
+void CHdrSubList::Fill(int idA, int idB, const CHdrList& list, int blockSize)
+{
+    DeleteAll();
+    for (POSITION position = list.GetHeadPosition(); position != nullptr;) {
+        const sHdrEntry* entry = list.GetNextEntry(position);
+        if (entry->RecId == idA || entry->RecId == idB) {
+            AppendBlock(entry->DataView(), SizeOf(blockSize));
+        }
+    }
+}
+
+int CHdrSubList::ReadFromSharedMemory(CIpcBuffer& buffer, int table)
+{
+    const Zav::MultiIPCBuffer& shared = buffer.m_buffer;
+    const std::uint32_t index = static_cast<std::uint32_t>(table) - 1u;
+    const std::uint32_t count = std::min(shared.GetRecordCount(index), shared.GetSlotCount(index));
+    const std::uint32_t recordSize = shared.GetRecordSize(index);
+    for (std::uint32_t r = 1; r <= count; ++r) {
+        Block* block = AppendBlock(Zav::BoundedBytes(), recordSize);
+        buffer.ReadRecord(table, static_cast<int>(r), block->data(), recordSize);
+    }
+    return 1;
+}
+
+int CHdrSubList::WriteToSharedMemory(CIpcBuffer& buffer, int table)
+{
+    const std::uint32_t index = static_cast<std::uint32_t>(table) - 1u;
+    const std::uint32_t slots = buffer.m_buffer.GetSlotCount(index);
+    const std::uint32_t recordSize = buffer.m_buffer.GetRecordSize(index);
+    Block slot(recordSize);
+    std::uint32_t written = 0;
+    for (POSITION position = GetHeadPosition(); position != nullptr && written < slots;) {
+        const Block* block = GetNextBlock(position);
+        Zav::BoundedBytes(block->data(), block->size()).CopyPadded(0, slot.data(), slot.size());
+        ++written;
+        buffer.WriteRecord(table, static_cast<int>(written), slot.data(), recordSize);
+    }
+    buffer.m_buffer.SetRecordCount(index, written);
+    return 1;
+}
+
+void CHdrSubList::DeleteAll()
+{
+    while (!IsEmpty()) {
+        delete static_cast<Block*>(RemoveHead());
+    }
+}
+
+CHdrSubList::Block* CHdrSubList::AppendBlock(Zav::BoundedBytes source, std::size_t blockSize)
+{
+    auto block = std::make_unique<Block>(blockSize);
+    source.CopyPadded(0, block->data(), blockSize);
+    AddTail(block.get());
+    return block.release();
+}

@@ -1,0 +1,146 @@
+// TableWriter: table creation, record and raw writes and table times on the
+// writer's side of a controller buffer, each under the exclusive lock.
+#include "tools/table_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace Zav::tools {
+
+namespace {
+
+std::uint32_t BlockOf(int table)
+{
+    return static_cast<std::uint32_t>(table) - 1u;
+}
+
+} // namespace
+
+class TableWriter::Scope {
+public:
+    explicit Scope(CIpcBuffer& buffer) : buffer_(buffer), owned_(!buffer.m_buffer.IsLocked())
+    {
+        if (owned_ && !buffer_.Lock()) {
+            throw std::runtime_error("TableWriter: the buffer's lock could not be taken");
+        }
+    }
+    ~Scope()
+    {
+        if (owned_) {
+            buffer_.m_buffer.Unlock();
+        }
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    CIpcBuffer& buffer_;
+    bool owned_;
+};
+
+TableWriter::TableWriter(const std::string& name) : buffer_(CString(name.c_str()), CIpcBuffer::kWriterMode) {}
+
+TableWriter::~TableWriter()
+{
+    if (buffer_.m_buffer.IsLocked()) {
+        buffer_.m_buffer.Unlock();
+    }
+}
+
+bool TableWriter::Lock()
+{
+    return buffer_.m_buffer.IsLocked() || buffer_.Lock();
+}
+
+void TableWriter::Unlock()
+{
+    if (buffer_.m_buffer.IsLocked()) {
+        buffer_.m_buffer.Unlock();
+    }
+}
+
+int TableWriter::AddTable(std::int32_t id, std::uint32_t slots, std::uint32_t recordSize, bool ring)
+{
+    Scope scope(buffer_);
+    const std::uint64_t size = std::uint64_t{slots} * recordSize;
+    if (size > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("TableWriter: table larger than 4 GiB");
+    }
+    const auto bytes = static_cast<std::uint32_t>(size);
+    const std::uint32_t index = ring ? buffer_.m_buffer.AddRingBlock(id, bytes, recordSize)
+                                     : buffer_.m_buffer.AddBlock(id, bytes, recordSize);
+    return static_cast<int>(index) + 1;
+}
+
+bool TableWriter::WriteRecord(int table, int record, const void* bytes, std::uint32_t length)
+{
+    Scope scope(buffer_);
+    Zav::MultiIPCBuffer& shared = buffer_.m_buffer;
+    const std::uint32_t block = BlockOf(table);
+    const std::uint32_t recordSize = shared.GetRecordSize(block);
+    if (record < 1 || static_cast<std::uint32_t>(record) > shared.GetSlotCount(block) || length > recordSize) {
+        return false;
+    }
+    std::vector<unsigned char> slot(recordSize, 0);
+    if (length > 0) {
+        std::memcpy(slot.data(), bytes, length);
+    }
+    buffer_.WriteRecord(table, record, slot.data(), recordSize);
+    if (shared.GetRecordCount(block) < static_cast<std::uint32_t>(record)) {
+        shared.SetRecordCount(block, static_cast<std::uint32_t>(record));
+    }
+    return true;
+}
+
+std::uint32_t TableWriter::AppendRecord(int table, const void* bytes, std::uint32_t length)
+{
+    Scope scope(buffer_);
+    Zav::MultiIPCBuffer& shared = buffer_.m_buffer;
+    const std::uint32_t block = BlockOf(table);
+    if (length > shared.GetRecordSize(block)) {
+        return 0;
+    }
+    if (shared.IsRingBlock(block)) {
+        return shared.AddRingRecord(block, bytes, length);
+    }
+    const std::uint32_t next = shared.GetRecordCount(block) + 1;
+    if (!WriteRecord(table, static_cast<int>(next), bytes, length)) {
+        return 0;
+    }
+    return next;
+}
+
+void TableWriter::WriteRaw(int table, const void* bytes, std::uint32_t length, std::uint32_t recordCount)
+{
+    Scope scope(buffer_);
+    Zav::MultiIPCBuffer& shared = buffer_.m_buffer;
+    const std::uint32_t block = BlockOf(table);
+    shared.ResizeBlock(block, length, true);
+    if (length > 0) {
+        std::memcpy(shared.GetBlockData(block), bytes, length);
+    }
+    shared.SetRecordCount(block, recordCount);
+}
+
+void TableWriter::SetRecordCount(int table, std::uint32_t recordCount)
+{
+    Scope scope(buffer_);
+    buffer_.m_buffer.SetRecordCount(BlockOf(table), recordCount);
+}
+
+void TableWriter::SetTableTime(int table, const CZAVTime& time)
+{
+    Scope scope(buffer_);
+    buffer_.m_buffer.SetBlockTime(BlockOf(table), time);
+}
+
+std::uint32_t TableWriter::TableCount()
+{
+    Scope scope(buffer_);
+    return buffer_.m_buffer.GetBlockCount();
+}
+
+} // namespace Zav::tools

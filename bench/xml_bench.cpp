@@ -1,11 +1,13 @@
 // Throughput of the XML pull reader and of building the document tree, on a
 // generated 5 MB file shaped like the model lists and settings files the
-// geodesy reads: indented elements with attributes, short texts, comments.
+// geodesy reads: indented elements with attributes, short texts, comments;
+// and of one document whose single attribute is several megabytes long.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "foundation/xml/dom.h"
@@ -79,6 +81,23 @@ void BM_DomBuild(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
 }
 BENCHMARK(BM_DomBuild)->Unit(benchmark::kMillisecond);
+
+// One element whose single attribute is `range(0)` MB long: the cost of a long
+// unfinished token, which should grow in proportion to its size (compare the
+// 1, 2 and 4 MB runs).
+void BM_ReaderLongAttribute(benchmark::State& state) {
+  const std::size_t size = static_cast<std::size_t>(state.range(0)) * 1024 * 1024;
+  const std::string document = "<r a=\"" + std::string(size, 'v') + "\"/>";
+  for (auto _ : state) {
+    std::istringstream in(document);
+    Zav::xml::reader reader(in);
+    while (reader.read()) {
+      if (reader.node_type() == Zav::xml::reader::kElement) benchmark::DoNotOptimize(reader.get_attribute(0));
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document.size()));
+}
+BENCHMARK(BM_ReaderLongAttribute)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

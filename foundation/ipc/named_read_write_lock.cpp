@@ -15,6 +15,9 @@ constexpr DWORD kRepairSliceMs = 50;
 
 const auto kInitialRecord = ReaderCountRecord::InitialContents();
 
+// A wait's result as CSyncObject::Lock reads it: an abandoned mutex is taken.
+bool Taken(DWORD result) { return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED; }
+
 // The remaining time of a wait of `timeout_ms` that began at `start`.
 class WaitBudget {
  public:
@@ -44,38 +47,41 @@ NamedReadWriteLock::NamedReadWriteLock(const std::string& name)
       // Created with room for the holder record; a segment a peer made with
       // the 4-byte count alone works too, without the repairs that need it.
       reader_count_segment_(name + "_MEM1", kInitialRecord.size(), kInitialRecord.data()),
-      reader_count_(reader_count_segment_.GetData(), reader_count_segment_.GetSize()) {}
+      reader_count_(reader_count_segment_.GetData(), reader_count_segment_.GetSize()),
+      count_(count_mutex_.m_hObject),
+      semaphore_(writer_semaphore_.m_hObject),
+      turnstile_(turnstile_mutex_.m_hObject) {}
 
 bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
   // Pass the turnstile: blocked while a writer holds or waits for the lock.
   bool abandoned = false;
   if (!TakeTurnstile(timeout_ms, abandoned)) return false;
   if (abandoned) RepairAfterDeadTurnstileOwner(timeout_ms);
-  turnstile_mutex_.Unlock();
+  turnstile_.ReleaseMutex();
 
-  if (!count_mutex_.Lock(timeout_ms)) return false;
+  if (!Taken(count_.Wait(timeout_ms))) return false;
   const std::int32_t count = reader_count_.Count();
   // The first reader anywhere takes the writer semaphore for all readers.
   if (count == 0 && !WaitForWriterSemaphore(timeout_ms, false)) {
-    count_mutex_.Unlock();
+    count_.ReleaseMutex();
     return false;
   }
   reader_count_.SetCount(count + 1);
   reader_count_.AddOwnHold();
   state_ = kShared;
-  count_mutex_.Unlock();
+  count_.ReleaseMutex();
   return true;
 }
 
 void NamedReadWriteLock::UnlockShared() {
-  if (!count_mutex_.Lock(INFINITE)) return;
+  if (!Taken(count_.Wait(INFINITE))) return;
   reader_count_.RemoveOwnHold();
   const std::int32_t count = reader_count_.Count() - 1;
   reader_count_.SetCount(count);
   // The last reader anywhere gives the semaphore back.
-  if (count == 0) writer_semaphore_.Unlock();
+  if (count == 0) semaphore_.ReleaseSemaphore(1, nullptr);
   state_ = kNothing;
-  count_mutex_.Unlock();
+  count_.ReleaseMutex();
 }
 
 bool NamedReadWriteLock::LockExclusive(DWORD timeout_ms) {
@@ -88,32 +94,32 @@ bool NamedReadWriteLock::LockExclusive(DWORD timeout_ms) {
     state_ = kExclusive;
     return true;
   }
-  turnstile_mutex_.Unlock();
+  turnstile_.ReleaseMutex();
   return false;
 }
 
 void NamedReadWriteLock::UnlockExclusive() {
   // A repair that thought this process dead has given the semaphore back
   // already; giving it back twice would let two holders in.
-  if (reader_count_.ClearOwnWriter()) writer_semaphore_.Unlock();
-  turnstile_mutex_.Unlock();
+  if (reader_count_.ClearOwnWriter()) semaphore_.ReleaseSemaphore(1, nullptr);
+  turnstile_.ReleaseMutex();
   state_ = kNothing;
 }
 
 bool NamedReadWriteLock::TakeTurnstile(DWORD timeout_ms, bool& abandoned) {
-  const DWORD result = WaitForSingleObject(turnstile_mutex_.m_hObject, timeout_ms);
+  const DWORD result = turnstile_.Wait(timeout_ms);
   abandoned = result == WAIT_ABANDONED;
   return result == WAIT_OBJECT_0 || abandoned;
 }
 
 bool NamedReadWriteLock::WaitForWriterSemaphore(DWORD timeout_ms, bool as_writer) {
-  if (writer_semaphore_.Lock(0)) return true;  // uncontended: no clock, no slices
+  if (Taken(semaphore_.Wait(0))) return true;  // uncontended: no clock, no slices
   const WaitBudget budget(timeout_ms);
   for (;;) {
-    if (writer_semaphore_.Lock(budget.Next(kRepairSliceMs))) return true;
+    if (Taken(semaphore_.Wait(budget.Next(kRepairSliceMs)))) return true;
     if (budget.Spent()) return false;
     // An exclusive holder that died keeps the semaphore: give it back for it.
-    if (reader_count_.ClaimDeadWriter()) writer_semaphore_.Unlock();
+    if (reader_count_.ClaimDeadWriter()) semaphore_.ReleaseSemaphore(1, nullptr);
     if (as_writer) ReleaseDeadReaders();
   }
 }
@@ -122,17 +128,17 @@ void NamedReadWriteLock::ReleaseDeadReaders() {
   if (!reader_count_.TracksHolders()) return;
   // Never block here: a reader may hold the count mutex while it waits for
   // the semaphore itself.
-  if (!count_mutex_.Lock(0)) return;
+  if (!Taken(count_.Wait(0))) return;
   const std::int32_t before = reader_count_.RemoveDeadReaders();
   // No reader left: the semaphore they held together goes back.
-  if (before > 0 && reader_count_.Count() == 0) writer_semaphore_.Unlock();
-  count_mutex_.Unlock();
+  if (before > 0 && reader_count_.Count() == 0) semaphore_.ReleaseSemaphore(1, nullptr);
+  count_.ReleaseMutex();
 }
 
 void NamedReadWriteLock::RepairAfterDeadTurnstileOwner(DWORD timeout_ms) {
-  if (!count_mutex_.Lock(timeout_ms)) return;
+  if (!Taken(count_.Wait(timeout_ms))) return;
   const std::int32_t before = reader_count_.RemoveDeadReaders();
-  if (before > 0 && reader_count_.Count() == 0) writer_semaphore_.Unlock();
+  if (before > 0 && reader_count_.Count() == 0) semaphore_.ReleaseSemaphore(1, nullptr);
   if (reader_count_.Count() == 0) {
     // Holding the turnstile and the count mutex with no reader counted,
     // nobody alive can hold the semaphore: the turnstile's last owner was a
@@ -141,10 +147,10 @@ void NamedReadWriteLock::RepairAfterDeadTurnstileOwner(DWORD timeout_ms) {
     reader_count_.ClearWriter();
     // Take it when it is free and give it back either way: a free semaphore
     // stays free and the dead owner's unit returns.
-    writer_semaphore_.Lock(0);
-    writer_semaphore_.Unlock();
+    semaphore_.Wait(0);
+    semaphore_.ReleaseSemaphore(1, nullptr);
   }
-  count_mutex_.Unlock();
+  count_.ReleaseMutex();
 }
 
 }  // namespace Zav

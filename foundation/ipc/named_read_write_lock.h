@@ -31,6 +31,7 @@
 #include "foundation/ipc/reader_count_record.h"
 #include "foundation/ipc/shared_memory_segment.h"
 #include "platform/mfc/sync_objects.h"
+#include "platform/win32/object_reference.h"
 #include "platform/win32/types.h"
 
 namespace Zav {
@@ -92,6 +93,12 @@ class NamedReadWriteLock {
   CMutex turnstile_mutex_;
   SharedMemorySegment reader_count_segment_;
   ReaderCountRecord reader_count_;
+  // The three objects held directly, so that each wait and release on the
+  // lock's paths skips the handle lookup; the members above keep the
+  // handles open for as long as these are used.
+  Zav::platform::ObjectReference count_;
+  Zav::platform::ObjectReference semaphore_;
+  Zav::platform::ObjectReference turnstile_;
 };
 
 }  // namespace Zav

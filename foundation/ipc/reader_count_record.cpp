@@ -62,6 +62,14 @@ int ReaderCountRecord::OwnSlot(bool allocate) {
            Get<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds) > 0;
   };
   if (own_slot_ >= 0 && is_mine(own_slot_)) return own_slot_;
+  // The slot this process used last, free again but still labelled ours:
+  // taking it again is as good as the first free one and spares the search.
+  // (Slots change only under the count mutex, which the caller holds.)
+  if (allocate && own_slot_ >= 0 && Get<std::uint32_t>(bytes_, SlotAt(own_slot_) + kSlotPid) == pid &&
+      Get<std::uint64_t>(bytes_, SlotAt(own_slot_) + kSlotStamp) == stamp &&
+      Get<std::int32_t>(bytes_, SlotAt(own_slot_) + kSlotHolds) == 0) {
+    return own_slot_;
+  }
   for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
     if (is_mine(slot)) return own_slot_ = slot;
   }
@@ -127,8 +135,11 @@ void ReaderCountRecord::RecordOwnWriter() {
   if (!tracks_holders_) return;
   Put<std::uint64_t>(bytes_, kWriterStampOffset, own_stamp_);
   const std::uint64_t word = LoadWriterWord();
-  // Nobody else changes the word while this process holds the semaphore.
-  ExchangeWriterWord(word, WriterWord(own_pid_, GenerationOf(word) + 1));
+  // Nobody else changes the word while this process holds the semaphore (the
+  // repairs change only a word that names a writer, and compare it first),
+  // so a plain store does.
+  std::atomic_ref<std::uint64_t>(*reinterpret_cast<std::uint64_t*>(bytes_ + kWriterWordOffset))
+      .store(WriterWord(own_pid_, GenerationOf(word) + 1), std::memory_order_release);
 }
 
 bool ReaderCountRecord::ClearOwnWriter() {

@@ -14,6 +14,7 @@
 
 #include "foundation/ipc/ipc_buffer_errors.h"
 #include "foundation/ipc/ipc_buffer_layout.h"
+#include "platform/win32/file_mapping.h"
 
 namespace Zav {
 
@@ -44,9 +45,28 @@ ResizableIPCBuffer::ResizableIPCBuffer(const std::string& name)
       name_(name),
       management_(std::make_unique<SharedMemorySegment>(name + kManagementSuffix, IpcLayout::kManagementSize, nullptr))
 {
+    RemoveDeadGenerations();
 }
 
-ResizableIPCBuffer::~ResizableIPCBuffer() = default;
+ResizableIPCBuffer::~ResizableIPCBuffer()
+{
+    // A reader that died on an old generation after the last change left its
+    // file behind: this close may be the last chance to see it go.
+    dataSegment_.reset();
+    try {
+        RemoveDeadGenerations();
+    } catch (const std::exception&) {
+        // Out of memory while listing: the next opener sweeps instead.
+    }
+}
+
+void ResizableIPCBuffer::RemoveDeadGenerations() const
+{
+    // Generations only grow while anyone has the buffer open, and every
+    // process maps the current one under the lock, so an older generation
+    // nobody holds is never used again.
+    Zav::platform::RemoveUnheldNumberedMappings(name_ + "_", GetGeneration());
+}
 
 unsigned char* ResizableIPCBuffer::Management() const
 {
@@ -92,6 +112,7 @@ void ResizableIPCBuffer::Resize(std::uint32_t size)
     mappedBytes_ = SegmentBytes(*segment);
     dataSegment_ = std::move(segment);
     mappedGeneration_ = generation;
+    RemoveDeadGenerations();
 }
 
 std::unique_ptr<SharedMemorySegment> ResizableIPCBuffer::NextGeneration(std::uint64_t size)
@@ -111,6 +132,7 @@ std::unique_ptr<SharedMemorySegment> ResizableIPCBuffer::NextGeneration(std::uin
     mappedBytes_ = SegmentBytes(*segment);
     mappedGeneration_ = generation;
     std::swap(segment, dataSegment_);
+    RemoveDeadGenerations();  // the previous one is still held, by `segment`
     return segment;
 }
 
@@ -127,6 +149,7 @@ void ResizableIPCBuffer::Remap()
     dataSegment_ = std::make_unique<SharedMemorySegment>(DataSegmentName(generation), GetSize(), nullptr);
     mappedBytes_ = SegmentBytes(*dataSegment_);
     mappedGeneration_ = generation;
+    RemoveDeadGenerations();
 }
 
 template <typename Take>

@@ -2,7 +2,9 @@
 // other processes have it open. An 8-byte management segment (name + "_MNGT")
 // holds the current data size and generation; the data segment of generation g
 // is named name + "_" + g. Growing makes the next generation and every process
-// switches to it on its next lock.
+// switches to it on its next lock. Old generations that no process holds any
+// more (a reader killed on one) are removed by the next process that opens,
+// changes or closes the buffer.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +78,11 @@ private:
     // Maps the data segment of the management segment's generation when that
     // is not the one mapped (the old one is released first).
     void Remap();
+    // Removes the data segments of generations older than the current one that
+    // no process holds (their last users died on them): run when the buffer is
+    // opened, whenever this process makes or maps a newer generation, and at
+    // its close.
+    void RemoveDeadGenerations() const;
     // Takes the lock by `take` and remaps; releases the lock again when the
     // remap throws.
     template <typename Take>

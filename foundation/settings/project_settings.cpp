@@ -14,6 +14,7 @@
 #include "foundation/settings/zav_registry.h"
 #include "foundation/text/mbcs_conversion.h"
 #include "platform/mfc/ui_hooks.h"
+#include "platform/win32/path_mapping.h"
 
 IMPLEMENT_SERIAL(CProjectSettings, CObject, kProjectSettingsFileVersion)
 
@@ -45,7 +46,8 @@ CString ReadSettingsFilePath(int mode) {
     CZAVRegistry store(0, 0, HKEY_CURRENT_USER, 0);
     store.ReadString(kMode0PathValue, path);
   }
-  return path;
+  // The value may have been written by a Linux tool in '/' form.
+  return CString(Zav::platform::ToBackslashPath(path).c_str());
 }
 
 }  // namespace
@@ -158,7 +160,10 @@ void CProjectSettings::ReportException(CException* error) const {
 }
 
 bool CProjectSettings::Load(LPCSTR path) {
-  const CString file = path != nullptr ? CString(path) : GetSettingsFilePath();
+  // A caller's path may come in the Linux '/' form (a command line, a file
+  // dialog); the folder and name answers below need backslashes.
+  const CString file =
+      path != nullptr ? CString(Zav::platform::ToBackslashPath(path).c_str()) : GetSettingsFilePath();
   {
     std::lock_guard lock(record_mutex_);
     projectFolder_ = GetFolderFromPath(file, true);
@@ -226,7 +231,10 @@ void CProjectSettings::AbortArchive() {
 
 CString CProjectSettings::GetProjectInfoPath(LPCSTR path, bool withFolder) const {
   if (!withFolder) return kProjectInfoFileName;
-  const CString file = path != nullptr ? CString(path) : GetSettingsFilePath();
+  // A caller's path may come in the Linux '/' form (a command line, a file
+  // dialog); the folder and name answers below need backslashes.
+  const CString file =
+      path != nullptr ? CString(Zav::platform::ToBackslashPath(path).c_str()) : GetSettingsFilePath();
   return GetFolderFromPath(file, false) + kProjectInfoFileName;
 }
 

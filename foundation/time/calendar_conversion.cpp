@@ -3,7 +3,9 @@
 // unsigned 32-bit arithmetic so that days before 1858 come out right.
 #include "foundation/time/calendar_conversion.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 int DateToDay(int year, int month, int day)
 {
@@ -30,6 +32,26 @@ void DayToDate(int dayNumber, int& year, int& month, int& day)
     } else {
         month = static_cast<int>(m + 3u);
     }
+}
+
+bool IsCalendarDay(int day) { return day >= kFirstCalendarDay && day <= kLastCalendarDay; }
+
+bool IsSplittableSeconds(double secondsOfDay)
+{
+    // The hour count of the largest accepted value still fits an int.
+    constexpr double kMaxSeconds = static_cast<double>(std::numeric_limits<int>::max());
+    return std::isfinite(secondsOfDay) && secondsOfDay >= 0.0 && secondsOfDay <= kMaxSeconds;
+}
+
+bool IsCalendarTime(int day, double secondsOfDay)
+{
+    return IsCalendarDay(day) && IsSplittableSeconds(secondsOfDay);
+}
+
+int DayOfWeek(std::int64_t dayNumber)
+{
+    const std::int64_t remainder = (dayNumber + 3) % 7;
+    return static_cast<int>(remainder < 0 ? remainder + 7 : remainder);
 }
 
 double HmsToSeconds(int hour, int minute, double seconds)

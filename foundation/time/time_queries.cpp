@@ -10,6 +10,7 @@
 
 namespace {
 
+using Zav::TimeParts::HasCalendarForm;
 using Zav::TimeParts::IsSet;
 using Zav::TimeParts::ValueOf;
 
@@ -43,7 +44,7 @@ int DaysInYear(const CZAVTime& time)
 
 int DaysInMonth(const CZAVTime& time)
 {
-    if (!IsSet(time)) {
+    if (!HasCalendarForm(time)) {
         return 0;
     }
     const SYSTEMTIME fields = TimeToSystemTime(time);
@@ -70,7 +71,7 @@ int DaysInMonth(const CZAVTime& time)
 
 bool IsLeapYearOf(const CZAVTime& time)
 {
-    if (!IsSet(time)) {
+    if (!HasCalendarForm(time)) {
         return false;
     }
     return CZAVTime::IsLeapYear(TimeToSystemTime(time).wYear);

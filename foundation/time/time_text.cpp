@@ -17,7 +17,7 @@
 
 namespace {
 
-using Zav::TimeParts::IsSet;
+using Zav::TimeParts::HasCalendarForm;
 
 constexpr const char* kInvalidText = "Invalid";
 // The buffer the locale calls fill.
@@ -107,7 +107,7 @@ CString FormatDaySeconds(const SYSTEMTIME& time, int decimals)
 
 CString FormatDateTime(const CZAVTime& time, int decimals, char separator)
 {
-    if (!IsSet(time)) {
+    if (!HasCalendarForm(time)) {
         return kInvalidText;
     }
     int year = 0, month = 0, day = 0;
@@ -130,7 +130,7 @@ CString FormatDateTime(const SYSTEMTIME& time, int decimals, char separator)
 
 CString FormatDateTimeDigits(const CZAVTime& time, bool date, bool timeOfDay)
 {
-    if (!IsSet(time) || (!date && !timeOfDay)) {
+    if (!HasCalendarForm(time) || (!date && !timeOfDay)) {
         return kInvalidText;
     }
     int year = 0, month = 0, day = 0, dayOfWeek = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
@@ -146,7 +146,7 @@ CString FormatDateTimeDigits(const CZAVTime& time, bool date, bool timeOfDay)
 
 CString FormatLocaleDate(const CZAVTime& time, const char* picture)
 {
-    if (!IsSet(time)) {
+    if (!HasCalendarForm(time)) {
         return kInvalidText;
     }
     const SYSTEMTIME fields = TimeToSystemTime(time);
@@ -156,7 +156,7 @@ CString FormatLocaleDate(const CZAVTime& time, const char* picture)
 
 CString FormatLocaleTime(const CZAVTime& time, const char* picture)
 {
-    if (!IsSet(time)) {
+    if (!HasCalendarForm(time)) {
         return kInvalidText;
     }
     const SYSTEMTIME fields = TimeToSystemTime(time);
@@ -166,7 +166,7 @@ CString FormatLocaleTime(const CZAVTime& time, const char* picture)
 
 CString FormatLocaleDateFlags(const CZAVTime& time, int flags)
 {
-    if (!IsSet(time)) {
+    if (!HasCalendarForm(time)) {
         return kInvalidText;
     }
     const SYSTEMTIME fields = TimeToSystemTime(time);
@@ -176,7 +176,7 @@ CString FormatLocaleDateFlags(const CZAVTime& time, int flags)
 
 CString FormatLocaleTimeFlags(const CZAVTime& time, int flags)
 {
-    if (!IsSet(time)) {
+    if (!HasCalendarForm(time)) {
         return kInvalidText;
     }
     const SYSTEMTIME fields = TimeToSystemTime(time);
@@ -186,7 +186,7 @@ CString FormatLocaleTimeFlags(const CZAVTime& time, int flags)
 
 CString FormatLocaleDateTime(const CZAVTime& time, int dateFlags, int timeFlags)
 {
-    if (!IsSet(time)) {
+    if (!HasCalendarForm(time)) {
         return kInvalidText;
     }
     CString text;

@@ -11,6 +11,7 @@
 
 namespace {
 
+using Zav::TimeParts::HasCalendarForm;
 using Zav::TimeParts::IsSet;
 using Zav::TimeParts::UnsetValue;
 using Zav::TimeParts::ValueOf;
@@ -47,7 +48,7 @@ sTimeValue SystemTimeToTimeValue(const SYSTEMTIME& time)
 SYSTEMTIME TimeToSystemTime(const CZAVTime& time)
 {
     SYSTEMTIME result{};
-    if (!IsSet(time) || ValueOf(time).day == 0) {
+    if (!HasCalendarForm(time) || ValueOf(time).day == 0) {
         return result;
     }
     int year = 0, month = 0, day = 0, dayOfWeek = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
@@ -190,7 +191,9 @@ void AlignSystemTimeToDayOf(SYSTEMTIME& time, const SYSTEMTIME& reference)
 
 void AlignToMinuteOf(CZAVTime& time, const CZAVTime& reference)
 {
-    if (!IsSet(time) || !IsSet(reference)) {
+    // A time without calendar form has no minute to keep, and a reference
+    // without one no date to take.
+    if (!HasCalendarForm(time) || !HasCalendarForm(reference)) {
         return;
     }
     SYSTEMTIME fields = TimeToSystemTime(reference);

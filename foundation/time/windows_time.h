@@ -20,7 +20,8 @@
 // reserved bytes are 0. 2021-07-02 10:00:01.250 gives (59397, 36001.25).
 sTimeValue SystemTimeToTimeValue(const SYSTEMTIME& time);
 
-// All zero when the time is unset or its day is 0; else the time rounded to
+// All zero when the time is unset, has no calendar form (see CZAVTime) or its
+// day is 0; else the time rounded to
 // the millisecond (CZAVTime::GetDateTimeMs), 86399.9995 s and more carrying
 // into the next day, with the day of the week (0 = Sunday).
 SYSTEMTIME TimeToSystemTime(const CZAVTime& time);

@@ -33,6 +33,17 @@ int FirstDayOfYear(int year)
     return static_cast<int>(((y / 100) * 146097) / 4 + ((y % 100) * 1461) / 4 - 678575);
 }
 
+// A day count computed in floating point or 64 bits, as an int day when it is
+// one; false for a non-finite count or one beyond the int range.
+bool ToDay(double count, std::int32_t& day)
+{
+    if (!(count >= std::numeric_limits<std::int32_t>::min() && count <= std::numeric_limits<std::int32_t>::max())) {
+        return false;
+    }
+    day = static_cast<std::int32_t>(count);
+    return true;
+}
+
 int DaysInYear(int year)
 {
     return CZAVTime::IsLeapYear(year) ? 366 : 365;
@@ -172,7 +183,11 @@ int CZAVTime::SetTm(const std::tm& value)
 
 int CZAVTime::SetYearDayTime(int year, int dayOfYear, int hour, int minute, double seconds)
 {
-    m_day = FirstDayOfYear(year) + dayOfYear - 1;
+    const std::int64_t day = std::int64_t{FirstDayOfYear(year)} + dayOfYear - 1;
+    if (!ToDay(static_cast<double>(day), m_day)) {
+        SetUnset();
+        return m_day;
+    }
     m_seconds = HmsToSeconds(hour, minute, seconds);
     return m_day;
 }
@@ -182,21 +197,32 @@ int CZAVTime::SetYearFraction(int year, double fraction, bool meanYear)
     const double length = meanYear ? 365.2425 : DaysInYear(year);
     const double x = length * fraction + 1.0;
     const double wholeDays = std::trunc(x);
+    if (!ToDay(FirstDayOfYear(year) - 1.0 + wholeDays, m_day)) {
+        SetUnset();
+        return m_day;
+    }
     m_seconds = (x - wholeDays) * kSecondsPerDay;
-    m_day = FirstDayOfYear(year) - 1 + static_cast<int>(wholeDays);
     return m_day;
 }
 
 int CZAVTime::SetDecimalYear(double decimalYear)
 {
     const double year = std::floor(decimalYear);
-    return SetYearFraction(static_cast<int>(year), decimalYear - year, false);
+    std::int32_t wholeYear = 0;
+    if (!ToDay(year, wholeYear)) {
+        SetUnset();
+        return m_day;
+    }
+    return SetYearFraction(wholeYear, decimalYear - year, false);
 }
 
 int CZAVTime::SetUnixTime(double unixSeconds)
 {
     const double k = std::floor(unixSeconds / kSecondsPerDay);
-    m_day = static_cast<int>(k) + kUnixEpochDay;
+    if (!ToDay(k + kUnixEpochDay, m_day)) {
+        SetUnset();
+        return m_day;
+    }
     m_seconds = unixSeconds - kSecondsPerDay * k;
     return m_day;
 }
@@ -204,7 +230,10 @@ int CZAVTime::SetUnixTime(double unixSeconds)
 int CZAVTime::SetTotalSeconds(double totalSeconds)
 {
     const double k = std::floor(totalSeconds / kSecondsPerDay);
-    m_day = static_cast<int>(k);
+    if (!ToDay(k, m_day)) {
+        SetUnset();
+        return m_day;
+    }
     m_seconds = totalSeconds - kSecondsPerDay * k;
     return m_day;
 }
@@ -215,7 +244,12 @@ void CZAVTime::SetGps(const sGpsTime& value)
         SetUnset();
         return;
     }
-    m_day = 7 * value.week + static_cast<int>(std::trunc(value.seconds / kSecondsPerDay)) + kGpsEpochDay;
+    // A week or seconds beyond what a day number can hold give the unset time.
+    const double day = 7.0 * value.week + std::trunc(value.seconds / kSecondsPerDay) + kGpsEpochDay;
+    if (!ToDay(day, m_day)) {
+        SetUnset();
+        return;
+    }
     m_seconds = std::fmod(value.seconds, kSecondsPerDay);
 }
 
@@ -311,13 +345,28 @@ void CZAVTime::TruncateSeconds(int step)
 void CZAVTime::Normalize()
 {
     if (m_seconds < 0.0 || m_seconds >= kSecondsPerDay) {
+        // Infinite seconds or a day moved beyond the int range have no
+        // normalised form: they give the unset time.
         const double k = std::floor(m_seconds / kSecondsPerDay);
-        m_day += static_cast<int>(k);
+        if (!std::isfinite(m_seconds) || !ToDay(m_day + k, m_day)) {
+            SetUnset();
+            return;
+        }
         m_seconds -= kSecondsPerDay * k;
     }
 }
 
 // ---- Getters ----
+
+bool CZAVTime::HasCalendarForm() const
+{
+    return IsSet() && IsCalendarTime(m_day, m_seconds);
+}
+
+bool CZAVTime::HasTimeOfDay() const
+{
+    return IsSet() && IsSplittableSeconds(m_seconds);
+}
 
 bool CZAVTime::IsLeapYear(int year)
 {
@@ -326,7 +375,7 @@ bool CZAVTime::IsLeapYear(int year)
 
 void CZAVTime::GetDate(int& year, int& month, int& day) const
 {
-    if (!IsSet()) {
+    if (!HasCalendarForm()) {
         year = month = day = 0;
         return;
     }
@@ -335,34 +384,39 @@ void CZAVTime::GetDate(int& year, int& month, int& day) const
 
 void CZAVTime::GetDateTime(int& year, int& month, int& day, int& hour, int& minute, double& seconds) const
 {
-    GetDate(year, month, day);
-    GetTimeOfDay(hour, minute, seconds);
+    if (!HasCalendarForm()) {
+        year = month = day = hour = minute = 0;
+        seconds = 0.0;
+        return;
+    }
+    DayToDate(m_day, year, month, day);
+    SecondsToHms(m_seconds, hour, minute, seconds);
 }
 
 void CZAVTime::GetDateTime(int& year, int& month, int& day, int& dayOfWeek, int& hour, int& minute,
                            double& seconds) const
 {
     GetDateTime(year, month, day, hour, minute, seconds);
-    dayOfWeek = IsSet() ? (m_day + 3) % 7 : 0;
+    dayOfWeek = HasCalendarForm() ? DayOfWeek(m_day) : 0;
 }
 
 void CZAVTime::GetDateTimeMs(int& year, int& month, int& day, int& dayOfWeek, int& hour, int& minute, int& second,
                              int& millisecond) const
 {
-    if (!IsSet()) {
+    if (!HasCalendarForm()) {
         year = month = day = dayOfWeek = hour = minute = second = millisecond = 0;
         return;
     }
     const double rounded = std::trunc(std::floor(m_seconds * 1000.0 + 0.5)) * 0.001;
     double rest = 0.0;
     if (rounded >= kSecondsPerDay) {
-        DayToDate(m_day + 1, year, month, day);
+        DayToDate(m_day + 1, year, month, day); // within the int range: the day is a calendar day
         hour = minute = 0;
-        dayOfWeek = (m_day + 4) % 7;
+        dayOfWeek = DayOfWeek(std::int64_t{m_day} + 1);
     } else {
         DayToDate(m_day, year, month, day);
         SecondsToHms(rounded, hour, minute, rest);
-        dayOfWeek = (m_day + 3) % 7;
+        dayOfWeek = DayOfWeek(m_day);
     }
     const double whole = std::floor(rest);
     second = static_cast<int>(whole);
@@ -371,7 +425,7 @@ void CZAVTime::GetDateTimeMs(int& year, int& month, int& day, int& dayOfWeek, in
 
 void CZAVTime::GetTimeOfDay(int& hour, int& minute, double& seconds) const
 {
-    if (!IsSet()) {
+    if (!HasTimeOfDay()) {
         hour = minute = 0;
         seconds = 0.0;
         return;
@@ -413,7 +467,7 @@ std::tuple<int, int, int, int, int, double> CZAVTime::GetDateTimeTuple() const
 
 int CZAVTime::GetDayOfYear() const
 {
-    if (!IsSet()) {
+    if (!HasCalendarForm()) {
         return 0;
     }
     int year = 0, month = 0, day = 0;
@@ -423,7 +477,7 @@ int CZAVTime::GetDayOfYear() const
 
 int CZAVTime::GetDaysInYear() const
 {
-    if (!IsSet()) {
+    if (!HasCalendarForm()) {
         return 0;
     }
     int year = 0, month = 0, day = 0;
@@ -433,7 +487,7 @@ int CZAVTime::GetDaysInYear() const
 
 int CZAVTime::GetDaysInMonth() const
 {
-    if (!IsSet()) {
+    if (!HasCalendarForm()) {
         return 0;
     }
     int year = 0, month = 0, day = 0;
@@ -453,7 +507,7 @@ int CZAVTime::GetDaysInMonth() const
 
 void CZAVTime::GetYearFraction(int& year, double& fraction, bool meanYear) const
 {
-    if (!IsSet()) {
+    if (!HasCalendarForm()) {
         year = 0;
         fraction = 0.0;
         return;
@@ -498,9 +552,9 @@ void CZAVTime::GetGpsTime(sGpsTime& value) const
     if (!IsSet()) {
         return;
     }
-    const int sinceEpoch = m_day - kGpsEpochDay;
-    value.week = sinceEpoch / 7;
-    value.seconds = (sinceEpoch % 7) * kSecondsPerDay + m_seconds;
+    const std::int64_t sinceEpoch = std::int64_t{m_day} - kGpsEpochDay;
+    value.week = static_cast<std::int32_t>(sinceEpoch / 7);
+    value.seconds = static_cast<double>(sinceEpoch % 7) * kSecondsPerDay + m_seconds;
 }
 
 double CZAVTime::GetCurrentDecimalYear()

@@ -51,6 +51,8 @@ public:
     CZAVTime& operator=(const CZAVTime& other);
 
     // ---- Setters: each leaves the unset state unless it says otherwise ----
+    // A day that would fall outside the int range (infinite or far-off inputs)
+    // gives the unset time instead; the setters returning the day then return 0.
     // Civil date to day number; seconds stored unchanged. Returns the day.
     int SetDateAndSeconds(int year, int month, int day, double seconds);
     // SetDateAndSeconds with hour * 3600 + minute * 60 + seconds. Returns the day.
@@ -101,15 +103,22 @@ public:
     // Cuts the seconds to whole multiples of step seconds (1 when step < 2).
     void TruncateSeconds(int step);
     // Brings seconds into 0 <= s < 86400 by whole days. An unset time is not
-    // exempt: day 0 at -1.0 s becomes day -1 at 86399.0 s.
+    // exempt: day 0 at -1.0 s becomes day -1 at 86399.0 s. Infinite seconds, or
+    // a move beyond the int range of days, give the unset time.
     void Normalize();
 
     // ---- Getters: 0 or all-zero outputs for an unset time unless said ----
+    // Values read from shared memory or files can be anything. The calendar
+    // getters (date, date and time, day of year, days in year and month, year
+    // fraction) treat as unset a time whose day lies outside
+    // 0001-01-01..9999-12-31 or whose seconds are not finite, negative or
+    // above 2147483647; the time-of-day getters and text look at the seconds
+    // alone (a bare time of day keeps any day).
     static bool IsLeapYear(int year);
     void GetDate(int& year, int& month, int& day) const;
     // Time of day split without rounding.
     void GetDateTime(int& year, int& month, int& day, int& hour, int& minute, double& seconds) const;
-    // dayOfWeek: 0 = Sunday.
+    // dayOfWeek: 0 = Sunday, also for days before day 0.
     void GetDateTime(int& year, int& month, int& day, int& dayOfWeek, int& hour, int& minute,
                      double& seconds) const;
     // Rounded to the millisecond; 86399.9995 s and more carry into the next day
@@ -167,13 +176,13 @@ public:
     bool operator>=(const CZAVTime& other) const;
 
     // ---- Text ----
-    // "Invalid" when unset. Up to 3 decimals: rounded to the millisecond
+    // "Invalid" when unset or the seconds do not split (see the getters). Up to 3 decimals: rounded to the millisecond
     // ("01:01:01.500"; 86399.9996 s gives "00:00:00.000"); 4 to 6 decimals: the
     // microseconds cut to that many digits; more keep six. A separator of 0 removes
     // the ':', any other replaces it.
     std::string GetTimeOfDayText(int decimals, char separator = ':') const;
-    // "Invalid" when unset; else "%05d %05.<decimals>lf" of day and seconds
-    // ("59397 43200.000").
+    // "Invalid" when unset or the seconds are not finite; else
+    // "%05d %05.<decimals>lf" of day and seconds ("59397 43200.000").
     std::string GetDaySecondsText(int decimals) const;
     // 1970-01-01 plus the Unix seconds cut to whole milliseconds; an unset time
     // gives 1970-01-01 00:00:00. Throws std::out_of_range for a time beyond what
@@ -193,6 +202,11 @@ public:
 
 private:
     bool IsSet() const { return m_seconds > -1.0; }
+    // Set, with a day of the calendar range and seconds of day that split into
+    // hours, minutes and seconds (see IsCalendarTime).
+    bool HasCalendarForm() const;
+    // Set, with seconds of day that split (the day may be anything).
+    bool HasTimeOfDay() const;
     void SetUnset();
 
     std::int32_t m_day;

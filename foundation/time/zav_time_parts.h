@@ -3,6 +3,7 @@
 // stored record and its comparison (CZAVTime shows no fields of its own).
 #pragma once
 
+#include "foundation/time/calendar_conversion.h"
 #include "foundation/time/time_value.h"
 #include "foundation/time/zav_time.h"
 
@@ -23,6 +24,15 @@ inline sTimeValue ValueOf(const CZAVTime& time)
     sTimeValue value{};
     time.GetTimeValue(value);
     return value;
+}
+
+// True when the time is set and has a calendar date and time of day (its day
+// and seconds pass IsCalendarTime); the conversions treat every other time as
+// unset.
+inline bool HasCalendarForm(const CZAVTime& time)
+{
+    const sTimeValue value = ValueOf(time);
+    return IsSet(time) && IsCalendarTime(value.day, value.seconds);
 }
 
 // The unset record as the conversions give it: day 0, seconds -1.0.

@@ -113,7 +113,7 @@ CZAVTime::CZAVTime(const std::string& text) : CZAVTime()
 
 std::string CZAVTime::GetTimeOfDayText(int decimals, char separator) const
 {
-    if (!IsSet()) {
+    if (!HasTimeOfDay()) {
         return kInvalidText;
     }
     std::string text = decimals > 3 ? TimeOfDayTextUs(m_seconds, decimals) : TimeOfDayTextMs(m_seconds, decimals);
@@ -123,7 +123,7 @@ std::string CZAVTime::GetTimeOfDayText(int decimals, char separator) const
 
 std::string CZAVTime::GetDaySecondsText(int decimals) const
 {
-    if (!IsSet()) {
+    if (!IsSet() || !std::isfinite(m_seconds)) {
         return kInvalidText;
     }
     const std::string format = str_format("%%05d %%05.%dlf", decimals);

@@ -136,6 +136,7 @@ void reader::flush_text() {
 }
 
 reader::node& reader::push(int kind) {
+  chunk_completed_node_ = true;
   node& n = pending_.emplace_back();
   n.kind = kind;
   n.depth = parser_depth_;
@@ -192,9 +193,20 @@ bool reader::read() {
   if (status.parsing != XML_INITIALIZED && status.parsing != XML_PARSING) return false;
   if (input_.eof()) return false;
 
-  input_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  if (chunk_completed_node_) {
+    chunk_size_ = kChunkSize;
+    if (buffer_.size() > kChunkSize) {
+      buffer_.resize(kChunkSize);
+      buffer_.shrink_to_fit();  // let go of what a long token needed
+    }
+  } else {
+    chunk_size_ = std::min(chunk_size_ * 2, kMaxChunkSize);
+  }
+  chunk_completed_node_ = false;
+  if (buffer_.size() < chunk_size_) buffer_.resize(chunk_size_);
+  input_.read(buffer_.data(), static_cast<std::streamsize>(chunk_size_));
   const auto count = static_cast<std::size_t>(input_.gcount());
-  const bool last = count < buffer_.size();
+  const bool last = count < chunk_size_;
   enter_none();
   if (XML_Parse(p, buffer_.data(), static_cast<int>(count), last ? XML_TRUE : XML_FALSE) == XML_STATUS_ERROR) {
     fail();

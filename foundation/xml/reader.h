@@ -1,7 +1,8 @@
 // Zav::xml::reader, a pull reader over the Expat push parser: the caller calls
 // read() to step from node to node and then asks for the node's kind, depth,
 // name, value and attributes. The stream is fed to Expat in 1024-byte chunks
-// and the parser is suspended at every node, so no document is held whole.
+// (larger ones while a long token stays unfinished, see kChunkSize) and the
+// parser is suspended at every node, so no document is held whole.
 #pragma once
 
 #include <array>
@@ -64,8 +65,13 @@ class reader {
   static constexpr int kWhitespace = 15;
   static constexpr int kXmlDeclaration = 16;
 
-  // Bytes handed to the parser per read of the stream.
+  // Bytes handed to the parser per read of the stream. A chunk that completes
+  // no node (a long attribute, comment or text still unfinished) makes the
+  // next one twice as large, up to kMaxChunkSize, and a chunk that completes
+  // one brings the size back: the parser scans an unfinished token again from
+  // its start with every chunk, which would make a token of n bytes cost n^2.
   static constexpr std::size_t kChunkSize = 1024;
+  static constexpr std::size_t kMaxChunkSize = std::size_t{1} << 30;
 
   // Makes a parser over `input` (not owned). The reader starts before the
   // first node: kind kNone, depth 0.
@@ -216,7 +222,10 @@ class reader {
 
   std::istream& input_;
   std::unique_ptr<XML_ParserStruct, parser_deleter> parser_;
-  std::array<char, kChunkSize> buffer_{};
+  std::vector<char> buffer_;
+  // Size of the next chunk, and whether the chunk fed last completed a node.
+  std::size_t chunk_size_ = kChunkSize;
+  bool chunk_completed_node_ = true;
 
   // The node the queries answer for, and the attribute the move operations
   // are on (attributes.size() when past the last).

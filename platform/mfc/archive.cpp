@@ -411,17 +411,29 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected_class) {
     Throw(CArchiveException::badIndex);
   }
   const std::size_t index = load_array_.size();
-  load_array_.push_back(LoadEntry{object, nullptr, 0});
+  load_array_.push_back(LoadEntry{object, nullptr, 0, true});
   object_schema_ = schema;
   try {
     object->Serialize(*this);
   } catch (...) {
-    // The half-read object is nobody's: forget and free it.
-    load_array_[index].object = nullptr;
-    delete object;
+    // The half-read object is nobody's, and neither is anything read inside
+    // it (the elements a container had already taken): forget and free them.
+    DiscardObjectsFrom(index);
     throw;
   }
   return object;
+}
+
+void CArchive::DiscardObjectsFrom(std::size_t first) {
+  // Newest first, so a container goes after the elements it held; each
+  // object has one entry of its own, so one referenced twice is freed once.
+  // Entries of objects the caller mapped are forgotten, never freed.
+  for (std::size_t i = load_array_.size(); i-- > first;) {
+    LoadEntry& entry = load_array_[i];
+    CObject* object = entry.object;
+    entry.object = nullptr;
+    if (entry.created) delete object;
+  }
 }
 
 void CArchive::SerializeClass(const CRuntimeClass* runtime_class) {

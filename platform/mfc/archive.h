@@ -25,6 +25,10 @@
 // an object of an unexpected class, badSchema for a schema the class does not
 // read, badIndex for a reference to nothing seen before. Failures of the file
 // itself arrive as its CFileException.
+//
+// When an object's loading fails, ReadObject deletes it together with every
+// object read inside it (a list's elements read so far, say) before the
+// exception leaves: loaded objects must not delete objects they reference.
 #pragma once
 
 #include <cstddef>
@@ -179,12 +183,18 @@ class CArchive {
   // Storing: object or class record address to its index.
   std::unordered_map<const void*, DWORD> store_map_;
   // Loading: index to object or class record (entry 0 is null); a class
-  // entry keeps the schema its file gave.
+  // entry keeps the schema its file gave; `created` marks the objects
+  // ReadObject made (not those the caller mapped).
   struct LoadEntry {
     CObject* object = nullptr;
     CRuntimeClass* runtime_class = nullptr;
     UINT schema = 0;
+    bool created = false;
   };
+  // Frees the objects ReadObject made from load entry `first` on and
+  // forgets every object entry there: an object whose loading failed takes
+  // with it everything read inside it.
+  void DiscardObjectsFrom(std::size_t first);
   std::vector<LoadEntry> load_array_;
 };
 

@@ -194,3 +194,11 @@ SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION buffer, SIZE_T le
   buffer->Type = MEM_MAPPED;
   return sizeof(MEMORY_BASIC_INFORMATION);
 }
+
+namespace Zav::platform {
+
+std::size_t RemoveUnheldNumberedMappings(const std::string& prefix, std::uint64_t below) {
+  return ObjectFile::RemoveUnheldNumbered(prefix, below);
+}
+
+}  // namespace Zav::platform

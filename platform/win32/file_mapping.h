@@ -98,3 +98,19 @@ SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION buffer, SIZE_T le
 // Unmaps the view that starts at `base`. FALSE with ERROR_INVALID_ADDRESS when
 // no view starts there.
 BOOL UnmapViewOfFile(LPCVOID base);
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Zav::platform {
+
+// Removes the mappings named `prefix` followed by a decimal number below
+// `below` that no process holds (no handle and no view anywhere: their users
+// ended without closing them), so numbered generations of a buffer left by
+// crashed processes do not fill the shared-memory folder. A mapping in use is
+// never touched. Returns how many went. (Object names too long for a file
+// name are only looked for among the last 64 numbers below `below`.)
+std::size_t RemoveUnheldNumberedMappings(const std::string& prefix, std::uint64_t below);
+
+}  // namespace Zav::platform

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 
+#include "platform/win32/object_reference.h"
 #include "platform/win32/recorded_object.h"
 #include "platform/win32/synchronization.h"
 
@@ -33,13 +34,15 @@ class MutexObject final : public RecordedObject {
  public:
   // `initially_owned`: created owned by the calling thread.
   MutexObject(RecordStorage storage, bool created, bool initially_owned = false)
-      : RecordedObject(std::move(storage)), held_here_(created && initially_owned ? 1 : 0) {}
+      : RecordedObject(std::move(storage)), taken_here_(created && initially_owned) {}
 
   ~MutexObject() override {
     // A live thread of ours that took the mutex through this object has this
     // mapping's address on its robust list; unmapping it would let glibc and
-    // the kernel write into whatever is mapped there later.
-    if (held_here_.load(std::memory_order_relaxed) > 0 && OwnedByLiveThreadOfThisProcess()) KeepRecordForever();
+    // the kernel write into whatever is mapped there later. (When the owner
+    // took it through another handle's mapping, this record is kept without
+    // need: a page, in a case that is rare.)
+    if (taken_here_.load(std::memory_order_relaxed) && OwnedByLiveThreadOfThisProcess()) KeepRecordForever();
   }
 
   ObjectKind Kind() const override { return ObjectKind::kMutex; }
@@ -57,7 +60,6 @@ class MutexObject final : public RecordedObject {
   // False when the calling thread does not own the mutex.
   bool Release() {
     if (pthread_mutex_unlock(&mutex()) != 0) return false;
-    held_here_.fetch_sub(1, std::memory_order_relaxed);
     // The unlock must be ordered before the look at the sleepers (see
     // WakeSleepers). A robust mutex is unlocked by an atomic exchange, which
     // on x86 is a full barrier already; elsewhere a fence makes sure.
@@ -73,9 +75,12 @@ class MutexObject final : public RecordedObject {
  private:
   pthread_mutex_t& mutex() const { return record().mutex; }
 
+  // Marks the first acquisition through this object; later ones only look,
+  // so the uncontended path adds no atomic read-modify-write of its own.
   Acquisition Counted(Acquisition acquisition) {
-    if (acquisition == Acquisition::kAcquired || acquisition == Acquisition::kAbandoned) {
-      held_here_.fetch_add(1, std::memory_order_relaxed);
+    if ((acquisition == Acquisition::kAcquired || acquisition == Acquisition::kAbandoned) &&
+        !taken_here_.load(std::memory_order_relaxed)) {
+      taken_here_.store(true, std::memory_order_relaxed);
     }
     return acquisition;
   }
@@ -104,10 +109,22 @@ class MutexObject final : public RecordedObject {
 #endif
   }
 
-  // Acquisitions through this object less releases through it; a mutex may
-  // be released through another handle than the one it was taken through.
-  std::atomic<int> held_here_;
+  // Whether any thread ever took the mutex through this object (and so
+  // through this mapping).
+  std::atomic<bool> taken_here_;
 };
+
+BOOL ReleaseMutexObject(MutexObject* object) {
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (!object->Release()) {
+    SetLastError(ERROR_NOT_OWNER);
+    return FALSE;
+  }
+  return TRUE;
+}
 
 ObjectFile::Request MutexRequest(LPCSTR name, bool may_create) {
   ObjectFile::Request request;
@@ -119,6 +136,13 @@ ObjectFile::Request MutexRequest(LPCSTR name, bool may_create) {
 }
 
 }  // namespace
+
+BOOL ObjectReference::ReleaseMutex() const {
+  MutexObject* object =
+      object_ && object_->Kind() == ObjectKind::kMutex ? static_cast<MutexObject*>(object_.get()) : nullptr;
+  return ReleaseMutexObject(object);
+}
+
 }  // namespace Zav::platform
 
 using namespace Zav::platform;
@@ -140,13 +164,5 @@ HANDLE OpenMutexA(DWORD, BOOL, LPCSTR name) { return CreateRecordedHandle<MutexO
 
 BOOL ReleaseMutex(HANDLE mutex) {
   const PinnedOfKind<MutexObject> object(mutex, ObjectKind::kMutex);
-  if (!object) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  if (!object->Release()) {
-    SetLastError(ERROR_NOT_OWNER);
-    return FALSE;
-  }
-  return TRUE;
+  return ReleaseMutexObject(object.get());
 }

@@ -1,6 +1,7 @@
 // Creating, opening and closing the /dev/shm file of a named kernel object.
 #include "platform/win32/object_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -10,6 +11,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/win32/last_error.h"
 #include "platform/win32/object_names.h"
@@ -177,6 +181,55 @@ ObjectFile::Opened ObjectFile::Open(const Request& request) {
     return result;
   }
   return Failure(ERROR_GEN_FAILURE);
+}
+
+bool ObjectFile::RemoveUnheld(const std::string& name) {
+  if (name.size() > kMaxObjectNameLength) return false;
+  const std::string path = ObjectPath(name);
+  FdGuard fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (fd.get() < 0) return false;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0 || info.st_uid != ::geteuid() || !S_ISREG(info.st_mode)) return false;
+  // Any open of the object anywhere holds a shared lock: the exclusive one is
+  // ours only when nobody holds it, and while we hold it nobody opens it.
+  if (Flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
+  if (::fstat(fd.get(), &info) != 0 || info.st_nlink == 0) return false;  // a last closer was first
+  return ::unlink(path.c_str()) == 0;
+}
+
+std::size_t ObjectFile::RemoveUnheldNumbered(const std::string& prefix, std::uint64_t below) {
+  std::size_t removed = 0;
+  const std::string base = ObjectPath(prefix);
+  const std::string largest = std::to_string(UINT64_MAX);
+  if (ObjectPath(prefix + largest) != base + largest) {
+    // Hashed names: no common prefix on disk.
+    const std::uint64_t first = below > kNumberedProbe ? below - kNumberedProbe : 0;
+    for (std::uint64_t number = first; number < below; ++number) {
+      removed += RemoveUnheld(prefix + std::to_string(number)) ? 1 : 0;
+    }
+    return removed;
+  }
+  const std::string folder = std::string(ObjectFolder()) + "/";
+  const std::string_view file_prefix = std::string_view(base).substr(folder.size());
+  std::vector<std::uint64_t> numbers;
+  if (DIR* dir = ::opendir(ObjectFolder())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view file(entry->d_name);
+      if (file.size() <= file_prefix.size() || file.substr(0, file_prefix.size()) != file_prefix) continue;
+      const std::string_view digits = file.substr(file_prefix.size());
+      if (digits.size() > largest.size() || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+      const std::string text(digits);
+      if (text.size() > 1 && text[0] == '0') continue;  // not a number this name scheme writes
+      if (text.size() == largest.size() && text > largest) continue;
+      const std::uint64_t number = std::stoull(text);
+      if (number < below) numbers.push_back(number);
+    }
+    ::closedir(dir);
+  }
+  for (const std::uint64_t number : numbers) {
+    removed += RemoveUnheld(prefix + std::to_string(number)) ? 1 : 0;
+  }
+  return removed;
 }
 
 ObjectFile::~ObjectFile() {

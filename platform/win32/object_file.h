@@ -59,6 +59,19 @@ class ObjectFile {
   // anywhere, and closes the file.
   ~ObjectFile();
 
+  // Removes the file of the object `name` when no process holds it open (its
+  // users ended without closing it): the test an opener makes before it
+  // replaces a leftover, so a file in use is never touched. True when a file
+  // was removed.
+  static bool RemoveUnheld(const std::string& name);
+  // RemoveUnheld for every existing object named `prefix` followed by a
+  // decimal number (as std::to_string writes it) below `below`, found in the
+  // object folder. Names too long for a file name live under a hash and
+  // cannot be found that way: for those the last kNumberedProbe numbers
+  // below `below` are tried one by one. Returns how many files went.
+  static std::size_t RemoveUnheldNumbered(const std::string& prefix, std::uint64_t below);
+  static constexpr std::uint64_t kNumberedProbe = 64;
+
   ObjectRecord& Record() const { return *record_; }
   int Descriptor() const { return fd_; }
   // Where a mapping's data start in the file: one page, the record's.

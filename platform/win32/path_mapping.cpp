@@ -114,6 +114,14 @@ std::string ToWindowsPath(const std::string& disk_path) {
   return path;
 }
 
+std::string ToBackslashPath(const char* path) {
+  std::string text = path != nullptr ? path : "";
+  for (char& ch : text) {
+    if (ch == '/') ch = '\\';
+  }
+  return text;
+}
+
 bool HasWildcards(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
 
 bool MatchesWildcard(std::string_view name, std::string_view pattern) {

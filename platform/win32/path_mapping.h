@@ -39,6 +39,16 @@ std::string ToDiskPath(const char* windows_path);
 // become '?').
 std::string ToWindowsPath(const std::string& disk_path);
 
+// A path that may arrive from outside in the Linux form ("/home/u/P1/x"
+// from a command line, an environment variable, a settings store or a file
+// dialog), in the system's backslash form ("\home\u\P1\x"): every '/'
+// becomes '\', the reverse of ToDiskPath's separators; the text stays in the
+// ANSI code page. Windows itself takes '/' in paths, so the same place is
+// named either way and nothing stored changes. Null gives an empty path.
+// Apply it once, where such a path enters the system, so the path text
+// functions always see backslashes.
+std::string ToBackslashPath(const char* path);
+
 // True when `pattern` holds a wildcard ('*' or '?').
 bool HasWildcards(std::string_view pattern);
 

@@ -1,5 +1,6 @@
 // Semaphores: an atomic count in the object's record, taken by compare and
 // swap, so the uncontended wait and release stay in user space.
+#include "platform/win32/object_reference.h"
 #include "platform/win32/recorded_object.h"
 #include "platform/win32/synchronization.h"
 
@@ -34,6 +35,22 @@ class SemaphoreObject final : public RecordedObject {
   }
 };
 
+BOOL ReleaseSemaphoreObject(SemaphoreObject* object, LONG release_count, LPLONG previous_count) {
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (release_count <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!object->Release(release_count, previous_count)) {
+    SetLastError(ERROR_TOO_MANY_POSTS);
+    return FALSE;
+  }
+  return TRUE;
+}
+
 ObjectFile::Request SemaphoreRequest(LPCSTR name, bool may_create) {
   ObjectFile::Request request;
   request.name = name;
@@ -43,6 +60,13 @@ ObjectFile::Request SemaphoreRequest(LPCSTR name, bool may_create) {
 }
 
 }  // namespace
+
+BOOL ObjectReference::ReleaseSemaphore(LONG release_count, LPLONG previous_count) const {
+  SemaphoreObject* object =
+      object_ && object_->Kind() == ObjectKind::kSemaphore ? static_cast<SemaphoreObject*>(object_.get()) : nullptr;
+  return ReleaseSemaphoreObject(object, release_count, previous_count);
+}
+
 }  // namespace Zav::platform
 
 using namespace Zav::platform;
@@ -66,17 +90,5 @@ HANDLE OpenSemaphoreA(DWORD, BOOL, LPCSTR name) {
 
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG release_count, LPLONG previous_count) {
   const PinnedOfKind<SemaphoreObject> object(semaphore, ObjectKind::kSemaphore);
-  if (!object) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  if (release_count <= 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (!object->Release(release_count, previous_count)) {
-    SetLastError(ERROR_TOO_MANY_POSTS);
-    return FALSE;
-  }
-  return TRUE;
+  return ReleaseSemaphoreObject(object.get(), release_count, previous_count);
 }

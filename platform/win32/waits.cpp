@@ -18,6 +18,7 @@
 #include "platform/win32/handle_table.h"
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/object_reference.h"
 
 namespace Zav::platform {
 
@@ -110,11 +111,8 @@ DWORD WaitForAny(const std::vector<Waitable*>& objects, const Deadline& deadline
   }
 }
 
-}  // namespace
-
-DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
-  const PinnedHandle pin(handle);  // keeps the object alive if the handle is closed meanwhile
-  Waitable* object = WaitableOf(pin);
+// The wait of one object, for a handle and for a reference alike.
+DWORD WaitForWaitable(Waitable* object, DWORD milliseconds) {
   if (!object) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
@@ -123,6 +121,23 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   const Acquisition first = object->TryAcquire();
   if (first != Acquisition::kNotSignalled || milliseconds == 0) return ResultOf(first, 0);
   return ResultOf(object->WaitUntil(Deadline::AfterMilliseconds(milliseconds)), 0);
+}
+
+}  // namespace
+
+namespace Zav::platform {
+
+ObjectReference::ObjectReference(HANDLE handle) : object_(ReferenceHandle(handle)) {}
+
+DWORD ObjectReference::Wait(DWORD milliseconds) const {
+  return WaitForWaitable(object_ ? object_->AsWaitable() : nullptr, milliseconds);
+}
+
+}  // namespace Zav::platform
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+  const PinnedHandle pin(handle);  // keeps the object alive if the handle is closed meanwhile
+  return WaitForWaitable(WaitableOf(pin), milliseconds);
 }
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds) {

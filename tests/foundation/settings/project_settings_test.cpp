@@ -57,6 +57,35 @@ TEST_F(CProjectSettingsTest, EachModeFindsItsFileThroughItsOwnRegistryValue) {
   }
 }
 
+// A path given in the Linux form (a command line, a file dialog, a registry
+// value written by a Linux tool) names the same project: its folder answers
+// are right and "zav.project" goes beside the settings file, never into the
+// current folder.
+TEST_F(CProjectSettingsTest, LinuxFormPathsFindTheProjectFolder) {
+  WriteProject("Surveyor");
+  std::filesystem::remove(Disk("P1/zav.project"));
+  std::filesystem::create_directories(Disk("cwd"));
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(Disk("cwd"));
+  CProjectSettings settings(false, 0);
+  const bool loaded = settings.LoadFile(Disk("P1/settings.yht").c_str());
+  std::filesystem::current_path(previous);
+
+  EXPECT_TRUE(loaded);
+  EXPECT_STREQ("Surveyor", settings.UserName);
+  EXPECT_EQ(Win("P1"), settings.GetProjectFolder().GetString());
+  EXPECT_STREQ("P1", settings.GetProjectName());
+  EXPECT_EQ(Win("P1/settings.yht"), settings.GetSettingsFilePath().GetString());
+  EXPECT_EQ(Win("P1") + "\\Settings\\Display\\", settings.GetFolder(0x200000, true).GetString());
+  EXPECT_TRUE(std::filesystem::exists(Disk("P1/zav.project")));
+  EXPECT_TRUE(std::filesystem::is_empty(Disk("cwd")));
+
+  PointRegistryAt(Disk("P1/settings.yht"));
+  CProjectSettings fromRegistry(false, 0);
+  EXPECT_EQ(Win("P1/settings.yht"), fromRegistry.GetSettingsFilePath().GetString());
+  EXPECT_EQ(Win("P1"), fromRegistry.GetProjectFolder().GetString());
+}
+
 TEST_F(CProjectSettingsTest, NoRegistryValueKeepsTheDefaultsSilently) {
   CProjectSettings settings(false, 0);
   EXPECT_TRUE(settings.GetSettingsFilePath().IsEmpty());

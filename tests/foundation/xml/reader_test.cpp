@@ -157,6 +157,37 @@ TEST(ReaderChunks, ChunkEndingInsideATagCompletesNoNode) {
   EXPECT_FALSE(r.read());
 }
 
+// Long unfinished tokens are fed in growing chunks: the nodes are those of
+// any chunking, only the steps that complete nothing become few, and after
+// the token the chunks are small again.
+TEST(ReaderChunks, LongTokensKeepTheirNodesWithFewEmptySteps) {
+  const std::string attribute(300000, 'v');
+  const std::string comment(100000, 'c');
+  const std::vector<row> rows =
+      walk("<r><x a=\"" + attribute + "\"/><!--" + comment + "--><y>t</y>" + std::string(3000, ' ') + "</r>");
+  std::vector<row> nodes;
+  int empty_steps = 0;
+  for (const row& r : rows) {
+    if (r.kind == reader::kNone) {
+      ++empty_steps;
+    } else {
+      nodes.push_back(r);
+    }
+  }
+  EXPECT_EQ(nodes, (std::vector<row>{{5, "r", 1, ""},
+                                     {5, "x", 2, ""},
+                                     {6, "x", 1, ""},
+                                     {2, "", 1, comment},
+                                     {5, "y", 2, ""},
+                                     {14, "", 2, "t"},
+                                     {6, "y", 1, ""},
+                                     {15, "", 1, std::string(3000, ' ')},
+                                     {6, "r", 0, ""}}));
+  // 1024-byte chunks throughout would take about 390 empty steps.
+  EXPECT_LE(empty_steps, 30);
+  EXPECT_GE(empty_steps, 2);  // the blank run after <y> still takes 1024-byte steps
+}
+
 TEST(ReaderChunks, TextRunSpanningChunksIsOneNode) {
   std::string text;
   for (int i = 0; i < 500; ++i) text += "line " + std::to_string(i) + "\n";

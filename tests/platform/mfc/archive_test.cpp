@@ -305,6 +305,67 @@ TEST(CArchiveObjects, ForeignClassesSchemasAndIndexes) {
   });
 }
 
+// Counts its live instances, so a test sees which loaded objects were freed.
+class CTestCounted : public CObject {
+  DECLARE_SERIAL(CTestCounted)
+
+ public:
+  CTestCounted() { ++live; }
+  ~CTestCounted() override { --live; }
+  static inline int live = 0;
+};
+IMPLEMENT_SERIAL(CTestCounted, CObject, 1)
+
+// A container whose loading fails part-way goes with the elements it had
+// already read; an element referenced twice is freed once. The sanitizer
+// build checks that nothing leaks and nothing is freed twice.
+TEST(CArchiveObjects, FailedContainerFreesTheElementsItRead) {
+  const std::string list = Le16(0xFFFF) + Le16(0) + Le16(7) + "CObList";
+  const std::string array = Le16(0xFFFF) + Le16(0) + Le16(8) + "CObArray";
+  const std::string strings = Le16(0xFFFF) + Le16(0) + Le16(12) + "CStringArray" + Le16(1) + "\x01q";
+  const std::string counted = Le16(0xFFFF) + Le16(1) + Le16(12) + "CTestCounted";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a list ending after a string array", list + Le16(2) + strings},
+      {"an array ending after a string array", array + Le16(2) + strings},
+      // Classes and objects share indexes: list class 1, list 2, element class 3, element 4.
+      {"a list holding one element twice", list + Le16(3) + counted + Le16(4) + Le16(0xFFFF)},
+      {"a list inside a list", list + Le16(2) + Le16(0x8001) + Le16(2) + counted + counted.substr(0, 2)},
+      {"an element that fails itself", list + Le16(2) + counted + Le16(0xFFFF) + Le16(0) + Le16(7) + "CNobody"},
+  };
+  ArchiveFile file;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int cause = CauseOf<CArchiveException>(
+        [&] { file.Load(c.bytes, [](CArchive& ar) { delete ar.ReadObject(nullptr); }); });
+    EXPECT_TRUE(cause == CArchiveException::endOfFile || cause == CArchiveException::badClass) << cause;
+    EXPECT_EQ(0, CTestCounted::live);
+  }
+}
+
+// Objects read before, and objects the caller mapped, stay the caller's.
+TEST(CArchiveObjects, FailedReadKeepsEarlierAndMappedObjects) {
+  const std::string counted = Le16(0xFFFF) + Le16(1) + Le16(12) + "CTestCounted";
+  ArchiveFile file;
+  CTestCounted mapped;
+  std::unique_ptr<CObject> first;
+  const int cause = CauseOf<CArchiveException>([&] {
+    file.Load(counted + Le16(0xFFFF) + Le16(0) + Le16(7) + "CObList" + Le16(4) + Le16(3) + Le16(2) + Le16(0x8001) +
+                  Le16(0xFFFF),
+              [&](CArchive& ar) {
+                first.reset(ar.ReadObject(nullptr));  // object 2
+                ar.MapObject(&mapped);                // object 3
+                // A list of the mapped one, the first, a new one, then a cut class.
+                delete ar.ReadObject(nullptr);
+              });
+  });
+  EXPECT_EQ(CArchiveException::endOfFile, cause);
+  EXPECT_EQ(2, CTestCounted::live);
+  ASSERT_NE(nullptr, first);
+}
+
 TEST(CArchiveOverMemory, WorksOnCMemFile) {
   CMemFile memory;
   {

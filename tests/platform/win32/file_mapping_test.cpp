@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win32/handles.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/object_names.h"
 #include "tests/platform/win32/kernel_shell.h"
 #include "tests/support/unique_name.h"
 
@@ -223,3 +228,50 @@ TEST(FileMapping, RefusesBadArgumentsWithTheWindowsErrors) {
 }
 
 }  // namespace
+
+// Numbered mappings left by processes that were killed go in one sweep below
+// the limit; one still held, numbers at or above the limit and names that
+// are no plain number stay.
+TEST(FileMapping, SweepOfNumberedLeftoversRemovesOnlyUnheldOlderOnes) {
+  const std::string name = UniqueName("gen");
+  const char* suffixes[] = {"_1", "_2", "_3", "_x", "_10", "_01"};
+  std::vector<std::unique_ptr<KernelShell>> shells;
+  for (const char* suffix : suffixes) {
+    shells.push_back(std::make_unique<KernelShell>());
+    ASSERT_EQ("handle 1 0", shells.back()->Ask(std::string("mapping 4096 ") + name + suffix));
+  }
+  Mapping held(name + "_2", 4096);
+  ASSERT_NE(nullptr, held.view);
+  for (auto& shell : shells) shell->process().Kill();
+
+  auto file_exists = [&](const char* suffix) {
+    struct stat info {};
+    return ::stat(Zav::platform::ObjectPath(name + suffix).c_str(), &info) == 0;
+  };
+  for (const char* suffix : suffixes) ASSERT_TRUE(file_exists(suffix)) << suffix;
+  EXPECT_EQ(2u, Zav::platform::RemoveUnheldNumberedMappings(name + "_", 10));
+  EXPECT_FALSE(file_exists("_1"));
+  EXPECT_TRUE(file_exists("_2"));
+  EXPECT_FALSE(file_exists("_3"));
+  EXPECT_TRUE(file_exists("_x"));
+  EXPECT_TRUE(file_exists("_10"));
+  EXPECT_TRUE(file_exists("_01"));
+  EXPECT_EQ(0u, Zav::platform::RemoveUnheldNumberedMappings(name + "_", 10));
+}
+
+// Names too long for a file name live under a hash; the sweep tries the
+// numbers just below the limit one by one.
+TEST(FileMapping, SweepFindsLeftoversOfHashedLongNames) {
+  std::string name = UniqueName("gen");
+  name += std::string(name.size() < 230 ? 230 - name.size() : 0, 'L');
+  {
+    KernelShell shell;
+    ASSERT_EQ("handle 1 0", shell.Ask("mapping 4096 " + name + "_7"));
+    shell.process().Kill();
+  }
+  struct stat info {};
+  const std::string path = Zav::platform::ObjectPath(name + "_7");
+  ASSERT_EQ(0, ::stat(path.c_str(), &info));
+  EXPECT_EQ(1u, Zav::platform::RemoveUnheldNumberedMappings(name + "_", 9));
+  EXPECT_NE(0, ::stat(path.c_str(), &info));
+}

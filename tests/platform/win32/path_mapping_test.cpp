@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using Zav::platform::MatchesWildcard;
+using Zav::platform::ToBackslashPath;
 using Zav::platform::ToDiskPath;
 using Zav::platform::ToWindowsPath;
 
@@ -34,6 +35,18 @@ TEST(PathMapping, DiskPathsComeBackInBackslashForm) {
   EXPECT_EQ("\\home\\ann\\x.txt", ToWindowsPath("/home/ann/x.txt"));
   EXPECT_EQ("\\tmp\\caf\xE9", ToWindowsPath("/tmp/caf\xC3\xA9"));
   EXPECT_EQ("\\tmp\\?", ToWindowsPath("/tmp/\xE2\x88\x9E"));  // not in the code page
+}
+
+// Paths arriving in the Linux form take backslashes and keep their ANSI bytes,
+// and reach the same place on disk.
+TEST(PathMapping, LinuxFormPathsEnterInBackslashForm) {
+  EXPECT_EQ("\\home\\u\\P1\\settings", ToBackslashPath("/home/u/P1/settings"));
+  EXPECT_EQ("C:\\data\\x", ToBackslashPath("C:/data\\x"));
+  EXPECT_EQ("caf\xE9\\x", ToBackslashPath("caf\xE9/x"));
+  EXPECT_EQ("", ToBackslashPath(nullptr));
+  for (const char* path : {"/home/u/P1/settings", "sub/x", "//server/share/x"}) {
+    EXPECT_EQ(ToDiskPath(path), ToDiskPath(ToBackslashPath(path).c_str())) << path;
+  }
 }
 
 TEST(PathMapping, WildcardsMatchAsAWindowsFolderSearch) {

@@ -1,0 +1,38 @@
+// A kernel object held directly by code that keeps a handle to it open for
+// as long as it uses it (the objects a named lock is made of, say). Waits and
+// releases through the reference skip the per-call handle lookup and its pin,
+// so their uncontended paths are the object's own atomics in user space.
+#pragma once
+
+#include <memory>
+
+#include "platform/win32/kernel_object.h"
+#include "platform/win32/types.h"
+
+namespace Zav::platform {
+
+class ObjectReference {
+ public:
+  ObjectReference() = default;
+  // The object behind `handle`; empty when the handle is not open. The
+  // reference keeps the object alive by itself, but its holder should keep
+  // the handle open too: what a reference does after the handle was closed
+  // is not what the handle calls would answer.
+  explicit ObjectReference(HANDLE handle);
+
+  explicit operator bool() const { return object_ != nullptr; }
+
+  // WaitForSingleObject on the object: WAIT_OBJECT_0, WAIT_ABANDONED (a mutex
+  // whose owner died), WAIT_TIMEOUT, or WAIT_FAILED with the last error
+  // (ERROR_INVALID_HANDLE for an empty reference or an object nobody waits on).
+  DWORD Wait(DWORD milliseconds) const;
+  // ReleaseMutex on the object, with its results and last errors.
+  BOOL ReleaseMutex() const;
+  // ReleaseSemaphore on the object, with its results and last errors.
+  BOOL ReleaseSemaphore(LONG release_count, LPLONG previous_count) const;
+
+ private:
+  std::shared_ptr<KernelObject> object_;
+};
+
+}  // namespace Zav::platform

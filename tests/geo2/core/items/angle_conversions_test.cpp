@@ -130,8 +130,7 @@ TEST(LatLonText, Formats)
     EXPECT_EQ(format_lon_lat_wide(dms_pair(4.25, -52.75)), L"  4\u00B015'00.000\"E  52\u00B045'00.000\"S");
     // Tiny negatives print with N and E.
     EXPECT_EQ(format_lat_lon(dms_pair(-1e-11, -1e-11)), "  0\xC2\xB0" "00'00.000\"N   0\xC2\xB0" "00'00.000\"E");
-    // No rounding of its own: 12.5125 shows 44.999999″ cut to three places
-    // by the stream, which rounds to 45.000 only in the seconds text.
+    // The texts do not carry: a caller rounds the pair first.
     const std::string text = format_lat_lon(round_dms_pair(dms_pair(10.999999, 0.0), 2, 3));
     EXPECT_EQ(text, "  0\xC2\xB0" "00'00.000\"N  11\xC2\xB0" "00'00.000\"E");
 }

@@ -3,27 +3,20 @@
 // converts as it was written, whatever binary rounding did to it.
 #include "geo2/core/items/sexagesimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string>
+#include <cstddef>
+#include <limits>
 
 #include "geo2/core/items/dms_value.h"
 
 namespace Zav::geo2 {
 namespace {
 
-/// The digits after the decimal point of |x| in its shortest fixed text.
-std::string fraction_digits(double x)
-{
-    // A double's fixed text has at most 309 integer and 330 fractional digits.
-    char buffer[720];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::fixed);
-    if (result.ec != std::errc())
-        return std::string();
-    const std::string text(buffer, result.ptr);
-    const auto point = text.find('.');
-    return point == std::string::npos ? std::string() : text.substr(point + 1);
-}
+// A double's shortest fixed text has at most 309 integer and 330 fractional
+// digits; the seconds text is at most that fraction plus a point.
+constexpr std::size_t kTextSize = 720;
 
 double signed_value(double x, double magnitude) { return std::signbit(x) ? -magnitude : magnitude; }
 
@@ -33,14 +26,30 @@ double sexagesimal_dms_to_degrees(double x) noexcept
 {
     if (!std::isfinite(x))
         return x;
-    const double d = std::trunc(x);
-    std::string digits = fraction_digits(x);
-    if (digits.size() < 4)
-        digits.resize(4, '0');
-    const double minutes = (digits[0] - '0') * 10 + (digits[1] - '0');
-    const std::string seconds_text = digits.substr(2, 2) + "." + digits.substr(4);
+    char text[kTextSize];
+    const auto written = std::to_chars(text, text + kTextSize, std::fabs(x), std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return std::numeric_limits<double>::quiet_NaN();
+    const char* const end = written.ptr;
+    const char* const point = std::find(static_cast<const char*>(text), end, '.');
+    const char* const fraction = point == end ? end : point + 1;
+    const std::ptrdiff_t count = end - fraction;
+    // A missing digit counts as 0.
+    const auto digit = [&](std::ptrdiff_t i) { return i < count ? fraction[i] : '0'; };
+
+    const double minutes = (digit(0) - '0') * 10 + (digit(1) - '0');
+    // Seconds SS.sss: the third and fourth digits, a point, then the rest.
+    char seconds_text[kTextSize];
+    std::size_t length = 0;
+    seconds_text[length++] = digit(2);
+    seconds_text[length++] = digit(3);
+    seconds_text[length++] = '.';
+    for (std::ptrdiff_t i = 4; i < count; ++i)
+        seconds_text[length++] = fraction[i];
     double seconds = 0;
-    std::from_chars(seconds_text.data(), seconds_text.data() + seconds_text.size(), seconds);
+    std::from_chars(seconds_text, seconds_text + length, seconds);
+
+    const double d = std::trunc(x);
     const double m = signed_value(x, minutes);
     const double s = signed_value(x, seconds);
     return s / 3600 + (m / 60 + d);

@@ -49,7 +49,7 @@ TEST(DmsValue, Split)
 
 TEST(DmsValue, ValuesThatCannotBeSplit)
 {
-    for (const double angle : {kNaN, kInf, -kInf, 4294967296.0, -1e12, 1e300}) {
+    for (const double angle : {kNaN, kInf, -kInf, 4294967296.0, 1e12, -1e12, 1e300}) {
         SCOPED_TRACE(angle);
         const dms_value v(angle);
         EXPECT_EQ(v.degrees, 0u);

@@ -3,6 +3,14 @@
 
 namespace Zav::geo2 {
 
+void unit_item::set_unit(const unit_of_measure& unit)
+{
+    if (&unit == &unit_)
+        return;
+    assign_unit_keeping_type(unit_, unit);
+    normalize_unit();
+}
+
 void unit_item::normalize_unit()
 {
     if (!(unit_.factor() > kFactorThreshold)) {

@@ -17,6 +17,10 @@ public:
     virtual ~unit_item() = default;
 
     const unit_of_measure& unit() const noexcept { return unit_; }
+    /// Unless given its own unit: copies name, alias, authority and factor,
+    /// and the type only when the given type is non-zero; then
+    /// normalize_unit().
+    void set_unit(const unit_of_measure& unit);
 
     /// Hook after the unit changed: a factor not above kFactorThreshold
     /// (negative included) resets the unit; an unnamed unit becomes the

@@ -7,6 +7,8 @@
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/drawing.h"
+#include "platform/gdi/icons.h"
+#include "platform/gdi/image_list.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/printing.h"

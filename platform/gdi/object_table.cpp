@@ -122,7 +122,7 @@ std::size_t CountGdiObjects() {
   std::lock_guard lock(t.mutex);
   std::size_t n = 0;
   for (const auto& [value, object] : t.objects) {
-    if (!object->stock && object->kind != ObjectKind::Icon) ++n;
+    if (!object->stock && object->kind != ObjectKind::Icon && object->kind != ObjectKind::ImageList) ++n;
   }
   return n;
 }

@@ -14,7 +14,7 @@
 
 namespace Zav::gdi {
 
-enum class ObjectKind { Pen, Brush, Font, Bitmap, Region, Palette, Dc, Icon };
+enum class ObjectKind { Pen, Brush, Font, Bitmap, Region, Palette, Dc, Icon, ImageList };
 
 struct GdiObject {
   explicit GdiObject(ObjectKind k) : kind(k) {}

@@ -97,7 +97,8 @@ HGDIOBJ GetStockObject(int index) { return StockHandle(index); }
 
 BOOL DeleteObject(HGDIOBJ handle) {
   auto object = FindObject(handle);
-  if (!object || object->kind == ObjectKind::Dc || object->kind == ObjectKind::Icon) {
+  if (!object || object->kind == ObjectKind::Dc || object->kind == ObjectKind::Icon ||
+      object->kind == ObjectKind::ImageList) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

@@ -28,6 +28,7 @@ struct _IMAGELIST;
 using HIMAGELIST = _IMAGELIST*;
 
 // ---- Colours -------------------------------------------------------------------
+using LPINT = INT*;
 using COLORREF = DWORD;
 using LPCOLORREF = COLORREF*;
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {

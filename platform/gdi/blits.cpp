@@ -63,7 +63,21 @@ bool Transfer(HDC dc, int x, int y, int width, int height, HDC source, int sx, i
     from = &copy;
   }
   const Surface& in = *from;
-  if (in.monochrome() == dst.monochrome()) {
+  const bool same_format = in.monochrome() == dst.monochrome();
+  if (same_format && code == 0xCC && dx.size == sxs.size && dy.size == sys.size && !dx.mirror && !sxs.mirror &&
+      !dy.mirror && !sys.mirror) {
+    // A plain copy: whole rows of the part that is visible and inside the source.
+    DeviceRect target{ClampInt(dx.start), ClampInt(dy.start), ClampInt(dx.start + dx.size), ClampInt(dy.start + dy.size)};
+    const std::int64_t ox = sxs.start - dx.start, oy = sys.start - dy.start;
+    target = target.intersect(t.visible());
+    target = target.intersect(DeviceRect{ClampInt(-ox), ClampInt(-oy), ClampInt(in.width() - ox), ClampInt(in.height() - oy)});
+    for (int row = target.top; row < target.bottom; ++row) {
+      std::memcpy(dst.row(row) + target.left, in.row(static_cast<int>(row + oy)) + (target.left + ox),
+                  sizeof(Pixel) * static_cast<std::size_t>(target.right - target.left));
+    }
+    return true;
+  }
+  if (same_format) {
     BlitLoop(dst, t.visible(), dx, dy, sxs, sys, in.width(), in.height(), code, pattern,
              [&](int px, int py) { return in.get(px, py); });
   } else if (in.monochrome()) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/gdi/dc_internal.h"
 
@@ -115,18 +116,30 @@ void BlitLoop(Surface& dst, const DeviceRect& visible, Span dx, Span dy, Span sx
   const std::int64_t y_end = std::min<std::int64_t>(visible.bottom, dy.start + dy.size);
   if (x_begin >= x_end || y_begin >= y_end) return;
   const bool uses_pattern = RopUsesPattern(rop);
+  // The source column of every visible destination column, once.
+  std::vector<int> columns(static_cast<std::size_t>(x_end - x_begin));
+  for (std::int64_t x = x_begin; x < x_end; ++x) {
+    std::int64_t i = StretchIndex(x - dx.start, sx.size, dx.size);
+    if (mirror_x) i = sx.size - 1 - i;
+    const std::int64_t source_x = sx.start + i;
+    columns[static_cast<std::size_t>(x - x_begin)] =
+        source_x < 0 || source_x >= source_width ? -1 : static_cast<int>(source_x);
+  }
   for (std::int64_t y = y_begin; y < y_end; ++y) {
     std::int64_t j = StretchIndex(y - dy.start, sy.size, dy.size);
     if (mirror_y) j = sy.size - 1 - j;
     const std::int64_t source_y = sy.start + j;
     if (source_y < 0 || source_y >= source_height) continue;
     Pixel* out = dst.row(static_cast<int>(y));
+    const int sy_int = static_cast<int>(source_y);
     for (std::int64_t x = x_begin; x < x_end; ++x) {
-      std::int64_t i = StretchIndex(x - dx.start, sx.size, dx.size);
-      if (mirror_x) i = sx.size - 1 - i;
-      const std::int64_t source_x = sx.start + i;
-      if (source_x < 0 || source_x >= source_width) continue;
-      const Pixel s = sample(static_cast<int>(source_x), static_cast<int>(source_y));
+      const int source_x = columns[static_cast<std::size_t>(x - x_begin)];
+      if (source_x < 0) continue;
+      const Pixel s = sample(source_x, sy_int);
+      if (rop == 0xCC) {
+        out[x] = s;
+        continue;
+      }
       const Pixel p = uses_pattern ? pattern.PatternAt(static_cast<int>(x), static_cast<int>(y)) : 0;
       out[x] = Rop3(rop, p, s, out[x] & 0xFFFFFF);
     }

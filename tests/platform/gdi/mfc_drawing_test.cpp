@@ -220,6 +220,52 @@ TEST_F(PrinterEnvironment, AbortLeavesNoFile) {
   DeleteDC(printer);
 }
 
+TEST_F(PrinterEnvironment, LpQueueGetsThePdfAsAnArgumentVector) {
+  // A stand-in `lp` first on the PATH records its arguments, one per line.
+  const std::filesystem::path bin = folder_ / "bin";
+  std::filesystem::create_directories(bin);
+  const std::filesystem::path args = folder_ / "lp-args";
+  {
+    std::ofstream script(bin / "lp");
+    script << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> '" << args.string() << "'; done\n";
+  }
+  std::filesystem::permissions(bin / "lp", std::filesystem::perms::owner_all);
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const char* old_tmp = std::getenv("TMPDIR");
+  const std::string saved_tmp = old_tmp ? old_tmp : "";
+  setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+  setenv("TMPDIR", folder_.c_str(), 1);
+  setenv("ZAV_DEFAULT_PRINTER", "lp:plotter; rm -rf x", 1);
+  HDC printer = Zav::platform::CreateDefaultPrinterDC();
+  ASSERT_NE(printer, nullptr);
+  DOCINFOA doc{sizeof(DOCINFOA), "Depth/plot", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocA(printer, &doc), 0);
+  StartPage(printer);
+  DrawPage(printer);
+  EndPage(printer);
+  const int ended = EndDoc(printer);
+  DeleteDC(printer);
+  setenv("PATH", old_path.c_str(), 1);
+  if (old_tmp) {
+    setenv("TMPDIR", saved_tmp.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  ASSERT_GT(ended, 0);
+  std::ifstream in(args);
+  std::string destination, file, extra;
+  std::getline(in, destination);
+  std::getline(in, file);
+  EXPECT_EQ(destination, "-dplotter; rm -rf x");  // one argument, never a shell command
+  EXPECT_FALSE(std::getline(in, extra));
+  EXPECT_EQ(std::filesystem::path(file).parent_path(), folder_);
+  EXPECT_EQ(std::filesystem::path(file).filename().string().rfind("Depth_plot-", 0), 0u);
+  std::ifstream pdf(file, std::ios::binary);
+  std::string head(5, '\0');
+  pdf.read(head.data(), 5);
+  EXPECT_EQ(head, "%PDF-");
+}
+
 TEST_F(PrinterEnvironment, NoPrinterAndUnwritableTargets) {
   setenv("ZAV_DEFAULT_PRINTER", "none", 1);
   CPrintDialog none(FALSE);

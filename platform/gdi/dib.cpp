@@ -1,6 +1,7 @@
 // DIB sections, DIB to bitmap conversions and StretchDIBits.
 #include "platform/gdi/dib.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/bitmaps.h"
@@ -175,6 +176,18 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int source_x, int
   BrushPaint pattern = PaintOf(dst, st, static_cast<const BrushObject*>(st.brush.get()));
   pattern.opaque = true;
   const bool mono = dst.monochrome();
+  if (f.bits == 8 && !mono) {
+    // The palette DIBs of the water-column images: one table look-up a pixel.
+    Pixel table[256];
+    for (std::size_t i = 0; i < 256; ++i) table[i] = f.colors[std::min(i, f.colors.size() - 1)];
+    const std::uint8_t* row = nullptr;
+    int row_y = -1;
+    BlitLoop(dst, t.visible(), dxs, dys, sxs, sys, f.width, f.height, code, pattern, [&](int px, int py) {
+      if (py != row_y) row = f.Row(bits, row_y = py);
+      return table[row[px]];
+    });
+    return source_height;
+  }
   BlitLoop(dst, t.visible(), dxs, dys, sxs, sys, f.width, f.height, code, pattern, [&](int px, int py) {
     const Pixel p = f.Read(f.Row(bits, py), px);
     return mono ? dst.PixelFor(ColorOf(p)) : p;

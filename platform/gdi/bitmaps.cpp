@@ -20,8 +20,7 @@ DibFormat FormatOf(const BitmapObject& b) {
   f.bits = b.bits_pixel;
   f.row_bytes = b.row_bytes;
   for (const RGBQUAD& q : b.colors) f.colors.push_back((static_cast<Pixel>(q.rgbRed) << 16) | (q.rgbGreen << 8) | q.rgbBlue);
-  if (b.bits_pixel == 16) f.masks[0] = 0x7C00, f.masks[1] = 0x03E0, f.masks[2] = 0x001F;
-  if (b.bits_pixel == 32) f.masks[0] = 0xFF0000, f.masks[1] = 0xFF00, f.masks[2] = 0xFF;
+  for (int i = 0; i < 3; ++i) f.masks[i] = b.masks[i];
   return f;
 }
 
@@ -43,6 +42,23 @@ void BitmapObject::Push() {
     const Pixel* in = surface.row(y);
     for (int x = 0; x < f.width; ++x) f.Write(out, x, in[x] & 0xFFFFFF);
   }
+}
+
+Pixel BitmapObject::ReadPixel(int x, int y) const {
+  if (!shadow) return surface.get(x, y);
+  const DibFormat f = FormatOf(*this);
+  return f.Read(f.Row(bits.data(), y), x);
+}
+
+void BitmapObject::WritePixel(int x, int y, Pixel p) {
+  if (!shadow) {
+    surface.set(x, y, p);
+    return;
+  }
+  const DibFormat f = FormatOf(*this);
+  std::uint8_t* row = f.Row(bits.data(), y);
+  f.Write(row, x, p);
+  surface.set(x, y, f.Read(row, x));
 }
 
 bool DcMakesMonochrome(HDC dc) {

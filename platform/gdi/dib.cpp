@@ -39,9 +39,9 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   for (Pixel c : f.colors) {
     bitmap->colors.push_back(RGBQUAD{static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16), 0});
   }
-  if (f.bits == 32) {
-    // The bits are the surface (bottom-up rows through a negative stride);
-    // sections always keep the B, G, R, X layout.
+  for (int i = 0; i < 3; ++i) bitmap->masks[i] = f.masks[i];
+  if (f.bits == 32 && f.masks[0] == 0xFF0000 && f.masks[1] == 0xFF00 && f.masks[2] == 0xFF) {
+    // The bits are the surface (bottom-up rows through a negative stride).
     auto* base = reinterpret_cast<Pixel*>(bitmap->bits.data());
     const std::ptrdiff_t stride = f.width;
     if (f.top_down) {
@@ -50,6 +50,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
       bitmap->surface = Surface(f.width, f.height, base + (f.height - 1) * stride, -stride);
     }
   } else {
+    bitmap->shadow = true;
     bitmap->surface = Surface(f.width, f.height, false, kBlackPixel);
     bitmap->Pull();
   }

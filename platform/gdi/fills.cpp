@@ -110,17 +110,29 @@ BOOL DrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags) {
   return TRUE;
 }
 
+namespace {
+
+// The bitmap a DC draws on and whether device (x, y) is visible on it.
+BitmapObject* PixelTarget(DeviceContext& d, const DPoint& p) {
+  BitmapObject* bitmap = TargetBitmap(d);
+  if (!bitmap) return nullptr;
+  DeviceRect v = bitmap->surface.bounds();
+  if (d.state.clipped) v = v.intersect(d.state.clip);
+  if (p.x < v.left || p.x >= v.right || p.y < v.top || p.y >= v.bottom) return nullptr;
+  return bitmap;
+}
+
+}  // namespace
+
+// Single pixels go straight to a DIB section's bits, without converting the rest.
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   auto d = FindDc(dc);
   if (!d) return CLR_INVALID;
-  Target t(*d);
-  if (!t.surface()) return CLR_INVALID;
   const DPoint p = ToDevice(d->state, x, y);
-  const DeviceRect& v = t.visible();
-  if (p.x < v.left || p.x >= v.right || p.y < v.top || p.y >= v.bottom) return CLR_INVALID;
-  const Pixel pixel = t.surface()->PixelFor(color);
-  t.surface()->set(static_cast<int>(p.x), static_cast<int>(p.y), pixel);
-  return ColorOf(pixel);
+  BitmapObject* bitmap = PixelTarget(*d, p);
+  if (!bitmap) return CLR_INVALID;
+  bitmap->WritePixel(static_cast<int>(p.x), static_cast<int>(p.y), bitmap->surface.PixelFor(color));
+  return ColorOf(bitmap->ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y)));
 }
 
 BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) {
@@ -130,12 +142,8 @@ BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) {
 COLORREF GetPixel(HDC dc, int x, int y) {
   auto d = FindDc(dc);
   if (!d) return CLR_INVALID;
-  BitmapObject* bitmap = TargetBitmap(*d);
-  if (!bitmap) return CLR_INVALID;
-  if (bitmap->shadowed()) bitmap->Pull();
   const DPoint p = ToDevice(d->state, x, y);
-  DeviceRect v = bitmap->surface.bounds();
-  if (d->state.clipped) v = v.intersect(d->state.clip);
-  if (p.x < v.left || p.x >= v.right || p.y < v.top || p.y >= v.bottom) return CLR_INVALID;
-  return ColorOf(bitmap->surface.get(static_cast<int>(p.x), static_cast<int>(p.y)));
+  BitmapObject* bitmap = PixelTarget(*d, p);
+  if (!bitmap) return CLR_INVALID;
+  return ColorOf(bitmap->ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y)));
 }

@@ -55,10 +55,11 @@ struct PaletteObject : GdiObject {
 
 // A bitmap: a device-dependent one (1 or 32 bits per pixel, held in the
 // surface) or a DIB section, whose bits are the caller-visible storage. A
-// 32-bit section's surface views the bits directly; sections of 1, 8 and 24
-// bits keep a 32-bit shadow that is refreshed from the bits before each use
+// 32-bit section in B, G, R, X order views its bits directly; other sections
+// keep a 32-bit shadow that is refreshed from the bits before each use
 // (Pull) and written back after drawing (Push), with each colour stored as
-// the nearest entry of the colour table.
+// the nearest entry of the colour table. Single pixels are read and written
+// in the bits directly (ReadPixel, WritePixel).
 struct BitmapObject : GdiObject {
   BitmapObject() : GdiObject(ObjectKind::Bitmap) {}
   Surface surface;
@@ -69,10 +70,14 @@ struct BitmapObject : GdiObject {
   std::vector<std::uint32_t> bits;   // DIB sections: the bits, rows padded to 4 bytes
   std::size_t bits_size = 0;         // bytes of `bits` in use
   std::size_t row_bytes = 0;
+  DWORD masks[3] = {0, 0, 0};        // DIB sections of 16 and 32 bits
+  bool shadow = false;               // the surface is a converted copy of the bits
 
-  bool shadowed() const { return dib_section && bits_pixel != 32; }
+  bool shadowed() const { return shadow; }
   void Pull();
   void Push();
+  Pixel ReadPixel(int x, int y) const;
+  void WritePixel(int x, int y, Pixel p);
 };
 
 struct IconObject : GdiObject {

@@ -85,6 +85,30 @@ TEST(GdiDib, EightBitSectionStoresTheNearestTableColour) {
   DeleteObject(dib);
 }
 
+TEST(GdiDib, SectionsWithBitfieldMasksKeepTheirChannelOrder) {
+  struct {
+    BITMAPINFOHEADER h;
+    DWORD masks[3];
+  } info{Header(2, -1, 16), {0xF800, 0x07E0, 0x001F}};
+  info.h.biCompression = BI_BITFIELDS;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  SetPixelV(dc, 0, 0, RGB(255, 0, 0));
+  RECT second{1, 0, 2, 1};
+  FillRect(dc, &second, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  const auto* pixels = static_cast<const WORD*>(bits);
+  EXPECT_EQ(pixels[0], 0xF800);
+  EXPECT_EQ(pixels[1], 0xFFFF);
+  static_cast<WORD*>(bits)[0] = 0x07E0;  // the caller writes green
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 255, 0));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(dib);
+}
+
 TEST(GdiDib, StretchedPaletteDibGivesBlocks) {
   PaletteInfo info{};
   info.h = Header(2, 2, 8);

@@ -96,7 +96,7 @@ Span MakeSpan(Map&& map, std::int64_t x, std::int64_t w) {
 // ⌊(2i + 1) × m / (2n)⌋ of m.
 inline std::int64_t StretchIndex(std::int64_t i, std::int64_t m, std::int64_t n) {
   if (m == n) return i;
-  return ((2 * i + 1) * m) / (2 * n);
+  return static_cast<std::int64_t>((static_cast<__int128>(2 * i + 1) * m) / (2 * static_cast<__int128>(n)));
 }
 
 // The one copy loop: maps the destination spans onto the source spans

@@ -324,6 +324,14 @@ TEST(GdiBlit, StretchAndMirrorFollowTheSamplingRule) {
   EXPECT_EQ(dst.at(3, 0), kRed);
 }
 
+TEST(GdiBlit, HugeStretchesOnlyCostTheirVisiblePixels) {
+  MemoryCanvas src(2, 1), dst(4, 4);
+  Paint2x2(src.dc(), kRed, kBlue, kRed, kBlue);
+  ASSERT_TRUE(StretchBlt(dst.dc(), -1000000000, 0, 2100000000, 4, src.dc(), 0, 0, 2, 1, SRCCOPY));
+  EXPECT_EQ(dst.at(0, 0), kRed);  // still in the first half
+  ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 4, 4, src.dc(), -2000000000, 0, 2100000000, 1, SRCCOPY));
+}
+
 TEST(GdiBlit, ScrollDcMovesPixelsAndReportsTheUncoveredStrip) {
   MemoryCanvas c(4, 1);
   Paint2x2(c.dc(), kRed, kBlue, kRed, kBlue);

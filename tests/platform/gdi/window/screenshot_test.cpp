@@ -1,7 +1,8 @@
 // The window test of the raster: a picture drawn into a memory DC (fills,
 // lines, text, a stretched DIB) is shown in a plain wx window through the
 // cairo paint routine and read back from the X server, which must give the
-// memory DC's pixels byte for byte. Skips when no X server can be reached.
+// memory DC's pixels byte for byte. It starts its own Xvfb and skips with a
+// message when neither that nor a server on DISPLAY can be reached.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -20,6 +21,7 @@
 
 #include "platform/gdi/cairo_paint.h"
 #include "platform/gdi/gdi.h"
+#include "tests/platform/gdi/window/virtual_x_server.h"
 #include "tests/platform/gdi/window/x_readback.h"
 
 namespace {
@@ -110,9 +112,15 @@ bool WaitFor(const std::function<bool()>& done) {
 }
 
 TEST(GdiScreenshot, WindowShowsTheSurfaceByteForByte) {
-  const char* display_name = std::getenv("DISPLAY");
-  if (!display_name || !*display_name) GTEST_SKIP() << "no X server: DISPLAY is not set (run under xvfb-run)";
+  // A private 24-bit Xvfb keeps the test independent of the desktop; without
+  // one, a server already on DISPLAY (as under xvfb-run) is used.
+  zav_test::VirtualXServer server;
   std::string why;
+  if (!server.Start(&why)) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X server: " << why << ", and DISPLAY is not set";
+  }
+  const std::string display_name = std::getenv("DISPLAY");
   if (!zav_test::XServerAvailable(&why)) GTEST_SKIP() << "no X server on " << display_name << ": " << why;
   int argc = 1;
   char name[] = "zav_gdi_screenshot";

@@ -64,8 +64,7 @@ void BitmapObject::WritePixel(int x, int y, Pixel p) {
 bool DcMakesMonochrome(HDC dc) {
   auto d = FindDc(dc);
   if (!d || d->dc_kind != DcKind::Memory) return false;
-  const auto* b = static_cast<const BitmapObject*>(d->state.bitmap.get());
-  return b && b->surface.monochrome();
+  return d->state.bitmap_handle == DefaultBitmapHandle();
 }
 
 HBITMAP NewBitmap(int width, int height, bool monochrome) {

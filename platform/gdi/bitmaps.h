@@ -11,8 +11,8 @@
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_pixel, const void* bits);
 
 // A bitmap of the DC's format: monochrome for a memory DC still holding its
-// default 1 × 1 bitmap (or one holding a monochrome bitmap), 32 bits for every
-// other DC. Sizes as CreateBitmap; the new bitmap is black.
+// default 1 × 1 bitmap, 32 bits for every other DC. Sizes as CreateBitmap;
+// the new bitmap is black.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 
 namespace Zav::gdi {

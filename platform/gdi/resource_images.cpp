@@ -38,6 +38,16 @@ Block FindBlock(HINSTANCE instance, LPCSTR name, LPCSTR type) {
 // A checked packed DIB: its format and where its bits start.
 bool ReadPackedDib(const Block& block, DibFormat* format, const std::uint8_t** bits) {
   if (!block.data) return false;
+  if (block.size >= sizeof(BITMAPINFOHEADER)) {
+    // Sizes a bitmap could not have in memory are refused as such.
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, block.data, sizeof h);
+    const std::int64_t height = h.biHeight < 0 ? -static_cast<std::int64_t>(h.biHeight) : h.biHeight;
+    if (h.biWidth > 32767 || height > 32767) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return false;
+    }
+  }
   // The header, masks and table are checked against the resource size first.
   if (!CheckBitmapInfo(reinterpret_cast<const BITMAPINFO*>(block.data), block.size, DIB_RGB_COLORS, format)) return false;
   if (format->image_bytes > kMaxBytes) {

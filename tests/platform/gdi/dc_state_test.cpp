@@ -183,6 +183,13 @@ TEST(GdiObjects, CompatibleBitmapFormatAndSizes) {
   BITMAP bm{};
   GetObject(mono, sizeof bm, &bm);
   EXPECT_EQ(bm.bmBitsPixel, 1);
+  // Once the default bitmap is gone, the memory DC makes colour bitmaps.
+  HGDIOBJ old = SelectObject(memory, mono);
+  HBITMAP after = CreateCompatibleBitmap(memory, 2, 2);
+  GetObject(after, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmBitsPixel, 32);
+  SelectObject(memory, old);
+  DeleteObject(after);
   HDC screen = GetDC(nullptr);
   HBITMAP colour = CreateCompatibleBitmap(screen, 8, 8);
   GetObject(colour, sizeof bm, &bm);

@@ -157,6 +157,14 @@ TEST(GdiResources, DamagedBitmapResourcesGiveNull) {
     EXPECT_EQ(AfxLoadSysColorBitmap(nullptr, FindResourceA(nullptr, MAKEINTRESOURCEA(30102), RT_BITMAP)), nullptr);
   }
   EXPECT_EQ(LoadBitmapA(nullptr, MAKEINTRESOURCEA(30199)), nullptr);
+  // A header claiming a side above 32767 is refused for memory, not read.
+  BITMAPINFOHEADER wide{sizeof(BITMAPINFOHEADER), 40000, 1, 1, 4, BI_RGB, 0, 0, 0, 0, 0};
+  std::memcpy(block.data(), &wide, sizeof wide);
+  Zav::platform::RegisterProgramResource(RT_BITMAP, MAKEINTRESOURCEA(30103), block.data(),
+                                         static_cast<DWORD>(block.size()));
+  SetLastError(0);
+  EXPECT_EQ(LoadBitmapA(nullptr, MAKEINTRESOURCEA(30103)), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
 }
 
 TEST(GdiResources, IconGroupsLoadAndExtract) {

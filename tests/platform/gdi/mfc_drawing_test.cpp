@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,39 @@ TEST_F(PrinterEnvironment, PngPageEqualsThePageDrawn) {
   ::SelectObject(memory, old);
   ::DeleteObject(reference);
   ::DeleteDC(memory);
+}
+
+TEST_F(PrinterEnvironment, UnsetPrinterWritesNumberedPagesToTheTemporaryFolder) {
+  unsetenv("ZAV_DEFAULT_PRINTER");
+  const char* old_tmp = std::getenv("TMPDIR");
+  const std::string saved_tmp = old_tmp ? old_tmp : "";
+  setenv("TMPDIR", folder_.c_str(), 1);
+  HDC printer = Zav::platform::CreateDefaultPrinterDC();
+  ASSERT_NE(printer, nullptr);
+  DOCINFOA doc{sizeof(DOCINFOA), "Depth plot", nullptr, nullptr, 0};
+  const int started = StartDocA(printer, &doc);
+  for (int page = 0; page < 2; ++page) {
+    StartPage(printer);
+    EndPage(printer);
+  }
+  const int ended = EndDoc(printer);
+  DeleteDC(printer);
+  if (old_tmp) {
+    setenv("TMPDIR", saved_tmp.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  ASSERT_GT(started, 0);
+  ASSERT_GT(ended, 0);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 2u);
+  // "<document>-<YYYYMMDD>-<HHMMSS>-<page>.png"
+  EXPECT_EQ(names[0].rfind("Depth plot-", 0), 0u);
+  EXPECT_EQ(names[0].size(), std::string("Depth plot-20261212-221500-1.png").size());
+  EXPECT_EQ(names[0].substr(names[0].size() - 6), "-1.png");
+  EXPECT_EQ(names[1].substr(names[1].size() - 6), "-2.png");
 }
 
 TEST_F(PrinterEnvironment, PdfIsWrittenWhole) {

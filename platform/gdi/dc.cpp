@@ -7,6 +7,7 @@
 
 #include "platform/gdi/dc_internal.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/print_job.h"
 #include "platform/win32/display_monitors.h"
 
 namespace Zav::gdi {
@@ -19,6 +20,10 @@ void Acquire(DcState& s) {
 }
 
 }  // namespace
+
+DeviceContext::DeviceContext() : GdiObject(ObjectKind::Dc) {}
+
+DeviceContext::~DeviceContext() { ReleaseSelections(state); }
 
 void ReleaseSelections(DcState& s) {
   for (auto* p : {&s.pen, &s.brush, &s.font, &s.bitmap, &s.palette}) {
@@ -65,11 +70,6 @@ Target::~Target() {
 }  // namespace Zav::gdi
 
 using namespace Zav::gdi;
-
-namespace Zav::gdi {
-void ReleaseSelections(DcState& s);
-void InitialiseDc(DeviceContext& dc);
-}  // namespace Zav::gdi
 
 HDC CreateCompatibleDC(HDC dc) {
   if (dc && !FindDc(dc)) {

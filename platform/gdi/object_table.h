@@ -153,5 +153,10 @@ HBITMAP DefaultBitmapHandle();
 
 // Makes the selection of `object` under `handle` in the state's slot.
 void Select(DcState& state, std::shared_ptr<GdiObject> object, HGDIOBJ handle);
+// Lets go of the state's selections (their selected counts go down).
+void ReleaseSelections(DcState& state);
+// Selects the stock pen, brush, font and palette (and, for memory DCs, the
+// default bitmap) into a new DC.
+void InitialiseDc(DeviceContext& dc);
 
 }  // namespace Zav::gdi

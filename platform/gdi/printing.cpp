@@ -18,47 +18,12 @@
 #include <string>
 
 #include "platform/gdi/dc_internal.h"
+#include "platform/gdi/print_job.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/file_system.h"
 
 extern char** environ;
-
-namespace Zav::gdi {
-
-struct PrintJob {
-  enum class Mode { Png, Pdf, Lp } mode = Mode::Png;
-  std::string png_base;    // pages: png_base + "-<page>.png"
-  std::string pdf_path;    // the finished PDF
-  std::string pdf_temp;    // the PDF while it is written
-  std::string queue;       // lp
-  cairo_surface_t* pdf = nullptr;
-  int page = 0;
-  bool in_page = false;
-
-  ~PrintJob() { Discard(); }
-  void Discard() {
-    if (pdf) {
-      cairo_surface_finish(pdf);
-      cairo_surface_destroy(pdf);
-      pdf = nullptr;
-    }
-    if (!pdf_temp.empty()) std::remove(pdf_temp.c_str());
-    pdf_temp.clear();
-  }
-};
-
-DeviceContext::DeviceContext() : GdiObject(ObjectKind::Dc) {}
-
-DeviceContext::~DeviceContext() {
-  for (auto* p : {&state.pen, &state.brush, &state.font, &state.bitmap, &state.palette}) {
-    if (*p) --(*p)->selected;
-  }
-}
-
-void InitialiseDc(DeviceContext& dc);
-
-}  // namespace Zav::gdi
 
 using namespace Zav::gdi;
 

@@ -107,6 +107,32 @@ TEST(GdiRop, OneBitDibSectionSourceUsesItsColourTable) {
   DeleteObject(dib);
 }
 
+TEST(GdiRop, ColourOntoOneBitSectionTakesTheNearerTableColour) {
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colors[2];
+  } info{};
+  info.h = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 1, BI_RGB, 0, 0, 0, 2, 0};
+  info.colors[1] = {255, 255, 255, 0};
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(dib, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  MemoryCanvas src(2, 2);
+  Paint2x2(src.dc(), RGB(240, 240, 240), RGB(20, 20, 20), RGB(160, 160, 160), RGB(90, 90, 90));
+  ASSERT_TRUE(BitBlt(dc, 0, 0, 2, 2, src.dc(), 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(dc, 0, 0), kWhite);
+  EXPECT_EQ(GetPixel(dc, 1, 0), kBlack);
+  EXPECT_EQ(GetPixel(dc, 0, 1), kWhite);
+  EXPECT_EQ(GetPixel(dc, 1, 1), kBlack);
+  // Bottom-up: the top row is the second stored row, white then black.
+  EXPECT_EQ(static_cast<BYTE*>(bits)[4], 0x80);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(dib);
+}
+
 TEST(GdiRop, ColourIntoMonochromeMatchesSourceBackground) {
   MemoryCanvas src(2, 2), mask(2, 2, true);
   Paint2x2(src.dc(), kGreen, kRed, kGreen, kBlue);

@@ -78,8 +78,12 @@ bool Transfer(HDC dc, int x, int y, int width, int height, HDC source, int sx, i
     return true;
   }
   if (same_format) {
-    BlitLoop(dst, t.visible(), dx, dy, sxs, sys, in.width(), in.height(), code, pattern,
-             [&](int px, int py) { return in.get(px, py); });
+    const Pixel* row = nullptr;
+    int row_y = -1;
+    BlitLoop(dst, t.visible(), dx, dy, sxs, sys, in.width(), in.height(), code, pattern, [&](int px, int py) {
+      if (py != row_y) row = in.row(row_y = py);
+      return row[px] & 0xFFFFFF;
+    });
   } else if (in.monochrome()) {
     const Pixel zero = PixelOf(d->state.text_color), one = PixelOf(d->state.bk_color);
     BlitLoop(dst, t.visible(), dx, dy, sxs, sys, in.width(), in.height(), code, pattern,

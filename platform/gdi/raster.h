@@ -132,14 +132,18 @@ void BlitLoop(Surface& dst, const DeviceRect& visible, Span dx, Span dy, Span sx
     if (source_y < 0 || source_y >= source_height) continue;
     Pixel* out = dst.row(static_cast<int>(y));
     const int sy_int = static_cast<int>(source_y);
+    if (rop == 0xCC) {
+      // The common copy: no pattern, no destination.
+      for (std::int64_t x = x_begin; x < x_end; ++x) {
+        const int source_x = columns[static_cast<std::size_t>(x - x_begin)];
+        if (source_x >= 0) out[x] = sample(source_x, sy_int);
+      }
+      continue;
+    }
     for (std::int64_t x = x_begin; x < x_end; ++x) {
       const int source_x = columns[static_cast<std::size_t>(x - x_begin)];
       if (source_x < 0) continue;
       const Pixel s = sample(source_x, sy_int);
-      if (rop == 0xCC) {
-        out[x] = s;
-        continue;
-      }
       const Pixel p = uses_pattern ? pattern.PatternAt(static_cast<int>(x), static_cast<int>(y)) : 0;
       out[x] = Rop3(rop, p, s, out[x] & 0xFFFFFF);
     }

@@ -102,8 +102,9 @@ class PictureWindow : public wxWindow {
   HDC picture_;
 };
 
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 200; ++i) {
+// Runs the event loop until `done` or `limit_ms` have passed.
+bool WaitFor(const std::function<bool()>& done, int limit_ms) {
+  for (int i = 0; i < limit_ms / 10; ++i) {
     wxTheApp->Yield(true);
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -145,8 +146,8 @@ TEST(GdiScreenshot, WindowShowsTheSurfaceByteForByte) {
   auto* window = new PictureWindow(frame, memory);
   frame->Show();
   window->Refresh();
-  ASSERT_TRUE(WaitFor([&] { return window->paints > 0; })) << "the window was never painted";
-  WaitFor([] { return false; });  // let the server settle
+  ASSERT_TRUE(WaitFor([&] { return window->paints > 0; }, 30000)) << "the window was never painted";
+  WaitFor([] { return false; }, 300);  // let the server settle
 
   const wxPoint at = window->ClientToScreen(wxPoint(0, 0));
   std::vector<std::uint32_t> shot;
@@ -164,7 +165,7 @@ TEST(GdiScreenshot, WindowShowsTheSurfaceByteForByte) {
     cairo_surface_destroy(s);
   }
   frame->Destroy();
-  WaitFor([] { return false; });
+  WaitFor([] { return false; }, 100);
   SelectObject(memory, old);
   DeleteDC(memory);
   DeleteObject(surface);

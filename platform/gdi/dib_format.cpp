@@ -118,6 +118,11 @@ bool CheckBitmapInfo(const BITMAPINFO* info, std::size_t block_size, UINT usage,
   std::memcpy(&h, info, sizeof h);
   if (h.biSize < sizeof(BITMAPINFOHEADER)) return fail();
   if (block_size != SIZE_MAX && h.biSize > block_size) return fail();
+  // Without a known block, only the header sizes Windows defines (up to the
+  // 124 bytes of the version 5 header), so the table is never looked for
+  // far beyond what the caller passed.
+  constexpr DWORD kLargestHeader = 124;
+  if (block_size == SIZE_MAX && h.biSize > kLargestHeader) return fail();
   if (h.biWidth < 1 || h.biWidth > 32767) return fail();
   if (h.biHeight == 0 || h.biHeight > 32767 || h.biHeight < -32767) return fail();
   if (h.biPlanes != 1) return fail();

@@ -199,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadHeader{"HeightZero", 40, 2, 0, 1, 24, BI_RGB, 0},
                       BadHeader{"WidthNegative", 40, -2, 2, 1, 24, BI_RGB, 0},
                       BadHeader{"RunLengthEncoded", 40, 2, 2, 1, 8, BI_RLE8, 0},
-                      BadHeader{"BitfieldsAt24Bits", 40, 2, 2, 1, 24, BI_BITFIELDS, 0}),
+                      BadHeader{"BitfieldsAt24Bits", 40, 2, 2, 1, 24, BI_BITFIELDS, 0},
+                      BadHeader{"HeaderSizeBeyondAnyHeader", 0x7FFFFFF0, 2, 2, 1, 8, BI_RGB, 0}),
     [](const ::testing::TestParamInfo<BadHeader>& info) { return std::string(info.param.name); });
 
 }  // namespace

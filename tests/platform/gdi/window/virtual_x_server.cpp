@@ -1,0 +1,67 @@
+// Starting and stopping a private Xvfb for the window test.
+#include "tests/platform/gdi/window/virtual_x_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+extern char** environ;
+
+namespace zav_test {
+
+VirtualXServer::~VirtualXServer() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+bool VirtualXServer::Start(std::string* why) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    *why = "no pipe for Xvfb";
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);  // the copy on 3 stays open in the child
+  std::string program = "Xvfb", displayfd = "-displayfd", fd = "3", screen = "-screen", number = "0",
+              geometry = "1024x768x24", nolisten = "-nolisten", tcp = "tcp";
+  char* argv[] = {program.data(), displayfd.data(), fd.data(), screen.data(), number.data(), geometry.data(),
+                  nolisten.data(), tcp.data(), nullptr};
+  const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (spawned != 0) {
+    ::close(fds[0]);
+    pid_ = -1;
+    *why = "Xvfb could not be started (is the xvfb package installed?)";
+    return false;
+  }
+  // Xvfb writes its display number and a line end once it accepts clients.
+  std::string display;
+  pollfd p{fds[0], POLLIN, 0};
+  while (display.find('\n') == std::string::npos && ::poll(&p, 1, 10000) > 0) {
+    char buffer[32];
+    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    display.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fds[0]);
+  if (display.find('\n') == std::string::npos) {
+    *why = "Xvfb did not report a display within ten seconds";
+    return false;
+  }
+  display.erase(display.find('\n'));
+  ::setenv("DISPLAY", (":" + display).c_str(), 1);
+  return true;
+}
+
+}  // namespace zav_test

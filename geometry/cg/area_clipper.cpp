@@ -110,10 +110,14 @@ class clipper {
   area run(const area& subject, const area& clip) {
     build_bounds(clip, kClip);
     build_bounds(subject, kSubject);
-    std::stable_sort(minima_.begin(), minima_.end(), [](const bound_start& a, const bound_start& b) {
+    // Coordinates near the double range can overflow a slope to NaN; the
+    // order then puts NaN last instead of breaking the sort.
+    const auto less = [](double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; };
+    std::stable_sort(minima_.begin(), minima_.end(), [&less](const bound_start& a, const bound_start& b) {
       if (a.y != b.y) return a.y < b.y;
-      if (a.first->bottom.x != b.first->bottom.x) return a.first->bottom.x < b.first->bottom.x;
-      return a.first->dx < b.first->dx;
+      if (less(a.first->bottom.x, b.first->bottom.x)) return true;
+      if (less(b.first->bottom.x, a.first->bottom.x)) return false;
+      return less(a.first->dx, b.first->dx);
     });
     std::sort(beams_.begin(), beams_.end());
     beams_.erase(std::unique(beams_.begin(), beams_.end()), beams_.end());

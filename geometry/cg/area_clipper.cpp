@@ -423,14 +423,29 @@ class clipper {
       sorted = lower;
     }
 
+    // Crossings go in order of height. Where several edges meet in one point
+    // rounding can give their crossings heights out of order; a pair that is
+    // not next to each other in the table then waits for the first later
+    // crossing whose pair is, as exact heights would have ordered them. A
+    // crossing no order makes adjacent is dropped.
     while (crossings != nullptr) {
-      crossing* c = crossings;
-      crossings = c->next;
+      crossing** link = &crossings;
+      while (*link != nullptr && !adjacent((*link)->e0, (*link)->e1)) link = &(*link)->next;
+      if (*link == nullptr) link = &crossings;
+      crossing* c = *link;
+      *link = c->next;
       const crossing here = *c;
       nodes_.free(c);
-      if (!precedes(here.e0, here.e1)) continue;  // rounding put the crossings out of order
-      cross(here, yb);
+      if (adjacent(here.e0, here.e1)) cross(here, yb);
     }
+  }
+
+  // True when b is the next edge after a in the active table, bundle tails
+  // aside (the edges a crossing swaps).
+  static bool adjacent(const edge* a, const edge* b) {
+    const edge* e = a->next;
+    while (e != nullptr && e->state[kAbove] == bundle_state::tail) e = e->next;
+    return e == b;
   }
 
   void add_crossing(crossing*& list, edge* e0, edge* e1, double x, double y) {
@@ -440,14 +455,6 @@ class clipper {
     if (c == nullptr) throw std::bad_alloc();
     *c = {e0, e1, x, y, *link};
     *link = c;
-  }
-
-  // True when a comes before b in the active table.
-  static bool precedes(const edge* a, const edge* b) {
-    for (const edge* e = a->next; e != nullptr; e = e->next) {
-      if (e == b) return true;
-    }
-    return false;
   }
 
   void cross(const crossing& c, double yb) {
@@ -544,8 +551,8 @@ class clipper {
     swap_active(e0, e1);
   }
 
-  // Moves e0 with the tails of its bundle behind e1 (e1 after e0 in the
-  // table, checked by the caller).
+  // Moves e0 with the tails of its bundle behind e1 (e1 the next edge after
+  // e0 but for e1's tails, checked by the caller).
   void swap_active(edge* e0, edge* e1) {
     edge* before = e0->prev;
     if (e0->state[kAbove] == bundle_state::head) {

@@ -87,6 +87,25 @@ TEST(AreaClipper, DifferenceOfAnInnerSquareLeavesAHole) {
   EXPECT_DOUBLE_EQ(0.75, Zav::cg::area_size(Zav::cg::area_intersection(framed, {box(0.5, 0.5, 1.5, 1.5)})));
 }
 
+TEST(AreaClipper, ThreeEdgesThroughOnePoint) {
+  // The bowtie's two edges and the triangle's left edge all pass (1.5, 1.5);
+  // rounding gives the three crossings there heights out of order.
+  const area bowtie{{{{0, 2}, {3, 1}, {0, 3}, {3, 0}}, false}};
+  const area triangle{{{{2, 3}, {3, 1}, {1, 0}}, false}};
+  area results[4];
+  for (int op = 0; op < 4; ++op) {
+    ASSERT_NO_THROW(Zav::cg::area_binary_operation(op, bowtie, triangle, results[op])) << "op " << op;
+    expect_result_shape(results[op]);
+  }
+  const double a = Zav::cg::area_size(Zav::cg::area_union(bowtie, {}));
+  const double b = Zav::cg::area_size(triangle);
+  const double i = Zav::cg::area_size(results[0]);
+  const double u = Zav::cg::area_size(results[3]);
+  EXPECT_NEAR(a + b, u + i, 1e-12);
+  EXPECT_NEAR(a - i, Zav::cg::area_size(results[1]), 1e-12);
+  EXPECT_NEAR(u - i, Zav::cg::area_size(results[2]), 1e-12);
+}
+
 TEST(AreaClipper, ResultOverAnOperandEqualsAFreshResult) {
   const area a{box(0, 0, 3, 3), box(1, 1, 2, 2, true)};
   const area b{box(2, -1, 5, 2)};
@@ -364,5 +383,50 @@ TEST_P(AreaClipperRectangles, MembershipAndAreasAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeded, AreaClipperRectangles, ::testing::Range(1u, 41u));
+
+// Small rings on a coarse integer grid: self-crossing, collinear and
+// repeated vertices, edges shared between and within operands, and several
+// edges meeting in one point.
+class AreaClipperDegenerate : public ::testing::TestWithParam<unsigned> {};
+
+area random_grid_rings(std::mt19937_64& random, int range) {
+  area a;
+  const int rings = 1 + static_cast<int>(random() % 2);
+  for (int k = 0; k < rings; ++k) {
+    ring r;
+    const int n = 1 + static_cast<int>(random() % 6);
+    for (int v = 0; v < n; ++v) {
+      r.vertices.push_back({static_cast<double>(random() % range), static_cast<double>(random() % range)});
+    }
+    a.push_back(r);
+  }
+  return a;
+}
+
+TEST_P(AreaClipperDegenerate, MembershipFollowsParity) {
+  std::mt19937_64 random(GetParam());
+  const int range = 2 + static_cast<int>(GetParam() % 4);
+  const area a = random_grid_rings(random, range);
+  const area b = random_grid_rings(random, range);
+  std::uniform_real_distribution<double> coordinate(-0.5, range + 0.5);
+  std::vector<point> samples;
+  while (samples.size() < 100) {
+    const point p{coordinate(random), coordinate(random)};
+    if (!near_an_edge(p, a, 1e-6) && !near_an_edge(p, b, 1e-6)) samples.push_back(p);
+  }
+  for (int op = 0; op < 4; ++op) {
+    area result;
+    ASSERT_NO_THROW(Zav::cg::area_binary_operation(op, a, b, result)) << "op " << op;
+    expect_result_shape(result);
+    for (const point& p : samples) {
+      const bool in_a = Zav::cg::point_in_rings(p, a, false, false);
+      const bool in_b = Zav::cg::point_in_rings(p, b, false, false);
+      ASSERT_EQ(apply(op, in_a, in_b), Zav::cg::point_in_rings(p, result, false, false))
+          << "op " << op << " at " << p.x << " " << p.y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeded, AreaClipperDegenerate, ::testing::Range(1u, 401u));
 
 }  // namespace

@@ -128,8 +128,10 @@ void snap_vertices(area& a, double t) {
 }
 
 void clean_area(area& a, double t) {
-  snap_vertices(a, t);
-  for (ring& r : a) {
+  // Works on a copy, so an error leaves the area as it was.
+  area work = a;
+  snap_vertices(work, t);
+  for (ring& r : work) {
     auto& v = r.vertices;
     while (v.size() >= 4) {
       const std::size_t n = v.size();
@@ -139,7 +141,7 @@ void clean_area(area& a, double t) {
       v.erase(v.begin() + static_cast<std::ptrdiff_t>(k));
     }
   }
-  area_binary_operation(3, a, a, a);
+  area_binary_operation(3, work, work, a);
 }
 
 void offset_ring(ring& r, double d) {
@@ -163,9 +165,11 @@ void offset_ring(ring& r, double d) {
 }
 
 void offset_area(area& a, double d) {
-  orient_rings(a);
-  for (ring& r : a) offset_ring(r, d);
-  area_binary_operation(3, a, a, a);
+  // Works on a copy, so an error leaves the area as it was.
+  area work = a;
+  orient_rings(work);
+  for (ring& r : work) offset_ring(r, d);
+  area_binary_operation(3, work, work, a);
 }
 
 }  // namespace Zav::cg

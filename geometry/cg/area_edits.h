@@ -32,7 +32,8 @@ void snap_vertices(area& a, double t);
 
 // snap_vertices, then removal of vertices whose triangle with their
 // neighbours has an area below 1e-15 (rings keep at least 3 vertices), then
-// the union of the area with itself. Throws what area_binary_operation throws.
+// the union of the area with itself. Throws what area_binary_operation throws
+// (a non-finite coordinate); the area is then unchanged.
 void clean_area(area& a, double t);
 
 // Moves every vertex of a ring of at least 3 vertices to the miter point at
@@ -43,7 +44,9 @@ void clean_area(area& a, double t);
 void offset_ring(ring& r, double d);
 
 // orient_rings, offset_ring on every ring by d (positive grows outer rings
-// and shrinks holes), then the union of the area with itself.
+// and shrinks holes), then the union of the area with itself. Throws what
+// area_binary_operation throws (also for a non-finite d); the area is then
+// unchanged.
 void offset_area(area& a, double d);
 
 }  // namespace Zav::cg

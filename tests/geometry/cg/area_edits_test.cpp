@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
 #include "geometry/cg/area_measures.h"
 
@@ -121,6 +123,17 @@ TEST(AreaEdits, SpikeMovesAtMostTenTimesTheDistance) {
   ring too_small = outline({{0, 0}, {1, 1}});
   Zav::cg::offset_ring(too_small, 1);
   EXPECT_EQ((vertices{{0, 0}, {1, 1}}), too_small.vertices);
+}
+
+TEST(AreaEdits, FailedCleanOrOffsetLeavesTheArea) {
+  const area square{outline(reversed(box(0, 0, 1, 1)))};
+  area offset = square;
+  EXPECT_THROW(Zav::cg::offset_area(offset, std::numeric_limits<double>::quiet_NaN()), std::runtime_error);
+  EXPECT_EQ(square, offset);
+  area with_infinity{outline({{0, 0}, {1, 0}, {2, 0}, {2, std::numeric_limits<double>::infinity()}, {0, 2}})};
+  const area before = with_infinity;
+  EXPECT_THROW(Zav::cg::clean_area(with_infinity, 1e-9), std::runtime_error);
+  EXPECT_EQ(before, with_infinity);
 }
 
 }  // namespace

@@ -118,11 +118,13 @@ TEST(ObjDefList, Block5ReadsEveryGeneration) {
   EXPECT_EQ(3, v3->Setting324);
   EXPECT_EQ(9.0f, v3->Value328);
 
-  const sObjDef* earth = list.Find(-2);
+  POSITION p = list.FindIndex(3);
+  const sObjDef* earth = list.GetRecordAt(p);  // Find answers none for ids <= 0
   EXPECT_EQ(101, earth->Type);
   EXPECT_EQ(0, earth->Setting6);  // not carried from this layout
   EXPECT_EQ(224, earth->Setting224);
-  EXPECT_EQ(-1, earth->Setting216);  // a new record's default
+  EXPECT_EQ(0, earth->Setting216);  // carried, zero in the stored record
+  EXPECT_EQ(5, earth->Setting260);  // not carried: a new record's default
   EXPECT_EQ(1000.0f, earth->Value328);
   EXPECT_EQ(252, earth->Setting252);
   // (4, 384) is no known pair: the 29296-byte layout.

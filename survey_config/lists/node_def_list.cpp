@@ -487,7 +487,9 @@ int CNodeDefList::AppendPointersOfObject(int objectId, const CNodeDefList* sourc
             continue;
         }
         any = true;
-        if (!HoldsId(node->Id)) {
+        // A record is borrowed at most once, also when its id is <= 0 (such
+        // ids are never taken as present): DeleteAll must meet it only once.
+        if (!HoldsId(node->Id) && borrowed_.count(node) == 0) {
             AddTail(node);
             borrowed_.insert(node);
         }

@@ -273,11 +273,20 @@ TEST(NodeDefList, BorrowedPointersAreNeverFreedByTheTarget) {
     EXPECT_EQ(1, target.SortAlongAxis(0, 1));
     target.DeleteAll();  // frees 9 only
   }
+  // A record without a valid id is borrowed once, however often it is asked for.
+  source->AppendCopy(Node(0, 4, 3));
+  {
+    CNodeDefList target;
+    EXPECT_EQ(1, target.AppendPointersOfObject(3, source, 1));
+    EXPECT_EQ(1, target.AppendPointersOfObject(3, source, 1));
+    EXPECT_EQ(1, target.GetCount());
+    target.DeleteAll();
+  }
   // The other order: the target still borrows when the source goes first.
   CNodeDefList second;
   second.AppendPointersOfObject(2, source, 0);
   second.CopyFrom(source, 0);  // forgets the borrowed record, owns copies
-  EXPECT_EQ(3, second.GetCount());
+  EXPECT_EQ(4, second.GetCount());
   source->DeleteAll();
   delete source;
   EXPECT_EQ(1, second.Find(1)->Number);

@@ -31,13 +31,14 @@ void Check(bool condition)
     }
 }
 
-// Reads the block at offset 4 with `read`, then checks the position stayed
+// Reads the block at offset 4 (or at the end of a shorter input) with `read`, then checks the position stayed
 // inside the file and the list writes back one record per element.
 template <class List, class Read>
 void ReadAndWrite(CMemFile& file, Read read)
 {
     Owned<List> list;
-    file.Seek(4, CFile::begin);
+    // The first block's head, or the end of a shorter file.
+    file.Seek(static_cast<LONGLONG>(file.GetLength() < 4 ? file.GetLength() : 4), CFile::begin);
     read(list, file);
     Check(file.GetPosition() <= file.GetLength());
     CMemFile out;

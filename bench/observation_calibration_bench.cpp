@@ -48,9 +48,11 @@ sObsDef Observation(double quadratic) {
 }
 
 void Report(benchmark::State& state, std::size_t before) {
+  // Counted before the counters themselves allocate.
+  const std::size_t allocations = g_allocations.load() - before;
   const double values = static_cast<double>(state.iterations()) * kDepths;
   state.counters["ns_per_value"] = benchmark::Counter(values, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["allocs_per_value"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) / values);
+  state.counters["allocs_per_value"] = benchmark::Counter(static_cast<double>(allocations) / values);
 }
 
 void BM_ApplyObsCalibration(benchmark::State& state) {

@@ -74,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     std::vector<unsigned char> stored(kObjDefSize29432, 0);
-    std::memcpy(stored.data(), data, size < stored.size() ? size : stored.size());
+    if (size > 0) {
+        std::memcpy(stored.data(), data, size < stored.size() ? size : stored.size());
+    }
     for (int layout = 0; layout <= 4; ++layout) {
         sObjDef object;
         sTideDef tide;

@@ -120,9 +120,8 @@ void COutputDefList::Read(CFile& file, int withVersion)
     }
     SetSize(count);
     for (INT_PTR i = 0; i < count; ++i) {
-        COutputDef& element = ElementAt(i);
-        element.Clear();
-        element.ReadVersion(file, listVersion >= 2 ? ReadVersionByte(file) : 0);
+        // An element of an unknown version keeps its values.
+        ElementAt(i).ReadVersion(file, listVersion >= 2 ? ReadVersionByte(file) : 0);
     }
 }
 

@@ -3,27 +3,6 @@
 
 #include <cmath>
 
-double ApplyCalibrationValues(double x, double offsetSum, double scale, double quadratic)
-{
-    double y = offsetSum + x;
-    if (scale == 0.0) {
-        return y;
-    }
-    y *= scale;
-    if (quadratic == 0.0) {
-        return y;
-    }
-    return quadratic * x * x + y;
-}
-
-double ApplyObsCalibration(double x, const sObsDef* obs)
-{
-    if (obs == nullptr) {
-        return x;
-    }
-    return ApplyCalibrationValues(x, obs->Offset2 + obs->Offset1, obs->Scale, obs->Quadratic);
-}
-
 double RemoveCalibrationValues(double y, double offsetSum, double scale, double quadratic)
 {
     const double a = scale;

@@ -7,11 +7,30 @@
 
 #include "survey_config/lists/obs_def.h"
 
-// Null: x. y = (offset 2 + offset 1) + x; scale 0: y; y × scale; quadratic 0:
-// that; else quadratic × x² + y with the raw x.
-double ApplyObsCalibration(double x, const sObsDef* obs);
-// The same with the offset sum, scale and quadratic term given.
-double ApplyCalibrationValues(double x, double offsetSum, double scale, double quadratic);
+// The same with the offset sum, scale and quadratic term given: y = offset
+// sum + x; scale 0: y; y × scale; quadratic 0: that; else quadratic × x² + y
+// with the raw x. Inline: it runs once per depth sample.
+inline double ApplyCalibrationValues(double x, double offsetSum, double scale, double quadratic)
+{
+    double y = offsetSum + x;
+    if (scale == 0.0) {
+        return y;
+    }
+    y *= scale;
+    if (quadratic == 0.0) {
+        return y;
+    }
+    return quadratic * x * x + y;
+}
+// Null: x. Otherwise ApplyCalibrationValues with offset 2 + offset 1, the
+// scale and the quadratic term of the record.
+inline double ApplyObsCalibration(double x, const sObsDef* obs)
+{
+    if (obs == nullptr) {
+        return x;
+    }
+    return ApplyCalibrationValues(x, obs->Offset2 + obs->Offset1, obs->Scale, obs->Quadratic);
+}
 // The inverse, a = scale, b = offset 1 + offset 2, c = quadratic: a = 0 gives
 // y - b; c = 0 gives y / a - b; else the root of c x² + a x + a b = y nearer
 // to y (r2 on a tie). A negative discriminant gives NaN, unchecked. Null: y.

@@ -41,6 +41,9 @@ enum class eStoredRecord {
 //   void InitRecord(Record& r) const
 //       a new record before a table copy or a stored record is read into it;
 //       the default zeroes it.
+//   void FreeRecord(Record* r)
+//       DeleteAll's release of one element it removed; the default deletes
+//       it (a list that may hold borrowed records frees only its own).
 //   void PrepareForTable(Record& r)
 //       a record about to be written into a table; default nothing.
 //   void PrepareForBlock(Record& r)
@@ -105,7 +108,7 @@ public:
     void DeleteAll()
     {
         while (!IsEmpty()) {
-            delete static_cast<Record*>(RemoveHead());
+            Self().FreeRecord(static_cast<Record*>(RemoveHead()));
         }
     }
 
@@ -238,6 +241,7 @@ public:
 
     // ---- Default hooks -----------------------------------------------------
     void InitRecord(Record& record) const { std::memset(static_cast<void*>(&record), 0, sizeof record); }
+    void FreeRecord(Record* record) { delete record; }
     void PrepareForTable(Record&) {}
     void PrepareForBlock(Record&) {}
     eStoredRecord ReadStoredRecord(CFile& file, int blockId, ULONGLONG dataEnd, Record& record)

@@ -381,3 +381,34 @@ CString GetDefinitionName(const sSysDef* record, const CString& defaultText)
     const Zav::BoundedBytes view(record, sizeof *record);
     return CString(view.ReadText(kSysDefNameOffset, kSysDefNameWidth).c_str());
 }
+
+namespace {
+
+// The name field at byte 12 of a record, read through a bounded view.
+template <class Record>
+CString NameAtTwelve(const Record* record, const CString& defaultText)
+{
+    if (record == nullptr) {
+        return defaultText;
+    }
+    const Zav::BoundedBytes view(record, sizeof *record);
+    return CString(view.ReadText(12, sizeof record->Name).c_str());
+}
+
+} // namespace
+
+CString GetDefinitionName(const sObsDef* record) { return NameAtTwelve(record, CString()); }
+CString GetDefinitionName(const sObsDef* record, const CString& defaultText)
+{
+    return NameAtTwelve(record, defaultText);
+}
+CString GetDefinitionName(const sNodeDef* record) { return NameAtTwelve(record, CString()); }
+CString GetDefinitionName(const sNodeDef* record, const CString& defaultText)
+{
+    return NameAtTwelve(record, defaultText);
+}
+CString GetDefinitionName(const sObjDef* record) { return NameAtTwelve(record, CString()); }
+CString GetDefinitionName(const sObjDef* record, const CString& defaultText)
+{
+    return NameAtTwelve(record, defaultText);
+}

@@ -7,6 +7,9 @@
 #pragma once
 
 #include "platform/mfc/mfc_string.h"
+#include "survey_config/lists/node_def.h"
+#include "survey_config/lists/obj_def.h"
+#include "survey_config/lists/obs_def.h"
 #include "survey_config/lists/sys_def.h"
 
 // "Undefined" for codes outside each table.
@@ -41,3 +44,12 @@ CString GetVesselObjectText(int choice, const void* objectDefinition);
 // `defaultText`, for a null record.
 CString GetDefinitionName(const sSysDef* record);
 CString GetDefinitionName(const sSysDef* record, const CString& defaultText);
+// The name of an observation, node or object definition (byte 12: 61, 61
+// and 36 bytes; a name that fills its field stays inside it); empty, or
+// `defaultText`, for a null record.
+CString GetDefinitionName(const sObsDef* record);
+CString GetDefinitionName(const sObsDef* record, const CString& defaultText);
+CString GetDefinitionName(const sNodeDef* record);
+CString GetDefinitionName(const sNodeDef* record, const CString& defaultText);
+CString GetDefinitionName(const sObjDef* record);
+CString GetDefinitionName(const sObjDef* record, const CString& defaultText);

@@ -101,9 +101,28 @@ TEST(EnumerationTexts, SystemDefinitionName) {
   std::strcpy(rec.Name, "Echosounder 1");
   EXPECT_STREQ("Echosounder 1", GetDefinitionName(&rec));
   EXPECT_STREQ("", GetDefinitionName(static_cast<const sSysDef*>(nullptr)));
-  EXPECT_STREQ("none", GetDefinitionName(nullptr, CString("none")));
+  EXPECT_STREQ("none", GetDefinitionName(static_cast<const sSysDef*>(nullptr), CString("none")));
   std::memset(rec.Name, 'x', sizeof rec.Name);
   EXPECT_EQ(76, GetDefinitionName(&rec).GetLength()) << "an unterminated name stays inside its field";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EnumerationTexts, ObservationNodeAndObjectNames) {
+  sObsDef obs{};
+  std::strcpy(obs.Name, "Depth");
+  sNodeDef node{};
+  std::memset(node.Name, 'n', sizeof node.Name);
+  sObjDef obj{};
+  std::memset(obj.Name, 'o', sizeof obj.Name);
+  EXPECT_STREQ("Depth", GetDefinitionName(&obs));
+  EXPECT_EQ(61, GetDefinitionName(&node).GetLength());
+  EXPECT_EQ(36, GetDefinitionName(&obj).GetLength());
+  EXPECT_STREQ("", GetDefinitionName(static_cast<const sNodeDef*>(nullptr)));
+  EXPECT_STREQ("-", GetDefinitionName(static_cast<const sObjDef*>(nullptr), CString("-")));
+  EXPECT_STREQ("-", GetDefinitionName(static_cast<const sObsDef*>(nullptr), CString("-")));
 }
 
 }  // namespace

@@ -19,3 +19,5 @@ zav_install_packages() {
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+# PROJ: the reference the geodesy benchmarks compare against (bench/ only).
+ZAV_PACKAGES+=(libproj-dev)

@@ -274,6 +274,24 @@ TEST_F(Operation, ClonesAndCopiesKeepConfigurationAndPoints)
     EXPECT_EQ(copy->forward(coordinate_point("A", kKind, vertex{2, 2, 2})).position(), (vertex{12, 22, 32}));
 }
 
+TEST_F(Operation, ManyShortLivedOperationsOnOneThread)
+{
+    // Each operation leaves a record in this thread's scratch; records of
+    // deleted operations are dropped as the scratch grows, and a surviving
+    // operation keeps its points through those sweeps.
+    auto survivor = make();
+    survivor->forward(coordinate_point("A", kKind, vertex{1, 2, 3}));
+    for (int i = 0; i < 1000; ++i) {
+        auto op = make();
+        EXPECT_EQ(op->forward(coordinate_point("A", kKind, vertex{double(i), 0, 0})).position().x, i + 10.0);
+        EXPECT_FALSE(op->has_result_named("A", 0x0112));
+    }
+    EXPECT_EQ(survivor->target().position(), (vertex{11, 22, 33}));
+    const int before = *calls;
+    survivor->forward(coordinate_point("A", kKind, vertex{1, 2, 3}));
+    EXPECT_EQ(*calls, before) << "still cached";
+}
+
 // --- the geodetic side through the owner -------------------------------------------
 
 class OperationWithDatum : public Operation {

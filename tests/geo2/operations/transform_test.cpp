@@ -153,7 +153,7 @@ TEST(Combine, NullLinksAreRefused)
 
 TEST(Combine, NaNPassesThrough)
 {
-    const combine chain(geographic_to_geocentric(ellipsoid::wgs84()), geocentric_to_geographic(ellipsoid::wgs84()));
+    const combine chain{geographic_to_geocentric{ellipsoid::wgs84()}, geocentric_to_geographic{ellipsoid::wgs84()}};
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const vertex out = run(chain, vertex{nan, 0.5, 0});
     EXPECT_TRUE(std::isnan(out.x));

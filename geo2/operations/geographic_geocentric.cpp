@@ -1,5 +1,5 @@
-// The mathematics of EPSG method 9602 in both directions, the alternative
-// geocentric-to-geographic solutions, and the longitude rotation of 9601.
+// The mathematics of EPSG method 9602 in both directions and the alternative
+// geocentric-to-geographic solutions.
 #include "geo2/operations/geographic_geocentric.h"
 
 #include <cmath>
@@ -145,26 +145,6 @@ std::unique_ptr<transform> geocentric_to_geographic::clone() const
 std::unique_ptr<transform> geocentric_to_geographic::inverse() const
 {
     return std::make_unique<geographic_to_geocentric>(ellipsoid_);
-}
-
-longitude_rotation::longitude_rotation(double offset) : rotation_offset_{offset, 0.0, 0.0} {}
-
-longitude_rotation::longitude_rotation(const vertex& offset) : rotation_offset_(offset) {}
-
-vertex& longitude_rotation::apply(vertex& out, const vertex& in) const
-{
-    out = {in.x + rotation_offset_.x, in.y + rotation_offset_.y, in.z + rotation_offset_.z};
-    return out;
-}
-
-std::unique_ptr<transform> longitude_rotation::clone() const
-{
-    return std::make_unique<longitude_rotation>(*this);
-}
-
-std::unique_ptr<transform> longitude_rotation::inverse() const
-{
-    return std::make_unique<longitude_rotation>(-rotation_offset_.x);
 }
 
 }  // namespace Zav::geo2

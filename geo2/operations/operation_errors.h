@@ -46,10 +46,9 @@ public:
     /// Raised by an operation whose transform for the wanted direction is
     /// missing; the text is always "geo2::error: result not defined", the
     /// operation is not kept.
-    invalid_transformation(const operation& raiser, const vertex& position)
+    invalid_transformation(const operation& /*raiser*/, const vertex& position)
         : operation_error(position, kResultNotDefined)
     {
-        static_cast<void>(raiser);
     }
 };
 

@@ -14,6 +14,7 @@
 
 #include "geo2/core/datums/ellipsoid.h"
 #include "geo2/operations/geographic_geocentric.h"
+#include "geo2/operations/longitude_rotation.h"
 #include "geo2/operations/tolerances.h"
 #include "tests/geo2/support/gigs_file.h"
 #include "tests/geo2/support/ground_distance.h"

@@ -274,6 +274,18 @@ TEST_F(Operation, ClonesAndCopiesKeepConfigurationAndPoints)
     EXPECT_EQ(copy->forward(coordinate_point("A", kKind, vertex{2, 2, 2})).position(), (vertex{12, 22, 32}));
 }
 
+TEST_F(Operation, NaNPassesThroughWithoutAFalseCacheHit)
+{
+    auto op = make();
+    const double nan = std::nan("");
+    const coordinate_point out = op->forward(coordinate_point("A", kKind, vertex{nan, 2, 3}));
+    EXPECT_TRUE(std::isnan(out.position().x));
+    EXPECT_EQ(out.position().y, 22.0);
+    op->forward(coordinate_point("A", kKind, vertex{nan, 2, 3}));
+    EXPECT_EQ(*calls, 2) << "NaN never equals the cached position";
+    EXPECT_EQ(op->forward(coordinate_point("A", kKind, vertex{1, 2, 3})).position(), (vertex{11, 22, 33}));
+}
+
 TEST_F(Operation, ManyShortLivedOperationsOnOneThread)
 {
     // Each operation leaves a record in this thread's scratch; records of

@@ -111,6 +111,11 @@ operation& operation::operator=(const operation& other)
 {
     if (this == &other)
         return *this;
+    // This thread's work points stay; every thread's source and target
+    // positions belonged to the operation as it was.
+    const operation_points& before = points();
+    const coordinate_point work_first = before.work_first;
+    const coordinate_point work_second = before.work_second;
     type_ = other.type_;
     owner_ = other.owner_;
     source_system_ = other.source_system_;
@@ -119,11 +124,14 @@ operation& operation::operator=(const operation& other)
     input_policy_ = other.input_policy_;
     source_number_ = other.source_number_;
     target_number_ = other.target_number_;
+    assignment_.fetch_add(1, std::memory_order_release);
     configuration_changed();
     const operation_points& theirs = other.points();
     operation_points& mine = points();
     mine.source = theirs.source;
     mine.target = theirs.target;
+    mine.work_first = work_first;
+    mine.work_second = work_second;
     return *this;
 }
 
@@ -154,6 +162,14 @@ void operation::sync(operation_points& cached) const
     };
     follow(cached.source, source_system_);
     follow(cached.target, target_system_);
+    const std::uint64_t assignment = assignment_.load(std::memory_order_acquire);
+    if (cached.assignment != assignment) {
+        cached.source.invalidate();
+        cached.target.invalidate();
+        cached.work_first.invalidate();
+        cached.work_second.invalidate();
+        cached.assignment = assignment;
+    }
     cached.configuration = configuration_.load(std::memory_order_acquire);
 }
 

@@ -38,6 +38,7 @@ struct operation_points {
     coordinate_point work_first;
     coordinate_point work_second;
     std::uint64_t configuration = 0;  // the configuration generation these points follow
+    std::uint64_t assignment = 0;     // the assignment generation their positions belong to
 };
 
 class operation {
@@ -236,6 +237,9 @@ private:
     std::uint64_t id_;
     std::shared_ptr<const int> alive_;
     std::atomic<std::uint64_t> configuration_{1};
+    // Bumped by copy assignment: other threads' positions belonged to the
+    // operation as it was and are dropped at their next use.
+    std::atomic<std::uint64_t> assignment_{0};
 };
 
 }  // namespace Zav::geo2

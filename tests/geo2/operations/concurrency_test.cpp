@@ -89,6 +89,30 @@ TEST(Concurrency, EachThreadHasItsOwnCachedPoints)
     EXPECT_TRUE(op->has_any_result());
 }
 
+TEST(Concurrency, AssignmentDropsOtherThreadsPoints)
+{
+    auto op = conversion_operation();
+    auto other = conversion_operation();
+    other->forward(coordinate_point("WGS 84 geographic", 0x0112, vertex{0, 0, 0}));
+    std::barrier step(2);
+    bool before = false;
+    bool after = true;
+    std::thread worker([&] {
+        op->forward(coordinate_point("WGS 84 geographic", 0x0112, vertex{0.1, 0.2, 0}));
+        before = op->has_any_result();
+        step.arrive_and_wait();  // the main thread assigns
+        step.arrive_and_wait();
+        after = op->has_any_result();
+    });
+    step.arrive_and_wait();
+    static_cast<operation&>(*op) = *other;  // the base part: systems, policies, points
+    step.arrive_and_wait();
+    worker.join();
+    EXPECT_TRUE(before);
+    EXPECT_FALSE(after) << "positions of the operation as it was are dropped";
+    EXPECT_EQ(op->target().position(), other->target().position()) << "the assigning thread takes the other's";
+}
+
 TEST(Concurrency, TwoThreadsSearchOneShiftList)
 {
     shift_list list;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "tests/platform/gdi/gdi_test_support.h"
@@ -155,6 +156,24 @@ TEST(GdiDib, BitmapsConvertToAndFromDibs) {
   ASSERT_NE(GetDIBits(c.dc(), c.bitmap(), 0, 2, nullptr, &query, DIB_RGB_COLORS), 0);
   EXPECT_EQ(query.bmiHeader.biWidth, 3);
   EXPECT_EQ(query.bmiHeader.biBitCount, 32);
+}
+
+TEST(GdiDib, UninitialisedBitmapOfTheMostNegativeHeightIsTooLarge) {
+  // Without CBM_INIT only the size is taken from the header; its height is
+  // a count of rows in either order, and 2^31 rows is refused for memory.
+  BITMAPINFOHEADER h = Header(2, std::numeric_limits<LONG>::min(), 24);
+  HDC screen = GetDC(nullptr);
+  SetLastError(0);
+  EXPECT_EQ(CreateDIBitmap(screen, &h, 0, nullptr, nullptr, DIB_RGB_COLORS), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+  h.biHeight = -3;
+  HBITMAP top_down = CreateDIBitmap(screen, &h, 0, nullptr, nullptr, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  ASSERT_NE(top_down, nullptr);
+  BITMAP bm{};
+  GetObject(top_down, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmHeight, 3);
+  DeleteObject(top_down);
 }
 
 struct BadHeader {

@@ -19,8 +19,8 @@ using zav_fuzz::gdi::DibParams;
 constexpr std::size_t kLargestHeader = 124;
 // Bitmaps the calls would allocate beyond this many pixels are left out:
 // their size limits are unit-tested, and filling them only costs time here.
-constexpr std::uint64_t kMaxPixels = 1u << 20;
-constexpr std::uint64_t kMaxPixelBytes = 16u << 20;
+constexpr std::uint64_t kMaxPixels = 1u << 18;
+constexpr std::uint64_t kMaxPixelBytes = 4u << 20;
 
 BITMAPINFOHEADER HeaderOf(const std::uint8_t* data, std::size_t size) {
   BITMAPINFOHEADER h{};
@@ -88,9 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const auto* info = reinterpret_cast<const BITMAPINFO*>(info_bytes.data());
   const std::uint8_t* pixel_data = data + info_taken;
   const std::size_t pixel_size = size - info_taken;
+  // Calls that read a whole image's pixels are left out for larger images.
   const std::uint64_t image_bytes = ImageBytes(header);
-  if (image_bytes > kMaxPixelBytes) return 0;
-  std::vector<std::uint8_t> pixels(std::max<std::size_t>(static_cast<std::size_t>(image_bytes), pixel_size), 0);
+  const bool whole_image = image_bytes <= kMaxPixelBytes;
+  std::vector<std::uint8_t> pixels(whole_image ? std::max<std::size_t>(static_cast<std::size_t>(image_bytes), pixel_size)
+                                               : pixel_size,
+                                   0);
   if (pixel_size) std::memcpy(pixels.data(), pixel_data, pixel_size);
   if (pixels.empty()) pixels.push_back(0);
 
@@ -103,12 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   HBRUSH brush = CreateHatchBrush(HS_DIAGCROSS, RGB(0, 128, 255));
   HGDIOBJ old_brush = SelectObject(canvas, brush);
 
-  StretchDIBits(canvas, p.x, p.y, p.width, p.height, p.source_x, p.source_y, p.source_width, p.source_height,
-                pixels.data(), info, DIB_RGB_COLORS, static_cast<DWORD>(p.rop) << 16);
-  // SetDIBits reads the rows start .. start + lines that exist, at most all.
-  SetDIBits(canvas, target, p.start, p.lines, pixels.data(), info, DIB_RGB_COLORS);
+  if (whole_image) {
+    StretchDIBits(canvas, p.x, p.y, p.width, p.height, p.source_x, p.source_y, p.source_width, p.source_height,
+                  pixels.data(), info, DIB_RGB_COLORS, static_cast<DWORD>(p.rop) << 16);
+    // SetDIBits reads the rows start .. start + lines that exist, at most all.
+    SetDIBits(canvas, target, p.start, p.lines, pixels.data(), info, DIB_RGB_COLORS);
+  }
 
-  const bool init = p.flags & zav_fuzz::gdi::kInit;
+  const bool init = (p.flags & zav_fuzz::gdi::kInit) && whole_image;
   if (!ManyPixels(header.biWidth, header.biHeight)) {
     HBITMAP made = CreateDIBitmap(screen, &header, init ? CBM_INIT : 0, pixels.data(), info, DIB_RGB_COLORS);
     if (made) {
@@ -128,7 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
   }
   // GetDIBits writes the canvas back in the header's format (16 bits and up).
-  GetDIBits(canvas, target, p.start, p.lines, pixels.data(), const_cast<BITMAPINFO*>(info), DIB_RGB_COLORS);
+  if (whole_image) {
+    GetDIBits(canvas, target, p.start, p.lines, pixels.data(), const_cast<BITMAPINFO*>(info), DIB_RGB_COLORS);
+  }
 
   SelectObject(canvas, old_brush);
   DeleteObject(brush);

@@ -1,6 +1,6 @@
 // The byte layouts of the GDI fuzz inputs, shared by the fuzz targets and the
 // test that writes their seeds: a fixed block of call parameters, then the
-// caller's bytes (a BITMAPINFO and its pixels, or resource blocks).
+// caller's bytes (a BITMAPINFO and its pixels, resource blocks, or text).
 #pragma once
 
 #include <cstddef>
@@ -30,7 +30,21 @@ struct ResourceParams {
   std::uint16_t reserved;
   std::uint32_t mask_color;  // CImageList mask colour
 };
+// gdi_text: these parameters, then the text (ANSI bytes; the same bytes as
+// little-endian UTF-16 units for the W forms).
+struct TextParams {
+  std::uint32_t format;       // DrawText format
+  std::int16_t font_height;   // CreateFont height (logical units), modulo 160
+  std::uint8_t escapement;    // 0 .. 3: 0, 900, 1800, 2700
+  std::uint8_t style;         // bit 0 bold, 1 italic, 2 underline, 3 TA_BOTTOM, 4 OPAQUE, 5 TA_UPDATECP
+  std::int16_t left, top, right, bottom;  // DrawText rectangle
+  std::int16_t stops[3];      // tab stops
+  std::uint8_t stop_count;    // 0 .. 3
+  std::int8_t tab_length;     // DrawTextEx tab length
+  std::int16_t x, y;          // TabbedTextOut, ExtTextOut position
+};
 #pragma pack(pop)
+static_assert(sizeof(TextParams) == 28, "text fuzz parameters are 28 bytes");
 static_assert(sizeof(DibParams) == 24, "DIB fuzz parameters are 24 bytes");
 static_assert(sizeof(ResourceParams) == 8, "resource fuzz parameters are 8 bytes");
 

@@ -1,4 +1,4 @@
-// Writes the seeds of the GDI fuzz targets (gdi_dib, gdi_resource) from small
+// Writes the seeds of the GDI fuzz targets (gdi_dib, gdi_resource, gdi_text) from small
 // builders: run by hand with ZAV_FUZZ_SEEDS set to tests/fuzz/corpus. The
 // seeds meant to be valid are also read here, so a seed the GDI refuses by
 // mistake is noticed.
@@ -183,6 +183,34 @@ Seeds ResourceSeeds() {
   };
 }
 
+zf::TextParams Text(UINT format, std::int16_t height, std::uint8_t style = 0, std::uint8_t escapement = 0) {
+  zf::TextParams p{};
+  p.format = format;
+  p.font_height = height;
+  p.escapement = escapement;
+  p.style = style;
+  p.left = 2, p.top = 1, p.right = 60, p.bottom = 30;
+  p.stops[0] = 20, p.stops[1] = 44, p.stops[2] = 3;
+  p.stop_count = 2;
+  p.tab_length = 4;
+  p.x = 1, p.y = 2;
+  return p;
+}
+
+Seeds TextSeeds() {
+  const std::string utf16("D\0e\0p\0t\0h\0 \0\xB0\0=\0\x3D\xD8\x00\xDE", 20);  // ends in a surrogate pair
+  return {
+      {"word_break_tabs.txt", zf::BytesOf(Text(DT_WORDBREAK | DT_EXPANDTABS, -12)) + "Depth &Gain\tm\r\nLine two is long"},
+      {"single_line_ellipsis.txt", zf::BytesOf(Text(DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_END_ELLIPSIS, -11, 1)) +
+                                       "Temperature 25\xB0" "C && more text than fits"},
+      {"calc_rect.txt", zf::BytesOf(Text(DT_CALCRECT | DT_NOPREFIX, 16, 2)) + "A&B\nC"},
+      {"turned_bottom_opaque.txt", zf::BytesOf(Text(DT_RIGHT | DT_NOCLIP, -14, 8 | 16, 1)) + "Turned\t&"},
+      {"update_cp.txt", zf::BytesOf(Text(DT_BOTTOM | DT_SINGLELINE | DT_HIDEPREFIX, -9, 32 | 4, 3)) + "&x\ty"},
+      {"utf16.txt", zf::BytesOf(Text(DT_LEFT, -20, 0, 2)) + utf16},
+      {"empty.txt", zf::BytesOf(Text(DT_CENTER, 0))},
+  };
+}
+
 TEST(GdiFuzzSeeds, ValidSeedsAreAccepted) {
   for (const DibSeed& seed : DibSeeds()) {
     const std::string dib = Dib(seed.spec);
@@ -218,6 +246,7 @@ TEST(GdiFuzzSeeds, DISABLED_Write) {
   for (const DibSeed& seed : DibSeeds()) dib.emplace_back(seed.name, zf::BytesOf(seed.params) + Dib(seed.spec));
   write_all("gdi_dib", dib);
   write_all("gdi_resource", ResourceSeeds());
+  write_all("gdi_text", TextSeeds());
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Fuzz target of the GDI's BITMAPINFO readers: StretchDIBits, SetDIBits,
 // CreateDIBitmap, CreateDIBSection and GetDIBits on a header, masks, colour
-// table and pixels taken from the input. Each block is handed over in a heap
-// buffer of exactly the size a caller following Windows' rules would pass, so
-// any read past what the header itself declares is caught.
+// table and pixels taken from the input (the pixels also as CreateBitmap
+// rows). Each block is handed over in a heap buffer of exactly the size a
+// caller following Windows' rules would pass, so any read past what the
+// header itself declares is caught.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -130,6 +131,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       }
       Exercise(canvas, section);
       DeleteObject(section);
+    }
+  }
+  // CreateBitmap reads rows padded to 16 bits, of 1 or 32 bits a pixel: the
+  // pixel bytes as such a bitmap of up to 63 × 63 when they are enough.
+  const int bitmap_bits = (p.flags & zav_fuzz::gdi::kMonochromeCanvas) ? 1 : 32;
+  const int bitmap_width = p.source_width & 63, bitmap_height = p.source_height & 63;
+  const std::size_t bitmap_bytes =
+      ((static_cast<std::size_t>(bitmap_width) * bitmap_bits + 15) / 16) * 2 * static_cast<std::size_t>(bitmap_height);
+  if (bitmap_bytes <= pixel_size) {
+    const std::vector<std::uint8_t> rows(pixel_data, pixel_data + bitmap_bytes);
+    HBITMAP plain = CreateBitmap(bitmap_width, bitmap_height, 1, bitmap_bits, rows.empty() ? nullptr : rows.data());
+    if (plain) {
+      Exercise(canvas, plain);
+      DeleteObject(plain);
     }
   }
   // GetDIBits writes the canvas back in the header's format (16 bits and up).

@@ -1,7 +1,10 @@
 // Fuzz target of the GDI's resource readers: the packed DIB of a bitmap
 // resource (as LoadBitmap and AfxLoadSysColorBitmap read it, and as an image
 // list cut from it), an icon group and its icon images. Each block is handed
-// over in a heap buffer of exactly its size, as the resource table does.
+// over in a heap buffer of exactly its size, as the resource table does. The
+// readers are called directly rather than through a registered resource: the
+// table keeps every replaced entry for the life of the process, so one entry
+// an input would grow memory and slow every look-up as fuzzing goes on.
 #include <algorithm>
 #include <array>
 #include <cstddef>

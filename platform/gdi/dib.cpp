@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "platform/gdi/bitmaps.h"
 #include "platform/gdi/dib_format.h"
@@ -95,7 +96,9 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
   if (init & CBM_INIT) {
     if (!CheckBitmapInfo(info, SIZE_MAX, usage, &f)) return nullptr;
   }
-  const LONG height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+  // In 64 bits: the height may be the most negative LONG, refused as too large.
+  const std::int64_t rows = header->biHeight < 0 ? -static_cast<std::int64_t>(header->biHeight) : header->biHeight;
+  const int height = static_cast<int>(std::min<std::int64_t>(rows, std::numeric_limits<int>::max()));
   HBITMAP handle = NewBitmap(header->biWidth, height, dc ? DcMakesMonochrome(dc) : false);
   if (!handle || !(init & CBM_INIT) || !bits || handle == DefaultBitmapHandle()) return handle;
   SetDIBits(dc, handle, 0, static_cast<UINT>(f.height), bits, info, usage);

@@ -114,9 +114,12 @@ bool CheckBitmapInfo(const BITMAPINFO* info, std::size_t block_size, UINT usage,
   };
   if (!info || !out || usage != DIB_RGB_COLORS) return fail();
   if (block_size != SIZE_MAX && block_size < sizeof(BITMAPINFOHEADER)) return fail();
+  // The size first: a 12-byte core header (refused) may be all the caller has.
+  DWORD header_size;
+  std::memcpy(&header_size, info, sizeof header_size);
+  if (header_size < sizeof(BITMAPINFOHEADER)) return fail();
   BITMAPINFOHEADER h;
   std::memcpy(&h, info, sizeof h);
-  if (h.biSize < sizeof(BITMAPINFOHEADER)) return fail();
   if (block_size != SIZE_MAX && h.biSize > block_size) return fail();
   // Without a known block, only the header sizes Windows defines (up to the
   // 124 bytes of the version 5 header), so the table is never looked for
@@ -140,9 +143,11 @@ bool CheckBitmapInfo(const BITMAPINFO* info, std::size_t block_size, UINT usage,
   const auto* base = reinterpret_cast<const std::uint8_t*>(info);
   std::size_t offset = h.biSize;
   if (bitfields) {
-    // With the 40-byte header the three masks follow it; larger headers hold them.
+    // With the 40-byte header the three masks follow it; larger headers hold
+    // them, so a header too small for them has none.
     const std::size_t mask_offset = sizeof(BITMAPINFOHEADER);
     if (h.biSize == sizeof(BITMAPINFOHEADER)) offset += 12;
+    if (offset < mask_offset + 12) return fail();
     if (block_size != SIZE_MAX && offset > block_size) return fail();
     std::memcpy(f.masks, base + mask_offset, 12);
     if (!f.masks[0] && !f.masks[1] && !f.masks[2]) return fail();

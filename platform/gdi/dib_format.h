@@ -39,7 +39,8 @@ struct DibFormat {
 // and colour table lie within block_size bytes; otherwise that the header is
 // at most 124 bytes). Rules: header size >= 40,
 // width 1 .. 32767, 0 < |height| <= 32767, planes 1, 1/4/8/16/24/32 bits,
-// BI_RGB (BI_BITFIELDS for 16 and 32), colours used <= 2^bits, usage
+// BI_RGB (BI_BITFIELDS for 16 and 32, the masks after a 40-byte header or
+// inside one of at least 52 bytes), colours used <= 2^bits, usage
 // DIB_RGB_COLORS. False (last error ERROR_INVALID_PARAMETER) otherwise.
 bool CheckBitmapInfo(const BITMAPINFO* info, std::size_t block_size, UINT usage, DibFormat* out);
 

@@ -8,6 +8,7 @@
 #include "platform/gdi/dib_format.h"
 #include "platform/gdi/icons.h"
 #include "platform/gdi/object_table.h"
+#include "platform/gdi/resource_images.h"
 #include "platform/gdi/system_look.h"
 #include "platform/win32/process_info.h"
 
@@ -17,10 +18,7 @@ namespace {
 
 constexpr std::uint64_t kMaxBytes = 1ull << 30;
 
-struct Block {
-  const std::uint8_t* data = nullptr;
-  std::size_t size = 0;
-};
+using Block = ResourceBytes;
 
 Block ResourceBlock(HINSTANCE instance, HRSRC resource) {
   if (!resource) return {};
@@ -93,9 +91,36 @@ struct IconGroupEntry {
 static_assert(sizeof(IconDirHeader) == 6, "icon directory header is 6 bytes");
 static_assert(sizeof(IconGroupEntry) == 14, "icon group entry is 14 bytes");
 
-// An icon image resource: a DIB of twice the icon's height, the colour
-// rows followed by the 1-bit AND mask.
-HICON IconFromImage(const Block& block) {
+}  // namespace
+
+namespace Zav::gdi {
+
+HBITMAP BitmapFromPackedDib(ResourceBytes block, bool system_colours) {
+  DibFormat f;
+  const std::uint8_t* bits = nullptr;
+  if (!ReadPackedDib(block, &f, &bits)) return nullptr;
+  if (system_colours) {
+    if (f.bits > 8) return nullptr;
+    struct {
+      Pixel from;
+      int to;
+    } const kMap[] = {{0x000000, COLOR_BTNTEXT},
+                      {0x808080, COLOR_BTNSHADOW},
+                      {0xC0C0C0, COLOR_BTNFACE},
+                      {0xFFFFFF, COLOR_BTNHIGHLIGHT}};
+    for (Pixel& c : f.colors) {
+      for (const auto& m : kMap) {
+        if (c == m.from) {
+          c = PixelOf(GetSysColor(m.to));
+          break;
+        }
+      }
+    }
+  }
+  return BitmapFromDib(f, bits);
+}
+
+HICON IconFromImageBytes(ResourceBytes block) {
   if (!block.data || block.size < sizeof(BITMAPINFOHEADER)) return nullptr;
   BITMAPINFOHEADER h;
   std::memcpy(&h, block.data, sizeof h);
@@ -135,7 +160,7 @@ HICON IconFromImage(const Block& block) {
   return InsertIcon(std::move(icon));
 }
 
-HICON IconFromGroup(HINSTANCE instance, const Block& group) {
+HICON IconFromGroupBytes(ResourceBytes group, const std::function<ResourceBytes(WORD id)>& image) {
   if (!group.data || group.size < sizeof(IconDirHeader)) return nullptr;
   IconDirHeader dir;
   std::memcpy(&dir, group.data, sizeof dir);
@@ -153,7 +178,15 @@ HICON IconFromGroup(HINSTANCE instance, const Block& group) {
   }
   IconGroupEntry e;
   std::memcpy(&e, group.data + sizeof dir + static_cast<std::size_t>(best) * sizeof e, sizeof e);
-  return IconFromImage(FindBlock(instance, MAKEINTRESOURCEA(e.id), RT_ICON));
+  return IconFromImageBytes(image(e.id));
+}
+
+}  // namespace Zav::gdi
+
+namespace {
+
+HICON IconFromGroup(HINSTANCE instance, const Block& group) {
+  return IconFromGroupBytes(group, [instance](WORD id) { return FindBlock(instance, MAKEINTRESOURCEA(id), RT_ICON); });
 }
 
 HICON BuiltInIcon() {
@@ -190,10 +223,7 @@ bool IsProgramFile(LPCSTR file) {
 }  // namespace
 
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) {
-  DibFormat f;
-  const std::uint8_t* bits = nullptr;
-  if (!ReadPackedDib(FindBlock(instance, name, RT_BITMAP), &f, &bits)) return nullptr;
-  return BitmapFromDib(f, bits);
+  return BitmapFromPackedDib(FindBlock(instance, name, RT_BITMAP), false);
 }
 
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
@@ -220,24 +250,5 @@ HICON ExtractIconA(HINSTANCE instance, LPCSTR file, UINT index) {
 }
 
 HBITMAP AfxLoadSysColorBitmap(HINSTANCE instance, HRSRC resource, BOOL) {
-  DibFormat f;
-  const std::uint8_t* bits = nullptr;
-  if (!ReadPackedDib(ResourceBlock(instance, resource), &f, &bits) || f.bits > 8) return nullptr;
-  struct {
-    Pixel from;
-    int to;
-  } const kMap[] = {{0x000000, COLOR_BTNTEXT},
-                    {0x808080, COLOR_BTNSHADOW},
-                    {0xC0C0C0, COLOR_BTNFACE},
-                    {0xFFFFFF, COLOR_BTNHIGHLIGHT}};
-  for (Pixel& c : f.colors) {
-    for (const auto& m : kMap) {
-      if (c == m.from) {
-        const COLORREF sys = GetSysColor(m.to);
-        c = PixelOf(sys);
-        break;
-      }
-    }
-  }
-  return BitmapFromDib(f, bits);
+  return BitmapFromPackedDib(ResourceBlock(instance, resource), true);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "tests/platform/gdi/gdi_test_support.h"
@@ -157,6 +158,24 @@ TEST(GdiDib, BitmapsConvertToAndFromDibs) {
   EXPECT_EQ(query.bmiHeader.biBitCount, 32);
 }
 
+TEST(GdiDib, UninitialisedBitmapOfTheMostNegativeHeightIsTooLarge) {
+  // Without CBM_INIT only the size is taken from the header; its height is
+  // a count of rows in either order, and 2^31 rows is refused for memory.
+  BITMAPINFOHEADER h = Header(2, std::numeric_limits<LONG>::min(), 24);
+  HDC screen = GetDC(nullptr);
+  SetLastError(0);
+  EXPECT_EQ(CreateDIBitmap(screen, &h, 0, nullptr, nullptr, DIB_RGB_COLORS), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+  h.biHeight = -3;
+  HBITMAP top_down = CreateDIBitmap(screen, &h, 0, nullptr, nullptr, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  ASSERT_NE(top_down, nullptr);
+  BITMAP bm{};
+  GetObject(top_down, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmHeight, 3);
+  DeleteObject(top_down);
+}
+
 struct BadHeader {
   const char* name;
   DWORD size;
@@ -186,6 +205,53 @@ TEST_P(GdiBadDibHeader, IsRefusedBeforeAnyPixelIsRead) {
             static_cast<int>(GDI_ERROR));
   EXPECT_EQ(SetDIBits(c.dc(), c.bitmap(), 0, 1, pixels, bi, DIB_RGB_COLORS), 0);
   EXPECT_EQ(CreateDIBitmap(c.dc(), &info.h, CBM_INIT, pixels, bi, DIB_RGB_COLORS), nullptr);
+}
+
+// Headers whose block ends before the 40-byte header or the masks would:
+// handed over in heap blocks of exactly the bytes such a caller has, they
+// are refused without a read past the block.
+TEST(GdiDib, ShortHeadersAreRefusedWithinTheirBlock) {
+  struct Case {
+    const char* name;
+    DWORD size;
+    WORD bits;
+    DWORD compression;
+    std::size_t block;
+  };
+  const Case cases[] = {
+      {"core header of a 1-bit DIB with its two colours", 12, 1, BI_RGB, 12 + 2 * 3},
+      {"44-byte header with bit-field masks", 44, 16, BI_BITFIELDS, 44},
+      {"48-byte header with bit-field masks", 48, 32, BI_BITFIELDS, 48},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> block(c.block, 0);
+    std::memcpy(block.data(), &c.size, 4);
+    if (c.size == 12) {
+      const WORD core[4] = {2, 2, 1, c.bits};  // width, height, planes, bits
+      std::memcpy(block.data() + 4, core, sizeof core);
+    } else {
+      BITMAPINFOHEADER h = Header(2, 2, c.bits);
+      h.biSize = c.size;
+      h.biCompression = c.compression;
+      std::memcpy(block.data(), &h, sizeof h);
+    }
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(block.data());
+    void* bits = nullptr;
+    SetLastError(0);
+    EXPECT_EQ(CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr) << c.name;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << c.name;
+    MemoryCanvas canvas(2, 2);
+    const BYTE pixels[16] = {};
+    EXPECT_EQ(StretchDIBits(canvas.dc(), 0, 0, 2, 2, 0, 0, 2, 2, pixels, info, DIB_RGB_COLORS, SRCCOPY),
+              static_cast<int>(GDI_ERROR))
+        << c.name;
+    if (c.size >= sizeof(BITMAPINFOHEADER)) {
+      // The same bytes as a bitmap resource.
+      Zav::platform::RegisterProgramResource(RT_BITMAP, MAKEINTRESOURCEA(30301), block.data(),
+                                             static_cast<DWORD>(c.block));
+      EXPECT_EQ(LoadBitmapA(nullptr, MAKEINTRESOURCEA(30301)), nullptr) << c.name;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -172,6 +172,32 @@ TEST(HelmertReversal, SmallComponentsAreRounded)
     EXPECT_NEAR(tf.y, -1, 1e-12);
 }
 
+TEST(Helmert, GeographicShiftChains)
+{
+    const ellipsoid wgs84(6378137, 298.257223563);
+    const ellipsoid airy(6377563.396, 299.3249646);
+    const affine shift(vertex{371, -112, 434});
+    const auto chain = geographic_shift_chain(airy, shift, wgs84);
+    const vertex start{0.1, 0.9, 0};
+    vertex there;
+    chain->apply(there, start);
+    const auto back = geographic_shift_chain(wgs84, *shift.inverse(), airy);
+    vertex returned;
+    back->apply(returned, there);
+    EXPECT_NEAR(returned.x, start.x, 1e-12);
+    EXPECT_NEAR(returned.y, start.y, 1e-12);
+    EXPECT_NEAR(returned.z, start.z, 1e-4);
+    EXPECT_GT(std::fabs(there.y - start.y), 1e-6);
+
+    // Meridians: the source one is added before, the target one taken after.
+    const auto rotated = geographic_shift_chain(prime_meridian(0.04), wgs84, affine(), wgs84, prime_meridian(0.01));
+    vertex moved;
+    rotated->apply(moved, {0.1, 0.5, 0});
+    EXPECT_NEAR(moved.x, 0.13, 1e-12);
+    EXPECT_NEAR(moved.y, 0.5, 1e-12);
+    EXPECT_NEAR(moved.z, 0, 1e-4);
+}
+
 TEST(HelmertReversal, ScaleDifference)
 {
     double ds = 1;

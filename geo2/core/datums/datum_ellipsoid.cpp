@@ -43,6 +43,13 @@ datum_ellipsoid datum_ellipsoid::wgs84()
     return entry;
 }
 
+void datum_ellipsoid::wgs84(datum_ellipsoid& out)
+{
+    out = datum_ellipsoid("WGS 84", ellipsoid(6378137.0, 298.257223563));
+    out.set_unit(unit_of_measure::metre());
+    out.set_authority(authority("EPSG", 7030));
+}
+
 void datum_ellipsoid::reset_unit()
 {
     assign_unit_keeping_type(unit_, unit_of_measure::metre());

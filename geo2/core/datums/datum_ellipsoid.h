@@ -27,6 +27,10 @@ public:
 
     /// The predefined WGS 84 entry.
     static datum_ellipsoid wgs84();
+    /// Builds the WGS 84 entry in `out`: "WGS 84", a 6378137, 1/f
+    /// 298.257223563, the metre set through set_unit (so the unit hook runs),
+    /// "EPSG" 7030.
+    static void wgs84(datum_ellipsoid& out);
 
     /// The metre (EPSG 9001), then normalize_unit().
     void reset_unit() override;

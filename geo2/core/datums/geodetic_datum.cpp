@@ -8,6 +8,7 @@
 #include "foundation/text/string_conversion.h"
 #include "geo2/core/datums/ellipsoid_catalogue.h"
 #include "geo2/core/items/world_area.h"
+#include "geo2/operations/geodetic_datum_operation.h"
 
 namespace Zav::geo2 {
 
@@ -47,10 +48,31 @@ geodetic_datum::geodetic_datum(const datum_ellipsoid& ellipsoid, const datum_mer
 {
 }
 
+geodetic_datum::geodetic_datum(const geodetic_datum& other)
+    : operation_builder(),
+      geodetic_item(other),
+      datum_item(other),
+      ellipsoid_(other.ellipsoid_),
+      meridian_(other.meridian_),
+      owned_(other.owned_ ? other.owned_->clone() : nullptr)
+{
+}
+
+std::unique_ptr<operation> geodetic_datum::create_operation() const
+{
+    return std::make_unique<geodetic_datum_operation>(*this);
+}
+
+int geodetic_datum::operation_type() const
+{
+    return operation_geodetic_datum;
+}
+
 geodetic_datum& geodetic_datum::operator=(const geodetic_datum& other)
 {
     if (this == &other)
         return *this;
+    std::unique_ptr<operation> owned = other.owned_ ? other.owned_->clone() : nullptr;
     const std::int32_t type = unit_.type();
     geodetic_item::operator=(other);
     if (other.unit().type() == 0)
@@ -58,6 +80,8 @@ geodetic_datum& geodetic_datum::operator=(const geodetic_datum& other)
     datum_item::operator=(other);
     set_ellipsoid(other.ellipsoid_);
     set_meridian(other.meridian_);
+    operation_builder::operator=(other);
+    owned_ = std::move(owned);
     return *this;
 }
 
@@ -66,9 +90,17 @@ bool geodetic_datum::equals(const geodetic_datum& other) const
     return ellipsoid_ == other.ellipsoid_ && meridian_ == other.meridian_;
 }
 
-void geodetic_datum::set_ellipsoid(const datum_ellipsoid& ellipsoid) { ellipsoid_ = ellipsoid; }
+void geodetic_datum::set_ellipsoid(const datum_ellipsoid& ellipsoid)
+{
+    ellipsoid_ = ellipsoid;
+    operation_builder::reset();
+}
 
-void geodetic_datum::set_meridian(const datum_meridian& meridian) { meridian_ = meridian; }
+void geodetic_datum::set_meridian(const datum_meridian& meridian)
+{
+    meridian_ = meridian;
+    operation_builder::reset();
+}
 
 void geodetic_datum::reset_unit()
 {

@@ -3,6 +3,7 @@
 // as the datum itself ("World Geodetic System 1984", EPSG 6326).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "geo2/core/datums/datum_item.h"
 #include "geo2/core/datums/datum_meridian.h"
 #include "geo2/core/items/geodetic_item.h"
+#include "geo2/operations/operation_builder.h"
 
 namespace Zav::geo2 {
 
@@ -19,7 +21,9 @@ const datum_ellipsoid& startup_ellipsoid();
 /// start-up ellipsoid.
 const datum_meridian& startup_meridian();
 
-class geodetic_datum : public geodetic_item, public datum_item {
+/// Also the builder of the datum's geographic ↔ geocentric operation
+/// (geodetic_datum_operation, type 1), created on first use and cached.
+class geodetic_datum : public operation_builder, public geodetic_item, public datum_item {
 public:
     /// Both names "WGS 84" (the start-up ellipsoid's), copies of the start-up
     /// ellipsoid and meridian, no codes at either level, the degree unit.
@@ -28,11 +32,27 @@ public:
     geodetic_datum(const std::string& name, const datum_ellipsoid& ellipsoid, const datum_meridian& meridian);
     /// Both names the ellipsoid's.
     geodetic_datum(const datum_ellipsoid& ellipsoid, const datum_meridian& meridian);
-    geodetic_datum(const geodetic_datum&) = default;
+    /// Both naming levels, ellipsoid, meridian and a clone of the owned
+    /// operation; no cached operation (the copy builds its own on first use).
+    geodetic_datum(const geodetic_datum& other);
     /// Both naming levels (the unit type only when the source's is non-zero),
-    /// then the ellipsoid and the meridian. Nothing on self-assignment.
+    /// then the ellipsoid and the meridian; the cached operation becomes a
+    /// clone of the other's, the owned one a clone of the other's (none when
+    /// it has none). Nothing on self-assignment.
     virtual geodetic_datum& operator=(const geodetic_datum& other);
     ~geodetic_datum() override = default;
+
+    /// A new geodetic_datum_operation built from this datum, owned by the
+    /// caller.
+    std::unique_ptr<operation> create_operation() const override;
+    /// 1 (operation_geodetic_datum).
+    int operation_type() const override;
+    /// The optional operation the datum owns (none in every datum the system
+    /// builds); taking one over replaces the previous.
+    operation* owned_operation() const noexcept { return owned_.get(); }
+    void set_owned_operation(std::unique_ptr<operation> owned) noexcept { owned_ = std::move(owned); }
+    /// Deletes the owned operation and leaves none.
+    void release_owned_operation() noexcept { owned_.reset(); }
 
     /// Equal ellipsoids (axes within 0.0001 m) and equal meridians (within
     /// 1.5696105811844188e-11 rad); names, codes, units and areas do not count.
@@ -40,8 +60,8 @@ public:
 
     const datum_ellipsoid& get_ellipsoid() const noexcept { return ellipsoid_; }
     const datum_meridian& get_meridian() const noexcept { return meridian_; }
-    /// The ellipsoid and the meridian change only here, so that whatever is
-    /// derived from them can be dropped on every change.
+    /// The ellipsoid and the meridian change only here; each change drops
+    /// the cached operation, which was built on the old values.
     void set_ellipsoid(const datum_ellipsoid& ellipsoid);
     void set_meridian(const datum_meridian& meridian);
 
@@ -80,6 +100,7 @@ private:
 
     datum_ellipsoid ellipsoid_;
     datum_meridian meridian_;
+    std::unique_ptr<operation> owned_;
 };
 
 /// "WGS 84" ("EPSG" 4326) on WGS 84 and Greenwich; datum "World Geodetic

@@ -27,6 +27,9 @@ public:
     /// The method's authority (text and code) by value.
     virtual authority get_method_authority() const { return method_.get_authority(); }
 
+    /// The method's authority text and code become those given.
+    void set_method_authority(const authority& a) { method_.set_authority(a); }
+
     /// Alias, name, authority code and text all equal.
     friend bool operator==(const method_item& a, const method_item& b)
     {

@@ -78,6 +78,8 @@ public:
     static unit_of_measure grad();
     static unit_of_measure unity();
     static unit_of_measure part_per_million();
+    /// Builds "part per million" ("ppm", scale, 1e-6, "EPSG" 9202) in `out`.
+    static void part_per_million(unit_of_measure& out) { out = part_per_million(); }
     static unit_of_measure part_per_billion();
     static unit_of_measure second();
     static unit_of_measure year();

@@ -68,9 +68,6 @@ void loader_registry::add_unless_present(const std::string& name, const grid_loa
   with_registry(add);
 }
 
-void register_grid_loader(const std::string& name, const grid_loader& prototype) {
-  loader_registry::add_unless_present(name, prototype);
-}
 
 grid_loader* loader_registry::find_grid_loader(const std::string& name) {
   auto find = [&](loader_registry*& registry) -> grid_loader* {

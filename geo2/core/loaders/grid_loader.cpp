@@ -10,6 +10,7 @@
 
 #include "foundation/files/read_file_bytes.h"
 #include "geo2/core/settings.h"
+#include "geo2/models/loader_registry.h"
 
 namespace Zav::geo2 {
 
@@ -405,6 +406,12 @@ void grid_loader::finish_whole_read(bool loaded) {
   window_first_row_ = 0;
   window_width_ = columns_;
   window_height_ = rows_;
+}
+
+void register_grid_loader(const std::string& name, const grid_loader& prototype) {
+  // Looking up and adding in one step, so that the first prototype stays
+  // also when two registrations race.
+  loader_registry::add_unless_present(name, prototype);
 }
 
 }  // namespace Zav::geo2

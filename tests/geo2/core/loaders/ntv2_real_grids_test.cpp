@@ -156,12 +156,31 @@ TEST_F(Ntv2RealGridsTest, WholeAndWindowReadsMatchTheRecords) {
   }
 }
 
+// With no budget at all every grid exceeds it and windows shrink to one
+// node, which still equals the whole-grid value there.
 TEST_F(Ntv2RealGridsTest, LoweredBudgetServesTheGridInWindows) {
   zav_test::settings_value("geoid_max_size_mb", "0");
+  std::mt19937 random(56);
   for (const auto& [name, bytes] : files_) {
-    auto loader = Open(name);
-    EXPECT_TRUE(loader->exceeds_budget()) << name;
-    EXPECT_EQ(loader->window_half_edge(), 0u);
+    auto header = Open(name);
+    for (int i = 0; i < header->grid_count(); ++i) {
+      auto loader = header->clone();
+      loader->select_grid(i);
+      ASSERT_TRUE(loader->read_header_and_size());
+      EXPECT_TRUE(loader->exceeds_budget()) << name << " " << i;
+      EXPECT_EQ(loader->window_half_edge(), 0u);
+      std::vector<double> a, b, wa, wb;
+      ASSERT_TRUE(loader->read_data(a, b));
+      for (int n = 0; n < 20; ++n) {
+        const unsigned c = random() % loader->columns(), r = random() % loader->rows();
+        const double x = loader->x_limits().min + c * loader->x_limits().step;
+        const double y = loader->y_limits().min + r * loader->y_limits().step;
+        ASSERT_TRUE(loader->read_data_around(x, y, wa, wb));
+        ASSERT_EQ(wa.size(), 1u);
+        EXPECT_EQ(wa[0], a[std::size_t{r} * loader->columns() + c]) << name << " " << i << " node " << c << "," << r;
+        EXPECT_EQ(wb[0], b[std::size_t{r} * loader->columns() + c]) << name << " " << i << " node " << c << "," << r;
+      }
+    }
   }
   // A budget of 1 MiB: the clamped window of 362 cells each way is wider
   // than these grids, so windows are their whole extent.

@@ -158,7 +158,9 @@ void grid_loader::select_grid(int) {}
 void grid_loader::set_window_half_edge(unsigned h) {
   lock_guard lock(mutex_);
   const std::uint64_t edge = 2 * static_cast<std::uint64_t>(h) + 1;
-  std::uint64_t bytes = edge * edge * 8;
+  // Beyond this edge (2h + 1)² × 8 no longer fits in 64 bits: over any budget.
+  constexpr std::uint64_t kLargestEdge = 1518500249;
+  std::uint64_t bytes = edge <= kLargestEdge ? edge * edge * 8 : UINT64_MAX;
   if (bytes > memory_budget_) {
     h = static_cast<unsigned>(std::sqrt(static_cast<double>(memory_budget_) * 0.125));
     bytes = memory_budget_;

@@ -290,6 +290,9 @@ TEST_F(GridWindowTest, BudgetClampsTheHalfEdge) {
   EXPECT_EQ(loader.memory_budget(), 1u << 20);
   loader.set_window_half_edge(400);
   EXPECT_EQ(loader.window_half_edge(), 362u);
+  loader.set_window_half_edge(4000000000u);  // (2h + 1)² × 8 beyond 64 bits
+  EXPECT_EQ(loader.window_half_edge(), 362u);
+  EXPECT_LE(loader.buffer_capacity(), std::size_t{1} << 20);
   zav_test::settings_value("geoid_max_size_mb", "-3");
   ntv2_loader none;
   EXPECT_EQ(none.memory_budget(), 0u);

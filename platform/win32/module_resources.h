@@ -26,6 +26,32 @@ using HGLOBAL = void*;
 #define IS_INTRESOURCE(name) ((reinterpret_cast<ULONG_PTR>(name) >> 16) == 0)
 #endif
 
+#ifndef RT_BITMAP
+#define RT_BITMAP MAKEINTRESOURCEA(2)
+#endif
+#ifndef RT_ICON
+#define RT_ICON MAKEINTRESOURCEA(3)
+#endif
+#ifndef RT_MENU
+#define RT_MENU MAKEINTRESOURCEA(4)
+#endif
+#ifndef RT_DIALOG
+#define RT_DIALOG MAKEINTRESOURCEA(5)
+#endif
+#ifndef RT_STRING
+#define RT_STRING MAKEINTRESOURCEA(6)
+#endif
+#ifndef RT_ACCELERATOR
+#define RT_ACCELERATOR MAKEINTRESOURCEA(9)
+#endif
+#ifndef RT_GROUP_ICON
+#define RT_GROUP_ICON MAKEINTRESOURCEA(14)
+#endif
+// The tool-bar resource of the framework: WORD version 1, WORD image width,
+// WORD image height, WORD count, then count WORD command ids (0: separator).
+#ifndef RT_TOOLBAR
+#define RT_TOOLBAR MAKEINTRESOURCEA(241)
+#endif
 #ifndef RT_RCDATA
 #define RT_RCDATA MAKEINTRESOURCEA(10)
 #endif

@@ -56,6 +56,12 @@ void register_window_handler(HWND window, WindowMessageHandler handler) {
   }
 }
 
+WindowMessageHandler window_handler(HWND window) {
+  std::lock_guard lock(g_mutex);
+  const auto found = g_handlers.find(window);
+  return found == g_handlers.end() ? WindowMessageHandler() : found->second.handler;
+}
+
 bool window_exists(HWND window, std::thread::id* owner) {
   std::lock_guard lock(g_mutex);
   const auto found = g_handlers.find(window);

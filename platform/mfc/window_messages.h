@@ -40,6 +40,10 @@ void register_window_handler(HWND window, WindowMessageHandler handler);
 // Whether `window` has a handler; with `owner`, the thread that owns it.
 bool window_exists(HWND window, std::thread::id* owner = nullptr);
 
+// The handler of `window`, or an empty one; what subclassing keeps to pass
+// unhandled messages on to.
+WindowMessageHandler window_handler(HWND window);
+
 // A fresh handle for a control that has no window: unique in the process,
 // never null and never a kernel handle.
 HWND new_headless_window_handle();

@@ -1,0 +1,241 @@
+// CWnd's headless half: the handle maps, subclassing through the handler
+// registry, and the dispatch of messages, commands and notifications.
+#include "platform/mfc/wnd.h"
+
+#include "platform/mfc/handle_map.h"
+#include "platform/mfc/menu.h"
+#include "platform/win32/no_destructor.h"
+
+IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+namespace {
+
+Zav::platform::HandleMap<CWnd, HWND>& Windows() {
+  static Zav::platform::NoDestructor<Zav::platform::HandleMap<CWnd, HWND>> windows;
+  return windows.get();
+}
+
+// The message being handled on this thread (for Default and reflection).
+thread_local MSG t_current{};
+
+// Makes `message` the current one while a handler runs.
+class CurrentMessage {
+ public:
+  CurrentMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) : saved_(t_current) {
+    t_current = {window, message, wparam, lparam, 0, {0, 0}};
+  }
+  ~CurrentMessage() { t_current = saved_; }
+  CurrentMessage(const CurrentMessage&) = delete;
+  CurrentMessage& operator=(const CurrentMessage&) = delete;
+
+ private:
+  MSG saved_;
+};
+
+}  // namespace
+
+CWnd::~CWnd() {
+  if (m_hWnd != nullptr) {
+    if (subclassed_) {
+      UnsubclassWindow();
+    } else {
+      Detach();
+    }
+  }
+}
+
+CWnd* CWnd::FromHandle(HWND window) {
+  return Windows().FromHandle(window, [](HWND handle) {
+    auto wrapper = std::make_unique<CWnd>();
+    wrapper->m_hWnd = handle;
+    return wrapper;
+  });
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND window) { return Windows().Permanent(window); }
+
+void CWnd::DeleteTempMap() {
+  Windows().DeleteTemporaries([](CWnd& wrapper) { wrapper.m_hWnd = nullptr; });
+}
+
+CWnd* CWnd::GetDesktopWindow() { return FromHandle(::GetDesktopWindow()); }
+
+BOOL CWnd::Attach(HWND window) {
+  if (window == nullptr || m_hWnd != nullptr) return FALSE;
+  m_hWnd = window;
+  Windows().Attach(window, this);
+  return TRUE;
+}
+
+HWND CWnd::Detach() {
+  const HWND window = m_hWnd;
+  if (window != nullptr) Windows().Detach(window, this);
+  m_hWnd = nullptr;
+  return window;
+}
+
+BOOL CWnd::SubclassWindow(HWND window) {
+  if (!::IsWindow(window)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (!Attach(window)) return FALSE;
+  PreSubclassWindow();
+  super_ = Zav::platform::window_handler(window);
+  subclassed_ = true;
+  Zav::platform::register_window_handler(window, [this](UINT message, WPARAM wparam, LPARAM lparam) {
+    CurrentMessage current(m_hWnd, message, wparam, lparam);
+    return WindowProc(message, wparam, lparam);
+  });
+  return TRUE;
+}
+
+HWND CWnd::UnsubclassWindow() {
+  if (!subclassed_) return nullptr;
+  if (::IsWindow(m_hWnd)) Zav::platform::register_window_handler(m_hWnd, super_);
+  super_ = nullptr;
+  subclassed_ = false;
+  return Detach();
+}
+
+void CWnd::PreSubclassWindow() {}
+
+BOOL CWnd::DestroyWindow() {
+  if (m_hWnd == nullptr || !::IsWindow(m_hWnd)) return FALSE;
+  ::SendMessage(m_hWnd, WM_DESTROY, 0, 0);
+  ::SendMessage(m_hWnd, WM_NCDESTROY, 0, 0);
+  const HWND window = m_hWnd;
+  super_ = nullptr;
+  subclassed_ = false;
+  Detach();
+  Zav::platform::register_window_handler(window, nullptr);
+  Zav::platform::forget_window_relation(window);
+  PostNcDestroy();
+  return TRUE;
+}
+
+void CWnd::PostNcDestroy() {}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  LRESULT result = 0;
+  if (!OnWndMsg(message, wparam, lparam, &result)) result = DefWindowProc(message, wparam, lparam);
+  return result;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  LRESULT answer = 0;
+  if (message == WM_COMMAND) {
+    if (!OnCommand(wparam, lparam)) return FALSE;
+    answer = 1;
+  } else if (message == WM_NOTIFY) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+    if (header == nullptr || !OnNotify(wparam, lparam, &answer)) return FALSE;
+  } else {
+    const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(GetMessageMap(), message, 0, 0);
+    if (entry == nullptr) return FALSE;
+    entry->pfn(this, message, wparam, lparam, nullptr, answer);
+  }
+  if (result != nullptr) *result = answer;
+  return TRUE;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  return super_ ? super_(message, wparam, lparam) : 0;
+}
+
+LRESULT CWnd::Default() { return DefWindowProc(t_current.message, t_current.wParam, t_current.lParam); }
+
+BOOL CWnd::OnCommand(WPARAM wparam, LPARAM lparam) {
+  const UINT id = LOWORD(wparam);
+  const auto control = reinterpret_cast<HWND>(lparam);
+  int code = CN_COMMAND;  // a menu (0) or an accelerator (1)
+  if (control != nullptr) {
+    if (ReflectLastMsg(control)) return TRUE;  // the control took its own notification
+    code = HIWORD(wparam);
+  }
+  return OnCmdMsg(id, code, nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM /*wparam*/, LPARAM lparam, LRESULT* result) {
+  auto* header = reinterpret_cast<NMHDR*>(lparam);
+  if (header->hwndFrom != nullptr && ReflectLastMsg(header->hwndFrom, result)) return TRUE;
+  AFX_NOTIFY notify{result, header};
+  return OnCmdMsg(static_cast<UINT>(header->idFrom), MAKELONG(header->code, WM_NOTIFY), &notify, nullptr);
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  return ReflectChildNotify(message, wparam, lparam, result);
+}
+
+BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  LRESULT answer = 0;
+  const AFX_MSGMAP_ENTRY* entry = nullptr;
+  if (message == WM_NOTIFY) {
+    auto* header = reinterpret_cast<NMHDR*>(lparam);
+    if (header == nullptr) return FALSE;
+    entry = FindMessageEntry(GetMessageMap(), WM_REFLECT_BASE + WM_NOTIFY, header->code, 0);
+    if (entry == nullptr) return FALSE;
+    AFX_NOTIFY notify{&answer, header};
+    entry->pfn(this, WM_REFLECT_BASE + WM_NOTIFY, wparam, lparam, &notify, answer);
+  } else {
+    const UINT code = message == WM_COMMAND ? HIWORD(wparam) : 0;
+    entry = FindMessageEntry(GetMessageMap(), WM_REFLECT_BASE + message, code, 0);
+    if (entry == nullptr) return FALSE;
+    entry->pfn(this, WM_REFLECT_BASE + message, wparam, lparam, nullptr, answer);
+  }
+  if (result != nullptr) *result = answer;
+  return TRUE;
+}
+
+BOOL CWnd::ReflectLastMsg(HWND child, LRESULT* result) {
+  CWnd* control = FromHandlePermanent(child);
+  if (control == nullptr) return FALSE;
+  return control->OnChildNotify(t_current.message, t_current.wParam, t_current.lParam, result);
+}
+
+BOOL CWnd::PreTranslateMessage(MSG* /*message*/) { return FALSE; }
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wparam, LPARAM lparam) const {
+  return ::SendMessage(m_hWnd, message, wparam, lparam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wparam, LPARAM lparam) const {
+  return ::PostMessageA(m_hWnd, message, wparam, lparam);
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse_ms, TIMERPROC proc) { return ::SetTimer(m_hWnd, id, elapse_ms, proc); }
+BOOL CWnd::KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+
+int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::OnNcDestroy() { Default(); }
+void CWnd::OnClose() { Default(); }
+void CWnd::OnTimer(UINT_PTR) { Default(); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnMove(int, int) { Default(); }
+void CWnd::OnPaint() { Default(); }
+void CWnd::OnNcPaint() { Default(); }
+void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
+void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
+void CWnd::OnSetFocus(CWnd*) { Default(); }
+void CWnd::OnKillFocus(CWnd*) { Default(); }
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+void CWnd::OnSysColorChange() { Default(); }
+BOOL CWnd::OnQueryNewPalette() { return static_cast<BOOL>(Default()); }
+void CWnd::OnPaletteChanged(CWnd*) { Default(); }
+void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+void CWnd::OnMenuSelect(UINT, UINT, HMENU) { Default(); }
+LRESULT CWnd::OnMenuChar(UINT, UINT, CMenu*) { return Default(); }
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+void CWnd::OnCaptureChanged(CWnd*) { Default(); }

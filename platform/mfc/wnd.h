@@ -1,0 +1,122 @@
+// CWnd as far as it needs no window system: a handle with its object
+// (FromHandle, Attach/Detach), subclassing that routes the handle's messages
+// through WindowProc and the message map, command and notification dispatch
+// with reflection of control notifications back to the control (OnChildNotify),
+// DefWindowProc passing on to the handler that was there before, posted
+// messages and timers. Headless models such as combo boxes become CWnds this
+// way; the window backend gives CWnd real windows on top of the same dispatch.
+#pragma once
+
+#include "platform/mfc/cmd_target.h"
+#include "platform/mfc/message_queue.h"
+#include "platform/mfc/window_messages.h"
+#include "platform/mfc/window_tree.h"
+
+class CMenu;
+
+class CWnd : public CCmdTarget {
+  DECLARE_DYNCREATE(CWnd)
+
+ public:
+  CWnd() = default;
+  ~CWnd() override;
+  CWnd(const CWnd&) = delete;
+  CWnd& operator=(const CWnd&) = delete;
+
+  HWND m_hWnd = nullptr;
+
+  operator HWND() const { return m_hWnd; }
+  HWND GetSafeHwnd() const { return m_hWnd; }
+
+  // The object attached to `window`, else this thread's temporary wrapper,
+  // deleted when the thread is next idle (DeleteTempMap); null for null.
+  static CWnd* FromHandle(HWND window);
+  static CWnd* FromHandlePermanent(HWND window);
+  static void DeleteTempMap();
+  // The desktop window's object.
+  static CWnd* GetDesktopWindow();
+
+  // Binds the object to an existing handle (FALSE for null or when bound);
+  // messages are not routed to it (SubclassWindow does that).
+  BOOL Attach(HWND window);
+  HWND Detach();
+  // Attaches and routes the window's messages through WindowProc; what the
+  // map does not handle goes on to the window's previous handler.
+  // PreSubclassWindow runs first. FALSE for a window that does not exist.
+  BOOL SubclassWindow(HWND window);
+  HWND UnsubclassWindow();
+  virtual void PreSubclassWindow();
+
+  // Headless destruction: WM_DESTROY and WM_NCDESTROY, then the handle is
+  // gone (posts to it fail) and PostNcDestroy runs.
+  virtual BOOL DestroyWindow();
+  virtual void PostNcDestroy();
+
+  // Dispatch: the map first, then DefWindowProc.
+  virtual LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam);
+  virtual BOOL OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+  virtual LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam);
+  // DefWindowProc with the message being handled.
+  LRESULT Default();
+  // WM_COMMAND: control notifications are first reflected to the control,
+  // then the command is routed through OnCmdMsg.
+  virtual BOOL OnCommand(WPARAM wparam, LPARAM lparam);
+  // WM_NOTIFY: reflected to the sending control first, then ON_NOTIFY entries.
+  virtual BOOL OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result);
+  // A control's turn at its own notification; the default looks for the
+  // reflected entries (ON_NOTIFY_REFLECT) in the control's map.
+  virtual BOOL OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+  BOOL ReflectChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+  // Gives the message being handled to the object of `child` for reflection.
+  static BOOL ReflectLastMsg(HWND child, LRESULT* result = nullptr);
+  // Keys and mouse messages before dispatch; TRUE when taken (frames
+  // translate accelerators here). The base takes nothing.
+  virtual BOOL PreTranslateMessage(MSG* message);
+
+  LRESULT SendMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) const;
+  BOOL PostMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) const;
+  UINT_PTR SetTimer(UINT_PTR id, UINT elapse_ms, TIMERPROC proc = nullptr);
+  BOOL KillTimer(UINT_PTR id);
+  int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+  CWnd* GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+  CWnd* GetDlgItem(int id) const { return FromHandle(::GetDlgItem(m_hWnd, id)); }
+
+  // Handlers of the ON_WM_ entries; each passes the message on (Default).
+  afx_msg int OnCreate(LPCREATESTRUCT create);
+  afx_msg void OnDestroy();
+  afx_msg void OnNcDestroy();
+  afx_msg void OnClose();
+  afx_msg void OnTimer(UINT_PTR id);
+  afx_msg void OnSize(UINT type, int cx, int cy);
+  afx_msg void OnMove(int x, int y);
+  afx_msg void OnPaint();
+  afx_msg void OnNcPaint();
+  afx_msg void OnWindowPosChanged(WINDOWPOS* position);
+  afx_msg void OnWindowPosChanging(WINDOWPOS* position);
+  afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+  afx_msg void OnSetFocus(CWnd* old_focus);
+  afx_msg void OnKillFocus(CWnd* new_focus);
+  afx_msg void OnSysCommand(UINT id, LPARAM lparam);
+  afx_msg void OnSysColorChange();
+  afx_msg BOOL OnQueryNewPalette();
+  afx_msg void OnPaletteChanged(CWnd* focus);
+  afx_msg void OnShowWindow(BOOL show, UINT status);
+  afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
+  afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnChar(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnSysKeyDown(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnInitMenuPopup(CMenu* popup, UINT index, BOOL system_menu);
+  afx_msg void OnMenuSelect(UINT item, UINT flags, HMENU menu);
+  afx_msg LRESULT OnMenuChar(UINT character, UINT flags, CMenu* menu);
+  afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure);
+  afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT draw);
+  afx_msg void OnCaptureChanged(CWnd* window);
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  Zav::platform::WindowMessageHandler super_;  // the handler before subclassing
+  bool subclassed_ = false;
+};

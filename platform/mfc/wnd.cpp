@@ -2,6 +2,8 @@
 // registry, and the dispatch of messages, commands and notifications.
 #include "platform/mfc/wnd.h"
 
+#include <atomic>
+
 #include "platform/mfc/handle_map.h"
 #include "platform/mfc/menu.h"
 #include "platform/win32/no_destructor.h"
@@ -197,6 +199,24 @@ BOOL CWnd::ReflectLastMsg(HWND child, LRESULT* result) {
 }
 
 BOOL CWnd::PreTranslateMessage(MSG* /*message*/) { return FALSE; }
+
+BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* message) {
+  if (message == nullptr) return FALSE;
+  for (HWND window = message->hwnd; window != nullptr; window = ::GetParent(window)) {
+    CWnd* object = FromHandlePermanent(window);
+    if (object != nullptr && object->PreTranslateMessage(message)) return TRUE;
+    if (window == stop) break;
+  }
+  return FALSE;
+}
+
+namespace {
+std::atomic<CWnd*> g_main_window{nullptr};
+}  // namespace
+
+CWnd* AfxGetMainWnd() { return g_main_window.load(); }
+
+void Zav::platform::SetMainWindow(CWnd* window) { g_main_window.store(window); }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wparam, LPARAM lparam) const {
   return ::SendMessage(m_hWnd, message, wparam, lparam);

@@ -72,6 +72,10 @@ class CWnd : public CCmdTarget {
   // Keys and mouse messages before dispatch; TRUE when taken (frames
   // translate accelerators here). The base takes nothing.
   virtual BOOL PreTranslateMessage(MSG* message);
+  // Offers `message` to PreTranslateMessage of its window and then of each
+  // parent in turn, up to and including `stop` (null: the top); TRUE as soon
+  // as one takes it. The message loop calls this before dispatching keys.
+  static BOOL WalkPreTranslateTree(HWND stop, MSG* message);
 
   LRESULT SendMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) const;
   BOOL PostMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) const;
@@ -120,3 +124,16 @@ class CWnd : public CCmdTarget {
   Zav::platform::WindowMessageHandler super_;  // the handler before subclassing
   bool subclassed_ = false;
 };
+
+// The application's main window, answered alike on every thread (workers
+// started with AfxBeginThread included); null until the application sets one,
+// so headless code may ask.
+CWnd* AfxGetMainWnd();
+
+namespace Zav::platform {
+
+// Sets what AfxGetMainWnd answers (the application does this when its main
+// frame exists, and null when it goes).
+void SetMainWindow(CWnd* window);
+
+}  // namespace Zav::platform

@@ -4,6 +4,8 @@
 // and tracked popups reaching their handlers.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/mfc/cmd_target.h"
@@ -319,4 +321,49 @@ TEST(FromHandle, WindowsAndTheDesktop) {
   }
   TestWindow stale;
   EXPECT_FALSE(stale.SubclassWindow(h.handle));
+}
+
+namespace {
+
+// A frame that translates accelerators for its children.
+class AcceleratorFrame : public TestWindow {
+ public:
+  HACCEL table = nullptr;
+  BOOL PreTranslateMessage(MSG* message) override {
+    return table != nullptr && TranslateAcceleratorA(m_hWnd, table, message);
+  }
+};
+
+}  // namespace
+
+TEST(CommandRouting, KeysPassTheParentsPreTranslateMessageFirst) {
+  HeadlessHandle frame_handle;
+  HeadlessHandle view_handle;
+  AcceleratorFrame frame;
+  TestWindow view;
+  ASSERT_TRUE(frame.SubclassWindow(frame_handle.handle));
+  ASSERT_TRUE(view.SubclassWindow(view_handle.handle));
+  Zav::platform::set_window_relation(view_handle.handle, frame_handle.handle, 0xE900);
+  frame.table = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(IDR_TEST_FRAME));
+  Zav::platform::ResetKeyState();
+  Zav::platform::SetKeyState(VK_CONTROL, true);
+  MSG key{view_handle.handle, WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+  EXPECT_TRUE(CWnd::WalkPreTranslateTree(nullptr, &key));
+  EXPECT_EQ((std::vector<std::string>{"select all"}), frame.calls);
+  MSG other{view_handle.handle, WM_KEYDOWN, 'Q', 0, 0, {0, 0}};
+  EXPECT_FALSE(CWnd::WalkPreTranslateTree(nullptr, &other));
+  Zav::platform::ResetKeyState();
+  DestroyAcceleratorTable(frame.table);
+  Zav::platform::forget_window_relation(view_handle.handle);
+}
+
+TEST(FromHandle, MainWindowIsNullHeadlessAndSharedByThreads) {
+  EXPECT_EQ(nullptr, AfxGetMainWnd());
+  CWnd main;
+  Zav::platform::SetMainWindow(&main);
+  CWnd* seen = nullptr;
+  std::thread worker([&] { seen = AfxGetMainWnd(); });
+  worker.join();
+  EXPECT_EQ(&main, seen);
+  Zav::platform::SetMainWindow(nullptr);
 }

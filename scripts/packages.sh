@@ -19,3 +19,6 @@ zav_install_packages() {
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+# The GDI's raster (FreeType, cairo, the bundled sans-serif face) and, for the
+# windowed tests, wxWidgets on GTK 3 with a virtual X server.
+ZAV_PACKAGES+=(libfreetype-dev libcairo2-dev fonts-liberation2 libwxgtk3.2-dev xvfb xauth)

@@ -1,0 +1,149 @@
+// The logical-to-device mapping: map modes, window and viewport origins and
+// extents, LPtoDP/DPtoLP, and MulDiv, all rounding half away from zero.
+#include <algorithm>
+#include <limits>
+
+#include "platform/gdi/dc_internal.h"
+#include "platform/gdi/device_context.h"
+
+namespace Zav::gdi {
+
+std::int64_t RoundDiv(__int128 n, std::int64_t d) {
+  const bool negative = (n < 0) != (d < 0);
+  const __int128 an = n < 0 ? -n : n;
+  const __int128 ad = d < 0 ? -static_cast<__int128>(d) : d;
+  const __int128 q = (2 * an + ad) / (2 * ad);
+  return static_cast<std::int64_t>(negative ? -q : q);
+}
+
+std::int64_t DeviceX(const DcState& s, std::int64_t x) {
+  return RoundDiv(static_cast<__int128>(x - s.window_org.x) * s.viewport_ext.cx, s.window_ext.cx) + s.viewport_org.x;
+}
+
+std::int64_t DeviceY(const DcState& s, std::int64_t y) {
+  return RoundDiv(static_cast<__int128>(y - s.window_org.y) * s.viewport_ext.cy, s.window_ext.cy) + s.viewport_org.y;
+}
+
+DPoint ToLogical(const DcState& s, std::int64_t x, std::int64_t y) {
+  return {RoundDiv(static_cast<__int128>(x - s.viewport_org.x) * s.window_ext.cx, s.viewport_ext.cx) + s.window_org.x,
+          RoundDiv(static_cast<__int128>(y - s.viewport_org.y) * s.window_ext.cy, s.viewport_ext.cy) + s.window_org.y};
+}
+
+double ScaleY(const DcState& s) {
+  return std::abs(static_cast<double>(s.viewport_ext.cy) / static_cast<double>(s.window_ext.cy));
+}
+
+int ClampInt(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+DeviceRect DeviceRectOf(const DcState& s, std::int64_t left, std::int64_t top, std::int64_t right,
+                        std::int64_t bottom) {
+  // Far-away coordinates are clamped to a range well inside int, so that
+  // widths and later sums never overflow; nothing there is ever visible.
+  static constexpr std::int64_t kFar = 1 << 28;
+  auto clamp = [](std::int64_t v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
+  const DPoint a = ToDevice(s, left, top);
+  const DPoint b = ToDevice(s, right, bottom);
+  return {clamp(std::min(a.x, b.x)), clamp(std::min(a.y, b.y)), clamp(std::max(a.x, b.x)), clamp(std::max(a.y, b.y))};
+}
+
+}  // namespace Zav::gdi
+
+using namespace Zav::gdi;
+
+int MulDiv(int a, int b, int c) {
+  if (c == 0) return -1;
+  const std::int64_t r = RoundDiv(static_cast<__int128>(a) * b, c);
+  if (r > std::numeric_limits<int>::max() || r < std::numeric_limits<int>::min()) return -1;
+  return static_cast<int>(r);
+}
+
+int SetMapMode(HDC dc, int mode) {
+  auto d = FindDc(dc);
+  if (!d || (mode != MM_TEXT && mode != MM_ANISOTROPIC)) return 0;
+  const int old = d->state.map_mode;
+  d->state.map_mode = mode;
+  if (mode == MM_TEXT) {
+    d->state.window_ext = {1, 1};
+    d->state.viewport_ext = {1, 1};
+  }
+  return old;
+}
+
+int GetMapMode(HDC dc) {
+  auto d = FindDc(dc);
+  return d ? d->state.map_mode : 0;
+}
+
+namespace {
+
+BOOL SetPoint(HDC dc, POINT DcState::*field, int x, int y, LPPOINT old) {
+  auto d = FindDc(dc);
+  if (!d) return FALSE;
+  if (old) *old = d->state.*field;
+  d->state.*field = {x, y};
+  return TRUE;
+}
+
+BOOL SetExtent(HDC dc, SIZE DcState::*field, int x, int y, LPSIZE old) {
+  auto d = FindDc(dc);
+  if (!d) return FALSE;
+  if (old) *old = d->state.*field;
+  if (d->state.map_mode == MM_TEXT) return TRUE;
+  if (x == 0 || y == 0) return FALSE;
+  d->state.*field = {x, y};
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL SetWindowOrgEx(HDC dc, int x, int y, LPPOINT old) { return SetPoint(dc, &DcState::window_org, x, y, old); }
+BOOL SetViewportOrgEx(HDC dc, int x, int y, LPPOINT old) { return SetPoint(dc, &DcState::viewport_org, x, y, old); }
+BOOL SetWindowExtEx(HDC dc, int x, int y, LPSIZE old) { return SetExtent(dc, &DcState::window_ext, x, y, old); }
+BOOL SetViewportExtEx(HDC dc, int x, int y, LPSIZE old) { return SetExtent(dc, &DcState::viewport_ext, x, y, old); }
+
+BOOL GetWindowOrgEx(HDC dc, LPPOINT p) {
+  auto d = FindDc(dc);
+  if (!d || !p) return FALSE;
+  *p = d->state.window_org;
+  return TRUE;
+}
+BOOL GetViewportOrgEx(HDC dc, LPPOINT p) {
+  auto d = FindDc(dc);
+  if (!d || !p) return FALSE;
+  *p = d->state.viewport_org;
+  return TRUE;
+}
+BOOL GetWindowExtEx(HDC dc, LPSIZE s) {
+  auto d = FindDc(dc);
+  if (!d || !s) return FALSE;
+  *s = d->state.window_ext;
+  return TRUE;
+}
+BOOL GetViewportExtEx(HDC dc, LPSIZE s) {
+  auto d = FindDc(dc);
+  if (!d || !s) return FALSE;
+  *s = d->state.viewport_ext;
+  return TRUE;
+}
+
+BOOL LPtoDP(HDC dc, LPPOINT points, int count) {
+  auto d = FindDc(dc);
+  if (!d || (!points && count > 0) || count < 0) return FALSE;
+  for (int i = 0; i < count; ++i) {
+    const DPoint p = ToDevice(d->state, points[i].x, points[i].y);
+    points[i] = {ClampInt(p.x), ClampInt(p.y)};
+  }
+  return TRUE;
+}
+
+BOOL DPtoLP(HDC dc, LPPOINT points, int count) {
+  auto d = FindDc(dc);
+  if (!d || (!points && count > 0) || count < 0) return FALSE;
+  for (int i = 0; i < count; ++i) {
+    const DPoint p = ToLogical(d->state, points[i].x, points[i].y);
+    points[i] = {ClampInt(p.x), ClampInt(p.y)};
+  }
+  return TRUE;
+}

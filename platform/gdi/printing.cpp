@@ -1,0 +1,278 @@
+// The printer stand-in: printer DCs draw on an A4 page at 300 dpi, and the
+// pages become PNG files or one PDF written with cairo, each under a
+// temporary name first.
+#include "platform/gdi/printing.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "platform/gdi/dc_internal.h"
+#include "platform/win32/code_page.h"
+#include "platform/win32/debug_output.h"
+#include "platform/win32/file_system.h"
+
+extern char** environ;
+
+namespace Zav::gdi {
+
+struct PrintJob {
+  enum class Mode { Png, Pdf, Lp } mode = Mode::Png;
+  std::string png_base;    // pages: png_base + "-<page>.png"
+  std::string pdf_path;    // the finished PDF
+  std::string pdf_temp;    // the PDF while it is written
+  std::string queue;       // lp
+  cairo_surface_t* pdf = nullptr;
+  int page = 0;
+  bool in_page = false;
+
+  ~PrintJob() { Discard(); }
+  void Discard() {
+    if (pdf) {
+      cairo_surface_finish(pdf);
+      cairo_surface_destroy(pdf);
+      pdf = nullptr;
+    }
+    if (!pdf_temp.empty()) std::remove(pdf_temp.c_str());
+    pdf_temp.clear();
+  }
+};
+
+DeviceContext::DeviceContext() : GdiObject(ObjectKind::Dc) {}
+
+DeviceContext::~DeviceContext() {
+  for (auto* p : {&state.pen, &state.brush, &state.font, &state.bitmap, &state.palette}) {
+    if (*p) --(*p)->selected;
+  }
+}
+
+void InitialiseDc(DeviceContext& dc);
+
+}  // namespace Zav::gdi
+
+using namespace Zav::gdi;
+
+namespace {
+
+enum class PrinterTarget { None, TempPng, Png, Pdf, Lp };
+
+struct Choice {
+  PrinterTarget target = PrinterTarget::TempPng;
+  std::string value;
+};
+
+Choice DefaultPrinter() {
+  const char* value = std::getenv("ZAV_DEFAULT_PRINTER");
+  if (!value || !*value) return {PrinterTarget::TempPng, {}};
+  const std::string v(value);
+  auto ends_with = [&](const char* tail) {
+    const std::string t(tail);
+    if (v.size() < t.size()) return false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(v[v.size() - t.size() + i])) != t[i]) return false;
+    }
+    return true;
+  };
+  if (v.rfind("lp:", 0) == 0 && v.size() > 3) return {PrinterTarget::Lp, v.substr(3)};
+  if (ends_with(".png")) return {PrinterTarget::Png, v.substr(0, v.size() - 4)};
+  if (ends_with(".pdf")) return {PrinterTarget::Pdf, v};
+  return {PrinterTarget::None, v};
+}
+
+std::string TempFolder() {
+  char buffer[4096];
+  const DWORD n = GetTempPathA(sizeof buffer, buffer);
+  std::string folder = n > 0 && n < sizeof buffer ? Zav::platform::AnsiToUtf8(std::string(buffer, n)) : "/tmp/";
+  for (char& c : folder) {
+    if (c == '\\') c = '/';
+  }
+  if (folder.empty() || folder.back() != '/') folder.push_back('/');
+  return folder;
+}
+
+std::string SafeName(LPCSTR name) {
+  std::string out = name && *name ? Zav::platform::AnsiToUtf8(name) : std::string("Document");
+  for (char& c : out) {
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == ':') c = '_';
+  }
+  return out;
+}
+
+std::string Stamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+std::string TempName(const std::string& final_path) {
+  return final_path + ".tmp-" + std::to_string(::getpid());
+}
+
+// Whether a file can be created next to `path` (the probe is removed again).
+bool Writable(const std::string& path) {
+  const std::string probe = TempName(path);
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+cairo_surface_t* PageSurface(BitmapObject& page) {
+  Surface& s = page.surface;
+  return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(s.row(0)), CAIRO_FORMAT_RGB24, s.width(),
+                                             s.height(), static_cast<int>(s.stride() * 4));
+}
+
+std::shared_ptr<DeviceContext> PrinterDc(HDC dc) {
+  auto d = FindDc(dc);
+  if (!d || d->dc_kind != DcKind::Printer) return nullptr;
+  return d;
+}
+
+bool RunLp(const std::string& queue, const std::string& file) {
+  std::string destination = "-d" + queue;
+  std::string program = "lp";
+  std::string path = file;
+  char* argv[] = {program.data(), destination.data(), path.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "lp", nullptr, nullptr, argv, environ) != 0) return false;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+namespace Zav::platform {
+
+bool HasDefaultPrinter() { return DefaultPrinter().target != PrinterTarget::None; }
+
+HDC CreateDefaultPrinterDC() {
+  if (!HasDefaultPrinter()) return nullptr;
+  auto dc = std::make_shared<DeviceContext>();
+  dc->dc_kind = DcKind::Printer;
+  dc->width = kPrinterPageWidth;
+  dc->height = kPrinterPageHeight;
+  dc->page = std::make_shared<BitmapObject>();
+  dc->page->surface = Surface(kPrinterPageWidth, kPrinterPageHeight, false, kWhitePixel);
+  InitialiseDc(*dc);
+  return static_cast<HDC>(InsertObject(std::move(dc)));
+}
+
+}  // namespace Zav::platform
+
+int StartDocA(HDC dc, const DOCINFOA* info) {
+  auto d = PrinterDc(dc);
+  if (!d || d->job) return SP_ERROR;
+  const Choice choice = DefaultPrinter();
+  auto job = std::make_unique<PrintJob>();
+  switch (choice.target) {
+    case PrinterTarget::None: return SP_ERROR;
+    case PrinterTarget::TempPng:
+      job->mode = PrintJob::Mode::Png;
+      job->png_base = TempFolder() + SafeName(info ? info->lpszDocName : nullptr) + "-" + Stamp();
+      break;
+    case PrinterTarget::Png: job->mode = PrintJob::Mode::Png, job->png_base = choice.value; break;
+    case PrinterTarget::Pdf: job->mode = PrintJob::Mode::Pdf, job->pdf_path = choice.value; break;
+    case PrinterTarget::Lp:
+      job->mode = PrintJob::Mode::Lp;
+      job->queue = choice.value;
+      job->pdf_path = TempFolder() + SafeName(info ? info->lpszDocName : nullptr) + "-" + Stamp() + ".pdf";
+      break;
+  }
+  if (job->mode == PrintJob::Mode::Png) {
+    if (!Writable(job->png_base + "-1.png")) return SP_ERROR;
+  } else {
+    job->pdf_temp = TempName(job->pdf_path);
+    const double points_per_pixel = 72.0 / Zav::platform::kPrinterDpi;
+    job->pdf = cairo_pdf_surface_create(job->pdf_temp.c_str(), Zav::platform::kPrinterPageWidth * points_per_pixel,
+                                        Zav::platform::kPrinterPageHeight * points_per_pixel);
+    if (cairo_surface_status(job->pdf) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(job->pdf);
+      job->pdf = nullptr;
+      std::remove(job->pdf_temp.c_str());
+      job->pdf_temp.clear();
+      return SP_ERROR;
+    }
+  }
+  d->job = std::move(job);
+  return 1;
+}
+
+int StartPage(HDC dc) {
+  auto d = PrinterDc(dc);
+  if (!d || !d->job || d->job->in_page) return SP_ERROR;
+  d->page->surface.Fill(d->page->surface.bounds(), kWhitePixel);
+  d->job->in_page = true;
+  ++d->job->page;
+  return 1;
+}
+
+int EndPage(HDC dc) {
+  auto d = PrinterDc(dc);
+  if (!d || !d->job || !d->job->in_page) return SP_ERROR;
+  PrintJob& job = *d->job;
+  job.in_page = false;
+  cairo_surface_t* image = PageSurface(*d->page);
+  bool ok = cairo_surface_status(image) == CAIRO_STATUS_SUCCESS;
+  if (ok && job.mode == PrintJob::Mode::Png) {
+    const std::string final_path = job.png_base + "-" + std::to_string(job.page) + ".png";
+    const std::string temp = TempName(final_path);
+    ok = cairo_surface_write_to_png(image, temp.c_str()) == CAIRO_STATUS_SUCCESS &&
+         std::rename(temp.c_str(), final_path.c_str()) == 0;
+    if (!ok) std::remove(temp.c_str());
+  } else if (ok) {
+    cairo_t* cr = cairo_create(job.pdf);
+    const double scale = 72.0 / Zav::platform::kPrinterDpi;
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_show_page(cr);
+    ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+  }
+  cairo_surface_destroy(image);
+  return ok ? 1 : SP_ERROR;
+}
+
+int EndDoc(HDC dc) {
+  auto d = PrinterDc(dc);
+  if (!d || !d->job) return SP_ERROR;
+  std::unique_ptr<PrintJob> job = std::move(d->job);
+  if (job->in_page) EndPage(dc);
+  if (job->mode == PrintJob::Mode::Png) return 1;
+  cairo_surface_finish(job->pdf);
+  const bool written = cairo_surface_status(job->pdf) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(job->pdf);
+  job->pdf = nullptr;
+  if (!written || std::rename(job->pdf_temp.c_str(), job->pdf_path.c_str()) != 0) return SP_ERROR;
+  job->pdf_temp.clear();
+  if (job->mode == PrintJob::Mode::Lp && !RunLp(job->queue, job->pdf_path)) {
+    OutputDebugStringA(("GDI: lp could not print " + job->pdf_path + " on queue " + job->queue + "\n").c_str());
+    return SP_ERROR;
+  }
+  return 1;
+}
+
+int AbortDoc(HDC dc) {
+  auto d = PrinterDc(dc);
+  if (!d || !d->job) return SP_ERROR;
+  d->job.reset();
+  return 1;
+}

@@ -1,0 +1,46 @@
+// A memory DC over a bitmap of a chosen size and format for the GDI tests,
+// with pixel helpers, so each case states only what it draws and checks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/gdi/gdi.h"
+
+namespace zav_test {
+
+class MemoryCanvas {
+ public:
+  MemoryCanvas(int width, int height, bool monochrome = false) {
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ = monochrome ? CreateBitmap(width, height, 1, 1, nullptr) : CreateCompatibleBitmap(screen(), width, height);
+    old_ = SelectObject(dc_, bitmap_);
+  }
+  ~MemoryCanvas() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  MemoryCanvas(const MemoryCanvas&) = delete;
+  MemoryCanvas& operator=(const MemoryCanvas&) = delete;
+
+  HDC dc() const { return dc_; }
+  HBITMAP bitmap() const { return bitmap_; }
+  COLORREF at(int x, int y) const { return GetPixel(dc_, x, y); }
+  void Fill(COLORREF c) {
+    RECT all{0, 0, 32767, 32767};
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(dc_, &all, b);
+    DeleteObject(b);
+  }
+
+ private:
+  static HDC screen() {
+    static HDC dc = GetDC(nullptr);
+    return dc;
+  }
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+}  // namespace zav_test

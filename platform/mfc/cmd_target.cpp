@@ -1,7 +1,10 @@
 // Message-map lookup and command dispatch of CCmdTarget, and CCmdUI on menus.
 #include "platform/mfc/cmd_target.h"
 
+#include <array>
 #include <atomic>
+
+#include "platform/gdi/bitmaps.h"
 
 #include "platform/mfc/menu.h"
 
@@ -116,9 +119,28 @@ namespace Zav::platform {
 namespace {
 
 std::atomic<RadioMarkSource> g_radio_source{nullptr};
-// Stands for the radio mark where no drawing layer gives one: a value no
-// handle table hands out.
-HBITMAP const kRadioMarkPlaceholder = reinterpret_cast<HBITMAP>(std::uintptr_t{0x7ADD07});
+
+constexpr int kMarkSide = 13;  // the menu check-mark box
+constexpr int kDotRadius = 3;
+
+// The built-in radio mark: a black dot, white around it (made once, kept for
+// the life of the process like the system's own check bitmaps).
+HBITMAP BuiltinRadioMark() {
+  static const HBITMAP mark = [] {
+    std::array<DWORD, kMarkSide * kMarkSide> pixels{};
+    constexpr int kCentre = kMarkSide / 2;
+    for (int y = 0; y < kMarkSide; ++y) {
+      for (int x = 0; x < kMarkSide; ++x) {
+        const int dx = x - kCentre;
+        const int dy = y - kCentre;
+        const bool dot = dx * dx + dy * dy <= kDotRadius * kDotRadius;
+        pixels[static_cast<std::size_t>(y * kMarkSide + x)] = dot ? 0x00000000u : 0x00FFFFFFu;
+      }
+    }
+    return CreateBitmap(kMarkSide, kMarkSide, 1, 32, pixels.data());
+  }();
+  return mark;
+}
 
 }  // namespace
 
@@ -126,7 +148,7 @@ void SetRadioMarkSource(RadioMarkSource source) { g_radio_source.store(source); 
 
 HBITMAP RadioMarkBitmap() {
   const RadioMarkSource source = g_radio_source.load();
-  return source != nullptr ? source() : kRadioMarkPlaceholder;
+  return source != nullptr ? source() : BuiltinRadioMark();
 }
 
 void UpdatePopupCommandState(CCmdTarget* target, CMenu* popup, BOOL auto_enable) {

@@ -127,10 +127,9 @@ class CCmdUI {
 
 namespace Zav::platform {
 
-// The checked-state bitmap SetRadio gives a menu item. The drawing layer
-// installs a source of the radio mark; without one a placeholder handle that
-// no drawing call accepts stands for it, so the headless menu model still
-// records that the item carries a radio mark.
+// The checked-state bitmap SetRadio gives a menu item: a 13 x 13 black dot
+// made once through the GDI, unless another source is installed (the owner
+// of themed menus may give its own).
 using RadioMarkSource = HBITMAP (*)();
 void SetRadioMarkSource(RadioMarkSource source);
 HBITMAP RadioMarkBitmap();
@@ -256,3 +255,29 @@ void UpdatePopupCommandState(CCmdTarget* target, CMenu* popup, BOOL auto_enable)
   ZAV_WM(WM_DRAWITEM, self->OnDrawItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)))
 #define ON_WM_CAPTURECHANGED() \
   ZAV_WM(WM_CAPTURECHANGED, self->OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(lParam))))
+
+// Messages whose handlers take a point (signed 16-bit client or screen
+// coordinates) or a drawing context; the classes come with wnd.h.
+#define ZAV_LPARAM_POINT CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))
+#define ZAV_MOUSE(message, member) ZAV_WM(message, self->member(static_cast<UINT>(wParam), ZAV_LPARAM_POINT))
+#define ON_WM_MOUSEMOVE() ZAV_MOUSE(WM_MOUSEMOVE, OnMouseMove)
+#define ON_WM_LBUTTONDOWN() ZAV_MOUSE(WM_LBUTTONDOWN, OnLButtonDown)
+#define ON_WM_LBUTTONUP() ZAV_MOUSE(WM_LBUTTONUP, OnLButtonUp)
+#define ON_WM_LBUTTONDBLCLK() ZAV_MOUSE(WM_LBUTTONDBLCLK, OnLButtonDblClk)
+#define ON_WM_RBUTTONDOWN() ZAV_MOUSE(WM_RBUTTONDOWN, OnRButtonDown)
+#define ON_WM_RBUTTONUP() ZAV_MOUSE(WM_RBUTTONUP, OnRButtonUp)
+#define ON_WM_RBUTTONDBLCLK() ZAV_MOUSE(WM_RBUTTONDBLCLK, OnRButtonDblClk)
+#define ON_WM_MBUTTONDOWN() ZAV_MOUSE(WM_MBUTTONDOWN, OnMButtonDown)
+#define ON_WM_MBUTTONUP() ZAV_MOUSE(WM_MBUTTONUP, OnMButtonUp)
+#define ON_WM_NCLBUTTONDOWN() ZAV_MOUSE(WM_NCLBUTTONDOWN, OnNcLButtonDown)
+#define ON_WM_MOUSEWHEEL()                                                                            \
+  ZAV_WM(WM_MOUSEWHEEL, zav_result = self->OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), \
+                                                        ZAV_LPARAM_POINT))
+#define ON_WM_CONTEXTMENU() \
+  ZAV_WM(WM_CONTEXTMENU, self->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), ZAV_LPARAM_POINT))
+#define ON_WM_NCHITTEST() ZAV_WM(WM_NCHITTEST, zav_result = self->OnNcHitTest(ZAV_LPARAM_POINT))
+#define ON_WM_SETCURSOR()                                                                            \
+  ZAV_WM(WM_SETCURSOR, zav_result = self->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), \
+                                                      LOWORD(lParam), HIWORD(lParam)))
+#define ON_WM_ERASEBKGND() \
+  ZAV_WM(WM_ERASEBKGND, zav_result = self->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam))))

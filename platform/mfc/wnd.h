@@ -8,9 +8,11 @@
 #pragma once
 
 #include "platform/mfc/cmd_target.h"
+#include "platform/mfc/dc.h"
 #include "platform/mfc/message_queue.h"
 #include "platform/mfc/window_messages.h"
 #include "platform/mfc/window_tree.h"
+#include "platform/mfc/point_size_rect.h"
 
 class CMenu;
 
@@ -116,6 +118,27 @@ class CWnd : public CCmdTarget {
   afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure);
   afx_msg void OnDrawItem(int id, LPDRAWITEMSTRUCT draw);
   afx_msg void OnCaptureChanged(CWnd* window);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonUp(UINT flags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);
+  afx_msg void OnRButtonUp(UINT flags, CPoint point);
+  afx_msg void OnRButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnMButtonDown(UINT flags, CPoint point);
+  afx_msg void OnMButtonUp(UINT flags, CPoint point);
+  afx_msg void OnNcLButtonDown(UINT hit_test, CPoint point);
+  afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+  afx_msg void OnContextMenu(CWnd* window, CPoint point);
+  afx_msg LRESULT OnNcHitTest(CPoint point);
+  afx_msg BOOL OnSetCursor(CWnd* window, UINT hit_test, UINT message);
+  afx_msg BOOL OnEraseBkgnd(CDC* dc);
+
+  // A DC for drawing on the window; headless only the desktop window has one
+  // (the screen DC, drawing goes nowhere): null for other windows until the
+  // window backend gives them DCs. ReleaseDC frees what GetDC gave.
+  CDC* GetDC();
+  int ReleaseDC(CDC* dc);
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -13,6 +13,9 @@
 #include "platform/mfc/message_queue.h"
 #include "platform/mfc/wnd.h"
 #include "platform/win32/keyboard_state.h"
+#include "platform/gdi/bitmaps.h"
+#include "platform/gdi/device_context.h"
+#include "platform/gdi/objects.h"
 #include "platform/win32/registered_messages.h"
 #include "tests/platform/mfc/resources/test_resource_ids.h"
 
@@ -366,4 +369,59 @@ TEST(FromHandle, MainWindowIsNullHeadlessAndSharedByThreads) {
   worker.join();
   EXPECT_EQ(&main, seen);
   Zav::platform::SetMainWindow(nullptr);
+}
+
+namespace {
+
+class MouseWindow : public CWnd {
+ public:
+  std::vector<CPoint> points;
+  HDC erased = nullptr;
+  afx_msg void OnLButtonDown(UINT, CPoint point) { points.push_back(point); }
+  afx_msg BOOL OnEraseBkgnd(CDC* dc) {
+    erased = dc->GetSafeHdc();
+    return TRUE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(MouseWindow, CWnd)
+ON_WM_LBUTTONDOWN()
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST(MessageMap, MouseCoordinatesAreSigned16BitAndDcsAreWrapped) {
+  HeadlessHandle h;
+  MouseWindow window;
+  ASSERT_TRUE(window.SubclassWindow(h.handle));
+  ::SendMessage(h.handle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-5, 0x8000));
+  ::SendMessage(h.handle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1919, 1079));
+  ASSERT_EQ(2u, window.points.size());
+  EXPECT_EQ(-5, window.points[0].x);
+  EXPECT_EQ(-32768, window.points[0].y);
+  EXPECT_EQ(1919, window.points[1].x);
+  HDC memory = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(1, ::SendMessage(h.handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0));
+  EXPECT_EQ(memory, window.erased);
+  DeleteDC(memory);
+  EXPECT_EQ(nullptr, window.GetDC()) << "headless windows have no DC of their own";
+}
+
+TEST(FromHandle, TheDesktopWindowHasTheScreenDc) {
+  CWnd* desktop = CWnd::GetDesktopWindow();
+  CDC* screen = desktop->GetDC();
+  ASSERT_NE(nullptr, screen);
+  EXPECT_GT(screen->GetDeviceCaps(HORZRES), 0);
+  EXPECT_EQ(32, screen->GetDeviceCaps(BITSPIXEL));
+  EXPECT_EQ(1, desktop->ReleaseDC(screen));
+  Zav::platform::DeleteTempMaps();
+  CDC::DeleteTempMap();
+}
+
+TEST(CommandRouting, TheRadioMarkIsARealBitmap) {
+  BITMAP info{};
+  ASSERT_NE(0, GetObject(Zav::platform::RadioMarkBitmap(), sizeof info, &info));
+  EXPECT_EQ(13, info.bmWidth);
+  EXPECT_EQ(Zav::platform::RadioMarkBitmap(), Zav::platform::RadioMarkBitmap()) << "made once";
 }

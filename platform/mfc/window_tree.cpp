@@ -67,6 +67,17 @@ void set_window_relation(HWND window, HWND parent, int id) {
   tree.relations[window] = {parent, id};
 }
 
+std::vector<HWND> children_of(HWND parent) {
+  Tree& tree = TheTree();
+  std::lock_guard lock(tree.mutex);
+  std::vector<HWND> children;
+  if (parent == nullptr) return children;
+  for (const auto& [window, relation] : tree.relations) {
+    if (relation.parent == parent) children.push_back(window);
+  }
+  return children;
+}
+
 void forget_window_relation(HWND window) {
   Tree& tree = TheTree();
   std::lock_guard lock(tree.mutex);

@@ -4,6 +4,8 @@
 // real ones the same way.
 #pragma once
 
+#include <vector>
+
 #include "platform/mfc/window_messages.h"
 #include "platform/win32/types.h"
 
@@ -24,5 +26,7 @@ namespace Zav::platform {
 void set_window_relation(HWND window, HWND parent, int id);
 // Forgets `window` (when it is destroyed).
 void forget_window_relation(HWND window);
+// The windows whose parent is `parent`, in the order they were recorded.
+std::vector<HWND> children_of(HWND parent);
 
 }  // namespace Zav::platform

@@ -108,16 +108,90 @@ void CWnd::PreSubclassWindow() {}
 
 BOOL CWnd::DestroyWindow() {
   if (m_hWnd == nullptr || !::IsWindow(m_hWnd)) return FALSE;
-  ::SendMessage(m_hWnd, WM_DESTROY, 0, 0);
-  ::SendMessage(m_hWnd, WM_NCDESTROY, 0, 0);
   const HWND window = m_hWnd;
+  ::SendMessage(window, WM_DESTROY, 0, 0);
+  ::SendMessage(window, WM_NCDESTROY, 0, 0);
+  if (auto* system = Zav::platform::GetWindowSystem()) system->Destroy(window);
   super_ = nullptr;
   subclassed_ = false;
   Detach();
   Zav::platform::register_window_handler(window, nullptr);
   Zav::platform::forget_window_relation(window);
+  Zav::platform::ForgetKeptState(window);
   PostNcDestroy();
   return TRUE;
+}
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT& /*create*/) { return TRUE; }
+
+BOOL CWnd::CreateEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menu_or_id, LPVOID param) {
+  auto* system = Zav::platform::GetWindowSystem();
+  if (system == nullptr) {
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return FALSE;
+  }
+  CREATESTRUCT create{param, nullptr, menu_or_id, parent, height, width, y, x, static_cast<LONG>(style),
+                      window_name, class_name, ex_style};
+  if (!PreCreateWindow(create)) return FALSE;
+  return system->Create(this, create) != nullptr;
+}
+
+BOOL CWnd::Create(LPCSTR class_name, LPCSTR window_name, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                  LPVOID param) {
+  return CreateEx(0, class_name, window_name, style | WS_CHILD, rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top, parent != nullptr ? parent->m_hWnd : nullptr,
+                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), param);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* insert_after, int x, int y, int cx, int cy, UINT flags) {
+  HWND after = nullptr;
+  if (insert_after == &wndTop) after = HWND_TOP;
+  else if (insert_after == &wndBottom) after = HWND_BOTTOM;
+  else if (insert_after == &wndTopMost) after = HWND_TOPMOST;
+  else if (insert_after == &wndNoTopMost) after = HWND_NOTOPMOST;
+  else if (insert_after != nullptr) after = insert_after->m_hWnd;
+  return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, flags);
+}
+
+void CWnd::GetWindowText(CString& text) const {
+  char buffer[1024] = {};
+  ::GetWindowTextA(m_hWnd, buffer, sizeof buffer);
+  text = buffer;
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
+  const DWORD style = GetStyle();
+  const DWORD changed = (style & ~remove) | add;
+  if (changed == style) return FALSE;
+  ::SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(changed));
+  if (flags != 0) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, flags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
+  return TRUE;
+}
+
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
+  const DWORD style = GetExStyle();
+  const DWORD changed = (style & ~remove) | add;
+  if (changed == style) return FALSE;
+  ::SetWindowLongA(m_hWnd, GWL_EXSTYLE, static_cast<LONG>(changed));
+  if (flags != 0) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, flags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
+  return TRUE;
+}
+
+BOOL CWnd::SetMenu(CMenu* menu) { return ::SetMenu(m_hWnd, menu != nullptr ? menu->m_hMenu : nullptr); }
+CMenu* CWnd::GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
+
+CDC* CWnd::BeginPaint(LPPAINTSTRUCT paint) { return CDC::FromHandle(::BeginPaint(m_hWnd, paint)); }
+
+CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wparam, LPARAM lparam, BOOL deep) {
+  for (const HWND child : Zav::platform::children_of(m_hWnd)) {
+    ::SendMessage(child, message, wparam, lparam);
+    if (deep) {
+      if (CWnd* object = FromHandlePermanent(child)) object->SendMessageToDescendants(message, wparam, lparam, TRUE);
+    }
+  }
 }
 
 void CWnd::PostNcDestroy() {}
@@ -277,11 +351,56 @@ BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default());
 BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
 
 CDC* CWnd::GetDC() {
-  if (m_hWnd == nullptr || m_hWnd != ::GetDesktopWindow()) return nullptr;
-  return CDC::FromHandle(::GetDC(nullptr));
+  if (m_hWnd == nullptr) return nullptr;
+  if (m_hWnd == ::GetDesktopWindow()) return CDC::FromHandle(::GetDC(nullptr));
+  auto* system = Zav::platform::GetWindowSystem();
+  if (system == nullptr || !::IsWindow(m_hWnd)) return nullptr;
+  return CDC::FromHandle(system->GetDC(m_hWnd, false));
 }
 
 int CWnd::ReleaseDC(CDC* dc) {
   if (dc == nullptr) return 0;
-  return ::ReleaseDC(nullptr, dc->m_hDC);
+  if (m_hWnd == ::GetDesktopWindow()) return ::ReleaseDC(nullptr, dc->m_hDC);
+  auto* system = Zav::platform::GetWindowSystem();
+  return system != nullptr ? system->ReleaseDC(m_hWnd, dc->m_hDC) : 0;
+}
+
+const CWnd CWnd::wndTop;
+const CWnd CWnd::wndBottom;
+const CWnd CWnd::wndTopMost;
+const CWnd CWnd::wndNoTopMost;
+
+CPaintDC::CPaintDC(CWnd* window) : m_hWnd(window->m_hWnd) {
+  const HDC dc = ::BeginPaint(m_hWnd, &m_ps);
+  if (dc != nullptr) Attach(dc);
+}
+
+CPaintDC::~CPaintDC() {
+  if (m_hDC != nullptr) {
+    Detach();
+    ::EndPaint(m_hWnd, &m_ps);
+  }
+}
+
+CClientDC::CClientDC(CWnd* window) : m_hWnd(window->m_hWnd) {
+  auto* system = Zav::platform::GetWindowSystem();
+  const HDC dc = system != nullptr && ::IsWindow(m_hWnd) ? system->GetDC(m_hWnd, false) : nullptr;
+  if (dc != nullptr) Attach(dc);
+}
+
+CClientDC::~CClientDC() {
+  if (m_hDC == nullptr) return;
+  const HDC dc = Detach();
+  if (auto* system = Zav::platform::GetWindowSystem()) system->ReleaseDC(m_hWnd, dc);
+}
+
+CWindowDC::CWindowDC(CWnd* window) : m_hWnd(window->m_hWnd) {
+  const HDC dc = ::GetWindowDC(m_hWnd);
+  if (dc != nullptr) Attach(dc);
+}
+
+CWindowDC::~CWindowDC() {
+  if (m_hDC == nullptr) return;
+  const HDC dc = Detach();
+  if (auto* system = Zav::platform::GetWindowSystem()) system->ReleaseDC(m_hWnd, dc);
 }

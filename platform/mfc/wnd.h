@@ -11,6 +11,7 @@
 #include "platform/mfc/dc.h"
 #include "platform/mfc/message_queue.h"
 #include "platform/mfc/window_messages.h"
+#include "platform/mfc/window_system.h"
 #include "platform/mfc/window_tree.h"
 #include "platform/mfc/point_size_rect.h"
 
@@ -26,6 +27,12 @@ class CWnd : public CCmdTarget {
   CWnd& operator=(const CWnd&) = delete;
 
   HWND m_hWnd = nullptr;
+
+  // The place markers of SetWindowPos.
+  static const CWnd wndTop;
+  static const CWnd wndBottom;
+  static const CWnd wndTopMost;
+  static const CWnd wndNoTopMost;
 
   operator HWND() const { return m_hWnd; }
   HWND GetSafeHwnd() const { return m_hWnd; }
@@ -49,9 +56,58 @@ class CWnd : public CCmdTarget {
   HWND UnsubclassWindow();
   virtual void PreSubclassWindow();
 
-  // Headless destruction: WM_DESTROY and WM_NCDESTROY, then the handle is
-  // gone (posts to it fail) and PostNcDestroy runs.
+  // Creates the window through the installed window system (FALSE
+  // headless): PreCreateWindow may change the record first; WM_CREATE
+  // answering -1 stops the creation. The window is subclassed by this object.
+  virtual BOOL CreateEx(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y, int width,
+                        int height, HWND parent, HMENU menu_or_id, LPVOID param = nullptr);
+  virtual BOOL Create(LPCSTR class_name, LPCSTR window_name, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                      LPVOID param = nullptr);
+  virtual BOOL PreCreateWindow(CREATESTRUCT& create);
+
+  // WM_DESTROY and WM_NCDESTROY, then the native window (if any) goes, the
+  // handle is gone (posts to it fail) and PostNcDestroy runs.
   virtual BOOL DestroyWindow();
+
+  BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
+  BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+  BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
+  BOOL IsZoomed() const { return ::IsZoomed(m_hWnd); }
+  BOOL SetWindowPos(const CWnd* insert_after, int x, int y, int cx, int cy, UINT flags);
+  void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE) {
+    ::MoveWindow(m_hWnd, x, y, width, height, repaint);
+  }
+  void MoveWindow(LPCRECT rect, BOOL repaint = TRUE) {
+    MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, repaint);
+  }
+  void GetClientRect(LPRECT rect) const { ::GetClientRect(m_hWnd, rect); }
+  void GetWindowRect(LPRECT rect) const { ::GetWindowRect(m_hWnd, rect); }
+  void Invalidate(BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, nullptr, erase); }
+  void InvalidateRect(LPCRECT rect, BOOL erase = TRUE) { ::InvalidateRect(m_hWnd, rect, erase); }
+  void UpdateWindow() { ::UpdateWindow(m_hWnd); }
+  void SetWindowText(LPCSTR text) { ::SetWindowTextA(m_hWnd, text); }
+  void GetWindowText(CString& text) const;
+  CWnd* SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
+  static CWnd* GetFocus() { return FromHandle(::GetFocus()); }
+  CWnd* SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
+  DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE)); }
+  DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_EXSTYLE)); }
+  BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+  BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+  BOOL SetMenu(CMenu* menu);
+  CMenu* GetMenu() const;
+  void DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
+  CDC* BeginPaint(LPPAINTSTRUCT paint);
+  void EndPaint(LPPAINTSTRUCT paint) { ::EndPaint(m_hWnd, paint); }
+  CDC* GetWindowDC();
+  BOOL SetLayeredWindowAttributes(COLORREF key, BYTE alpha, DWORD flags) {
+    return ::SetLayeredWindowAttributes(m_hWnd, key, alpha, flags);
+  }
+  BOOL GetLayeredWindowAttributes(COLORREF* key, BYTE* alpha, DWORD* flags) const {
+    return ::GetLayeredWindowAttributes(m_hWnd, key, alpha, flags);
+  }
+  // Sends the message to every descendant (with `deep`, children's children too).
+  void SendMessageToDescendants(UINT message, WPARAM wparam = 0, LPARAM lparam = 0, BOOL deep = TRUE);
   virtual void PostNcDestroy();
 
   // Dispatch: the map first, then DefWindowProc.
@@ -134,9 +190,9 @@ class CWnd : public CCmdTarget {
   afx_msg BOOL OnSetCursor(CWnd* window, UINT hit_test, UINT message);
   afx_msg BOOL OnEraseBkgnd(CDC* dc);
 
-  // A DC for drawing on the window; headless only the desktop window has one
-  // (the screen DC, drawing goes nowhere): null for other windows until the
-  // window backend gives them DCs. ReleaseDC frees what GetDC gave.
+  // A DC for drawing on the window's client area (from the window system);
+  // headless only the desktop window has one (the screen DC, drawing goes
+  // nowhere). ReleaseDC frees what GetDC or GetWindowDC gave.
   CDC* GetDC();
   int ReleaseDC(CDC* dc);
 
@@ -160,3 +216,32 @@ namespace Zav::platform {
 void SetMainWindow(CWnd* window);
 
 }  // namespace Zav::platform
+
+// DCs for a window's paint handler, its client area and its whole window.
+class CPaintDC : public CDC {
+ public:
+  explicit CPaintDC(CWnd* window);
+  ~CPaintDC() override;
+  PAINTSTRUCT m_ps{};
+
+ protected:
+  HWND m_hWnd;
+};
+
+class CClientDC : public CDC {
+ public:
+  explicit CClientDC(CWnd* window);
+  ~CClientDC() override;
+
+ protected:
+  HWND m_hWnd;
+};
+
+class CWindowDC : public CDC {
+ public:
+  explicit CWindowDC(CWnd* window);
+  ~CWindowDC() override;
+
+ protected:
+  HWND m_hWnd;
+};

@@ -1,0 +1,72 @@
+// Window state kept for every window, with or without a window system: the
+// top-most rule of SetWindowPos, layered attributes that need their style,
+// visibility and text of headless windows, and creation refused headless.
+#include <gtest/gtest.h>
+
+#include "platform/mfc/window_system.h"
+#include "platform/mfc/wnd.h"
+
+namespace {
+
+struct Headless {
+  HWND handle = Zav::platform::new_headless_window_handle();
+  Headless() {
+    Zav::platform::register_window_handler(handle, [](UINT, WPARAM, LPARAM) { return LRESULT{0}; });
+  }
+  ~Headless() { DestroyWindow(handle); }
+};
+
+}  // namespace
+
+TEST(WindowState, TopMostFollowsTheInsertAfterHandle) {
+  Headless w;
+  ASSERT_TRUE(SetWindowPos(w.handle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_TRUE(GetWindowLongA(w.handle, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  ASSERT_TRUE(SetWindowPos(w.handle, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_FALSE(GetWindowLongA(w.handle, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  SetWindowPos(w.handle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetWindowPos(w.handle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_TRUE(GetWindowLongA(w.handle, GWL_EXSTYLE) & WS_EX_TOPMOST) << "SWP_NOZORDER leaves it";
+  SetWindowPos(w.handle, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_FALSE(GetWindowLongA(w.handle, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+TEST(WindowState, LayeredAttributesNeedTheStyleAndAreKept) {
+  Headless w;
+  EXPECT_FALSE(SetLayeredWindowAttributes(w.handle, 0, 128, LWA_ALPHA));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  SetWindowLongA(w.handle, GWL_EXSTYLE, static_cast<LONG>(WS_EX_LAYERED));
+  ASSERT_TRUE(SetLayeredWindowAttributes(w.handle, RGB(255, 0, 255), 128, LWA_ALPHA | LWA_COLORKEY));
+  COLORREF key = 0;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(w.handle, &key, &alpha, &flags));
+  EXPECT_EQ(RGB(255, 0, 255), key);
+  EXPECT_EQ(128, alpha);
+  EXPECT_EQ(LWA_ALPHA | LWA_COLORKEY, flags);
+  SetWindowLongA(w.handle, GWL_EXSTYLE, 0);
+  EXPECT_FALSE(GetLayeredWindowAttributes(w.handle, &key, &alpha, &flags)) << "clearing the style ends it";
+}
+
+TEST(WindowState, HeadlessWindowsKeepVisibilityAndText) {
+  Headless w;
+  EXPECT_FALSE(IsWindowVisible(w.handle));
+  EXPECT_FALSE(ShowWindow(w.handle, SW_SHOWNORMAL));
+  EXPECT_TRUE(IsWindowVisible(w.handle));
+  EXPECT_TRUE(ShowWindow(w.handle, SW_HIDE));
+  ASSERT_TRUE(SetWindowTextA(w.handle, "Survey"));
+  char text[16] = {};
+  EXPECT_EQ(6, GetWindowTextA(w.handle, text, sizeof text));
+  EXPECT_STREQ("Survey", text);
+  RECT rect{};
+  EXPECT_FALSE(GetClientRect(w.handle, &rect)) << "no window system, no geometry";
+  CWnd window;
+  EXPECT_FALSE(window.CreateEx(0, "AfxWnd", "x", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED), GetLastError());
+  const HWND stale = w.handle;
+  DestroyWindow(stale);
+  EXPECT_FALSE(ShowWindow(stale, SW_SHOW));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE), GetLastError());
+  w.handle = Zav::platform::new_headless_window_handle();
+  Zav::platform::register_window_handler(w.handle, [](UINT, WPARAM, LPARAM) { return LRESULT{0}; });
+}

@@ -5,6 +5,7 @@
 
 #include "platform/mfc/string_table.h"
 #include "platform/ui/app.h"
+#include "platform/ui/status_bar.h"
 #include "platform/win32/accelerator_table.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -133,6 +134,10 @@ ON_WM_CLOSE()
 ON_WM_DESTROY()
 ON_WM_SIZE()
 ON_WM_INITMENUPOPUP()
+ON_WM_MENUSELECT()
+ON_COMMAND_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnBarCheck)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
 END_MESSAGE_MAP()
 
 CFrameWnd::~CFrameWnd() {
@@ -181,11 +186,65 @@ CDocument* CFrameWnd::GetActiveDocument() {
 }
 
 void CFrameWnd::RecalcLayout(BOOL /*notify*/) {
-  CWnd* view = GetDlgItem(AFX_IDW_PANE_FIRST);
-  if (view == nullptr) return;
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  view->MoveWindow(&client);
+  // Bars take their edge; the view fills the rest.
+  for (const UINT id : {static_cast<UINT>(AFX_IDW_STATUS_BAR), static_cast<UINT>(AFX_IDW_TOOLBAR)}) {
+    CControlBar* bar = GetControlBar(id);
+    if (bar == nullptr || !(bar->GetStyle() & WS_VISIBLE)) continue;
+    const int height = bar->BarHeight();
+    if (bar->m_dwStyle & CBRS_TOP) {
+      bar->MoveWindow(client.left, client.top, client.right - client.left, height);
+      client.top += height;
+    } else {
+      bar->MoveWindow(client.left, client.bottom - height, client.right - client.left, height);
+      client.bottom -= height;
+    }
+  }
+  CWnd* view = GetDlgItem(AFX_IDW_PANE_FIRST);
+  if (view != nullptr) view->MoveWindow(&client);
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT id) const {
+  return dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, static_cast<int>(id))));
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL /*delay*/) {
+  if (bar == nullptr) return;
+  bar->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+  RecalcLayout();
+}
+
+void CFrameWnd::SetMessageText(LPCSTR text) {
+  auto* bar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR));
+  if (bar == nullptr) return;
+  const int pane = bar->CommandToIndex(ID_SEPARATOR);
+  if (pane >= 0) bar->SetPaneText(pane, text);
+}
+
+void CFrameWnd::OnMenuSelect(UINT item, UINT flags, HMENU) {
+  if (flags & MF_POPUP) return;
+  CString prompt;
+  if (const LPCSTR text = AfxFindString(item)) {
+    prompt = text;
+    const int newline = prompt.Find('\n');
+    if (newline >= 0) prompt = prompt.Left(newline);
+  }
+  SetMessageText(prompt);
+}
+
+void CFrameWnd::OnBarCheck(UINT id) {
+  CControlBar* bar = GetControlBar(id);
+  if (bar != nullptr) ShowControlBar(bar, (bar->GetStyle() & WS_VISIBLE) == 0, FALSE);
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* state) {
+  CControlBar* bar = GetControlBar(state->m_nID);
+  if (bar == nullptr) {
+    state->ContinueRouting();
+    return;
+  }
+  state->SetCheck((bar->GetStyle() & WS_VISIBLE) != 0);
 }
 
 void CFrameWnd::InitialUpdateFrame(CDocument* document, BOOL /*make_visible*/) {

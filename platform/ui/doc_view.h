@@ -11,6 +11,7 @@
 #include "platform/mfc/position.h"
 #include "platform/mfc/wnd.h"
 
+class CControlBar;
 class CDocument;
 class CView;
 class CFrameWnd;
@@ -121,6 +122,11 @@ class CFrameWnd : public CWnd {
   virtual void RecalcLayout(BOOL notify = TRUE);
   virtual void InitialUpdateFrame(CDocument* document, BOOL make_visible);
   virtual void OnUpdateFrameTitle(BOOL add_to_title);
+  // The bar child with control id `id` (AFX_IDW_STATUS_BAR, ...), or null.
+  CControlBar* GetControlBar(UINT id) const;
+  void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
+  // Shows `text` in the status bar's ID_SEPARATOR pane.
+  void SetMessageText(LPCSTR text);
   BOOL PreTranslateMessage(MSG* message) override;
   BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
   void PostNcDestroy() override;
@@ -130,6 +136,9 @@ class CFrameWnd : public CWnd {
   afx_msg void OnDestroy();
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg void OnInitMenuPopup(CMenu* popup, UINT index, BOOL system_menu);
+  afx_msg void OnMenuSelect(UINT item, UINT flags, HMENU menu);
+  afx_msg void OnBarCheck(UINT id);
+  afx_msg void OnUpdateControlBarMenu(CCmdUI* state);
 
  protected:
   CView* m_pViewActive = nullptr;

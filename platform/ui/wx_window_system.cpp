@@ -36,6 +36,7 @@ struct Native {
   bool erase = false;
   int saved_dc = 0;
   bool iconic = false;
+  bool in_paint = false;  // inside the toolkit's paint event
   std::unique_ptr<NativeMenuBridge> bridge;
 };
 
@@ -320,9 +321,13 @@ void WxWindowSystem::OnPaint(HWND handle) {
     Union(exposed, RECT{r.x, r.y, r.x + r.width, r.y + r.height});
   }
   Union(native->invalid, exposed);  // exposure invalidates
-  if (!IsEmptyRect(native->invalid)) ::SendMessage(handle, WM_PAINT, 0, 0);
-  native = Find(handle);  // the handler may have destroyed the window
-  if (native == nullptr) return;
+  if (!IsEmptyRect(native->invalid)) {
+    native->in_paint = true;
+    ::SendMessage(handle, WM_PAINT, 0, 0);
+    native = Find(handle);  // the handler may have destroyed the window
+    if (native == nullptr) return;
+    native->in_paint = false;
+  }
   wxGraphicsContext* gc = dc.GetGraphicsContext();
   auto* cr = gc != nullptr ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
   if (cr == nullptr || IsEmptyRect(exposed)) return;
@@ -345,8 +350,7 @@ void WxWindowSystem::Destroy(HWND window) {
   SelectObject(native->image_dc, native->old_bitmap);
   DeleteObject(native->image);
   DeleteDC(native->image_dc);
-  if (native->frame != nullptr) native->frame->SetMenuBar(nullptr);
-  native->window->Destroy();
+  native->window->Destroy();  // a frame deletes its menu bar with it
   natives_.erase(window);
 }
 
@@ -480,8 +484,9 @@ BOOL WxWindowSystem::SetMenu(HWND window, HMENU menu) {
   Native* native = Find(window);
   if (native == nullptr || native->frame == nullptr) return FALSE;
   if (menu == nullptr) {
-    delete native->frame->GetMenuBar();
+    wxMenuBar* old = native->frame->GetMenuBar();
     native->frame->SetMenuBar(nullptr);
+    delete old;
     return TRUE;
   }
   if (!native->bridge) {
@@ -524,7 +529,9 @@ BOOL WxWindowSystem::EndPaint(HWND window, const PAINTSTRUCT& paint) {
   native->saved_dc = 0;
   // Outside the toolkit's paint event the screen is brought up to date by one.
   const RECT& r = paint.rcPaint;
-  if (!IsEmptyRect(r)) native->window->RefreshRect(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), false);
+  if (!native->in_paint && !IsEmptyRect(r)) {
+    native->window->RefreshRect(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), false);
+  }
   return TRUE;
 }
 

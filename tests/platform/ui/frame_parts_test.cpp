@@ -1,0 +1,218 @@
+// Parts of the main frame under Xvfb: the status bar's panes, the message
+// text of a highlighted command, the status-bar command, help through the
+// viewer hook, a partial repaint, and taking the menu bar away.
+#include <gtest/gtest.h>
+#include <wx/evtloop.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/ui/app.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/wx_window_system.h"
+#include "tests/platform/mfc/resources/test_resource_ids.h"
+#include "tests/platform/ui/wx_session.h"
+
+namespace {
+
+constexpr UINT kBoth = 32810;
+
+class PlainDoc : public CDocument {
+  DECLARE_DYNCREATE(PlainDoc)
+};
+IMPLEMENT_DYNCREATE(PlainDoc, CDocument)
+
+class PlainView : public CView {
+  DECLARE_DYNCREATE(PlainView)
+
+ public:
+  COLORREF colour = RGB(10, 20, 30);
+  void OnDraw(CDC* dc) override {
+    RECT client{};
+    GetClientRect(&client);
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc->m_hDC, &client, brush);
+    DeleteObject(brush);
+  }
+};
+IMPLEMENT_DYNCREATE(PlainView, CView)
+
+class BarFrame : public CFrameWnd {
+  DECLARE_DYNCREATE(BarFrame)
+
+ public:
+  CStatusBar status;
+  afx_msg int OnCreate(LPCREATESTRUCT create) {
+    if (CFrameWnd::OnCreate(create) == -1) return -1;
+    static const UINT kIndicators[] = {2003, 101, 102, ID_SEPARATOR};
+    if (!status.Create(this) || !status.SetIndicators(kIndicators, 4)) return -1;
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(BarFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(BarFrame, CFrameWnd)
+ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+class PlainApp : public CWinApp {
+ public:
+  BOOL InitInstance() override {
+    AddDocTemplate(new CSingleDocTemplate(IDR_TEST_FRAME, RUNTIME_CLASS(PlainDoc), RUNTIME_CLASS(BarFrame),
+                                          RUNTIME_CLASS(PlainView)));
+    CCommandLineInfo info;
+    return ProcessShellCommand(info);
+  }
+};
+
+bool RunUntil(const std::function<bool()>& done, int milliseconds = 3000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end) {
+    Zav::ui::PumpPending();
+    wxEventLoopBase::GetActive()->DispatchTimeout(5);
+    if (done()) return true;
+  }
+  return done();
+}
+
+class FrameParts : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!zav_test::WxStarted()) GTEST_SKIP() << "no X server (run under xvfb-run)";
+    Zav::ui::InstallWxWindowSystem();
+    loop_ = std::make_unique<wxEventLoop>();
+    active_ = std::make_unique<wxEventLoopActivator>(loop_.get());
+    ASSERT_TRUE(app_.InitInstance());
+    frame_ = dynamic_cast<BarFrame*>(app_.m_pMainWnd);
+    ASSERT_NE(nullptr, frame_);
+    RunUntil([] { return false; }, 200);
+  }
+  void TearDown() override {
+    if (frame_ != nullptr) {
+      frame_->SendMessage(WM_CLOSE);
+      app_.Run();
+    }
+    active_.reset();
+    loop_.reset();
+    Zav::platform::SetWindowSystem(nullptr);
+  }
+  PlainApp app_;
+  BarFrame* frame_ = nullptr;
+  std::unique_ptr<wxEventLoop> loop_;
+  std::unique_ptr<wxEventLoopActivator> active_;
+};
+
+int TextWidth(const char* text) {
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size{};
+  GetTextExtentPoint32A(screen, text, static_cast<int>(std::strlen(text)), &size);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  return size.cx;
+}
+
+}  // namespace
+
+TEST_F(FrameParts, StatusBarPanesFollowTheirStrings) {
+  CStatusBar& bar = frame_->status;
+  EXPECT_EQ(1, bar.CommandToIndex(101));
+  EXPECT_EQ(3, bar.CommandToIndex(ID_SEPARATOR));
+  EXPECT_STREQ("CAP", bar.GetPaneText(0));
+  EXPECT_STREQ("Depth 9999.99 m", bar.GetPaneText(1));
+  UINT id = 0;
+  UINT style = 0;
+  int width = 0;
+  bar.GetPaneInfo(1, id, style, width);
+  EXPECT_EQ(101u, id);
+  EXPECT_EQ(TextWidth("Depth 9999.99 m"), width) << "a pane is as wide as its string";
+  bar.GetPaneInfo(3, id, style, width);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN) / 4, width);
+  if (GetSystemMetrics(SM_CXSCREEN) == 1920) {
+    EXPECT_EQ(480, width);
+  }
+  RECT first{};
+  RECT second{};
+  bar.GetItemRect(0, &first);
+  bar.GetItemRect(1, &second);
+  EXPECT_LT(first.right, second.left + 1) << "panes follow each other";
+  ASSERT_TRUE(bar.SetPaneText(2, "13:14:15"));
+  EXPECT_STREQ("13:14:15", bar.GetPaneText(2));
+  const UINT missing[] = {101, 31999};
+  EXPECT_FALSE(bar.SetIndicators(missing, 2)) << "a missing string fails";
+  EXPECT_EQ(4, bar.GetCount()) << "and leaves the panes as they were";
+
+  // A highlighted command's prompt goes to the separator pane.
+  frame_->SendMessage(WM_MENUSELECT, MAKEWPARAM(kBoth, 0), 0);
+  EXPECT_STREQ("Does both", bar.GetPaneText(3));
+
+  // The status-bar command toggles the bar; the view takes the room.
+  RECT view_before{};
+  frame_->GetActiveView()->GetClientRect(&view_before);
+  frame_->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR);
+  EXPECT_FALSE(bar.GetStyle() & WS_VISIBLE);
+  RECT view_after{};
+  frame_->GetActiveView()->GetClientRect(&view_after);
+  EXPECT_EQ(view_before.bottom + bar.BarHeight(), view_after.bottom);
+}
+
+TEST_F(FrameParts, HelpGoesToTheViewerHookOnlyForAnExistingFile) {
+  std::vector<std::tuple<std::string, UINT, DWORD_PTR>> seen;
+  auto previous = Zav::ui::SetHelpViewer([&](const std::string& path, UINT command, DWORD_PTR data) {
+    seen.emplace_back(path, command, data);
+    return true;
+  });
+  const std::string file = "/tmp/zav_help_" + std::to_string(::getpid()) + ".chm";
+  std::fclose(std::fopen(file.c_str(), "w"));
+  std::free(const_cast<char*>(app_.m_pszHelpFilePath));
+  app_.m_pszHelpFilePath = strdup(file.c_str());
+  EXPECT_NE(nullptr, app_.HtmlHelp(5, HH_HELP_CONTEXT));
+  ASSERT_EQ(1u, seen.size());
+  EXPECT_EQ(std::make_tuple(file, static_cast<UINT>(HH_HELP_CONTEXT), DWORD_PTR{5}), seen[0]);
+  std::remove(file.c_str());
+  EXPECT_EQ(nullptr, app_.HtmlHelp(5, HH_HELP_CONTEXT)) << "a missing file starts nothing";
+  EXPECT_EQ(1u, seen.size());
+  Zav::ui::SetHelpViewer(previous);
+}
+
+TEST_F(FrameParts, InvalidatingASubRectangleRepaintsOnlyIt) {
+  auto* view = dynamic_cast<PlainView*>(frame_->GetActiveView());
+  ASSERT_NE(nullptr, view);
+  const HDC image = Zav::ui::ClientImageOf(view->m_hWnd);
+  ASSERT_TRUE(RunUntil([&] { return GetPixel(image, 5, 5) == RGB(10, 20, 30); }));
+  RunUntil([] { return false; }, 300);  // let layout and first paints settle
+  ASSERT_EQ(RGB(10, 20, 30), GetPixel(image, 60, 30));
+  view->colour = RGB(0, 200, 0);
+  RECT part{20, 20, 60, 50};
+  view->InvalidateRect(&part, FALSE);
+  ASSERT_TRUE(RunUntil([&] { return GetPixel(image, 30, 30) == RGB(0, 200, 0); }));
+  EXPECT_EQ(RGB(0, 200, 0), GetPixel(image, 59, 49));
+  EXPECT_EQ(RGB(10, 20, 30), GetPixel(image, 60, 30)) << "outside the rectangle nothing was drawn";
+  EXPECT_EQ(RGB(10, 20, 30), GetPixel(image, 19, 30));
+}
+
+TEST_F(FrameParts, SetMenuNullGrowsTheClientAndKeepsTheWindowRectangle) {
+  frame_->ShowWindow(SW_SHOWNORMAL);
+  RunUntil([] { return false; }, 200);
+  RECT window_before{};
+  RECT client_before{};
+  frame_->GetWindowRect(&window_before);
+  frame_->GetClientRect(&client_before);
+  ASSERT_TRUE(frame_->SetMenu(nullptr));
+  RunUntil([] { return false; }, 300);
+  RECT window_after{};
+  RECT client_after{};
+  frame_->GetWindowRect(&window_after);
+  frame_->GetClientRect(&client_after);
+  EXPECT_EQ(window_before.right - window_before.left, window_after.right - window_after.left);
+  EXPECT_EQ(window_before.bottom - window_before.top, window_after.bottom - window_after.top);
+  EXPECT_GT(client_after.bottom, client_before.bottom) << "the menu bar's height goes to the client";
+}

@@ -261,6 +261,34 @@ HDC GetWindowDC(HWND window) {
   return system->GetDC(window, true);
 }
 
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
+  if (placement == nullptr || placement->length != sizeof(WINDOWPLACEMENT)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!Exists(window)) return FALSE;
+  RECT rect{};
+  if (!GetWindowRect(window, &rect)) return FALSE;
+  placement->flags = 0;
+  placement->showCmd = IsIconic(window) ? SW_SHOWMINIMIZED : (IsZoomed(window) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  placement->ptMinPosition = {-1, -1};
+  placement->ptMaxPosition = {-1, -1};
+  placement->rcNormalPosition = rect;
+  return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
+  if (placement == nullptr || placement->length != sizeof(WINDOWPLACEMENT)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!Exists(window)) return FALSE;
+  const RECT& r = placement->rcNormalPosition;
+  SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(window, static_cast<int>(placement->showCmd));
+  return TRUE;
+}
+
 LONG GetWindowLongA(HWND window, int index) {
   if (!Exists(window)) return 0;
   const Zav::platform::KeptWindowState state = StateOf(window);

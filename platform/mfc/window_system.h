@@ -217,6 +217,10 @@ BOOL DrawMenuBar(HWND window);
 HDC BeginPaint(HWND window, LPPAINTSTRUCT paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC GetWindowDC(HWND window);
+// The show state and normal rectangle; FALSE unless `placement->length` is 44.
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+// Moves the window to the normal rectangle and applies the show command.
+BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 // GWL_STYLE and GWL_EXSTYLE (kept for every window), GWL_ID.
 LONG GetWindowLongA(HWND window, int index);
 LONG SetWindowLongA(HWND window, int index, LONG value);

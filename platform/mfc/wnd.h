@@ -100,6 +100,8 @@ class CWnd : public CCmdTarget {
   CDC* BeginPaint(LPPAINTSTRUCT paint);
   void EndPaint(LPPAINTSTRUCT paint) { ::EndPaint(m_hWnd, paint); }
   CDC* GetWindowDC();
+  BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const { return ::GetWindowPlacement(m_hWnd, placement); }
+  BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement) { return ::SetWindowPlacement(m_hWnd, placement); }
   BOOL SetLayeredWindowAttributes(COLORREF key, BYTE alpha, DWORD flags) {
     return ::SetLayeredWindowAttributes(m_hWnd, key, alpha, flags);
   }

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/mfc/message_queue.h"
+#include "platform/ui/native_popup.h"
 #include "platform/ui/wx_window_system.h"
 #include "platform/win32/file_system.h"
 #include "platform/win32/path_mapping.h"
@@ -221,6 +222,7 @@ int AfxWinMain(int argc, char** argv) {
   char* wx_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
   if (!wxEntryStart(wx_argc, wx_argv)) return 1;
   Zav::ui::InstallWxWindowSystem();
+  Zav::ui::InstallNativePopupChooser();
   int code = 0;
   {
     wxEventLoop loop;

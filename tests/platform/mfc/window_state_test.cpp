@@ -70,3 +70,12 @@ TEST(WindowState, HeadlessWindowsKeepVisibilityAndText) {
   w.handle = Zav::platform::new_headless_window_handle();
   Zav::platform::register_window_handler(w.handle, [](UINT, WPARAM, LPARAM) { return LRESULT{0}; });
 }
+
+TEST(WindowState, PlacementNeedsItsLength) {
+  Headless w;
+  WINDOWPLACEMENT placement{};
+  placement.length = 40;
+  EXPECT_FALSE(GetWindowPlacement(w.handle, &placement));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
+  EXPECT_FALSE(SetWindowPlacement(w.handle, &placement));
+}

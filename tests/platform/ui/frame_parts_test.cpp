@@ -216,3 +216,20 @@ TEST_F(FrameParts, SetMenuNullGrowsTheClientAndKeepsTheWindowRectangle) {
   EXPECT_EQ(window_before.bottom - window_before.top, window_after.bottom - window_after.top);
   EXPECT_GT(client_after.bottom, client_before.bottom) << "the menu bar's height goes to the client";
 }
+
+TEST_F(FrameParts, PlacementRoundTrip) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  ASSERT_EQ(44u, placement.length);
+  placement.showCmd = SW_SHOWNORMAL;
+  placement.rcNormalPosition = {40, 50, 640, 510};
+  ASSERT_TRUE(frame_->SetWindowPlacement(&placement));
+  RunUntil([] { return false; }, 300);
+  WINDOWPLACEMENT read{};
+  read.length = sizeof read;
+  ASSERT_TRUE(frame_->GetWindowPlacement(&read));
+  EXPECT_EQ(static_cast<UINT>(SW_SHOWNORMAL), read.showCmd);
+  EXPECT_EQ(600, read.rcNormalPosition.right - read.rcNormalPosition.left);
+  EXPECT_EQ(460, read.rcNormalPosition.bottom - read.rcNormalPosition.top);
+  EXPECT_TRUE(frame_->IsWindowVisible());
+}

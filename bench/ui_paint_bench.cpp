@@ -45,14 +45,24 @@ void BM_FullWindowPaint(benchmark::State& state) {
     state.SkipWithError("window not created");
     return;
   }
-  Zav::ui::RepaintNow(window.m_hWnd);
+  // Wait until the window is on screen and painted once.
+  const bool shown = Zav::ui::RunToolkitUntil(
+      [](void* w) { return static_cast<EmptyPaintWindow*>(w)->paints > 0; }, &window, 5000);
+  if (!shown) {
+    state.SkipWithError("the window was never painted");
+    window.DestroyWindow();
+    return;
+  }
   Zav::ui::SyncWithServer();
+  const int before = window.paints;
   for (auto _ : state) {
     ::InvalidateRect(window.m_hWnd, nullptr, FALSE);
     Zav::ui::RepaintNow(window.m_hWnd);
     Zav::ui::SyncWithServer();
   }
-  state.counters["paints"] = window.paints;
+  // Each iteration must have been one real paint.
+  state.counters["paints_per_iteration"] =
+      static_cast<double>(window.paints - before) / static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBytes));
   window.DestroyWindow();
 }

@@ -74,6 +74,51 @@ void ForgetKeptState(HWND window) {
 
 }  // namespace Zav::platform
 
+namespace {
+
+std::string ClassKey(LPCSTR name) {
+  std::string key = name != nullptr ? name : "";
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
+struct ClassTable {
+  std::mutex mutex;
+  std::map<std::string, UINT> styles = {{"AFXWND", 0},
+                                        {"AFXFRAMEORVIEW", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
+                                        {"AFXCONTROLBAR", 0}};
+};
+
+ClassTable& Classes() {
+  static Zav::platform::NoDestructor<ClassTable> table;
+  return table.get();
+}
+
+}  // namespace
+
+BOOL RegisterClassA(const WNDCLASSA* window_class) {
+  if (window_class == nullptr || window_class->lpszClassName == nullptr || *window_class->lpszClassName == '\0') {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  ClassTable& table = Classes();
+  std::lock_guard lock(table.mutex);
+  table.styles[ClassKey(window_class->lpszClassName)] = window_class->style;
+  return TRUE;
+}
+
+BOOL AfxRegisterClass(WNDCLASSA* window_class) { return RegisterClassA(window_class); }
+
+UINT ClassStyleOf(LPCSTR class_name) {
+  if (class_name == nullptr) return 0;
+  ClassTable& table = Classes();
+  std::lock_guard lock(table.mutex);
+  const auto found = table.styles.find(ClassKey(class_name));
+  return found == table.styles.end() ? 0 : found->second;
+}
+
 BOOL DestroyWindow(HWND window) {
   if (!Exists(window)) return FALSE;
   if (CWnd* object = CWnd::FromHandlePermanent(window)) return object->DestroyWindow();

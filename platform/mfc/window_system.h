@@ -122,6 +122,22 @@ inline HWND const HWND_NOTOPMOST = reinterpret_cast<HWND>(std::intptr_t{-2});
 #define LWA_ALPHA 0x00000002u
 #endif
 
+// A window class as registered: only its style and name matter here
+// (CS_DBLCLKS decides whether double clicks are reported).
+struct WNDCLASSA {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCSTR lpszMenuName;
+  LPCSTR lpszClassName;
+};
+using WNDCLASS = WNDCLASSA;
+
 struct PAINTSTRUCT {
   HDC hdc;
   BOOL fErase;
@@ -189,6 +205,15 @@ void SetKeptState(HWND window, const KeptWindowState& state);
 void ForgetKeptState(HWND window);
 
 }  // namespace Zav::platform
+
+// Registers a class name (compared without ASCII case) with its style;
+// FALSE for a null or empty name. The framework's own class names
+// ("AfxWnd", "AfxFrameOrView", "AfxControlBar") exist from the start, the
+// frame-or-view class with CS_DBLCLKS.
+BOOL RegisterClassA(const WNDCLASSA* window_class);
+BOOL AfxRegisterClass(WNDCLASSA* window_class);
+// The style of a registered class; 0 for an unknown or null name.
+UINT ClassStyleOf(LPCSTR class_name);
 
 // Destroys the window: WM_DESTROY and WM_NCDESTROY, then the handle is gone.
 BOOL DestroyWindow(HWND window);

@@ -101,6 +101,7 @@ BOOL CView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
 }
 
 BOOL CView::PreCreateWindow(CREATESTRUCT& create) {
+  if (create.lpszClass == nullptr) create.lpszClass = "AfxFrameOrView";  // double clicks reported
   create.style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   return TRUE;
 }

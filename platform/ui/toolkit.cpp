@@ -8,7 +8,10 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <chrono>
 #include <memory>
+
+#include "platform/ui/app.h"
 
 #include "platform/ui/wx_window_system.h"
 
@@ -39,6 +42,16 @@ void StopToolkit() {
 
 void RepaintNow(HWND window) {
   if (wxWindow* native = WxWindowOf(window)) native->Update();
+}
+
+bool RunToolkitUntil(bool (*done)(void* context), void* context, int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end) {
+    PumpPending();
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(5);
+    if (done != nullptr && done(context)) return true;
+  }
+  return done != nullptr && done(context);
 }
 
 void SyncWithServer() {

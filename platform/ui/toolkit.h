@@ -16,5 +16,8 @@ void StopToolkit();
 void RepaintNow(HWND window);
 // Waits until the X server has handled every request sent so far.
 void SyncWithServer();
+// Handles the toolkit's events and the thread's messages for `milliseconds`
+// or until `done` answers true; returns what `done` last answered.
+bool RunToolkitUntil(bool (*done)(void* context), void* context, int milliseconds);
 
 }  // namespace Zav::ui

@@ -37,6 +37,7 @@ struct Native {
   int saved_dc = 0;
   bool iconic = false;
   bool in_paint = false;  // inside the toolkit's paint event
+  bool double_clicks = false;  // the class has CS_DBLCLKS
   std::unique_ptr<NativeMenuBridge> bridge;
 };
 
@@ -195,6 +196,7 @@ HWND WxWindowSystem::Create(CWnd* object, CREATESTRUCTA& create) {
     native.window = native.frame;
   }
   native.window->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  native.double_clicks = (ClassStyleOf(create.lpszClass) & CS_DBLCLKS) != 0;
   Bind(handle, native);
   const wxSize client = native.window->GetClientSize();
   ResizeImage(native, client.x, client.y);
@@ -262,6 +264,12 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
 }
 
 void WxWindowSystem::Mouse(HWND handle, UINT message, const wxMouseEvent& event) {
+  Native* native = Find(handle);
+  if (native == nullptr) return;
+  if (!native->double_clicks) {  // without CS_DBLCLKS a double click is a second press
+    if (message == WM_LBUTTONDBLCLK) message = WM_LBUTTONDOWN;
+    if (message == WM_RBUTTONDBLCLK) message = WM_RBUTTONDOWN;
+  }
   Zav::platform::SetKeyState(VK_SHIFT, event.ShiftDown());
   Zav::platform::SetKeyState(VK_CONTROL, event.ControlDown());
   WPARAM keys = 0;

@@ -79,3 +79,16 @@ TEST(WindowState, PlacementNeedsItsLength) {
   EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
   EXPECT_FALSE(SetWindowPlacement(w.handle, &placement));
 }
+
+TEST(WindowState, ClassesKeepTheirStyle) {
+  EXPECT_TRUE(ClassStyleOf("AfxFrameOrView") & CS_DBLCLKS);
+  EXPECT_EQ(0u, ClassStyleOf("AfxWnd"));
+  WNDCLASSA plot{};
+  plot.style = CS_DBLCLKS;
+  plot.lpszClassName = "DepthPlot";
+  ASSERT_TRUE(AfxRegisterClass(&plot));
+  EXPECT_EQ(static_cast<UINT>(CS_DBLCLKS), ClassStyleOf("depthplot")) << "names compare without case";
+  EXPECT_EQ(0u, ClassStyleOf("Unknown"));
+  plot.lpszClassName = "";
+  EXPECT_FALSE(RegisterClassA(&plot));
+}

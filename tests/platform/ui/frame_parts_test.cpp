@@ -2,7 +2,9 @@
 // text of a highlighted command, the status-bar command, help through the
 // viewer hook, a partial repaint, and taking the menu bar away.
 #include <gtest/gtest.h>
+#include <wx/event.h>
 #include <wx/evtloop.h>
+#include <wx/window.h>
 
 #include <chrono>
 #include <cstdio>
@@ -34,6 +36,9 @@ class PlainView : public CView {
   DECLARE_DYNCREATE(PlainView)
 
  public:
+  std::vector<UINT> clicks;
+  afx_msg void OnLButtonDown(UINT, CPoint) { clicks.push_back(WM_LBUTTONDOWN); }
+  afx_msg void OnLButtonDblClk(UINT, CPoint) { clicks.push_back(WM_LBUTTONDBLCLK); }
   COLORREF colour = RGB(10, 20, 30);
   void OnDraw(CDC* dc) override {
     RECT client{};
@@ -42,8 +47,26 @@ class PlainView : public CView {
     FillRect(dc->m_hDC, &client, brush);
     DeleteObject(brush);
   }
+  DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(PlainView, CView)
+BEGIN_MESSAGE_MAP(PlainView, CView)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+END_MESSAGE_MAP()
+
+// A child of a class without CS_DBLCLKS.
+class PlainChild : public CWnd {
+ public:
+  std::vector<UINT> clicks;
+  afx_msg void OnLButtonDown(UINT, CPoint) { clicks.push_back(WM_LBUTTONDOWN); }
+  afx_msg void OnLButtonDblClk(UINT, CPoint) { clicks.push_back(WM_LBUTTONDBLCLK); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(PlainChild, CWnd)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+END_MESSAGE_MAP()
 
 class BarFrame : public CFrameWnd {
   DECLARE_DYNCREATE(BarFrame)
@@ -232,4 +255,20 @@ TEST_F(FrameParts, PlacementRoundTrip) {
   EXPECT_EQ(600, read.rcNormalPosition.right - read.rcNormalPosition.left);
   EXPECT_EQ(460, read.rcNormalPosition.bottom - read.rcNormalPosition.top);
   EXPECT_TRUE(frame_->IsWindowVisible());
+}
+
+TEST_F(FrameParts, DoubleClicksOnlyForClassesThatAskForThem) {
+  auto* view = dynamic_cast<PlainView*>(frame_->GetActiveView());
+  ASSERT_NE(nullptr, view);
+  PlainChild child;
+  RECT place{0, 0, 40, 40};
+  ASSERT_TRUE(child.Create("AfxWnd", nullptr, WS_CHILD | WS_VISIBLE, place, view, 7));
+  for (CWnd* target : {static_cast<CWnd*>(view), static_cast<CWnd*>(&child)}) {
+    wxMouseEvent event(wxEVT_LEFT_DCLICK);
+    event.SetPosition(wxPoint(5, 5));
+    Zav::ui::WxWindowOf(target->m_hWnd)->GetEventHandler()->ProcessEvent(event);
+  }
+  EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDBLCLK}), view->clicks);
+  EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN}), child.clicks);
+  child.DestroyWindow();
 }

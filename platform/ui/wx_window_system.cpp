@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/graphics.h>
 #include <wx/menu.h>
+#include <wx/region.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -129,10 +130,17 @@ class WxWindowSystem final : public Zav::platform::WindowSystem {
   void OnPaint(HWND handle);
   void Mouse(HWND handle, UINT message, const wxMouseEvent& event);
   void Key(HWND handle, const wxKeyEvent& event, bool down);
+  void UpdateShape(HWND top);
 
   std::map<HWND, Native> natives_;
   HWND capture_ = nullptr;
 };
+
+// The top-level window a window belongs to.
+HWND TopLevelOf(HWND window) {
+  for (HWND parent = ::GetParent(window); parent != nullptr; parent = ::GetParent(parent)) window = parent;
+  return window;
+}
 
 WxWindowSystem& System() {
   static WxWindowSystem* system = new WxWindowSystem();  // lives as long as windows may
@@ -335,6 +343,9 @@ void WxWindowSystem::OnPaint(HWND handle) {
     native = Find(handle);  // the handler may have destroyed the window
     if (native == nullptr) return;
     native->in_paint = false;
+    UpdateShape(TopLevelOf(handle));
+    native = Find(handle);
+    if (native == nullptr) return;
   }
   wxGraphicsContext* gc = dc.GetGraphicsContext();
   auto* cr = gc != nullptr ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
@@ -572,6 +583,46 @@ void WxWindowSystem::LayeredChanged(HWND window) {
   Zav::platform::GetKeptState(window, state);
   const bool alpha = (state.ex_style & WS_EX_LAYERED) && (state.layered_flags & LWA_ALPHA);
   native->frame->SetTransparent(alpha ? state.alpha : 255);
+  UpdateShape(window);
+}
+
+// With LWA_COLORKEY the frame's shape leaves out exactly the key-coloured
+// pixels of its raster-painted children; without it the frame is whole.
+void WxWindowSystem::UpdateShape(HWND top) {
+  Native* frame_native = Find(top);
+  if (frame_native == nullptr || frame_native->frame == nullptr) return;
+  wxFrame* frame = frame_native->frame;
+  Zav::platform::KeptWindowState state;
+  Zav::platform::GetKeptState(top, state);
+  const bool keyed = (state.ex_style & WS_EX_LAYERED) && (state.layered_flags & LWA_COLORKEY);
+  if (!keyed) {
+    if (frame->HasFlag(wxFRAME_SHAPED)) {
+      frame->SetShape(wxRegion());
+      frame->SetWindowStyleFlag(frame->GetWindowStyleFlag() & ~wxFRAME_SHAPED);
+    }
+    return;
+  }
+  if (!frame->HasFlag(wxFRAME_SHAPED)) frame->SetWindowStyleFlag(frame->GetWindowStyleFlag() | wxFRAME_SHAPED);
+  const wxSize size = frame->GetSize();
+  wxRegion shape(0, 0, size.x, size.y);
+  const wxPoint origin = frame->GetScreenPosition();
+  const COLORREF key = state.key & 0x00FFFFFFu;
+  for (auto& [handle, native] : natives_) {
+    if (native.frame != nullptr || TopLevelOf(handle) != top || !native.window->IsShownOnScreen()) continue;
+    const wxPoint at = native.window->GetScreenPosition() - origin;
+    for (int y = 0; y < native.height; ++y) {
+      int run = -1;
+      for (int x = 0; x <= native.width; ++x) {
+        const bool keyed_pixel = x < native.width && GetPixel(native.image_dc, x, y) == key;
+        if (keyed_pixel && run < 0) run = x;
+        if (!keyed_pixel && run >= 0) {
+          shape.Subtract(wxRect(at.x + run, at.y + y, x - run, 1));
+          run = -1;
+        }
+      }
+    }
+  }
+  frame->SetShape(shape);
 }
 
 }  // namespace

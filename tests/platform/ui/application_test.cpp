@@ -276,3 +276,55 @@ TEST_F(Application, TheViewOnScreenEqualsItsRasterImage) {
   frame->SendMessage(WM_CLOSE);
   EXPECT_EQ(0, app.Run());
 }
+
+TEST_F(Application, ColourKeyShapesOutExactlyTheKeyColouredPixels) {
+  TestApp app;
+  ASSERT_TRUE(app.InitInstance());
+  auto* frame = dynamic_cast<TestFrame*>(app.m_pMainWnd);
+  ASSERT_NE(nullptr, frame);
+  auto* view = dynamic_cast<TestView*>(frame->GetActiveView());
+  frame->SetWindowPos(nullptr, 0, 0, 420, 320, SWP_NOZORDER);
+  ASSERT_TRUE(RunUntil([&] { return view->draws > 0; }));
+  const COLORREF key = RGB(200, 30, 30);  // the picture's box
+  EXPECT_FALSE(frame->SetLayeredWindowAttributes(key, 255, LWA_COLORKEY)) << "not without WS_EX_LAYERED";
+  frame->ModifyStyleEx(0, WS_EX_LAYERED);
+  ASSERT_TRUE(frame->SetLayeredWindowAttributes(key, 255, LWA_COLORKEY));
+  view->Invalidate();
+  const int draws = view->draws;
+  ASSERT_TRUE(RunUntil([&] { return view->draws > draws; }));
+  RunUntil([] { return false; }, 300);
+
+  RECT client{};
+  view->GetClientRect(&client);
+  const HDC image = Zav::ui::ClientImageOf(view->m_hWnd);
+  const wxPoint at = Zav::ui::WxWindowOf(view->m_hWnd)->ClientToScreen(wxPoint(0, 0));
+  std::vector<std::uint32_t> shot;
+  std::string why;
+  ASSERT_TRUE(zav_test::ReadScreen(at.x, at.y, client.right, client.bottom, &shot, &why)) << why;
+  long keyed_shown = 0;
+  long others_wrong = 0;
+  long keyed = 0;
+  for (int y = 0; y < client.bottom; ++y) {
+    for (int x = 0; x < client.right; ++x) {
+      const COLORREF c = GetPixel(image, x, y);
+      const std::uint32_t rgb = (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
+                                (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+      const std::uint32_t on_screen = shot[static_cast<std::size_t>(y * client.right + x)];
+      if (c == key) {
+        ++keyed;
+        keyed_shown += on_screen == rgb;
+      } else {
+        others_wrong += on_screen != rgb;
+      }
+    }
+  }
+  EXPECT_EQ(60 * 40, keyed);
+  EXPECT_EQ(0, keyed_shown) << "key-coloured pixels are cut out of the window";
+  EXPECT_EQ(0, others_wrong) << "every other pixel stays";
+
+  frame->ModifyStyleEx(WS_EX_LAYERED, 0);
+  COLORREF kept = 0;
+  EXPECT_FALSE(frame->GetLayeredWindowAttributes(&kept, nullptr, nullptr)) << "clearing the style ends it";
+  frame->SendMessage(WM_CLOSE);
+  EXPECT_EQ(0, app.Run());
+}

@@ -45,6 +45,7 @@ class CStatusBar : public CControlBar {
   DECLARE_DYNAMIC(CStatusBar)
 
  public:
+  using CWnd::Create;
   BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT id = AFX_IDW_STATUS_BAR);
   // Sets the panes; FALSE when an id other than ID_SEPARATOR has no string.
   BOOL SetIndicators(const UINT* ids, int count);

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/mfc/message_queue.h"
+#include "platform/ui/desktop_hooks.h"
 #include "platform/ui/native_popup.h"
 #include "platform/ui/wx_window_system.h"
 #include "platform/win32/file_system.h"
@@ -223,6 +224,7 @@ int AfxWinMain(int argc, char** argv) {
   if (!wxEntryStart(wx_argc, wx_argv)) return 1;
   Zav::ui::InstallWxWindowSystem();
   Zav::ui::InstallNativePopupChooser();
+  Zav::ui::InstallDesktopHooks();
   int code = 0;
   {
     wxEventLoop loop;
@@ -236,6 +238,8 @@ int AfxWinMain(int argc, char** argv) {
       code = app->Run();
     }
   }
+  Zav::ui::RemoveDesktopHooks();
+  Zav::platform::SetPopupChooser(nullptr);
   Zav::platform::SetWindowSystem(nullptr);
   wxEntryCleanup();
   return code;

@@ -9,6 +9,7 @@
 #include <wx/evtloop.h>
 #include <wx/window.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -19,6 +20,8 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/app.h"
+#include "platform/ui/desktop_hooks.h"
+#include "platform/win32/display_monitors.h"
 #include "platform/ui/wx_window_system.h"
 #include "tests/platform/gdi/window/x_readback.h"
 #include "tests/platform/mfc/resources/test_resource_ids.h"
@@ -327,4 +330,29 @@ TEST_F(Application, ColourKeyShapesOutExactlyTheKeyColouredPixels) {
   EXPECT_FALSE(frame->GetLayeredWindowAttributes(&kept, nullptr, nullptr)) << "clearing the style ends it";
   frame->SendMessage(WM_CLOSE);
   EXPECT_EQ(0, app.Run());
+}
+
+TEST_F(Application, AMessageBoxOfAWorkerIsShownByTheUiThread) {
+  std::thread::id shown_on;
+  std::string shown_text;
+  Zav::ui::InstallDesktopHooks([&](HWND, const char* text, const char*, UINT) {
+    shown_on = std::this_thread::get_id();
+    shown_text = text;
+    return IDYES;
+  });
+  int answer = 0;
+  std::atomic<bool> finished{false};
+  std::thread worker([&] {
+    answer = MessageBoxA(nullptr, "Stop the survey?", "Marivane", MB_YESNO);
+    finished = true;
+  });
+  ASSERT_TRUE(RunUntil([&] { return finished.load(); })) << "the UI thread never showed the box";
+  worker.join();
+  EXPECT_EQ(IDYES, answer);
+  EXPECT_EQ(std::this_thread::get_id(), shown_on) << "shown by the UI thread while the worker waited";
+  EXPECT_EQ("Stop the survey?", shown_text);
+  const std::vector<RECT> monitors = Zav::platform::display_monitors();
+  ASSERT_FALSE(monitors.empty());
+  EXPECT_EQ(1920, monitors[0].right - monitors[0].left) << "the X screen";
+  Zav::ui::RemoveDesktopHooks();
 }

@@ -117,6 +117,13 @@ using HDC = HDC__*;
 #define WM_REFLECT_BASE 0xBC00
 #endif
 
+// WM_GETICON and WM_SETICON kinds.
+#ifndef ICON_SMALL
+#define ICON_SMALL 0
+#define ICON_BIG 1
+#define ICON_SMALL2 2
+#endif
+
 // WM_SYSCOMMAND codes.
 #ifndef SC_SIZE
 #define SC_SIZE 0xF000

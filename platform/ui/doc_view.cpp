@@ -6,6 +6,7 @@
 #include "platform/mfc/string_table.h"
 #include "platform/ui/app.h"
 #include "platform/ui/status_bar.h"
+#include "platform/gdi/icons.h"
 #include "platform/win32/accelerator_table.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -159,6 +160,12 @@ BOOL CFrameWnd::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext* co
   const BOOL created = CreateEx(0, "AfxFrameOrView", title, style & ~FWS_ADDTOTITLE, 0, 0, 800, 600,
                                 parent != nullptr ? parent->m_hWnd : nullptr, m_hMenuDefault, context);
   m_pContext = nullptr;
+  if (created) {
+    if (const HICON icon = LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(id))) {
+      SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+      SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    }
+  }
   return created;
 }
 

@@ -6,6 +6,8 @@
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/graphics.h>
+#include <wx/icon.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/region.h>
 #include <wx/window.h>
@@ -39,6 +41,7 @@ struct Native {
   bool iconic = false;
   bool in_paint = false;  // inside the toolkit's paint event
   bool double_clicks = false;  // the class has CS_DBLCLKS
+  HICON icons[2] = {nullptr, nullptr};  // small and big, as WM_SETICON gave them
   std::unique_ptr<NativeMenuBridge> bridge;
 };
 
@@ -147,9 +150,39 @@ WxWindowSystem& System() {
   return *system;
 }
 
+// The frame icon as the toolkit takes it: the icon drawn over the face colour.
+wxIcon ToWxIcon(HICON icon) {
+  constexpr int kSide = 32;
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, kSide, kSide);
+  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, kSide, kSide};
+  HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_3DFACE));
+  FillRect(dc, &all, face);
+  DeleteObject(face);
+  DrawIconEx(dc, 0, 0, icon, kSide, kSide, 0, nullptr, DI_NORMAL);
+  wxImage picture(kSide, kSide);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      picture.SetRGB(x, y, GetRValue(c), GetGValue(c), GetBValue(c));
+    }
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  wxIcon result;
+  result.CopyFromBitmap(wxBitmap(picture));
+  return result;
+}
+
+LRESULT IconMessage(HWND handle, UINT message, WPARAM kind, LPARAM icon);
+
 // The behaviour of a native window for what its object leaves: close
 // destroys, paint validates, erase fills with the window colour.
-LRESULT DefaultNativeHandler(HWND handle, UINT message, WPARAM wparam, LPARAM) {
+LRESULT DefaultNativeHandler(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CLOSE:
       ::DestroyWindow(handle);
@@ -160,6 +193,9 @@ LRESULT DefaultNativeHandler(HWND handle, UINT message, WPARAM wparam, LPARAM) {
       ::EndPaint(handle, &paint);
       return 0;
     }
+    case WM_SETICON:
+    case WM_GETICON:
+      return IconMessage(handle, message, wparam, lparam);
     case WM_ERASEBKGND: {
       RECT client{};
       ::GetClientRect(handle, &client);
@@ -246,6 +282,16 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
         ::SendMessage(handle, WM_SYSCOMMAND, SC_RESTORE, 0);
       }
       n->iconic = event.IsIconized();
+    });
+    native.frame->Bind(wxEVT_MAXIMIZE, [this, handle](wxMaximizeEvent& event) {
+      Native* n = Find(handle);
+      if (n == nullptr) return;
+      if (n->iconic) {
+        // Maximised straight from the minimised state: announced while still minimised.
+        ::SendMessage(handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        n->iconic = false;
+      }
+      event.Skip();
     });
   }
   const std::pair<wxEventTypeTag<wxMouseEvent>, UINT> buttons[] = {
@@ -623,6 +669,18 @@ void WxWindowSystem::UpdateShape(HWND top) {
     }
   }
   frame->SetShape(shape);
+}
+
+LRESULT IconMessage(HWND handle, UINT message, WPARAM kind, LPARAM icon) {
+  Native* native = System().Find(handle);
+  if (native == nullptr) return 0;
+  const int slot = kind == ICON_BIG ? 1 : 0;
+  HICON& kept = native->icons[slot];
+  if (message == WM_GETICON) return reinterpret_cast<LRESULT>(kept != nullptr ? kept : native->icons[1 - slot]);
+  const HICON previous = kept;
+  kept = reinterpret_cast<HICON>(icon);
+  if (native->frame != nullptr && kept != nullptr && slot == 1) native->frame->SetIcon(ToWxIcon(kept));
+  return reinterpret_cast<LRESULT>(previous);
 }
 
 }  // namespace

@@ -182,6 +182,7 @@ TEST_F(Application, Template128MakesDocumentFrameAndViewAndClosesInOrder) {
   EXPECT_STREQ("Untitled - Echo Test", title);
   EXPECT_NE(nullptr, ::GetMenu(frame->m_hWnd));
   EXPECT_EQ(::GetMenu(frame->m_hWnd), frame->m_hMenuDefault);
+  EXPECT_NE(0, frame->SendMessage(WM_GETICON, ICON_BIG)) << "the template's icon";
 
   frame->PostMessage(WM_CLOSE);
   const int code = app.Run();

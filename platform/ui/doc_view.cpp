@@ -6,6 +6,7 @@
 #include "platform/mfc/string_table.h"
 #include "platform/ui/app.h"
 #include "platform/ui/status_bar.h"
+#include "platform/ui/wx_window_system.h"
 #include "platform/gdi/icons.h"
 #include "platform/win32/accelerator_table.h"
 
@@ -196,21 +197,152 @@ CDocument* CFrameWnd::GetActiveDocument() {
 void CFrameWnd::RecalcLayout(BOOL /*notify*/) {
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  // Bars take their edge; the view fills the rest.
-  for (const UINT id : {static_cast<UINT>(AFX_IDW_STATUS_BAR), static_cast<UINT>(AFX_IDW_TOOLBAR)}) {
-    CControlBar* bar = GetControlBar(id);
-    if (bar == nullptr || !(bar->GetStyle() & WS_VISIBLE)) continue;
-    const int height = bar->BarHeight();
-    if (bar->m_dwStyle & CBRS_TOP) {
-      bar->MoveWindow(client.left, client.top, client.right - client.left, height);
-      client.top += height;
-    } else {
-      bar->MoveWindow(client.left, client.bottom - height, client.right - client.left, height);
-      client.bottom -= height;
+  // Bars take their edge in order; the view fills the rest. Bars that float
+  // or are hidden take nothing.
+  std::vector<CControlBar*> bars;
+  for (const HWND child : Zav::platform::children_of(m_hWnd)) {
+    auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(child));
+    if (bar != nullptr && std::find(m_bars.begin(), m_bars.end(), bar) == m_bars.end()) bars.push_back(bar);
+  }
+  bars.insert(bars.begin(), m_bars.begin(), m_bars.end());
+  for (CControlBar* bar : bars) {
+    if (bar->m_hWnd == nullptr || bar->IsFloating() || !(bar->GetStyle() & WS_VISIBLE)) continue;
+    if (::GetParent(bar->m_hWnd) != m_hWnd) continue;
+    const int size = bar->BarHeight();
+    switch (bar->DockSide()) {
+      case AFX_IDW_DOCKBAR_TOP:
+        bar->MoveWindow(client.left, client.top, client.right - client.left, size);
+        client.top += size;
+        break;
+      case AFX_IDW_DOCKBAR_LEFT:
+        bar->MoveWindow(client.left, client.top, size, client.bottom - client.top);
+        client.left += size;
+        break;
+      case AFX_IDW_DOCKBAR_RIGHT:
+        bar->MoveWindow(client.right - size, client.top, size, client.bottom - client.top);
+        client.right -= size;
+        break;
+      default:
+        bar->MoveWindow(client.left, client.bottom - size, client.right - client.left, size);
+        client.bottom -= size;
+        break;
     }
   }
   CWnd* view = GetDlgItem(AFX_IDW_PANE_FIRST);
   if (view != nullptr) view->MoveWindow(&client);
+}
+
+void CFrameWnd::EnableDocking(DWORD style) { m_dwDockStyle = style & CBRS_ALIGN_ANY; }
+
+namespace {
+
+DWORD AlignOf(UINT side) {
+  switch (side) {
+    case AFX_IDW_DOCKBAR_TOP: return CBRS_ALIGN_TOP;
+    case AFX_IDW_DOCKBAR_LEFT: return CBRS_ALIGN_LEFT;
+    case AFX_IDW_DOCKBAR_RIGHT: return CBRS_ALIGN_RIGHT;
+    case AFX_IDW_DOCKBAR_BOTTOM: return CBRS_ALIGN_BOTTOM;
+    default: return 0;
+  }
+}
+
+// A floating bar's small window.
+class FloatFrame : public CWnd {};
+
+}  // namespace
+
+void CFrameWnd::DockControlBar(CControlBar* bar, UINT side, LPCRECT /*rect*/) {
+  if (bar == nullptr || bar->m_hWnd == nullptr || bar->m_pDockContext == nullptr) return;
+  if (side == 0) {
+    for (const UINT candidate : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
+                                 AFX_IDW_DOCKBAR_RIGHT}) {
+      if (AlignOf(candidate) & m_dwDockStyle & bar->m_dwDockStyle) {
+        side = candidate;
+        break;
+      }
+    }
+  }
+  if ((AlignOf(side) & m_dwDockStyle & bar->m_dwDockStyle) == 0) return;  // not a side both allow
+  if (bar->m_floating) {
+    Zav::ui::ReparentNative(bar->m_hWnd, m_hWnd);
+    bar->m_floating = FALSE;
+    if (bar->m_floatFrame != nullptr) {
+      bar->m_floatFrame->DestroyWindow();
+      delete bar->m_floatFrame;
+      bar->m_floatFrame = nullptr;
+    }
+  }
+  bar->m_dockSide = side;
+  if (std::find(m_bars.begin(), m_bars.end(), bar) == m_bars.end()) m_bars.push_back(bar);
+  RecalcLayout();
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* bar, POINT point, DWORD /*style*/) {
+  if (bar == nullptr || bar->m_hWnd == nullptr || bar->m_pDockContext == nullptr) return;
+  if (std::find(m_bars.begin(), m_bars.end(), bar) == m_bars.end()) m_bars.push_back(bar);
+  if (!bar->m_floating) {
+    auto* holder = new FloatFrame;
+    RECT bar_rect{};
+    bar->GetClientRect(&bar_rect);
+    const int width = std::max<int>(bar_rect.right, 100);
+    const int height = std::max(bar->BarHeight(), 10);
+    if (!holder->CreateEx(WS_EX_TOOLWINDOW, "AfxWnd", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, point.x, point.y, width,
+                          height, nullptr, nullptr)) {
+      delete holder;
+      return;
+    }
+    Zav::ui::ReparentNative(bar->m_hWnd, holder->m_hWnd);
+    bar->MoveWindow(0, 0, width, height);
+    bar->m_floatFrame = holder;
+    bar->m_floating = TRUE;
+  } else if (bar->m_floatFrame != nullptr) {
+    bar->m_floatFrame->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  }
+  bar->m_floatPosition = point;
+  RecalcLayout();
+}
+
+void CFrameWnd::GetDockState(CDockState& state) const {
+  state.Clear();
+  for (CControlBar* bar : m_bars) {
+    auto* info = new CControlBarInfo;
+    info->m_nBarID = static_cast<UINT>(bar->GetDlgCtrlID());
+    info->m_bVisible = (bar->GetStyle() & WS_VISIBLE) != 0;
+    info->m_bFloating = bar->IsFloating();
+    info->m_bHorz = bar->DockSide() == AFX_IDW_DOCKBAR_TOP || bar->DockSide() == AFX_IDW_DOCKBAR_BOTTOM;
+    info->m_uMRUDockID = bar->DockSide();
+    info->m_pointPos = bar->FloatPosition();
+    state.m_arrBarInfo.push_back(info);
+  }
+}
+
+void CFrameWnd::SetDockState(const CDockState& state) {
+  for (const CControlBarInfo* info : state.m_arrBarInfo) {
+    CControlBar* bar = nullptr;
+    for (CControlBar* known : m_bars) {
+      if (static_cast<UINT>(known->GetDlgCtrlID()) == info->m_nBarID) bar = known;
+    }
+    if (bar == nullptr) continue;  // a bar this frame no longer has
+    if (info->m_bFloating) {
+      FloatControlBar(bar, info->m_pointPos);
+    } else {
+      DockControlBar(bar, info->m_uMRUDockID);
+    }
+    bar->ShowWindow(info->m_bVisible ? SW_SHOWNOACTIVATE : SW_HIDE);
+  }
+  RecalcLayout();
+}
+
+void CFrameWnd::SaveBarState(LPCSTR profile) const {
+  CDockState state;
+  GetDockState(state);
+  state.SaveState(profile);
+}
+
+void CFrameWnd::LoadBarState(LPCSTR profile) {
+  CDockState state;
+  state.LoadState(profile);
+  SetDockState(state);
 }
 
 CControlBar* CFrameWnd::GetControlBar(UINT id) const {

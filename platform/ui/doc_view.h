@@ -12,6 +12,7 @@
 #include "platform/mfc/wnd.h"
 
 class CControlBar;
+class CDockState;
 class CDocument;
 class CView;
 class CFrameWnd;
@@ -125,6 +126,18 @@ class CFrameWnd : public CWnd {
   // The bar child with control id `id` (AFX_IDW_STATUS_BAR, ...), or null.
   CControlBar* GetControlBar(UINT id) const;
   void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
+  // Docking: the sides bars may dock at (CBRS_ALIGN_*); docking a bar at
+  // `side` (AFX_IDW_DOCKBAR_*; 0: the first enabled side); floating it in a
+  // small window of its own at screen point `point`.
+  void EnableDocking(DWORD style);
+  void DockControlBar(CControlBar* bar, UINT side = 0, LPCRECT rect = nullptr);
+  void FloatControlBar(CControlBar* bar, POINT point, DWORD style = 0);
+  // The state of every bar of the frame, and putting bars where a state says.
+  void GetDockState(CDockState& state) const;
+  void SetDockState(const CDockState& state);
+  // GetDockState and SaveState under `profile`, and the way back.
+  void SaveBarState(LPCSTR profile) const;
+  void LoadBarState(LPCSTR profile);
   // Shows `text` in the status bar's ID_SEPARATOR pane.
   void SetMessageText(LPCSTR text);
   BOOL PreTranslateMessage(MSG* message) override;
@@ -143,6 +156,8 @@ class CFrameWnd : public CWnd {
  protected:
   CView* m_pViewActive = nullptr;
   CCreateContext* m_pContext = nullptr;
+  DWORD m_dwDockStyle = 0;
+  std::vector<CControlBar*> m_bars;  // bars known to the docking, in docking order
   DECLARE_MESSAGE_MAP()
 };
 

@@ -22,8 +22,27 @@ constexpr int kBarPadding = 6;   // above and below the text
 
 }  // namespace
 
+CControlBar::~CControlBar() {
+  delete m_pDockContext;
+  if (m_floatFrame != nullptr) {
+    if (m_hWnd != nullptr) DestroyWindow();
+    m_floatFrame->DestroyWindow();
+    delete m_floatFrame;
+  }
+}
+
+void CControlBar::EnableDocking(DWORD style) {
+  m_dwDockStyle = style & CBRS_ALIGN_ANY;
+  if (m_dwDockStyle != 0 && m_pDockContext == nullptr) m_pDockContext = new CDockContext(this);
+  if (m_dwDockStyle == 0) {
+    delete m_pDockContext;
+    m_pDockContext = nullptr;
+  }
+}
+
 BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
   m_dwStyle = style & (CBRS_TOP | CBRS_BOTTOM);
+  m_dockSide = (style & CBRS_TOP) ? AFX_IDW_DOCKBAR_TOP : AFX_IDW_DOCKBAR_BOTTOM;
   RECT none{0, 0, 10, 10};
   return CWnd::Create(nullptr, nullptr, (style & ~(CBRS_TOP | CBRS_BOTTOM)) | WS_CHILD, none, parent, id);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/wnd.h"
+#include "platform/ui/dock_state.h"
 
 #ifndef ID_SEPARATOR
 #define ID_SEPARATOR 0
@@ -28,7 +29,9 @@
 #define SBPS_STRETCH 0x0800u
 #endif
 #ifndef CBRS_BOTTOM
-#define CBRS_TOP 0x1000u
+#define CBRS_LEFT 0x1000u
+#define CBRS_TOP 0x2000u
+#define CBRS_RIGHT 0x4000u
 #define CBRS_BOTTOM 0x8000u
 #endif
 
@@ -36,9 +39,27 @@ class CControlBar : public CWnd {
   DECLARE_DYNAMIC(CControlBar)
 
  public:
-  // The bar's height when laid out along the frame's edge.
+  ~CControlBar() override;
+  // The bar's thickness when laid out along a frame's edge.
   virtual int BarHeight() const = 0;
   DWORD m_dwStyle = 0;
+  // Set by EnableDocking: the bar can be docked and floated.
+  CDockContext* m_pDockContext = nullptr;
+  DWORD m_dwDockStyle = 0;
+
+  // Lets the bar dock on the sides in `style` (CBRS_ALIGN_*; 0 stops docking).
+  void EnableDocking(DWORD style);
+  BOOL IsFloating() const { return m_floating; }
+  // The side it is docked at (AFX_IDW_DOCKBAR_*), the last one while floating.
+  UINT DockSide() const { return m_dockSide; }
+  POINT FloatPosition() const { return m_floatPosition; }
+
+ protected:
+  friend class CFrameWnd;
+  BOOL m_floating = FALSE;
+  UINT m_dockSide = AFX_IDW_DOCKBAR_TOP;
+  POINT m_floatPosition{0, 0};
+  CWnd* m_floatFrame = nullptr;
 };
 
 class CStatusBar : public CControlBar {

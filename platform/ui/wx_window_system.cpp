@@ -697,6 +697,14 @@ NativeMenuBridge* MenuBridgeOf(HWND window) {
   return native != nullptr ? native->bridge.get() : nullptr;
 }
 
+void ReparentNative(HWND child, HWND parent) {
+  Native* moving = System().Find(child);
+  Native* holder = System().Find(parent);
+  if (moving == nullptr || holder == nullptr) return;
+  moving->window->Reparent(holder->window);
+  Zav::platform::set_window_relation(child, parent, ::GetDlgCtrlID(child));
+}
+
 HDC ClientImageOf(HWND window) {
   Native* native = System().Find(window);
   return native != nullptr ? native->image_dc : nullptr;

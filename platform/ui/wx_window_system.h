@@ -24,5 +24,8 @@ wxWindow* WxWindowOf(HWND window);
 NativeMenuBridge* MenuBridgeOf(HWND window);
 // The raster image DC of a window's client, or null.
 HDC ClientImageOf(HWND window);
+// Moves a child window to another parent (a bar into or out of its floating
+// window), natively and in the window tree.
+void ReparentNative(HWND child, HWND parent);
 
 }  // namespace Zav::ui

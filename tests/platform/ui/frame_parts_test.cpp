@@ -7,6 +7,7 @@
 #include <wx/window.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,11 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/app.h"
+#include "platform/mfc/archive.h"
+#include "platform/mfc/mem_file.h"
+#include "platform/ui/dock_state.h"
 #include "platform/ui/status_bar.h"
+#include "platform/win32/registry.h"
 #include "platform/ui/wx_window_system.h"
 #include "tests/platform/mfc/resources/test_resource_ids.h"
 #include "tests/platform/ui/wx_session.h"
@@ -271,4 +276,86 @@ TEST_F(FrameParts, DoubleClicksOnlyForClassesThatAskForThem) {
   EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDBLCLK}), view->clicks);
   EXPECT_EQ((std::vector<UINT>{WM_LBUTTONDOWN}), child.clicks);
   child.DestroyWindow();
+}
+
+namespace {
+
+class TestBar : public CControlBar {
+ public:
+  int BarHeight() const override { return 24; }
+};
+
+}  // namespace
+
+TEST_F(FrameParts, BarsDockFloatAndKeepTheirStateUnderTheProfile) {
+  const std::string folder = "/tmp/zav_bars_" + std::to_string(::getpid());
+  setenv(Zav::platform::kRegistryFolderVariable, folder.c_str(), 1);
+  app_.SetRegistryKey("Marivane Tests");
+  TestBar bar;
+  RECT none{0, 0, 10, 10};
+  ASSERT_TRUE(bar.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, none, frame_, 0xE810));
+  EXPECT_EQ(nullptr, bar.m_pDockContext);
+  bar.EnableDocking(CBRS_ALIGN_ANY);
+  ASSERT_NE(nullptr, bar.m_pDockContext);
+  frame_->EnableDocking(CBRS_ALIGN_ANY);
+
+  RECT before{};
+  frame_->GetActiveView()->GetWindowRect(&before);
+  frame_->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+  RunUntil([] { return false; }, 100);
+  RECT docked{};
+  frame_->GetActiveView()->GetWindowRect(&docked);
+  EXPECT_EQ(before.left + 24, docked.left) << "a left bar takes a column before the view";
+  EXPECT_FALSE(bar.IsFloating());
+
+  frame_->FloatControlBar(&bar, POINT{300, 200});
+  RunUntil([] { return false; }, 100);
+  EXPECT_TRUE(bar.IsFloating());
+  EXPECT_NE(frame_->m_hWnd, ::GetParent(bar.m_hWnd)) << "it lives in a window of its own";
+  RECT floating{};
+  frame_->GetActiveView()->GetWindowRect(&floating);
+  EXPECT_EQ(before.left, floating.left) << "the view has the room back";
+
+  CDockState state;
+  frame_->GetDockState(state);
+  ASSERT_EQ(1u, state.m_arrBarInfo.size());
+  EXPECT_EQ(0xE810u, state.m_arrBarInfo[0]->m_nBarID);
+  EXPECT_TRUE(state.m_arrBarInfo[0]->m_bFloating);
+  EXPECT_EQ(300, state.m_arrBarInfo[0]->m_pointPos.x);
+
+  frame_->SaveBarState("Bars");
+  HKEY key = nullptr;
+  const std::string path = std::string("Software\\Marivane Tests\\") + app_.m_pszAppName + "\\Bars";
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key));
+  DWORD count = 0;
+  DWORD size = sizeof count;
+  EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "BarCount", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size));
+  EXPECT_EQ(1u, count);
+  RegCloseKey(key);
+
+  frame_->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+  EXPECT_FALSE(bar.IsFloating());
+  frame_->LoadBarState("Bars");
+  EXPECT_TRUE(bar.IsFloating()) << "the saved state puts the bar back";
+
+  // Through an archive and back.
+  CMemFile file;
+  {
+    CArchive out(&file, CArchive::store);
+    state.Serialize(out);
+  }
+  file.SeekToBegin();
+  CDockState read;
+  {
+    CArchive in(&file, CArchive::load);
+    read.Serialize(in);
+  }
+  ASSERT_EQ(1u, read.m_arrBarInfo.size());
+  EXPECT_EQ(AFX_IDW_DOCKBAR_LEFT, read.m_arrBarInfo[0]->m_uMRUDockID);
+  EXPECT_TRUE(read.m_arrBarInfo[0]->m_bFloating);
+
+  frame_->DockControlBar(&bar, AFX_IDW_DOCKBAR_BOTTOM);
+  bar.DestroyWindow();
+  std::filesystem::remove_all(folder);
+  unsetenv(Zav::platform::kRegistryFolderVariable);
 }

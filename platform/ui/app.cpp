@@ -147,6 +147,10 @@ BOOL CWinApp::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info)
 }
 
 BOOL CWinApp::OnIdle(LONG /*count*/) {
+  if (m_pMainWnd != nullptr && ::IsWindow(m_pMainWnd->m_hWnd)) {
+    m_pMainWnd->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    m_pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE);
+  }
   Zav::platform::DeleteTempMaps();
   CDC::DeleteTempMap();
   return FALSE;

@@ -42,6 +42,8 @@ struct Native {
   bool in_paint = false;  // inside the toolkit's paint event
   bool double_clicks = false;  // the class has CS_DBLCLKS
   HICON icons[2] = {nullptr, nullptr};  // small and big, as WM_SETICON gave them
+  HFONT font = nullptr;                 // as WM_SETFONT gave it
+  bool redraw = true;                   // WM_SETREDRAW
   std::unique_ptr<NativeMenuBridge> bridge;
 };
 
@@ -179,6 +181,7 @@ wxIcon ToWxIcon(HICON icon) {
 }
 
 LRESULT IconMessage(HWND handle, UINT message, WPARAM kind, LPARAM icon);
+LRESULT StateMessage(HWND handle, UINT message, WPARAM wparam, LPARAM lparam);
 
 // The behaviour of a native window for what its object leaves: close
 // destroys, paint validates, erase fills with the window colour.
@@ -196,6 +199,18 @@ LRESULT DefaultNativeHandler(HWND handle, UINT message, WPARAM wparam, LPARAM lp
     case WM_SETICON:
     case WM_GETICON:
       return IconMessage(handle, message, wparam, lparam);
+    case WM_SETTEXT:
+      return ::SetWindowTextA(handle, reinterpret_cast<LPCSTR>(lparam));
+    case WM_GETTEXT:
+      return ::GetWindowTextA(handle, reinterpret_cast<LPSTR>(lparam), static_cast<int>(wparam));
+    case WM_GETTEXTLENGTH: {
+      char text[1024] = {};
+      return ::GetWindowTextA(handle, text, sizeof text);
+    }
+    case WM_SETFONT:
+    case WM_GETFONT:
+    case WM_SETREDRAW:
+      return StateMessage(handle, message, wparam, lparam);
     case WM_ERASEBKGND: {
       RECT client{};
       ::GetClientRect(handle, &client);
@@ -383,7 +398,7 @@ void WxWindowSystem::OnPaint(HWND handle) {
     Union(exposed, RECT{r.x, r.y, r.x + r.width, r.y + r.height});
   }
   Union(native->invalid, exposed);  // exposure invalidates
-  if (!IsEmptyRect(native->invalid)) {
+  if (!IsEmptyRect(native->invalid) && native->redraw) {
     native->in_paint = true;
     ::SendMessage(handle, WM_PAINT, 0, 0);
     native = Find(handle);  // the handler may have destroyed the window
@@ -669,6 +684,22 @@ void WxWindowSystem::UpdateShape(HWND top) {
     }
   }
   frame->SetShape(shape);
+}
+
+LRESULT StateMessage(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
+  Native* native = System().Find(handle);
+  if (native == nullptr) return 0;
+  switch (message) {
+    case WM_SETFONT:
+      native->font = reinterpret_cast<HFONT>(wparam);
+      if (lparam != 0) native->window->Refresh(false);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(native->font);
+    default:  // WM_SETREDRAW: while off, nothing is painted; the owner invalidates when it turns it on
+      native->redraw = wparam != 0;
+      return 0;
+  }
 }
 
 LRESULT IconMessage(HWND handle, UINT message, WPARAM kind, LPARAM icon) {

@@ -359,3 +359,27 @@ TEST_F(FrameParts, BarsDockFloatAndKeepTheirStateUnderTheProfile) {
   std::filesystem::remove_all(folder);
   unsetenv(Zav::platform::kRegistryFolderVariable);
 }
+
+TEST_F(FrameParts, DefaultHandlingOfTextFontAndRedraw) {
+  CWnd* view = frame_->GetActiveView();
+  EXPECT_TRUE(view->SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Depth")));
+  char text[16] = {};
+  EXPECT_EQ(5, view->SendMessage(WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text)));
+  EXPECT_STREQ("Depth", text);
+  EXPECT_EQ(5, view->SendMessage(WM_GETTEXTLENGTH));
+  HGDIOBJ font = GetStockObject(DEFAULT_GUI_FONT);
+  view->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  EXPECT_EQ(reinterpret_cast<LRESULT>(font), view->SendMessage(WM_GETFONT));
+
+  auto* plain = dynamic_cast<PlainView*>(view);
+  const HDC image = Zav::ui::ClientImageOf(view->m_hWnd);
+  RunUntil([] { return false; }, 200);
+  view->SendMessage(WM_SETREDRAW, FALSE);
+  plain->colour = RGB(0, 0, 250);
+  view->Invalidate(FALSE);
+  RunUntil([] { return false; }, 200);
+  EXPECT_NE(RGB(0, 0, 250), GetPixel(image, 5, 5)) << "nothing is painted while redraw is off";
+  view->SendMessage(WM_SETREDRAW, TRUE);
+  view->Invalidate(FALSE);
+  EXPECT_TRUE(RunUntil([&] { return GetPixel(image, 5, 5) == RGB(0, 0, 250); }));
+}

@@ -13,6 +13,7 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -20,6 +21,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/wnd.h"
 #include "platform/ui/native_menu.h"
+#include "platform/ui/x_capture.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/keyboard_state.h"
 
@@ -44,6 +46,9 @@ struct Native {
   HICON icons[2] = {nullptr, nullptr};  // small and big, as WM_SETICON gave them
   HFONT font = nullptr;                 // as WM_SETFONT gave it
   bool redraw = true;                   // WM_SETREDRAW
+  HDC window_dc = nullptr;              // a top-level window as composed (its window DC)
+  HBITMAP window_image = nullptr;
+  HGDIOBJ window_old = nullptr;
   std::unique_ptr<NativeMenuBridge> bridge;
 };
 
@@ -430,6 +435,11 @@ void WxWindowSystem::Destroy(HWND window) {
   SelectObject(native->image_dc, native->old_bitmap);
   DeleteObject(native->image);
   DeleteDC(native->image_dc);
+  if (native->window_dc != nullptr) {
+    SelectObject(native->window_dc, native->window_old);
+    DeleteObject(native->window_image);
+    DeleteDC(native->window_dc);
+  }
   native->window->Destroy();  // a frame deletes its menu bar with it
   natives_.erase(window);
 }
@@ -615,14 +625,50 @@ BOOL WxWindowSystem::EndPaint(HWND window, const PAINTSTRUCT& paint) {
   return TRUE;
 }
 
-HDC WxWindowSystem::GetDC(HWND window, bool /*whole_window*/) {
+HDC WxWindowSystem::GetDC(HWND window, bool whole_window) {
   Native* native = Find(window);
-  return native != nullptr ? native->image_dc : nullptr;
+  if (native == nullptr) return nullptr;
+  if (!whole_window || native->frame == nullptr) return native->image_dc;
+  // The top-level window as composed: what the X server shows of it (native
+  // parts such as the menu bar) where it can be read, else the face colour,
+  // and the raster-painted children in place from their images.
+  const wxSize size = native->window->GetSize();
+  if (native->window_dc == nullptr) native->window_dc = CreateCompatibleDC(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.x, -size.y, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const HBITMAP image = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (image == nullptr) return nullptr;
+  const HGDIOBJ previous = SelectObject(native->window_dc, image);
+  if (native->window_image != nullptr) {
+    DeleteObject(native->window_image);
+  } else {
+    native->window_old = previous;
+  }
+  native->window_image = image;
+  const wxPoint origin = native->window->GetScreenPosition();
+  std::vector<std::uint32_t> shown;
+  if (native->window->IsShownOnScreen() && CaptureScreenArea(origin.x, origin.y, size.x, size.y, shown)) {
+    std::memcpy(bits, shown.data(), shown.size() * sizeof(std::uint32_t));
+  } else {
+    RECT all{0, 0, size.x, size.y};
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_3DFACE));
+    FillRect(native->window_dc, &all, face);
+    DeleteObject(face);
+  }
+  for (auto& [handle, child] : natives_) {
+    if (child.frame != nullptr || TopLevelOf(handle) != window || !child.window->IsShownOnScreen()) continue;
+    const wxPoint at = child.window->GetScreenPosition() - origin;
+    BitBlt(native->window_dc, at.x, at.y, child.width, child.height, child.image_dc, 0, 0, SRCCOPY);
+  }
+  return native->window_dc;
 }
 
 int WxWindowSystem::ReleaseDC(HWND window, HDC dc) {
   Native* native = Find(window);
-  if (native == nullptr || dc != native->image_dc) return 0;
+  if (native == nullptr) return 0;
+  if (dc != nullptr && dc == native->window_dc) return 1;  // kept for the next composition
+  if (dc != native->image_dc) return 0;
   native->window->Refresh(false);
   return 1;
 }

@@ -268,6 +268,17 @@ TEST_F(Application, TheViewOnScreenEqualsItsRasterImage) {
     }
   }
   EXPECT_EQ(0, screen_differs);
+  // The frame's window DC gives the window as composed: the view in place.
+  CWindowDC composed(frame);
+  ASSERT_NE(nullptr, composed.m_hDC);
+  const wxPoint view_at = native->GetScreenPosition() - Zav::ui::WxWindowOf(frame->m_hWnd)->GetScreenPosition();
+  long composed_differs = 0;
+  for (int y = 0; y < client.bottom; y += 2) {
+    for (int x = 0; x < client.right; x += 2) {
+      composed_differs += GetPixel(composed.m_hDC, view_at.x + x, view_at.y + y) != GetPixel(image, x, y);
+    }
+  }
+  EXPECT_EQ(0, composed_differs);
   if (const char* png = std::getenv("ZAV_SCREENSHOT_PNG"); png != nullptr && *png != '\0') {
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(shot.data()), CAIRO_FORMAT_RGB24, client.right, client.bottom, client.right * 4);

@@ -334,6 +334,88 @@ BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
   return TRUE;
 }
 
+namespace {
+
+bool ScrollBarIndex(int bar, std::size_t& index) {
+  if (bar != SB_HORZ && bar != SB_VERT) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  index = static_cast<std::size_t>(bar);
+  return true;
+}
+
+int ClampedPosition(const SCROLLINFO& info, int position) {
+  const int page = info.nPage > 0 ? static_cast<int>(info.nPage) - 1 : 0;
+  const int highest = std::max(info.nMin, info.nMax - page);
+  return std::clamp(position, info.nMin, highest);
+}
+
+}  // namespace
+
+int SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL /*redraw*/) {
+  std::size_t index = 0;
+  if (info == nullptr || !Exists(window) || !ScrollBarIndex(bar, index)) return 0;
+  Zav::platform::KeptWindowState state = StateOf(window);
+  SCROLLINFO& kept = state.scroll[index];
+  if (info->fMask & SIF_RANGE) {
+    kept.nMin = info->nMin;
+    kept.nMax = info->nMax;
+  }
+  if (info->fMask & SIF_PAGE) kept.nPage = info->nPage;
+  if (info->fMask & SIF_POS) kept.nPos = info->nPos;
+  kept.nPos = ClampedPosition(kept, kept.nPos);
+  Zav::platform::SetKeptState(window, state);
+  return kept.nPos;
+}
+
+BOOL GetScrollInfo(HWND window, int bar, LPSCROLLINFO info) {
+  std::size_t index = 0;
+  if (info == nullptr || !Exists(window) || !ScrollBarIndex(bar, index)) return FALSE;
+  const SCROLLINFO kept = StateOf(window).scroll[index];
+  if (info->fMask & SIF_RANGE) {
+    info->nMin = kept.nMin;
+    info->nMax = kept.nMax;
+  }
+  if (info->fMask & SIF_PAGE) info->nPage = kept.nPage;
+  if (info->fMask & SIF_POS) info->nPos = kept.nPos;
+  if (info->fMask & SIF_TRACKPOS) info->nTrackPos = kept.nPos;
+  return TRUE;
+}
+
+int SetScrollPos(HWND window, int bar, int position, BOOL redraw) {
+  std::size_t index = 0;
+  if (!Exists(window) || !ScrollBarIndex(bar, index)) return 0;
+  const int previous = StateOf(window).scroll[index].nPos;
+  SCROLLINFO info{sizeof info, SIF_POS, 0, 0, 0, position, 0};
+  SetScrollInfo(window, bar, &info, redraw);
+  return previous;
+}
+
+int GetScrollPos(HWND window, int bar) {
+  std::size_t index = 0;
+  if (!Exists(window) || !ScrollBarIndex(bar, index)) return 0;
+  return StateOf(window).scroll[index].nPos;
+}
+
+BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw) {
+  SCROLLINFO info{sizeof info, SIF_RANGE, minimum, maximum, 0, 0, 0};
+  std::size_t index = 0;
+  if (!Exists(window) || !ScrollBarIndex(bar, index)) return FALSE;
+  SetScrollInfo(window, bar, &info, redraw);
+  return TRUE;
+}
+
+BOOL GetScrollRange(HWND window, int bar, LPINT minimum, LPINT maximum) {
+  SCROLLINFO info{sizeof info, SIF_RANGE, 0, 0, 0, 0, 0};
+  if (minimum == nullptr || maximum == nullptr || !GetScrollInfo(window, bar, &info)) return FALSE;
+  *minimum = info.nMin;
+  *maximum = info.nMax;
+  return TRUE;
+}
+
+BOOL ShowScrollBar(HWND window, int /*bar*/, BOOL /*show*/) { return ::IsWindow(window); }
+
 LONG GetWindowLongA(HWND window, int index) {
   if (!Exists(window)) return 0;
   const Zav::platform::KeptWindowState state = StateOf(window);

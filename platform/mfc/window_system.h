@@ -138,6 +138,35 @@ struct WNDCLASSA {
 };
 using WNDCLASS = WNDCLASSA;
 
+#ifndef SB_HORZ
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+#define SB_BOTH 3
+#endif
+#ifndef SIF_RANGE
+#define SIF_RANGE 0x0001u
+#define SIF_PAGE 0x0002u
+#define SIF_POS 0x0004u
+#define SIF_DISABLENOSCROLL 0x0008u
+#define SIF_TRACKPOS 0x0010u
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+#endif
+
+using LPINT = int*;
+
+struct SCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+};
+using LPSCROLLINFO = SCROLLINFO*;
+using LPCSCROLLINFO = const SCROLLINFO*;
+
 struct PAINTSTRUCT {
   HDC hdc;
   BOOL fErase;
@@ -199,6 +228,7 @@ struct KeptWindowState {
   DWORD layered_flags = 0;
   HMENU menu = nullptr;
   std::string text;  // a headless window's text
+  SCROLLINFO scroll[2] = {{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0}, {sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0}};
 };
 bool GetKeptState(HWND window, KeptWindowState& state);
 void SetKeptState(HWND window, const KeptWindowState& state);
@@ -246,6 +276,16 @@ HDC GetWindowDC(HWND window);
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 // Moves the window to the normal rectangle and applies the show command.
 BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
+// Scroll bars: their range, page and position are kept per window and bar
+// (SB_HORZ, SB_VERT); they are not shown. The position is clamped to the
+// range (less the page, as Windows does).
+int SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw);
+BOOL GetScrollInfo(HWND window, int bar, LPSCROLLINFO info);
+int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
+int GetScrollPos(HWND window, int bar);
+BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
+BOOL GetScrollRange(HWND window, int bar, LPINT minimum, LPINT maximum);
+BOOL ShowScrollBar(HWND window, int bar, BOOL show);
 // GWL_STYLE and GWL_EXSTYLE (kept for every window), GWL_ID.
 LONG GetWindowLongA(HWND window, int index);
 LONG SetWindowLongA(HWND window, int index, LONG value);

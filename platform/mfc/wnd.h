@@ -100,6 +100,21 @@ class CWnd : public CCmdTarget {
   CDC* BeginPaint(LPPAINTSTRUCT paint);
   void EndPaint(LPPAINTSTRUCT paint) { ::EndPaint(m_hWnd, paint); }
   CDC* GetWindowDC();
+  int SetScrollPos(int bar, int position, BOOL redraw = TRUE) { return ::SetScrollPos(m_hWnd, bar, position, redraw); }
+  int GetScrollPos(int bar) const { return ::GetScrollPos(m_hWnd, bar); }
+  void SetScrollRange(int bar, int minimum, int maximum, BOOL redraw = TRUE) {
+    ::SetScrollRange(m_hWnd, bar, minimum, maximum, redraw);
+  }
+  void GetScrollRange(int bar, LPINT minimum, LPINT maximum) const { ::GetScrollRange(m_hWnd, bar, minimum, maximum); }
+  BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE) {
+    return ::SetScrollInfo(m_hWnd, bar, info, redraw) != 0 || info != nullptr;
+  }
+  BOOL GetScrollInfo(int bar, LPSCROLLINFO info, UINT mask = SIF_ALL) {
+    if (info == nullptr) return FALSE;
+    info->fMask = mask;
+    return ::GetScrollInfo(m_hWnd, bar, info);
+  }
+  void ShowScrollBar(UINT bar, BOOL show = TRUE) { ::ShowScrollBar(m_hWnd, static_cast<int>(bar), show); }
   BOOL GetWindowPlacement(WINDOWPLACEMENT* placement) const { return ::GetWindowPlacement(m_hWnd, placement); }
   BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement) { return ::SetWindowPlacement(m_hWnd, placement); }
   BOOL SetLayeredWindowAttributes(COLORREF key, BYTE alpha, DWORD flags) {

@@ -139,7 +139,9 @@ class WxWindowSystem final : public Zav::platform::WindowSystem {
   void ResizeImage(Native& native, int width, int height);
   void OnPaint(HWND handle);
   void Mouse(HWND handle, UINT message, const wxMouseEvent& event);
-  void Key(HWND handle, const wxKeyEvent& event, bool down);
+  // False when the key was neither translated nor known (the toolkit then
+  // goes on and makes the character event).
+  bool Key(HWND handle, const wxKeyEvent& event, bool down);
   void UpdateShape(HWND top);
 
   std::map<HWND, Native> natives_;
@@ -325,8 +327,21 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
       event.Skip();
     });
   }
-  w->Bind(wxEVT_KEY_DOWN, [this, handle](wxKeyEvent& event) { Key(handle, event, true); });
+  w->Bind(wxEVT_KEY_DOWN, [this, handle](wxKeyEvent& event) {
+    if (!Key(handle, event, true)) event.Skip();
+  });
   w->Bind(wxEVT_KEY_UP, [this, handle](wxKeyEvent& event) { Key(handle, event, false); });
+  w->Bind(wxEVT_CHAR, [handle](wxKeyEvent& event) {
+    // The character in the ANSI code page, or the control character of Ctrl+letter.
+    const wxChar32 unicode = static_cast<wxChar32>(event.GetUnicodeKey());
+    if (unicode == 0 || unicode == WXK_NONE) return;
+    const std::string ansi = Zav::platform::Utf8ToAnsi(wxString(wxUniChar(unicode)).utf8_string());
+    if (ansi.size() != 1) return;
+    const UINT kind = event.AltDown() ? WM_SYSCHAR : WM_CHAR;
+    MSG message{handle, kind, static_cast<WPARAM>(static_cast<unsigned char>(ansi[0])), 1, 0, {0, 0}};
+    if (CWnd::WalkPreTranslateTree(nullptr, &message)) return;
+    ::SendMessage(handle, kind, message.wParam, message.lParam);
+  });
   w->Bind(wxEVT_SET_FOCUS, [handle](wxFocusEvent& event) {
     ::SendMessage(handle, WM_SETFOCUS, 0, 0);
     event.Skip();
@@ -356,9 +371,9 @@ void WxWindowSystem::Mouse(HWND handle, UINT message, const wxMouseEvent& event)
   ::SendMessage(handle, message, keys, point);
 }
 
-void WxWindowSystem::Key(HWND handle, const wxKeyEvent& event, bool down) {
+bool WxWindowSystem::Key(HWND handle, const wxKeyEvent& event, bool down) {
   const int key = VirtualKeyOf(event.GetKeyCode());
-  if (key == 0) return;
+  if (key == 0) return false;
   Zav::platform::SetKeyState(VK_SHIFT, event.ShiftDown());
   Zav::platform::SetKeyState(VK_CONTROL, event.RawControlDown());
   Zav::platform::SetKeyState(VK_MENU, event.AltDown());
@@ -367,8 +382,9 @@ void WxWindowSystem::Key(HWND handle, const wxKeyEvent& event, bool down) {
   const UINT kind = static_cast<UINT>(down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP));
   MSG message{handle, kind,
               static_cast<WPARAM>(key), 1, 0, {0, 0}};
-  if (down && CWnd::WalkPreTranslateTree(nullptr, &message)) return;
+  if (down && CWnd::WalkPreTranslateTree(nullptr, &message)) return true;
   ::SendMessage(handle, message.message, message.wParam, message.lParam);
+  return false;  // the character event follows
 }
 
 void WxWindowSystem::ResizeImage(Native& native, int width, int height) {

@@ -92,3 +92,21 @@ TEST(WindowState, ClassesKeepTheirStyle) {
   plot.lpszClassName = "";
   EXPECT_FALSE(RegisterClassA(&plot));
 }
+
+TEST(WindowState, ScrollRangesAreKeptAndPositionsClamped) {
+  Headless w;
+  ASSERT_TRUE(SetScrollRange(w.handle, SB_VERT, 0, 100, FALSE));
+  SCROLLINFO page{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, 20, 0, 0};
+  SetScrollInfo(w.handle, SB_VERT, &page, FALSE);
+  EXPECT_EQ(0, SetScrollPos(w.handle, SB_VERT, 500, FALSE));
+  EXPECT_EQ(81, GetScrollPos(w.handle, SB_VERT)) << "clamped to the range less the page";
+  SetScrollPos(w.handle, SB_VERT, -3, FALSE);
+  EXPECT_EQ(0, GetScrollPos(w.handle, SB_VERT));
+  int low = -1;
+  int high = -1;
+  ASSERT_TRUE(GetScrollRange(w.handle, SB_VERT, &low, &high));
+  EXPECT_EQ(0, low);
+  EXPECT_EQ(100, high);
+  EXPECT_EQ(0, GetScrollPos(w.handle, SB_HORZ)) << "the bars are apart";
+  EXPECT_FALSE(SetScrollRange(w.handle, 7, 0, 1, FALSE));
+}

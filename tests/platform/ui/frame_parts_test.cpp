@@ -42,8 +42,10 @@ class PlainView : public CView {
 
  public:
   std::vector<UINT> clicks;
+  std::vector<UINT> characters;
   afx_msg void OnLButtonDown(UINT, CPoint) { clicks.push_back(WM_LBUTTONDOWN); }
   afx_msg void OnLButtonDblClk(UINT, CPoint) { clicks.push_back(WM_LBUTTONDBLCLK); }
+  afx_msg void OnChar(UINT key, UINT, UINT) { characters.push_back(key); }
   COLORREF colour = RGB(10, 20, 30);
   void OnDraw(CDC* dc) override {
     RECT client{};
@@ -56,6 +58,7 @@ class PlainView : public CView {
 };
 IMPLEMENT_DYNCREATE(PlainView, CView)
 BEGIN_MESSAGE_MAP(PlainView, CView)
+ON_WM_CHAR()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
@@ -382,4 +385,16 @@ TEST_F(FrameParts, DefaultHandlingOfTextFontAndRedraw) {
   view->SendMessage(WM_SETREDRAW, TRUE);
   view->Invalidate(FALSE);
   EXPECT_TRUE(RunUntil([&] { return GetPixel(image, 5, 5) == RGB(0, 0, 250); }));
+}
+
+TEST_F(FrameParts, CharactersArriveInTheAnsiCodePage) {
+  auto* view = dynamic_cast<PlainView*>(frame_->GetActiveView());
+  ASSERT_NE(nullptr, view);
+  for (const wchar_t c : {L'x', L'\u00e4'}) {
+    wxKeyEvent event(wxEVT_CHAR);
+    event.m_uniChar = c;
+    event.m_keyCode = c;
+    Zav::ui::WxWindowOf(view->m_hWnd)->GetEventHandler()->ProcessEvent(event);
+  }
+  EXPECT_EQ((std::vector<UINT>{'x', 0xE4}), view->characters);
 }

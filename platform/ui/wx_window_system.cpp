@@ -46,6 +46,8 @@ struct Native {
   HICON icons[2] = {nullptr, nullptr};  // small and big, as WM_SETICON gave them
   HFONT font = nullptr;                 // as WM_SETFONT gave it
   bool redraw = true;                   // WM_SETREDRAW
+  bool moving = false;                  // a caption drag asked for by WM_NCLBUTTONDOWN
+  wxPoint move_grip;                    // the pointer's offset from the frame's corner
   HDC window_dc = nullptr;              // a top-level window as composed (its window DC)
   HBITMAP window_image = nullptr;
   HGDIOBJ window_old = nullptr;
@@ -217,6 +219,7 @@ LRESULT DefaultNativeHandler(HWND handle, UINT message, WPARAM wparam, LPARAM lp
     case WM_SETFONT:
     case WM_GETFONT:
     case WM_SETREDRAW:
+    case WM_NCLBUTTONDOWN:
       return StateMessage(handle, message, wparam, lparam);
     case WM_ERASEBKGND: {
       RECT client{};
@@ -325,6 +328,25 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
     w->Bind(type, [this, handle, m](wxMouseEvent& event) {
       Mouse(handle, m, event);
       event.Skip();
+    });
+  }
+  if (native.frame != nullptr) {
+    // The caption drag: motion moves the frame, the button's release ends it.
+    native.frame->Bind(wxEVT_MOTION, [this, handle](wxMouseEvent& event) {
+      Native* n = Find(handle);
+      if (n != nullptr && n->moving) n->frame->Move(wxGetMousePosition() - n->move_grip);
+      event.Skip();
+    });
+    native.frame->Bind(wxEVT_LEFT_UP, [this, handle](wxMouseEvent& event) {
+      Native* n = Find(handle);
+      if (n != nullptr && n->moving) {
+        n->moving = false;
+        if (n->frame->HasCapture()) n->frame->ReleaseMouse();
+      }
+      event.Skip();
+    });
+    native.frame->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this, handle](wxMouseCaptureLostEvent&) {
+      if (Native* n = Find(handle)) n->moving = false;
     });
   }
   w->Bind(wxEVT_KEY_DOWN, [this, handle](wxKeyEvent& event) {
@@ -758,6 +780,15 @@ LRESULT StateMessage(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(native->font);
+    case WM_NCLBUTTONDOWN:
+      // A caption drag (how windows without a caption let the user move
+      // them): the frame follows the pointer until the button comes up.
+      if (static_cast<int>(wparam) == HTCAPTION && native->frame != nullptr) {
+        native->moving = true;
+        native->move_grip = wxGetMousePosition() - native->frame->GetPosition();
+        if (!native->frame->HasCapture()) native->frame->CaptureMouse();
+      }
+      return 0;
     default:  // WM_SETREDRAW: while off, nothing is painted; the owner invalidates when it turns it on
       native->redraw = wparam != 0;
       return 0;

@@ -208,9 +208,15 @@ TEST_F(FrameParts, HelpGoesToTheViewerHookOnlyForAnExistingFile) {
   EXPECT_NE(nullptr, app_.HtmlHelp(5, HH_HELP_CONTEXT));
   ASSERT_EQ(1u, seen.size());
   EXPECT_EQ(std::make_tuple(file, static_cast<UINT>(HH_HELP_CONTEXT), DWORD_PTR{5}), seen[0]);
+  // The standard help commands reach the application's HtmlHelp.
+  frame_->SendMessage(WM_COMMAND, ID_HELP_FINDER);
+  frame_->SendMessage(WM_COMMAND, ID_HELP);
+  ASSERT_EQ(3u, seen.size());
+  EXPECT_EQ(static_cast<UINT>(HH_HELP_FINDER), std::get<1>(seen[1]));
+  EXPECT_EQ(static_cast<UINT>(HH_HELP_CONTEXT), std::get<1>(seen[2]));
   std::remove(file.c_str());
   EXPECT_EQ(nullptr, app_.HtmlHelp(5, HH_HELP_CONTEXT)) << "a missing file starts nothing";
-  EXPECT_EQ(1u, seen.size());
+  EXPECT_EQ(3u, seen.size());
   Zav::ui::SetHelpViewer(previous);
 }
 

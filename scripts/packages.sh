@@ -22,3 +22,5 @@ zav_install_packages() {
 # The GDI's raster (FreeType, cairo, the bundled sans-serif face) and, for the
 # windowed tests, wxWidgets on GTK 3 with a virtual X server.
 ZAV_PACKAGES+=(libfreetype-dev libcairo2-dev fonts-liberation2 libwxgtk3.2-dev xvfb xauth)
+# The window backend reads the screen back and waits on the X server (Xlib).
+ZAV_PACKAGES+=(libx11-dev)

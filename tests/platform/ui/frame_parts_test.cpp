@@ -3,6 +3,7 @@
 // viewer hook, a partial repaint, and taking the menu bar away.
 #include <gtest/gtest.h>
 #include <wx/event.h>
+#include <wx/toplevel.h>
 #include <wx/evtloop.h>
 #include <wx/window.h>
 
@@ -81,6 +82,8 @@ class BarFrame : public CFrameWnd {
 
  public:
   CStatusBar status;
+  std::vector<std::pair<UINT, BOOL>> system_commands;  // the command and IsIconic when it came
+  afx_msg void OnSysCommand(UINT id, LPARAM) { system_commands.emplace_back(id & 0xFFF0, IsIconic()); }
   afx_msg int OnCreate(LPCREATESTRUCT create) {
     if (CFrameWnd::OnCreate(create) == -1) return -1;
     static const UINT kIndicators[] = {2003, 101, 102, ID_SEPARATOR};
@@ -92,6 +95,7 @@ class BarFrame : public CFrameWnd {
 IMPLEMENT_DYNCREATE(BarFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(BarFrame, CFrameWnd)
 ON_WM_CREATE()
+ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
 
 class PlainApp : public CWinApp {
@@ -403,4 +407,19 @@ TEST_F(FrameParts, CharactersArriveInTheAnsiCodePage) {
     Zav::ui::WxWindowOf(view->m_hWnd)->GetEventHandler()->ProcessEvent(event);
   }
   EXPECT_EQ((std::vector<UINT>{'x', 0xE4}), view->characters);
+}
+
+TEST_F(FrameParts, RestoreFromMinimisedArrivesWhileStillMinimised) {
+  frame_->ShowWindow(SW_MINIMIZE);
+  RunUntil([] { return false; }, 100);
+  ASSERT_TRUE(frame_->IsIconic());
+  // The window manager restores the frame (Xvfb has none: its event is made here).
+  wxWindow* native = Zav::ui::WxWindowOf(frame_->m_hWnd);
+  wxIconizeEvent restored(native->GetId(), false);
+  restored.SetEventObject(native);
+  native->GetEventHandler()->ProcessEvent(restored);
+  ASSERT_EQ(1u, frame_->system_commands.size());
+  EXPECT_EQ(static_cast<UINT>(SC_RESTORE), frame_->system_commands[0].first);
+  EXPECT_TRUE(frame_->system_commands[0].second) << "IsIconic is still TRUE when SC_RESTORE arrives";
+  EXPECT_FALSE(frame_->IsIconic());
 }

@@ -12,6 +12,8 @@
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+ON_WM_MEASUREITEM()
+ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
 namespace {
@@ -331,8 +333,51 @@ void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
 void CWnd::OnMenuSelect(UINT, UINT, HMENU) { Default(); }
 LRESULT CWnd::OnMenuChar(UINT, UINT, CMenu*) { return Default(); }
-void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
-void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+namespace {
+
+// The permanent CMenu of the popup (below `menu`) that holds item `id`; a
+// popup item's id is the handle of the popup it opens.
+CMenu* FindPopupOfItem(HMENU menu, UINT id, int depth = 0) {
+  if (menu == nullptr || depth > 16) return nullptr;
+  const int count = ::GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    const HMENU sub = ::GetSubMenu(menu, i);
+    if (sub != nullptr) {
+      if (reinterpret_cast<UINT_PTR>(sub) == id || static_cast<UINT>(reinterpret_cast<UINT_PTR>(sub)) == id) {
+        return CMenu::FromHandlePermanent(menu);
+      }
+      if (CMenu* found = FindPopupOfItem(sub, id, depth + 1)) return found;
+    } else if (::GetMenuItemID(menu, i) == id) {
+      return CMenu::FromHandlePermanent(menu);
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// Owner-drawn menu items go to the CMenu object of the popup holding them
+// (through the window's menu); other owner-drawn controls to the message's
+// default handling.
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT measure) {
+  if (measure != nullptr && measure->CtlType == ODT_MENU) {
+    if (CMenu* menu = FindPopupOfItem(::GetMenu(m_hWnd), measure->itemID)) {
+      menu->MeasureItem(measure);
+      return;
+    }
+  }
+  Default();
+}
+
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT draw) {
+  if (draw != nullptr && draw->CtlType == ODT_MENU) {
+    if (CMenu* menu = CMenu::FromHandlePermanent(reinterpret_cast<HMENU>(draw->hwndItem))) {
+      menu->DrawItem(draw);
+      return;
+    }
+  }
+  Default();
+}
 void CWnd::OnCaptureChanged(CWnd*) { Default(); }
 void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
 void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }

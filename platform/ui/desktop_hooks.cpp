@@ -14,7 +14,9 @@
 #include <memory>
 #include <thread>
 
+#include "platform/gdi/system_look.h"
 #include "platform/mfc/ui_hooks.h"
+#include "platform/mfc/wnd.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/display_monitors.h"
@@ -122,6 +124,16 @@ void InstallDesktopHooks(MessageBoxShower shower) {
     });
   };
   Zav::platform::set_clipboard_hook(std::move(clipboard));
+  // Changed system colours reach the main window and everything in it.
+  Zav::platform::set_sys_color_listener([] {
+    OnUiThread<int>([] {
+      if (CWnd* main = AfxGetMainWnd(); main != nullptr && ::IsWindow(main->m_hWnd)) {
+        main->SendMessage(WM_SYSCOLORCHANGE);
+        main->SendMessageToDescendants(WM_SYSCOLORCHANGE);
+      }
+      return 0;
+    });
+  });
 }
 
 void RemoveDesktopHooks() {
@@ -130,6 +142,7 @@ void RemoveDesktopHooks() {
   Zav::platform::set_display_monitors_hook(nullptr);
   Zav::platform::set_foreground_window_title_hook(nullptr);
   Zav::platform::set_clipboard_hook(Zav::platform::ClipboardHook{});
+  Zav::platform::set_sys_color_listener(nullptr);
 }
 
 }  // namespace Zav::ui

@@ -11,6 +11,7 @@
 #include "platform/mfc/cmd_target.h"
 #include "platform/mfc/menu.h"
 #include "platform/mfc/message_queue.h"
+#include "platform/mfc/window_system.h"
 #include "platform/mfc/wnd.h"
 #include "platform/win32/keyboard_state.h"
 #include "platform/gdi/bitmaps.h"
@@ -424,4 +425,43 @@ TEST(CommandRouting, TheRadioMarkIsARealBitmap) {
   ASSERT_NE(0, GetObject(Zav::platform::RadioMarkBitmap(), sizeof info, &info));
   EXPECT_EQ(13, info.bmWidth);
   EXPECT_EQ(Zav::platform::RadioMarkBitmap(), Zav::platform::RadioMarkBitmap()) << "made once";
+}
+
+namespace {
+
+class RecordingMenu : public CMenu {
+ public:
+  std::vector<UINT> measured;
+  std::vector<UINT> drawn;
+  void MeasureItem(LPMEASUREITEMSTRUCT measure) override {
+    measured.push_back(measure->itemID);
+    measure->itemWidth = 120;
+    measure->itemHeight = 20;
+  }
+  void DrawItem(LPDRAWITEMSTRUCT draw) override { drawn.push_back(draw->itemID); }
+};
+
+}  // namespace
+
+TEST(MessageMap, OwnerDrawnMenuItemsReachTheirPopupsObject) {
+  HeadlessHandle h;
+  CWnd window;
+  ASSERT_TRUE(window.SubclassWindow(h.handle));
+  CMenu bar;
+  ASSERT_TRUE(bar.CreateMenu());
+  RecordingMenu popup;
+  ASSERT_TRUE(popup.CreatePopupMenu());
+  popup.AppendMenu(MF_OWNERDRAW, 700, reinterpret_cast<LPCSTR>(&popup));
+  bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.m_hMenu), "&View");
+  ASSERT_TRUE(::SetMenu(h.handle, bar.m_hMenu));
+
+  MEASUREITEMSTRUCT measure{ODT_MENU, 0, 700, 0, 0, reinterpret_cast<ULONG_PTR>(&popup)};
+  ::SendMessage(h.handle, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
+  EXPECT_EQ((std::vector<UINT>{700}), popup.measured);
+  EXPECT_EQ(120u, measure.itemWidth);
+  DRAWITEMSTRUCT draw{ODT_MENU, 0, 700, ODA_DRAWENTIRE, 0, reinterpret_cast<HWND>(popup.m_hMenu), nullptr, {0, 0, 120, 20},
+                      reinterpret_cast<ULONG_PTR>(&popup)};
+  ::SendMessage(h.handle, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+  EXPECT_EQ((std::vector<UINT>{700}), popup.drawn);
+  bar.RemoveMenu(0, MF_BYPOSITION);
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/app.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/mem_file.h"
+#include "platform/ui/desktop_hooks.h"
 #include "platform/ui/dock_state.h"
 #include "platform/ui/status_bar.h"
 #include "platform/win32/registry.h"
@@ -83,6 +84,8 @@ class BarFrame : public CFrameWnd {
  public:
   CStatusBar status;
   std::vector<std::pair<UINT, BOOL>> system_commands;  // the command and IsIconic when it came
+  int colour_changes = 0;
+  afx_msg void OnSysColorChange() { ++colour_changes; }
   afx_msg void OnSysCommand(UINT id, LPARAM) { system_commands.emplace_back(id & 0xFFF0, IsIconic()); }
   afx_msg int OnCreate(LPCREATESTRUCT create) {
     if (CFrameWnd::OnCreate(create) == -1) return -1;
@@ -96,6 +99,7 @@ IMPLEMENT_DYNCREATE(BarFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(BarFrame, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_SYSCOMMAND()
+ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
 class PlainApp : public CWinApp {
@@ -422,4 +426,14 @@ TEST_F(FrameParts, RestoreFromMinimisedArrivesWhileStillMinimised) {
   EXPECT_EQ(static_cast<UINT>(SC_RESTORE), frame_->system_commands[0].first);
   EXPECT_TRUE(frame_->system_commands[0].second) << "IsIconic is still TRUE when SC_RESTORE arrives";
   EXPECT_FALSE(frame_->IsIconic());
+}
+
+TEST_F(FrameParts, ChangedSystemColoursReachTheMainWindow) {
+  Zav::ui::InstallDesktopHooks([](HWND, const char*, const char*, UINT) { return IDOK; });
+  const INT index = COLOR_WINDOW;
+  const COLORREF colour = RGB(1, 2, 3);
+  ASSERT_TRUE(SetSysColors(1, &index, &colour));
+  EXPECT_EQ(1, frame_->colour_changes);
+  Zav::ui::RemoveDesktopHooks();
+  Zav::platform::reset_sys_colors();
 }

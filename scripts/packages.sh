@@ -24,3 +24,5 @@ zav_install_packages() {
 ZAV_PACKAGES+=(libfreetype-dev libcairo2-dev fonts-liberation2 libwxgtk3.2-dev xvfb xauth)
 # PROJ: the reference the geodesy benchmarks compare against (bench/ only).
 ZAV_PACKAGES+=(libproj-dev)
+# The window backend reads the screen back and waits on the X server (Xlib).
+ZAV_PACKAGES+=(libx11-dev)

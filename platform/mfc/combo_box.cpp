@@ -6,7 +6,7 @@
 
 #include "platform/win32/code_page.h"
 
-IMPLEMENT_DYNAMIC(CComboBox, CObject)
+IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
 namespace {
 
@@ -25,27 +25,28 @@ bool StartsWithNoCase(const CString& text, LPCSTR prefix, bool whole) {
 
 }  // namespace
 
-CComboBox::CComboBox() : m_hWnd(Zav::platform::new_headless_window_handle()), headless_(m_hWnd) {
+CComboBox::CComboBox() : headless_(Zav::platform::new_headless_window_handle()) {
   Zav::platform::register_window_handler(
       headless_, [this](UINT message, WPARAM wparam, LPARAM lparam) { return HandleMessage(message, wparam, lparam); });
+  CWnd::Attach(headless_);
 }
 
-CComboBox::~CComboBox() { Zav::platform::register_window_handler(headless_, nullptr); }
+CComboBox::~CComboBox() {
+  CWnd::Detach();
+  Zav::platform::register_window_handler(headless_, nullptr);
+}
 
 BOOL CComboBox::Attach(HWND window) {
   if (window == nullptr) return FALSE;
-  m_hWnd = window;
-  return TRUE;
+  CWnd::Detach();
+  return CWnd::Attach(window);
 }
 
 HWND CComboBox::Detach() {
   HWND window = m_hWnd == headless_ ? nullptr : m_hWnd;
-  m_hWnd = headless_;
+  CWnd::Detach();
+  CWnd::Attach(headless_);
   return window;
-}
-
-LRESULT CComboBox::SendMessage(UINT message, WPARAM wparam, LPARAM lparam) const {
-  return ::SendMessage(m_hWnd, message, wparam, lparam);
 }
 
 int CComboBox::AddString(LPCSTR text) {

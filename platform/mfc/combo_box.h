@@ -2,7 +2,8 @@
 // CB_* window messages sent to its handle. Without a window it keeps its items
 // itself (text, item data, the selection) behind a handle of its own, so fills
 // run and can be checked headless; Attach binds it to a windowed control's
-// handle, which then answers the same messages. Items keep the order they
+// handle, which then answers the same messages. It is a CWnd attached to
+// whichever handle it uses, so CWnd::FromHandle finds it. Items keep the order they
 // were added in (no sorted style).
 #pragma once
 
@@ -11,6 +12,7 @@
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/object.h"
 #include "platform/mfc/window_messages.h"
+#include "platform/mfc/wnd.h"
 #include "platform/win32/types.h"
 
 #ifndef CB_OKAY
@@ -65,7 +67,7 @@
 #define CB_FINDSTRINGEXACT 0x0158
 #endif
 
-class CComboBox : public CObject {
+class CComboBox : public CWnd {
   DECLARE_DYNAMIC(CComboBox)
 
  public:
@@ -75,16 +77,12 @@ class CComboBox : public CObject {
   CComboBox(const CComboBox&) = delete;
   CComboBox& operator=(const CComboBox&) = delete;
 
-  // The handle library code sends messages to.
-  HWND m_hWnd;
-  HWND GetSafeHwnd() const { return m_hWnd; }
+  // m_hWnd is the handle library code sends messages to.
   // Sends to a windowed control's handle from now on (its items are then
   // that control's); FALSE for a null handle. Detach returns to the headless
   // items and gives back the windowed handle.
   BOOL Attach(HWND window);
   HWND Detach();
-
-  LRESULT SendMessage(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) const;
 
   // The framework's wrappers of the CB_* messages: indexes from 0, CB_ERR
   // for an index out of range or a text not found.

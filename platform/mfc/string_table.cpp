@@ -3,17 +3,30 @@
 // storage that lives as long as the program, so returned pointers never dangle.
 #include "platform/mfc/string_table.h"
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <string>
+#include <tuple>
+
+#include "platform/win32/code_page.h"
+#include "platform/win32/last_error.h"
+#include "platform/win32/module_resources.h"
+#include "platform/win32/nls.h"
 
 namespace {
+
+constexpr LANGID kEnglishUs = 0x0409;
+constexpr UINT kStringsPerBlock = 16;
 
 struct StringTable {
   std::mutex mutex;
   std::map<UINT, LPCSTR> texts;
   std::deque<std::string> owned;  // copies of texts; a deque never moves them
+  // Texts converted from string-table resources: (code page, language, id).
+  std::map<std::tuple<UINT, LANGID, UINT>, LPCSTR> converted;
 };
 
 StringTable& Table() {
@@ -38,9 +51,88 @@ void AfxRegisterStrings(const AfxStringEntry* entries, std::size_t count) {
   }
 }
 
+namespace {
+
+// The UTF-16 text of `id` in the string-table resource of exactly `language`,
+// read within the resource's size; false when the block or a non-empty text
+// is missing (an empty text counts as missing, as on Windows).
+bool ResourceText(UINT id, LANGID language, std::wstring& text) {
+  if (id > 0xFFFF) return false;
+  const HRSRC block =
+      FindResourceExA(nullptr, RT_STRING, MAKEINTRESOURCEA(id / kStringsPerBlock + 1), language);
+  if (block == nullptr) return false;
+  const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, block)));
+  const std::size_t size = SizeofResource(nullptr, block);
+  if (bytes == nullptr) return false;
+  std::size_t at = 0;
+  for (UINT k = 0;; ++k) {
+    if (size - at < 2) return false;
+    WORD length = 0;
+    std::memcpy(&length, bytes + at, 2);
+    at += 2;
+    if (size - at < static_cast<std::size_t>(length) * 2) return false;
+    if (k == id % kStringsPerBlock) {
+      if (length == 0) return false;
+      text.resize(length);
+      for (WORD u = 0; u < length; ++u) {
+        WORD unit = 0;
+        std::memcpy(&unit, bytes + at + u * 2u, 2);
+        text[u] = static_cast<wchar_t>(unit);
+      }
+      return true;
+    }
+    at += static_cast<std::size_t>(length) * 2;
+  }
+}
+
+// The text of `id` in `language` converted to the ANSI code page, kept for
+// the life of the program; null when the scripts lack it.
+LPCSTR ConvertedText(StringTable& table, UINT id, LANGID language) {
+  const auto key = std::make_tuple(GetACP(), language, id);
+  const auto cached = table.converted.find(key);
+  if (cached != table.converted.end()) return cached->second;
+  std::wstring wide;
+  if (!ResourceText(id, language, wide)) return nullptr;
+  const int needed =
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string ansi(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
+  if (needed > 0) {
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(), needed, nullptr,
+                        nullptr);
+  }
+  table.owned.push_back(std::move(ansi));
+  table.converted[key] = table.owned.back().c_str();
+  return table.owned.back().c_str();
+}
+
+}  // namespace
+
 LPCSTR AfxFindString(UINT id) {
   StringTable& table = Table();
   std::lock_guard<std::mutex> lock(table.mutex);
+  const LANGID language = GetUserDefaultUILanguage();
+  if (language != kEnglishUs) {
+    if (LPCSTR text = ConvertedText(table, id, language)) return text;
+  }
   const auto found = table.texts.find(id);
-  return found == table.texts.end() ? nullptr : found->second;
+  if (found != table.texts.end()) return found->second;
+  if (LPCSTR text = ConvertedText(table, id, kEnglishUs)) return text;
+  return ConvertedText(table, id, LANG_NEUTRAL);
+}
+
+int LoadStringA(HINSTANCE /*instance*/, UINT id, LPSTR buffer, int size) {
+  if (buffer == nullptr || size <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const LPCSTR text = AfxFindString(id);
+  if (text == nullptr) {
+    buffer[0] = '\0';
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return 0;
+  }
+  const std::size_t n = std::min(std::strlen(text), static_cast<std::size_t>(size - 1));
+  std::memcpy(buffer, text, n);
+  buffer[n] = '\0';
+  return static_cast<int>(n);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <thread>
 
 #include "platform/win32/types.h"
 
@@ -18,7 +19,9 @@ using LRESULT = LONG_PTR;
 
 // Delivers a message to the handler of `window` and returns its answer; 0
 // (last error ERROR_INVALID_WINDOW_HANDLE) for a handle without a handler.
-// The handler runs on the calling thread.
+// The handler runs on the calling thread, unless the window belongs to
+// another thread that pumps messages (message_queue.h): then it runs there
+// and the caller waits for the answer.
 LRESULT SendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 inline LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   return SendMessage(window, message, wparam, lparam);
@@ -29,8 +32,17 @@ namespace Zav::platform {
 using WindowMessageHandler = std::function<LRESULT(UINT message, WPARAM wparam, LPARAM lparam)>;
 
 // Makes `handler` answer the messages of `window` (replacing any earlier
-// one); an empty handler removes the registration.
+// one); an empty handler removes the registration, which is how a window is
+// destroyed. The registering thread owns the window: its posted messages and
+// timers go to that thread's queue.
 void register_window_handler(HWND window, WindowMessageHandler handler);
+
+// Whether `window` has a handler; with `owner`, the thread that owns it.
+bool window_exists(HWND window, std::thread::id* owner = nullptr);
+
+// The handler of `window`, or an empty one; what subclassing keeps to pass
+// unhandled messages on to.
+WindowMessageHandler window_handler(HWND window);
 
 // A fresh handle for a control that has no window: unique in the process,
 // never null and never a kernel handle.

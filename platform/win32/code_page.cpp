@@ -1,14 +1,18 @@
-// The code pages the system meets (Windows-1252 as its ANSI code page, Latin-1
-// and UTF-8) and the two Win32 conversion calls over them. Each conversion
+// The code pages the system meets (Windows-1252 or, under a Russian user
+// interface, Windows-1251 as its ANSI code page, Latin-1 and UTF-8) and the
+// two Win32 conversion calls over them. Each conversion
 // first produces the whole result, then applies Windows' size rules to it.
 #include "platform/win32/code_page.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 constexpr UINT kCodePage1252 = 1252;
+constexpr UINT kCodePage1251 = 1251;
 constexpr UINT kCodePageLatin1 = 28591;
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -19,12 +23,37 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-enum class Charset { kCp1252, kLatin1, kUtf8, kUnknown };
+// Unicode of the bytes 0x80 to 0xFF of Windows-1251 (0x98, unassigned, maps
+// to U+0098 as on Windows).
+constexpr std::array<char16_t, 128> kCp1251High = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  //
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  //
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  //
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  //
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  //
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  //
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  //
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,  //
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,  //
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,  //
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,  //
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,  //
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,  //
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,  //
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
+
+// The process's ANSI code page, chosen with the user-interface language.
+std::atomic<UINT> g_ansi_code_page{kCodePage1252};
+
+enum class Charset { kCp1252, kCp1251, kLatin1, kUtf8, kUnknown };
 
 Charset CharsetOf(UINT code_page) {
   switch (code_page) {
     case CP_ACP:
     case CP_THREAD_ACP:
+      return g_ansi_code_page.load() == kCodePage1251 ? Charset::kCp1251 : Charset::kCp1252;
+    case kCodePage1251: return Charset::kCp1251;
     case kCodePage1252: return Charset::kCp1252;
     case kCodePageLatin1: return Charset::kLatin1;
     case CP_UTF8: return Charset::kUtf8;
@@ -128,7 +157,7 @@ int Fail(DWORD error) {
 
 }  // namespace
 
-UINT GetACP() { return kCodePage1252; }
+UINT GetACP() { return g_ansi_code_page.load(); }
 
 int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int byte_count, LPWSTR wide,
                         int wide_count) {
@@ -164,8 +193,10 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int byte_count
   } else {
     for (const char c : input) {
       const auto byte = static_cast<unsigned char>(c);
-      out.push_back(charset == Charset::kLatin1 ? byte
-                                                : static_cast<char16_t>(Zav::platform::Cp1252ToUnicode(byte)));
+      char32_t cp = byte;
+      if (charset == Charset::kCp1252) cp = Zav::platform::Cp1252ToUnicode(byte);
+      if (charset == Charset::kCp1251) cp = Zav::platform::Cp1251ToUnicode(byte);
+      out.push_back(static_cast<char16_t>(cp));
     }
   }
 
@@ -218,6 +249,8 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_leng
     if (valid && charset == Charset::kLatin1) {
       mapped = cp <= 0xFF;
       byte = static_cast<unsigned char>(cp);
+    } else if (valid && charset == Charset::kCp1251) {
+      mapped = Zav::platform::UnicodeToCp1251(cp, byte);
     } else if (valid) {
       mapped = Zav::platform::UnicodeToCp1252(cp, byte);
     }
@@ -257,10 +290,64 @@ bool UnicodeToCp1252(char32_t code_point, unsigned char& byte) {
   return false;
 }
 
+char32_t Cp1251ToUnicode(unsigned char byte) { return byte < 0x80 ? byte : kCp1251High[byte - 0x80]; }
+
+bool UnicodeToCp1251(char32_t code_point, unsigned char& byte) {
+  if (code_point < 0x80) {
+    byte = static_cast<unsigned char>(code_point);
+    return true;
+  }
+  for (std::size_t i = 0; i < kCp1251High.size(); ++i) {
+    if (kCp1251High[i] == code_point) {
+      byte = static_cast<unsigned char>(0x80 + i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void SetAnsiCodePage(UINT code_page) {
+  g_ansi_code_page.store(code_page == kCodePage1251 ? kCodePage1251 : kCodePage1252);
+}
+
+namespace {
+
+bool Russian() { return g_ansi_code_page.load() == kCodePage1251; }
+
+char32_t AnsiByteToUnicode(unsigned char byte) { return Russian() ? Cp1251ToUnicode(byte) : Cp1252ToUnicode(byte); }
+
+bool UnicodeToAnsiByte(char32_t cp, unsigned char& byte) {
+  return Russian() ? UnicodeToCp1251(cp, byte) : UnicodeToCp1252(cp, byte);
+}
+
+// Case pairs of Windows-1251 outside the two Cyrillic rows 0xC0-0xDF/0xE0-0xFF.
+constexpr std::array<std::pair<unsigned char, unsigned char>, 15> kCp1251Pairs = {{
+    {0x80, 0x90}, {0x81, 0x83}, {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D}, {0x8E, 0x9E}, {0x8F, 0x9F},
+    {0xA1, 0xA2}, {0xA3, 0xBC}, {0xA5, 0xB4}, {0xA8, 0xB8}, {0xAA, 0xBA}, {0xAF, 0xBF}, {0xB2, 0xB3},
+    {0xBD, 0xBE}}};
+
+unsigned char Cp1251ToLower(unsigned char byte) {
+  if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDF)) return byte + 0x20;
+  for (const auto& [upper, lower] : kCp1251Pairs) {
+    if (byte == upper) return lower;
+  }
+  return byte;
+}
+
+unsigned char Cp1251ToUpper(unsigned char byte) {
+  if ((byte >= 'a' && byte <= 'z') || byte >= 0xE0) return byte - 0x20;
+  for (const auto& [upper, lower] : kCp1251Pairs) {
+    if (byte == lower) return upper;
+  }
+  return byte;
+}
+
+}  // namespace
+
 std::string AnsiToUtf8(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size());
-  for (const char c : ansi) AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(c)));
+  for (const char c : ansi) AppendUtf8(out, AnsiByteToUnicode(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -276,7 +363,7 @@ std::string Utf8ToAnsi(std::string_view utf8) {
       continue;
     }
     unsigned char byte = 0;
-    out.push_back(UnicodeToCp1252(cp, byte) ? static_cast<char>(byte) : '?');
+    out.push_back(UnicodeToAnsiByte(cp, byte) ? static_cast<char>(byte) : '?');
     i += used;
   }
   return out;
@@ -307,6 +394,7 @@ std::string Utf16ToUtf8(std::wstring_view utf16) {
 }
 
 unsigned char AnsiToLower(unsigned char byte) {
+  if (Russian()) return Cp1251ToLower(byte);
   if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7)) return byte + 0x20;
   switch (byte) {
     case 0x8A: return 0x9A;
@@ -318,6 +406,7 @@ unsigned char AnsiToLower(unsigned char byte) {
 }
 
 unsigned char AnsiToUpper(unsigned char byte) {
+  if (Russian()) return Cp1251ToUpper(byte);
   if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7)) return byte - 0x20;
   switch (byte) {
     case 0x9A: return 0x8A;

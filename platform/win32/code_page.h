@@ -1,5 +1,6 @@
 // Code-page conversions as Windows does them: MultiByteToWideChar and
-// WideCharToMultiByte for the ANSI code page (always Windows-1252 here),
+// WideCharToMultiByte for the ANSI code page (Windows-1252, or Windows-1251
+// while a Russian user interface is active),
 // Latin-1 and UTF-8, plus the byte-level helpers the other platform files use
 // to cross between the system's ANSI texts and the UTF-8 names of Linux.
 //
@@ -64,13 +65,13 @@
 #define WC_NO_BEST_FIT_CHARS 0x00000400
 #endif
 
-// The process's ANSI code page: 1252 (Western European), whatever the host's
-// locale says.
+// The process's ANSI code page: 1252 (Western European), or 1251 (Cyrillic)
+// while the user-interface language is Russian; never the host's locale.
 UINT GetACP();
 
 // Converts `byte_count` bytes of `text` (-1: up to and including its zero byte)
-// from `code_page` to UTF-16 units. Code pages: CP_ACP, CP_THREAD_ACP and 1252
-// (Windows-1252; its five unassigned bytes 0x81, 0x8D, 0x8F, 0x90, 0x9D become
+// from `code_page` to UTF-16 units. Code pages: CP_ACP and CP_THREAD_ACP (that
+// of GetACP), 1251 (Windows-1251), 1252 (Windows-1252; its five unassigned bytes 0x81, 0x8D, 0x8F, 0x90, 0x9D become
 // U+0081 ... as on Windows), 28591 (Latin-1) and CP_UTF8.
 // With `wide_count` 0 the result is the number of units needed and nothing is
 // written. Result: the units written (including the zero when byte_count is
@@ -99,16 +100,24 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_leng
 
 namespace Zav::platform {
 
+// Sets the ANSI code page (1251; anything else means 1252). Chosen once with
+// the user-interface language (ui_language.h); tests switch it back and forth.
+void SetAnsiCodePage(UINT code_page);
+
+// The Unicode code point of one Windows-1251 byte, and back.
+char32_t Cp1251ToUnicode(unsigned char byte);
+bool UnicodeToCp1251(char32_t code_point, unsigned char& byte);
+
 // The Unicode code point of one Windows-1252 byte.
 char32_t Cp1252ToUnicode(unsigned char byte);
 // The Windows-1252 byte of a code point; false when the code page lacks it.
 bool UnicodeToCp1252(char32_t code_point, unsigned char& byte);
 
-// ANSI (Windows-1252) text to UTF-8. Every byte has a character, so this never
+// ANSI text (in the code page of GetACP) to UTF-8. Every byte has a character, so this never
 // fails; ASCII text comes back unchanged.
 std::string AnsiToUtf8(std::string_view ansi);
 
-// UTF-8 text to ANSI (Windows-1252). A character the code page lacks becomes
+// UTF-8 text to ANSI (the code page of GetACP). A character the code page lacks becomes
 // '?'. A byte that does not start a valid UTF-8 sequence is taken as a
 // Windows-1252 byte and kept, so names of other encodings stay readable.
 std::string Utf8ToAnsi(std::string_view utf8);
@@ -118,8 +127,9 @@ std::string Utf8ToAnsi(std::string_view utf8);
 std::wstring Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::wstring_view utf16);
 
-// Case folding of the ANSI code page as the multibyte run-time library does it
-// for code page 1252: ASCII letters, the accented letters 0xC0-0xDE (but 0xD7)
+// Case folding of the ANSI code page as the multibyte run-time library does it;
+// for code page 1251 ASCII, the Cyrillic letters and their pairs, for code
+// page 1252 ASCII letters, the accented letters 0xC0-0xDE (but 0xD7)
 // with 0xE0-0xFE, and the pairs 0x8A/0x9A, 0x8C/0x9C, 0x8E/0x9E, 0x9F/0xFF.
 unsigned char AnsiToLower(unsigned char byte);
 unsigned char AnsiToUpper(unsigned char byte);

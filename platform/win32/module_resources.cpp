@@ -3,6 +3,7 @@
 // process so that handles and locked pointers stay valid.
 #include "platform/win32/module_resources.h"
 
+#include "platform/win32/nls.h"
 #include "platform/win32/no_destructor.h"
 #include "platform/win32/process_info.h"
 #include "platform/win32/version_resource.h"
@@ -54,6 +55,7 @@ struct Resource {
   ResourceKey name;
   std::vector<BYTE> bytes;
   bool replaced = false;
+  WORD language = 0;  // LANG_NEUTRAL unless registered for a language
 };
 
 struct Table {
@@ -62,7 +64,7 @@ struct Table {
 
   Table() {
     const std::vector<BYTE>& version = Zav::platform::ProgramVersionResource();
-    resources.push_back({KeyOf(RT_VERSION), KeyOf(MAKEINTRESOURCEA(VS_VERSION_INFO)), version, false});
+    resources.push_back({KeyOf(RT_VERSION), KeyOf(MAKEINTRESOURCEA(VS_VERSION_INFO)), version, false, 0});
   }
 };
 
@@ -75,25 +77,57 @@ bool IsProgram(HMODULE module) { return module == nullptr || module == GetModule
 
 }  // namespace
 
-HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
+namespace {
+
+constexpr WORD kEnglishUs = 0x0409;
+
+// The live resource of that type, name and language, or null; sets
+// `type_found` when the type exists at all.
+Resource* Lookup(Table& table, const ResourceKey& type, const ResourceKey& name, WORD language,
+                 bool& type_found) {
+  for (Resource& resource : table.resources) {
+    if (resource.replaced || !(resource.type == type)) continue;
+    type_found = true;
+    if (resource.name == name && resource.language == language) return &resource;
+  }
+  return nullptr;
+}
+
+bool CheckArguments(HMODULE module, LPCSTR name, LPCSTR type) {
   if (name == nullptr || type == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
+    return false;
   }
   if (!IsProgram(module)) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
+  if (!CheckArguments(module, name, type)) return nullptr;
   const ResourceKey type_key = KeyOf(type);
   const ResourceKey name_key = KeyOf(name);
+  const WORD languages[] = {GetUserDefaultUILanguage(), kEnglishUs, 0};
   Table& table = TheTable();
   std::lock_guard<std::mutex> lock(table.mutex);
   bool type_found = false;
-  for (Resource& resource : table.resources) {
-    if (resource.replaced || !(resource.type == type_key)) continue;
-    type_found = true;
-    if (resource.name == name_key) return &resource;
+  for (const WORD language : languages) {
+    if (Resource* found = Lookup(table, type_key, name_key, language, type_found)) return found;
   }
+  SetLastError(type_found ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
+  return nullptr;
+}
+
+HRSRC FindResourceExA(HMODULE module, LPCSTR type, LPCSTR name, WORD language) {
+  if (!CheckArguments(module, name, type)) return nullptr;
+  Table& table = TheTable();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  bool type_found = false;
+  if (Resource* found = Lookup(table, KeyOf(type), KeyOf(name), language, type_found)) return found;
   SetLastError(type_found ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
   return nullptr;
 }
@@ -123,8 +157,12 @@ LPVOID LockResource(HGLOBAL data) {
 namespace Zav::platform {
 
 void RegisterProgramResource(LPCSTR type, LPCSTR name, const void* data, DWORD size) {
+  RegisterProgramResource(type, name, 0, data, size);
+}
+
+void RegisterProgramResource(LPCSTR type, LPCSTR name, WORD language, const void* data, DWORD size) {
   if (type == nullptr || name == nullptr || (data == nullptr && size > 0)) return;
-  Resource resource{KeyOf(type), KeyOf(name), {}, false};
+  Resource resource{KeyOf(type), KeyOf(name), {}, false, language};
   if (size > 0) {
     const auto* bytes = static_cast<const BYTE*>(data);
     resource.bytes.assign(bytes, bytes + size);
@@ -132,9 +170,27 @@ void RegisterProgramResource(LPCSTR type, LPCSTR name, const void* data, DWORD s
   Table& table = TheTable();
   std::lock_guard<std::mutex> lock(table.mutex);
   for (Resource& old : table.resources) {
-    if (!old.replaced && old.type == resource.type && old.name == resource.name) old.replaced = true;
+    if (!old.replaced && old.type == resource.type && old.name == resource.name && old.language == language) {
+      old.replaced = true;
+    }
   }
   table.resources.push_back(std::move(resource));
+}
+
+bool ResourceBytesFrom(const void* pointer, std::size_t& remaining) {
+  const auto* at = static_cast<const BYTE*>(pointer);
+  Table& table = TheTable();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  for (const Resource& resource : table.resources) {
+    if (resource.bytes.empty()) continue;
+    const BYTE* begin = resource.bytes.data();
+    const BYTE* end = begin + resource.bytes.size();
+    if (at >= begin && at < end) {
+      remaining = static_cast<std::size_t>(end - at);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace Zav::platform

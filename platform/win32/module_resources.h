@@ -9,6 +9,7 @@
 #include "platform/win32/last_error.h"
 #include "platform/win32/types.h"
 
+#include <cstddef>
 #include <cstdint>
 
 using HRSRC = void*;
@@ -25,6 +26,32 @@ using HGLOBAL = void*;
 #define IS_INTRESOURCE(name) ((reinterpret_cast<ULONG_PTR>(name) >> 16) == 0)
 #endif
 
+#ifndef RT_BITMAP
+#define RT_BITMAP MAKEINTRESOURCEA(2)
+#endif
+#ifndef RT_ICON
+#define RT_ICON MAKEINTRESOURCEA(3)
+#endif
+#ifndef RT_MENU
+#define RT_MENU MAKEINTRESOURCEA(4)
+#endif
+#ifndef RT_DIALOG
+#define RT_DIALOG MAKEINTRESOURCEA(5)
+#endif
+#ifndef RT_STRING
+#define RT_STRING MAKEINTRESOURCEA(6)
+#endif
+#ifndef RT_ACCELERATOR
+#define RT_ACCELERATOR MAKEINTRESOURCEA(9)
+#endif
+#ifndef RT_GROUP_ICON
+#define RT_GROUP_ICON MAKEINTRESOURCEA(14)
+#endif
+// The tool-bar resource of the framework: WORD version 1, WORD image width,
+// WORD image height, WORD count, then count WORD command ids (0: separator).
+#ifndef RT_TOOLBAR
+#define RT_TOOLBAR MAKEINTRESOURCEA(241)
+#endif
 #ifndef RT_RCDATA
 #define RT_RCDATA MAKEINTRESOURCEA(10)
 #endif
@@ -57,7 +84,19 @@ using HGLOBAL = void*;
 // and types are integer ids (MAKEINTRESOURCE), "#123" texts for the same, or
 // texts compared ignoring ASCII case. Null with ERROR_RESOURCE_TYPE_NOT_FOUND
 // or ERROR_RESOURCE_NAME_NOT_FOUND when there is no such resource.
+//
+// A resource registered in several languages is taken in the user-interface
+// language (GetUserDefaultUILanguage), else in English (United States), else
+// language-neutral.
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+inline HRSRC FindResource(HMODULE module, LPCSTR name, LPCSTR type) { return FindResourceA(module, name, type); }
+
+// The resource in exactly `language` (0: the neutral one); errors as above.
+// Note the Windows order of the arguments: type before name.
+HRSRC FindResourceExA(HMODULE module, LPCSTR type, LPCSTR name, WORD language);
+inline HRSRC FindResourceEx(HMODULE module, LPCSTR type, LPCSTR name, WORD language) {
+  return FindResourceExA(module, type, name, language);
+}
 
 // The resource's data handle; null (ERROR_INVALID_HANDLE) for a null resource.
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
@@ -75,6 +114,13 @@ namespace Zav::platform {
 // a resource of the same type and name is replaced, which existing handles
 // do not see (they keep the old bytes). For start-up code and tests; safe
 // from any thread.
+// Registered without a language, a resource is language-neutral.
 void RegisterProgramResource(LPCSTR type, LPCSTR name, const void* data, DWORD size);
+void RegisterProgramResource(LPCSTR type, LPCSTR name, WORD language, const void* data, DWORD size);
+
+// Whether `pointer` lies inside the bytes of a registered resource; when it
+// does, `remaining` is the number of bytes from it to the resource's end.
+// Lets the template readers that get a bare pointer bound their reading.
+bool ResourceBytesFrom(const void* pointer, std::size_t& remaining);
 
 }  // namespace Zav::platform

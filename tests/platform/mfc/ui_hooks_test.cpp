@@ -63,6 +63,8 @@ TEST(CComboBox, FilledByMembersOrMessages) {
   EXPECT_EQ(0, combo.AddString("ddd;mm;ss.sss H"));
   // Library code that only has the handle sends the messages itself.
   HWND window = combo.GetSafeHwnd();
+  EXPECT_EQ(&combo, CWnd::FromHandle(window)) << "the combo box is the CWnd of its handle";
+  EXPECT_TRUE(CWnd::FromHandle(window)->IsKindOf(RUNTIME_CLASS(CComboBox)));
   const LRESULT index = SendMessage(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("+ddd.ddddddd"));
   EXPECT_EQ(1, index);
   SendMessage(window, CB_SETITEMDATA, static_cast<WPARAM>(index), 7);

@@ -1,0 +1,250 @@
+// CWinApp and the program's start: the application object, the loop that
+// pumps our queue and the toolkit's events, help, and AfxWinMain.
+#include "platform/ui/app.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "platform/mfc/message_queue.h"
+#include "platform/ui/desktop_hooks.h"
+#include "platform/ui/native_popup.h"
+#include "platform/ui/wx_window_system.h"
+#include "platform/win32/file_system.h"
+#include "platform/win32/path_mapping.h"
+#include "platform/win32/process_info.h"
+#include "platform/win32/shell_execute.h"
+#include "platform/win32/ui_language.h"
+
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+
+namespace {
+
+CWinApp* g_app = nullptr;
+std::vector<std::string> g_arguments;
+std::mutex g_viewer_mutex;
+Zav::ui::HelpViewer g_viewer;
+
+constexpr int kIdleWaitMs = 5;
+
+// The module path without its extension ("C:\x\marivane" for "...\marivane.exe").
+std::string ModuleStem() {
+  char path[1024] = {};
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string stem = path;
+  const std::size_t slash = stem.find_last_of("\\/");
+  const std::size_t dot = stem.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) stem.erase(dot);
+  return stem;
+}
+
+char* CopyOf(const std::string& text) {
+  auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+bool DefaultViewer(const std::string& path, UINT, DWORD_PTR) {
+  return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+ON_COMMAND(ID_APP_EXIT, OnAppExit)
+ON_COMMAND(ID_FILE_NEW, OnFileNew)
+ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
+ON_COMMAND(ID_HELP, OnHelp)
+ON_COMMAND(ID_CONTEXT_HELP, OnHelp)
+END_MESSAGE_MAP()
+
+void CCommandLineInfo::ParseParam(LPCSTR parameter, BOOL flag, BOOL /*last*/) {
+  if (flag || parameter == nullptr) return;
+  if (m_strFileName.IsEmpty()) {
+    m_strFileName = parameter;
+    m_nShellCommand = FileOpen;
+  }
+}
+
+CWinApp::CWinApp(LPCSTR app_name) {
+  g_app = this;
+  const std::string stem = ModuleStem();
+  const std::size_t slash = stem.find_last_of("\\/");
+  m_pszAppName = CopyOf(app_name != nullptr ? std::string(app_name) : stem.substr(slash == std::string::npos ? 0 : slash + 1));
+  m_pszHelpFilePath = CopyOf(stem + ".chm");
+}
+
+CWinApp::~CWinApp() {
+  for (CDocTemplate* document_template : m_templates) delete document_template;
+  std::free(const_cast<char*>(m_pszAppName));
+  std::free(const_cast<char*>(m_pszHelpFilePath));
+  std::free(const_cast<char*>(m_pszRegistryKey));
+  std::free(const_cast<char*>(m_pszProfileName));
+  if (g_app == this) g_app = nullptr;
+}
+
+void CWinApp::SetRegistryKey(LPCSTR key) {
+  std::free(const_cast<char*>(m_pszRegistryKey));
+  std::free(const_cast<char*>(m_pszProfileName));
+  m_pszRegistryKey = CopyOf(key != nullptr ? key : "");
+  m_pszProfileName = CopyOf(m_pszAppName != nullptr ? m_pszAppName : "");
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* document_template) { m_templates.push_back(document_template); }
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
+  for (std::size_t i = 0; i < g_arguments.size(); ++i) {
+    const std::string& argument = g_arguments[i];
+    const bool flag = !argument.empty() && (argument[0] == '-' || argument[0] == '/');
+    info.ParseParam(flag ? argument.c_str() + 1 : argument.c_str(), flag, i + 1 == g_arguments.size());
+  }
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
+  if (info.m_nShellCommand != CCommandLineInfo::FileNew && info.m_nShellCommand != CCommandLineInfo::FileOpen) {
+    return TRUE;
+  }
+  if (m_templates.empty()) return FALSE;
+  const LPCSTR path = info.m_nShellCommand == CCommandLineInfo::FileOpen ? static_cast<LPCSTR>(info.m_strFileName) : nullptr;
+  if (m_templates.front()->OpenDocumentFile(path) == nullptr) return FALSE;
+  auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+  if (frame == nullptr) return FALSE;
+  frame->ActivateFrame(m_nCmdShow);
+  return TRUE;
+}
+
+HWND CWinApp::HtmlHelp(DWORD_PTR data, UINT command) {
+  if (m_pszHelpFilePath == nullptr) return nullptr;
+  const std::string path = Zav::platform::ToDiskPath(m_pszHelpFilePath);
+  if (GetFileAttributesA(m_pszHelpFilePath) == INVALID_FILE_ATTRIBUTES) return nullptr;
+  Zav::ui::HelpViewer viewer;
+  {
+    std::lock_guard lock(g_viewer_mutex);
+    viewer = g_viewer;
+  }
+  const bool taken = viewer ? viewer(path, command, data) : DefaultViewer(path, command, data);
+  if (!taken) return nullptr;
+  return m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : ::GetDesktopWindow();
+}
+
+void CWinApp::OnAppExit() {
+  if (m_pMainWnd != nullptr) m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
+void CWinApp::OnFileNew() {
+  if (!m_templates.empty()) m_templates.front()->OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnHelpFinder() { HtmlHelp(0, HH_HELP_FINDER); }
+void CWinApp::OnHelp() { HtmlHelp(0, HH_HELP_CONTEXT); }
+
+BOOL CWinApp::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
+  return CCmdTarget::OnCmdMsg(id, code, extra, info);
+}
+
+BOOL CWinApp::OnIdle(LONG /*count*/) {
+  if (m_pMainWnd != nullptr && ::IsWindow(m_pMainWnd->m_hWnd)) {
+    m_pMainWnd->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    m_pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE);
+  }
+  Zav::platform::DeleteTempMaps();
+  CDC::DeleteTempMap();
+  return FALSE;
+}
+
+BOOL CWinApp::PreTranslateMessage(MSG* message) {
+  if (message->message >= WM_KEYFIRST && message->message <= WM_KEYLAST) {
+    return CWnd::WalkPreTranslateTree(nullptr, message);
+  }
+  return FALSE;
+}
+
+int CWinApp::Run() {
+  for (;;) {
+    if (!Zav::ui::PumpPending()) return ExitInstance();
+    OnIdle(0);
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
+      loop->DispatchTimeout(kIdleWaitMs);
+    }
+  }
+}
+
+int CWinApp::ExitInstance() { return m_exitCode; }
+
+CWinApp* AfxGetApp() { return g_app; }
+HINSTANCE AfxGetInstanceHandle() { return GetModuleHandleA(nullptr); }
+HINSTANCE AfxFindResourceHandle(LPCSTR, LPCSTR) { return GetModuleHandleA(nullptr); }
+
+namespace Zav::ui {
+
+HelpViewer SetHelpViewer(HelpViewer viewer) {
+  std::lock_guard lock(g_viewer_mutex);
+  HelpViewer previous = std::move(g_viewer);
+  g_viewer = std::move(viewer);
+  return previous;
+}
+
+const std::vector<std::string>& CommandLineArguments() { return g_arguments; }
+
+bool PumpPending() {
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  for (int round = 0; round < 1000; ++round) {
+    bool any = false;
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      any = true;
+      if (message.message == WM_QUIT) {
+        if (CWinApp* app = AfxGetApp()) app->m_exitCode = static_cast<int>(message.wParam);
+        return false;
+      }
+      CWinApp* app = AfxGetApp();
+      if (app == nullptr || !app->PreTranslateMessage(&message)) DispatchMessageA(&message);
+    }
+    if (loop != nullptr) {
+      while (loop->Pending()) {
+        any = true;
+        loop->Dispatch();
+      }
+    }
+    if (wxTheApp != nullptr) wxTheApp->ProcessPendingEvents();
+    if (!any) break;
+  }
+  return true;
+}
+
+}  // namespace Zav::ui
+
+int AfxWinMain(int argc, char** argv) {
+  g_arguments.clear();
+  for (int i = 1; i < argc; ++i) g_arguments.emplace_back(argv[i]);
+  Zav::platform::ChooseUiLanguage();
+  if (wxTheApp == nullptr) wxApp::SetInstance(new wxApp());
+  int wx_argc = 1;
+  char* wx_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+  if (!wxEntryStart(wx_argc, wx_argv)) return 1;
+  Zav::ui::InstallWxWindowSystem();
+  Zav::ui::InstallNativePopupChooser();
+  Zav::ui::InstallDesktopHooks();
+  int code = 0;
+  {
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr) {
+      code = 1;
+    } else if (!app->InitInstance()) {
+      code = app->ExitInstance();
+    } else {
+      code = app->Run();
+    }
+  }
+  Zav::ui::RemoveDesktopHooks();
+  Zav::platform::SetPopupChooser(nullptr);
+  Zav::platform::SetWindowSystem(nullptr);
+  wxEntryCleanup();
+  return code;
+}

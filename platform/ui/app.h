@@ -1,0 +1,100 @@
+// CWinApp and AfxWinMain: the program's application object, its start-up
+// (UI language, window system, command line, document templates), the
+// message loop that pumps the thread's queue and the toolkit's events
+// together, idle processing, help through a viewer hook, and shutdown.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/doc_view.h"
+
+#ifndef HH_DISPLAY_TOPIC
+#define HH_DISPLAY_TOPIC 0x0000
+#define HH_HELP_FINDER 0x0000
+#define HH_DISPLAY_TOC 0x0001
+#define HH_HELP_CONTEXT 0x000F
+#endif
+#ifndef afxHTMLHelp
+#define afxWinHelp 0
+#define afxHTMLHelp 1
+#endif
+
+class CCommandLineInfo : public CObject {
+ public:
+  enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister, FileNothing = -1 };
+  int m_nShellCommand = FileNew;
+  CString m_strFileName;
+  virtual void ParseParam(LPCSTR parameter, BOOL flag, BOOL last);
+};
+
+class CWinApp : public CCmdTarget {
+  DECLARE_DYNAMIC(CWinApp)
+
+ public:
+  explicit CWinApp(LPCSTR app_name = nullptr);
+  ~CWinApp() override;
+
+  CWnd* m_pMainWnd = nullptr;
+  int m_nCmdShow = SW_SHOWNORMAL;
+  LPCSTR m_pszAppName = nullptr;       // the program file name without extension
+  LPCSTR m_pszRegistryKey = nullptr;
+  LPCSTR m_pszProfileName = nullptr;
+  LPCSTR m_pszHelpFilePath = nullptr;  // malloc'd; the application may free and replace it
+  int m_eHelpType = afxWinHelp;
+
+  virtual BOOL InitInstance() { return TRUE; }
+  virtual int Run();
+  virtual int ExitInstance();
+  virtual BOOL OnIdle(LONG count);
+  virtual BOOL PreTranslateMessage(MSG* message);
+
+  void SetRegistryKey(LPCSTR key);
+  void AddDocTemplate(CDocTemplate* document_template);
+  void ParseCommandLine(CCommandLineInfo& info);
+  BOOL ProcessShellCommand(CCommandLineInfo& info);
+  void EnableHtmlHelp() { m_eHelpType = afxHTMLHelp; }
+  // Hands the help file (as a disk path), the command and the context to the
+  // viewer; null when the file is missing or the viewer declines.
+  virtual HWND HtmlHelp(DWORD_PTR data, UINT command = HH_HELP_CONTEXT);
+
+  afx_msg void OnAppExit();
+  afx_msg void OnFileNew();
+  afx_msg void OnHelpFinder();
+  afx_msg void OnHelp();
+
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+
+  std::vector<CDocTemplate*> m_templates;
+  int m_exitCode = 0;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+};
+
+CWinApp* AfxGetApp();
+HINSTANCE AfxGetInstanceHandle();
+HINSTANCE AfxFindResourceHandle(LPCSTR name, LPCSTR type);
+
+namespace Zav::ui {
+
+// The help viewer: given the help file's disk path, the command and the
+// context id, shows it and answers true. The default hands the file to the
+// desktop opener.
+using HelpViewer = std::function<bool(const std::string& path, UINT command, DWORD_PTR data)>;
+HelpViewer SetHelpViewer(HelpViewer viewer);
+
+// The arguments AfxWinMain was given (after the program name).
+const std::vector<std::string>& CommandLineArguments();
+
+// Pumps the thread's queue and the toolkit until nothing is pending (tests
+// use it to let the program run). Returns false once WM_QUIT was seen.
+bool PumpPending();
+
+}  // namespace Zav::ui
+
+// Starts the toolkit on the display, chooses the UI language, installs the
+// window system, runs the application object's InitInstance, its loop and
+// ExitInstance, and returns the exit code. 1 when the toolkit cannot start.
+int AfxWinMain(int argc, char** argv);

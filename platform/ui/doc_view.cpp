@@ -1,0 +1,515 @@
+// Documents, views, frames and the single-document template.
+#include "platform/ui/doc_view.h"
+
+#include <algorithm>
+
+#include "platform/mfc/string_table.h"
+#include "platform/ui/app.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/wx_window_system.h"
+#include "platform/gdi/icons.h"
+#include "platform/win32/accelerator_table.h"
+
+IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+IMPLEMENT_DYNAMIC(CView, CWnd)
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
+IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
+
+// ---- CDocument --------------------------------------------------------------------------
+
+CDocument::~CDocument() {
+  for (CView* view : m_viewList) view->m_pDocument = nullptr;
+  if (auto* single = dynamic_cast<CSingleDocTemplate*>(m_pDocTemplate)) {
+    if (single->m_pOnlyDoc == this) single->m_pOnlyDoc = nullptr;
+  }
+}
+
+void CDocument::SetTitle(LPCSTR title) {
+  m_strTitle = title != nullptr ? title : "";
+  for (CView* view : m_viewList) {
+    auto* frame = dynamic_cast<CFrameWnd*>(view->GetParent());
+    if (frame != nullptr) frame->OnUpdateFrameTitle(TRUE);
+  }
+}
+
+BOOL CDocument::OnNewDocument() {
+  DeleteContents();
+  if (m_strTitle.IsEmpty()) SetTitle("Untitled");
+  return TRUE;
+}
+
+void CDocument::OnCloseDocument() {
+  const BOOL auto_delete = m_bAutoDelete;
+  m_bAutoDelete = FALSE;  // not deleted while its frames go
+  std::vector<CFrameWnd*> frames;
+  for (CView* view : m_viewList) {
+    if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(view->m_hWnd)))) {
+      if (std::find(frames.begin(), frames.end(), frame) == frames.end()) frames.push_back(frame);
+    }
+  }
+  for (CFrameWnd* frame : frames) frame->DestroyWindow();
+  m_bAutoDelete = auto_delete;
+  DeleteContents();
+  if (m_bAutoDelete) delete this;
+}
+
+void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hint_object) {
+  for (CView* view : m_viewList) {
+    if (view != sender) view->OnUpdate(sender, hint, hint_object);
+  }
+}
+
+void CDocument::AddView(CView* view) {
+  m_viewList.push_back(view);
+  view->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* view) {
+  m_viewList.erase(std::remove(m_viewList.begin(), m_viewList.end(), view), m_viewList.end());
+  view->m_pDocument = nullptr;
+}
+
+POSITION CDocument::GetFirstViewPosition() const {
+  return m_viewList.empty() ? nullptr : reinterpret_cast<POSITION>(std::uintptr_t{1});
+}
+
+CView* CDocument::GetNextView(POSITION& position) const {
+  const auto index = reinterpret_cast<std::uintptr_t>(position) - 1;
+  CView* view = index < m_viewList.size() ? m_viewList[index] : nullptr;
+  position = index + 1 < m_viewList.size() ? reinterpret_cast<POSITION>(index + 2) : nullptr;
+  return view;
+}
+
+BOOL CDocument::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
+  if (CCmdTarget::OnCmdMsg(id, code, extra, info)) return TRUE;
+  return m_pDocTemplate != nullptr && m_pDocTemplate->OnCmdMsg(id, code, extra, info);
+}
+
+// ---- CView --------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CView, CWnd)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CView::OnUpdate(CView* /*sender*/, LPARAM /*hint*/, CObject* /*hint_object*/) { Invalidate(TRUE); }
+void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+
+BOOL CView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
+  if (CWnd::OnCmdMsg(id, code, extra, info)) return TRUE;
+  return m_pDocument != nullptr && m_pDocument->OnCmdMsg(id, code, extra, info);
+}
+
+BOOL CView::PreCreateWindow(CREATESTRUCT& create) {
+  if (create.lpszClass == nullptr) create.lpszClass = "AfxFrameOrView";  // double clicks reported
+  create.style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  return TRUE;
+}
+
+int CView::OnCreate(LPCREATESTRUCT create) {
+  auto* context = static_cast<CCreateContext*>(create->lpCreateParams);
+  if (context != nullptr && context->m_pCurrentDoc != nullptr) context->m_pCurrentDoc->AddView(this);
+  return 0;
+}
+
+void CView::OnDestroy() {
+  if (auto* frame = dynamic_cast<CFrameWnd*>(GetParent())) {
+    if (frame->GetActiveView() == this) frame->SetActiveView(nullptr);
+  }
+  if (m_pDocument != nullptr) m_pDocument->RemoveView(this);
+}
+
+void CView::OnPaint() {
+  CPaintDC dc(this);
+  OnPrepareDC(&dc);
+  OnDraw(&dc);
+}
+
+void CView::PostNcDestroy() { delete this; }
+
+// ---- CFrameWnd ------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+ON_WM_CREATE()
+ON_WM_CLOSE()
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_WM_INITMENUPOPUP()
+ON_WM_MENUSELECT()
+ON_COMMAND_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnBarCheck)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+END_MESSAGE_MAP()
+
+CFrameWnd::~CFrameWnd() {
+  if (m_hAccelTable != nullptr) DestroyAcceleratorTable(m_hAccelTable);
+}
+
+BOOL CFrameWnd::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext* context) {
+  CString title;
+  if (const LPCSTR text = AfxFindString(id)) {
+    title = text;
+    const int newline = title.Find('\n');
+    if (newline >= 0) title = title.Left(newline);
+  }
+  m_strTitle = title;
+  m_hMenuDefault = LoadMenuA(AfxFindResourceHandle(MAKEINTRESOURCEA(id), RT_MENU), MAKEINTRESOURCEA(id));
+  m_hAccelTable = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(id));
+  m_pContext = context;
+  const BOOL created = CreateEx(0, "AfxFrameOrView", title, style & ~FWS_ADDTOTITLE, 0, 0, 800, 600,
+                                parent != nullptr ? parent->m_hWnd : nullptr, m_hMenuDefault, context);
+  m_pContext = nullptr;
+  if (created) {
+    if (const HICON icon = LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(id))) {
+      SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+      SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    }
+  }
+  return created;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT create) {
+  auto* context = static_cast<CCreateContext*>(create->lpCreateParams);
+  if (context == nullptr || context->m_pNewViewClass == nullptr) return 0;
+  auto* view = dynamic_cast<CView*>(context->m_pNewViewClass->CreateObject());
+  if (view == nullptr) return -1;
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, this, AFX_IDW_PANE_FIRST, context)) {
+    delete view;
+    return -1;
+  }
+  m_pViewActive = view;
+  return 0;
+}
+
+void CFrameWnd::ActivateFrame(int command) {
+  if (command == -1) command = SW_SHOW;
+  ShowWindow(command);
+}
+
+CDocument* CFrameWnd::GetActiveDocument() {
+  return m_pViewActive != nullptr ? m_pViewActive->GetDocument() : nullptr;
+}
+
+void CFrameWnd::RecalcLayout(BOOL /*notify*/) {
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  // Bars take their edge in order; the view fills the rest. Bars that float
+  // or are hidden take nothing.
+  std::vector<CControlBar*> bars;
+  for (const HWND child : Zav::platform::children_of(m_hWnd)) {
+    auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(child));
+    if (bar != nullptr && std::find(m_bars.begin(), m_bars.end(), bar) == m_bars.end()) bars.push_back(bar);
+  }
+  bars.insert(bars.begin(), m_bars.begin(), m_bars.end());
+  for (CControlBar* bar : bars) {
+    if (bar->m_hWnd == nullptr || bar->IsFloating() || !(bar->GetStyle() & WS_VISIBLE)) continue;
+    if (::GetParent(bar->m_hWnd) != m_hWnd) continue;
+    const int size = bar->BarHeight();
+    switch (bar->DockSide()) {
+      case AFX_IDW_DOCKBAR_TOP:
+        bar->MoveWindow(client.left, client.top, client.right - client.left, size);
+        client.top += size;
+        break;
+      case AFX_IDW_DOCKBAR_LEFT:
+        bar->MoveWindow(client.left, client.top, size, client.bottom - client.top);
+        client.left += size;
+        break;
+      case AFX_IDW_DOCKBAR_RIGHT:
+        bar->MoveWindow(client.right - size, client.top, size, client.bottom - client.top);
+        client.right -= size;
+        break;
+      default:
+        bar->MoveWindow(client.left, client.bottom - size, client.right - client.left, size);
+        client.bottom -= size;
+        break;
+    }
+  }
+  CWnd* view = GetDlgItem(AFX_IDW_PANE_FIRST);
+  if (view != nullptr) view->MoveWindow(&client);
+}
+
+void CFrameWnd::EnableDocking(DWORD style) { m_dwDockStyle = style & CBRS_ALIGN_ANY; }
+
+namespace {
+
+DWORD AlignOf(UINT side) {
+  switch (side) {
+    case AFX_IDW_DOCKBAR_TOP: return CBRS_ALIGN_TOP;
+    case AFX_IDW_DOCKBAR_LEFT: return CBRS_ALIGN_LEFT;
+    case AFX_IDW_DOCKBAR_RIGHT: return CBRS_ALIGN_RIGHT;
+    case AFX_IDW_DOCKBAR_BOTTOM: return CBRS_ALIGN_BOTTOM;
+    default: return 0;
+  }
+}
+
+// A floating bar's small window.
+class FloatFrame : public CWnd {};
+
+}  // namespace
+
+void CFrameWnd::DockControlBar(CControlBar* bar, UINT side, LPCRECT /*rect*/) {
+  if (bar == nullptr || bar->m_hWnd == nullptr || bar->m_pDockContext == nullptr) return;
+  if (side == 0) {
+    for (const UINT candidate : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
+                                 AFX_IDW_DOCKBAR_RIGHT}) {
+      if (AlignOf(candidate) & m_dwDockStyle & bar->m_dwDockStyle) {
+        side = candidate;
+        break;
+      }
+    }
+  }
+  if ((AlignOf(side) & m_dwDockStyle & bar->m_dwDockStyle) == 0) return;  // not a side both allow
+  if (bar->m_floating) {
+    Zav::ui::ReparentNative(bar->m_hWnd, m_hWnd);
+    bar->m_floating = FALSE;
+    if (bar->m_floatFrame != nullptr) {
+      bar->m_floatFrame->DestroyWindow();
+      delete bar->m_floatFrame;
+      bar->m_floatFrame = nullptr;
+    }
+  }
+  bar->m_dockSide = side;
+  if (std::find(m_bars.begin(), m_bars.end(), bar) == m_bars.end()) m_bars.push_back(bar);
+  RecalcLayout();
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* bar, POINT point, DWORD /*style*/) {
+  if (bar == nullptr || bar->m_hWnd == nullptr || bar->m_pDockContext == nullptr) return;
+  if (std::find(m_bars.begin(), m_bars.end(), bar) == m_bars.end()) m_bars.push_back(bar);
+  if (!bar->m_floating) {
+    auto* holder = new FloatFrame;
+    RECT bar_rect{};
+    bar->GetClientRect(&bar_rect);
+    const int width = std::max<int>(bar_rect.right, 100);
+    const int height = std::max(bar->BarHeight(), 10);
+    if (!holder->CreateEx(WS_EX_TOOLWINDOW, "AfxWnd", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, point.x, point.y, width,
+                          height, nullptr, nullptr)) {
+      delete holder;
+      return;
+    }
+    Zav::ui::ReparentNative(bar->m_hWnd, holder->m_hWnd);
+    bar->MoveWindow(0, 0, width, height);
+    bar->m_floatFrame = holder;
+    bar->m_floating = TRUE;
+  } else if (bar->m_floatFrame != nullptr) {
+    bar->m_floatFrame->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  }
+  bar->m_floatPosition = point;
+  RecalcLayout();
+}
+
+void CFrameWnd::GetDockState(CDockState& state) const {
+  state.Clear();
+  for (CControlBar* bar : m_bars) {
+    auto* info = new CControlBarInfo;
+    info->m_nBarID = static_cast<UINT>(bar->GetDlgCtrlID());
+    info->m_bVisible = (bar->GetStyle() & WS_VISIBLE) != 0;
+    info->m_bFloating = bar->IsFloating();
+    info->m_bHorz = bar->DockSide() == AFX_IDW_DOCKBAR_TOP || bar->DockSide() == AFX_IDW_DOCKBAR_BOTTOM;
+    info->m_uMRUDockID = bar->DockSide();
+    info->m_pointPos = bar->FloatPosition();
+    state.m_arrBarInfo.push_back(info);
+  }
+}
+
+void CFrameWnd::SetDockState(const CDockState& state) {
+  for (const CControlBarInfo* info : state.m_arrBarInfo) {
+    CControlBar* bar = nullptr;
+    for (CControlBar* known : m_bars) {
+      if (static_cast<UINT>(known->GetDlgCtrlID()) == info->m_nBarID) bar = known;
+    }
+    if (bar == nullptr) continue;  // a bar this frame no longer has
+    if (info->m_bFloating) {
+      FloatControlBar(bar, info->m_pointPos);
+    } else {
+      DockControlBar(bar, info->m_uMRUDockID);
+    }
+    bar->ShowWindow(info->m_bVisible ? SW_SHOWNOACTIVATE : SW_HIDE);
+  }
+  RecalcLayout();
+}
+
+void CFrameWnd::SaveBarState(LPCSTR profile) const {
+  CDockState state;
+  GetDockState(state);
+  state.SaveState(profile);
+}
+
+void CFrameWnd::LoadBarState(LPCSTR profile) {
+  CDockState state;
+  state.LoadState(profile);
+  SetDockState(state);
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT id) const {
+  return dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, static_cast<int>(id))));
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL /*delay*/) {
+  if (bar == nullptr) return;
+  bar->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+  RecalcLayout();
+}
+
+void CFrameWnd::SetMessageText(LPCSTR text) {
+  auto* bar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR));
+  if (bar == nullptr) return;
+  const int pane = bar->CommandToIndex(ID_SEPARATOR);
+  if (pane >= 0) bar->SetPaneText(pane, text);
+}
+
+void CFrameWnd::OnMenuSelect(UINT item, UINT flags, HMENU) {
+  if (flags & MF_POPUP) return;
+  CString prompt;
+  if (const LPCSTR text = AfxFindString(item)) {
+    prompt = text;
+    const int newline = prompt.Find('\n');
+    if (newline >= 0) prompt = prompt.Left(newline);
+  }
+  SetMessageText(prompt);
+}
+
+void CFrameWnd::OnBarCheck(UINT id) {
+  CControlBar* bar = GetControlBar(id);
+  if (bar != nullptr) ShowControlBar(bar, (bar->GetStyle() & WS_VISIBLE) == 0, FALSE);
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* state) {
+  CControlBar* bar = GetControlBar(state->m_nID);
+  if (bar == nullptr) {
+    state->ContinueRouting();
+    return;
+  }
+  state->SetCheck((bar->GetStyle() & WS_VISIBLE) != 0);
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* document, BOOL /*make_visible*/) {
+  if (m_pViewActive != nullptr) m_pViewActive->OnInitialUpdate();
+  if (document != nullptr) OnUpdateFrameTitle(TRUE);
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL /*add_to_title*/) {
+  CDocument* document = GetActiveDocument();
+  CString title;
+  if (document != nullptr && !document->GetTitle().IsEmpty()) {
+    title = document->GetTitle();
+    title += " - ";
+  }
+  title += m_strTitle;
+  SetWindowText(title);
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* message) {
+  if (message->message < WM_KEYFIRST || message->message > WM_KEYLAST || m_hAccelTable == nullptr) return FALSE;
+  return TranslateAcceleratorA(m_hWnd, m_hAccelTable, message);
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
+  if (m_pViewActive != nullptr && m_pViewActive->OnCmdMsg(id, code, extra, info)) return TRUE;
+  if (CWnd::OnCmdMsg(id, code, extra, info)) return TRUE;
+  CWinApp* app = AfxGetApp();
+  return app != nullptr && app->OnCmdMsg(id, code, extra, info);
+}
+
+void CFrameWnd::OnClose() {
+  CDocument* document = GetActiveDocument();
+  if (document != nullptr && AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd == this) {
+    document->OnCloseDocument();  // destroys this frame with the views
+    return;
+  }
+  DestroyWindow();
+}
+
+void CFrameWnd::OnDestroy() {
+  CWinApp* app = AfxGetApp();
+  if (app != nullptr && app->m_pMainWnd == this) {
+    app->m_pMainWnd = nullptr;
+    Zav::platform::SetMainWindow(nullptr);
+    PostQuitMessage(0);
+  }
+}
+
+void CFrameWnd::OnSize(UINT type, int, int) {
+  if (type != SIZE_MINIMIZED) RecalcLayout();
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL system_menu) {
+  if (system_menu) return;
+  Zav::platform::UpdatePopupCommandState(this, popup, m_bAutoMenuEnable);
+}
+
+void CFrameWnd::PostNcDestroy() { delete this; }
+
+// ---- Templates ------------------------------------------------------------------------------
+
+CDocTemplate::CDocTemplate(UINT id, CRuntimeClass* document_class, CRuntimeClass* frame_class,
+                           CRuntimeClass* view_class)
+    : m_nIDResource(id), m_pDocClass(document_class), m_pFrameClass(frame_class), m_pViewClass(view_class) {}
+
+CDocument* CDocTemplate::CreateNewDocument() {
+  auto* document = m_pDocClass != nullptr ? dynamic_cast<CDocument*>(m_pDocClass->CreateObject()) : nullptr;
+  if (document != nullptr) document->m_pDocTemplate = this;
+  return document;
+}
+
+CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* document, CFrameWnd* other) {
+  CCreateContext context;
+  context.m_pCurrentFrame = other;
+  context.m_pCurrentDoc = document;
+  context.m_pNewViewClass = m_pViewClass;
+  context.m_pNewDocTemplate = this;
+  auto* frame = m_pFrameClass != nullptr ? dynamic_cast<CFrameWnd*>(m_pFrameClass->CreateObject()) : nullptr;
+  if (frame == nullptr) return nullptr;
+  if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) {
+    if (frame->m_hWnd == nullptr) delete frame;  // a frame that never got a window
+    return nullptr;
+  }
+  return frame;
+}
+
+BOOL CDocTemplate::GetDocString(CString& text, int field) const {
+  text.Empty();
+  const LPCSTR all = AfxFindString(m_nIDResource);
+  if (all == nullptr) return FALSE;
+  const CString whole(all);
+  int start = 0;
+  for (int n = 0; n < field; ++n) {
+    start = whole.Find('\n', start);
+    if (start < 0) return FALSE;
+    ++start;
+  }
+  const int end = whole.Find('\n', start);
+  text = end < 0 ? whole.Mid(start) : whole.Mid(start, end - start);
+  return TRUE;
+}
+
+CSingleDocTemplate::~CSingleDocTemplate() {
+  if (m_pOnlyDoc != nullptr) m_pOnlyDoc->m_pDocTemplate = nullptr;
+}
+
+CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR /*path*/, BOOL make_visible) {
+  if (m_pOnlyDoc != nullptr) m_pOnlyDoc->OnCloseDocument();
+  CDocument* document = CreateNewDocument();
+  if (document == nullptr) return nullptr;
+  m_pOnlyDoc = document;
+  CFrameWnd* frame = CreateNewFrame(document, nullptr);
+  if (frame == nullptr) {
+    delete document;
+    return nullptr;
+  }
+  CWinApp* app = AfxGetApp();
+  if (app != nullptr && app->m_pMainWnd == nullptr) {
+    app->m_pMainWnd = frame;
+    Zav::platform::SetMainWindow(frame);
+  }
+  if (!document->OnNewDocument()) {
+    frame->DestroyWindow();
+    return nullptr;
+  }
+  frame->InitialUpdateFrame(document, make_visible);
+  return document;
+}

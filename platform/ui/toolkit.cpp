@@ -1,0 +1,61 @@
+// Toolkit start-up outside AfxWinMain, synchronous repaint and the X round trip.
+#include "platform/ui/toolkit.h"
+
+#include <X11/Xlib.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <chrono>
+#include <memory>
+
+#include "platform/ui/app.h"
+
+#include "platform/ui/wx_window_system.h"
+
+namespace Zav::ui {
+
+namespace {
+
+std::unique_ptr<wxEventLoop> g_loop;
+std::unique_ptr<wxEventLoopActivator> g_active;
+
+}  // namespace
+
+bool StartToolkit(int argc, char** argv) {
+  if (wxTheApp == nullptr) wxApp::SetInstance(new wxApp());
+  if (!wxEntryStart(argc, argv)) return false;
+  InstallWxWindowSystem();
+  g_loop = std::make_unique<wxEventLoop>();
+  g_active = std::make_unique<wxEventLoopActivator>(g_loop.get());
+  return true;
+}
+
+void StopToolkit() {
+  g_active.reset();
+  g_loop.reset();
+  Zav::platform::SetWindowSystem(nullptr);
+  wxEntryCleanup();
+}
+
+void RepaintNow(HWND window) {
+  if (wxWindow* native = WxWindowOf(window)) native->Update();
+}
+
+bool RunToolkitUntil(bool (*done)(void* context), void* context, int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end) {
+    PumpPending();
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(5);
+    if (done != nullptr && done(context)) return true;
+  }
+  return done != nullptr && done(context);
+}
+
+void SyncWithServer() {
+  if (Display* display = wxGetX11Display()) XSync(display, False);
+}
+
+}  // namespace Zav::ui

@@ -1,0 +1,23 @@
+// The toolkit's start and stop for programs and measurements that run windows
+// without AfxWinMain, and the two ways to wait for the screen: painting a
+// window's pending areas at once, and one round trip to the X server.
+#pragma once
+
+#include "platform/mfc/window_messages.h"
+
+namespace Zav::ui {
+
+// Starts wxWidgets on the display, installs the window system and makes an
+// event loop active; false when the toolkit cannot start.
+bool StartToolkit(int argc, char** argv);
+// Undoes StartToolkit.
+void StopToolkit();
+// Paints the window's pending areas now (the toolkit's synchronous update).
+void RepaintNow(HWND window);
+// Waits until the X server has handled every request sent so far.
+void SyncWithServer();
+// Handles the toolkit's events and the thread's messages for `milliseconds`
+// or until `done` answers true; returns what `done` last answered.
+bool RunToolkitUntil(bool (*done)(void* context), void* context, int milliseconds);
+
+}  // namespace Zav::ui

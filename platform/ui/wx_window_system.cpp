@@ -1,0 +1,837 @@
+// The wx window system: the table of native windows, the toolkit events
+// turned into messages, geometry, menus and the raster paint cycle.
+#include "platform/ui/wx_window_system.h"
+
+#include <cairo.h>
+#include <wx/dcclient.h>
+#include <wx/frame.h>
+#include <wx/graphics.h>
+#include <wx/icon.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/region.h>
+#include <wx/window.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "platform/gdi/cairo_paint.h"
+#include "platform/gdi/gdi.h"
+#include "platform/mfc/wnd.h"
+#include "platform/ui/native_menu.h"
+#include "platform/ui/x_capture.h"
+#include "platform/win32/code_page.h"
+#include "platform/win32/keyboard_state.h"
+
+namespace Zav::ui {
+
+namespace {
+
+struct Native {
+  wxWindow* window = nullptr;
+  wxFrame* frame = nullptr;  // when top level
+  HDC image_dc = nullptr;
+  HBITMAP image = nullptr;
+  HGDIOBJ old_bitmap = nullptr;
+  int width = 0;
+  int height = 0;
+  RECT invalid{0, 0, 0, 0};
+  bool erase = false;
+  int saved_dc = 0;
+  bool iconic = false;
+  bool in_paint = false;  // inside the toolkit's paint event
+  bool double_clicks = false;  // the class has CS_DBLCLKS
+  HICON icons[2] = {nullptr, nullptr};  // small and big, as WM_SETICON gave them
+  HFONT font = nullptr;                 // as WM_SETFONT gave it
+  bool redraw = true;                   // WM_SETREDRAW
+  bool moving = false;                  // a caption drag asked for by WM_NCLBUTTONDOWN
+  wxPoint move_grip;                    // the pointer's offset from the frame's corner
+  HDC window_dc = nullptr;              // a top-level window as composed (its window DC)
+  HBITMAP window_image = nullptr;
+  HGDIOBJ window_old = nullptr;
+  std::unique_ptr<NativeMenuBridge> bridge;
+};
+
+bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+void Union(RECT& into, const RECT& add) {
+  if (IsEmptyRect(add)) return;
+  if (IsEmptyRect(into)) {
+    into = add;
+    return;
+  }
+  into.left = std::min(into.left, add.left);
+  into.top = std::min(into.top, add.top);
+  into.right = std::max(into.right, add.right);
+  into.bottom = std::max(into.bottom, add.bottom);
+}
+
+// The virtual key of a wx key code (letters and digits are their ASCII codes).
+int VirtualKeyOf(int code) {
+  if (code >= 'a' && code <= 'z') return code - 'a' + 'A';
+  if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') || code == ' ') return code;
+  switch (code) {
+    case WXK_RETURN: case WXK_NUMPAD_ENTER: return VK_RETURN;
+    case WXK_ESCAPE: return VK_ESCAPE;
+    case WXK_TAB: return VK_TAB;
+    case WXK_BACK: return VK_BACK;
+    case WXK_DELETE: return VK_DELETE;
+    case WXK_INSERT: return VK_INSERT;
+    case WXK_HOME: return VK_HOME;
+    case WXK_END: return VK_END;
+    case WXK_PAGEUP: return VK_PRIOR;
+    case WXK_PAGEDOWN: return VK_NEXT;
+    case WXK_LEFT: return VK_LEFT;
+    case WXK_RIGHT: return VK_RIGHT;
+    case WXK_UP: return VK_UP;
+    case WXK_DOWN: return VK_DOWN;
+    case WXK_SHIFT: return VK_SHIFT;
+    case WXK_CONTROL: return VK_CONTROL;
+    case WXK_ALT: return VK_MENU;
+    default:
+      if (code >= WXK_F1 && code <= WXK_F12) return VK_F1 + (code - WXK_F1);
+      return 0;
+  }
+}
+
+class WxWindowSystem final : public Zav::platform::WindowSystem {
+ public:
+  HWND Create(CWnd* object, CREATESTRUCTA& create) override;
+  void Destroy(HWND window) override;
+  BOOL Show(HWND window, int command) override;
+  BOOL IsVisible(HWND window) override;
+  BOOL IsIconic(HWND window) override;
+  BOOL IsZoomed(HWND window) override;
+  BOOL SetPosition(HWND window, int x, int y, int cx, int cy, UINT flags) override;
+  BOOL WindowRect(HWND window, RECT& rect) override;
+  BOOL ClientRect(HWND window, RECT& rect) override;
+  BOOL Invalidate(HWND window, const RECT* rect, BOOL erase) override;
+  BOOL Update(HWND window) override;
+  BOOL SetText(HWND window, LPCSTR text) override;
+  int GetText(HWND, LPSTR, int) override { return 0; }
+  HWND SetFocus(HWND window) override;
+  HWND GetFocus() override;
+  HWND SetCapture(HWND window) override;
+  BOOL ReleaseCapture() override;
+  HWND GetCapture() override { return capture_; }
+  BOOL SetMenu(HWND window, HMENU menu) override;
+  BOOL DrawMenuBar(HWND window) override;
+  HDC BeginPaint(HWND window, PAINTSTRUCT& paint) override;
+  BOOL EndPaint(HWND window, const PAINTSTRUCT& paint) override;
+  HDC GetDC(HWND window, bool whole_window) override;
+  int ReleaseDC(HWND window, HDC dc) override;
+  void StylesChanged(HWND window) override;
+  void LayeredChanged(HWND window) override;
+
+  Native* Find(HWND window) {
+    const auto found = natives_.find(window);
+    return found == natives_.end() ? nullptr : &found->second;
+  }
+  HWND HandleOf(const wxWindow* window) const {
+    for (const auto& [handle, native] : natives_) {
+      if (native.window == window) return handle;
+    }
+    return nullptr;
+  }
+
+ private:
+  void Bind(HWND handle, Native& native);
+  void ResizeImage(Native& native, int width, int height);
+  void OnPaint(HWND handle);
+  void Mouse(HWND handle, UINT message, const wxMouseEvent& event);
+  // False when the key was neither translated nor known (the toolkit then
+  // goes on and makes the character event).
+  bool Key(HWND handle, const wxKeyEvent& event, bool down);
+  void UpdateShape(HWND top);
+
+  std::map<HWND, Native> natives_;
+  HWND capture_ = nullptr;
+};
+
+// The top-level window a window belongs to.
+HWND TopLevelOf(HWND window) {
+  for (HWND parent = ::GetParent(window); parent != nullptr; parent = ::GetParent(parent)) window = parent;
+  return window;
+}
+
+WxWindowSystem& System() {
+  static WxWindowSystem* system = new WxWindowSystem();  // lives as long as windows may
+  return *system;
+}
+
+// The frame icon as the toolkit takes it: the icon drawn over the face colour.
+wxIcon ToWxIcon(HICON icon) {
+  constexpr int kSide = 32;
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, kSide, kSide);
+  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all{0, 0, kSide, kSide};
+  HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_3DFACE));
+  FillRect(dc, &all, face);
+  DeleteObject(face);
+  DrawIconEx(dc, 0, 0, icon, kSide, kSide, 0, nullptr, DI_NORMAL);
+  wxImage picture(kSide, kSide);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      picture.SetRGB(x, y, GetRValue(c), GetGValue(c), GetBValue(c));
+    }
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  wxIcon result;
+  result.CopyFromBitmap(wxBitmap(picture));
+  return result;
+}
+
+LRESULT IconMessage(HWND handle, UINT message, WPARAM kind, LPARAM icon);
+LRESULT StateMessage(HWND handle, UINT message, WPARAM wparam, LPARAM lparam);
+
+// The behaviour of a native window for what its object leaves: close
+// destroys, paint validates, erase fills with the window colour.
+LRESULT DefaultNativeHandler(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CLOSE:
+      ::DestroyWindow(handle);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT paint{};
+      ::BeginPaint(handle, &paint);
+      ::EndPaint(handle, &paint);
+      return 0;
+    }
+    case WM_SETICON:
+    case WM_GETICON:
+      return IconMessage(handle, message, wparam, lparam);
+    case WM_SETTEXT:
+      return ::SetWindowTextA(handle, reinterpret_cast<LPCSTR>(lparam));
+    case WM_GETTEXT:
+      return ::GetWindowTextA(handle, reinterpret_cast<LPSTR>(lparam), static_cast<int>(wparam));
+    case WM_GETTEXTLENGTH: {
+      char text[1024] = {};
+      return ::GetWindowTextA(handle, text, sizeof text);
+    }
+    case WM_SETFONT:
+    case WM_GETFONT:
+    case WM_SETREDRAW:
+    case WM_NCLBUTTONDOWN:
+      return StateMessage(handle, message, wparam, lparam);
+    case WM_ERASEBKGND: {
+      RECT client{};
+      ::GetClientRect(handle, &client);
+      HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_3DFACE));
+      FillRect(reinterpret_cast<HDC>(wparam), &client, face);
+      DeleteObject(face);
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+HWND WxWindowSystem::Create(CWnd* object, CREATESTRUCTA& create) {
+  const HWND handle = Zav::platform::new_headless_window_handle();
+  Zav::platform::register_window_handler(handle, [handle](UINT message, WPARAM wparam, LPARAM lparam) {
+    return DefaultNativeHandler(handle, message, wparam, lparam);
+  });
+  const bool child = (static_cast<DWORD>(create.style) & WS_CHILD) != 0;
+  Native* parent = child ? Find(create.hwndParent) : nullptr;
+  if (child && parent == nullptr) {
+    Zav::platform::register_window_handler(handle, nullptr);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  Zav::platform::set_window_relation(handle, child ? create.hwndParent : nullptr,
+                                     child ? static_cast<int>(reinterpret_cast<UINT_PTR>(create.hMenu)) : 0);
+  Zav::platform::KeptWindowState state;
+  state.style = static_cast<DWORD>(create.style) & ~WS_VISIBLE;
+  state.ex_style = create.dwExStyle;
+  state.text = create.lpszName != nullptr ? create.lpszName : "";
+  Zav::platform::SetKeptState(handle, state);
+
+  Native& native = natives_[handle];
+  const wxPoint position(create.x, create.y);
+  const wxSize size(create.cx > 0 ? create.cx : 400, create.cy > 0 ? create.cy : 300);
+  if (child) {
+    native.window = new wxWindow(parent->window, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS);
+    native.window->Hide();
+  } else {
+    native.frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(state.text.c_str()), position, size);
+    native.window = native.frame;
+  }
+  native.window->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  native.double_clicks = (ClassStyleOf(create.lpszClass) & CS_DBLCLKS) != 0;
+  Bind(handle, native);
+  const wxSize client = native.window->GetClientSize();
+  ResizeImage(native, client.x, client.y);
+
+  object->SubclassWindow(handle);
+  if (!child && create.hMenu != nullptr) ::SetMenu(handle, create.hMenu);
+  if (::SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+    object->DestroyWindow();
+    return nullptr;
+  }
+  const wxSize now = native.window->GetClientSize();
+  ::SendMessage(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(now.x, now.y));
+  if (static_cast<DWORD>(create.style) & WS_VISIBLE) ::ShowWindow(handle, SW_SHOW);
+  return handle;
+}
+
+void WxWindowSystem::Bind(HWND handle, Native& native) {
+  wxWindow* w = native.window;
+  w->Bind(wxEVT_PAINT, [this, handle](wxPaintEvent&) { OnPaint(handle); });
+  w->Bind(wxEVT_SIZE, [this, handle](wxSizeEvent& event) {
+    Native* n = Find(handle);
+    if (n == nullptr) return;
+    const wxSize client = n->window->GetClientSize();
+    ResizeImage(*n, client.x, client.y);
+    const WPARAM kind = n->iconic ? SIZE_MINIMIZED : (n->frame && n->frame->IsMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED);
+    ::SendMessage(handle, WM_SIZE, kind, MAKELPARAM(client.x, client.y));
+    event.Skip(false);
+  });
+  if (native.frame != nullptr) {
+    native.frame->Bind(wxEVT_CLOSE_WINDOW, [handle](wxCloseEvent& event) {
+      if (event.CanVeto()) event.Veto();
+      ::SendMessage(handle, WM_CLOSE, 0, 0);
+    });
+    native.frame->Bind(wxEVT_ICONIZE, [this, handle](wxIconizeEvent& event) {
+      Native* n = Find(handle);
+      if (n == nullptr) return;
+      if (!event.IsIconized() && n->iconic) {
+        // A restore by the window manager arrives while the window still counts as minimised.
+        ::SendMessage(handle, WM_SYSCOMMAND, SC_RESTORE, 0);
+      }
+      n->iconic = event.IsIconized();
+    });
+    native.frame->Bind(wxEVT_MAXIMIZE, [this, handle](wxMaximizeEvent& event) {
+      Native* n = Find(handle);
+      if (n == nullptr) return;
+      if (n->iconic) {
+        // Maximised straight from the minimised state: announced while still minimised.
+        ::SendMessage(handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        n->iconic = false;
+      }
+      event.Skip();
+    });
+  }
+  const std::pair<wxEventTypeTag<wxMouseEvent>, UINT> buttons[] = {
+      {wxEVT_LEFT_DOWN, WM_LBUTTONDOWN},   {wxEVT_LEFT_UP, WM_LBUTTONUP},     {wxEVT_LEFT_DCLICK, WM_LBUTTONDBLCLK},
+      {wxEVT_RIGHT_DOWN, WM_RBUTTONDOWN},  {wxEVT_RIGHT_UP, WM_RBUTTONUP},    {wxEVT_RIGHT_DCLICK, WM_RBUTTONDBLCLK},
+      {wxEVT_MIDDLE_DOWN, WM_MBUTTONDOWN}, {wxEVT_MIDDLE_UP, WM_MBUTTONUP},   {wxEVT_MOTION, WM_MOUSEMOVE}};
+  for (const auto& [type, message] : buttons) {
+    const UINT m = message;
+    w->Bind(type, [this, handle, m](wxMouseEvent& event) {
+      Mouse(handle, m, event);
+      event.Skip();
+    });
+  }
+  if (native.frame != nullptr) {
+    // The caption drag: motion moves the frame, the button's release ends it.
+    native.frame->Bind(wxEVT_MOTION, [this, handle](wxMouseEvent& event) {
+      Native* n = Find(handle);
+      if (n != nullptr && n->moving) n->frame->Move(wxGetMousePosition() - n->move_grip);
+      event.Skip();
+    });
+    native.frame->Bind(wxEVT_LEFT_UP, [this, handle](wxMouseEvent& event) {
+      Native* n = Find(handle);
+      if (n != nullptr && n->moving) {
+        n->moving = false;
+        if (n->frame->HasCapture()) n->frame->ReleaseMouse();
+      }
+      event.Skip();
+    });
+    native.frame->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this, handle](wxMouseCaptureLostEvent&) {
+      if (Native* n = Find(handle)) n->moving = false;
+    });
+  }
+  w->Bind(wxEVT_KEY_DOWN, [this, handle](wxKeyEvent& event) {
+    if (!Key(handle, event, true)) event.Skip();
+  });
+  w->Bind(wxEVT_KEY_UP, [this, handle](wxKeyEvent& event) { Key(handle, event, false); });
+  w->Bind(wxEVT_CHAR, [handle](wxKeyEvent& event) {
+    // The character in the ANSI code page, or the control character of Ctrl+letter.
+    const wxChar32 unicode = static_cast<wxChar32>(event.GetUnicodeKey());
+    if (unicode == 0 || unicode == WXK_NONE) return;
+    const std::string ansi = Zav::platform::Utf8ToAnsi(wxString(wxUniChar(unicode)).utf8_string());
+    if (ansi.size() != 1) return;
+    const UINT kind = event.AltDown() ? WM_SYSCHAR : WM_CHAR;
+    MSG message{handle, kind, static_cast<WPARAM>(static_cast<unsigned char>(ansi[0])), 1, 0, {0, 0}};
+    if (CWnd::WalkPreTranslateTree(nullptr, &message)) return;
+    ::SendMessage(handle, kind, message.wParam, message.lParam);
+  });
+  w->Bind(wxEVT_SET_FOCUS, [handle](wxFocusEvent& event) {
+    ::SendMessage(handle, WM_SETFOCUS, 0, 0);
+    event.Skip();
+  });
+  w->Bind(wxEVT_KILL_FOCUS, [handle](wxFocusEvent& event) {
+    ::SendMessage(handle, WM_KILLFOCUS, 0, 0);
+    event.Skip();
+  });
+}
+
+void WxWindowSystem::Mouse(HWND handle, UINT message, const wxMouseEvent& event) {
+  Native* native = Find(handle);
+  if (native == nullptr) return;
+  if (!native->double_clicks) {  // without CS_DBLCLKS a double click is a second press
+    if (message == WM_LBUTTONDBLCLK) message = WM_LBUTTONDOWN;
+    if (message == WM_RBUTTONDBLCLK) message = WM_RBUTTONDOWN;
+  }
+  Zav::platform::SetKeyState(VK_SHIFT, event.ShiftDown());
+  Zav::platform::SetKeyState(VK_CONTROL, event.ControlDown());
+  WPARAM keys = 0;
+  if (event.LeftIsDown()) keys |= MK_LBUTTON;
+  if (event.RightIsDown()) keys |= MK_RBUTTON;
+  if (event.MiddleIsDown()) keys |= MK_MBUTTON;
+  if (event.ShiftDown()) keys |= MK_SHIFT;
+  if (event.ControlDown()) keys |= MK_CONTROL;
+  const LPARAM point = MAKELPARAM(static_cast<SHORT>(event.GetX()), static_cast<SHORT>(event.GetY()));
+  ::SendMessage(handle, message, keys, point);
+}
+
+bool WxWindowSystem::Key(HWND handle, const wxKeyEvent& event, bool down) {
+  const int key = VirtualKeyOf(event.GetKeyCode());
+  if (key == 0) return false;
+  Zav::platform::SetKeyState(VK_SHIFT, event.ShiftDown());
+  Zav::platform::SetKeyState(VK_CONTROL, event.RawControlDown());
+  Zav::platform::SetKeyState(VK_MENU, event.AltDown());
+  Zav::platform::SetKeyState(key, down);
+  const bool system = event.AltDown();
+  const UINT kind = static_cast<UINT>(down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP));
+  MSG message{handle, kind,
+              static_cast<WPARAM>(key), 1, 0, {0, 0}};
+  if (down && CWnd::WalkPreTranslateTree(nullptr, &message)) return true;
+  ::SendMessage(handle, message.message, message.wParam, message.lParam);
+  return false;  // the character event follows
+}
+
+void WxWindowSystem::ResizeImage(Native& native, int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (native.image_dc != nullptr && width == native.width && height == native.height) return;
+  if (native.image_dc == nullptr) native.image_dc = CreateCompatibleDC(nullptr);
+  HDC screen = ::GetDC(nullptr);
+  const HBITMAP image = CreateCompatibleBitmap(screen, width, height);
+  ::ReleaseDC(nullptr, screen);
+  const HGDIOBJ previous = SelectObject(native.image_dc, image);
+  if (native.image != nullptr) {
+    DeleteObject(native.image);
+  } else {
+    native.old_bitmap = previous;
+  }
+  native.image = image;
+  native.width = width;
+  native.height = height;
+  native.invalid = {0, 0, width, height};
+  native.erase = true;
+}
+
+void WxWindowSystem::OnPaint(HWND handle) {
+  Native* native = Find(handle);
+  if (native == nullptr) return;
+  wxPaintDC dc(native->window);
+  wxRegionIterator region(native->window->GetUpdateRegion());
+  RECT exposed{0, 0, 0, 0};
+  for (; region; ++region) {
+    const wxRect r = region.GetRect();
+    Union(exposed, RECT{r.x, r.y, r.x + r.width, r.y + r.height});
+  }
+  Union(native->invalid, exposed);  // exposure invalidates
+  if (!IsEmptyRect(native->invalid) && native->redraw) {
+    native->in_paint = true;
+    ::SendMessage(handle, WM_PAINT, 0, 0);
+    native = Find(handle);  // the handler may have destroyed the window
+    if (native == nullptr) return;
+    native->in_paint = false;
+    UpdateShape(TopLevelOf(handle));
+    native = Find(handle);
+    if (native == nullptr) return;
+  }
+  wxGraphicsContext* gc = dc.GetGraphicsContext();
+  auto* cr = gc != nullptr ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+  if (cr == nullptr || IsEmptyRect(exposed)) return;
+  Zav::platform::PaintDcToCairo(cr, native->image_dc, exposed, exposed.left, exposed.top);
+}
+
+void WxWindowSystem::Destroy(HWND window) {
+  Native* native = Find(window);
+  if (native == nullptr) return;
+  if (capture_ == window) ReleaseCapture();
+  for (const HWND child : Zav::platform::children_of(window)) {
+    if (CWnd* object = CWnd::FromHandlePermanent(child)) {
+      object->DestroyWindow();
+    } else {
+      ::DestroyWindow(child);
+    }
+  }
+  native = Find(window);
+  if (native == nullptr) return;
+  SelectObject(native->image_dc, native->old_bitmap);
+  DeleteObject(native->image);
+  DeleteDC(native->image_dc);
+  if (native->window_dc != nullptr) {
+    SelectObject(native->window_dc, native->window_old);
+    DeleteObject(native->window_image);
+    DeleteDC(native->window_dc);
+  }
+  native->window->Destroy();  // a frame deletes its menu bar with it
+  natives_.erase(window);
+}
+
+BOOL WxWindowSystem::Show(HWND window, int command) {
+  Native* native = Find(window);
+  if (native == nullptr) return FALSE;
+  const bool was = native->window->IsShown();
+  switch (command) {
+    case SW_HIDE: native->window->Hide(); break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+      native->window->Show();
+      if (native->frame) native->frame->Iconize(true);
+      native->iconic = true;
+      break;
+    case SW_MAXIMIZE:
+      native->window->Show();
+      if (native->frame) native->frame->Maximize(true);
+      break;
+    case SW_RESTORE:
+      native->window->Show();
+      if (native->frame) {
+        native->frame->Iconize(false);
+        native->frame->Maximize(false);
+      }
+      native->iconic = false;
+      break;
+    default: native->window->Show(); break;
+  }
+  return was;
+}
+
+BOOL WxWindowSystem::IsVisible(HWND window) {
+  Native* native = Find(window);
+  return native != nullptr && native->window->IsShownOnScreen() ? TRUE : FALSE;
+}
+
+BOOL WxWindowSystem::IsIconic(HWND window) {
+  Native* native = Find(window);
+  return native != nullptr && native->iconic ? TRUE : FALSE;
+}
+
+BOOL WxWindowSystem::IsZoomed(HWND window) {
+  Native* native = Find(window);
+  return native != nullptr && native->frame != nullptr && native->frame->IsMaximized() ? TRUE : FALSE;
+}
+
+BOOL WxWindowSystem::SetPosition(HWND window, int x, int y, int cx, int cy, UINT flags) {
+  Native* native = Find(window);
+  if (native == nullptr) return FALSE;
+  const wxRect now = native->window->GetRect();
+  const int nx = (flags & SWP_NOMOVE) ? now.x : x;
+  const int ny = (flags & SWP_NOMOVE) ? now.y : y;
+  const int ncx = (flags & SWP_NOSIZE) ? now.width : cx;
+  const int ncy = (flags & SWP_NOSIZE) ? now.height : cy;
+  if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) native->window->SetSize(nx, ny, ncx, ncy);
+  WINDOWPOS position{window, nullptr, nx, ny, ncx, ncy, flags};
+  ::SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+  return TRUE;
+}
+
+BOOL WxWindowSystem::WindowRect(HWND window, RECT& rect) {
+  Native* native = Find(window);
+  if (native == nullptr) return FALSE;
+  const wxRect r = native->frame != nullptr ? native->window->GetRect() : native->window->GetScreenRect();
+  rect = {r.x, r.y, r.x + r.width, r.y + r.height};
+  return TRUE;
+}
+
+BOOL WxWindowSystem::ClientRect(HWND window, RECT& rect) {
+  Native* native = Find(window);
+  if (native == nullptr) return FALSE;
+  const wxSize size = native->window->GetClientSize();
+  rect = {0, 0, size.x, size.y};
+  return TRUE;
+}
+
+BOOL WxWindowSystem::Invalidate(HWND window, const RECT* rect, BOOL erase) {
+  Native* native = Find(window);
+  if (native == nullptr) return FALSE;
+  const RECT area = rect != nullptr ? *rect : RECT{0, 0, native->width, native->height};
+  Union(native->invalid, area);
+  if (erase) native->erase = true;
+  native->window->RefreshRect(wxRect(area.left, area.top, area.right - area.left, area.bottom - area.top), false);
+  return TRUE;
+}
+
+BOOL WxWindowSystem::Update(HWND window) {
+  Native* native = Find(window);
+  if (native == nullptr) return FALSE;
+  native->window->Update();
+  return TRUE;
+}
+
+BOOL WxWindowSystem::SetText(HWND window, LPCSTR text) {
+  Native* native = Find(window);
+  if (native == nullptr) return FALSE;
+  native->window->SetLabel(wxString::FromUTF8(Zav::platform::AnsiToUtf8(text).c_str()));
+  return TRUE;
+}
+
+HWND WxWindowSystem::SetFocus(HWND window) {
+  const HWND previous = GetFocus();
+  if (Native* native = Find(window)) native->window->SetFocus();
+  return previous;
+}
+
+HWND WxWindowSystem::GetFocus() { return HandleOf(wxWindow::FindFocus()); }
+
+HWND WxWindowSystem::SetCapture(HWND window) {
+  const HWND previous = capture_;
+  Native* native = Find(window);
+  if (native == nullptr) return previous;
+  if (capture_ != nullptr) ReleaseCapture();
+  native->window->CaptureMouse();
+  capture_ = window;
+  return previous;
+}
+
+BOOL WxWindowSystem::ReleaseCapture() {
+  Native* native = Find(capture_);
+  const HWND released = capture_;
+  capture_ = nullptr;
+  if (native != nullptr && native->window->HasCapture()) native->window->ReleaseMouse();
+  if (released != nullptr) ::SendMessage(released, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+BOOL WxWindowSystem::SetMenu(HWND window, HMENU menu) {
+  Native* native = Find(window);
+  if (native == nullptr || native->frame == nullptr) return FALSE;
+  if (menu == nullptr) {
+    wxMenuBar* old = native->frame->GetMenuBar();
+    native->frame->SetMenuBar(nullptr);
+    delete old;
+    return TRUE;
+  }
+  if (!native->bridge) {
+    native->bridge = std::make_unique<NativeMenuBridge>(window);
+    native->bridge->Bind(native->frame);
+  }
+  wxMenuBar* old = native->frame->GetMenuBar();
+  native->frame->SetMenuBar(native->bridge->BuildMenuBar(menu));
+  delete old;
+  return TRUE;
+}
+
+BOOL WxWindowSystem::DrawMenuBar(HWND window) {
+  const HMENU menu = ::GetMenu(window);
+  return menu != nullptr ? SetMenu(window, menu) : TRUE;
+}
+
+HDC WxWindowSystem::BeginPaint(HWND window, PAINTSTRUCT& paint) {
+  Native* native = Find(window);
+  if (native == nullptr) return nullptr;
+  paint = PAINTSTRUCT{};
+  paint.hdc = native->image_dc;
+  paint.rcPaint = native->invalid;
+  paint.fErase = native->erase ? TRUE : FALSE;
+  native->invalid = {0, 0, 0, 0};
+  native->erase = false;
+  native->saved_dc = SaveDC(native->image_dc);
+  IntersectClipRect(native->image_dc, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right,
+                    paint.rcPaint.bottom);
+  if (paint.fErase && ::SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(native->image_dc), 0) != 0) {
+    paint.fErase = FALSE;
+  }
+  return native->image_dc;
+}
+
+BOOL WxWindowSystem::EndPaint(HWND window, const PAINTSTRUCT& paint) {
+  Native* native = Find(window);
+  if (native == nullptr) return FALSE;
+  if (native->saved_dc != 0) RestoreDC(native->image_dc, native->saved_dc);
+  native->saved_dc = 0;
+  // Outside the toolkit's paint event the screen is brought up to date by one.
+  const RECT& r = paint.rcPaint;
+  if (!native->in_paint && !IsEmptyRect(r)) {
+    native->window->RefreshRect(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), false);
+  }
+  return TRUE;
+}
+
+HDC WxWindowSystem::GetDC(HWND window, bool whole_window) {
+  Native* native = Find(window);
+  if (native == nullptr) return nullptr;
+  if (!whole_window || native->frame == nullptr) return native->image_dc;
+  // The top-level window as composed: what the X server shows of it (native
+  // parts such as the menu bar) where it can be read, else the face colour,
+  // and the raster-painted children in place from their images.
+  const wxSize size = native->window->GetSize();
+  if (native->window_dc == nullptr) native->window_dc = CreateCompatibleDC(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.x, -size.y, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const HBITMAP image = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (image == nullptr) return nullptr;
+  const HGDIOBJ previous = SelectObject(native->window_dc, image);
+  if (native->window_image != nullptr) {
+    DeleteObject(native->window_image);
+  } else {
+    native->window_old = previous;
+  }
+  native->window_image = image;
+  const wxPoint origin = native->window->GetScreenPosition();
+  std::vector<std::uint32_t> shown;
+  if (native->window->IsShownOnScreen() && CaptureScreenArea(origin.x, origin.y, size.x, size.y, shown)) {
+    std::memcpy(bits, shown.data(), shown.size() * sizeof(std::uint32_t));
+  } else {
+    RECT all{0, 0, size.x, size.y};
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_3DFACE));
+    FillRect(native->window_dc, &all, face);
+    DeleteObject(face);
+  }
+  for (auto& [handle, child] : natives_) {
+    if (child.frame != nullptr || TopLevelOf(handle) != window || !child.window->IsShownOnScreen()) continue;
+    const wxPoint at = child.window->GetScreenPosition() - origin;
+    BitBlt(native->window_dc, at.x, at.y, child.width, child.height, child.image_dc, 0, 0, SRCCOPY);
+  }
+  return native->window_dc;
+}
+
+int WxWindowSystem::ReleaseDC(HWND window, HDC dc) {
+  Native* native = Find(window);
+  if (native == nullptr) return 0;
+  if (dc != nullptr && dc == native->window_dc) return 1;  // kept for the next composition
+  if (dc != native->image_dc) return 0;
+  native->window->Refresh(false);
+  return 1;
+}
+
+void WxWindowSystem::StylesChanged(HWND window) {
+  Native* native = Find(window);
+  if (native == nullptr || native->frame == nullptr) return;
+  Zav::platform::KeptWindowState state;
+  Zav::platform::GetKeptState(window, state);
+  long style = native->frame->GetWindowStyleFlag();
+  style = (state.ex_style & WS_EX_TOPMOST) ? (style | wxSTAY_ON_TOP) : (style & ~wxSTAY_ON_TOP);
+  native->frame->SetWindowStyleFlag(style);
+}
+
+void WxWindowSystem::LayeredChanged(HWND window) {
+  Native* native = Find(window);
+  if (native == nullptr || native->frame == nullptr) return;
+  Zav::platform::KeptWindowState state;
+  Zav::platform::GetKeptState(window, state);
+  const bool alpha = (state.ex_style & WS_EX_LAYERED) && (state.layered_flags & LWA_ALPHA);
+  native->frame->SetTransparent(alpha ? state.alpha : 255);
+  UpdateShape(window);
+}
+
+// With LWA_COLORKEY the frame's shape leaves out exactly the key-coloured
+// pixels of its raster-painted children; without it the frame is whole.
+void WxWindowSystem::UpdateShape(HWND top) {
+  Native* frame_native = Find(top);
+  if (frame_native == nullptr || frame_native->frame == nullptr) return;
+  wxFrame* frame = frame_native->frame;
+  Zav::platform::KeptWindowState state;
+  Zav::platform::GetKeptState(top, state);
+  const bool keyed = (state.ex_style & WS_EX_LAYERED) && (state.layered_flags & LWA_COLORKEY);
+  if (!keyed) {
+    if (frame->HasFlag(wxFRAME_SHAPED)) {
+      frame->SetShape(wxRegion());
+      frame->SetWindowStyleFlag(frame->GetWindowStyleFlag() & ~wxFRAME_SHAPED);
+    }
+    return;
+  }
+  if (!frame->HasFlag(wxFRAME_SHAPED)) frame->SetWindowStyleFlag(frame->GetWindowStyleFlag() | wxFRAME_SHAPED);
+  const wxSize size = frame->GetSize();
+  wxRegion shape(0, 0, size.x, size.y);
+  const wxPoint origin = frame->GetScreenPosition();
+  const COLORREF key = state.key & 0x00FFFFFFu;
+  for (auto& [handle, native] : natives_) {
+    if (native.frame != nullptr || TopLevelOf(handle) != top || !native.window->IsShownOnScreen()) continue;
+    const wxPoint at = native.window->GetScreenPosition() - origin;
+    for (int y = 0; y < native.height; ++y) {
+      int run = -1;
+      for (int x = 0; x <= native.width; ++x) {
+        const bool keyed_pixel = x < native.width && GetPixel(native.image_dc, x, y) == key;
+        if (keyed_pixel && run < 0) run = x;
+        if (!keyed_pixel && run >= 0) {
+          shape.Subtract(wxRect(at.x + run, at.y + y, x - run, 1));
+          run = -1;
+        }
+      }
+    }
+  }
+  frame->SetShape(shape);
+}
+
+LRESULT StateMessage(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
+  Native* native = System().Find(handle);
+  if (native == nullptr) return 0;
+  switch (message) {
+    case WM_SETFONT:
+      native->font = reinterpret_cast<HFONT>(wparam);
+      if (lparam != 0) native->window->Refresh(false);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(native->font);
+    case WM_NCLBUTTONDOWN:
+      // A caption drag (how windows without a caption let the user move
+      // them): the frame follows the pointer until the button comes up.
+      if (static_cast<int>(wparam) == HTCAPTION && native->frame != nullptr) {
+        native->moving = true;
+        native->move_grip = wxGetMousePosition() - native->frame->GetPosition();
+        if (!native->frame->HasCapture()) native->frame->CaptureMouse();
+      }
+      return 0;
+    default:  // WM_SETREDRAW: while off, nothing is painted; the owner invalidates when it turns it on
+      native->redraw = wparam != 0;
+      return 0;
+  }
+}
+
+LRESULT IconMessage(HWND handle, UINT message, WPARAM kind, LPARAM icon) {
+  Native* native = System().Find(handle);
+  if (native == nullptr) return 0;
+  const int slot = kind == ICON_BIG ? 1 : 0;
+  HICON& kept = native->icons[slot];
+  if (message == WM_GETICON) return reinterpret_cast<LRESULT>(kept != nullptr ? kept : native->icons[1 - slot]);
+  const HICON previous = kept;
+  kept = reinterpret_cast<HICON>(icon);
+  if (native->frame != nullptr && kept != nullptr && slot == 1) native->frame->SetIcon(ToWxIcon(kept));
+  return reinterpret_cast<LRESULT>(previous);
+}
+
+}  // namespace
+
+void InstallWxWindowSystem() { Zav::platform::SetWindowSystem(&System()); }
+
+wxWindow* WxWindowOf(HWND window) {
+  Native* native = System().Find(window);
+  return native != nullptr ? native->window : nullptr;
+}
+
+NativeMenuBridge* MenuBridgeOf(HWND window) {
+  Native* native = System().Find(window);
+  return native != nullptr ? native->bridge.get() : nullptr;
+}
+
+void ReparentNative(HWND child, HWND parent) {
+  Native* moving = System().Find(child);
+  Native* holder = System().Find(parent);
+  if (moving == nullptr || holder == nullptr) return;
+  moving->window->Reparent(holder->window);
+  Zav::platform::set_window_relation(child, parent, ::GetDlgCtrlID(child));
+}
+
+HDC ClientImageOf(HWND window) {
+  Native* native = System().Find(window);
+  return native != nullptr ? native->image_dc : nullptr;
+}
+
+}  // namespace Zav::ui

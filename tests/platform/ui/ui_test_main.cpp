@@ -1,0 +1,33 @@
+// Test main of the windowed tests: starts wxWidgets once on the X display when
+// there is one; the tests skip themselves when it could not start.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <cstdlib>
+
+#include "tests/platform/ui/wx_session.h"
+
+namespace zav_test {
+
+bool& WxStarted() {
+  static bool started = false;
+  return started;
+}
+
+}  // namespace zav_test
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const char* display = std::getenv("DISPLAY");
+  if (display != nullptr && *display != '\0') {
+    int wx_argc = 1;
+    char name[] = "zav_platform_ui_tests";
+    char* wx_argv[] = {name, nullptr};
+    wxApp::SetInstance(new wxApp());  // owned and deleted by wxEntryCleanup
+    zav_test::WxStarted() = wxEntryStart(wx_argc, wx_argv);
+  }
+  const int result = RUN_ALL_TESTS();
+  if (zav_test::WxStarted()) wxEntryCleanup();
+  return result;
+}

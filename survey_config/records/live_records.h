@@ -53,8 +53,12 @@ struct sBeamRecordHead {
     std::int32_t PingNumber;
     std::int32_t BeamCount;
 };
-using sMultibeamRecord = sBeamRecordHead;
-using sMultiTransducerRecord = sBeamRecordHead;
+// The two beam record types share the head; each is its own type so that
+// users may declare them ahead.
+struct sMultibeamRecord : sBeamRecordHead {
+};
+struct sMultiTransducerRecord : sBeamRecordHead {
+};
 
 // One beam of a beam record, 48 bytes. The decoders fill all seven fields;
 // the display reads only Value1 (travel time, or the 'S' value) and Value3
@@ -174,7 +178,7 @@ static_assert(offsetof(sSinglebeamRecord, Time) == 2 && offsetof(sSinglebeamReco
               offsetof(sSinglebeamRecord, SoundVelocity) == 32 && offsetof(sSinglebeamRecord, Depth) == 40 &&
               offsetof(sSinglebeamRecord, Draft) == 56 && offsetof(sSinglebeamRecord, Flags) == 68 &&
               offsetof(sSinglebeamRecord, PingNumber) == 72 && offsetof(sSinglebeamRecord, BeamCount) == 76);
-static_assert(sizeof(sBeamRecordHead) == 80);
+static_assert(sizeof(sBeamRecordHead) == 80 && sizeof(sMultibeamRecord) == 80 && sizeof(sMultiTransducerRecord) == 80);
 static_assert(offsetof(sBeamRecordHead, ObsId) == 20 && offsetof(sBeamRecordHead, ValueKind) == 26 &&
               offsetof(sBeamRecordHead, SoundVelocity) == 32 && offsetof(sBeamRecordHead, SampleRate) == 68 &&
               offsetof(sBeamRecordHead, PingNumber) == 72 && offsetof(sBeamRecordHead, BeamCount) == 76);

@@ -68,6 +68,10 @@ TEST(RecordDefaults, BeamHeadImages) {
   expected.Put<std::uint16_t>(26, 0);
   EXPECT_EQ(expected.bytes(), Image(head));
   EXPECT_FALSE(InitBeamRecordHead(nullptr));
+
+  sMultiTransducerRecord transducers;
+  ASSERT_TRUE(InitBeamRecordHead(&transducers));
+  EXPECT_EQ(21, transducers.ValueKind);
 }
 
 TEST(RecordDefaults, GenericAndSizedResultImages) {

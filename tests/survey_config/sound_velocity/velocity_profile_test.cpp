@@ -184,9 +184,11 @@ TEST(VelocityProfileArchive, FaultyStreams) {
   EXPECT_NE(std::string::npos, text.find("CVelocityProfileItem"));
 
   // A count far beyond the data fails at the end of the data; a negative one at once.
-  std::tie(code, text) = ReadInto(profile, VersionTwo(1000000));
+  CVelocityProfile fresh;
+  std::tie(code, text) = ReadInto(fresh, VersionTwo(1000000));
   EXPECT_EQ(7, code);
-  EXPECT_LE(profile.m_items.size(), 2u);
+  EXPECT_EQ(2u, fresh.m_items.size());
+  EXPECT_LE(fresh.m_items.capacity(), 4u);  // nothing was reserved for the count
   std::tie(code, text) = ReadInto(profile, VersionTwo(-1));
   EXPECT_EQ(7, code);
   EXPECT_NE(std::string::npos, text.find("CVelocityProfile"));

@@ -13,13 +13,13 @@
 
 #include "foundation/ipc/ipc_buffer.h"
 #include "platform/mfc/list.h"
+#include "survey_config/header/hdr_blob.h"
 #include "survey_config/header/hdr_entry.h"
 #include "survey_config/header/hdr_record_ids.h"
 #include "survey_config/lists/bounded_bytes.h"
 
 class CHdrSubList;
 struct sObjDef;
-struct sShapePoint;
 struct sSysDef;
 
 // Every entry is owned by the list and its data block by the entry. Record

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "survey_config/header/hdr_list.h"
+#include "survey_config/lists/obj_def.h"
 #include "survey_config/lists/sys_def.h"
 #include "tests/survey_config/support/record_bytes.h"
 

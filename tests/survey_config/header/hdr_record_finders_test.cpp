@@ -34,6 +34,22 @@ TEST(HdrFinders, KeysModulo10000AndAnySecondKey) {
   EXPECT_EQ(list.FindGnssPosition73(5, 9), g73);
 }
 
+TEST(HdrFinders, VariableNodesShapesAndLinksByPosition) {
+  LookupList list;
+  const auto* node = list.Add(201, RecordBytes(56).Int32(4, 3).Int32(28, 2).Float(32, 1.5F).Float(36, -2.0F).Float(40, 0.25F));
+  EXPECT_EQ(list.FindVariableNodeAt(2, 1.5F, -2.0F, 0.25F), node);
+  EXPECT_EQ(list.FindVariableNodeAt(2, 1.5F, -2.0F, 0.26F), nullptr);
+  list.AddInts(268, {{0, 2}, {4, 2}});
+  const auto* outline = list.AddInts(268, {{0, 2}, {4, 1}});
+  EXPECT_EQ(list.FindShapeRecord(2, 1), outline);
+  EXPECT_EQ(list.FindShapeRecord(-1, 1), list.FindRecord(268, 1));
+  list.AddInts(230, {{0, 4}, {4, 5}});
+  const auto* second = list.AddInts(230, {{0, 6}, {4, 4}});
+  EXPECT_EQ(list.FindNodeLink(10004, 2), second);
+  EXPECT_EQ(list.FindNodeLink(4, 3), nullptr);
+  EXPECT_EQ(list.FindNodeLink(4, -1), list.FindRecord(230, 1));
+}
+
 TEST(HdrFinders, NodeLinksEitherWay) {
   struct Case { std::int32_t a, b; int node, n, linked; };
   for (const Case& c : {Case{5, 9, 5, -1, 9}, Case{9, 5, 5, -1, 9}, Case{5, 9, 10005, 1, 9},
@@ -87,10 +103,10 @@ TEST(HdrFinders, ShortRecordsReadInsideTheirBlock) {
   // A 166 that arrived with 20 bytes: its object id at 40 lies beyond them.
   LookupList list;
   list.Add(166, RecordBytes(20).Int32(0, 1));
-  EXPECT_NE(list.FindObjectRecord(0), nullptr);  // the zeros past the given bytes
+  EXPECT_NE(list.FindObjectRecord(-1), nullptr);
   EXPECT_EQ(list.FindObjectRecord(1), nullptr);
   std::vector<sShapePoint> points;
-  list.GetVesselShape(0, points);
+  list.GetVesselShape(-1, points);  // the count at 76 reads as the zeros past the given bytes
   EXPECT_TRUE(points.empty());
 }
 

@@ -31,10 +31,11 @@ constexpr int kWkt1 = 272;
 void CHdrList::GetVesselShape(int objectId, std::vector<sShapePoint>& points) const
 {
     points.clear();
-    auto* self = const_cast<CHdrList*>(this);
-    if (const void* object = self->FindObjectRecord(objectId)) {
-        const sHdrEntry* entry = OwnerOf(object);
-        const BoundedBytes data = entry->DataView();
+    const sHdrEntry* object = FindEntryWhere(kObject, [objectId](const BoundedBytes& data) {
+        return objectId < 0 || I32(data, 40) == objectId;
+    });
+    if (object != nullptr) {
+        const BoundedBytes data = object->DataView();
         // The record has room for 1000 points; a larger stored count is
         // clamped rather than read past them.
         const int count = std::clamp<std::int32_t>(I32(data, kPointCountOffset), 0, kMaxInlinePoints);
@@ -44,13 +45,15 @@ void CHdrList::GetVesselShape(int objectId, std::vector<sShapePoint>& points) co
         }
         return;
     }
-    const void* shape = self->FindShapeRecord(objectId, kShapeKindOutline);
+    const sHdrEntry* shape = FindEntryWhere(kShape, [objectId](const BoundedBytes& data) {
+        return objectId < 0 || (I32(data, 0) == objectId && I32(data, 4) == kShapeKindOutline);
+    });
     if (shape == nullptr) {
         return;
     }
     std::string type;
     std::vector<char> payload;
-    ReadBlob(I32(OwnerOf(shape)->DataView(), 8), type, payload);
+    ReadBlob(I32(*shape, 8), type, payload);
     if (type == kVesselShapeContentType && !payload.empty()) {
         DecodeVesselShape(payload, points);
     }

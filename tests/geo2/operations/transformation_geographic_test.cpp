@@ -8,10 +8,13 @@
 #include <numbers>
 #include <sqlite3.h>
 
+#include "geo2/core/datums/prime_meridian.h"
+#include "geo2/operations/geodetic_datum_operation.h"
 #include "geo2/operations/identity.h"
 #include "geo2/operations/molodensky.h"
 #include "geo2/operations/operation_errors.h"
 #include "geo2/operations/transformation_geographic.h"
+#include "tests/geo2/operations/fakes.h"
 #include "tests/geo2/support/test_data.h"
 
 namespace Zav::geo2 {
@@ -216,6 +219,25 @@ TEST(TransformationGeoOperation, CloneCarriesTheTransforms)
     const vertex v{0.03, 0.9, 10};
     EXPECT_EQ(op->forward(coordinate_point("", kind_geographic_radians, v)).position(),
               copy->forward(coordinate_point("", kind_geographic_radians, v)).position());
+}
+
+TEST(TransformationGeoOperation, GeocentricPointGoesThroughItsDatumsGeographicPoint)
+{
+    geodetic_datum_operation datum(ellipsoid(6378137, 298.257223563), "", prime_meridian(0));
+    datum.set_index(2);
+    test::fake_owner owner;
+    owner.operations.push_back(&datum);
+    const vertex geographic{0.03, 0.9, 10};
+    datum.set_point(coordinate_point("", 2, kind_geographic_radians, geographic));
+
+    auto op = transformation_geographic(kWgs84, kIntl, {84.87, 96.49, 116.95}, true, false).create_operation();
+    op->set_index(2);
+    op->set_owner(&owner);
+    const coordinate_point out = op->apply(coordinate_point("", 2, kind_geocentric_metres, {1, 2, 3}));
+    const vertex expected = run(*transformation_geographic(kWgs84, kIntl, {84.87, 96.49, 116.95}, true, false)
+                                     .create_transform(),
+                                geographic);
+    EXPECT_EQ(out.position(), expected);
 }
 
 }  // namespace

@@ -322,6 +322,25 @@ TEST(PolynomialOperation, IrelandReverseMeetsTheTolerance)
     EXPECT_NEAR(g.y, 53.0, 1e-8);
 }
 
+TEST(PolynomialOperation, HeightsComeFromTheMatrixInsideTheArea)
+{
+    const transformation_matrix lift({10, -20, 30}, unit_of_measure::metre());
+    const auto op = operation_of(*make_ireland_polynomial(&lift));
+    ASSERT_NE(op->height_operation(), nullptr);
+    two_datums datums;
+    datums.attach(*op);
+    const coordinate_point start = datums.geocentric("ED50", -8.0, 53.0, 40.0);
+    const vertex& x = start.position();
+    const coordinate_point moved("ED87", kind_geocentric_metres, {x.x + 10, x.y - 20, x.z + 30});
+    const double expected_h = datums.geographic_degrees(moved).z;
+    const coordinate_point there = op->forward(start);
+    EXPECT_NEAR(datums.geographic_degrees(there).z, expected_h, 1e-6);
+    // Without the matrix the height stays.
+    const auto plain = operation_of(*make_ireland_polynomial(nullptr));
+    datums.attach(*plain);
+    EXPECT_NEAR(datums.geographic_degrees(plain->forward(start)).z, 40.0, 1e-6);
+}
+
 TEST(PolynomialOperation, ReverseStopsAfterTwentyEvaluationsWithoutError)
 {
     // A shift that grows fast with the position never settles; the 20th

@@ -2,6 +2,7 @@
 // priority, by id list and by id.
 #include "survey_config/computations/adj_def_list.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -314,8 +315,17 @@ int CAdjDefList::GetSystemHeightRole(int systemId, int excluded, int limit) cons
 CAdjustDef* CAdjDefList::FindNodeResultByPriority(CIpcBuffer* buffer, int nodeId, sAdjustResultHead* headOut,
                                                   sAdjustNodeResult* resultOut, int level) const
 {
-    const int maxRank = GetMaxPriority(0);
-    for (int rank = 0; rank <= maxRank; ++rank) {
+    // Ranks 0 .. GetMaxPriority(0) in order, a rank without a computation
+    // skipped: only the ranks present are visited, so a corrupt priority
+    // near 2^31 costs nothing.
+    std::set<int> ranks;
+    for (POSITION position = GetHeadPosition(); position != nullptr;) {
+        const CAdjustDef* candidate = GetNextDef(position);
+        if (Admits(*candidate, 0)) {
+            ranks.insert(RankOf(*candidate));
+        }
+    }
+    for (const int rank : ranks) {
         CAdjustDef* definition = FindByPriority(rank, 0);
         if (definition != nullptr && ReadNodeResult(buffer, definition->GetId(), nodeId, headOut, resultOut, level)) {
             return definition;

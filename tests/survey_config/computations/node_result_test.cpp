@@ -116,6 +116,16 @@ TEST_F(NodeResultTest, PriorityOrderAndStatusLevels) {
   }
 }
 
+TEST_F(NodeResultTest, RanksWithGapsAndAHugePriority) {
+  list_.Append(Computation(1, 0x7FFFFFF0, 0));  // a corrupt priority: visited last, at once
+  list_.Append(Computation(2, 5, 0));
+  AddPair(writer_, 1, {NodeResult(kNode, 0, 8.0)});
+  AddPair(writer_, 2, {NodeResult(kNode, 0x40000000, 1.0)});
+  int found = 0;
+  EXPECT_EQ(HeightByPriority(1, &found), 8.0);
+  EXPECT_EQ(found, 1);
+}
+
 TEST_F(NodeResultTest, FirstRecordDecidesAndUnknownHeadsAreSkipped) {
   list_.Append(Computation(1, 0, 0));
   AddPair(writer_, 99, {NodeResult(kNode, 0, 7.0)});  // a computation the list lacks

@@ -205,6 +205,53 @@ TEST_F(NodeResultTest, FailedLookupLeavesThePreparedOutput) {
   EXPECT_EQ(head.ComputationId, 6);
 }
 
+TEST_F(NodeResultTest, ShortHeads) {
+  RecordBytes head(24);
+  head.Int32(0, 0x33).Int32(20, 6);
+  const int headTable = writer_.AddTable(1, 1, 24);
+  writer_.WriteRecord(headTable, 1, head.data(), 24);
+  const int nodeTable = writer_.AddTable(2, 1, 496);
+  writer_.WriteRecord(nodeTable, 1, NodeResult(kNode, 1, 5.0).data(), 496);
+  ResultsReader reader(name_);
+  sAdjustResultShortHead out{};
+  sAdjustNodeResult result{};
+  ASSERT_TRUE(ReadNodeResultShortHead(reader.get(), 6, kNode, &out, &result, 1));
+  EXPECT_EQ(out.ComputationId, 6);
+  EXPECT_EQ(out.Data[0], 0x33);
+  EXPECT_EQ(result.Height, 5.0);
+  EXPECT_FALSE(ReadNodeResultShortHead(reader.get(), 6, 0, &out, &result, 1));
+}
+
+TEST(AdjDefListFinders, UsagesAndSystemRoles) {
+  sObsDef height{};
+  height.Id = 3;
+  height.SystemId = 9;
+  height.Type = 32;
+  sObsDef aiding = height;
+  aiding.Id = 4;
+  aiding.Type = 40;
+  CAdjDefList list;
+  CAdjustDef* first = Computation(1, 0, 0);
+  CAdjustDef* second = Computation(2, 1, 1);
+  list.Append(first);
+  list.Append(second);
+  ASSERT_TRUE(first->CreateUsage(&height, nullptr));
+  ASSERT_TRUE(second->CreateUsage(&aiding, nullptr));
+  EXPECT_EQ(list.GetSystemHeightRole(9, -1, -1), -1);  // nothing in use yet
+  first->FindUsage(3)->SetState(0);
+  second->FindUsage(4)->SetState(0);
+  EXPECT_EQ(list.GetSystemHeightRole(9, -1, -1), 1);
+  EXPECT_EQ(list.GetSystemHeightRole(9, -1, 0), 0);  // class 1 not admitted
+  EXPECT_EQ(list.GetSystemHeightRole(9, 2, -1), 0);  // excluded by id
+  EXPECT_EQ(list.GetSystemHeightRole(0, -1, -1), -1);
+  EXPECT_EQ(list.FindUsageIn(3, 0), first->FindUsage(3));
+  EXPECT_EQ(list.FindUsageIn(4, 2), second->FindUsage(4));
+  EXPECT_EQ(list.FindUsageAll(4, 1), nullptr);
+  EXPECT_EQ(list.FindUsageAll(4, -1), second->FindUsage(4));
+  EXPECT_TRUE(list.TakesPartAny(&aiding, 1, -1));
+  EXPECT_FALSE(list.TakesPartAny(&aiding, 2, -1));
+}
+
 TEST(NodeResultRecords, InitialisersAndAcceptance) {
   sAdjustNodeResult r;
   std::memset(&r, 0xAB, sizeof r);

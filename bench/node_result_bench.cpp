@@ -81,6 +81,18 @@ void BM_FindNodeResultByPriority(benchmark::State& state)
 }
 BENCHMARK(BM_FindNodeResultByPriority);
 
+// The shared lock alone, taken and released as in the lookup above.
+void BM_SharedLockOnly(benchmark::State& state)
+{
+    Fixture();
+    CIpcBuffer reader(CString(BufferName("r").c_str()), 0);
+    for (auto _ : state) {
+        reader.Lock();
+        reader.m_buffer.Unlock();
+    }
+}
+BENCHMARK(BM_SharedLockOnly);
+
 // The same bytes in process memory, scanned for the node id.
 void BM_PlainScanOfCopy(benchmark::State& state)
 {
@@ -101,3 +113,5 @@ void BM_PlainScanOfCopy(benchmark::State& state)
 BENCHMARK(BM_PlainScanOfCopy);
 
 } // namespace
+
+BENCHMARK_MAIN();

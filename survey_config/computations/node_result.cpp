@@ -67,6 +67,10 @@ bool IsAcceptedResultStatus(int level, std::uint32_t status)
 
 namespace {
 
+// Where a node result's id lies.
+constexpr std::size_t kIdOffset = 8;
+constexpr std::uint32_t kIdEnd = 12;
+
 template <class Head>
 bool ReadNodeResultWith(CIpcBuffer* buffer, int computationId, int nodeId, Head* headOut,
                         sAdjustNodeResult* resultOut, int level)
@@ -88,15 +92,24 @@ bool ReadNodeResultWith(CIpcBuffer* buffer, int computationId, int nodeId, Head*
         }
         const auto nodeTable = static_cast<std::uint32_t>(t);  // block index of table t + 1
         const std::uint32_t count = std::min(shared.GetRecordCount(nodeTable), shared.GetSlotCount(nodeTable));
+        // The ids are looked at in place (the lock checked the block against
+        // the mapping; count is within its slots); a record too short to
+        // hold an id keeps the prepared 0 and matches nothing.
+        const std::uint32_t recordSize = shared.GetRecordSize(nodeTable);
+        const unsigned char* data = recordSize >= kIdEnd ? shared.GetBlockData(nodeTable) : nullptr;
         for (std::uint32_t r = 1; r <= count; ++r) {
-            // Prepared afresh: a short record leaves the prepared values, not
-            // the previous record's bytes.
+            std::int32_t id = 0;
+            if (data != nullptr) {
+                std::memcpy(&id, data + std::size_t{r - 1} * recordSize + kIdOffset, sizeof id);
+            }
+            if (id != nodeId) {
+                continue;
+            }
+            // The whole record over a freshly prepared one: a short record
+            // leaves the prepared values, not another record's bytes.
             sAdjustNodeResult result;
             InitAdjustNodeResult(&result, 0, 0);
             buffer->ReadRecord(t + 1, static_cast<int>(r), &result, sizeof result);
-            if (result.NodeId != nodeId) {
-                continue;
-            }
             if (!IsAcceptedResultStatus(level, result.Status)) {
                 break;
             }

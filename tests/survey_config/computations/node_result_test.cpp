@@ -188,6 +188,19 @@ TEST_F(NodeResultTest, ShortRecordsReadOverPreparedValues) {
   EXPECT_EQ(result.Data360[0], 0);
 }
 
+TEST_F(NodeResultTest, RecordsTooShortForAnIdMatchNothing) {
+  list_.Append(Computation(1, 0, 0));
+  AddPair(writer_, 1, {NodeResult(kNode, 0, 4.0)}, 10);
+  AddPair(writer_, 1, {NodeResult(kNode, 0, 4.0)}, 12);
+  ResultsReader reader(name_);
+  sAdjustNodeResult result{};
+  // Level 1 rejects the prepared status 2 (No data) of the 12-byte record.
+  EXPECT_EQ(list_.FindNodeResult(reader.get(), -1, kNode, nullptr, &result, 1), nullptr);
+  ASSERT_NE(list_.FindNodeResult(reader.get(), -1, kNode, nullptr, &result, 0), nullptr);
+  EXPECT_EQ(result.NodeId, kNode);
+  EXPECT_EQ(result.Status, 2u);  // beyond the 12 bytes: prepared
+}
+
 TEST_F(NodeResultTest, FailedLookupLeavesThePreparedOutput) {
   list_.Append(Computation(1, 0, 0));
   AddPair(writer_, 1, {NodeResult(kNode, 0x2, 4.0)});

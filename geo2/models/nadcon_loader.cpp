@@ -36,10 +36,10 @@ void nadcon_loader::register_loader() { register_grid_loader("nadcon", nadcon_lo
 std::unique_ptr<grid_loader> nadcon_loader::clone() const { return std::unique_ptr<grid_loader>(new nadcon_loader(*this)); }
 
 bool nadcon_loader::set_file(const std::string& name) {
-  std::string folder = settings::directory_name(3);
-  while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  const std::string folder = settings::directory_name(3);
   const bool in_nadcon_folder = !folder.empty() && contains_ignoring_case(name, folder);
   const std::string found = settings::find_model_file(name, in_nadcon_folder ? 0 : 3);
+  // Not found: the common set_file reports the name as given.
   return grid_loader::set_file(found.empty() ? name : found);
 }
 

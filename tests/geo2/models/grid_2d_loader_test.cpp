@@ -1,7 +1,9 @@
 // The two-component grid holder: creation rules and messages, set-up of one
 // or two loaders, reads into pairs and vectors, and the defaults without a
 // loader.
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>

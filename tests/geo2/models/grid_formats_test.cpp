@@ -306,6 +306,9 @@ TEST_F(GridFormatsTest, BadHeadersReadAsFalse) {
   zav_test::grid_bytes::put_at<std::uint32_t>(huge, 32, 0xFFFF);  // rows × columns beyond 32 bits
   zav_test::grid_bytes::put_at<std::uint32_t>(huge, 36, 0xFFFF);
   huge += std::string(64, '\0');
+  std::string overflow = zav_test::ngs_bytes(g).substr(0, 44) + std::string(64, '\0');
+  zav_test::grid_bytes::put_at<std::uint32_t>(overflow, 32, 0x100000);  // 2^40 cells
+  zav_test::grid_bytes::put_at<std::uint32_t>(overflow, 36, 0x100000);
   std::string many_columns = zav_test::nadcon_bytes(wide);
   zav_test::grid_bytes::put_at<std::uint32_t>(many_columns, 64, 5000);
   const std::string cut = zav_test::gtx_bytes(g);
@@ -320,6 +323,7 @@ TEST_F(GridFormatsTest, BadHeadersReadAsFalse) {
       {"zero step", "ngs", zav_test::ngs_bytes(zero_step)},
       {"NaN limit", "gtx", zav_test::gtx_bytes(nan_limit)},
       {"huge counts", "gtx", huge},
+      {"counts beyond 32 bits", "ngs", overflow},
       {"nadcon columns", "nadcon", many_columns},
       {"cells cut short", "gtx", cut.substr(0, cut.size() - 3)},
       {"eednnd cut short", "eednnd", zav_test::east_north_bytes(g).substr(0, 60)},

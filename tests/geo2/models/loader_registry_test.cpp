@@ -1,6 +1,10 @@
 // The loader registry: the eight built-in formats by exact name, first-wins
 // registration against replacing adds, the TIN map, release and the
 // recreation after it, and independent clones.
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "geo2/models/dsbb_loader.h"
@@ -107,6 +111,34 @@ TEST_F(LoaderRegistryTest, ClonesAreIndependent) {
   EXPECT_FALSE(second->header_read());
   EXPECT_EQ(second->scale_x(), 1);
   EXPECT_FALSE(loader_registry::find_grid_loader("gtx")->header_read());
+}
+
+// Clones taken while another thread replaces and releases the prototypes
+// are whole loaders (ASan would see a prototype freed in mid-clone).
+TEST_F(LoaderRegistryTest, ClonesRaceReplacementAndRelease) {
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> cloners;
+  std::atomic<int> clones{0};
+  for (int t = 0; t < 3; ++t)
+    cloners.emplace_back([&] {
+      while (!stop) {
+        auto grid = loader_registry::clone_grid_loader("dsbb");
+        auto tin = loader_registry::clone_tin_loader("vkd");
+        if (grid) ++clones;
+        if (grid && grid->scale_x() != 1 && grid->scale_x() != 7) ADD_FAILURE() << "torn prototype";
+      }
+    });
+  Zav::geo2::dsbb_loader other;
+  other.set_value_settings(0, {7, 7, 7}, 0);
+  for (int i = 0; i < 300; ++i) {
+    loader_registry::add_grid_loader("dsbb", other);
+    loader_registry::add_tin_loader("vkd", test_tin_loader(i));
+    if (i % 3 == 0) loader_registry::release();
+  }
+  while (clones.load() == 0) std::this_thread::yield();
+  stop = true;
+  for (auto& t : cloners) t.join();
+  EXPECT_GT(clones.load(), 0);
 }
 
 }  // namespace

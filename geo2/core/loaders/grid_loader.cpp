@@ -104,6 +104,17 @@ void grid_loader::reset() {
   loader::reset();
 }
 
+void grid_loader::close() {
+  lock_guard lock(mutex_);
+  if (stream_.is_open()) stream_.close();
+  stream_.clear();
+  loaded_ = false;
+  buffer_.clear();
+  window_x_limits_ = {};
+  window_y_limits_ = {};
+  window_first_column_ = window_first_row_ = window_width_ = window_height_ = 0;
+}
+
 bool grid_loader::set_file(const std::string& name) {
   std::string full;
   const bool exists = resolve_file_name(name, full);

@@ -69,6 +69,9 @@ class grid_loader : public loader {
   // Keeps the header-read flag, sub-grid count, scales, null value and
   // ellipsoids.
   void reset() override;
+  // Closes the stream, clears the loaded flag and the window (origin,
+  // extent, limits) and empties the buffer; header values and settings stay.
+  void close();
   // The base resolution; when the full path differs from the current one the
   // stream is closed, loaded cleared and the new path kept.
   bool set_file(const std::string& name) override;

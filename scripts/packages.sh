@@ -24,3 +24,4 @@ zav_install_packages() {
 ZAV_PACKAGES+=(libfreetype-dev libcairo2-dev fonts-liberation2 libwxgtk3.2-dev xvfb xauth)
 # PROJ: the reference the geodesy benchmarks compare against (bench/ only).
 ZAV_PACKAGES+=(libproj-dev)
+ZAV_PACKAGES+=(libgeographiclib-dev)

@@ -73,8 +73,9 @@ double map_projection::direction_correction(const vertex& p1, const vertex& p2) 
     const map_projection* forward = forward_projection(twin);
     if (forward == nullptr)
         return 0;
+    // The class's own convergence, so a closed formula answers here too.
     if (p1 == p2)
-        return convergence(*forward, p1);
+        return meridian_convergence(p1);
     const double azimuth = geodesic_inverse(ellipsoid_, p1, p2).azimuth;
     const vertex g1 = project(*forward, p1.x, p1.y);
     const vertex g2 = project(*forward, p2.x, p2.y);

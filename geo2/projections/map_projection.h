@@ -49,7 +49,7 @@ public:
     // neutral values (0, 0, (1, 1), 1).
 
     /// t − T: geodesic azimuth minus grid bearing, in [−π, π); the
-    /// convergence at p1 when the points are equal.
+    /// meridian_convergence(p1) when the points are equal.
     virtual double direction_correction(const vertex& p1, const vertex& p2) const;
     /// Grid north from true north by a 6 m northward step.
     virtual double meridian_convergence(const vertex& p) const;

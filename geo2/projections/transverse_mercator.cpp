@@ -44,6 +44,33 @@ double checked_atanh(double x, const vertex& in)
 // Isometric latitude of the conformal sphere: asinh(tan φ) − e·atanh(e sin φ).
 double isometric(double phi, double e) noexcept { return std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi)); }
 
+// Σ c_k sin(2k z) for k = 1..4 on the complex z = ξ + iη by Clenshaw's
+// recurrence: its real part is Σ c_k sin(2kξ) cosh(2kη), its imaginary part
+// Σ c_k cos(2kξ) sinh(2kη). One sine, cosine, sinh and cosh in all; the
+// complex arithmetic is written out (no special-value handling needed, the
+// callers check the results).
+void sine_series(const std::array<double, 4>& c, double xi, double eta, double& re, double& im) noexcept
+{
+    const double s = std::sin(2 * xi), co = std::cos(2 * xi);
+    const double e2 = std::exp(2 * eta);
+    const double sh = (e2 - 1 / e2) / 2, ch = (e2 + 1 / e2) / 2;
+    // a = 2 cos(2z) = 2 (cos 2ξ cosh 2η − i sin 2ξ sinh 2η)
+    const double ar = 2 * co * ch, ai = -2 * s * sh;
+    double b1r = 0, b1i = 0, b2r = 0, b2i = 0;
+    for (int k = 3; k >= 0; --k) {
+        const double b0r = ar * b1r - ai * b1i - b2r + c[k];
+        const double b0i = ar * b1i + ai * b1r - b2i;
+        b2r = b1r;
+        b2i = b1i;
+        b1r = b0r;
+        b1i = b0i;
+    }
+    // times sin(2z) = sin 2ξ cosh 2η + i cos 2ξ sinh 2η
+    const double sr = s * ch, si = co * sh;
+    re = b1r * sr - b1i * si;
+    im = b1r * si + b1i * sr;
+}
+
 }  // namespace
 
 // --- base -----------------------------------------------------------------
@@ -83,16 +110,18 @@ vertex transverse_mercator_base::project(const vertex& in) const
     const bool far = std::fabs(dlam) > kPi / 2;
     if (far)
         dlam = dlam >= 0 ? kPi - dlam : -kPi - dlam;
-    const double beta = std::atan(std::sinh(isometric(in.y, e)));
-    const double eta0 = checked_atanh(std::cos(beta) * std::sin(dlam), in);
-    const double xi0 = checked_asin(std::sin(beta) * std::cosh(eta0), in);
-    double xi = xi0;
-    double eta = eta0;
-    for (int i = 0; i < 4; ++i) {
-        const double k = 2.0 * (i + 1);
-        xi += forward_coefficients_[i] * std::sin(k * xi0) * std::cosh(k * eta0);
-        eta += forward_coefficients_[i] * std::cos(k * xi0) * std::sinh(k * eta0);
-    }
+    // β = atan(sinh Q): sin β = tanh Q, cos β = 1/cosh Q; cosh η0 =
+    // 1/sqrt(1 − x²) for η0 = atanh x.
+    const double q = isometric(in.y, e);
+    const double sin_beta = std::tanh(q);
+    const double cos_beta = 1 / std::cosh(q);
+    const double x = cos_beta * std::sin(dlam);
+    const double eta0 = checked_atanh(x, in);
+    const double xi0 = checked_asin(sin_beta / std::sqrt((1 - x) * (1 + x)), in);
+    double re = 0, im = 0;
+    sine_series(forward_coefficients_, xi0, eta0, re, im);
+    double xi = xi0 + re;
+    const double eta = eta0 + im;
     if (far && std::fabs(xi) < kPolarLatitude)
         xi = (north_ || xi >= 0) ? kPi - xi : -kPi - xi;
     const vertex unscaled{radius_b_ * eta, radius_b_ * xi - origin_arc_, in.z};
@@ -106,18 +135,22 @@ vertex transverse_mercator_base::unproject(const vertex& in) const
     const double eta_p = v.x / radius_b_;
     const double xi_p = (v.y + origin_arc_) / radius_b_;
     const bool far = std::fabs(xi_p) > kPi / 2;
-    double xi0 = xi_p;
-    double eta0 = eta_p;
-    for (int i = 0; i < 4; ++i) {
-        const double k = 2.0 * (i + 1);
-        xi0 -= inverse_coefficients_[i] * std::sin(k * xi_p) * std::cosh(k * eta_p);
-        eta0 -= inverse_coefficients_[i] * std::cos(k * xi_p) * std::sinh(k * eta_p);
-    }
+    double re = 0, im = 0;
+    sine_series(inverse_coefficients_, xi_p, eta_p, re, im);
+    const double xi0 = xi_p - re;
+    const double eta0 = eta_p - im;
     const double beta = checked_asin(std::sin(xi0) / std::cosh(eta0), in);
     const double q = std::asinh(std::tan(beta));
+    // The root of Q'' = Q' + e·atanh(e·tanh Q''), found by Newton's method
+    // from the first fixed-point step: the same root as repeating that step,
+    // in two or three rounds instead of five or six.
+    const double e2 = e * e;
     double q2 = q + e * std::atanh(e * std::tanh(q));
     for (int round = 0; round < kReverseRounds; ++round) {
-        const double next = q + e * std::atanh(e * std::tanh(q2));
+        const double t = std::tanh(q2);
+        const double f = q2 - q - e * std::atanh(e * t);
+        const double slope = 1 - e2 * (1 - t * t) / (1 - e2 * t * t);
+        const double next = q2 - f / slope;
         const double change = std::fabs(next - q2);
         q2 = next;
         if (!(change > kReverseStop))

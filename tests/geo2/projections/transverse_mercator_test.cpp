@@ -15,6 +15,7 @@
 #include "geo2/core/datums/ellipsoid_catalogue.h"
 #include "geo2/operations/operation_errors.h"
 #include "geo2/projections/projection_math.h"
+#include "tests/geo2/support/round_trip.h"
 #include "tests/geo2/support/test_data.h"
 
 namespace Zav::geo2 {
@@ -221,20 +222,10 @@ TEST(transverse_mercator, accuracy_against_the_exact_projection)
 TEST(transverse_mercator, round_trips_over_a_grid)
 {
     const transverse_mercator tm = utm(31, true);
-    const auto reverse = tm.inverse();
-    double worst_angle = 0, worst_grid = 0;
-    for (double phi = -84; phi <= 84; phi += 3)
-        for (double dlam = -10; dlam <= 10; dlam += 1) {
-            const vertex geographic{(3 + dlam) * kDeg, phi * kDeg, 0};
-            const vertex grid = forward(tm, geographic);
-            const vertex back = forward(*reverse, grid);
-            worst_angle = std::max(worst_angle, std::fabs(back.y - geographic.y));
-            worst_angle = std::max(worst_angle, std::fabs((back.x - geographic.x) * std::cos(geographic.y)));
-            const vertex again = forward(tm, back);
-            worst_grid = std::max(worst_grid, std::hypot(again.x - grid.x, again.y - grid.y));
-        }
-    EXPECT_LE(worst_angle / kDeg, 1e-9);
-    EXPECT_LE(worst_grid, 1e-3);
+    const test::round_trip_result result = test::run_round_trip(tm, *tm.inverse(), {3, 10, 84, 1, 3});
+    EXPECT_GT(result.points, 1000);
+    EXPECT_LE(result.worst_degrees, 1e-9);
+    EXPECT_LE(result.worst_metres, 1e-3);
 }
 
 TEST(transverse_mercator, notification_follows_the_declared_ids)

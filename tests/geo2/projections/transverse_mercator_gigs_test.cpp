@@ -18,6 +18,8 @@ constexpr double kDeg = std::numbers::pi / 180;
 
 struct gigs_case {
     const char* stem;
+    // The EPSG code of the projected CRS the header names (-1: none).
+    int epsg_crs;
     // The conversion of the projected CRS in the file's header, as the GIGS
     // conversion definitions give it.
     double a, rf, lat0, lon0, k0, fe, fn;
@@ -25,13 +27,13 @@ struct gigs_case {
 
 const gigs_case kCases[] = {
     // GIGS conversion 2 on WGS 84: British National Grid parameters.
-    {"GIGS_conv_5101_TM_output_part1_JHS", 6378137, 298.257223563, 49, -2, 0.9996012717, 400000, -100000},
+    {"GIGS_conv_5101_TM_output_part1_JHS", -1, 6378137, 298.257223563, 49, -2, 0.9996012717, 400000, -100000},
     // WGS 84 / UTM zone 31N (EPSG 32631).
-    {"GIGS_conv_5101_TM_output_part2_JHS", 6378137, 298.257223563, 0, 3, 0.9996, 500000, 0},
+    {"GIGS_conv_5101_TM_output_part2_JHS", 32631, 6378137, 298.257223563, 0, 3, 0.9996, 500000, 0},
     // GDA94 / MGA zone 54 (EPSG 28354) on GRS 1980.
-    {"GIGS_conv_5101_TM_output_part3_JHS", 6378137, 298.257222101, 0, 141, 0.9996, 500000, 10000000},
+    {"GIGS_conv_5101_TM_output_part3_JHS", 28354, 6378137, 298.257222101, 0, 141, 0.9996, 500000, 10000000},
     // POSGAR 98 / Argentina 5 (EPSG 22175) on GRS 1980; northing first.
-    {"GIGS_conv_5101_TM_output_part4_JHS", 6378137, 298.257222101, -90, -60, 1, 5500000, 0},
+    {"GIGS_conv_5101_TM_output_part4_JHS", 22175, 6378137, 298.257222101, -90, -60, 1, 5500000, 0},
 };
 
 class gigs_5101 : public ::testing::TestWithParam<gigs_case> {};
@@ -49,6 +51,10 @@ TEST_P(gigs_5101, rows_within_the_file_tolerances)
     const auto east = file->field("Easting");
     const auto north = file->field("Northing");
     ASSERT_TRUE(lat && lon && east && north);
+    // The header's labels name the system these parameters belong to.
+    EXPECT_EQ(file->field_info(*east).epsg_crs_code, c.epsg_crs);
+    EXPECT_EQ(file->field_info(*north).unit, "metre");
+    EXPECT_EQ(file->field_info(*lat).unit, "decimal degree");
     const double cartesian = file->tolerance("Cartesian Tolerance")->value;
     const double geographic = file->tolerance("Geographic Tolerance")->value;  // degrees
     const double trip_cartesian = file->tolerance("Round Trip Cartesian Tolerance")->value;

@@ -1,10 +1,13 @@
 // GIGS 5101 (transverse Mercator, the JHS outputs of all four parts):
 // forward and reverse rows within each file's tolerances, round-trip rows
-// within the round-trip tolerances. Skips when the GIGS data is absent.
+// within the round-trip tolerances. The parameters come from the GIGS
+// projected CRS and conversion definitions (3207, 3206) of the header's
+// system; the axis order from the header. Skips when the data is absent.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "geo2/core/datums/ellipsoid_catalogue.h"
@@ -20,21 +23,62 @@ struct gigs_case {
     const char* stem;
     // The EPSG code of the projected CRS the header names (-1: none).
     int epsg_crs;
-    // The conversion of the projected CRS in the file's header, as the GIGS
-    // conversion definitions give it.
-    double a, rf, lat0, lon0, k0, fe, fn;
+    // The ellipsoid of the file's geographic CRS.
+    double a, rf;
 };
 
 const gigs_case kCases[] = {
-    // GIGS conversion 2 on WGS 84: British National Grid parameters.
-    {"GIGS_conv_5101_TM_output_part1_JHS", -1, 6378137, 298.257223563, 49, -2, 0.9996012717, 400000, -100000},
-    // WGS 84 / UTM zone 31N (EPSG 32631).
-    {"GIGS_conv_5101_TM_output_part2_JHS", 32631, 6378137, 298.257223563, 0, 3, 0.9996, 500000, 0},
-    // GDA94 / MGA zone 54 (EPSG 28354) on GRS 1980.
-    {"GIGS_conv_5101_TM_output_part3_JHS", 28354, 6378137, 298.257222101, 0, 141, 0.9996, 500000, 10000000},
-    // POSGAR 98 / Argentina 5 (EPSG 22175) on GRS 1980; northing first.
-    {"GIGS_conv_5101_TM_output_part4_JHS", 22175, 6378137, 298.257222101, -90, -60, 1, 5500000, 0},
+    {"GIGS_conv_5101_TM_output_part1_JHS", -1, 6378137, 298.257223563},     // WGS 84 / British National Grid
+    {"GIGS_conv_5101_TM_output_part2_JHS", 32631, 6378137, 298.257223563},  // WGS 84 / UTM zone 31N
+    {"GIGS_conv_5101_TM_output_part3_JHS", 28354, 6378137, 298.257222101},  // GDA94 / MGA zone 54
+    {"GIGS_conv_5101_TM_output_part4_JHS", 22175, 6378137, 298.257222101},  // POSGAR 98 / Argentina 5
 };
+
+// The row of a GIGS definition file whose first cell is `code`.
+const test::gigs_row* row_with_code(const test::gigs_file& file, int code)
+{
+    for (const test::gigs_row& row : file.rows())
+        if (!row.cells.empty() && row.text(0) == std::to_string(code))
+            return &row;
+    return nullptr;
+}
+
+// The value of the named parameter in a conversion row (name, value, unit,
+// ... groups); NaN when absent.
+double conversion_parameter(const test::gigs_row& row, const std::string& name)
+{
+    for (std::size_t i = 3; i + 1 < row.cells.size(); ++i)
+        if (row.text(i) == name)
+            return row.number(i + 1);
+    return std::nan("");
+}
+
+// The transverse Mercator of a projected CRS as the GIGS definitions give
+// it: the projected CRS names its conversion, the conversion its
+// parameters (all in degrees, metres and unity for these conversions).
+std::optional<transverse_mercator> gigs_projection(int projected_crs, const datum_ellipsoid& ellipsoid)
+{
+    const auto crs_path = test::find_gigs_file("GIGS_user_3207_ProjectedCRS");
+    const auto conversion_path = test::find_gigs_file("GIGS_user_3206_Conversion");
+    if (!crs_path || !conversion_path)
+        return std::nullopt;
+    const auto crs_file = test::gigs_file::read(*crs_path);
+    const auto conversions = test::gigs_file::read(*conversion_path);
+    if (!crs_file || !conversions)
+        return std::nullopt;
+    const test::gigs_row* crs = row_with_code(*crs_file, projected_crs);
+    if (crs == nullptr)
+        return std::nullopt;
+    const test::gigs_row* conversion = row_with_code(*conversions, static_cast<int>(crs->number(5)));
+    if (conversion == nullptr || conversion->text(2) != "Transverse Mercator")
+        return std::nullopt;
+    return transverse_mercator(
+        ellipsoid,
+        {conversion_parameter(*conversion, "Longitude of natural origin") * kDeg,
+         conversion_parameter(*conversion, "Latitude of natural origin") * kDeg, 0},
+        {conversion_parameter(*conversion, "False easting"), conversion_parameter(*conversion, "False northing"), 0},
+        conversion_parameter(*conversion, "Scale factor at natural origin"));
+}
 
 class gigs_5101 : public ::testing::TestWithParam<gigs_case> {};
 
@@ -60,8 +104,10 @@ TEST_P(gigs_5101, rows_within_the_file_tolerances)
     const double trip_cartesian = file->tolerance("Round Trip Cartesian Tolerance")->value;
     const double trip_geographic = file->tolerance("Round Trip Geographic Tolerance")->value;
 
-    const transverse_mercator tm(datum_ellipsoid("gigs", c.a, c.rf), {c.lon0 * kDeg, c.lat0 * kDeg, 0},
-                                 {c.fe, c.fn, 0}, c.k0);
+    const auto defined = gigs_projection(file->field_info(*east).gigs_crs_code, datum_ellipsoid("gigs", c.a, c.rf));
+    if (!defined)
+        GTEST_SKIP() << "GIGS conversion definitions not found for " << c.stem;
+    const transverse_mercator& tm = *defined;
     const auto reverse = tm.inverse();
     int rows = 0;
     for (const test::gigs_row& row : file->rows()) {

@@ -103,6 +103,9 @@ void transverse_mercator_base::compute_series() noexcept
 
 vertex transverse_mercator_base::project(const vertex& in) const
 {
+    // A missing position stays missing; every other failure is an error.
+    if (std::isnan(in.x) || std::isnan(in.y))
+        return {std::nan(""), std::nan(""), in.z};
     const double e = ellipsoid_.eccentricity();
     double dlam = wrap_longitude_exact(in.x - natural_origin_.x);
     if (std::fabs(std::fabs(dlam) - kPi / 2) <= kRightAngleBand)
@@ -113,8 +116,10 @@ vertex transverse_mercator_base::project(const vertex& in) const
     // β = atan(sinh Q): sin β = tanh Q, cos β = 1/cosh Q; cosh η0 =
     // 1/sqrt(1 − x²) for η0 = atanh x.
     const double q = isometric(in.y, e);
-    const double sin_beta = std::tanh(q);
-    const double cos_beta = 1 / std::cosh(q);
+    const double exp_q = std::exp(q);
+    const double cosh_q = (exp_q + 1 / exp_q) / 2;
+    const double sin_beta = (exp_q - 1 / exp_q) / 2 / cosh_q;
+    const double cos_beta = 1 / cosh_q;
     const double x = cos_beta * std::sin(dlam);
     const double eta0 = checked_atanh(x, in);
     const double xi0 = checked_asin(sin_beta / std::sqrt((1 - x) * (1 + x)), in);
@@ -130,6 +135,8 @@ vertex transverse_mercator_base::project(const vertex& in) const
 
 vertex transverse_mercator_base::unproject(const vertex& in) const
 {
+    if (std::isnan(in.x) || std::isnan(in.y))
+        return {std::nan(""), std::nan(""), in.z};
     const double e = ellipsoid_.eccentricity();
     const vertex v = apply_axis_factors(apply_false_origin(in, true), true);
     const double eta_p = v.x / radius_b_;

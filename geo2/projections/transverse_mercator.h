@@ -42,6 +42,7 @@ protected:
     void compute_series() noexcept;
     /// Geographic to grid; throws undefined_result (input vertex) within
     /// 1e-8 rad of 90° from λ0 and wherever the series leave their domain.
+    /// A NaN longitude or latitude gives NaN coordinates (no error).
     vertex project(const vertex& in) const;
     /// Grid to geographic; undefined_result where the arguments leave their
     /// domain beyond rounding.

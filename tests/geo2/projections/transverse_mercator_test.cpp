@@ -156,6 +156,9 @@ TEST(transverse_mercator, reverse_outside_the_domain_is_undefined)
 {
     const transverse_mercator tm = utm(31, true);
     const auto reverse = tm.inverse();
+    // A missing position is not an error: it stays missing.
+    EXPECT_TRUE(std::isnan(forward(tm, {std::nan(""), 0.5, 0}).x));
+    EXPECT_TRUE(std::isnan(forward(*reverse, {std::nan(""), 0.5, 0}).y));
     EXPECT_THROW(forward(*reverse, {1e9, 0, 0}), undefined_result);
 }
 

@@ -26,3 +26,4 @@ ZAV_PACKAGES+=(libfreetype-dev libcairo2-dev fonts-liberation2 libwxgtk3.2-dev x
 ZAV_PACKAGES+=(libproj-dev)
 # The window backend reads the screen back and waits on the X server (Xlib).
 ZAV_PACKAGES+=(libx11-dev)
+ZAV_PACKAGES+=(libgeographiclib-dev)

@@ -157,4 +157,45 @@ std::optional<std::filesystem::path> find_gigs_file(const std::string& stem)
     return std::nullopt;
 }
 
+gigs_field parse_gigs_field(const std::string& label)
+{
+    gigs_field field;
+    const auto open = label.find(" (");
+    const auto close = label.rfind(')');
+    auto trim = [](std::string text) {
+        const auto first = text.find_first_not_of(" \t");
+        const auto last = text.find_last_not_of(" \t");
+        return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    };
+    field.axis = trim(label.substr(0, open));
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return field;
+    std::vector<std::string> parts;
+    const std::string inside = label.substr(open + 2, close - open - 2);
+    std::size_t start = 0;
+    while (start <= inside.size()) {
+        const auto end = inside.find(';', start);
+        parts.push_back(trim(inside.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    auto code_after = [](const std::string& part, const std::string& prefix) {
+        if (part.rfind(prefix, 0) != 0)
+            return -1;
+        try {
+            return std::stoi(part.substr(prefix.size()));
+        } catch (const std::exception&) {
+            return -1;
+        }
+    };
+    if (!parts.empty())
+        field.gigs_crs_code = code_after(parts.front(), "GIGS CRS Code ");
+    if (parts.size() >= 2) {
+        field.epsg_crs_code = code_after(parts.back(), "EPSG CRS code ");
+        field.unit = parts[parts.size() - 2];
+    }
+    return field;
+}
+
 }  // namespace Zav::geo2::test

@@ -29,6 +29,18 @@ struct gigs_row {
     const std::string& text(std::size_t i) const;
 };
 
+/// A field label such as "Easting (GIGS CRS Code 62001; GIGS projCRS A1;
+/// WGS 84 / UTM zone 31N; metre; EPSG CRS code 32631)" taken apart.
+struct gigs_field {
+    std::string axis;          // "Easting"
+    int gigs_crs_code = -1;    // 62001
+    std::string unit;          // "metre", "decimal degree"
+    int epsg_crs_code = -1;    // 32631; -1 for "No direct EPSG equivalent"
+};
+
+/// Splits a field label; the axis alone when it has no bracketed part.
+gigs_field parse_gigs_field(const std::string& label);
+
 class gigs_file {
 public:
     /// Reads the file; nullopt when it cannot be opened. Carriage returns and
@@ -45,6 +57,8 @@ public:
     /// The first field whose label contains `text` (case-insensitive), or
     /// nullopt.
     std::optional<std::size_t> field(const std::string& text) const;
+    /// Field i's label taken apart.
+    gigs_field field_info(std::size_t i) const { return parse_gigs_field(i < fields_.size() ? fields_[i] : ""); }
     const std::vector<gigs_row>& rows() const noexcept { return rows_; }
 
     /// The row's direction cell ("FORWARD", "REVERSE"), upper-cased.

@@ -14,9 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using namespace Zav::Decode::Kongsberg::KMALL;
     try {
         const MrzDatagram datagram(bytes.data(), static_cast<unsigned>(bytes.size()));
+        // Angles are any float bit pattern: summed as doubles, never cast.
+        double angles = 0.0;
         int64_t sum = 0;
-        for (const SoundingDefinition& s : datagram.soundings)
-            sum += static_cast<int64_t>(s.BeamAngleReRx()) + s.SeabedImageStartRange();
+        for (const SoundingDefinition& s : datagram.soundings) {
+            angles += s.BeamAngleReRx();
+            sum += s.SeabedImageStartRange() + s.SeabedImageCentreSample();
+        }
+        (void)angles;
         const int64_t n = datagram.SeabedImageSampleCount();
         for (int64_t k = 0; k < n; ++k)
             sum += datagram.SeabedImageSample(k);

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "foundation/ipc/ipc_buffer.h"
+#include "foundation/time/windows_time.h"
 #include "survey_config/lists/obs_def.h"
 #include "survey_config/lists/obs_def_list.h"
 #include "survey_config/records/live_records.h"
@@ -130,6 +133,46 @@ TEST_F(EsRecConvertor, ModeThreeRaisesTheRefreshFlagAndFirstFails)
     CObsDefList observations;
     convertor.RefreshReaders(observations);
     EXPECT_FALSE(convertor.NeedsRefresh());
+}
+
+TEST_F(EsRecConvertor, ModeThreeUsesTheObservationsVelocityOnceFilled)
+{
+    Put(15, EsDef(kSystem, 3, 1.25f, 17));
+    const std::string dataName = zav_test::ShortBufferName();
+    Zav::tools::TableWriter data(dataName);
+    const int t = data.AddTable(86, 4, 56);
+    for (auto [seconds, velocity] : {std::pair{10.0, 1500.0}, std::pair{20.0, 1510.0}}) {
+        RecordBytes r(56);
+        r.Put(0, TimeToSystemTime(CZAVTime(2024, 3, 1, 12, 0, seconds))).Int32(16, 17).Double(24, velocity);
+        data.AppendRecord(t, r.data(), 56);
+    }
+    CObsDefList observations;
+    sObsDef velocityObs{};
+    velocityObs.Id = 17;
+    velocityObs.Type = 86;
+    velocityObs.QuantityType = 25;
+    std::memcpy(velocityObs.BufferName, dataName.data(), dataName.size());
+    observations.AppendCopy(velocityObs);
+
+    CEsRecConvertor convertor;
+    Read(convertor);
+    sObsDef obs{};
+    obs.SystemId = kSystem;
+    obs.QuantityType = 25;
+    sSinglebeamRecord record;
+    InitSinglebeamRecord(&record);
+    record.Time = TimeToSystemTime(CZAVTime(2024, 3, 1, 12, 0, 15.0));
+    record.Depth = 12.0;
+    convertor.ApplyToObservation(&obs, &record, nullptr, nullptr);  // creates the reader
+    convertor.RefreshReaders(observations);                           // attaches it
+    convertor.ApplyToObservation(&obs, &record, nullptr, nullptr);
+    EXPECT_EQ(obs.Scale, 0.0);
+    convertor.RefreshReaders(observations);  // fills it
+    double raw = 0;
+    convertor.ApplyToObservation(&obs, &record, &raw, nullptr);
+    EXPECT_NEAR(obs.Scale, 1510.0 / 1500.0, 1e-12);
+    EXPECT_FLOAT_EQ(static_cast<float>(obs.Offset2), 1.25f);
+    observations.DeleteAll();
 }
 
 } // namespace

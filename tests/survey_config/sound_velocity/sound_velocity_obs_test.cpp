@@ -140,6 +140,23 @@ TEST_F(SoundVelocityObs, ReadersAnswerAfterAttachAndFill)
     observations.DeleteAll();
 }
 
+TEST_F(SoundVelocityObs, SameIdChangesOnlyTheFactorAndDeviationIsScaled)
+{
+    sObsDef obs = SvObs(name_, 0, 0.5);
+    obs.StdDev = 3.0f;
+    CSoundVelocityObs reader;
+    reader.Attach(&obs, 1.0);
+    EXPECT_DOUBLE_EQ(reader.GetScaledStandardDeviation(), 1.5);
+    sObsDef changed = obs;
+    changed.StdDev = 9.0f;
+    reader.Attach(&changed, 0.3048);  // same id: the copy stays
+    EXPECT_DOUBLE_EQ(reader.GetScaledStandardDeviation(), 1.5);
+    obs.Scale = 0;
+    CSoundVelocityObs unscaled;
+    unscaled.Attach(&obs, 1.0);
+    EXPECT_EQ(unscaled.GetScaledStandardDeviation(), 0.0);
+}
+
 TEST_F(SoundVelocityObs, SecondsSince1970)
 {
     EXPECT_EQ(SoundVelocitySeconds(CZAVTime()), 0.0);

@@ -1,0 +1,371 @@
+// CRingStorage<Entry, RecordType>: the storage of a sensor ring buffer over
+// its entry type, written once for every derived buffer: the slots and the
+// pointers in time order, adding, reloading in bulk and from a shared-memory
+// table, and the reads by position and time. Entry is a packed record whose
+// first 16 bytes are its SYSTEMTIME; RecordType the data-record type of the
+// tables it is refilled from.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+#include "foundation/ipc/ipc_buffer.h"
+#include "foundation/time/zav_time_parts.h"
+#include "platform/mfc/exception.h"
+#include "survey_config/ringbuffers/ring_buffer.h"
+
+template <class Entry, int RecordType>
+class CRingStorage : public CRingBuffer {
+    static_assert(std::is_trivially_copyable_v<Entry> && sizeof(Entry) >= 16, "an entry starts with its SYSTEMTIME");
+
+public:
+    static constexpr int kRecordType = RecordType;
+
+    // Capacity set and both arrays allocated and zeroed; arrays and lever arm
+    // held before are released first. std::bad_alloc when the slots would
+    // not fit 32 bits.
+    void Init(int capacity) override
+    {
+        m_pEntries.reset();
+        m_ppOrdered.reset();
+        CRingBuffer::Init(capacity);
+        if (static_cast<std::uint64_t>(m_nCapacity) * sizeof(Entry) > 0xFFFFFFFFull) {
+            m_nCapacity = 0;
+            throw std::bad_alloc();
+        }
+        if (m_nCapacity > 0) {
+            m_pEntries = std::make_unique<Entry[]>(static_cast<std::size_t>(m_nCapacity));
+            m_ppOrdered = std::make_unique<Entry*[]>(static_cast<std::size_t>(m_nCapacity));
+        }
+    }
+
+    void Release() override
+    {
+        CRingBuffer::Release();
+        m_pEntries.reset();
+        m_ppOrdered.reset();
+    }
+
+    void Reset() override
+    {
+        CRingBuffer::Reset();
+        for (int i = 0; i < m_nCapacity; ++i) {
+            m_pEntries[i] = Entry{};
+            m_ppOrdered[i] = nullptr;
+        }
+    }
+
+    // Returns 1, or 0 when the entry was refused (option 0x2: unset or not
+    // newer than the newest) or is not valid (option 0x1: stored all the same).
+    int Add(const Entry& entry)
+    {
+        if (m_nCapacity <= 0) {
+            return 0;
+        }
+        int result = 1;
+        const CZAVTime t = RingEntryTime(&entry);
+        if (m_nOptions > 0) {
+            if ((m_nOptions & kOptionValidOnly) && !IsValidEntry(entry)) {
+                result = 0;
+            }
+            if ((m_nOptions & kOptionStrictlyNewer) &&
+                (!Zav::TimeParts::IsSet(t) || (m_nCount > 0 && !(t > m_timeLast)))) {
+                return 0;
+            }
+        }
+        if (m_nCount > 0) {
+            if (t < m_timeFirst) {
+                Reset();
+            } else if (m_nWriteIndex >= m_nCapacity) {
+                m_nWriteIndex = 0;
+            }
+        }
+        m_pEntries[m_nWriteIndex] = entry;
+        ++m_nWriteIndex;
+        if (m_nCount < m_nCapacity) {
+            ++m_nCount;
+        }
+        RebuildOrder();
+        return result;
+    }
+
+    void RebuildOrder() override
+    {
+        if (m_nCount <= 0) {
+            return;
+        }
+        int k = 0;
+        for (int i = m_nWriteIndex; i < m_nCount; ++i) {
+            m_ppOrdered[k++] = &m_pEntries[i];
+        }
+        for (int i = 0; i < m_nWriteIndex && i < m_nCount; ++i) {
+            m_ppOrdered[k++] = &m_pEntries[i];
+        }
+        m_timeFirst = RingEntryTime(m_ppOrdered[0]);
+        m_timeLast = RingEntryTime(m_ppOrdered[m_nCount - 1]);
+    }
+
+    void RebuildAfterLoad() override
+    {
+        m_nWriteIndex = m_nCount;
+        if (m_nCount > 0) {
+            const CZAVTime t0 = RingEntryTime(&m_pEntries[0]);
+            for (int i = 1; i < m_nCount; ++i) {
+                if (RingEntryTime(&m_pEntries[i]) < t0) {
+                    m_nWriteIndex = i;
+                    break;
+                }
+            }
+        }
+        if (m_nWriteIndex == m_nCapacity) {
+            m_nWriteIndex = 0;
+        }
+        RebuildOrder();
+    }
+
+    // The other buffer's count and slots (at most this capacity), then
+    // RebuildAfterLoad. Nothing for none.
+    void CopyFrom(const CRingStorage* other)
+    {
+        if (other == nullptr || other == this) {
+            return;
+        }
+        const int slots = std::min(m_nCapacity, other->m_nCapacity);
+        for (int i = 0; i < slots; ++i) {
+            m_pEntries[i] = other->m_pEntries[i];
+        }
+        m_nCount = std::min(other->m_nCount, slots);
+        RebuildAfterLoad();
+    }
+
+    // Refills the slots from the first table of RecordType that holds records
+    // and whose first record carries the id at byte 16. At most the capacity
+    // is kept: the newest records (for a ring table, those up to its latest
+    // record). A record of another size than the entry copies what both hold
+    // and zeroes the rest; a table too short to carry the id is passed over.
+    // With option 0x1 only valid records are copied. Takes the buffer's lock
+    // unless `locked`, and releases it on every path. 1 when a table matched.
+    int UpdateFromSharedMemory(int observationId, CIpcBuffer& buffer, bool locked) override
+    {
+        if (!locked && !buffer.Lock()) {
+            return 0;
+        }
+        Zav::MultiIPCBuffer& shared = buffer.m_buffer;
+        if (!shared.IsLocked()) {
+            return 0;
+        }
+        int result = 0;
+        try {
+            result = CopyFirstMatchingTable(observationId, shared);
+        } catch (...) {
+            shared.Unlock();
+            throw;
+        }
+        shared.Unlock();
+        return result;
+    }
+
+    bool GetEntry(Entry& out, int position) const
+    {
+        if (position < 0 || position >= m_nCount) {
+            return false;
+        }
+        out = *m_ppOrdered[position];
+        return true;
+    }
+    bool GetNewest(Entry& out) const { return GetEntry(out, m_nCount - 1); }
+    bool GetOldest(Entry& out) const { return GetEntry(out, 0); }
+
+    // The newest entry at or before `t` (the oldest when none is); `t`
+    // becomes its time. False when empty.
+    bool GetAtOrBefore(Entry& out, CZAVTime& t) const
+    {
+        if (m_nCount <= 0) {
+            return false;
+        }
+        int position = 0;
+        for (int i = m_nCount - 1; i >= 0; --i) {
+            if (RingEntryTime(m_ppOrdered[i]) <= t) {
+                position = i;
+                break;
+            }
+        }
+        out = *m_ppOrdered[position];
+        t = RingEntryTime(&out);
+        return true;
+    }
+
+    // The entries of FindRange(start, end, flags) in time order into `out`
+    // (emptied first, its storage reused); their number, 0 when none.
+    int GetEntriesBetween(const CZAVTime& start, const CZAVTime& end, std::vector<const Entry*>& out,
+                          int flags) const
+    {
+        out.clear();
+        int first = 0;
+        int last = 0;
+        if (!FindRange(start, end, first, last, flags)) {
+            return 0;
+        }
+        if (first < 0 || last >= m_nCount) {
+            throw CInvalidArgException();
+        }
+        for (int i = first; i <= last; ++i) {
+            out.push_back(m_ppOrdered[i]);
+        }
+        return static_cast<int>(out.size());
+    }
+
+    int GetAllEntries(std::vector<const Entry*>& out) const
+    {
+        out.clear();
+        if (m_nCount > m_nCapacity) {
+            throw CInvalidArgException();
+        }
+        for (int i = 0; i < m_nCount; ++i) {
+            out.push_back(m_ppOrdered[i]);
+        }
+        return m_nCount;
+    }
+
+    // Smallest and largest entry time over the held slots; the count.
+    int GetTimeSpan(CZAVTime& earliest, CZAVTime& latest) const
+    {
+        earliest = CZAVTime();
+        latest = CZAVTime();
+        for (int i = 0; i < m_nCount; ++i) {
+            const CZAVTime t = RingEntryTime(&m_pEntries[i]);
+            if (i == 0 || t < earliest) {
+                earliest = t;
+            }
+            if (i == 0 || t > latest) {
+                latest = t;
+            }
+        }
+        return m_nCount;
+    }
+
+    int IndexOf(const Entry* entry) const { return static_cast<int>(entry - m_pEntries.get()); }
+
+    // Walks the slots from `i`: none when i is the write index, or when the
+    // write index is 0 and i the count; otherwise slot i (wrapped at the
+    // capacity), and i moves on.
+    const Entry* NextEntry(int& i) const
+    {
+        if (m_nCapacity <= 0 || i == m_nWriteIndex || (m_nWriteIndex == 0 && i == m_nCount)) {
+            return nullptr;
+        }
+        if (i >= m_nCapacity) {
+            i -= m_nCapacity;
+        }
+        if (i < 0 || i >= m_nCapacity) {
+            return nullptr;
+        }
+        const Entry* entry = &m_pEntries[i];
+        ++i;
+        return entry;
+    }
+
+    using CRingBuffer::IsTimeCovered;
+    // False when empty or t outside first..last; true below n entries; else
+    // whether t lies between the n-th oldest and the n-th newest entry.
+    bool IsTimeCovered(const CZAVTime& t, int n) const
+    {
+        if (m_nCount <= 0 || t < m_timeFirst || t > m_timeLast) {
+            return false;
+        }
+        if (n < 1) {
+            n = 1;
+        }
+        if (m_nCount < n) {
+            return true;
+        }
+        return RingEntryTime(m_ppOrdered[n - 1]) <= t && t <= RingEntryTime(m_ppOrdered[m_nCount - n]);
+    }
+
+    // FindBracketIndex with the entries themselves.
+    int FindBracket(const CZAVTime& t, CZAVTime& tEarlier, CZAVTime& tLater, const Entry*& earlier,
+                    const Entry*& later) const
+    {
+        int e = 0;
+        int l = 0;
+        const int result = FindBracketIndex(t, tEarlier, tLater, e, l);
+        if (result != 0) {
+            earlier = m_ppOrdered[e];
+            later = m_ppOrdered[l];
+        }
+        return result;
+    }
+
+    // The slots for a bulk fill; RebuildAfterLoad after it with SetLoadedCount.
+    Entry* Slots() { return m_pEntries.get(); }
+    void SetLoadedCount(int count) { m_nCount = std::clamp(count, 0, m_nCapacity); }
+
+protected:
+    virtual bool IsValidEntry(const Entry& entry) const = 0;
+    CZAVTime OrderedTime(int i) const override { return RingEntryTime(m_ppOrdered[i]); }
+
+    std::unique_ptr<Entry[]> m_pEntries;
+    std::unique_ptr<Entry*[]> m_ppOrdered;
+
+private:
+    static void ReadEntry(Entry& entry, const unsigned char* record, std::uint32_t recordSize)
+    {
+        entry = Entry{};
+        std::memcpy(&entry, record, std::min<std::size_t>(recordSize, sizeof(Entry)));
+    }
+
+    int CopyFirstMatchingTable(int observationId, Zav::MultiIPCBuffer& shared)
+    {
+        const std::uint32_t tables = shared.GetBlockCount();
+        for (std::uint32_t b = 0; b < tables; ++b) {
+            if (shared.GetBlockId(b) != RecordType) {
+                continue;
+            }
+            const std::uint32_t recordSize = shared.GetRecordSize(b);
+            const std::uint32_t n = std::min(shared.GetRecordCount(b), shared.GetSlotCount(b));
+            if (n == 0 || recordSize < 20) {
+                continue;
+            }
+            std::int32_t firstId = 0;
+            std::memcpy(&firstId, shared.GetRecord(b, 0) + 16, sizeof firstId);
+            if (firstId != observationId) {
+                continue;
+            }
+            // Records in time order: a ring table starts after its latest record.
+            std::uint32_t start = 0;
+            if (shared.IsRingBlock(b)) {
+                const std::uint32_t latest = shared.GetLatestRecordIndex(b);
+                start = latest < n ? (latest + 1) % n : 0;
+            }
+            const bool validOnly = (m_nOptions & kOptionValidOnly) != 0;
+            Entry entry;
+            auto recordAt = [&](std::uint32_t k) { return shared.GetRecord(b, (start + k) % n); };
+            // The newest records that fit, counted from the end.
+            std::uint32_t from = n;
+            int kept = 0;
+            for (std::uint32_t k = n; k-- > 0 && kept < m_nCapacity;) {
+                ReadEntry(entry, recordAt(k), recordSize);
+                if (!validOnly || IsValidEntry(entry)) {
+                    ++kept;
+                    from = k;
+                }
+            }
+            int slot = 0;
+            for (std::uint32_t k = from; k < n && slot < m_nCapacity; ++k) {
+                ReadEntry(entry, recordAt(k), recordSize);
+                if (!validOnly || IsValidEntry(entry)) {
+                    m_pEntries[slot++] = entry;
+                }
+            }
+            m_nCount = slot;
+            RebuildAfterLoad();
+            return 1;
+        }
+        return 0;
+    }
+};

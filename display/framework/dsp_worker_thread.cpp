@@ -319,32 +319,34 @@ int CDspWorkerThread::ReadConfiguration()
     if (!settingsLock.Held()) {
         return 0;
     }
-    CDspDoc& doc = *m_pDoc;
-    doc.m_EsDtmDefList.DeleteAll();
-    doc.m_EsDtmDefList.ReadFromSharedMemory(*settings, 15);
-    doc.m_ObjDefList.DeleteAll();
-    doc.m_ObjDefList.ReadFromSharedMemory(*settings, 5);
-    doc.m_AnchorDefList.DeleteAll();
-    doc.m_AnchorDefList.ReadFromSharedMemory(*settings, 13);
-    if (doc.m_pVelocityProfile != nullptr) {
-        CHdrSubList heads;
-        CHdrSubList items;
-        heads.ReadFromSharedMemory(*settings, 19);
-        items.ReadFromSharedMemory(*settings, 20);
-        ReadVelocityProfileRecords(*doc.m_pVelocityProfile, heads, items, true);
-    }
-    if (HasFirstRecord(*settings, 18)) {
-        std::int32_t state = doc.m_nSurveyState;
-        settings->ReadRecord(18, 1, &state, sizeof state);
-        doc.m_nSurveyState = state;
-        if (state >= 0 && state <= 2) {
-            doc.m_bOnline = 1;
-        } else if (state >= 3 && state <= 5) {
-            doc.m_bOnline = 0;
+    return Guarded("reading the changeable configuration", [&] {
+        CDspDoc& doc = *m_pDoc;
+        doc.m_EsDtmDefList.DeleteAll();
+        doc.m_EsDtmDefList.ReadFromSharedMemory(*settings, 15);
+        doc.m_ObjDefList.DeleteAll();
+        doc.m_ObjDefList.ReadFromSharedMemory(*settings, 5);
+        doc.m_AnchorDefList.DeleteAll();
+        doc.m_AnchorDefList.ReadFromSharedMemory(*settings, 13);
+        if (doc.m_pVelocityProfile != nullptr) {
+            CHdrSubList heads;
+            CHdrSubList items;
+            heads.ReadFromSharedMemory(*settings, 19);
+            items.ReadFromSharedMemory(*settings, 20);
+            ReadVelocityProfileRecords(*doc.m_pVelocityProfile, heads, items, true);
         }
-    }
-    ReadProjectInfo(*settings);
-    return 1;
+        if (HasFirstRecord(*settings, 18)) {
+            std::int32_t state = doc.m_nSurveyState;
+            settings->ReadRecord(18, 1, &state, sizeof state);
+            doc.m_nSurveyState = state;
+            if (state >= 0 && state <= 2) {
+                doc.m_bOnline = 1;
+            } else if (state >= 3 && state <= 5) {
+                doc.m_bOnline = 0;
+            }
+        }
+        ReadProjectInfo(*settings);
+        return 1;
+    });
 }
 
 void CDspWorkerThread::ReadProjectInfo(CIpcBuffer& settings)

@@ -24,6 +24,9 @@ public:
         ++dataReads;
         return dataAnswer;
     }
+    // The names of the buffers the last Initialize opened ("" for none).
+    CString ResultsBufferName() const { return m_pResultsBuffer != nullptr ? m_pResultsBuffer->GetName() : CString(); }
+    CString FixBufferName() const { return m_pFixBuffer != nullptr ? m_pFixBuffer->GetName() : CString(); }
     int dataReads = 0;
     int dataAnswer = 0;
 };

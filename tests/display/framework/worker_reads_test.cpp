@@ -142,7 +142,10 @@ TEST_F(WorkerReadsTest, GarbageSettingsReadWhatFitsAndReleaseTheirLocks)
     // Table 2: names without a NUL, longer than 16 bytes, a control byte, and
     // a record count above the slots.
     const int names = writer.AddTable(2, 6, 40);
+    std::string unique = Zav::tools::ShortUniqueBufferName();
+    unique.resize(16, 'N');
     std::vector<char> name(40, 'A');
+    std::memcpy(name.data(), unique.data(), 16);
     for (int r = 1; r <= 6; ++r) {
         writer.WriteRecord(names, r, name.data(), 40);
     }
@@ -164,6 +167,9 @@ TEST_F(WorkerReadsTest, GarbageSettingsReadWhatFitsAndReleaseTheirLocks)
     doc_->m_pLock->Unlock();
     // The systems that fitted were read, each a zeroed record but its first byte.
     EXPECT_EQ(2, doc_->m_SysDefList.GetCount());
+    // A name without NUL is cut after 16 bytes; one with a control byte opens nothing.
+    EXPECT_STREQ(unique.c_str(), worker_.ResultsBufferName());
+    EXPECT_STREQ("", worker_.FixBufferName());
 }
 
 TEST_F(WorkerReadsTest, ResultsWaitForTheViewsAndShortRecordsLeaveTheRestZero)

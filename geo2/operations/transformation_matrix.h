@@ -86,6 +86,8 @@ private:
     void rescale_angle(const unit_of_measure& before);
     void rescale_scale(const unit_of_measure& before);
 
+protected:
+    // The parameters in use; the time-dependent form evaluates them.
     vertex translation_;
     vertex rotation_;
     vertex evaluation_point_;

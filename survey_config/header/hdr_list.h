@@ -7,14 +7,20 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "foundation/ipc/ipc_buffer.h"
 #include "platform/mfc/list.h"
+#include "survey_config/header/hdr_blob.h"
 #include "survey_config/header/hdr_entry.h"
 #include "survey_config/header/hdr_record_ids.h"
 #include "survey_config/lists/bounded_bytes.h"
 
 class CHdrSubList;
+struct sObjDef;
+struct sSysDef;
 
 // Every entry is owned by the list and its data block by the entry. Record
 // numbers n are 1-based; an n below 1 names nothing. The list holds no lock:
@@ -120,6 +126,211 @@ public:
     // under the rules of ReadFromSharedMemory; returns the number appended.
     std::uint32_t AppendFromStream(Zav::BoundedBytes stream, std::uint32_t count);
 
+
+    // ---- BLOB records (hdr_blob.cpp) ------------------------------------------
+    // The smallest id 1, 2, ... that no head record 269 uses (chunks ignored).
+    int GetNewBlobId() const;
+    // Appends a head record and the chunk records of the stream of
+    // `contentType` and `payload`; records already carrying the id stay.
+    void WriteBlob(int blobId, const std::string& contentType, const std::vector<char>& payload);
+    // Fills both outputs from the blob's stream (first head in list order; for
+    // each index the first chunk with it), or leaves them empty: no head, a
+    // missing chunk, a chunk length outside 1..2048, or a length in the
+    // stream beyond the bytes it holds.
+    void ReadBlob(int blobId, std::string& contentType, std::vector<char>& payload) const;
+    // Removes every head, then every chunk, of the blob id.
+    void DeleteBlob(int blobId);
+
+    // ---- Record finders (hdr_record_finders.cpp) --------------------------------
+    // Each gives the data of the first matching record in list order, or null.
+    // Keys and offsets are those of each id's layout; "below 0" means the
+    // first record of the id, -1 for a second key means any value.
+    void* FindObjectRecord(int objectId);            // 166, field 40
+    void* FindObjectRecordM(int objectId);           // 267, field 40
+    void* FindStreamerRecord(int objectId);          // 167, field 40
+    void* FindGunArrayRecord(int objectId);          // 168, field 40
+    void* FindTowedBuoyRecord(int objectId);         // 169, field 40
+    void* FindPipeBundleRecord(int objectId);        // 229, field 0
+    void* FindShapeRecord(int objectId, int kind);   // 268, fields 0 and 4
+    void* FindBlobHead(int blobId);                  // 269, field 0
+    // 201 of the object (field 28) whose floats at 32, 36, 40 equal x, y, z.
+    void* FindVariableNodeAt(int objectId, float x, float y, float z);
+    void* FindVariableNode(int number);              // 201, field 4 = number mod 10000
+    void* FindObservationRecord(int number);         // 65, field 4
+    void* FindObservationDetail(int number);         // 68, field 4
+    void* FindSimplifiedAttitudeRecord(int key, int key2);  // 244: field 12 = key, field 8 = key2
+    void* FindHarmonicsAttitudeRecord(int key, int key2);   // 245: the same
+    void* FindGnssPosition73(int key, int key2);     // 73: field 4 = key mod 10000, field 8 = key2
+    void* FindGnssPosition205(int key, int key2);    // 205: the same
+    void* FindGnssPosition258(int key, int key2);    // 258: field 12 = key mod 10000, field 16 = key2
+    // The n-th 230 (the first for n -1) with field 0 or 4 equal to node mod 10000.
+    void* FindNodeLink(int node, int n);
+    void* FindGnssSystemByDatum(int datum);          // 71, field 16
+    void* FindDredgingRecord(int key);               // 207, field 0; -1 the first
+    // 240, 243, 220, 262 by field 4; the entry's EventIndex to `eventIndex`
+    // (when given) on a match.
+    void* FindWaterColumnRecord(int key, int* eventIndex);
+    void* FindSnippetsRecord(int key, int* eventIndex);
+    void* FindMultibeamRecordById(int key, int* eventIndex);
+    void* FindAdcpRecord(int key, int* eventIndex);
+    void* FindDredgingRecord9510(int key);           // 208, field 4
+    void* FindDredgingRecord9511(int key);           // 209, field 4
+    void* FindDredgingRecord9512(int key);           // 225, field 4
+    void* FindDumpingRecord(int key);                // 264, field 4
+    void* FindControlRecord(int key);                // 231, field 4
+    // 234 whose fields 4 and 8 equal the system's header keys 1 and 2 (null
+    // system: null), or those of a given 234 / 219 record (at least 12 bytes).
+    void* FindRawDataHeader(const sSysDef* system);
+    void* FindRawDataHeaderLike(const void* record);
+    void* FindSinglebeamHeaderLike(const void* record);
+    void* FindDredgingRecord9501(int key, int key2); // 217: field 8 = key, field 4 = key2
+    void* GetFirstDredgingRecord();                  // the first 207
+    void* GetLatestDredgingRecord();                 // 207 with the greatest field 44; ties: first
+
+    // ---- Node links and dredging items (hdr_record_finders.cpp) -------------
+    // Node mod 10000: a 230 record (or a block of `links` when given) with
+    // field 0 equal to it while bit 1 of `which` is set, or field 4 while bit 2.
+    bool HasNodeLink(int node, int which, const CHdrSubList* links) const;
+    // The other node of the n-th link of node mod 10000 (the first for -1); -1.
+    int GetLinkedNode(int node, int n) const;
+    // `out` becomes the 64-byte records 210 whose field 4 equals `key`.
+    void GetDredgingItems(int key, CHdrSubList& out) const;
+
+    // ---- Line, survey unit, version, metadata, driver settings (hdr_settings_records.cpp)
+    void GetLineName(CString& out) const;            // 176 text at 0 (81 bytes); ""
+    int GetLineNumber() const;                       // 176 field 84; -1
+    // Sets the unit library's unit from the first 153 (name, factor, flag 1),
+    // else unit 1; the angular unit 1 either way. True with a 153.
+    bool ApplySurveyUnit() const;
+    // Copies the first 153 (48 bytes) to `out`: true; none: `out` zeroed, false.
+    bool GetSurveyUnitRecord(void* out) const;
+    // The 153's unit name (40 bytes), else the unit library's name of unit 1.
+    void GetSurveyUnitName(CString& out) const;
+    int GetVersionNumber() const;
+    int GetVersionBuild() const;
+    void GetVersionText(CString& out) const;
+    // A 151 of 700, 18: appended when missing; overwritten only when `force`.
+    bool SetDefaultVersion(bool force);
+    bool SetVersion(int number, int build);
+    // The first two "."-parts of the 233's text at 608 as a double (std::stod;
+    // its std::invalid_argument and std::out_of_range pass); 0.0 with fewer.
+    double GetMetaDataVersion() const;
+    // Name (text at 8, 60 bytes) to value (text at 68, 84 bytes) of every 256
+    // with field 0 equal to `key`; a later name overwrites an earlier one.
+    void GetDriverSettings(std::map<CString, CString>& out, int key) const;
+    // The value of the first 256 with `key` and exactly `name`; else "".
+    void GetDriverSetting(CString& out, int key, const char* name) const;
+
+    // ---- Vessel shape, WKT text, integrity (hdr_shape_wkt.cpp) ---------------------
+    // The object's outline: inline in its 166 (count clamped to 0..1000),
+    // else from the blob of its 268 of kind 1; else empty.
+    void GetVesselShape(int objectId, std::vector<sShapePoint>& points) const;
+    // Stores the outline in the object's 166 (at most 1000 points), else in a
+    // blob owned by a 268 of kind 1 of an object that has a 267.
+    void SetVesselShape(int objectId, const std::vector<sShapePoint>& points);
+    // The 272's WKT text and blob id (-1 and "" when none or not WKT).
+    void GetWkt1Text(std::string& text, int* blobId) const;
+    // Stores the text in a blob owned by the 272 (created when missing);
+    // `blobId` -1 keeps the record's id or takes a new one.
+    void SetWkt1Text(const std::string& text, int blobId);
+    // Writes one line per entry whose RecId <= 0 or Size 0 into a new text file
+    // at `path`, naming the entry by its position from 1. True when no line
+    // was written; false, nothing written, when the file cannot be created.
+    bool CheckIntegrity(const char* path) const;
+
+    // ---- System header lookups (hdr_system_lookups.cpp) ------------------------------
+    // Null/0 at once for a null system or one of another type; the event index
+    // and data record id outs are written only on a match, each may be null.
+    void* FindSinglebeamHeader(const sSysDef* system, int* eventIndex, int* dataRecordId);      // type 1, 35
+    void* FindMultibeamHeader(const sSysDef* system, int* eventIndex, int* dataRecordId);       // type 20
+    void* FindMultiTransducerHeader(const sSysDef* system, int* eventIndex, int* dataRecordId); // type 26
+    void* FindSideScanHeader(const sSysDef* system, int* eventIndex, int* dataRecordId);        // type 27
+    void* FindAttitudeHeader(const sSysDef* system, int* eventIndex, int* dataRecordId);        // type 3
+    // 258 of the system (type 12); its field 4 is set to the system id.
+    void* FindGnssPositionRecord(const sSysDef* system, int* eventIndex, int* dataRecordId);
+    // The first 258 or 205 of the system: 258, 205 or 0; the other out null.
+    int FindGnssPositionHeader(const sSysDef* system, void** out258, void** out205, int* eventIndex,
+                               int* dataRecordId);
+    // The first 260 or 128 of the system (type 2): 260, 128 or 0.
+    int FindUsblHeader(const sSysDef* system, void** out260, void** out128, int* eventIndex, int* dataRecordId);
+    // Both the 202 and the 195 of the system: 260 or 128 when both were found
+    // (by whether a 260 goes with the 202), else 0 with what was found set.
+    int FindUsblSystemHeaders(const sSysDef* system, void** out202, void** out195, int* eventIndex,
+                              int* dataRecordId);
+    void* FindUsblSystemRecord(const sSysDef* system, int* eventIndex, int* dataRecordId);   // 202
+    void* FindUsblSystemRecord2(const sSysDef* system, int* eventIndex, int* dataRecordId);  // 195
+    void* FindReferencePoint(const sObjDef* object);     // 197, field 0
+    void* FindReferencePointById(int objectId);          // 197, field 0
+    void* FindSquatModel(const sObjDef* object);         // 213, field 0
+    void* FindPpsRecord(int key);                        // 241, field 4
+    // Zeroes the given outs (72, 80, 80 bytes), then copies the last 241 / 249
+    // (field 4) and 251 (field 8) of `key`, setting the matching flag true.
+    void GetPpsSettings(int key, void* out241, void* out249, void* out251, bool* flag241, bool* flag249,
+                        bool* flag251) const;
+    // The 576-byte vertical reference of the 258s (or, without any 258, the
+    // 205s) of second key mod 10000 and third key (-1 any); else zeroed, false.
+    bool GetGnssModelBlock(void* out, int key2, int key3) const;
+    bool GetGnssModelBlockForSystem(void* out, const sSysDef* system) const;
+    bool GetChartDatumModelBlock(void* out, bool second) const;
+    // Overwrites the first 128 (36 bytes) / 260 (72 bytes) with the given
+    // record's keys; false when none has them.
+    bool UpdateUsblRecord(const void* record);
+    bool UpdateUsblHeader(const void* record);
+    // The fixed velocity of the first 220, 221 or 173 (in that id order) that
+    // names the system; `defaultVelocity` when its flag is clear or none does.
+    double GetSystemSoundVelocity(int systemId, double defaultVelocity) const;
+
+    // ---- Datum and projection lookups (hdr_datum_lookups.cpp) ------------------------
+    bool HasSurveyDatumEllipsoid() const;
+    int GetSurveyDatumIndex() const;
+    void* FindDatumEllipsoid(int datumNumber);
+    // WGS 84 by axes and names; with `fallback` then ITRF, then GRS 80 axes;
+    // the smallest number among equals. `number` gets it (0 none).
+    bool FindWgs84DatumNumber(int* number, bool fallback) const;
+    int FindWgs84DatumIndex(bool fallback) const;
+    bool FindGrs80DatumNumber(int* number, bool fallback) const;
+    bool FindItrfRealisationDatumNumber(int* number, const char* text) const;
+    bool HasDatumShift(int a, int b) const;        // 206 either direction
+    bool HasDatumShiftQ(int a, int b) const;       // 188
+    void* FindDatumShiftRecord(int a, int b);      // 206
+    void* FindDatumShiftQRecord(int a, int b);     // 188
+    void* FindDatumEpochRecord(int a, int b);      // 246
+    void* FindDatumEpochQRecord(int a, int b);     // 247
+    int GetGnssSystemNumber(const sSysDef* system) const;
+    int GetGnssDatumNumber(const sSysDef* system) const;
+    int GetGnssDatumIndex(const sSysDef* system) const;
+    void* FindGnssDatumEllipsoid(const sSysDef* system);
+    // "Survey Datum" for every number.
+    static void GetDatumName(CString& out, int datumNumber);
+    static void GetDatumNameByIndex(CString& out, int datumIndex);
+    int GetProjectionCode() const;
+    int GetLocalGridCode() const;
+    // Copies the 16 (80 bytes) and 236 (176 bytes) and maps the first
+    // projection parameter record onto the 64-byte layout of a 17.
+    bool GetProjectionSetup(void* projection, void* grid, void* parameters) const;
+    void RenumberDatum(int from, int to);
+    void RenumberGnssSystem(int from, int to);
+    bool SetDatumEpochsToNow(bool all);
+    bool SetDatumEpochs(double epoch, bool all);
+    void AddDefaultDatumShifts();
+    bool RepairGnssDatumIndices();      // 258
+    bool RepairGnssDatumIndicesOld();   // 205
+    bool RepairFixedNodeDatumIndices(); // 204
+
+    // The first entry of `id` whose data `match` accepts (a BoundedBytes of
+    // the whole data block), or null.
+    template <class Match>
+    sHdrEntry* FindEntryWhere(int id, Match match) const
+    {
+        for (POSITION position = GetHeadPosition(); position != nullptr;) {
+            sHdrEntry* entry = GetNextEntry(position);
+            if (entry->RecId == id && match(entry->DataView())) {
+                return entry;
+            }
+        }
+        return nullptr;
+    }
+
     // UTC-to-GPS seconds; 18.0 until a record 139 sets it.
     double UtcToGps = kDefaultUtcToGps;
     // The survey unit's factor; 1.0 until a record 153 sets it.
@@ -132,3 +343,7 @@ private:
     // The entry whose data block starts at `block`; null when none.
     sHdrEntry* OwnerOf(const void* block) const;
 };
+
+// Sets the unit library's unit from a record 153 (name, factor, `flag`) and
+// the angular unit 1: true. Null: unit 1 and angular unit 1, false.
+bool ApplySurveyUnitRecord(const void* record, int flag);

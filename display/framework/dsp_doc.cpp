@@ -42,6 +42,7 @@ void CDspDoc::OnCloseDocument()
 
 void CDspDoc::ClearConfigurationLists()
 {
+    m_AdjDefList.DeleteAll();
     m_SysDefList.DeleteAll();
     m_NodeDefList.DeleteAll();
     m_ObsDefList.DeleteAll();

@@ -10,12 +10,14 @@
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/sync_objects.h"
 #include "platform/ui/doc_view.h"
+#include "survey_config/computations/adj_def_list.h"
 #include "survey_config/header/hdr_list.h"
 #include "survey_config/lists/anchor_def_list.h"
 #include "survey_config/lists/es_dtm_def_list.h"
 #include "survey_config/lists/node_def_list.h"
 #include "survey_config/lists/obj_def_list.h"
 #include "survey_config/lists/obs_def_list.h"
+#include "survey_config/lists/snippet_settings.h"
 #include "survey_config/lists/sys_def_list.h"
 #include "survey_config/sound_velocity/velocity_profile.h"
 
@@ -42,7 +44,8 @@ public:
     void OnCloseDocument() override;
 
     // Called by the worker under the document lock when a repeated CMD_INIT
-    // has emptied the system, node, observation and header lists, before they
+    // has emptied the system, node, observation, header and computation
+    // lists, before they
     // are read again: a derived document drops what points into them. Empty
     // here.
     virtual void OnConfigurationCleared() {}
@@ -53,12 +56,14 @@ public:
     CSysDefList m_SysDefList;
     CObsDefList m_ObsDefList;
     CNodeDefList m_NodeDefList;
+    CAdjDefList m_AdjDefList;  // CAdjustDef, owned
     CHdrList m_HdrList;
     Zav::display::sResultsRecord m_Results{};
     Zav::display::sFixRecord m_Fix{};
     CEsDtmDefList m_EsDtmDefList;
     CObjDefList m_ObjDefList;
     CAnchorDefList m_AnchorDefList;
+    CSnippetSettingsArray m_SnippetSettings;
     unsigned char m_GeodeticSetup[Zav::display::kGeodeticSetupSize]{};
     int m_nSurveyState = 0;
     int m_bOnline = 1;
@@ -72,7 +77,8 @@ public:
     CMutex* m_pMutex = nullptr;
     CSingleLock* m_pLock = nullptr;
 
-    // Empties the system, node, observation and header lists (deleting their
-    // records). The caller holds the document lock.
+    // Empties the computation list (its usages point at observations), then
+    // the system, node, observation and header lists, deleting their records.
+    // The caller holds the document lock.
     void ClearConfigurationLists();
 };

@@ -6,7 +6,9 @@
 #include "display/framework/dsp_worker_thread.h"
 
 #include <cstring>
+#include <algorithm>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "display/framework/controller_records.h"
@@ -15,7 +17,10 @@
 #include "display/framework/dsp_locks.h"
 #include "display/framework/dsp_names.h"
 #include "foundation/log/log.h"
+#include "survey_config/computations/adj_def_list.h"
+#include "survey_config/computations/adjust_def.h"
 #include "survey_config/header/hdr_sub_list.h"
+#include "survey_config/lists/template_table.h"
 #include "survey_config/sound_velocity/velocity_profile_records.h"
 #include "platform/mfc/exception.h"
 #include "platform/mfc/message_queue.h"
@@ -323,10 +328,13 @@ int CDspWorkerThread::ReadConfiguration()
         CDspDoc& doc = *m_pDoc;
         doc.m_EsDtmDefList.DeleteAll();
         doc.m_EsDtmDefList.ReadFromSharedMemory(*settings, 15);
+        doc.m_SnippetSettings.RemoveAll();
+        doc.m_SnippetSettings.ReadFromSharedMemory(*settings, 16);
         doc.m_ObjDefList.DeleteAll();
         doc.m_ObjDefList.ReadFromSharedMemory(*settings, 5);
         doc.m_AnchorDefList.DeleteAll();
         doc.m_AnchorDefList.ReadFromSharedMemory(*settings, 13);
+        ReadComputations(*settings);
         if (doc.m_pVelocityProfile != nullptr) {
             CHdrSubList heads;
             CHdrSubList items;
@@ -347,6 +355,33 @@ int CDspWorkerThread::ReadConfiguration()
         ReadProjectInfo(*settings);
         return 1;
     });
+}
+
+void CDspWorkerThread::ReadComputations(CIpcBuffer& settings)
+{
+    CDspDoc& doc = *m_pDoc;
+    doc.m_AdjDefList.DeleteAll();
+    // Computation k uses tables 21 + 2k (setup) and 22 + 2k (usages); fewer
+    // than 22 tables hold none.
+    const int pairs = GetComputationPairCount(settings.m_buffer.GetBlockCount());
+    for (int k = 0; k < pairs; ++k) {
+        const int setupTable = eTableFirstComputation + 2 * k;
+        const int usageTable = setupTable + 1;
+        auto definition = std::make_unique<CAdjustDef>();
+        settings.ReadRecord(setupTable, 1, &definition->Setup(), sizeof(sAdjustSetup));
+        const std::uint32_t block = static_cast<std::uint32_t>(usageTable) - 1u;
+        const std::uint32_t count = std::min(settings.m_buffer.GetRecordCount(block), settings.m_buffer.GetSlotCount(block));
+        for (std::uint32_t i = 1; i <= count; ++i) {
+            auto usage = std::make_unique<sAdjustObs>();
+            usage->Init();
+            settings.ReadRecord(usageTable, static_cast<int>(i), &usage->Record, sizeof usage->Record);
+            usage->Observation = doc.m_ObsDefList.Find(usage->Record.ObservationId);
+            if (definition->AddObservation(usage.get())) {
+                usage.release();  // the computation owns it now
+            }
+        }
+        doc.m_AdjDefList.Append(definition.release());
+    }
 }
 
 void CDspWorkerThread::ReadProjectInfo(CIpcBuffer& settings)

@@ -79,6 +79,9 @@ public:
     // was read.
     virtual int ReadData() = 0;
 
+    // Empties the document's computations and reads one per pair of tables
+    // from 21 on; the caller holds the document lock and the buffer's lock.
+    void ReadComputations(CIpcBuffer& settings);
     // Fills the document's project texts and names from tables 8 to 11; the
     // caller holds the document lock and the settings buffer's lock.
     void ReadProjectInfo(CIpcBuffer& settings);

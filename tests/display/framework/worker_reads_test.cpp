@@ -14,6 +14,7 @@
 #include "foundation/settings/project_settings.h"
 #include "tests/display/framework/display_fixture.h"
 #include "tests/support/unique_name.h"
+#include "survey_config/computations/adjust_def.h"
 #include "tools/table_writer.h"
 
 namespace {
@@ -170,6 +171,59 @@ TEST_F(WorkerReadsTest, GarbageSettingsReadWhatFitsAndReleaseTheirLocks)
     // A name without NUL is cut after 16 bytes; one with a control byte opens nothing.
     EXPECT_STREQ(unique.c_str(), worker_.ResultsBufferName());
     EXPECT_STREQ("", worker_.FixBufferName());
+}
+
+// Computations come in table pairs from 21 on: a setup record and usage
+// records. A usage naming an unknown observation stays without definition; a
+// second usage of the same observation is refused and freed.
+TEST_F(WorkerReadsTest, ComputationsFollowTheTablePairs)
+{
+    struct Case {
+        int tables;
+        int computations;
+    };
+    auto* observation = new sObsDef{};
+    observation->Id = 1;
+    doc_->m_ObsDefList.AddTail(observation);
+    for (const Case& c : std::vector<Case>{{20, 0}, {21, 0}, {22, 1}, {24, 2}}) {
+        ParentLink parent;
+        delete app_->m_pChildProcess;
+        app_->m_pChildProcess = new CChildProcess(parent.Link().GetPrefix());
+        Zav::tools::TableWriter writer(parent.SettingsName());
+        writer.Lock();
+        for (int t = 2; t <= c.tables; ++t) {
+            const bool setup = t >= 21 && t % 2 == 1;
+            const bool usages = t >= 22 && t % 2 == 0;
+            writer.AddTable(t, setup ? 1 : usages ? 3 : 0, setup ? 176 : usages ? 80 : 4);
+            if (setup) {
+                std::vector<unsigned char> record(176, 0);
+                const std::int32_t id = 40 + t;
+                std::memcpy(record.data() + 52, &id, sizeof id);
+                writer.WriteRecord(t, 1, record.data(), 176);
+            }
+            if (usages) {
+                for (const auto& [r, id] : std::vector<std::pair<int, std::int32_t>>{{1, 1}, {2, 99}, {3, 1}}) {
+                    std::vector<unsigned char> record(80, 0);
+                    std::memcpy(record.data() + 32, &id, sizeof id);
+                    writer.WriteRecord(t, r, record.data(), 80);
+                }
+            }
+        }
+        writer.Unlock();
+        ASSERT_EQ(1, worker_.ReadConfiguration()) << c.tables << " tables";
+        ASSERT_EQ(c.computations, doc_->m_AdjDefList.GetCount()) << c.tables << " tables";
+        POSITION position = doc_->m_AdjDefList.GetHeadPosition();
+        for (int k = 0; k < c.computations; ++k) {
+            auto* definition = static_cast<CAdjustDef*>(doc_->m_AdjDefList.GetNext(position));
+            EXPECT_EQ(61 + 2 * k, definition->Setup().Id);
+            ASSERT_EQ(2, definition->GetUsageCount());
+            POSITION usage = definition->GetFirstUsagePosition();
+            EXPECT_EQ(observation, definition->GetNextUsage(usage)->Observation);
+            const sAdjustObs* unknown = definition->GetNextUsage(usage);
+            EXPECT_EQ(nullptr, unknown->Observation);
+            EXPECT_EQ(99, unknown->Record.ObservationId);
+        }
+    }
 }
 
 TEST_F(WorkerReadsTest, ResultsWaitForTheViewsAndShortRecordsLeaveTheRestZero)

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "display/framework/controller_records.h"
+#include "survey_config/computations/adjust_records.h"
 #include "survey_config/header/hdr_list.h"
 #include "survey_config/header/hdr_record_ids.h"
 #include "survey_config/lists/es_dtm_def_list.h"
@@ -23,8 +24,8 @@ namespace {
 
 constexpr std::uint32_t kNameRecordSize = 16;
 constexpr std::uint32_t kTextRecordSize = 260;
-constexpr std::uint32_t kAdjustSetupSize = 176;
-constexpr std::uint32_t kAdjustObsSize = 80;
+constexpr std::uint32_t kAdjustSetupSize = sizeof(sAdjustSetup);
+constexpr std::uint32_t kAdjustObsSize = sizeof(sAdjustObsRecord);
 constexpr std::uint32_t kSurveyStateSize = 4;
 
 template <class Text>
@@ -201,13 +202,14 @@ void SimulatedSurvey::WriteAll()
 
     // One computation over the two depth observations: its setup record and
     // one usage per observation, the observation id at byte 32.
-    std::array<unsigned char, kAdjustSetupSize> adjustSetup{};
-    settings_.WriteRecord(21, 1, adjustSetup.data(), kAdjustSetupSize);
+    sAdjustSetup adjustSetup{};
+    adjustSetup.Init(1, "Depths");
+    settings_.WriteRecord(21, 1, &adjustSetup, sizeof adjustSetup);
     for (int r = 1; r <= 2; ++r) {
-        std::array<unsigned char, kAdjustObsSize> usage{};
-        const std::int32_t observationId = r;
-        std::memcpy(usage.data() + 32, &observationId, sizeof observationId);
-        settings_.WriteRecord(22, r, usage.data(), kAdjustObsSize);
+        sAdjustObs usage;
+        usage.Init();
+        usage.Record.ObservationId = r;
+        settings_.WriteRecord(22, r, &usage.Record, sizeof usage.Record);
     }
 }
 

@@ -131,6 +131,10 @@ TEST_F(WorkerReadsTest, RepeatedInitReadsTheConfigurationAfresh)
     EXPECT_STREQ("Renamed", doc_->m_SysDefList.Find(1)->Name);
     ASSERT_EQ(1, worker_.ReadConfiguration());
     EXPECT_EQ(2, doc_->m_EsDtmDefList.GetCount());
+    ASSERT_EQ(1, doc_->m_AdjDefList.GetCount());
+    const auto* computation = static_cast<const CAdjustDef*>(doc_->m_AdjDefList.GetHead());
+    EXPECT_STREQ("Depths", computation->Setup().Name);
+    EXPECT_EQ(2, computation->GetUsageCount());
     EXPECT_STREQ("Simulated project", doc_->m_ProjectTexts[0]);
     EXPECT_EQ(2u, doc_->m_ProjectNames.size());
 }

@@ -26,6 +26,7 @@ public:
     }
     // The names of the buffers the last Initialize opened ("" for none).
     CString ResultsBufferName() const { return m_pResultsBuffer != nullptr ? m_pResultsBuffer->GetName() : CString(); }
+    CString TriggerBufferName() const { return m_pTriggerBuffer != nullptr ? m_pTriggerBuffer->GetName() : CString(); }
     CString FixBufferName() const { return m_pFixBuffer != nullptr ? m_pFixBuffer->GetName() : CString(); }
     int dataReads = 0;
     int dataAnswer = 0;

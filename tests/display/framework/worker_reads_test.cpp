@@ -251,7 +251,11 @@ TEST_F(WorkerReadsTest, ResultsWaitForTheViewsAndShortRecordsLeaveTheRestZero)
 
 TEST_F(WorkerReadsTest, SettingsNeverFilledFailInitButOpenTheTriggerBuffer)
 {
+    // A link whose controller never made the settings buffer's tables.
+    delete app_->m_pChildProcess;
+    app_->m_pChildProcess = new CChildProcess(CString(zav_test::UniqueName("empty").c_str()));
     EXPECT_EQ(0, worker_.Initialize());
+    EXPECT_STREQ(Zav::display::trigger_buffer_name().c_str(), worker_.TriggerBufferName());
     EXPECT_EQ(0, worker_.ReadConfiguration());
     EXPECT_EQ(0, worker_.ReadFix());
 }

@@ -118,6 +118,9 @@ public:
     int IsParent() const { return m_isParent; }
     const CString& GetPrefix() const { return m_prefix; }
     const CString& GetCommandLine() const { return m_commandLine; }
+    // The settings buffer (reader on the child side); null for an empty
+    // link. The display's worker reads the configuration tables through it.
+    CIpcBuffer* GetSettingsBuffer() const { return m_settings.get(); }
 
     // The names of the codes: "CMD_UNDEFINED" ... "CMD_DEVICE_SETTINGS" and
     // "CMD unknown"; "EVT_UPDATE_READY" ... "EVT_FIX_READY" and "EVT unknown".

@@ -427,4 +427,6 @@ std::optional<std::string> FindEnvironmentVariable(std::string_view name) {
   return std::nullopt;
 }
 
+DWORD GetParentProcessId() { return static_cast<DWORD>(::getppid()); }
+
 }  // namespace Zav::platform

@@ -182,4 +182,10 @@ std::string JoinWindowsCommandLine(const std::vector<std::string>& arguments);
 // exactly first and then ignoring ASCII case; nullopt when unset.
 std::optional<std::string> FindEnvironmentVariable(std::string_view name);
 
+// The id of the process that started this one, as it stands now: after that
+// process has ended the system hands the child to another (init or a
+// subreaper), so a caller that must notice its starter's end records the id
+// early, with its start stamp (process_identity.h).
+DWORD GetParentProcessId();
+
 }  // namespace Zav::platform

@@ -1,0 +1,145 @@
+// The framework's application: the worker's start and stop and the command
+// poll on the controller link.
+#include "display/framework/dsp_app.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "display/framework/dsp_names.h"
+#include "foundation/log/log.h"
+#include "platform/mfc/message_queue.h"
+#include "platform/mfc/ui_hooks.h"
+#include "platform/mfc/window_message_ids.h"
+#include "platform/win32/process_identity.h"
+#include "platform/win32/process_info.h"
+#include "platform/win32/registered_messages.h"
+#include "platform/win32/threads.h"
+#include "platform/win32/synchronization.h"
+#include "platform/win32/waits.h"
+
+namespace {
+
+CString ReadPrefix()
+{
+    const auto value = Zav::platform::FindEnvironmentVariable(CChildProcess::kPrefixVariable);
+    return value ? CString(value->c_str()) : CString();
+}
+
+} // namespace
+
+CString& DspProductName()
+{
+    static CString name;
+    return name;
+}
+
+CString& DspApplicationName()
+{
+    static CString name;
+    return name;
+}
+
+CDspApp::CDspApp(LPCSTR appName) : CWinApp(appName)
+{
+    m_controllerId = Zav::platform::GetParentProcessId();
+    m_controllerStartStamp = Zav::platform::ProcessStartStamp(m_controllerId);
+}
+
+CDspApp::~CDspApp()
+{
+    StopWorkerThread();
+}
+
+int CDspApp::ExitInstance()
+{
+    std::free(const_cast<char*>(m_pszHelpFilePath));
+    m_pszHelpFilePath = nullptr;
+    return CWinApp::ExitInstance();
+}
+
+BOOL CDspApp::GetDisplayName(CString& name)
+{
+    name = "... Display";
+    return FALSE;
+}
+
+BOOL CDspApp::StartWorkerThread(AFX_THREADPROC threadProc, LPVOID param)
+{
+    if (m_bStandalone) {
+        if (m_pMainWnd != nullptr) {
+            ::PostMessage(m_pMainWnd->GetSafeHwnd(), WM_TIMER, 14, 0);
+        }
+        return TRUE;
+    }
+    const CString prefix = ReadPrefix();
+    if (prefix.IsEmpty()) {
+        return FALSE;
+    }
+    try {
+        m_pChildProcess = new CChildProcess(prefix);
+        m_pExitEvent = new CIpcEvent(Zav::display::ExitEventName());
+    } catch (const std::exception& error) {
+        QLog::LogPrintf(QLog::Error, "Display: controller link not made: %s", error.what());
+        return FALSE;
+    }
+    m_pWorkerThread = AfxBeginThread(threadProc, param, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
+    if (m_pWorkerThread == nullptr) {
+        return FALSE;
+    }
+    m_pWorkerThread->m_bAutoDelete = FALSE;
+    m_pWorkerThread->ResumeThread();
+    return TRUE;
+}
+
+void CDspApp::StopWorkerThread()
+{
+    if (m_pExitEvent == nullptr) {
+        return;
+    }
+    ::SetEvent(m_pExitEvent->GetHandle());
+    Sleep(0);
+    if (m_pWorkerThread != nullptr) {
+        const DWORD waited = WaitForSingleObject(m_pWorkerThread->m_hThread, Zav::display::Waits().workerStopMs);
+        if (waited == WAIT_TIMEOUT) {
+            QLog::LogPrintf(QLog::Error, "Display: worker thread did not end while shutting down");
+            AfxMessageBox("Workerthread timeout while shutting down", MB_OK);
+            std::_Exit(1);
+        }
+    }
+    delete m_pWorkerThread;
+    m_pWorkerThread = nullptr;
+    delete m_pExitEvent;
+    m_pExitEvent = nullptr;
+    delete m_pChildProcess;
+    m_pChildProcess = nullptr;
+}
+
+int CDspApp::PollControllerCommand()
+{
+    if (m_pChildProcess == nullptr) {
+        return CMD_UNDEFINED;
+    }
+    DWORD result = WAIT_FAILED;
+    if (!m_pChildProcess->WaitForEvent(EVT_NEW_SETTINGS, Zav::display::Waits().commandPollMs, result) ||
+        result != WAIT_OBJECT_0) {
+        return CMD_UNDEFINED;
+    }
+    m_pChildProcess->ResetEvent(EVT_NEW_SETTINGS);
+    const int code = m_pChildProcess->ReadCommand();
+    m_pChildProcess->SetEvent(EVT_SETTINGS_READ);
+    return code;
+}
+
+bool CDspApp::IsControllerRunning() const
+{
+    if (m_controllerId == 0 || m_controllerStartStamp == 0) {
+        return true;
+    }
+    return Zav::platform::IsProcessRunning(m_controllerId, m_controllerStartStamp);
+}
+
+UINT CDspApp::GetZavMessage()
+{
+    static const UINT message = RegisterWindowMessageA(Zav::display::kRegisteredMessageName);
+    return message;
+}

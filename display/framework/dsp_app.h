@@ -1,0 +1,67 @@
+// CDspApp: the display framework's application. It owns the link to the
+// controller that started the program, the worker thread that talks to it and
+// the exit event that stops that worker, and it remembers which process
+// started it so that the display never outlives its controller.
+#pragma once
+
+#include "foundation/ipc/child_process.h"
+#include "foundation/ipc/ipc_event.h"
+#include "platform/mfc/mfc_string.h"
+#include "platform/mfc/thread.h"
+#include "platform/ui/app.h"
+#include "platform/win32/types.h"
+
+class CDspApp : public CWinApp {
+public:
+    // Records the starting process (id and start stamp); all members null.
+    explicit CDspApp(LPCSTR appName = nullptr);
+    // Stops a worker still running (StopWorkerThread).
+    ~CDspApp() override;
+    CDspApp(const CDspApp&) = delete;
+    CDspApp& operator=(const CDspApp&) = delete;
+
+    // Frees the help-file path, then CWinApp::ExitInstance.
+    int ExitInstance() override;
+    // Names the display for the crash dialog: "... Display"; FALSE, so only
+    // dumps are written.
+    virtual BOOL GetDisplayName(CString& name);
+
+    // Standalone: posts WM_TIMER 14 to the main window, TRUE, nothing made.
+    // Otherwise without "Prefix" in the environment: FALSE, nothing made.
+    // Else makes the link and the exit event and starts `threadProc(param)`
+    // suspended, clears its auto-delete flag and resumes it: TRUE; FALSE when
+    // no thread could be made (link and event stay for StopWorkerThread).
+    BOOL StartWorkerThread(AFX_THREADPROC threadProc, LPVOID param);
+    // Nothing when there is no exit event. Otherwise sets it, yields and
+    // waits for the worker (Waits().workerStopMs); then deletes the thread
+    // object, the exit event and the link, in that order, and nulls them.
+    // A worker that does not end in time is never killed: the wait's end is
+    // logged, "Workerthread timeout while shutting down" is shown and the
+    // process ends at once with exit status 1, since the document and the
+    // link cannot be destroyed under a worker that may hold their locks.
+    void StopWorkerThread();
+    // Worker thread only. Waits at most Waits().commandPollMs for
+    // "_NEW_SETTINGS"; -1 when it was not signalled or the wait was refused.
+    // Otherwise resets it, reads the command code, acknowledges with
+    // "_SETTINGS_READ" and returns the code.
+    int PollControllerCommand();
+    // Whether the process that started this one still runs (the same process:
+    // id and start stamp). True when none was recorded.
+    bool IsControllerRunning() const;
+
+    // The registered window message "_ZAVMESSAGE_PS" (registered on first use).
+    static UINT GetZavMessage();
+
+    CChildProcess* m_pChildProcess = nullptr;
+    CWinThread* m_pWorkerThread = nullptr;
+    CIpcEvent* m_pExitEvent = nullptr;
+    BOOL m_bStandalone = FALSE;
+
+protected:
+    DWORD m_controllerId = 0;
+    ULONGLONG m_controllerStartStamp = 0;
+};
+
+// The product and application names the crash dialog shows; empty at start.
+CString& DspProductName();
+CString& DspApplicationName();

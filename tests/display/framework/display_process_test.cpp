@@ -1,0 +1,245 @@
+// The framework display as a real child process: started by a controller
+// session with a simulated survey it acknowledges every command, holds the
+// survey's configuration, reads it afresh on a second CMD_INIT and ends with
+// CMD_EXIT; it also ends by itself when its controller is killed, and a worker
+// that will not stop ends the process with status 1 after one message.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/framework/dsp_names.h"
+#include "foundation/settings/project_settings.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/process_info.h"
+#include "platform/win32/waits.h"
+#include "tests/display/framework/display_fixture.h"
+#include "tests/support/helper_process.h"
+#include "tests/support/unique_name.h"
+#include "tools/controller_session.h"
+#include "tools/table_writer.h"
+
+namespace {
+
+// A worker that appends one line per CMD_INIT to a report file: the result
+// and the list counts and the first system's name.
+class ReportingWorker : public zav_display_test::CountingWorker {
+public:
+    explicit ReportingWorker(std::string path) : path_(std::move(path)) {}
+    int Initialize() override
+    {
+        const int result = CDspWorkerThread::Initialize();
+        std::ofstream out(path_, std::ios::app);
+        const sSysDef* first = m_pDoc->m_SysDefList.Find(1);
+        out << "init " << result << " " << m_pDoc->m_SysDefList.GetCount() << " " << m_pDoc->m_NodeDefList.GetCount()
+            << " " << m_pDoc->m_ObsDefList.GetCount() << " " << m_pDoc->m_HdrList.GetCount() << " "
+            << (first != nullptr ? first->Name : "-") << "\n";
+        return result;
+    }
+
+private:
+    std::string path_;
+};
+
+struct DisplayParam {
+    CDspDoc* doc;
+    std::string report;
+};
+
+UINT RunReportingWorker(LPVOID param)
+{
+    auto* setup = static_cast<DisplayParam*>(param);
+    auto* worker = new ReportingWorker(setup->report);
+    worker->Attach(setup->doc);
+    worker->Run();
+    worker->Detach();
+    delete worker;
+    return 0;
+}
+
+// The framework display without windows: runs the worker until it ends, then
+// closes as the frame would.
+ZAV_TEST_HELPER(framework_display) {
+    // Names of its own for the fixed global objects, as every test has.
+    Zav::project_settings::set_settings_event_name(zav_test::UniqueName("settings"));
+    Zav::display::set_trigger_buffer_name(zav_test::UniqueName("trigger"));
+    CDspApp app("framework_display");
+    auto* doc = new CDspDoc;
+    DisplayParam param{doc, args.empty() ? std::string("/dev/null") : args.at(0)};
+    if (!app.StartWorkerThread(RunReportingWorker, &param)) {
+        delete doc;
+        return 3;
+    }
+    WaitForSingleObject(app.m_pWorkerThread->m_hThread, INFINITE);
+    doc->OnCloseDocument();
+    return 0;
+}
+
+// A controller that starts the display, sends CMD_INIT, tells the test the
+// display's pid and waits to be killed; with "locked" it holds the settings
+// buffer's exclusive lock meanwhile.
+ZAV_TEST_HELPER(doomed_controller) {
+    char path[4096];
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    static std::atomic<int> index{700};
+    Zav::tools::ControllerSession session("\"" + std::string(path, n) + "\" --zav-helper framework_display", index++);
+    if (!session.IsStarted()) {
+        return 2;
+    }
+    Zav::tools::SimulatedSurvey survey(std::string(static_cast<const char*>(session.Prefix())) + "_SETTINGS");
+    survey.Publish();
+    if (!session.Send(CMD_INIT, 10000)) {
+        return 4;
+    }
+    Zav::tools::TableWriter writer(std::string(static_cast<const char*>(session.Prefix())) + "_SETTINGS");
+    if (!args.empty() && args.at(0) == "locked") {
+        writer.Lock();
+    }
+    zav_test::HelperSay(std::to_string(session.ChildProcessId()));
+    zav_test::HelperHear();
+    return 0;
+}
+
+UINT IgnoreTheExitEvent(LPVOID)
+{
+    for (;;) {
+        Sleep(50);
+    }
+}
+
+// A display whose worker ignores the exit event: the stop gives up after
+// 200 ms, shows its message once and ends the process with status 1.
+ZAV_TEST_HELPER(stuck_worker) {
+    Zav::platform::set_message_box_hook([](HWND, const char* text, const char*, UINT) {
+        zav_test::HelperSay(std::string("box: ") + text);
+        return IDOK;
+    });
+    zav_display_test::ParentLink parent;
+    CDspApp app("stuck_worker");
+    Zav::display::Waits().workerStopMs = 200;
+    if (!app.StartWorkerThread(IgnoreTheExitEvent, nullptr)) {
+        return 3;
+    }
+    app.StopWorkerThread();
+    zav_test::HelperSay("returned");
+    return 0;
+}
+
+std::string SelfLine(const std::string& helperAndArgs)
+{
+    char path[4096];
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    return "\"" + std::string(path, n) + "\" --zav-helper " + helperAndArgs;
+}
+
+int NextIndex()
+{
+    static std::atomic<int> next{300};
+    return next++;
+}
+
+class DisplayProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string folder = (std::filesystem::temp_directory_path() / "zav-display-proc-XXXXXX").string();
+        ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
+        folder_ = folder;
+        ::setenv("ZAV_REGISTRY_DIR", folder_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    std::vector<std::string> ReportLines(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    std::string folder_;
+};
+
+TEST_F(DisplayProcessTest, DisplayChildAcknowledgesEveryCommandHoldsTheSurveyAndExits)
+{
+    const std::string report = folder_ + "/report.txt";
+    Zav::tools::ControllerSession session(SelfLine("framework_display \"" + report + "\""), NextIndex());
+    ASSERT_TRUE(session.IsStarted());
+    Zav::tools::SimulatedSurvey survey(std::string(static_cast<const char*>(session.Prefix())) + "_SETTINGS");
+    survey.Publish();
+    for (int command : {CMD_INIT, CMD_PLAY, CMD_TRIGGER, CMD_RESET, CMD_SETTINGS, CMD_STOP, CMD_PAUSE,
+                        CMD_RES_UPDATE, CMD_RAW_UPDATE, CMD_RECORD, CMD_FIX_UPDATE, CMD_SPLIT, CMD_HEARTBEAT,
+                        CMD_DEVICE_SETTINGS}) {
+        EXPECT_TRUE(session.Send(command, 10000)) << "command " << command;
+    }
+    survey.RenameSystem(1, "Renamed");
+    EXPECT_TRUE(session.Send(CMD_INIT, 10000));
+    EXPECT_TRUE(session.Send(CMD_EXIT, 10000));
+    EXPECT_TRUE(session.WaitForClose(10000));
+    EXPECT_EQ(std::optional<DWORD>(0), session.WaitForExit(20000));
+    EXPECT_EQ((std::vector<std::string>{"init 1 2 2 3 2 SB 200 kHz", "init 1 2 2 3 2 Renamed"}), ReportLines(report));
+}
+
+class CrashedControllerTest : public DisplayProcessTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CrashedControllerTest, DisplayEndsWithinThreeSecondsWithStatusZero)
+{
+    ASSERT_EQ(0, ::prctl(PR_SET_CHILD_SUBREAPER, 1));
+    zav_test::HelperProcess controller("doomed_controller", {GetParam()});
+    const auto line = controller.ReadLine(20000);
+    ASSERT_TRUE(line.has_value());
+    const pid_t display = static_cast<pid_t>(std::stol(*line));
+    ASSERT_GT(display, 0);
+    controller.Kill(SIGKILL);
+    const auto killed = std::chrono::steady_clock::now();
+    int status = 0;
+    pid_t reaped = 0;
+    while (std::chrono::steady_clock::now() - killed < std::chrono::seconds(3)) {
+        reaped = ::waitpid(display, &status, WNOHANG);
+        if (reaped == display) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (reaped != display) {
+        ::kill(display, SIGKILL);
+        ::waitpid(display, &status, 0);
+        FAIL() << "the display outlived its controller by more than 3 s";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+INSTANTIATE_TEST_SUITE_P(IdleOrHoldingTheSettingsLock, CrashedControllerTest, ::testing::Values("idle", "locked"));
+
+TEST(DisplayStop, WorkerThatIgnoresTheExitEventEndsTheProcessAfterOneMessage)
+{
+    zav_test::HelperProcess display("stuck_worker");
+    EXPECT_TRUE(display.WaitForLine("box: Workerthread timeout while shutting down"));
+    std::vector<std::string> rest;
+    while (auto line = display.ReadLine(3000)) {
+        rest.push_back(*line);
+    }
+    EXPECT_EQ(std::vector<std::string>{}, rest);
+    EXPECT_EQ(1, display.Wait());
+}
+
+} // namespace

@@ -102,9 +102,17 @@ TEST(NamedReadWriteLock, WaitingWriterStopsNewReaders) {
   Peer reader(name), writer(name);
   ASSERT_EQ("shared 1", reader.Ask("shared 1000"));
   writer.Send("exclusive 20000");  // waits for the reader, holding the turnstile
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
+  // The writer holds the turnstile once a shared attempt without waiting
+  // fails; on a loaded machine the writer process may take a while to get
+  // there, so look until it does rather than sleeping a fixed time.
   Zav::NamedReadWriteLock third(name);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (third.LockShared(0)) {
+    third.UnlockShared();
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the writer never took the turnstile";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(third.LockShared(100));  // although the lock is held only shared
   EXPECT_GE(MillisecondsSince(start), 90);

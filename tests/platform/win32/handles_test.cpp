@@ -41,7 +41,14 @@ TEST(Handles, HandleClosedDuringAWaitKeepsItsObjectUntilTheWaitEnds) {
   HANDLE waited = CreateEventA(nullptr, TRUE, FALSE, name.c_str());
   HANDLE other = CreateEventA(nullptr, TRUE, FALSE, name.c_str());
   DWORD result = 0;
-  std::thread waiter([&] { result = WaitForSingleObject(waited, 10000); });
+  std::atomic<bool> started{false};
+  std::thread waiter([&] {
+    started = true;
+    result = WaitForSingleObject(waited, 10000);
+  });
+  // Starting a thread can take long on a loaded machine: close only once the
+  // waiter is about to wait, and then give it time to get inside the wait.
+  while (!started) Sleep(1);
   Sleep(50);
   ASSERT_TRUE(CloseHandle(waited));
   SetEvent(other);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/mfc/data_exchange.h"
+#include "platform/mfc/dialog_controls.h"
 #include "platform/mfc/dialog_template.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/keyboard_state.h"
@@ -474,6 +475,59 @@ TEST(DialogControls, DdxControlSubclassesOnceAndColourChangesReachEveryControl) 
   });
   EXPECT_EQ(IDOK, dialog.DoModal());
   EXPECT_EQ(nullptr, dialog.m_colours.m_hWnd);
+}
+
+class WrapperDialog : public CDialog {
+ public:
+  WrapperDialog() : CDialog(IDD_TEST_EXCHANGE) {}
+  CEdit m_edit;
+  CListBox m_list;
+  CButton m_check;
+  CStatic m_icon;
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Control(dx, IDC_TEST_TEXT, m_edit);
+    DDX_Control(dx, IDC_TEST_LIST, m_list);
+    DDX_Control(dx, IDC_TEST_CHECK, m_check);
+    DDX_Control(dx, IDC_TEST_ICON, m_icon);
+  }
+};
+
+TEST(DialogControls, WrappersWorkOverTheTemplatesControls) {
+  WrapperDialog dialog;
+  DriverScope scope([](CDialog& d) {
+    auto& self = static_cast<WrapperDialog&>(d);
+    self.m_edit.SetLimitText(3);
+    EXPECT_EQ(3u, self.m_edit.GetLimitText());
+    DialogType(d, IDC_TEST_TEXT, "12345");
+    EXPECT_EQ("123", Text(d, IDC_TEST_TEXT));
+    self.m_edit.SetSel(0, -1);
+    int start = -1;
+    int end = -1;
+    self.m_edit.GetSel(start, end);
+    EXPECT_EQ(0, start);
+    EXPECT_EQ(3, end);
+
+    EXPECT_EQ(0, self.m_list.AddString("Depth"));
+    EXPECT_EQ(LB_OKAY, self.m_list.SetItemData(0, 77));
+    EXPECT_EQ(77u, self.m_list.GetItemData(0));
+    CString text;
+    self.m_list.GetText(0, text);
+    EXPECT_STREQ("Depth", text);
+    self.m_list.GetText(3, text);
+    EXPECT_TRUE(text.IsEmpty());
+
+    self.m_check.SetCheck(BST_CHECKED);
+    EXPECT_EQ(BST_CHECKED, d.IsDlgButtonChecked(IDC_TEST_CHECK));
+    DialogClick(d, IDC_TEST_CHECK);
+    EXPECT_EQ(BST_UNCHECKED, self.m_check.GetCheck());
+    EnableWindow(self.m_check.m_hWnd, FALSE);
+    DialogClick(d, IDC_TEST_CHECK);
+    EXPECT_EQ(BST_UNCHECKED, self.m_check.GetCheck());
+
+    EXPECT_EQ(nullptr, self.m_icon.GetIcon());
+    d.EndDialog(IDOK);
+  });
+  EXPECT_EQ(IDOK, dialog.DoModal());
 }
 
 TEST(DialogUnits, MapThroughTheTemplateFontsBaseUnits) {

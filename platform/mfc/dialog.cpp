@@ -78,7 +78,7 @@ CDialog::~CDialog() {
   }
 }
 
-bool CDialog::CreateFromTemplate(const Zav::platform::DialogTemplate& dialog) {
+bool CDialog::CreateFromTemplate(const Zav::platform::DialogTemplate& dialog, HWND parent) {
   const HWND handle = Zav::platform::new_headless_window_handle();
   Zav::platform::register_window_handler(handle, [](UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
   Zav::platform::KeptWindowState state;
@@ -86,7 +86,7 @@ bool CDialog::CreateFromTemplate(const Zav::platform::DialogTemplate& dialog) {
   state.ex_style = dialog.ex_style;
   state.text = dialog.caption;
   Zav::platform::SetKeptState(handle, state);
-  Zav::platform::set_window_relation(handle, m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr, 0);
+  Zav::platform::set_window_relation(handle, parent, 0);
   if (!SubclassWindow(handle)) {
     Zav::platform::register_window_handler(handle, nullptr);
     return false;
@@ -130,7 +130,7 @@ INT_PTR CDialog::DoModal() {
     OutputDebugStringA(("Dialog template " + std::to_string(template_id_) + " is missing or damaged\n").c_str());
     return -1;
   }
-  if (m_hWnd != nullptr || !CreateFromTemplate(*dialog)) return -1;
+  if (m_hWnd != nullptr || !CreateFromTemplate(*dialog, m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr)) return -1;
   ended_ = false;
   result_ = IDCANCEL;
   if (SendMessage(WM_INITDIALOG, 0, 0) != 0 && !ended_) {

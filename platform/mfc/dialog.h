@@ -82,12 +82,14 @@ class CDialog : public CWnd {
   CWnd* m_pParentWnd = nullptr;
 
   afx_msg void OnHelp();
+  // Makes the dialog's handle under `parent` and its controls from the
+  // template (property pages use this under their sheet).
+  bool CreateFromTemplate(const Zav::platform::DialogTemplate& dialog, HWND parent);
+  void DestroyControls();
 
   DECLARE_MESSAGE_MAP()
 
  private:
-  bool CreateFromTemplate(const Zav::platform::DialogTemplate& dialog);
-  void DestroyControls();
   void RequestHelp();
 
   UINT template_id_ = 0;

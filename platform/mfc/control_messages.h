@@ -103,6 +103,29 @@
 #define CBS_HASSTRINGS 0x0200u
 #endif
 
+#ifndef NM_CLICK
+#define NM_CLICK (0u - 2u)
+#define NM_RCLICK (0u - 5u)
+#endif
+#ifndef L_MAX_URL_LENGTH
+#define MAX_LINKID_TEXT 48
+#define L_MAX_URL_LENGTH 2084
+#endif
+// A link of a link control ("SysLink") as NM_CLICK reports it.
+struct LITEM {
+  UINT mask;
+  int iLink;
+  UINT state;
+  UINT stateMask;
+  WCHAR szID[MAX_LINKID_TEXT];
+  WCHAR szUrl[L_MAX_URL_LENGTH];
+};
+struct NMLINK {
+  NMHDR hdr;
+  LITEM item;
+};
+using PNMLINK = NMLINK*;
+
 #ifndef WM_HELP
 #define WM_HELP 0x0053
 #endif

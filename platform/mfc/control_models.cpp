@@ -46,6 +46,9 @@ bool IsRadio(HWND window) {
 
 ControlModel::ControlModel(HWND parent, const DialogItem& item)
     : handle_(new_headless_window_handle()), parent_(parent), id_(static_cast<int>(item.id)), kind_(item.kind) {
+  std::string lower = item.class_name;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  is_link_ = item.kind == ControlClass::kNamed && lower == "syslink";
   KeptWindowState state;
   state.style = item.style;
   state.ex_style = item.ex_style;
@@ -211,8 +214,33 @@ LRESULT ControlModel::List(UINT message, WPARAM wparam, LPARAM lparam, bool& han
   }
 }
 
+void ControlModel::ClickLink() const {
+  KeptWindowState state;
+  GetKeptState(handle_, state);
+  // The URL of the first <a href="..."> of the markup; a link without one
+  // reports an empty URL.
+  std::string url;
+  const std::size_t href = state.text.find("href=\"");
+  if (href != std::string::npos) {
+    const std::size_t start = href + 6;
+    const std::size_t end = state.text.find('"', start);
+    if (end != std::string::npos) url = state.text.substr(start, end - start);
+  }
+  NMLINK link{};
+  link.hdr.hwndFrom = handle_;
+  link.hdr.idFrom = static_cast<UINT_PTR>(id_);
+  link.hdr.code = NM_CLICK;
+  const std::size_t length = std::min(url.size(), static_cast<std::size_t>(L_MAX_URL_LENGTH - 1));
+  for (std::size_t i = 0; i < length; ++i) link.item.szUrl[i] = static_cast<unsigned char>(url[i]);
+  ::SendMessage(parent_, WM_NOTIFY, static_cast<WPARAM>(id_), reinterpret_cast<LPARAM>(&link));
+}
+
 void ControlModel::Click() {
   if (handle_ == nullptr || !Enabled()) return;
+  if (kind_ == ControlClass::kNamed && is_link_) {
+    ClickLink();
+    return;
+  }
   if (kind_ == ControlClass::kButton) {
     const DWORD type = Style() & BS_TYPEMASK;
     if (type == BS_GROUPBOX) return;

@@ -35,6 +35,8 @@ class ControlModel {
   // Click: a button is pressed (check boxes toggle, radio buttons check
   // themselves and clear their group), BN_CLICKED to the parent.
   void Click();
+  // A link control ("SysLink") sends NM_CLICK with the URL of its first
+  // <a href="..."> instead.
   // Type: replaces an edit's text (kept to its limit), EN_CHANGE.
   void Type(const std::string& text);
   // Select/DoubleClick: a list box item, LBN_SELCHANGE / LBN_DBLCLK with
@@ -52,6 +54,7 @@ class ControlModel {
   LRESULT Edit(UINT message, WPARAM wparam, LPARAM lparam, bool& handled);
   LRESULT List(UINT message, WPARAM wparam, LPARAM lparam, bool& handled);
   void Notify(int code) const;
+  void ClickLink() const;
   DWORD Style() const;
   bool Enabled() const;
 
@@ -59,6 +62,7 @@ class ControlModel {
   HWND parent_;
   int id_;
   ControlClass kind_;
+  bool is_link_ = false;
   int check_ = BST_UNCHECKED;
   DWORD selection_ = 0;  // edit: start in the low word, end in the high
   UINT limit_ = 32767;

@@ -530,6 +530,31 @@ TEST(DialogControls, WrappersWorkOverTheTemplatesControls) {
   EXPECT_EQ(IDOK, dialog.DoModal());
 }
 
+class LinkDialog : public CDialog {
+ public:
+  LinkDialog() : CDialog(IDD_TEST_LINK) {}
+  std::wstring url;
+
+ protected:
+  afx_msg void OnLinkClick(NMHDR* header, LRESULT* result) {
+    url = reinterpret_cast<NMLINK*>(header)->item.szUrl;
+    *result = 0;
+    EndDialog(IDOK);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(LinkDialog, CDialog)
+  ON_NOTIFY(NM_CLICK, IDC_TEST_LINK, OnLinkClick)
+END_MESSAGE_MAP()
+
+TEST(DialogControls, ALinkClickReportsTheUrlOfItsMarkup) {
+  LinkDialog dialog;
+  DriverScope scope([](CDialog& d) { DialogClick(d, IDC_TEST_LINK); });
+  EXPECT_EQ(IDOK, dialog.DoModal());
+  EXPECT_EQ(L"https://example.org/help", dialog.url);
+}
+
 TEST(DialogUnits, MapThroughTheTemplateFontsBaseUnits) {
   RECT measured{};
   DriverScope scope([&](CDialog& d) {

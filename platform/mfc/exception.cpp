@@ -25,6 +25,9 @@ IMPLEMENT_DYNAMIC(CMemoryException, CSimpleException)
 IMPLEMENT_DYNAMIC(CResourceException, CSimpleException)
 IMPLEMENT_DYNAMIC(CInvalidArgException, CSimpleException)
 IMPLEMENT_DYNAMIC(CNotSupportedException, CSimpleException)
+IMPLEMENT_DYNAMIC(CUserException, CSimpleException)
+
+void AfxThrowUserException() { throw new CUserException; }
 
 BOOL CException::GetErrorMessage(char* buffer, UINT max_length, UINT* help_context) const {
   if (help_context) *help_context = 0;

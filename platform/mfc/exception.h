@@ -69,6 +69,16 @@ class CNotSupportedException : public CSimpleException {
   CNotSupportedException() : CSimpleException("An unsupported operation was attempted.") {}
 };
 
+// A failure the user has already been told about (a data-exchange message
+// box): the catcher only stops what it was doing.
+class CUserException : public CSimpleException {
+  DECLARE_DYNAMIC(CUserException)
+
+ public:
+  CUserException() : CSimpleException("The operation was stopped.") {}
+};
+
+[[noreturn]] void AfxThrowUserException();
 [[noreturn]] void AfxThrowMemoryException();
 [[noreturn]] void AfxThrowResourceException();
 [[noreturn]] void AfxThrowInvalidArgException();

@@ -4,11 +4,56 @@
 
 #include <algorithm>
 
-IMPLEMENT_DYNAMIC(CTreeCtrl, CObject)
+IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 
-CTreeCtrl::CTreeCtrl() : root_(std::make_unique<Node>()) {}
+CTreeCtrl::CTreeCtrl() : headless_(Zav::platform::new_headless_window_handle()), root_(std::make_unique<Node>()) {
+  Zav::platform::register_window_handler(
+      headless_, [this](UINT message, WPARAM wparam, LPARAM lparam) { return HandleMessage(message, wparam, lparam); });
+  CWnd::Attach(headless_);
+}
 
-CTreeCtrl::~CTreeCtrl() = default;
+CTreeCtrl::~CTreeCtrl() {
+  if (m_hWnd == headless_) CWnd::Detach();
+  Zav::platform::register_window_handler(headless_, nullptr);
+}
+
+LRESULT CTreeCtrl::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) const {
+  switch (message) {
+    case TVM_GETCOUNT: return static_cast<LRESULT>(GetCount());
+    case TVM_GETNEXTITEM:
+      return reinterpret_cast<LRESULT>(GetNextItem(reinterpret_cast<HTREEITEM>(lparam), static_cast<UINT>(wparam)));
+    case TVM_GETITEMA: return GetItem(reinterpret_cast<TVITEM*>(lparam));
+    default: return 0;
+  }
+}
+
+HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM item, UINT code) const {
+  switch (code) {
+    case TVGN_ROOT: return GetRootItem();
+    case TVGN_NEXT: return GetNextSiblingItem(item);
+    case TVGN_PREVIOUS: return GetPrevSiblingItem(item);
+    case TVGN_PARENT: return GetParentItem(item);
+    case TVGN_CHILD: return ItemNode(item) != nullptr ? GetChildItem(item) : nullptr;
+    default: return nullptr;
+  }
+}
+
+BOOL CTreeCtrl::GetItem(TVITEM* item) const {
+  if (item == nullptr) return FALSE;
+  const Node* node = ItemNode(item->hItem);
+  if (node == nullptr) return FALSE;
+  if ((item->mask & TVIF_TEXT) != 0 && item->pszText != nullptr && item->cchTextMax > 0) {
+    const auto length = std::min(node->text.GetLength(), item->cchTextMax - 1);
+    std::copy_n(static_cast<LPCSTR>(node->text), length, item->pszText);
+    item->pszText[length] = '\0';
+  }
+  if ((item->mask & TVIF_IMAGE) != 0) item->iImage = node->image;
+  if ((item->mask & TVIF_SELECTEDIMAGE) != 0) item->iSelectedImage = node->selected_image;
+  if ((item->mask & TVIF_STATE) != 0) item->state = node->state & item->stateMask;
+  if ((item->mask & TVIF_PARAM) != 0) item->lParam = static_cast<LPARAM>(node->data);
+  if ((item->mask & TVIF_CHILDREN) != 0) item->cChildren = node->children.empty() ? 0 : 1;
+  return TRUE;
+}
 
 HTREEITEM CTreeCtrl::Handle(const Node* node) {
   return reinterpret_cast<HTREEITEM>(const_cast<Node*>(node));

@@ -2,7 +2,9 @@
 // item data under a parent, found again by their HTREEITEM handles. The items
 // live in this object, so fills run and can be checked without a window; a
 // windowed tree shows them by walking GetRootItem / GetChildItem /
-// GetNextSiblingItem. Handles stay valid until their item is deleted; a
+// GetNextSiblingItem, or through TVM_GETNEXTITEM and TVM_GETITEM sent to the
+// control's handle (the tree is a CWnd over a headless handle of its own, as
+// CComboBox is). Handles stay valid until their item is deleted; a
 // handle that is not an item of this tree is refused (FALSE, null or 0).
 #pragma once
 
@@ -13,6 +15,7 @@
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/object.h"
 #include "platform/mfc/window_messages.h"
+#include "platform/mfc/wnd.h"
 #include "platform/win32/types.h"
 
 struct ZavTreeItemTag;
@@ -33,7 +36,36 @@ using HTREEITEM = ZavTreeItemTag*;
 #define TVIF_CHILDREN 0x0040
 #endif
 
-class CTreeCtrl : public CObject {
+#ifndef TVM_GETNEXTITEM
+#define TVM_GETCOUNT 0x1105
+#define TVM_GETNEXTITEM 0x110A
+#define TVM_GETITEMA 0x110C
+#define TVM_GETITEM TVM_GETITEMA
+#endif
+#ifndef TVGN_ROOT
+#define TVGN_ROOT 0x0000
+#define TVGN_NEXT 0x0001
+#define TVGN_PREVIOUS 0x0002
+#define TVGN_PARENT 0x0003
+#define TVGN_CHILD 0x0004
+#endif
+
+// An item as TVM_GETITEM fills it: hItem names it, mask the parts wanted.
+struct TVITEMA {
+  UINT mask;
+  HTREEITEM hItem;
+  UINT state;
+  UINT stateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  int iSelectedImage;
+  int cChildren;
+  LPARAM lParam;
+};
+using TVITEM = TVITEMA;
+
+class CTreeCtrl : public CWnd {
   DECLARE_DYNAMIC(CTreeCtrl)
 
  public:
@@ -41,6 +73,13 @@ class CTreeCtrl : public CObject {
   ~CTreeCtrl() override;
   CTreeCtrl(const CTreeCtrl&) = delete;
   CTreeCtrl& operator=(const CTreeCtrl&) = delete;
+
+  // TVM_GETNEXTITEM with TVGN_ROOT, TVGN_NEXT, TVGN_PREVIOUS, TVGN_PARENT or
+  // TVGN_CHILD; null for an unknown item or code.
+  HTREEITEM GetNextItem(HTREEITEM item, UINT code) const;
+  // TVM_GETITEM: fills the parts of `item` its mask names; FALSE for an
+  // unknown item.
+  BOOL GetItem(TVITEM* item) const;
 
   // Inserts under parent (TVI_ROOT: at the top level) after `after`
   // (TVI_FIRST, TVI_LAST, TVI_SORT: in case-blind text order, or a child of
@@ -93,6 +132,9 @@ class CTreeCtrl : public CObject {
   // Index of node among its parent's children.
   static std::size_t IndexOf(const Node* node);
 
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) const;
+
+  HWND headless_;
   std::unique_ptr<Node> root_;
   std::unordered_set<const Node*> items_;
 };

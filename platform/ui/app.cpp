@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/mfc/dialog.h"
 #include "platform/mfc/message_queue.h"
 #include "platform/ui/desktop_hooks.h"
 #include "platform/ui/native_popup.h"
@@ -229,6 +230,10 @@ int AfxWinMain(int argc, char** argv) {
   Zav::ui::InstallWxWindowSystem();
   Zav::ui::InstallNativePopupChooser();
   Zav::ui::InstallDesktopHooks();
+  // Help requests a dialog leaves unanswered go to the application's help.
+  Zav::platform::set_dialog_help_hook([](DWORD_PTR context) {
+    if (CWinApp* app = AfxGetApp()) app->HtmlHelp(context, HH_HELP_CONTEXT);
+  });
   int code = 0;
   {
     wxEventLoop loop;
@@ -243,6 +248,7 @@ int AfxWinMain(int argc, char** argv) {
     }
   }
   Zav::ui::RemoveDesktopHooks();
+  Zav::platform::set_dialog_help_hook(nullptr);
   Zav::platform::SetPopupChooser(nullptr);
   Zav::platform::SetWindowSystem(nullptr);
   wxEntryCleanup();

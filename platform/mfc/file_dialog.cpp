@@ -1,0 +1,117 @@
+// CFileDialog over the chooser hook: filters split from their "|" form,
+// the start folder taken from lpstrInitialDir, and the answer checked for
+// the ANSI code page before it becomes a Windows-form path.
+#include "platform/mfc/file_dialog.h"
+
+#include <filesystem>
+#include <mutex>
+
+#include "platform/mfc/ui_hooks.h"
+#include "platform/win32/code_page.h"
+#include "platform/win32/debug_output.h"
+#include "platform/win32/path_mapping.h"
+
+IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
+
+namespace {
+
+struct ChooserSlot {
+  std::mutex mutex;
+  Zav::platform::FileChooserHook hook;
+};
+
+ChooserSlot& Slot() {
+  static auto* slot = new ChooserSlot;
+  return *slot;
+}
+
+std::vector<std::pair<std::string, std::string>> SplitFilter(const std::string& filter) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char c : filter) {
+    if (c == '|') {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part.push_back(c);
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+    if (parts[i].empty()) break;  // the closing "||"
+    pairs.emplace_back(Zav::platform::AnsiToUtf8(parts[i]), Zav::platform::AnsiToUtf8(parts[i + 1]));
+  }
+  return pairs;
+}
+
+}  // namespace
+
+CFileDialog::CFileDialog(BOOL open_file_dialog, LPCSTR default_ext, LPCSTR file_name, DWORD flags, LPCSTR filter,
+                         CWnd* parent)
+    : CDialog(0, parent),
+      open_(open_file_dialog),
+      default_ext_(default_ext != nullptr ? default_ext : ""),
+      file_name_(file_name != nullptr ? file_name : ""),
+      filter_(filter != nullptr ? filter : "") {
+  m_ofn.Flags = flags;
+}
+
+INT_PTR CFileDialog::DoModal() {
+  Zav::platform::FileChooserHook hook;
+  {
+    ChooserSlot& slot = Slot();
+    std::lock_guard lock(slot.mutex);
+    hook = slot.hook;
+  }
+  if (!hook) {
+    OutputDebugStringA("A file dialog was opened without a file chooser\n");
+    return IDCANCEL;
+  }
+  Zav::platform::FileChoiceRequest request;
+  request.open = open_ != FALSE;
+  std::error_code error;
+  request.folder = m_ofn.lpstrInitialDir != nullptr && m_ofn.lpstrInitialDir[0] != '\0'
+                       ? Zav::platform::ToDiskPath(m_ofn.lpstrInitialDir)
+                       : std::filesystem::current_path(error).string();
+  request.file_name = Zav::platform::AnsiToUtf8(static_cast<LPCSTR>(file_name_));
+  request.default_ext = Zav::platform::AnsiToUtf8(static_cast<LPCSTR>(default_ext_));
+  request.filters = SplitFilter(static_cast<LPCSTR>(filter_));
+  request.flags = m_ofn.Flags;
+  const std::optional<std::string> chosen = hook(request);
+  if (!chosen || chosen->empty()) return IDCANCEL;
+  std::filesystem::path path(*chosen);
+  if (!path.has_extension() && !request.default_ext.empty()) path += "." + request.default_ext;
+  const std::string disk = path.string();
+  // A name the code page cannot hold would come back with '?' in it and
+  // name another file or none: refuse it.
+  if (Zav::platform::AnsiToUtf8(Zav::platform::Utf8ToAnsi(disk)) != disk) {
+    AfxMessageBox(("The name of the chosen file cannot be used here:\n" + disk).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return IDCANCEL;
+  }
+  m_path = Zav::platform::ToWindowsPath(disk).c_str();
+  return IDOK;
+}
+
+CString CFileDialog::GetFileName() const {
+  const int slash = m_path.ReverseFind('\\');
+  return slash < 0 ? m_path : m_path.Mid(slash + 1);
+}
+
+CString CFileDialog::GetFileExt() const {
+  const CString name = GetFileName();
+  const int dot = name.ReverseFind('.');
+  return dot < 0 ? CString() : name.Mid(dot + 1);
+}
+
+namespace Zav::platform {
+
+FileChooserHook set_file_chooser_hook(FileChooserHook hook) {
+  ChooserSlot& slot = Slot();
+  std::lock_guard lock(slot.mutex);
+  FileChooserHook old = std::move(slot.hook);
+  slot.hook = std::move(hook);
+  return old;
+}
+
+}  // namespace Zav::platform

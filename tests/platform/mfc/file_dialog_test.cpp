@@ -1,0 +1,69 @@
+// The file dialog answered through the chooser hook: Windows-form paths, the
+// default extension, the start folder, cancelling, and names the ANSI code
+// page cannot hold.
+#include "platform/mfc/file_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/message_box.h"
+#include "platform/win32/path_mapping.h"
+#include "tests/platform/mfc/temp_folder.h"
+
+namespace {
+
+class ChooserScope {
+ public:
+  explicit ChooserScope(Zav::platform::FileChooserHook hook) {
+    Zav::platform::clear_recorded_message_boxes();
+    Zav::platform::set_file_chooser_hook(std::move(hook));
+  }
+  ~ChooserScope() { Zav::platform::set_file_chooser_hook(nullptr); }
+};
+
+TEST(CFileDialog, GivesTheChosenFileInBackslashFormWithTheDefaultExtension) {
+  zav_test::TempFolder folder;
+  const std::string start = Zav::platform::ToWindowsPath(folder.Path("x").substr(0, folder.Path("x").size() - 2));
+  Zav::platform::FileChoiceRequest seen;
+  ChooserScope scope([&](const Zav::platform::FileChoiceRequest& request) -> std::optional<std::string> {
+    seen = request;
+    return folder.Path("a");
+  });
+  CFileDialog dialog(TRUE, "clr", "start.clr", OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST,
+                     "Colour maps (*.clr)|*.clr|All files (*.*)|*.*||");
+  dialog.m_ofn.lpstrInitialDir = start.c_str();
+  const auto cwd = std::filesystem::current_path();
+  EXPECT_EQ(IDOK, dialog.DoModal());
+  EXPECT_EQ(cwd, std::filesystem::current_path());
+  EXPECT_STREQ("a.clr", dialog.GetFileName());
+  EXPECT_STREQ((start + "\\a.clr").c_str(), dialog.GetPathName());
+  EXPECT_EQ(std::string::npos, std::string(dialog.GetPathName()).find('/'));
+  EXPECT_TRUE(seen.open);
+  EXPECT_EQ(Zav::platform::ToDiskPath(start.c_str()), seen.folder);
+  EXPECT_EQ("start.clr", seen.file_name);
+  const std::vector<std::pair<std::string, std::string>> filters = {{"Colour maps (*.clr)", "*.clr"},
+                                                                   {"All files (*.*)", "*.*"}};
+  EXPECT_EQ(filters, seen.filters);
+}
+
+TEST(CFileDialog, CancellingOrNoChooserGivesCancel) {
+  {
+    ChooserScope scope([](const Zav::platform::FileChoiceRequest&) { return std::optional<std::string>(); });
+    CFileDialog dialog(TRUE, "clr");
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_TRUE(dialog.GetPathName().IsEmpty());
+  }
+  CFileDialog dialog(TRUE, "clr");
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+}
+
+TEST(CFileDialog, ANameTheCodePageCannotHoldIsRefusedWithAMessage) {
+  ChooserScope scope([](const Zav::platform::FileChoiceRequest&) -> std::optional<std::string> {
+    return std::string("/tmp/\xE6\x97\xA5\xE6\x9C\xAC.clr");  // two CJK characters
+  });
+  CFileDialog dialog(TRUE, "clr");
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+  EXPECT_TRUE(dialog.GetPathName().IsEmpty());
+  EXPECT_EQ(1u, Zav::platform::recorded_message_boxes().size());
+}
+
+}  // namespace

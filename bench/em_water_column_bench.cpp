@@ -5,12 +5,15 @@
 
 #include <vector>
 
+#include "bench/sonar_sample_files.h"
 #include "libraries/decode/em_water_column.h"
-#include "tests/libraries/decode/support/sonar_files.h"
 
 namespace {
 
 using namespace Zav::decode::test;
+using namespace Zav::decode::bench;
+
+constexpr const char* kMissing = "sample .wcd files not found";
 
 struct sFiles {
     std::vector<std::vector<uint8_t>> bytes;
@@ -22,11 +25,7 @@ const sFiles& Files()
 {
     static const sFiles files = [] {
         sFiles f;
-        for (const char* name : {"em2040_0077_20221109_123655_Belgica.wcd", "em2040_simon_7287506659992808476.wcd"}) {
-            const auto path = sonar_file(name);
-            if (path)
-                f.bytes.push_back(read_file(*path));
-        }
+        f.bytes = read_sample_files({"em2040_0077_20221109_123655_Belgica.wcd", "em2040_simon_7287506659992808476.wcd"});
         for (const auto& file : f.bytes)
             for (const datagram_span& d : em_datagrams(file)) {
                 f.all.push_back(d);
@@ -38,21 +37,11 @@ const sFiles& Files()
     return files;
 }
 
-int64_t Bytes(const std::vector<datagram_span>& list)
-{
-    int64_t n = 0;
-    for (const datagram_span& d : list)
-        n += d.length;
-    return n;
-}
-
 void BM_EmWalkHeads(benchmark::State& state)
 {
     const sFiles& f = Files();
-    if (f.bytes.empty()) {
-        state.SkipWithError("sample .wcd files not found");
+    if (skip_if_empty(state, f.bytes, kMissing))
         return;
-    }
     for (auto _ : state) {
         int types = 0;
         for (const auto& file : f.bytes)
@@ -60,17 +49,15 @@ void BM_EmWalkHeads(benchmark::State& state)
                 types += d.data[1];
         benchmark::DoNotOptimize(types);
     }
-    state.SetBytesProcessed(state.iterations() * Bytes(f.all));
+    state.SetBytesProcessed(state.iterations() * datagram_bytes(f.all));
 }
 BENCHMARK(BM_EmWalkHeads);
 
 void BM_EmWaterColumnDecode(benchmark::State& state)
 {
     const sFiles& f = Files();
-    if (f.water.empty()) {
-        state.SkipWithError("sample .wcd files not found");
+    if (skip_if_empty(state, f.water, kMissing))
         return;
-    }
     WaterColumnPing ping;
     for (auto _ : state) {
         for (const datagram_span& d : f.water) {
@@ -79,21 +66,19 @@ void BM_EmWaterColumnDecode(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * Bytes(f.water));
+    state.SetBytesProcessed(state.iterations() * datagram_bytes(f.water));
 }
 BENCHMARK(BM_EmWaterColumnDecode);
 
 void BM_ComputeChecksum(benchmark::State& state)
 {
     const sFiles& f = Files();
-    if (f.all.empty()) {
-        state.SkipWithError("sample .wcd files not found");
+    if (skip_if_empty(state, f.all, kMissing))
         return;
-    }
     for (auto _ : state)
         for (const datagram_span& d : f.all)
             benchmark::DoNotOptimize(KongsbergEM::ComputeChecksum(d.data, d.length));
-    state.SetBytesProcessed(state.iterations() * Bytes(f.all));
+    state.SetBytesProcessed(state.iterations() * datagram_bytes(f.all));
 }
 BENCHMARK(BM_ComputeChecksum);
 
@@ -101,10 +86,8 @@ BENCHMARK(BM_ComputeChecksum);
 void BM_PlainByteSum(benchmark::State& state)
 {
     const sFiles& f = Files();
-    if (f.all.empty()) {
-        state.SkipWithError("sample .wcd files not found");
+    if (skip_if_empty(state, f.all, kMissing))
         return;
-    }
     for (auto _ : state)
         for (const datagram_span& d : f.all) {
             uint16_t sum = 0;
@@ -114,7 +97,7 @@ void BM_PlainByteSum(benchmark::State& state)
             }
             benchmark::DoNotOptimize(sum);
         }
-    state.SetBytesProcessed(state.iterations() * Bytes(f.all));
+    state.SetBytesProcessed(state.iterations() * datagram_bytes(f.all));
 }
 BENCHMARK(BM_PlainByteSum);
 

@@ -5,12 +5,15 @@
 
 #include <vector>
 
+#include "bench/sonar_sample_files.h"
 #include "libraries/decode/kmall_raw_water_column.h"
-#include "tests/libraries/decode/support/sonar_files.h"
 
 namespace {
 
 using namespace Zav::decode::test;
+using namespace Zav::decode::bench;
+
+constexpr const char* kMissing = "sample KMALL files not found";
 using namespace Zav::Decode::Kongsberg::KMALL;
 
 struct sFiles {
@@ -22,11 +25,7 @@ const sFiles& Files()
 {
     static const sFiles files = [] {
         sFiles f;
-        for (const char* name : {"em2042_os01_m1927233285749584930.kmall", "em2042_os01_m1927233285749584930.kmwcd"}) {
-            const auto path = sonar_file(name);
-            if (path)
-                f.bytes.push_back(read_file(*path));
-        }
+        f.bytes = read_sample_files({"em2042_os01_m1927233285749584930.kmall", "em2042_os01_m1927233285749584930.kmwcd"});
         for (const auto& file : f.bytes)
             for (const datagram_span& d : kmall_datagrams(file)) {
                 f.all.push_back(d);
@@ -41,38 +40,26 @@ const sFiles& Files()
     return files;
 }
 
-int64_t Bytes(const std::vector<datagram_span>& list)
-{
-    int64_t n = 0;
-    for (const datagram_span& d : list)
-        n += d.length;
-    return n;
-}
-
 void BM_KmallWalkSizes(benchmark::State& state)
 {
     const sFiles& f = Files();
-    if (f.bytes.empty()) {
-        state.SkipWithError("sample KMALL files not found");
+    if (skip_if_empty(state, f.bytes, kMissing))
         return;
-    }
     for (auto _ : state) {
         size_t count = 0;
         for (const auto& file : f.bytes)
             count += kmall_datagrams(file).size();
         benchmark::DoNotOptimize(count);
     }
-    state.SetBytesProcessed(state.iterations() * Bytes(f.all));
+    state.SetBytesProcessed(state.iterations() * datagram_bytes(f.all));
 }
 BENCHMARK(BM_KmallWalkSizes);
 
 void BM_MwcFillPing(benchmark::State& state)
 {
     const sFiles& f = Files();
-    if (f.mwc.empty()) {
-        state.SkipWithError("sample KMALL files not found");
+    if (skip_if_empty(state, f.mwc, kMissing))
         return;
-    }
     WaterColumnPing ping;
     for (auto _ : state) {
         for (const datagram_span& d : f.mwc) {
@@ -82,23 +69,21 @@ void BM_MwcFillPing(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * Bytes(f.mwc));
+    state.SetBytesProcessed(state.iterations() * datagram_bytes(f.mwc));
 }
 BENCHMARK(BM_MwcFillPing);
 
 void BM_MrzParse(benchmark::State& state)
 {
     const sFiles& f = Files();
-    if (f.mrz.empty()) {
-        state.SkipWithError("sample KMALL files not found");
+    if (skip_if_empty(state, f.mrz, kMissing))
         return;
-    }
     for (auto _ : state)
         for (const datagram_span& d : f.mrz) {
             const MrzDatagram datagram(d.data, static_cast<unsigned>(d.length));
             benchmark::DoNotOptimize(datagram.soundings.size());
         }
-    state.SetBytesProcessed(state.iterations() * Bytes(f.mrz));
+    state.SetBytesProcessed(state.iterations() * datagram_bytes(f.mrz));
 }
 BENCHMARK(BM_MrzParse);
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "geo2/core/loaders/grid_data_loader.h"
+#include "geo2/models/single_grid_loader.h"
 
 namespace Zav::geo2 {
 
@@ -22,7 +22,7 @@ constexpr std::size_t kZMin = 40;
 constexpr std::size_t kZMax = 48;
 }  // namespace dsbb_layout
 
-class dsbb_loader : public grid_data_loader<float, data_record_2d<float>> {
+class dsbb_loader : public single_grid_loader<float> {
  public:
   dsbb_loader() = default;
   ~dsbb_loader() override;
@@ -30,17 +30,12 @@ class dsbb_loader : public grid_data_loader<float, data_record_2d<float>> {
   // Registers a default dsbb_loader under "dsbb" (kept if one exists).
   void register_loader() override;
   std::unique_ptr<grid_loader> clone() const override;
-  unsigned record_size() const override { return 4; }
-  bool columns_ascending() const override { return true; }
   bool rows_ascending() const override { return true; }
-  // The kept result once read (the file is not touched again). False with
-  // the flag clear and nothing changed for a file shorter than the header,
-  // a failed check or a header whose grid the file does not hold; a file
-  // that cannot be opened goes through throw_file_not_found.
+  // Reads the header once, as single_grid_loader::read_single_header says.
   bool read_header() override;
 
  protected:
-  dsbb_loader(const dsbb_loader& other) : grid_data_loader(other) {}
+  dsbb_loader(const dsbb_loader& other) : single_grid_loader(other) {}
 };
 
 }  // namespace Zav::geo2

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "geo2/core/loaders/grid_data_loader.h"
+#include "geo2/models/single_grid_loader.h"
 
 namespace Zav::geo2 {
 
@@ -20,7 +20,7 @@ constexpr std::size_t kYMax = 16;
 constexpr std::size_t kYStep = 20;
 }  // namespace east_north_layout
 
-class east_north_loader : public grid_data_loader<float, data_record_2d<float>> {
+class east_north_loader : public single_grid_loader<float> {
  public:
   east_north_loader() = default;
   ~east_north_loader() override;
@@ -28,17 +28,12 @@ class east_north_loader : public grid_data_loader<float, data_record_2d<float>> 
   // Registers a default east_north_loader under "eednnd" (kept if one exists).
   void register_loader() override;
   std::unique_ptr<grid_loader> clone() const override;
-  unsigned record_size() const override { return 4; }
-  bool columns_ascending() const override { return true; }
   bool rows_ascending() const override { return false; }
-  // The kept result once read (the file is not touched again). False with
-  // the flag clear and nothing changed for a file shorter than the header,
-  // a failed check or a header whose grid the file does not hold; a file
-  // that cannot be opened goes through throw_file_not_found.
+  // Reads the header once, as single_grid_loader::read_single_header says.
   bool read_header() override;
 
  protected:
-  east_north_loader(const east_north_loader& other) : grid_data_loader(other) {}
+  east_north_loader(const east_north_loader& other) : single_grid_loader(other) {}
 };
 
 }  // namespace Zav::geo2

@@ -1,6 +1,7 @@
 // The shared checks of the one-grid format headers.
 #include "geo2/models/grid_header.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace Zav::geo2 {
@@ -23,6 +24,14 @@ bool header_usable(const grid_header& header) {
   // column offset) fits in 64 bits; compare rows by division.
   const std::uint64_t row_bytes = (columns + header.column_offset) * 4;
   return rows <= (header.file_length - header.data_offset) / row_bytes;
+}
+
+bool contains_ignoring_case(const std::string& text, const std::string& part) {
+  const auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  return lower(text).find(lower(part)) != std::string::npos;
 }
 
 }  // namespace Zav::geo2

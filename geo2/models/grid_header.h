@@ -58,6 +58,10 @@ std::uint64_t header_axis_count(const grid_limits& limits);
 // column offset) × 4 bytes lies within the file.
 bool header_usable(const grid_header& header);
 
+// Whether `text` holds `part`, letters compared without case (the file and
+// folder name rules of some formats).
+bool contains_ignoring_case(const std::string& text, const std::string& part);
+
 // Reads the first `size` bytes of `path` and hands them to `decode` (which
 // fills `out` and answers whether the format's own checks hold), then runs
 // header_usable. missing: the path may not be opened, or the file cannot be

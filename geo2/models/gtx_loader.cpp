@@ -2,7 +2,6 @@
 #include "geo2/models/gtx_loader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -16,15 +15,6 @@ namespace {
 using lock_guard = std::lock_guard<std::recursive_mutex>;
 using namespace gtx_layout;
 using header_field::get;
-
-// Whether `text` holds `part`, letters compared without case.
-bool contains_ignoring_case(const std::string& text, const std::string& part) {
-  const auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  return lower(text).find(lower(part)) != std::string::npos;
-}
 
 }  // namespace
 
@@ -50,12 +40,7 @@ void gtx_loader::apply_value_settings() {
 }
 
 bool gtx_loader::read_header() {
-  lock_guard lock(mutex_);
-  if (header_read_) return true;
-  grid_header header;
-  header.data_offset = kHeaderSize;
-  const header_result result =
-      read_grid_header(path_, kHeaderSize, header, [&](const std::vector<char>& head, grid_header& out) {
+  const auto decode = [&](const std::vector<char>& head, grid_header& out) {
     std::uint32_t rows = get<std::uint32_t>(head, kRows);
     std::uint32_t columns = get<std::uint32_t>(head, kColumns);
     // No magic number: a count with any upper 16 bits set read
@@ -72,22 +57,10 @@ bool gtx_loader::read_header() {
     out.rows = rows;
     out.byte_order = swapped ? -1 : 0;
     return true;
-      });
-  if (result == header_result::missing) {
-    throw_file_not_found(path_);
-    return false;
-  }
-  if (result != header_result::ok) return false;
-  x_limits_ = header.x;
-  y_limits_ = header.y;
-  data_offset_ = header.data_offset;
-  row_prefix_ = header.column_offset;
-  byte_order_ = header.byte_order;
-  file_size_ = header.file_length;
-  grid_count_ = 1;
-  header_read_ = true;
-  apply_value_settings();
-  return true;
+  };
+  return read_single_header(kHeaderSize, decode, [&] {
+    apply_value_settings();
+  });
 }
 
 }  // namespace Zav::geo2

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "geo2/core/loaders/grid_data_loader.h"
+#include "geo2/models/single_grid_loader.h"
 
 namespace Zav::geo2 {
 
@@ -21,7 +21,7 @@ constexpr std::size_t kColumns = 36;  // uint32
 constexpr double kNullValue = -88.8888;
 }  // namespace gtx_layout
 
-class gtx_loader : public grid_data_loader<float, data_record_2d<float>> {
+class gtx_loader : public single_grid_loader<float> {
  public:
   gtx_loader() = default;
   ~gtx_loader() override;
@@ -32,17 +32,12 @@ class gtx_loader : public grid_data_loader<float, data_record_2d<float>> {
   // Null value -88.8888, the common settings, then, for a file whose base
   // name holds "vertcon" or "vcn" (case ignored), the applied scales × -0.001.
   void apply_value_settings() override;
-  unsigned record_size() const override { return 4; }
-  bool columns_ascending() const override { return true; }
   bool rows_ascending() const override { return true; }
-  // The kept result once read (the file is not touched again). False with
-  // the flag clear and nothing changed for a file shorter than the header,
-  // a failed check or a header whose grid the file does not hold; a file
-  // that cannot be opened goes through throw_file_not_found.
+  // Reads the header once, as single_grid_loader::read_single_header says.
   bool read_header() override;
 
  protected:
-  gtx_loader(const gtx_loader& other) : grid_data_loader(other) {}
+  gtx_loader(const gtx_loader& other) : single_grid_loader(other) {}
 };
 
 }  // namespace Zav::geo2

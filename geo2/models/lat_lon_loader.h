@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "geo2/core/loaders/grid_data_loader.h"
+#include "geo2/models/single_grid_loader.h"
 
 namespace Zav::geo2 {
 
@@ -20,7 +20,7 @@ constexpr std::size_t kXMax = 16;
 constexpr std::size_t kXStep = 20;
 }  // namespace lat_lon_layout
 
-class lat_lon_loader : public grid_data_loader<float, data_record_2d<float>> {
+class lat_lon_loader : public single_grid_loader<float> {
  public:
   lat_lon_loader() = default;
   ~lat_lon_loader() override;
@@ -28,17 +28,12 @@ class lat_lon_loader : public grid_data_loader<float, data_record_2d<float>> {
   // Registers a default lat_lon_loader under "lldlld" (kept if one exists).
   void register_loader() override;
   std::unique_ptr<grid_loader> clone() const override;
-  unsigned record_size() const override { return 4; }
-  bool columns_ascending() const override { return true; }
   bool rows_ascending() const override { return false; }
-  // The kept result once read (the file is not touched again). False with
-  // the flag clear and nothing changed for a file shorter than the header,
-  // a failed check or a header whose grid the file does not hold; a file
-  // that cannot be opened goes through throw_file_not_found.
+  // Reads the header once, as single_grid_loader::read_single_header says.
   bool read_header() override;
 
  protected:
-  lat_lon_loader(const lat_lon_loader& other) : grid_data_loader(other) {}
+  lat_lon_loader(const lat_lon_loader& other) : single_grid_loader(other) {}
 };
 
 }  // namespace Zav::geo2

@@ -2,7 +2,6 @@
 #include "geo2/models/nadcon_loader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -14,18 +13,8 @@ namespace Zav::geo2 {
 
 namespace {
 
-using lock_guard = std::lock_guard<std::recursive_mutex>;
 using namespace nadcon_layout;
 using header_field::get;
-
-// Whether `text` holds `part`, letters compared without case.
-bool contains_ignoring_case(const std::string& text, const std::string& part) {
-  const auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  return lower(text).find(lower(part)) != std::string::npos;
-}
 
 }  // namespace
 
@@ -44,12 +33,7 @@ bool nadcon_loader::set_file(const std::string& name) {
 }
 
 bool nadcon_loader::read_header() {
-  lock_guard lock(mutex_);
-  if (header_read_) return true;
-  grid_header header;
-  header.data_offset = kHeaderSize;
-  const header_result result =
-      read_grid_header(path_, kHeaderSize, header, [&](const std::vector<char>& head, grid_header& out) {
+  const auto decode = [&](const std::vector<char>& head, grid_header& out) {
     if (get<std::int32_t>(head, kZCount) != 1) return false;
     const std::uint64_t columns = get<std::uint32_t>(head, kColumns);
     const std::uint64_t rows = get<std::uint32_t>(head, kRows);
@@ -63,21 +47,8 @@ bool nadcon_loader::read_header() {
     out.data_offset = (columns + kColumnOffset) * 4;
     out.column_offset = kColumnOffset;
     return true;
-      });
-  if (result == header_result::missing) {
-    throw_file_not_found(path_);
-    return false;
-  }
-  if (result != header_result::ok) return false;
-  x_limits_ = header.x;
-  y_limits_ = header.y;
-  data_offset_ = header.data_offset;
-  row_prefix_ = header.column_offset;
-  byte_order_ = header.byte_order;
-  file_size_ = header.file_length;
-  grid_count_ = 1;
-  header_read_ = true;
-  return true;
+  };
+  return read_single_header(kHeaderSize, decode);
 }
 
 }  // namespace Zav::geo2

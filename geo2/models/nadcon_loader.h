@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "geo2/core/loaders/grid_data_loader.h"
+#include "geo2/models/single_grid_loader.h"
 
 namespace Zav::geo2 {
 
@@ -22,7 +22,7 @@ constexpr std::size_t kYStep = 88;
 constexpr unsigned kColumnOffset = 1;
 }  // namespace nadcon_layout
 
-class nadcon_loader : public grid_data_loader<float, data_record_2d<float>> {
+class nadcon_loader : public single_grid_loader<float> {
  public:
   nadcon_loader() = default;
   ~nadcon_loader() override;
@@ -35,17 +35,12 @@ class nadcon_loader : public grid_data_loader<float, data_record_2d<float>> {
   // (find_model_file(name, 0)), any other name in the NADCON directory
   // (find_model_file(name, 3)); the result goes to the common set_file.
   bool set_file(const std::string& name) override;
-  unsigned record_size() const override { return 4; }
-  bool columns_ascending() const override { return true; }
   bool rows_ascending() const override { return true; }
-  // The kept result once read (the file is not touched again). False with
-  // the flag clear and nothing changed for a file shorter than the header,
-  // a failed check or a header whose grid the file does not hold; a file
-  // that cannot be opened goes through throw_file_not_found.
+  // Reads the header once, as single_grid_loader::read_single_header says.
   bool read_header() override;
 
  protected:
-  nadcon_loader(const nadcon_loader& other) : grid_data_loader(other) {}
+  nadcon_loader(const nadcon_loader& other) : single_grid_loader(other) {}
 };
 
 }  // namespace Zav::geo2

@@ -12,7 +12,6 @@ namespace Zav::geo2 {
 
 namespace {
 
-using lock_guard = std::lock_guard<std::recursive_mutex>;
 using namespace ngs_layout;
 using header_field::get;
 
@@ -25,12 +24,7 @@ void ngs_loader::register_loader() { register_grid_loader("ngs", ngs_loader()); 
 std::unique_ptr<grid_loader> ngs_loader::clone() const { return std::unique_ptr<grid_loader>(new ngs_loader(*this)); }
 
 bool ngs_loader::read_header() {
-  lock_guard lock(mutex_);
-  if (header_read_) return true;
-  grid_header header;
-  header.data_offset = kHeaderSize;
-  const header_result result =
-      read_grid_header(path_, kHeaderSize, header, [&](const std::vector<char>& head, grid_header& out) {
+  const auto decode = [&](const std::vector<char>& head, grid_header& out) {
     if (get<std::int32_t>(head, kCheck) != 1) return false;
     const std::uint64_t columns = get<std::uint32_t>(head, kColumns);
     const std::uint64_t rows = get<std::uint32_t>(head, kRows);
@@ -42,21 +36,8 @@ bool ngs_loader::read_header() {
     out.columns = columns;
     out.rows = rows;
     return true;
-      });
-  if (result == header_result::missing) {
-    throw_file_not_found(path_);
-    return false;
-  }
-  if (result != header_result::ok) return false;
-  x_limits_ = header.x;
-  y_limits_ = header.y;
-  data_offset_ = header.data_offset;
-  row_prefix_ = header.column_offset;
-  byte_order_ = header.byte_order;
-  file_size_ = header.file_length;
-  grid_count_ = 1;
-  header_read_ = true;
-  return true;
+  };
+  return read_single_header(kHeaderSize, decode);
 }
 
 }  // namespace Zav::geo2

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "geo2/core/loaders/grid_data_loader.h"
+#include "geo2/models/single_grid_loader.h"
 
 namespace Zav::geo2 {
 
@@ -21,7 +21,7 @@ constexpr std::size_t kColumns = 36;  // uint32
 constexpr std::size_t kCheck = 40;    // int32, must be 1
 }  // namespace ngs_layout
 
-class ngs_loader : public grid_data_loader<float, data_record_2d<float>> {
+class ngs_loader : public single_grid_loader<float> {
  public:
   ngs_loader() = default;
   ~ngs_loader() override;
@@ -29,17 +29,12 @@ class ngs_loader : public grid_data_loader<float, data_record_2d<float>> {
   // Registers a default ngs_loader under "ngs" (kept if one exists).
   void register_loader() override;
   std::unique_ptr<grid_loader> clone() const override;
-  unsigned record_size() const override { return 4; }
-  bool columns_ascending() const override { return true; }
   bool rows_ascending() const override { return true; }
-  // The kept result once read (the file is not touched again). False with
-  // the flag clear and nothing changed for a file shorter than the header,
-  // a failed check or a header whose grid the file does not hold; a file
-  // that cannot be opened goes through throw_file_not_found.
+  // Reads the header once, as single_grid_loader::read_single_header says.
   bool read_header() override;
 
  protected:
-  ngs_loader(const ngs_loader& other) : grid_data_loader(other) {}
+  ngs_loader(const ngs_loader& other) : single_grid_loader(other) {}
 };
 
 }  // namespace Zav::geo2

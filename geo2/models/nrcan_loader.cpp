@@ -12,7 +12,6 @@ namespace Zav::geo2 {
 
 namespace {
 
-using lock_guard = std::lock_guard<std::recursive_mutex>;
 using namespace nrcan_layout;
 using header_field::get;
 
@@ -25,13 +24,8 @@ void nrcan_loader::register_loader() { register_grid_loader("nrcan", nrcan_loade
 std::unique_ptr<grid_loader> nrcan_loader::clone() const { return std::unique_ptr<grid_loader>(new nrcan_loader(*this)); }
 
 bool nrcan_loader::read_header() {
-  lock_guard lock(mutex_);
-  if (header_read_) return true;
   double factor = 0;
-  grid_header header;
-  header.data_offset = kHeaderSize;
-  const header_result result =
-      read_grid_header(path_, kHeaderSize, header, [&](const std::vector<char>& head, grid_header& out) {
+  const auto decode = [&](const std::vector<char>& head, grid_header& out) {
     if (get<std::int16_t>(head, kCheck22) != 1) return false;
     if (get<std::int16_t>(head, kCheck40) != 0) return false;
     if (get<std::int16_t>(head, kCheck32) != 4) return false;
@@ -44,28 +38,16 @@ bool nrcan_loader::read_header() {
     out.columns = header_axis_count(out.x);
     out.rows = header_axis_count(out.y);
     return true;
-      });
-  if (result == header_result::missing) {
-    throw_file_not_found(path_);
-    return false;
-  }
-  if (result != header_result::ok) return false;
-  x_limits_ = header.x;
-  y_limits_ = header.y;
-  data_offset_ = header.data_offset;
-  row_prefix_ = header.column_offset;
-  byte_order_ = header.byte_order;
-  file_size_ = header.file_length;
-  grid_count_ = 1;
-  header_read_ = true;
-  if (factor != 0) {
-    // Stored integers are value × factor; the null is compared with them.
-    scale_x_ = 1.0 / factor;
-    scale_y_ = 1.0 / factor;
-    null_value_ = factor * 9999;
-    apply_value_settings();
-  }
-  return true;
+  };
+  return read_single_header(kHeaderSize, decode, [&] {
+    if (factor != 0) {
+      // Stored integers are value × factor; the null is compared with them.
+      scale_x_ = 1.0 / factor;
+      scale_y_ = 1.0 / factor;
+      null_value_ = factor * 9999;
+      apply_value_settings();
+    }
+  });
 }
 
 }  // namespace Zav::geo2

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "geo2/core/loaders/grid_data_loader.h"
+#include "geo2/models/single_grid_loader.h"
 
 namespace Zav::geo2 {
 
@@ -25,7 +25,7 @@ constexpr std::size_t kCheck40 = 40;  // int16, must be 0
 constexpr std::size_t kCheck48 = 48;  // int16, must be 1
 }  // namespace nrcan_layout
 
-class nrcan_loader : public grid_data_loader<int, data_record_2d<int>> {
+class nrcan_loader : public single_grid_loader<int> {
  public:
   nrcan_loader() = default;
   ~nrcan_loader() override;
@@ -33,17 +33,12 @@ class nrcan_loader : public grid_data_loader<int, data_record_2d<int>> {
   // Registers a default nrcan_loader under "nrcan" (kept if one exists).
   void register_loader() override;
   std::unique_ptr<grid_loader> clone() const override;
-  unsigned record_size() const override { return 4; }
-  bool columns_ascending() const override { return true; }
   bool rows_ascending() const override { return false; }
-  // The kept result once read (the file is not touched again). False with
-  // the flag clear and nothing changed for a file shorter than the header,
-  // a failed check or a header whose grid the file does not hold; a file
-  // that cannot be opened goes through throw_file_not_found.
+  // Reads the header once, as single_grid_loader::read_single_header says.
   bool read_header() override;
 
  protected:
-  nrcan_loader(const nrcan_loader& other) : grid_data_loader(other) {}
+  nrcan_loader(const nrcan_loader& other) : single_grid_loader(other) {}
 };
 
 }  // namespace Zav::geo2

@@ -105,15 +105,18 @@ vertex norway_offshore_base::north_sea_shift(const vertex& geographic, bool add)
 
 // --- 1991 ------------------------------------------------------------------------
 
-norway_offshore_1991::norway_offshore_1991(int variant)
-    : norway_offshore_base(variant), helmert_north_(norway_helmert_north_1991()), helmert_main_(norway_helmert_main())
+norway_offshore_1991_matrices::norway_offshore_1991_matrices(int variant, bool inverted)
+    : norway_offshore_base(variant),
+      helmert_north_(inverted ? inverse_of(norway_helmert_north_1991()) : norway_helmert_north_1991()),
+      helmert_main_(inverted ? inverse_of(norway_helmert_main()) : norway_helmert_main())
 {
 }
 
-norway_offshore_1991::norway_offshore_1991(const reverse_norway_offshore_1991& twin)
+norway_offshore_1991_matrices::norway_offshore_1991_matrices(const norway_offshore_1991_matrices& twin,
+                                                             norway_twin_inverse)
     : norway_offshore_base(twin),
-      helmert_north_(inverse_of(twin.helmert_north())),
-      helmert_main_(inverse_of(twin.helmert_main()))
+      helmert_north_(inverse_of(twin.helmert_north_)),
+      helmert_main_(inverse_of(twin.helmert_main_))
 {
 }
 
@@ -132,30 +135,6 @@ vertex& norway_offshore_1991::apply(vertex& out, const vertex& in) const
         r = to_geocentric(blend(p, q, t));
     }
     return helmert_main_.apply(out, r);
-}
-
-std::unique_ptr<transform> norway_offshore_1991::clone() const
-{
-    return std::make_unique<norway_offshore_1991>(variant_);
-}
-
-std::unique_ptr<transform> norway_offshore_1991::inverse() const
-{
-    return std::make_unique<reverse_norway_offshore_1991>(variant_);
-}
-
-reverse_norway_offshore_1991::reverse_norway_offshore_1991(int variant)
-    : norway_offshore_base(variant),
-      helmert_north_(inverse_of(norway_helmert_north_1991())),
-      helmert_main_(inverse_of(norway_helmert_main()))
-{
-}
-
-reverse_norway_offshore_1991::reverse_norway_offshore_1991(const norway_offshore_1991& twin)
-    : norway_offshore_base(twin),
-      helmert_north_(inverse_of(twin.helmert_north())),
-      helmert_main_(inverse_of(twin.helmert_main()))
-{
 }
 
 vertex& reverse_norway_offshore_1991::apply(vertex& out, const vertex& in) const
@@ -177,31 +156,22 @@ vertex& reverse_norway_offshore_1991::apply(vertex& out, const vertex& in) const
     return out;
 }
 
-std::unique_ptr<transform> reverse_norway_offshore_1991::clone() const
-{
-    return std::make_unique<reverse_norway_offshore_1991>(variant_);
-}
-
-std::unique_ptr<transform> reverse_norway_offshore_1991::inverse() const
-{
-    return std::make_unique<norway_offshore_1991>(variant_);
-}
-
 // --- 2001 ------------------------------------------------------------------------
 
-norway_offshore_2001::norway_offshore_2001(int variant)
+norway_offshore_2001_matrices::norway_offshore_2001_matrices(int variant, bool inverted)
     : norway_offshore_base(variant),
-      helmert_main_(norway_helmert_main()),
-      helmert_north_(norway_helmert_north_2001()),
-      helmert_approximation_(norway_helmert_approximation())
+      helmert_main_(inverted ? inverse_of(norway_helmert_main()) : norway_helmert_main()),
+      helmert_north_(inverted ? inverse_of(norway_helmert_north_2001()) : norway_helmert_north_2001()),
+      helmert_approximation_(inverted ? inverse_of(norway_helmert_approximation()) : norway_helmert_approximation())
 {
 }
 
-norway_offshore_2001::norway_offshore_2001(const reverse_norway_offshore_2001& twin)
+norway_offshore_2001_matrices::norway_offshore_2001_matrices(const norway_offshore_2001_matrices& twin,
+                                                             norway_twin_inverse)
     : norway_offshore_base(twin),
-      helmert_main_(inverse_of(twin.helmert_main())),
-      helmert_north_(inverse_of(twin.helmert_north())),
-      helmert_approximation_(inverse_of(twin.helmert_approximation()))
+      helmert_main_(inverse_of(twin.helmert_main_)),
+      helmert_north_(inverse_of(twin.helmert_north_)),
+      helmert_approximation_(inverse_of(twin.helmert_approximation_))
 {
 }
 
@@ -215,32 +185,6 @@ vertex& norway_offshore_2001::apply(vertex& out, const vertex& in) const
     return helmert_main_.apply(out, to_geocentric(north_sea_shift(g, true)));
 }
 
-std::unique_ptr<transform> norway_offshore_2001::clone() const
-{
-    return std::make_unique<norway_offshore_2001>(variant_);
-}
-
-std::unique_ptr<transform> norway_offshore_2001::inverse() const
-{
-    return std::make_unique<reverse_norway_offshore_2001>(variant_);
-}
-
-reverse_norway_offshore_2001::reverse_norway_offshore_2001(int variant)
-    : norway_offshore_base(variant),
-      helmert_main_(inverse_of(norway_helmert_main())),
-      helmert_north_(inverse_of(norway_helmert_north_2001())),
-      helmert_approximation_(inverse_of(norway_helmert_approximation()))
-{
-}
-
-reverse_norway_offshore_2001::reverse_norway_offshore_2001(const norway_offshore_2001& twin)
-    : norway_offshore_base(twin),
-      helmert_main_(inverse_of(twin.helmert_main())),
-      helmert_north_(inverse_of(twin.helmert_north())),
-      helmert_approximation_(inverse_of(twin.helmert_approximation()))
-{
-}
-
 vertex& reverse_norway_offshore_2001::apply(vertex& out, const vertex& in) const
 {
     const vertex v = through(helmert_main_, in);
@@ -251,16 +195,6 @@ vertex& reverse_norway_offshore_2001::apply(vertex& out, const vertex& in) const
         return helmert_approximation_.apply(out, in);
     out = to_geocentric(north_sea_shift(g, false));
     return out;
-}
-
-std::unique_ptr<transform> reverse_norway_offshore_2001::clone() const
-{
-    return std::make_unique<reverse_norway_offshore_2001>(variant_);
-}
-
-std::unique_ptr<transform> reverse_norway_offshore_2001::inverse() const
-{
-    return std::make_unique<norway_offshore_2001>(variant_);
 }
 
 }  // namespace Zav::geo2

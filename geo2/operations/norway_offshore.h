@@ -53,88 +53,107 @@ protected:
     vertex to_geocentric(const vertex& v) const;
 };
 
+/// Tag of the constructors that take the inverses of a twin's matrices.
+struct norway_twin_inverse {};
+
+/// The 1991 scheme's matrices, shared by both directions: the fixed ones
+/// (inverted for the reverse direction) or the inverses of the twin's.
+class norway_offshore_1991_matrices : public norway_offshore_base {
+public:
+    std::string name() const override { return "Norway Offshore Interpolation"; }
+    const affine& helmert_north() const noexcept { return helmert_north_; }
+    const affine& helmert_main() const noexcept { return helmert_main_; }
+
+protected:
+    norway_offshore_1991_matrices(int variant, bool inverted);
+    norway_offshore_1991_matrices(const norway_offshore_1991_matrices& twin, norway_twin_inverse);
+
+    affine helmert_north_;
+    affine helmert_main_;
+};
+
+/// The 2001 scheme's matrices, as norway_offshore_1991_matrices.
+class norway_offshore_2001_matrices : public norway_offshore_base {
+public:
+    std::string name() const override { return "Norway Offshore 2001"; }
+    const affine& helmert_main() const noexcept { return helmert_main_; }
+    const affine& helmert_north() const noexcept { return helmert_north_; }
+    const affine& helmert_approximation() const noexcept { return helmert_approximation_; }
+
+protected:
+    norway_offshore_2001_matrices(int variant, bool inverted);
+    norway_offshore_2001_matrices(const norway_offshore_2001_matrices& twin, norway_twin_inverse);
+
+    affine helmert_main_;
+    affine helmert_north_;
+    affine helmert_approximation_;
+};
+
+/// What a direction and its twin share: a copy or the twin built from the
+/// variant alone, and the direction's own type as its descriptor.
+template <class Self, class Twin, class Matrices>
+class norway_offshore_direction : public Matrices {
+public:
+    std::unique_ptr<transform> clone() const override { return std::make_unique<Self>(this->variant_); }
+    std::unique_ptr<transform> inverse() const override { return std::make_unique<Twin>(this->variant_); }
+    const std::type_info& type_descriptor() const override { return typeid(Self); }
+
+protected:
+    using Matrices::Matrices;
+};
+
 class reverse_norway_offshore_1991;
 class reverse_norway_offshore_2001;
 
-class norway_offshore_1991 final : public norway_offshore_base {
+class norway_offshore_1991 final
+    : public norway_offshore_direction<norway_offshore_1991, reverse_norway_offshore_1991, norway_offshore_1991_matrices> {
 public:
-    explicit norway_offshore_1991(int variant);
+    explicit norway_offshore_1991(int variant) : norway_offshore_direction(variant, false) {}
     /// The inverses of the twin's matrices.
     explicit norway_offshore_1991(const reverse_norway_offshore_1991& twin);
     vertex& apply(vertex& out, const vertex& in) const override;
-    std::unique_ptr<transform> clone() const override;
-    std::unique_ptr<transform> inverse() const override;
-    const std::type_info& type_descriptor() const override { return typeid(norway_offshore_1991); }
     std::int32_t epsg_code() const override { return 9620; }
-    std::string name() const override { return "Norway Offshore Interpolation"; }
     std::uint32_t tag() const override { return make_tag("fnor"); }
-    const affine& helmert_north() const noexcept { return helmert_north_; }
-    const affine& helmert_main() const noexcept { return helmert_main_; }
-
-private:
-    affine helmert_north_;
-    affine helmert_main_;
 };
 
-class reverse_norway_offshore_1991 final : public norway_offshore_base {
+class reverse_norway_offshore_1991 final
+    : public norway_offshore_direction<reverse_norway_offshore_1991, norway_offshore_1991, norway_offshore_1991_matrices> {
 public:
-    explicit reverse_norway_offshore_1991(int variant);
-    explicit reverse_norway_offshore_1991(const norway_offshore_1991& twin);
+    explicit reverse_norway_offshore_1991(int variant) : norway_offshore_direction(variant, true) {}
+    explicit reverse_norway_offshore_1991(const norway_offshore_1991& twin) : norway_offshore_direction(twin, norway_twin_inverse{}) {}
     vertex& apply(vertex& out, const vertex& in) const override;
-    std::unique_ptr<transform> clone() const override;
-    std::unique_ptr<transform> inverse() const override;
-    const std::type_info& type_descriptor() const override { return typeid(reverse_norway_offshore_1991); }
     std::int32_t epsg_code() const override { return -9620; }
-    std::string name() const override { return "Norway Offshore Interpolation"; }
     std::uint32_t tag() const override { return make_tag("rnor"); }
-    const affine& helmert_north() const noexcept { return helmert_north_; }
-    const affine& helmert_main() const noexcept { return helmert_main_; }
-
-private:
-    affine helmert_north_;
-    affine helmert_main_;
 };
 
-class norway_offshore_2001 final : public norway_offshore_base {
+inline norway_offshore_1991::norway_offshore_1991(const reverse_norway_offshore_1991& twin)
+    : norway_offshore_direction(twin, norway_twin_inverse{})
+{
+}
+
+class norway_offshore_2001 final
+    : public norway_offshore_direction<norway_offshore_2001, reverse_norway_offshore_2001, norway_offshore_2001_matrices> {
 public:
-    explicit norway_offshore_2001(int variant);
+    explicit norway_offshore_2001(int variant) : norway_offshore_direction(variant, false) {}
     explicit norway_offshore_2001(const reverse_norway_offshore_2001& twin);
     vertex& apply(vertex& out, const vertex& in) const override;
-    std::unique_ptr<transform> clone() const override;
-    std::unique_ptr<transform> inverse() const override;
-    const std::type_info& type_descriptor() const override { return typeid(norway_offshore_2001); }
     std::int32_t epsg_code() const override { return 9920; }
-    std::string name() const override { return "Norway Offshore 2001"; }
     std::uint32_t tag() const override { return make_tag("fno1"); }
-    const affine& helmert_main() const noexcept { return helmert_main_; }
-    const affine& helmert_north() const noexcept { return helmert_north_; }
-    const affine& helmert_approximation() const noexcept { return helmert_approximation_; }
-
-private:
-    affine helmert_main_;
-    affine helmert_north_;
-    affine helmert_approximation_;
 };
 
-class reverse_norway_offshore_2001 final : public norway_offshore_base {
+class reverse_norway_offshore_2001 final
+    : public norway_offshore_direction<reverse_norway_offshore_2001, norway_offshore_2001, norway_offshore_2001_matrices> {
 public:
-    explicit reverse_norway_offshore_2001(int variant);
-    explicit reverse_norway_offshore_2001(const norway_offshore_2001& twin);
+    explicit reverse_norway_offshore_2001(int variant) : norway_offshore_direction(variant, true) {}
+    explicit reverse_norway_offshore_2001(const norway_offshore_2001& twin) : norway_offshore_direction(twin, norway_twin_inverse{}) {}
     vertex& apply(vertex& out, const vertex& in) const override;
-    std::unique_ptr<transform> clone() const override;
-    std::unique_ptr<transform> inverse() const override;
-    const std::type_info& type_descriptor() const override { return typeid(reverse_norway_offshore_2001); }
     std::int32_t epsg_code() const override { return -9920; }
-    std::string name() const override { return "Norway Offshore 2001"; }
     std::uint32_t tag() const override { return make_tag("rno1"); }
-    const affine& helmert_main() const noexcept { return helmert_main_; }
-    const affine& helmert_north() const noexcept { return helmert_north_; }
-    const affine& helmert_approximation() const noexcept { return helmert_approximation_; }
-
-private:
-    affine helmert_main_;
-    affine helmert_north_;
-    affine helmert_approximation_;
 };
+
+inline norway_offshore_2001::norway_offshore_2001(const reverse_norway_offshore_2001& twin)
+    : norway_offshore_direction(twin, norway_twin_inverse{})
+{
+}
 
 }  // namespace Zav::geo2

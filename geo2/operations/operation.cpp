@@ -209,10 +209,11 @@ bool operation::set_point(const vertex& position, const std::string& name, coord
     return set_point(coordinate_point(name, -1, kind, position));
 }
 
-vertex operation::coordinate(int index, coordinate_kind kind)
+template <class Key>
+vertex operation::coordinate_for(const Key& key, coordinate_kind kind)
 {
     operation_points& cached = points();
-    if (cached.source.matches(index, kind)) {
+    if (cached.source.matches(key, kind)) {
         if (!cached.source.valid()) {
             if (!cached.target.valid())
                 throw_undefined();
@@ -220,7 +221,7 @@ vertex operation::coordinate(int index, coordinate_kind kind)
         }
         return points().source.position();
     }
-    if (cached.target.matches(index, kind)) {
+    if (cached.target.matches(key, kind)) {
         if (!cached.target.valid()) {
             if (!cached.source.valid())
                 throw_undefined();
@@ -231,26 +232,14 @@ vertex operation::coordinate(int index, coordinate_kind kind)
     throw_undefined();
 }
 
+vertex operation::coordinate(int index, coordinate_kind kind)
+{
+    return coordinate_for(index, kind);
+}
+
 vertex operation::coordinate_named(const std::string& name, coordinate_kind kind)
 {
-    operation_points& cached = points();
-    if (cached.source.matches(name, kind)) {
-        if (!cached.source.valid()) {
-            if (!cached.target.valid())
-                throw_undefined();
-            reverse(coordinate_point(cached.target));
-        }
-        return points().source.position();
-    }
-    if (cached.target.matches(name, kind)) {
-        if (!cached.target.valid()) {
-            if (!cached.source.valid())
-                throw_undefined();
-            forward(coordinate_point(cached.source));
-        }
-        return points().target.position();
-    }
-    throw_undefined();
+    return coordinate_for(name, kind);
 }
 
 void operation::set_owner(operation_owner* owner)
@@ -605,40 +594,44 @@ coordinate_point operation::reject_input(const coordinate_point& point, coordina
     return result_side;
 }
 
-coordinate_point operation::run_forward(const coordinate_point& point, const transform* t)
+std::optional<coordinate_point> operation::start_step(const coordinate_point& point, bool forward)
+{
+    operation_points& cached = points();
+    coordinate_point& input = forward ? cached.source : cached.target;
+    coordinate_point& result = forward ? cached.target : cached.source;
+    if (!(forward ? accepts_source(point) : accepts_target(point)))
+        return reject_input(point, result);
+    if (!(forward ? source_changed(point.position()) : target_changed(point.position())))
+        return result;
+    store_fresh(input, point.position());
+    // The old result goes first, so a step that throws leaves no stale
+    // result behind a stored input.
+    result.invalidate();
+    return std::nullopt;
+}
+
+coordinate_point operation::run_step(const coordinate_point& point, const transform* t, bool forward)
 {
     if (t == nullptr)
         throw invalid_transformation(*this, point.position());
-    operation_points& cached = points();
-    if (!accepts_source(point))
-        return reject_input(point, cached.target);
-    if (!source_changed(point.position()))
-        return cached.target;
-    store_fresh(cached.source, point.position());
-    // The old target goes first, so a transform that throws leaves no stale
-    // result behind a stored source.
-    cached.target.invalidate();
+    if (std::optional<coordinate_point> answer = start_step(point, forward))
+        return *answer;
     vertex out;
     t->apply(out, point.position());
-    store_fresh(cached.target, out);
-    return cached.target;
+    operation_points& cached = points();
+    coordinate_point& result = forward ? cached.target : cached.source;
+    store_fresh(result, out);
+    return result;
+}
+
+coordinate_point operation::run_forward(const coordinate_point& point, const transform* t)
+{
+    return run_step(point, t, true);
 }
 
 coordinate_point operation::run_reverse(const coordinate_point& point, const transform* t)
 {
-    if (t == nullptr)
-        throw invalid_transformation(*this, point.position());
-    operation_points& cached = points();
-    if (!accepts_target(point))
-        return reject_input(point, cached.source);
-    if (!target_changed(point.position()))
-        return cached.source;
-    store_fresh(cached.target, point.position());
-    cached.source.invalidate();
-    vertex out;
-    t->apply(out, point.position());
-    store_fresh(cached.source, out);
-    return cached.source;
+    return run_step(point, t, false);
 }
 
 }  // namespace Zav::geo2

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,12 @@ protected:
     /// its position; the outcome is stored on `result_side` marked failed
     /// (0x100) and returned. Mode 3 throws geo_error with the message.
     coordinate_point reject_input(const coordinate_point& point, coordinate_point& result_side) const;
+    /// The entry of the pattern (forward: from source to target, else from
+    /// target to source): the answer to return at once for a foreign point
+    /// (reject_input) or an unchanged one (the cached result); nothing when
+    /// the caller must compute, the input then stored and the old result
+    /// cleared first, so a step that throws leaves no stale result behind.
+    std::optional<coordinate_point> start_step(const coordinate_point& point, bool forward);
     /// The policy apply_result_policy (apply_input_policy) uses, as a copy a
     /// caller may compose a message into.
     error_policy effective_result_policy() const;
@@ -223,6 +230,11 @@ private:
     void configuration_changed() noexcept { configuration_.fetch_add(1, std::memory_order_release); }
     void sync(operation_points& cached) const;
     bool resolve_through_datum(coordinate_point& point, const coordinate_point& reference, bool geographic);
+    // run_forward and run_reverse: `forward` picks the direction.
+    coordinate_point run_step(const coordinate_point& point, const transform* t, bool forward);
+    // coordinate and coordinate_named: the side `key` (index or name) names.
+    template <class Key>
+    vertex coordinate_for(const Key& key, coordinate_kind kind);
 
     int type_;
     operation_owner* owner_ = nullptr;

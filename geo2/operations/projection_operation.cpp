@@ -3,6 +3,7 @@
 #include "geo2/operations/projection_operation.h"
 
 #include <cmath>
+#include <optional>
 
 #include "geo2/operations/operation_errors.h"
 #include "geo2/projections/map_projection.h"
@@ -90,15 +91,8 @@ coordinate_point projection_operation::forward(const coordinate_point& point)
 {
     if (!forward_projection_)
         throw invalid_transformation(*this, point.position());
-    {
-        operation_points& cached = points();
-        if (!accepts_source(point))
-            return reject_input(point, cached.target);
-        if (!source_changed(point.position()))
-            return cached.target;
-        store_fresh(cached.source, point.position());
-        cached.target.invalidate();
-    }
+    if (std::optional<coordinate_point> answer = start_step(point, true))
+        return *answer;
     vertex out;
     forward_projection_->apply(out, point.position());
     if (grid_operation_) {
@@ -117,15 +111,8 @@ coordinate_point projection_operation::reverse(const coordinate_point& point)
 {
     if (!reverse_projection_)
         throw invalid_transformation(*this, point.position());
-    {
-        operation_points& cached = points();
-        if (!accepts_target(point))
-            return reject_input(point, cached.source);
-        if (!target_changed(point.position()))
-            return cached.source;
-        store_fresh(cached.target, point.position());
-        cached.source.invalidate();
-    }
+    if (std::optional<coordinate_point> answer = start_step(point, false))
+        return *answer;
     vertex grid = point.position();
     if (grid_operation_) {
         coordinate_point corrected = target_system();

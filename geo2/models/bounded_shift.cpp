@@ -42,7 +42,7 @@ void bounded_shift::assign(const bounded_shift& other)
     }
 }
 
-bool bounded_shift::prepare(const vertex&, coordinate_kind) { return false; }
+bool bounded_shift::prepare(vertex&, coordinate_kind) { return false; }
 
 double bounded_shift::wrapped_x(double x) const noexcept
 {

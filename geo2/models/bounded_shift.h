@@ -38,8 +38,9 @@ public:
     virtual void assign(const bounded_shift& other);
     /// The file loader behind the shift; null here.
     virtual grid_loader* loader() const { return nullptr; }
-    /// Readies the shift for a point of the given kind; false here.
-    virtual bool prepare(const vertex& point, coordinate_kind kind);
+    /// Readies the shift for a point of the given kind, adjusting the point
+    /// in place (wrap, snap) as the shift needs; false here.
+    virtual bool prepare(vertex& point, coordinate_kind kind);
     /// Inside the rectangle, borders included (NaN: false). With a non-zero
     /// source kind carrying an angle unit (0x0F00), x is wrapped once by 2π
     /// towards the rectangle first; the caller's point is not changed.

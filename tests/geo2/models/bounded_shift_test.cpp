@@ -57,7 +57,8 @@ TEST(BoundedShift, EdgesNaNAndDefaults)
     EXPECT_EQ(b.epsg_code(), 0);
     EXPECT_EQ(b.name(), "");
     EXPECT_EQ(b.loader(), nullptr);
-    EXPECT_FALSE(b.prepare({1, 1, 0}, 0));
+    vertex p{1, 1, 0};
+    EXPECT_FALSE(b.prepare(p, 0));
     EXPECT_TRUE(has_nan(vertex{0, 0, nan}));
     EXPECT_FALSE(has_nan(0.0, 0.0));
 }

@@ -46,6 +46,8 @@ public:
     void set_window_half_edge(unsigned half_edge);
 
 protected:
+    grid_loader* geometry_loader() const override { return loader_.get(); }
+    void read_headers() override { loader_->read_header_and_size(); }
     std::unique_ptr<grid_data_check> range_check() const override;
     bool read_whole(std::vector<offset_height<double>>& out) override;
     bool read_window(double x, double y, std::vector<offset_height<double>>& out) override;

@@ -44,7 +44,7 @@ public:
     bool prepare(vertex& p, coordinate_kind kind) override
     {
         std::lock_guard lock(mutex_);
-        grid_loader* l = loader();
+        grid_loader* l = geometry_loader();
         if (!l) return false;
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
         const grid_limits xr = l->x_limits();
@@ -111,7 +111,7 @@ public:
     bool prepare_cell(unsigned column, unsigned row)
     {
         std::lock_guard lock(mutex_);
-        grid_loader* l = loader();
+        grid_loader* l = geometry_loader();
         if (!l || column >= l->columns() || row >= l->rows()) return false;
         if (!is_windowed())
             load_all();
@@ -121,7 +121,7 @@ public:
     }
     bool is_windowed() const
     {
-        const grid_loader* l = loader();
+        const grid_loader* l = geometry_loader();
         return l && l->exceeds_budget();
     }
     /// The cache's interpolation method and spline fallback.
@@ -191,9 +191,9 @@ protected:
     {
         std::lock_guard lock(mutex_);
         if (!fill_is_zero()) grid_->set_check(grid_mask_check(grid_value_traits<T>::get(fill_)[0]));
-        grid_loader* l = loader();
+        grid_loader* l = geometry_loader();
         if (!l) return;
-        l->read_header_and_size();
+        read_headers();
         const grid_limits x = l->x_limits();
         const grid_limits y = l->y_limits();
         set_bounds(x.min, x.max, x.step, y.min, y.max, y.step);
@@ -207,6 +207,11 @@ protected:
             grid_->set_check(grid_min_max_check({-g, -g}, {g, g}));
         }
     }
+    // The loader that answers for the geometry, the window and the loaded
+    // flag; null without one.
+    virtual grid_loader* geometry_loader() const = 0;
+    // Reads the header and size of every file behind the shift.
+    virtual void read_headers() = 0;
     // The min/max check of the file's value range; null when the loader
     // reports none.
     virtual std::unique_ptr<grid_data_check> range_check() const = 0;
@@ -224,7 +229,7 @@ protected:
     void load_all()
     {
         std::lock_guard lock(mutex_);
-        grid_loader* l = loader();
+        grid_loader* l = geometry_loader();
         if (!l || l->loaded()) return;
         std::vector<T> v;
         if (!read_whole(v)) return;
@@ -234,7 +239,7 @@ protected:
     void load_around_point(const vertex& p)
     {
         std::lock_guard lock(mutex_);
-        grid_loader* l = loader();
+        grid_loader* l = geometry_loader();
         std::vector<T> v;
         if (!l || !read_window(p.x, p.y, v)) return;
         set_geometry(l->window_x_limits(), l->window_y_limits());
@@ -243,7 +248,7 @@ protected:
     void load_around_cell(unsigned column, unsigned row)
     {
         std::lock_guard lock(mutex_);
-        grid_loader* l = loader();
+        grid_loader* l = geometry_loader();
         std::vector<T> v;
         if (!l || !read_window(std::int64_t{column}, std::int64_t{row}, v)) return;
         set_geometry(l->window_x_limits(), l->window_y_limits());

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "geo2/models/grid_2d_loader.h"
 #include "geo2/models/grid_position_shift.h"
@@ -122,6 +123,46 @@ TEST_F(GridPositionShiftTest, NestedSubGridsFormATree) {
   EXPECT_EQ(innermost(-82.5, 42.2), "ONwinsor");
   EXPECT_EQ(innermost(-80, 45), "CAeast");
   EXPECT_EQ(innermost(0, 0), "(none)");
+}
+
+// Random points of the file's interior against a bilinear the test computes
+// from the loader's own whole-grid read (its sign rule and units included).
+TEST_F(GridPositionShiftTest, NationalGridsMatchABilinearOfTheirRecords) {
+  for (const char* file : {"BETA2007.gsb", "ntf_r93.gsb"}) {
+    if (!Have(std::string("grids/") + file)) GTEST_SKIP() << "shared grids folder absent (../shared/data/grids/)";
+    grid_2d_loader raw = Ntv2(file);
+    std::vector<double> cx, cy;
+    ASSERT_TRUE(raw.read_data(cx, cy)) << file;
+    const auto xr = raw.x_limits(), yr = raw.y_limits();
+    const unsigned columns = raw.columns();
+    grid_position_shift shift(Ntv2(file));
+    std::mt19937 random(59);
+    std::uniform_real_distribution<double> fx(0.02, 0.98), fy(0.02, 0.98);
+    int checked = 0;
+    for (int i = 0; i < 200; ++i) {
+      const double x = xr.min + fx(random) * (xr.max - xr.min), y = yr.min + fy(random) * (yr.max - yr.min);
+      const double u = (x - xr.min) / xr.step, v = (y - yr.min) / yr.step;
+      const unsigned c = static_cast<unsigned>(u), r = static_cast<unsigned>(v);
+      const double fu = u - c, fv = v - r;
+      const auto bilinear = [&](const std::vector<double>& g) {
+        const auto at = [&](unsigned cc, unsigned rr) { return g[static_cast<std::size_t>(rr) * columns + cc]; };
+        return (at(c, r) * (1 - fu) + at(c + 1, r) * fu) * (1 - fv) + (at(c, r + 1) * (1 - fu) + at(c + 1, r + 1) * fu) * fv;
+      };
+      vertex p{x, y, 0};
+      auto lock = shift.cache_lock();
+      ASSERT_TRUE(shift.prepare(p, kRadianPoints)) << file;
+      vertex out;
+      try {
+        shift.apply(out, p);
+      } catch (const undefined_result&) {
+        continue;  // a cell outside the national territory
+      }
+      EXPECT_NEAR(out.x, x - bilinear(cx), 1e-15) << file;
+      EXPECT_NEAR(out.y, y - bilinear(cy), 1e-15) << file;
+      ++checked;
+    }
+    EXPECT_GT(checked, 100) << file;
+  }
 }
 
 TEST_F(GridPositionShiftTest, PairOfFilesAndCopies) {

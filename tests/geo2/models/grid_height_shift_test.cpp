@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "geo2/models/grid_height_shift.h"
+#include "geo2/models/gtx_loader.h"
 #include "tests/geo2/models/models_test_support.h"
 
 namespace {
@@ -200,6 +201,43 @@ TEST_F(WindowedHeightShiftTest, WindowsMatchTheWholeGrid) {
   for (double walk = 0; walk < 599; walk += 0.7)
     EXPECT_NEAR(Correction(windowed, {walk, 250 + walk / 10, 0}), planar(walk, 250 + walk / 10), 1e-3);
   EXPECT_LE(most, 33u * 33u);
+}
+
+// A GTX loader that counts its window reads; its clones share the counter.
+class counting_gtx final : public Zav::geo2::gtx_loader {
+ public:
+  explicit counting_gtx(std::shared_ptr<int> reads) : reads_(std::move(reads)) {}
+  counting_gtx(const counting_gtx& other) : gtx_loader(other), reads_(other.reads_) {}
+  std::unique_ptr<Zav::geo2::grid_loader> clone() const override { return std::make_unique<counting_gtx>(*this); }
+  using gtx_loader::read_data_around;
+  bool read_data_around(double x, double y, values& out) override {
+    ++*reads_;
+    return gtx_loader::read_data_around(x, y, out);
+  }
+
+ private:
+  std::shared_ptr<int> reads_;
+};
+
+TEST_F(WindowedHeightShiftTest, PointsInsideTheWindowReadNothing) {
+  WriteModel("count.gtx", zav_test::gtx_bytes(Spec(600, 500, 0, 0, 1)));
+  auto reads = std::make_shared<int>(0);
+  counting_gtx loader(reads);
+  loader.set_file("count.gtx");
+  loader.set_value_settings(0, {1, 1, 1}, 0);
+  grid_height_shift shift(loader);
+  ASSERT_TRUE(shift.is_windowed());
+  EXPECT_NEAR(Correction(shift, {300.5, 250.5, 0}), planar(300.5, 250.5), 1e-3);
+  EXPECT_EQ(*reads, 1);
+  const double east = shift.east(), west = shift.west();
+  EXPECT_NEAR(Correction(shift, {west + 0.5, 251.5, 0}), planar(west + 0.5, 251.5), 1e-3);
+  EXPECT_NEAR(Correction(shift, {east, 240, 0}), planar(east, 240), 1e-3);
+  EXPECT_EQ(*reads, 1);
+  EXPECT_NEAR(Correction(shift, {east + 1, 240, 0}), planar(east + 1, 240), 1e-3);
+  EXPECT_EQ(*reads, 2);
+  EXPECT_GT(shift.east(), east);
+  auto lock = shift.cache_lock();
+  EXPECT_LE(shift.cached_grid().values().capacity(), 33u * 33u);
 }
 
 TEST_F(WindowedHeightShiftTest, TwoThreadsHoldingTheCacheLock) {

@@ -165,6 +165,45 @@ TEST_F(GridPositionShiftTest, NationalGridsMatchABilinearOfTheirRecords) {
   }
 }
 
+// The GIGS NADCON pair through a two-file position shift at interior points,
+// against a bilinear of the two files' own cells.
+TEST_F(GridPositionShiftTest, GigsNadconPair) {
+  const std::string stem = "gigs/3200/GIGS_user_3208_CoordTfm_61004_N_SLOPE";
+  if (!Have(stem + ".LAS") || !Have(stem + ".LOS")) GTEST_SKIP() << "GIGS folder absent (../shared/data/gigs/)";
+  boost::filesystem::copy_file(Zav::geo2::test::shared_data_path(stem + ".LAS")->string(),
+                               Folder("models/Nadcon") + "slope.las");
+  boost::filesystem::copy_file(Zav::geo2::test::shared_data_path(stem + ".LOS")->string(),
+                               Folder("models/Nadcon") + "slope.los");
+  Zav::geo2::settings::set_directories({{2, "Shift/"}, {3, "Nadcon/"}});
+  grid_2d_loader holder;
+  holder.create("nadcon", "slope.los", "slope.las");
+  ASSERT_TRUE(holder.initialize(0x020F, {1.0 / 3600, -1.0 / 3600, 1}, 0));
+  std::vector<double> cx, cy;
+  grid_2d_loader raw = holder;
+  ASSERT_TRUE(raw.read_data(cx, cy));
+  const auto xr = holder.x_limits(), yr = holder.y_limits();
+  const unsigned columns = holder.columns();
+  grid_position_shift shift(holder);
+  ASSERT_NE(shift.second_loader(), nullptr);
+  for (const auto& f : {std::pair{0.31, 0.42}, std::pair{0.5, 0.5}, std::pair{0.77, 0.13}, std::pair{0.12, 0.88}}) {
+    const double x = xr.min + f.first * (xr.max - xr.min), y = yr.min + f.second * (yr.max - yr.min);
+    const double u = (x - xr.min) / xr.step, v = (y - yr.min) / yr.step;
+    const unsigned c = static_cast<unsigned>(u), r = static_cast<unsigned>(v);
+    const double fu = u - c, fv = v - r;
+    const auto bilinear = [&](const std::vector<double>& g) {
+      const auto at = [&](unsigned cc, unsigned rr) { return g[static_cast<std::size_t>(rr) * columns + cc]; };
+      return (at(c, r) * (1 - fu) + at(c + 1, r) * fu) * (1 - fv) + (at(c, r + 1) * (1 - fu) + at(c + 1, r + 1) * fu) * fv;
+    };
+    vertex p{x, y, 0};
+    auto lock = shift.cache_lock();
+    ASSERT_TRUE(shift.prepare(p, 0x0112));
+    vertex out;
+    shift.apply(out, p);
+    EXPECT_NEAR(out.x, x - bilinear(cx), 1e-15);
+    EXPECT_NEAR(out.y, y - bilinear(cy), 1e-15);
+  }
+}
+
 TEST_F(GridPositionShiftTest, PairOfFilesAndCopies) {
   zav_test::grid_spec g;
   g.columns = 5, g.rows = 4;

@@ -44,6 +44,12 @@ public:
     void fill_values(const std::vector<double>& values);
     /// Forwarded to the loader.
     void set_window_half_edge(unsigned half_edge);
+    /// File indices made relative to the loader's window, in place.
+    void window_indices(unsigned& column, unsigned& row) const
+    {
+        std::lock_guard lock(mutex_);
+        if (loader_) loader_->to_window_indices(column, row);
+    }
 
 protected:
     grid_loader* geometry_loader() const override { return loader_.get(); }

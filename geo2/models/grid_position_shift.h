@@ -45,6 +45,12 @@ public:
     /// Fills from x and y corrections joined pairwise.
     void fill_values(const std::vector<double>& x, const std::vector<double>& y);
     void set_window_half_edge(unsigned half_edge);
+    /// File indices made relative to the first loader's window, in place.
+    void window_indices(unsigned& column, unsigned& row) const
+    {
+        std::lock_guard lock(mutex_);
+        loader_.window_indices(column, row);
+    }
 
 protected:
     grid_loader* geometry_loader() const override { return loader_.first_loader(); }

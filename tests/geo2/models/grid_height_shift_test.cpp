@@ -238,6 +238,14 @@ TEST_F(WindowedHeightShiftTest, PointsInsideTheWindowReadNothing) {
   EXPECT_GT(shift.east(), east);
   auto lock = shift.cache_lock();
   EXPECT_LE(shift.cached_grid().values().capacity(), 33u * 33u);
+  // A file node's window indices name the same cell in the cache.
+  std::vector<double> node;
+  const unsigned column = static_cast<unsigned>(shift.west()) + 3, row = 240;
+  ASSERT_TRUE(shift.node(column, row, node));
+  EXPECT_EQ(node, (std::vector<double>{double(column), double(row), planar(column, row)}));
+  unsigned c = column, r = row;
+  shift.window_indices(c, r);
+  EXPECT_EQ(c, 3u);
 }
 
 TEST_F(WindowedHeightShiftTest, TwoThreadsHoldingTheCacheLock) {

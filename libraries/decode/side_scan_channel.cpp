@@ -322,7 +322,7 @@ int C6041SideScanChannelData::GetSampleIndex(double r) const
     const int n = GetEffectiveCount();
     if (range == 0.0f || n == 0) return 0;
     const int d = GetDelaySamples();
-    const int64_t i = Zav::saturating_cast<int64_t>((static_cast<double>(n) + d) * r / range + 0.5) - d;
+    const int64_t i = Zav::saturating_cast<int64_t>(std::trunc((static_cast<double>(n) + d) * r / range + 0.5) - d);
     return static_cast<int>(std::clamp<int64_t>(i, 0, n - 1));
 }
 

@@ -324,7 +324,7 @@ double C6041SideScanLine::GetFirstReturnRange(BOOL average, double startRange) c
         const int d = c.GetDelaySamples();
         int64_t first = 0;
         if (c.range != 0.0f) {
-            first = Zav::saturating_cast<int64_t>((static_cast<double>(n) + d) * startRange / c.range + 0.5) - d;
+            first = Zav::saturating_cast<int64_t>(std::trunc((static_cast<double>(n) + d) * startRange / c.range + 0.5) - d);
         }
         first = std::max<int64_t>(std::min<int64_t>(n - 1, first), 0);
         sum += c.FindFirstReturnRange(static_cast<int>(first), 0);

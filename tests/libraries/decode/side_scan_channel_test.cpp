@@ -39,6 +39,7 @@ TEST(SideScanChannel, SetupTimingAndGeometry)
     EXPECT_EQ(c.GetSlantRange(1000), 0.0);
     EXPECT_EQ(c.GetSampleIndex(500.0), 999);
     EXPECT_EQ(c.GetSampleIndex(-5.0), 0);
+    EXPECT_EQ(c.GetSampleIndex(-1e300), 0);  // far out of range: held, never overflowed
     EXPECT_NEAR(c.GetGroundRange(999, 45.0), 60.0, 1e-9);
     EXPECT_EQ(c.GetGroundRange(0, 45.0), 0.0);
 

@@ -91,3 +91,45 @@ std::vector<uint8_t> seabat_samples(const std::vector<uint16_t>& samples, uint16
 }
 
 }  // namespace Zav::decode::test
+
+namespace Zav::decode::test {
+namespace {
+void put32(std::vector<uint8_t>& out, size_t at, uint32_t v)
+{
+    be16(out, at, static_cast<uint16_t>(v >> 16));
+    be16(out, at + 2, static_cast<uint16_t>(v));
+}
+}  // namespace
+
+std::vector<uint8_t> seabat_snp0(uint32_t ping, uint16_t beams)
+{
+    std::vector<uint8_t> out(74, 0);
+    out[0] = 'S', out[1] = 'N', out[2] = 'P', out[3] = '0';
+    be16(out, 4, 74);
+    put32(out, 8, ping);
+    be16(out, 30, 1500);
+    be16(out, 32, 20000);
+    be16(out, 52, 15);
+    be16(out, 54, 10);
+    be16(out, 72, beams);
+    return out;
+}
+
+std::vector<uint8_t> seabat_snp1(uint32_t ping, uint16_t beam, uint16_t total, uint16_t r,
+                                 const std::vector<uint16_t>& samples)
+{
+    std::vector<uint8_t> out(24, 0);
+    out[0] = 'S', out[1] = 'N', out[2] = 'P', out[3] = '1';
+    be16(out, 4, 24);
+    be16(out, 6, static_cast<uint16_t>(2 * samples.size()));
+    put32(out, 8, ping);
+    be16(out, 12, beam);
+    be16(out, 14, total);
+    be16(out, 16, 250);
+    be16(out, 18, 100);
+    be16(out, 20, r);
+    be16(out, 22, static_cast<uint16_t>(samples.size()));
+    for (uint16_t s : samples) append16(out, s);
+    return out;
+}
+}  // namespace Zav::decode::test

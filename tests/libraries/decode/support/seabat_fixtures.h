@@ -22,3 +22,11 @@ std::vector<uint8_t> seabat_samples(const std::vector<uint16_t>& samples, uint16
 uint16_t seabat_sum(const std::vector<uint8_t>& packet, int from, int end);
 
 }  // namespace Zav::decode::test
+
+namespace Zav::decode::test {
+// Snippet chain packets: SNP0 (74-byte header, beam count, ping number,
+// spacing 1.5 degrees) and SNP1 (one run of a beam's samples).
+std::vector<uint8_t> seabat_snp0(uint32_t ping, uint16_t beams);
+std::vector<uint8_t> seabat_snp1(uint32_t ping, uint16_t beam, uint16_t total, uint16_t r,
+                                 const std::vector<uint16_t>& samples);
+}  // namespace Zav::decode::test

@@ -1,4 +1,4 @@
-// Writes the seed corpus of the Seabat packet fuzz target from the fixture
+// Writes the seed corpora of the Seabat packet and snippet fuzz targets from the fixture
 // builders: run by hand with ZAV_FUZZ_SEEDS set to tests/fuzz/corpus. The
 // seeds are decoded here too, so a seed the decoder refuses is noticed.
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "libraries/decode/seabat.h"
+#include "libraries/decode/seabat_snippet_ping.h"
 #include "tests/libraries/decode/support/seabat_fixtures.h"
 
 namespace {
@@ -37,11 +38,33 @@ seed_list SeabatSeeds()
     };
 }
 
+std::vector<uint8_t> Chain(const std::vector<std::vector<uint8_t>>& packets)
+{
+    std::vector<uint8_t> out;
+    for (const auto& p : packets) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+seed_list SnippetSeeds()
+{
+    const std::vector<uint16_t> five = {1, 2, 3, 4, 5};
+    return {
+        {"complete.bin", Chain({seabat_snp0(7, 2), seabat_snp1(7, 0, 5, 300, five), seabat_snp1(7, 1, 5, 300, five)})},
+        {"split.bin", Chain({seabat_snp0(7, 1), seabat_snp1(8, 0, 5, 300, five), seabat_snp1(7, 0, 5, 300, {1, 2, 3}),
+                             seabat_snp1(7, 0, 5, 300, {4, 5})})},
+    };
+}
+
 TEST(SeabatSeeds, SeedsDecode)
 {
     for (const auto& [name, bytes] : SeabatSeeds()) {
         CSeabat s;
         EXPECT_EQ(s.Decode(bytes.data(), static_cast<int>(bytes.size())), 1) << name;
+    }
+    for (const auto& [name, bytes] : SnippetSeeds()) {
+        CMBEImage image;
+        CSeabatSnippetPing ping;
+        EXPECT_TRUE(ping.Decode(bytes.data(), static_cast<int>(bytes.size()), &image)) << name;
     }
 }
 
@@ -49,11 +72,15 @@ TEST(SeabatSeeds, DISABLED_Write)
 {
     const char* folder = std::getenv("ZAV_FUZZ_SEEDS");
     ASSERT_NE(nullptr, folder) << "set ZAV_FUZZ_SEEDS to the corpus folder";
-    const boost::filesystem::path dir = boost::filesystem::path(folder) / "seabat_packet";
-    boost::filesystem::create_directories(dir);
-    for (const auto& [name, bytes] : SeabatSeeds())
-        std::ofstream((dir / name).string(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    auto write_all = [&](const std::string& target, const seed_list& files) {
+        const boost::filesystem::path dir = boost::filesystem::path(folder) / target;
+        boost::filesystem::create_directories(dir);
+        for (const auto& [name, bytes] : files)
+            std::ofstream((dir / name).string(), std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    write_all("seabat_packet", SeabatSeeds());
+    write_all("seabat_snippets", SnippetSeeds());
 }
 
 }  // namespace

@@ -27,14 +27,15 @@ bool NineThousandLayout(int type, int subtype, int* n, float* spacing) {
     return true;
 }
 
-// The beam count field of a type, or -1 when the packet cannot hold it.
-int BeamCountField(int type, int subtype, const uint8_t* p, int length) {
+// The beam count field of a type in *n: false when the type has no count to
+// test, true otherwise (*n = -1 when the packet is too short to hold it).
+bool BeamCountField(int type, int subtype, const uint8_t* p, int length, int* n) {
     switch (type) {
-    case 0: return subtype == 1 ? 30 : 0;
-    case 17: case 18: return length >= 34 ? S16(p + 32) : -1;
-    case 19: case 20: return length >= 36 ? S16(p + 34) : -1;
-    case 23: case 24: return length >= 68 ? S16(p + 66) : -1;
-    default: return -2;  // no count to test
+    case 0: *n = subtype == 1 ? 30 : 0; return true;
+    case 17: case 18: *n = length >= 34 ? S16(p + 32) : -1; return true;
+    case 19: case 20: *n = length >= 36 ? S16(p + 34) : -1; return true;
+    case 23: case 24: *n = length >= 68 ? S16(p + 66) : -1; return true;
+    default: return false;
     }
 }
 
@@ -143,8 +144,8 @@ void CSeabat::ComputeBeamAngles() {
 
 bool CSeabat::IsValidBeamCount(const uint8_t* packet, int length) const {
     if (packet == nullptr) return false;
-    const int n = BeamCountField(packetType, subtype, packet, length);
-    if (n == -2) return true;
+    int n = 0;
+    if (!BeamCountField(packetType, subtype, packet, length, &n)) return true;
     return n >= 0 && n <= kSeabatMaxBeams;
 }
 
@@ -168,8 +169,8 @@ int CSeabat::Decode(const uint8_t* packet, int length) {
     int sub = -1;
     packetType = GetSeabatPacketType(packet, length, &sub);
     subtype = sub;
-    const int n = BeamCountField(packetType, subtype, packet, length);
-    if (n == -1 || (n != -2 && (n < 0 || n > kSeabatMaxBeams))) return 0;
+    int n = 0;
+    if (BeamCountField(packetType, subtype, packet, length, &n) && (n < 0 || n > kSeabatMaxBeams)) return 0;
     switch (packetType) {
     case 0: case 1: case 2: case 4: return DecodeNineThousand(packet, length);
     case 17: case 18: case 19: case 20: return Decode17to20(packet, length);

@@ -60,6 +60,9 @@ TEST(Seabat, RThetaRangesQualityAndChecksum)
     ASSERT_EQ(DecodeAll(s, empty), 1);
     EXPECT_EQ(s.checksumValid, 1);
     EXPECT_EQ(DecodeAll(s, seabat_r_theta(17, {}, 481)), 0);
+    auto negative = seabat_r_theta(18, {});
+    negative[32] = 0xFF, negative[33] = 0xFE;  // -2 beams never sizes the arrays
+    EXPECT_EQ(DecodeAll(s, negative), 0);
 }
 
 TEST(Seabat, IntensityLayouts)

@@ -53,6 +53,9 @@ int CSeabatSnippetPing::TakeHeaderPacket(const uint8_t* packet, int length) {
     Reset();
     headerReceived = 1;
     DecodeSnippetHeader(packet, headerSize);
+    // The beam count sizes the snippet table before any data backs it: held
+    // to the series' beam limit, as the R-theta packets are.
+    if (beamCount > kSeabatMaxBeams) return 0;
     snippets.SetSize(beamCount);
     for (int i = 0; i < beamCount; ++i) snippets[i] = new CSeabatSnippet();
     writePositions.SetSize(beamCount);

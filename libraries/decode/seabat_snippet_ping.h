@@ -34,11 +34,12 @@ public:
     void Reset();
     // Walks the packets; false on a packet of another type, one longer than
     // the bytes left, an SNP0 whose header is shorter than its fields (74
-    // bytes), an SNP1 shorter than its samples or after completion.
+    // bytes) or more than 480 beams, an SNP1 shorter than its samples or after
+    // completion.
     bool DecodePackets(const uint8_t* data, int length);
     // DecodePackets, then with the ping complete the image step; else false.
     bool Decode(const uint8_t* data, int length, CMBEImage* image);
-    // The SNP0 step: the packet length, or 0.
+    // The SNP0 step: the packet length, or 0 (also for more than 480 beams).
     int TakeHeaderPacket(const uint8_t* packet, int length);
     // The SNP1 step: the packet length (also for a packet passed over), or 0.
     int TakeDataPacket(const uint8_t* packet, int length);

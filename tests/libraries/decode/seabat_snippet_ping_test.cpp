@@ -92,6 +92,7 @@ TEST(SeabatSnippetPing, MalformedPacketsFailTheWalk)
     bytes empty = seabat_snp1(7, 0, 0, 0, {});
     empty[5] = 0;  // zero length never loops
     EXPECT_FALSE(DecodeChain(ping, Chain({seabat_snp0(7, 1), empty}), image));
+    EXPECT_FALSE(DecodeChain(ping, seabat_snp0(7, 481), image));
     const bytes chain = Chain({seabat_snp0(7, 1), seabat_snp1(7, 0, 5, 300, kFive)});
     for (size_t length = 1; length < chain.size(); ++length) {
         const bytes cut(chain.begin(), chain.begin() + static_cast<long>(length));

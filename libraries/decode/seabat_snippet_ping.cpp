@@ -1,0 +1,135 @@
+// CSeabatSnippetPing's packet walk, its SNP0 and SNP1 steps and the copy of a
+// complete ping into a beam image.
+#include "libraries/decode/seabat_snippet_ping.h"
+
+#include "libraries/decode/byte_order.h"
+
+namespace {
+constexpr int kSnp0Fields = 74;  // bytes of the SNP0 header values read
+constexpr int kSnp1Head = 24;    // SNP1 fields before the samples
+}  // namespace
+
+void CSeabatSnippet::Reset() {
+    beamIndex = sampleCount = valueR = 0;
+    valueP = valueQ = 0.0;
+    angle = 0.0f;
+    samples.RemoveAll();
+}
+
+CSeabatSnippetPing::CSeabatSnippetPing() { Reset(); }
+
+CSeabatSnippetPing::~CSeabatSnippetPing() {
+    rawCopy.RemoveAll();
+    writePositions.RemoveAll();
+    FreeSnippets();
+}
+
+void CSeabatSnippetPing::FreeSnippets() {
+    for (INT_PTR i = 0; i < snippets.GetSize(); ++i) delete snippets[i];
+    snippets.RemoveAll();
+}
+
+void CSeabatSnippetPing::Reset() {
+    headerReceived = 0;
+    complete = 0;
+    FreeSnippets();
+    writePositions.RemoveAll();
+    rawCopy.RemoveAll();
+}
+
+void CSeabatSnippetPing::KeepRaw(const uint8_t* packet, int length) {
+    if (!keepRaw) return;
+    const INT_PTR at = rawCopy.GetSize();
+    rawCopy.SetSize(at + length);
+    for (int i = 0; i < length; ++i) rawCopy[at + i] = packet[i];
+}
+
+int CSeabatSnippetPing::TakeHeaderPacket(const uint8_t* packet, int length) {
+    if (packet == nullptr || length < 8) return 0;
+    const int headerSize = ReadBigEndian16(packet + 4);
+    const int dataSize = ReadBigEndian16(packet + 6);
+    // The header must hold the fields read, and the whole packet the bytes left.
+    if (headerSize < kSnp0Fields || headerSize + dataSize > length) return 0;
+    Reset();
+    headerReceived = 1;
+    DecodeSnippetHeader(packet, headerSize);
+    // The beam count sizes the snippet table before any data backs it: held
+    // to the series' beam limit, as the R-theta packets are.
+    if (beamCount > kSeabatMaxBeams) return 0;
+    snippets.SetSize(beamCount);
+    for (int i = 0; i < beamCount; ++i) snippets[i] = new CSeabatSnippet();
+    writePositions.SetSize(beamCount);
+    for (int i = 0; i < beamCount; ++i) writePositions[i] = 0;
+    KeepRaw(packet, headerSize + dataSize);
+    return headerSize + dataSize;
+}
+
+int CSeabatSnippetPing::TakeDataPacket(const uint8_t* packet, int length) {
+    if (complete || packet == nullptr || length < 8) return 0;
+    const int l = ReadBigEndian16(packet + 4) + ReadBigEndian16(packet + 6);
+    if (l > length || l < kSnp1Head) return 0;
+    const int n = ReadBigEndian16(packet + 22);
+    if (kSnp1Head + 2 * n > l) return 0;  // more samples than the packet holds
+    if (!headerReceived || static_cast<int32_t>(ReadBigEndian32(packet + 8)) != pingNumber) return l;
+    const int i = ReadBigEndian16(packet + 12);
+    if (i >= snippets.GetSize()) return l;
+    CSeabatSnippet& s = *snippets[i];
+    s.beamIndex = i;
+    s.sampleCount = ReadBigEndian16(packet + 14);
+    s.valueP = ReadBigEndian16(packet + 16) / 100.0;
+    s.valueQ = ReadBigEndian16(packet + 18) / 100.0;
+    s.valueR = ReadBigEndian16(packet + 20);
+    s.angle = BeamAngle(i);
+    if (s.samples.GetSize() != s.sampleCount) s.samples.SetSize(s.sampleCount);
+    for (int j = 0; j < n; ++j) {
+        const long long index = static_cast<long long>(writePositions[i]) + j;
+        if (index < s.sampleCount) s.samples[index] = ReadBigEndian16(packet + kSnp1Head + 2 * j);
+    }
+    writePositions[i] += n;
+    if (i == beamCount - 1 && writePositions[i] == s.sampleCount) complete = 1;
+    KeepRaw(packet, l);
+    return l;
+}
+
+bool CSeabatSnippetPing::DecodePackets(const uint8_t* data, int length) {
+    if (data == nullptr) return false;
+    const uint8_t* p = data;
+    int remaining = length;
+    while (remaining > 0) {
+        int subtype;
+        const int type = GetSeabatPacketType(p, remaining, &subtype);
+        int l = 0;
+        if (type == kSeabatSnp0) l = TakeHeaderPacket(p, remaining);
+        else if (type == kSeabatSnp1) l = TakeDataPacket(p, remaining);
+        if (l <= 0) return false;
+        p += l;
+        remaining -= l;
+    }
+    return true;
+}
+
+bool CSeabatSnippetPing::Decode(const uint8_t* data, int length, CMBEImage* image) {
+    if (!DecodePackets(data, length) || !complete) return false;
+    FillImage(image);
+    return true;
+}
+
+void CSeabatSnippetPing::FillImage(CMBEImage* image) {
+    if (!complete || image == nullptr) return;
+    image->SetBeamCount(beamCount);
+    image->pingNumber = pingNumber;
+    image->sampleRate = sampleRate;
+    image->soundSpeed = soundSpeed;
+    for (int i = 0; i < beamCount && i < snippets.GetSize(); ++i) {
+        const CSeabatSnippet& s = *snippets[i];
+        CBeamImage* beam = image->beams[i];
+        beam->detectedRange = static_cast<float>(s.valueR * 0.5);
+        beam->centerSample = 0;
+        beam->beamNumber = s.beamIndex + 1;
+        beam->txTiltAngle = 0.0f;
+        beam->reversed = 0;
+        beam->sampleCount = s.sampleCount;
+        beam->beamAngle = BeamAngle(i);
+        beam->SetSamples(static_cast<int>(s.samples.GetSize()), s.samples.GetData());
+    }
+}

@@ -1,0 +1,61 @@
+// CSeabatSnippetPing: the chain of Seabat snippet packets of one ping (an SNP0
+// header, then SNP1 runs of samples per beam) collected into one
+// CSeabatSnippet per beam and, once the last beam is complete, copied into a
+// beam image. Every packet is bounded by the bytes handed over.
+#pragma once
+#include <cstdint>
+
+#include "libraries/decode/beam_image.h"
+#include "libraries/decode/seabat.h"
+#include "platform/mfc/array.h"
+
+class CSeabatSnippet {
+public:
+    CSeabatSnippet() = default;
+    virtual ~CSeabatSnippet() = default;
+    // Numbers 0, samples freed.
+    void Reset();
+    int32_t beamIndex = 0;
+    int32_t sampleCount = 0;
+    double valueP = 0.0;
+    double valueQ = 0.0;
+    float angle = 0.0f;
+    int32_t valueR = 0;
+    CWordArray samples;
+};
+
+class CSeabatSnippetPing : public CSeabat {
+public:
+    CSeabatSnippetPing();
+    ~CSeabatSnippetPing() override;
+
+    // Header received and complete 0, snippets, write positions and the raw
+    // copy freed; the header values stay.
+    void Reset();
+    // Walks the packets; false on a packet of another type, one longer than
+    // the bytes left, an SNP0 whose header is shorter than its fields (74
+    // bytes) or more than 480 beams, an SNP1 shorter than its samples or after
+    // completion.
+    bool DecodePackets(const uint8_t* data, int length);
+    // DecodePackets, then with the ping complete the image step; else false.
+    bool Decode(const uint8_t* data, int length, CMBEImage* image);
+    // The SNP0 step: the packet length, or 0 (also for more than 480 beams).
+    int TakeHeaderPacket(const uint8_t* packet, int length);
+    // The SNP1 step: the packet length (also for a packet passed over), or 0.
+    int TakeDataPacket(const uint8_t* packet, int length);
+    // With the ping complete: beam count, ping number, rate and speed into the
+    // image (not reset; amplitude mode and decoder type untouched) and one
+    // image beam per snippet.
+    void FillImage(CMBEImage* image);
+
+    int32_t headerReceived = 0;
+    int32_t complete = 0;
+    CArray<CSeabatSnippet*, CSeabatSnippet*> snippets;  // owned
+    CArray<int, int> writePositions;
+    CByteArray rawCopy;
+    int32_t keepRaw = 0;
+
+private:
+    void FreeSnippets();
+    void KeepRaw(const uint8_t* packet, int length);
+};

@@ -1,0 +1,104 @@
+// CSeabatSnippetPing over snippet chains built from the public layout:
+// complete and incomplete pings, split runs, foreign pings, packets after
+// completion and malformed headers.
+#include <gtest/gtest.h>
+
+#include "libraries/decode/seabat_snippet_ping.h"
+#include "tests/libraries/decode/support/seabat_fixtures.h"
+
+namespace {
+
+using namespace Zav::decode::test;
+using bytes = std::vector<uint8_t>;
+
+bytes Chain(const std::vector<bytes>& packets)
+{
+    bytes out;
+    for (const auto& p : packets) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+const std::vector<uint16_t> kFive = {1, 2, 3, 4, 5};
+
+bool DecodeChain(CSeabatSnippetPing& ping, const bytes& chain, CMBEImage& image)
+{
+    return ping.Decode(chain.data(), static_cast<int>(chain.size()), &image);
+}
+
+TEST(SeabatSnippetPing, ChainCases)
+{
+    struct Case {
+        const char* name;
+        bytes chain;
+        bool result;
+    } cases[] = {
+        {"complete", Chain({seabat_snp0(7, 3), seabat_snp1(7, 0, 5, 300, kFive), seabat_snp1(7, 1, 5, 300, kFive),
+                            seabat_snp1(7, 2, 5, 300, kFive)}), true},
+        {"beam 2 missing", Chain({seabat_snp0(7, 3), seabat_snp1(7, 0, 5, 300, kFive),
+                                  seabat_snp1(7, 1, 5, 300, kFive)}), false},
+        {"beam 0 missing", Chain({seabat_snp0(7, 3), seabat_snp1(7, 1, 5, 300, kFive),
+                                  seabat_snp1(7, 2, 5, 300, kFive)}), true},
+        {"foreign ping skipped", Chain({seabat_snp0(7, 1), seabat_snp1(8, 0, 5, 300, kFive),
+                                        seabat_snp1(7, 0, 5, 300, kFive)}), true},
+        {"after completion", Chain({seabat_snp0(7, 1), seabat_snp1(7, 0, 5, 300, kFive),
+                                    seabat_snp1(7, 0, 5, 300, kFive)}), false},
+        {"beyond the beam count", Chain({seabat_snp0(7, 1), seabat_snp1(7, 4, 5, 300, kFive),
+                                         seabat_snp1(7, 0, 5, 300, kFive)}), true},
+        {"other packet type", Chain({seabat_snp0(7, 1), bytes{'B', 'T', 'H', '0', 0, 8, 0, 0}}), false},
+    };
+    for (const auto& c : cases) {
+        CMBEImage image;
+        CSeabatSnippetPing ping;
+        EXPECT_EQ(DecodeChain(ping, c.chain, image), c.result) << c.name;
+    }
+}
+
+TEST(SeabatSnippetPing, ImageBeams)
+{
+    CMBEImage image;
+    image.amplitudeMode = 2;
+    image.decoderType = 10000;
+    CSeabatSnippetPing ping;
+    ASSERT_TRUE(DecodeChain(ping, Chain({seabat_snp0(7, 3), seabat_snp1(7, 1, 5, 300, kFive),
+                                         seabat_snp1(7, 2, 5, 300, {1, 2, 3}), seabat_snp1(7, 2, 5, 300, {4, 5})}),
+                            image));
+    ASSERT_EQ(image.beams.GetSize(), 3);
+    EXPECT_EQ(image.beams[0]->samples.GetSize(), 0);
+    EXPECT_EQ(image.beams[0]->beamNumber, 1);
+    EXPECT_EQ(image.beams[2]->beamNumber, 3);
+    ASSERT_EQ(image.beams[2]->samples.GetSize(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(image.beams[2]->samples[i], i + 1);
+    EXPECT_FLOAT_EQ(image.beams[1]->detectedRange, 150.0f);
+    EXPECT_FLOAT_EQ(image.beams[0]->beamAngle, -1.5f);
+    EXPECT_EQ(image.pingNumber, 7);
+    EXPECT_DOUBLE_EQ(image.soundSpeed, 1500.0);
+    EXPECT_EQ(image.amplitudeMode, 2);
+    EXPECT_EQ(image.decoderType, 10000);
+}
+
+TEST(SeabatSnippetPing, MalformedPacketsFailTheWalk)
+{
+    CMBEImage image;
+    CSeabatSnippetPing ping;
+    bytes shortHeader = seabat_snp0(7, 1);
+    shortHeader[5] = 40;  // header size below the fields read
+    EXPECT_FALSE(DecodeChain(ping, Chain({shortHeader, seabat_snp1(7, 0, 5, 300, kFive)}), image));
+    bytes longData = seabat_snp0(7, 1);
+    longData[7] = 200;  // header + data beyond the bytes left
+    EXPECT_FALSE(DecodeChain(ping, longData, image));
+    bytes manySamples = seabat_snp1(7, 0, 5, 300, kFive);
+    manySamples[23] = 50;  // more samples than the packet holds
+    EXPECT_FALSE(DecodeChain(ping, Chain({seabat_snp0(7, 1), manySamples}), image));
+    bytes empty = seabat_snp1(7, 0, 0, 0, {});
+    empty[5] = 0;  // zero length never loops
+    EXPECT_FALSE(DecodeChain(ping, Chain({seabat_snp0(7, 1), empty}), image));
+    EXPECT_FALSE(DecodeChain(ping, seabat_snp0(7, 481), image));
+    const bytes chain = Chain({seabat_snp0(7, 1), seabat_snp1(7, 0, 5, 300, kFive)});
+    for (size_t length = 1; length < chain.size(); ++length) {
+        const bytes cut(chain.begin(), chain.begin() + static_cast<long>(length));
+        CSeabatSnippetPing fresh;
+        EXPECT_FALSE(DecodeChain(fresh, cut, image)) << length;
+    }
+}
+
+}  // namespace

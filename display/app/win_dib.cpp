@@ -119,7 +119,10 @@ bool CDib::LoadBmp(const char* path) {
   BITMAPINFOHEADER h{};
   if (fh.offset < sizeof fh + kHeaderSize || std::fread(&h, 1, sizeof h, file.get()) != sizeof h) return false;
   if (h.biSize != 40 || h.biCompression != 0 || h.biWidth <= 0 || h.biHeight <= 0) return false;
-  if (h.biBitCount != 8 && h.biBitCount != 24 && h.biBitCount != 32) return false;
+  switch (h.biBitCount) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: return false;
+  }
   const int tableSize = ColourTableSize(h.biBitCount);
   if (h.biClrUsed > static_cast<DWORD>(tableSize)) return false;
   const std::uint64_t tableBytes = 4ull * h.biClrUsed;
@@ -147,6 +150,31 @@ bool CDib::LoadBmp(const char* path) {
     Free();
     return false;
   }
+  return true;
+}
+
+bool CDib::CreateFromPackedDib(const BYTE* block, int size) {
+  Free();
+  if (!block || size < static_cast<int>(kHeaderSize)) return false;
+  BITMAPINFOHEADER h{};
+  std::memcpy(&h, block, sizeof h);
+  if (h.biSize != 40 || h.biCompression != 0 || h.biWidth <= 0 || h.biHeight <= 0) return false;
+  switch (h.biBitCount) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: return false;
+  }
+  if (h.biClrUsed > static_cast<DWORD>(ColourTableSize(h.biBitCount))) return false;
+  const std::uint64_t head = kHeaderSize + 4ull * h.biClrUsed;
+  if (static_cast<std::uint64_t>(size) < head) return false;
+  m_info.assign(block, block + head);
+  UpdateGeometry();
+  m_colourCount = static_cast<int>(h.biClrUsed);
+  if (static_cast<double>(m_imageSize) > kMaxImageBytes ||
+      static_cast<std::uint64_t>(size) - head < static_cast<std::uint64_t>(m_imageSize)) {
+    Free();
+    return false;
+  }
+  m_bits.assign(block + head, block + head + m_imageSize);
   return true;
 }
 

@@ -32,6 +32,9 @@ class CDib {
   // header and table, and a complete pixel block; otherwise false and empty.
   bool LoadBmp(const char* path);
   bool SaveBmp(const char* path) const;
+  // A packed block: header, colour table, pixels. Same checks as LoadBmp
+  // (the table right after the header); false and empty otherwise.
+  bool CreateFromPackedDib(const BYTE* block, int size);
   // Moves every row by |pixels| (right for positive); with clear the
   // uncovered bytes become 0. Nothing for 0 or |pixels| above the width.
   void ScrollHorizontal(int pixels, bool clear);

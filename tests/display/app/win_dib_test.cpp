@@ -123,6 +123,25 @@ TEST(Dib, BadBmpFilesAreRefusedAndLeaveTheImageEmpty) {
   }
 }
 
+TEST(Dib, PackedDibNeedsAWholePixelBlock) {
+  CDib dib;
+  ASSERT_TRUE(dib.Create(3, 2, 24));
+  dib.Fill(9);
+  std::vector<BYTE> block(40 + dib.ImageSize());
+  std::memcpy(block.data(), dib.Header(), 40);
+  std::memcpy(block.data() + 40, dib.Bits(), dib.ImageSize());
+  CDib packed;
+  ASSERT_TRUE(packed.CreateFromPackedDib(block.data(), static_cast<int>(block.size())));
+  EXPECT_EQ(packed.Stride(), 12);
+  EXPECT_EQ(packed.Bits()[23], 9);
+  EXPECT_FALSE(packed.CreateFromPackedDib(block.data(), static_cast<int>(block.size()) - 1));
+  EXPECT_TRUE(packed.IsEmpty());
+  std::uint32_t used = 300;
+  std::memcpy(block.data() + 32, &used, 4);
+  EXPECT_FALSE(packed.CreateFromPackedDib(block.data(), static_cast<int>(block.size())));
+  EXPECT_FALSE(packed.CreateFromPackedDib(block.data(), 10));
+}
+
 TEST(Dib, ScrollHorizontalMovesRows) {
   CDib dib;
   ASSERT_TRUE(dib.Create(5, 2, 8));

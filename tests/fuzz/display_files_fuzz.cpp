@@ -1,0 +1,35 @@
+// Fuzz target of the display's file readers: the same bytes as a colour-map
+// text file and as a BMP file. Neither may crash; a refused BMP leaves the
+// image empty.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "display/app/win_dib.h"
+#include "display/controls/color_scale.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  char name[] = "/tmp/zav_display_fuzz_XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return 0;
+  const bool written = size == 0 || write(fd, data, size) == static_cast<ssize_t>(size);
+  close(fd);
+  if (written) {
+    CColorScale scale;
+    if (scale.Load(CString(name))) {
+      scale.GetColor(scale.m_min);
+      scale.Rescale(0, 100);
+      scale.GetColor(50);
+    }
+    CDib dib;
+    if (!dib.LoadBmp(name) && !dib.IsEmpty()) std::abort();
+    if (size > 14 && size - 14 < 0x7FFFFFFF &&
+        !dib.CreateFromPackedDib(reinterpret_cast<const BYTE*>(data) + 14, static_cast<int>(size - 14)) &&
+        !dib.IsEmpty())
+      std::abort();
+  }
+  std::remove(name);
+  return 0;
+}

@@ -92,42 +92,7 @@
 #endif
 
 // Show-window commands, as a starter hands them to the child's first window.
-#ifndef SW_HIDE
-#define SW_HIDE 0
-#endif
-#ifndef SW_SHOWNORMAL
-#define SW_SHOWNORMAL 1
-#endif
-#ifndef SW_NORMAL
-#define SW_NORMAL 1
-#endif
-#ifndef SW_SHOWMINIMIZED
-#define SW_SHOWMINIMIZED 2
-#endif
-#ifndef SW_SHOWMAXIMIZED
-#define SW_SHOWMAXIMIZED 3
-#endif
-#ifndef SW_SHOWNOACTIVATE
-#define SW_SHOWNOACTIVATE 4
-#endif
-#ifndef SW_SHOW
-#define SW_SHOW 5
-#endif
-#ifndef SW_MINIMIZE
-#define SW_MINIMIZE 6
-#endif
-#ifndef SW_SHOWMINNOACTIVE
-#define SW_SHOWMINNOACTIVE 7
-#endif
-#ifndef SW_SHOWNA
-#define SW_SHOWNA 8
-#endif
-#ifndef SW_RESTORE
-#define SW_RESTORE 9
-#endif
-#ifndef SW_SHOWDEFAULT
-#define SW_SHOWDEFAULT 10
-#endif
+#include "platform/win32/show_window.h"
 
 #ifndef STILL_ACTIVE
 #define STILL_ACTIVE 259

@@ -1,7 +1,8 @@
 // Typed and numbered access to the parameters of a transformation.
 #include "geo2/operations/transformation_item.h"
 
-#include <charconv>
+#include "geo2/core/wkt/precision.h"
+
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -31,15 +32,6 @@ double parameter_number(const std::string& text, double fallback)
 {
     const double value = str_to_double(text, fallback);
     return std::isfinite(value) ? value : fallback;
-}
-
-std::string fixed_text(double value, int decimals)
-{
-    char buffer[512];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (result.ec != std::errc())
-        return {};
-    return std::string(buffer, result.ptr);
 }
 
 transformation_item::transformation_item() : parameter_item(kTransformationParameterCount) {}
@@ -259,17 +251,17 @@ std::string transformation_item::get_parameter_text(id parameter) const
     case id_t::target_ellipsoid: return target_ellipsoid_.name();
     case id_t::transformation_type: return std::to_string(transformation_type_);
     case id_t::working_kind: return std::to_string(working_kind_);
-    case id_t::offset_x: return fixed_text(offsets_.x, 4);
-    case id_t::offset_y: return fixed_text(offsets_.y, 4);
-    case id_t::offset_z: return fixed_text(offsets_.z, 4);
-    case id_t::scale: return fixed_text(scale_, 15);
+    case id_t::offset_x: return wkt::fixed_text(offsets_.x, 4);
+    case id_t::offset_y: return wkt::fixed_text(offsets_.y, 4);
+    case id_t::offset_z: return wkt::fixed_text(offsets_.z, 4);
+    case id_t::scale: return wkt::fixed_text(scale_, 15);
     case id_t::linear_unit_name: return length_unit_.name();
-    case id_t::linear_unit_factor: return fixed_text(length_unit_.factor(), 15);
+    case id_t::linear_unit_factor: return wkt::fixed_text(length_unit_.factor(), 15);
     case id_t::angular_unit_name: return angle_unit_.name();
-    case id_t::angular_unit_factor: return fixed_text(angle_unit_.factor(), 15);
+    case id_t::angular_unit_factor: return wkt::fixed_text(angle_unit_.factor(), 15);
     case id_t::scale_unit_name: return scale_unit_.name();
-    case id_t::scale_unit_factor: return fixed_text(scale_unit_.factor(), 15);
-    case id_t::accuracy: return fixed_text(accuracy_, 4);
+    case id_t::scale_unit_factor: return wkt::fixed_text(scale_unit_.factor(), 15);
+    case id_t::accuracy: return wkt::fixed_text(accuracy_, 4);
     case id_t::variant: return std::to_string(variant_);
     case id_t::spare_value: return std::to_string(spare_value_);
     default: return "unknown parameter";

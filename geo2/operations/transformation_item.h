@@ -139,7 +139,5 @@ protected:
 /// Reads a number from a parameter text; `fallback` when it holds none or a
 /// non-finite one.
 double parameter_number(const std::string& text, double fallback);
-/// Fixed notation with `decimals` digits, independent of the locale.
-std::string fixed_text(double value, int decimals);
 
 }  // namespace Zav::geo2

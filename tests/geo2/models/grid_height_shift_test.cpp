@@ -25,7 +25,7 @@ double planar(double column, double row) { return 100.0 * row + column + 0.25; }
 
 class GridHeightShiftTest : public zav_test::GridModelsTest {
  protected:
-  // A shift over a GTX file of the spec's grid.
+  // A shift over a GTX file holding the grid that g describes.
   grid_height_shift Shift(const std::string& name, const zav_test::grid_spec& g, int kind = 0) {
     WriteModel(name, zav_test::gtx_bytes(g));
     auto loader = Open("gtx", name, {1, 1, 1}, 0, kind);

@@ -108,12 +108,16 @@ std::int64_t RuleLength(int id, const void* record)
     }
 }
 
-// The rule's length; the fixed size when a count is negative or the sum
-// leaves the int32 range.
+// The rule's length, never below the fixed size (some rules count from a
+// base below it, and the fixed fields are always there); the fixed size when
+// a count is negative or the sum leaves the int32 range.
 std::int64_t LengthWithTail(int id, const void* record, int fixedSize)
 {
     const std::int64_t total = RuleLength(id, record);
-    return total < 0 || total > INT32_MAX ? fixedSize : total;
+    if (total < fixedSize || total > INT32_MAX) {
+        return fixedSize;
+    }
+    return total;
 }
 
 } // namespace

@@ -18,8 +18,10 @@ int GetDataRecordSize(int id);
 // The size of `record` with its tail when the id has one and a record is
 // given, else the fixed size. The tail counts are read from the record itself
 // and summed in 64 bits; a negative count, or a sum that does not fit an
-// int32, gives the fixed size. The caller holds at least the fixed size of
-// bytes at `record`.
+// int32, gives the fixed size, and so does a sum below it (the rules of 223,
+// 224, 235 and 263 count from a base below the fixed size: a record is never
+// sized shorter than its fixed fields). The caller holds at least the fixed
+// size of bytes at `record`.
 int GetDataRecordLength(int id, const void* record);
 // The same for a record of which only `available` bytes are at hand (a buffer
 // or a file block): 0 when the fixed part or the record with its tail does

@@ -49,8 +49,10 @@ TEST(DataRecordLength, TailsFromTheRecord) {
       {148, RecordBytes(136).Int32(80, 2).Int32(76, 3), 220},
       {158, RecordBytes(32).Int32(24, 7), 39},
       {172, RecordBytes(40).Put<std::uint16_t>(18, 2), 88},
-      {224, RecordBytes(112).Int32(28, 8), 40},  // the tail sum is over 32, not 112
-      {235, RecordBytes(320).Int32(32, 4), 44},   // base 40, below the fixed 320
+      {224, RecordBytes(112).Int32(28, 100), 132},  // the tail counts from 32, not 112
+      {224, RecordBytes(112).Int32(28, 8), 112},    // never below the fixed fields
+      {235, RecordBytes(320).Int32(32, 4), 320},  // base 40: below the fixed 320
+      {235, RecordBytes(320).Int32(32, 400), 440},
       {239, RecordBytes(88).Int32(80, 100), 188},
       {98, RecordBytes(104).Int32(80, 100), 104},  // no tail
       // Faulty counts give the fixed size.

@@ -217,7 +217,7 @@ RecordBytes MotionRecord(std::size_t size, double seconds, std::int32_t id, doub
     r.Put(0, TimeToSystemTime(At(seconds)));
     r.Int32(16, id).Double(24, pitch).Float(32, 0.5f).Double(40, 1.0).Float(48, 0.5f);
     r.Double(56, 2.0).Float(64, heaveQuality).Put<std::uint32_t>(68, flags);
-    for (std::size_t i = 120; i < size; ++i) r.Byte(i, 0xEE);
+    for (std::size_t i = 104; i < size; ++i) r.Byte(i, i < 120 ? 0x11 : 0xEE);
     return r;
 }
 
@@ -244,7 +244,7 @@ TEST_F(VruSharedMemory, FindsTheRecordByItsPitchIdWithin120Bytes)
     sVruBufEntry out{};
     ASSERT_TRUE(CVRURingBuffer::ReadFromSharedMemory(12, reader_, out));
     EXPECT_DOUBLE_EQ(3.0, out.Pitch);
-    EXPECT_EQ(0, out.Carried104[15]);  // the record's bytes stop at 120
+    EXPECT_EQ(0x11, out.Carried104[15]);  // all 120 bytes, and none beyond (the entry is 120)
     EXPECT_FALSE(CVRURingBuffer::ReadFromSharedMemory(13, reader_, out));  // past the record count
     EXPECT_FALSE(CVRURingBuffer::ReadFromSharedMemory(0, reader_, out));
     EXPECT_TRUE(WriterCanLock());
@@ -254,6 +254,20 @@ TEST_F(VruSharedMemory, FindsTheRecordByItsPitchIdWithin120Bytes)
     EXPECT_EQ(1, buffer.AddFromSharedMemory(11, reader_, added));
     EXPECT_EQ(1, buffer.GetCount());
     EXPECT_TRUE(WriterCanLock());
+}
+
+TEST_F(VruSharedMemory, ShortRecordsLeaveTheRestOfTheEntryZero)
+{
+    const int t = writer_.AddTable(40, 2, 72);
+    writer_.AppendRecord(t, MotionRecord(72, 0, 8, 2.5).data(), 72);
+    sVruBufEntry out{};
+    out.MeanPitch = 5.0;
+    out.Carried104[0] = 9;
+    ASSERT_TRUE(CVRURingBuffer::ReadFromSharedMemory(8, reader_, out));
+    EXPECT_DOUBLE_EQ(2.5, out.Pitch);
+    EXPECT_EQ(7u, out.Flags);
+    EXPECT_DOUBLE_EQ(0.0, out.MeanPitch);
+    EXPECT_EQ(0, out.Carried104[0]);
 }
 
 TEST_F(VruSharedMemory, RefusesAnInvalidRecordUnderOptionValidOnly)
@@ -297,7 +311,7 @@ TEST_F(VruSharedMemory, TableRefillCopies120BytesAndKeepsTheirMeans)
     ASSERT_TRUE(buffer.GetNewest(newest));
     EXPECT_DOUBLE_EQ(4.0, newest.Pitch);
     EXPECT_DOUBLE_EQ(44.0, newest.MeanPitch);
-    EXPECT_EQ(0, newest.Carried104[15]);
+    EXPECT_EQ(0x11, newest.Carried104[15]);
     EXPECT_TRUE(WriterCanLock());
 }
 

@@ -45,10 +45,6 @@ const RGBQUAD* CDib::ColourTable() const {
   return m_info.size() > kHeaderSize ? reinterpret_cast<const RGBQUAD*>(m_info.data() + kHeaderSize) : nullptr;
 }
 
-const BITMAPINFO* CDib::Info() const {
-  return m_info.empty() ? nullptr : reinterpret_cast<const BITMAPINFO*>(m_info.data());
-}
-
 int CDib::BitCount() const { return m_info.empty() ? 0 : Header()->biBitCount; }
 
 int CDib::ColourTableSize(int bitCount) {

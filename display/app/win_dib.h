@@ -78,7 +78,8 @@ class CDib {
   // Copies from a bottom-up buffer of unpadded rows (dataWidth x bytes per
   // pixel each) of the same bit count (at least 24): runs of min(w, dataWidth
   // - srcX, width - dstX) pixels for h rows, stopping at the bottom of either.
-  // False for another bit count or a start outside this image or the data.
+  // False for another bit count, a start outside this image or the data, or
+  // nothing to copy.
   bool CopyFromBuffer(int dstX, int dstY, const BYTE* data, int dataWidth, int dataHeight, int bitCount, int srcX,
                       int srcY, int w, int h);
   // Exchanges row i with row height - 1 - i.
@@ -110,8 +111,6 @@ class CDib {
   bool ResampleRect(const CDib& source, int x0, int y0, int x1, int y1);
 
   const BITMAPINFOHEADER* Header() const;
-  // Header and colour table as the GDI calls take them; null when empty.
-  const BITMAPINFO* Info() const;
   const RGBQUAD* ColourTable() const;
   BYTE* Bits() { return m_bits.data(); }
   const BYTE* Bits() const { return m_bits.data(); }

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
 #include "display/app/selected_system_set.h"
 #include "survey_config/header/hdr_list.h"
@@ -48,12 +47,15 @@ struct HeaderBytes {
   uint8_t bytes[kSinglebeamHeaderSize];
 };
 
-// The type of the last definition of the id (the one the set follows).
-int LastTypeOf(const CSysDefList& systems, int id) {
+bool IsShownType(int type) { return type == 1 || type == 20 || type == 26; }
+
+// The type of the last definition of the id among those of a shown type (the
+// one the set follows); 0 when there is none.
+int LastShownTypeOf(const CSysDefList& systems, int id) {
   int type = 0;
   for (POSITION position = systems.GetHeadPosition(); position != nullptr;) {
     const sSysDef* def = systems.GetNextRecord(position);
-    if (def->Id == id) type = def->Type;
+    if (def->Id == id && IsShownType(def->Type)) type = def->Type;
   }
   return type;
 }
@@ -80,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int pass = 0; pass < 2; ++pass) {
     set.UpdateFromDefinitions(lists.systems, lists.observations, lists.headers, lists.nodes);
     for (const auto& [id, entry] : set) {
-      const int type = LastTypeOf(lists.systems, id);
-      if (entry.systemId != id || (type != 1 && type != 20 && type != 26)) std::abort();
+      if (entry.systemId != id || !IsShownType(LastShownTypeOf(lists.systems, id))) std::abort();
+      if (entry.multibeam != (LastShownTypeOf(lists.systems, id) != 1)) std::abort();
       if (entry.beamCount < 0 || entry.beamCount > 65535) std::abort();
       (void)SelectedSystemSet::GetDisplayText(entry).GetLength();
     }

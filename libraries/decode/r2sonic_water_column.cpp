@@ -16,8 +16,11 @@ bool CR2SonicWaterColumnDecoder::Decode(WaterColumnPing& ping, const uint8_t* da
     // A packet announcing more samples than a ping may hold is refused whole,
     // before any beam is made.
     for (const R2SonicSection& s : packet.sections) {
-        R2SonicMagnitudeHead m;
-        if (ok && reader.PeekM(s, &m) && int64_t{m.totalBeams} * m.samplesPerBeam > kR2SonicMaxPingValues)
+        if ((s.type != kR2SonicM1 && s.type != kR2SonicM2) || s.size < 32)
+            continue;
+        const int64_t samplesPerBeam = order.ReadUInt32(s.data + 8);
+        const int64_t totalBeams = order.ReadUInt16(s.data + 18);
+        if (totalBeams * samplesPerBeam > kR2SonicMaxPingValues)
             ok = false;
     }
     if (!ok) {

@@ -4,7 +4,10 @@
 #include "libraries/decode/decoder_factories/beam_samples_decoder.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include "foundation/time/windows_time.h"
 
 namespace {
 
@@ -27,9 +30,16 @@ bool DecodeRawSamplesInto(WaterColumnPing& ping, const CESRawSamples& samples)
         return false;
     ping.pingNumber = record->PingNumber;
     ping.sampleRate = record->SampleRate;
+    // The accessor moves even an unset record time (by a spacing of 0 when
+    // the mode is 0) into a set one: a record without a time has none.
+    SYSTEMTIME raw;
+    std::memcpy(&raw, &record->Time, sizeof raw);
+    const bool timeSet = SystemTimeToTimeValue(raw).seconds > -1.0;
     sTimeValue start;
     samples.GetStartTime().GetTimeValue(start);
-    ping.time = start.seconds > -1.0 ? static_cast<double>(start.day - 40587) * 86400.0 + start.seconds : 0.0;
+    ping.time = timeSet && start.seconds > -1.0
+                    ? static_cast<double>(start.day - 40587) * 86400.0 + start.seconds
+                    : 0.0;
     ping.soundSpeed = record->SoundSpeed;
     // One beam; its samples are replaced below by the converted values (or
     // emptied), so the count a record claims is never allocated on trust.

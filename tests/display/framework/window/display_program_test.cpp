@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -124,6 +125,25 @@ TEST_F(DisplayProgram, HiddenUntilInitShownAfterAndOpensAtTheSavedPlacementNextT
     ASSERT_GE(second.size(), 2u);
     EXPECT_EQ("init visible=0", second[0]);
     EXPECT_EQ("code 1 visible=1 120 90 820 590", second[1]);
+}
+
+// Not a check: keeps the display shown after CMD_INIT for ZAV_TEST_HOLD_MS
+// (default 3000) so that its window can be looked at or captured by hand
+// (--gtest_also_run_disabled_tests).
+TEST_F(DisplayProgram, DISABLED_StaysShownForALook)
+{
+    const std::string report = folder_ + "/look.txt";
+    ::setenv("ZAV_TEST_DISPLAY_REPORT", report.c_str(), 1);
+    Zav::tools::ControllerSession session("\"" + std::string(ZAV_FRAMEWORK_TEST_DISPLAY) + "\" Echo 1", 42);
+    ASSERT_TRUE(session.IsStarted());
+    Zav::tools::SimulatedSurvey survey(std::string(static_cast<const char*>(session.Prefix())) + "_SETTINGS");
+    survey.Publish();
+    ASSERT_TRUE(session.Send(CMD_INIT, 15000));
+    EXPECT_NE("", WaitForLine(report, "code 1 "));
+    const char* hold = std::getenv("ZAV_TEST_HOLD_MS");
+    std::this_thread::sleep_for(std::chrono::milliseconds(hold != nullptr ? std::atoi(hold) : 3000));
+    EXPECT_TRUE(session.Send(CMD_EXIT, 15000));
+    EXPECT_EQ(std::optional<DWORD>(0), session.WaitForExit(20000));
 }
 
 } // namespace

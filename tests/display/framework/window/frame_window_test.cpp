@@ -32,6 +32,7 @@
 #include "platform/mfc/message_queue.h"
 #include "platform/ui/app.h"
 #include "platform/ui/wx_window_system.h"
+#include "platform/win32/keyboard_state.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/path_mapping.h"
 #include "platform/win32/synchronization.h"
@@ -508,6 +509,21 @@ TEST_F(FrameWindow, TheFramesMenuHasItsItemsAfterStatusBarAndTheirStates)
     EXPECT_EQ(0, frame_->m_bAlwaysOnTop);
     EXPECT_FALSE(frame_->GetExStyle() & WS_EX_TOPMOST);
 
+    // Ctrl+A and Ctrl+M reach the frame through its own accelerators.
+    Zav::platform::SetKeyState(VK_CONTROL, true);
+    MSG key{frame_->m_hWnd, WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+    frame_->PreTranslateMessage(&key);
+    Zav::ui::PumpPending();
+    EXPECT_EQ(1, frame_->m_bAlwaysOnTop);
+    key.wParam = 'M';
+    frame_->PreTranslateMessage(&key);
+    Zav::ui::PumpPending();
+    EXPECT_EQ(0, frame_->m_bMenuAndTitle);
+    Zav::platform::ResetKeyState();
+    frame_->SendMessage(WM_COMMAND, Zav::display::kCmdAlwaysOnTop);
+    frame_->SendMessage(WM_COMMAND, Zav::display::kCmdMenuAndTitle);
+    view = frame_->GetMenu()->GetSubMenu(1);
+
     // The check marks follow the switches when the popup opens.
     frame_->SendMessage(WM_COMMAND, Zav::display::kCmdAlwaysOnTop);
     frame_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(view->GetSafeHmenu()), 1);
@@ -531,6 +547,31 @@ TEST_F(FrameWindow, TheSuiteMessageRebuildsAndPostsCodeTen)
         ten = ten || msg.wParam == 10;
     }
     EXPECT_TRUE(ten);
+
+    // A colour change refreshes the toolbars and rebuilds the views' backgrounds.
+    frame_->log.clear();
+    frame_->SendMessage(WM_SYSCOLORCHANGE);
+    EXPECT_EQ(2, frame_->toolbarRefreshes);
+    ASSERT_FALSE(frame_->log.empty());
+    EXPECT_EQ("v6", frame_->log.front());
+}
+
+TEST_F(FrameWindow, RestoringFromMinimisedRedrawsTheViewsFully)
+{
+    Start(kRegistryLine);
+    Code(1);
+    frame_->ShowWindow(SW_MINIMIZE);
+    RunUntil([&] { return frame_->IsIconic() != FALSE; }, 1000);
+    ASSERT_TRUE(frame_->IsIconic());
+    frame_->log.clear();
+    frame_->SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+    ASSERT_FALSE(frame_->log.empty());
+    EXPECT_EQ("v9", frame_->log.front());
+    frame_->ShowWindow(SW_RESTORE);
+    ASSERT_TRUE(RunUntil([&] { return frame_->IsIconic() == FALSE; }, 1000));
+    frame_->log.clear();
+    frame_->SendMessage(WM_SYSCOMMAND, SC_RESTORE); // not minimised any more: nothing
+    EXPECT_TRUE(frame_->log.empty());
 }
 
 TEST_F(FrameWindow, HintFiveWithASmallRegionPendingRedrawsTheWholeView)

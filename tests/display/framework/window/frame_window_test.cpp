@@ -178,7 +178,14 @@ protected:
 
 TEST_F(FrameWindow, HiddenUntilCodeOneThenShownNormallyTheFirstTime)
 {
+    {
+        // The support flags: a stored non-zero value means on, a missing one
+        // leaves the document's value.
+        CZAVRegistry support(2, 1, HKEY_CURRENT_USER, 0);
+        ASSERT_TRUE(support.WriteInt("Advanced User Support", 5));
+    }
     Start(kRegistryLine);
+    doc_->m_bComputeAttitudeSupport = 3;
     EXPECT_FALSE(frame_->IsWindowVisible());
     EXPECT_STREQ("Echo 1", doc_->GetTitle());
     EXPECT_EQ(0, frame_->m_bXmlSettings);
@@ -193,6 +200,8 @@ TEST_F(FrameWindow, HiddenUntilCodeOneThenShownNormallyTheFirstTime)
     EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(frame_->m_pReadDataEvent->GetHandle(), 0));
     EXPECT_TRUE(view_->IsReady());
     EXPECT_EQ(1, doc_->m_bViewsReady);
+    EXPECT_EQ(1, doc_->m_bAdvancedUserSupport);
+    EXPECT_EQ(3, doc_->m_bComputeAttitudeSupport);
 
     // The refresh tick sets the read-data event and reaches nobody else.
     ::ResetEvent(frame_->m_pReadDataEvent->GetHandle());

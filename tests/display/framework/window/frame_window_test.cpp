@@ -364,6 +364,27 @@ TEST_F(FrameWindow, StoredRatesOutsideTheRangeAreClampedAndFlagsAreOnWhenNotZero
     EXPECT_EQ(Zav::display::kRefreshTimerId, frame_->m_nRefreshTimer);
 }
 
+TEST_F(FrameWindow, AStoredPlacementOffEveryScreenOpensOnTheScreen)
+{
+    Start(kRegistryLine);
+    DisplaySettingsRecord record{};
+    record.windowPlacement = {44, 0, SW_SHOWNORMAL, {-1, -1}, {-1, -1}, {5000, 4000, 5400, 4300}};
+    record.menuAndTitle = 1;
+    record.refreshRate = 1.0f;
+    {
+        CZAVRegistry store(Zav::display::RegistrySettingsApplication(), "Echo 1", 2, 2, HKEY_CURRENT_USER, 0);
+        ASSERT_TRUE(store.WriteDisplaySettings(record));
+    }
+    Code(1);
+    RunUntil([] { return false; }, 100);
+    const CRect window = WindowRectOf(frame_);
+    EXPECT_EQ(400, window.Width());
+    EXPECT_EQ(300, window.Height());
+    EXPECT_LT(window.left, 1920);
+    EXPECT_LT(window.top, 1080);
+    EXPECT_TRUE(frame_->IsWindowVisible());
+}
+
 TEST_F(FrameWindow, XmlSettingsLiveInTheProjectsDisplayFolderAndKeepForeignKeys)
 {
     // The project the document's settings name, and a record only in the

@@ -19,8 +19,10 @@
 #include "display/framework/dsp_window_settings.h"
 #include "foundation/settings/zav_registry.h"
 #include "platform/gdi/gdi.h"
+#include "platform/win32/accelerator_table.h"
 #include "platform/ui/status_bar.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/ui_language.h"
 
 namespace {
 
@@ -208,6 +210,48 @@ TEST(DspMainFrame, DefaultItemsGoAfterTheFirstStatusBarItemOfEachPopup)
     EXPECT_EQ(static_cast<UINT>(ID_VIEW_STATUS_BAR), window->GetMenuItemID(9));
     EXPECT_EQ(1u, bar.GetSubMenu(2)->GetMenuItemCount());
     EXPECT_EQ(0, frame.InsertDefaultMenuItems(nullptr)); // no window, no menu
+}
+
+TEST(DspMainFrame, TheFramesItemsSpeakTheUiLanguage)
+{
+    struct Case {
+        LCID language;
+        const char* alwaysOnTop;
+        const char* print;
+    };
+    // Texts in the ANSI code page of the language (1252, or 1251 for Russian).
+    const Case cases[] = {
+        {0x0409, "&Always on Top\tCtrl+A", "&Print Display"},
+        {0x040C, "&Always on Top\tCtrl+A", "&Print Display"},
+        {0x0407, "Fenster immer &oben\tCtrl+A", "Anzeige &drucken"},
+        {0x0419, "\xC2\xF1\xE5\xE3\xE4\xE0 \xED\xE0\xE2\xE5\xF0\xF5\xF3\tCtrl+A",
+         "\xCF\xE5\xF7\xE0\xF2\xFC \xCF\xEE\xEA\xE0\xE7\xE0\xF2\xFC"},
+    };
+    for (const Case& c : cases) {
+        Zav::platform::ScopedUiLanguage language(c.language);
+        CMenu menu;
+        ASSERT_TRUE(menu.LoadMenu(Zav::display::kDspFrameResource)) << c.language;
+        CMenu* items = menu.GetSubMenu(0);
+        ASSERT_NE(nullptr, items);
+        ASSERT_EQ(8u, items->GetMenuItemCount());
+        CString text;
+        items->GetMenuString(Zav::display::kCmdAlwaysOnTop, text, MF_BYCOMMAND);
+        EXPECT_STREQ(c.alwaysOnTop, text) << c.language;
+        items->GetMenuString(Zav::display::kCmdPrintDisplay, text, MF_BYCOMMAND);
+        EXPECT_STREQ(c.print, text) << c.language;
+    }
+    // One accelerator table for every language: Ctrl+A and Ctrl+M.
+    Zav::platform::ScopedUiLanguage german(0x0407);
+    const HACCEL table = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(Zav::display::kDspFrameResource));
+    ASSERT_NE(nullptr, table);
+    ACCEL entries[4] = {};
+    ASSERT_EQ(2, CopyAcceleratorTableA(table, entries, 4));
+    EXPECT_EQ(static_cast<WORD>(Zav::display::kCmdAlwaysOnTop), entries[0].cmd);
+    EXPECT_EQ('A', entries[0].key);
+    EXPECT_EQ(static_cast<WORD>(Zav::display::kCmdMenuAndTitle), entries[1].cmd);
+    EXPECT_EQ('M', entries[1].key);
+    EXPECT_TRUE(entries[0].fVirt & FCONTROL);
+    DestroyAcceleratorTable(table);
 }
 
 class UnusableNames : public ::testing::Test {

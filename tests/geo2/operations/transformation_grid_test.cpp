@@ -195,6 +195,57 @@ TEST_F(OstnTest, ProjectionsAroundTheCorrection) {
   EXPECT_FALSE(masked.valid());
 }
 
+// Staged steps and the answers gathered from the held operations, on an
+// NTv2 transformation between two named datums.
+TEST_F(TransformationGridTest, StagedStepsAndGatheredAnswers) {
+  zav_test::ntv2_file file;
+  file.sub_grids = {SubGrid("ALL", "NONE", 0, 0, 4, 4, 1, 2, 1)};
+  WriteModel("staged.gsb", zav_test::ntv2_bytes(file));
+  auto definition = create_ntv2_transformation("staged");
+  ASSERT_EQ(definition->get_shift_grid()->x_file(), "staged.gsb");
+  auto built = definition->create_operation();
+  auto& op = static_cast<transformation_grid_operation&>(*built);
+  geodetic_datum_operation from(predefined_ellipsoid_grs1980(), "S", prime_meridian(0));
+  geodetic_datum_operation to(predefined_ellipsoid_grs1980(), "T", prime_meridian(0));
+  test::fake_owner owner;
+  owner.operations = {&from, &to};
+  op.set_owner(&owner);
+  op.set_source_name("S");
+  op.set_target_name("T");
+  EXPECT_EQ(op.number_points(0), 4);
+  EXPECT_EQ(op.match_point_number(1), op.shift_operation());
+  EXPECT_EQ(op.match_point_number(3), &op);
+  EXPECT_EQ(op.match_point_number(9), nullptr);
+
+  const coordinate_point start = from.forward(coordinate_point("S", -1, 0x0112, {1.5 * kDegree, 1.5 * kDegree, 9}));
+  const coordinate_point whole = op.forward(start);
+  ASSERT_TRUE(whole.valid());
+  op.invalidate();
+  EXPECT_FALSE(op.has_result_named("T", 0x1011));
+
+  coordinate_point walking = start;
+  EXPECT_TRUE(op.advance_named(walking, 0, "T", 0x1011));
+  EXPECT_EQ(walking.position(), whole.position());
+  EXPECT_TRUE(op.has_result_named("T", 0x1011));
+  EXPECT_TRUE(op.has_result_named("T", 0x0112)) << "the shift operation's target";
+  std::vector<int> numbers;
+  EXPECT_GE(op.collect_valid_numbers(numbers), 2u);
+
+  EXPECT_TRUE(op.retreat_named(walking, 3, "S", 0x1011));
+  EXPECT_NEAR(walking.position().x, start.position().x, 1e-6);
+  EXPECT_NEAR(walking.position().y, start.position().y, 1e-6);
+  EXPECT_NEAR(walking.position().z, start.position().z, 1e-6);
+  EXPECT_FALSE(op.advance_named(walking, 5, "T", 0x1011)) << "past this operation's numbers";
+
+  // Outside the grid: the shift's mark reaches the result.
+  const coordinate_point far = from.forward(coordinate_point("S", -1, 0x0112, {20 * kDegree, 1.5 * kDegree, 9}));
+  EXPECT_EQ(op.forward(far).validity() & 0x0100, 0x0100);
+  EXPECT_EQ(op.reverse(far).validity() & 0x0100, 0x0100);
+  // A foreign point: the input policy, marked.
+  EXPECT_EQ(op.forward(coordinate_point("X", -1, 0x1011, {1, 2, 3})).validity(), 0x010F);
+  EXPECT_TRUE(op.keeps_direction(geodetic_datum(), geodetic_datum()));
+}
+
 // --- GIGS 5206 ----------------------------------------------------------------
 
 class Gigs5206Test : public TransformationGridTest {

@@ -4,7 +4,10 @@
 // the conus and alaska grids converted to .los/.las pairs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "geo2/core/datums/ellipsoid_catalogue.h"
 #include "geo2/core/datums/prime_meridian.h"
@@ -65,7 +68,9 @@ TEST_F(TransformationGridTest, FactoriesNameTheirFiles) {
     EXPECT_EQ(t->working_kind(), 0x0212);
     EXPECT_EQ(g->grid_format(), r.nadcon ? 8 : 6);
     EXPECT_EQ(g->interpolation(), 0);
-    if (r.nadcon) EXPECT_EQ(g->scales(), (shift::scale_triple{1.0 / 3600, -1.0 / 3600, 1.0 / 3600}));
+    if (r.nadcon) {
+      EXPECT_EQ(g->scales(), (shift::scale_triple{1.0 / 3600, -1.0 / 3600, 1.0 / 3600}));
+    }
   }
   EXPECT_EQ(create_nadcon_transformation(""), nullptr);
   EXPECT_EQ(create_ntv2_transformation(""), nullptr);
@@ -248,6 +253,56 @@ TEST_F(TransformationGridTest, StagedStepsAndGatheredAnswers) {
 
 // --- GIGS 5206 ----------------------------------------------------------------
 
+// The largest horizontal miss in metres between a published position
+// (degrees) and a result (radians), longitudes compared across ±180°.
+double miss(double lon, double lat, const vertex& got) {
+  static const ellipsoid figure = ellipsoid::from_semi_minor_axis(6378206.4, 6356583.8);
+  const double dlon = Zav::geo2::test::wrap_longitude_difference(got.x - lon * kDegree);
+  const auto d = Zav::geo2::test::ground_distance(figure, lon * kDegree, lat * kDegree, 0, lon * kDegree + dlon,
+                                                  got.y, 0);
+  return std::max(std::fabs(d.north), std::fabs(d.east));
+}
+
+// The rows of a GIGS grid transformation file (5206, 5207): each through the
+// grid operation `choose` gives for its input point (radians), in its
+// direction; "should fail" rows end marked 0x100, except the rows listed as
+// answered (no published value to compare). 0.03 m, 0.04 m for the
+// published 5206-47, and the round trip through 1000 cycles within 0.006 m.
+template <class Choose>
+void run_grid_rows(const Zav::geo2::test::gigs_file& file, Choose choose, const std::vector<std::string>& answered,
+                   int& checked, int& failed_rows) {
+  for (const auto& row : file.rows()) {
+    const std::string id = row.text(0);
+    SCOPED_TRACE(id);
+    const bool forward = file.direction(row) == "FORWARD";
+    const std::size_t in = forward ? 1 : 3, out = forward ? 3 : 1;
+    const double lat = row.number(in), lon = row.number(in + 1);
+    operation* op = choose(lon * kDegree, lat * kDegree);
+    ASSERT_NE(op, nullptr);
+    const coordinate_point p("", -1, 0x0112, {lon * kDegree, lat * kDegree, 0});
+    const coordinate_point result = forward ? op->forward(p) : op->reverse(p);
+    const bool listed = std::find(answered.begin(), answered.end(), id) != answered.end();
+    if (row.text(7) == "TRUE" && !listed) {
+      EXPECT_EQ(result.validity() & 0x0100, 0x0100);
+      ++failed_rows;
+      continue;
+    }
+    ASSERT_TRUE(result.valid()) << "answered, the edge included";
+    if (listed) continue;
+    const double tolerance = id == "GIGS-5206-47" ? 0.04 : 0.03;
+    EXPECT_LT(miss(row.number(out + 1), row.number(out), result.position()), tolerance);
+    ++checked;
+    if (file.round_trip(row)) {
+      coordinate_point q = p;
+      for (int i = 0; i < 1000; ++i) {
+        q = op->forward(q);
+        q = op->reverse(q);
+      }
+      EXPECT_LT(miss(lon, lat, q.position()), 0.006);
+    }
+  }
+}
+
 class Gigs5206Test : public TransformationGridTest {
  protected:
   struct grid {
@@ -295,44 +350,9 @@ TEST_F(Gigs5206Test, NadconRows) {
   ASSERT_NE(conus_op.shift, nullptr);
   const ellipsoid clarke = ellipsoid::from_semi_minor_axis(6378206.4, 6356583.8);
 
-  const auto distance = [&](double lon, double lat, const vertex& got) {
-    double dlon = got.x - lon * kDegree;
-    dlon = Zav::geo2::test::wrap_longitude_difference(dlon);
-    const auto d = Zav::geo2::test::ground_distance(clarke, lon * kDegree, lat * kDegree, 0,
-                                                    lon * kDegree + dlon, got.y, 0);
-    return std::max(std::fabs(d.north), std::fabs(d.east));
-  };
-
   int checked = 0, failed_rows = 0;
-  for (const auto& row : file->rows()) {
-    const std::string id = row.text(0);
-    SCOPED_TRACE(id);
-    const bool forward = file->direction(row) == "FORWARD";
-    const std::size_t in = forward ? 1 : 3, out = forward ? 3 : 1;
-    const double lat = row.number(in), lon = row.number(in + 1);
-    built& b = conus.holds(lon * kDegree, lat * kDegree) ? conus_op : alaska_op;
-    const coordinate_point p("", -1, 0x0112, {lon * kDegree, lat * kDegree, 0});
-    const coordinate_point result = forward ? b.shift->forward(p) : b.shift->reverse(p);
-    const bool should_fail = row.text(7) == "TRUE";
-    if (should_fail && id != "GIGS-5206-16") {
-      EXPECT_EQ(result.validity() & 0x0100, 0x0100);
-      ++failed_rows;
-      continue;
-    }
-    ASSERT_TRUE(result.valid()) << "answered, the edge included";
-    if (id == "GIGS-5206-16") continue;  // answered on alaska's east edge; no published value
-    const double tolerance = id == "GIGS-5206-47" ? 0.04 : 0.03;
-    EXPECT_LT(distance(row.number(out + 1), row.number(out), result.position()), tolerance);
-    ++checked;
-    if (file->round_trip(row)) {
-      coordinate_point q = p;
-      for (int i = 0; i < 1000; ++i) {
-        q = b.shift->forward(q);
-        q = b.shift->reverse(q);
-      }
-      EXPECT_LT(distance(lon, lat, q.position()), 0.006);
-    }
-  }
+  run_grid_rows(*file, [&](double lon, double lat) { return conus.holds(lon, lat) ? conus_op.shift : alaska_op.shift; },
+                {"GIGS-5206-16"}, checked, failed_rows);
   EXPECT_GT(checked, 30);
   EXPECT_GE(failed_rows, 5);
 
@@ -359,9 +379,9 @@ TEST_F(Gigs5206Test, NadconRows) {
     const coordinate_point there = w.op->op->forward(geocentric);
     ASSERT_TRUE(there.valid());
     const coordinate_point geographic = nad83.reverse(there);
-    EXPECT_LT(distance(w.lon83, w.lat83, geographic.position()), 0.03);
+    EXPECT_LT(miss(w.lon83, w.lat83, geographic.position()), 0.03);
     const coordinate_point back = nad27.reverse(w.op->op->reverse(there));
-    EXPECT_LT(distance(w.lon27, w.lat27, back.position()), 0.03);
+    EXPECT_LT(miss(w.lon27, w.lat27, back.position()), 0.03);
   }
 }
 
@@ -369,13 +389,27 @@ TEST_F(TransformationGridTest, Gigs5207NeedsTheFullGrids) {
   if (!Have("grids/A66 National (13.09.01).gsb") || !Have("grids/NTv2_0.gsb"))
     GTEST_SKIP() << "GIGS 5207 needs \"A66 National (13.09.01).gsb\" and the full Canadian \"NTv2_0.gsb\" in "
                     "../shared/data/grids/ (ntv2_0_downsampled.gsb is resampled and cannot stand in)";
-  // With both grids present the rows run as the NADCON rows do.
-  const auto path = Zav::geo2::test::find_gigs_file("GIGS_tfm_5207_NTv2_output_part1");
-  ASSERT_TRUE(path);
-  auto definition = create_ntv2_transformation("NTv2_0.gsb");
-  auto op = definition->create_operation();
-  operation* shift = static_cast<transformation_grid_operation&>(*op).shift_operation();
-  ASSERT_NE(shift, nullptr);
+  // Part 1: AGD66 to GDA94 on the Australian grid; part 2: NAD27 to NAD83 on
+  // the Canadian one.
+  const struct {
+    const char* stem;
+    const char* grid;
+  } parts[] = {{"GIGS_tfm_5207_NTv2_output_part1", "A66 National (13.09.01).gsb"},
+               {"GIGS_tfm_5207_NTv2_output_part2", "NTv2_0.gsb"}};
+  for (const auto& part : parts) {
+    SCOPED_TRACE(part.stem);
+    const auto path = Zav::geo2::test::find_gigs_file(part.stem);
+    if (!path) GTEST_SKIP() << "GIGS file " << part.stem << " not found under the shared data folder";
+    const auto file = Zav::geo2::test::gigs_file::read(*path);
+    ASSERT_TRUE(file);
+    auto definition = create_ntv2_transformation(part.grid);
+    auto op = definition->create_operation();
+    operation* shift = static_cast<transformation_grid_operation&>(*op).shift_operation();
+    ASSERT_NE(shift, nullptr);
+    int checked = 0, failed_rows = 0;
+    run_grid_rows(*file, [&](double, double) { return shift; }, {}, checked, failed_rows);
+    EXPECT_GT(checked, 0);
+  }
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ constexpr double kOriginRadius = 1e-4;
 // 1 + cos of the authalic distance from the origin: below this the point is
 // the antipode up to rounding.
 constexpr double kAntipode = 1e-15;
+// How far past ±1 an arcsine argument may stray by rounding on the rim of
+// the image before the grid point counts as beyond it.
+constexpr double kRounding = 1e-12;
 
 using pid = projection_parameter_id_t;
 
@@ -74,18 +77,22 @@ vertex lambert_azimuthal_equal_area::project(const vertex& in) const
     const double e = ellipsoid_.eccentricity();
     const double a = ellipsoid_.semi_major_axis();
     const double dlam = wrap_longitude_exact(in.x - natural_origin_.x);
-    const double q = authalic_q(in.y, e);
     const double sin_dlam = std::sin(dlam), cos_dlam = std::cos(dlam);
     double x = 0, y = 0;
     if (orientation_ == 1 || orientation_ == 2) {
-        const double north = orientation_ == 1;
+        const bool north = orientation_ == 1;
         // The opposite pole's image is a circle, not a point.
         if ((north && in.y <= -kPi / 2 + 1e-8) || (!north && in.y >= kPi / 2 - 1e-8))
             throw undefined_result(in, kResultNotDefined);
-        const double rho = a * std::sqrt(std::fmax(0.0, north ? q_pole_ - q : q_pole_ + q));
+        // qP + q(φ) in the south as qP − q(−φ): the same rounding as in the
+        // north, so the pole itself comes out at exactly ρ = 0 (qP + q
+        // leaves a few ulps there, a decimetre once the root is taken).
+        const double q = authalic_q(north ? in.y : -in.y, e);
+        const double rho = a * std::sqrt(std::fmax(0.0, q_pole_ - q));
         x = rho * sin_dlam;
         y = north ? -rho * cos_dlam : rho * cos_dlam;
     } else {
+        const double q = authalic_q(in.y, e);
         const double beta = clamped_asin(q / q_pole_);
         const double sin_beta = std::sin(beta), cos_beta = std::cos(beta);
         const double denominator = 1 + sin_beta0_ * sin_beta + cos_beta0_ * cos_beta * cos_dlam;
@@ -113,7 +120,10 @@ vertex lambert_azimuthal_equal_area::unproject(const vertex& in) const
         return {natural_origin_.x, natural_origin_.y, v.z};
     double phi = 0, dlam = 0;
     if (polar) {
-        const double beta = std::asin((q_pole_ - (rho / a) * (rho / a)) / q_pole_);
+        const double ratio = (q_pole_ - (rho / a) * (rho / a)) / q_pole_;
+        if (!(ratio >= -1 - kRounding))
+            throw undefined_result(in, kResultNotDefined);
+        const double beta = clamped_asin(ratio);
         if (orientation_ == 1) {
             phi = latitude_from_authalic(beta, e);
             dlam = std::atan2(v.x, -v.y);
@@ -122,7 +132,10 @@ vertex lambert_azimuthal_equal_area::unproject(const vertex& in) const
             dlam = std::atan2(v.x, v.y);
         }
     } else {
-        const double c = 2 * std::asin(rho * half_inverse_radius_);
+        const double half_chord = rho * half_inverse_radius_;
+        if (!(half_chord <= 1 + kRounding))
+            throw undefined_result(in, kResultNotDefined);
+        const double c = 2 * clamped_asin(half_chord);
         const double sin_c = std::sin(c), cos_c = std::cos(c);
         const double beta = std::asin(cos_c * sin_beta0_ + v.y * sin_c * cos_beta0_ / rho);
         phi = latitude_from_authalic(beta, e);

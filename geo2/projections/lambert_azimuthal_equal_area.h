@@ -46,7 +46,7 @@ protected:
     /// opposite pole of a polar one.
     vertex project(const vertex& in) const;
     /// Within 1e-4 of the false origin (unscaled): the origin itself. A grid
-    /// point beyond the image gives a non-finite latitude.
+    /// point beyond the image (the rim circle) raises undefined_result.
     vertex unproject(const vertex& in) const;
 
     double q_pole_ = 0;

@@ -9,11 +9,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <numbers>
+#include <string>
 #include <random>
 #include <vector>
 
 #include "geo2/operations/projection_operation.h"
+#include "geo2/projections/albers_equal_area.h"
+#include "geo2/projections/cassini_soldner.h"
+#include "geo2/projections/lambert_azimuthal_equal_area.h"
+#include "geo2/projections/lambert_conic_conformal.h"
+#include "geo2/projections/mercator.h"
+#include "geo2/projections/polar_stereographic.h"
+#include "geo2/projections/stereographic.h"
 #include "geo2/projections/transverse_mercator.h"
 
 namespace {
@@ -125,6 +135,152 @@ void check_against_proj()
     }
 }
 
+// --- the other methods: each beside PROJ with the same parameters, on
+//     one array of distinct points inside its domain ---
+
+struct method_case {
+    const char* name;
+    std::function<std::unique_ptr<map_projection>()> make;
+    const char* proj;
+    double lon0, half_width, south, north;  // the points' area, degrees
+};
+
+const std::vector<method_case>& method_cases()
+{
+    static const std::vector<method_case> cases = {
+        {"LambertConic2SP",
+         [] {
+             return std::make_unique<lambert_conic_conformal_2sp>(datum_ellipsoid(), vertex{-96 * kDeg, 23 * kDeg, 0},
+                                                                  vertex{1000, 2000, 0}, 1.0, 29.5 * kDeg,
+                                                                  45.5 * kDeg);
+         },
+         "+proj=lcc +lat_0=23 +lon_0=-96 +lat_1=29.5 +lat_2=45.5 +x_0=1000 +y_0=2000 +ellps=WGS84", -96, 30, 10, 70},
+        {"MercatorA",
+         [] {
+             return std::make_unique<mercator>(datum_ellipsoid(), vertex{110 * kDeg, 0, 0},
+                                               vertex{3900000, 900000, 0}, 0.997);
+         },
+         "+proj=merc +lon_0=110 +k=0.997 +x_0=3900000 +y_0=900000 +ellps=WGS84", 110, 60, -80, 80},
+        {"PolarStereographicA",
+         [] {
+             return std::make_unique<polar_stereographic>(datum_ellipsoid(), vertex{0, 90 * kDeg, 0},
+                                                          vertex{2000000, 2000000, 0}, 0.994);
+         },
+         "+proj=stere +lat_0=90 +lon_0=0 +k=0.994 +x_0=2000000 +y_0=2000000 +ellps=WGS84", 0, 180, 60, 90},
+        {"ObliqueStereographic",
+         [] {
+             return std::make_unique<stereographic>(datum_ellipsoid(), vertex{5.4 * kDeg, 52.2 * kDeg, 0},
+                                                    vertex{155000, 463000, 0}, 0.9999079);
+         },
+         "+proj=sterea +lat_0=52.2 +lon_0=5.4 +k=0.9999079 +x_0=155000 +y_0=463000 +ellps=WGS84", 5.4, 10, 45, 60},
+        {"Albers",
+         [] {
+             return std::make_unique<albers_equal_area>(datum_ellipsoid(), vertex{132 * kDeg, 0, 0}, vertex{0, 0, 0},
+                                                        1.0, -18 * kDeg, -36 * kDeg);
+         },
+         "+proj=aea +lat_0=0 +lon_0=132 +lat_1=-18 +lat_2=-36 +x_0=0 +y_0=0 +ellps=WGS84", 132, 30, -50, 0},
+        {"LambertAzimuthal",
+         [] {
+             return std::make_unique<lambert_azimuthal_equal_area>(datum_ellipsoid(), vertex{10 * kDeg, 52 * kDeg, 0},
+                                                                   vertex{4321000, 3210000, 0}, 1.0);
+         },
+         "+proj=laea +lat_0=52 +lon_0=10 +x_0=4321000 +y_0=3210000 +ellps=WGS84", 10, 30, 30, 75},
+        {"Cassini",
+         [] {
+             return std::make_unique<cassini_soldner>(datum_ellipsoid(), vertex{103.4 * kDeg, 2.1 * kDeg, 0},
+                                                      vertex{-14810.562, 8758.32, 0}, 1.0);
+         },
+         "+proj=cass +lat_0=2.1 +lon_0=103.4 +x_0=-14810.562 +y_0=8758.32 +ellps=WGS84", 103.4, 1, -10, 10},
+    };
+    return cases;
+}
+
+std::vector<vertex> points_of(const method_case& c)
+{
+    std::vector<vertex> v;
+    std::mt19937_64 random(20261213);
+    std::uniform_real_distribution<double> dlam(-c.half_width, c.half_width);
+    std::uniform_real_distribution<double> phi(c.south, c.north);
+    v.reserve(kPoints);
+    for (std::size_t i = 0; i < kPoints; ++i)
+        v.push_back({(c.lon0 + dlam(random)) * kDeg, phi(random) * kDeg, 0});
+    return v;
+}
+
+struct proj_method {
+    PJ_CONTEXT* context = proj_context_create();
+    PJ* pj;
+    explicit proj_method(const char* definition) : pj(proj_create(context, definition)) {}
+    ~proj_method()
+    {
+        proj_destroy(pj);
+        proj_context_destroy(context);
+    }
+};
+
+void bench_ours(benchmark::State& state, const method_case& c)
+{
+    const std::unique_ptr<map_projection> forward = c.make();
+    const auto reverse = forward->inverse();
+    const std::vector<vertex> in = points_of(c);
+    std::size_t i = 0;
+    vertex grid, back;
+    for (auto _ : state) {
+        forward->apply(grid, in[i]);
+        reverse->apply(back, grid);
+        benchmark::DoNotOptimize(back);
+        if (++i == in.size())
+            i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void bench_proj(benchmark::State& state, const method_case& c)
+{
+    proj_method proj(c.proj);
+    if (proj.pj == nullptr) {
+        state.SkipWithError("PROJ cannot create the projection");
+        return;
+    }
+    const std::vector<vertex> in = points_of(c);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const PJ_COORD grid = proj_trans(proj.pj, PJ_FWD, proj_coord(in[i].x, in[i].y, 0, 0));
+        const PJ_COORD back = proj_trans(proj.pj, PJ_INV, grid);
+        benchmark::DoNotOptimize(back);
+        if (++i == in.size())
+            i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Every method must compute what PROJ computes on its points.
+void check_methods_against_proj()
+{
+    for (const method_case& c : method_cases()) {
+        proj_method proj(c.proj);
+        const std::unique_ptr<map_projection> ours = c.make();
+        const std::vector<vertex> in = points_of(c);
+        for (std::size_t i = 0; proj.pj != nullptr && i < in.size(); i += 97) {
+            vertex grid;
+            ours->apply(grid, in[i]);
+            const PJ_COORD theirs = proj_trans(proj.pj, PJ_FWD, proj_coord(in[i].x, in[i].y, 0, 0));
+            if (std::hypot(grid.x - theirs.xy.x, grid.y - theirs.xy.y) > 1e-3) {
+                std::fprintf(stderr, "projection_bench: %s differs from PROJ at point %zu\n", c.name, i);
+                std::exit(1);
+            }
+        }
+    }
+}
+
+void register_methods()
+{
+    for (const method_case& c : method_cases()) {
+        benchmark::RegisterBenchmark((std::string("BM_") + c.name).c_str(), bench_ours, c);
+        benchmark::RegisterBenchmark((std::string("BM_Proj") + c.name).c_str(), bench_proj, c);
+    }
+}
+
 BENCHMARK(BM_TransverseMercatorTransforms);
 BENCHMARK(BM_TransverseMercatorOperation);
 BENCHMARK(BM_ProjTmerc);
@@ -134,6 +290,8 @@ BENCHMARK(BM_ProjTmerc);
 int main(int argc, char** argv)
 {
     check_against_proj();
+    check_methods_against_proj();
+    register_methods();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

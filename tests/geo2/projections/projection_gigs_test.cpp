@@ -1,5 +1,6 @@
 // GIGS 5100 conversion files of the conic, Mercator, stereographic,
-// azimuthal, Albers and Cassini methods: forward and reverse rows within
+// azimuthal, Albers, Cassini, oblique Mercator, polyconic and south-
+// orientated transverse Mercator methods: forward and reverse rows within
 // each file's tolerances, round-trip rows within the round-trip tolerances.
 // The parameters are those of the GIGS conversion definitions (3206) named
 // in each case, with the exact sexagesimal values behind their decimal
@@ -14,11 +15,14 @@
 #include <string>
 
 #include "geo2/projections/albers_equal_area.h"
+#include "geo2/projections/american_polyconic.h"
+#include "geo2/projections/hotine_oblique_mercator.h"
 #include "geo2/projections/cassini_soldner.h"
 #include "geo2/projections/lambert_azimuthal_equal_area.h"
 #include "geo2/projections/lambert_conic_conformal.h"
 #include "geo2/projections/mercator.h"
 #include "geo2/projections/stereographic.h"
+#include "geo2/projections/transverse_mercator_south.h"
 #include "tests/geo2/projections/projection_test_support.h"
 #include "tests/geo2/support/gigs_file.h"
 
@@ -36,6 +40,7 @@ datum_ellipsoid clarke1880_ign()
     return datum_ellipsoid("Clarke 1880 (IGN)", ellipsoid::from_semi_minor_axis(6378249.2, 6356515));
 }
 datum_ellipsoid krassowsky1940() { return datum_ellipsoid("Krassowsky 1940", 6378245, 298.3); }
+datum_ellipsoid grs1967() { return datum_ellipsoid("GRS 1967", 6378160, 298.247167427); }
 
 // Paris 2.5969213 grads and Jakarta 106°48'27.79" east of Greenwich.
 constexpr double kParis = 2.33722917;
@@ -49,7 +54,13 @@ struct gigs_case {
     double angle_unit = 1;       // degrees per file unit
     double prime_meridian = 0;   // degrees east of Greenwich
     double length_unit = 1;      // metres per file unit
+    bool south_orientated = false;  // westing and southing columns
 };
+
+// The Borneo RSO definition (65013, 65014): centre, azimuth, skew angle.
+const vertex kBorneoCentre{115 * kDeg, 4 * kDeg, 0};
+const double kBorneoAzimuth = dms(53, 18, 56.9158) * kDeg;
+const double kBorneoSkew = dms(53, 7, 48.3685) * kDeg;
 
 const gigs_case kCases[] = {
     {"GIGS_conv_5102_LCC1_output_part1",  // 65025, ED50 / France EuroLambert
@@ -121,6 +132,33 @@ const gigs_case kCases[] = {
      false, 1, kJakarta},
     {"GIGS_conv_5112_MercB_output",  // 65024, Caspian Sea Mercator
      [] { return std::make_unique<mercator>(krassowsky1940(), 51 * kDeg, 42 * kDeg, vertex{0, 0, 0}); }, true},
+    {"GIGS_conv_5105_HOM-B_output_part1",  // 65013, East Malaysia BRSO as variant B
+     [] {
+         return std::make_unique<hotine_oblique_mercator>(grs1980(), kBorneoCentre, 590521.147, 442890.861, 0.99984,
+                                                          kBorneoAzimuth, kBorneoSkew);
+     }},
+    {"GIGS_conv_5105_HOM-B_output_part2",  // 65026, HD72 / EOV: azimuth and skew 90°, the Swiss form
+     [] {
+         return std::make_unique<hotine_oblique_mercator>(
+             grs1967(), vertex{dms(19, 2, 54.8584) * kDeg, dms(47, 8, 39.8174) * kDeg, 0}, 650000.0, 200000.0,
+             0.99993, 90 * kDeg, 90 * kDeg);
+     }},
+    {"GIGS_conv_5106_HOM-A_output",  // 65014, East Malaysia BRSO
+     [] {
+         return std::make_unique<hotine_oblique_mercator>(grs1980(), kBorneoCentre, vertex{0, 0, 0}, 0.99984,
+                                                          kBorneoAzimuth, kBorneoSkew);
+     }},
+    {"GIGS_conv_5107_AmPolyC_output",  // 65012, Brazil Polyconic
+     [] {
+         return std::make_unique<american_polyconic>(grs1980(), vertex{-54 * kDeg, 0, 0},
+                                                     vertex{5000000, 10000000, 0}, 1.0);
+     }},
+    {"GIGS_conv_5113_TMSO_output",  // 65010, Lo21: westing and southing from orientation 2
+     [] {
+         return std::make_unique<transverse_mercator_south>(grs1980(), vertex{21 * kDeg, 0, 0}, vertex{0, 0, 0},
+                                                            1.0);
+     },
+     false, 1, 0, 1, true},
 };
 
 class gigs_5100 : public ::testing::TestWithParam<gigs_case> {};
@@ -135,8 +173,8 @@ TEST_P(gigs_5100, rows_within_the_file_tolerances)
     ASSERT_TRUE(file.has_value());
     const std::size_t lat = 1, lon = 2;
     const std::size_t east = c.northing_first ? 4 : 3, north = c.northing_first ? 3 : 4;
-    ASSERT_EQ(file->field_info(east).axis, "Easting") << c.stem;
-    ASSERT_EQ(file->field_info(north).axis, "Northing") << c.stem;
+    ASSERT_EQ(file->field_info(east).axis, c.south_orientated ? "Westing" : "Easting") << c.stem;
+    ASSERT_EQ(file->field_info(north).axis, c.south_orientated ? "Southing" : "Northing") << c.stem;
     const double cartesian = file->tolerance("Cartesian Tolerance")->value;
     const double geographic = file->tolerance("Geographic Tolerance")->value;
     const double trip_cartesian = file->tolerance("Round Trip Cartesian Tolerance")->value;

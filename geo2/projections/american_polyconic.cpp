@@ -129,7 +129,10 @@ vertex american_polyconic::unproject(const vertex& in) const
     }
     if (!met || !(std::fabs(phi) <= kPi / 2))
         throw undefined_result(in, kResultNotDefined);
+    // C at the latitude found, not at the one before the last correction:
+    // far out (tan L large) that correction still moves λ by 1e-8°.
     const double s = std::sin(phi);
+    c = std::sqrt(1 - e2 * s * s) * std::tan(phi);
     const double dlam = s == 0 ? v.x / a : std::asin(v.x * c / a) / s;
     return {wrap_longitude(natural_origin_.x + dlam), phi, v.z};
 }

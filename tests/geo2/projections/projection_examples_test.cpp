@@ -13,10 +13,12 @@
 
 #include "geo2/projections/albers_equal_area.h"
 #include "geo2/projections/cassini_soldner.h"
+#include "geo2/projections/hotine_oblique_mercator.h"
 #include "geo2/projections/lambert_azimuthal_equal_area.h"
 #include "geo2/projections/lambert_conic_conformal.h"
 #include "geo2/projections/mercator.h"
 #include "geo2/projections/polar_stereographic.h"
+#include "geo2/projections/pseudo_mercator.h"
 #include "geo2/projections/stereographic.h"
 #include "tests/geo2/projections/projection_test_support.h"
 #include "tests/geo2/support/test_data.h"
@@ -34,6 +36,7 @@ datum_ellipsoid international1924() { return datum_ellipsoid("International 1924
 datum_ellipsoid krassowsky1940() { return datum_ellipsoid("Krassowsky 1940", 6378245, 298.3); }
 datum_ellipsoid wgs84() { return datum_ellipsoid("WGS 84", 6378137, 298.257223563); }
 datum_ellipsoid grs1980() { return datum_ellipsoid("GRS 1980", 6378137, 298.257222101); }
+datum_ellipsoid everest1967() { return datum_ellipsoid("Everest 1830 (1967 Definition)", 6377298.556, 300.8017); }
 // Clarke 1858 in Clarke's links (0.66 Clarke's feet), from its axes in feet.
 datum_ellipsoid clarke1858_links()
 {
@@ -134,6 +137,23 @@ std::vector<worked_example> examples()
                                                       vertex{430000, 325000, 0}, 1.0);
          },
          -62, 10, 66644.94, 82536.22, 1, 0.01},
+        {9812, {"679245.73", "596562.78"},
+         [] {
+             return std::make_unique<hotine_oblique_mercator>(everest1967(), vertex{115 * kDeg, 4 * kDeg, 0},
+                                                              vertex{0, 0, 0}, 0.99984, dms(53, 18, 56.9537) * kDeg,
+                                                              dms(53, 7, 48.3685) * kDeg);
+         },
+         dms(115, 48, 19.8196), dms(5, 23, 14.1129), 679245.73, 596562.78, 1, 0.01},
+        {9815, {"679245.73", "596562.78"},
+         [] {
+             return std::make_unique<hotine_oblique_mercator>(everest1967(), vertex{115 * kDeg, 4 * kDeg, 0},
+                                                              590476.87, 442857.65, 0.99984,
+                                                              dms(53, 18, 56.9537) * kDeg, dms(53, 7, 48.3685) * kDeg);
+         },
+         dms(115, 48, 19.8196), dms(5, 23, 14.1129), 679245.73, 596562.78, 1, 0.01},
+        {1024, {"-11 169 055.58", "2 800 000.00"},
+         [] { return std::make_unique<pseudo_mercator>(wgs84(), vertex{0, 0, 0}, vertex{0, 0, 0}, 1.0); },
+         -dms(100, 20, 0), dms(24, 22, 54.433), -11169055.58, 2800000.00, 1, 0.01},
     };
 }
 
@@ -165,6 +185,26 @@ TEST(projection_worked_examples, polar_stereographic_b_scale_at_the_origin)
     EXPECT_NEAR(p.axis_factors().x, 0.97276901, 1e-8);
     EXPECT_NEAR(p.point_scale_factors({70 * kDeg, -90 * kDeg, 0}).k, 0.97276901, 1e-8);
     EXPECT_EQ(p.scale_factor(), 1);
+}
+
+// The pseudo-Mercator example also prints the scales along the meridian and
+// the parallel and the maximum angular distortion, and reverses a point
+// 10 km north of it.
+TEST(projection_worked_examples, pseudo_mercator_distortion_and_the_point_north)
+{
+    ZAV_REQUIRE_EPSG_DATABASE(db);
+    const std::string text = test::method_example(db, 1024);
+    for (const char* figure : {"1.1034264", "1.0972914", "0°19'10.01\"", "24°27'48.889\"N"})
+        ASSERT_NE(text.find(figure), std::string::npos) << figure;
+    const pseudo_mercator p(wgs84(), {0, 0, 0}, {0, 0, 0}, 1);
+    const vertex point{-dms(100, 20, 0) * kDeg, dms(24, 22, 54.433) * kDeg, 0};
+    const scale_factors s = p.point_scale_factors(point);
+    EXPECT_NEAR(s.h, 1.1034264, 1e-7);
+    EXPECT_NEAR(s.k, 1.0972914, 1e-7);
+    EXPECT_NEAR(p.maximum_angular_distortion(point) / kDeg * 3600, dms(0, 19, 10.01) * 3600, 0.01);
+    const vertex north = test::run(*p.inverse(), {-11169055.58, 2810000.00, 0});
+    EXPECT_NEAR(north.y, dms(24, 27, 48.889) * kDeg, test::kMilliArcSecond);
+    EXPECT_NEAR(north.x, -dms(100, 20, 0) * kDeg, test::kMilliArcSecond);
 }
 
 }  // namespace

@@ -18,12 +18,20 @@
 
 #include "geo2/operations/projection_operation.h"
 #include "geo2/projections/albers_equal_area.h"
+#include "geo2/projections/american_polyconic.h"
+#include "geo2/projections/equidistant_cylindrical.h"
+#include "geo2/projections/equidistant_cylindrical_spherical.h"
+#include "geo2/projections/hotine_oblique_mercator.h"
 #include "geo2/projections/cassini_soldner.h"
 #include "geo2/projections/lambert_azimuthal_equal_area.h"
 #include "geo2/projections/lambert_conic_conformal.h"
 #include "geo2/projections/mercator.h"
+#include "geo2/projections/new_zealand_map_grid.h"
 #include "geo2/projections/polar_stereographic.h"
+#include "geo2/projections/pseudo_mercator.h"
 #include "geo2/projections/stereographic.h"
+#include "geo2/projections/tangent_plane.h"
+#include "geo2/projections/transverse_mercator_south.h"
 #include "geo2/projections/transverse_mercator.h"
 
 namespace {
@@ -143,6 +151,9 @@ struct method_case {
     std::function<std::unique_ptr<map_projection>()> make;
     const char* proj;
     double lon0, half_width, south, north;  // the points' area, degrees
+    // Whether PROJ computes the same mathematics: its eqc is spherical, so
+    // the ellipsoidal form runs beside it only for its figures.
+    bool same_as_proj = true;
 };
 
 const std::vector<method_case>& method_cases()
@@ -191,6 +202,58 @@ const std::vector<method_case>& method_cases()
                                                       vertex{-14810.562, 8758.32, 0}, 1.0);
          },
          "+proj=cass +lat_0=2.1 +lon_0=103.4 +x_0=-14810.562 +y_0=8758.32 +ellps=WGS84", 103.4, 1, -10, 10},
+        {"ObliqueMercatorB",
+         [] {
+             return std::make_unique<hotine_oblique_mercator>(datum_ellipsoid(), vertex{115 * kDeg, 4 * kDeg, 0},
+                                                              590476.87, 442857.65, 0.99984, 53.31580995 * kDeg,
+                                                              53.13010236 * kDeg);
+         },
+         "+proj=omerc +lat_0=4 +lonc=115 +alpha=53.31580995 +gamma=53.13010236 +k=0.99984 +x_0=590476.87 "
+         "+y_0=442857.65 +ellps=WGS84",
+         115, 8, -4, 12},
+        {"TransverseMercatorSouth",
+         [] {
+             return std::make_unique<transverse_mercator_south>(datum_ellipsoid(), vertex{21 * kDeg, 0, 0},
+                                                                vertex{0, 0, 0}, 1.0);
+         },
+         "+proj=tmerc +lat_0=0 +lon_0=21 +k=1 +x_0=0 +y_0=0 +axis=wsu +ellps=WGS84", 21, 3.5, -35, -15},
+        {"PseudoMercator",
+         [] { return std::make_unique<pseudo_mercator>(datum_ellipsoid(), vertex{}, vertex{}, 1.0); },
+         "+proj=webmerc +lat_0=0 +lon_0=0 +x_0=0 +y_0=0 +ellps=WGS84", 0, 180, -85, 85},
+        {"EquidistantCylindricalSpherical",
+         [] {
+             auto p = std::make_unique<equidistant_cylindrical_spherical>(datum_ellipsoid(), vertex{}, 30 * kDeg,
+                                                                          vertex{}, 1.0);
+             p->set_auxiliary_sphere_radius(6378137, true);
+             return p;
+         },
+         "+proj=eqc +lat_ts=30 +lat_0=0 +lon_0=0 +x_0=0 +y_0=0 +ellps=WGS84", 0, 180, -89, 89},
+        {"EquidistantCylindrical",
+         [] {
+             return std::make_unique<equidistant_cylindrical>(datum_ellipsoid(), 0.0, 30 * kDeg, vertex{});
+         },
+         "+proj=eqc +lat_ts=30 +lat_0=0 +lon_0=0 +x_0=0 +y_0=0 +ellps=WGS84", 0, 180, -89, 89, false},
+        {"Polyconic",
+         [] {
+             return std::make_unique<american_polyconic>(datum_ellipsoid(), vertex{-54 * kDeg, 0, 0},
+                                                         vertex{5000000, 10000000, 0}, 1.0);
+         },
+         "+proj=poly +lat_0=0 +lon_0=-54 +x_0=5000000 +y_0=10000000 +ellps=WGS84", -54, 20, -35, 5},
+        {"NewZealandMapGrid",
+         [] {
+             return std::make_unique<new_zealand_map_grid>(datum_ellipsoid("International 1924", 6378388, 297),
+                                                           vertex{173 * kDeg, -41 * kDeg, 0},
+                                                           vertex{2510000, 6023150, 0}, 1.0);
+         },
+         "+proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000 +y_0=6023150 +ellps=intl", 172.25, 6.25, -47, -34.5},
+        {"TangentPlane",
+         [] {
+             return std::make_unique<tangent_plane>(datum_ellipsoid(), vertex{10 * kDeg, 50 * kDeg, 0}, vertex{}, 1.0,
+                                                    100, 0);
+         },
+         "+proj=pipeline +step +proj=cart +ellps=WGS84 +step +proj=topocentric +ellps=WGS84 +lon_0=10 +lat_0=50 "
+         "+h_0=100",
+         10, 1, 49, 51},
     };
     return cases;
 }
@@ -258,14 +321,17 @@ void bench_proj(benchmark::State& state, const method_case& c)
 void check_methods_against_proj()
 {
     for (const method_case& c : method_cases()) {
+        if (!c.same_as_proj)
+            continue;
         proj_method proj(c.proj);
         const std::unique_ptr<map_projection> ours = c.make();
         const std::vector<vertex> in = points_of(c);
         for (std::size_t i = 0; proj.pj != nullptr && i < in.size(); i += 97) {
             vertex grid;
             ours->apply(grid, in[i]);
-            const PJ_COORD theirs = proj_trans(proj.pj, PJ_FWD, proj_coord(in[i].x, in[i].y, 0, 0));
-            if (std::hypot(grid.x - theirs.xy.x, grid.y - theirs.xy.y) > 1e-3) {
+            const PJ_COORD theirs = proj_trans(proj.pj, PJ_FWD, proj_coord(in[i].x, in[i].y, in[i].z, 0));
+            if (!(std::hypot(grid.x - theirs.xyz.x, grid.y - theirs.xyz.y) <= 1e-3) ||
+                !(std::fabs(grid.z - theirs.xyz.z) <= 1e-3)) {
                 std::fprintf(stderr, "projection_bench: %s differs from PROJ at point %zu\n", c.name, i);
                 std::exit(1);
             }

@@ -82,8 +82,6 @@ TEST(tangent_plane, chain_stays_six_transforms)
 
 TEST(tangent_plane, zero_scale_cannot_be_reversed)
 {
-    tangent_plane t(datum_ellipsoid(), kOrigin, {0, 0, 0}, 1, 0, 0);
-    t.set_axis_factors(1, 1, 1);
     // k0 = 0 can only arrive through the constructor: set_scale_factor
     // ignores it.
     const tangent_plane zero(datum_ellipsoid(), kOrigin, {0, 0, 0}, 0, 0, 0);

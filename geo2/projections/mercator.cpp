@@ -73,7 +73,7 @@ std::int32_t mercator::method_code() const noexcept
     }
 }
 
-std::string mercator::method_name(bool legacy) const
+std::string mercator::variant_name(bool legacy) const
 {
     switch (variant_) {
     case 2: return legacy ? "Mercator 2SP" : "Mercator (Variant B)";

@@ -44,13 +44,13 @@ public:
     /// 9805 for variant 2, 1044 for 3, else 9804.
     std::int32_t epsg_code() const override { return method_code(); }
     /// The legacy wording.
-    std::string name() const override { return method_name(true); }
+    std::string name() const override { return variant_name(true); }
     std::uint32_t tag() const override { return make_tag("fmer"); }
 
     std::int32_t method_code() const noexcept;
     /// Legacy: "Mercator 1SP", "Mercator 2SP"; current: "Mercator (Variant
     /// A)", "Mercator (Variant B)"; "Mercator (Variant C)" either way.
-    std::string method_name(bool legacy) const;
+    std::string variant_name(bool legacy) const;
 
     /// Always 0.
     double meridian_convergence(const vertex&) const override { return 0; }

@@ -56,13 +56,13 @@ TEST(mercator, codes_and_names)
     const mercator none;
     EXPECT_EQ(a.epsg_code(), 9804);
     EXPECT_EQ(a.name(), "Mercator 1SP");
-    EXPECT_EQ(a.method_name(false), "Mercator (Variant A)");
+    EXPECT_EQ(a.variant_name(false), "Mercator (Variant A)");
     EXPECT_EQ(b.epsg_code(), 9805);
     EXPECT_EQ(b.name(), "Mercator 2SP");
-    EXPECT_EQ(b.method_name(false), "Mercator (Variant B)");
+    EXPECT_EQ(b.variant_name(false), "Mercator (Variant B)");
     EXPECT_EQ(c.epsg_code(), 1044);
     EXPECT_EQ(c.name(), "Mercator (Variant C)");
-    EXPECT_EQ(c.method_name(false), "Mercator (Variant C)");
+    EXPECT_EQ(c.variant_name(false), "Mercator (Variant C)");
     EXPECT_EQ(none.epsg_code(), 9804);
     EXPECT_EQ(none.name(), "Mercator 1SP");
     EXPECT_EQ(c.inverse()->epsg_code(), -1044);

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "foundation/ipc/ipc_buffer.h"
@@ -296,6 +298,63 @@ TEST_F(ComputationTables, WrittenTablesReadBack)
     CAdjDefList back;
     ASSERT_EQ(Tables(back, 1), 1);
     EXPECT_EQ(back.Compare(list), 0);
+}
+
+// ---- Seeds of the stored_computations fuzz target ------------------------------
+// Run by hand with ZAV_FUZZ_SEEDS set to tests/fuzz/corpus. The usages name
+// the fuzz target's observations 1..6.
+
+void WriteSeed(const std::string& folder, const std::string& name, const std::vector<unsigned char>& bytes)
+{
+    std::ofstream out(folder + "/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes CurrentUsages(std::uint8_t version, std::initializer_list<int> ids)
+{
+    Bytes b;
+    b.Put(version).Put(std::int32_t{1}).Setup(1, 176).Put(static_cast<std::int32_t>(ids.size()));
+    for (const int id : ids) {
+        sAdjustObs usage;
+        usage.Init();
+        usage.Record.ObservationId = id;
+        usage.Record.TimeOut = 6.0f;
+        usage.Record.AprioriSd = 0.5f;
+        b.Put(usage.Record);
+    }
+    return b;
+}
+
+TEST(FuzzSeeds, DISABLED_WriteStoredComputationSeeds)
+{
+    const char* root = std::getenv("ZAV_FUZZ_SEEDS");
+    ASSERT_NE(nullptr, root) << "set ZAV_FUZZ_SEEDS to the corpus folder";
+    const std::string folder = std::string(root) + "/stored_computations";
+
+    WriteSeed(folder, "v6_usages.bin", CurrentUsages(6, {1, 2, 5, 6, 1}).data);
+    WriteSeed(folder, "v5_height.bin", CurrentUsages(5, {3, 4, 2}).data);
+    Bytes v3;
+    v3.Put(std::uint8_t{3}).Put(std::int32_t{1}).Setup(2, 176).Put(std::int32_t{2});
+    Version3Usage(v3, 1, 0.0f);
+    Version3Usage(v3, 3, 4.0f);
+    WriteSeed(folder, "v3_usages.bin", v3.data);
+    Bytes v2;
+    v2.Put(std::uint8_t{2}).Put(std::int32_t{1}).Setup(3, 176).Put(std::int32_t{2});
+    OldUsage(v2, 2, 0);
+    OldUsage(v2, 9, 4);
+    WriteSeed(folder, "v2_usages.bin", v2.data);
+    Bytes v1;
+    v1.Put(std::uint8_t{1}).Put(std::int32_t{2}).Setup(1, 168).Put(std::int32_t{0}).Setup(2, 168);
+    v1.Put(std::int32_t{1});
+    OldUsage(v1, 4, 12);
+    WriteSeed(folder, "v1_two.bin", v1.data);
+    Bytes v0;
+    v0.Put(std::int32_t{1}).Setup(3, 168).Zeros(4 + 144).Put(std::int32_t{1});
+    OldUsage(v0, 1, 9);
+    WriteSeed(folder, "v0_no_version.bin", v0.data);
+    Bytes cut;
+    cut.Put(std::uint8_t{6}).Put(std::int32_t{1000000}).Setup(1, 176).Put(std::int32_t{0}).Setup(2, 90);
+    WriteSeed(folder, "cut_short.bin", cut.data);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // CAdjDefList: the priority list (normalising ranks, the ordered array,
 // ranks from the objects' position indices, the primary computation), the
 // combo and tree fills, and the "[Fixed Nodes]" computation.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -16,36 +17,47 @@ namespace {
 constexpr int kPriorityClasses = 3;
 // The layout version below which NormalisePriorities always renumbers.
 constexpr std::uint8_t kPriorityListVersion = 5;
+// Stored priorities may be anything: ranks and the ranks handed out stay
+// within an int32 (the largest rank is kept by every further one).
+constexpr long long kMaxRank = 0x7FFFFFFF;
+
+int Rank(int priority)
+{
+    const long long p = priority;
+    return static_cast<int>(p < 0 ? std::min(-p, kMaxRank) : p);
+}
+
+int NextRank(long long highest) { return static_cast<int>(std::min(highest + 1, kMaxRank)); }
 
 } // namespace
 
 int CAdjDefList::NormalisePriorities()
 {
-    int m = GetMaxPriority(0);
+    long long m = GetMaxPriority(0);
     if (m < 0) {
         if (IsEmpty()) {
-            return m;
+            return static_cast<int>(m);
         }
         sAdjustSetup& first = static_cast<CAdjustDef*>(GetHead())->Setup();
         first.Priority = 0;
         first.PriorityClass = 0;
         m = 0;
     } else if (version_ > 4 && m + 1 == GetCount()) {
-        return m;
+        return static_cast<int>(m);
     }
     for (int priorityClass = 1; priorityClass < kPriorityClasses; ++priorityClass) {
         for (POSITION position = GetHeadPosition(); position != nullptr;) {
             sAdjustSetup& setup = GetNextDef(position)->Setup();
             if (setup.PriorityClass == priorityClass && setup.Priority < 0) {
-                setup.Priority = -(m + 1);
-                ++m;
+                setup.Priority = -NextRank(m);
+                m = NextRank(m);
             }
         }
     }
     if (version_ <= 4) {
         version_ = kPriorityListVersion;
     }
-    return m;
+    return static_cast<int>(m);
 }
 
 void CAdjDefList::BuildPriorityOrder(CObArray& order)
@@ -63,7 +75,7 @@ void CAdjDefList::BuildPriorityOrder(CObArray& order)
             if (definition->GetPriorityClass() != priorityClass) {
                 continue;
             }
-            const int rank = std::abs(definition->GetPriority());
+            const int rank = Rank(definition->GetPriority());
             if (last < rank && rank <= n - 1) {
                 order.SetAt(rank, definition);  // a later one of the same rank takes the place
             } else {
@@ -108,7 +120,8 @@ void CAdjDefList::PrioritiseObjectComputations(const CObjDefList* objects, const
                 continue;
             }
             sAdjustSetup& setup = definition->Setup();
-            setup.Priority = ++highest;
+            highest = NextRank(highest);
+            setup.Priority = highest;
             if (setup.Priority >= 0) {
                 setup.PriorityClass = 0;
             }

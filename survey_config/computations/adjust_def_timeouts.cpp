@@ -3,6 +3,8 @@
 // filter definitions kept in step with the objects taking part, the time-out
 // questions by observation type, and the list's setters.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "survey_config/computations/adj_def_list.h"
@@ -12,6 +14,7 @@
 #include "survey_config/lists/obj_def_list.h"
 #include "survey_config/lists/obs_def_list.h"
 #include "survey_config/lists/sys_def.h"
+#include "survey_config/tides/tide_model.h"
 #include "survey_config/types/observation_type_properties.h"
 
 namespace {
@@ -119,13 +122,26 @@ void CAdjustDef::ApplyObjectTimeoutsTo(const sObjDef* object, float t)
     if (object == nullptr || !InRange(t)) {
         return;
     }
+    // Ids below 1 name no observation.
+    auto raise = [&](std::int64_t id) {
+        if (id >= 1 && id <= std::numeric_limits<int>::max()) {
+            RaiseTimeout(FindUsage(static_cast<int>(id)), t);
+        }
+    };
     for (int i = 0; i < 10; ++i) {
-        RaiseTimeout(FindUsage(object->Group52[i]), t);
-        RaiseTimeout(FindUsage(object->Group92[i]), t);
-        RaiseTimeout(FindUsage(object->Group132[i]), t);
+        raise(object->Group52[i]);
+        raise(object->Group92[i]);
+        raise(object->Group132[i]);
+    }
+    if (tides_ != nullptr) {
+        for (const auto& source : tides_->Sources().GetItems()) {
+            if (source->kind() == Zav::Tides::kTideSourceObservation) {
+                raise(static_cast<const Zav::Tides::CTideSourceObservation*>(source.get())->get_observation_id());
+            }
+        }
     }
     for (int i = 0; i < 10; ++i) {
-        RaiseTimeout(FindUsage(object->Group268[i]), t);
+        raise(object->Group268[i]);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/mfc/combo_box.h"
+#include "survey_config/tides/tide_model.h"
 #include "survey_config/types/observation_type_properties.h"
 #include "tests/survey_config/computations/computation_fixture.h"
 
@@ -138,6 +139,30 @@ TEST_F(ComputationTimeouts, FilterDefinitionsFollowTheObjects)
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->TimeOut, 20.0);
     EXPECT_EQ(def->GetFilterTimeout(&s.filters, &s.objects, &s.nodes), 5.0);
+}
+
+TEST_F(ComputationTimeouts, ObjectTimeoutsReachItsObservationsAndTideGauges)
+{
+    sObjDef* vessel = s.objects.Find(1);
+    sAdjustObs* listed = ComputationSurvey::Use(*def, s.Observation(101, 20, 5, 11), s.nodes, 0, 6.0f);
+    sAdjustObs* gauge = ComputationSurvey::Use(*def, s.Observation(102, 59, 6, 11), s.nodes, 2, 7.0f);
+    sAdjustObs* other = ComputationSurvey::Use(*def, s.Observation(103, 59, 6, 11), s.nodes, 0, 7.0f);
+    vessel->Group92[3] = 101;
+    Zav::Tides::CTideModel tides;
+    auto source = Zav::Tides::MakeObservationSource();
+    source->set_observation_id(102);
+    tides.Sources().Add(std::move(source));
+    def->SetContext(&s.objects, &s.systems, &s.observations, &s.nodes, &s.filters, &tides);
+    CAdjDefList list;
+    def->ApplyObjectTimeouts(&list, 30.0f);  // an empty list: nothing to apply to
+    EXPECT_EQ(listed->Record.TimeOut, 6.0f);
+    def->ApplyObjectTimeoutsTo(vessel, 61.0f);
+    EXPECT_EQ(listed->Record.TimeOut, 6.0f);
+    def->ApplyObjectTimeoutsTo(vessel, 30.0f);
+    EXPECT_EQ(listed->Record.TimeOut, 30.0f);
+    EXPECT_EQ(gauge->Record.TimeOut, 30.0f);
+    EXPECT_EQ(other->Record.TimeOut, 7.0f);
+    EXPECT_EQ(usage->Record.TimeOut, 8.0f);
 }
 
 TEST(ComputationList, ObservationTimeoutInEveryComputation)

@@ -3,7 +3,9 @@
 // out.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,9 +41,9 @@ std::vector<char> Stream(const CTideSourceBase& source)
 // The text of the error reading `bytes` into `source` raises ("" for none).
 std::string ReadError(CTideSourceBase& source, const std::vector<char>& bytes)
 {
-    const Zav::ByteVectorArchive archive(bytes);
+    Zav::ByteVectorArchive archive(bytes);  // read-only over the const bytes
     try {
-        source.serialize_from(const_cast<Zav::ByteVectorArchive&>(archive));
+        source.serialize_from(archive);
     } catch (const Zav::IArchiveException& e) {
         EXPECT_EQ(e.code(), 7);
         return e.what();
@@ -204,6 +206,36 @@ TEST(TideSources, CollectionIdsAndFinds)
     EXPECT_EQ(sources.FindObservationSource(31), nullptr);
     EXPECT_EQ(sources.FindFileSource(7), sources.GetItems()[2].get());
     EXPECT_EQ(sources.FindFileSource(30), nullptr);
+}
+
+// Writes the seed corpus of the tide_sources fuzz target: run by hand with
+// ZAV_FUZZ_SEEDS set to tests/fuzz/corpus. A seed is the class byte (0
+// observation, 1 file) and a stream.
+TEST(FuzzSeeds, DISABLED_WriteTideSourceSeeds)
+{
+    const char* root = std::getenv("ZAV_FUZZ_SEEDS");
+    ASSERT_NE(nullptr, root) << "set ZAV_FUZZ_SEEDS to the corpus folder";
+    const std::string folder = std::string(root) + "/tide_sources";
+    auto write = [&](const std::string& name, char selector, const std::vector<char>& stream) {
+        std::ofstream out(folder + "/" + name, std::ios::binary);
+        out.put(selector);
+        out.write(stream.data(), static_cast<std::streamsize>(stream.size()));
+    };
+    CTideSourceObservation observation;
+    observation.set_id(2);
+    observation.set_observation_id(59);
+    observation.clipping().enabled = true;
+    observation.filtering().filter_kind = 3;
+    write("observation_v2.bin", 0, Stream(observation));
+    write("observation_v1.bin", 0,
+          Image{}.Put<std::int32_t>(1).Put<std::uint32_t>(4).Put<std::int32_t>(1).Put<std::uint32_t>(7).bytes);
+    write("observation_v3.bin", 0,
+          Image{}.Put<std::int32_t>(1).Put<std::uint32_t>(4).Put<std::int32_t>(3).Put<std::uint32_t>(7).bytes);
+    CTideSourceFile file;
+    file.set_id(9);
+    file.set_node_id(12);
+    file.set_file_path("tides/harbour.tid");
+    write("file.bin", 1, Stream(file));
 }
 
 } // namespace

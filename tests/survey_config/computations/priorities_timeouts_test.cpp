@@ -236,6 +236,47 @@ TEST(ComputationList, FixedNodesComputationOnlyWithFixedNodes)
     EXPECT_EQ(s.observations.Find(90)->Node1, 90);
 }
 
+TEST(ComputationList, ObjectRanksAndThePrimaryComputation)
+{
+    ComputationSurvey s;
+    s.Object(1)->Index = 0;
+    s.Object(2)->Index = 1;
+    s.objects.Find(1)->Setting252 = 44;
+    s.Node(11, 1);
+    s.Node(21, 2);
+    s.Node(90, 9, kNodeTypeFixed);
+    CAdjDefList list;
+    auto both = s.Computation(1);
+    ComputationSurvey::Use(*both, s.Observation(100, 1, 5, 90, 11), s.nodes, 2);
+    ComputationSurvey::Use(*both, s.Observation(101, 1, 5, 90, 21), s.nodes, 2);
+    auto second = s.Computation(2);
+    ComputationSurvey::Use(*second, s.observations.Find(101), s.nodes, 0);
+    CAdjustDef* a = both.get();
+    CAdjustDef* b = second.get();
+    list.Append(both.release());
+    list.Append(second.release());
+    list.PrioritiseObjectComputations(&s.objects, &s.observations, &s.nodes);
+    EXPECT_EQ(a->GetPriority(), 1);  // two objects: two ranks, the second kept
+    EXPECT_EQ(b->GetPriority(), 2);
+    EXPECT_EQ(a->GetPriorityClass(), 0);
+    int id = 0;
+    int value = 0;
+    EXPECT_TRUE(list.FindPrimaryComputation(&s.objects, &s.nodes, &id, &value));
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(value, 44);
+    s.objects.Find(1)->Index = 3;
+    EXPECT_FALSE(list.FindPrimaryComputation(&s.objects, &s.nodes, &id, &value));
+    EXPECT_EQ(id, -1);
+    EXPECT_EQ(value, -1);
+
+    CTreeCtrl tree;
+    HTREEITEM item = InsertComputationTreeItem(tree, TVI_ROOT, a, 3);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(tree.GetItemData(item), reinterpret_cast<DWORD_PTR>(a));
+    list.InsertSystemObservationItems(tree, item, 5, 0);
+    EXPECT_EQ(tree.GetCount(), 1u + 3u);  // 100 and 101 in the first, 101 in the second
+}
+
 TEST(ComputationList, PriorityComboHeadless)
 {
     CAdjDefList list;

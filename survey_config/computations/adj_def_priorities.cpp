@@ -35,13 +35,12 @@ int CAdjDefList::NormalisePriorities()
 {
     long long m = GetMaxPriority(0);
     if (m < 0) {
-        if (IsEmpty()) {
-            return static_cast<int>(m);
+        if (!IsEmpty()) {
+            sAdjustSetup& first = static_cast<CAdjustDef*>(GetHead())->Setup();
+            first.Priority = 0;
+            first.PriorityClass = 0;
+            m = 0;
         }
-        sAdjustSetup& first = static_cast<CAdjustDef*>(GetHead())->Setup();
-        first.Priority = 0;
-        first.PriorityClass = 0;
-        m = 0;
     } else if (version_ > 4 && m + 1 == GetCount()) {
         return static_cast<int>(m);
     }

@@ -236,6 +236,30 @@ TEST_F(ComputationStorage, HugeCountInAShortFileStops)
     EXPECT_TRUE(negative.IsEmpty());
 }
 
+TEST_F(ComputationStorage, ReferencesToIdsAndBack)
+{
+    auto def = s.Computation(4);
+    ComputationSurvey::Use(*def, s.observations.Find(100), s.nodes, 0);
+    ComputationSurvey::Use(*def, s.observations.Find(102), s.nodes, 0);
+    list.Append(def.release());
+    EXPECT_FALSE(list.ReplaceReferencesByIds(true, false));
+    ASSERT_TRUE(list.ReplaceReferencesByIds(true, true));
+    CAdjustDef* read = list.GetAt(0);
+    POSITION p = read->GetFirstUsagePosition();
+    const sAdjustObs* first = read->GetNextUsage(p);
+    EXPECT_EQ(first->Observation, nullptr);
+    EXPECT_EQ(first->Record.ObservationId, 100);
+    EXPECT_EQ(first->Record.FromNodeId, 11);
+    s.observations.Find(102)->Id = 202;  // no longer there
+    EXPECT_FALSE(list.ResolveIds(nullptr, &s.observations));
+    ASSERT_TRUE(list.ResolveIds(&s.nodes, &s.observations));
+    ASSERT_EQ(read->GetUsageCount(), 1);
+    EXPECT_EQ(read->FindUsage(100)->FromNode, s.nodes.Find(11));
+    read->FindUsage(100)->FromNode = nullptr;
+    ASSERT_TRUE(list.ResolveReferences(&s.nodes, &s.observations));
+    EXPECT_EQ(read->FindUsage(100)->FromNode, s.nodes.Find(11));
+}
+
 // ---- Shared memory -------------------------------------------------------------
 
 class ComputationTables : public ComputationStorage {
@@ -289,6 +313,7 @@ TEST_F(ComputationTables, WrittenTablesReadBack)
     auto def = s.Computation(4);
     ComputationSurvey::Use(*def, s.observations.Find(100), s.nodes, 0, 7.0f);
     list.Append(def.release());
+    list.Append(new CAdjustDef(5, "without usages"));
     // The writer stays open while the tables are read: the tables it made
     // live as long as someone holds them.
     CIpcBuffer writer(CString(name_.c_str()), CIpcBuffer::kWriterMode);
@@ -296,8 +321,9 @@ TEST_F(ComputationTables, WrittenTablesReadBack)
     EXPECT_TRUE(list.WriteToSharedMemory(writer));
     writer.m_buffer.Unlock();
     CAdjDefList back;
-    ASSERT_EQ(Tables(back, 1), 1);
+    ASSERT_EQ(Tables(back, 1), 2);
     EXPECT_EQ(back.Compare(list), 0);
+    EXPECT_EQ(back.GetAt(0)->FindUsage(100)->FromNode, s.nodes.Find(11));
 }
 
 // ---- Seeds of the stored_computations fuzz target ------------------------------

@@ -9,10 +9,14 @@
 #include "platform/mfc/array.h"
 #include "platform/mfc/list.h"
 #include "platform/mfc/mfc_string.h"
+#include "platform/mfc/tree_ctrl.h"
 #include "survey_config/computations/adjust_def.h"
 #include "survey_config/computations/node_result.h"
 
 class CIpcBuffer;
+class CFile;
+class CComboBox;
+class CTreeCtrl;
 
 class CAdjDefList : public CObList {
 public:
@@ -94,9 +98,71 @@ public:
     // Prepares the output (zero, status 2), then by priority.
     bool FindAnyNodeResult(CIpcBuffer* buffer, int nodeId, sAdjustNodeResult* resultOut, int level) const;
 
+    // ---- Priorities -----------------------------------------------------------
+    // Ranks the computations outside the priority list after it (class 1,
+    // then class 2); the highest rank. Version raised to 5.
+    int NormalisePriorities();
+    // The computations ordered by class and rank, renumbered; n entries.
+    void BuildPriorityOrder(CObArray& order);
+    void PrioritiseObjectComputations(const CObjDefList* objects, const CObsDefList* observations,
+                                      const CNodeDefList* nodes);
+    bool FindPrimaryComputation(const CObjDefList* objects, const CNodeDefList* nodes, int* computationIdOut,
+                                int* valueOut) const;
+    // Redraw off, entries (optionally "From Priority List" first), redraw on;
+    // the number of entries.
+    int FillPriorityCombo(CComboBox& combo, int selectedId, bool withListEntry) const;
+    void FillPriorityChoices(CStringArray& texts, CDWordArray& ids) const;
+    void InsertSystemObservationItems(CTreeCtrl& tree, HTREEITEM parent, int systemId, int imageOffset) const;
+    // "[Fixed Nodes]" at the head, when some node is a Fixed Node; its
+    // observations are appended to `observations`.
+    void AddFixedNodesComputation(const CNodeDefList* nodes, CObsDefList* observations);
+
+    // ---- Time-outs ----------------------------------------------------------------
+    float GetMaxTimeoutOfType(int type, bool zeroMeansNone, bool usedOnly) const;
+    float GetMinTimeoutOfType(int type, bool zeroMeansNone, bool usedOnly) const;
+    sAdjustObs* SetObservationTimeout(int observationId, float t, std::uint8_t factor);
+    sAdjustObs* SetObservationTimeoutKeep(int observationId, float t);
+    void SetTypeTimeout(const CObsDefList* observations, int type, float t);
+    void UpdateFilterDefinitions(CFiltDefList* filters, const CObjDefList* objects, const CNodeDefList* nodes);
+
+    // ---- Reference position -----------------------------------------------------
+    void SetReferencePosition(const double xyz[3], int datum, int kind, int code);
+    bool SetReferencePositionFrom(const CAdjustDef* source);
+    bool SetReferencePositionAll(const double xyz[3], int datum, int kind, int code);
+    // 0 for an empty list, else 1.
+    int GetReferencePosition(double xyz[3], int* datum, int* kind, int* code) const;
+    void GetReferenceLatLong(double* latitude, double* longitude, bool radians) const;
+
+    // ---- Usage rules over every computation ------------------------------------
+    void EnableOffsetsOfUsedObjects(const CObjDefList* objects, const CObsDefList* observations,
+                                    const CNodeDefList* nodes);
+    void PropagateAll();
+    void SelectHeightSource(int systemId, int choice);
+
+    // ---- Stored forms ----------------------------------------------------------------
+    // Version byte 6, the count, each setup and its usages (observation id
+    // only). Errors are the file's exceptions.
+    bool Write(CFile& file);
+    // Appends the computations of one stored list. False when the file ends
+    // inside a computation (the whole ones stay; the closing steps run).
+    bool Read(CFile& file, const CNodeDefList* nodes, const CObsDefList* observations, bool readVersion);
+    bool WriteToSharedMemory(CIpcBuffer& buffer) const;
+    bool ReadFromSharedMemory(CIpcBuffer& buffer, int firstTable, const CObsDefList* observations,
+                              const CNodeDefList* nodes);
+    bool ReplaceReferencesByIds(bool confirm1, bool confirm2);
+    bool ResolveIds(const CNodeDefList* nodes, const CObsDefList* observations);
+    bool ResolveReferences(const CNodeDefList* nodes, const CObsDefList* observations);
+    int ConvertPositionUnits(const CObsDefList* observations);
+
 private:
+    // The first computation whose reference X or Y is not 0, else the last.
+    CAdjustDef* ReferenceSource() const;
     template <class Test>
     bool AnyComputation(int excluded, int limit, Test test) const;
 
     std::uint8_t version_ = 0;
 };
+
+// Inserts the computation's name as the parent's last child, with `image` as
+// normal and selected image and the computation as item data.
+HTREEITEM InsertComputationTreeItem(CTreeCtrl& tree, HTREEITEM parent, CAdjustDef* computation, int image);

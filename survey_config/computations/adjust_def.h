@@ -3,6 +3,9 @@
 // and set only by SetContext; the usages are owned.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/mfc/list.h"
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/object.h"
@@ -13,6 +16,28 @@ class CSysDefList;
 class CObsDefList;
 class CNodeDefList;
 class CFiltDefList;
+class CHdrList;
+class CAdjDefList;
+struct sSysDef;
+struct sObjDef;
+struct sFiltDef;
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
+class CMap;
+// Object id -> search mark of the connected-object search: 1 or 2 for an
+// object whose neighbours were collected, negative for one still to expand.
+using CObjectMarkMap = CMap<int, int, int, int>;
+
+#pragma pack(push, 1)
+// Switches of the option forms of the connected-object search.
+struct sObjectSearchOptions {
+    std::uint32_t Follow;  // 0x1 node links, 0x2 observations, 0x4 recursively
+    std::uint32_t Sides;   // 0x1 from the first node, 0x2 from the second
+    std::uint32_t Types;   // 0x2 admit every object type
+    std::uint32_t Carried;
+};
+#pragma pack(pop)
+static_assert(sizeof(sObjectSearchOptions) == 16, "the search options are 16 bytes");
+
 namespace Zav::Tides {
 class CTideModel;
 }
@@ -91,6 +116,132 @@ public:
     // One pair; 0 when one side lacks a reference the other has.
     static int CompareUsage(const sAdjustObs& a, const sAdjustObs& b);
 
+    // ---- Participation tests (false for missing lists, ids below 1, nulls) ----
+    // Position or bundle observation (bundle: the from-node's object is a
+    // Pipe Bundle or the system is of type 37..39; needs the context lists).
+    bool IsPositionObservation(const sObsDef* observation) const;
+    bool IsObjectObserved(int objectId, const CNodeDefList* nodes) const;
+    bool IsObjectUsed(int objectId, const CNodeDefList* nodes, bool positionOnly) const;
+    bool IsNodeObjectObserved(int nodeId, const CObjDefList* objects, const CNodeDefList* nodes) const;
+    bool IsNodeObjectUsed(int nodeId, const CObjDefList* objects, const CNodeDefList* nodes, bool positionOnly) const;
+    // The object or any object of its recursive node-link map passes.
+    bool IsObjectConnectedObserved(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                                   const CHdrList* headers) const;
+    bool IsObjectConnectedUsed(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                               const CHdrList* headers, bool positionOnly) const;
+    bool IsNodeObserved(int nodeId, bool withOffsets) const;
+    bool IsNodeUsed(int nodeId, bool withOffsets, bool positionOnly) const;
+    // With objectId >= 1 the usage's own node references must lie on it.
+    bool IsSystemObserved(int systemId, int objectId) const;
+    bool IsSystemUsed(int systemId, int objectId, bool positionOnly) const;
+    bool IsSystemDefUsed(const sSysDef* system, int objectId, bool positionOnly) const;
+    bool IsSystemSetAside(const sSysDef* system, bool positionOnly) const;
+    bool IsSystemNotUsed(const sSysDef* system, bool positionOnly) const;
+    bool TakesPartId(int observationId) const;
+    bool IsPrimarySystem(const sSysDef* system) const;
+    bool IsObjectPositioned(int objectId) const;
+    bool HasHeightReference(const CNodeDefList* nodes) const;
+    bool HasHeightAidingObservation(bool enabled) const;
+    bool IsSystemHeightSource(int systemId) const;
+    bool IsSystemHeightAidingSource(int systemId) const;
+    bool HasObservationOfType(int systemId, int type) const;
+    bool HasUsedObservationOfType(int systemId, int type) const;
+    // 1 height-aiding source, 0 height source, -1 neither.
+    int GetSystemHeightRole(int systemId) const;
+    sObsDef* FindFirstTakingPart(const CObsDefList* observations) const;
+    sNodeDef* FindFirstObservedFreeNode(const CNodeDefList* nodes) const;
+
+    // ---- Heights and the object graph ----------------------------------------
+    // Used type-40 observations from the object (not of the excluded system).
+    bool CountHeightAiding(int objectId, const CNodeDefList* nodes, int excludedSystem, int* countOut,
+                           int* firstOut) const;
+    // Heights on the object: Fixed from-nodes, types 32 and 40, and one for
+    // more than three GPS pseudo-ranges of systems not aiding heights.
+    bool CountHeights(int objectId, const CNodeDefList* nodes, int excludedSystem, int* countOut,
+                      int* firstOut) const;
+    // The count on the object, else a path of used link observations to an
+    // object with a height (never through an object already on the path),
+    // else (with headers) a position-used node-linked object with a height
+    // (first out -1).
+    bool HasHeight(int objectId, const CObjDefList* objects, const CNodeDefList* nodes, const CHdrList* headers,
+                   int excludedSystem, int excludedObject, int* countOut, int* firstOut) const;
+    bool HasHeightAiding(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                         const CHdrList* headers, int excludedSystem, int excludedObject, int* countOut,
+                         int* firstOut) const;
+    // The connected-object search: empties the map, fills it, removes the
+    // start; true when another object remains.
+    bool GetLinkedObjects(CObjectMarkMap& map, int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                          const CHdrList* headers, bool recursive, bool allTypes) const;
+    bool GetLinkedObjectsEx(CObjectMarkMap& map, int objectId, const CObjDefList* objects,
+                            const CNodeDefList* nodes, const CHdrList* headers,
+                            const sObjectSearchOptions& options) const;
+    bool GetConnectedObjects(CObjectMarkMap& map, int objectId, const CObjDefList* objects,
+                             const CNodeDefList* nodes, const CHdrList* headers, bool recursive,
+                             bool allTypes) const;
+    bool GetConnectedObjectsEx(CObjectMarkMap& map, int objectId, const CObjDefList* objects,
+                               const CNodeDefList* nodes, const CHdrList* headers,
+                               const sObjectSearchOptions& options) const;
+    bool IsLinkedFromUsedObject(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                                const CHdrList* headers) const;
+    bool IsLinkedToUsedObject(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                              const CHdrList* headers) const;
+
+    // ---- Time-outs (t in seconds; 0 asks for the floor) ---------------------
+    // Nothing outside 5..60; else raises t on the used position and bundle
+    // usages and on the filter of every position-used object.
+    void SetTimeoutFloor(float t);
+    // For every object taking part here: ApplyObjectTimeoutsTo(object, t) on
+    // every computation of the list.
+    void ApplyObjectTimeouts(CAdjDefList* computations, float t);
+    void ApplyObjectTimeoutsTo(const sObjDef* object, float t);
+    void ApplySystemTimeouts(const sSysDef* system, float t);
+    // The floor on the observation's usage.
+    void RaiseUsageTimeout(const sObsDef* observation);
+    void RaiseTimeout(sAdjustObs* usage, float t) const;
+    void RaiseFilterTimeout(sFiltDef* filter, float t) const;
+    void UpdateFilterDefinitions(CFiltDefList* filters, const CObjDefList* objects, const CNodeDefList* nodes);
+    void CopyFilterDefinitions(const CAdjustDef* source, CFiltDefList* filters, const CObjDefList* objects,
+                               const CNodeDefList* nodes);
+    double GetFilterTimeout(const CFiltDefList* filters, const CObjDefList* objects,
+                            const CNodeDefList* nodes) const;
+    float GetMaxTimeoutOfType(int type, bool zeroMeansNone, bool usedOnly) const;
+    float GetMinTimeoutOfType(int type, bool zeroMeansNone, bool usedOnly) const;
+    // The floor's value for a requested 0 (0 when the floor is not above 0).
+    float EffectiveTimeout(float t) const;
+
+    // ---- Reference position ---------------------------------------------------
+    // Defaults the present byte (1, code 25, kind 2) first.
+    void GetReferencePosition(double xyz[3], int* datum, int* kind, int* code);
+
+    // ---- Usage state rules ----------------------------------------------------
+    void UseObservation(sObsDef* observation);
+    void SetAsideObservation(sObsDef* observation);
+    void DisableObservation(sObsDef* observation);
+    void Propagate(sObsDef* observation);
+    bool EnsurePrimarySystem(bool choose);
+    void EnableObjectOffsets(int objectId, const CObsDefList* observations, const CNodeDefList* nodes);
+    void EnableOffsetsOfObservation(const sObsDef* observation, const CObjDefList* objects,
+                                    const CNodeDefList* nodes);
+    // One pass of the USBL offset rule; the observation to go on with, or null.
+    sObsDef* ApplyUsblOffsetRule(sObsDef* observation, const CObsDefList* observations, const CNodeDefList* nodes);
+    void EnableOffsetsOfUsedObjects(const CObjDefList* objects, const CObsDefList* observations,
+                                    const CNodeDefList* nodes);
+    void PropagateAll();
+    void DisableSystem(const sSysDef* system);
+    void DisableObject(int objectId);
+    void SelectSystemObservations(const sSysDef* system, const CHdrList* headers, bool checkHeights);
+    void SelectSystemObservations(const sSysDef* system, bool checkHeights);
+    void SelectSystemObservations(const sSysDef* system);
+    void SelectHeightSource(int systemId, int choice);
+    void ApplyDefaults(const CAdjDefList* templates);
+
+    // ---- Storage ----------------------------------------------------------------
+    // Multiplies standard deviation and unit-scaled values of the latitude,
+    // longitude, height, easting and northing usages by the factor from the
+    // survey unit to the unit of the system's Height observation; the count
+    // changed. Null: the computation's own observations list.
+    int ConvertPositionUnits(const CObsDefList* observations);
+
     // ---- Setup and context ----------------------------------------------------
     sAdjustSetup& Setup() { return setup_; }
     const sAdjustSetup& Setup() const { return setup_; }
@@ -108,6 +259,18 @@ public:
 
 private:
     void ForgetContext();
+    template <class Test>
+    bool AnyUsage(Test test) const;
+    bool ObjectTest(int objectId, const CNodeDefList* nodes, int state, bool positionOnly) const;
+    bool SystemTest(int systemId, int objectId, int state, bool positionOnly) const;
+    bool NodeTest(int nodeId, bool withOffsets, int state, bool positionOnly) const;
+    bool Search(CObjectMarkMap& map, int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                const CHdrList* headers, const sObjectSearchOptions& options, bool optionForm) const;
+    bool HeightPath(int objectId, int comingFrom, const CNodeDefList* nodes, int excludedSystem, bool aiding,
+                    std::vector<int>& path, int* countOut, int* firstOut) const;
+    void SetState(sObsDef* observation, int state);
+    bool HasUsedPositionObservation(int systemId) const;
+    void ChoosePrimarySystem();
     void DeleteUsages();
 
     CObjDefList* objects_ = nullptr;

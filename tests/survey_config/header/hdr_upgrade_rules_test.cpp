@@ -28,21 +28,6 @@ std::string TextAt(const CHdrList& list, int id, int n, std::size_t offset, std:
   return entry == nullptr ? "<none>" : entry->DataView().ReadText(offset, width);
 }
 
-// Block 33 of `records` (id, data, event index), with block 7 when `events`.
-Bytes TemplateFile(const std::vector<std::tuple<int, Bytes, int>>& records, bool events) {
-  Bytes block;
-  for (const auto& [id, data, eventIndex] : records) {
-    const Bytes head = RecordBytes(9).Int32(0, static_cast<std::int32_t>(data.size())).Int32(5, id).bytes();
-    block.insert(block.end(), head.begin(), head.end());
-    block.insert(block.end(), data.begin(), data.end());
-    const Bytes tail = RecordBytes(4).Int32(0, eventIndex).bytes();
-    block.insert(block.end(), tail.begin(), tail.end());
-  }
-  BlockFileBuilder builder;
-  if (events) builder.Block(7, 8, 0);
-  return builder.Block(33, block).bytes();
-}
-
 std::unique_ptr<CMemFile> MemFileOf(const Bytes& bytes) {
   auto file = std::make_unique<CMemFile>();
   file->Write(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -317,19 +302,6 @@ TEST(UpgradePass, SurveyUnitOfStepOne) {
   without.RunUpgradePass(true);
   EXPECT_EQ(GetUnitConstant(), kUnitMeter);
   EXPECT_EQ(GetAngUnit(), kAngDegrees);
-}
-
-// One record of every old id (the pattern as data), with what the steps
-// look up beside them.
-std::vector<std::tuple<int, Bytes, int>> EveryOldRecord() {
-  std::vector<std::tuple<int, Bytes, int>> records;
-  for (const int id : {1,   25,  26,  27,  28,  14,  160, 179, 184, 198, 203, 125, 29,  182, 162, 163,
-                       35,  36,  63,  142, 180, 64,  76,  37,  38,  128, 73,  164, 181, 199, 34,  183,
-                       190, 40,  41,  154, 196, 218, 144, 191, 170, 192, 157, 177, 257, 19}) {
-    records.emplace_back(id, Ramp(static_cast<std::size_t>(GetHdrRecordSize(id))), -1);
-  }
-  records.emplace_back(16, Rec(16).Int32(0, 12).bytes(), -1);
-  return records;
 }
 
 TEST(UpgradePass, EveryOldIdUpgradedAndASecondPassChangesNothing) {

@@ -11,6 +11,7 @@
 
 #include "foundation/log/log.h"
 #include "platform/mfc/file.h"
+#include "platform/suite/unit_library.h"
 #include "survey_config/header/hdr_list.h"
 #include "tests/survey_config/header/hdr_upgrade_support.h"
 #include "tests/survey_config/support/block_file_builder.h"
@@ -223,6 +224,7 @@ class HdrBlockRead : public ::testing::TestWithParam<BlockCase> {};
 
 TEST_P(HdrBlockRead, ReadsOrFailsAndLeavesTheFile) {
   const BlockCase& c = GetParam();
+  Zav::suite::ScopedUnitState unit;  // a whole read runs the pass, which sets the unit
   auto file = std::make_unique<CMemFile>();
   file->Write(c.file.data(), static_cast<UINT>(c.file.size()));
   file->SeekToBegin();

@@ -11,6 +11,7 @@
 
 #include "platform/suite/unit_library.h"
 #include "survey_config/header/hdr_list.h"
+#include "survey_config/sound_velocity/velocity_profile_records.h"
 #include "tests/survey_config/header/hdr_upgrade_support.h"
 #include "tests/survey_config/support/block_file_builder.h"
 
@@ -287,6 +288,18 @@ TEST(UpgradeSteps, PointCountsClampedToTheLayouts) {
   std::vector<sShapePoint> points;
   shapes.GetVesselShape(3, points);
   EXPECT_EQ(points.size(), 1000U);
+}
+
+TEST(UpgradeSteps, UpgradedSoundVelocityReadsAsAProfile) {
+  OwnedHdrList list;
+  Add(list, 35, RecordBytes(112).Int32(0, 4).Int32(4, 2020).Int32(8, 6).Int32(12, 1).Text(80, "Cast 1").bytes());
+  Add(list, 36, RecordBytes(20).Int32(0, 4).Float(4, 10.0F).Float(8, 1510.0F).bytes());
+  Add(list, 36, RecordBytes(20).Int32(0, 4).Float(4, 1.0F).Float(8, 1500.0F).bytes());
+  list.UpgradeSoundVelocityRecords();
+  Zav::Svp::CVelocityProfile profile;
+  ASSERT_TRUE(ReadVelocityProfileFromHeaders(profile, list, true));
+  EXPECT_DOUBLE_EQ(profile.GetVelocityAtDepth(1.0), 1500.0);
+  EXPECT_DOUBLE_EQ(profile.GetVelocityAtDepth(10.0), 1510.0);
 }
 
 // ---- Step 1 and the whole pass --------------------------------------------------------

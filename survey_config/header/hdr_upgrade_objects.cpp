@@ -1,6 +1,5 @@
 // Object, streamer, gun array and towed buoy records from their 100-point
-// layouts (25..28) to the 1000-point ones (166..169), and the outlines of the
-// objects moved out of records 166 into vessel shape BLOBs with a record 267.
+// layouts (25..28) to the 1000-point ones (166..169).
 // Stored point counts are clamped to what the layouts hold before any point
 // is copied, so a damaged count never reads past an old record.
 #include <algorithm>
@@ -16,7 +15,6 @@ using namespace Zav::hdr;
 namespace {
 
 constexpr int kOldMaxPoints = 100;
-constexpr int kNewMaxPoints = 1000;
 constexpr std::size_t kPointSize = sizeof(sShapePoint);
 
 // The head (int 0, text 4 of 36 bytes, the ints up to and with the count) is
@@ -35,9 +33,6 @@ void ConvertOutlineRecord(CHdrList& list, int oldId, int newId, std::size_t coun
         }
     });
 }
-
-constexpr std::array kObjectMMoves = {Copy(0, 0, 76)};
-static_assert(UpgradeMovesFit(kObjectMMoves, 28080, 76));
 
 }  // namespace
 
@@ -59,25 +54,4 @@ void CHdrList::UpgradeGunArrayRecords()
 void CHdrList::UpgradeTowedBuoyRecords()
 {
     ConvertOutlineRecord(*this, 28, 169, 60);
-}
-
-void CHdrList::MoveObjectShapesToBlobs()
-{
-    const std::vector<sOldRecord> objects = TakeRecords(*this, 166);
-    RemoveAllRecords(*this, 166);
-    for (const sOldRecord& object : objects) {
-        std::vector<std::uint8_t> block = NewBlock(267);
-        RunUpgradeMoves(kObjectMMoves, object.View(), block);
-        AddRecord(267, static_cast<int>(block.size()), block.data(), -1);
-
-        const BoundedBytes data = object.View();
-        const std::int32_t count = std::clamp<std::int32_t>(I32(data, 76), 0, kNewMaxPoints);
-        std::vector<sShapePoint> points(static_cast<std::size_t>(count));
-        if (count > 0) {
-            data.CopyPadded(80, points.data(), points.size() * kPointSize);
-        }
-        // Records 267 and 268 are keyed by the object id (int at 40), so
-        // the outline goes under it, whatever the int at 0 holds.
-        SetVesselShape(I32(data, 40), points);
-    }
 }

@@ -12,6 +12,7 @@
 #include "platform/suite/unit_library.h"
 #include "survey_config/header/hdr_list.h"
 #include "survey_config/sound_velocity/velocity_profile_records.h"
+#include "survey_config/units/quantity_types.h"
 #include "tests/survey_config/header/hdr_upgrade_support.h"
 #include "tests/survey_config/support/block_file_builder.h"
 
@@ -288,6 +289,27 @@ TEST(UpgradeSteps, PointCountsClampedToTheLayouts) {
   std::vector<sShapePoint> points;
   shapes.GetVesselShape(3, points);
   EXPECT_EQ(points.size(), 1000U);
+}
+
+TEST(UpgradeSteps, UsblSystemValuesScaledByTheirQuantityType) {
+  Zav::suite::ScopedUnitState unit(kUnitMeter);
+  const double factor = GetQuantityFactor(1) / GetQuantityFactor(0);
+  ASSERT_NE(factor, 1.0);
+  struct Case {
+    std::int32_t type;
+    double scale;
+  };
+  // Type 0, and a type outside the table (factor 0), keep the values.
+  for (const Case c : {Case{1, factor}, Case{0, 1.0}, Case{999, 1.0}}) {
+    SCOPED_TRACE(c.type);
+    OwnedHdrList list;
+    Add(list, 38, Rec(38).Float(36, 2.0F).Float(40, -4.0F).Int32(44, c.type).bytes());
+    list.UpgradeUsblSystemRecords();
+    const sHdrEntry* entry = list.FindEntry(195, 1);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FLOAT_EQ(entry->DataView().ReadOr<float>(52, 0.0F), static_cast<float>(2.0 * c.scale));
+    EXPECT_FLOAT_EQ(entry->DataView().ReadOr<float>(56, 0.0F), static_cast<float>(-4.0 * c.scale));
+  }
 }
 
 TEST(UpgradeSteps, UpgradedSoundVelocityReadsAsAProfile) {

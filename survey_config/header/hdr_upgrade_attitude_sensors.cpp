@@ -3,7 +3,7 @@
 // and the number apart; the new record holds them itself.
 #include <array>
 #include <string>
-#include <utility>
+#include <span>
 
 #include "survey_config/header/hdr_fields.h"
 #include "survey_config/header/hdr_upgrade_moves.h"
@@ -61,28 +61,30 @@ std::string SensorName(const CHdrList& list, const BoundedBytes& old)
     return name;
 }
 
+// Appends a record 226 per old record: the field map, then the sensor
+// number (old int 8 as the fallback when `numberFromOld`) and the name from
+// the separate records 154 and 41, which stay in the list meanwhile.
+void AppendWithSensorRecords(CHdrList& list, const std::vector<sOldRecord>& records,
+                             std::span<const sUpgradeMove> moves, bool numberFromOld)
+{
+    for (const sOldRecord& old : records) {
+        std::vector<std::uint8_t> block = NewBlock(226);
+        const BoundedBytes data = old.View();
+        RunUpgradeMoves(moves, data, block);
+        Put<std::int32_t>(block, 12, SensorNumber(list, data, numberFromOld ? I32(data, 8) : 0));
+        PutText(block, 105, 73, SensorName(list, data));
+        list.AddRecord(226, static_cast<int>(block.size()), block.data(), old.EventIndex);
+    }
+}
+
 }  // namespace
 
 void CHdrList::UpgradeAttitudeSensorRecords()
 {
-    // The name and number records must outlive both conversions, so the
-    // old records are converted first and removed together afterwards.
     const std::vector<sOldRecord> from40 = TakeRecords(*this, 40);
     const std::vector<sOldRecord> from196 = TakeRecords(*this, 196);
-    for (const auto& [records, moves196] : {std::pair{&from40, false}, std::pair{&from196, true}}) {
-        for (const sOldRecord& old : *records) {
-            std::vector<std::uint8_t> block = NewBlock(226);
-            const BoundedBytes data = old.View();
-            if (moves196) {
-                RunUpgradeMoves(kAttitude196Moves, data, block);
-            } else {
-                RunUpgradeMoves(kAttitude40Moves, data, block);
-            }
-            Put<std::int32_t>(block, 12, SensorNumber(*this, data, moves196 ? I32(data, 8) : 0));
-            PutText(block, 105, 73, SensorName(*this, data));
-            AddRecord(226, static_cast<int>(block.size()), block.data(), old.EventIndex);
-        }
-    }
+    AppendWithSensorRecords(*this, from40, kAttitude40Moves, false);
+    AppendWithSensorRecords(*this, from196, kAttitude196Moves, true);
     for (const int id : {154, 41, 196, 40}) {
         RemoveAllRecords(*this, id);
     }

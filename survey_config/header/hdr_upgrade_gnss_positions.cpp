@@ -13,17 +13,27 @@ namespace {
 constexpr std::size_t kReference = 16;
 constexpr int kSurveyUnitQuantity = 25;
 
-#define ZAV_GNSS_STD_DEVS StdDev(604, 30, kSurveyUnitQuantity), StdDev(608, 31, kSurveyUnitQuantity), \
-                          StdDev(612, 32, kSurveyUnitQuantity)
-
-constexpr std::array kGnss73Moves = {Copy(0, 0, 16), Copy(592, 16, 12), ZAV_GNSS_STD_DEVS, Text(616, 48, 28, 36)};
+constexpr std::array kGnss73Moves = {
+    Copy(0, 0, 16),
+    Copy(592, 16, 12),
+    StdDev(604, 30, kSurveyUnitQuantity),
+    StdDev(608, 31, kSurveyUnitQuantity),
+    StdDev(612, 32, kSurveyUnitQuantity),
+    Text(616, 48, 28, 36),
+};
 static_assert(UpgradeMovesFit(kGnss73Moves, 72, 664));
-constexpr std::array kGnss181Moves = {Copy(0, 0, 16), Copy(592, 32, 12), ZAV_GNSS_STD_DEVS, Text(616, 48, 44, 36)};
+constexpr std::array kGnss181Moves = {
+    Copy(0, 0, 16),
+    Copy(592, 32, 12),
+    StdDev(604, 30, kSurveyUnitQuantity),
+    StdDev(608, 31, kSurveyUnitQuantity),
+    StdDev(612, 32, kSurveyUnitQuantity),
+    Text(616, 48, 44, 36),
+};
 static_assert(UpgradeMovesFit(kGnss181Moves, 88, 664));
 constexpr std::array kGnss199Moves = {Copy(0, 0, 16), Copy(592, 32, 24), Text(616, 48, 56, 36)};
 static_assert(UpgradeMovesFit(kGnss199Moves, 104, 664));
 
-#undef ZAV_GNSS_STD_DEVS
 
 // The oldest records name their height model by their system number alone.
 void ConvertOldest(CHdrList& list, int oldId)

@@ -38,3 +38,12 @@ inline constexpr AfxStringEntry kSurveyConfigStrings[] = {
 };
 
 inline const AfxStringTableRegistrar kSurveyConfigStringsRegistrar(kSurveyConfigStrings);
+
+// The header block read of the template file.
+inline constexpr UINT IDS_HDR_NO_RECORDS = 42347;
+inline constexpr UINT IDS_HDR_UNSUPPORTED_RECORD = 42348;
+inline constexpr AfxStringEntry kHeaderBlockStrings[] = {
+    {IDS_HDR_NO_RECORDS, "No header records found in file %s"},
+    {IDS_HDR_UNSUPPORTED_RECORD, "Unsupported header record in file %s"},
+};
+inline const AfxStringTableRegistrar kHeaderBlockStringsRegistrar(kHeaderBlockStrings);

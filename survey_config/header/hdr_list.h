@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/ipc/ipc_buffer.h"
+#include "platform/mfc/file.h"
 #include "platform/mfc/list.h"
 #include "survey_config/header/hdr_blob.h"
 #include "survey_config/header/hdr_entry.h"
@@ -317,6 +318,65 @@ public:
     bool RepairGnssDatumIndicesOld();   // 205
     bool RepairFixedNodeDatumIndices(); // 204
 
+    // ---- Header block of the template file (hdr_block_file.cpp) ---------------------
+    // Writes the records as block 33 at the file's position: per entry int32
+    // Size, byte Type, int32 RecId, the Size data bytes and int32 EventIndex;
+    // FilePos becomes the position of that event index. Mode 1 writes -1 and
+    // leaves -1 in every entry. True; file errors are CFile's exceptions.
+    bool WriteBlock(CFile& file, int mode);
+    // Appends the records of block 33, or else of block 1 (the old form: id,
+    // the id's fixed size of data, event index, second index). Without block
+    // 7 in the file every entry's EventIndex becomes -1; `upgrade` 1 runs the
+    // upgrade pass, 2 also the steps kept for files without events. False
+    // with neither block (42347) or a record that cannot be read (42348: a
+    // size other than the id's nonzero fixed size, a block-1 id without a
+    // fixed size, a negative size, data or event index past the block or the
+    // file; checked before anything is allocated); records read before stay
+    // and the pass does not run. `report` logs the message with the file's
+    // path as a warning with flag 1. The file is only read.
+    bool ReadBlock(CFile& file, bool report, int upgrade);
+    // The upgrade pass in its fixed order; `allSteps` runs the steps kept for
+    // files without observation events (hdr_upgrade_pass.cpp).
+    void RunUpgradePass(bool allSteps);
+
+    // ---- Upgrade steps (one file each, hdr_upgrade_*.cpp) ----------------------------
+    // Each works on the whole list and does nothing without its old ids.
+    void UpgradeLineNameRecords();       // 1 -> 176
+    void UpgradeFixRecord();             // 125 -> 215
+    void RepairObservationLinks();       // 65 / 68 fix-up
+    void NormalizeDatumEllipsoids();     // every 13
+    void NormalizeChartDatum();          // the first 228
+    void UpgradeQualityRecords();        // 129 with 33 moved to the end
+    void UpgradeObjectRecords();         // 25 -> 166
+    void MoveObjectShapesToBlobs();      // 166 -> 267 and a shape BLOB
+    void UpgradeStreamerRecords();       // 26 -> 167
+    void UpgradeGunArrayRecords();       // 27 -> 168
+    void UpgradeTowedBuoyRecords();      // 28 -> 169
+    void UpgradeDatumShiftRecords();     // 14 -> 206
+    void UpgradeChartDatumRecords();     // 160, 179, 184, 198, 203 -> 228
+    void UpgradeReferencePointRecords(); // 29, 182 -> 197
+    void UpgradeSquatModelRecords();     // 162 -> 213, 163 -> 214
+    void UpgradeFixedNodeRecords();      // 63 (with 142), 180 -> 204
+    void UpgradeVariableNodeRecords();   // 64 -> 201
+    void UpgradeProjectionRecords();     // the first 19 -> 20 or 21
+    void CompleteDatumShiftRecords();    // 188, 246, 247 beside each 206
+    void UpgradeSoundVelocityRecords();  // 35 -> 193, 36 -> 194
+    void UpgradeDgpsSourceRecords();     // 76 -> 200
+    void UpgradeUsblSystemRecords();     // 37 -> 202, 38 -> 195
+    void UpgradeUsblRecords();           // 128 -> 260
+    void UpgradeGnssPositionRecords();   // 73 -> 205 when none is recorded
+    void MergeGnssPositionRecords();     // 164, 181, 199 -> 205
+    void ConvertGnssPositionRecords();   // 73, 205 -> 258
+    void UpgradeSinglebeamRecords();     // 34, 183, 190 -> 219
+    void UpgradeAttitudeSensorRecords(); // 40 (41, 154), 196, 218 -> 226
+    void UpgradeMultibeamRecords();      // 144, 191 -> 220
+    void UpgradeMultiTransducerRecords();// 170, 192 -> 221
+    void UpgradeRawDataRecords();        // 157 -> 238
+    void UpgradeEventingRecords();       // 177 -> 254
+    void UpgradeSubBottomRecords();      // 257 -> 265
+    void UpgradeDredgingSystems();       // 207 split over its reference points
+    void UpgradeLaybackObservations();   // 65 / 68 of type 60 -> 97, new 78
+
     // The first entry of `id` whose data `match` accepts (a BoundedBytes of
     // the whole data block), or null.
     template <class Match>
@@ -347,3 +407,10 @@ private:
 // Sets the unit library's unit from a record 153 (name, factor, `flag`) and
 // the angular unit 1: true. Null: unit 1 and angular unit 1, false.
 bool ApplySurveyUnitRecord(const void* record, int flag);
+
+// One converted record each, filled as the upgrade steps fill them: `block`
+// is a zeroed record 258 (712 bytes) or 260 (72 bytes); `record` holds at
+// least its id's fixed size (73: 72, 205: 664, 128: 36 bytes).
+void ConvertGnssPosition73(const void* record, void* block);
+void ConvertGnssPosition205(const void* record, void* block);
+void ConvertUsblRecord(const void* record, void* block);

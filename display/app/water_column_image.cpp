@@ -36,7 +36,8 @@ int ClampColumn(double position) {
 }
 
 int SaturatingAdd(int a, std::int64_t b) {
-  return static_cast<int>(std::clamp<std::int64_t>(a + b, INT_MIN, INT_MAX));
+  const std::int64_t sum = a + b;
+  return sum < INT_MIN ? INT_MIN : sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
 }
 
 }  // namespace
@@ -139,19 +140,22 @@ void WaterColumnImage::Scroll(const DisplaySampleTrack* track) {
     return;
   }
   const auto moved = static_cast<std::int64_t>(std::clamp(shift, -4.0e18, 4.0e18));
-  for (PaintedPing& entry : m_paintedPings) {
-    entry.column = SaturatingAdd(entry.column, moved);
-    entry.timeColumn = SaturatingAdd(entry.timeColumn, moved);
-  }
   if (moved != 0 && !dib.IsEmpty()) {
     if (moved > dib.Width() || -moved > dib.Width())
       dib.Clear();  // the whole picture moved out
     else
       dib.ScrollHorizontal(static_cast<int>(moved), true);
   }
-  // Entries wholly left of the bitmap never come back on this axis.
-  m_paintedPings.remove_if(
-      [](const PaintedPing& e) { return std::int64_t{e.column} + e.columnCount - 1 < 0; });
+  // One pass: every entry moves; those wholly left of the bitmap never come
+  // back on this axis and are dropped.
+  for (auto it = m_paintedPings.begin(); it != m_paintedPings.end();) {
+    it->column = SaturatingAdd(it->column, moved);
+    it->timeColumn = SaturatingAdd(it->timeColumn, moved);
+    if (std::int64_t{it->column} + it->columnCount - 1 < 0)
+      it = m_paintedPings.erase(it);
+    else
+      ++it;
+  }
 }
 
 void WaterColumnImage::Repaint(int widthPixels, int heightPixels, const DisplaySampleTrack* track) {

@@ -133,6 +133,16 @@ TEST(WaterColumnImage, GapsUnderFiftyColumnsAreFilled) {
   EXPECT_EQ(559, third.column);
   EXPECT_EQ(1, third.columnCount);
   for (int x = 505; x < 559; ++x) EXPECT_FALSE(f.Painted(x)) << x;
+
+  // Two pings 60 columns apart: the second paints its own column only.
+  ImageFixture g;
+  g.Add(50.0);
+  g.Add(56.0);
+  ASSERT_EQ(2u, g.Entries());
+  EXPECT_EQ(559, g.image.GetPaintedPings().back().column);
+  EXPECT_EQ(1, g.image.GetPaintedPings().back().columnCount);
+  EXPECT_FALSE(g.Painted(558));
+  EXPECT_FALSE(g.Painted(500));
 }
 
 TEST(WaterColumnImage, RefusesPingsUntilAnUnchangedSetup) {

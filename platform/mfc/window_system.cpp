@@ -482,3 +482,31 @@ BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* 
   if (flags != nullptr) *flags = state.layered_flags;
   return TRUE;
 }
+
+namespace {
+
+bool ClientOrigin(HWND window, POINT& origin) {
+  RECT outer{};
+  RECT client{};
+  if (!GetWindowRect(window, &outer) || !GetClientRect(window, &client)) return false;
+  origin = {outer.left, outer.bottom - (client.bottom - client.top)};
+  return true;
+}
+
+}  // namespace
+
+BOOL ClientToScreen(HWND window, LPPOINT point) {
+  POINT origin{};
+  if (point == nullptr || !ClientOrigin(window, origin)) return FALSE;
+  point->x += origin.x;
+  point->y += origin.y;
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, LPPOINT point) {
+  POINT origin{};
+  if (point == nullptr || !ClientOrigin(window, origin)) return FALSE;
+  point->x -= origin.x;
+  point->y -= origin.y;
+  return TRUE;
+}

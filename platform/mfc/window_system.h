@@ -254,3 +254,9 @@ LONG SetWindowLongA(HWND window, int index, LONG value);
 // FALSE (ERROR_INVALID_PARAMETER) without WS_EX_LAYERED; mode, alpha and key kept.
 BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
 BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags);
+// Client and screen coordinates: the client area's origin is the window
+// rectangle's left edge and its bottom less the client height (a top-level
+// window's client excludes only its menu bar, at the top). FALSE for a
+// window without a rectangle (headless) or a null point.
+BOOL ClientToScreen(HWND window, LPPOINT point);
+BOOL ScreenToClient(HWND window, LPPOINT point);

@@ -130,6 +130,12 @@ class CFrameWnd : public CWnd {
   // `side` (AFX_IDW_DOCKBAR_*; 0: the first enabled side); floating it in a
   // small window of its own at screen point `point`.
   void EnableDocking(DWORD style);
+  DWORD DockStyle() const { return m_dwDockStyle; }
+  // Forgets a bar that goes away (its destructor calls this).
+  void RemoveControlBar(CControlBar* bar);
+  // `rect` (screen coordinates) places the bar among the bars of its side,
+  // nearer the edge than those further in; without it the bar goes back to
+  // where it was last docked at that side, else after the others.
   void DockControlBar(CControlBar* bar, UINT side = 0, LPCRECT rect = nullptr);
   void FloatControlBar(CControlBar* bar, POINT point, DWORD style = 0);
   // The state of every bar of the frame, and putting bars where a state says.
@@ -152,12 +158,16 @@ class CFrameWnd : public CWnd {
   afx_msg void OnMenuSelect(UINT item, UINT flags, HMENU menu);
   afx_msg void OnBarCheck(UINT id);
   afx_msg void OnUpdateControlBarMenu(CCmdUI* state);
+  // Floating bars are not the frame's descendants: they get the idle update here.
+  afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wparam, LPARAM lparam);
 
  protected:
   CView* m_pViewActive = nullptr;
   CCreateContext* m_pContext = nullptr;
   DWORD m_dwDockStyle = 0;
   std::vector<CControlBar*> m_bars;  // bars known to the docking, in docking order
+  // Every bar of the frame: those known to the docking, then its other bar children.
+  std::vector<CControlBar*> AllBars() const;
   DECLARE_MESSAGE_MAP()
 };
 

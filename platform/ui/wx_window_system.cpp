@@ -22,6 +22,7 @@
 #include "platform/mfc/wnd.h"
 #include "platform/ui/native_menu.h"
 #include "platform/ui/x_capture.h"
+#include "platform/ui/x_keyboard.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/keyboard_state.h"
 
@@ -51,6 +52,9 @@ struct Native {
   HDC window_dc = nullptr;              // a top-level window as composed (its window DC)
   HBITMAP window_image = nullptr;
   HGDIOBJ window_old = nullptr;
+  bool frame_dirty = true;              // WM_NCPAINT is due before the next WM_PAINT
+  RECT announced{0, 0, 0, 0};           // the place last given by WM_WINDOWPOSCHANGED
+  bool announced_once = false;
   std::unique_ptr<NativeMenuBridge> bridge;
 };
 
@@ -90,10 +94,26 @@ int VirtualKeyOf(int code) {
     case WXK_SHIFT: return VK_SHIFT;
     case WXK_CONTROL: return VK_CONTROL;
     case WXK_ALT: return VK_MENU;
+    case WXK_CAPITAL: return VK_CAPITAL;
+    case WXK_NUMLOCK: return VK_NUMLOCK;
+    case WXK_SCROLL: return VK_SCROLL;
+    case WXK_MENU:
+    case WXK_WINDOWS_MENU: return VK_APPS;
     default:
       if (code >= WXK_F1 && code <= WXK_F12) return VK_F1 + (code - WXK_F1);
       return 0;
   }
+}
+
+// Caps Lock and Num Lock as the X server has them toggled, for GetKeyState
+// while a key or mouse message is handled (`key` is down or up when it is
+// one of the two).
+void SetLockKeys(int key = 0, bool down = false) {
+  bool caps = false;
+  bool num = false;
+  if (!ReadLockKeys(caps, num)) return;
+  Zav::platform::SetKeyState(VK_CAPITAL, key == VK_CAPITAL && down, caps);
+  Zav::platform::SetKeyState(VK_NUMLOCK, key == VK_NUMLOCK && down, num);
 }
 
 class WxWindowSystem final : public Zav::platform::WindowSystem {
@@ -145,6 +165,10 @@ class WxWindowSystem final : public Zav::platform::WindowSystem {
   // goes on and makes the character event).
   bool Key(HWND handle, const wxKeyEvent& event, bool down);
   void UpdateShape(HWND top);
+  // WM_WINDOWPOSCHANGED for a place or visibility that changed since the last one.
+  void Announce(HWND handle, UINT flags);
+  void Wheel(HWND handle, const wxMouseEvent& event);
+  void Activated(HWND handle, bool active);
 
   std::map<HWND, Native> natives_;
   HWND capture_ = nullptr;
@@ -192,6 +216,48 @@ wxIcon ToWxIcon(HICON icon) {
 LRESULT IconMessage(HWND handle, UINT message, WPARAM kind, LPARAM icon);
 LRESULT StateMessage(HWND handle, UINT message, WPARAM wparam, LPARAM lparam);
 
+// What windows do by default with the pointer's messages: the wheel and the
+// context menu go up to the parent when a child leaves them; a right button
+// let go, the menu key and Shift+F10 ask for the context menu (the keyboard
+// with the point -1, -1); the client area is the only part a hit test finds
+// (a frame's menu bar above it); the cursor is the parent's to set first.
+LRESULT PointerMessage(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
+  const HWND parent = ::GetParent(handle);
+  switch (message) {
+    case WM_MOUSEWHEEL:
+    case WM_CONTEXTMENU:
+      return parent != nullptr ? ::SendMessage(parent, message, wparam, lparam) : 0;
+    case WM_SETCURSOR:
+      return parent != nullptr ? ::SendMessage(parent, WM_SETCURSOR, wparam, lparam) : FALSE;
+    case WM_RBUTTONUP: {
+      POINT at{static_cast<SHORT>(LOWORD(lparam)), static_cast<SHORT>(HIWORD(lparam))};
+      ::ClientToScreen(handle, &at);
+      ::SendMessage(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle),
+                    MAKELPARAM(static_cast<SHORT>(at.x), static_cast<SHORT>(at.y)));
+      return 0;
+    }
+    case WM_KEYUP:
+      if (wparam == VK_APPS) ::SendMessage(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle), -1);
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (wparam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+        ::SendMessage(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle), -1);
+      }
+      return 0;
+    default: {  // WM_NCHITTEST
+      POINT at{static_cast<SHORT>(LOWORD(lparam)), static_cast<SHORT>(HIWORD(lparam))};
+      RECT outer{};
+      RECT client{};
+      if (!::GetWindowRect(handle, &outer) || !::GetClientRect(handle, &client)) return HTNOWHERE;
+      if (at.x < outer.left || at.x >= outer.right || at.y < outer.top || at.y >= outer.bottom) return HTNOWHERE;
+      ::ScreenToClient(handle, &at);
+      if (at.y < 0) return HTMENU;
+      return HTCLIENT;
+    }
+  }
+}
+
 // The behaviour of a native window for what its object leaves: close
 // destroys, paint validates, erase fills with the window colour.
 LRESULT DefaultNativeHandler(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -221,6 +287,15 @@ LRESULT DefaultNativeHandler(HWND handle, UINT message, WPARAM wparam, LPARAM lp
     case WM_SETREDRAW:
     case WM_NCLBUTTONDOWN:
       return StateMessage(handle, message, wparam, lparam);
+    case WM_MOUSEWHEEL:
+    case WM_CONTEXTMENU:
+    case WM_SETCURSOR:
+    case WM_NCHITTEST:
+    case WM_RBUTTONUP:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+      return PointerMessage(handle, message, wparam, lparam);
     case WM_ERASEBKGND: {
       RECT client{};
       ::GetClientRect(handle, &client);
@@ -292,12 +367,22 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
     ResizeImage(*n, client.x, client.y);
     const WPARAM kind = n->iconic ? SIZE_MINIMIZED : (n->frame && n->frame->IsMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED);
     ::SendMessage(handle, WM_SIZE, kind, MAKELPARAM(client.x, client.y));
+    Announce(handle, 0);
     event.Skip(false);
   });
+  w->Bind(wxEVT_MOVE, [this, handle](wxMoveEvent& event) {
+    Announce(handle, 0);
+    event.Skip();
+  });
+  w->Bind(wxEVT_MOUSEWHEEL, [this, handle](wxMouseEvent& event) { Wheel(handle, event); });
   if (native.frame != nullptr) {
     native.frame->Bind(wxEVT_CLOSE_WINDOW, [handle](wxCloseEvent& event) {
       if (event.CanVeto()) event.Veto();
       ::SendMessage(handle, WM_CLOSE, 0, 0);
+    });
+    native.frame->Bind(wxEVT_ACTIVATE, [this, handle](wxActivateEvent& event) {
+      Activated(handle, event.GetActive());
+      event.Skip();
     });
     native.frame->Bind(wxEVT_ICONIZE, [this, handle](wxIconizeEvent& event) {
       Native* n = Find(handle);
@@ -381,6 +466,7 @@ void WxWindowSystem::Mouse(HWND handle, UINT message, const wxMouseEvent& event)
     if (message == WM_LBUTTONDBLCLK) message = WM_LBUTTONDOWN;
     if (message == WM_RBUTTONDBLCLK) message = WM_RBUTTONDOWN;
   }
+  SetLockKeys();
   Zav::platform::SetKeyState(VK_SHIFT, event.ShiftDown());
   Zav::platform::SetKeyState(VK_CONTROL, event.ControlDown());
   WPARAM keys = 0;
@@ -390,7 +476,68 @@ void WxWindowSystem::Mouse(HWND handle, UINT message, const wxMouseEvent& event)
   if (event.ShiftDown()) keys |= MK_SHIFT;
   if (event.ControlDown()) keys |= MK_CONTROL;
   const LPARAM point = MAKELPARAM(static_cast<SHORT>(event.GetX()), static_cast<SHORT>(event.GetY()));
+  if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
+    // Which part the pointer is over, then the cursor for it.
+    POINT at{event.GetX(), event.GetY()};
+    ::ClientToScreen(handle, &at);
+    const LRESULT hit =
+        ::SendMessage(handle, WM_NCHITTEST, 0, MAKELPARAM(static_cast<SHORT>(at.x), static_cast<SHORT>(at.y)));
+    if (!::IsWindow(handle)) return;
+    ::SendMessage(handle, WM_SETCURSOR, reinterpret_cast<WPARAM>(handle), MAKELPARAM(static_cast<WORD>(hit), message));
+    if (!::IsWindow(handle)) return;
+  }
   ::SendMessage(handle, message, keys, point);
+}
+
+void WxWindowSystem::Wheel(HWND handle, const wxMouseEvent& event) {
+  if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL) return;
+  SetLockKeys();
+  Zav::platform::SetKeyState(VK_SHIFT, event.ShiftDown());
+  Zav::platform::SetKeyState(VK_CONTROL, event.ControlDown());
+  WORD keys = 0;
+  if (event.LeftIsDown()) keys |= MK_LBUTTON;
+  if (event.RightIsDown()) keys |= MK_RBUTTON;
+  if (event.MiddleIsDown()) keys |= MK_MBUTTON;
+  if (event.ShiftDown()) keys |= MK_SHIFT;
+  if (event.ControlDown()) keys |= MK_CONTROL;
+  // One notch is WHEEL_DELTA (120) in either system.
+  const int delta = event.GetWheelDelta() > 0 ? event.GetWheelRotation() * 120 / event.GetWheelDelta() : 0;
+  POINT at{event.GetX(), event.GetY()};
+  ::ClientToScreen(handle, &at);
+  ::SendMessage(handle, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<SHORT>(delta))),
+                MAKELPARAM(static_cast<SHORT>(at.x), static_cast<SHORT>(at.y)));
+}
+
+// A frame about to get the focus may realise its palette; when it did, every
+// top-level window hears that the palette changed.
+void WxWindowSystem::Activated(HWND handle, bool active) {
+  if (!active || Find(handle) == nullptr) return;
+  if (::SendMessage(handle, WM_QUERYNEWPALETTE, 0, 0) == 0) return;
+  std::vector<HWND> tops;
+  for (const auto& [other, native] : natives_) {
+    if (native.frame != nullptr) tops.push_back(other);
+  }
+  for (const HWND top : tops) {
+    if (::IsWindow(top)) ::SendMessage(top, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(handle), 0);
+  }
+}
+
+void WxWindowSystem::Announce(HWND handle, UINT flags) {
+  Native* native = Find(handle);
+  if (native == nullptr) return;
+  const wxRect r = native->window->GetRect();
+  const RECT now{r.x, r.y, r.x + r.width, r.y + r.height};
+  const RECT& was = native->announced;
+  const bool moved = !native->announced_once || now.left != was.left || now.top != was.top;
+  const bool sized = !native->announced_once || now.right - now.left != was.right - was.left ||
+                     now.bottom - now.top != was.bottom - was.top;
+  if (!moved && !sized && !(flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))) return;
+  native->announced = now;
+  native->announced_once = true;
+  if (sized) native->frame_dirty = true;
+  WINDOWPOS position{handle, nullptr, r.x, r.y, r.width, r.height,
+                     flags | SWP_NOZORDER | SWP_NOACTIVATE | (moved ? 0u : SWP_NOMOVE) | (sized ? 0u : SWP_NOSIZE)};
+  ::SendMessage(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
 }
 
 bool WxWindowSystem::Key(HWND handle, const wxKeyEvent& event, bool down) {
@@ -400,6 +547,7 @@ bool WxWindowSystem::Key(HWND handle, const wxKeyEvent& event, bool down) {
   Zav::platform::SetKeyState(VK_CONTROL, event.RawControlDown());
   Zav::platform::SetKeyState(VK_MENU, event.AltDown());
   Zav::platform::SetKeyState(key, down);
+  SetLockKeys(key, down);
   const bool system = event.AltDown();
   const UINT kind = static_cast<UINT>(down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP));
   MSG message{handle, kind,
@@ -443,6 +591,14 @@ void WxWindowSystem::OnPaint(HWND handle) {
   Union(native->invalid, exposed);  // exposure invalidates
   if (!IsEmptyRect(native->invalid) && native->redraw) {
     native->in_paint = true;
+    if (native->frame_dirty) {
+      // The frame first (a window without borders has none to draw; its
+      // window DC is its image), then the client.
+      native->frame_dirty = false;
+      ::SendMessage(handle, WM_NCPAINT, 1, 0);
+      native = Find(handle);
+      if (native == nullptr) return;
+    }
     ::SendMessage(handle, WM_PAINT, 0, 0);
     native = Find(handle);  // the handler may have destroyed the window
     if (native == nullptr) return;
@@ -509,6 +665,11 @@ BOOL WxWindowSystem::Show(HWND window, int command) {
       break;
     default: native->window->Show(); break;
   }
+  const bool now = native->window->IsShown();
+  if (now != was) {
+    native->frame_dirty = true;
+    Announce(window, now ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+  }
   return was;
 }
 
@@ -535,6 +696,11 @@ BOOL WxWindowSystem::SetPosition(HWND window, int x, int y, int cx, int cy, UINT
   const int ny = (flags & SWP_NOMOVE) ? now.y : y;
   const int ncx = (flags & SWP_NOSIZE) ? now.width : cx;
   const int ncy = (flags & SWP_NOSIZE) ? now.height : cy;
+  // Announced here with the caller's flags; the toolkit's events for this
+  // change then find nothing new.
+  if (ncx != now.width || ncy != now.height) native->frame_dirty = true;
+  native->announced = {nx, ny, nx + ncx, ny + ncy};
+  native->announced_once = true;
   if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) native->window->SetSize(nx, ny, ncx, ncy);
   WINDOWPOS position{window, nullptr, nx, ny, ncx, ncy, flags};
   ::SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));

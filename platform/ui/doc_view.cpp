@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/mfc/archive.h"
+#include "platform/mfc/file.h"
 #include "platform/mfc/string_table.h"
 #include "platform/ui/app.h"
 #include "platform/ui/status_bar.h"
@@ -35,8 +37,32 @@ void CDocument::SetTitle(LPCSTR title) {
 
 BOOL CDocument::OnNewDocument() {
   DeleteContents();
-  if (m_strTitle.IsEmpty()) SetTitle("Untitled");
+  const bool titled_by_file = !m_strPathName.IsEmpty();
+  m_strPathName.Empty();
+  if (m_strTitle.IsEmpty() || titled_by_file) SetTitle("Untitled");
   return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(LPCSTR path) {
+  CFile file;
+  if (path == nullptr || !file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return FALSE;
+  DeleteContents();
+  try {
+    CArchive archive(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+    Serialize(archive);
+    archive.Close();
+  } catch (CException* failure) {
+    failure->Delete();
+    DeleteContents();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CDocument::SetPathName(LPCSTR path, BOOL /*add_to_recent*/) {
+  m_strPathName = path != nullptr ? path : "";
+  const int slash = std::max(m_strPathName.ReverseFind('/'), m_strPathName.ReverseFind('\\'));
+  SetTitle(m_strPathName.Mid(slash + 1));
 }
 
 void CDocument::OnCloseDocument() {
@@ -551,25 +577,40 @@ CSingleDocTemplate::~CSingleDocTemplate() {
   if (m_pOnlyDoc != nullptr) m_pOnlyDoc->m_pDocTemplate = nullptr;
 }
 
-CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR /*path*/, BOOL make_visible) {
-  if (m_pOnlyDoc != nullptr) m_pOnlyDoc->OnCloseDocument();
-  CDocument* document = CreateNewDocument();
-  if (document == nullptr) return nullptr;
-  m_pOnlyDoc = document;
-  CFrameWnd* frame = CreateNewFrame(document, nullptr);
-  if (frame == nullptr) {
-    delete document;
+CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR path, BOOL make_visible) {
+  CDocument* document = m_pOnlyDoc;
+  CFrameWnd* frame = nullptr;
+  if (document != nullptr && !document->Views().empty()) {
+    frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(document->Views().front()->m_hWnd)));
+  }
+  const bool created = frame == nullptr;
+  if (created) {
+    if (document != nullptr) document->OnCloseDocument();  // one without a frame
+    document = CreateNewDocument();
+    if (document == nullptr) return nullptr;
+    m_pOnlyDoc = document;
+    frame = CreateNewFrame(document, nullptr);
+    if (frame == nullptr) {
+      delete document;
+      return nullptr;
+    }
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->m_pMainWnd == nullptr) {
+      app->m_pMainWnd = frame;
+      Zav::platform::SetMainWindow(frame);
+    }
+  }
+  const BOOL ready = path == nullptr ? document->OnNewDocument() : document->OnOpenDocument(path);
+  if (!ready) {
+    if (created) {
+      frame->DestroyWindow();
+      delete document;
+    } else {
+      document->OnNewDocument();  // what was there is gone: a new document stays
+    }
     return nullptr;
   }
-  CWinApp* app = AfxGetApp();
-  if (app != nullptr && app->m_pMainWnd == nullptr) {
-    app->m_pMainWnd = frame;
-    Zav::platform::SetMainWindow(frame);
-  }
-  if (!document->OnNewDocument()) {
-    frame->DestroyWindow();
-    return nullptr;
-  }
+  if (path != nullptr) document->SetPathName(path);
   frame->InitialUpdateFrame(document, make_visible);
   return document;
 }

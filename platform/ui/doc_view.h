@@ -57,7 +57,15 @@ class CDocument : public CCmdTarget {
   const CString& GetTitle() const { return m_strTitle; }
   // Sets the title and updates the frames' titles.
   virtual void SetTitle(LPCSTR title);
+  // Empties the document (DeleteContents), forgets its file and, unless the
+  // program gave it a title of its own, calls it "Untitled".
   virtual BOOL OnNewDocument();
+  // Reads the file at `path` through Serialize (a loading CArchive) after
+  // DeleteContents; FALSE, emptied again, when it cannot be opened or read.
+  virtual BOOL OnOpenDocument(LPCSTR path);
+  // The document's file; the title becomes the file's name.
+  virtual void SetPathName(LPCSTR path, BOOL add_to_recent = TRUE);
+  const CString& GetPathName() const { return m_strPathName; }
   // Destroys the frames of the views (and so the views), then deletes the
   // document when m_bAutoDelete.
   virtual void OnCloseDocument();
@@ -72,6 +80,7 @@ class CDocument : public CCmdTarget {
 
  protected:
   CString m_strTitle;
+  CString m_strPathName;
   std::vector<CView*> m_viewList;
 };
 
@@ -193,9 +202,12 @@ class CSingleDocTemplate : public CDocTemplate {
  public:
   using CDocTemplate::CDocTemplate;
   ~CSingleDocTemplate() override;
-  // Makes the one document (a new one each time; an open one is closed
-  // first), its frame and view, and updates them; showing is left to the
-  // caller (ActivateFrame).
+  // The one document: made with its frame and view the first time, then
+  // reused with its frame; new (`path` null: OnNewDocument) or read from the
+  // file at `path` (OnOpenDocument, then SetPathName), and the frame updated;
+  // showing is left to the caller (ActivateFrame). Null when the document
+  // cannot be made or read: a frame made for it goes again, a reused
+  // document is left new.
   CDocument* OpenDocumentFile(LPCSTR path, BOOL make_visible = TRUE) override;
   CDocument* m_pOnlyDoc = nullptr;
 };

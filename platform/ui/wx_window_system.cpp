@@ -13,9 +13,11 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/gdi/cairo_paint.h"
 #include "platform/gdi/gdi.h"
@@ -55,6 +57,10 @@ struct Native {
   bool frame_dirty = true;              // WM_NCPAINT is due before the next WM_PAINT
   RECT announced{0, 0, 0, 0};           // the place last given by WM_WINDOWPOSCHANGED
   bool announced_once = false;
+  // Its key-coloured pixels (client coordinates) while its frame has a colour
+  // key, kept between paints so that a paint rescans only what it painted.
+  cairo_region_t* keyed = nullptr;
+  COLORREF keyed_for = CLR_INVALID;
   std::unique_ptr<NativeMenuBridge> bridge;
 };
 
@@ -164,7 +170,8 @@ class WxWindowSystem final : public Zav::platform::WindowSystem {
   // False when the key was neither translated nor known (the toolkit then
   // goes on and makes the character event).
   bool Key(HWND handle, const wxKeyEvent& event, bool down);
-  void UpdateShape(HWND top);
+  // `painted`, when given, is the child whose `area` was just painted.
+  void UpdateShape(HWND top, HWND painted = nullptr, const RECT& area = RECT{0, 0, 0, 0});
   // WM_WINDOWPOSCHANGED for a place or visibility that changed since the last one.
   void Announce(HWND handle, UINT flags);
   void Wheel(HWND handle, const wxMouseEvent& event);
@@ -591,6 +598,7 @@ void WxWindowSystem::OnPaint(HWND handle) {
   Union(native->invalid, exposed);  // exposure invalidates
   if (!IsEmptyRect(native->invalid) && native->redraw) {
     native->in_paint = true;
+    const RECT painted = native->invalid;
     if (native->frame_dirty) {
       // The frame first (a window without borders has none to draw; its
       // window DC is its image), then the client.
@@ -603,7 +611,7 @@ void WxWindowSystem::OnPaint(HWND handle) {
     native = Find(handle);  // the handler may have destroyed the window
     if (native == nullptr) return;
     native->in_paint = false;
-    UpdateShape(TopLevelOf(handle));
+    UpdateShape(TopLevelOf(handle), handle, painted);
     native = Find(handle);
     if (native == nullptr) return;
   }
@@ -629,6 +637,7 @@ void WxWindowSystem::Destroy(HWND window) {
   SelectObject(native->image_dc, native->old_bitmap);
   DeleteObject(native->image);
   DeleteDC(native->image_dc);
+  if (native->keyed != nullptr) cairo_region_destroy(native->keyed);
   if (native->window_dc != nullptr) {
     SelectObject(native->window_dc, native->window_old);
     DeleteObject(native->window_image);
@@ -897,9 +906,57 @@ void WxWindowSystem::LayeredChanged(HWND window) {
   UpdateShape(window);
 }
 
+// Finds the key-coloured pixels of `area` of a window's image again: read
+// once into a 32-bit image, then row by row into runs.
+void RescanKeyed(Native& native, RECT area, COLORREF key) {
+  area.left = std::max<LONG>(area.left, 0);
+  area.top = std::max<LONG>(area.top, 0);
+  area.right = std::min<LONG>(area.right, native.width);
+  area.bottom = std::min<LONG>(area.bottom, native.height);
+  if (IsEmptyRect(area)) return;
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  const cairo_rectangle_int_t whole{area.left, area.top, width, height};
+  cairo_region_subtract_rectangle(native.keyed, &whole);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const HBITMAP copy = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (copy == nullptr) return;
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, copy);
+  BitBlt(dc, 0, 0, width, height, native.image_dc, area.left, area.top, SRCCOPY);
+  // A 32-bit pixel holds red, green and blue from the high byte down.
+  const std::uint32_t wanted = (static_cast<std::uint32_t>(GetRValue(key)) << 16) |
+                               (static_cast<std::uint32_t>(GetGValue(key)) << 8) | GetBValue(key);
+  std::vector<cairo_rectangle_int_t> runs;
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    int run = -1;
+    for (int x = 0; x <= width; ++x) {
+      const bool keyed_pixel = x < width && (row[x] & 0x00FFFFFFu) == wanted;
+      if (keyed_pixel && run < 0) run = x;
+      if (!keyed_pixel && run >= 0) {
+        runs.push_back({area.left + run, area.top + y, x - run, 1});
+        run = -1;
+      }
+    }
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(copy);
+  if (runs.empty()) return;
+  cairo_region_t* found = cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size()));
+  cairo_region_union(native.keyed, found);
+  cairo_region_destroy(found);
+}
+
 // With LWA_COLORKEY the frame's shape leaves out exactly the key-coloured
-// pixels of its raster-painted children; without it the frame is whole.
-void WxWindowSystem::UpdateShape(HWND top) {
+// pixels of its raster-painted children; without it the frame is whole. Each
+// child's key-coloured pixels are kept, and only the painted part of a child
+// is looked at again after a paint (all of it when the key changed).
+void WxWindowSystem::UpdateShape(HWND top, HWND painted, const RECT& area) {
   Native* frame_native = Find(top);
   if (frame_native == nullptr || frame_native->frame == nullptr) return;
   wxFrame* frame = frame_native->frame;
@@ -915,23 +972,27 @@ void WxWindowSystem::UpdateShape(HWND top) {
   }
   if (!frame->HasFlag(wxFRAME_SHAPED)) frame->SetWindowStyleFlag(frame->GetWindowStyleFlag() | wxFRAME_SHAPED);
   const wxSize size = frame->GetSize();
-  wxRegion shape(0, 0, size.x, size.y);
+  wxRegion shape(0, 0, size.x, size.y);  // made here, so its region is this object's alone
+  cairo_region_t* outline = shape.GetRegion();
   const wxPoint origin = frame->GetScreenPosition();
   const COLORREF key = state.key & 0x00FFFFFFu;
   for (auto& [handle, native] : natives_) {
     if (native.frame != nullptr || TopLevelOf(handle) != top || !native.window->IsShownOnScreen()) continue;
-    const wxPoint at = native.window->GetScreenPosition() - origin;
-    for (int y = 0; y < native.height; ++y) {
-      int run = -1;
-      for (int x = 0; x <= native.width; ++x) {
-        const bool keyed_pixel = x < native.width && GetPixel(native.image_dc, x, y) == key;
-        if (keyed_pixel && run < 0) run = x;
-        if (!keyed_pixel && run >= 0) {
-          shape.Subtract(wxRect(at.x + run, at.y + y, x - run, 1));
-          run = -1;
-        }
-      }
+    if (native.keyed == nullptr || native.keyed_for != key) {
+      if (native.keyed != nullptr) cairo_region_destroy(native.keyed);
+      native.keyed = cairo_region_create();
+      native.keyed_for = key;
+      RescanKeyed(native, RECT{0, 0, native.width, native.height}, key);
+    } else if (handle == painted) {
+      RescanKeyed(native, area, key);
     }
+    const cairo_rectangle_int_t client{0, 0, native.width, native.height};
+    cairo_region_intersect_rectangle(native.keyed, &client);  // a smaller image keeps nothing outside
+    const wxPoint at = native.window->GetScreenPosition() - origin;
+    cairo_region_t* placed = cairo_region_copy(native.keyed);
+    cairo_region_translate(placed, at.x, at.y);
+    if (outline != nullptr) cairo_region_subtract(outline, placed);
+    cairo_region_destroy(placed);
   }
   frame->SetShape(shape);
 }

@@ -281,8 +281,23 @@ DWORD AlignOf(UINT side) {
   }
 }
 
-// A floating bar's small window.
-class FloatFrame : public CWnd {};
+// A floating bar's small window: closing it hides the bar (the frame's
+// View command shows it again).
+class FloatFrame : public CWnd {
+ public:
+  CControlBar* bar = nullptr;
+  afx_msg void OnClose() {
+    if (bar != nullptr && bar->m_pDockSite != nullptr) {
+      bar->m_pDockSite->ShowControlBar(bar, FALSE, FALSE);
+    } else {
+      ShowWindow(SW_HIDE);
+    }
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(FloatFrame, CWnd)
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
 
 }  // namespace
 
@@ -345,6 +360,7 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, POINT point, DWORD /*style*/) 
   if (std::find(m_bars.begin(), m_bars.end(), bar) == m_bars.end()) m_bars.push_back(bar);
   if (!bar->m_floating) {
     auto* holder = new FloatFrame;
+    holder->bar = bar;
     bar->m_floating = TRUE;  // measured as it floats: lying horizontally
     const CSize size = bar->CalcFixedLayout(FALSE, TRUE);
     bar->m_floating = FALSE;

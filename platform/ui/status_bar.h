@@ -53,6 +53,10 @@ class CControlBar : public CWnd {
   CDockContext* m_pDockContext = nullptr;
   DWORD m_dwDockStyle = 0;
 
+  // The bar's CBRS_* style (tool tips, fly-by prompts, borders, gripper).
+  DWORD GetBarStyle() const { return m_dwStyle; }
+  void SetBarStyle(DWORD style) { m_dwStyle = style; }
+  CFrameWnd* GetDockingFrame() const { return m_pDockSite; }
   // Lets the bar dock on the sides in `style` (CBRS_ALIGN_*; 0 stops docking).
   void EnableDocking(DWORD style);
   BOOL IsFloating() const { return m_floating; }

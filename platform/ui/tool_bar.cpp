@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include <wx/window.h>
+
 #include "platform/gdi/gdi.h"
+#include "platform/mfc/string_table.h"
+#include "platform/ui/wx_window_system.h"
+#include "platform/win32/code_page.h"
 #include "platform/gdi/icons.h"
 #include "platform/ui/app.h"
 #include "platform/ui/doc_view.h"
@@ -570,7 +575,35 @@ void CToolBar::OnLButtonDblClk(UINT flags, CPoint point) {
 }
 
 void CToolBar::OnMouseMove(UINT, CPoint point) {
-  if (m_pDockContext != nullptr && m_pDockContext->m_bDragging) m_pDockContext->Move(ToScreen(m_hWnd, point));
+  if (m_pDockContext != nullptr && m_pDockContext->m_bDragging) {
+    m_pDockContext->Move(ToScreen(m_hWnd, point));
+    return;
+  }
+  const int hit = HitButton(point);
+  const UINT id = hit >= 0 ? GetItemID(hit) : 0;
+  if (id == hover_id_) return;
+  hover_id_ = id;
+  // The command's string: its prompt, then after '\n' its tip.
+  CString prompt;
+  CString tip;
+  if (const LPCSTR text = id != 0 ? AfxFindString(id) : nullptr) {
+    prompt = text;
+    const int newline = prompt.Find('\n');
+    if (newline >= 0) {
+      tip = prompt.Mid(newline + 1);
+      prompt = prompt.Left(newline);
+    }
+  }
+  if (m_dwStyle & CBRS_TOOLTIPS) {
+    if (wxWindow* window = Zav::ui::WxWindowOf(m_hWnd)) {
+      if (tip.IsEmpty()) {
+        window->UnsetToolTip();
+      } else {
+        window->SetToolTip(wxString::FromUTF8(Zav::platform::AnsiToUtf8(static_cast<LPCSTR>(tip)).c_str()));
+      }
+    }
+  }
+  if ((m_dwStyle & CBRS_FLYBY) && m_pDockSite != nullptr) m_pDockSite->SetMessageText(prompt);
 }
 
 void CToolBar::OnLButtonUp(UINT, CPoint point) {

@@ -7,7 +7,9 @@
 // code tests without X). A click sends the button's WM_COMMAND to the frame
 // the bar docks in, a right click NM_RCLICK (reflected to the bar first);
 // the gripper drags the bar between docked and floating; idle updates ask the
-// frame's command routing for each button's enabled and checked state.
+// frame's command routing for each button's enabled and checked state. With
+// CBRS_TOOLTIPS the button under the pointer shows the tip of its command's
+// string (after '\n'), with CBRS_FLYBY the frame's status bar its prompt.
 #pragma once
 
 #include <vector>
@@ -214,5 +216,6 @@ class CToolBar : public CControlBar {
   DWORD control_style_ = 0;
   DWORD extended_style_ = 0;
   int pressed_ = -1;    // the button held down by the left button
+  UINT hover_id_ = 0;   // the command under the pointer (its tip and prompt are shown)
   bool headless_ = false;
 };

@@ -359,6 +359,36 @@ TEST_F(ToolBarWindow, ClicksRouteCommandsAndIdleGreysUnhandledButtons) {
   EXPECT_EQ(kAppOnly, bar.right_clicked);
 }
 
+TEST_F(ToolBarWindow, PointerShowsTheTipAndThePromptOfItsButton) {
+  ClickBar& bar = frame_->tools;
+  bar.SetBarStyle(bar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+  RECT button{};
+  bar.GetItemRect(bar.CommandToIndex(kBoth), &button);
+  Mouse(bar.m_hWnd, wxEVT_MOTION, Centre(button));
+  EXPECT_EQ("Both", Zav::ui::WxWindowOf(bar.m_hWnd)->GetToolTipText().utf8_string());
+  EXPECT_STREQ("Does both", frame_->status.GetPaneText(0)) << "the prompt before the newline";
+  // Over a button whose command has no string: neither.
+  bar.GetItemRect(bar.CommandToIndex(kAppOnly), &button);
+  Mouse(bar.m_hWnd, wxEVT_MOTION, Centre(button));
+  EXPECT_TRUE(Zav::ui::WxWindowOf(bar.m_hWnd)->GetToolTipText().empty());
+  EXPECT_STREQ("", frame_->status.GetPaneText(0));
+}
+
+TEST_F(ToolBarWindow, ClosingTheFloatingWindowHidesTheBar) {
+  ClickBar& bar = frame_->tools;
+  frame_->FloatControlBar(&bar, POINT{400, 300});
+  Settle();
+  const HWND holder = ::GetParent(bar.m_hWnd);
+  ASSERT_NE(frame_->m_hWnd, holder);
+  ::SendMessage(holder, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(::IsWindow(bar.m_hWnd)) << "the bar stays";
+  EXPECT_FALSE(bar.GetStyle() & WS_VISIBLE);
+  EXPECT_FALSE(::IsWindowVisible(holder));
+  frame_->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR);
+  EXPECT_TRUE(bar.GetStyle() & WS_VISIBLE);
+  EXPECT_TRUE(bar.IsFloating());
+}
+
 TEST_F(ToolBarWindow, ImagesArePaintedOnTheBar) {
   ClickBar& bar = frame_->tools;
   const HDC image = Zav::ui::ClientImageOf(bar.m_hWnd);
@@ -510,6 +540,44 @@ TEST_F(ToolBarWindow, BarStateKeepsEveryBarAndTheLastDockedPlace) {
   EXPECT_EQ(a.bottom, b.top);
 
   second.DestroyWindow();
+  std::filesystem::remove_all(folder);
+  unsetenv(Zav::platform::kRegistryFolderVariable);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolBarWindow, RecordsOfTheFirstVersionStillLoad) {
+  const std::string folder = "/tmp/zav_oldbars_" + std::to_string(::getpid());
+  setenv(Zav::platform::kRegistryFolderVariable, folder.c_str(), 1);
+  app_.SetRegistryKey("Marivane Tests");
+  const std::string path = std::string("Software\\Marivane Tests\\") + app_.m_pszAppName + "\\Old";
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  const DWORD count = 2;
+  RegSetValueExA(key, "BarCount", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
+  // Version 1: version, id, visible, floating, horizontal, reserved, side, x, y.
+  const DWORD first[6] = {1, AFX_IDW_TOOLBAR, 0x00010001u, AFX_IDW_DOCKBAR_BOTTOM, 5, 6};
+  RegSetValueExA(key, "Bar0", 0, REG_BINARY, reinterpret_cast<const BYTE*>(first), sizeof first);
+  const BYTE stranger[10] = {2, 0, 0, 0, 1, 2, 3, 4, 5, 6};
+  RegSetValueExA(key, "Bar1", 0, REG_BINARY, stranger, sizeof stranger);
+  RegCloseKey(key);
+
+  CDockState state;
+  state.LoadState("Old");
+  ASSERT_EQ(1u, state.m_arrBarInfo.size()) << "a record of another size is skipped";
+  const CControlBarInfo& info = *state.m_arrBarInfo[0];
+  EXPECT_EQ(static_cast<UINT>(AFX_IDW_TOOLBAR), info.m_nBarID);
+  EXPECT_TRUE(info.m_bVisible);
+  EXPECT_FALSE(info.m_bFloating);
+  EXPECT_EQ(static_cast<UINT>(AFX_IDW_DOCKBAR_BOTTOM), info.m_uMRUDockID);
+  EXPECT_EQ(5, info.m_pointPos.x);
+  EXPECT_EQ(0, info.m_rectMRUDockPos.right) << "no docked rectangle before version 2";
+  frame_->SetDockState(state);
+  EXPECT_EQ(static_cast<UINT>(AFX_IDW_DOCKBAR_BOTTOM), frame_->tools.DockSide());
+
   std::filesystem::remove_all(folder);
   unsetenv(Zav::platform::kRegistryFolderVariable);
 }

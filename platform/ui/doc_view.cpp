@@ -385,6 +385,7 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, POINT point, DWORD /*style*/) 
 void CFrameWnd::GetDockState(CDockState& state) const {
   state.Clear();
   for (CControlBar* bar : AllBars()) {
+    if (bar->m_hWnd == nullptr) continue;  // its window went; nothing to keep
     auto* info = new CControlBarInfo;
     info->m_nBarID = static_cast<UINT>(bar->GetDlgCtrlID());
     info->m_bVisible = (bar->GetStyle() & WS_VISIBLE) != 0;

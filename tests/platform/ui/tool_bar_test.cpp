@@ -389,6 +389,28 @@ TEST_F(ToolBarWindow, ClosingTheFloatingWindowHidesTheBar) {
   EXPECT_TRUE(bar.IsFloating());
 }
 
+TEST_F(ToolBarWindow, AFloatingBarsWindowFollowsItsButtons) {
+  ClickBar& bar = frame_->tools;
+  frame_->FloatControlBar(&bar, POINT{400, 300});
+  Settle();
+  RECT before{};
+  ::GetWindowRect(::GetParent(bar.m_hWnd), &before);
+  TBBUTTON button{};
+  button.idCommand = static_cast<int>(kBoth);
+  button.fsState = TBSTATE_ENABLED;
+  ASSERT_TRUE(bar.SendMessage(TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&button)));
+  Settle();
+  RECT after{};
+  ::GetWindowRect(::GetParent(bar.m_hWnd), &after);
+  EXPECT_EQ(before.right - before.left + bar.GetButtonSize().cx, after.right - after.left);
+  // Emptied, it shrinks no smaller than a floating bar's least size.
+  while (bar.SendMessage(TB_DELETEBUTTON, 0)) {
+  }
+  Settle();
+  ::GetWindowRect(::GetParent(bar.m_hWnd), &after);
+  EXPECT_EQ(24, after.right - after.left);
+}
+
 TEST_F(ToolBarWindow, ImagesArePaintedOnTheBar) {
   ClickBar& bar = frame_->tools;
   const HDC image = Zav::ui::ClientImageOf(bar.m_hWnd);

@@ -15,6 +15,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/doc_view.h"
 #include "platform/win32/module_resources.h"
+#include "platform/win32/tool_bar_resource.h"
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
@@ -169,26 +170,10 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count) {
 }
 
 BOOL CToolBar::LoadToolBar(LPCSTR name) {
-  const HRSRC resource = FindResourceA(AfxFindResourceHandle(name, RT_TOOLBAR), name, RT_TOOLBAR);
-  if (resource == nullptr) return FALSE;
-  const DWORD size = SizeofResource(nullptr, resource);
-  const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, resource)));
-  constexpr DWORD kHead = 4 * sizeof(WORD);
-  if (bytes == nullptr || size < kHead) return FALSE;
-  WORD head[4] = {};
-  std::memcpy(head, bytes, sizeof head);
-  const WORD width = head[1];
-  const WORD height = head[2];
-  const WORD count = head[3];
-  if (width == 0 || height == 0 || size < kHead + count * sizeof(WORD)) return FALSE;  // shorter than its count
-  std::vector<UINT> ids(count);
-  for (WORD i = 0; i < count; ++i) {
-    WORD id = 0;
-    std::memcpy(&id, bytes + kHead + i * sizeof(WORD), sizeof id);
-    ids[i] = id;
-  }
-  if (!SetButtons(ids.data(), count)) return FALSE;
-  SetSizes(SIZE{width + 7, height + 7}, SIZE{width, height});
+  Zav::platform::ToolBarResource resource;
+  if (!Zav::platform::LoadToolBarResource(AfxFindResourceHandle(name, RT_TOOLBAR), name, resource)) return FALSE;
+  if (!SetButtons(resource.ids.data(), static_cast<int>(resource.ids.size()))) return FALSE;
+  SetSizes(SIZE{resource.image_width + 7, resource.image_height + 7}, SIZE{resource.image_width, resource.image_height});
   return LoadBitmap(name);
 }
 

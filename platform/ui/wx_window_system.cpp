@@ -483,8 +483,11 @@ void WxWindowSystem::Mouse(HWND handle, UINT message, const wxMouseEvent& event)
   if (event.ShiftDown()) keys |= MK_SHIFT;
   if (event.ControlDown()) keys |= MK_CONTROL;
   const LPARAM point = MAKELPARAM(static_cast<SHORT>(event.GetX()), static_cast<SHORT>(event.GetY()));
-  if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
-    // Which part the pointer is over, then the cursor for it.
+  const bool asks = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
+                    message == WM_MBUTTONDOWN;
+  if (asks && capture_ == nullptr) {
+    // Which part the pointer is over, then the cursor for it (not while a
+    // window holds the capture: it gets the mouse wherever the pointer is).
     POINT at{event.GetX(), event.GetY()};
     ::ClientToScreen(handle, &at);
     const LRESULT hit =

@@ -234,6 +234,14 @@ TEST_F(PointerMessages, HitTestAndCursorComeBeforeMouseMessages) {
   RECT outer{};
   frame_->GetWindowRect(&outer);
   EXPECT_EQ(HTMENU, frame_->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(outer.left + 5, outer.top + 2)));
+
+  // While the view holds the capture it only gets the mouse.
+  view_->SetCapture();
+  view_->seen.clear();
+  Send(view_->m_hWnd, move);
+  EXPECT_TRUE(view_->Of(WM_NCHITTEST).empty());
+  EXPECT_TRUE(view_->Of(WM_SETCURSOR).empty());
+  ::ReleaseCapture();
 }
 
 TEST_F(PointerMessages, FrameIsPaintedBeforeTheClientAfterEachSizeChange) {

@@ -154,6 +154,7 @@ using HDC = HDC__*;
 #ifndef HTMENU
 #define HTSYSMENU 3
 #define HTMENU 5
+#define HTBORDER 18
 #endif
 
 // Mouse-message key flags.

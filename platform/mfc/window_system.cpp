@@ -486,14 +486,19 @@ BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* 
 namespace {
 
 bool ClientOrigin(HWND window, POINT& origin) {
-  RECT outer{};
-  RECT client{};
-  if (!GetWindowRect(window, &outer) || !GetClientRect(window, &client)) return false;
-  origin = {outer.left, outer.bottom - (client.bottom - client.top)};
-  return true;
+  auto* system = Zav::platform::GetWindowSystem();
+  return system != nullptr && ::IsWindow(window) && system->ClientOrigin(window, origin);
 }
 
 }  // namespace
+
+BOOL Zav::platform::WindowSystem::ClientOrigin(HWND window, POINT& origin) {
+  RECT outer{};
+  RECT client{};
+  if (!WindowRect(window, outer) || !ClientRect(window, client)) return FALSE;
+  origin = {outer.left, outer.bottom - (client.bottom - client.top)};
+  return TRUE;
+}
 
 BOOL ClientToScreen(HWND window, LPPOINT point) {
   POINT origin{};

@@ -21,6 +21,7 @@ IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
 ON_WM_PAINT()
+ON_WM_NCPAINT()
 ON_WM_ERASEBKGND()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
@@ -227,10 +228,10 @@ void CToolBar::GetItemRect(int index, LPRECT rect) const {
   *rect = RECT{0, 0, 0, 0};
   if (index < 0 || index >= GetCount()) return;
   const bool vertical = Vertical();
-  int along = left_border_ + ((m_dwStyle & CBRS_GRIPPER) ? kGripper : 0);
+  int along = 0;  // the borders and the gripper lie outside the client
   for (int i = 0; i < index; ++i) along += ButtonLength(buttons_[static_cast<std::size_t>(i)]);
   const int length = ButtonLength(buttons_[static_cast<std::size_t>(index)]);
-  const int across = top_border_;
+  const int across = 0;
   const int thickness = vertical ? button_size_.cx : button_size_.cy;
   *rect = vertical ? RECT{across, along, across + thickness, along + length}
                    : RECT{along, across, along + length, across + thickness};
@@ -291,8 +292,23 @@ CSize CToolBar::CalcFixedLayout(BOOL /*stretch*/, BOOL horizontal) {
   return horizontal ? CSize(length, thickness) : CSize(thickness, length);
 }
 
+RECT CToolBar::Insets() const {
+  const int lead = left_border_ + ((m_dwStyle & CBRS_GRIPPER) ? kGripper : 0);
+  if (Vertical()) return RECT{top_border_, lead, bottom_border_, right_border_};
+  return RECT{lead, top_border_, right_border_, bottom_border_};
+}
+
+bool CToolBar::OnGripper(CPoint point) const {
+  return m_pDockContext != nullptr && (Vertical() ? point.y : point.x) < 0;
+}
+
 void CToolBar::Changed() {
   if (m_hWnd == nullptr || headless_) return;
+  const RECT insets = Insets();
+  if (insets.left != applied_.left || insets.top != applied_.top || insets.right != applied_.right ||
+      insets.bottom != applied_.bottom) {
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   Invalidate(TRUE);
   if (m_floating && m_floatFrame != nullptr) {
     // A floating bar's window follows its length.
@@ -326,6 +342,22 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_IDLEUPDATECMDUI) {
     UpdateButtons(static_cast<BOOL>(wparam));
     return 0;
+  }
+  if (message == WM_NCCALCSIZE && !headless_ && lparam != 0) {
+    // The borders and the gripper are the bar's frame.
+    auto* rect = reinterpret_cast<RECT*>(lparam);
+    applied_ = Insets();
+    rect->left += applied_.left;
+    rect->top += applied_.top;
+    rect->right -= applied_.right;
+    rect->bottom -= applied_.bottom;
+    return 0;
+  }
+  if (message == WM_NCHITTEST) {
+    // All of the bar counts as client: clicks on the gripper arrive as mouse
+    // messages with coordinates before the client's.
+    const LRESULT hit = CControlBar::WindowProc(message, wparam, lparam);
+    return hit == HTNOWHERE ? HTNOWHERE : HTCLIENT;
   }
   return CControlBar::WindowProc(message, wparam, lparam);
 }
@@ -457,6 +489,35 @@ void CToolBar::UpdateButtons(BOOL disable_if_no_handler) {
 
 BOOL CToolBar::OnEraseBkgnd(CDC*) { return TRUE; }  // OnPaint covers everything
 
+// The frame: the face colour around the client, the gripper before the
+// first button, an etched line along the bottom border.
+void CToolBar::OnNcPaint() {
+  CWindowDC dc(this);
+  const HDC hdc = dc.m_hDC;
+  if (hdc == nullptr) return;
+  RECT outer{};
+  GetWindowRect(&outer);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  const RECT insets = Insets();
+  const RECT strips[] = {{0, 0, insets.left, height},
+                         {width - insets.right, 0, width, height},
+                         {0, 0, width, insets.top},
+                         {0, height - insets.bottom, width, height}};
+  HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_3DFACE));
+  for (const RECT& strip : strips) FillRect(hdc, &strip, face);
+  DeleteObject(face);
+  if (m_dwStyle & CBRS_GRIPPER) {
+    RECT grip = Vertical() ? RECT{2, insets.top - kGripper + 1, width - 2, insets.top - kGripper + 4}
+                           : RECT{insets.left - kGripper + 1, 2, insets.left - kGripper + 4, height - 2};
+    DrawEdge(hdc, &grip, BDR_RAISEDINNER, BF_RECT);
+  }
+  if ((m_dwStyle & CBRS_BORDER_BOTTOM) && insets.bottom >= 2) {
+    RECT line{0, height - 2, width, height};
+    DrawEdge(hdc, &line, EDGE_ETCHED, BF_TOP);
+  }
+}
+
 namespace {
 
 // A disabled button without disabled images: its image halfway to the face colour.
@@ -484,14 +545,6 @@ void CToolBar::OnPaint() {
   FillRect(hdc, &client, face);
   DeleteObject(face);
   const bool vertical = Vertical();
-  if (m_dwStyle & CBRS_GRIPPER) {
-    RECT grip = vertical ? RECT{client.left + 2, 2, client.right - 2, 5} : RECT{2, client.top + 2, 5, client.bottom - 2};
-    DrawEdge(hdc, &grip, BDR_RAISEDINNER, BF_RECT);
-  }
-  if (m_dwStyle & CBRS_BORDER_BOTTOM) {
-    RECT line{client.left, client.bottom - 2, client.right, client.bottom};
-    DrawEdge(hdc, &line, EDGE_ETCHED, BF_TOP);
-  }
   const HIMAGELIST normal = lists_[kNormal] != nullptr ? lists_[kNormal] : lists_[kLoaded];
   for (int i = 0; i < GetCount(); ++i) {
     const TBBUTTON& button = buttons_[static_cast<std::size_t>(i)];
@@ -544,10 +597,7 @@ POINT ToScreen(HWND window, CPoint point) {
 }  // namespace
 
 void CToolBar::OnLButtonDown(UINT, CPoint point) {
-  RECT first{};
-  GetItemRect(0, &first);
-  const int grip_end = GetCount() > 0 ? (Vertical() ? first.top : first.left) : left_border_ + kGripper;
-  if (m_pDockContext != nullptr && (Vertical() ? point.y : point.x) < grip_end) {
+  if (OnGripper(point)) {
     m_pDockContext->StartDrag(ToScreen(m_hWnd, point));
     return;
   }
@@ -562,10 +612,7 @@ void CToolBar::OnLButtonDown(UINT, CPoint point) {
 }
 
 void CToolBar::OnLButtonDblClk(UINT flags, CPoint point) {
-  RECT first{};
-  GetItemRect(0, &first);
-  const int grip_end = GetCount() > 0 ? (Vertical() ? first.top : first.left) : left_border_ + kGripper;
-  if (m_pDockContext != nullptr && (Vertical() ? point.y : point.x) < grip_end) {
+  if (OnGripper(point)) {
     m_pDockContext->ToggleDocking();
     return;
   }

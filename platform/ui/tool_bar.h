@@ -167,6 +167,7 @@ class CToolBar : public CControlBar {
   int GetCount() const { return static_cast<int>(buttons_.size()); }
   int CommandToIndex(UINT id) const;
   UINT GetItemID(int index) const;
+  // A button's place in the client (the borders and gripper lie outside it).
   void GetItemRect(int index, LPRECT rect) const;
   UINT GetButtonStyle(int index) const;
   void SetButtonStyle(int index, UINT style);
@@ -182,6 +183,7 @@ class CToolBar : public CControlBar {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
   afx_msg void OnPaint();
+  afx_msg void OnNcPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* dc);
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonUp(UINT flags, CPoint point);
@@ -200,6 +202,9 @@ class CToolBar : public CControlBar {
   // The command ids' states from the frame's routing (WM_IDLEUPDATECMDUI).
   void UpdateButtons(BOOL disable_if_no_handler);
   bool Vertical() const;
+  // The frame around the client: the borders, the gripper on the leading side.
+  RECT Insets() const;
+  bool OnGripper(CPoint point) const;
   int ButtonLength(const TBBUTTON& button) const;
   int HitButton(POINT point) const;
   void Changed();
@@ -216,6 +221,7 @@ class CToolBar : public CControlBar {
   DWORD control_style_ = 0;
   DWORD extended_style_ = 0;
   int pressed_ = -1;    // the button held down by the left button
-  UINT hover_id_ = 0;   // the command under the pointer (its tip and prompt are shown)
+  UINT hover_id_ = 0;
+  RECT applied_{0, 0, 0, 0};  // the frame last given to the window system   // the command under the pointer (its tip and prompt are shown)
   bool headless_ = false;
 };

@@ -61,6 +61,20 @@ struct Native {
   // key, kept between paints so that a paint rescans only what it painted.
   cairo_region_t* keyed = nullptr;
   COLORREF keyed_for = CLR_INVALID;
+  // A child's borders (WM_NCCALCSIZE): its image is the whole window, the
+  // client lies inside them.
+  RECT insets{0, 0, 0, 0};
+  std::vector<int> client_dc_saves;  // GetDC of a bordered client: the saved states to restore
+  bool Bordered() const { return insets.left != 0 || insets.top != 0 || insets.right != 0 || insets.bottom != 0; }
+  RECT ToImage(RECT r) const {
+    return RECT{r.left + insets.left, r.top + insets.top, r.right + insets.left, r.bottom + insets.top};
+  }
+  // The client size: the toolkit's less the borders.
+  wxSize Client() const {
+    const wxSize size = window->GetClientSize();
+    return wxSize(std::max<int>(size.x - insets.left - insets.right, 0),
+                  std::max<int>(size.y - insets.top - insets.bottom, 0));
+  }
   std::unique_ptr<NativeMenuBridge> bridge;
 };
 
@@ -176,6 +190,14 @@ class WxWindowSystem final : public Zav::platform::WindowSystem {
   void Announce(HWND handle, UINT flags);
   void Wheel(HWND handle, const wxMouseEvent& event);
   void Activated(HWND handle, bool active);
+  // Asks a child for its borders (WM_NCCALCSIZE); a change repaints it whole.
+  void UpdateInsets(HWND handle);
+  // A child's place is in its parent's client: the parent's borders come first.
+  wxPoint ParentOffset(HWND handle) {
+    Native* parent = Find(::GetParent(handle));
+    return parent != nullptr ? wxPoint(parent->insets.left, parent->insets.top) : wxPoint(0, 0);
+  }
+  BOOL ClientOrigin(HWND window, POINT& origin) override;
 
   std::map<HWND, Native> natives_;
   HWND capture_ = nullptr;
@@ -259,8 +281,8 @@ LRESULT PointerMessage(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) 
       if (!::GetWindowRect(handle, &outer) || !::GetClientRect(handle, &client)) return HTNOWHERE;
       if (at.x < outer.left || at.x >= outer.right || at.y < outer.top || at.y >= outer.bottom) return HTNOWHERE;
       ::ScreenToClient(handle, &at);
-      if (at.y < 0) return HTMENU;
-      return HTCLIENT;
+      if (at.x >= 0 && at.y >= 0 && at.x < client.right && at.y < client.bottom) return HTCLIENT;
+      return ::GetParent(handle) == nullptr && at.y < 0 ? HTMENU : HTBORDER;
     }
   }
 }
@@ -337,7 +359,8 @@ HWND WxWindowSystem::Create(CWnd* object, CREATESTRUCTA& create) {
   Zav::platform::SetKeptState(handle, state);
 
   Native& native = natives_[handle];
-  const wxPoint position(create.x, create.y);
+  wxPoint position(create.x, create.y);
+  if (child) position += wxPoint(parent->insets.left, parent->insets.top);
   const wxSize size(create.cx > 0 ? create.cx : 400, create.cy > 0 ? create.cy : 300);
   if (child) {
     native.window = new wxWindow(parent->window, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS);
@@ -353,12 +376,15 @@ HWND WxWindowSystem::Create(CWnd* object, CREATESTRUCTA& create) {
   ResizeImage(native, client.x, client.y);
 
   object->SubclassWindow(handle);
+  UpdateInsets(handle);
   if (!child && create.hMenu != nullptr) ::SetMenu(handle, create.hMenu);
   if (::SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
     object->DestroyWindow();
     return nullptr;
   }
-  const wxSize now = native.window->GetClientSize();
+  Native* made = Find(handle);
+  if (made == nullptr) return nullptr;
+  const wxSize now = made->Client();
   ::SendMessage(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(now.x, now.y));
   if (static_cast<DWORD>(create.style) & WS_VISIBLE) ::ShowWindow(handle, SW_SHOW);
   return handle;
@@ -370,8 +396,12 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
   w->Bind(wxEVT_SIZE, [this, handle](wxSizeEvent& event) {
     Native* n = Find(handle);
     if (n == nullptr) return;
-    const wxSize client = n->window->GetClientSize();
-    ResizeImage(*n, client.x, client.y);
+    const wxSize whole = n->window->GetClientSize();
+    ResizeImage(*n, whole.x, whole.y);
+    UpdateInsets(handle);
+    n = Find(handle);
+    if (n == nullptr) return;
+    const wxSize client = n->Client();
     const WPARAM kind = n->iconic ? SIZE_MINIMIZED : (n->frame && n->frame->IsMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED);
     ::SendMessage(handle, WM_SIZE, kind, MAKELPARAM(client.x, client.y));
     Announce(handle, 0);
@@ -482,13 +512,15 @@ void WxWindowSystem::Mouse(HWND handle, UINT message, const wxMouseEvent& event)
   if (event.MiddleIsDown()) keys |= MK_MBUTTON;
   if (event.ShiftDown()) keys |= MK_SHIFT;
   if (event.ControlDown()) keys |= MK_CONTROL;
-  const LPARAM point = MAKELPARAM(static_cast<SHORT>(event.GetX()), static_cast<SHORT>(event.GetY()));
+  const int x = event.GetX() - native->insets.left;  // client coordinates (negative on the borders)
+  const int y = event.GetY() - native->insets.top;
+  const LPARAM point = MAKELPARAM(static_cast<SHORT>(x), static_cast<SHORT>(y));
   const bool asks = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
                     message == WM_MBUTTONDOWN;
   if (asks && capture_ == nullptr) {
     // Which part the pointer is over, then the cursor for it (not while a
     // window holds the capture: it gets the mouse wherever the pointer is).
-    POINT at{event.GetX(), event.GetY()};
+    POINT at{x, y};
     ::ClientToScreen(handle, &at);
     const LRESULT hit =
         ::SendMessage(handle, WM_NCHITTEST, 0, MAKELPARAM(static_cast<SHORT>(at.x), static_cast<SHORT>(at.y)));
@@ -512,7 +544,9 @@ void WxWindowSystem::Wheel(HWND handle, const wxMouseEvent& event) {
   if (event.ControlDown()) keys |= MK_CONTROL;
   // One notch is WHEEL_DELTA (120) in either system.
   const int delta = event.GetWheelDelta() > 0 ? event.GetWheelRotation() * 120 / event.GetWheelDelta() : 0;
-  POINT at{event.GetX(), event.GetY()};
+  const Native* native = Find(handle);
+  if (native == nullptr) return;
+  POINT at{event.GetX() - native->insets.left, event.GetY() - native->insets.top};
   ::ClientToScreen(handle, &at);
   ::SendMessage(handle, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<SHORT>(delta))),
                 MAKELPARAM(static_cast<SHORT>(at.x), static_cast<SHORT>(at.y)));
@@ -535,7 +569,8 @@ void WxWindowSystem::Activated(HWND handle, bool active) {
 void WxWindowSystem::Announce(HWND handle, UINT flags) {
   Native* native = Find(handle);
   if (native == nullptr) return;
-  const wxRect r = native->window->GetRect();
+  wxRect r = native->window->GetRect();
+  if (native->frame == nullptr) r.Offset(-ParentOffset(handle));
   const RECT now{r.x, r.y, r.x + r.width, r.y + r.height};
   const RECT& was = native->announced;
   const bool moved = !native->announced_once || now.left != was.left || now.top != was.top;
@@ -598,10 +633,21 @@ void WxWindowSystem::OnPaint(HWND handle) {
     const wxRect r = region.GetRect();
     Union(exposed, RECT{r.x, r.y, r.x + r.width, r.y + r.height});
   }
-  Union(native->invalid, exposed);  // exposure invalidates
-  if (!IsEmptyRect(native->invalid) && native->redraw) {
+  {
+    // Exposure invalidates: the client's part, and the frame when the borders were exposed.
+    const wxSize client = native->Client();
+    RECT inside{exposed.left - native->insets.left, exposed.top - native->insets.top,
+                exposed.right - native->insets.left, exposed.bottom - native->insets.top};
+    const bool beyond = inside.left < 0 || inside.top < 0 || inside.right > client.x || inside.bottom > client.y;
+    if (native->Bordered() && !IsEmptyRect(exposed) && beyond) native->frame_dirty = true;
+    inside = {std::max<LONG>(inside.left, 0), std::max<LONG>(inside.top, 0), std::min<LONG>(inside.right, client.x),
+              std::min<LONG>(inside.bottom, client.y)};
+    Union(native->invalid, inside);
+  }
+  const bool frame_due = native->frame_dirty && native->Bordered();
+  if ((!IsEmptyRect(native->invalid) || frame_due) && native->redraw) {
     native->in_paint = true;
-    const RECT painted = native->invalid;
+    const RECT painted = native->ToImage(native->invalid);
     if (native->frame_dirty) {
       // The frame first (a window without borders has none to draw; its
       // window DC is its image), then the client.
@@ -610,7 +656,7 @@ void WxWindowSystem::OnPaint(HWND handle) {
       native = Find(handle);
       if (native == nullptr) return;
     }
-    ::SendMessage(handle, WM_PAINT, 0, 0);
+    if (!IsEmptyRect(native->invalid)) ::SendMessage(handle, WM_PAINT, 0, 0);
     native = Find(handle);  // the handler may have destroyed the window
     if (native == nullptr) return;
     native->in_paint = false;
@@ -703,7 +749,9 @@ BOOL WxWindowSystem::IsZoomed(HWND window) {
 BOOL WxWindowSystem::SetPosition(HWND window, int x, int y, int cx, int cy, UINT flags) {
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
-  const wxRect now = native->window->GetRect();
+  const wxPoint offset = native->frame != nullptr ? wxPoint(0, 0) : ParentOffset(window);
+  wxRect now = native->window->GetRect();
+  now.Offset(-offset);
   const int nx = (flags & SWP_NOMOVE) ? now.x : x;
   const int ny = (flags & SWP_NOMOVE) ? now.y : y;
   const int ncx = (flags & SWP_NOSIZE) ? now.width : cx;
@@ -713,7 +761,8 @@ BOOL WxWindowSystem::SetPosition(HWND window, int x, int y, int cx, int cy, UINT
   if (ncx != now.width || ncy != now.height) native->frame_dirty = true;
   native->announced = {nx, ny, nx + ncx, ny + ncy};
   native->announced_once = true;
-  if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) native->window->SetSize(nx, ny, ncx, ncy);
+  if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) native->window->SetSize(nx + offset.x, ny + offset.y, ncx, ncy);
+  if ((flags & SWP_FRAMECHANGED) || ncx != now.width || ncy != now.height) UpdateInsets(window);
   WINDOWPOS position{window, nullptr, nx, ny, ncx, ncy, flags};
   ::SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
   return TRUE;
@@ -730,18 +779,50 @@ BOOL WxWindowSystem::WindowRect(HWND window, RECT& rect) {
 BOOL WxWindowSystem::ClientRect(HWND window, RECT& rect) {
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
-  const wxSize size = native->window->GetClientSize();
+  const wxSize size = native->Client();
   rect = {0, 0, size.x, size.y};
   return TRUE;
+}
+
+BOOL WxWindowSystem::ClientOrigin(HWND window, POINT& origin) {
+  Native* native = Find(window);
+  if (native == nullptr) return FALSE;
+  const wxPoint at = native->window->ClientToScreen(wxPoint(native->insets.left, native->insets.top));
+  origin = {at.x, at.y};
+  return TRUE;
+}
+
+void WxWindowSystem::UpdateInsets(HWND handle) {
+  Native* native = Find(handle);
+  if (native == nullptr || native->frame != nullptr) return;  // a frame's decorations are the toolkit's
+  const wxSize size = native->window->GetClientSize();
+  RECT rect{0, 0, size.x, size.y};
+  ::SendMessage(handle, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&rect));
+  native = Find(handle);
+  if (native == nullptr) return;
+  const RECT insets{std::clamp<LONG>(rect.left, 0, size.x), std::clamp<LONG>(rect.top, 0, size.y),
+                    std::clamp<LONG>(size.x - rect.right, 0, size.x), std::clamp<LONG>(size.y - rect.bottom, 0, size.y)};
+  if (insets.left == native->insets.left && insets.top == native->insets.top && insets.right == native->insets.right &&
+      insets.bottom == native->insets.bottom) {
+    return;
+  }
+  native->insets = insets;
+  native->frame_dirty = true;
+  const wxSize client = native->Client();
+  native->invalid = {0, 0, client.x, client.y};
+  native->erase = true;
+  native->window->Refresh(false);
 }
 
 BOOL WxWindowSystem::Invalidate(HWND window, const RECT* rect, BOOL erase) {
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
-  const RECT area = rect != nullptr ? *rect : RECT{0, 0, native->width, native->height};
+  const wxSize client = native->Client();
+  const RECT area = rect != nullptr ? *rect : RECT{0, 0, client.x, client.y};
   Union(native->invalid, area);
   if (erase) native->erase = true;
-  native->window->RefreshRect(wxRect(area.left, area.top, area.right - area.left, area.bottom - area.top), false);
+  const RECT shown = native->ToImage(area);
+  native->window->RefreshRect(wxRect(shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top), false);
   return TRUE;
 }
 
@@ -816,10 +897,14 @@ HDC WxWindowSystem::BeginPaint(HWND window, PAINTSTRUCT& paint) {
   paint = PAINTSTRUCT{};
   paint.hdc = native->image_dc;
   paint.rcPaint = native->invalid;
+  const wxSize client = native->Client();
+  paint.rcPaint.right = std::min<LONG>(paint.rcPaint.right, client.x);  // the client's part only
+  paint.rcPaint.bottom = std::min<LONG>(paint.rcPaint.bottom, client.y);
   paint.fErase = native->erase ? TRUE : FALSE;
   native->invalid = {0, 0, 0, 0};
   native->erase = false;
   native->saved_dc = SaveDC(native->image_dc);
+  if (native->Bordered()) SetViewportOrgEx(native->image_dc, native->insets.left, native->insets.top, nullptr);
   IntersectClipRect(native->image_dc, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right,
                     paint.rcPaint.bottom);
   if (paint.fErase && ::SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(native->image_dc), 0) != 0) {
@@ -834,7 +919,7 @@ BOOL WxWindowSystem::EndPaint(HWND window, const PAINTSTRUCT& paint) {
   if (native->saved_dc != 0) RestoreDC(native->image_dc, native->saved_dc);
   native->saved_dc = 0;
   // Outside the toolkit's paint event the screen is brought up to date by one.
-  const RECT& r = paint.rcPaint;
+  const RECT r = native->ToImage(paint.rcPaint);
   if (!native->in_paint && !IsEmptyRect(r)) {
     native->window->RefreshRect(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), false);
   }
@@ -844,6 +929,18 @@ BOOL WxWindowSystem::EndPaint(HWND window, const PAINTSTRUCT& paint) {
 HDC WxWindowSystem::GetDC(HWND window, bool whole_window) {
   Native* native = Find(window);
   if (native == nullptr) return nullptr;
+  if (native->Bordered()) {
+    // A bordered window: its client inside the borders, or its whole image.
+    int saved = 0;
+    if (!whole_window) {
+      saved = SaveDC(native->image_dc);
+      SetViewportOrgEx(native->image_dc, native->insets.left, native->insets.top, nullptr);
+      const wxSize client = native->Client();
+      IntersectClipRect(native->image_dc, 0, 0, client.x, client.y);
+    }
+    native->client_dc_saves.push_back(saved);
+    return native->image_dc;
+  }
   if (!whole_window || native->frame == nullptr) return native->image_dc;
   // The top-level window as composed: what the X server shows of it (native
   // parts such as the menu bar) where it can be read, else the face colour,
@@ -885,6 +982,10 @@ int WxWindowSystem::ReleaseDC(HWND window, HDC dc) {
   if (native == nullptr) return 0;
   if (dc != nullptr && dc == native->window_dc) return 1;  // kept for the next composition
   if (dc != native->image_dc) return 0;
+  if (!native->client_dc_saves.empty()) {
+    if (native->client_dc_saves.back() != 0) RestoreDC(native->image_dc, native->client_dc_saves.back());
+    native->client_dc_saves.pop_back();
+  }
   native->window->Refresh(false);
   return 1;
 }

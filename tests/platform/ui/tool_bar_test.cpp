@@ -244,10 +244,20 @@ void Settle(int milliseconds = 150) {
   RunUntil([] { return false; }, milliseconds);
 }
 
-// A mouse event of the toolkit at a client point of `window`.
+// Where the client lies in the window (the bar's borders and gripper before it).
+POINT Inset(HWND window) {
+  POINT origin{0, 0};
+  ::ClientToScreen(window, &origin);
+  RECT outer{};
+  ::GetWindowRect(window, &outer);
+  return POINT{origin.x - outer.left, origin.y - outer.top};
+}
+
+// A mouse event of the toolkit at a client point of `window` (negative on its frame).
 void Mouse(HWND window, wxEventType type, POINT at) {
   wxMouseEvent event(type);
-  event.SetPosition(wxPoint(at.x, at.y));
+  const POINT inset = Inset(window);
+  event.SetPosition(wxPoint(at.x + inset.x, at.y + inset.y));
   event.m_leftDown = type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION;
   Zav::ui::WxWindowOf(window)->GetEventHandler()->ProcessEvent(event);
 }
@@ -331,7 +341,9 @@ TEST_F(ToolBarWindow, ClicksRouteCommandsAndIdleGreysUnhandledButtons) {
   RECT greyed{};
   bar.GetItemRect(bar.CommandToIndex(ID_TEST_UNHANDLED), &greyed);
   const HDC image = Zav::ui::ClientImageOf(bar.m_hWnd);
-  EXPECT_TRUE(RunUntil([&] { return GetPixel(image, Centre(greyed).x, Centre(greyed).y) == faded; }));
+  const POINT inset = Inset(bar.m_hWnd);
+  EXPECT_TRUE(
+      RunUntil([&] { return GetPixel(image, Centre(greyed).x + inset.x, Centre(greyed).y + inset.y) == faded; }));
 
   RECT button{};
   bar.GetItemRect(bar.CommandToIndex(kBoth), &button);
@@ -419,12 +431,16 @@ TEST_F(ToolBarWindow, ImagesArePaintedOnTheBar) {
   RECT third{};
   bar.GetItemRect(0, &first);
   bar.GetItemRect(3, &third);
-  const POINT red = Centre(first);
+  const POINT inset = Inset(bar.m_hWnd);
+  EXPECT_EQ(8, inset.x) << "borders of 2 and the gripper before the client";
+  EXPECT_EQ(2, inset.y);
+  const POINT red{Centre(first).x + inset.x, Centre(first).y + inset.y};
   ASSERT_TRUE(RunUntil([&] { return GetPixel(image, red.x, red.y) == RGB(220, 30, 30); }));
-  const POINT blue = Centre(third);
+  const POINT blue{Centre(third).x + inset.x, Centre(third).y + inset.y};
   EXPECT_EQ(RGB(30, 60, 200), GetPixel(image, blue.x, blue.y));
-  EXPECT_EQ(GetSysColor(COLOR_3DFACE), GetPixel(image, first.left + 1, first.top + 1))
+  EXPECT_EQ(GetSysColor(COLOR_3DFACE), GetPixel(image, first.left + inset.x + 1, first.top + inset.y + 1))
       << "the strip's light grey shows the bar";
+  EXPECT_NE(GetSysColor(COLOR_3DFACE), GetPixel(image, 3, 5)) << "the frame shows the gripper";
 
   // A picture for the eye when asked for (ZAV_TOOLBAR_SHOT=<file.png>).
   if (const char* shot = std::getenv("ZAV_TOOLBAR_SHOT")) {
@@ -457,10 +473,12 @@ TEST_F(ToolBarWindow, GripperDragsTheBarOutToFloatAndBackToDockAtTheLeft) {
   EXPECT_LT(docked_place.left, docked_place.right) << "the docked place is kept";
 
   // Out: grab the gripper and let go far below the frame.
-  const POINT grip{3, bar.BarHeight() / 2};
+  const POINT grip{-4, 5};  // on the gripper, before the client
   Mouse(bar.m_hWnd, wxEVT_LEFT_DOWN, grip);
   ASSERT_TRUE(bar.m_pDockContext->m_bDragging);
-  POINT drop{bar_rect.left + grip.x + 100, bar_rect.top + grip.y + 700};
+  POINT grabbed = grip;
+  ::ClientToScreen(bar.m_hWnd, &grabbed);
+  POINT drop{grabbed.x + 100, grabbed.y + 700};
   Mouse(bar.m_hWnd, wxEVT_MOTION, ClientOf(bar.m_hWnd, drop));
   Mouse(bar.m_hWnd, wxEVT_LEFT_UP, ClientOf(bar.m_hWnd, drop));
   Settle();
@@ -495,7 +513,7 @@ TEST_F(ToolBarWindow, GripperDragsTheBarOutToFloatAndBackToDockAtTheLeft) {
   EXPECT_LT(first.top, second.top);
 
   // A double click on the gripper floats it where it floated last, and back.
-  Mouse(bar.m_hWnd, wxEVT_LEFT_DCLICK, POINT{bar.BarHeight() / 2, 3});
+  Mouse(bar.m_hWnd, wxEVT_LEFT_DCLICK, POINT{5, -4});  // standing, the gripper is on top
   Settle();
   EXPECT_TRUE(bar.IsFloating());
   EXPECT_EQ(bar_rect.left + 100, bar.FloatPosition().x);
@@ -602,6 +620,54 @@ TEST_F(ToolBarWindow, RecordsOfTheFirstVersionStillLoad) {
 
   std::filesystem::remove_all(folder);
   unsetenv(Zav::platform::kRegistryFolderVariable);
+}
+
+}  // namespace
+
+namespace {
+
+// A bar that paints its own frame, as bars with a gripper of their own do.
+class FramedBar : public CToolBar {
+ public:
+  afx_msg void OnNcPaint() {
+    CWindowDC dc(this);
+    RECT outer{};
+    GetWindowRect(&outer);
+    RECT client{};
+    GetClientRect(&client);
+    POINT origin{0, 0};
+    ::ClientToScreen(m_hWnd, &origin);
+    const int left = origin.x - outer.left;  // the window rectangle in window coordinates, the client offset by the frame
+    HBRUSH brush = CreateSolidBrush(RGB(0, 160, 0));
+    RECT strip{0, 0, left, outer.bottom - outer.top};
+    FillRect(dc.m_hDC, &strip, brush);
+    DeleteObject(brush);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(FramedBar, CToolBar)
+ON_WM_NCPAINT()
+END_MESSAGE_MAP()
+
+TEST_F(ToolBarWindow, ABarsFrameIsPaintedByItsNcPaintOutsideTheClient) {
+  FramedBar bar;
+  ASSERT_TRUE(bar.CreateEx(frame_, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER, CRect(2, 1, 1, 2),
+                           0xE80B));
+  const UINT ids[] = {kBoth};
+  ASSERT_TRUE(bar.SetButtons(ids, 1));
+  bar.SetSizes(SIZE{23, 22}, SIZE{16, 15});
+  frame_->RecalcLayout();
+  RECT outer{};
+  RECT client{};
+  bar.GetWindowRect(&outer);
+  bar.GetClientRect(&client);
+  EXPECT_EQ(outer.right - outer.left - 2 - 6 - 1, client.right) << "left border, gripper and right border outside";
+  EXPECT_EQ(outer.bottom - outer.top - 1 - 2, client.bottom);
+  EXPECT_EQ(22 + 1 + 2, bar.BarHeight());
+  const HDC image = Zav::ui::ClientImageOf(bar.m_hWnd);
+  EXPECT_TRUE(RunUntil([&] { return GetPixel(image, 1, 5) == RGB(0, 160, 0); })) << "the frame as the bar painted it";
+  EXPECT_EQ(GetSysColor(COLOR_3DFACE), GetPixel(image, 8 + 1, 1 + 1)) << "the client as the tool bar painted it";
+  bar.DestroyWindow();
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// Storage, BMP files, scrolling, blending and resampling of CDib.
+// Storage of CDib: creation, geometry, colour tables, BMP files and packed
+// DIB blocks. Copies, resampling and pixel combinations are in the dib_*
+// files beside it; the GDI layer in win_dib_gdi.cpp.
 #include "display/app/win_dib.h"
 
 #include <cstdio>
@@ -108,16 +110,27 @@ bool CDib::SetColorTable(const RGBQUAD* colours, int n) {
   return true;
 }
 
+bool CDib::CopyColorTable(const CDib& other) {
+  // SetColorTable copies the entries before it replaces the block, so the
+  // image's own table is a valid source too.
+  return SetColorTable(other.ColourTable(), other.m_colourCount);
+}
+
 void CDib::Fill(BYTE value) { std::memset(m_bits.data(), value, m_bits.size()); }
 
 bool CDib::LoadBmp(const char* path) {
   Free();
   File file(std::fopen(path, "rb"), &std::fclose);
+  return file && LoadBmp(file.get());
+}
+
+bool CDib::LoadBmp(FILE* file) {
+  Free();
   if (!file) return false;
   FileHeader fh{};
-  if (std::fread(&fh, 1, sizeof fh, file.get()) != sizeof fh || fh.type != 19778) return false;
+  if (std::fread(&fh, 1, sizeof fh, file) != sizeof fh || fh.type != 19778) return false;
   BITMAPINFOHEADER h{};
-  if (fh.offset < sizeof fh + kHeaderSize || std::fread(&h, 1, sizeof h, file.get()) != sizeof h) return false;
+  if (fh.offset < sizeof fh + kHeaderSize || std::fread(&h, 1, sizeof h, file) != sizeof h) return false;
   if (h.biSize != 40 || h.biCompression != 0 || h.biWidth <= 0 || h.biHeight <= 0) return false;
   switch (h.biBitCount) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
@@ -129,14 +142,15 @@ bool CDib::LoadBmp(const char* path) {
   if (fh.offset < 54 + tableBytes) return false;
   m_info.assign(kHeaderSize + tableBytes, 0);
   std::memcpy(m_info.data(), &h, sizeof h);
-  if (tableBytes && std::fread(m_info.data() + kHeaderSize, 1, tableBytes, file.get()) != tableBytes) {
+  if (tableBytes && std::fread(m_info.data() + kHeaderSize, 1, tableBytes, file) != tableBytes) {
     Free();
     return false;
   }
   UpdateGeometry();
   m_colourCount = static_cast<int>(h.biClrUsed);
-  if (static_cast<double>(m_imageSize) > kMaxImageBytes ||
-      std::fseek(file.get(), static_cast<long>(fh.offset), SEEK_SET) != 0) {
+  // The pixels start at the offset from the file header: skip what lies between.
+  const long gap = static_cast<long>(fh.offset - 54 - tableBytes);
+  if (static_cast<double>(m_imageSize) > kMaxImageBytes || (gap > 0 && std::fseek(file, gap, SEEK_CUR) != 0)) {
     Free();
     return false;
   }
@@ -146,7 +160,7 @@ bool CDib::LoadBmp(const char* path) {
     Free();
     return false;
   }
-  if (std::fread(m_bits.data(), 1, m_bits.size(), file.get()) != m_bits.size()) {
+  if (std::fread(m_bits.data(), 1, m_bits.size(), file) != m_bits.size()) {
     Free();
     return false;
   }
@@ -178,73 +192,27 @@ bool CDib::CreateFromPackedDib(const BYTE* block, int size) {
   return true;
 }
 
+bool CDib::CopyPackedDib(BYTE* destination, int size) const {
+  if (IsEmpty() || !destination || size < 0) return false;
+  const std::uint64_t infoBytes = kHeaderSize + 4ull * m_colourCount;
+  if (static_cast<std::uint64_t>(size) < infoBytes + static_cast<std::uint64_t>(m_imageSize)) return false;
+  std::memcpy(destination, m_info.data(), infoBytes);
+  std::memcpy(destination + infoBytes, m_bits.data(), m_bits.size());
+  return true;
+}
+
 bool CDib::SaveBmp(const char* path) const {
   if (IsEmpty()) return false;
   File file(std::fopen(path, "wb"), &std::fclose);
-  if (!file) return false;
+  return file && SaveBmp(file.get());
+}
+
+bool CDib::SaveBmp(FILE* file) const {
+  if (IsEmpty() || !file) return false;
   const std::uint32_t table = 4u * static_cast<std::uint32_t>(m_colourCount);
   FileHeader fh{19778, static_cast<std::uint32_t>(m_imageSize) + table + 54, 0, table + 54};
   const std::size_t infoBytes = kHeaderSize + table;
-  return std::fwrite(&fh, 1, sizeof fh, file.get()) == sizeof fh &&
-         std::fwrite(m_info.data(), 1, infoBytes, file.get()) == infoBytes &&
-         std::fwrite(m_bits.data(), 1, m_bits.size(), file.get()) == m_bits.size();
-}
-
-void CDib::ScrollHorizontal(int pixels, bool clear) {
-  const std::int64_t shift = pixels < 0 ? -static_cast<std::int64_t>(pixels) : pixels;
-  if (pixels == 0 || shift > m_width || m_bits.empty()) return;
-  const std::size_t bytes = static_cast<std::size_t>(shift * m_bytesPerPixel);
-  const std::size_t rowBytes = static_cast<std::size_t>(m_width * m_bytesPerPixel);
-  const std::size_t keep = rowBytes - bytes;
-  for (std::int64_t r = 0; r < m_height; ++r) {
-    BYTE* row = m_bits.data() + r * m_stride;
-    if (pixels > 0) {
-      std::memmove(row + bytes, row, keep);
-      if (clear) std::memset(row, 0, bytes);
-    } else {
-      std::memmove(row, row + bytes, keep);
-      if (clear) std::memset(row + keep, 0, bytes);
-    }
-  }
-}
-
-bool CDib::SameShapeRgb(const CDib& other) const {
-  return BitCount() >= 24 && other.BitCount() >= 24 && other.m_width == m_width && other.m_height == m_height &&
-         other.m_bytesPerPixel == m_bytesPerPixel;
-}
-
-bool CDib::Blend(const CDib& a, const CDib& b, BYTE alpha) {
-  if (!SameShapeRgb(a) || !SameShapeRgb(b)) return false;
-  for (std::int64_t r = 0; r < m_height; ++r) {
-    const BYTE* pa = a.m_bits.data() + r * m_stride;
-    const BYTE* pb = b.m_bits.data() + r * m_stride;
-    BYTE* out = m_bits.data() + r * m_stride;
-    for (std::int64_t x = 0; x < m_width; ++x) {
-      for (int c = 0; c < 3; ++c) {
-        const int i = static_cast<int>(x * m_bytesPerPixel + c);
-        out[i] = static_cast<BYTE>(pa[i] + (((pb[i] - pa[i]) * alpha) >> 8));
-      }
-    }
-  }
-  return true;
-}
-
-bool CDib::ResampleRect(const CDib& source, int x0, int y0, int x1, int y1) {
-  if (&source == this || BitCount() < 24 || source.BitCount() < 24 || x0 < 0 || y0 < 0 || x1 > source.m_width ||
-      y1 > source.m_height || source.m_bytesPerPixel < m_bytesPerPixel)
-    return false;
-  const std::int64_t spanX = x1 > x0 ? x1 - x0 : x0 - x1;
-  const std::int64_t spanY = y1 > y0 ? y1 - y0 : y0 - y1;
-  for (std::int64_t i = 0; i < m_height; ++i) {
-    const std::int64_t sy = y0 + i * spanY / m_height;
-    if (sy >= source.m_height) continue;
-    const BYTE* src = source.Row(sy);
-    BYTE* dst = Row(i);
-    for (std::int64_t j = 0; j < m_width; ++j) {
-      const std::int64_t sx = x0 + j * spanX / m_width;
-      if (sx >= source.m_width) continue;
-      std::memcpy(dst + j * m_bytesPerPixel, src + sx * source.m_bytesPerPixel, m_bytesPerPixel);
-    }
-  }
-  return true;
+  return std::fwrite(&fh, 1, sizeof fh, file) == sizeof fh &&
+         std::fwrite(m_info.data(), 1, infoBytes, file) == infoBytes &&
+         std::fwrite(m_bits.data(), 1, m_bits.size(), file) == m_bits.size();
 }

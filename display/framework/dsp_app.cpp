@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "display/framework/dsp_main_frame.h"
 #include "display/framework/dsp_names.h"
 #include "foundation/log/log.h"
 #include "platform/mfc/message_queue.h"
@@ -48,6 +49,22 @@ CDspApp::CDspApp(LPCSTR appName) : CWinApp(appName)
 CDspApp::~CDspApp()
 {
     StopWorkerThread();
+}
+
+BOOL CDspApp::InitInstance()
+{
+    auto* frame = dynamic_cast<CDspMainFrame*>(m_pMainWnd);
+    if (frame == nullptr || frame->m_hWnd == nullptr) {
+        return TRUE;
+    }
+    if (const HMENU current = ::GetMenu(frame->m_hWnd)) {
+        ::SetMenu(frame->m_hWnd, nullptr);
+        ::DestroyMenu(current);
+    }
+    const HMENU menu = frame->CreateMainMenu();
+    ::SetMenu(frame->m_hWnd, menu);
+    frame->m_hMenuDefault = menu;
+    return TRUE;
 }
 
 int CDspApp::ExitInstance()

@@ -4,6 +4,7 @@
 // started it so that the display never outlives its controller.
 #pragma once
 
+#include "display/framework/bar_state_adapter.h"
 #include "foundation/ipc/child_process.h"
 #include "foundation/ipc/ipc_event.h"
 #include "platform/mfc/mfc_string.h"
@@ -20,6 +21,11 @@ public:
     CDspApp(const CDspApp&) = delete;
     CDspApp& operator=(const CDspApp&) = delete;
 
+    // Finishes the start-up the derived application began once its frame
+    // exists: gives the main frame (a CDspMainFrame) its menu from
+    // CreateMainMenu, destroying the menu it had, and makes that the frame's
+    // default menu. Always TRUE.
+    BOOL InitInstance() override;
     // Frees the help-file path, then CWinApp::ExitInstance.
     int ExitInstance() override;
     // Names the display for the crash dialog: "... Display"; FALSE, so only
@@ -58,6 +64,10 @@ public:
     BOOL m_bStandalone = FALSE;
 
 protected:
+    // The window layer's bars serve the settings stores while the
+    // application lives: from before the frame's first settings load to
+    // after its last save.
+    Zav::display::ScopedBarStateAdapter m_barStateAdapter;
     DWORD m_controllerId = 0;
     ULONGLONG m_controllerStartStamp = 0;
 };

@@ -4,6 +4,8 @@
 #include "display/framework/dsp_app.h"
 #include "platform/ui/app.h"
 
+IMPLEMENT_DYNAMIC(CDspDoc, CDocument)
+
 CDspDoc::CDspDoc() : m_ProjectSettings(true, 1)
 {
     m_pMutex = new CMutex(FALSE, nullptr);

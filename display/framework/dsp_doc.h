@@ -27,6 +27,8 @@
 // it is not obtained, and releases it before returning. A holder never locks
 // again through the same lock object.
 class CDspDoc : public CDocument {
+    DECLARE_DYNAMIC(CDspDoc)
+
 public:
     // All ints 0 (online flag 1), records zeroed, lists empty, no profile;
     // then the mutex (unnamed, not owned) and the user-interface lock

@@ -35,6 +35,9 @@ public:
     /// Null with one file.
     grid_loader* second_loader() const { return loader_.second_loader(); }
     bool has_loader() const { return loader_.has_loader(); }
+    /// The shift's one- or two-file loader (the grid operations rebuild
+    /// their shift lists from it).
+    const grid_2d_loader& two_file_loader() const noexcept { return loader_; }
     /// Prepares the file cell; false when that fails; else x, y, x
     /// correction, y correction in `out`.
     bool node(unsigned column, unsigned row, std::vector<double>& out);

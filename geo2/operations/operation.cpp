@@ -179,6 +179,13 @@ void operation::store_fresh(coordinate_point& side, const vertex& position) noex
     side.store(position);
 }
 
+void operation::set_system_kinds(coordinate_kind source_kind, coordinate_kind target_kind)
+{
+    source_system_.set(source_system_.name(), source_system_.index(), source_kind);
+    target_system_.set(target_system_.name(), target_system_.index(), target_kind);
+    configuration_changed();
+}
+
 void operation::throw_undefined()
 {
     throw undefined_result(vertex{}, kResultNotDefined);

@@ -225,6 +225,16 @@ protected:
     static void store_fresh(coordinate_point& side, const vertex& position) noexcept;
     /// Throws undefined_result with a zero vertex.
     [[noreturn]] static void throw_undefined();
+    /// Gives both configured systems a new kind (and its tolerance); names,
+    /// indices and cached positions stay.
+    void set_system_kinds(coordinate_kind source_kind, coordinate_kind target_kind);
+    /// Sets both point numbers (operations that number sub-operations
+    /// between their own two sides).
+    void set_point_numbers(int source, int target) noexcept
+    {
+        source_number_ = source;
+        target_number_ = target;
+    }
 
 private:
     void configuration_changed() noexcept { configuration_.fetch_add(1, std::memory_order_release); }

@@ -1,5 +1,6 @@
 // Projection definitions: deep copies, owned or cloned projections and the
-// projection operation they build.
+// projection operation they build, with the grid correction when a shift
+// grid is held.
 #include "geo2/projections/projection.h"
 
 #include <utility>
@@ -20,17 +21,26 @@ std::unique_ptr<map_projection> clone_of(const map_projection* p)
     return std::unique_ptr<map_projection>(static_cast<map_projection*>(copy.release()));
 }
 
+std::unique_ptr<shift_grid> copy_of(const shift_grid* g)
+{
+    return g != nullptr ? std::make_unique<shift_grid>(*g) : nullptr;
+}
+
 }  // namespace
 
 projection::projection(const projection& other)
-    : operation_builder(), geodetic_item(other), map_projection_(clone_of(other.map_projection_.get()))
+    : operation_builder(),
+      geodetic_item(other),
+      map_projection_(clone_of(other.map_projection_.get())),
+      shift_grid_(copy_of(other.shift_grid_.get()))
 {
 }
 
 projection::projection(projection&& other) noexcept
     : operation_builder(std::move(other)),
       geodetic_item(std::move(other)),
-      map_projection_(std::move(other.map_projection_))
+      map_projection_(std::move(other.map_projection_)),
+      shift_grid_(std::move(other.shift_grid_))
 {
 }
 
@@ -44,6 +54,7 @@ projection& projection::operator=(const projection& other)
     set_unit(other.unit());
     area_ = other.area();
     map_projection_ = clone_of(other.map_projection_.get());
+    shift_grid_ = copy_of(other.shift_grid_.get());
     reset();
     return *this;
 }
@@ -66,6 +77,7 @@ void projection::swap(projection& other)
     static_cast<geodetic_item&>(*this) = static_cast<const geodetic_item&>(other);
     static_cast<geodetic_item&>(other) = static_cast<const geodetic_item&>(mine);
     std::swap(map_projection_, other.map_projection_);
+    std::swap(shift_grid_, other.shift_grid_);
 }
 
 void projection::set_map_projection(std::unique_ptr<map_projection> value)
@@ -84,9 +96,28 @@ void projection::set_map_projection(const map_projection& value)
     reset();
 }
 
+void projection::set_shift_grid(std::unique_ptr<shift_grid> grid)
+{
+    if (grid != nullptr && grid.get() == shift_grid_.get()) {
+        (void)grid.release();  // already ours
+        return;
+    }
+    shift_grid_ = std::move(grid);
+    reset();
+}
+
+void projection::set_shift_grid(const shift_grid& grid)
+{
+    // The copy comes first: `grid` may be the grid held.
+    std::unique_ptr<shift_grid> copy = copy_of(&grid);
+    shift_grid_ = std::move(copy);
+    reset();
+}
+
 void projection::clear()
 {
     map_projection_.reset();
+    shift_grid_.reset();
     reset();
 }
 
@@ -94,8 +125,12 @@ std::unique_ptr<operation> projection::create_operation() const
 {
     if (!map_projection_)
         return nullptr;
-    auto op = std::make_unique<projection_operation>(map_projection_.get());
-    op->set_name(map_projection_->ellipsoid().name());
+    const std::string& name = map_projection_->ellipsoid().name();
+    std::unique_ptr<operation> grid = shift_grid_ ? shift_grid_->create_operation() : nullptr;
+    if (grid)
+        grid->set_name(name);
+    auto op = std::make_unique<projection_operation>(map_projection_.get(), grid.get());
+    op->set_name(name);
     return op;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/mfc/window_tree.h"
 #include "platform/mfc/wnd.h"
+#include "platform/win32/display_monitors.h"
 #include "platform/win32/no_destructor.h"
 
 namespace {
@@ -328,7 +329,20 @@ BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
     return FALSE;
   }
   if (!Exists(window)) return FALSE;
-  const RECT& r = placement->rcNormalPosition;
+  RECT r = placement->rcNormalPosition;
+  // As on Windows, a rectangle that lies on no monitor (a stored placement
+  // from another screen layout) is moved onto the primary one, size kept.
+  bool on_screen = false;
+  for (const RECT& monitor : Zav::platform::display_monitors()) {
+    on_screen = on_screen || (r.left < monitor.right && r.right > monitor.left && r.top < monitor.bottom &&
+                              r.bottom > monitor.top);
+  }
+  if (!on_screen) {
+    const RECT primary = Zav::platform::primary_display_monitor();
+    const LONG width = r.right - r.left;
+    const LONG height = r.bottom - r.top;
+    r = {primary.left, primary.top, primary.left + width, primary.top + height};
+  }
   SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(window, static_cast<int>(placement->showCmd));
   return TRUE;

@@ -239,7 +239,8 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC GetWindowDC(HWND window);
 // The show state and normal rectangle; FALSE unless `placement->length` is 44.
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
-// Moves the window to the normal rectangle and applies the show command.
+// Moves the window to the normal rectangle (onto the primary monitor, size
+// kept, when the rectangle lies on no monitor) and applies the show command.
 BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 // Scroll bars: their range, page and position are kept per window and bar
 // (SB_HORZ, SB_VERT); they are not shown. The position is clamped to the

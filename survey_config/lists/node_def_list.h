@@ -20,6 +20,9 @@
 
 class CHdrList;
 class CObjDefList;
+class CTreeCtrl;
+struct ZavTreeItemTag;
+using HTREEITEM = ZavTreeItemTag*;
 
 class CNodeDefList : public CDefinitionList<CNodeDefList, sNodeDef, 0, eBlockNode> {
 public:
@@ -122,6 +125,9 @@ public:
     // Empties both arrays, then appends name and id of every node of the
     // object.
     void GetNamesOfObject(int objectId, CStringArray& names, CDWordArray& ids) const;
+    // Inserts a node item (InsertNodeItem, image offset `itemKind`) under
+    // `parent` for every node of the object, in list order.
+    void FillTreeOfObject(CTreeCtrl& tree, HTREEITEM parent, int objectId, int itemKind) const;
 
 private:
     // Appends a copy of each node of `source` that `take` accepts, each id

@@ -18,6 +18,9 @@
 #include "survey_config/lists/obs_def.h"
 
 class CNodeDefList;
+class CTreeCtrl;
+struct ZavTreeItemTag;
+using HTREEITEM = ZavTreeItemTag*;
 
 // Pointers to observation records another list owns. DeleteAll (and the
 // destructor) only forget them.
@@ -95,4 +98,16 @@ public:
     // ---- Calibration by id (x itself for id <= 0 or none) --------------------
     double ApplyCalibration(double x, int obsId) const;
     double ApplyScale(double x, int obsId) const;
+
+    // ---- Tree fills (items carry the records; see types/tree_items.h) -------
+    // An observation item (image offset `itemKind`) for every observation whose
+    // first node is the node and whose type is not differential correction.
+    void FillTreeOfNode(CTreeCtrl& tree, HTREEITEM parent, int nodeId, int itemKind) const;
+    // For every observation of the system: a differential correction inserts
+    // a node item (offset `nodeItemKind`) for its first node found in `nodes`,
+    // each station node once; the others an observation item.
+    void FillTreeOfSystem(CTreeCtrl& tree, HTREEITEM parent, int systemId, int itemKind, const CNodeDefList* nodes,
+                          int nodeItemKind) const;
+    // An observation item for every observation of the system.
+    void FillTreeAllOfSystem(CTreeCtrl& tree, HTREEITEM parent, int systemId, int itemKind) const;
 };

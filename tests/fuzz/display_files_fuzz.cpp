@@ -1,11 +1,13 @@
 // Fuzz target of the display's file readers: the same bytes as a colour-map
-// text file and as a BMP file. Neither may crash; a refused BMP leaves the
-// image empty.
+// text file, as a BMP file (by path and as an open file) and as a packed
+// DIB block. Nothing may crash; a refused BMP leaves the image empty, and an
+// accepted one converts to true colour and packs again.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "display/app/win_dib.h"
 #include "display/controls/color_scale.h"
@@ -25,6 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CDib dib;
     if (!dib.LoadBmp(name) && !dib.IsEmpty()) std::abort();
+    if (!dib.IsEmpty()) {
+      std::vector<BYTE> packed(static_cast<std::size_t>(40 + 4 * dib.ColourCount() + dib.ImageSize()));
+      if (!dib.CopyPackedDib(packed.data(), static_cast<int>(packed.size()))) std::abort();
+      if (!dib.ConvertToRgb(true) || dib.BitCount() != 32) std::abort();
+    }
+    if (FILE* file = std::fopen(name, "rb")) {
+      CDib opened;
+      if (!opened.LoadBmp(file) && !opened.IsEmpty()) std::abort();
+      std::fclose(file);
+    }
     if (size > 14 && size - 14 < 0x7FFFFFFF &&
         !dib.CreateFromPackedDib(reinterpret_cast<const BYTE*>(data) + 14, static_cast<int>(size - 14)) &&
         !dib.IsEmpty())

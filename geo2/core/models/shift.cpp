@@ -6,6 +6,33 @@ namespace Zav::geo2 {
 
 shift::shift(std::string name, int shift_kind) : authorized_status_item(std::move(name)), shift_kind_(shift_kind) {}
 
+shift::shift(const shift& other)
+    : operation_builder(),
+      authorized_status_item(other),
+      method_item(other),
+      shift_kind_(other.shift_kind_),
+      value_kind_(other.value_kind_),
+      coordinate_kind_(other.coordinate_kind_),
+      grid_format_(other.grid_format_),
+      interpolation_(other.interpolation_),
+      scales_(other.scales_),
+      mask_value_(other.mask_value_) {}
+
+shift& shift::operator=(const shift& other) {
+  if (this == &other) return *this;
+  authorized_status_item::operator=(other);
+  method_item::operator=(other);
+  shift_kind_ = other.shift_kind_;
+  value_kind_ = other.value_kind_;
+  coordinate_kind_ = other.coordinate_kind_;
+  grid_format_ = other.grid_format_;
+  interpolation_ = other.interpolation_;
+  scales_ = other.scales_;
+  mask_value_ = other.mask_value_;
+  reset();
+  return *this;
+}
+
 bool shift::equals(const shift& other) const {
   return shift_kind_ == other.shift_kind_ && value_kind_ == other.value_kind_ &&
          coordinate_kind_ == other.coordinate_kind_ && grid_format_ == other.grid_format_ &&

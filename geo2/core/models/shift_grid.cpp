@@ -2,6 +2,9 @@
 #include "geo2/core/models/shift_grid.h"
 
 #include "foundation/text/string_compare.h"
+#include "geo2/core/models/model_keys.h"
+#include "geo2/operations/grid_height_operation.h"
+#include "geo2/operations/grid_position_operation.h"
 
 namespace Zav::geo2 {
 
@@ -11,6 +14,18 @@ std::int32_t shift_grid::operation_type() const {
   if (value_kind_ == kPositionValues) return kGridPositionOperation;
   if (value_kind_ == kHeightValues) return kGridHeightOperation;
   return 0;
+}
+
+std::unique_ptr<operation> shift_grid::create_operation() const {
+  const std::string format = grid_format_name(grid_format_);
+  const int fallback = interpolation_ == 1 ? 0 : -1;
+  if (value_kind_ == kPositionValues)
+    return std::make_unique<grid_position_operation>(coordinate_kind_, interpolation_, fallback, format, scales_,
+                                                     mask_value_, x_file_, y_file_);
+  if (value_kind_ == kHeightValues)
+    return std::make_unique<grid_height_operation>(coordinate_kind_, interpolation_, fallback, format, scales_,
+                                                   mask_value_, height_file_);
+  return nullptr;
 }
 
 std::unique_ptr<shift> shift_grid::clone() const { return std::make_unique<shift_grid>(*this); }

@@ -1,0 +1,277 @@
+// The framework's view: hints, the off-screen paint, the background and
+// printing the main window.
+#include "display/framework/dsp_view.h"
+
+#include <algorithm>
+
+#include "display/framework/dsp_doc.h"
+#include "display/framework/dsp_main_frame.h"
+#include "platform/gdi/gdi.h"
+#include "platform/mfc/print_dialog.h"
+#include "platform/ui/app.h"
+
+IMPLEMENT_DYNAMIC(CDspView, CView)
+
+BEGIN_MESSAGE_MAP(CDspView, CView)
+ON_WM_ERASEBKGND()
+ON_WM_SIZE()
+ON_WM_SYSCOLORCHANGE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr LPARAM kHintReady = 1;
+constexpr LPARAM kHintSettings = 2;
+constexpr LPARAM kHintNewData = 5;
+constexpr LPARAM kHintRebuild = 6;
+constexpr LPARAM kHintRedraw = 9;
+
+// A DC to make bitmaps compatible with the window: the window's own, or the
+// screen's while the view has no window (headless use).
+class CompatibleSource {
+public:
+    explicit CompatibleSource(CWnd* window) : m_window(window), m_dc(window->GetDC())
+    {
+        if (m_dc == nullptr) {
+            m_window = CWnd::GetDesktopWindow();
+            m_dc = m_window->GetDC();
+        }
+    }
+    ~CompatibleSource()
+    {
+        if (m_dc != nullptr) {
+            m_window->ReleaseDC(m_dc);
+        }
+    }
+    CompatibleSource(const CompatibleSource&) = delete;
+    CompatibleSource& operator=(const CompatibleSource&) = delete;
+    CDC* Dc() const { return m_dc; }
+
+private:
+    CWnd* m_window;
+    CDC* m_dc;
+};
+
+} // namespace
+
+CDspView::CDspView() = default;
+
+CDspView::~CDspView()
+{
+    delete m_pBackground;
+    m_pBackground = nullptr;
+    delete m_pOverlay;
+    m_pOverlay = nullptr;
+}
+
+CDspMainFrame* CDspView::MainFrame() const
+{
+    return dynamic_cast<CDspMainFrame*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
+}
+
+void CDspView::OnUpdate(CView* /*sender*/, LPARAM hint, CObject* /*hintObject*/)
+{
+    switch (hint) {
+    case kHintReady:
+        RebuildBackground();
+        m_bReady = 1;
+        if (auto* doc = dynamic_cast<CDspDoc*>(GetDocument())) {
+            doc->m_bViewsReady = 1;
+        }
+        break;
+    case kHintSettings:
+        OnSettingsChanged();
+        break;
+    case kHintRebuild:
+        RebuildBackground();
+        m_bRedrawAll = 1;
+        Invalidate(FALSE);
+        break;
+    case kHintNewData:
+    case kHintRedraw:
+        m_bRedrawAll = 1;
+        Invalidate(FALSE);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDspView::OnDraw(CDC* dc)
+{
+    if (!m_bReady || dc == nullptr) {
+        return;
+    }
+    if (auto* doc = dynamic_cast<CDspDoc*>(GetDocument())) {
+        auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
+        const bool active = frame != nullptr && frame->GetActiveView() == this;
+        if (doc->m_nPrintRequest == 1) {
+            m_bRedrawAll = 1;
+            if (active) {
+                doc->m_nPrintRequest = 2;
+            }
+        } else if (doc->m_nPrintRequest == 2 && active) {
+            doc->m_nPrintRequest = 0;
+            PrintDisplay();
+        }
+    }
+    CRect area;
+    if (m_bRedrawAll) {
+        area = m_rcClient;
+        m_bRedrawAll = 0;
+    } else {
+        dc->GetClipBox(&area);
+    }
+    if (area.IsRectEmpty() || m_pBackground == nullptr) {
+        return;
+    }
+    CDC backgroundDc;
+    CDC frameDc;
+    if (!backgroundDc.CreateCompatibleDC(dc) || !frameDc.CreateCompatibleDC(dc)) {
+        return;
+    }
+    CBitmap frameBitmap;
+    if (!frameBitmap.CreateCompatibleBitmap(dc, m_rcClient.Width(), m_rcClient.Height())) {
+        return;
+    }
+    CBitmap* frameOld = frameDc.SelectObject(&frameBitmap);
+    if (frameOld == nullptr) {
+        return;
+    }
+    if (CBitmap* backgroundOld = backgroundDc.SelectObject(m_pBackground)) {
+        frameDc.BitBlt(area.left, area.top, area.Width(), area.Height(), &backgroundDc, area.left, area.top, SRCCOPY);
+        backgroundDc.SelectObject(backgroundOld);
+    }
+    backgroundDc.DeleteDC();
+    DrawData(&frameDc);
+    dc->BitBlt(area.left, area.top, area.Width(), area.Height(), &frameDc, area.left, area.top, SRCCOPY);
+    frameDc.SelectObject(frameOld);
+}
+
+void CDspView::RebuildBackground()
+{
+    delete m_pBackground;
+    m_pBackground = nullptr;
+    if (m_rcClient.Width() <= 0 || m_rcClient.Height() <= 0) {
+        return;
+    }
+    CompatibleSource source(this);
+    CDC memory;
+    if (!memory.CreateCompatibleDC(source.Dc())) {
+        return;
+    }
+    auto* bitmap = new CBitmap;
+    if (!bitmap->CreateCompatibleBitmap(source.Dc() != nullptr ? source.Dc() : &memory, m_rcClient.Width(),
+                                        m_rcClient.Height())) {
+        delete bitmap;
+        return;
+    }
+    CBitmap* old = memory.SelectObject(bitmap);
+    memory.FillSolidRect(&m_rcClient, GetSysColor(COLOR_WINDOW));
+    DrawBackground(&memory);
+    memory.SelectObject(old);
+    memory.DeleteDC();
+    m_pBackground = bitmap;
+}
+
+void CDspView::PrintDisplay()
+{
+    CPrintDialog printDialog(FALSE);
+    if (!printDialog.GetDefaults()) {
+        return;
+    }
+    CDC printer;
+    if (!printer.Attach(printDialog.CreatePrinterDC())) {
+        return;
+    }
+    CWnd* main = AfxGetMainWnd();
+    if (main == nullptr || main->m_hWnd == nullptr) {
+        return;
+    }
+    CRect window;
+    main->GetWindowRect(&window);
+    window.OffsetRect(-window.left, -window.top);
+    const int width = window.Width();
+    const int height = window.Height();
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const int printableWidth = printer.GetDeviceCaps(HORZRES);
+    const int printableHeight = printer.GetDeviceCaps(VERTRES);
+
+    CWindowDC windowDc(main);
+    if (windowDc.m_hDC == nullptr) {
+        return;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height; // bottom-up
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP image = CreateDIBSection(windowDc.m_hDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (image == nullptr) {
+        return;
+    }
+    CDC memory;
+    if (memory.CreateCompatibleDC(&windowDc)) {
+        const HGDIOBJ old = ::SelectObject(memory.m_hDC, image);
+        memory.BitBlt(0, 0, width, height, &windowDc, 0, 0, SRCCOPY);
+        CWinApp* app = AfxGetApp();
+        if (printer.StartDoc(app != nullptr && app->m_pszAppName != nullptr ? app->m_pszAppName : "Display") > 0) {
+            if (printer.StartPage() > 0) {
+                const double scale = std::min(static_cast<double>(printableHeight) / height,
+                                              static_cast<double>(printableWidth) / width);
+                printer.StretchBlt(0, 0, static_cast<int>(width * scale), static_cast<int>(height * scale), &memory, 0,
+                                   0, width, height, SRCCOPY);
+                printer.EndPage();
+            }
+            printer.EndDoc();
+        }
+        ::SelectObject(memory.m_hDC, old);
+        memory.DeleteDC();
+    }
+    DeleteObject(image);
+}
+
+BOOL CDspView::OnEraseBkgnd(CDC* /*dc*/)
+{
+    return TRUE;
+}
+
+void CDspView::OnSize(UINT type, int cx, int cy)
+{
+    CView::OnSize(type, cx, cy);
+    m_rcClient = CRect(0, 0, cx, cy);
+    if (m_bReady) {
+        OnUpdate(nullptr, kHintRebuild, nullptr);
+    }
+}
+
+void CDspView::OnSysColorChange()
+{
+    OnUpdate(nullptr, kHintRebuild, nullptr);
+    CView::OnSysColorChange();
+}
+
+void CDspView::OnLButtonDown(UINT flags, CPoint point)
+{
+    if (CDspMainFrame* frame = MainFrame()) {
+        frame->BeginClientDrag(point);
+    }
+    CView::OnLButtonDown(flags, point);
+}
+
+void CDspView::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    if (GetDocument() != nullptr) {
+        if (CDspMainFrame* frame = MainFrame()) {
+            frame->RestoreMenuAndTitle();
+        }
+    }
+    CView::OnLButtonDblClk(flags, point);
+}

@@ -1,0 +1,175 @@
+// Lambert azimuthal equal area: the authalic constants of the aspect,
+// forward and reverse in the polar and oblique forms.
+#include "geo2/projections/lambert_azimuthal_equal_area.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "geo2/operations/operation_errors.h"
+#include "geo2/projections/geodesics.h"
+#include "geo2/projections/projection_math.h"
+
+namespace Zav::geo2 {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kOriginRadius = 1e-4;
+// 1 + cos of the authalic distance from the origin: below this the point is
+// the antipode up to rounding.
+constexpr double kAntipode = 1e-15;
+// How far past ±1 an arcsine argument may stray by rounding on the rim of
+// the image before the grid point counts as beyond it.
+constexpr double kRounding = 1e-12;
+
+using pid = projection_parameter_id_t;
+
+double clamped_asin(double x) noexcept { return std::asin(std::fmax(-1.0, std::fmin(1.0, x))); }
+
+}  // namespace
+
+lambert_azimuthal_equal_area::lambert_azimuthal_equal_area() { parameters_changed(); }
+
+lambert_azimuthal_equal_area::lambert_azimuthal_equal_area(const datum_ellipsoid& ellipsoid,
+                                                           const vertex& natural_origin, const vertex& false_origin,
+                                                           double k)
+    : map_projection(ellipsoid, natural_origin, false_origin, k)
+{
+    if (k == 1)
+        set_given_parameters(
+            {pid::latitude_of_origin, pid::longitude_of_origin, pid::false_easting, pid::false_northing});
+    else
+        set_given_parameters({pid::latitude_of_origin, pid::longitude_of_origin, pid::false_easting,
+                              pid::false_northing, pid::scale_factor});
+    parameters_changed();
+}
+
+void lambert_azimuthal_equal_area::parameters_changed()
+{
+    const double e = ellipsoid_.eccentricity();
+    const double a = ellipsoid_.semi_major_axis();
+    const double phi0 = natural_origin_.y;
+    q_pole_ = authalic_q_pole(e);
+    authalic_radius_ = a * std::sqrt(q_pole_ / 2);
+    half_inverse_radius_ = 0.5 / authalic_radius_;
+    if (is_polar_latitude(phi0)) {
+        orientation_ = phi0 > 0 ? 1 : 2;
+        sin_beta0_ = std::sin(phi0);
+        cos_beta0_ = std::cos(phi0);
+        d_factor_ = 1;
+        return;
+    }
+    orientation_ = 0;
+    const double beta0 = clamped_asin(authalic_q(phi0, e) / q_pole_);
+    sin_beta0_ = std::sin(beta0);
+    cos_beta0_ = std::cos(beta0);
+    const double s = std::sin(phi0);
+    d_factor_ = a * std::cos(phi0) / std::sqrt(1 - e * e * s * s) / (authalic_radius_ * cos_beta0_);
+}
+
+bool lambert_azimuthal_equal_area::notifies_change(id parameter) const
+{
+    return parameter == pid::ellipsoid || parameter == pid::latitude_of_origin;
+}
+
+vertex lambert_azimuthal_equal_area::project(const vertex& in) const
+{
+    const double e = ellipsoid_.eccentricity();
+    const double a = ellipsoid_.semi_major_axis();
+    const double dlam = wrap_longitude_exact(in.x - natural_origin_.x);
+    const double sin_dlam = std::sin(dlam), cos_dlam = std::cos(dlam);
+    double x = 0, y = 0;
+    if (orientation_ == 1 || orientation_ == 2) {
+        const bool north = orientation_ == 1;
+        // The opposite pole's image is a circle, not a point.
+        if ((north && in.y <= -kPi / 2 + 1e-8) || (!north && in.y >= kPi / 2 - 1e-8))
+            throw undefined_result(in, kResultNotDefined);
+        // qP + q(φ) in the south as qP − q(−φ): the same rounding as in the
+        // north, so the pole itself comes out at exactly ρ = 0 (qP + q
+        // leaves a few ulps there, a decimetre once the root is taken).
+        const double q = authalic_q(north ? in.y : -in.y, e);
+        const double rho = a * std::sqrt(std::fmax(0.0, q_pole_ - q));
+        x = rho * sin_dlam;
+        y = north ? -rho * cos_dlam : rho * cos_dlam;
+    } else {
+        const double q = authalic_q(in.y, e);
+        const double beta = clamped_asin(q / q_pole_);
+        const double sin_beta = std::sin(beta), cos_beta = std::cos(beta);
+        const double denominator = 1 + sin_beta0_ * sin_beta + cos_beta0_ * cos_beta * cos_dlam;
+        if (!(denominator > kAntipode))
+            throw undefined_result(in, kResultNotDefined);
+        const double b = authalic_radius_ * std::sqrt(2 / denominator);
+        x = b * d_factor_ * cos_beta * sin_dlam;
+        y = (b / d_factor_) * (cos_beta0_ * sin_beta - sin_beta0_ * cos_beta * cos_dlam);
+    }
+    return apply_false_origin(apply_axis_factors({x, y, in.z}, false), false);
+}
+
+vertex lambert_azimuthal_equal_area::unproject(const vertex& in) const
+{
+    const double e = ellipsoid_.eccentricity();
+    const double a = ellipsoid_.semi_major_axis();
+    vertex v = apply_axis_factors(apply_false_origin(in, true), true);
+    const bool polar = orientation_ == 1 || orientation_ == 2;
+    if (!polar) {
+        v.x /= d_factor_;
+        v.y *= d_factor_;
+    }
+    const double rho = std::hypot(v.x, v.y);
+    if (rho < kOriginRadius)
+        return {natural_origin_.x, natural_origin_.y, v.z};
+    double phi = 0, dlam = 0;
+    if (polar) {
+        const double ratio = (q_pole_ - (rho / a) * (rho / a)) / q_pole_;
+        if (!(ratio >= -1 - kRounding))
+            throw undefined_result(in, kResultNotDefined);
+        const double beta = clamped_asin(ratio);
+        if (orientation_ == 1) {
+            phi = latitude_from_authalic(beta, e);
+            dlam = std::atan2(v.x, -v.y);
+        } else {
+            phi = latitude_from_authalic(-beta, e);
+            dlam = std::atan2(v.x, v.y);
+        }
+    } else {
+        const double half_chord = rho * half_inverse_radius_;
+        if (!(half_chord <= 1 + kRounding))
+            throw undefined_result(in, kResultNotDefined);
+        const double c = 2 * clamped_asin(half_chord);
+        const double sin_c = std::sin(c), cos_c = std::cos(c);
+        const double beta = std::asin(cos_c * sin_beta0_ + v.y * sin_c * cos_beta0_ / rho);
+        phi = latitude_from_authalic(beta, e);
+        dlam = std::atan2(v.x * sin_c, rho * cos_beta0_ * cos_c - v.y * sin_beta0_ * sin_c);
+    }
+    return {wrap_longitude(natural_origin_.x + dlam), phi, v.z};
+}
+
+vertex& lambert_azimuthal_equal_area::apply(vertex& out, const vertex& in) const { return out = project(in); }
+
+std::unique_ptr<transform> lambert_azimuthal_equal_area::clone() const
+{
+    return std::make_unique<lambert_azimuthal_equal_area>(*this);
+}
+
+std::unique_ptr<transform> lambert_azimuthal_equal_area::inverse() const
+{
+    return std::make_unique<reverse_lambert_azimuthal_equal_area>(*this);
+}
+
+vertex& reverse_lambert_azimuthal_equal_area::apply(vertex& out, const vertex& in) const
+{
+    return out = unproject(in);
+}
+
+std::unique_ptr<transform> reverse_lambert_azimuthal_equal_area::clone() const
+{
+    return std::make_unique<reverse_lambert_azimuthal_equal_area>(*this);
+}
+
+std::unique_ptr<transform> reverse_lambert_azimuthal_equal_area::inverse() const
+{
+    return std::make_unique<lambert_azimuthal_equal_area>(
+        static_cast<const lambert_azimuthal_equal_area&>(*this));
+}
+
+}  // namespace Zav::geo2

@@ -1,0 +1,85 @@
+// Reson 7k records: a 64-byte record frame, the record-type header and the
+// record data, little-endian. CReson7kDecoder picks the handler by the record
+// type in the frame: sonar settings (7000) and snippets (7028, 7058) into a
+// beam image, water column (7018, 7042) into a ping. Every handler checks the
+// record's counts against the length handed over before it writes anything.
+#pragma once
+
+#include <cstdint>
+
+#include "libraries/decode/beam_image.h"
+#include "libraries/decode/water_column_ping.h"
+
+constexpr int kReson7kFrameSize = 64;
+
+// A ping holds at most this many sample values; a record asking for more is
+// refused (0) before anything is allocated.
+constexpr int64_t kReson7kMaxPingValues = int64_t{1} << 26;
+
+// Read-only view over a calibrated snippet record (7058).
+class CReson7kCalibratedSnippets {
+public:
+    // False for a null record, 112 bytes or fewer, or fewer than 14 N + 113;
+    // else the header, sample pointer and sample count are set.
+    bool Init(const uint8_t* record, int length);
+    // The error flag at 80 is 0.
+    bool IsValid() const;
+    uint32_t GetPingNumber() const;
+    int GetAmplitudeKind() const { return 0; }
+    int GetDecoderType() const { return 10015; }
+    double GetSoundSpeed() const { return 0.0; }
+    double GetSampleRate() const { return 0.0; }
+    int GetBeamCount() const;
+    // Descriptor i (14 bytes from offset 113).
+    const uint8_t* GetDescriptor(int i) const;
+    int64_t GetSampleCount() const { return m_sampleCount; }
+    // Sample k in dB; k outside the samples throws std::out_of_range.
+    float GetSample(int64_t k) const;
+    static int64_t RequiredSize(int n) { return 14 * int64_t{n} + 113; }
+    bool HasSizeFor(int n) const { return m_length >= RequiredSize(n); }
+
+private:
+    const uint8_t* m_record = nullptr;
+    int m_length = 0;
+    const uint8_t* m_header = nullptr;
+    const uint8_t* m_samples = nullptr;
+    int64_t m_sampleCount = 0;
+};
+
+class CReson7kDecoder {
+public:
+    // Handler results.
+    enum eResult { kNotDecoded = 0, kSettingsTaken = 1, kDataDecoded = 2 };
+
+    // The target is not owned; the other one is null.
+    explicit CReson7kDecoder(CMBEImage* image) : m_image(image), m_ping(nullptr) {}
+    explicit CReson7kDecoder(WaterColumnPing* ping) : m_image(nullptr), m_ping(ping) {}
+    ~CReson7kDecoder() = default;
+
+    // 0 for a null record, fewer than 64 bytes, a length below the record's
+    // size field (unsigned) or a type without a handler (7008 among them);
+    // else the handler's result.
+    int Decode(const uint8_t* record, int length);
+    // Image only, 214 bytes: sample rate (f32 at 82) and sound speed (f32 at
+    // 210) into the image; 1.
+    int DecodeRecord7000(const uint8_t* record, int length);
+    // Ping only, 116 + 4 N S bytes: N beams of S samples, sample-major, the
+    // u16 magnitudes as floats; N = 0 empties the ping and gives 0. 2.
+    int DecodeRecord7018(const uint8_t* record, int length);
+    // Image only, 110 + 14 N + 2 * all snippet samples: one beam per
+    // descriptor with its 16-bit samples (image not reset; mode 2, type
+    // 10011). An error flag empties the image and gives 0. 2.
+    int DecodeRecord7028(const uint8_t* record, int length);
+    // Ping only, every beam block inside the length: N beams of S * D values
+    // from the compressed magnitudes (-128 outside the beam's own samples).
+    // N = 0 empties the ping and gives 0. 2.
+    int DecodeRecord7042(const uint8_t* record, int length);
+    // Image only: calibrated dB values as (v + 128) * 256 in 16 bits, one
+    // image beam per descriptor whose first sample is not past its last.
+    // Running out of samples empties the image and gives 0. 2.
+    int DecodeRecord7058(const uint8_t* record, int length);
+
+private:
+    CMBEImage* m_image;
+    WaterColumnPing* m_ping;
+};

@@ -1,0 +1,232 @@
+// The framework's frame and view over headless window handles (the window
+// layer's kept state, the thread's queue and timers, no window system): the
+// timer codes and hints, the refresh timer and read-data event, always on
+// top, transparency, menu and title with the view's clicks, and the suite
+// message. The same behaviour is checked on real windows under Xvfb.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/framework/dsp_app.h"
+#include "display/framework/dsp_doc.h"
+#include "display/framework/dsp_main_frame.h"
+#include "display/framework/dsp_names.h"
+#include "display/framework/dsp_view.h"
+#include "foundation/settings/project_settings.h"
+#include "platform/mfc/message_queue.h"
+#include "platform/win32/synchronization.h"
+#include "platform/win32/waits.h"
+#include "tests/support/unique_name.h"
+
+namespace {
+
+class LoggingFrame : public CDspMainFrame {
+public:
+    LoggingFrame() : CDspMainFrame(R"(C:\P\marivane.exe Headless 1)") {}
+    HMENU CreateMainMenu() override
+    {
+        ++menusMade;
+        return CreateMenu();
+    }
+    void RefreshToolbars() override { ++toolbarRefreshes; }
+    void LoadSettings(ISettingsProvider*) override { ++loads; }
+    void SaveSettings(ISettingsProvider*) override {}
+    void OnTimerHook(UINT_PTR code) override { log.push_back("h" + std::to_string(code)); }
+    void PostNcDestroy() override {} // the test owns the object
+    std::vector<std::string> log;
+    int loads = 0;
+    int menusMade = 0;
+    int toolbarRefreshes = 0;
+};
+
+class LoggingView : public CDspView {
+public:
+    void OnUpdate(CView* sender, LPARAM hint, CObject* object) override
+    {
+        if (frame != nullptr) {
+            frame->log.push_back("v" + std::to_string(hint));
+        }
+        CDspView::OnUpdate(sender, hint, object);
+    }
+    void DrawBackground(CDC*) override {}
+    void DrawData(CDC*) override {}
+    LoggingFrame* frame = nullptr;
+};
+
+HWND NewHeadlessWindow()
+{
+    const HWND window = Zav::platform::new_headless_window_handle();
+    Zav::platform::register_window_handler(window, [](UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    return window;
+}
+
+std::vector<MSG> TakePosted(HWND window, UINT message)
+{
+    std::vector<MSG> taken;
+    MSG msg{};
+    while (PeekMessageA(&msg, window, message, message, PM_REMOVE)) {
+        taken.push_back(msg);
+    }
+    return taken;
+}
+
+class HeadlessFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string folder = (std::filesystem::temp_directory_path() / "zav-dsp-headless-XXXXXX").string();
+        ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
+        folder_ = folder;
+        ::setenv("ZAV_REGISTRY_DIR", folder_.c_str(), 1);
+        Zav::project_settings::set_settings_event_name(zav_test::UniqueName("settings"));
+        doc_ = new CDspDoc;
+        frameWindow_ = NewHeadlessWindow();
+        viewWindow_ = NewHeadlessWindow();
+        Zav::platform::set_window_relation(viewWindow_, frameWindow_, AFX_IDW_PANE_FIRST);
+        ASSERT_TRUE(frame_.SubclassWindow(frameWindow_));
+        ASSERT_TRUE(view_.SubclassWindow(viewWindow_));
+        view_.frame = &frame_;
+        doc_->AddView(&view_);
+        frame_.SetActiveView(&view_);
+    }
+    void TearDown() override
+    {
+        frame_.SetActiveView(nullptr);
+        if (doc_ != nullptr) {
+            doc_->RemoveView(&view_);
+            delete doc_;
+        }
+        view_.UnsubclassWindow();
+        frame_.UnsubclassWindow();
+        view_.Detach();
+        frame_.Detach();
+        for (HWND window : {viewWindow_, frameWindow_}) {
+            ::KillTimer(window, Zav::display::kRefreshTimerId);
+            TakePosted(window, 0);
+            Zav::platform::forget_window_relation(window);
+            Zav::platform::register_window_handler(window, nullptr);
+        }
+        ::unsetenv("ZAV_REGISTRY_DIR");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    void Code(UINT_PTR code) { frame_.SendMessage(WM_TIMER, code); }
+
+    std::string folder_;
+    CDspDoc* doc_ = nullptr;
+    HWND frameWindow_ = nullptr;
+    HWND viewWindow_ = nullptr;
+    LoggingFrame frame_;
+    LoggingView view_;
+};
+
+TEST_F(HeadlessFrame, CodesBecomeHintsAndTheRefreshTickOnlySetsTheEvent)
+{
+    EXPECT_FALSE(frame_.IsWindowVisible());
+    for (UINT_PTR code : {1, 2, 3, 5, 6, 9}) {
+        Code(code);
+    }
+    EXPECT_EQ((std::vector<std::string>{"v1", "h1", "v2", "h2", "v5", "h5", "v6", "h6", "v9", "h9"}), frame_.log);
+    EXPECT_TRUE(frame_.IsWindowVisible());
+    EXPECT_EQ(1, frame_.m_bFirstShow);
+    EXPECT_EQ(0, frame_.loads);
+    EXPECT_EQ(Zav::display::kRefreshTimerId, frame_.m_nRefreshTimer);
+    ASSERT_NE(nullptr, frame_.m_pReadDataEvent);
+    EXPECT_STREQ(Zav::display::ReadDataEventName(), frame_.m_pReadDataEvent->GetName());
+
+    ::ResetEvent(frame_.m_pReadDataEvent->GetHandle());
+    Code(3);
+    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(frame_.m_pReadDataEvent->GetHandle(), 0));
+    EXPECT_EQ(10u, frame_.log.size());
+
+    // The refresh timer's ticks arrive as WM_TIMER 3 at the rate's interval.
+    frame_.SetRefreshRate(10.0f);
+    ::ResetEvent(frame_.m_pReadDataEvent->GetHandle());
+    MSG tick{};
+    bool ticked = false;
+    for (int i = 0; i < 100 && !ticked; ++i) {
+        Sleep(10);
+        ticked = PeekMessageA(&tick, frameWindow_, WM_TIMER, WM_TIMER, PM_REMOVE) && tick.wParam == 3;
+    }
+    EXPECT_TRUE(ticked);
+}
+
+TEST_F(HeadlessFrame, AfterTheWindowIsGoneOnlyTheHookHearsTheCodes)
+{
+    ::DestroyWindow(frameWindow_);
+    frame_.log.clear();
+    frame_.OnTimer(5);
+    frame_.OnTimer(1);
+    EXPECT_EQ((std::vector<std::string>{"h5", "h1"}), frame_.log);
+    EXPECT_EQ(nullptr, frame_.m_pReadDataEvent);
+}
+
+TEST_F(HeadlessFrame, AlwaysOnTopTransparencyAndTheSuiteMessageKeepTheirState)
+{
+    frame_.SendMessage(WM_COMMAND, Zav::display::kCmdAlwaysOnTop);
+    EXPECT_TRUE(frame_.GetExStyle() & WS_EX_TOPMOST);
+    frame_.SendMessage(WM_COMMAND, Zav::display::kCmdAlwaysOnTop);
+    EXPECT_FALSE(frame_.GetExStyle() & WS_EX_TOPMOST);
+
+    frame_.SetTransparency(2, 30, 1, 0xFFFFFF);
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(frame_.GetLayeredWindowAttributes(&key, &alpha, &flags));
+    EXPECT_EQ(static_cast<DWORD>(LWA_COLORKEY), flags);
+    EXPECT_EQ(0xFFFFFFu, key);
+    frame_.SetTransparency(1, 80, 1, 0xFFFFFF);
+    ASSERT_TRUE(frame_.GetLayeredWindowAttributes(&key, &alpha, &flags));
+    EXPECT_EQ(51, alpha);
+    frame_.SetTransparency(0, 80, 1, 0xFFFFFF);
+    EXPECT_FALSE(frame_.GetExStyle() & WS_EX_LAYERED);
+
+    TakePosted(frameWindow_, WM_TIMER);
+    EXPECT_EQ(-1, frame_.SendMessage(CDspApp::GetZavMessage()));
+    EXPECT_EQ(1, frame_.toolbarRefreshes);
+    const std::vector<MSG> posted = TakePosted(frameWindow_, WM_TIMER);
+    ASSERT_EQ(1u, posted.size());
+    EXPECT_EQ(10u, posted[0].wParam);
+    EXPECT_NE(nullptr, ::GetMenu(frameWindow_));
+}
+
+TEST_F(HeadlessFrame, MenuAndTitleOffThenAClickDragsAndADoubleClickRestores)
+{
+    frame_.ModifyStyle(0, WS_CAPTION);
+    frame_.SendMessage(WM_COMMAND, Zav::display::kCmdMenuAndTitle);
+    EXPECT_EQ(0, frame_.m_bMenuAndTitle);
+    EXPECT_FALSE(frame_.GetStyle() & WS_CAPTION);
+    EXPECT_EQ(nullptr, ::GetMenu(frameWindow_));
+    EXPECT_EQ(nullptr, frame_.m_hMenuDefault);
+
+    view_.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 25));
+    const std::vector<MSG> drags = TakePosted(frameWindow_, WM_NCLBUTTONDOWN);
+    ASSERT_EQ(1u, drags.size());
+    EXPECT_EQ(static_cast<WPARAM>(HTCAPTION), drags[0].wParam);
+
+    view_.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(15, 25));
+    TakePosted(frameWindow_, WM_NCLBUTTONDOWN);
+    EXPECT_EQ(1, frame_.m_bMenuAndTitle);
+    EXPECT_TRUE(frame_.GetStyle() & WS_CAPTION);
+    EXPECT_NE(nullptr, ::GetMenu(frameWindow_));
+    EXPECT_EQ(::GetMenu(frameWindow_), frame_.m_hMenuDefault);
+    view_.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 25));
+    EXPECT_TRUE(TakePosted(frameWindow_, WM_NCLBUTTONDOWN).empty());
+}
+
+TEST_F(HeadlessFrame, TheStandaloneStartUsesTimerFifteenAndNoEvent)
+{
+    Code(14);
+    EXPECT_EQ(1, frame_.m_bStandalone);
+    EXPECT_EQ(Zav::display::kStandaloneRefreshTimerId, frame_.m_nRefreshTimer);
+    EXPECT_EQ(nullptr, frame_.m_pReadDataEvent);
+    EXPECT_TRUE(view_.IsReady());
+    ::KillTimer(frameWindow_, Zav::display::kStandaloneRefreshTimerId);
+}
+
+} // namespace

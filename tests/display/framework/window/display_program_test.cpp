@@ -1,0 +1,149 @@
+// The framework test display as a real child of a controller session under
+// Xvfb: hidden until CMD_INIT, shown after it; CMD_EXIT saves its window
+// settings into the test's own registry folder, and the next run opens at the
+// saved placement.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/settings/zav_registry.h"
+#include "tests/platform/ui/wx_session.h"
+#include "tests/support/unique_name.h"
+#include "tools/controller_session.h"
+#include "tools/simulated_survey.h"
+
+namespace {
+
+constexpr const char* kProgramApplication = "zav_framework_test_display";
+
+std::vector<std::string> Lines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Waits until a line of the report begins with `prefix`; that line, or "".
+std::string WaitForLine(const std::string& path, const std::string& prefix, int milliseconds = 15000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    do {
+        for (const std::string& line : Lines(path)) {
+            if (line.rfind(prefix, 0) == 0) {
+                return line;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return {};
+}
+
+class DisplayProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!zav_test::WxStarted()) {
+            GTEST_SKIP() << "no X server (run under xvfb-run)";
+        }
+        std::string folder = (std::filesystem::temp_directory_path() / "zav-dsp-program-XXXXXX").string();
+        ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
+        folder_ = folder;
+        ::setenv("ZAV_REGISTRY_DIR", folder_.c_str(), 1);
+        ::setenv("ZAV_TEST_TRIGGER_BUFFER", zav_test::UniqueName("trigger").c_str(), 1);
+        ::setenv("ZAV_TEST_SETTINGS_EVENT", zav_test::UniqueName("settings").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"ZAV_REGISTRY_DIR", "ZAV_TEST_TRIGGER_BUFFER", "ZAV_TEST_SETTINGS_EVENT",
+                                 "ZAV_TEST_DISPLAY_REPORT", "ZAV_TEST_DISPLAY_MOVE"}) {
+            ::unsetenv(name);
+        }
+        std::error_code ignored;
+        if (!folder_.empty()) {
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+
+    // One run of the display: started, CMD_INIT, CMD_EXIT. The report's lines.
+    std::vector<std::string> Run(const std::string& report, int index)
+    {
+        ::setenv("ZAV_TEST_DISPLAY_REPORT", report.c_str(), 1);
+        Zav::tools::ControllerSession session("\"" + std::string(ZAV_FRAMEWORK_TEST_DISPLAY) + "\" Echo 1", index);
+        EXPECT_TRUE(session.IsStarted());
+        Zav::tools::SimulatedSurvey survey(std::string(static_cast<const char*>(session.Prefix())) + "_SETTINGS");
+        survey.Publish();
+        EXPECT_EQ("init visible=0", WaitForLine(report, "init"));
+        // Still hidden a moment later, until the controller initialises it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(1u, Lines(report).size());
+        EXPECT_TRUE(session.Send(CMD_INIT, 15000));
+        EXPECT_NE("", WaitForLine(report, "code 1 "));
+        EXPECT_TRUE(session.Send(CMD_EXIT, 15000));
+        EXPECT_TRUE(session.WaitForClose(15000));
+        EXPECT_EQ(std::optional<DWORD>(0), session.WaitForExit(20000));
+        return Lines(report);
+    }
+
+    std::string folder_;
+};
+
+TEST_F(DisplayProgram, HiddenUntilInitShownAfterAndOpensAtTheSavedPlacementNextTime)
+{
+    ::setenv("ZAV_TEST_DISPLAY_MOVE", "120,90,700,500", 1);
+    const std::vector<std::string> first = Run(folder_ + "/first.txt", 40);
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ("init visible=0", first[0]);
+    EXPECT_EQ("code 1 visible=1 120 90 820 590", first[1]);
+
+    // The record is in this test's registry folder, under the display's name.
+    {
+        CZAVRegistry stored(kProgramApplication, "Echo 1", 2, 2, HKEY_CURRENT_USER, 0);
+        DisplaySettingsRecord record{};
+        ASSERT_TRUE(stored.ReadDisplaySettings(record));
+        EXPECT_EQ(120, record.windowPlacement.rcNormalPosition.left);
+        EXPECT_EQ(90, record.windowPlacement.rcNormalPosition.top);
+        EXPECT_EQ(820, record.windowPlacement.rcNormalPosition.right);
+        EXPECT_EQ(590, record.windowPlacement.rcNormalPosition.bottom);
+        EXPECT_FLOAT_EQ(1.0f, record.refreshRate);
+        EXPECT_EQ(1, record.statusBarVisible);
+    }
+    ASSERT_TRUE(std::filesystem::exists(folder_ + "/current_user.hive"));
+
+    ::unsetenv("ZAV_TEST_DISPLAY_MOVE");
+    const std::vector<std::string> second = Run(folder_ + "/second.txt", 41);
+    ASSERT_GE(second.size(), 2u);
+    EXPECT_EQ("init visible=0", second[0]);
+    EXPECT_EQ("code 1 visible=1 120 90 820 590", second[1]);
+}
+
+// Not a check: keeps the display shown after CMD_INIT for ZAV_TEST_HOLD_MS
+// (default 3000) so that its window can be looked at or captured by hand
+// (--gtest_also_run_disabled_tests).
+TEST_F(DisplayProgram, DISABLED_StaysShownForALook)
+{
+    const std::string report = folder_ + "/look.txt";
+    ::setenv("ZAV_TEST_DISPLAY_REPORT", report.c_str(), 1);
+    Zav::tools::ControllerSession session("\"" + std::string(ZAV_FRAMEWORK_TEST_DISPLAY) + "\" Echo 1", 42);
+    ASSERT_TRUE(session.IsStarted());
+    Zav::tools::SimulatedSurvey survey(std::string(static_cast<const char*>(session.Prefix())) + "_SETTINGS");
+    survey.Publish();
+    ASSERT_TRUE(session.Send(CMD_INIT, 15000));
+    EXPECT_NE("", WaitForLine(report, "code 1 "));
+    const char* hold = std::getenv("ZAV_TEST_HOLD_MS");
+    std::this_thread::sleep_for(std::chrono::milliseconds(hold != nullptr ? std::atoi(hold) : 3000));
+    EXPECT_TRUE(session.Send(CMD_EXIT, 15000));
+    EXPECT_EQ(std::optional<DWORD>(0), session.WaitForExit(20000));
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+// Fuzz target of the motion ring buffer's shared-memory readers: any bytes
+// become the tables of a real shared-memory buffer (ids, ring or plain, slot
+// counts, record sizes, record counts and data as the input says), then the
+// whole-table refill (type 49), the single-record reads (type 40), the means
+// and the attitude lookups over what was loaded run on them.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/ipc/ipc_buffer.h"
+#include "survey_config/lists/obs_def.h"
+#include "survey_config/ringbuffers/vru_ring_buffer.h"
+#include "tools/table_writer.h"
+
+namespace {
+
+// The marker of the test sweep, so a crashed run's objects are found too.
+std::string Marker() { return "zt" + std::to_string(::getpid()) + "_"; }
+
+void RemoveOwnObjects()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
+        if (entry.path().filename().string().find(Marker()) != std::string::npos) {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
+}
+
+struct Buffers {
+    Buffers() : name(Marker() + "fv"), writer(name), reader(CString(name.c_str()), 0) { std::atexit(RemoveOwnObjects); }
+    std::string name;
+    Zav::tools::TableWriter writer;
+    CIpcBuffer reader;
+};
+
+Buffers& Shared()
+{
+    static Buffers* buffers = new Buffers();
+    return *buffers;
+}
+
+class Input {
+public:
+    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    std::uint32_t Take(int bytes)
+    {
+        std::uint32_t value = 0;
+        for (int k = 0; k < bytes && at_ < size_; ++k) {
+            value |= static_cast<std::uint32_t>(data_[at_++]) << (8 * k);
+        }
+        return value;
+    }
+    const uint8_t* Rest(std::uint32_t& length)
+    {
+        length = static_cast<std::uint32_t>(std::min<size_t>(length, size_ - at_));
+        const uint8_t* p = data_ + at_;
+        at_ += length;
+        return p;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
+void Check(bool condition)
+{
+    if (!condition) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Buffers& shared = Shared();
+    Zav::tools::TableWriter& writer = shared.writer;
+    Input input(data, size);
+    static constexpr std::int32_t kIds[] = {49, 40, 11, 7};
+    writer.Lock();
+    writer.Buffer().RemoveTablesFrom(1);
+    const int tables = static_cast<int>(input.Take(1) % 4) + 1;
+    for (int k = 0; k < tables; ++k) {
+        const std::int32_t id = kIds[input.Take(1) % 4];
+        const bool ring = (input.Take(1) & 1) != 0;
+        const std::uint32_t slots = input.Take(1) % 40 + 1;
+        const std::uint32_t recordSize = input.Take(2) % 300 + 1;
+        const std::uint32_t count = input.Take(2);
+        std::uint32_t length = input.Take(2) % 4096;
+        const uint8_t* bytes = input.Rest(length);
+        try {
+            const int t = writer.AddTable(id, slots, recordSize, ring);
+            std::vector<uint8_t> copy(bytes, bytes + length);
+            writer.WriteRaw(t, copy.data(), length, count);
+        } catch (const std::exception&) {
+            break;  // a table the writer refuses: read what stands
+        }
+    }
+    writer.Unlock();
+    const std::int32_t id = static_cast<std::int32_t>(input.Take(4));
+    const int capacity = static_cast<int>(input.Take(1) % 16);
+    const int options = static_cast<int>(input.Take(1) % 4);
+    const std::uint32_t settings = input.Take(1);
+
+    CIpcBuffer& reader = shared.reader;
+    CVRURingBuffer buffer(capacity);
+    buffer.SetOptions(options);
+    buffer.SetMaxGap(static_cast<double>(settings % 8));
+    buffer.SetMeanWindow(static_cast<double>((settings >> 3) % 4));
+    buffer.SetHeaveDelay(((settings >> 5) % 4) * 0.25);
+    if (settings & 0x80) {
+        sObsDef heave{};
+        heave.Type = 48;
+        buffer.SetLeverArm(1.0, 2.0, 3.0, &heave);
+    }
+    buffer.UpdateFromSharedMemory(id, reader, false);
+    Check(buffer.GetCount() <= capacity);
+    Check(!reader.m_buffer.IsLocked());
+    sVruBufEntry entry{};
+    if (buffer.AddFromSharedMemory(id, reader, entry) != 0) {
+        Check(buffer.GetCount() <= capacity);
+    }
+    Check(!reader.m_buffer.IsLocked());
+    CVRURingBuffer::ReadFromSharedMemory(id, reader, entry);
+    Check(!reader.m_buffer.IsLocked());
+
+    double means[4] = {};
+    buffer.GetNewestMeans(means[0], means[1], means[2], means[3]);
+    const sObsDef pitch{};
+    CZAVTime first;
+    CZAVTime last;
+    if (buffer.GetTimeRange(first, last) > 0) {
+        for (const CZAVTime& t : {first, last, first - 1.0, last + 0.5}) {
+            double values[9] = {};
+            int order = 0;
+            int mask = 0;
+            buffer.GetAttitudeAt(t, &pitch, &pitch, &pitch, &values[0], &values[1], &values[2], &values[3],
+                                 &values[4], &values[5], &order, &mask, &values[6], &values[7], &values[8]);
+            Check((mask & ~7) == 0);
+        }
+    }
+    return 0;
+}

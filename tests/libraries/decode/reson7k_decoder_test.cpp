@@ -1,0 +1,206 @@
+// Reson 7k records built from the public layout: the frame checks, the
+// settings record, both water-column records and both snippet records, with
+// the short records each must refuse before writing.
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "libraries/decode/reson7k_decoder.h"
+#include "tests/libraries/decode/support/reson7k_fixtures.h"
+
+namespace {
+
+using namespace Zav::decode::test;
+
+int DecodeInto(CMBEImage& image, const std::vector<uint8_t>& r, int length = -1)
+{
+    return CReson7kDecoder(&image).Decode(r.data(), length >= 0 ? length : static_cast<int>(r.size()));
+}
+
+int DecodeInto(WaterColumnPing& ping, const std::vector<uint8_t>& r, int length = -1)
+{
+    return CReson7kDecoder(&ping).Decode(r.data(), length >= 0 ? length : static_cast<int>(r.size()));
+}
+
+TEST(Reson7k, FrameChecks)
+{
+    CMBEImage image;
+    auto r = reson_7000(20000.0f, 1490.0f);
+    EXPECT_EQ(0, DecodeInto(image, r, 63));
+    auto big = reson_record(7000, 150);
+    reson_u32(big, 8, 200);
+    EXPECT_EQ(0, DecodeInto(image, big));
+    // The size field compared unsigned: a "negative" size never passes.
+    reson_u32(r, 8, 0xFFFFFFF0u);
+    EXPECT_EQ(0, DecodeInto(image, r));
+    WaterColumnPing ping;
+    const auto old = reson_record(7008, 200);
+    EXPECT_EQ(0, DecodeInto(image, old));
+    EXPECT_EQ(0, DecodeInto(ping, old));
+    EXPECT_EQ(0, DecodeInto(image, reson_record(7999, 300)));
+}
+
+TEST(Reson7k, SettingsNeedAnImageAndTheirBytes)
+{
+    const auto r = reson_7000(20000.0f, 1490.5f);
+    WaterColumnPing ping;
+    EXPECT_EQ(0, DecodeInto(ping, r));
+    CMBEImage image;
+    EXPECT_EQ(1, DecodeInto(image, r));
+    EXPECT_EQ(20000.0, image.sampleRate);
+    EXPECT_EQ(1490.5, image.soundSpeed);
+    CMBEImage other;
+    auto cut = reson_record(7000, 213);
+    EXPECT_EQ(0, DecodeInto(other, cut));
+    EXPECT_EQ(0.0, other.sampleRate);
+}
+
+TEST(Reson7k, WaterColumn7018IsSampleMajor)
+{
+    WaterColumnPing ping;
+    ASSERT_EQ(2, DecodeInto(ping, reson_7018(3, 2)));
+    ASSERT_EQ(3u, ping.beams.size());
+    // Element k: beam k mod 3, sample k div 3, magnitude k + 1.
+    EXPECT_EQ((std::vector<float>{1.0f, 4.0f}), ping.beams[0]->samples);
+    EXPECT_EQ((std::vector<float>{3.0f, 6.0f}), ping.beams[2]->samples);
+    EXPECT_EQ(0, ping.pingNumber);
+
+    ping.Resize(2, 2);
+    EXPECT_EQ(0, DecodeInto(ping, reson_7018(0, 5)));
+    EXPECT_TRUE(ping.beams.empty());
+
+    ping.Resize(2, 2);
+    const auto r = reson_7018(3, 2);
+    EXPECT_EQ(0, DecodeInto(ping, std::vector<uint8_t>(r.begin(), r.end() - 1)));
+    EXPECT_EQ(2u, ping.beams.size());
+}
+
+TEST(Reson7k, CompressedWaterColumn7042)
+{
+    // n = 3, D = 2 (downsampling type set, factor 2), F = 1, S * D = 10 values.
+    const uint32_t flags = 0x0100u | (2u << 4) | 0x4u | 0x2u;  // 8-bit magnitudes only
+    WaterColumnPing ping;
+    ASSERT_EQ(2, DecodeInto(ping, reson_7042(5, flags, 1, {{138, 148, 158}})));
+    ASSERT_EQ(1u, ping.beams.size());
+    EXPECT_EQ((std::vector<float>{-128, -128, 10, 10, 20, 20, 30, 30, -128, -128}), ping.beams[0]->samples);
+
+    // 16-bit magnitudes with phase: u16 / 256 - 128; D 1 without a type.
+    ASSERT_EQ(2, DecodeInto(ping, reson_7042(3, 0x0030u, 0, {{256 * 200, 0}, {}})));
+    ASSERT_EQ(2u, ping.beams.size());
+    EXPECT_EQ((std::vector<float>{72.0f, -128.0f, -128.0f}), ping.beams[0]->samples);
+    EXPECT_EQ((std::vector<float>{-128.0f, -128.0f, -128.0f}), ping.beams[1]->samples);
+
+    // A beam holding more values than its array is left alone, and the next
+    // beam still starts after its data.
+    ping.Clear();
+    ASSERT_EQ(2, DecodeInto(ping, reson_7042(2, 0x6u, 0, {{1, 2, 3}, {200, 201}})));
+    EXPECT_EQ((std::vector<float>{0.0f, 0.0f}), ping.beams[0]->samples);
+    EXPECT_EQ((std::vector<float>{72.0f, 73.0f}), ping.beams[1]->samples);
+
+    ping.Resize(1, 1);
+    EXPECT_EQ(0, DecodeInto(ping, reson_7042(3, 0, 0, {})));
+    EXPECT_TRUE(ping.beams.empty());
+
+    ping.Resize(1, 1);
+    const auto r = reson_7042(5, flags, 1, {{138, 148, 158}});
+    EXPECT_EQ(0, DecodeInto(ping, std::vector<uint8_t>(r.begin(), r.end() - 1)));
+    EXPECT_EQ(1u, ping.beams.size());
+    EXPECT_EQ(1u, ping.beams[0]->samples.size());
+
+    // More values than a ping may hold: refused before allocation.
+    EXPECT_EQ(0, DecodeInto(ping, reson_7042(0x01000000u, 0x0100u | (15u << 4), 0, {{1}, {1}})));
+    EXPECT_EQ(1u, ping.beams.size());
+}
+
+TEST(Reson7k, Snippets7028)
+{
+    CMBEImage image;
+    image.amplitudeScale = 3.0;  // not reset
+    std::vector<uint16_t> samples(20);
+    for (int i = 0; i < 20; ++i)
+        samples[static_cast<size_t>(i)] = static_cast<uint16_t>(1000 + i);
+    const auto r = reson_7028(31, {{0, 100, 110, 119}, {4, 0, 0, 0}}, samples);
+    ASSERT_EQ(2, DecodeInto(image, r));
+    EXPECT_EQ(31, image.pingNumber);
+    EXPECT_EQ(2, image.amplitudeMode);
+    EXPECT_EQ(10011, image.decoderType);
+    EXPECT_EQ(3.0, image.amplitudeScale);
+    ASSERT_EQ(2, image.beams.GetSize());
+    const CBeamImage& b = *image.beams[0];
+    EXPECT_EQ(1, b.beamNumber);
+    EXPECT_EQ(10, b.centerSample);
+    EXPECT_EQ(20, b.sampleCount);
+    EXPECT_FLOAT_EQ(55.0f, b.detectedRange);
+    EXPECT_EQ(1000, b.samples[0]);
+    EXPECT_EQ(1019, b.samples[19]);
+    EXPECT_EQ(5, image.beams[1]->beamNumber);
+    EXPECT_EQ(0, image.beams[1]->sampleCount);
+    EXPECT_EQ(0, image.beams[1]->samples.GetSize());
+
+    CMBEImage kept;
+    kept.SetBeamCount(4);
+    EXPECT_EQ(0, DecodeInto(kept, std::vector<uint8_t>(r.begin(), r.end() - 1)));
+    EXPECT_EQ(4, kept.beams.GetSize());
+    EXPECT_EQ(0, kept.decoderType);
+    // A last sample before the first claims some 4 billion samples.
+    EXPECT_EQ(0, DecodeInto(kept, reson_7028(1, {{0, 10, 10, 5}}, {})));
+    EXPECT_EQ(4, kept.beams.GetSize());
+
+    EXPECT_EQ(0, DecodeInto(kept, reson_7028(1, {{0, 100, 110, 119}}, samples, 1)));
+    EXPECT_EQ(0, kept.beams.GetSize());
+}
+
+TEST(Reson7k, CalibratedSnippets7058)
+{
+    CMBEImage image;
+    // Descriptor 0 has first > last: skipped, descriptor 1 fills beam 0.
+    const auto r = reson_7058(9, {{0, 20, 21, 10}, {1, 10, 11, 12}}, {-64.0f, -129.0f, -128.0f});
+    ASSERT_EQ(2, DecodeInto(image, r));
+    EXPECT_EQ(9, image.pingNumber);
+    EXPECT_EQ(10015, image.decoderType);
+    EXPECT_EQ(0, image.amplitudeMode);
+    ASSERT_EQ(2, image.beams.GetSize());
+    const CBeamImage& b = *image.beams[0];
+    EXPECT_EQ(2, b.beamNumber);
+    EXPECT_EQ(1, b.centerSample);
+    EXPECT_EQ(3, b.sampleCount);
+    EXPECT_FLOAT_EQ(5.5f, b.detectedRange);
+    EXPECT_EQ(16384, b.samples[0]);
+    EXPECT_EQ(65280, b.samples[1]);
+    EXPECT_EQ(0, b.samples[2]);
+    EXPECT_EQ(0, image.beams[1]->samples.GetSize());
+
+    // Not numbers and values beyond 64 bits give 0.
+    const auto odd = reson_7058(1, {{0, 0, 0, 2}}, {std::numeric_limits<float>::quiet_NaN(), 1e30f, 0.0f});
+    ASSERT_EQ(2, DecodeInto(image, odd));
+    EXPECT_EQ(0, image.beams[0]->samples[0]);
+    EXPECT_EQ(0, image.beams[0]->samples[1]);
+    EXPECT_EQ(32768, image.beams[0]->samples[2]);
+
+    // Fewer values than the descriptors announce: emptied, 0.
+    EXPECT_EQ(0, DecodeInto(image, reson_7058(1, {{0, 0, 0, 1}, {1, 0, 0, 5}}, {1.0f, 2.0f, 3.0f})));
+    EXPECT_EQ(0, image.beams.GetSize());
+    // A count of 2^32 (first 0, last 0xFFFFFFFF) as well, without allocating.
+    image.SetBeamCount(2);
+    EXPECT_EQ(0, DecodeInto(image, reson_7058(1, {{0, 0, 0, 0xFFFFFFFFu}}, {1.0f})));
+    EXPECT_EQ(0, image.beams.GetSize());
+
+    CMBEImage flagged;
+    flagged.SetBeamCount(2);
+    EXPECT_EQ(0, DecodeInto(flagged, reson_7058(1, {{0, 0, 0, 0}}, {1.0f}, 1)));
+    EXPECT_EQ(2, flagged.beams.GetSize());
+    auto shortDescriptors = reson_7058(1, {{0, 0, 0, 0}, {0, 0, 0, 0}}, {});
+    shortDescriptors.resize(shortDescriptors.size() - 1);
+    reson_u32(shortDescriptors, 8, static_cast<uint32_t>(shortDescriptors.size()));
+    EXPECT_EQ(0, DecodeInto(flagged, shortDescriptors));
+    EXPECT_EQ(2, flagged.beams.GetSize());
+
+    CReson7kCalibratedSnippets view;
+    ASSERT_TRUE(view.Init(r.data(), static_cast<int>(r.size())));
+    EXPECT_EQ(3, view.GetSampleCount());
+    EXPECT_THROW(view.GetSample(3), std::out_of_range);
+    EXPECT_FALSE(view.Init(r.data(), 112));
+}
+
+}  // namespace

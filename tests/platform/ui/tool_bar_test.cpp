@@ -442,25 +442,32 @@ TEST_F(ToolBarWindow, ImagesArePaintedOnTheBar) {
       << "the strip's light grey shows the bar";
   EXPECT_NE(GetSysColor(COLOR_3DFACE), GetPixel(image, 3, 5)) << "the frame shows the gripper";
 
-  // A picture for the eye when asked for (ZAV_TOOLBAR_SHOT=<file.png>).
+  // Pictures for the eye when asked for (ZAV_TOOLBAR_SHOT=<file>): the frame
+  // with the bar at the top (<file>.top.png), then docked at the left.
   if (const char* shot = std::getenv("ZAV_TOOLBAR_SHOT")) {
     frame_->SetWindowPos(nullptr, 0, 0, 500, 300, SWP_NOZORDER);
     Settle(400);
-    RECT window{};
-    frame_->GetWindowRect(&window);
-    std::vector<std::uint32_t> pixels;
-    const int width = window.right - window.left;
-    const int height = window.bottom - window.top;
-    ASSERT_TRUE(Zav::ui::CaptureScreenArea(window.left, window.top, width, height, pixels));
-    wxImage picture(width, height);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const std::uint32_t p = pixels[static_cast<std::size_t>(y * width + x)];
-        picture.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-      }
-    }
     wxImage::AddHandler(new wxPNGHandler);
-    EXPECT_TRUE(picture.SaveFile(shot, wxBITMAP_TYPE_PNG));
+    for (const char* side : {"top", "left"}) {
+      if (std::string(side) == "left") {
+        frame_->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+        Settle(400);
+      }
+      RECT window{};
+      frame_->GetWindowRect(&window);
+      std::vector<std::uint32_t> pixels;
+      const int width = window.right - window.left;
+      const int height = window.bottom - window.top;
+      ASSERT_TRUE(Zav::ui::CaptureScreenArea(window.left, window.top, width, height, pixels));
+      wxImage picture(width, height);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const std::uint32_t p = pixels[static_cast<std::size_t>(y * width + x)];
+          picture.SetRGB(x, y, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        }
+      }
+      EXPECT_TRUE(picture.SaveFile(std::string(shot) + "." + side + ".png", wxBITMAP_TYPE_PNG));
+    }
   }
 }
 

@@ -108,8 +108,28 @@ BOOL CToolBar::CreateEx(CWnd* parent, DWORD control_style, DWORD style, CRect bo
   const HWND parent_window = parent != nullptr ? parent->m_hWnd : nullptr;
   if (Zav::platform::GetWindowSystem() == nullptr) return CreateHeadless(window_style, parent_window, id);
   const CSize size = CalcFixedLayout(FALSE, TRUE);
-  return CWnd::CreateEx(0, ToolBarClass(), nullptr, window_style, 0, 0, size.cx, size.cy, parent_window,
-                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)));
+  if (!CWnd::CreateEx(0, ToolBarClass(), nullptr, window_style, 0, 0, size.cx, size.cy, parent_window,
+                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)))) {
+    return FALSE;
+  }
+  // The pointer leaving the bar ends the tip and the prompt of the button it was over.
+  if (wxWindow* window = Zav::ui::WxWindowOf(m_hWnd)) {
+    const HWND handle = m_hWnd;
+    window->Bind(wxEVT_LEAVE_WINDOW, [handle](wxMouseEvent& event) {
+      if (auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandlePermanent(handle))) bar->PointerLeft();
+      event.Skip();
+    });
+  }
+  return TRUE;
+}
+
+void CToolBar::PointerLeft() {
+  if (hover_id_ == 0) return;
+  hover_id_ = 0;
+  if (wxWindow* window = Zav::ui::WxWindowOf(m_hWnd)) window->UnsetToolTip();
+  // The frame's idle prompt, when the program has one.
+  const LPCSTR idle = AfxFindString(AFX_IDS_IDLEMESSAGE);
+  if ((m_dwStyle & CBRS_FLYBY) && m_pDockSite != nullptr) m_pDockSite->SetMessageText(idle != nullptr ? idle : "");
 }
 
 // Without a window system the bar lives behind a headless handle: its

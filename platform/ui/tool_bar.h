@@ -84,6 +84,9 @@
 #define TB_ADDBUTTONS TB_ADDBUTTONSA
 #define TB_INSERTBUTTON TB_INSERTBUTTONA
 #endif
+#ifndef AFX_IDS_IDLEMESSAGE
+#define AFX_IDS_IDLEMESSAGE 0xE001
+#endif
 #ifndef CBRS_GRIPPER
 #define CBRS_SIZE_FIXED 0x0002u
 #define CBRS_SIZE_DYNAMIC 0x0004u
@@ -181,6 +184,9 @@ class CToolBar : public CControlBar {
   CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
 
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // The pointer left the bar: no tip, and the frame's idle prompt
+  // (AFX_IDS_IDLEMESSAGE, when there is one) instead of the button's.
+  void PointerLeft();
 
   afx_msg void OnPaint();
   afx_msg void OnNcPaint();

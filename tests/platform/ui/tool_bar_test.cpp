@@ -384,6 +384,14 @@ TEST_F(ToolBarWindow, PointerShowsTheTipAndThePromptOfItsButton) {
   Mouse(bar.m_hWnd, wxEVT_MOTION, Centre(button));
   EXPECT_TRUE(Zav::ui::WxWindowOf(bar.m_hWnd)->GetToolTipText().empty());
   EXPECT_STREQ("", frame_->status.GetPaneText(0));
+  // Leaving the bar ends the prompt.
+  bar.GetItemRect(bar.CommandToIndex(kBoth), &button);
+  Mouse(bar.m_hWnd, wxEVT_MOTION, Centre(button));
+  ASSERT_STREQ("Does both", frame_->status.GetPaneText(0));
+  wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+  Zav::ui::WxWindowOf(bar.m_hWnd)->GetEventHandler()->ProcessEvent(leave);
+  EXPECT_STREQ("", frame_->status.GetPaneText(0)) << "no idle prompt in these resources";
+  EXPECT_TRUE(Zav::ui::WxWindowOf(bar.m_hWnd)->GetToolTipText().empty());
 }
 
 TEST_F(ToolBarWindow, ClosingTheFloatingWindowHidesTheBar) {

@@ -3,11 +3,15 @@
 // context, one X round trip) against a memcpy of the same 8 294 400 bytes.
 // Needs an X server (run under xvfb-run with a 1920x1080x24 screen); without
 // one the paint measurement reports an error and only memcpy runs.
+// BM_ColourKeyedViewPaint paints a full-screen child of a layered frame with
+// a colour key (the display's transparent background): each paint also
+// brings the frame's X shape up to date with the key-coloured pixels.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
 #include "platform/mfc/wnd.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/wx_window_system.h"
@@ -67,6 +71,73 @@ void BM_FullWindowPaint(benchmark::State& state) {
   window.DestroyWindow();
 }
 BENCHMARK(BM_FullWindowPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A view half of whose pixels (stripes of the key colour) are left out.
+class StripedView : public CWnd {
+ public:
+  int paints = 0;
+  afx_msg void OnPaint() {
+    PAINTSTRUCT paint{};
+    const HDC dc = ::BeginPaint(m_hWnd, &paint);
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    HBRUSH key = CreateSolidBrush(RGB(255, 255, 255));
+    HBRUSH water = CreateSolidBrush(RGB(20, 40, 90));
+    for (int y = 0; y < client.bottom; y += 40) {
+      RECT stripe{0, y, client.right, y + 20};
+      FillRect(dc, &stripe, (y / 40) % 2 == 0 ? key : water);
+      RECT other{0, y + 20, client.right, y + 40};
+      FillRect(dc, &other, (y / 40) % 2 == 0 ? water : key);
+    }
+    DeleteObject(key);
+    DeleteObject(water);
+    ::EndPaint(m_hWnd, &paint);
+    ++paints;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(StripedView, CWnd)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void BM_ColourKeyedViewPaint(benchmark::State& state) {
+  if (!g_started) {
+    state.SkipWithError("no X server");
+    return;
+  }
+  CWnd frame;
+  if (!frame.CreateEx(WS_EX_LAYERED, "Bench", "keyed", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
+                      nullptr)) {
+    state.SkipWithError("frame not created");
+    return;
+  }
+  frame.SetLayeredWindowAttributes(RGB(255, 255, 255), 255, LWA_COLORKEY);
+  StripedView view;
+  RECT all{0, 0, kWidth, kHeight};
+  if (!view.Create("Bench", nullptr, WS_CHILD | WS_VISIBLE, all, &frame, 1)) {
+    state.SkipWithError("view not created");
+    frame.DestroyWindow();
+    return;
+  }
+  const bool shown =
+      Zav::ui::RunToolkitUntil([](void* w) { return static_cast<StripedView*>(w)->paints > 0; }, &view, 5000);
+  if (!shown) {
+    state.SkipWithError("the view was never painted");
+    frame.DestroyWindow();
+    return;
+  }
+  Zav::ui::SyncWithServer();
+  const int before = view.paints;
+  for (auto _ : state) {
+    ::InvalidateRect(view.m_hWnd, nullptr, FALSE);
+    Zav::ui::RepaintNow(view.m_hWnd);
+    Zav::ui::SyncWithServer();
+  }
+  state.counters["paints_per_iteration"] =
+      static_cast<double>(view.paints - before) / static_cast<double>(state.iterations());
+  frame.DestroyWindow();
+}
+BENCHMARK(BM_ColourKeyedViewPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MemcpySameBytes(benchmark::State& state) {
   std::vector<char> from(kBytes, 1);

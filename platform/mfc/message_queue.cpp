@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <deque>
 #include <map>
 #include <memory>
@@ -54,7 +55,16 @@ struct Queue {
   int quit_code = 0;
   bool pumping = false;  // the owner thread has asked for messages
   bool ended = false;    // the owner thread has ended
+  std::function<void()> waker;  // wakes the owner's loop when something arrives
 };
+
+// Calls the queue's waker, outside its lock (a waker may take locks of its own).
+void Wake(Queue& queue, std::unique_lock<std::mutex>& lock) {
+  queue.wake.notify_all();
+  std::function<void()> waker = queue.waker;
+  lock.unlock();
+  if (waker) waker();
+}
 
 struct Registry {
   std::mutex mutex;
@@ -210,10 +220,10 @@ bool SendToPumpingThread(std::thread::id owner, HWND window, UINT message, WPARA
   sent->wparam = wparam;
   sent->lparam = lparam;
   {
-    std::lock_guard lock(queue->mutex);
+    std::unique_lock lock(queue->mutex);
     if (!queue->pumping || queue->ended) return false;
     queue->sent.push_back(sent);
-    queue->wake.notify_all();
+    Wake(*queue, lock);
   }
   // While waiting, answer what others send to this thread, so two threads
   // sending to each other do not wait for ever.
@@ -251,13 +261,13 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     }
     queue = QueueOf(owner);
   }
-  std::lock_guard lock(queue->mutex);
+  std::unique_lock lock(queue->mutex);
   if (queue->posted.size() >= Zav::platform::kMaxPostedMessages) {
     SetLastError(ERROR_NOT_ENOUGH_QUOTA);
     return FALSE;
   }
   queue->posted.push_back(MakeMessage(window, message, wparam, lparam));
-  queue->wake.notify_all();
+  Wake(*queue, lock);
   return TRUE;
 }
 
@@ -311,12 +321,12 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
     queue = QueueOf(owner);
   }
   const UINT interval = elapse_ms == 0 ? kDefaultTimerMs : elapse_ms;
-  std::lock_guard lock(queue->mutex);
+  std::unique_lock lock(queue->mutex);
   if (window == nullptr && (id == 0 || queue->timers.count({nullptr, id}) == 0)) {
     id = TheRegistry().next_thread_timer.fetch_add(1);
   }
   queue->timers[{window, id}] = {interval, Clock::now() + std::chrono::milliseconds(interval), proc};
-  queue->wake.notify_all();
+  Wake(*queue, lock);
   return id;
 }
 
@@ -357,3 +367,25 @@ int TranslateAcceleratorA(HWND window, HACCEL table, LPMSG message) {
   }
   return 0;
 }
+
+namespace Zav::platform {
+
+void SetQueueWaker(std::function<void()> waker) {
+  Queue& queue = MyQueue();
+  std::lock_guard lock(queue.mutex);
+  queue.waker = std::move(waker);
+}
+
+std::chrono::milliseconds TimeToNextTimer() {
+  Queue& queue = MyQueue();
+  std::lock_guard lock(queue.mutex);
+  const Clock::time_point now = Clock::now();
+  auto next = std::chrono::milliseconds::max();
+  for (const auto& [key, timer] : queue.timers) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(timer.due - now);
+    next = std::min(next, std::max(left, std::chrono::milliseconds(0)));
+  }
+  return next;
+}
+
+}  // namespace Zav::platform

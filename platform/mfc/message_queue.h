@@ -12,7 +12,9 @@
 // messages are ordinary posts and never merged.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
 
 #include "platform/mfc/window_message_ids.h"
 #include "platform/mfc/window_messages.h"
@@ -67,6 +69,16 @@ inline int TranslateAccelerator(HWND w, HACCEL t, LPMSG m) { return TranslateAcc
 namespace Zav::platform {
 
 inline constexpr std::size_t kMaxPostedMessages = 10000;
+
+// Installs the function that wakes this thread's loop when a message is
+// posted or sent to it, or a timer is set, from any thread (called on the
+// posting thread, outside the queue's lock; null removes it). A loop that
+// waits in a toolkit rather than in GetMessage installs one so that posts
+// arrive at once.
+void SetQueueWaker(std::function<void()> waker);
+// How long until this thread's next timer is due (0 when one is due; the
+// largest value when none runs).
+std::chrono::milliseconds TimeToNextTimer();
 
 
 }  // namespace Zav::platform

@@ -151,6 +151,11 @@ using HDC = HDC__*;
 #define HTCLIENT 1
 #define HTCAPTION 2
 #endif
+#ifndef HTMENU
+#define HTSYSMENU 3
+#define HTMENU 5
+#define HTBORDER 18
+#endif
 
 // Mouse-message key flags.
 #ifndef MK_LBUTTON

@@ -496,3 +496,36 @@ BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* 
   if (flags != nullptr) *flags = state.layered_flags;
   return TRUE;
 }
+
+namespace {
+
+bool ClientOrigin(HWND window, POINT& origin) {
+  auto* system = Zav::platform::GetWindowSystem();
+  return system != nullptr && ::IsWindow(window) && system->ClientOrigin(window, origin);
+}
+
+}  // namespace
+
+BOOL Zav::platform::WindowSystem::ClientOrigin(HWND window, POINT& origin) {
+  RECT outer{};
+  RECT client{};
+  if (!WindowRect(window, outer) || !ClientRect(window, client)) return FALSE;
+  origin = {outer.left, outer.bottom - (client.bottom - client.top)};
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, LPPOINT point) {
+  POINT origin{};
+  if (point == nullptr || !ClientOrigin(window, origin)) return FALSE;
+  point->x += origin.x;
+  point->y += origin.y;
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, LPPOINT point) {
+  POINT origin{};
+  if (point == nullptr || !ClientOrigin(window, origin)) return FALSE;
+  point->x -= origin.x;
+  point->y -= origin.y;
+  return TRUE;
+}

@@ -175,6 +175,9 @@ class WindowSystem {
   // Styles changed (kept here); the backend passes on what it can.
   virtual void StylesChanged(HWND window) = 0;
   virtual void LayeredChanged(HWND window) = 0;
+  // Where the client area's top-left corner is on the screen. The default:
+  // the window rectangle's left edge, its bottom less the client height.
+  virtual BOOL ClientOrigin(HWND window, POINT& origin);
 };
 
 // Installs the window system (null: headless again). Not owned.
@@ -255,3 +258,9 @@ LONG SetWindowLongA(HWND window, int index, LONG value);
 // FALSE (ERROR_INVALID_PARAMETER) without WS_EX_LAYERED; mode, alpha and key kept.
 BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
 BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags);
+// Client and screen coordinates, from the window system's client origin (a
+// top-level window's client excludes only its menu bar, at the top; a bar's
+// its borders). FALSE for a window without a rectangle (headless) or a null
+// point.
+BOOL ClientToScreen(HWND window, LPPOINT point);
+BOOL ScreenToClient(HWND window, LPPOINT point);

@@ -5,7 +5,9 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -30,7 +32,7 @@ std::vector<std::string> g_arguments;
 std::mutex g_viewer_mutex;
 Zav::ui::HelpViewer g_viewer;
 
-constexpr int kIdleWaitMs = 5;
+constexpr long long kLongestWaitMs = 250;  // a wait for the toolkit, at most
 
 // The module path without its extension ("C:\x\marivane" for "...\marivane.exe").
 std::string ModuleStem() {
@@ -164,12 +166,45 @@ BOOL CWinApp::PreTranslateMessage(MSG* message) {
   return FALSE;
 }
 
+namespace {
+
+// Wakes the toolkit's wait from any thread while the loop runs (a post or a
+// cross-thread send to the UI thread then arrives at once).
+std::mutex g_wake_mutex;
+bool g_loop_waits = false;
+
+void WakeLoop() {
+  std::lock_guard lock(g_wake_mutex);
+  if (g_loop_waits) wxWakeUpIdle();
+}
+
+struct LoopWaker {
+  LoopWaker() {
+    {
+      std::lock_guard lock(g_wake_mutex);
+      g_loop_waits = true;
+    }
+    Zav::platform::SetQueueWaker(WakeLoop);
+  }
+  ~LoopWaker() {
+    Zav::platform::SetQueueWaker(nullptr);
+    std::lock_guard lock(g_wake_mutex);
+    g_loop_waits = false;
+  }
+};
+
+}  // namespace
+
 int CWinApp::Run() {
+  const LoopWaker waker;
   for (;;) {
     if (!Zav::ui::PumpPending()) return ExitInstance();
     OnIdle(0);
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
-      loop->DispatchTimeout(kIdleWaitMs);
+      // Toolkit events and the waker end the wait; timers are made when due.
+      const auto next = Zav::platform::TimeToNextTimer();
+      const auto wait = std::min<long long>(next.count(), kLongestWaitMs);
+      if (wait > 0) loop->DispatchTimeout(static_cast<unsigned long>(wait));
     }
   }
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/mfc/archive.h"
+#include "platform/mfc/file.h"
 #include "platform/mfc/string_table.h"
 #include "platform/ui/app.h"
 #include "platform/ui/status_bar.h"
@@ -35,8 +37,32 @@ void CDocument::SetTitle(LPCSTR title) {
 
 BOOL CDocument::OnNewDocument() {
   DeleteContents();
-  if (m_strTitle.IsEmpty()) SetTitle("Untitled");
+  const bool titled_by_file = !m_strPathName.IsEmpty();
+  m_strPathName.Empty();
+  if (m_strTitle.IsEmpty() || titled_by_file) SetTitle("Untitled");
   return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(LPCSTR path) {
+  CFile file;
+  if (path == nullptr || !file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return FALSE;
+  DeleteContents();
+  try {
+    CArchive archive(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+    Serialize(archive);
+    archive.Close();
+  } catch (CException* failure) {
+    failure->Delete();
+    DeleteContents();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CDocument::SetPathName(LPCSTR path, BOOL /*add_to_recent*/) {
+  m_strPathName = path != nullptr ? path : "";
+  const int slash = std::max(m_strPathName.ReverseFind('/'), m_strPathName.ReverseFind('\\'));
+  SetTitle(m_strPathName.Mid(slash + 1));
 }
 
 void CDocument::OnCloseDocument() {
@@ -141,6 +167,7 @@ ON_WM_MENUSELECT()
 ON_COMMAND_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnBarCheck)
 ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
 ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
 CFrameWnd::~CFrameWnd() {
@@ -199,37 +226,45 @@ void CFrameWnd::RecalcLayout(BOOL /*notify*/) {
   ::GetClientRect(m_hWnd, &client);
   // Bars take their edge in order; the view fills the rest. Bars that float
   // or are hidden take nothing.
-  std::vector<CControlBar*> bars;
-  for (const HWND child : Zav::platform::children_of(m_hWnd)) {
-    auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(child));
-    if (bar != nullptr && std::find(m_bars.begin(), m_bars.end(), bar) == m_bars.end()) bars.push_back(bar);
-  }
-  bars.insert(bars.begin(), m_bars.begin(), m_bars.end());
-  for (CControlBar* bar : bars) {
+  for (CControlBar* bar : AllBars()) {
     if (bar->m_hWnd == nullptr || bar->IsFloating() || !(bar->GetStyle() & WS_VISIBLE)) continue;
     if (::GetParent(bar->m_hWnd) != m_hWnd) continue;
     const int size = bar->BarHeight();
     switch (bar->DockSide()) {
       case AFX_IDW_DOCKBAR_TOP:
-        bar->MoveWindow(client.left, client.top, client.right - client.left, size);
+        bar->m_dockRect = {client.left, client.top, client.right, client.top + size};
         client.top += size;
         break;
       case AFX_IDW_DOCKBAR_LEFT:
-        bar->MoveWindow(client.left, client.top, size, client.bottom - client.top);
+        bar->m_dockRect = {client.left, client.top, client.left + size, client.bottom};
         client.left += size;
         break;
       case AFX_IDW_DOCKBAR_RIGHT:
-        bar->MoveWindow(client.right - size, client.top, size, client.bottom - client.top);
+        bar->m_dockRect = {client.right - size, client.top, client.right, client.bottom};
         client.right -= size;
         break;
       default:
-        bar->MoveWindow(client.left, client.bottom - size, client.right - client.left, size);
+        bar->m_dockRect = {client.left, client.bottom - size, client.right, client.bottom};
         client.bottom -= size;
         break;
     }
+    bar->MoveWindow(&bar->m_dockRect);
   }
   CWnd* view = GetDlgItem(AFX_IDW_PANE_FIRST);
   if (view != nullptr) view->MoveWindow(&client);
+}
+
+std::vector<CControlBar*> CFrameWnd::AllBars() const {
+  std::vector<CControlBar*> bars = m_bars;
+  for (const HWND child : Zav::platform::children_of(m_hWnd)) {
+    auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(child));
+    if (bar != nullptr && std::find(bars.begin(), bars.end(), bar) == bars.end()) bars.push_back(bar);
+  }
+  return bars;
+}
+
+void CFrameWnd::RemoveControlBar(CControlBar* bar) {
+  m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end());
 }
 
 void CFrameWnd::EnableDocking(DWORD style) { m_dwDockStyle = style & CBRS_ALIGN_ANY; }
@@ -246,12 +281,27 @@ DWORD AlignOf(UINT side) {
   }
 }
 
-// A floating bar's small window.
-class FloatFrame : public CWnd {};
+// A floating bar's small window: closing it hides the bar (the frame's
+// View command shows it again).
+class FloatFrame : public CWnd {
+ public:
+  CControlBar* bar = nullptr;
+  afx_msg void OnClose() {
+    if (bar != nullptr && bar->m_pDockSite != nullptr) {
+      bar->m_pDockSite->ShowControlBar(bar, FALSE, FALSE);
+    } else {
+      ShowWindow(SW_HIDE);
+    }
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(FloatFrame, CWnd)
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
 
 }  // namespace
 
-void CFrameWnd::DockControlBar(CControlBar* bar, UINT side, LPCRECT /*rect*/) {
+void CFrameWnd::DockControlBar(CControlBar* bar, UINT side, LPCRECT rect) {
   if (bar == nullptr || bar->m_hWnd == nullptr || bar->m_pDockContext == nullptr) return;
   if (side == 0) {
     for (const UINT candidate : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
@@ -263,6 +313,7 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT side, LPCRECT /*rect*/) {
     }
   }
   if ((AlignOf(side) & m_dwDockStyle & bar->m_dwDockStyle) == 0) return;  // not a side both allow
+  bar->m_pDockSite = this;
   if (bar->m_floating) {
     Zav::ui::ReparentNative(bar->m_hWnd, m_hWnd);
     bar->m_floating = FALSE;
@@ -272,20 +323,49 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT side, LPCRECT /*rect*/) {
       bar->m_floatFrame = nullptr;
     }
   }
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  // How far in from the side's edge a rectangle lies: the order of the bars of a side.
+  auto depth = [&client, side](const RECT& r) -> long {
+    switch (side) {
+      case AFX_IDW_DOCKBAR_TOP: return r.top - client.top;
+      case AFX_IDW_DOCKBAR_LEFT: return r.left - client.left;
+      case AFX_IDW_DOCKBAR_RIGHT: return client.right - r.right;
+      default: return client.bottom - r.bottom;
+    }
+  };
+  RECT wanted = bar->m_dockRect;
+  bool placed = bar->m_dockSide == side && wanted.right > wanted.left && wanted.bottom > wanted.top;
+  if (rect != nullptr) {
+    POINT corner{rect->left, rect->top};
+    ::ScreenToClient(m_hWnd, &corner);
+    wanted = {corner.x, corner.y, corner.x + (rect->right - rect->left), corner.y + (rect->bottom - rect->top)};
+    placed = true;
+  }
   bar->m_dockSide = side;
-  if (std::find(m_bars.begin(), m_bars.end(), bar) == m_bars.end()) m_bars.push_back(bar);
+  m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end());
+  auto at = m_bars.end();
+  if (placed) {
+    at = std::find_if(m_bars.begin(), m_bars.end(), [&](CControlBar* other) {
+      return !other->IsFloating() && other->DockSide() == side && depth(other->m_dockRect) >= depth(wanted);
+    });
+  }
+  m_bars.insert(at, bar);
   RecalcLayout();
 }
 
 void CFrameWnd::FloatControlBar(CControlBar* bar, POINT point, DWORD /*style*/) {
   if (bar == nullptr || bar->m_hWnd == nullptr || bar->m_pDockContext == nullptr) return;
+  bar->m_pDockSite = this;
   if (std::find(m_bars.begin(), m_bars.end(), bar) == m_bars.end()) m_bars.push_back(bar);
   if (!bar->m_floating) {
     auto* holder = new FloatFrame;
-    RECT bar_rect{};
-    bar->GetClientRect(&bar_rect);
-    const int width = std::max<int>(bar_rect.right, 100);
-    const int height = std::max(bar->BarHeight(), 10);
+    holder->bar = bar;
+    bar->m_floating = TRUE;  // measured as it floats: lying horizontally
+    const CSize size = bar->CalcFixedLayout(FALSE, TRUE);
+    bar->m_floating = FALSE;
+    const int width = std::max<int>(size.cx, 24);
+    const int height = std::max<int>(size.cy, 10);
     if (!holder->CreateEx(WS_EX_TOOLWINDOW, "AfxWnd", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, point.x, point.y, width,
                           height, nullptr, nullptr)) {
       delete holder;
@@ -304,7 +384,8 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, POINT point, DWORD /*style*/) 
 
 void CFrameWnd::GetDockState(CDockState& state) const {
   state.Clear();
-  for (CControlBar* bar : m_bars) {
+  for (CControlBar* bar : AllBars()) {
+    if (bar->m_hWnd == nullptr) continue;  // its window went; nothing to keep
     auto* info = new CControlBarInfo;
     info->m_nBarID = static_cast<UINT>(bar->GetDlgCtrlID());
     info->m_bVisible = (bar->GetStyle() & WS_VISIBLE) != 0;
@@ -312,23 +393,31 @@ void CFrameWnd::GetDockState(CDockState& state) const {
     info->m_bHorz = bar->DockSide() == AFX_IDW_DOCKBAR_TOP || bar->DockSide() == AFX_IDW_DOCKBAR_BOTTOM;
     info->m_uMRUDockID = bar->DockSide();
     info->m_pointPos = bar->FloatPosition();
+    info->m_rectMRUDockPos = bar->DockRect();
     state.m_arrBarInfo.push_back(info);
   }
 }
 
 void CFrameWnd::SetDockState(const CDockState& state) {
+  const std::vector<CControlBar*> bars = AllBars();
   for (const CControlBarInfo* info : state.m_arrBarInfo) {
     CControlBar* bar = nullptr;
-    for (CControlBar* known : m_bars) {
+    for (CControlBar* known : bars) {
       if (static_cast<UINT>(known->GetDlgCtrlID()) == info->m_nBarID) bar = known;
     }
     if (bar == nullptr) continue;  // a bar this frame no longer has
-    if (info->m_bFloating) {
+    bar->m_dockRect = info->m_rectMRUDockPos;
+    const bool docks = bar->m_pDockContext != nullptr;
+    if (info->m_bFloating && docks) {
+      if (bar->m_floating) bar->m_dockSide = info->m_uMRUDockID;
       FloatControlBar(bar, info->m_pointPos);
-    } else {
+      bar->m_dockSide = info->m_uMRUDockID;
+      bar->m_dockRect = info->m_rectMRUDockPos;
+    } else if (docks) {
+      bar->m_dockSide = info->m_uMRUDockID;
       DockControlBar(bar, info->m_uMRUDockID);
     }
-    bar->ShowWindow(info->m_bVisible ? SW_SHOWNOACTIVATE : SW_HIDE);
+    ShowControlBar(bar, info->m_bVisible, FALSE);
   }
   RecalcLayout();
 }
@@ -346,12 +435,23 @@ void CFrameWnd::LoadBarState(LPCSTR profile) {
 }
 
 CControlBar* CFrameWnd::GetControlBar(UINT id) const {
+  for (CControlBar* bar : m_bars) {  // floating ones too
+    if (bar->m_hWnd != nullptr && static_cast<UINT>(bar->GetDlgCtrlID()) == id) return bar;
+  }
   return dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, static_cast<int>(id))));
+}
+
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wparam, LPARAM lparam) {
+  for (CControlBar* bar : m_bars) {
+    if (bar->m_hWnd != nullptr && bar->IsFloating()) bar->SendMessage(WM_IDLEUPDATECMDUI, wparam, lparam);
+  }
+  return 0;
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL /*delay*/) {
   if (bar == nullptr) return;
   bar->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+  if (bar->IsFloating() && bar->m_floatFrame != nullptr) bar->m_floatFrame->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
   RecalcLayout();
 }
 
@@ -425,6 +525,9 @@ void CFrameWnd::OnClose() {
 }
 
 void CFrameWnd::OnDestroy() {
+  // Bars may outlive the frame's object; they no longer dock here.
+  for (CControlBar* bar : AllBars()) bar->m_pDockSite = nullptr;
+  m_bars.clear();
   CWinApp* app = AfxGetApp();
   if (app != nullptr && app->m_pMainWnd == this) {
     app->m_pMainWnd = nullptr;
@@ -491,25 +594,40 @@ CSingleDocTemplate::~CSingleDocTemplate() {
   if (m_pOnlyDoc != nullptr) m_pOnlyDoc->m_pDocTemplate = nullptr;
 }
 
-CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR /*path*/, BOOL make_visible) {
-  if (m_pOnlyDoc != nullptr) m_pOnlyDoc->OnCloseDocument();
-  CDocument* document = CreateNewDocument();
-  if (document == nullptr) return nullptr;
-  m_pOnlyDoc = document;
-  CFrameWnd* frame = CreateNewFrame(document, nullptr);
-  if (frame == nullptr) {
-    delete document;
+CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR path, BOOL make_visible) {
+  CDocument* document = m_pOnlyDoc;
+  CFrameWnd* frame = nullptr;
+  if (document != nullptr && !document->Views().empty()) {
+    frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(document->Views().front()->m_hWnd)));
+  }
+  const bool created = frame == nullptr;
+  if (created) {
+    if (document != nullptr) document->OnCloseDocument();  // one without a frame
+    document = CreateNewDocument();
+    if (document == nullptr) return nullptr;
+    m_pOnlyDoc = document;
+    frame = CreateNewFrame(document, nullptr);
+    if (frame == nullptr) {
+      delete document;
+      return nullptr;
+    }
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->m_pMainWnd == nullptr) {
+      app->m_pMainWnd = frame;
+      Zav::platform::SetMainWindow(frame);
+    }
+  }
+  const BOOL ready = path == nullptr ? document->OnNewDocument() : document->OnOpenDocument(path);
+  if (!ready) {
+    if (created) {
+      frame->DestroyWindow();
+      delete document;
+    } else {
+      document->OnNewDocument();  // what was there is gone: a new document stays
+    }
     return nullptr;
   }
-  CWinApp* app = AfxGetApp();
-  if (app != nullptr && app->m_pMainWnd == nullptr) {
-    app->m_pMainWnd = frame;
-    Zav::platform::SetMainWindow(frame);
-  }
-  if (!document->OnNewDocument()) {
-    frame->DestroyWindow();
-    return nullptr;
-  }
+  if (path != nullptr) document->SetPathName(path);
   frame->InitialUpdateFrame(document, make_visible);
   return document;
 }

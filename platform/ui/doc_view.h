@@ -57,7 +57,15 @@ class CDocument : public CCmdTarget {
   const CString& GetTitle() const { return m_strTitle; }
   // Sets the title and updates the frames' titles.
   virtual void SetTitle(LPCSTR title);
+  // Empties the document (DeleteContents), forgets its file and, unless the
+  // program gave it a title of its own, calls it "Untitled".
   virtual BOOL OnNewDocument();
+  // Reads the file at `path` through Serialize (a loading CArchive) after
+  // DeleteContents; FALSE, emptied again, when it cannot be opened or read.
+  virtual BOOL OnOpenDocument(LPCSTR path);
+  // The document's file; the title becomes the file's name.
+  virtual void SetPathName(LPCSTR path, BOOL add_to_recent = TRUE);
+  const CString& GetPathName() const { return m_strPathName; }
   // Destroys the frames of the views (and so the views), then deletes the
   // document when m_bAutoDelete.
   virtual void OnCloseDocument();
@@ -72,6 +80,7 @@ class CDocument : public CCmdTarget {
 
  protected:
   CString m_strTitle;
+  CString m_strPathName;
   std::vector<CView*> m_viewList;
 };
 
@@ -130,6 +139,12 @@ class CFrameWnd : public CWnd {
   // `side` (AFX_IDW_DOCKBAR_*; 0: the first enabled side); floating it in a
   // small window of its own at screen point `point`.
   void EnableDocking(DWORD style);
+  DWORD DockStyle() const { return m_dwDockStyle; }
+  // Forgets a bar that goes away (its destructor calls this).
+  void RemoveControlBar(CControlBar* bar);
+  // `rect` (screen coordinates) places the bar among the bars of its side,
+  // nearer the edge than those further in; without it the bar goes back to
+  // where it was last docked at that side, else after the others.
   void DockControlBar(CControlBar* bar, UINT side = 0, LPCRECT rect = nullptr);
   void FloatControlBar(CControlBar* bar, POINT point, DWORD style = 0);
   // The state of every bar of the frame, and putting bars where a state says.
@@ -152,12 +167,16 @@ class CFrameWnd : public CWnd {
   afx_msg void OnMenuSelect(UINT item, UINT flags, HMENU menu);
   afx_msg void OnBarCheck(UINT id);
   afx_msg void OnUpdateControlBarMenu(CCmdUI* state);
+  // Floating bars are not the frame's descendants: they get the idle update here.
+  afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wparam, LPARAM lparam);
 
  protected:
   CView* m_pViewActive = nullptr;
   CCreateContext* m_pContext = nullptr;
   DWORD m_dwDockStyle = 0;
   std::vector<CControlBar*> m_bars;  // bars known to the docking, in docking order
+  // Every bar of the frame: those known to the docking, then its other bar children.
+  std::vector<CControlBar*> AllBars() const;
   DECLARE_MESSAGE_MAP()
 };
 
@@ -183,9 +202,12 @@ class CSingleDocTemplate : public CDocTemplate {
  public:
   using CDocTemplate::CDocTemplate;
   ~CSingleDocTemplate() override;
-  // Makes the one document (a new one each time; an open one is closed
-  // first), its frame and view, and updates them; showing is left to the
-  // caller (ActivateFrame).
+  // The one document: made with its frame and view the first time, then
+  // reused with its frame; new (`path` null: OnNewDocument) or read from the
+  // file at `path` (OnOpenDocument, then SetPathName), and the frame updated;
+  // showing is left to the caller (ActivateFrame). Null when the document
+  // cannot be made or read: a frame made for it goes again, a reused
+  // document is left new.
   CDocument* OpenDocumentFile(LPCSTR path, BOOL make_visible = TRUE) override;
   CDocument* m_pOnlyDoc = nullptr;
 };

@@ -1,6 +1,7 @@
 // The bar state: entries, the archive form and the profile-key form.
 #include "platform/ui/dock_state.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -52,7 +53,11 @@ void CDockState::SaveState(LPCSTR profile) {
                                           0,
                                           info.m_uMRUDockID,
                                           info.m_pointPos.x,
-                                          info.m_pointPos.y};
+                                          info.m_pointPos.y,
+                                          info.m_rectMRUDockPos.left,
+                                          info.m_rectMRUDockPos.top,
+                                          info.m_rectMRUDockPos.right,
+                                          info.m_rectMRUDockPos.bottom};
     BYTE bytes[sizeof record];
     std::memcpy(bytes, &record, sizeof record);
     RegSetValueExA(key, ("Bar" + std::to_string(i)).c_str(), 0, REG_BINARY, bytes, sizeof bytes);
@@ -75,12 +80,15 @@ void CDockState::LoadState(LPCSTR profile) {
     BYTE bytes[sizeof(Zav::ui::StoredBarRecord)] = {};
     size = sizeof bytes;
     if (RegQueryValueExA(key, ("Bar" + std::to_string(i)).c_str(), nullptr, &type, bytes, &size) != ERROR_SUCCESS ||
-        type != REG_BINARY || size != sizeof bytes) {
+        type != REG_BINARY) {
       continue;  // not a record of ours
     }
     Zav::ui::StoredBarRecord record{};
-    std::memcpy(&record, bytes, sizeof record);
-    if (record.version != Zav::ui::kStoredBarVersion) continue;
+    std::memcpy(&record, bytes, std::min<DWORD>(size, sizeof record));
+    const bool current = record.version == Zav::ui::kStoredBarVersion && size == sizeof record;
+    const bool first = record.version == 1 && size == Zav::ui::kStoredBarVersion1Size;
+    if (!current && !first) continue;
+    if (first) record.dock_left = record.dock_top = record.dock_right = record.dock_bottom = 0;
     auto* info = new CControlBarInfo;
     info->m_nBarID = record.bar_id;
     info->m_bVisible = record.visible != 0;
@@ -88,6 +96,7 @@ void CDockState::LoadState(LPCSTR profile) {
     info->m_bHorz = record.horizontal != 0;
     info->m_uMRUDockID = record.dock_id;
     info->m_pointPos = {record.x, record.y};
+    info->m_rectMRUDockPos = {record.dock_left, record.dock_top, record.dock_right, record.dock_bottom};
     m_arrBarInfo.push_back(info);
   }
   RegCloseKey(key);
@@ -100,7 +109,9 @@ void CDockState::Serialize(CArchive& archive) {
       archive << static_cast<DWORD>(info->m_nBarID) << static_cast<BYTE>(info->m_bVisible)
               << static_cast<BYTE>(info->m_bFloating) << static_cast<BYTE>(info->m_bHorz)
               << static_cast<DWORD>(info->m_uMRUDockID) << static_cast<LONG>(info->m_pointPos.x)
-              << static_cast<LONG>(info->m_pointPos.y);
+              << static_cast<LONG>(info->m_pointPos.y) << static_cast<LONG>(info->m_rectMRUDockPos.left)
+              << static_cast<LONG>(info->m_rectMRUDockPos.top) << static_cast<LONG>(info->m_rectMRUDockPos.right)
+              << static_cast<LONG>(info->m_rectMRUDockPos.bottom);
     }
     return;
   }
@@ -115,7 +126,9 @@ void CDockState::Serialize(CArchive& archive) {
     DWORD dock = 0;
     LONG x = 0;
     LONG y = 0;
-    archive >> id >> visible >> floating >> horizontal >> dock >> x >> y;
+    RECT docked{};
+    archive >> id >> visible >> floating >> horizontal >> dock >> x >> y >> docked.left >> docked.top >> docked.right >>
+        docked.bottom;
     auto* info = new CControlBarInfo;
     info->m_nBarID = id;
     info->m_bVisible = visible;
@@ -123,6 +136,7 @@ void CDockState::Serialize(CArchive& archive) {
     info->m_bHorz = horizontal;
     info->m_uMRUDockID = dock;
     info->m_pointPos = {x, y};
+    info->m_rectMRUDockPos = docked;
     m_arrBarInfo.push_back(info);
   }
 }

@@ -32,10 +32,29 @@
 
 class CControlBar;
 
-// What a docking bar carries while it can be dragged between sides.
-struct CDockContext {
+// What a docking bar carries while it can be dragged between sides: a drag
+// started on its gripper follows the pointer (the bar holds the capture) and
+// ends where the button comes up: over a side of the frame's client area
+// that both the frame and the bar allow (within the bar's thickness of that
+// edge) the bar docks there, placed by the point; anywhere else it floats
+// with its corner where it was dragged to. A double click on the gripper
+// toggles between the last docked place and the last floating position.
+class CDockContext {
+ public:
   explicit CDockContext(CControlBar* bar) : m_pBar(bar) {}
   CControlBar* m_pBar;
+  BOOL m_bDragging = FALSE;
+  POINT m_ptLast{0, 0};  // the pointer, in screen coordinates
+
+  // `point` in screen coordinates.
+  void StartDrag(POINT point);
+  void Move(POINT point);
+  void EndDrag(POINT point);
+  void CancelDrag();
+  void ToggleDocking();
+
+ private:
+  POINT grip_{0, 0};  // the pointer's offset from the bar's corner
 };
 
 // One bar's place.
@@ -46,6 +65,7 @@ struct CControlBarInfo {
   BOOL m_bHorz = TRUE;
   UINT m_uMRUDockID = AFX_IDW_DOCKBAR_TOP;  // the side it docks at (or last docked at)
   POINT m_pointPos{0, 0};                   // the floating window's screen position
+  RECT m_rectMRUDockPos{0, 0, 0, 0};        // where it was last docked, frame client coordinates
 };
 
 class CDockState : public CObject {
@@ -81,9 +101,15 @@ struct StoredBarRecord {
   DWORD dock_id;
   LONG x;
   LONG y;
+  LONG dock_left;  // the last docked rectangle (version 2 on)
+  LONG dock_top;
+  LONG dock_right;
+  LONG dock_bottom;
 };
 #pragma pack(pop)
-static_assert(sizeof(StoredBarRecord) == 24, "a stored bar record is 24 bytes");
-inline constexpr DWORD kStoredBarVersion = 1;
+static_assert(sizeof(StoredBarRecord) == 40, "a stored bar record is 40 bytes");
+inline constexpr DWORD kStoredBarVersion = 2;
+// Records of version 1 end before the docked rectangle.
+inline constexpr DWORD kStoredBarVersion1Size = 24;
 
 }  // namespace Zav::ui

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/string_table.h"
+#include "platform/ui/doc_view.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
@@ -23,6 +24,7 @@ constexpr int kBarPadding = 6;   // above and below the text
 }  // namespace
 
 CControlBar::~CControlBar() {
+  if (m_pDockSite != nullptr) m_pDockSite->RemoveControlBar(this);
   delete m_pDockContext;
   if (m_floatFrame != nullptr) {
     if (m_hWnd != nullptr) DestroyWindow();
@@ -40,9 +42,22 @@ void CControlBar::EnableDocking(DWORD style) {
   }
 }
 
+CSize CControlBar::CalcFixedLayout(BOOL /*stretch*/, BOOL horizontal) {
+  RECT rect{};
+  GetWindowRect(&rect);
+  const int length = horizontal ? rect.right - rect.left : rect.bottom - rect.top;
+  return horizontal ? CSize(length, BarHeight()) : CSize(BarHeight(), length);
+}
+
+CWnd* CControlBar::CommandTarget() const {
+  if (m_pDockSite != nullptr) return m_pDockSite;
+  return GetParent();
+}
+
 BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
   m_dwStyle = style & (CBRS_TOP | CBRS_BOTTOM);
-  m_dockSide = (style & CBRS_TOP) ? AFX_IDW_DOCKBAR_TOP : AFX_IDW_DOCKBAR_BOTTOM;
+  m_dockSide = (style & CBRS_ALIGN_TOP) ? AFX_IDW_DOCKBAR_TOP : AFX_IDW_DOCKBAR_BOTTOM;
+  m_pDockSite = dynamic_cast<CFrameWnd*>(parent);
   RECT none{0, 0, 10, 10};
   return CWnd::Create(nullptr, nullptr, (style & ~(CBRS_TOP | CBRS_BOTTOM)) | WS_CHILD, none, parent, id);
 }

@@ -29,11 +29,14 @@
 #define SBPS_STRETCH 0x0800u
 #endif
 #ifndef CBRS_BOTTOM
-#define CBRS_LEFT 0x1000u
-#define CBRS_TOP 0x2000u
-#define CBRS_RIGHT 0x4000u
-#define CBRS_BOTTOM 0x8000u
+// A side with the border that faces the view.
+#define CBRS_LEFT 0x1400u
+#define CBRS_TOP 0x2800u
+#define CBRS_RIGHT 0x4100u
+#define CBRS_BOTTOM 0x8200u
 #endif
+
+class CFrameWnd;
 
 class CControlBar : public CWnd {
   DECLARE_DYNAMIC(CControlBar)
@@ -42,23 +45,39 @@ class CControlBar : public CWnd {
   ~CControlBar() override;
   // The bar's thickness when laid out along a frame's edge.
   virtual int BarHeight() const = 0;
+  // Its size when floating (`horizontal`) or docked along a side; the
+  // default is its current length by its thickness.
+  virtual CSize CalcFixedLayout(BOOL stretch, BOOL horizontal);
   DWORD m_dwStyle = 0;
   // Set by EnableDocking: the bar can be docked and floated.
   CDockContext* m_pDockContext = nullptr;
   DWORD m_dwDockStyle = 0;
 
+  // The bar's CBRS_* style (tool tips, fly-by prompts, borders, gripper).
+  DWORD GetBarStyle() const { return m_dwStyle; }
+  void SetBarStyle(DWORD style) { m_dwStyle = style; }
+  CFrameWnd* GetDockingFrame() const { return m_pDockSite; }
   // Lets the bar dock on the sides in `style` (CBRS_ALIGN_*; 0 stops docking).
   void EnableDocking(DWORD style);
   BOOL IsFloating() const { return m_floating; }
   // The side it is docked at (AFX_IDW_DOCKBAR_*), the last one while floating.
   UINT DockSide() const { return m_dockSide; }
   POINT FloatPosition() const { return m_floatPosition; }
+  // The rectangle it had when last docked, in the frame's client
+  // coordinates (empty before it first docked).
+  RECT DockRect() const { return m_dockRect; }
+  // The frame it docks in (given at creation when the parent is a frame).
+  CFrameWnd* m_pDockSite = nullptr;
+  // The window its commands and notifications go to: the dock site, else
+  // its parent.
+  CWnd* CommandTarget() const;
 
  protected:
   friend class CFrameWnd;
   BOOL m_floating = FALSE;
   UINT m_dockSide = AFX_IDW_DOCKBAR_TOP;
   POINT m_floatPosition{0, 0};
+  RECT m_dockRect{0, 0, 0, 0};
   CWnd* m_floatFrame = nullptr;
 };
 

@@ -13,15 +13,18 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/gdi/cairo_paint.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/wnd.h"
 #include "platform/ui/native_menu.h"
 #include "platform/ui/x_capture.h"
+#include "platform/ui/x_keyboard.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/keyboard_state.h"
 
@@ -51,6 +54,27 @@ struct Native {
   HDC window_dc = nullptr;              // a top-level window as composed (its window DC)
   HBITMAP window_image = nullptr;
   HGDIOBJ window_old = nullptr;
+  bool frame_dirty = true;              // WM_NCPAINT is due before the next WM_PAINT
+  RECT announced{0, 0, 0, 0};           // the place last given by WM_WINDOWPOSCHANGED
+  bool announced_once = false;
+  // Its key-coloured pixels (client coordinates) while its frame has a colour
+  // key, kept between paints so that a paint rescans only what it painted.
+  cairo_region_t* keyed = nullptr;
+  COLORREF keyed_for = CLR_INVALID;
+  // A child's borders (WM_NCCALCSIZE): its image is the whole window, the
+  // client lies inside them.
+  RECT insets{0, 0, 0, 0};
+  std::vector<int> client_dc_saves;  // GetDC of a bordered client: the saved states to restore
+  bool Bordered() const { return insets.left != 0 || insets.top != 0 || insets.right != 0 || insets.bottom != 0; }
+  RECT ToImage(RECT r) const {
+    return RECT{r.left + insets.left, r.top + insets.top, r.right + insets.left, r.bottom + insets.top};
+  }
+  // The client size: the toolkit's less the borders.
+  wxSize Client() const {
+    const wxSize size = window->GetClientSize();
+    return wxSize(std::max<int>(size.x - insets.left - insets.right, 0),
+                  std::max<int>(size.y - insets.top - insets.bottom, 0));
+  }
   std::unique_ptr<NativeMenuBridge> bridge;
 };
 
@@ -90,10 +114,26 @@ int VirtualKeyOf(int code) {
     case WXK_SHIFT: return VK_SHIFT;
     case WXK_CONTROL: return VK_CONTROL;
     case WXK_ALT: return VK_MENU;
+    case WXK_CAPITAL: return VK_CAPITAL;
+    case WXK_NUMLOCK: return VK_NUMLOCK;
+    case WXK_SCROLL: return VK_SCROLL;
+    case WXK_MENU:
+    case WXK_WINDOWS_MENU: return VK_APPS;
     default:
       if (code >= WXK_F1 && code <= WXK_F12) return VK_F1 + (code - WXK_F1);
       return 0;
   }
+}
+
+// Caps Lock and Num Lock as the X server has them toggled, for GetKeyState
+// while a key or mouse message is handled (`key` is down or up when it is
+// one of the two).
+void SetLockKeys(int key = 0, bool down = false) {
+  bool caps = false;
+  bool num = false;
+  if (!ReadLockKeys(caps, num)) return;
+  Zav::platform::SetKeyState(VK_CAPITAL, key == VK_CAPITAL && down, caps);
+  Zav::platform::SetKeyState(VK_NUMLOCK, key == VK_NUMLOCK && down, num);
 }
 
 class WxWindowSystem final : public Zav::platform::WindowSystem {
@@ -144,7 +184,20 @@ class WxWindowSystem final : public Zav::platform::WindowSystem {
   // False when the key was neither translated nor known (the toolkit then
   // goes on and makes the character event).
   bool Key(HWND handle, const wxKeyEvent& event, bool down);
-  void UpdateShape(HWND top);
+  // `painted`, when given, is the child whose `area` was just painted.
+  void UpdateShape(HWND top, HWND painted = nullptr, const RECT& area = RECT{0, 0, 0, 0});
+  // WM_WINDOWPOSCHANGED for a place or visibility that changed since the last one.
+  void Announce(HWND handle, UINT flags);
+  void Wheel(HWND handle, const wxMouseEvent& event);
+  void Activated(HWND handle, bool active);
+  // Asks a child for its borders (WM_NCCALCSIZE); a change repaints it whole.
+  void UpdateInsets(HWND handle);
+  // A child's place is in its parent's client: the parent's borders come first.
+  wxPoint ParentOffset(HWND handle) {
+    Native* parent = Find(::GetParent(handle));
+    return parent != nullptr ? wxPoint(parent->insets.left, parent->insets.top) : wxPoint(0, 0);
+  }
+  BOOL ClientOrigin(HWND window, POINT& origin) override;
 
   std::map<HWND, Native> natives_;
   HWND capture_ = nullptr;
@@ -192,6 +245,48 @@ wxIcon ToWxIcon(HICON icon) {
 LRESULT IconMessage(HWND handle, UINT message, WPARAM kind, LPARAM icon);
 LRESULT StateMessage(HWND handle, UINT message, WPARAM wparam, LPARAM lparam);
 
+// What windows do by default with the pointer's messages: the wheel and the
+// context menu go up to the parent when a child leaves them; a right button
+// let go, the menu key and Shift+F10 ask for the context menu (the keyboard
+// with the point -1, -1); the client area is the only part a hit test finds
+// (a frame's menu bar above it); the cursor is the parent's to set first.
+LRESULT PointerMessage(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
+  const HWND parent = ::GetParent(handle);
+  switch (message) {
+    case WM_MOUSEWHEEL:
+    case WM_CONTEXTMENU:
+      return parent != nullptr ? ::SendMessage(parent, message, wparam, lparam) : 0;
+    case WM_SETCURSOR:
+      return parent != nullptr ? ::SendMessage(parent, WM_SETCURSOR, wparam, lparam) : FALSE;
+    case WM_RBUTTONUP: {
+      POINT at{static_cast<SHORT>(LOWORD(lparam)), static_cast<SHORT>(HIWORD(lparam))};
+      ::ClientToScreen(handle, &at);
+      ::SendMessage(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle),
+                    MAKELPARAM(static_cast<SHORT>(at.x), static_cast<SHORT>(at.y)));
+      return 0;
+    }
+    case WM_KEYUP:
+      if (wparam == VK_APPS) ::SendMessage(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle), -1);
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (wparam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+        ::SendMessage(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle), -1);
+      }
+      return 0;
+    default: {  // WM_NCHITTEST
+      POINT at{static_cast<SHORT>(LOWORD(lparam)), static_cast<SHORT>(HIWORD(lparam))};
+      RECT outer{};
+      RECT client{};
+      if (!::GetWindowRect(handle, &outer) || !::GetClientRect(handle, &client)) return HTNOWHERE;
+      if (at.x < outer.left || at.x >= outer.right || at.y < outer.top || at.y >= outer.bottom) return HTNOWHERE;
+      ::ScreenToClient(handle, &at);
+      if (at.x >= 0 && at.y >= 0 && at.x < client.right && at.y < client.bottom) return HTCLIENT;
+      return ::GetParent(handle) == nullptr && at.y < 0 ? HTMENU : HTBORDER;
+    }
+  }
+}
+
 // The behaviour of a native window for what its object leaves: close
 // destroys, paint validates, erase fills with the window colour.
 LRESULT DefaultNativeHandler(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -221,6 +316,15 @@ LRESULT DefaultNativeHandler(HWND handle, UINT message, WPARAM wparam, LPARAM lp
     case WM_SETREDRAW:
     case WM_NCLBUTTONDOWN:
       return StateMessage(handle, message, wparam, lparam);
+    case WM_MOUSEWHEEL:
+    case WM_CONTEXTMENU:
+    case WM_SETCURSOR:
+    case WM_NCHITTEST:
+    case WM_RBUTTONUP:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+      return PointerMessage(handle, message, wparam, lparam);
     case WM_ERASEBKGND: {
       RECT client{};
       ::GetClientRect(handle, &client);
@@ -255,7 +359,8 @@ HWND WxWindowSystem::Create(CWnd* object, CREATESTRUCTA& create) {
   Zav::platform::SetKeptState(handle, state);
 
   Native& native = natives_[handle];
-  const wxPoint position(create.x, create.y);
+  wxPoint position(create.x, create.y);
+  if (child) position += wxPoint(parent->insets.left, parent->insets.top);
   const wxSize size(create.cx > 0 ? create.cx : 400, create.cy > 0 ? create.cy : 300);
   if (child) {
     native.window = new wxWindow(parent->window, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS);
@@ -271,12 +376,15 @@ HWND WxWindowSystem::Create(CWnd* object, CREATESTRUCTA& create) {
   ResizeImage(native, client.x, client.y);
 
   object->SubclassWindow(handle);
+  UpdateInsets(handle);
   if (!child && create.hMenu != nullptr) ::SetMenu(handle, create.hMenu);
   if (::SendMessage(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
     object->DestroyWindow();
     return nullptr;
   }
-  const wxSize now = native.window->GetClientSize();
+  Native* made = Find(handle);
+  if (made == nullptr) return nullptr;
+  const wxSize now = made->Client();
   ::SendMessage(handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(now.x, now.y));
   if (static_cast<DWORD>(create.style) & WS_VISIBLE) ::ShowWindow(handle, SW_SHOW);
   return handle;
@@ -288,16 +396,30 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
   w->Bind(wxEVT_SIZE, [this, handle](wxSizeEvent& event) {
     Native* n = Find(handle);
     if (n == nullptr) return;
-    const wxSize client = n->window->GetClientSize();
-    ResizeImage(*n, client.x, client.y);
+    const wxSize whole = n->window->GetClientSize();
+    ResizeImage(*n, whole.x, whole.y);
+    UpdateInsets(handle);
+    n = Find(handle);
+    if (n == nullptr) return;
+    const wxSize client = n->Client();
     const WPARAM kind = n->iconic ? SIZE_MINIMIZED : (n->frame && n->frame->IsMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED);
     ::SendMessage(handle, WM_SIZE, kind, MAKELPARAM(client.x, client.y));
+    Announce(handle, 0);
     event.Skip(false);
   });
+  w->Bind(wxEVT_MOVE, [this, handle](wxMoveEvent& event) {
+    Announce(handle, 0);
+    event.Skip();
+  });
+  w->Bind(wxEVT_MOUSEWHEEL, [this, handle](wxMouseEvent& event) { Wheel(handle, event); });
   if (native.frame != nullptr) {
     native.frame->Bind(wxEVT_CLOSE_WINDOW, [handle](wxCloseEvent& event) {
       if (event.CanVeto()) event.Veto();
       ::SendMessage(handle, WM_CLOSE, 0, 0);
+    });
+    native.frame->Bind(wxEVT_ACTIVATE, [this, handle](wxActivateEvent& event) {
+      Activated(handle, event.GetActive());
+      event.Skip();
     });
     native.frame->Bind(wxEVT_ICONIZE, [this, handle](wxIconizeEvent& event) {
       Native* n = Find(handle);
@@ -381,6 +503,7 @@ void WxWindowSystem::Mouse(HWND handle, UINT message, const wxMouseEvent& event)
     if (message == WM_LBUTTONDBLCLK) message = WM_LBUTTONDOWN;
     if (message == WM_RBUTTONDBLCLK) message = WM_RBUTTONDOWN;
   }
+  SetLockKeys();
   Zav::platform::SetKeyState(VK_SHIFT, event.ShiftDown());
   Zav::platform::SetKeyState(VK_CONTROL, event.ControlDown());
   WPARAM keys = 0;
@@ -389,8 +512,77 @@ void WxWindowSystem::Mouse(HWND handle, UINT message, const wxMouseEvent& event)
   if (event.MiddleIsDown()) keys |= MK_MBUTTON;
   if (event.ShiftDown()) keys |= MK_SHIFT;
   if (event.ControlDown()) keys |= MK_CONTROL;
-  const LPARAM point = MAKELPARAM(static_cast<SHORT>(event.GetX()), static_cast<SHORT>(event.GetY()));
+  const int x = event.GetX() - native->insets.left;  // client coordinates (negative on the borders)
+  const int y = event.GetY() - native->insets.top;
+  const LPARAM point = MAKELPARAM(static_cast<SHORT>(x), static_cast<SHORT>(y));
+  const bool asks = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN ||
+                    message == WM_MBUTTONDOWN;
+  if (asks && capture_ == nullptr) {
+    // Which part the pointer is over, then the cursor for it (not while a
+    // window holds the capture: it gets the mouse wherever the pointer is).
+    POINT at{x, y};
+    ::ClientToScreen(handle, &at);
+    const LRESULT hit =
+        ::SendMessage(handle, WM_NCHITTEST, 0, MAKELPARAM(static_cast<SHORT>(at.x), static_cast<SHORT>(at.y)));
+    if (!::IsWindow(handle)) return;
+    ::SendMessage(handle, WM_SETCURSOR, reinterpret_cast<WPARAM>(handle), MAKELPARAM(static_cast<WORD>(hit), message));
+    if (!::IsWindow(handle)) return;
+  }
   ::SendMessage(handle, message, keys, point);
+}
+
+void WxWindowSystem::Wheel(HWND handle, const wxMouseEvent& event) {
+  if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL) return;
+  SetLockKeys();
+  Zav::platform::SetKeyState(VK_SHIFT, event.ShiftDown());
+  Zav::platform::SetKeyState(VK_CONTROL, event.ControlDown());
+  WORD keys = 0;
+  if (event.LeftIsDown()) keys |= MK_LBUTTON;
+  if (event.RightIsDown()) keys |= MK_RBUTTON;
+  if (event.MiddleIsDown()) keys |= MK_MBUTTON;
+  if (event.ShiftDown()) keys |= MK_SHIFT;
+  if (event.ControlDown()) keys |= MK_CONTROL;
+  // One notch is WHEEL_DELTA (120) in either system.
+  const int delta = event.GetWheelDelta() > 0 ? event.GetWheelRotation() * 120 / event.GetWheelDelta() : 0;
+  const Native* native = Find(handle);
+  if (native == nullptr) return;
+  POINT at{event.GetX() - native->insets.left, event.GetY() - native->insets.top};
+  ::ClientToScreen(handle, &at);
+  ::SendMessage(handle, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<SHORT>(delta))),
+                MAKELPARAM(static_cast<SHORT>(at.x), static_cast<SHORT>(at.y)));
+}
+
+// A frame about to get the focus may realise its palette; when it did, every
+// top-level window hears that the palette changed.
+void WxWindowSystem::Activated(HWND handle, bool active) {
+  if (!active || Find(handle) == nullptr) return;
+  if (::SendMessage(handle, WM_QUERYNEWPALETTE, 0, 0) == 0) return;
+  std::vector<HWND> tops;
+  for (const auto& [other, native] : natives_) {
+    if (native.frame != nullptr) tops.push_back(other);
+  }
+  for (const HWND top : tops) {
+    if (::IsWindow(top)) ::SendMessage(top, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(handle), 0);
+  }
+}
+
+void WxWindowSystem::Announce(HWND handle, UINT flags) {
+  Native* native = Find(handle);
+  if (native == nullptr) return;
+  wxRect r = native->window->GetRect();
+  if (native->frame == nullptr) r.Offset(-ParentOffset(handle));
+  const RECT now{r.x, r.y, r.x + r.width, r.y + r.height};
+  const RECT& was = native->announced;
+  const bool moved = !native->announced_once || now.left != was.left || now.top != was.top;
+  const bool sized = !native->announced_once || now.right - now.left != was.right - was.left ||
+                     now.bottom - now.top != was.bottom - was.top;
+  if (!moved && !sized && !(flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))) return;
+  native->announced = now;
+  native->announced_once = true;
+  if (sized) native->frame_dirty = true;
+  WINDOWPOS position{handle, nullptr, r.x, r.y, r.width, r.height,
+                     flags | SWP_NOZORDER | SWP_NOACTIVATE | (moved ? 0u : SWP_NOMOVE) | (sized ? 0u : SWP_NOSIZE)};
+  ::SendMessage(handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
 }
 
 bool WxWindowSystem::Key(HWND handle, const wxKeyEvent& event, bool down) {
@@ -400,6 +592,7 @@ bool WxWindowSystem::Key(HWND handle, const wxKeyEvent& event, bool down) {
   Zav::platform::SetKeyState(VK_CONTROL, event.RawControlDown());
   Zav::platform::SetKeyState(VK_MENU, event.AltDown());
   Zav::platform::SetKeyState(key, down);
+  SetLockKeys(key, down);
   const bool system = event.AltDown();
   const UINT kind = static_cast<UINT>(down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP));
   MSG message{handle, kind,
@@ -440,14 +633,34 @@ void WxWindowSystem::OnPaint(HWND handle) {
     const wxRect r = region.GetRect();
     Union(exposed, RECT{r.x, r.y, r.x + r.width, r.y + r.height});
   }
-  Union(native->invalid, exposed);  // exposure invalidates
-  if (!IsEmptyRect(native->invalid) && native->redraw) {
+  {
+    // Exposure invalidates: the client's part, and the frame when the borders were exposed.
+    const wxSize client = native->Client();
+    RECT inside{exposed.left - native->insets.left, exposed.top - native->insets.top,
+                exposed.right - native->insets.left, exposed.bottom - native->insets.top};
+    const bool beyond = inside.left < 0 || inside.top < 0 || inside.right > client.x || inside.bottom > client.y;
+    if (native->Bordered() && !IsEmptyRect(exposed) && beyond) native->frame_dirty = true;
+    inside = {std::max<LONG>(inside.left, 0), std::max<LONG>(inside.top, 0), std::min<LONG>(inside.right, client.x),
+              std::min<LONG>(inside.bottom, client.y)};
+    Union(native->invalid, inside);
+  }
+  const bool frame_due = native->frame_dirty && native->Bordered();
+  if ((!IsEmptyRect(native->invalid) || frame_due) && native->redraw) {
     native->in_paint = true;
-    ::SendMessage(handle, WM_PAINT, 0, 0);
+    const RECT painted = native->ToImage(native->invalid);
+    if (native->frame_dirty) {
+      // The frame first (a window without borders has none to draw; its
+      // window DC is its image), then the client.
+      native->frame_dirty = false;
+      ::SendMessage(handle, WM_NCPAINT, 1, 0);
+      native = Find(handle);
+      if (native == nullptr) return;
+    }
+    if (!IsEmptyRect(native->invalid)) ::SendMessage(handle, WM_PAINT, 0, 0);
     native = Find(handle);  // the handler may have destroyed the window
     if (native == nullptr) return;
     native->in_paint = false;
-    UpdateShape(TopLevelOf(handle));
+    UpdateShape(TopLevelOf(handle), handle, painted);
     native = Find(handle);
     if (native == nullptr) return;
   }
@@ -473,6 +686,7 @@ void WxWindowSystem::Destroy(HWND window) {
   SelectObject(native->image_dc, native->old_bitmap);
   DeleteObject(native->image);
   DeleteDC(native->image_dc);
+  if (native->keyed != nullptr) cairo_region_destroy(native->keyed);
   if (native->window_dc != nullptr) {
     SelectObject(native->window_dc, native->window_old);
     DeleteObject(native->window_image);
@@ -509,6 +723,11 @@ BOOL WxWindowSystem::Show(HWND window, int command) {
       break;
     default: native->window->Show(); break;
   }
+  const bool now = native->window->IsShown();
+  if (now != was) {
+    native->frame_dirty = true;
+    Announce(window, now ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
+  }
   return was;
 }
 
@@ -530,12 +749,20 @@ BOOL WxWindowSystem::IsZoomed(HWND window) {
 BOOL WxWindowSystem::SetPosition(HWND window, int x, int y, int cx, int cy, UINT flags) {
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
-  const wxRect now = native->window->GetRect();
+  const wxPoint offset = native->frame != nullptr ? wxPoint(0, 0) : ParentOffset(window);
+  wxRect now = native->window->GetRect();
+  now.Offset(-offset);
   const int nx = (flags & SWP_NOMOVE) ? now.x : x;
   const int ny = (flags & SWP_NOMOVE) ? now.y : y;
   const int ncx = (flags & SWP_NOSIZE) ? now.width : cx;
   const int ncy = (flags & SWP_NOSIZE) ? now.height : cy;
-  if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) native->window->SetSize(nx, ny, ncx, ncy);
+  // Announced here with the caller's flags; the toolkit's events for this
+  // change then find nothing new.
+  if (ncx != now.width || ncy != now.height) native->frame_dirty = true;
+  native->announced = {nx, ny, nx + ncx, ny + ncy};
+  native->announced_once = true;
+  if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) native->window->SetSize(nx + offset.x, ny + offset.y, ncx, ncy);
+  if ((flags & SWP_FRAMECHANGED) || ncx != now.width || ncy != now.height) UpdateInsets(window);
   WINDOWPOS position{window, nullptr, nx, ny, ncx, ncy, flags};
   ::SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
   return TRUE;
@@ -552,18 +779,50 @@ BOOL WxWindowSystem::WindowRect(HWND window, RECT& rect) {
 BOOL WxWindowSystem::ClientRect(HWND window, RECT& rect) {
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
-  const wxSize size = native->window->GetClientSize();
+  const wxSize size = native->Client();
   rect = {0, 0, size.x, size.y};
   return TRUE;
+}
+
+BOOL WxWindowSystem::ClientOrigin(HWND window, POINT& origin) {
+  Native* native = Find(window);
+  if (native == nullptr) return FALSE;
+  const wxPoint at = native->window->ClientToScreen(wxPoint(native->insets.left, native->insets.top));
+  origin = {at.x, at.y};
+  return TRUE;
+}
+
+void WxWindowSystem::UpdateInsets(HWND handle) {
+  Native* native = Find(handle);
+  if (native == nullptr || native->frame != nullptr) return;  // a frame's decorations are the toolkit's
+  const wxSize size = native->window->GetClientSize();
+  RECT rect{0, 0, size.x, size.y};
+  ::SendMessage(handle, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&rect));
+  native = Find(handle);
+  if (native == nullptr) return;
+  const RECT insets{std::clamp<LONG>(rect.left, 0, size.x), std::clamp<LONG>(rect.top, 0, size.y),
+                    std::clamp<LONG>(size.x - rect.right, 0, size.x), std::clamp<LONG>(size.y - rect.bottom, 0, size.y)};
+  if (insets.left == native->insets.left && insets.top == native->insets.top && insets.right == native->insets.right &&
+      insets.bottom == native->insets.bottom) {
+    return;
+  }
+  native->insets = insets;
+  native->frame_dirty = true;
+  const wxSize client = native->Client();
+  native->invalid = {0, 0, client.x, client.y};
+  native->erase = true;
+  native->window->Refresh(false);
 }
 
 BOOL WxWindowSystem::Invalidate(HWND window, const RECT* rect, BOOL erase) {
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
-  const RECT area = rect != nullptr ? *rect : RECT{0, 0, native->width, native->height};
+  const wxSize client = native->Client();
+  const RECT area = rect != nullptr ? *rect : RECT{0, 0, client.x, client.y};
   Union(native->invalid, area);
   if (erase) native->erase = true;
-  native->window->RefreshRect(wxRect(area.left, area.top, area.right - area.left, area.bottom - area.top), false);
+  const RECT shown = native->ToImage(area);
+  native->window->RefreshRect(wxRect(shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top), false);
   return TRUE;
 }
 
@@ -638,10 +897,14 @@ HDC WxWindowSystem::BeginPaint(HWND window, PAINTSTRUCT& paint) {
   paint = PAINTSTRUCT{};
   paint.hdc = native->image_dc;
   paint.rcPaint = native->invalid;
+  const wxSize client = native->Client();
+  paint.rcPaint.right = std::min<LONG>(paint.rcPaint.right, client.x);  // the client's part only
+  paint.rcPaint.bottom = std::min<LONG>(paint.rcPaint.bottom, client.y);
   paint.fErase = native->erase ? TRUE : FALSE;
   native->invalid = {0, 0, 0, 0};
   native->erase = false;
   native->saved_dc = SaveDC(native->image_dc);
+  if (native->Bordered()) SetViewportOrgEx(native->image_dc, native->insets.left, native->insets.top, nullptr);
   IntersectClipRect(native->image_dc, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right,
                     paint.rcPaint.bottom);
   if (paint.fErase && ::SendMessage(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(native->image_dc), 0) != 0) {
@@ -656,7 +919,7 @@ BOOL WxWindowSystem::EndPaint(HWND window, const PAINTSTRUCT& paint) {
   if (native->saved_dc != 0) RestoreDC(native->image_dc, native->saved_dc);
   native->saved_dc = 0;
   // Outside the toolkit's paint event the screen is brought up to date by one.
-  const RECT& r = paint.rcPaint;
+  const RECT r = native->ToImage(paint.rcPaint);
   if (!native->in_paint && !IsEmptyRect(r)) {
     native->window->RefreshRect(wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top), false);
   }
@@ -666,6 +929,18 @@ BOOL WxWindowSystem::EndPaint(HWND window, const PAINTSTRUCT& paint) {
 HDC WxWindowSystem::GetDC(HWND window, bool whole_window) {
   Native* native = Find(window);
   if (native == nullptr) return nullptr;
+  if (native->Bordered()) {
+    // A bordered window: its client inside the borders, or its whole image.
+    int saved = 0;
+    if (!whole_window) {
+      saved = SaveDC(native->image_dc);
+      SetViewportOrgEx(native->image_dc, native->insets.left, native->insets.top, nullptr);
+      const wxSize client = native->Client();
+      IntersectClipRect(native->image_dc, 0, 0, client.x, client.y);
+    }
+    native->client_dc_saves.push_back(saved);
+    return native->image_dc;
+  }
   if (!whole_window || native->frame == nullptr) return native->image_dc;
   // The top-level window as composed: what the X server shows of it (native
   // parts such as the menu bar) where it can be read, else the face colour,
@@ -707,6 +982,10 @@ int WxWindowSystem::ReleaseDC(HWND window, HDC dc) {
   if (native == nullptr) return 0;
   if (dc != nullptr && dc == native->window_dc) return 1;  // kept for the next composition
   if (dc != native->image_dc) return 0;
+  if (!native->client_dc_saves.empty()) {
+    if (native->client_dc_saves.back() != 0) RestoreDC(native->image_dc, native->client_dc_saves.back());
+    native->client_dc_saves.pop_back();
+  }
   native->window->Refresh(false);
   return 1;
 }
@@ -731,9 +1010,57 @@ void WxWindowSystem::LayeredChanged(HWND window) {
   UpdateShape(window);
 }
 
+// Finds the key-coloured pixels of `area` of a window's image again: read
+// once into a 32-bit image, then row by row into runs.
+void RescanKeyed(Native& native, RECT area, COLORREF key) {
+  area.left = std::max<LONG>(area.left, 0);
+  area.top = std::max<LONG>(area.top, 0);
+  area.right = std::min<LONG>(area.right, native.width);
+  area.bottom = std::min<LONG>(area.bottom, native.height);
+  if (IsEmptyRect(area)) return;
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  const cairo_rectangle_int_t whole{area.left, area.top, width, height};
+  cairo_region_subtract_rectangle(native.keyed, &whole);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const HBITMAP copy = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (copy == nullptr) return;
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, copy);
+  BitBlt(dc, 0, 0, width, height, native.image_dc, area.left, area.top, SRCCOPY);
+  // A 32-bit pixel holds red, green and blue from the high byte down.
+  const std::uint32_t wanted = (static_cast<std::uint32_t>(GetRValue(key)) << 16) |
+                               (static_cast<std::uint32_t>(GetGValue(key)) << 8) | GetBValue(key);
+  std::vector<cairo_rectangle_int_t> runs;
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    int run = -1;
+    for (int x = 0; x <= width; ++x) {
+      const bool keyed_pixel = x < width && (row[x] & 0x00FFFFFFu) == wanted;
+      if (keyed_pixel && run < 0) run = x;
+      if (!keyed_pixel && run >= 0) {
+        runs.push_back({area.left + run, area.top + y, x - run, 1});
+        run = -1;
+      }
+    }
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(copy);
+  if (runs.empty()) return;
+  cairo_region_t* found = cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size()));
+  cairo_region_union(native.keyed, found);
+  cairo_region_destroy(found);
+}
+
 // With LWA_COLORKEY the frame's shape leaves out exactly the key-coloured
-// pixels of its raster-painted children; without it the frame is whole.
-void WxWindowSystem::UpdateShape(HWND top) {
+// pixels of its raster-painted children; without it the frame is whole. Each
+// child's key-coloured pixels are kept, and only the painted part of a child
+// is looked at again after a paint (all of it when the key changed).
+void WxWindowSystem::UpdateShape(HWND top, HWND painted, const RECT& area) {
   Native* frame_native = Find(top);
   if (frame_native == nullptr || frame_native->frame == nullptr) return;
   wxFrame* frame = frame_native->frame;
@@ -749,23 +1076,27 @@ void WxWindowSystem::UpdateShape(HWND top) {
   }
   if (!frame->HasFlag(wxFRAME_SHAPED)) frame->SetWindowStyleFlag(frame->GetWindowStyleFlag() | wxFRAME_SHAPED);
   const wxSize size = frame->GetSize();
-  wxRegion shape(0, 0, size.x, size.y);
+  wxRegion shape(0, 0, size.x, size.y);  // made here, so its region is this object's alone
+  cairo_region_t* outline = shape.GetRegion();
   const wxPoint origin = frame->GetScreenPosition();
   const COLORREF key = state.key & 0x00FFFFFFu;
   for (auto& [handle, native] : natives_) {
     if (native.frame != nullptr || TopLevelOf(handle) != top || !native.window->IsShownOnScreen()) continue;
-    const wxPoint at = native.window->GetScreenPosition() - origin;
-    for (int y = 0; y < native.height; ++y) {
-      int run = -1;
-      for (int x = 0; x <= native.width; ++x) {
-        const bool keyed_pixel = x < native.width && GetPixel(native.image_dc, x, y) == key;
-        if (keyed_pixel && run < 0) run = x;
-        if (!keyed_pixel && run >= 0) {
-          shape.Subtract(wxRect(at.x + run, at.y + y, x - run, 1));
-          run = -1;
-        }
-      }
+    if (native.keyed == nullptr || native.keyed_for != key) {
+      if (native.keyed != nullptr) cairo_region_destroy(native.keyed);
+      native.keyed = cairo_region_create();
+      native.keyed_for = key;
+      RescanKeyed(native, RECT{0, 0, native.width, native.height}, key);
+    } else if (handle == painted) {
+      RescanKeyed(native, area, key);
     }
+    const cairo_rectangle_int_t client{0, 0, native.width, native.height};
+    cairo_region_intersect_rectangle(native.keyed, &client);  // a smaller image keeps nothing outside
+    const wxPoint at = native.window->GetScreenPosition() - origin;
+    cairo_region_t* placed = cairo_region_copy(native.keyed);
+    cairo_region_translate(placed, at.x, at.y);
+    if (outline != nullptr) cairo_region_subtract(outline, placed);
+    cairo_region_destroy(placed);
   }
   frame->SetShape(shape);
 }

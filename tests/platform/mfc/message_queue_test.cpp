@@ -161,6 +161,26 @@ TEST(MessageQueue, SendToAPumpingThreadRunsThereAndWaits) {
   owner.join();
 }
 
+TEST(MessageQueue, PostsAndTimersFromOtherThreadsWakeTheOwnersLoop) {
+  RecordingWindow window;
+  std::atomic<int> wakes{0};
+  Zav::platform::SetQueueWaker([&wakes] { ++wakes; });
+  std::thread([&] { ASSERT_TRUE(PostMessageA(window.handle, WM_USER, 1, 0)); }).join();
+  EXPECT_EQ(1, wakes.load()) << "the post woke the loop before anything was fetched";
+  std::thread([&] { ASSERT_NE(0u, SetTimer(window.handle, 7, 500, nullptr)); }).join();
+  EXPECT_EQ(2, wakes.load()) << "a new timer may be due earlier than the loop's wait";
+  const auto next = Zav::platform::TimeToNextTimer();
+  EXPECT_GT(next.count(), 0);
+  EXPECT_LE(next.count(), 500);
+  KillTimer(window.handle, 7);
+  EXPECT_EQ(std::chrono::milliseconds::max(), Zav::platform::TimeToNextTimer()) << "no timer runs";
+  Zav::platform::SetQueueWaker(nullptr);
+  std::thread([&] { ASSERT_TRUE(PostMessageA(window.handle, WM_USER, 2, 0)); }).join();
+  EXPECT_EQ(2, wakes.load()) << "removed, it is not called";
+  Drain();
+  EXPECT_EQ(2u, window.received.size());
+}
+
 TEST(TranslateAccelerator, KeysWithModifiersBecomeCommands) {
   RecordingWindow window;
   const ACCEL entries[] = {{FVIRTKEY | FCONTROL, 'A', 49015}, {FVIRTKEY | FALT, VK_RETURN, 32772}};

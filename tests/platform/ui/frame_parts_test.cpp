@@ -335,8 +335,9 @@ TEST_F(FrameParts, BarsDockFloatAndKeepTheirStateUnderTheProfile) {
 
   CDockState state;
   frame_->GetDockState(state);
-  ASSERT_EQ(1u, state.m_arrBarInfo.size());
+  ASSERT_EQ(2u, state.m_arrBarInfo.size()) << "the docking bar first, then the status bar";
   EXPECT_EQ(0xE810u, state.m_arrBarInfo[0]->m_nBarID);
+  EXPECT_EQ(static_cast<UINT>(AFX_IDW_STATUS_BAR), state.m_arrBarInfo[1]->m_nBarID);
   EXPECT_TRUE(state.m_arrBarInfo[0]->m_bFloating);
   EXPECT_EQ(300, state.m_arrBarInfo[0]->m_pointPos.x);
 
@@ -347,7 +348,7 @@ TEST_F(FrameParts, BarsDockFloatAndKeepTheirStateUnderTheProfile) {
   DWORD count = 0;
   DWORD size = sizeof count;
   EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "BarCount", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size));
-  EXPECT_EQ(1u, count);
+  EXPECT_EQ(2u, count);
   RegCloseKey(key);
 
   frame_->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
@@ -367,7 +368,7 @@ TEST_F(FrameParts, BarsDockFloatAndKeepTheirStateUnderTheProfile) {
     CArchive in(&file, CArchive::load);
     read.Serialize(in);
   }
-  ASSERT_EQ(1u, read.m_arrBarInfo.size());
+  ASSERT_EQ(2u, read.m_arrBarInfo.size());
   EXPECT_EQ(AFX_IDW_DOCKBAR_LEFT, read.m_arrBarInfo[0]->m_uMRUDockID);
   EXPECT_TRUE(read.m_arrBarInfo[0]->m_bFloating);
 

@@ -89,6 +89,7 @@ struct ClassTable {
   std::map<std::string, UINT> styles = {{"AFXWND", 0},
                                         {"AFXFRAMEORVIEW", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
                                         {"AFXCONTROLBAR", 0}};
+  std::map<std::string, HBRUSH> brushes;  // the classes' background brushes
 };
 
 ClassTable& Classes() {
@@ -106,6 +107,7 @@ BOOL RegisterClassA(const WNDCLASSA* window_class) {
   ClassTable& table = Classes();
   std::lock_guard lock(table.mutex);
   table.styles[ClassKey(window_class->lpszClassName)] = window_class->style;
+  table.brushes[ClassKey(window_class->lpszClassName)] = window_class->hbrBackground;
   return TRUE;
 }
 
@@ -117,6 +119,21 @@ UINT ClassStyleOf(LPCSTR class_name) {
   std::lock_guard lock(table.mutex);
   const auto found = table.styles.find(ClassKey(class_name));
   return found == table.styles.end() ? 0 : found->second;
+}
+
+bool IsRegisteredClass(LPCSTR class_name) {
+  if (class_name == nullptr) return false;
+  ClassTable& table = Classes();
+  std::lock_guard lock(table.mutex);
+  return table.styles.count(ClassKey(class_name)) != 0;
+}
+
+HBRUSH ClassBrushOf(LPCSTR class_name) {
+  if (class_name == nullptr) return nullptr;
+  ClassTable& table = Classes();
+  std::lock_guard lock(table.mutex);
+  const auto found = table.brushes.find(ClassKey(class_name));
+  return found == table.brushes.end() ? nullptr : found->second;
 }
 
 BOOL DestroyWindow(HWND window) {

@@ -206,6 +206,10 @@ BOOL RegisterClassA(const WNDCLASSA* window_class);
 BOOL AfxRegisterClass(WNDCLASSA* window_class);
 // The style of a registered class; 0 for an unknown or null name.
 UINT ClassStyleOf(LPCSTR class_name);
+// Whether a class of that name was registered (or is the framework's own).
+bool IsRegisteredClass(LPCSTR class_name);
+// The background brush the class was registered with; null for none.
+HBRUSH ClassBrushOf(LPCSTR class_name);
 
 // Destroys the window: WM_DESTROY and WM_NCDESTROY, then the handle is gone.
 BOOL DestroyWindow(HWND window);

@@ -1,0 +1,465 @@
+// The wx dialog host: a dialog's window is a top-level window of the wx
+// window system, its controls native widgets mirroring the models (or
+// raster-painted windows of registered classes), the dialog keys (Enter,
+// Escape, F1, Tab through WS_TABSTOP, arrows through groups unless the
+// control wants them) and the nested modal loop. A window system in front of
+// the wx one answers the window calls for the mirrored controls' handles.
+#include "platform/ui/dialog_host.h"
+
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "platform/mfc/control_messages.h"
+#include "platform/mfc/dialog.h"
+#include "platform/mfc/window_tree.h"
+#include "platform/ui/app.h"
+#include "platform/ui/native_dialog_control.h"
+#include "platform/ui/toolkit.h"
+#include "platform/ui/wx_window_system.h"
+#include "platform/win32/keyboard_state.h"
+
+namespace Zav::ui {
+
+namespace {
+
+// The window of a custom-class control: erases with its class's brush, and
+// not at all without one, as a registered class does.
+class CustomClassWindow final : public CWnd {
+ public:
+  explicit CustomClassWindow(HBRUSH brush) : brush_(brush) {}
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == WM_ERASEBKGND) {
+      if (brush_ == nullptr) return 0;
+      RECT client{};
+      ::GetClientRect(handle_, &client);
+      FillRect(reinterpret_cast<HDC>(wparam), &client, brush_);
+      return 1;
+    }
+    return CWnd::WindowProc(message, wparam, lparam);
+  }
+  HWND handle_ = nullptr;  // kept when a subclassing object takes the handle
+
+ private:
+  HBRUSH brush_;
+};
+
+struct DialogState {
+  wxWindow* top = nullptr;
+  std::vector<std::unique_ptr<NativeDialogControl>> controls;
+};
+
+class WxDialogHost;
+
+// The window calls for mirrored controls' handles go to their native
+// widgets; everything else to the wx window system behind.
+class ControlAwareWindowSystem final : public Zav::platform::WindowSystem {
+ public:
+  Zav::platform::WindowSystem* inner = nullptr;
+  std::map<HWND, NativeDialogControl*> controls;
+
+  NativeDialogControl* Find(HWND window) const {
+    const auto found = controls.find(window);
+    return found == controls.end() ? nullptr : found->second;
+  }
+  wxWindow* W(HWND window) const {
+    NativeDialogControl* control = Find(window);
+    return control != nullptr ? control->window() : nullptr;
+  }
+
+  HWND Create(CWnd* object, CREATESTRUCTA& create) override { return inner->Create(object, create); }
+  void Destroy(HWND window) override {
+    if (Find(window) == nullptr) inner->Destroy(window);
+  }
+  BOOL Show(HWND window, int command) override {
+    if (wxWindow* w = W(window)) {
+      const bool was = w->IsShown();
+      w->Show(command != SW_HIDE);
+      return was ? TRUE : FALSE;
+    }
+    return inner->Show(window, command);
+  }
+  BOOL IsVisible(HWND window) override {
+    if (wxWindow* w = W(window)) return w->IsShownOnScreen() ? TRUE : FALSE;
+    return inner->IsVisible(window);
+  }
+  BOOL IsIconic(HWND window) override { return W(window) != nullptr ? FALSE : inner->IsIconic(window); }
+  BOOL IsZoomed(HWND window) override { return W(window) != nullptr ? FALSE : inner->IsZoomed(window); }
+  BOOL SetPosition(HWND window, int x, int y, int cx, int cy, UINT flags) override {
+    if (wxWindow* w = W(window)) {
+      const wxRect now = w->GetRect();
+      w->SetSize((flags & SWP_NOMOVE) ? now.x : x, (flags & SWP_NOMOVE) ? now.y : y,
+                 (flags & SWP_NOSIZE) ? now.width : cx, (flags & SWP_NOSIZE) ? now.height : cy);
+      return TRUE;
+    }
+    return inner->SetPosition(window, x, y, cx, cy, flags);
+  }
+  BOOL WindowRect(HWND window, RECT& rect) override {
+    if (wxWindow* w = W(window)) {
+      const wxRect r = w->GetScreenRect();
+      rect = {r.x, r.y, r.x + r.width, r.y + r.height};
+      return TRUE;
+    }
+    return inner->WindowRect(window, rect);
+  }
+  BOOL ClientRect(HWND window, RECT& rect) override {
+    if (wxWindow* w = W(window)) {
+      const wxSize size = w->GetClientSize();
+      rect = {0, 0, size.x, size.y};
+      return TRUE;
+    }
+    return inner->ClientRect(window, rect);
+  }
+  BOOL Invalidate(HWND window, const RECT* rect, BOOL erase) override {
+    if (wxWindow* w = W(window)) {
+      if (rect != nullptr) {
+        w->RefreshRect(wxRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+      } else {
+        w->Refresh();
+      }
+      return TRUE;
+    }
+    return inner->Invalidate(window, rect, erase);
+  }
+  BOOL Update(HWND window) override {
+    if (wxWindow* w = W(window)) {
+      w->Update();
+      return TRUE;
+    }
+    return inner->Update(window);
+  }
+  BOOL SetText(HWND window, LPCSTR text) override {
+    if (NativeDialogControl* control = Find(window)) {
+      control->Sync();  // the kept text is the model's
+      return TRUE;
+    }
+    return inner->SetText(window, text);
+  }
+  int GetText(HWND window, LPSTR text, int size) override { return inner->GetText(window, text, size); }
+  HWND SetFocus(HWND window) override {
+    if (wxWindow* w = W(window)) {
+      const HWND previous = GetFocus();
+      w->SetFocus();
+      return previous;
+    }
+    return inner->SetFocus(window);
+  }
+  HWND GetFocus() override {
+    for (wxWindow* w = wxWindow::FindFocus(); w != nullptr && !w->IsTopLevel(); w = w->GetParent()) {
+      for (const auto& [handle, control] : controls) {
+        if (control->window() == w) return handle;
+      }
+    }
+    return inner->GetFocus();
+  }
+  HWND SetCapture(HWND window) override { return inner->SetCapture(window); }
+  BOOL ReleaseCapture() override { return inner->ReleaseCapture(); }
+  HWND GetCapture() override { return inner->GetCapture(); }
+  BOOL SetMenu(HWND window, HMENU menu) override { return inner->SetMenu(window, menu); }
+  BOOL DrawMenuBar(HWND window) override { return inner->DrawMenuBar(window); }
+  HDC BeginPaint(HWND window, PAINTSTRUCT& paint) override {
+    if (Find(window) != nullptr) {
+      paint = PAINTSTRUCT{};
+      return nullptr;
+    }
+    return inner->BeginPaint(window, paint);
+  }
+  BOOL EndPaint(HWND window, const PAINTSTRUCT& paint) override {
+    return Find(window) != nullptr ? TRUE : inner->EndPaint(window, paint);
+  }
+  HDC GetDC(HWND window, bool whole_window) override {
+    return Find(window) != nullptr ? nullptr : inner->GetDC(window, whole_window);
+  }
+  int ReleaseDC(HWND window, HDC dc) override { return Find(window) != nullptr ? 0 : inner->ReleaseDC(window, dc); }
+  void StylesChanged(HWND window) override {
+    if (NativeDialogControl* control = Find(window)) {
+      control->Sync();
+      return;
+    }
+    inner->StylesChanged(window);
+  }
+  void LayeredChanged(HWND window) override {
+    if (Find(window) == nullptr) inner->LayeredChanged(window);
+  }
+};
+
+ControlAwareWindowSystem& Front() {
+  static auto* front = new ControlAwareWindowSystem();  // lives as long as windows may
+  return *front;
+}
+
+DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)); }
+
+bool CanTakeFocus(HWND control) {
+  const DWORD style = StyleOf(control);
+  return (style & WS_DISABLED) == 0 && (style & WS_VISIBLE) != 0;
+}
+
+class WxDialogHost final : public Zav::platform::DialogHost {
+ public:
+  bool CreateDialogWindow(CDialog& dialog, const Zav::platform::DialogTemplate& dialog_template, HWND parent) override;
+  void AddControl(CDialog& dialog, const Zav::platform::DialogItem& item, HWND control) override;
+  std::unique_ptr<CWnd> CreateCustomControl(CDialog& dialog, const Zav::platform::DialogItem& item) override;
+  void RunModal(CDialog& dialog, const std::function<void()>& inside) override;
+  void Refresh(CDialog& dialog) override;
+  void DestroyDialogWindow(CDialog& dialog) override;
+
+  NativeDialogControl* ControlOf(HWND handle) const { return Front().Find(handle); }
+
+ private:
+  void OnKey(CDialog& dialog, wxKeyEvent& event);
+  void MoveTab(CDialog& dialog, HWND from, bool backwards);
+  void MoveInGroup(CDialog& dialog, HWND from, bool backwards);
+
+  std::map<CDialog*, DialogState> dialogs_;
+};
+
+WxDialogHost& Host() {
+  static auto* host = new WxDialogHost();
+  return *host;
+}
+
+wxRect PixelsOf(const CDialog& dialog, const Zav::platform::DialogItem& item) {
+  RECT r{item.x, item.y, item.x + item.cx, item.y + item.cy};
+  dialog.MapDialogRect(&r);
+  return wxRect(r.left, r.top, std::max<int>(r.right - r.left, 1), std::max<int>(r.bottom - r.top, 1));
+}
+
+bool WxDialogHost::CreateDialogWindow(CDialog& dialog, const Zav::platform::DialogTemplate& dialog_template,
+                                      HWND parent) {
+  if ((dialog_template.style & WS_CHILD) != 0) return false;  // pages stay with their sheet's models
+  if (parent != nullptr && WxWindowOf(parent) == nullptr) parent = nullptr;
+  RECT client{0, 0, dialog_template.cx, dialog_template.cy};
+  dialog.MapDialogRect(&client);
+  const DWORD style = (dialog_template.style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
+  const LPCSTR window_class = dialog_template.class_name.empty() ? nullptr : dialog_template.class_name.c_str();
+  if (!dialog.CreateEx(dialog_template.ex_style, window_class, dialog_template.caption.c_str(), style, 0, 0,
+                       client.right, client.bottom, parent, nullptr, nullptr)) {
+    return false;
+  }
+  wxWindow* top = WxWindowOf(dialog.m_hWnd);
+  if (top == nullptr) return false;
+  if (auto* frame = dynamic_cast<wxFrame*>(top)) {
+    frame->SetWindowStyleFlag(wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_NO_TASKBAR);
+  }
+  top->SetClientSize(client.right, client.bottom);
+  // The template's 8-point font, as near as the toolkit has it.
+  wxFont font = top->GetFont();
+  font.SetPointSize(dialog_template.point_size > 0 ? dialog_template.point_size : 8);
+  top->SetFont(font);
+  DialogState& state = dialogs_[&dialog];
+  state.top = top;
+  CDialog* target = &dialog;
+  top->Bind(wxEVT_CHAR_HOOK, [this, target](wxKeyEvent& event) {
+    if (dialogs_.count(target) == 0) {  // the window outlives its dialog until the toolkit's idle time
+      event.Skip();
+      return;
+    }
+    OnKey(*target, event);
+  });
+  return true;
+}
+
+void WxDialogHost::AddControl(CDialog& dialog, const Zav::platform::DialogItem& item, HWND control) {
+  const auto found = dialogs_.find(&dialog);
+  if (found == dialogs_.end()) return;
+  Zav::platform::WindowMessageHandler model = Zav::platform::window_handler(control);
+  auto native = std::make_unique<NativeDialogControl>(dialog, item, control, model, found->second.top,
+                                                      PixelsOf(dialog, item));
+  Front().controls[control] = native.get();
+  // Messages still reach the model first; its native control follows.
+  Zav::platform::register_window_handler(control, [control](UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+    if (NativeDialogControl* mirror = Front().Find(control)) return mirror->Handle(message, wparam, lparam);
+    return 0;
+  });
+  found->second.controls.push_back(std::move(native));
+}
+
+std::unique_ptr<CWnd> WxDialogHost::CreateCustomControl(CDialog& dialog, const Zav::platform::DialogItem& item) {
+  auto window = std::make_unique<CustomClassWindow>(ClassBrushOf(item.class_name.c_str()));
+  const wxRect at = PixelsOf(dialog, item);
+  if (!window->CreateEx(item.ex_style, item.class_name.c_str(), item.text.c_str(), item.style | WS_CHILD, at.x, at.y,
+                        at.width, at.height, dialog.m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)),
+                        nullptr)) {
+    return nullptr;
+  }
+  window->handle_ = window->m_hWnd;
+  return window;
+}
+
+void WxDialogHost::Refresh(CDialog& dialog) {
+  const auto found = dialogs_.find(&dialog);
+  if (found == dialogs_.end()) return;
+  for (const auto& control : found->second.controls) control->Sync();
+}
+
+struct ModalWait {
+  CDialog* dialog;
+  wxWindow* top;
+};
+
+void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside) {
+  const auto found = dialogs_.find(&dialog);
+  if (found == dialogs_.end()) {
+    inside();
+    return;
+  }
+  wxWindow* top = found->second.top;
+  for (const auto& control : found->second.controls) control->MeasureOnce();
+  Refresh(dialog);
+  // Centred over the screen; the owner's other windows take no input meanwhile.
+  if (auto* frame = dynamic_cast<wxTopLevelWindow*>(top)) frame->CentreOnScreen();
+  const HWND focus = ::GetFocus();
+  ::ShowWindow(dialog.m_hWnd, SW_SHOW);
+  if (focus != nullptr) ::SetFocus(focus);
+  wxWindowDisabler disabler(top);
+  const bool own_loop = wxEventLoopBase::GetActive() == nullptr;
+  std::unique_ptr<wxEventLoop> loop;
+  std::unique_ptr<wxEventLoopActivator> active;
+  if (own_loop) {
+    loop = std::make_unique<wxEventLoop>();
+    active = std::make_unique<wxEventLoopActivator>(loop.get());
+  }
+  // The window is up (or a moment passed) before the driver acts.
+  ModalWait wait{&dialog, top};
+  RunToolkitUntil([](void* context) { return static_cast<ModalWait*>(context)->top->IsShownOnScreen(); }, &wait, 1000);
+  RunToolkitUntil(nullptr, nullptr, 20);
+  Refresh(dialog);
+  inside();
+  while (!dialog.IsEnded()) {
+    if (!PumpPending()) {
+      // The program is quitting: the dialog ends and the quit goes on to the outer loop.
+      dialog.EndDialog(IDCANCEL);
+      PostQuitMessage(AfxGetApp() != nullptr ? AfxGetApp()->m_exitCode : 0);
+      break;
+    }
+    Refresh(dialog);
+    if (wxEventLoopBase* current = wxEventLoopBase::GetActive()) current->DispatchTimeout(5);
+  }
+  ::ShowWindow(dialog.m_hWnd, SW_HIDE);
+}
+
+void WxDialogHost::DestroyDialogWindow(CDialog& dialog) {
+  const auto found = dialogs_.find(&dialog);
+  if (found == dialogs_.end()) return;
+  for (const auto& control : found->second.controls) Front().controls.erase(control->handle());
+  dialogs_.erase(found);  // the native controls go with their mirrors
+}
+
+void WxDialogHost::MoveTab(CDialog& dialog, HWND from, bool backwards) {
+  std::vector<HWND> stops;
+  for (HWND child : Zav::platform::children_of(dialog.m_hWnd)) {
+    if ((StyleOf(child) & WS_TABSTOP) != 0 && CanTakeFocus(child)) stops.push_back(child);
+  }
+  if (stops.empty()) return;
+  auto at = std::find(stops.begin(), stops.end(), from);
+  std::size_t index = 0;
+  if (at != stops.end()) {
+    const std::size_t current = static_cast<std::size_t>(at - stops.begin());
+    index = backwards ? (current + stops.size() - 1) % stops.size() : (current + 1) % stops.size();
+  }
+  dialog.GotoDlgCtrl(CWnd::FromHandle(stops[index]));
+}
+
+void WxDialogHost::MoveInGroup(CDialog& dialog, HWND from, bool backwards) {
+  // The group: from its WS_GROUP control to the one before the next.
+  std::vector<HWND> all = Zav::platform::children_of(dialog.m_hWnd);
+  const auto at = std::find(all.begin(), all.end(), from);
+  if (at == all.end()) return;
+  std::size_t first = static_cast<std::size_t>(at - all.begin());
+  while (first > 0 && (StyleOf(all[first]) & WS_GROUP) == 0) --first;
+  std::size_t end = static_cast<std::size_t>(at - all.begin()) + 1;
+  while (end < all.size() && (StyleOf(all[end]) & WS_GROUP) == 0) ++end;
+  std::vector<HWND> group(all.begin() + static_cast<std::ptrdiff_t>(first), all.begin() + static_cast<std::ptrdiff_t>(end));
+  group.erase(std::remove_if(group.begin(), group.end(), [from](HWND h) { return h != from && !CanTakeFocus(h); }),
+              group.end());
+  const auto here = std::find(group.begin(), group.end(), from);
+  if (group.size() < 2 || here == group.end()) return;
+  const std::size_t current = static_cast<std::size_t>(here - group.begin());
+  const HWND next = group[backwards ? (current + group.size() - 1) % group.size() : (current + 1) % group.size()];
+  dialog.GotoDlgCtrl(CWnd::FromHandle(next));
+  NativeDialogControl* control = ControlOf(next);
+  if (control != nullptr && control->IsRadio()) Zav::platform::DialogClick(dialog, ::GetDlgCtrlID(next));
+}
+
+void WxDialogHost::OnKey(CDialog& dialog, wxKeyEvent& event) {
+  const HWND focus = ::GetFocus();
+  const bool in_dialog = focus != nullptr && ::GetParent(focus) == dialog.m_hWnd;
+  const UINT code = in_dialog ? static_cast<UINT>(::SendMessage(focus, WM_GETDLGCODE, 0, 0)) : 0;
+  NativeDialogControl* native = in_dialog ? ControlOf(focus) : nullptr;
+  const bool wants_all = (code & DLGC_WANTALLKEYS) != 0;
+  switch (event.GetKeyCode()) {
+    case WXK_ESCAPE:
+      if (wants_all) break;
+      Zav::platform::DialogKey(dialog, VK_ESCAPE);
+      return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+      if (wants_all || (native != nullptr && (native->item().style & ES_MULTILINE) != 0 &&
+                        native->item().kind == Zav::platform::ControlClass::kEdit)) {
+        break;
+      }
+      Zav::platform::DialogKey(dialog, VK_RETURN);
+      return;
+    case WXK_F1:
+      Zav::platform::DialogKey(dialog, VK_F1);
+      return;
+    case WXK_TAB:
+      if ((code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) != 0 || event.ControlDown()) break;
+      MoveTab(dialog, in_dialog ? focus : nullptr, event.ShiftDown());
+      return;
+    case WXK_LEFT:
+    case WXK_RIGHT:
+    case WXK_UP:
+    case WXK_DOWN: {
+      if (!in_dialog || (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) != 0) break;
+      // Natives that use arrows themselves keep them; buttons and custom
+      // controls that do not want them move through their group.
+      const bool button = native != nullptr && native->item().kind == Zav::platform::ControlClass::kButton;
+      if (native != nullptr && !button) break;
+      const int key = event.GetKeyCode();
+      MoveInGroup(dialog, focus, key == WXK_LEFT || key == WXK_UP);
+      return;
+    }
+    default: break;
+  }
+  event.Skip();
+}
+
+}  // namespace
+
+void InstallWxDialogs() {
+  ControlAwareWindowSystem& front = Front();
+  Zav::platform::WindowSystem* installed = Zav::platform::GetWindowSystem();
+  if (installed == nullptr) return;
+  if (installed != &front) {
+    front.inner = installed;
+    Zav::platform::SetWindowSystem(&front);
+  }
+  Zav::platform::set_dialog_host(&Host());
+}
+
+void RemoveWxDialogs() {
+  Zav::platform::set_dialog_host(nullptr);
+  ControlAwareWindowSystem& front = Front();
+  if (Zav::platform::GetWindowSystem() == &front) Zav::platform::SetWindowSystem(front.inner);
+}
+
+wxWindow* NativeControlOf(HWND control) { return Front().W(control); }
+
+bool OwnerDrawnBoxOnScreen(HWND control, RECT& screen) {
+  NativeDialogControl* native = Front().Find(control);
+  RECT box{};
+  if (native == nullptr || !native->last_box(box)) return false;
+  const wxPoint origin = native->window()->GetScreenPosition();
+  screen = {box.left + origin.x, box.top + origin.y, box.right + origin.x, box.bottom + origin.y};
+  return true;
+}
+
+}  // namespace Zav::ui

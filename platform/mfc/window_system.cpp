@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/gdi/objects.h"
 #include "platform/mfc/window_tree.h"
 #include "platform/mfc/wnd.h"
 #include "platform/win32/no_destructor.h"
@@ -497,5 +498,17 @@ BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* 
   if (key != nullptr) *key = state.key;
   if (alpha != nullptr) *alpha = state.alpha;
   if (flags != nullptr) *flags = state.layered_flags;
+  return TRUE;
+}
+
+BOOL RedrawWindow(HWND window, const RECT* update, HRGN region, UINT flags) {
+  if (!Exists(window)) return FALSE;
+  RECT box{};
+  if (update == nullptr && region != nullptr && GetRgnBox(region, &box) != 0) update = &box;
+  if (flags & RDW_INVALIDATE) InvalidateRect(window, update, (flags & RDW_ERASE) != 0);
+  if (flags & RDW_ALLCHILDREN) {
+    for (HWND child : Zav::platform::children_of(window)) RedrawWindow(child, nullptr, nullptr, flags);
+  }
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(window);
   return TRUE;
 }

@@ -258,3 +258,19 @@ LONG SetWindowLongA(HWND window, int index, LONG value);
 // FALSE (ERROR_INVALID_PARAMETER) without WS_EX_LAYERED; mode, alpha and key kept.
 BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
 BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags);
+
+#ifndef RDW_INVALIDATE
+#define RDW_INVALIDATE 0x0001u
+#define RDW_INTERNALPAINT 0x0002u
+#define RDW_ERASE 0x0004u
+#define RDW_VALIDATE 0x0008u
+#define RDW_NOERASE 0x0020u
+#define RDW_ALLCHILDREN 0x0080u
+#define RDW_UPDATENOW 0x0100u
+#define RDW_ERASENOW 0x0200u
+#define RDW_FRAME 0x0400u
+#endif
+// Invalidates `update` (or the region's bounding box, or the whole client)
+// with RDW_INVALIDATE (erasing with RDW_ERASE), the children's too with
+// RDW_ALLCHILDREN, and paints at once with RDW_UPDATENOW or RDW_ERASENOW.
+BOOL RedrawWindow(HWND window, const RECT* update, HRGN region, UINT flags);

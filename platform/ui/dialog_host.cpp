@@ -143,21 +143,29 @@ class ControlAwareWindowSystem final : public Zav::platform::WindowSystem {
   }
   int GetText(HWND window, LPSTR text, int size) override { return inner->GetText(window, text, size); }
   HWND SetFocus(HWND window) override {
+    const HWND previous = GetFocus();
+    focus = window;
     if (wxWindow* w = W(window)) {
-      const HWND previous = GetFocus();
       w->SetFocus();
       return previous;
     }
-    return inner->SetFocus(window);
+    inner->SetFocus(window);
+    return previous;
   }
+  // The toolkit's focus; while the program's windows are not active (no
+  // window manager gave them the input focus), the one last set, as the
+  // thread's focus stays on Windows.
   HWND GetFocus() override {
-    for (wxWindow* w = wxWindow::FindFocus(); w != nullptr && !w->IsTopLevel(); w = w->GetParent()) {
+    wxWindow* focused = wxWindow::FindFocus();
+    if (focused == nullptr) return focus != nullptr && ::IsWindow(focus) ? focus : inner->GetFocus();
+    for (wxWindow* w = focused; w != nullptr && !w->IsTopLevel(); w = w->GetParent()) {
       for (const auto& [handle, control] : controls) {
         if (control->window() == w) return handle;
       }
     }
     return inner->GetFocus();
   }
+  HWND focus = nullptr;
   HWND SetCapture(HWND window) override { return inner->SetCapture(window); }
   BOOL ReleaseCapture() override { return inner->ReleaseCapture(); }
   HWND GetCapture() override { return inner->GetCapture(); }
@@ -353,18 +361,20 @@ void WxDialogHost::DestroyDialogWindow(CDialog& dialog) {
 }
 
 void WxDialogHost::MoveTab(CDialog& dialog, HWND from, bool backwards) {
-  std::vector<HWND> stops;
-  for (HWND child : Zav::platform::children_of(dialog.m_hWnd)) {
-    if ((StyleOf(child) & WS_TABSTOP) != 0 && CanTakeFocus(child)) stops.push_back(child);
+  // The next tab stop after (or before) the control's place, round the dialog.
+  const std::vector<HWND> all = Zav::platform::children_of(dialog.m_hWnd);
+  if (all.empty()) return;
+  const auto at = std::find(all.begin(), all.end(), from);
+  const std::size_t n = all.size();
+  std::size_t index = at != all.end() ? static_cast<std::size_t>(at - all.begin()) : (backwards ? 0 : n - 1);
+  for (std::size_t step = 0; step < n; ++step) {
+    index = backwards ? (index + n - 1) % n : (index + 1) % n;
+    const HWND candidate = all[index];
+    if ((StyleOf(candidate) & WS_TABSTOP) != 0 && CanTakeFocus(candidate)) {
+      dialog.GotoDlgCtrl(CWnd::FromHandle(candidate));
+      return;
+    }
   }
-  if (stops.empty()) return;
-  auto at = std::find(stops.begin(), stops.end(), from);
-  std::size_t index = 0;
-  if (at != stops.end()) {
-    const std::size_t current = static_cast<std::size_t>(at - stops.begin());
-    index = backwards ? (current + stops.size() - 1) % stops.size() : (current + 1) % stops.size();
-  }
-  dialog.GotoDlgCtrl(CWnd::FromHandle(stops[index]));
 }
 
 void WxDialogHost::MoveInGroup(CDialog& dialog, HWND from, bool backwards) {

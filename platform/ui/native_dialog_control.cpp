@@ -173,8 +173,10 @@ void NativeDialogControl::Create(wxWindow* parent, const wxRect& rect) {
       } else {
         window_ = new wxComboBox(parent, wxID_ANY, wxEmptyString, closed.GetPosition(), wxSize(closed.width, -1));
       }
-      // The template's height is the dropped list's; the closed box keeps its own.
-      window_->SetSize(wxSize(closed.width, window_->GetBestSize().y));
+      // The template's height is the dropped list's; the closed box keeps its
+      // own (an owner-drawn one the item's height and its frame, once measured).
+      const int height = owner_drawn_ ? window_->GetCharHeight() + 8 : window_->GetBestSize().y;
+      window_->SetSize(wxSize(closed.width, height));
       break;
     }
     default:
@@ -342,9 +344,14 @@ void NativeDialogControl::Sync() {
   } else if (auto* picture = dynamic_cast<wxStaticBitmap*>(window_)) {
     const bool icon = (style & SS_TYPEMASK) == SS_ICON;
     HANDLE image = reinterpret_cast<HANDLE>(Model(icon ? STM_GETICON : STM_GETIMAGE, icon ? 0 : IMAGE_BITMAP));
-    if (image == nullptr && !icon && item_.text_ordinal != 0) {
+    WORD ordinal = item_.text_ordinal;
+    if (ordinal == 0 && item_.text.size() > 1 && item_.text[0] == '#') {
+      ordinal = static_cast<WORD>(std::strtoul(item_.text.c_str() + 1, nullptr, 10));
+    }
+    if (image == nullptr && !icon && ordinal != 0 && !bitmap_tried_) {
       // SS_BITMAP names its bitmap resource by number; loaded once.
-      image = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(item_.text_ordinal));
+      bitmap_tried_ = true;
+      image = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(ordinal));
       if (image != nullptr) Model(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
     }
     if (image != shown_image_) {
@@ -418,6 +425,7 @@ void NativeDialogControl::MeasureOnce() {
                             static_cast<UINT>(window_->GetCharHeight() + 2), 0};
   ::SendMessage(dialog_.m_hWnd, WM_MEASUREITEM, item_.id, reinterpret_cast<LPARAM>(&measure));
   item_height_ = static_cast<int>(measure.itemHeight);
+  if (item_height_ > 0) window_->SetSize(wxSize(window_->GetSize().x, item_height_ + 6));
 }
 
 std::vector<std::uint32_t> NativeDialogControl::DrawOwnerDrawn(int item, UINT state, int width, int height) const {

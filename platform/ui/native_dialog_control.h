@@ -69,6 +69,7 @@ class NativeDialogControl {
   int item_height_ = 0;
   bool measured_ = false;
   HANDLE shown_image_ = nullptr;
+  bool bitmap_tried_ = false;
   HFONT font_ = nullptr;
   int frozen_ = 0;
   RECT last_box_{0, 0, 0, 0};

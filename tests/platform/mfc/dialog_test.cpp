@@ -17,6 +17,7 @@
 #include "platform/win32/keyboard_state.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/module_resources.h"
+#include "resources/strings_framework.h"
 #include "tests/platform/mfc/resources/dialog_test_ids.h"
 
 namespace {
@@ -570,6 +571,29 @@ TEST(DialogUnits, MapThroughTheTemplateFontsBaseUnits) {
   EXPECT_LE(measured.right, 10);
   EXPECT_GE(measured.bottom, 10);
   EXPECT_LE(measured.bottom, 18);
+}
+
+}  // namespace
+
+namespace {
+
+// The exchange's messages come from the string table, where they are registered in English.
+TEST(DialogExchange, ParseAndRangeTextsComeFromTheStringTable) {
+  EXPECT_STREQ("Please enter an integer.", AfxFindString(kIdsParseInt));
+  EXPECT_STREQ("Please enter a number between %1 and %2.", AfxFindString(kIdsParseRealRange));
+  AfxRegisterString(kIdsParseIntRange, "Between %1 and %2, please.");
+  ExchangeDialog dialog;
+  dialog.m_validate = true;
+  DriverScope scope([](CDialog& d) {
+    DialogType(d, IDC_TEST_INT, "20000");
+    DialogClick(d, IDOK);
+    d.EndDialog(IDCANCEL);
+  });
+  dialog.DoModal();
+  AfxRegisterString(kIdsParseIntRange, "Please enter an integer between %1 and %2.");
+  const auto boxes = Zav::platform::recorded_message_boxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ("Between -100 and 10000, please.", boxes[0].text);
 }
 
 }  // namespace

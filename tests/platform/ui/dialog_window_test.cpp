@@ -684,3 +684,45 @@ TEST_F(WindowedDialogs, RasterPartsOnScreenEqualTheirImages) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog that paints its own background (as the crash dialog does): the
+// raster's erase shows under and around the native controls.
+class PaintedDialog : public WindowedDialog {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == WM_ERASEBKGND) {
+      RECT client{};
+      ::GetClientRect(m_hWnd, &client);
+      HBRUSH brush = CreateSolidBrush(RGB(200, 16, 16));
+      FillRect(reinterpret_cast<HDC>(wparam), &client, brush);
+      DeleteObject(brush);
+      return TRUE;
+    }
+    return WindowedDialog::WindowProc(message, wparam, lparam);
+  }
+};
+
+TEST_F(WindowedDialogs, ADialogPaintsItsOwnBackgroundThroughTheRaster) {
+  RegisteredArrowsClass registered;
+  PaintedDialog dialog;
+  std::vector<std::uint32_t> corner;
+  bool captured = false;
+  Zav::platform::set_dialog_driver([&](CDialog& d) {
+    ::InvalidateRect(d.m_hWnd, nullptr, TRUE);
+    RunFor(300);
+    Zav::ui::SyncWithServer();
+    // A blank strip at the bottom left, below the link and beside the buttons.
+    RECT client{};
+    ::GetClientRect(d.m_hWnd, &client);
+    const wxPoint origin = Zav::ui::WxWindowOf(d.m_hWnd)->GetScreenPosition();
+    captured = Zav::ui::CaptureScreenArea(origin.x + 4, origin.y + client.bottom - 12, 20, 8, corner);
+    d.EndDialog(IDOK);
+  });
+  EXPECT_EQ(IDOK, dialog.DoModal());
+  ASSERT_TRUE(captured);
+  EXPECT_EQ(std::vector<std::uint32_t>(20 * 8, 0xC81010u), corner);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "platform/ui/dialog_host.h"
 
 #include <wx/evtloop.h>
+#include <wx/timer.h>
 #include <wx/frame.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -53,6 +54,9 @@ class CustomClassWindow final : public CWnd {
 struct DialogState {
   wxWindow* top = nullptr;
   std::vector<std::unique_ptr<NativeDialogControl>> controls;
+  // Brings the natives up to date with changes that send no message (the
+  // objects of common controls, EnableWindow on a plain handle).
+  std::unique_ptr<wxTimer> refresh;
 };
 
 class WxDialogHost;
@@ -327,6 +331,13 @@ void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside
   ::ShowWindow(dialog.m_hWnd, SW_SHOW);
   if (focus != nullptr) ::SetFocus(focus);
   wxWindowDisabler disabler(top);
+  constexpr int kRefreshMs = 50;
+  found->second.refresh = std::make_unique<wxTimer>();
+  CDialog* target = &dialog;
+  found->second.refresh->Bind(wxEVT_TIMER, [this, target](wxTimerEvent&) {
+    if (dialogs_.count(target) != 0) Refresh(*target);
+  });
+  found->second.refresh->Start(kRefreshMs);
   const bool own_loop = wxEventLoopBase::GetActive() == nullptr;
   std::unique_ptr<wxEventLoop> loop;
   std::unique_ptr<wxEventLoopActivator> active;
@@ -347,7 +358,6 @@ void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside
       PostQuitMessage(AfxGetApp() != nullptr ? AfxGetApp()->m_exitCode : 0);
       break;
     }
-    Refresh(dialog);
     if (wxEventLoopBase* current = wxEventLoopBase::GetActive()) current->DispatchTimeout(5);
   }
   ::ShowWindow(dialog.m_hWnd, SW_HIDE);
@@ -356,6 +366,7 @@ void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside
 void WxDialogHost::DestroyDialogWindow(CDialog& dialog) {
   const auto found = dialogs_.find(&dialog);
   if (found == dialogs_.end()) return;
+  if (found->second.refresh) found->second.refresh->Stop();
   for (const auto& control : found->second.controls) Front().controls.erase(control->handle());
   dialogs_.erase(found);  // the native controls go with their mirrors
 }

@@ -10,6 +10,8 @@
 #include <wx/combobox.h>
 #include <wx/dc.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/treectrl.h>
 #include <wx/odcombo.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -27,11 +29,17 @@
 #include "platform/gdi/icons.h"
 #include "platform/mfc/combo_box.h"
 #include "platform/mfc/control_messages.h"
+#include "platform/mfc/list_ctrl.h"
+#include "platform/mfc/tree_ctrl.h"
 #include "platform/mfc/window_system.h"
 #include "platform/ui/raster_image.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/module_resources.h"
 #include "platform/win32/process_info.h"
+
+#ifndef TVIS_EXPANDED
+#define TVIS_EXPANDED 0x0020u
+#endif
 
 namespace Zav::ui {
 
@@ -52,10 +60,28 @@ std::string WithoutMarkup(const std::string& text) {
   return plain;
 }
 
-bool IsLink(const Zav::platform::DialogItem& item) {
+bool IsNamed(const Zav::platform::DialogItem& item, const char* name) {
   std::string lower = item.class_name;
   for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return item.kind == Zav::platform::ControlClass::kNamed && lower == "syslink";
+  return item.kind == Zav::platform::ControlClass::kNamed && lower == name;
+}
+
+bool IsLink(const Zav::platform::DialogItem& item) { return IsNamed(item, "syslink"); }
+
+// The tree's items depth first, as (depth, text), to see whether it changed.
+void Flatten(const CTreeCtrl& tree, HTREEITEM item, int depth, std::vector<std::pair<int, std::string>>& out) {
+  for (HTREEITEM child = tree.GetChildItem(item); child != nullptr; child = tree.GetNextSiblingItem(child)) {
+    out.emplace_back(depth, static_cast<LPCSTR>(tree.GetItemText(child)));
+    Flatten(tree, child, depth + 1, out);
+  }
+}
+
+void FillTree(wxTreeCtrl* native, const CTreeCtrl& tree, HTREEITEM item, const wxTreeItemId& parent) {
+  for (HTREEITEM child = tree.GetChildItem(item); child != nullptr; child = tree.GetNextSiblingItem(child)) {
+    const wxTreeItemId added = native->AppendItem(parent, ToWx(static_cast<LPCSTR>(tree.GetItemText(child))));
+    FillTree(native, tree, child, added);
+    if ((tree.GetItemState(child, TVIS_EXPANDED) & TVIS_EXPANDED) != 0) native->Expand(added);
+  }
 }
 
 // The owner-drawn combo: the toolkit's owner-drawn combo whose closed box
@@ -180,7 +206,12 @@ void NativeDialogControl::Create(wxWindow* parent, const wxRect& rect) {
       break;
     }
     default:
-      if (IsLink(item_)) {
+      if (IsNamed(item_, "syslistview32")) {
+        window_ = new wxListCtrl(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(), wxLC_REPORT | wxBORDER_SUNKEN);
+      } else if (IsNamed(item_, "systreeview32")) {
+        window_ = new wxTreeCtrl(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(),
+                                 wxTR_HIDE_ROOT | wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxBORDER_SUNKEN);
+      } else if (IsLink(item_)) {
         auto* link = new wxStaticText(parent, wxID_ANY, ToWx(WithoutMarkup(item_.text)), rect.GetPosition(), rect.GetSize());
         link->SetForegroundColour(*wxBLUE);
         window_ = link;
@@ -359,6 +390,19 @@ void NativeDialogControl::Sync() {
       const wxSize size = window_->GetSize();
       picture->SetBitmap(image != nullptr ? BitmapOfImage(image, icon, size.x, size.y) : wxNullBitmap);
     }
+  } else if (auto* view = dynamic_cast<wxListCtrl*>(window_)) {
+    // The list object that took the control (DDX_Control) holds the rows.
+    if (auto* list = dynamic_cast<CListCtrl*>(CWnd::FromHandlePermanent(handle_))) SyncList(view, *list);
+  } else if (auto* tree_view = dynamic_cast<wxTreeCtrl*>(window_)) {
+    if (auto* tree = dynamic_cast<CTreeCtrl*>(CWnd::FromHandlePermanent(handle_))) {
+      std::vector<std::pair<int, std::string>> items;
+      Flatten(*tree, TVI_ROOT, 0, items);
+      if (items != tree_shown_) {
+        tree_shown_ = items;
+        tree_view->DeleteAllItems();
+        FillTree(tree_view, *tree, TVI_ROOT, tree_view->AddRoot(wxEmptyString));
+      }
+    }
   } else if (auto* label = dynamic_cast<wxStaticText*>(window_)) {
     const wxString text = ToWx(IsLink(item_) ? WithoutMarkup(ModelText()) : ModelText());
     if (label->GetLabel() != text) label->SetLabel(text);
@@ -367,6 +411,29 @@ void NativeDialogControl::Sync() {
     if (button->GetLabel() != text) button->SetLabel(text);
   }
   syncing_ = false;
+}
+
+void NativeDialogControl::SyncList(wxListCtrl* view, const CListCtrl& list) {
+  std::vector<std::string> shown;
+  const int columns = list.GetColumnCount();
+  const int rows = list.GetItemCount();
+  for (int c = 0; c < columns; ++c) {
+    shown.push_back(static_cast<LPCSTR>(list.GetColumnHeading(c)));
+    shown.push_back(std::to_string(list.GetColumnWidth(c)));
+  }
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < std::max(columns, 1); ++c) shown.push_back(static_cast<LPCSTR>(list.GetItemText(r, c)));
+  }
+  if (shown == list_shown_ && view->GetColumnCount() == columns) return;
+  list_shown_ = shown;
+  view->ClearAll();
+  for (int c = 0; c < columns; ++c) {
+    view->InsertColumn(c, ToWx(static_cast<LPCSTR>(list.GetColumnHeading(c))), wxLIST_FORMAT_LEFT, list.GetColumnWidth(c));
+  }
+  for (int r = 0; r < rows && columns > 0; ++r) {
+    view->InsertItem(r, ToWx(static_cast<LPCSTR>(list.GetItemText(r, 0))));
+    for (int c = 1; c < columns; ++c) view->SetItem(r, c, ToWx(static_cast<LPCSTR>(list.GetItemText(r, c))));
+  }
 }
 
 LRESULT NativeDialogControl::Handle(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -15,6 +15,8 @@
 
 class wxWindow;
 class wxRect;
+class wxListCtrl;
+class CListCtrl;
 
 namespace Zav::ui {
 
@@ -57,6 +59,7 @@ class NativeDialogControl {
   void BindUserActions();
   LRESULT Model(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) const { return model_(message, wparam, lparam); }
   std::string ModelText() const;
+  void SyncList(wxListCtrl* view, const CListCtrl& list);
   std::string ItemText(UINT length_message, UINT text_message, int index) const;
 
   CDialog& dialog_;
@@ -70,6 +73,8 @@ class NativeDialogControl {
   bool measured_ = false;
   HANDLE shown_image_ = nullptr;
   bool bitmap_tried_ = false;
+  std::vector<std::string> list_shown_;
+  std::vector<std::pair<int, std::string>> tree_shown_;
   HFONT font_ = nullptr;
   int frozen_ = 0;
   RECT last_box_{0, 0, 0, 0};

@@ -12,6 +12,8 @@
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/treectrl.h>
 #include <wx/odcombo.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
@@ -30,6 +32,8 @@
 #include "platform/mfc/data_exchange.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/dialog_controls.h"
+#include "platform/mfc/list_ctrl.h"
+#include "platform/mfc/tree_ctrl.h"
 #include "platform/mfc/window_tree.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog_host.h"
@@ -723,6 +727,77 @@ TEST_F(WindowedDialogs, ADialogPaintsItsOwnBackgroundThroughTheRaster) {
   EXPECT_EQ(IDOK, dialog.DoModal());
   ASSERT_TRUE(captured);
   EXPECT_EQ(std::vector<std::uint32_t>(20 * 8, 0xC81010u), corner);
+}
+
+}  // namespace
+
+namespace {
+
+class CommonDialog : public CDialog {
+ public:
+  CommonDialog() : CDialog(IDD_TEST_COMMON) {}
+  CListCtrl view;
+  CTreeCtrl tree;
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Control(dx, IDC_TEST_VIEW, view);
+    DDX_Control(dx, IDC_TEST_TREE, tree);
+  }
+};
+
+TEST_F(WindowedDialogs, ListAndTreeViewsShowTheirObjectsRows) {
+  CommonDialog dialog;
+  int columns = 0, rows = 0;
+  std::string cell, heading;
+  std::vector<std::string> tree_texts;
+  LRESULT header_count = 0;
+  int fitted = 0, header_width = 0;
+  Zav::platform::set_dialog_driver([&](CDialog& d) {
+    auto& self = static_cast<CommonDialog&>(d);
+    self.view.InsertColumn(0, "Sound velocity in water", LVCFMT_LEFT, 10);
+    self.view.InsertColumn(1, "Depth", LVCFMT_LEFT, 60);
+    self.view.InsertItem(0, "1500");
+    self.view.SetItemText(0, 1, "12.5");
+    const HWND view = Item(d, IDC_TEST_VIEW);
+    header_count = ::SendMessage(::GetDlgItem(view, 0), HDM_GETITEMCOUNT, 0, 0);
+    ::SendMessage(view, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
+    fitted = self.view.GetColumnWidth(0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, "Sound velocity in water", 23, &size);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    header_width = size.cx;
+    const HTREEITEM top = self.tree.InsertItem("Survey");
+    self.tree.InsertItem("Line 1", top);
+    RunFor(100);  // the loop brings the natives up to date
+    auto* native = NativeOf<wxListCtrl>(d, IDC_TEST_VIEW);
+    columns = native->GetColumnCount();
+    rows = native->GetItemCount();
+    cell = native->GetItemText(0, 1).utf8_string();
+    wxListItem column;
+    column.SetMask(wxLIST_MASK_TEXT);
+    native->GetColumn(0, column);
+    heading = column.GetText().utf8_string();
+    auto* tree = NativeOf<wxTreeCtrl>(d, IDC_TEST_TREE);
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    if (first.IsOk()) {
+      tree_texts.push_back(tree->GetItemText(first).utf8_string());
+      wxTreeItemIdValue inner;
+      const wxTreeItemId child = tree->GetFirstChild(first, inner);
+      if (child.IsOk()) tree_texts.push_back(tree->GetItemText(child).utf8_string());
+    }
+    d.EndDialog(IDOK);
+  });
+  EXPECT_EQ(IDOK, dialog.DoModal());
+  EXPECT_EQ(2, header_count);
+  EXPECT_GE(fitted, header_width);
+  EXPECT_EQ(2, columns);
+  EXPECT_EQ(1, rows);
+  EXPECT_EQ("12.5", cell);
+  EXPECT_EQ("Sound velocity in water", heading);
+  EXPECT_EQ((std::vector<std::string>{"Survey", "Line 1"}), tree_texts);
 }
 
 }  // namespace

@@ -390,6 +390,12 @@ void set_dialogs_wait_for_user(bool wait) {
   globals.wait_for_user = wait;
 }
 
+bool dialogs_wait_for_user() {
+  DialogGlobals& globals = Globals();
+  std::lock_guard lock(globals.mutex);
+  return globals.wait_for_user;
+}
+
 DialogHelpHook set_dialog_help_hook(DialogHelpHook hook) {
   DialogGlobals& globals = Globals();
   std::lock_guard lock(globals.mutex);

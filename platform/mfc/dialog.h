@@ -171,5 +171,6 @@ DialogHost* set_dialog_host(DialogHost* host);
 // Whether a windowed dialog without a test driver waits for the user (the
 // program) or ends at once with IDCANCEL and a recorded failure (tests).
 void set_dialogs_wait_for_user(bool wait);
+bool dialogs_wait_for_user();
 
 }  // namespace Zav::platform

@@ -6,7 +6,10 @@
 // the wx one answers the window calls for the mirrored controls' handles.
 #include "platform/ui/dialog_host.h"
 
+#include <wx/button.h>
 #include <wx/evtloop.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/timer.h>
 #include <wx/frame.h>
 #include <wx/toplevel.h>
@@ -19,11 +22,13 @@
 
 #include "platform/mfc/control_messages.h"
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/property_sheet.h"
 #include "platform/mfc/window_tree.h"
 #include "platform/ui/app.h"
 #include "platform/ui/native_dialog_control.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/wx_window_system.h"
+#include "platform/win32/code_page.h"
 #include "platform/win32/keyboard_state.h"
 
 namespace Zav::ui {
@@ -57,6 +62,7 @@ struct DialogState {
   // Brings the natives up to date with changes that send no message (the
   // objects of common controls, EnableWindow on a plain handle).
   std::unique_ptr<wxTimer> refresh;
+  bool child = false;  // a property page
 };
 
 class WxDialogHost;
@@ -223,6 +229,13 @@ class WxDialogHost final : public Zav::platform::DialogHost {
   void DestroyDialogWindow(CDialog& dialog) override;
 
   NativeDialogControl* ControlOf(HWND handle) const { return Front().Find(handle); }
+  // A page about to be shown: its owner-drawn combos measured, natives up to date.
+  void PreparePage(CDialog& page) {
+    const auto found = dialogs_.find(&page);
+    if (found == dialogs_.end()) return;
+    for (const auto& control : found->second.controls) control->MeasureOnce();
+    Refresh(page);
+  }
 
  private:
   void OnKey(CDialog& dialog, wxKeyEvent& event);
@@ -245,11 +258,13 @@ wxRect PixelsOf(const CDialog& dialog, const Zav::platform::DialogItem& item) {
 
 bool WxDialogHost::CreateDialogWindow(CDialog& dialog, const Zav::platform::DialogTemplate& dialog_template,
                                       HWND parent) {
-  if ((dialog_template.style & WS_CHILD) != 0) return false;  // pages stay with their sheet's models
+  const bool child = (dialog_template.style & WS_CHILD) != 0;
   if (parent != nullptr && WxWindowOf(parent) == nullptr) parent = nullptr;
+  if (child && parent == nullptr) return false;  // a page under a headless sheet stays headless
   RECT client{0, 0, dialog_template.cx, dialog_template.cy};
   dialog.MapDialogRect(&client);
-  const DWORD style = (dialog_template.style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
+  const DWORD style = child ? (dialog_template.style & ~(WS_VISIBLE | WS_POPUP))
+                            : (dialog_template.style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP;
   const LPCSTR window_class = dialog_template.class_name.empty() ? nullptr : dialog_template.class_name.c_str();
   if (!dialog.CreateEx(dialog_template.ex_style, window_class, dialog_template.caption.c_str(), style, 0, 0,
                        client.right, client.bottom, parent, nullptr, nullptr)) {
@@ -261,12 +276,13 @@ bool WxDialogHost::CreateDialogWindow(CDialog& dialog, const Zav::platform::Dial
     frame->SetWindowStyleFlag(wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_NO_TASKBAR);
   }
   top->SetClientSize(client.right, client.bottom);
+  DialogState& state = dialogs_[&dialog];
+  state.top = top;
+  state.child = child;
   // The template's 8-point font, as near as the toolkit has it.
   wxFont font = top->GetFont();
   font.SetPointSize(dialog_template.point_size > 0 ? dialog_template.point_size : 8);
   top->SetFont(font);
-  DialogState& state = dialogs_[&dialog];
-  state.top = top;
   CDialog* target = &dialog;
   top->Bind(wxEVT_CHAR_HOOK, [this, target](wxKeyEvent& event) {
     if (dialogs_.count(target) == 0) {  // the window outlives its dialog until the toolkit's idle time
@@ -415,6 +431,12 @@ void WxDialogHost::OnKey(CDialog& dialog, wxKeyEvent& event) {
   const UINT code = in_dialog ? static_cast<UINT>(::SendMessage(focus, WM_GETDLGCODE, 0, 0)) : 0;
   NativeDialogControl* native = in_dialog ? ControlOf(focus) : nullptr;
   const bool wants_all = (code & DLGC_WANTALLKEYS) != 0;
+  const auto state = dialogs_.find(&dialog);
+  const bool page = state != dialogs_.end() && state->second.child;
+  if (page && (event.GetKeyCode() == WXK_ESCAPE || event.GetKeyCode() == WXK_RETURN)) {
+    event.Skip();  // the sheet's buttons answer them
+    return;
+  }
   switch (event.GetKeyCode()) {
     case WXK_ESCAPE:
       if (wants_all) break;
@@ -453,6 +475,179 @@ void WxDialogHost::OnKey(CDialog& dialog, wxKeyEvent& event) {
   event.Skip();
 }
 
+
+// Property sheets as windows: the sheet is a top-level window with the
+// toolkit's notebook as its tab strip, whose pages are the windowed property
+// pages, and OK and Cancel buttons; tab changes go through SetActivePage
+// (refused when the page does not validate).
+class WxSheetHost final : public Zav::platform::PropertySheetHost {
+ public:
+  bool CreateSheetWindow(CPropertySheet& sheet) override {
+    if (!sheet.CreateEx(0, nullptr, sheet.GetCaption().c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 400, 300,
+                        nullptr, nullptr, nullptr)) {
+      return false;
+    }
+    wxWindow* top = WxWindowOf(sheet.m_hWnd);
+    if (top == nullptr) return false;
+    if (auto* frame = dynamic_cast<wxFrame*>(top)) {
+      frame->SetWindowStyleFlag(wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_NO_TASKBAR);
+    }
+    Parts& parts = sheets_[&sheet];
+    parts.notebook = new wxNotebook(top, wxID_ANY);
+    return true;
+  }
+
+  void RunSheet(CPropertySheet& sheet, const std::function<void()>& inside) override {
+    const auto found = sheets_.find(&sheet);
+    if (found == sheets_.end()) {
+      inside();
+      return;
+    }
+    Parts& parts = found->second;
+    wxWindow* top = WxWindowOf(sheet.m_hWnd);
+    // The notebook is the tab strip over an empty tab per page; each page's
+    // window lies over the tabs' area, as large as the largest page.
+    wxSize largest(1, 1);
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+      CPropertyPage* page = sheet.GetPage(i);
+      wxWindow* window = page != nullptr ? WxWindowOf(page->m_hWnd) : nullptr;
+      if (window != nullptr) largest.IncTo(window->GetSize());
+      parts.notebook->AddPage(new wxPanel(parts.notebook), wxString::FromUTF8(Zav::platform::AnsiToUtf8(page != nullptr ? page->GetCaption() : std::string()).c_str()),
+                              i == sheet.GetActiveIndex());
+      if (page != nullptr) Host().PreparePage(*page);
+    }
+    constexpr int kMargin = 7;
+    const wxSize book = parts.notebook->CalcSizeFromPage(largest);
+    parts.notebook->SetSize(kMargin, kMargin, book.x, book.y);
+    parts.ok = new wxButton(top, wxID_ANY, "OK");
+    parts.cancel = new wxButton(top, wxID_ANY, "Cancel");
+    const wxSize button = parts.ok->GetBestSize();
+    const int row = kMargin + book.y + kMargin;
+    parts.cancel->SetSize(kMargin + book.x - button.x, row, button.x, button.y);
+    parts.ok->SetSize(kMargin + book.x - 2 * button.x - kMargin, row, button.x, button.y);
+    top->SetClientSize(book.x + 2 * kMargin, row + button.y + kMargin);
+    CPropertySheet* target = &sheet;
+    parts.ok->Bind(wxEVT_BUTTON, [target](wxCommandEvent&) { target->PressButton(PSBTN_OK); });
+    parts.cancel->Bind(wxEVT_BUTTON, [target](wxCommandEvent&) { target->PressButton(PSBTN_CANCEL); });
+    parts.notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this, target](wxBookCtrlEvent& event) {
+      if (syncing_) return;
+      if (target->SetActivePage(event.GetSelection())) return;
+      // Refused (the page did not validate): the tabs go back to the sheet's page.
+      event.Veto();
+      parts_of(target)->notebook->CallAfter([this, target] {
+        if (sheets_.count(target) != 0) Sync(*target);
+      });
+    });
+    top->Bind(wxEVT_CHAR_HOOK, [this, target](wxKeyEvent& event) {
+      if (sheets_.count(target) == 0) {
+        event.Skip();
+        return;
+      }
+      if (event.GetKeyCode() == WXK_ESCAPE) {
+        target->PressButton(PSBTN_CANCEL);
+      } else if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
+        target->PressButton(PSBTN_OK);
+      } else {
+        event.Skip();
+      }
+    });
+    Sync(sheet);
+    parts.refresh = std::make_unique<wxTimer>();
+    parts.refresh->Bind(wxEVT_TIMER, [this, target](wxTimerEvent&) {
+      if (sheets_.count(target) != 0) Sync(*target);
+    });
+    parts.refresh->Start(50);
+    if (auto* frame = dynamic_cast<wxTopLevelWindow*>(top)) frame->CentreOnScreen();
+    ::ShowWindow(sheet.m_hWnd, SW_SHOW);
+    wxWindowDisabler disabler(top);
+    RunToolkitUntil([](void* context) { return static_cast<wxWindow*>(context)->IsShownOnScreen(); }, top, 1000);
+    RunToolkitUntil(nullptr, nullptr, 20);
+    Sync(sheet);
+    inside();
+    while (!sheet.IsEnded()) {
+      if (!PumpPending()) {
+        sheet.PressButton(PSBTN_CANCEL);
+        PostQuitMessage(AfxGetApp() != nullptr ? AfxGetApp()->m_exitCode : 0);
+        break;
+      }
+      if (wxEventLoopBase* current = wxEventLoopBase::GetActive()) current->DispatchTimeout(5);
+    }
+    ::ShowWindow(sheet.m_hWnd, SW_HIDE);
+  }
+
+  void DestroySheetWindow(CPropertySheet& sheet) override {
+    const auto found = sheets_.find(&sheet);
+    if (found == sheets_.end()) return;
+    if (found->second.refresh) found->second.refresh->Stop();
+    sheets_.erase(found);
+  }
+
+ private:
+  struct Parts {
+    wxNotebook* notebook = nullptr;
+    wxButton* ok = nullptr;
+    wxButton* cancel = nullptr;
+    std::unique_ptr<wxTimer> refresh;
+  };
+
+  // The notebook follows the sheet: the active page and the tab texts.
+  void Sync(CPropertySheet& sheet) {
+    const auto found = sheets_.find(&sheet);
+    if (found == sheets_.end()) return;
+    wxNotebook* book = found->second.notebook;
+    syncing_ = true;
+    const int active = sheet.GetActiveIndex();
+    if (active >= 0 && static_cast<std::size_t>(active) < book->GetPageCount() && book->GetSelection() != active) {
+      book->ChangeSelection(static_cast<std::size_t>(active));
+    }
+    CTabCtrl* tabs = sheet.GetTabControl();
+    for (int i = 0; i < tabs->GetItemCount() && static_cast<std::size_t>(i) < book->GetPageCount(); ++i) {
+      char text[256] = {};
+      TCITEM item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      ::SendMessage(tabs->m_hWnd, TCM_GETITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      const wxString shown = wxString::FromUTF8(Zav::platform::AnsiToUtf8(text).c_str());
+      if (book->GetPageText(static_cast<std::size_t>(i)) != shown) book->SetPageText(static_cast<std::size_t>(i), shown);
+    }
+    // The active page over the tabs' area, the others hidden.
+    wxWindow* top = WxWindowOf(sheet.m_hWnd);
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+      CPropertyPage* page = sheet.GetPage(i);
+      if (page == nullptr || page->m_hWnd == nullptr) continue;
+      Host().Refresh(*page);
+      if (i == active && static_cast<std::size_t>(i) < book->GetPageCount() && top != nullptr) {
+        wxWindow* area = book->GetPage(static_cast<std::size_t>(i));
+        const wxRect rect(top->ScreenToClient(area->GetScreenPosition()), area->GetSize());
+        RECT now{};
+        ::GetWindowRect(page->m_hWnd, &now);
+        const wxPoint shown = top->ScreenToClient(wxPoint(now.left, now.top));
+        if (shown != rect.GetPosition() || now.right - now.left != rect.width || now.bottom - now.top != rect.height) {
+          ::MoveWindow(page->m_hWnd, rect.x, rect.y, rect.width, rect.height, TRUE);
+        }
+        if (!::IsWindowVisible(page->m_hWnd)) ::ShowWindow(page->m_hWnd, SW_SHOW);
+      } else if (::IsWindowVisible(page->m_hWnd)) {
+        ::ShowWindow(page->m_hWnd, SW_HIDE);
+      }
+    }
+    syncing_ = false;
+  }
+
+  Parts* parts_of(CPropertySheet* sheet) {
+    const auto found = sheets_.find(sheet);
+    return found == sheets_.end() ? nullptr : &found->second;
+  }
+
+  std::map<CPropertySheet*, Parts> sheets_;
+  bool syncing_ = false;
+};
+
+WxSheetHost& SheetHost() {
+  static auto* host = new WxSheetHost();
+  return *host;
+}
+
 }  // namespace
 
 void InstallWxDialogs() {
@@ -464,10 +659,12 @@ void InstallWxDialogs() {
     Zav::platform::SetWindowSystem(&front);
   }
   Zav::platform::set_dialog_host(&Host());
+  Zav::platform::set_property_sheet_host(&SheetHost());
 }
 
 void RemoveWxDialogs() {
   Zav::platform::set_dialog_host(nullptr);
+  Zav::platform::set_property_sheet_host(nullptr);
   ControlAwareWindowSystem& front = Front();
   if (Zav::platform::GetWindowSystem() == &front) Zav::platform::SetWindowSystem(front.inner);
 }

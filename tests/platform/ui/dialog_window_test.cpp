@@ -13,6 +13,7 @@
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/notebook.h>
 #include <wx/treectrl.h>
 #include <wx/odcombo.h>
 #include <wx/statbmp.h>
@@ -33,6 +34,7 @@
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/dialog_controls.h"
 #include "platform/mfc/list_ctrl.h"
+#include "platform/mfc/property_sheet.h"
 #include "platform/mfc/tree_ctrl.h"
 #include "platform/mfc/window_tree.h"
 #include "platform/ui/app.h"
@@ -798,6 +800,72 @@ TEST_F(WindowedDialogs, ListAndTreeViewsShowTheirObjectsRows) {
   EXPECT_EQ("12.5", cell);
   EXPECT_EQ("Sound velocity in water", heading);
   EXPECT_EQ((std::vector<std::string>{"Survey", "Line 1"}), tree_texts);
+}
+
+}  // namespace
+
+namespace {
+
+class ValuePage : public CPropertyPage {
+ public:
+  ValuePage(UINT id, int value) : CPropertyPage(id), m_value(value) {}
+  int m_value;
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, IDC_TEST_PAGE_VALUE, m_value);
+    DDV_MinMaxInt(dx, m_value, 0, 100);
+  }
+};
+
+TEST_F(WindowedDialogs, APropertySheetShowsItsPagesAsTabsAndTheUserEndsIt) {
+  ValuePage view(IDD_TEST_PAGE_VIEW, 5);
+  ValuePage system(IDD_TEST_PAGE_SYSTEM, 7);
+  CPropertySheet sheet("Settings", nullptr, 0);
+  sheet.AddPage(&view);
+  sheet.AddPage(&system);
+  std::string tab_text;
+  int shown_page = -1;
+  bool refused_switch = false;
+  std::string page_value;
+  Zav::platform::set_property_sheet_driver([&](CPropertySheet& s) {
+    wxNotebook* book = nullptr;
+    for (wxWindow* child : Zav::ui::WxWindowOf(s.m_hWnd)->GetChildren()) {
+      if (book == nullptr) book = dynamic_cast<wxNotebook*>(child);
+    }
+    ASSERT_NE(nullptr, book);
+    auto* value = dynamic_cast<wxTextCtrl*>(Zav::ui::NativeControlOf(::GetDlgItem(view.m_hWnd, IDC_TEST_PAGE_VALUE)));
+    ASSERT_NE(nullptr, value);
+    page_value = value->GetValue().utf8_string();
+    // An invalid value keeps the user on the page.
+    value->SetValue("500");
+    book->SetSelection(1);
+    RunFor(100);
+    refused_switch = book->GetSelection() == 0 && s.GetActiveIndex() == 0;
+    Zav::platform::clear_recorded_message_boxes();
+    value->SetValue("50");
+    book->SetSelection(1);
+    shown_page = book->GetSelection();
+    // The active tab's text changed through the sheet's tab control.
+    const HWND tab = reinterpret_cast<HWND>(::SendMessage(s.m_hWnd, PSM_GETTABCONTROL, 0, 0));
+    TCITEM item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPSTR>("Units");
+    ::SendMessage(tab, TCM_SETITEM, static_cast<WPARAM>(s.GetActiveIndex()), reinterpret_cast<LPARAM>(&item));
+    RunFor(150);
+    tab_text = book->GetPageText(1).utf8_string();
+    // The user presses OK.
+    for (wxWindow* child : Zav::ui::WxWindowOf(s.m_hWnd)->GetChildren()) {
+      auto* button = dynamic_cast<wxButton*>(child);
+      if (button != nullptr && button->GetLabel() == "OK") ClickNatively(button);
+    }
+  });
+  EXPECT_EQ(IDOK, sheet.DoModal());
+  Zav::platform::set_property_sheet_driver(nullptr);
+  EXPECT_EQ("5", page_value);
+  EXPECT_TRUE(refused_switch);
+  EXPECT_EQ(1, shown_page);
+  EXPECT_EQ("Units", tab_text);
+  EXPECT_EQ(50, view.m_value);
+  EXPECT_EQ(7, system.m_value);
 }
 
 }  // namespace

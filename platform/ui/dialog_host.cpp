@@ -298,8 +298,18 @@ void WxDialogHost::AddControl(CDialog& dialog, const Zav::platform::DialogItem& 
   const auto found = dialogs_.find(&dialog);
   if (found == dialogs_.end()) return;
   Zav::platform::WindowMessageHandler model = Zav::platform::window_handler(control);
+  // A radio button without WS_GROUP right after one of its group joins its native group.
+  const NativeDialogControl* radio_group = nullptr;
+  if (!found->second.controls.empty() && (item.style & WS_GROUP) == 0) {
+    const std::vector<HWND> siblings = Zav::platform::children_of(dialog.m_hWnd);
+    const auto at = std::find(siblings.begin(), siblings.end(), control);
+    const NativeDialogControl* previous = found->second.controls.back().get();
+    if (at != siblings.begin() && at != siblings.end() && *(at - 1) == previous->handle() && previous->IsRadio()) {
+      radio_group = previous;
+    }
+  }
   auto native = std::make_unique<NativeDialogControl>(dialog, item, control, model, found->second.top,
-                                                      PixelsOf(dialog, item));
+                                                      PixelsOf(dialog, item), radio_group);
   Front().controls[control] = native.get();
   // Messages still reach the model first; its native control follows.
   Zav::platform::register_window_handler(control, [control](UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {

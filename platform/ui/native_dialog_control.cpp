@@ -122,15 +122,16 @@ class RasterCombo final : public wxOwnerDrawnComboBox {
 
 NativeDialogControl::NativeDialogControl(CDialog& dialog, const Zav::platform::DialogItem& item, HWND handle,
                                          Zav::platform::WindowMessageHandler model, wxWindow* parent,
-                                         const wxRect& rect)
+                                         const wxRect& rect, const NativeDialogControl* radio_group)
     : dialog_(dialog), item_(item), handle_(handle), model_(std::move(model)) {
-  Create(parent, rect);
+  Create(parent, rect, radio_group);
   BindUserActions();
   Sync();
 }
 
 NativeDialogControl::~NativeDialogControl() {
   if (window_ != nullptr) window_->Destroy();
+  if (owns_none_ && radio_none_ != nullptr) radio_none_->Destroy();
 }
 
 bool NativeDialogControl::IsRadio() const {
@@ -144,7 +145,7 @@ bool NativeDialogControl::IsPushButton() const {
          (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW);
 }
 
-void NativeDialogControl::Create(wxWindow* parent, const wxRect& rect) {
+void NativeDialogControl::Create(wxWindow* parent, const wxRect& rect, const NativeDialogControl* radio_group) {
   using Zav::platform::ControlClass;
   const DWORD style = item_.style;
   const wxString text = ToWx(item_.text);
@@ -157,8 +158,16 @@ void NativeDialogControl::Create(wxWindow* parent, const wxRect& rect) {
         const long three = (type == 5 || type == 6) ? wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER : 0;
         window_ = new wxCheckBox(parent, wxID_ANY, text, rect.GetPosition(), rect.GetSize(), three);
       } else if (IsRadio()) {
-        // The model keeps the group; each native button only shows its check.
-        window_ = new wxRadioButton(parent, wxID_ANY, text, rect.GetPosition(), rect.GetSize(), wxRB_SINGLE);
+        // The model keeps the group; the native group follows it, with a
+        // hidden first button that stands for "none checked".
+        if (radio_group != nullptr && radio_group->radio_none_ != nullptr) {
+          radio_none_ = radio_group->radio_none_;
+        } else {
+          radio_none_ = new wxRadioButton(parent, wxID_ANY, wxEmptyString, rect.GetPosition(), wxSize(1, 1), wxRB_GROUP);
+          radio_none_->Hide();
+          owns_none_ = true;
+        }
+        window_ = new wxRadioButton(parent, wxID_ANY, text, rect.GetPosition(), rect.GetSize());
       } else {
         auto* button = new wxButton(parent, wxID_ANY, text, rect.GetPosition(), rect.GetSize());
         if (type == BS_DEFPUSHBUTTON) button->SetDefault();
@@ -193,6 +202,7 @@ void NativeDialogControl::Create(wxWindow* parent, const wxRect& rect) {
       if (style & CBS_OWNERDRAWFIXED) {
         owner_drawn_ = true;
         auto* combo = new RasterCombo(*this, parent, closed, list_only ? wxCB_READONLY : 0);
+        combo->SetButtonPosition(closed.height > 0 ? std::min(closed.width / 4, 20) : 20, -1, wxRIGHT, 0);
         window_ = combo;
       } else if (list_only) {
         window_ = new wxChoice(parent, wxID_ANY, closed.GetPosition(), wxSize(closed.width, -1));
@@ -342,7 +352,10 @@ void NativeDialogControl::Sync() {
     }
   } else if (auto* radio = dynamic_cast<wxRadioButton*>(window_)) {
     const bool on = Model(BM_GETCHECK) == BST_CHECKED;
-    if (radio->GetValue() != on) radio->SetValue(on);
+    if (on && !radio->GetValue()) radio->SetValue(true);
+    // Unchecked while shown checked: another of the group is checked by its
+    // own update, or none is and the hidden button takes the check.
+    if (!on && radio->GetValue() && radio_none_ != nullptr) static_cast<wxRadioButton*>(radio_none_)->SetValue(true);
   } else if (auto* edit = dynamic_cast<wxTextCtrl*>(window_)) {
     const wxString text = ToWx(ModelText());
     if (edit->GetValue() != text) edit->ChangeValue(text);

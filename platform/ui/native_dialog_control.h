@@ -25,8 +25,11 @@ class NativeDialogControl {
   // Makes the native control of `item` under `parent` at `rect` (pixels) for
   // the model whose handle is `handle`; `model` answers the model's own
   // messages (the handler before mirroring).
+  // A radio button joins the native group of `radio_group` (the control of
+  // the radio button just before it in the same group), else starts one.
   NativeDialogControl(CDialog& dialog, const Zav::platform::DialogItem& item, HWND handle,
-                      Zav::platform::WindowMessageHandler model, wxWindow* parent, const wxRect& rect);
+                      Zav::platform::WindowMessageHandler model, wxWindow* parent, const wxRect& rect,
+                      const NativeDialogControl* radio_group = nullptr);
   ~NativeDialogControl();
   NativeDialogControl(const NativeDialogControl&) = delete;
   NativeDialogControl& operator=(const NativeDialogControl&) = delete;
@@ -55,7 +58,7 @@ class NativeDialogControl {
   void set_last_box(const RECT& box) { last_box_ = box; has_box_ = true; }
 
  private:
-  void Create(wxWindow* parent, const wxRect& rect);
+  void Create(wxWindow* parent, const wxRect& rect, const NativeDialogControl* radio_group);
   void BindUserActions();
   LRESULT Model(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) const { return model_(message, wparam, lparam); }
   std::string ModelText() const;
@@ -73,6 +76,10 @@ class NativeDialogControl {
   bool measured_ = false;
   HANDLE shown_image_ = nullptr;
   bool bitmap_tried_ = false;
+  // The native group's hidden button, checked when none of the group is (a
+  // native radio group always has one checked); owned by the group's first.
+  wxWindow* radio_none_ = nullptr;
+  bool owns_none_ = false;
   std::vector<std::string> list_shown_;
   std::vector<std::pair<int, std::string>> tree_shown_;
   HFONT font_ = nullptr;

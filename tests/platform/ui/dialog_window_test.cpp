@@ -644,6 +644,18 @@ TEST_F(WindowedDialogs, RasterPartsOnScreenEqualTheirImages) {
   bool captured = false;
   Zav::platform::set_dialog_driver([&](CDialog& d) {
     auto& self = static_cast<WindowedDialog&>(d);
+    // Some state in the other controls, for the screenshot.
+    for (const char* text : {"Survey line 1", "Survey line 2", "Survey line 3"}) {
+      ::SendMessage(Item(d, IDC_WIN_LIST), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    ::SendMessage(Item(d, IDC_WIN_LIST), LB_SETCURSEL, 1, 0);
+    ::SendMessage(Item(d, IDC_WIN_QUIET), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Quiet item"));
+    ::SendMessage(Item(d, IDC_WIN_COMBO), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("30"));
+    ::SendMessage(Item(d, IDC_WIN_COMBO), CB_SETCURSEL, 0, 0);
+    d.SetDlgItemText(IDC_WIN_NOTES, "Notes on the survey");
+    d.CheckDlgButton(IDC_WIN_OPTION_B, BST_CHECKED);
+    EXPECT_FALSE(NativeOf<wxRadioButton>(d, IDC_WIN_OPTION_A)->GetValue());
+    EXPECT_TRUE(NativeOf<wxRadioButton>(d, IDC_WIN_OPTION_B)->GetValue());
     d.GotoDlgCtrl(CWnd::FromHandle(Item(d, IDC_WIN_NOTES)));  // the combo's box drawn without focus
     Zav::ui::NativeControlOf(Item(d, IDC_WIN_COLOURS))->Refresh();
     ::InvalidateRect(self.arrows.m_hWnd, nullptr, TRUE);

@@ -15,6 +15,7 @@
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 #include <wx/odcombo.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
@@ -283,7 +284,8 @@ class ArrowsControl : public CWnd {
         RECT client{};
         ::GetClientRect(m_hWnd, &client);
         const int x = static_cast<short>(LOWORD(lparam));
-        if (x < 0 || x >= client.right) ++moves_outside;
+        const int y = static_cast<short>(HIWORD(lparam));
+        if (x < 0 || x >= client.right || y < 0 || y >= client.bottom) ++moves_outside;
         return 0;
       }
       case WM_PAINT: {
@@ -524,14 +526,18 @@ TEST_F(WindowedDialogs, CustomControlGetsArrowsOnlyWhenItAsksAndKeepsTheMouseWhi
       d.GotoDlgCtrl(&self.arrows);
       PressKey(d, WXK_LEFT);
       focus_after = ::GetFocus();
-      // With capture, motion outside the control still reaches it.
+      // With capture, the pointer moved outside the control still reaches it
+      // (the X server's pointer, moved through the test extension).
       self.arrows.SetCapture();
-      wxWindow* native = Zav::ui::WxWindowOf(self.arrows.m_hWnd);
-      wxMouseEvent motion(wxEVT_MOTION);
-      motion.m_x = -30;
-      motion.m_y = 5;
-      native->GetEventHandler()->ProcessEvent(motion);
+      RECT box{};
+      ::GetWindowRect(self.arrows.m_hWnd, &box);
+      wxUIActionSimulator pointer;
+      pointer.MouseMove(box.left + 5, box.top + 5);
+      RunFor(50);
+      pointer.MouseMove(box.left - 30, box.bottom + 40);
+      RunFor(200, [&] { return self.arrows.moves_outside > 0; });
       ::ReleaseCapture();
+      RunFor(20);
       // The control's registered message to the dialog is handled before the send returns.
       sent = ::SendMessage(self.arrows.m_hWnd, WM_LBUTTONDOWN, 0, 0);
       seen_when_returned = self.registered_seen;
@@ -541,7 +547,7 @@ TEST_F(WindowedDialogs, CustomControlGetsArrowsOnlyWhenItAsksAndKeepsTheMouseWhi
     EXPECT_EQ(want ? std::vector<UINT>{VK_LEFT} : std::vector<UINT>{}, dialog.arrows.keys);
     EXPECT_EQ(0, sent);
     EXPECT_EQ(1, seen_when_returned);
-    EXPECT_EQ(1, dialog.arrows.moves_outside);
+    EXPECT_GE(dialog.arrows.moves_outside, 1);
     // Without wanting them, the arrow moved the focus on through the group.
     if (!want) {
       EXPECT_NE(nullptr, focus_after);

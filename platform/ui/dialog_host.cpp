@@ -2,14 +2,11 @@
 // window system, its controls native widgets mirroring the models (or
 // raster-painted windows of registered classes), the dialog keys (Enter,
 // Escape, F1, Tab through WS_TABSTOP, arrows through groups unless the
-// control wants them) and the nested modal loop. A window system in front of
-// the wx one answers the window calls for the mirrored controls' handles.
+// control wants them) and the nested modal loop, and the installation of the
+// hosts and of the window system in front of the wx one.
 #include "platform/ui/dialog_host.h"
 
-#include <wx/button.h>
 #include <wx/evtloop.h>
-#include <wx/notebook.h>
-#include <wx/panel.h>
 #include <wx/timer.h>
 #include <wx/frame.h>
 #include <wx/toplevel.h>
@@ -22,10 +19,12 @@
 
 #include "platform/mfc/control_messages.h"
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/message_queue.h"
 #include "platform/mfc/property_sheet.h"
 #include "platform/mfc/window_tree.h"
 #include "platform/ui/app.h"
 #include "platform/ui/native_dialog_control.h"
+#include "platform/ui/wx_dialog_host.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/wx_window_system.h"
 #include "platform/win32/code_page.h"
@@ -56,162 +55,6 @@ class CustomClassWindow final : public CWnd {
   HBRUSH brush_;
 };
 
-struct DialogState {
-  wxWindow* top = nullptr;
-  std::vector<std::unique_ptr<NativeDialogControl>> controls;
-  // Brings the natives up to date with changes that send no message (the
-  // objects of common controls, EnableWindow on a plain handle).
-  std::unique_ptr<wxTimer> refresh;
-  bool child = false;  // a property page
-};
-
-class WxDialogHost;
-
-// The window calls for mirrored controls' handles go to their native
-// widgets; everything else to the wx window system behind.
-class ControlAwareWindowSystem final : public Zav::platform::WindowSystem {
- public:
-  Zav::platform::WindowSystem* inner = nullptr;
-  std::map<HWND, NativeDialogControl*> controls;
-
-  NativeDialogControl* Find(HWND window) const {
-    const auto found = controls.find(window);
-    return found == controls.end() ? nullptr : found->second;
-  }
-  wxWindow* W(HWND window) const {
-    NativeDialogControl* control = Find(window);
-    return control != nullptr ? control->window() : nullptr;
-  }
-
-  HWND Create(CWnd* object, CREATESTRUCTA& create) override { return inner->Create(object, create); }
-  void Destroy(HWND window) override {
-    if (Find(window) == nullptr) inner->Destroy(window);
-  }
-  BOOL Show(HWND window, int command) override {
-    if (wxWindow* w = W(window)) {
-      const bool was = w->IsShown();
-      w->Show(command != SW_HIDE);
-      return was ? TRUE : FALSE;
-    }
-    return inner->Show(window, command);
-  }
-  BOOL IsVisible(HWND window) override {
-    if (wxWindow* w = W(window)) return w->IsShownOnScreen() ? TRUE : FALSE;
-    return inner->IsVisible(window);
-  }
-  BOOL IsIconic(HWND window) override { return W(window) != nullptr ? FALSE : inner->IsIconic(window); }
-  BOOL IsZoomed(HWND window) override { return W(window) != nullptr ? FALSE : inner->IsZoomed(window); }
-  BOOL SetPosition(HWND window, int x, int y, int cx, int cy, UINT flags) override {
-    if (wxWindow* w = W(window)) {
-      const wxRect now = w->GetRect();
-      w->SetSize((flags & SWP_NOMOVE) ? now.x : x, (flags & SWP_NOMOVE) ? now.y : y,
-                 (flags & SWP_NOSIZE) ? now.width : cx, (flags & SWP_NOSIZE) ? now.height : cy);
-      return TRUE;
-    }
-    return inner->SetPosition(window, x, y, cx, cy, flags);
-  }
-  BOOL WindowRect(HWND window, RECT& rect) override {
-    if (wxWindow* w = W(window)) {
-      const wxRect r = w->GetScreenRect();
-      rect = {r.x, r.y, r.x + r.width, r.y + r.height};
-      return TRUE;
-    }
-    return inner->WindowRect(window, rect);
-  }
-  BOOL ClientRect(HWND window, RECT& rect) override {
-    if (wxWindow* w = W(window)) {
-      const wxSize size = w->GetClientSize();
-      rect = {0, 0, size.x, size.y};
-      return TRUE;
-    }
-    return inner->ClientRect(window, rect);
-  }
-  BOOL Invalidate(HWND window, const RECT* rect, BOOL erase) override {
-    if (wxWindow* w = W(window)) {
-      if (rect != nullptr) {
-        w->RefreshRect(wxRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
-      } else {
-        w->Refresh();
-      }
-      return TRUE;
-    }
-    return inner->Invalidate(window, rect, erase);
-  }
-  BOOL Update(HWND window) override {
-    if (wxWindow* w = W(window)) {
-      w->Update();
-      return TRUE;
-    }
-    return inner->Update(window);
-  }
-  BOOL SetText(HWND window, LPCSTR text) override {
-    if (NativeDialogControl* control = Find(window)) {
-      control->Sync();  // the kept text is the model's
-      return TRUE;
-    }
-    return inner->SetText(window, text);
-  }
-  int GetText(HWND window, LPSTR text, int size) override { return inner->GetText(window, text, size); }
-  HWND SetFocus(HWND window) override {
-    const HWND previous = GetFocus();
-    focus = window;
-    if (wxWindow* w = W(window)) {
-      w->SetFocus();
-      return previous;
-    }
-    inner->SetFocus(window);
-    return previous;
-  }
-  // The toolkit's focus; while the program's windows are not active (no
-  // window manager gave them the input focus), the one last set, as the
-  // thread's focus stays on Windows.
-  HWND GetFocus() override {
-    wxWindow* focused = wxWindow::FindFocus();
-    if (focused == nullptr) return focus != nullptr && ::IsWindow(focus) ? focus : inner->GetFocus();
-    for (wxWindow* w = focused; w != nullptr && !w->IsTopLevel(); w = w->GetParent()) {
-      for (const auto& [handle, control] : controls) {
-        if (control->window() == w) return handle;
-      }
-    }
-    return inner->GetFocus();
-  }
-  HWND focus = nullptr;
-  HWND SetCapture(HWND window) override { return inner->SetCapture(window); }
-  BOOL ReleaseCapture() override { return inner->ReleaseCapture(); }
-  HWND GetCapture() override { return inner->GetCapture(); }
-  BOOL SetMenu(HWND window, HMENU menu) override { return inner->SetMenu(window, menu); }
-  BOOL DrawMenuBar(HWND window) override { return inner->DrawMenuBar(window); }
-  HDC BeginPaint(HWND window, PAINTSTRUCT& paint) override {
-    if (Find(window) != nullptr) {
-      paint = PAINTSTRUCT{};
-      return nullptr;
-    }
-    return inner->BeginPaint(window, paint);
-  }
-  BOOL EndPaint(HWND window, const PAINTSTRUCT& paint) override {
-    return Find(window) != nullptr ? TRUE : inner->EndPaint(window, paint);
-  }
-  HDC GetDC(HWND window, bool whole_window) override {
-    return Find(window) != nullptr ? nullptr : inner->GetDC(window, whole_window);
-  }
-  int ReleaseDC(HWND window, HDC dc) override { return Find(window) != nullptr ? 0 : inner->ReleaseDC(window, dc); }
-  void StylesChanged(HWND window) override {
-    if (NativeDialogControl* control = Find(window)) {
-      control->Sync();
-      return;
-    }
-    inner->StylesChanged(window);
-  }
-  void LayeredChanged(HWND window) override {
-    if (Find(window) == nullptr) inner->LayeredChanged(window);
-  }
-};
-
-ControlAwareWindowSystem& Front() {
-  static auto* front = new ControlAwareWindowSystem();  // lives as long as windows may
-  return *front;
-}
-
 DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)); }
 
 bool CanTakeFocus(HWND control) {
@@ -219,41 +62,19 @@ bool CanTakeFocus(HWND control) {
   return (style & WS_DISABLED) == 0 && (style & WS_VISIBLE) != 0;
 }
 
-class WxDialogHost final : public Zav::platform::DialogHost {
- public:
-  bool CreateDialogWindow(CDialog& dialog, const Zav::platform::DialogTemplate& dialog_template, HWND parent) override;
-  void AddControl(CDialog& dialog, const Zav::platform::DialogItem& item, HWND control) override;
-  std::unique_ptr<CWnd> CreateCustomControl(CDialog& dialog, const Zav::platform::DialogItem& item) override;
-  void RunModal(CDialog& dialog, const std::function<void()>& inside) override;
-  void Refresh(CDialog& dialog) override;
-  void DestroyDialogWindow(CDialog& dialog) override;
-
-  NativeDialogControl* ControlOf(HWND handle) const { return Front().Find(handle); }
-  // A page about to be shown: its owner-drawn combos measured, natives up to date.
-  void PreparePage(CDialog& page) {
-    const auto found = dialogs_.find(&page);
-    if (found == dialogs_.end()) return;
-    for (const auto& control : found->second.controls) control->MeasureOnce();
-    Refresh(page);
-  }
-
- private:
-  void OnKey(CDialog& dialog, wxKeyEvent& event);
-  void MoveTab(CDialog& dialog, HWND from, bool backwards);
-  void MoveInGroup(CDialog& dialog, HWND from, bool backwards);
-
-  std::map<CDialog*, DialogState> dialogs_;
-};
-
-WxDialogHost& Host() {
-  static auto* host = new WxDialogHost();
-  return *host;
-}
-
 wxRect PixelsOf(const CDialog& dialog, const Zav::platform::DialogItem& item) {
   RECT r{item.x, item.y, item.x + item.cx, item.y + item.cy};
   dialog.MapDialogRect(&r);
   return wxRect(r.left, r.top, std::max<int>(r.right - r.left, 1), std::max<int>(r.bottom - r.top, 1));
+}
+
+}  // namespace
+
+DialogState::~DialogState() = default;
+
+WxDialogHost& DialogHostInstance() {
+  static auto* host = new WxDialogHost();
+  return *host;
 }
 
 bool WxDialogHost::CreateDialogWindow(CDialog& dialog, const Zav::platform::DialogTemplate& dialog_template,
@@ -337,10 +158,13 @@ void WxDialogHost::Refresh(CDialog& dialog) {
   for (const auto& control : found->second.controls) control->Sync();
 }
 
+namespace {
 struct ModalWait {
   CDialog* dialog;
   wxWindow* top;
 };
+
+}  // namespace
 
 void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside) {
   const auto found = dialogs_.find(&dialog);
@@ -486,180 +310,6 @@ void WxDialogHost::OnKey(CDialog& dialog, wxKeyEvent& event) {
 }
 
 
-// Property sheets as windows: the sheet is a top-level window with the
-// toolkit's notebook as its tab strip, whose pages are the windowed property
-// pages, and OK and Cancel buttons; tab changes go through SetActivePage
-// (refused when the page does not validate).
-class WxSheetHost final : public Zav::platform::PropertySheetHost {
- public:
-  bool CreateSheetWindow(CPropertySheet& sheet) override {
-    if (!sheet.CreateEx(0, nullptr, sheet.GetCaption().c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 400, 300,
-                        nullptr, nullptr, nullptr)) {
-      return false;
-    }
-    wxWindow* top = WxWindowOf(sheet.m_hWnd);
-    if (top == nullptr) return false;
-    if (auto* frame = dynamic_cast<wxFrame*>(top)) {
-      frame->SetWindowStyleFlag(wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_NO_TASKBAR);
-    }
-    Parts& parts = sheets_[&sheet];
-    parts.notebook = new wxNotebook(top, wxID_ANY);
-    return true;
-  }
-
-  void RunSheet(CPropertySheet& sheet, const std::function<void()>& inside) override {
-    const auto found = sheets_.find(&sheet);
-    if (found == sheets_.end()) {
-      inside();
-      return;
-    }
-    Parts& parts = found->second;
-    wxWindow* top = WxWindowOf(sheet.m_hWnd);
-    // The notebook is the tab strip over an empty tab per page; each page's
-    // window lies over the tabs' area, as large as the largest page.
-    wxSize largest(1, 1);
-    for (int i = 0; i < sheet.GetPageCount(); ++i) {
-      CPropertyPage* page = sheet.GetPage(i);
-      wxWindow* window = page != nullptr ? WxWindowOf(page->m_hWnd) : nullptr;
-      if (window != nullptr) largest.IncTo(window->GetSize());
-      parts.notebook->AddPage(new wxPanel(parts.notebook), wxString::FromUTF8(Zav::platform::AnsiToUtf8(page != nullptr ? page->GetCaption() : std::string()).c_str()),
-                              i == sheet.GetActiveIndex());
-      if (page != nullptr) Host().PreparePage(*page);
-    }
-    constexpr int kMargin = 7;
-    const wxSize book = parts.notebook->CalcSizeFromPage(largest);
-    parts.notebook->SetSize(kMargin, kMargin, book.x, book.y);
-    parts.ok = new wxButton(top, wxID_ANY, "OK");
-    parts.cancel = new wxButton(top, wxID_ANY, "Cancel");
-    const wxSize button = parts.ok->GetBestSize();
-    const int row = kMargin + book.y + kMargin;
-    parts.cancel->SetSize(kMargin + book.x - button.x, row, button.x, button.y);
-    parts.ok->SetSize(kMargin + book.x - 2 * button.x - kMargin, row, button.x, button.y);
-    top->SetClientSize(book.x + 2 * kMargin, row + button.y + kMargin);
-    CPropertySheet* target = &sheet;
-    parts.ok->Bind(wxEVT_BUTTON, [target](wxCommandEvent&) { target->PressButton(PSBTN_OK); });
-    parts.cancel->Bind(wxEVT_BUTTON, [target](wxCommandEvent&) { target->PressButton(PSBTN_CANCEL); });
-    parts.notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this, target](wxBookCtrlEvent& event) {
-      if (syncing_) return;
-      if (target->SetActivePage(event.GetSelection())) return;
-      // Refused (the page did not validate): the tabs go back to the sheet's page.
-      event.Veto();
-      parts_of(target)->notebook->CallAfter([this, target] {
-        if (sheets_.count(target) != 0) Sync(*target);
-      });
-    });
-    top->Bind(wxEVT_CHAR_HOOK, [this, target](wxKeyEvent& event) {
-      if (sheets_.count(target) == 0) {
-        event.Skip();
-        return;
-      }
-      if (event.GetKeyCode() == WXK_ESCAPE) {
-        target->PressButton(PSBTN_CANCEL);
-      } else if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
-        target->PressButton(PSBTN_OK);
-      } else {
-        event.Skip();
-      }
-    });
-    Sync(sheet);
-    parts.refresh = std::make_unique<wxTimer>();
-    parts.refresh->Bind(wxEVT_TIMER, [this, target](wxTimerEvent&) {
-      if (sheets_.count(target) != 0) Sync(*target);
-    });
-    parts.refresh->Start(50);
-    if (auto* frame = dynamic_cast<wxTopLevelWindow*>(top)) frame->CentreOnScreen();
-    ::ShowWindow(sheet.m_hWnd, SW_SHOW);
-    wxWindowDisabler disabler(top);
-    RunToolkitUntil([](void* context) { return static_cast<wxWindow*>(context)->IsShownOnScreen(); }, top, 1000);
-    RunToolkitUntil(nullptr, nullptr, 20);
-    Sync(sheet);
-    inside();
-    while (!sheet.IsEnded()) {
-      if (!PumpPending()) {
-        sheet.PressButton(PSBTN_CANCEL);
-        PostQuitMessage(AfxGetApp() != nullptr ? AfxGetApp()->m_exitCode : 0);
-        break;
-      }
-      if (wxEventLoopBase* current = wxEventLoopBase::GetActive()) current->DispatchTimeout(5);
-    }
-    ::ShowWindow(sheet.m_hWnd, SW_HIDE);
-  }
-
-  void DestroySheetWindow(CPropertySheet& sheet) override {
-    const auto found = sheets_.find(&sheet);
-    if (found == sheets_.end()) return;
-    if (found->second.refresh) found->second.refresh->Stop();
-    sheets_.erase(found);
-  }
-
- private:
-  struct Parts {
-    wxNotebook* notebook = nullptr;
-    wxButton* ok = nullptr;
-    wxButton* cancel = nullptr;
-    std::unique_ptr<wxTimer> refresh;
-  };
-
-  // The notebook follows the sheet: the active page and the tab texts.
-  void Sync(CPropertySheet& sheet) {
-    const auto found = sheets_.find(&sheet);
-    if (found == sheets_.end()) return;
-    wxNotebook* book = found->second.notebook;
-    syncing_ = true;
-    const int active = sheet.GetActiveIndex();
-    if (active >= 0 && static_cast<std::size_t>(active) < book->GetPageCount() && book->GetSelection() != active) {
-      book->ChangeSelection(static_cast<std::size_t>(active));
-    }
-    CTabCtrl* tabs = sheet.GetTabControl();
-    for (int i = 0; i < tabs->GetItemCount() && static_cast<std::size_t>(i) < book->GetPageCount(); ++i) {
-      char text[256] = {};
-      TCITEM item{};
-      item.mask = TCIF_TEXT;
-      item.pszText = text;
-      item.cchTextMax = sizeof text;
-      ::SendMessage(tabs->m_hWnd, TCM_GETITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-      const wxString shown = wxString::FromUTF8(Zav::platform::AnsiToUtf8(text).c_str());
-      if (book->GetPageText(static_cast<std::size_t>(i)) != shown) book->SetPageText(static_cast<std::size_t>(i), shown);
-    }
-    // The active page over the tabs' area, the others hidden.
-    wxWindow* top = WxWindowOf(sheet.m_hWnd);
-    for (int i = 0; i < sheet.GetPageCount(); ++i) {
-      CPropertyPage* page = sheet.GetPage(i);
-      if (page == nullptr || page->m_hWnd == nullptr) continue;
-      Host().Refresh(*page);
-      if (i == active && static_cast<std::size_t>(i) < book->GetPageCount() && top != nullptr) {
-        wxWindow* area = book->GetPage(static_cast<std::size_t>(i));
-        const wxRect rect(top->ScreenToClient(area->GetScreenPosition()), area->GetSize());
-        RECT now{};
-        ::GetWindowRect(page->m_hWnd, &now);
-        const wxPoint shown = top->ScreenToClient(wxPoint(now.left, now.top));
-        if (shown != rect.GetPosition() || now.right - now.left != rect.width || now.bottom - now.top != rect.height) {
-          ::MoveWindow(page->m_hWnd, rect.x, rect.y, rect.width, rect.height, TRUE);
-        }
-        if (!::IsWindowVisible(page->m_hWnd)) ::ShowWindow(page->m_hWnd, SW_SHOW);
-      } else if (::IsWindowVisible(page->m_hWnd)) {
-        ::ShowWindow(page->m_hWnd, SW_HIDE);
-      }
-    }
-    syncing_ = false;
-  }
-
-  Parts* parts_of(CPropertySheet* sheet) {
-    const auto found = sheets_.find(sheet);
-    return found == sheets_.end() ? nullptr : &found->second;
-  }
-
-  std::map<CPropertySheet*, Parts> sheets_;
-  bool syncing_ = false;
-};
-
-WxSheetHost& SheetHost() {
-  static auto* host = new WxSheetHost();
-  return *host;
-}
-
-}  // namespace
-
 void InstallWxDialogs() {
   ControlAwareWindowSystem& front = Front();
   Zav::platform::WindowSystem* installed = Zav::platform::GetWindowSystem();
@@ -668,8 +318,8 @@ void InstallWxDialogs() {
     front.inner = installed;
     Zav::platform::SetWindowSystem(&front);
   }
-  Zav::platform::set_dialog_host(&Host());
-  Zav::platform::set_property_sheet_host(&SheetHost());
+  Zav::platform::set_dialog_host(&DialogHostInstance());
+  Zav::platform::set_property_sheet_host(&SheetHostInstance());
 }
 
 void RemoveWxDialogs() {

@@ -11,6 +11,7 @@
 #include <wx/dc.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/notebook.h>
 #include <wx/treectrl.h>
 #include <wx/odcombo.h>
 #include <wx/panel.h>
@@ -30,6 +31,7 @@
 #include "platform/mfc/combo_box.h"
 #include "platform/mfc/control_messages.h"
 #include "platform/mfc/list_ctrl.h"
+#include "platform/mfc/tab_ctrl.h"
 #include "platform/mfc/tree_ctrl.h"
 #include "platform/mfc/window_system.h"
 #include "platform/ui/raster_image.h"
@@ -39,6 +41,10 @@
 
 #ifndef TVIS_EXPANDED
 #define TVIS_EXPANDED 0x0020u
+#endif
+#ifndef TCN_SELCHANGE
+#define TCN_SELCHANGE (-551)
+#define TCN_SELCHANGING (-552)
 #endif
 
 namespace Zav::ui {
@@ -218,6 +224,9 @@ void NativeDialogControl::Create(wxWindow* parent, const wxRect& rect, const Nat
     default:
       if (IsNamed(item_, "syslistview32")) {
         window_ = new wxListCtrl(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(), wxLC_REPORT | wxBORDER_SUNKEN);
+      } else if (IsNamed(item_, "systabcontrol32")) {
+        // The tab strip only: one empty tab per tab of the control.
+        window_ = new wxNotebook(parent, wxID_ANY, rect.GetPosition(), rect.GetSize());
       } else if (IsNamed(item_, "systreeview32")) {
         window_ = new wxTreeCtrl(parent, wxID_ANY, rect.GetPosition(), rect.GetSize(),
                                  wxTR_HIDE_ROOT | wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxBORDER_SUNKEN);
@@ -270,6 +279,20 @@ void NativeDialogControl::BindUserActions() {
     if (syncing_) return;
     Zav::platform::DialogDoubleClick(*dialog, id, event.GetSelection());
   });
+  if (IsNamed(item_, "systabcontrol32")) {
+    // The user's tab: TCN_SELCHANGING (TRUE refuses), the selection, TCN_SELCHANGE.
+    window_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this, dialog, id](wxBookCtrlEvent& event) {
+      if (syncing_ || !::IsWindowEnabled(handle_)) return;
+      NMHDR header{handle_, static_cast<UINT_PTR>(id), static_cast<UINT>(TCN_SELCHANGING)};
+      if (::SendMessage(dialog->m_hWnd, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&header)) != 0) {
+        event.Veto();
+        return;
+      }
+      ::SendMessage(handle_, TCM_SETCURSEL, static_cast<WPARAM>(event.GetSelection()), 0);
+      header.code = static_cast<UINT>(TCN_SELCHANGE);
+      ::SendMessage(dialog->m_hWnd, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&header));
+    });
+  }
   if (IsLink(item_)) {
     window_->Bind(wxEVT_LEFT_UP, [dialog, id](wxMouseEvent& event) {
       Zav::platform::DialogClick(*dialog, id);
@@ -406,6 +429,23 @@ void NativeDialogControl::Sync() {
   } else if (auto* view = dynamic_cast<wxListCtrl*>(window_)) {
     // The list object that took the control (DDX_Control) holds the rows.
     if (auto* list = dynamic_cast<CListCtrl*>(CWnd::FromHandlePermanent(handle_))) SyncList(view, *list);
+  } else if (auto* book = dynamic_cast<wxNotebook*>(window_)) {
+    if (auto* tabs = dynamic_cast<CTabCtrl*>(CWnd::FromHandlePermanent(handle_))) {
+      const int count = tabs->GetItemCount();
+      while (static_cast<int>(book->GetPageCount()) > count) book->DeletePage(book->GetPageCount() - 1);
+      for (int i = 0; i < count; ++i) {
+        const wxString text = ToWx(static_cast<LPCSTR>(tabs->GetItemText(i)));
+        if (static_cast<int>(book->GetPageCount()) <= i) {
+          book->AddPage(new wxPanel(book), text);
+        } else if (book->GetPageText(static_cast<std::size_t>(i)) != text) {
+          book->SetPageText(static_cast<std::size_t>(i), text);
+        }
+      }
+      const int selection = tabs->GetCurSel();
+      if (selection >= 0 && selection < count && book->GetSelection() != selection) {
+        book->ChangeSelection(static_cast<std::size_t>(selection));
+      }
+    }
   } else if (auto* tree_view = dynamic_cast<wxTreeCtrl*>(window_)) {
     if (auto* tree = dynamic_cast<CTreeCtrl*>(CWnd::FromHandlePermanent(handle_))) {
       std::vector<std::pair<int, std::string>> items;

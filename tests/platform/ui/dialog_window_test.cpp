@@ -36,6 +36,7 @@
 #include "platform/mfc/dialog_controls.h"
 #include "platform/mfc/list_ctrl.h"
 #include "platform/mfc/property_sheet.h"
+#include "platform/mfc/tab_ctrl.h"
 #include "platform/mfc/tree_ctrl.h"
 #include "platform/mfc/window_tree.h"
 #include "platform/ui/app.h"
@@ -758,19 +759,27 @@ class CommonDialog : public CDialog {
   CommonDialog() : CDialog(IDD_TEST_COMMON) {}
   CListCtrl view;
   CTreeCtrl tree;
+  CTabCtrl tabs;
+  std::vector<int> tab_notes;
   void DoDataExchange(CDataExchange* dx) override {
     DDX_Control(dx, IDC_TEST_VIEW, view);
     DDX_Control(dx, IDC_TEST_TREE, tree);
+    DDX_Control(dx, IDC_TEST_TABS, tabs);
+  }
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == WM_NOTIFY) tab_notes.push_back(static_cast<int>(reinterpret_cast<NMHDR*>(lparam)->code));
+    return CDialog::WindowProc(message, wparam, lparam);
   }
 };
 
-TEST_F(WindowedDialogs, ListAndTreeViewsShowTheirObjectsRows) {
+TEST_F(WindowedDialogs, ListTreeAndTabControlsShowTheirObjectsAndTabsNotifyTheUsersChoice) {
   CommonDialog dialog;
   int columns = 0, rows = 0;
   std::string cell, heading;
   std::vector<std::string> tree_texts;
   LRESULT header_count = 0;
   int fitted = 0, header_width = 0;
+  int tab_pages = 0, tab_shown = -1, tab_after = -1;
   Zav::platform::set_dialog_driver([&](CDialog& d) {
     auto& self = static_cast<CommonDialog&>(d);
     self.view.InsertColumn(0, "Sound velocity in water", LVCFMT_LEFT, 10);
@@ -799,6 +808,15 @@ TEST_F(WindowedDialogs, ListAndTreeViewsShowTheirObjectsRows) {
     column.SetMask(wxLIST_MASK_TEXT);
     native->GetColumn(0, column);
     heading = column.GetText().utf8_string();
+    self.tabs.InsertItem(0, "View");
+    self.tabs.InsertItem(1, "System");
+    self.tabs.SetCurSel(1);
+    RunFor(100);
+    auto* book = NativeOf<wxNotebook>(d, IDC_TEST_TABS);
+    tab_pages = static_cast<int>(book->GetPageCount());
+    tab_shown = book->GetSelection();
+    book->SetSelection(0);  // the user's click on the first tab
+    tab_after = self.tabs.GetCurSel();
     auto* tree = NativeOf<wxTreeCtrl>(d, IDC_TEST_TREE);
     wxTreeItemIdValue cookie;
     const wxTreeItemId first = tree->GetFirstChild(tree->GetRootItem(), cookie);
@@ -818,6 +836,10 @@ TEST_F(WindowedDialogs, ListAndTreeViewsShowTheirObjectsRows) {
   EXPECT_EQ("12.5", cell);
   EXPECT_EQ("Sound velocity in water", heading);
   EXPECT_EQ((std::vector<std::string>{"Survey", "Line 1"}), tree_texts);
+  EXPECT_EQ(2, tab_pages);
+  EXPECT_EQ(1, tab_shown);
+  EXPECT_EQ(0, tab_after);
+  EXPECT_EQ((std::vector<int>{-552, -551}), dialog.tab_notes);  // TCN_SELCHANGING, TCN_SELCHANGE
 }
 
 }  // namespace

@@ -609,7 +609,7 @@ TEST_F(WindowedDialogs, HelpAnsweredByTheDialogOpensNoHelpAndColourChangesReachE
   EXPECT_FALSE(dialog.colour_changes.empty());
 }
 
-TEST_F(WindowedDialogs, FontRedrawAndTheBitmapResourceOnNativeControls) {
+TEST_F(WindowedDialogs, FontRedrawTextLimitAndTheBitmapResourceOnNativeControls) {
   RegisteredArrowsClass registered;
   WindowedDialog dialog;
   LRESULT font_back = 0;
@@ -618,6 +618,7 @@ TEST_F(WindowedDialogs, FontRedrawAndTheBitmapResourceOnNativeControls) {
   bool frozen = false;
   bool thawed = false;
   bool bitmap = false;
+  std::string limited_model, limited_native;
   Zav::platform::set_dialog_driver([&](CDialog& d) {
     const HWND caption = Item(d, IDC_WIN_CAPTION);
     ::SendMessage(caption, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
@@ -630,6 +631,14 @@ TEST_F(WindowedDialogs, FontRedrawAndTheBitmapResourceOnNativeControls) {
     ::SendMessage(list, WM_SETREDRAW, TRUE, 0);
     thawed = !Zav::ui::NativeControlOf(list)->IsFrozen() && NativeOf<wxListBox>(d, IDC_WIN_LIST)->GetCount() == 1;
     RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    // Typing keeps to the edit's limit, natively too.
+    const HWND notes = Item(d, IDC_WIN_NOTES);
+    ::SendMessage(notes, EM_LIMITTEXT, 4, 0);
+    TypeNatively(NativeOf<wxTextCtrl>(d, IDC_WIN_NOTES), "123456");
+    CString kept;
+    CWnd::FromHandle(notes)->GetWindowText(kept);
+    limited_model = static_cast<LPCSTR>(kept);
+    limited_native = NativeOf<wxTextCtrl>(d, IDC_WIN_NOTES)->GetValue().utf8_string();
     auto* picture = NativeOf<wxStaticBitmap>(d, IDC_WIN_BITMAP);
     bitmap = picture != nullptr && picture->GetBitmap().IsOk() && picture->GetBitmap().GetWidth() == 16;
     d.EndDialog(IDOK);
@@ -641,6 +650,8 @@ TEST_F(WindowedDialogs, FontRedrawAndTheBitmapResourceOnNativeControls) {
   EXPECT_TRUE(frozen);
   EXPECT_TRUE(thawed);
   EXPECT_TRUE(bitmap);
+  EXPECT_EQ("1234", limited_model);
+  EXPECT_EQ("1234", limited_native);
 }
 
 // The raster parts on screen are their raster images, pixel for pixel.

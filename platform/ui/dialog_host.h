@@ -9,6 +9,7 @@
 #include "platform/gdi/gdi_types.h"
 
 class wxWindow;
+class wxFileDialog;
 
 namespace Zav::ui {
 
@@ -28,5 +29,7 @@ bool OwnerDrawnBoxOnScreen(HWND control, RECT& screen);
 // Installs the native file chooser (the toolkit's GTK chooser) as the
 // CFileDialog chooser hook.
 void InstallNativeFileChooser();
+// The native chooser on screen, or null; for tests that act as its user.
+wxFileDialog* OpenFileChooser();
 
 }  // namespace Zav::ui

@@ -15,6 +15,8 @@ namespace Zav::ui {
 
 namespace {
 
+wxFileDialog* g_open_chooser = nullptr;  // while one is on screen (UI thread only)
+
 std::optional<std::string> ChooseNatively(const Zav::platform::FileChoiceRequest& request) {
   wxString wildcard;
   for (const auto& [text, pattern] : request.filters) {
@@ -28,12 +30,17 @@ std::optional<std::string> ChooseNatively(const Zav::platform::FileChoiceRequest
   wxFileDialog chooser(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, wxEmptyString,
                        wxString::FromUTF8(request.folder.c_str()), wxString::FromUTF8(request.file_name.c_str()),
                        wildcard, style);
-  if (chooser.ShowModal() != wxID_OK) return std::nullopt;
+  g_open_chooser = &chooser;
+  const int answer = chooser.ShowModal();
+  g_open_chooser = nullptr;
+  if (answer != wxID_OK) return std::nullopt;
   return chooser.GetPath().utf8_string();
 }
 
 }  // namespace
 
 void InstallNativeFileChooser() { Zav::platform::set_file_chooser_hook(ChooseNatively); }
+
+wxFileDialog* OpenFileChooser() { return g_open_chooser; }
 
 }  // namespace Zav::ui

@@ -10,6 +10,7 @@
 #include <wx/timer.h>
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -23,6 +24,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +36,7 @@
 #include "platform/mfc/data_exchange.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/dialog_controls.h"
+#include "platform/mfc/file_dialog.h"
 #include "platform/mfc/list_ctrl.h"
 #include "platform/mfc/property_sheet.h"
 #include "platform/mfc/tab_ctrl.h"
@@ -47,7 +50,9 @@
 #include "platform/ui/x_capture.h"
 #include "platform/win32/keyboard_state.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/path_mapping.h"
 #include "platform/win32/registered_messages.h"
+#include "tests/platform/mfc/temp_folder.h"
 #include "tests/platform/ui/resources/dialog_window_ids.h"
 #include "tests/platform/ui/wx_session.h"
 
@@ -917,6 +922,51 @@ TEST_F(WindowedDialogs, APropertySheetShowsItsPagesAsTabsAndTheUserEndsIt) {
   EXPECT_EQ("Units", tab_text);
   EXPECT_EQ(50, view.m_value);
   EXPECT_EQ(7, system.m_value);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowedDialogs, TheNativeFileChooserAnswersTheFileDialogInWindowsForm) {
+  // The chooser keeps its settings in memory here (no session bus under Xvfb).
+  ::setenv("GSETTINGS_BACKEND", "memory", 0);
+  zav_test::TempFolder folder;
+  { std::ofstream(folder.Path("a.clr")) << "0 0 0\n"; }
+  Zav::ui::InstallNativeFileChooser();
+  // The user picks a.clr in the chooser, then cancels a second one.
+  std::string start_folder;
+  bool choose = true;
+  wxTimer user;
+  user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    wxFileDialog* chooser = Zav::ui::OpenFileChooser();
+    if (chooser == nullptr) return;
+    if (start_folder.empty()) start_folder = chooser->GetDirectory().utf8_string();
+    if (choose) {
+      // The chooser selects a named file once it has read the folder.
+      const wxString wanted = wxString::FromUTF8(folder.Path("a.clr").c_str());
+      if (chooser->GetPath() != wanted) {
+        chooser->SetPath(wanted);
+        return;
+      }
+    }
+    chooser->EndModal(choose ? wxID_OK : wxID_CANCEL);
+  });
+  user.Start(100);
+  const std::string start = Zav::platform::ToWindowsPath(folder.Path("x").substr(0, folder.Path("x").size() - 2));
+  CFileDialog dialog(TRUE, "clr", nullptr, OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST,
+                     "Colour maps (*.clr)|*.clr|All files (*.*)|*.*||");
+  dialog.m_ofn.lpstrInitialDir = start.c_str();
+  EXPECT_EQ(IDOK, dialog.DoModal());
+  EXPECT_STREQ("a.clr", dialog.GetFileName());
+  EXPECT_STREQ((start + "\\a.clr").c_str(), dialog.GetPathName());
+  EXPECT_EQ(Zav::platform::ToDiskPath(start.c_str()), start_folder);
+  choose = false;
+  start_folder.clear();
+  CFileDialog cancelled(TRUE, "clr");
+  EXPECT_EQ(IDCANCEL, cancelled.DoModal());
+  user.Stop();
+  Zav::platform::set_file_chooser_hook(nullptr);
 }
 
 }  // namespace

@@ -248,7 +248,7 @@ void NativeDialogControl::BindUserActions() {
   // Each action goes to the model as the driver's would; the native side then
   // shows what the model made of it (a radio group, a text limit).
   const auto after = [this] { Sync(); };
-  window_->Bind(wxEVT_BUTTON, [this, dialog, id, after](wxCommandEvent&) {
+  window_->Bind(wxEVT_BUTTON, [this, dialog, id](wxCommandEvent&) {
     if (syncing_) return;
     Zav::platform::DialogClick(*dialog, id);
   });

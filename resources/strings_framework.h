@@ -40,3 +40,21 @@ inline constexpr AfxStringEntry kFrameworkStrings[] = {
 };
 
 inline const AfxStringTableRegistrar kFrameworkStringsRegistrar(kFrameworkStrings);
+
+// The data exchange's parse and range messages ("%1" and "%2" stand for the
+// bounds); English in every user-interface language.
+inline constexpr UINT kIdsParseInt = 0xF110;
+inline constexpr UINT kIdsParseIntRange = 0xF111;
+inline constexpr UINT kIdsParseUInt = 0xF112;
+inline constexpr UINT kIdsParseReal = 0xF113;
+inline constexpr UINT kIdsParseRealRange = 0xF114;
+
+inline constexpr AfxStringEntry kExchangeStrings[] = {
+    {kIdsParseInt, "Please enter an integer."},
+    {kIdsParseIntRange, "Please enter an integer between %1 and %2."},
+    {kIdsParseUInt, "Please enter a positive integer."},
+    {kIdsParseReal, "Please enter a number."},
+    {kIdsParseRealRange, "Please enter a number between %1 and %2."},
+};
+
+inline const AfxStringTableRegistrar kExchangeStringsRegistrar(kExchangeStrings);

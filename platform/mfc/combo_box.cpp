@@ -171,3 +171,18 @@ LRESULT CComboBox::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
   }
 }
+
+void CComboBox::DrawItem(LPDRAWITEMSTRUCT /*draw*/) {}
+void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT /*measure*/) {}
+
+BOOL CComboBox::OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  if (message == WM_DRAWITEM) {
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lparam));
+  } else if (message == WM_MEASUREITEM) {
+    MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lparam));
+  } else {
+    return CWnd::OnChildNotify(message, wparam, lparam, result);
+  }
+  if (result != nullptr) *result = TRUE;
+  return TRUE;
+}

@@ -12,6 +12,7 @@
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/object.h"
 #include "platform/mfc/window_messages.h"
+#include "platform/mfc/window_message_ids.h"
 #include "platform/mfc/wnd.h"
 #include "platform/win32/types.h"
 
@@ -110,6 +111,13 @@ class CComboBox : public CWnd {
 
   // Whether the headless items are drawn (WM_SETREDRAW); for checks.
   bool IsRedrawOn() const { return redraw_; }
+
+  // Owner-drawn combos (CBS_OWNERDRAWFIXED): the parent's WM_DRAWITEM and
+  // WM_MEASUREITEM for this control come back here. The base draws nothing
+  // and keeps the height it is given.
+  virtual void DrawItem(LPDRAWITEMSTRUCT draw);
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT measure);
+  BOOL OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
 
  private:
   struct Item {

@@ -18,6 +18,8 @@ BOOL EnableWindow(HWND window, BOOL enable) {
     state.style |= WS_DISABLED;
   }
   Zav::platform::SetKeptState(window, state);
+  // A native window shows the change.
+  if (auto* system = Zav::platform::GetWindowSystem()) system->StylesChanged(window);
   return was_disabled;
 }
 

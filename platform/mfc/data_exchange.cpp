@@ -13,9 +13,11 @@
 #include "platform/mfc/control_models.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/exception.h"
+#include "platform/mfc/string_table.h"
 #include "platform/mfc/ui_hooks.h"
 #include "platform/mfc/window_tree.h"
 #include "platform/win32/debug_output.h"
+#include "resources/strings_framework.h"
 
 namespace {
 
@@ -86,8 +88,15 @@ std::string FormatReal(double value, int digits) {
   return buffer;
 }
 
+// A message of the exchange from the string table (its registered text when
+// no table has another).
+std::string FrameworkText(UINT id, const char* registered) {
+  const LPCSTR text = AfxFindString(id);
+  return text != nullptr ? text : registered;
+}
+
 // "%1" and "%2" replaced by the bounds.
-std::string RangeText(const char* pattern, const std::string& low, const std::string& high) {
+std::string RangeText(const std::string& pattern, const std::string& low, const std::string& high) {
   std::string text = pattern;
   const auto replace = [&text](const std::string& key, const std::string& value) {
     const std::size_t at = text.find(key);
@@ -143,7 +152,7 @@ void DDX_Text(CDataExchange* dx, int id, int& value) {
   long long parsed = 0;
   unsigned long long unused = 0;
   if (!ParseInteger(TextOf(control), INT_MIN, INT_MAX, true, parsed, unused)) {
-    FailWith(dx, Zav::platform::kParseIntText);
+    FailWith(dx, FrameworkText(kIdsParseInt, Zav::platform::kParseIntText));
   }
   value = static_cast<int>(parsed);
 }
@@ -157,7 +166,7 @@ void DDX_Text(CDataExchange* dx, int id, UINT& value) {
   long long unused = 0;
   unsigned long long parsed = 0;
   if (!ParseInteger(TextOf(control), 0, UINT_MAX, false, unused, parsed)) {
-    FailWith(dx, Zav::platform::kParseUIntText);
+    FailWith(dx, FrameworkText(kIdsParseUInt, Zav::platform::kParseUIntText));
   }
   value = static_cast<UINT>(parsed);
 }
@@ -169,7 +178,7 @@ void DDX_Text(CDataExchange* dx, int id, float& value) {
     return;
   }
   double parsed = 0;
-  if (!ParseReal(TextOf(control), FLT_MAX, parsed)) FailWith(dx, Zav::platform::kParseRealText);
+  if (!ParseReal(TextOf(control), FLT_MAX, parsed)) FailWith(dx, FrameworkText(kIdsParseReal, Zav::platform::kParseRealText));
   value = static_cast<float>(parsed);
 }
 
@@ -180,7 +189,7 @@ void DDX_Text(CDataExchange* dx, int id, double& value) {
     return;
   }
   double parsed = 0;
-  if (!ParseReal(TextOf(control), DBL_MAX, parsed)) FailWith(dx, Zav::platform::kParseRealText);
+  if (!ParseReal(TextOf(control), DBL_MAX, parsed)) FailWith(dx, FrameworkText(kIdsParseReal, Zav::platform::kParseRealText));
   value = parsed;
 }
 
@@ -233,20 +242,20 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
 
 void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum) {
   if (!dx->m_bSaveAndValidate || (value >= minimum && value <= maximum)) return;
-  FailWith(dx, RangeText(Zav::platform::kIntRangeText, std::to_string(minimum), std::to_string(maximum)));
+  FailWith(dx, RangeText(FrameworkText(kIdsParseIntRange, Zav::platform::kIntRangeText), std::to_string(minimum), std::to_string(maximum)));
 }
 
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minimum, UINT maximum) {
   if (!dx->m_bSaveAndValidate || (value >= minimum && value <= maximum)) return;
-  FailWith(dx, RangeText(Zav::platform::kIntRangeText, std::to_string(minimum), std::to_string(maximum)));
+  FailWith(dx, RangeText(FrameworkText(kIdsParseIntRange, Zav::platform::kIntRangeText), std::to_string(minimum), std::to_string(maximum)));
 }
 
 void DDV_MinMaxFloat(CDataExchange* dx, float value, float minimum, float maximum) {
   if (!dx->m_bSaveAndValidate || (value >= minimum && value <= maximum)) return;
-  FailWith(dx, RangeText(Zav::platform::kRealRangeText, FormatReal(minimum, FLT_DIG), FormatReal(maximum, FLT_DIG)));
+  FailWith(dx, RangeText(FrameworkText(kIdsParseRealRange, Zav::platform::kRealRangeText), FormatReal(minimum, FLT_DIG), FormatReal(maximum, FLT_DIG)));
 }
 
 void DDV_MinMaxDouble(CDataExchange* dx, double value, double minimum, double maximum) {
   if (!dx->m_bSaveAndValidate || (value >= minimum && value <= maximum)) return;
-  FailWith(dx, RangeText(Zav::platform::kRealRangeText, FormatReal(minimum, DBL_DIG), FormatReal(maximum, DBL_DIG)));
+  FailWith(dx, RangeText(FrameworkText(kIdsParseRealRange, Zav::platform::kRealRangeText), FormatReal(minimum, DBL_DIG), FormatReal(maximum, DBL_DIG)));
 }

@@ -27,6 +27,8 @@ struct DialogGlobals {
   Zav::platform::DialogDriver driver;
   Zav::platform::DialogHelpHook help;
   std::vector<std::string> failures;
+  Zav::platform::DialogHost* host = nullptr;
+  bool wait_for_user = false;
 };
 
 DialogGlobals& Globals() {
@@ -42,6 +44,21 @@ void RecordFailure(std::string text) {
 }
 
 DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)); }
+
+Zav::platform::DialogHost* Host() {
+  DialogGlobals& globals = Globals();
+  std::lock_guard lock(globals.mutex);
+  return globals.host;
+}
+
+// A control of a class the program registered (the common controls and the
+// link control are models, whatever was registered).
+bool IsCustomClass(const Zav::platform::DialogItem& item) {
+  if (item.kind != Zav::platform::ControlClass::kNamed || !IsRegisteredClass(item.class_name.c_str())) return false;
+  std::string lower = item.class_name;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lower.rfind("sys", 0) != 0 && lower.rfind("msctls_", 0) != 0;
+}
 
 // The template font's base units: the average width of the 52 Latin letters
 // (rounded) and the font's height, measured through the raster.
@@ -79,20 +96,32 @@ CDialog::~CDialog() {
 }
 
 bool CDialog::CreateFromTemplate(const Zav::platform::DialogTemplate& dialog, HWND parent) {
-  const HWND handle = Zav::platform::new_headless_window_handle();
-  Zav::platform::register_window_handler(handle, [](UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
-  Zav::platform::KeptWindowState state;
-  state.style = dialog.style;
-  state.ex_style = dialog.ex_style;
-  state.text = dialog.caption;
-  Zav::platform::SetKeptState(handle, state);
-  Zav::platform::set_window_relation(handle, parent, 0);
-  if (!SubclassWindow(handle)) {
-    Zav::platform::register_window_handler(handle, nullptr);
-    return false;
-  }
   MeasureBaseUnits(dialog, base_width_, base_height_);
+  Zav::platform::DialogHost* host = Host();
+  windowed_ = host != nullptr && host->CreateDialogWindow(*this, dialog, parent);
+  if (!windowed_) {
+    host = nullptr;
+    const HWND handle = Zav::platform::new_headless_window_handle();
+    Zav::platform::register_window_handler(handle, [](UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    Zav::platform::KeptWindowState state;
+    state.style = dialog.style;
+    state.ex_style = dialog.ex_style;
+    state.text = dialog.caption;
+    Zav::platform::SetKeptState(handle, state);
+    Zav::platform::set_window_relation(handle, parent, 0);
+    if (!SubclassWindow(handle)) {
+      Zav::platform::register_window_handler(handle, nullptr);
+      return false;
+    }
+  }
+  const HWND handle = m_hWnd;
   for (const Zav::platform::DialogItem& item : dialog.items) {
+    if (host != nullptr && IsCustomClass(item)) {
+      if (std::unique_ptr<CWnd> custom = host->CreateCustomControl(*this, item)) {
+        customs_.emplace_back(static_cast<int>(item.id), std::move(custom));
+        continue;
+      }
+    }
     if (item.kind == Zav::platform::ControlClass::kComboBox) {
       auto combo = std::make_unique<CComboBox>();
       const HWND control = combo->m_hWnd;
@@ -103,8 +132,10 @@ bool CDialog::CreateFromTemplate(const Zav::platform::DialogTemplate& dialog, HW
       Zav::platform::SetKeptState(control, combo_state);
       Zav::platform::set_window_relation(control, handle, static_cast<int>(item.id));
       combos_.emplace_back(static_cast<int>(item.id), std::move(combo));
+      if (host != nullptr) host->AddControl(*this, item, control);
     } else {
       models_.push_back(std::make_unique<Zav::platform::ControlModel>(handle, item));
+      if (host != nullptr) host->AddControl(*this, item, models_.back()->handle());
     }
   }
   return true;
@@ -112,6 +143,9 @@ bool CDialog::CreateFromTemplate(const Zav::platform::DialogTemplate& dialog, HW
 
 void CDialog::DestroyControls() {
   if (m_hWnd == nullptr) return;
+  if (windowed_) {
+    if (Zav::platform::DialogHost* host = Host()) host->DestroyDialogWindow(*this);
+  }
   for (HWND child : Zav::platform::children_of(m_hWnd)) {
     CWnd* object = CWnd::FromHandlePermanent(child);
     bool owned = false;
@@ -122,6 +156,8 @@ void CDialog::DestroyControls() {
   }
   combos_.clear();
   models_.clear();
+  customs_.clear();
+  windowed_ = false;
 }
 
 INT_PTR CDialog::DoModal() {
@@ -142,20 +178,33 @@ INT_PTR CDialog::DoModal() {
       }
     }
   }
-  if (!ended_) {
-    Zav::platform::DialogDriver driver;
-    {
-      DialogGlobals& globals = Globals();
-      std::lock_guard lock(globals.mutex);
-      driver = globals.driver;
-    }
+  Zav::platform::DialogDriver driver;
+  bool wait_for_user = false;
+  {
+    DialogGlobals& globals = Globals();
+    std::lock_guard lock(globals.mutex);
+    driver = globals.driver;
+    wait_for_user = globals.wait_for_user;
+  }
+  // The driver acts as the user; without one, only the program's real user
+  // may end a windowed dialog, and a test never waits.
+  const auto act = [this, &driver, wait_for_user] {
+    if (ended_) return;
     if (driver) {
       driver(*this);
       if (!ended_) RecordFailure("Dialog " + std::to_string(template_id_) + " was left open by its test driver");
-    } else {
+    } else if (!windowed_ || !wait_for_user) {
       RecordFailure("Dialog " + std::to_string(template_id_) + " was opened without a test driver");
+    } else {
+      return;
     }
     if (!ended_) EndDialog(IDCANCEL);
+  };
+  Zav::platform::DialogHost* host = windowed_ ? Host() : nullptr;
+  if (host != nullptr && !ended_) {
+    host->RunModal(*this, act);
+  } else {
+    act();
   }
   const int result = result_;
   DestroyControls();
@@ -245,6 +294,10 @@ void CDialog::ReleaseOwnedObject(HWND control) {
   for (const auto& [id, combo] : combos_) {
     if (combo->m_hWnd == control) combo->CWnd::Detach();
   }
+  // The custom window's object stays: the new object passes messages on to it.
+  for (const auto& [id, custom] : customs_) {
+    if (custom->m_hWnd == control) custom->CWnd::Detach();
+  }
 }
 
 void CDialog::OnHelp() { RequestHelp(); }
@@ -278,6 +331,18 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       SendMessageToDescendants(WM_SYSCOLORCHANGE, wparam, lparam, TRUE);
       return result;
     }
+    case WM_CLOSE:
+      // The window's close box is the Cancel button.
+      ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return 0;
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM: {
+      // Owner-drawn controls draw themselves: the item goes back to the
+      // control's own object unless the dialog's map takes it.
+      LRESULT result = 0;
+      if (OnWndMsg(message, wparam, lparam, &result)) return result;
+      return 0;
+    }
     case DM_GETDEFID:
       for (HWND child : Zav::platform::children_of(m_hWnd)) {
         if ((::SendMessage(child, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0) {
@@ -309,6 +374,26 @@ void clear_recorded_dialog_failures() {
   DialogGlobals& globals = Globals();
   std::lock_guard lock(globals.mutex);
   globals.failures.clear();
+}
+
+DialogHost* set_dialog_host(DialogHost* host) {
+  DialogGlobals& globals = Globals();
+  std::lock_guard lock(globals.mutex);
+  DialogHost* old = globals.host;
+  globals.host = host;
+  return old;
+}
+
+void set_dialogs_wait_for_user(bool wait) {
+  DialogGlobals& globals = Globals();
+  std::lock_guard lock(globals.mutex);
+  globals.wait_for_user = wait;
+}
+
+bool dialogs_wait_for_user() {
+  DialogGlobals& globals = Globals();
+  std::lock_guard lock(globals.mutex);
+  return globals.wait_for_user;
 }
 
 DialogHelpHook set_dialog_help_hook(DialogHelpHook hook) {

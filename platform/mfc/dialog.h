@@ -99,6 +99,14 @@ class CDialog : public CWnd {
   int result_ = IDCANCEL;
   std::vector<std::unique_ptr<Zav::platform::ControlModel>> models_;
   std::vector<std::pair<int, std::unique_ptr<CComboBox>>> combos_;
+  // Windowed: the raster-painted windows of custom-class controls, kept
+  // while the dialog lives (a subclassing object passes messages on to them).
+  std::vector<std::pair<int, std::unique_ptr<CWnd>>> customs_;
+  bool windowed_ = false;
+
+ public:
+  // Whether the dialog is shown as a native window (a dialog host took it).
+  bool IsWindowed() const { return windowed_; }
 };
 
 namespace Zav::platform {
@@ -134,5 +142,35 @@ void DialogDoubleClick(CDialog& dialog, int id, int index);
 // A key to the dialog: VK_RETURN presses the default button (or the focused
 // push button), VK_ESCAPE is IDCANCEL, VK_F1 sends WM_HELP for the focus.
 void DialogKey(CDialog& dialog, UINT key);
+
+// The windowed side of modal dialogs, which the window backend installs. With
+// none (or when it declines), dialogs run headless over their models.
+class DialogHost {
+ public:
+  virtual ~DialogHost() = default;
+  // Makes the dialog's native window under `parent`, its client sized from
+  // the template in dialog units, with `dialog` as its object; false leaves
+  // the dialog headless.
+  virtual bool CreateDialogWindow(CDialog& dialog, const DialogTemplate& dialog_template, HWND parent) = 0;
+  // Shows the model or combo behind handle `control` (made from `item`) as a
+  // native control that mirrors it.
+  virtual void AddControl(CDialog& dialog, const DialogItem& item, HWND control) = 0;
+  // A control of a registered class: a raster-painted window of that class
+  // under the dialog, or null when it cannot be made.
+  virtual std::unique_ptr<CWnd> CreateCustomControl(CDialog& dialog, const DialogItem& item) = 0;
+  // Shows the dialog and runs a nested loop until EndDialog; `inside` runs
+  // once within the loop when the window is up.
+  virtual void RunModal(CDialog& dialog, const std::function<void()>& inside) = 0;
+  // Brings the native controls up to date with their models.
+  virtual void Refresh(CDialog& dialog) = 0;
+  // Lets go of the native controls before the dialog's window goes.
+  virtual void DestroyDialogWindow(CDialog& dialog) = 0;
+};
+// Installs the host (not owned; null: headless dialogs) and returns the old one.
+DialogHost* set_dialog_host(DialogHost* host);
+// Whether a windowed dialog without a test driver waits for the user (the
+// program) or ends at once with IDCANCEL and a recorded failure (tests).
+void set_dialogs_wait_for_user(bool wait);
+bool dialogs_wait_for_user();
 
 }  // namespace Zav::platform

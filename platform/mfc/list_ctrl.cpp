@@ -149,3 +149,20 @@ LRESULT CListCtrl::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     default: return 0;
   }
 }
+
+CString CListCtrl::GetColumnHeading(int column) const {
+  if (column < 0 || static_cast<std::size_t>(column) >= columns_.size()) return CString();
+  return CString(columns_[static_cast<std::size_t>(column)].heading.c_str());
+}
+
+LRESULT CListCtrl::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (m_hWnd != headless_ && message >= LVM_FIRST && message < LVM_FIRST + 0x100) {
+    return HandleMessage(message, wparam, lparam);
+  }
+  return CWnd::WindowProc(message, wparam, lparam);
+}
+
+void CListCtrl::PreSubclassWindow() {
+  Zav::platform::set_window_relation(header_, m_hWnd, 0);
+  CWnd::PreSubclassWindow();
+}

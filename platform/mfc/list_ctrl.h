@@ -71,6 +71,17 @@ class CListCtrl : public CWnd {
   }
   // The header control (child id 0).
   CWnd* GetHeaderCtrl() const { return CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER))); }
+  // The columns as shown (what a native list mirrors).
+  int GetColumnCount() const { return static_cast<int>(columns_.size()); }
+  CString GetColumnHeading(int column) const;
+
+  // Subclassed over a dialog's list view (DDX_Control), the control's LVM_*
+  // messages are answered from this object's rows and columns, and its
+  // header is child 0 of that control.
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ protected:
+  void PreSubclassWindow() override;
 
  private:
   struct Column {

@@ -18,6 +18,7 @@ constexpr int kTabControlId = 0x3020;
 struct SheetDriverSlot {
   std::mutex mutex;
   Zav::platform::PropertySheetDriver driver;
+  Zav::platform::PropertySheetHost* host = nullptr;
 };
 
 SheetDriverSlot& Slot() {
@@ -97,16 +98,40 @@ LRESULT CPropertySheet::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam
   }
 }
 
+LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case PSM_GETTABCONTROL:
+    case PSM_GETCURRENTPAGEHWND:
+    case PSM_SETCURSEL:
+    case PSM_PRESSBUTTON: return HandleMessage(message, wparam, lparam);
+    case WM_CLOSE: PressButton(PSBTN_CANCEL); return 0;  // the close box cancels
+    default: return CWnd::WindowProc(message, wparam, lparam);
+  }
+}
+
 INT_PTR CPropertySheet::DoModal() {
   if (m_hWnd != nullptr) return -1;
-  const HWND handle = Zav::platform::new_headless_window_handle();
-  Zav::platform::register_window_handler(
-      handle, [this](UINT message, WPARAM wparam, LPARAM lparam) { return HandleMessage(message, wparam, lparam); });
-  Zav::platform::KeptWindowState state;
-  state.text = caption_;
-  Zav::platform::SetKeptState(handle, state);
-  Zav::platform::set_window_relation(handle, parent_ != nullptr ? parent_->m_hWnd : nullptr, 0);
-  Attach(handle);
+  Zav::platform::PropertySheetHost* host = nullptr;
+  Zav::platform::PropertySheetDriver driver;
+  {
+    std::lock_guard lock(Slot().mutex);
+    driver = Slot().driver;
+    host = Slot().host;
+  }
+  const bool windowed = host != nullptr && host->CreateSheetWindow(*this);
+  HWND handle = nullptr;
+  if (windowed) {
+    handle = m_hWnd;
+  } else {
+    handle = Zav::platform::new_headless_window_handle();
+    Zav::platform::register_window_handler(
+        handle, [this](UINT message, WPARAM wparam, LPARAM lparam) { return HandleMessage(message, wparam, lparam); });
+    Zav::platform::KeptWindowState state;
+    state.text = caption_;
+    Zav::platform::SetKeptState(handle, state);
+    Zav::platform::set_window_relation(handle, parent_ != nullptr ? parent_->m_hWnd : nullptr, 0);
+    Attach(handle);
+  }
   Zav::platform::set_window_relation(tabs_.m_hWnd, handle, kTabControlId);
   ended_ = false;
   result_ = IDCANCEL;
@@ -117,28 +142,46 @@ INT_PTR CPropertySheet::DoModal() {
     for (CPropertyPage* page : pages_) tabs_.InsertItem(tabs_.GetItemCount(), page->GetCaption().c_str());
     if (GetPage(active_) == nullptr) active_ = 0;
     tabs_.SetCurSel(active_);
-    Zav::platform::PropertySheetDriver driver;
-    {
-      std::lock_guard lock(Slot().mutex);
-      driver = Slot().driver;
-    }
-    if (driver) {
-      driver(*this);
+    // The driver acts as the user; without one only the program's user may
+    // end a windowed sheet.
+    const auto act = [this, &driver, windowed] {
+      if (driver) {
+        driver(*this);
+      } else if (!windowed || !Zav::platform::dialogs_wait_for_user()) {
+        OutputDebugStringA("A property sheet was opened without a test driver\n");
+        if (windowed && !ended_) PressButton(PSBTN_CANCEL);
+      }
+      if (windowed && driver && !ended_) PressButton(PSBTN_CANCEL);
+    };
+    if (windowed) {
+      host->RunSheet(*this, act);
     } else {
-      OutputDebugStringA("A property sheet was opened without a test driver\n");
+      act();
     }
   }
+  if (windowed) host->DestroySheetWindow(*this);
   for (CPropertyPage* page : pages_) page->DestroyPage();
   Zav::platform::forget_window_relation(tabs_.m_hWnd);
-  Detach();
-  Zav::platform::register_window_handler(handle, nullptr);
-  Zav::platform::forget_window_relation(handle);
-  Zav::platform::ForgetKeptState(handle);
+  if (windowed) {
+    DestroyWindow();
+  } else {
+    Detach();
+    Zav::platform::register_window_handler(handle, nullptr);
+    Zav::platform::forget_window_relation(handle);
+    Zav::platform::ForgetKeptState(handle);
+  }
   if (!made) return -1;
   return ended_ ? result_ : IDCANCEL;
 }
 
 namespace Zav::platform {
+
+PropertySheetHost* set_property_sheet_host(PropertySheetHost* host) {
+  std::lock_guard lock(Slot().mutex);
+  PropertySheetHost* old = Slot().host;
+  Slot().host = host;
+  return old;
+}
 
 PropertySheetDriver set_property_sheet_driver(PropertySheetDriver driver) {
   std::lock_guard lock(Slot().mutex);

@@ -61,6 +61,9 @@ class CPropertySheet : public CWnd {
   // IDOK or IDCANCEL; -1 when a page's template is missing or damaged.
   virtual INT_PTR DoModal();
   bool IsEnded() const { return ended_; }
+  const std::string& GetCaption() const { return caption_; }
+  // Windowed: the PSM_* messages reach the sheet's answers.
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
@@ -75,6 +78,23 @@ class CPropertySheet : public CWnd {
 };
 
 namespace Zav::platform {
+
+// The windowed side of property sheets, which the window backend installs;
+// without it (or when it declines) sheets run headless.
+class PropertySheetHost {
+ public:
+  virtual ~PropertySheetHost() = default;
+  // Makes the sheet's native window (the sheet object subclasses it); its
+  // pages are then made under it as windowed child dialogs. False: headless.
+  virtual bool CreateSheetWindow(CPropertySheet& sheet) = 0;
+  // Lays out the made pages with a tab strip and OK and Cancel buttons,
+  // shows the sheet and runs a nested loop until it ends; `inside` runs once
+  // within it.
+  virtual void RunSheet(CPropertySheet& sheet, const std::function<void()>& inside) = 0;
+  // Lets go of the native parts before the sheet's window goes.
+  virtual void DestroySheetWindow(CPropertySheet& sheet) = 0;
+};
+PropertySheetHost* set_property_sheet_host(PropertySheetHost* host);
 
 // What a test does with a modal property sheet (PressButton ends it).
 using PropertySheetDriver = std::function<void(CPropertySheet& sheet)>;

@@ -116,3 +116,10 @@ LRESULT CTabCtrl::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     default: return 0;
   }
 }
+
+LRESULT CTabCtrl::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (m_hWnd != headless_ && message >= TCM_FIRST && message < TCM_FIRST + 0x100) {
+    return HandleMessage(message, wparam, lparam);
+  }
+  return CWnd::WindowProc(message, wparam, lparam);
+}

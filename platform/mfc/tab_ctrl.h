@@ -67,6 +67,10 @@ class CTabCtrl : public CWnd {
   // The text of tab `index`; empty when out of range.
   CString GetItemText(int index) const;
 
+  // Subclassed over a dialog's tab control (DDX_Control), the control's
+  // TCM_* messages are answered from this object's tabs.
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
  private:
   struct Tab {
     std::string text;

@@ -225,3 +225,8 @@ BOOL CTreeCtrl::ItemHasChildren(HTREEITEM item) const {
   const Node* node = ItemNode(item);
   return node != nullptr && !node->children.empty();
 }
+
+LRESULT CTreeCtrl::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (m_hWnd != headless_ && message >= 0x1100 && message < 0x1200) return HandleMessage(message, wparam, lparam);
+  return CWnd::WindowProc(message, wparam, lparam);
+}

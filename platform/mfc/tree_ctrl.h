@@ -114,6 +114,10 @@ class CTreeCtrl : public CWnd {
   HTREEITEM GetParentItem(HTREEITEM item) const;  // null for a top-level item
   BOOL ItemHasChildren(HTREEITEM item) const;
 
+  // Subclassed over a dialog's tree view (DDX_Control), the control's TVM_*
+  // messages are answered from this object's items.
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
  private:
   struct Node {
     CString text;

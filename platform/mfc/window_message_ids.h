@@ -196,6 +196,9 @@ using HDC = HDC__*;
 #define ODA_SELECT 0x0002
 #define ODA_FOCUS 0x0004
 #endif
+#ifndef ODS_COMBOBOXEDIT
+#define ODS_COMBOBOXEDIT 0x1000  // the closed box of an owner-drawn combo
+#endif
 
 // Packing and unpacking of message parameters. Coordinates in an LPARAM are
 // signed 16-bit values.

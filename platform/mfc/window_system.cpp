@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/gdi/objects.h"
 #include "platform/mfc/window_tree.h"
 #include "platform/mfc/wnd.h"
 #include "platform/win32/display_monitors.h"
@@ -90,6 +91,7 @@ struct ClassTable {
   std::map<std::string, UINT> styles = {{"AFXWND", 0},
                                         {"AFXFRAMEORVIEW", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW},
                                         {"AFXCONTROLBAR", 0}};
+  std::map<std::string, HBRUSH> brushes;  // the classes' background brushes
 };
 
 ClassTable& Classes() {
@@ -107,6 +109,7 @@ BOOL RegisterClassA(const WNDCLASSA* window_class) {
   ClassTable& table = Classes();
   std::lock_guard lock(table.mutex);
   table.styles[ClassKey(window_class->lpszClassName)] = window_class->style;
+  table.brushes[ClassKey(window_class->lpszClassName)] = window_class->hbrBackground;
   return TRUE;
 }
 
@@ -118,6 +121,21 @@ UINT ClassStyleOf(LPCSTR class_name) {
   std::lock_guard lock(table.mutex);
   const auto found = table.styles.find(ClassKey(class_name));
   return found == table.styles.end() ? 0 : found->second;
+}
+
+bool IsRegisteredClass(LPCSTR class_name) {
+  if (class_name == nullptr) return false;
+  ClassTable& table = Classes();
+  std::lock_guard lock(table.mutex);
+  return table.styles.count(ClassKey(class_name)) != 0;
+}
+
+HBRUSH ClassBrushOf(LPCSTR class_name) {
+  if (class_name == nullptr) return nullptr;
+  ClassTable& table = Classes();
+  std::lock_guard lock(table.mutex);
+  const auto found = table.brushes.find(ClassKey(class_name));
+  return found == table.brushes.end() ? nullptr : found->second;
 }
 
 BOOL DestroyWindow(HWND window) {
@@ -527,5 +545,17 @@ BOOL ScreenToClient(HWND window, LPPOINT point) {
   if (point == nullptr || !ClientOrigin(window, origin)) return FALSE;
   point->x -= origin.x;
   point->y -= origin.y;
+  return TRUE;
+}
+
+BOOL RedrawWindow(HWND window, const RECT* update, HRGN region, UINT flags) {
+  if (!Exists(window)) return FALSE;
+  RECT box{};
+  if (update == nullptr && region != nullptr && GetRgnBox(region, &box) != 0) update = &box;
+  if (flags & RDW_INVALIDATE) InvalidateRect(window, update, (flags & RDW_ERASE) != 0);
+  if (flags & RDW_ALLCHILDREN) {
+    for (HWND child : Zav::platform::children_of(window)) RedrawWindow(child, nullptr, nullptr, flags);
+  }
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(window);
   return TRUE;
 }

@@ -209,6 +209,10 @@ BOOL RegisterClassA(const WNDCLASSA* window_class);
 BOOL AfxRegisterClass(WNDCLASSA* window_class);
 // The style of a registered class; 0 for an unknown or null name.
 UINT ClassStyleOf(LPCSTR class_name);
+// Whether a class of that name was registered (or is the framework's own).
+bool IsRegisteredClass(LPCSTR class_name);
+// The background brush the class was registered with; null for none.
+HBRUSH ClassBrushOf(LPCSTR class_name);
 
 // Destroys the window: WM_DESTROY and WM_NCDESTROY, then the handle is gone.
 BOOL DestroyWindow(HWND window);
@@ -264,3 +268,19 @@ BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* 
 // point.
 BOOL ClientToScreen(HWND window, LPPOINT point);
 BOOL ScreenToClient(HWND window, LPPOINT point);
+
+#ifndef RDW_INVALIDATE
+#define RDW_INVALIDATE 0x0001u
+#define RDW_INTERNALPAINT 0x0002u
+#define RDW_ERASE 0x0004u
+#define RDW_VALIDATE 0x0008u
+#define RDW_NOERASE 0x0020u
+#define RDW_ALLCHILDREN 0x0080u
+#define RDW_UPDATENOW 0x0100u
+#define RDW_ERASENOW 0x0200u
+#define RDW_FRAME 0x0400u
+#endif
+// Invalidates `update` (or the region's bounding box, or the whole client)
+// with RDW_INVALIDATE (erasing with RDW_ERASE), the children's too with
+// RDW_ALLCHILDREN, and paints at once with RDW_UPDATENOW or RDW_ERASENOW.
+BOOL RedrawWindow(HWND window, const RECT* update, HRGN region, UINT flags);

@@ -366,6 +366,10 @@ void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT measure) {
       return;
     }
   }
+  // An owner-drawn control measures itself (reflection to its object).
+  if (measure != nullptr && measure->CtlType != ODT_MENU && ReflectLastMsg(::GetDlgItem(m_hWnd, static_cast<int>(measure->CtlID)))) {
+    return;
+  }
   Default();
 }
 
@@ -376,6 +380,7 @@ void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT draw) {
       return;
     }
   }
+  if (draw != nullptr && draw->CtlType != ODT_MENU && ReflectLastMsg(draw->hwndItem)) return;
   Default();
 }
 void CWnd::OnCaptureChanged(CWnd*) { Default(); }

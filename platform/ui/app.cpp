@@ -13,8 +13,10 @@
 #include <mutex>
 
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/file_dialog.h"
 #include "platform/mfc/message_queue.h"
 #include "platform/ui/desktop_hooks.h"
+#include "platform/ui/dialog_host.h"
 #include "platform/ui/native_popup.h"
 #include "platform/ui/wx_window_system.h"
 #include "platform/win32/file_system.h"
@@ -265,6 +267,10 @@ int AfxWinMain(int argc, char** argv) {
   Zav::ui::InstallWxWindowSystem();
   Zav::ui::InstallNativePopupChooser();
   Zav::ui::InstallDesktopHooks();
+  // Dialogs show as windows and wait for the user; files are chosen natively.
+  Zav::ui::InstallWxDialogs();
+  Zav::ui::InstallNativeFileChooser();
+  Zav::platform::set_dialogs_wait_for_user(true);
   // Help requests a dialog leaves unanswered go to the application's help.
   Zav::platform::set_dialog_help_hook([](DWORD_PTR context) {
     if (CWinApp* app = AfxGetApp()) app->HtmlHelp(context, HH_HELP_CONTEXT);
@@ -283,6 +289,9 @@ int AfxWinMain(int argc, char** argv) {
     }
   }
   Zav::ui::RemoveDesktopHooks();
+  Zav::ui::RemoveWxDialogs();
+  Zav::platform::set_file_chooser_hook(nullptr);
+  Zav::platform::set_dialogs_wait_for_user(false);
   Zav::platform::set_dialog_help_hook(nullptr);
   Zav::platform::SetPopupChooser(nullptr);
   Zav::platform::SetWindowSystem(nullptr);

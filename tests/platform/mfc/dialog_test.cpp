@@ -13,10 +13,14 @@
 #include "platform/mfc/data_exchange.h"
 #include "platform/mfc/dialog_controls.h"
 #include "platform/mfc/dialog_template.h"
+#include "platform/mfc/list_ctrl.h"
+#include "platform/mfc/tab_ctrl.h"
+#include "platform/mfc/tree_ctrl.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/keyboard_state.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/module_resources.h"
+#include "resources/strings_framework.h"
 #include "tests/platform/mfc/resources/dialog_test_ids.h"
 
 namespace {
@@ -570,6 +574,102 @@ TEST(DialogUnits, MapThroughTheTemplateFontsBaseUnits) {
   EXPECT_LE(measured.right, 10);
   EXPECT_GE(measured.bottom, 10);
   EXPECT_LE(measured.bottom, 18);
+}
+
+}  // namespace
+
+namespace {
+
+// The exchange's messages come from the string table, where they are registered in English.
+TEST(DialogExchange, ParseAndRangeTextsComeFromTheStringTable) {
+  EXPECT_STREQ("Please enter an integer.", AfxFindString(kIdsParseInt));
+  EXPECT_STREQ("Please enter a number between %1 and %2.", AfxFindString(kIdsParseRealRange));
+  AfxRegisterString(kIdsParseIntRange, "Between %1 and %2, please.");
+  ExchangeDialog dialog;
+  dialog.m_validate = true;
+  DriverScope scope([](CDialog& d) {
+    DialogType(d, IDC_TEST_INT, "20000");
+    DialogClick(d, IDOK);
+    d.EndDialog(IDCANCEL);
+  });
+  dialog.DoModal();
+  AfxRegisterString(kIdsParseIntRange, "Please enter an integer between %1 and %2.");
+  const auto boxes = Zav::platform::recorded_message_boxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ("Between -100 and 10000, please.", boxes[0].text);
+}
+
+}  // namespace
+
+namespace {
+
+// The common controls of a template, taken over by the framework's objects:
+// code that sends LVM_*, HDM_*, TVM_* and TCM_* to the template's controls
+// reaches the objects' rows, items and tabs.
+class CommonDialog : public CDialog {
+ public:
+  CommonDialog() : CDialog(IDD_TEST_COMMON) {}
+  CListCtrl view;
+  CTreeCtrl tree;
+  CTabCtrl tabs;
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Control(dx, IDC_TEST_VIEW, view);
+    DDX_Control(dx, IDC_TEST_TREE, tree);
+    DDX_Control(dx, IDC_TEST_TABS, tabs);
+  }
+};
+
+TEST(DialogControls, CommonControlsOfATemplateAnswerThroughTheirHandles) {
+  CommonDialog dialog;
+  DriverScope scope([](CDialog& d) {
+    auto& self = static_cast<CommonDialog&>(d);
+    self.view.InsertColumn(0, "Sound velocity in water", LVCFMT_LEFT, 10);
+    self.view.InsertColumn(1, "Depth");
+    self.view.InsertItem(0, "1500");
+    const HWND view = ::GetDlgItem(d.m_hWnd, IDC_TEST_VIEW);
+    EXPECT_EQ(1, ::SendMessage(view, LVM_GETITEMCOUNT, 0, 0));
+    EXPECT_EQ(2, ::SendMessage(::GetDlgItem(view, 0), HDM_GETITEMCOUNT, 0, 0));
+    ::SendMessage(view, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
+    EXPECT_GT(::SendMessage(view, LVM_GETCOLUMNWIDTH, 0, 0), 10);
+
+    const HTREEITEM top = self.tree.InsertItem("Survey");
+    self.tree.InsertItem("Line 1", top);
+    self.tree.InsertItem("Line 2", top);
+    const HWND tree = ::GetDlgItem(d.m_hWnd, IDC_TEST_TREE);
+    std::vector<std::string> walked;
+    const auto text_of = [tree](HTREEITEM item) {
+      char buffer[64] = {};
+      TVITEM info{};
+      info.mask = TVIF_TEXT;
+      info.hItem = item;
+      info.pszText = buffer;
+      info.cchTextMax = sizeof buffer;
+      ::SendMessage(tree, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&info));
+      return std::string(buffer);
+    };
+    const auto root = reinterpret_cast<HTREEITEM>(::SendMessage(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    walked.push_back(text_of(root));
+    for (auto child = reinterpret_cast<HTREEITEM>(::SendMessage(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
+         child != nullptr;
+         child = reinterpret_cast<HTREEITEM>(::SendMessage(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child)))) {
+      walked.push_back(text_of(child));
+    }
+    EXPECT_EQ((std::vector<std::string>{"Survey", "Line 1", "Line 2"}), walked);
+
+    self.tabs.InsertItem(0, "View");
+    char text[] = "System";
+    TCITEM tab{};
+    tab.mask = TCIF_TEXT;
+    tab.pszText = text;
+    EXPECT_TRUE(::SendMessage(::GetDlgItem(d.m_hWnd, IDC_TEST_TABS), TCM_SETITEM, 0, reinterpret_cast<LPARAM>(&tab)));
+    char back[16] = {};
+    tab.pszText = back;
+    tab.cchTextMax = sizeof back;
+    self.tabs.SendMessage(TCM_GETITEM, 0, reinterpret_cast<LPARAM>(&tab));
+    EXPECT_STREQ("System", back);
+    d.EndDialog(IDOK);
+  });
+  EXPECT_EQ(IDOK, dialog.DoModal());
 }
 
 }  // namespace

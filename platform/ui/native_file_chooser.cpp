@@ -1,0 +1,46 @@
+// The file dialog's chooser in the windowed program: the toolkit's file
+// dialog, which on GTK is the native GTK file chooser, started in the asked
+// folder with the asked name and filters; tests install their own chooser.
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/window.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/mfc/file_dialog.h"
+#include "platform/ui/dialog_host.h"
+
+namespace Zav::ui {
+
+namespace {
+
+wxFileDialog* g_open_chooser = nullptr;  // while one is on screen (UI thread only)
+
+std::optional<std::string> ChooseNatively(const Zav::platform::FileChoiceRequest& request) {
+  wxString wildcard;
+  for (const auto& [text, pattern] : request.filters) {
+    if (!wildcard.empty()) wildcard += "|";
+    wildcard += wxString::FromUTF8(text.c_str()) + "|" + wxString::FromUTF8(pattern.c_str());
+  }
+  if (wildcard.empty()) wildcard = "*";
+  long style = request.open ? wxFD_OPEN : (wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (request.open && (request.flags & OFN_FILEMUSTEXIST) != 0) style |= wxFD_FILE_MUST_EXIST;
+  // The chooser never changes the process's current folder (OFN_NOCHANGEDIR is the rule here).
+  wxFileDialog chooser(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, wxEmptyString,
+                       wxString::FromUTF8(request.folder.c_str()), wxString::FromUTF8(request.file_name.c_str()),
+                       wildcard, style);
+  g_open_chooser = &chooser;
+  const int answer = chooser.ShowModal();
+  g_open_chooser = nullptr;
+  if (answer != wxID_OK) return std::nullopt;
+  return chooser.GetPath().utf8_string();
+}
+
+}  // namespace
+
+void InstallNativeFileChooser() { Zav::platform::set_file_chooser_hook(ChooseNatively); }
+
+wxFileDialog* OpenFileChooser() { return g_open_chooser; }
+
+}  // namespace Zav::ui

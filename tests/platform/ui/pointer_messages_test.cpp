@@ -296,6 +296,10 @@ TEST_F(PointerMessages, WindowPosChangedForEveryMoveSizeAndShow) {
 }
 
 TEST_F(PointerMessages, ActivationOffersThePaletteAndAChangeReachesTopLevelWindows) {
+  // The frame may already have been activated for real when it was shown;
+  // only the activation sent here is counted.
+  RunUntil([] { return false; }, 100);
+  frame_->seen.clear();
   wxWindow* native = Zav::ui::WxWindowOf(frame_->m_hWnd);
   wxActivateEvent activate(wxEVT_ACTIVATE, true, native->GetId());
   activate.SetEventObject(native);

@@ -106,8 +106,11 @@ vertical_model* vertical_datum::add_candidate(std::unique_ptr<vertical_model> ca
 vertical_model* vertical_datum::push_model(std::unique_ptr<vertical_model> model) {
     models_.push_back(std::move(model));
     vertical_model* stored = models_.back().get();
-    if (auto* built = static_cast<vertical_datum_operation*>(current_operation()))
+    if (auto* built = static_cast<vertical_datum_operation*>(current_operation())) {
         built->add_model_operation(stored->get_operation());
+        // Its cached points were converted without the new model.
+        built->invalidate();
+    }
     return stored;
 }
 
@@ -212,7 +215,10 @@ vertical_model* vertical_datum::set_fixed_offset(double value, const unit_of_mea
 
 void vertical_datum::detach_operation(vertical_model& model) {
     auto* built = static_cast<vertical_datum_operation*>(current_operation());
-    if (built != nullptr) built->remove_model_operation(model.current_operation());
+    if (built != nullptr) {
+        built->remove_model_operation(model.current_operation());
+        built->invalidate();
+    }
 }
 
 void vertical_datum::remove_model(const vertical_model* model) {

@@ -78,6 +78,11 @@ TEST(VerticalDatum, AddRule) {
   EXPECT_EQ(datum.add_fixed_offset(std::nan(""), "MSL", 2), nullptr);
   EXPECT_EQ(datum.add_fixed_offset(std::numeric_limits<double>::infinity(), "MSL", 2), nullptr);
   EXPECT_EQ(datum.add_model(fixed_vertical_offset()), nullptr);
+  EXPECT_EQ(datum.add_model(geoid_model()), nullptr);
+  EXPECT_EQ(datum.set_fixed_offset(std::nan(""), "MSL", 2), nullptr);
+  EXPECT_EQ(datum.fixed_offset(-1), 0.0) << "set_fixed_offset removed both offsets and added none";
+  datum.add_fixed_offset(1.0, "MSL", 2);
+  datum.add_fixed_offset(1.0, "MSL", 2);
   EXPECT_EQ(datum.models().size(), 3u);
 
   EXPECT_NE(datum.find_geoid_model(&g, "MSL", 2), nullptr);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "geo2/core/datums/vertical_datum.h"
 #include "geo2/crs/operation_owner.h"
 #include "geo2/operations/operation_builder.h"
 #include "geo2/operations/operation_type.h"
@@ -34,6 +35,14 @@ vertical_datum_operation::vertical_datum_operation(const std::vector<operation_b
     : vertical_datum_operation()
 {
     for (operation_builder* model : models)
+        if (model != nullptr)
+            if (operation* op = model->get_operation())
+                models_.push_back(op);
+}
+
+vertical_datum_operation::vertical_datum_operation(const vertical_datum& datum) : vertical_datum_operation()
+{
+    for (const auto& model : datum.models())
         if (model != nullptr)
             if (operation* op = model->get_operation())
                 models_.push_back(op);

@@ -13,6 +13,7 @@
 namespace Zav::geo2 {
 
 class operation_builder;
+class vertical_datum;
 
 class vertical_datum_operation : public operation {
 public:
@@ -25,6 +26,10 @@ public:
     /// operation (its get_operation), when not null. The entries are
     /// borrowed: the models must outlive this operation.
     explicit vertical_datum_operation(const std::vector<operation_builder*>& models);
+    /// The datum's models in order, as the form above: each non-null model's
+    /// get_operation() when not null, borrowed. The datum keeps this list in
+    /// step with its models (add_model_operation, remove_model_operation).
+    explicit vertical_datum_operation(const vertical_datum& datum);
     /// Clones of every non-null operation, owned.
     explicit vertical_datum_operation(const std::vector<const operation*>& operations);
     /// Clones of the other's model operations, owned.

@@ -52,11 +52,10 @@ inline std::string layer(const std::string& name, const std::vector<std::string>
   return level(make_tag("grup"), all);
 }
 
-// A whole file of top-level blocks.
+// A whole file whose root group holds the blocks (the layers).
 inline std::string vkd_file(const std::vector<std::string>& blocks) {
-  std::string out = zav_test::vkd::header();
-  for (const auto& b : blocks) out += b;
-  return out;
+  using namespace zav_test::vkd;
+  return header() + level(make_tag("grup"), blocks);
 }
 
 // The heights of the plane the tests correct with.

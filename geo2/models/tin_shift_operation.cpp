@@ -80,8 +80,18 @@ coordinate_point tin_shift_operation::reverse(const coordinate_point& point) { r
 
 coordinate_point tin_shift_operation::step(const coordinate_point& point, bool forward)
 {
-    if (std::optional<coordinate_point> answer = start_step(point, forward))
-        return *answer;
+    operation_points& cached = points();
+    coordinate_point& input_side = forward ? cached.source : cached.target;
+    coordinate_point& result_side = forward ? cached.target : cached.source;
+    if (!(forward ? accepts_source(point) : accepts_target(point)))
+        return reject_input(point, result_side);
+    // The cached pair answers only when both sides hold results: after a
+    // failed step the stored input alone must not pass for a conversion.
+    if (input_side.valid() && result_side.valid() &&
+        !(forward ? source_changed(point.position()) : target_changed(point.position())))
+        return result_side;
+    store_fresh(input_side, point.position());
+    result_side.invalidate();
     const vertex in = point.position();
     vertex shifted;
     bool served = false;
@@ -97,8 +107,7 @@ coordinate_point tin_shift_operation::step(const coordinate_point& point, bool f
             }
         }
     }
-    operation_points& cached = points();
-    coordinate_point& result = forward ? cached.target : cached.source;
+    coordinate_point& result = result_side;
     if (served) {
         // Forward z - N; reverse z + N (the forward step undone).
         const double z = forward ? shifted.z : in.z + (in.z - shifted.z);
@@ -106,14 +115,12 @@ coordinate_point tin_shift_operation::step(const coordinate_point& point, bool f
         return result;
     }
     error_policy policy = effective_result_policy();
-    policy.set_message(point, forward ? cached.target : cached.source, *this);
+    policy.set_message(point, result, *this);
     vertex out = in;
     policy.apply(out, out, true);
-    operation_points& after = points();
-    coordinate_point& failed = forward ? after.target : after.source;
-    failed.set_position(out);
-    failed.set_validity(static_cast<std::uint16_t>(coordinate_point::kStored | kHeightFailed));
-    return failed;
+    result.set_position(out);
+    result.set_validity(static_cast<std::uint16_t>(coordinate_point::kStored | kHeightFailed));
+    return result;
 }
 
 tin_height_operation::tin_height_operation(coordinate_kind unit_flags, const std::string& format_name,

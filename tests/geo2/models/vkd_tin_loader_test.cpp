@@ -7,6 +7,7 @@
 #include "geo2/models/vkd_tin_loader.h"
 #include "tests/geo2/core/loaders/loader_test_support.h"
 #include "tests/geo2/models/tin_test_support.h"
+#include "tests/geometry/sd_test_writer.h"
 
 namespace {
 
@@ -64,6 +65,15 @@ TEST_F(VkdTinLoaderTest, AreasKeepHolesAndCurvedAreasBecomeEmpty) {
   ASSERT_EQ(areas_[0].size(), 2u);
   EXPECT_TRUE(areas_[0][1].hole);
   EXPECT_TRUE(areas_[1].empty());
+}
+
+TEST_F(VkdTinLoaderTest, ReadsTheVkdDataOfATaggedDataContainer) {
+  ASSERT_TRUE(Load(zav_test::sd::vkd_container(square_file(true))));
+  EXPECT_EQ(mesh_.triangles.size(), 2u);
+  EXPECT_EQ(areas_.size(), 1u);
+  // A container whose first tags are others holds no layer.
+  using namespace zav_test::sd;
+  EXPECT_FALSE(Load(header() + tag(77, 0) + tag(1600, 4) + "abcd" + end_tag()));
 }
 
 TEST_F(VkdTinLoaderTest, LayerNamesMatchExactly) {

@@ -38,9 +38,8 @@ TEST_F(TideDefConverterTest, EqualGaugeDefinitionsShareOneStrategy)
     EXPECT_EQ(2u, SourceIdsOf(s.model, first).size());
     const CTideStrategyBase* strategy = StrategyOf(s.model, first);
     EXPECT_EQ(std::string(GetTideStrategyText(1).GetString()), strategy->get_name());
-    EXPECT_EQ(101u, s.model.Sources().GetItems()[0]->kind() == 1
-                        ? static_cast<CTideSourceObservation&>(*s.model.Sources().GetItems()[0]).get_observation_id()
-                        : 0u);
+    EXPECT_NE(nullptr, s.model.Sources().FindObservationSource(101));
+    EXPECT_NE(nullptr, s.model.Sources().FindObservationSource(102));
 }
 
 // Decided: a later strategy borrows the sources its observations already

@@ -7,6 +7,14 @@
 #include "survey_config/lists/anchor_def.h"
 #include "survey_config/lists/definition_list.h"
 
+class CAdjDefList;
+class CNodeDefList;
+class CObjDefList;
+class CObsDefList;
+namespace Zav::Tides {
+class CTideModel;
+}
+
 class CAnchorDefList : public CDefinitionList<CAnchorDefList, sAnchorDef, 76, eBlockAnchor> {
 public:
     CAnchorDefList() = default;
@@ -45,4 +53,19 @@ public:
     {
         return ReadStoredBytes(file, dataEnd, &record, kRecordSize);
     }
+
+    // Converts the old height block (24, 25, 28 or 30; 31 holds current
+    // records, appended as read) whose head is at the file's position: each
+    // record gives a height record {16, 1, system, setting}, the object of
+    // its system (when found) takes the settings at 132/136, and a block 30
+    // record also its tide definition (as a strategy id at 172, converted
+    // with the computations into the tide model) and the settings 212..224.
+    // 1 when the block was read to its end (a negative size converts
+    // nothing); 0 for any other block id (nothing read), a head that cannot
+    // be read or a record cut short by the file's end (records converted
+    // before stay). Defined with the tide conversion
+    // (zav_survey_config_tide_conversion), which the computations sit under.
+    int ConvertOldHeightBlock(CFile& file, int blockId, CObjDefList* objects, const CObsDefList* observations,
+                              const CNodeDefList* nodes, const CAdjDefList* computations,
+                              Zav::Tides::CTideModel* tideModel);
 };

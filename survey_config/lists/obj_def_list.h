@@ -14,7 +14,11 @@
 #include "survey_config/lists/obj_def.h"
 #include "survey_config/tides/tide_def.h"
 
+class CAdjDefList;
 class CHdrList;
+namespace Zav::Tides {
+class CTideModel;
+}
 class CNodeDefList;
 class CObsDefList;
 struct sNodeDef;
@@ -104,6 +108,24 @@ public:
     // 0 for an empty list or when no source is given or found; copies 316,
     // 320, 324 and 328 of the source to every other object; 1.
     int ShareEnvironmentSettings(const sObjDef* source);
+
+    // ---- Settings stream ------------------------------------------------------
+    // The byte 5, the int32 count, then per object its id and settings (not
+    // the name, the reference node, bytes 6 and 7 and the int32 at 228).
+    // Returns 1.
+    int WriteSettingsStream(CFile& file) const;
+    // Reads a settings stream of version 0..5 (the first byte when
+    // `withVersion`, else 0) into the objects of matching ids; an entry whose
+    // id names no object is read into a scratch record and dropped. The old
+    // tide records of versions 1..4 become strategies of the tide model (one
+    // converter for the stream, with the nodes, observations and
+    // computations) whose ids go to 172. Entries of a version above 5 hold
+    // only their id. 1 when the stream was read to its count; 0 when the file
+    // ended first (entries read whole before stay, a partial one is
+    // dropped). Defined with the tide conversion
+    // (zav_survey_config_tide_conversion).
+    int ReadSettingsStream(CFile& file, const CNodeDefList* nodes, const CObsDefList* observations,
+                           const CAdjDefList* computations, Zav::Tides::CTideModel* tideModel, int withVersion);
 
 private:
     // Whether `out` already holds a record with that id (ids <= 0: never).

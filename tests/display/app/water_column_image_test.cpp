@@ -404,7 +404,9 @@ TEST(WaterColumnImage, MemoryStaysBoundedOverALongSurvey) {
       }
     }
     EXPECT_LE(most, 2000u) << c.name;
-    if (c.interval < 0.05) EXPECT_EQ(2000u, most) << "the bound was reached";
+    if (c.interval < 0.05) {
+      EXPECT_EQ(2000u, most) << "the bound was reached";
+    }
     ASSERT_FALSE(f.image.GetPaintedPings().empty()) << c.name;
     const PaintedPing& newest = f.image.GetPaintedPings().back();
     EXPECT_NEAR(c.pings * c.interval, newest.time - kBase, 1e-6) << c.name;

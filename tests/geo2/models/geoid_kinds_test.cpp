@@ -39,8 +39,8 @@ using namespace Zav::geo2;
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kBuiltInMask = -999.0;
 
-coordinate_point Radians(double lon, double lat, double h) {
-  return coordinate_point("", -1, 0x0112, {lon * kDegree, lat * kDegree, h});
+coordinate_point Radians(double lon, double lat, double h, const std::string& datum = "", int index = -1) {
+  return coordinate_point(datum, index, 0x0112, {lon * kDegree, lat * kDegree, h});
 }
 coordinate_point Metres(double x, double y, double z) { return coordinate_point("", -1, 0x1014, {x, y, z}); }
 
@@ -369,7 +369,7 @@ TEST_F(GeoidKindsTest, Egm96BilinearGeoidOnTheSharedGrid) {
   settings::set_directories({{1, "grids/"}});
   grid_model_parameters p;
   p.set_model_id(96, false);
-  p.set_name("EGM96", false);
+  p.set_name("EGM96");
   p.set_interpolation("bilinear", false);
   p.set_file_format("gtx", false);
   p.set_file_name("egm96_15_downsampled.gtx", false);
@@ -382,7 +382,10 @@ TEST_F(GeoidKindsTest, Egm96BilinearGeoidOnTheSharedGrid) {
   ASSERT_NE(op, nullptr);
   EXPECT_EQ(model.operation_type(), 10);
 
-  // At grid nodes h becomes h - N, N as the file stores it.
+  // At grid nodes h becomes h - N, N as the file stores it. The operation
+  // carries the model's datum, so the points are of that datum.
+  const auto at = [](double lon, double lat, double h) { return Radians(lon, lat, h, "EGM96 height", 4); };
+  EXPECT_FALSE(op->forward(Radians(0.375, 0.5006944444, 250)).valid()) << "a point of another datum";
   const struct {
     int row, column;
   } nodes[] = {{90, 180}, {130, 100}, {20, 300}, {175, 5}};
@@ -391,7 +394,7 @@ TEST_F(GeoidKindsTest, Egm96BilinearGeoidOnTheSharedGrid) {
     const double lat = file.lat0 + n.row * file.dlat;
     const double N = file.node(n.row, n.column);
     SCOPED_TRACE(testing::Message() << "node at " << lon << ", " << lat << ": N " << N);
-    const coordinate_point there = op->forward(Radians(lon, lat, 250));
+    const coordinate_point there = op->forward(at(lon, lat, 250));
     ASSERT_TRUE(there.valid());
     EXPECT_NEAR(there.position().z, 250 - N, 1e-9);
     const coordinate_point back = op->reverse(there);
@@ -401,9 +404,9 @@ TEST_F(GeoidKindsTest, Egm96BilinearGeoidOnTheSharedGrid) {
 
   // Between nodes: the bilinear value PROJ's vgridshift gives on this file
   // at 10.3° E, 45.7° N (N = 44.978424065123).
-  const coordinate_point between = op->forward(Radians(10.3, 45.7, 100));
+  const coordinate_point between = op->forward(at(10.3, 45.7, 100));
   ASSERT_TRUE(between.valid());
-  EXPECT_NEAR(between.position().z, 100 - 44.978424065123, 1e-6);
+  EXPECT_NEAR(between.position().z, 100 - 44.978424065123, 1e-9);
 }
 
 }  // namespace

@@ -186,10 +186,12 @@ TEST_F(GeoidKindsTest, ClonesKeepTheClassAndParametersButNoShiftObject) {
   kinds.push_back(Built<geoid_grid_spline>(Parameters("gtx", "a.gtx")));
   kinds.push_back(Built<geoid_tin>(Parameters("vkd", "a.vkdvom")));
   for (const auto& original : kinds) {
-    SCOPED_TRACE(typeid(*original).name());
+    const geoid& source = *original;
+    SCOPED_TRACE(typeid(source).name());
     ASSERT_NE(original->shift_object(), nullptr);
     const std::unique_ptr<geoid> copy = original->clone();
-    EXPECT_EQ(typeid(*copy), typeid(*original));
+    const geoid& cloned = *copy;
+    EXPECT_EQ(typeid(cloned), typeid(source));
     EXPECT_TRUE(copy->equals(*original));
     EXPECT_EQ(copy->shift_object(), nullptr);
     EXPECT_EQ(copy->operation_type(), 0);
@@ -311,7 +313,8 @@ TEST_F(GeoidKindsTest, FactoryHoldsTheThreeKindsAfterRelease) {
     p.set_file_name(r.file, false);
     const std::unique_ptr<geoid> made = create_geoid(p);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(typeid(*made), r.kind);
+    const geoid& kind = *made;
+    EXPECT_EQ(typeid(kind), r.kind);
     ASSERT_NE(made->shift_object(), nullptr);
     EXPECT_EQ(made->shift_object()->value_kind(), 240);
   }

@@ -6,6 +6,7 @@
 
 #include "geo2/core/models/grid_model_parameter_id.h"
 #include "geo2/core/settings.h"
+#include "geo2/models/geoid_kinds.h"
 
 namespace Zav::geo2 {
 
@@ -48,9 +49,9 @@ void geoid_factory::release() {
 }
 
 void geoid_factory::register_defaults() {
-    // The grid and network geoid kinds add their prototypes here ("bilinear",
-    // "spline", "tin", in this order). Until then no key has a prototype and
-    // create() gives null for every parameter set.
+    store("bilinear", geoid_grid_bilinear());
+    store("spline", geoid_grid_spline());
+    store("tin", geoid_tin());
 }
 
 void geoid_factory::store(const std::string& key, const geoid& prototype) {

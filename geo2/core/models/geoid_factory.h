@@ -46,7 +46,8 @@ public:
 
 private:
     geoid_factory() = default;
-    // The standard prototypes (the geoid kinds register theirs here).
+    // The standard prototypes, in this order: "bilinear" a geoid_grid_bilinear,
+    // "spline" a geoid_grid_spline, "tin" a geoid_tin (default parameters).
     void register_defaults();
     void store(const std::string& key, const geoid& prototype);
     std::unique_ptr<geoid> make_locked(const std::string& key) const;

@@ -175,11 +175,11 @@ TEST_F(GeoidFactoryTest, SecondPrototypeReplacesAndDestroysTheFirst) {
 TEST_F(GeoidFactoryTest, ReleaseLeavesWhatTheDefaultsRegister) {
   geoid_factory::release();
   geoid_factory& factory = geoid_factory::instance();
-  // The standard kinds register their prototypes with the defaults; without
-  // them no key has one.
+  // The standard kinds are registered again; the test prototypes are gone.
   for (const char* key : {"bilinear", "spline", "tin"}) {
     const geoid* prototype = factory.find(key);
-    if (prototype != nullptr) EXPECT_EQ(dynamic_cast<const test_geoid*>(prototype), nullptr) << key;
+    ASSERT_NE(prototype, nullptr) << key;
+    EXPECT_EQ(dynamic_cast<const test_geoid*>(prototype), nullptr) << key;
   }
   EXPECT_EQ(factory.find("Upper"), nullptr);
 }
@@ -191,7 +191,9 @@ TEST_F(GeoidFactoryTest, CreateWhileAnotherThreadReleases) {
   auto creator = [&] {
     for (int i = 0; i < 2000 && !stop; ++i) {
       std::unique_ptr<geoid> g = create_geoid(p);
-      if (g) EXPECT_EQ(g->model_id(), 7);
+      if (g) {
+        EXPECT_EQ(g->model_id(), 7);
+      }
     }
   };
   std::thread a(creator), b(creator);

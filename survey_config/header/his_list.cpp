@@ -7,6 +7,7 @@
 
 #include "survey_config/blockfile/block_file.h"
 #include "survey_config/blockfile/block_walk.h"
+#include "survey_config/lists/bounded_bytes.h"
 
 IMPLEMENT_DYNAMIC(CHisList, CObject)
 
@@ -160,14 +161,15 @@ int CHisList::ReadFromFile(CFile& file)
     if (!Zav::blockfile::ReadHead(file, head) || head.Size < 0) {
         return blockId;
     }
-    // The block ends where its head says, but never past the file's end.
+    // The block ends where its head says, but never past the file's end; an
+    // entry that would cross the end is not read.
     const ULONGLONG end = std::min<ULONGLONG>(file.GetPosition() + static_cast<ULONGLONG>(head.Size),
                                               file.GetLength());
     const UINT wanted = blockId == kBlockId ? sizeof(sHisEntry) : sizeof(sHisEntryOld);
     while (file.GetPosition() < end) {
         sHisEntry entry{};
         if (blockId == kBlockId) {
-            if (file.Read(&entry, wanted) < wanted) {
+            if (Zav::ReadBoundedRecord(file, end, &entry, wanted) < wanted) {
                 break;
             }
             // The texts are the entry's own: make sure they end inside it.
@@ -175,7 +177,7 @@ int CHisList::ReadFromFile(CFile& file)
             entry.Comment[sizeof entry.Comment - 1] = '\0';
         } else {
             sHisEntryOld old{};
-            if (file.Read(&old, wanted) < wanted) {
+            if (Zav::ReadBoundedRecord(file, end, &old, wanted) < wanted) {
                 break;
             }
             entry = ConvertOld(old);

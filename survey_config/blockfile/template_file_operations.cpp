@@ -49,9 +49,10 @@ void LoadInto(CFile& file, CMemFile& memory)
     memory.SeekToBegin();
 }
 
-// The Part's steps on the in-memory copy: the history stamped and written
-// back in place, or appended after the counted blocks with the old block
-// freed and the count raised.
+} // namespace
+
+namespace Zav::blockfile {
+
 void StampHistory(CFile& file, int action, int keyId)
 {
     file.SeekToBegin();
@@ -85,6 +86,10 @@ void StampHistory(CFile& file, int action, int keyId)
     const std::int32_t newCount = count + 1;
     file.Write(&newCount, sizeof newCount);
 }
+
+} // namespace Zav::blockfile
+
+namespace {
 
 void LogWriteFailure(const char* fileName)
 {
@@ -155,7 +160,7 @@ int AddHistoryAction(const char* fileName, int action, int keyId)
     try {
         CMemFile copy;
         LoadInto(file, copy);
-        StampHistory(copy, action, keyId);
+        Zav::blockfile::StampHistory(copy, action, keyId);
         if (gReplaceHook != nullptr && !gReplaceHook(fileName)) {
             AfxThrowFileException(CFileException::genericException, -1, fileName);
         }

@@ -49,6 +49,13 @@ void DumpBlockFile(CFile& file, CStringArray& lines);
 
 namespace Zav::blockfile {
 
+// The history stamp of AddHistoryAction on an open (in practice in-memory)
+// copy of a template file: the action set in the history read from it, then
+// block 35 rewritten in place, or the old block 8 freed, the file cut after
+// its counted blocks, block 35 appended and the count raised by one. File
+// errors are CFile's exceptions.
+void StampHistory(CFile& file, int action, int keyId);
+
 // Test hook: called by AddHistoryAction with the file's name just before the
 // file is replaced; returning false fails the operation there as a file error
 // would. Null (the default) lets every replacement go ahead.

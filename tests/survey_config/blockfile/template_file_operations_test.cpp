@@ -15,6 +15,7 @@
 #include "foundation/log/log.h"
 #include "platform/mfc/file.h"
 #include "platform/mfc/mem_file.h"
+#include "platform/mfc/ui_hooks.h"
 #include "survey_config/header/hdr_list.h"
 #include "survey_config/blockfile/template_block.h"
 #include "survey_config/header/his_list.h"
@@ -188,6 +189,26 @@ TEST(AddHistoryAction, FailureBeforeTheReplaceLeavesTheFileAsItWas)
     EXPECT_EQ(log.lines()[0].first, QLog::Error);
     EXPECT_NE(log.lines()[0].second.find("Unable to write to database "), std::string::npos);
     EXPECT_NE(log.lines()[0].second.find("hisfail"), std::string::npos);
+}
+
+TEST(AddHistoryAction, WaitCursorIsShownAndHiddenOnEveryPath)
+{
+    TempFile temp("hiswait");
+    temp.Write(BlockFileBuilder().Block(8, OldEntry(3, "abc")).bytes());
+    int shown = 0;
+    int balance = 0;
+    const auto previous = Zav::platform::set_wait_cursor_hook([&](int change) {
+        shown += change > 0 ? 1 : 0;
+        balance += change;
+    });
+    EXPECT_EQ(AddHistoryAction(temp.path().c_str(), 4, 1), 1);
+    {
+        const ReplaceRefused refused;
+        EXPECT_EQ(AddHistoryAction(temp.path().c_str(), 5, 1), 0);
+    }
+    Zav::platform::set_wait_cursor_hook(previous);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(balance, 0);
 }
 
 TEST(AddHistoryAction, MissingFileGivesZero)

@@ -251,7 +251,8 @@ TEST(CopyDefinitionsToFile, NullOrUnreadableSourceWritesNothing)
 
 TEST(CopyDefinitionsToFile, WritesHeaderSystemsAndHistory)
 {
-    auto source = BlockFileBuilder().Block(33, HeaderBlockData("m")).Block(43, Bytes()).MemFile();
+    const Bytes system = RecordBytes(776).Int32(0, 776).Byte(4, 2).Int32(28, 15).Int32(32, 150133).Int32(64, 3).bytes();
+    auto source = BlockFileBuilder().Block(33, HeaderBlockData("m")).Block(43, system).MemFile();
     CMemFile destination;
     const std::int32_t count = 0;
     destination.Write(&count, sizeof count);
@@ -262,6 +263,9 @@ TEST(CopyDefinitionsToFile, WritesHeaderSystemsAndHistory)
         ids.push_back(Int32At(bytes, at));
     }
     EXPECT_EQ(ids, (std::vector<int>{33, 43, 35}));
+    const std::size_t systemsAt = 4 + 8 + static_cast<std::size_t>(Int32At(bytes, 8));
+    EXPECT_EQ(Int32At(bytes, systemsAt + 4), 776);
+    EXPECT_EQ(Int32At(bytes, systemsAt + 8 + 64), 3);
     EXPECT_EQ(Int32At(bytes, 0), 0);
 
     destination.SeekToBegin();

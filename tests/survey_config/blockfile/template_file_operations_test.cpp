@@ -16,6 +16,7 @@
 #include "platform/mfc/file.h"
 #include "platform/mfc/mem_file.h"
 #include "platform/mfc/ui_hooks.h"
+#include "platform/win32/message_box.h"
 #include "survey_config/header/hdr_list.h"
 #include "survey_config/blockfile/template_block.h"
 #include "survey_config/header/his_list.h"
@@ -209,6 +210,21 @@ TEST(AddHistoryAction, WaitCursorIsShownAndHiddenOnEveryPath)
     Zav::platform::set_wait_cursor_hook(previous);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(balance, 0);
+}
+
+TEST(AddHistoryAction, FileHeldByAnotherWriterShowsTheFileError)
+{
+    TempFile temp("hisheld");
+    temp.Write(BlockFileBuilder().Block(8, OldEntry(3, "abc")).bytes());
+    const Bytes before = ReadAll(temp.path());
+    Zav::platform::clear_recorded_message_boxes();
+    {
+        CFile holder(temp.path().c_str(), CFile::modeReadWrite | CFile::shareExclusive);
+        EXPECT_EQ(AddHistoryAction(temp.path().c_str(), 4, 1), 0);
+        EXPECT_EQ(std::string(ReadSurveyUnitName(temp.path().c_str())), "");
+    }
+    EXPECT_EQ(Zav::platform::recorded_message_boxes().size(), 2U);
+    EXPECT_EQ(ReadAll(temp.path()), before);
 }
 
 TEST(AddHistoryAction, MissingFileGivesZero)

@@ -377,6 +377,30 @@ public:
     void UpgradeDredgingSystems();       // 207 split over its reference points
     void UpgradeLaybackObservations();   // 65 / 68 of type 60 -> 97, new 78
 
+    // ---- Derived records (hdr_derived_records.cpp) ----------------------------
+    // Each edits the records of its id as a sub-list and hands them back with
+    // ReplaceRecords. The summary (24): created with 1 at field 16 when there
+    // is none (the first is updated; its fields 16 and 24 are kept); object
+    // counts 0/4, nodes 8, datums 12, survey unit code 20 (0 for unit 1 or no
+    // 153, 1 for unit 2, else 25).
+    void UpdateSummary();
+    // The eight counters (44..72) of every 166, then every 267.
+    void UpdateObjectCounts();
+    // The four counters (48..60) of every 168.
+    void UpdateGunArrayCounts();
+    // Fields 16, 32 and 36 of every 140 from its observation (65 of type 1),
+    // the first fixed node (204) and the first valid correction item (141).
+    void UpdateCorrections();
+    // Empties `out` (deleting its sObjDef elements), then appends a new
+    // object definition (the caller owns it) for every 166, 267, 167, 168,
+    // 169 and 229 in that order of ids: id, name (35 characters), defaults,
+    // then CompleteObjectDefinition.
+    void BuildObjectDefinitions(CPtrList& out);
+    // The defaults (keeping id and name), then the height-model code from
+    // the first 228 and the reference point values from the object's 197.
+    // Nothing for null.
+    void CompleteObjectDefinition(sObjDef* definition);
+
     // The first entry of `id` whose data `match` accepts (a BoundedBytes of
     // the whole data block), or null.
     template <class Match>

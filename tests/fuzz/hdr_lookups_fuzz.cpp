@@ -3,6 +3,7 @@
 // stream. The BLOB reader, the codecs, the shape, WKT, version, metadata,
 // driver-setting, system and datum lookups and the repairs then run over
 // whatever records it held; the codecs also read the raw input directly.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,7 +13,12 @@
 
 #include "survey_config/header/hdr_blob.h"
 #include "survey_config/header/hdr_list.h"
+#include "survey_config/header/observation_header_lookup.h"
+#include "survey_config/lists/node_def_list.h"
+#include "survey_config/lists/obj_def.h"
+#include "survey_config/lists/obs_def.h"
 #include "survey_config/lists/sys_def.h"
+#include "survey_config/lists/sys_def_list.h"
 
 namespace {
 
@@ -101,5 +107,49 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)list.SetDatumEpochs(2000.0, false);
     list.SetVesselShape(-1, points);
     list.SetWkt1Text(text, -1);
+
+    // The observation header lookup of every observation type, its keys taken
+    // from the input, over one system and two nodes (one a satellite vehicle).
+    CSysDefList systems;
+    sSysDef keyed{};
+    keyed.Id = input.ReadOr<std::int32_t>(4, 1);
+    keyed.HdrKey1 = input.ReadOr<std::int32_t>(8, 0);
+    keyed.HdrKey2 = input.ReadOr<std::int32_t>(12, 0);
+    keyed.HdrKey3 = input.ReadOr<std::int32_t>(16, 0);
+    CNodeDefList nodes;
+    sNodeDef node{};
+    node.Id = 1;
+    node.Number = input.ReadOr<std::int32_t>(20, 0);
+    nodes.AppendCopy(node);
+    node.Id = 2;
+    node.Type = 5;
+    node.SatelliteKey = input.ReadOr<std::int32_t>(24, 0);
+    nodes.AppendCopy(node);
+    for (int type = 0; type <= 115; ++type) {
+        keyed.Type = type % 40;
+        systems.DeleteAll();
+        systems.AppendCopy(keyed);
+        sObsDef observation{};
+        observation.Type = type;
+        observation.LinkNumber = input.ReadOr<std::int32_t>(4, 0);
+        observation.SystemId = keyed.Id;
+        observation.Node1 = 1;
+        observation.Node2 = type % 3;
+        const sHdrEntry* found = FindObservationHeader(&observation, &list, &systems, &nodes);
+        Check(found == nullptr || found->Data.size() >= static_cast<std::size_t>(std::max(found->Size, 0)));
+    }
+    systems.DeleteAll();
+    nodes.DeleteAll();
+
+    // The derived records and the object definitions made from them.
+    list.UpdateSummary();
+    list.UpdateObjectCounts();
+    list.UpdateGunArrayCounts();
+    list.UpdateCorrections();
+    CPtrList definitions;
+    list.BuildObjectDefinitions(definitions);
+    while (!definitions.IsEmpty()) {
+        delete static_cast<sObjDef*>(definitions.RemoveHead());
+    }
     return 0;
 }

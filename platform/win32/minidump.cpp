@@ -14,6 +14,9 @@
 #include "platform/win32/system_info.h"
 #include "platform/win32/threads.h"
 
+// The address sanitizer's shadow layout, when the program runs under it.
+extern "C" void __asan_get_shadow_mapping(std::size_t* scale, std::size_t* offset) __attribute__((weak));
+
 namespace {
 
 using Zav::platform::CopyMemoryNoFault;
@@ -42,8 +45,6 @@ Range g_data_ranges[kMaxRanges];
 Range g_full_ranges[kMaxRanges];
 unsigned char g_chunk[kChunk];
 std::atomic<bool> g_busy{false};
-
-extern "C" void __asan_get_shadow_mapping(std::size_t* scale, std::size_t* offset) __attribute__((weak));
 
 bool IsSanitizerShadow(std::uint64_t start, std::uint64_t end) {
   if (__asan_get_shadow_mapping == nullptr) return false;

@@ -21,6 +21,9 @@ namespace {
 
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGABRT};
 constexpr std::size_t kAlternateStackSize = 256 * 1024;
+// An alternate stack someone else set (the address sanitizer's) is kept when
+// it has this much room: the handler's own frames need a few kilobytes.
+constexpr std::size_t kUsableExistingStack = 32 * 1024;
 // Below a thread's stack, faults this far under its lowest byte count as a
 // stack overflow: the guard page and what a large frame may skip over.
 constexpr std::uintptr_t kGuardReach = 256 * 1024;
@@ -185,7 +188,9 @@ void OnFaultSignal(int signal_number, siginfo_t* info, void* raw_context) {
   record.ExceptionCode = CodeOf(signal_number, info, uc, signal_number == SIGSEGV && IsStackOverflow(info, uc));
   record.ExceptionFlags = kRecordMark | static_cast<DWORD>(signal_number);
   record.ExceptionAddress = reinterpret_cast<void*>(context.Rip);
-  if (signal_number == SIGSEGV || signal_number == SIGBUS) {
+  // Only a fault the kernel raised has an address; a signal sent by a
+  // process (kill, raise) carries none.
+  if ((signal_number == SIGSEGV || signal_number == SIGBUS) && info->si_code > 0) {
     // Page-fault error code bit 1: write; bit 4: instruction fetch.
     const auto error = static_cast<std::uint64_t>(uc->uc_mcontext.gregs[REG_ERR]);
     record.NumberParameters = 2;
@@ -228,7 +233,7 @@ void PrepareThreadForFaults() {
   t_prepared = true;
   stack_t current{};
   if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0 &&
-      current.ss_size >= kAlternateStackSize) {
+      current.ss_size >= kUsableExistingStack) {
     // A large enough one is already there (e.g. the sanitizer's).
   } else {
     void* memory = ::mmap(nullptr, kAlternateStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -131,6 +131,13 @@ ZAV_TEST_HELPER(crash_child) {
   }
   zav_test::HelperSay("folder:" + std::string(CCrashHandler::GetCrashFolder()));
   if (kind == "null_write" || kind == "dialog") NullWrite();
+  if (kind == "writer_fault") {
+    // A context the writer cannot read: the writer itself faults.
+    EXCEPTION_RECORD record{};
+    record.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
+    EXCEPTION_POINTERS pointers{&record, reinterpret_cast<CONTEXT*>(std::uintptr_t{0x10})};
+    DumpOnlyExceptionFilter(&pointers);
+  }
   if (kind == "null_read") return NullRead();
   if (kind == "divide") return DivideByZero();
   if (kind == "stack") return Recurse(0);
@@ -378,6 +385,12 @@ TEST_F(CrashChild, TwoThreadsFaultingTogetherLeaveOneSetOfFiles) {
   std::vector<std::string> lines;
   EXPECT_EQ(139, Run("two_threads", lines, root_));
   EXPECT_EQ(3u, FileCount());
+}
+
+TEST_F(CrashChild, AFaultOfTheWriterTakesTheDefaultActionAtOnce) {
+  std::vector<std::string> lines;
+  EXPECT_EQ(139, Run("writer_fault", lines, root_));
+  EXPECT_FALSE(Files().count("CrashLog"));
 }
 
 TEST_F(CrashChild, AnUnwritableFolderLeavesNoFilesAndStillCrashes) {

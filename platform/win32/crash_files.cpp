@@ -99,6 +99,11 @@ int RunProgramAndWait(const char* disk_path, const char* const* argv) {
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
+bool SetCrashFileSize(HANDLE file, std::uint64_t size) {
+  const int descriptor = CrashFileDescriptor(file);
+  return descriptor >= 0 && ::ftruncate(descriptor, static_cast<off_t>(size)) == 0;
+}
+
 void CloseCrashFile(HANDLE file) {
   const int descriptor = CrashFileDescriptor(file);
   if (descriptor < 0) return;

@@ -28,6 +28,10 @@ HANDLE CreateCrashFile(const char* disk_path);
 bool WriteCrashFile(HANDLE file, const void* data, std::size_t size);
 bool WriteCrashFileAt(HANDLE file, std::uint64_t offset, const void* data, std::size_t size);
 
+// Makes the file `size` bytes long; bytes never written read as zeros
+// (without taking disk space). False when the disk refused.
+bool SetCrashFileSize(HANDLE file, std::uint64_t size);
+
 // Flushes the file to the disk and closes it.
 void CloseCrashFile(HANDLE file);
 

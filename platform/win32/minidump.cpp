@@ -44,6 +44,7 @@ ModuleSpan g_modules[kMaxModules];
 Range g_data_ranges[kMaxRanges];
 Range g_full_ranges[kMaxRanges];
 unsigned char g_chunk[kChunk];
+const unsigned char g_zero[kChunk] = {};
 std::atomic<bool> g_busy{false};
 
 bool IsSanitizerShadow(std::uint64_t start, std::uint64_t end) {
@@ -76,7 +77,9 @@ class DumpFile {
       const std::size_t step = size < kChunk ? static_cast<std::size_t>(size) : kChunk;
       const std::size_t got = CopyMemoryNoFault(static_cast<std::uintptr_t>(address), g_chunk, step);
       if (got < step) std::memset(g_chunk + got, 0, step - got);
-      Put(offset, g_chunk, step);
+      // Zero pages (most of reserved memory) stay holes in the file: they
+      // read back as zeros and take no disk space.
+      if (std::memcmp(g_chunk, g_zero, step) != 0) Put(offset, g_chunk, step);
       offset += step;
       address += step;
       size -= step;
@@ -234,7 +237,7 @@ BOOL MiniDumpWriteDump(HANDLE, DWORD process_id, HANDLE file, MINIDUMP_TYPE type
   system_info.ProcessorLevel = system.wProcessorLevel;
   system_info.NumberOfProcessors = static_cast<std::uint8_t>(system.dwNumberOfProcessors > 255 ? 255 : system.dwNumberOfProcessors);
   system_info.ProductType = 1;  // a workstation
-  system_info.PlatformId = 0x8000;  // not Windows: the platform id Linux dump tools use
+  system_info.PlatformId = 0x8201;  // Linux, as the open-source minidump tools number it
   system_info.CSDVersionRva = static_cast<std::uint32_t>(csd_rva);
   out.Put(system_rva, &system_info, sizeof(system_info));
   PutString(out, csd_rva, "");
@@ -307,6 +310,14 @@ BOOL MiniDumpWriteDump(HANDLE, DWORD process_id, HANDLE file, MINIDUMP_TYPE type
       bytes_at += g_full_ranges[i].size;
     }
   }
+  // The memory at the end may have been left as holes: the file still has
+  // its whole length.
+  const std::uint64_t total = full_memory ? full_rva + [&] {
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < full_count; ++i) bytes += g_full_ranges[i].size;
+    return bytes;
+  }() : full_rva;
+  const bool sized = Zav::platform::SetCrashFileSize(file, total);
   g_busy.store(false);
-  return out.ok() ? TRUE : FALSE;
+  return out.ok() && sized ? TRUE : FALSE;
 }

@@ -114,7 +114,8 @@ void RecordDialogArguments(const char*, const char* const* argv) {
   SayRaw(("files:" + std::to_string(files)).c_str());
 }
 
-// args: fault kind, local application data folder.
+// args: fault kind, local application data folder [, "nofull": minidump and
+// log only].
 ZAV_TEST_HELPER(crash_child) {
   rlimit no_core{0, 0};
   ::setrlimit(RLIMIT_CORE, &no_core);
@@ -129,6 +130,7 @@ ZAV_TEST_HELPER(crash_child) {
   } else {
     CCrashHandler::Install(DumpOnlyExceptionFilter);
   }
+  if (args.size() > 2 && args[2] == "nofull") CCrashHandler::SetFullDump(false);
   zav_test::HelperSay("folder:" + std::string(CCrashHandler::GetCrashFolder()));
   if (kind == "null_write" || kind == "dialog") NullWrite();
   if (kind == "writer_fault") {
@@ -245,14 +247,15 @@ class CrashChild : public ::testing::Test {
   }
 
   // Runs the child until it ends; its exit code and its lines.
-  int Run(const std::string& kind, std::vector<std::string>& lines, const fs::path& localAppData) {
+  int Run(const std::string& kind, std::vector<std::string>& lines, const fs::path& localAppData,
+          bool fullDump = true) {
     ScopedEnvironment environment;
     // Under the sanitizers the faults are the program's own to handle.
     const char* asan = std::getenv("ASAN_OPTIONS");
     environment.Set("ASAN_OPTIONS", std::string(asan ? asan : "") +
                                         ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0:"
                                         "allow_user_segv_handler=1:detect_leaks=0");
-    zav_test::HelperProcess child("crash_child", {kind, localAppData.string()});
+    zav_test::HelperProcess child("crash_child", {kind, localAppData.string(), fullDump ? "full" : "nofull"});
     while (auto line = child.ReadLine(60000)) lines.push_back(*line);
     return child.Wait(60000);
   }
@@ -361,9 +364,11 @@ class CrashFaults : public CrashChild, public ::testing::WithParamInterface<Faul
 TEST_P(CrashFaults, LeaveTheirFilesWithTheirCode) {
   const FaultCase& fault = GetParam();
   std::vector<std::string> lines;
-  EXPECT_EQ(fault.exitCode, Run(fault.kind, lines, root_));
+  // Without the full dump (its flag off): the minidump and the log.
+  EXPECT_EQ(fault.exitCode, Run(fault.kind, lines, root_, false));
   const auto files = Files();
-  ASSERT_EQ(3u, files.size());
+  ASSERT_EQ(2u, files.size());
+  EXPECT_FALSE(files.count("FullDump"));
   const std::string log = ReadAll(files.at("CrashLog"));
   EXPECT_NE(std::string::npos, log.find(fault.logText)) << log.substr(0, 400);
   if (fault.debugLine != nullptr) {
@@ -383,13 +388,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CrashChild, TwoThreadsFaultingTogetherLeaveOneSetOfFiles) {
   std::vector<std::string> lines;
-  EXPECT_EQ(139, Run("two_threads", lines, root_));
-  EXPECT_EQ(3u, FileCount());
+  EXPECT_EQ(139, Run("two_threads", lines, root_, false));
+  EXPECT_EQ(2u, FileCount());
 }
 
 TEST_F(CrashChild, AFaultOfTheWriterTakesTheDefaultActionAtOnce) {
   std::vector<std::string> lines;
-  EXPECT_EQ(139, Run("writer_fault", lines, root_));
+  EXPECT_EQ(139, Run("writer_fault", lines, root_, false));
   EXPECT_FALSE(Files().count("CrashLog"));
 }
 

@@ -205,8 +205,18 @@ T At(const std::string& bytes, std::size_t offset) {
   return value;
 }
 
+// The head of a file: a dump's streams lie before its memory, which may be
+// hundreds of megabytes.
+std::string ReadHead(const fs::path& path, std::size_t size) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(size, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
 Dump ReadDump(const fs::path& path) {
-  const std::string bytes = ReadAll(path);
+  const std::string bytes = ReadHead(path, 4u << 20);
   Dump dump;
   dump.signature = At<std::uint32_t>(bytes, 0);
   dump.version = At<std::uint32_t>(bytes, 4);

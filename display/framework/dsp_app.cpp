@@ -3,9 +3,12 @@
 #include "display/framework/dsp_app.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
+#include "display/framework/crash_handler.h"
 #include "display/framework/dsp_main_frame.h"
+#include "display/framework/help_path.h"
 #include "display/framework/dsp_names.h"
 #include "foundation/log/log.h"
 #include "platform/mfc/message_queue.h"
@@ -53,6 +56,21 @@ CDspApp::~CDspApp()
 
 BOOL CDspApp::InitInstance()
 {
+    CString displayName;
+    if (GetDisplayName(displayName)) {
+        DspProductName() = "Sorim";
+        DspApplicationName() = displayName;
+        CCrashHandler::Install(CrashDialogExceptionFilter);
+    } else {
+        CCrashHandler::Install(DumpOnlyExceptionFilter);
+    }
+    CCrashHandler::SetFullDump(true);
+
+    m_eHelpType = afxHTMLHelp;
+    const CString helpPath = GetLocalizedHelpPath(m_pszHelpFilePath);
+    std::free(const_cast<char*>(m_pszHelpFilePath));
+    m_pszHelpFilePath = ::strdup(helpPath);
+
     auto* frame = dynamic_cast<CDspMainFrame*>(m_pMainWnd);
     if (frame == nullptr || frame->m_hWnd == nullptr) {
         return TRUE;
@@ -72,6 +90,14 @@ int CDspApp::ExitInstance()
     std::free(const_cast<char*>(m_pszHelpFilePath));
     m_pszHelpFilePath = nullptr;
     return CWinApp::ExitInstance();
+}
+
+HWND CDspApp::HtmlHelp(DWORD_PTR data, UINT /*command*/)
+{
+    if (HWND window = CWinApp::HtmlHelp(data, HH_HELP_CONTEXT)) {
+        return window;
+    }
+    return CWinApp::HtmlHelp(0, HH_DISPLAY_TOPIC);
 }
 
 BOOL CDspApp::GetDisplayName(CString& name)

@@ -22,12 +22,19 @@ public:
     CDspApp& operator=(const CDspApp&) = delete;
 
     // Finishes the start-up the derived application began once its frame
-    // exists: gives the main frame (a CDspMainFrame) its menu from
+    // exists: installs the crash filter (with GetDisplayName TRUE: product
+    // "Sorim", the returned name and the crash-dialog filter; otherwise the
+    // dump-only filter) and sets the full-dump flag; makes the help HTML Help
+    // and the help-file path the localized one (a heap copy); gives the main frame (a CDspMainFrame) its menu from
     // CreateMainMenu, destroying the menu it had, and makes that the frame's
     // default menu. Always TRUE.
     BOOL InitInstance() override;
     // Frees the help-file path, then CWinApp::ExitInstance.
     int ExitInstance() override;
+    // Help for the main window: HH_HELP_CONTEXT with `data` on the help file,
+    // and when that gives no window, HH_DISPLAY_TOPIC with 0. `command` is
+    // not consulted.
+    HWND HtmlHelp(DWORD_PTR data, UINT command = HH_HELP_CONTEXT) override;
     // Names the display for the crash dialog: "... Display"; FALSE, so only
     // dumps are written.
     virtual BOOL GetDisplayName(CString& name);

@@ -3,6 +3,8 @@
 // routine and finally marks the object signalled and wakes its waiters.
 #include "platform/win32/threads.h"
 
+#include "platform/win32/exception_filter.h"
+
 #include <limits.h>
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -59,6 +61,7 @@ class ThreadObject final : public Waitable {
   }
 
   void Run() {
+    PrepareThreadForFaults();
     id_.store(GetCurrentThreadId(), std::memory_order_release);
     id_.notify_all();
     for (LONG count = suspend_count_.load(); count > 0; count = suspend_count_.load()) {

@@ -1,0 +1,216 @@
+// The localized help path (by the user-interface language, with English as
+// the fallback), the application's help set-up and its two help calls, and
+// the program's version texts read by key (in child processes, whose own
+// version block each test replaces).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "display/framework/dsp_app.h"
+#include "display/framework/file_version.h"
+#include "display/framework/help_path.h"
+#include "platform/ui/app.h"
+#include "platform/win32/module_resources.h"
+#include "platform/win32/nls.h"
+#include "platform/win32/version_info.h"
+#include "tests/support/helper_process.h"
+#include "tests/support/unique_name.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr LCID kGerman = 0x0407;
+constexpr LCID kJapanese = 0x0411;
+constexpr LCID kDutch = 0x0413;
+
+std::string Backslashed(const fs::path& path) {
+  std::string text = path.string();
+  for (char& ch : text) {
+    if (ch == '/') ch = '\\';
+  }
+  return text;
+}
+
+class HelpPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / zav_test::UniqueName("help");
+    fs::create_directories(root_ / "Help");
+  }
+  void TearDown() override {
+    std::error_code error;
+    fs::remove_all(root_, error);
+  }
+  void Touch(const std::string& name) { std::ofstream(root_ / "Help" / name) << "chm"; }
+  std::string Expected(const std::string& name) const { return Backslashed(root_) + "\\Help\\" + name; }
+  // The application's path as MFC derives it from the program's.
+  std::string AppPath() const { return Backslashed(root_) + "\\Survey.hlp"; }
+
+  fs::path root_;
+};
+
+struct HelpCase {
+  const char* name;
+  LCID locale;
+  std::vector<const char*> present;
+  const char* result;
+};
+
+TEST_F(HelpPath, ChoosesTheLanguageThenEnglishThenTheUnsuffixedName) {
+  const HelpCase cases[] = {
+      {"German with its own file", kGerman, {"Survey-de.chm", "Survey-en.chm"}, "Survey-de.chm"},
+      {"German with English only", kGerman, {"Survey-en.chm"}, "Survey-en.chm"},
+      {"Japanese has no suffix", kJapanese, {"Survey-en.chm"}, "Survey-en.chm"},
+      {"Japanese finds the unsuffixed file first", kJapanese, {"Survey-en.chm", "Survey.chm"}, "Survey.chm"},
+      {"Dutch with nothing present", kDutch, {}, "Survey.chm"},
+  };
+  for (const auto& test : cases) {
+    fs::remove_all(root_ / "Help");
+    fs::create_directories(root_ / "Help");
+    for (const char* name : test.present) Touch(name);
+    Zav::platform::ScopedDefaultLocale locale(test.locale);
+    EXPECT_EQ(Expected(test.result), std::string(GetLocalizedHelpPath(AppPath().c_str()))) << test.name;
+  }
+}
+
+TEST(HelpSuffix, ByPrimaryLanguageOnly) {
+  const std::pair<WORD, const char*> cases[] = {
+      {4, "-zh"},  {7, "-de"},  {9, "-en"}, {10, "-es"}, {12, "-fr"}, {19, "-nl"}, {25, "-ru"},
+      {16, ""},    {17, ""},    {0, ""},
+      {0x0804, "-zh"},  // Chinese (PRC): the sub-language bits are ignored
+      {0x0C0A, "-es"},  // Spanish (modern sort)
+      {0x0419, "-ru"},
+  };
+  for (const auto& [id, suffix] : cases) EXPECT_STREQ(suffix, GetHelpLanguageSuffix(id)) << id;
+}
+
+// ---- the application's help ----
+
+// args: the help folder's parent (backslash form).
+ZAV_TEST_HELPER(help_app) {
+  Zav::platform::ScopedDefaultLocale locale(kGerman);
+  std::vector<std::string> calls;
+  Zav::ui::SetHelpViewer([&calls](const std::string& path, UINT command, DWORD_PTR data) {
+    calls.push_back(fs::path(path).filename().string() + " " + std::to_string(command) + " " + std::to_string(data));
+    return command != HH_HELP_CONTEXT;  // the context is not in the file
+  });
+  CDspApp app("help_app");
+  std::free(const_cast<char*>(app.m_pszHelpFilePath));
+  app.m_pszHelpFilePath = ::strdup((args.at(0) + "\\Survey.hlp").c_str());
+  if (!app.InitInstance()) return 2;
+  zav_test::HelperSay("path:" + std::string(app.m_pszHelpFilePath));
+  zav_test::HelperSay("type:" + std::to_string(app.m_eHelpType));
+  const HWND window = app.HtmlHelp(42, HH_DISPLAY_TOC);
+  for (const auto& call : calls) zav_test::HelperSay("call:" + call);
+  zav_test::HelperSay(window != nullptr ? "window" : "no window");
+  Zav::ui::SetHelpViewer(nullptr);
+  return 0;
+}
+
+TEST_F(HelpPath, TheApplicationTakesTheLocalizedPathAndTriesTheContextThenTheTopic) {
+  Touch("Survey-de.chm");
+  zav_test::HelperProcess child("help_app", {Backslashed(root_)});
+  std::vector<std::string> lines;
+  while (auto line = child.ReadLine()) lines.push_back(*line);
+  EXPECT_EQ(0, child.Wait());
+  const std::vector<std::string> expected = {
+      "path:" + Expected("Survey-de.chm"),
+      "type:1",
+      "call:Survey-de.chm 15 42",
+      "call:Survey-de.chm 0 0",
+      "window",
+  };
+  EXPECT_EQ(expected, lines);
+}
+
+// ---- the program's version texts ----
+
+std::vector<BYTE> Block(WORD codePage) {
+  VS_FIXEDFILEINFO fixed{};
+  fixed.dwProductVersionMS = (4u << 16) | 2u;
+  fixed.dwProductVersionLS = (7u << 16) | 9u;
+  return Zav::platform::BuildVersionResource(
+      fixed, {{"ProductVersion", "4.2.7.9"}, {"LegalCopyright", "(c) Survey people"}, {"CompanyName", "ZAV"}}, 0x0409,
+      codePage);
+}
+
+// args: "e4" (a block of the second translation only), "none", "damaged", "missing".
+ZAV_TEST_HELPER(file_version) {
+  const std::string& kind = args.at(0);
+  if (kind == "e4") {
+    const auto block = Block(1252);
+    Zav::platform::RegisterProgramResource(RT_VERSION, MAKEINTRESOURCE(1), block.data(), static_cast<DWORD>(block.size()));
+  } else if (kind == "none") {
+    Zav::platform::RegisterProgramResource(RT_VERSION, MAKEINTRESOURCE(1), "", 0);
+  } else if (kind == "damaged") {
+    auto block = Block(1200);
+    block.resize(block.size() / 3);  // the root claims more than is there
+    Zav::platform::RegisterProgramResource(RT_VERSION, MAKEINTRESOURCE(1), block.data(), static_cast<DWORD>(block.size()));
+  } else if (kind == "missing") {
+    CFileVersion version;
+    zav_test::HelperSay(std::string("open:") + (version.Open("/nonexistent/program.exe") ? "true" : "false"));
+    return 0;
+  }
+  CFileVersion version;
+  zav_test::HelperSay("product:" + std::string(version.GetProductVersion()));
+  zav_test::HelperSay("translations:" + std::to_string(version.GetTranslationCount()) + " " +
+                      std::string(version.GetTranslation(0)));
+  zav_test::HelperSay("copyright:" + std::string(version.GetLegalCopyright()));
+  std::string all;
+  for (const CString& text : {version.GetComments(), version.GetCompanyName(), version.GetFileDescription(),
+                              version.GetFileVersion(), version.GetInternalName(), version.GetLegalTrademarks(),
+                              version.GetOriginalFilename(), version.GetPrivateBuild(), version.GetProductName(),
+                              version.GetSpecialBuild()}) {
+    all += std::string(text) + "|";
+  }
+  zav_test::HelperSay("others:" + all);
+  int major = -1, minor = -1, build = -1, revision = -1;
+  const BOOL fixed = version.GetFixedProductVersion(major, minor, build, revision);
+  zav_test::HelperSay("fixed:" + std::to_string(fixed) + " " + std::to_string(major) + "." + std::to_string(minor) +
+                      "." + std::to_string(build) + "." + std::to_string(revision));
+  return 0;
+}
+
+std::vector<std::string> RunVersionChild(const std::string& kind) {
+  zav_test::HelperProcess child("file_version", {kind});
+  std::vector<std::string> lines;
+  while (auto line = child.ReadLine()) lines.push_back(*line);
+  EXPECT_EQ(0, child.Wait());
+  return lines;
+}
+
+TEST(FileVersion, ASecondTranslationHitBecomesTheOnlyTranslation) {
+  const std::vector<std::string> expected = {
+      "product:4.2.7.9",
+      "translations:1 040904E4",
+      "copyright:(c) Survey people",
+      "others:|ZAV|||||||||",
+      "fixed:1 4.2.7.9",
+  };
+  EXPECT_EQ(expected, RunVersionChild("e4"));
+}
+
+TEST(FileVersion, NoBlockOrADamagedBlockGivesEmptyTextsAndZeros) {
+  for (const char* kind : {"none", "damaged"}) {
+    const std::vector<std::string> expected = {
+        "product:",
+        "translations:2 040904B0",
+        "copyright:",
+        "others:||||||||||",
+        "fixed:0 0.0.0.0",
+    };
+    EXPECT_EQ(expected, RunVersionChild(kind)) << kind;
+  }
+}
+
+TEST(FileVersion, OpeningAMissingFileFails) {
+  EXPECT_EQ(std::vector<std::string>{"open:false"}, RunVersionChild("missing"));
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 // text and the OK paths of the settings dialogs.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -308,8 +310,9 @@ TEST_F(MarivaneSettings, AMissingColourMapEmptiesThePathAndSwitchesColouringOff)
 
 TEST(MarivaneStartup, LabelOptionsAreWrittenBackOnFirstStartAndKeptLater)
 {
-    MarivaneFixture f;  // the registry folder of this test
-    f.app.reset();
+    std::string folder = (std::filesystem::temp_directory_path() / "zav-marivane-labels-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
+    ::setenv("ZAV_REGISTRY_DIR", folder.c_str(), 1);
     {
         CMarivaneApp app;
         app.ReadLabelOptions();
@@ -329,7 +332,8 @@ TEST(MarivaneStartup, LabelOptionsAreWrittenBackOnFirstStartAndKeptLater)
         app.ReadLabelOptions();
         EXPECT_EQ(0, app.m_bShowUnitLabel) << "a stored 0 stays";
     }
-    f.app = std::make_unique<CDspApp>("marivane_test");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 TEST(MarivaneStartup, TheProjectEntryGivesTheDepthWindowAndTheDefaultColourMap)

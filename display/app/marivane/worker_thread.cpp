@@ -122,6 +122,16 @@ CIpcBuffer* CWorkerThread::FindDataBuffer(const CString& name) const
     return m_DataBuffers.Lookup(name, buffer) ? buffer : nullptr;
 }
 
+void CWorkerThread::OpenDataBuffer(const CString& name)
+{
+    auto* buffer = new CIpcBuffer(name, 0);
+    CIpcBuffer* previous = nullptr;
+    if (m_DataBuffers.Lookup(name, previous)) {
+        delete previous;
+    }
+    m_DataBuffers.SetAt(name, buffer);
+}
+
 int CWorkerThread::Initialize()
 {
     if (!CDspWorkerThread::Initialize()) {
@@ -139,15 +149,9 @@ int CWorkerThread::Initialize()
     const int last = static_cast<int>(std::min<std::uint32_t>(n, kFirstDataBufferRecord - 1 + kMaxDataBuffers));
     for (int r = kFirstDataBufferRecord; r <= last; ++r) {
         const CString name = BufferName(*settings, r);
-        if (name.IsEmpty()) {
-            continue;
+        if (!name.IsEmpty()) {
+            OpenDataBuffer(name);
         }
-        auto* buffer = new CIpcBuffer(name, 0);
-        CIpcBuffer* previous = nullptr;
-        if (m_DataBuffers.Lookup(name, previous)) {
-            delete previous;
-        }
-        m_DataBuffers.SetAt(name, buffer);
     }
     if (n >= 1) {
         const CString first = BufferName(*settings, 1);

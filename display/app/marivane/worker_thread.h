@@ -46,6 +46,11 @@ public:
     // The process-wide "sound-velocity readers stale" flag.
     static bool& SoundVelocityReadersStale();
 
+protected:
+    // Opens a reader on the data buffer `name` and keeps it under that name,
+    // closing a handle the name had.
+    void OpenDataBuffer(const CString& name);
+
 private:
     CMarivaneDoc* Document() const;
     void CloseDataBuffers();

@@ -62,6 +62,18 @@ bool IsLater(const CZAVTime& time, const CZAVTime& last)
     return last == unset || time > last;
 }
 
+// Whether every value is finite in single precision.
+template <std::size_t N>
+bool AllFinite(const float (&values)[N])
+{
+    for (float value : values) {
+        if (!std::isfinite(value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The slots of a table in the order their records were written: a ring from
 // its oldest slot to its latest, a plain table from the first record to its
 // count. Calls `visit(slot)` with zero-based slots.
@@ -266,13 +278,17 @@ bool CWorkerThread::ReadDepthTable(CIpcBuffer& buffer, int t, sSystemData& syste
         }
         double d = record.Depth;
         doc.EvaluateDepthRecord(obs, record, &d, SoundVelocityReadersStale());
-        if (!std::isfinite(d)) {
+        // The track keeps single precision: a value beyond it would be drawn
+        // as an infinite depth.
+        const float coefficients[5] = {static_cast<float>(d), static_cast<float>(obs->Scale),
+                                       static_cast<float>(obs->Offset2), static_cast<float>(height * heightFactor),
+                                       static_cast<float>(scale)};
+        if (!AllFinite(coefficients)) {
             return;
         }
         system.lastDepthTime = time;
-        doc.AppendSample(system, record.PingNumber, static_cast<float>(d), static_cast<float>(obs->Scale),
-                         static_cast<float>(obs->Offset2), static_cast<float>(height * heightFactor),
-                         static_cast<float>(scale));
+        doc.AppendSample(system, record.PingNumber, coefficients[0], coefficients[1], coefficients[2],
+                         coefficients[3], coefficients[4]);
         taken = true;
     });
     return taken;
@@ -349,12 +365,12 @@ bool CWorkerThread::ReadBeamTable(CIpcBuffer& buffer, int t, int type, sSystemDa
     if (!std::isfinite(value) || !std::isfinite(velocity)) {
         return false;
     }
-    const double d = ApplyObsCalibration(value, obs);
-    if (!std::isfinite(d)) {
+    const float coefficients[2] = {static_cast<float>(ApplyObsCalibration(value, obs)), static_cast<float>(height)};
+    if (!AllFinite(coefficients)) {
         return false;
     }
     system.lastDepthTime = time;
-    doc.AppendSample(system, head.PingNumber, static_cast<float>(d), 1.0f, 0.0f, static_cast<float>(height), 1.0f);
+    doc.AppendSample(system, head.PingNumber, coefficients[0], 1.0f, 0.0f, coefficients[1], 1.0f);
     return true;
 }
 

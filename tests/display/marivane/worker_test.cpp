@@ -146,6 +146,8 @@ TEST(MarivaneTaking, ANonFiniteDepthIsSkippedAndTheNextTaken)
     ASSERT_TRUE(f.InitialiseDisplay());
     f.AppendDepth(1, DepthRecord(1, 1.0, std::numeric_limits<double>::quiet_NaN()));
     f.AppendDepth(1, DepthRecord(1, 2.0, std::numeric_limits<double>::infinity()));
+    // Finite, but beyond the single precision the track keeps.
+    f.AppendDepth(1, DepthRecord(1, 2.5, 1e300));
     f.AppendDepth(1, DepthRecord(1, 3.0, 7.5));
     EXPECT_EQ(1, f.ReadData());
     EXPECT_EQ((std::vector<double>{7.5}), Depths(f.System(1)));

@@ -5,6 +5,17 @@
 //
 //   controller_driver [--index N] [--timeout MS] [--close-timeout MS]
 //                     CHILD_COMMAND_LINE [COMMAND...]
+//   controller_driver --simulate [--seconds N] [--depth D] [--garbage SEED]
+//                     [--index N] [--timeout MS] [--close-timeout MS] CHILD_COMMAND_LINE
+//
+// With --simulate the driver runs a live survey against the child: it
+// publishes the simulated survey's configuration, sends CMD_INIT and
+// CMD_PLAY, writes live records, results and fixes (CMD_RES_UPDATE after each
+// results write, CMD_FIX_UPDATE after each fix) for N seconds or until
+// SIGINT/SIGTERM, then sends CMD_EXIT. --depth holds the depth constant;
+// --garbage overwrites every live, results and fix record with seeded random
+// bytes. Exit status 0 only when every command was acknowledged and the child
+// ended with 0.
 //
 // CHILD_COMMAND_LINE is one argument in the Windows form (program, then its
 // arguments, quoted by the Windows rules); it is split into an argument
@@ -13,8 +24,12 @@
 // until its end or "quit". After CMD_EXIT the driver waits for the child's
 // "_CLOSE" and its end. Exit status: 0 when every command was acknowledged,
 // 1 when one was not, 2 for a usage error, 3 when the child did not start.
+#include <csignal>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -23,6 +38,7 @@
 
 #include "foundation/ipc/child_process.h"
 #include "tools/controller_session.h"
+#include "tools/simulated_survey.h"
 
 namespace {
 
@@ -32,10 +48,16 @@ struct Options {
     DWORD closeTimeoutMs = 5000;
     std::string child;
     std::vector<std::string> commands;
+    bool simulate = false;
+    std::optional<long> seconds;
+    std::optional<double> depth;
+    std::optional<std::uint32_t> garbageSeed;
 };
 
 constexpr const char* kUsage =
     "usage: controller_driver [--index N] [--timeout MS] [--close-timeout MS] CHILD_COMMAND_LINE [COMMAND...]\n"
+    "       controller_driver --simulate [--seconds N] [--depth D] [--garbage SEED] [--index N] [--timeout MS]\n"
+    "                         [--close-timeout MS] CHILD_COMMAND_LINE\n"
     "  COMMAND: CMD_INIT ... CMD_DEVICE_SETTINGS or a number; read from standard input when none is given\n";
 
 std::optional<long> Number(const char* text)
@@ -61,8 +83,22 @@ std::optional<Options> ParseOptions(int argc, char** argv)
         if (argument.rfind("--", 0) != 0) {
             break;
         }
+        if (argument == "--simulate") {
+            options.simulate = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             return std::nullopt;
+        }
+        if (argument == "--depth") {
+            char* end = nullptr;
+            const char* text = argv[++i];
+            const double depth = std::strtod(text, &end);
+            if (end == text || *end != '\0' || !std::isfinite(depth)) {
+                return std::nullopt;
+            }
+            options.depth = depth;
+            continue;
         }
         const std::optional<long> value = Number(argv[++i]);
         if (!value) {
@@ -74,6 +110,10 @@ std::optional<Options> ParseOptions(int argc, char** argv)
             options.timeoutMs = static_cast<DWORD>(*value);
         } else if (argument == "--close-timeout") {
             options.closeTimeoutMs = static_cast<DWORD>(*value);
+        } else if (argument == "--seconds") {
+            options.seconds = *value;
+        } else if (argument == "--garbage") {
+            options.garbageSeed = static_cast<std::uint32_t>(*value);
         } else {
             return std::nullopt;
         }
@@ -83,6 +123,9 @@ std::optional<Options> ParseOptions(int argc, char** argv)
     }
     options.child = argv[i++];
     options.commands.assign(argv + i, argv + argc);
+    if (options.simulate && !options.commands.empty()) {
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -95,8 +138,79 @@ bool SendOne(Zav::tools::ControllerSession& session, int command, DWORD timeoutM
     return acknowledged;
 }
 
+volatile std::sig_atomic_t g_stopRequested = 0;
+
+void RequestStop(int)
+{
+    g_stopRequested = 1;
+}
+
+// The live survey run of --simulate.
+int RunSimulation(const Options& options)
+{
+    struct sigaction action{};
+    action.sa_handler = RequestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    Zav::tools::ControllerSession session(options.child, options.index);
+    if (!session.IsStarted()) {
+        std::cout << "child not started" << std::endl;
+        return 3;
+    }
+    std::cout << "started " << session.ChildProcessId() << " prefix " << session.Prefix().GetString() << std::endl;
+    Zav::tools::SimulatedSurvey survey(std::string(session.Prefix().GetString()) + "_SETTINGS");
+    survey.Publish();
+    if (options.depth) {
+        survey.SetConstantDepth(*options.depth);
+    }
+    if (options.garbageSeed) {
+        survey.SetGarbage(*options.garbageSeed);
+    }
+    survey.StartLive();
+
+    bool allAcknowledged = SendOne(session, CMD_INIT, options.timeoutMs);
+    allAcknowledged = SendOne(session, CMD_PLAY, options.timeoutMs) && allAcknowledged;
+    const auto start = std::chrono::steady_clock::now();
+    long results = 0;
+    long fixes = 0;
+    long depths = 0;
+    while (g_stopRequested == 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (options.seconds && now - start >= std::chrono::seconds(*options.seconds)) {
+            break;
+        }
+        const Zav::tools::SimulatedSurvey::TickResult tick = survey.Tick(now);
+        depths += tick.depthRecords;
+        if (tick.results) {
+            ++results;
+            allAcknowledged = session.Send(CMD_RES_UPDATE, options.timeoutMs) && allAcknowledged;
+        }
+        if (tick.fix) {
+            ++fixes;
+            allAcknowledged = session.Send(CMD_FIX_UPDATE, options.timeoutMs) && allAcknowledged;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::cout << "wrote " << depths << " depth records, " << results << " results, " << fixes << " fixes"
+              << (allAcknowledged ? ", every command acknowledged" : ", a command was not acknowledged") << std::endl;
+    allAcknowledged = SendOne(session, CMD_EXIT, options.timeoutMs) && allAcknowledged;
+    std::cout << (session.WaitForClose(options.closeTimeoutMs) ? "closed" : "not closed") << std::endl;
+    const std::optional<DWORD> code = session.WaitForExit(options.closeTimeoutMs);
+    if (code) {
+        std::cout << "exit code " << *code << std::endl;
+    } else {
+        std::cout << "still running" << std::endl;
+    }
+    return allAcknowledged && code && *code == 0 ? 0 : 1;
+}
+
 int Run(const Options& options)
 {
+    if (options.simulate) {
+        return RunSimulation(options);
+    }
     Zav::tools::ControllerSession session(options.child, options.index);
     if (!session.IsStarted()) {
         std::cout << "child not started" << std::endl;

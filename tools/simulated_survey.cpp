@@ -204,6 +204,10 @@ void SimulatedSurvey::WriteAll()
     // one usage per observation, the observation id at byte 32.
     sAdjustSetup adjustSetup{};
     adjustSetup.Init(1, "Depths");
+    // The primary computation (class 0, rank 0): the display takes node
+    // heights from the computations by priority.
+    adjustSetup.PriorityClass = 0;
+    adjustSetup.Priority = 0;
     settings_.WriteRecord(21, 1, &adjustSetup, sizeof adjustSetup);
     for (int r = 1; r <= 2; ++r) {
         sAdjustObs usage;

@@ -5,8 +5,11 @@
 // tests with a survey to show.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,49 @@ public:
     // Record 1 of the fix buffer's table 1 (time, fix number).
     void WriteFix(std::int32_t number, const SYSTEMTIME& time);
 
+    // ---- Live data ----------------------------------------------------------
+    // Rates and sizes of the live part.
+    static constexpr int kDepthSlots = 32;
+    static constexpr std::uint32_t kDepthRecordSize = 80;
+    static constexpr int kSampleCount = 1000;
+    static constexpr double kSampleRate = 20000.0;
+    static constexpr double kSoundVelocity = 1500.0;
+    static constexpr double kDepthPeriodS = 0.1;   // 10 Hz per system
+    static constexpr double kSamplesPeriodS = 0.2; // 5 Hz, system 1
+    static constexpr double kResultsPeriodS = 1.0;
+    static constexpr double kFixPeriodS = 10.0;
+
+    // What a tick wrote.
+    struct TickResult {
+        int depthRecords = 0;
+        int sampleRecords = 0;
+        bool results = false;
+        bool fix = false;
+    };
+
+    // Makes the live buffers named in table 2: per system a data buffer with
+    // a '0' ring table (kDepthSlots slots of 80 bytes) and, for system 1, a
+    // 'd' table of one slot; the computation-results buffer (record 2) with
+    // one computation's head and the node results (heights at 296). Call it
+    // before CMD_INIT so the display finds them. Idempotent.
+    void StartLive();
+    // Holds the depth constant at `depth` metres (system 2 0.4 m deeper).
+    void SetConstantDepth(double depth) { constantDepth_ = depth; }
+    // Overwrites every live, results and fix record with bytes of this seed.
+    void SetGarbage(std::uint32_t seed);
+    // Writes what fell due up to `now` (a steady clock), each record stamped
+    // with the current UTC time: depth records at 10 Hz per system, raw
+    // samples at 5 Hz, results at 1 Hz, a fix every 10 s. The first tick
+    // writes one of each.
+    TickResult Tick(std::chrono::steady_clock::time_point now);
+    // The depth of system `id` at `t` seconds since the start.
+    double DepthAt(int id, double t) const;
+    // The name of a system's data buffer and of the computation results.
+    const std::string& DataBufferName(int id) const { return names_.at(static_cast<std::size_t>(6 + id)); }
+    const std::string& ComputationResultsName() const { return names_.at(1); }
+    // Node heights the results buffer gives (node ids 1 and 2), metres.
+    void SetNodeHeight(int node, double height);
+
     // The names table 2 carries: record r at index r - 1 (empty for 3).
     const std::vector<std::string>& BufferNames() const { return names_; }
     const std::string& SystemName(int id) const { return systemNames_.at(static_cast<std::size_t>(id - 1)); }
@@ -64,6 +110,25 @@ private:
     std::unique_ptr<TableWriter> results_;
     std::unique_ptr<TableWriter> fix_;
     bool published_ = false;
+
+    // Live part (simulated_survey_live.cpp).
+    void WriteDepthRecords(int id, const SYSTEMTIME& time, double t);
+    void WriteSamplesRecord(const SYSTEMTIME& time, double t);
+    void WriteComputationResults();
+    std::vector<std::unique_ptr<TableWriter>> data_;
+    std::unique_ptr<TableWriter> computation_;
+    std::optional<double> constantDepth_;
+    std::optional<std::mt19937> garbage_;
+    std::optional<std::chrono::steady_clock::time_point> start_;
+    double nextDepth_ = 0.0;
+    double nextSamples_ = 0.0;
+    double nextResults_ = 0.0;
+    double nextFix_ = 0.0;
+    std::int32_t pingNumber_ = 0;
+    std::int32_t fixNumber_ = 0;
+    double nodeHeights_[2] = {0.0, 0.0};
+    double easting_ = 500000.0;
+    double northing_ = 6000000.0;
 };
 
 // A unique buffer name of at most 13 characters for this process: "zt<pid>_"

@@ -1,0 +1,162 @@
+// One read pass of the echo-sounder worker: ten systems, each with a full
+// '0' ring of 32 new depth records and a 'd' record of 4000 16-bit samples,
+// beside a plain memcpy of the same bytes out of the buffers (the floor any
+// reader pays). The records are made new again between passes (outside the
+// timing) by forgetting the last times taken.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/app/marivane/marivane_doc.h"
+#include "display/app/marivane/marivane_view.h"
+#include "display/app/marivane/worker_thread.h"
+#include "survey_config/records/live_records.h"
+#include "tools/simulated_survey.h"
+#include "tools/table_writer.h"
+
+namespace {
+
+constexpr int kSystems = 10;
+constexpr int kRing = 32;
+constexpr std::uint32_t kSamples = 4000;
+constexpr std::uint32_t kSamplesRecordSize = 280 + 2 * kSamples;
+
+class BenchWorker : public CWorkerThread {
+public:
+    using CWorkerThread::OpenDataBuffer;
+};
+
+SYSTEMTIME TimeAt(int tenths)
+{
+    SYSTEMTIME time{};
+    time.wYear = 2026;
+    time.wMonth = 12;
+    time.wDay = 13;
+    time.wHour = 1;
+    time.wMinute = static_cast<WORD>(tenths / 600);
+    time.wSecond = static_cast<WORD>((tenths / 10) % 60);
+    time.wMilliseconds = static_cast<WORD>((tenths % 10) * 100);
+    return time;
+}
+
+struct Survey {
+    Survey()
+    {
+        for (int id = 1; id <= kSystems; ++id) {
+            const std::string name = Zav::tools::ShortUniqueBufferName();
+            auto writer = std::make_unique<Zav::tools::TableWriter>(name);
+            writer->AddTable('0', kRing, sizeof(sSinglebeamRecord), true);
+            writer->AddTable('d', 1, kSamplesRecordSize);
+            for (int k = 0; k < kRing; ++k) {
+                sSinglebeamRecord record{};
+                record.Time = TimeAt(k);
+                record.ObsId = id;
+                record.Depth = 10.0 + k * 0.01;
+                record.SoundVelocity = 1500.0;
+                record.Flags = kSinglebeamVelocityValid;
+                writer->AppendRecord(1, &record, sizeof record);
+            }
+            std::vector<unsigned char> samples(kSamplesRecordSize, 0x40);
+            sRawSamplesRecord head{};
+            head.Time = TimeAt(kRing);
+            head.ObsId = 100 + id;
+            head.SoundSpeed = 1500.0;
+            head.SampleRate = 20000.0;
+            head.SampleCount = kSamples;
+            head.SampleType = 2;
+            std::memcpy(samples.data(), &head, sizeof head);
+            writer->WriteRecord(2, 1, samples.data(), kSamplesRecordSize);
+
+            auto* system = new sSysDef{};
+            system->Size = sizeof(sSysDef);
+            system->Type = 1;
+            system->Id = id;
+            std::snprintf(system->Name, sizeof system->Name, "SB %d", id);
+            doc.m_SysDefList.AddTail(system);
+            for (int kind = 0; kind < 2; ++kind) {
+                auto* obs = new sObsDef{};
+                obs->Id = kind == 0 ? id : 100 + id;
+                obs->SystemId = id;
+                obs->Type = kind == 0 ? 50 : 90;
+                std::memcpy(obs->BufferName, name.data(), std::min(name.size(), sizeof obs->BufferName - 1));
+                doc.m_ObsDefList.AddTail(obs);
+            }
+            names.push_back(name);
+            writers.push_back(std::move(writer));
+        }
+        doc.m_SelectedSystems.UpdateFromDefinitions(doc.m_SysDefList, doc.m_ObsDefList, doc.m_HdrList,
+                                                    doc.m_NodeDefList);
+        for (auto& [id, entry] : doc.m_SelectedSystems) {
+            entry.show = 1;
+        }
+        doc.RebuildSystemRecords();
+        worker.Attach(&doc);
+        for (const std::string& name : names) {
+            worker.OpenDataBuffer(CString(name.c_str()));
+        }
+    }
+    ~Survey() { worker.Detach(); }
+
+    void MakeNew()
+    {
+        for (auto& [id, entry] : doc.m_SelectedSystems) {
+            sSystemData* system = doc.GetSystemData(id);
+            system->lastDepthTime = CZAVTime();
+            system->lastPingTime = CZAVTime();
+            system->track.Clear();
+            system->pings.clear();
+        }
+    }
+
+    CMarivaneDoc doc;
+    BenchWorker worker;
+    std::vector<std::string> names;
+    std::vector<std::unique_ptr<Zav::tools::TableWriter>> writers;
+};
+
+void BM_ReadDataPass(benchmark::State& state)
+{
+    Survey survey;
+    for (auto _ : state) {
+        state.PauseTiming();
+        survey.MakeNew();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(survey.worker.ReadData());
+    }
+    const sSystemData* first = survey.doc.GetSystemData(1);
+    state.counters["samples"] = static_cast<double>(first->track.Samples().size());
+    state.counters["pings"] = static_cast<double>(first->pings.size());
+    state.SetBytesProcessed(state.iterations() * kSystems *
+                            (kRing * static_cast<int64_t>(sizeof(sSinglebeamRecord)) + kSamplesRecordSize));
+}
+BENCHMARK(BM_ReadDataPass)->Unit(benchmark::kMicrosecond);
+
+void BM_MemcpyOfTheSameBytes(benchmark::State& state)
+{
+    Survey survey;
+    std::vector<CIpcBuffer*> buffers;
+    std::vector<std::unique_ptr<CIpcBuffer>> readers;
+    for (const std::string& name : survey.names) {
+        readers.push_back(std::make_unique<CIpcBuffer>(CString(name.c_str()), 0));
+    }
+    std::vector<unsigned char> out(kRing * sizeof(sSinglebeamRecord) + kSamplesRecordSize);
+    for (auto _ : state) {
+        for (auto& reader : readers) {
+            reader->Lock();
+            const Zav::MultiIPCBuffer& shared = reader->m_buffer;
+            std::memcpy(out.data(), shared.GetBlockData(0), kRing * sizeof(sSinglebeamRecord));
+            std::memcpy(out.data() + kRing * sizeof(sSinglebeamRecord), shared.GetBlockData(1), kSamplesRecordSize);
+            reader->m_buffer.Unlock();
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kSystems * static_cast<int64_t>(out.size()));
+}
+BENCHMARK(BM_MemcpyOfTheSameBytes)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,445 @@
+// The echo-sounder worker: opens the data buffers of table 2 and walks, on
+// every pass and under the document lock, each selected system's buffer. A
+// record counts only when it belongs to the system's observation and is
+// later than the last one taken, so that a ring read twice never adds a
+// sample twice. Records are read in place under the buffer's shared lock;
+// every beam entry goes through the bounded accessor.
+#include "display/app/marivane/worker_thread.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "display/app/marivane/marivane_doc.h"
+#include "display/framework/dsp_app.h"
+#include "display/framework/dsp_locks.h"
+#include "display/framework/dsp_names.h"
+#include "libraries/decode/decoder_factories/beam_samples_decoder.h"
+#include "survey_config/computations/node_result.h"
+#include "survey_config/lists/obs_calibration.h"
+#include "survey_config/records/beam_entries.h"
+#include "survey_config/records/live_records.h"
+#include "survey_config/records/record_types.h"
+#include "survey_config/units/quantity_types.h"
+
+using Zav::display::BufferLockGuard;
+using Zav::display::DocumentLockGuard;
+using Zav::display::Waits;
+
+namespace {
+
+constexpr int kDepthRecord = '0';
+constexpr int kMultibeamRecord = '7';
+constexpr int kMultiTransducerRecord = 'S';
+constexpr int kRawSamplesRecord = 'd';
+constexpr int kFirstDataBufferRecord = 8;
+constexpr int kNameRecordSize = 16;
+
+// The buffer name in record `r` of table 2: at most 16 bytes up to the first
+// NUL; empty for a missing record or a name holding a control byte.
+CString BufferName(CIpcBuffer& settings, int r)
+{
+    char name[kNameRecordSize + 1] = {};
+    if (settings.ReadRecord(2, r, name, kNameRecordSize) == 0) {
+        return CString();
+    }
+    const std::size_t length = strnlen(name, kNameRecordSize);
+    for (std::size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(name[i]) < 0x20) {
+            return CString();
+        }
+    }
+    return CString(std::string(name, length).c_str());
+}
+
+// Whether a record of time `time` is later than the last one taken.
+bool IsLater(const CZAVTime& time, const CZAVTime& last)
+{
+    const CZAVTime unset;
+    if (time == unset) {
+        return false;
+    }
+    return last == unset || time > last;
+}
+
+// Whether every value is finite in single precision.
+template <std::size_t N>
+bool AllFinite(const float (&values)[N])
+{
+    for (float value : values) {
+        if (!std::isfinite(value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The slots of a table in the order their records were written: a ring from
+// its oldest slot to its latest, a plain table from the first record to its
+// count. Calls `visit(slot)` with zero-based slots.
+template <class Visit>
+void WalkRecords(const Zav::MultiIPCBuffer& shared, std::uint32_t block, Visit visit)
+{
+    const std::uint32_t n = std::min(shared.GetRecordCount(block), shared.GetSlotCount(block));
+    std::uint32_t start = 0;
+    if (shared.IsRingBlock(block) && n == shared.GetSlotCount(block)) {
+        const std::uint32_t latest = shared.GetLatestRecordIndex(block);
+        start = latest < n ? (latest + 1) % n : 0;
+    }
+    for (std::uint32_t k = 0; k < n; ++k) {
+        visit((start + k) % n);
+    }
+}
+
+} // namespace
+
+bool& CWorkerThread::SoundVelocityReadersStale()
+{
+    static bool stale = false;
+    return stale;
+}
+
+CWorkerThread::CWorkerThread()
+{
+    m_nDataMode = 3;
+    m_DataBuffers.InitHashTable(17);
+}
+
+CWorkerThread::~CWorkerThread()
+{
+    CloseDataBuffers();
+    delete m_pFirstNamedBuffer;
+    delete m_pComputationResults;
+}
+
+void CWorkerThread::CloseDataBuffers()
+{
+    for (POSITION position = m_DataBuffers.GetStartPosition(); position != nullptr;) {
+        CString name;
+        CIpcBuffer* buffer = nullptr;
+        m_DataBuffers.GetNextAssoc(position, name, buffer);
+        delete buffer;
+    }
+    m_DataBuffers.RemoveAll();
+}
+
+CMarivaneDoc* CWorkerThread::Document() const
+{
+    return dynamic_cast<CMarivaneDoc*>(m_pDoc);
+}
+
+CIpcBuffer* CWorkerThread::FindDataBuffer(const CString& name) const
+{
+    CIpcBuffer* buffer = nullptr;
+    return m_DataBuffers.Lookup(name, buffer) ? buffer : nullptr;
+}
+
+void CWorkerThread::OpenDataBuffer(const CString& name)
+{
+    auto* buffer = new CIpcBuffer(name, 0);
+    CIpcBuffer* previous = nullptr;
+    if (m_DataBuffers.Lookup(name, previous)) {
+        delete previous;
+    }
+    m_DataBuffers.SetAt(name, buffer);
+}
+
+int CWorkerThread::Initialize()
+{
+    if (!CDspWorkerThread::Initialize()) {
+        return 0;
+    }
+    CIpcBuffer* settings = SettingsBuffer();
+    BufferLockGuard settingsLock(settings);
+    if (!settingsLock.Held()) {
+        return 0;
+    }
+    const Zav::MultiIPCBuffer& shared = settings->m_buffer;
+    const std::uint32_t n = shared.GetBlockCount() >= 2
+                                ? std::min(shared.GetRecordCount(1), shared.GetSlotCount(1))
+                                : 0u;
+    const int last = static_cast<int>(std::min<std::uint32_t>(n, kFirstDataBufferRecord - 1 + kMaxDataBuffers));
+    for (int r = kFirstDataBufferRecord; r <= last; ++r) {
+        const CString name = BufferName(*settings, r);
+        if (!name.IsEmpty()) {
+            OpenDataBuffer(name);
+        }
+    }
+    if (n >= 1) {
+        const CString first = BufferName(*settings, 1);
+        delete m_pFirstNamedBuffer;
+        m_pFirstNamedBuffer = first.IsEmpty() ? nullptr : new CIpcBuffer(first, 0);
+    }
+    if (n >= 2) {
+        const CString results = BufferName(*settings, 2);
+        delete m_pComputationResults;
+        m_pComputationResults = results.IsEmpty() ? nullptr : new CIpcBuffer(results, 0);
+    }
+    return 1;
+}
+
+double CWorkerThread::TransducerHeight(const sSystemData& system)
+{
+    CMarivaneDoc& doc = *Document();
+    const int nodeId = system.pObsDef->Node1;
+    const sNodeDef* node = nodeId > 0 ? doc.m_NodeDefList.Find(nodeId) : nullptr;
+    const double stored = node != nullptr ? node->Z : 0.0;
+    BufferLockGuard resultsLock(m_pComputationResults);
+    if (!resultsLock.Held()) {
+        return 0.0;
+    }
+    sAdjustNodeResult result;
+    InitAdjustNodeResult(&result, nodeId, 0);
+    if (nodeId > 0 && doc.m_AdjDefList.FindNodeResult(m_pComputationResults, -1, nodeId, nullptr, &result, 0) != nullptr) {
+        return result.Height;
+    }
+    return stored;
+}
+
+int CWorkerThread::ReadData()
+{
+    CMarivaneDoc* doc = Document();
+    if (doc == nullptr) {
+        return 0;
+    }
+    doc->RefreshSoundVelocityReaders(SoundVelocityReadersStale());
+    DocumentLockGuard documentLock(m_pDocLock, Waits().documentLockMs);
+    if (!documentLock.Held()) {
+        return 0;
+    }
+    bool taken = false;
+    for (const auto& [id, entry] : doc->m_SelectedSystems) {
+        sSystemData* system = doc->GetSystemData(id);
+        if (system == nullptr || system->pObsDef == nullptr) {
+            continue;
+        }
+        const CString name(std::string(system->pObsDef->BufferName,
+                                       strnlen(system->pObsDef->BufferName, sizeof system->pObsDef->BufferName))
+                               .c_str());
+        CIpcBuffer* buffer = FindDataBuffer(name);
+        if (buffer == nullptr) {
+            continue;
+        }
+        const double height = TransducerHeight(*system);
+        BufferLockGuard bufferLock(buffer);
+        if (!bufferLock.Held()) {
+            continue;
+        }
+        taken |= ReadSystemBuffer(*buffer, *system, height, entry.selectedBeam);
+    }
+    return taken ? 1 : 0;
+}
+
+bool CWorkerThread::ReadSystemBuffer(CIpcBuffer& buffer, sSystemData& system, double height, int selectedBeam)
+{
+    const std::uint32_t tables = buffer.m_buffer.GetBlockCount();
+    bool taken = false;
+    for (std::uint32_t b = 0; b < tables; ++b) {
+        const int t = static_cast<int>(b) + 1;
+        switch (buffer.m_buffer.GetBlockId(b)) {
+        case kDepthRecord:
+            taken |= ReadDepthTable(buffer, t, system, height);
+            break;
+        case kMultibeamRecord:
+        case kMultiTransducerRecord:
+            taken |= ReadBeamTable(buffer, t, buffer.m_buffer.GetBlockId(b), system, height, selectedBeam);
+            break;
+        case kRawSamplesRecord:
+            ReadSamplesTable(buffer, t, system);
+            break;
+        default:
+            break;
+        }
+    }
+    return taken;
+}
+
+bool CWorkerThread::ReadDepthTable(CIpcBuffer& buffer, int t, sSystemData& system, double height)
+{
+    CMarivaneDoc& doc = *Document();
+    const Zav::MultiIPCBuffer& shared = buffer.m_buffer;
+    const auto block = static_cast<std::uint32_t>(t - 1);
+    const std::uint32_t recordSize = shared.GetRecordSize(block);
+    sObsDef* obs = system.pObsDef;
+    const double heightFactor = GetQuantityConversionFactor(kQuantitySurveyUnit, obs->QuantityType);
+    const double scale = GetQuantityConversionFactor(kQuantitySurveyUnit, doc.m_ViewProperties.VP_Unit) *
+                         GetQuantityConversionFactor(obs->QuantityType, kQuantitySurveyUnit);
+    bool taken = false;
+    WalkRecords(shared, block, [&](std::uint32_t slot) {
+        sSinglebeamRecord record{};
+        std::memcpy(&record, shared.GetRecord(block, slot), std::min<std::size_t>(recordSize, sizeof record));
+        if (record.ObsId != obs->Id) {
+            return;
+        }
+        CZAVTime time;
+        GetRecordTime(time, kDepthRecord, &record);
+        if (!IsLater(time, system.lastDepthTime) || !std::isfinite(record.Depth)) {
+            return;
+        }
+        double d = record.Depth;
+        doc.EvaluateDepthRecord(obs, record, &d, SoundVelocityReadersStale());
+        // The track keeps single precision: a value beyond it would be drawn
+        // as an infinite depth.
+        const float coefficients[5] = {static_cast<float>(d), static_cast<float>(obs->Scale),
+                                       static_cast<float>(obs->Offset2), static_cast<float>(height * heightFactor),
+                                       static_cast<float>(scale)};
+        if (!AllFinite(coefficients)) {
+            return;
+        }
+        system.lastDepthTime = time;
+        doc.AppendSample(system, record.PingNumber, coefficients[0], coefficients[1], coefficients[2],
+                         coefficients[3], coefficients[4]);
+        taken = true;
+    });
+    return taken;
+}
+
+bool CWorkerThread::ReadBeamTable(CIpcBuffer& buffer, int t, int type, sSystemData& system, double height,
+                                  int selectedBeam)
+{
+    CMarivaneDoc& doc = *Document();
+    const Zav::MultiIPCBuffer& shared = buffer.m_buffer;
+    const auto block = static_cast<std::uint32_t>(t - 1);
+    const std::uint32_t n = std::min(shared.GetRecordCount(block), shared.GetSlotCount(block));
+    if (n == 0) {
+        return false;
+    }
+    // '7': the latest record; 'S': the first.
+    std::uint32_t slot = 0;
+    if (type == kMultibeamRecord) {
+        const int latest = buffer.GetLatestRecordNumber(t);
+        if (latest < 1 || static_cast<std::uint32_t>(latest) > n) {
+            return false;
+        }
+        slot = static_cast<std::uint32_t>(latest) - 1;
+    }
+    const std::uint32_t recordSize = shared.GetRecordSize(block);
+    if (recordSize < sizeof(sBeamRecordHead)) {
+        return false;
+    }
+    const unsigned char* data = shared.GetRecord(block, slot);
+    sBeamRecordHead head{};
+    std::memcpy(&head, data, sizeof head);
+    sObsDef* obs = system.pObsDef;
+    CZAVTime time;
+    GetRecordTime(time, type, data);
+    if (head.ObsId != obs->Id || !IsLater(time, system.lastDepthTime)) {
+        return false;
+    }
+    const sEchoSounderBeamEntry* place = SelectBeamEntry(type, data, recordSize, selectedBeam);
+    if (place == nullptr) {
+        return false;
+    }
+    sEchoSounderBeamEntry entry{};
+    std::memcpy(&entry, place, sizeof entry);
+    if (!std::isfinite(head.SoundVelocity)) {
+        return false;
+    }
+    const int systemId = obs->SystemId;
+    const double velocity = doc.m_HdrList.GetSystemSoundVelocity(
+        systemId, head.SoundVelocity > 0.0 ? head.SoundVelocity : kDefaultSoundVelocity);
+    double value = 0.0;
+    if (type == kMultiTransducerRecord) {
+        value = std::fabs(entry.Value1) * velocity;
+    } else {
+        switch (head.ValueKind) {
+        case 0:
+        case 3:
+            value = entry.Value1;
+            if (head.SampleRate != 0) {
+                value /= head.SampleRate;
+            }
+            value *= velocity;
+            break;
+        case 2:
+            value = entry.Value1 * velocity;
+            break;
+        case 1:
+            value = entry.Value3;
+            break;
+        default:
+            value = 0.0;
+            break;
+        }
+    }
+    if (!std::isfinite(value) || !std::isfinite(velocity)) {
+        return false;
+    }
+    const float coefficients[2] = {static_cast<float>(ApplyObsCalibration(value, obs)), static_cast<float>(height)};
+    if (!AllFinite(coefficients)) {
+        return false;
+    }
+    system.lastDepthTime = time;
+    doc.AppendSample(system, head.PingNumber, coefficients[0], 1.0f, 0.0f, coefficients[1], 1.0f);
+    return true;
+}
+
+void CWorkerThread::ReadSamplesTable(CIpcBuffer& buffer, int t, sSystemData& system)
+{
+    if (system.pWcdObsDef == nullptr) {
+        return;
+    }
+    const Zav::MultiIPCBuffer& shared = buffer.m_buffer;
+    const auto block = static_cast<std::uint32_t>(t - 1);
+    if (std::min(shared.GetRecordCount(block), shared.GetSlotCount(block)) == 0) {
+        return;
+    }
+    const std::uint32_t recordSize = shared.GetRecordSize(block);
+    if (recordSize < sizeof(sRawSamplesRecord)) {
+        return;
+    }
+    const unsigned char* data = shared.GetRecord(block, 0);
+    std::int32_t obsId = 0;
+    std::memcpy(&obsId, data + offsetof(sRawSamplesRecord, ObsId), sizeof obsId);
+    CZAVTime time;
+    GetRecordTime(time, kRawSamplesRecord, data);
+    if (obsId != system.pWcdObsDef->Id || !IsLater(time, system.lastPingTime)) {
+        return;
+    }
+    system.pings.push_back(std::make_unique<WaterColumnPing>());
+    BeamSamplesDecoder decoder(system.pings.back().get());
+    const int result =
+        decoder.DecodeRawSamples(reinterpret_cast<const sRawSamplesRecord*>(data), static_cast<std::size_t>(recordSize));
+    if (result == BeamSamplesDecoder::kWaterColumnDecoded) {
+        system.lastPingTime = time;
+    } else {
+        system.pings.pop_back();
+    }
+    while (system.pings.size() > CMarivaneDoc::kMaxPings) {
+        system.pings.pop_front();
+    }
+}
+
+int CWorkerThread::OnStop()
+{
+    PostCode(DSP_APP_STOP);
+    return 1;
+}
+
+int CWorkerThread::OnRecord()
+{
+    PostCode(DSP_APP_RECORD);
+    return 1;
+}
+
+int CWorkerThread::OnPause()
+{
+    PostCode(DSP_APP_PAUSE);
+    return 1;
+}
+
+int CWorkerThread::OnPlay()
+{
+    PostCode(DSP_APP_PLAY);
+    return 1;
+}
+
+UINT WorkerThreadProc(LPVOID param)
+{
+    auto* worker = new CWorkerThread;
+    worker->Attach(static_cast<CDspDoc*>(param));
+    worker->Run();
+    worker->Detach();
+    delete worker;
+    return 0;
+}

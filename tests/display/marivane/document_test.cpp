@@ -1,0 +1,426 @@
+// The echo-sounder document and frame without a window: auto range, fixes,
+// the pause/play/record/stop codes, the stored settings of every version,
+// the depth-label options, the project's depth window, the unit, the status
+// text and the OK paths of the settings dialogs.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
+#include "display/app/marivane/main_frame.h"
+#include "display/app/marivane/marivane_app.h"
+#include "foundation/settings/zav_registry.h"
+#include "foundation/time/windows_time.h"
+#include "platform/suite/unit_library.h"
+#include "tests/display/marivane/marivane_fixture.h"
+
+namespace {
+
+using zav_marivane_test::DepthRecord;
+using zav_marivane_test::MarivaneFixture;
+using zav_marivane_test::TimeAt;
+
+// ---- Auto range ---------------------------------------------------------------
+
+struct RangeCase {
+    const char* fault;
+    int range;
+    int values;     // how many times `value` enters the filter
+    double value;
+    int start, end;
+};
+
+TEST(MarivaneAutoRange, WindowsOfHalfRangeSteps)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const RangeCase cases[] = {
+        {"deeper than the range", 20, 1, 35.0, 20, 40},
+        {"within the margin goes half a range deeper", 20, 1, 37.0, 30, 50},
+        {"surface", 20, 1, 0.0, 0, 20},
+        {"above the datum centres the window", 20, 1, -10.0, -20, 0},
+        {"empty filter: the configured window", 20, 0, 0.0, 5, 25},
+        {"negative range ends at once with the configured window", -5, 1, 35.0, 5, 0},
+        {"zero range: the configured window", 0, 1, 35.0, 5, 5},
+        {"a value that is not finite: the configured window", 20, 1, nan, 5, 25},
+        {"huge values keep start within the int range", 20, 1, 1e300, std::numeric_limits<int>::max(),
+         std::numeric_limits<int>::max()},
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.fault);
+        CMarivaneDoc doc;
+        doc.m_ViewProperties.VP_StartDepth = 5;
+        doc.m_ViewProperties.VP_Range = c.range;
+        for (int k = 0; k < c.values; ++k) {
+            doc.m_ValueFilter.AddValue(c.value);
+        }
+        int start = 0;
+        int end = 0;
+        doc.AutoRange(&start, &end);
+        EXPECT_EQ(c.start, start);
+        EXPECT_EQ(c.end, end);
+        EXPECT_EQ(c.range, doc.m_nAutoRangeWindow);
+    }
+}
+
+TEST(MarivaneAutoRange, OffGivesTheConfiguredWindow)
+{
+    CMarivaneDoc doc;
+    doc.m_ViewProperties.VP_AutoRange = 0;
+    doc.m_ViewProperties.VP_StartDepth = 3;
+    doc.m_ViewProperties.VP_Range = 10;
+    doc.m_ValueFilter.AddValue(100.0);
+    int start = 0;
+    int end = 0;
+    doc.AutoRange(&start, &end);
+    EXPECT_EQ(3, start);
+    EXPECT_EQ(13, end);
+}
+
+// ---- Fixes -----------------------------------------------------------------------
+
+class MarivaneFixes : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(f.InitialiseDisplay()); }
+
+    void Results(double seconds, double easting, double northing, double speed, double course)
+    {
+        f.doc->m_Results.time = TimeAt(seconds);
+        f.doc->m_Results.easting = easting;
+        f.doc->m_Results.northing = northing;
+        f.doc->m_Results.speed = speed;
+        f.doc->m_Results.course = course;
+    }
+    void Fix(double seconds, int number)
+    {
+        f.doc->m_Fix.time = TimeAt(seconds);
+        f.doc->m_Fix.fixNumber = number;
+        f.doc->AddFix();
+    }
+    void Sample(double seconds)
+    {
+        f.AppendDepth(1, DepthRecord(1, seconds, 10.0));
+        f.ReadData();
+    }
+
+    MarivaneFixture f;
+};
+
+TEST_F(MarivaneFixes, AFixIsDeadReckonedToItsTime)
+{
+    Sample(1.0);
+    Results(10.0, 1000.0, 2000.0, 2.0, 90.0);
+    Fix(15.0, 7);
+    ASSERT_EQ(1u, f.doc->m_Fixes.size());
+    EXPECT_NEAR(1010.0, f.doc->m_Fixes.back().easting, 1e-9);
+    EXPECT_NEAR(2000.0, f.doc->m_Fixes.back().northing, 1e-9);
+    EXPECT_EQ(7, f.doc->m_Fixes.back().fixNumber);
+}
+
+TEST_F(MarivaneFixes, RepeatedAndOlderFixesAreNotRecorded)
+{
+    Sample(1.0);
+    Results(10.0, 1000.0, 2000.0, 0.0, 0.0);
+    Fix(15.0, 7);
+    Fix(15.0, 7);
+    EXPECT_EQ(1u, f.doc->m_Fixes.size());
+    Fix(14.0, 8);
+    EXPECT_EQ(1u, f.doc->m_Fixes.size()) << "an older fix is ignored";
+    Fix(16.0, 8);
+    EXPECT_EQ(2u, f.doc->m_Fixes.size());
+}
+
+TEST_F(MarivaneFixes, WithoutFocusSamplesFixesAreIgnored)
+{
+    Results(10.0, 1000.0, 2000.0, 2.0, 90.0);
+    Fix(15.0, 7);
+    EXPECT_TRUE(f.doc->m_Fixes.empty());
+}
+
+TEST_F(MarivaneFixes, FixesOlderThanTheFocusTrackAreTrimmedFromTheFront)
+{
+    Results(0.0, 0.0, 0.0, 0.0, 0.0);
+    Sample(1.0);
+    Fix(1.5, 1);
+    Fix(2.0, 2);
+    Sample(3.0);
+    Fix(3.5, 3);
+    EXPECT_EQ(3u, f.doc->m_Fixes.size()) << "all fixes lie within the track";
+    // The track keeps 66 s: a sample 100 s later drops the older ones.
+    Sample(100.0);
+    Sample(101.0);
+    Fix(102.0, 4);
+    ASSERT_EQ(1u, f.doc->m_Fixes.size());
+    EXPECT_EQ(4, f.doc->m_Fixes.front().fixNumber);
+}
+
+// ---- Survey codes ---------------------------------------------------------------------
+
+TEST(MarivaneCodes, PlayClearsUnlessItEndsAPause)
+{
+    struct Case {
+        const char* fault;
+        std::vector<UINT_PTR> codes;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"pause, play resumes", {DSP_APP_PAUSE, DSP_APP_PLAY}, false},
+        {"stop, play clears", {DSP_APP_STOP, DSP_APP_PLAY}, true},
+        {"pause while recording does not pause", {DSP_APP_RECORD, DSP_APP_PAUSE, DSP_APP_PLAY}, true},
+        {"stop keeps the pause", {DSP_APP_PAUSE, DSP_APP_STOP, DSP_APP_PLAY}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        MarivaneFixture f;
+        ASSERT_TRUE(f.InitialiseDisplay());
+        f.AppendDepth(1, DepthRecord(1, 1.0, 10.0));
+        f.ReadData();
+        CMainFrame frame("marivane \"Echo 1\"");
+        for (UINT_PTR code : c.codes) {
+            frame.HandleSurveyCode(code, f.doc.get());
+        }
+        EXPECT_EQ(c.cleared, f.System(1).track.Samples().empty());
+        if (c.cleared) {
+            EXPECT_EQ(CZAVTime(), f.System(1).lastDepthTime);
+        }
+    }
+}
+
+// ---- Stored settings ----------------------------------------------------------------------
+
+class MarivaneSettings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(f.InitialiseDisplay());
+        frame.m_pSettingsDoc = f.doc.get();
+        store = std::make_unique<CZAVRegistry>(CString("marivane_test"), CString("Echo 1"), 2, 2, HKEY_CURRENT_USER, 0);
+    }
+    void StoreBlob(DWORD version, std::int32_t six, std::int32_t seven)
+    {
+        std::int32_t blob[11] = {1, 0, 0, 0, 1, 0, six, seven, 30, 300, 0};
+        store->WriteDword("Version", version);
+        store->WriteBinary("View Properties", reinterpret_cast<const BYTE*>(blob), sizeof blob);
+        const std::int32_t colours[4] = {2, 3, 4, 5};
+        store->WriteBinary("View Colors", reinterpret_cast<const BYTE*>(colours), sizeof colours);
+    }
+
+    MarivaneFixture f;
+    CMainFrame frame{"marivane \"Echo 1\""};
+    std::unique_ptr<CZAVRegistry> store;
+};
+
+TEST_F(MarivaneSettings, OldVersionsStoreTheEndDepthInTheRangeSlot)
+{
+    StoreBlob(1001, 50, 10);
+    frame.LoadSettings(store.get());
+    EXPECT_EQ(10, f.doc->m_ViewProperties.VP_StartDepth);
+    EXPECT_EQ(40, f.doc->m_ViewProperties.VP_Range);
+    EXPECT_EQ(1, f.doc->m_ViewProperties.VP_Mode);
+    EXPECT_EQ(30, f.doc->m_ViewProperties.VP_Timespan);
+    EXPECT_EQ(2, f.doc->m_ViewProperties.colors[0]);
+
+    StoreBlob(1002, 50, 10);
+    frame.LoadSettings(store.get());
+    EXPECT_EQ(50, f.doc->m_ViewProperties.VP_Range);
+}
+
+TEST_F(MarivaneSettings, AnUnknownVersionReadsOnlyTheColours)
+{
+    StoreBlob(1004, 50, 10);
+    const ViewProperties before = f.doc->m_ViewProperties;
+    frame.LoadSettings(store.get());
+    EXPECT_EQ(before.VP_Range, f.doc->m_ViewProperties.VP_Range);
+    EXPECT_EQ(before.VP_Mode, f.doc->m_ViewProperties.VP_Mode);
+    EXPECT_EQ(5, f.doc->m_ViewProperties.colors[3]);
+}
+
+TEST_F(MarivaneSettings, AnUnreadableBlobKeepsTheCurrentValues)
+{
+    store->WriteDword("Version", 1002);
+    const BYTE shortBlob[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+    store->WriteBinary("View Properties", shortBlob, sizeof shortBlob);
+    f.doc->m_ViewProperties.VP_Range = 33;
+    frame.LoadSettings(store.get());
+    EXPECT_EQ(33, f.doc->m_ViewProperties.VP_Range);
+    EXPECT_EQ(0, f.doc->m_ViewProperties.VP_StartDepth);
+}
+
+TEST_F(MarivaneSettings, SavedSettingsComeBack)
+{
+    ViewProperties& vp = f.doc->m_ViewProperties;
+    vp.VP_Mode = 1;
+    vp.VP_Range = 70;
+    vp.VP_StartDepth = -5;
+    vp.VP_Timespan = 120;
+    vp.VP_Plotwidth = 400;
+    vp.VP_Correction = 2;
+    vp.VP_Unit = 1;
+    vp.colors[2] = 11;
+    f.doc->m_SelectedSystems.Find(2)->second.monoColor = 21;
+    frame.SaveSettings(store.get());
+    DWORD version = 0;
+    EXPECT_TRUE(store->ReadDword("Version", version));
+    EXPECT_EQ(1003u, version);
+    UINT timespan = 0;
+    EXPECT_TRUE(store->ReadUint("VP_Timespan", timespan));
+    EXPECT_EQ(120u, timespan);
+    int systems = 0;
+    EXPECT_TRUE(store->ReadInt("Number of Systems", systems));
+    EXPECT_EQ(2, systems);
+
+    vp = ViewProperties{};
+    f.doc->m_SelectedSystems.Clear();
+    frame.LoadSettings(store.get());
+    EXPECT_EQ(1, vp.VP_Mode);
+    EXPECT_EQ(70, vp.VP_Range);
+    EXPECT_EQ(-5, vp.VP_StartDepth);
+    EXPECT_EQ(120, vp.VP_Timespan);
+    EXPECT_EQ(400, vp.VP_Plotwidth);
+    EXPECT_EQ(2, vp.VP_Correction);
+    EXPECT_EQ(1, vp.VP_Unit);
+    EXPECT_EQ(11, vp.colors[2]);
+    ASSERT_EQ(2u, f.doc->m_SelectedSystems.size());
+    EXPECT_EQ(21, f.doc->m_SelectedSystems.Find(2)->second.monoColor);
+}
+
+TEST_F(MarivaneSettings, AMissingColourMapEmptiesThePathAndSwitchesColouringOff)
+{
+    store->WriteDword("Version", 1003);
+    store->WriteInt("VP_RainbowColor", 1);
+    store->WriteString("Colormap FilePath", CString((f.folder + "/gone.clr").c_str()));
+    frame.LoadSettings(store.get());
+    // Neither the project's entry nor the program's default map exist here.
+    EXPECT_TRUE(f.doc->m_strColorMapPath.IsEmpty());
+    EXPECT_EQ(0, f.doc->m_ViewProperties.VP_RainbowColor);
+
+    const std::string existing = f.folder + "/kept.clr";
+    std::FILE* file = std::fopen(existing.c_str(), "w");
+    ASSERT_NE(nullptr, file);
+    std::fclose(file);
+    store->WriteString("Colormap FilePath", CString(existing.c_str()));
+    frame.LoadSettings(store.get());
+    EXPECT_FALSE(f.doc->m_strColorMapPath.IsEmpty());
+}
+
+// ---- Start-up values ---------------------------------------------------------------------------
+
+TEST(MarivaneStartup, LabelOptionsAreWrittenBackOnFirstStartAndKeptLater)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "zav-marivane-labels-XXXXXX").string();
+    ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
+    ::setenv("ZAV_REGISTRY_DIR", folder.c_str(), 1);
+    {
+        CMarivaneApp app;
+        app.ReadLabelOptions();
+        EXPECT_EQ(0, app.m_bCenterDepthLabel);
+        EXPECT_EQ(1, app.m_bShowUnitLabel);
+        CZAVRegistry registry(CString(app.m_pszAppName), 2, 2, HKEY_CURRENT_USER, 0);
+        int center = -1;
+        int unit = -1;
+        EXPECT_TRUE(registry.ReadInt("CenterDepthLabel", center));
+        EXPECT_TRUE(registry.ReadInt("ShowUnitLabel", unit));
+        EXPECT_EQ(0, center);
+        EXPECT_EQ(1, unit);
+        registry.WriteInt("ShowUnitLabel", 0);
+    }
+    {
+        CMarivaneApp app;
+        app.ReadLabelOptions();
+        EXPECT_EQ(0, app.m_bShowUnitLabel) << "a stored 0 stays";
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+TEST(MarivaneStartup, TheProjectEntryGivesTheDepthWindowAndTheDefaultColourMap)
+{
+    CMarivaneDoc doc;
+    double first = 0.0;
+    double second = 0.0;
+    doc.m_ProjectSettings.GetEntryValues(0, 0, first, second);
+    ASSERT_EQ(-25.0, first) << "the project's default entry";
+    ASSERT_EQ(0.0, second);
+    EXPECT_EQ(0, doc.m_ViewProperties.VP_StartDepth);
+    EXPECT_EQ(25, doc.m_ViewProperties.VP_Range);
+    const std::string path = static_cast<LPCSTR>(doc.m_strColorMapPath);
+    EXPECT_NE(std::string::npos, path.rfind("\\Color Maps\\zav.clr")) << path;
+    EXPECT_EQ(5, doc.m_ValueFilter.GetWindowSize());
+    EXPECT_EQ(1.0, doc.m_ValueFilter.m_factor);
+}
+
+TEST(MarivaneStartup, TheUnitLibraryChoosesMetresOrFeet)
+{
+    struct Case {
+        int code;
+        int unit;
+    };
+    for (const Case c : {Case{kUnitMeter, 0}, Case{kUnitFoot, 1}, Case{kUnitUsSurveyFoot, 1}, Case{13, 0}}) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(SetUnit(c.code));
+        CMarivaneDoc doc;
+        doc.ApplyConfiguration();
+        EXPECT_EQ(c.unit, doc.m_ViewProperties.VP_Unit);
+    }
+    SetUnit(kUnitMeter);
+}
+
+// ---- Status text and dialog OK paths -----------------------------------------------------------
+
+TEST(MarivaneTitle, SystemAndCorrectionText)
+{
+    MarivaneFixture f;
+    ASSERT_TRUE(f.InitialiseDisplay());
+    EXPECT_EQ(CString("SB 200 kHz - Raw - Depth below Transducer"), f.doc->BuildTitle());
+    SelectedSystem& focus = f.doc->m_SelectedSystems.Find(1)->second;
+    focus.multibeam = 1;
+    focus.selectedBeam = 3;
+    f.doc->m_ViewProperties.VP_Correction = 1;
+    EXPECT_EQ(CString("SB 200 kHz (Beam 3) - Corrected - Depth below Surface"), f.doc->BuildTitle());
+    f.doc->m_ViewProperties.VP_Correction = 2;
+    EXPECT_EQ(CString("SB 200 kHz (Beam 3) - Corrected - Water Depth on Chart datum"), f.doc->BuildTitle());
+    focus.focus = 0;
+    EXPECT_TRUE(f.doc->BuildTitle().IsEmpty()) << "no focus: the status bar keeps its text";
+}
+
+TEST(MarivaneDialogs, ViewPropertiesReachTheTracksAndTheWindow)
+{
+    MarivaneFixture f;
+    ASSERT_TRUE(f.InitialiseDisplay());
+    ViewProperties values;
+    values.VP_Mode = 1;
+    values.VP_Plotwidth = 200;
+    values.VP_Range = 35;
+    values.VP_RainbowColor = 1;  // not part of this dialog
+    f.doc->ApplyViewProperties(values);
+    EXPECT_EQ(1, f.System(1).track.GetAxisMode());
+    EXPECT_DOUBLE_EQ(220.0, f.System(2).track.GetSpan());
+    EXPECT_EQ(35, f.doc->m_nAutoRangeWindow);
+    EXPECT_EQ(0, f.doc->m_ViewProperties.VP_RainbowColor);
+}
+
+TEST(MarivaneDialogs, SystemSelectionReplacesTheSetAndSetsTheImage)
+{
+    MarivaneFixture f;
+    ASSERT_TRUE(f.InitialiseDisplay());
+    SelectedSystemSet set = f.doc->m_SelectedSystems;
+    SelectedSystem& second = set.Find(2)->second;
+    second.showWcd = 1;
+    second.wcdPaletteMode = 0;
+    second.wcdMinIntensity = -60;
+    f.doc->ApplySystemSelection(set, 1, CString("nowhere.clr"));
+    EXPECT_EQ(1, f.doc->m_ViewProperties.VP_RainbowColor);
+    EXPECT_EQ(CString("nowhere.clr"), f.doc->m_strColorMapPath);
+    EXPECT_EQ(1, f.doc->m_SelectedSystems.Find(2)->second.showWcd);
+    EXPECT_EQ(0, f.doc->m_WcdImage.GetSettings().paletteMode);
+    EXPECT_EQ(-60, f.doc->m_WcdImage.GetSettings().minIntensity);
+
+    const int colours[4] = {7, 8, 9, 10};
+    f.doc->ApplyViewColours(colours);
+    EXPECT_EQ(9, f.doc->m_ViewProperties.colors[2]);
+}
+
+} // namespace

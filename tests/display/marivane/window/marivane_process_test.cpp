@@ -1,0 +1,241 @@
+// The echo-sounder program as the controller's real child under Xvfb: a live
+// survey of the controller driver, controllers killed with SIGKILL (once
+// while holding a data buffer's exclusive lock) and a survey writing
+// garbage. The settings the program keeps are read back from the test's own
+// registry folder.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/settings/zav_registry.h"
+#include "tests/support/helper_process.h"
+#include "tests/support/unique_name.h"
+#include "tools/controller_session.h"
+#include "tools/simulated_survey.h"
+#include "tools/table_writer.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The display name "Echo 1" in registry mode (a line ending in a quote would
+// ask for the project's XML settings file).
+const std::string kDisplayLine = "\"" + std::string(ZAV_MARIVANE) + "\" Echo 1";
+
+// A controller with a live survey; says "started <pid>" once the display
+// acknowledged CMD_INIT and CMD_PLAY, ticks for a second and a half, then
+// says "running" (or, with "lock", takes system 1's data buffer exclusively
+// and says "locked") and goes on until it is killed.
+ZAV_TEST_HELPER(live_controller)
+{
+    Zav::tools::ControllerSession session(args.at(0), 0);
+    Zav::tools::SimulatedSurvey survey(std::string(session.Prefix().GetString()) + "_SETTINGS");
+    survey.Publish();
+    survey.StartLive();
+    if (!session.Send(CMD_INIT, 20000) || !session.Send(CMD_PLAY, 20000)) {
+        return 1;
+    }
+    zav_test::HelperSay("started " + std::to_string(session.ChildProcessId()));
+    const auto end = Clock::now() + std::chrono::milliseconds(1500);
+    while (Clock::now() < end) {
+        if (survey.Tick(Clock::now()).results) {
+            session.Send(CMD_RES_UPDATE, 5000);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (args.size() > 1 && args[1] == "lock") {
+        Zav::tools::TableWriter writer(survey.DataBufferName(1));
+        writer.Lock();
+        zav_test::HelperSay("locked");
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    }
+    zav_test::HelperSay("running");
+    for (;;) {
+        survey.Tick(Clock::now());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+class MarivaneProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') {
+            GTEST_SKIP() << "no X server (run under xvfb-run)";
+        }
+        std::string folder = (std::filesystem::temp_directory_path() / "zav-marivane-process-XXXXXX").string();
+        ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
+        folder_ = folder;
+        ::setenv("ZAV_REGISTRY_DIR", folder_.c_str(), 1);
+        ::setenv("ZAV_TEST_TRIGGER_BUFFER", zav_test::UniqueName("trigger").c_str(), 1);
+        ::setenv("ZAV_TEST_SETTINGS_EVENT", zav_test::UniqueName("settings").c_str(), 1);
+        // Displays whose controller dies are handed to this process, so
+        // their exit status can be read.
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"ZAV_REGISTRY_DIR", "ZAV_TEST_TRIGGER_BUFFER", "ZAV_TEST_SETTINGS_EVENT"}) {
+            ::unsetenv(name);
+        }
+        std::error_code ignored;
+        if (!folder_.empty()) {
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+
+    // Starts the controller driver with `args`, its output into a file.
+    pid_t StartDriver(const std::vector<std::string>& args)
+    {
+        output_ = folder_ + "/driver.txt";
+        std::vector<std::string> argv = {ZAV_CONTROLLER_DRIVER};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> pointers;
+        for (std::string& arg : argv) {
+            pointers.push_back(arg.data());
+        }
+        pointers.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        const int error = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return error == 0 ? pid : -1;
+    }
+    std::string DriverOutput() const
+    {
+        std::ifstream in(output_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The exit status of `pid` within `timeoutMs`; -1 when it still runs.
+    static int WaitFor(pid_t pid, int timeoutMs)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (Clock::now() >= end) {
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    // The display's pid from the driver's "started <pid> ..." line.
+    pid_t DisplayPid(int timeoutMs)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < end) {
+            std::istringstream lines(DriverOutput());
+            std::string word;
+            long pid = 0;
+            if (lines >> word >> pid && word == "started") {
+                return static_cast<pid_t>(pid);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+    // Resident memory of `pid` in KiB (0 when gone).
+    static long ResidentKiB(pid_t pid)
+    {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmRSS:", 0) == 0) {
+                return std::stol(line.substr(6));
+            }
+        }
+        return 0;
+    }
+    // The keys the display keeps for the next run.
+    void ExpectSettingsKept()
+    {
+        CZAVRegistry store(CString("marivane"), CString("Echo 1"), 2, 2, HKEY_CURRENT_USER, 0);
+        DWORD version = 0;
+        EXPECT_TRUE(store.ReadDword("Version", version));
+        EXPECT_EQ(1003u, version);
+        int systems = 0;
+        EXPECT_TRUE(store.ReadInt("Number of Systems", systems));
+        EXPECT_EQ(2, systems);
+        int id = 0;
+        EXPECT_TRUE(store.ReadInt("System 1 - ID", id));
+        EXPECT_EQ(1, id);
+    }
+
+    std::string folder_;
+    std::string output_;
+};
+
+TEST_F(MarivaneProcess, ALiveSurveyRunsAndEndsWithExit)
+{
+    const pid_t driver = StartDriver({"--simulate", "--seconds", "5", kDisplayLine});
+    ASSERT_GT(driver, 0);
+    // Five seconds of survey, then CMD_EXIT: the display ends within 10 s.
+    EXPECT_EQ(0, WaitFor(driver, 5000 + 20000 + 10000)) << DriverOutput();
+    const std::string output = DriverOutput();
+    EXPECT_NE(std::string::npos, output.find("every command acknowledged")) << output;
+    EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
+    ExpectSettingsKept();
+}
+
+TEST_F(MarivaneProcess, GarbageLeavesTheDisplayRunningWithinItsMemory)
+{
+    const pid_t driver = StartDriver({"--simulate", "--seconds", "10", "--garbage", "7", kDisplayLine});
+    ASSERT_GT(driver, 0);
+    const pid_t display = DisplayPid(20000);
+    ASSERT_GT(display, 0) << DriverOutput();
+    long peak = 0;
+    int status = -1;
+    while ((status = WaitFor(driver, 200)) == -1) {
+        peak = std::max(peak, ResidentKiB(display));
+    }
+    EXPECT_EQ(0, status) << DriverOutput();
+    EXPECT_NE(std::string::npos, DriverOutput().find("every command acknowledged")) << DriverOutput();
+    // The sanitizer build with the toolkit stays well below 1 GiB; pings and
+    // samples are bounded, so garbage cannot grow it.
+    EXPECT_LT(peak, 1024L * 1024L) << "peak resident KiB " << peak;
+}
+
+class MarivaneDeadController : public MarivaneProcess, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MarivaneDeadController, TheDisplayEndsWithItsSettingsSaved)
+{
+    zav_test::HelperProcess controller("live_controller", {kDisplayLine, GetParam()});
+    const std::optional<std::string> started = controller.ReadLine(60000);
+    ASSERT_TRUE(started.has_value());
+    ASSERT_EQ(0u, started->rfind("started ", 0)) << *started;
+    const pid_t display = static_cast<pid_t>(std::stol(started->substr(8)));
+    ASSERT_TRUE(controller.WaitForLine(std::string(GetParam()) == "lock" ? "locked" : "running", 20000));
+    controller.Kill(SIGKILL);
+    // The display was handed to this process when its controller died.
+    EXPECT_EQ(0, WaitFor(display, 3000 + 2000));
+    ExpectSettingsKept();
+}
+
+INSTANTIATE_TEST_SUITE_P(Killed, MarivaneDeadController, ::testing::Values("idle", "lock"));
+
+} // namespace

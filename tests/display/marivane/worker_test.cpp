@@ -1,0 +1,408 @@
+// The echo-sounder worker in process against the simulated survey's buffers:
+// which records are taken (observation, later time, ring order, bad values),
+// the depth coefficients, the beam values and entries of '7' and 'S' records,
+// the raw water-column pings and the transducer height.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "display/app/marivane/marivane_view.h"
+#include "foundation/time/windows_time.h"
+#include "survey_config/lists/es_dtm_def.h"
+#include "survey_config/lists/node_def.h"
+#include "tests/display/marivane/marivane_fixture.h"
+
+namespace {
+
+using zav_marivane_test::DepthRecord;
+using zav_marivane_test::MarivaneFixture;
+using zav_marivane_test::TimeAt;
+
+std::vector<double> Depths(const sSystemData& system)
+{
+    std::vector<double> depths;
+    for (const DisplaySample& sample : system.track.Samples()) {
+        depths.push_back(sample.d);
+    }
+    return depths;
+}
+
+// ---- Depth coefficients ------------------------------------------------------
+
+struct DepthCase {
+    const char* fault;
+    int mode;
+    float fixedVelocity;
+    float definitionDraft;
+    float calibrationVelocity;
+    bool recordVelocity;   // flag bit 0 with 1520 m/s
+    bool recordDraft;      // flag bit 1 with 0.7 m
+    double d, a, b;
+};
+
+TEST(MarivaneDepth, CoefficientsOfEachVelocityMode)
+{
+    const DepthCase cases[] = {
+        {"fixed velocity over the record's", 1, 1482.0f, 0.4f, 0.0f, true, false, 19.6, 0.975, 0.4},
+        {"mode 0 keeps the ratio 1", 0, 1482.0f, 0.4f, 0.0f, true, false, 19.6, 1.0, 0.4},
+        {"no velocity at all gives no coefficients", 1, 1482.0f, 0.4f, 0.0f, false, false, 19.6, 0.0, 0.0},
+        {"profile mean without a profile", 2, 0.0f, 0.4f, 0.0f, true, false, 19.6, 0.0, 0.0},
+        {"a record with its own draft keeps its depth", 1, 1482.0f, 0.4f, 0.0f, true, true, 20.0, 0.975, 0.7},
+    };
+    for (const DepthCase& c : cases) {
+        SCOPED_TRACE(c.fault);
+        MarivaneFixture f;
+        ASSERT_TRUE(f.InitialiseDisplay());
+        sEsDtmDef* definition = f.doc->m_EsDtmDefList.FindBySystem(1);
+        ASSERT_NE(nullptr, definition);
+        definition->VelocityMode = static_cast<std::uint16_t>(c.mode);
+        definition->FixedVelocity = c.fixedVelocity;
+        definition->Draft = c.definitionDraft;
+        definition->SoundVelocity = c.calibrationVelocity;
+        sSinglebeamRecord record = DepthRecord(1, 1.0, 20.0);
+        record.SoundVelocity = c.recordVelocity ? 1520.0 : 0.0;
+        record.Flags = static_cast<std::uint8_t>((c.recordVelocity ? kSinglebeamVelocityValid : 0) |
+                                                 (c.recordDraft ? kSinglebeamDraftValid : 0));
+        record.Draft = 0.7f;
+        f.AppendDepth(1, record);
+        EXPECT_EQ(1, f.ReadData());
+        ASSERT_EQ(1u, f.System(1).track.Samples().size());
+        const DisplaySample& s = f.System(1).track.Samples().front();
+        EXPECT_NEAR(c.d, s.d, 1e-5);
+        EXPECT_NEAR(c.a, s.a, 1e-6);
+        EXPECT_NEAR(c.b, s.b, 1e-6);
+        EXPECT_FLOAT_EQ(1.0f, s.scale);
+    }
+}
+
+TEST(MarivaneDepth, CorrectedDepthOfEachMode)
+{
+    DisplaySample s;
+    s.d = 19.6;
+    s.a = 0.975f;
+    s.b = 0.4f;
+    s.c = 2.0f;
+    s.scale = 1.0f;
+    EXPECT_NEAR(19.6, CMarivaneDoc::GetCorrectedDepth(s, 0), 1e-9);
+    EXPECT_NEAR(19.51, CMarivaneDoc::GetCorrectedDepth(s, 1), 1e-5);
+    EXPECT_NEAR(17.11, CMarivaneDoc::GetCorrectedDepth(s, 2), 1e-5);
+    EXPECT_NEAR(19.6, CMarivaneDoc::GetCorrectedDepth(s, 7), 1e-9);
+    s.scale = 3.28084f;
+    EXPECT_NEAR(19.6 * 3.28084, CMarivaneDoc::GetCorrectedDepth(s, 0), 1e-4);
+}
+
+// ---- Which records are taken -------------------------------------------------
+
+TEST(MarivaneTaking, TwoRecordsOfOnePassAreBothTakenInOrder)
+{
+    MarivaneFixture f;
+    ASSERT_TRUE(f.InitialiseDisplay());
+    f.AppendDepth(1, DepthRecord(1, 1.0, 10.0));
+    f.AppendDepth(1, DepthRecord(1, 1.1, 11.0));
+    f.AppendDepth(1, DepthRecord(2, 1.2, 99.0));  // another observation
+    EXPECT_EQ(1, f.ReadData());
+    EXPECT_EQ((std::vector<double>{10.0, 11.0}), Depths(f.System(1)));
+    EXPECT_EQ(0, f.ReadData()) << "nothing new on the second pass";
+}
+
+TEST(MarivaneTaking, EqualOrOlderTimesAreNotTaken)
+{
+    MarivaneFixture f;
+    ASSERT_TRUE(f.InitialiseDisplay());
+    f.AppendDepth(1, DepthRecord(1, 5.0, 10.0));
+    EXPECT_EQ(1, f.ReadData());
+    f.AppendDepth(1, DepthRecord(1, 5.0, 12.0));  // same time, other depth
+    f.AppendDepth(1, DepthRecord(1, 4.0, 13.0));  // older
+    EXPECT_EQ(0, f.ReadData());
+    f.AppendDepth(1, DepthRecord(1, 6.0, 14.0));
+    EXPECT_EQ(1, f.ReadData());
+    EXPECT_EQ((std::vector<double>{10.0, 14.0}), Depths(f.System(1)));
+    for (const DisplaySample& s : f.System(1).track.Samples()) {
+        EXPECT_GE(s.distance, 0.0) << "no negative distances from re-taken records";
+    }
+}
+
+TEST(MarivaneTaking, AWrappedRingIsTakenOldestFirst)
+{
+    MarivaneFixture f;
+    ASSERT_TRUE(f.InitialiseDisplay());
+    for (int k = 1; k <= 40; ++k) {
+        f.AppendDepth(1, DepthRecord(1, k, k));
+    }
+    EXPECT_EQ(1, f.ReadData());
+    std::vector<double> expected;
+    for (int k = 9; k <= 40; ++k) {
+        expected.push_back(k);
+    }
+    EXPECT_EQ(expected, Depths(f.System(1)));
+}
+
+TEST(MarivaneTaking, ANonFiniteDepthIsSkippedAndTheNextTaken)
+{
+    MarivaneFixture f;
+    ASSERT_TRUE(f.InitialiseDisplay());
+    f.AppendDepth(1, DepthRecord(1, 1.0, std::numeric_limits<double>::quiet_NaN()));
+    f.AppendDepth(1, DepthRecord(1, 2.0, std::numeric_limits<double>::infinity()));
+    // Finite, but beyond the single precision the track keeps.
+    f.AppendDepth(1, DepthRecord(1, 2.5, 1e300));
+    f.AppendDepth(1, DepthRecord(1, 3.0, 7.5));
+    EXPECT_EQ(1, f.ReadData());
+    EXPECT_EQ((std::vector<double>{7.5}), Depths(f.System(1)));
+}
+
+TEST(MarivaneTaking, FocusValuesFeedTheAutoRangeFilter)
+{
+    MarivaneFixture f;
+    ASSERT_TRUE(f.InitialiseDisplay());
+    ASSERT_EQ(1, f.doc->m_SelectedSystems.FindFocus()->first);
+    f.AppendDepth(1, DepthRecord(1, 1.0, 30.0));
+    f.AppendDepth(2, DepthRecord(2, 1.0, 90.0));
+    EXPECT_EQ(1, f.ReadData());
+    EXPECT_EQ(1, f.doc->m_ValueFilter.GetCount()) << "only the focus system feeds the filter";
+    EXPECT_DOUBLE_EQ(30.0, f.doc->m_ValueFilter.GetMax());
+}
+
+// ---- Beam records --------------------------------------------------------------
+
+struct BeamRecordSpec {
+    int type = '7';
+    int beamCount = 10;
+    int kind = 0;
+    double velocity = 1480.0;
+    std::uint32_t divisor = 2000;
+    int entry = 0;            // the entry given the values
+    double value1 = 0.0;
+    double value3 = 0.0;
+    std::uint32_t recordSize = 0; // 0: as the beam count needs
+};
+
+std::vector<unsigned char> BeamRecord(const BeamRecordSpec& spec, int obs, double seconds)
+{
+    const std::uint32_t size = spec.recordSize != 0 ? spec.recordSize
+                                                    : static_cast<std::uint32_t>(80 + 48 * std::max(spec.beamCount, 1));
+    std::vector<unsigned char> bytes(size, 0);
+    sBeamRecordHead head{};
+    head.Time = TimeAt(seconds);
+    head.ObsId = obs;
+    head.ValueKind = static_cast<std::uint16_t>(spec.kind);
+    head.SoundVelocity = spec.velocity;
+    head.SampleRate = spec.divisor;
+    head.PingNumber = 77;
+    head.BeamCount = spec.beamCount;
+    std::memcpy(bytes.data(), &head, sizeof head);
+    const std::size_t at = 80 + 48 * static_cast<std::size_t>(spec.entry);
+    if (at + 48 <= bytes.size()) {
+        sEchoSounderBeamEntry entry{};
+        entry.Value1 = spec.value1;
+        entry.Value3 = spec.value3;
+        std::memcpy(bytes.data() + at, &entry, sizeof entry);
+    }
+    return bytes;
+}
+
+struct BeamCase {
+    const char* fault;
+    BeamRecordSpec spec;
+    int selectedBeam;
+    bool taken;
+    double value;
+};
+
+TEST(MarivaneBeams, ValueKindsAndEntriesOfMultibeamAndMultiTransducerRecords)
+{
+    auto spec = [](int type, int count, int kind, double velocity, int entry, double v1, double v3 = 0.0) {
+        BeamRecordSpec s;
+        s.type = type;
+        s.beamCount = count;
+        s.kind = kind;
+        s.velocity = velocity;
+        s.entry = entry;
+        s.value1 = v1;
+        s.value3 = v3;
+        return s;
+    };
+    const BeamCase cases[] = {
+        {"'7' kind 0: divided by the divisor, times V; selected 12 of 10 is entry 9",
+         spec('7', 10, 0, 1480.0, 9, 300.0), 12, true, 222.0},
+        {"'7' kind 3 as kind 0", spec('7', 10, 3, 1480.0, 4, 300.0), 5, true, 222.0},
+        {"'7' kind 2: times V, no divisor", spec('7', 10, 2, 1480.0, 4, 0.01), 5, true, 14.8},
+        {"'7' kind 1: the range at entry + 24", spec('7', 10, 1, 1480.0, 4, 5.0, 33.0), 5, true, 33.0},
+        {"'7' kind 4: the calibration of 0", spec('7', 10, 4, 1480.0, 4, 5.0, 33.0), 5, true, 0.0},
+        {"'7' without a velocity uses 1485", spec('7', 10, 2, 0.0, 4, 0.01), 5, true, 14.85},
+        {"'S': |value| times V whatever the kind", spec('S', 10, 1, 1500.0, 9, -2.0), 10, true, 3000.0},
+        {"'S' selected 3 of 10 is entry 2", spec('S', 10, 0, 1500.0, 2, 1.0), 3, true, 1500.0},
+        {"'S' one transducer, selected 1, is entry 0", spec('S', 1, 0, 1500.0, 0, 1.0), 1, true, 1500.0},
+        {"beam count 0 is skipped", spec('7', 0, 2, 1500.0, 0, 1.0), 1, false, 0.0},
+        {"no selected beam is skipped", spec('S', 10, 2, 1500.0, 0, 1.0), 0, false, 0.0},
+    };
+    for (const BeamCase& c : cases) {
+        SCOPED_TRACE(c.fault);
+        MarivaneFixture f;
+        ASSERT_TRUE(f.InitialiseDisplay());
+        f.doc->m_SelectedSystems.Find(2)->second.selectedBeam = c.selectedBeam;
+        const auto bytes = BeamRecord(c.spec, 2, 1.0);
+        const int t = f.DataWriter(2).AddTable(c.spec.type, 1, static_cast<std::uint32_t>(bytes.size()));
+        ASSERT_TRUE(f.DataWriter(2).WriteRecord(t, 1, bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+        EXPECT_EQ(c.taken ? 1 : 0, f.ReadData());
+        const auto& samples = f.System(2).track.Samples();
+        ASSERT_EQ(c.taken ? 1u : 0u, samples.size());
+        if (c.taken) {
+            EXPECT_NEAR(c.value, samples.front().d, 1e-3);
+            EXPECT_EQ(77, samples.front().pingNumber);
+            EXPECT_FLOAT_EQ(1.0f, samples.front().a);
+            EXPECT_FLOAT_EQ(0.0f, samples.front().b);
+        }
+    }
+}
+
+TEST(MarivaneBeams, ACountTheRecordCannotHoldIsSkippedAndALaterRecordTaken)
+{
+    MarivaneFixture f;
+    ASSERT_TRUE(f.InitialiseDisplay());
+    f.doc->m_SelectedSystems.Find(2)->second.selectedBeam = 10;
+    BeamRecordSpec spec;
+    spec.type = '7';
+    spec.kind = 2;
+    spec.beamCount = 10;
+    spec.entry = 4;
+    spec.value1 = 0.01;
+    spec.recordSize = 80 + 48 * 5;  // room for five entries only
+    const auto bad = BeamRecord(spec, 2, 1.0);
+    const int t = f.DataWriter(2).AddTable('7', 1, spec.recordSize);
+    f.DataWriter(2).WriteRecord(t, 1, bad.data(), spec.recordSize);
+    EXPECT_EQ(0, f.ReadData());
+    EXPECT_TRUE(f.System(2).track.Samples().empty());
+
+    spec.beamCount = 5;  // now entry 4 is the selected one and fits
+    const auto good = BeamRecord(spec, 2, 2.0);
+    f.DataWriter(2).WriteRecord(t, 1, good.data(), spec.recordSize);
+    EXPECT_EQ(1, f.ReadData());
+    ASSERT_EQ(1u, f.System(2).track.Samples().size());
+    EXPECT_NEAR(14.8, f.System(2).track.Samples().front().d, 1e-3);
+}
+
+// ---- Raw water-column samples ------------------------------------------------------
+
+std::vector<unsigned char> SamplesRecord(double seconds, std::uint32_t size = 280 + 100)
+{
+    std::vector<unsigned char> bytes(size, 40);
+    sRawSamplesRecord head{};
+    head.Time = TimeAt(seconds);
+    head.ObsId = 3;
+    head.SoundSpeed = 1500.0;
+    head.SampleRate = 20000.0;
+    head.SampleCount = size > 280 ? size - 280 : 0;
+    head.SampleType = 1;
+    std::memcpy(bytes.data(), &head, std::min<std::size_t>(size, sizeof head));
+    return bytes;
+}
+
+TEST(MarivanePings, TheThousandAndFirstPingDropsTheOldest)
+{
+    MarivaneFixture f;
+    ASSERT_TRUE(f.InitialiseDisplay());
+    for (int k = 1; k <= 1001; ++k) {
+        const auto bytes = SamplesRecord(k * 0.2);
+        f.DataWriter(1).WriteRecord(2, 1, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        EXPECT_EQ(0, f.ReadData()) << "pings alone are no new samples";
+    }
+    const sSystemData& system = f.System(1);
+    ASSERT_EQ(CMarivaneDoc::kMaxPings, system.pings.size());
+    EXPECT_EQ(CZAVTime(SystemTimeToTimeValue(TimeAt(1001 * 0.2))), system.lastPingTime);
+    EXPECT_LT(system.pings.front()->time, system.pings.back()->time);
+}
+
+TEST(MarivanePings, ARecordThatDoesNotDecodeLeavesNoPingAndIsTriedAgain)
+{
+    MarivaneFixture f;
+    ASSERT_TRUE(f.InitialiseDisplay());
+    // A table too short for the record head.
+    const auto shortRecord = SamplesRecord(1.0, 200);
+    const int shortTable = f.DataWriter(1).AddTable('d', 1, 200);
+    // The survey's own 'd' table is emptied so only the short one is read.
+    f.DataWriter(1).SetRecordCount(2, 0);
+    f.DataWriter(1).WriteRecord(shortTable, 1, shortRecord.data(), 200);
+    EXPECT_EQ(0, f.ReadData());
+    EXPECT_TRUE(f.System(1).pings.empty());
+    EXPECT_EQ(CZAVTime(), f.System(1).lastPingTime);
+
+    // The same record time in a table that holds it is taken.
+    const auto full = SamplesRecord(1.0);
+    f.DataWriter(1).WriteRecord(2, 1, full.data(), static_cast<std::uint32_t>(full.size()));
+    f.ReadData();
+    EXPECT_EQ(1u, f.System(1).pings.size());
+}
+
+// ---- Transducer height ---------------------------------------------------------------
+
+TEST(MarivaneHeight, TheNodeResultHeightBecomesC)
+{
+    MarivaneFixture f;
+    f.survey->SetNodeHeight(1, 1.2);
+    ASSERT_TRUE(f.InitialiseDisplay());
+    f.AppendDepth(1, DepthRecord(1, 1.0, 10.0));
+    EXPECT_EQ(1, f.ReadData());
+    EXPECT_NEAR(1.2, f.System(1).track.Samples().front().c, 1e-6);
+}
+
+TEST(MarivaneHeight, WithoutAUsableResultsBufferCIsZero)
+{
+    MarivaneFixture f;
+    f.survey->SetNodeHeight(1, 1.2);
+    ASSERT_TRUE(f.InitialiseDisplay());
+    f.doc->m_NodeDefList.Find(1)->Z = 5.0;
+    {
+        Zav::tools::TableWriter results(f.survey->ComputationResultsName());
+        results.Lock();
+        results.Buffer().RemoveTablesFrom(1);
+        results.Unlock();
+    }
+    f.AppendDepth(1, DepthRecord(1, 1.0, 10.0));
+    EXPECT_EQ(1, f.ReadData());
+    EXPECT_FLOAT_EQ(0.0f, f.System(1).track.Samples().front().c);
+}
+
+// ---- Configuration -------------------------------------------------------------------
+
+TEST(MarivaneConfiguration, RepeatedInitialisationDropsAndRebuildsTheRecords)
+{
+    MarivaneFixture f;
+    ASSERT_TRUE(f.InitialiseDisplay());
+    f.AppendDepth(1, DepthRecord(1, 1.0, 10.0));
+    EXPECT_EQ(1, f.ReadData());
+    const int buffers = f.worker.DataBufferCount();
+    EXPECT_EQ(Zav::tools::SimulatedSurvey::kSystemCount, buffers);
+
+    // Hint 1 again: the records are replaced at once.
+    CMarivaneView::ApplyConfigurationHint(*f.doc, false);
+    EXPECT_TRUE(f.System(1).track.Samples().empty());
+
+    // CMD_INIT again: the lists were emptied, so the records go with them.
+    ASSERT_TRUE(f.worker.Initialize());
+    EXPECT_EQ(0, f.doc->m_Systems.GetCount());
+    EXPECT_EQ(buffers, f.worker.DataBufferCount()) << "handles replaced by name, not added";
+    EXPECT_EQ(0, f.ReadData());
+    ASSERT_TRUE(f.worker.ReadConfiguration());
+    CMarivaneView::ApplyConfigurationHint(*f.doc, false);
+    ASSERT_EQ(2, f.doc->m_Systems.GetCount());
+    f.AppendDepth(1, DepthRecord(1, 2.0, 11.0));
+    EXPECT_EQ(1, f.ReadData());
+    // The records start afresh, so what the ring still holds is taken again.
+    EXPECT_EQ((std::vector<double>{10.0, 11.0}), Depths(f.System(1)));
+}
+
+TEST(MarivaneConfiguration, ASystemWithoutAnOpenBufferIsSkipped)
+{
+    MarivaneFixture f;
+    ASSERT_TRUE(f.InitialiseDisplay());
+    std::strcpy(f.System(2).pObsDef->BufferName, "zt_missing");
+    f.AppendDepth(1, DepthRecord(1, 1.0, 10.0));
+    f.AppendDepth(2, DepthRecord(2, 1.0, 20.0));
+    EXPECT_EQ(1, f.ReadData());
+    EXPECT_TRUE(f.System(2).track.Samples().empty());
+}
+
+} // namespace

@@ -425,7 +425,7 @@ geo2::authority coordinate_manager::authority(crs_part part, bool fallback) cons
     };
     switch (part) {
     case crs_part::geographic:
-        return own(geodetic_system_.get_authority(), {});
+        return geodetic_system_.get_authority();
     case crs_part::projected:
         return own(projection_auth, {mp_auth});
     case crs_part::engineering:
@@ -437,7 +437,7 @@ geo2::authority coordinate_manager::authority(crs_part part, bool fallback) cons
         return own(v != nullptr ? v->geodetic_item::get_authority() : none, {geodetic_system_.get_authority()});
     }
     case crs_part::all:
-        return own(authorized_item::get_authority(), {});
+        return authorized_item::get_authority();
     }
     return none;
 }

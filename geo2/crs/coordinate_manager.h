@@ -135,8 +135,9 @@ public:
     /// The code text read by str_to_int (-1 when it holds no number).
     void set_authority(crs_part part, const std::string& text, const std::string& code);
     using authorized_item::set_authority;
-    /// The part's authority with the same fallbacks; a defined one has a
-    /// code >= 0 and a text; an empty one (code -1) when none qualifies.
+    /// 2 and 255 as stored; 4, 8, 12 and 32 the part's own when defined (a
+    /// code >= 0 and a text), else with `fallback` the first defined one of
+    /// the same fallbacks; an empty one (code -1) when none qualifies.
     geo2::authority authority(crs_part part, bool fallback) const;
     /// Text and code written out; whether the authority is defined.
     bool authority(crs_part part, std::string& text, int& code, bool fallback) const;

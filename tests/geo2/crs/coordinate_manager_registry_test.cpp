@@ -530,4 +530,25 @@ TEST(CoordinateManagerUsedFiles, PrepareRegistersGridAndGeoidFilesInOrder)
     settings::set_directories({});
 }
 
+TEST(CoordinateManagerUsedFiles, GeoidFilesOfTheGeoidKindsOnly)
+{
+    settings::set_locations({});
+    settings::set_directories({});
+    coordinate_manager m;
+    m.add_main_geodetic_datum(Datum("A"));
+    for (const int kind : {1, 11, 12}) {
+        zav_test::test_geoid g = zav_test::named_geoid("Geoid " + std::to_string(kind), kind);
+        g.set_file_name("k" + std::to_string(kind) + ".gtx");
+        ASSERT_NE(m.add_geoid_model("A", &g, "A", kind), nullptr) << kind;
+    }
+    zav_test::test_geoid unnamed = zav_test::named_geoid("No file", 99);
+    ASSERT_NE(m.add_geoid_model("A", &unnamed, "A", 11), nullptr);
+    ASSERT_NE(m.add_fixed_offset("A", 1.0), nullptr);
+    m.register_geoid_files();
+    EXPECT_EQ(m.used_files().report(), "k1.gtx not found. k11.gtx not found. k12.gtx not found. ")
+        << "an empty file path and the fixed offset register nothing";
+    EXPECT_FALSE(m.used_files().horizontal_file_missing());
+    EXPECT_TRUE(m.used_files().height_file_missing());
+}
+
 }  // namespace

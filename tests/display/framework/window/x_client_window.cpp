@@ -1,0 +1,139 @@
+// Xlib side of the tests that drive another process's window: the top-level
+// windows of a process (by _NET_WM_PID) and a pointer click delivered to one.
+#include "tests/display/framework/window/x_client_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <thread>
+
+namespace zav_test {
+namespace {
+
+std::string TextProperty(Display* display, Window window, Atom property, Atom type)
+{
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actual, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        if (actual == type && format == 8) {
+            text.assign(reinterpret_cast<const char*>(data), count);
+        }
+        XFree(data);
+    }
+    return text;
+}
+
+bool PidOf(Display* display, Window window, pid_t& pid)
+{
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(display, "_NET_WM_PID", False);
+    bool found = false;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &actual, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        if (actual == XA_CARDINAL && format == 32 && count == 1) {
+            pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+            found = true;
+        }
+        XFree(data);
+    }
+    return found;
+}
+
+} // namespace
+
+ClientWindow FindMappedWindowOfProcess(pid_t pid)
+{
+    ClientWindow result;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return result;
+    }
+    const Window root = DefaultRootWindow(display);
+    Window root_out = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, root, &root_out, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count && result.id == 0; ++i) {
+            pid_t owner = 0;
+            XWindowAttributes attributes{};
+            if (!PidOf(display, children[i], owner) || owner != pid ||
+                XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+                attributes.map_state != IsViewable) {
+                continue;
+            }
+            Window ignored = 0;
+            XTranslateCoordinates(display, children[i], root, 0, 0, &result.x, &result.y, &ignored);
+            result.id = children[i];
+            result.width = attributes.width;
+            result.height = attributes.height;
+            result.title = TextProperty(display, children[i], XInternAtom(display, "_NET_WM_NAME", False),
+                                        XInternAtom(display, "UTF8_STRING", False));
+            if (result.title.empty()) {
+                result.title = TextProperty(display, children[i], XA_WM_NAME, XA_STRING);
+            }
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+    }
+    XCloseDisplay(display);
+    return result;
+}
+
+bool ClickInWindow(unsigned long window, int x, int y)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    // The real pointer goes there first, so the toolkit sees it enter the
+    // button; the press and release are then sent to the window under it.
+    XWarpPointer(display, 0, window, 0, 0, 0, 0, x, y);
+    XSync(display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Window root = 0, child = 0;
+    int root_x = 0, root_y = 0, win_x = 0, win_y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, window, &root, &child, &root_x, &root_y, &win_x, &win_y, &mask);
+    // Down to the deepest window under the pointer: that is where the
+    // server would deliver a real click.
+    Window target = window;
+    while (child != 0) {
+        target = child;
+        XQueryPointer(display, target, &root, &child, &root_x, &root_y, &win_x, &win_y, &mask);
+    }
+    for (const int type : {ButtonPress, ButtonRelease}) {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = display;
+        event.xbutton.window = target;
+        event.xbutton.root = root;
+        event.xbutton.subwindow = 0;
+        event.xbutton.time = CurrentTime;
+        event.xbutton.x = win_x;
+        event.xbutton.y = win_y;
+        event.xbutton.x_root = root_x;
+        event.xbutton.y_root = root_y;
+        event.xbutton.state = type == ButtonPress ? 0 : Button1Mask;
+        event.xbutton.button = Button1;
+        event.xbutton.same_screen = True;
+        XSendEvent(display, target, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+        XSync(display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    XCloseDisplay(display);
+    return true;
+}
+
+} // namespace zav_test

@@ -20,28 +20,11 @@
 #include "tests/fuzz/shm_tables_fuzz_input.h"
 #include "tools/table_writer.h"
 
-namespace {
-
 using namespace zav_fuzz::shm_tables;
-
-struct Buffers {
-    Buffers() : name(Marker() + "fz"), writer(name), reader(CString(name.c_str()), 0) { std::atexit(RemoveOwnObjects); }
-    std::string name;
-    Zav::tools::TableWriter writer;
-    CIpcBuffer reader;
-};
-
-Buffers& Shared()
-{
-    static Buffers* buffers = new Buffers();
-    return *buffers;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Buffers& shared = Shared();
+    WriterAndReader& shared = SharedBuffers("fz");
     Zav::tools::TableWriter& writer = shared.writer;
     Input input(data, size);
     static constexpr std::int32_t kIds[] = {86, 11, 35, 48, 7};

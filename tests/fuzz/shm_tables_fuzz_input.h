@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ipc/ipc_buffer.h"
 #include "tools/table_writer.h"
 
 namespace zav_fuzz::shm_tables {
@@ -31,6 +32,26 @@ inline void RemoveOwnObjects()
             std::filesystem::remove(entry.path(), error);
         }
     }
+}
+
+// A table writer and a reader over one shared-memory buffer named with the
+// marker and `suffix`, its objects swept at exit.
+struct WriterAndReader {
+    explicit WriterAndReader(const char* suffix) : name(Marker() + suffix), writer(name), reader(CString(name.c_str()), 0)
+    {
+        std::atexit(RemoveOwnObjects);
+    }
+    std::string name;
+    Zav::tools::TableWriter writer;
+    CIpcBuffer reader;
+};
+
+// The process's one WriterAndReader, made on the first call (with that
+// call's suffix) and kept to the end of the process.
+inline WriterAndReader& SharedBuffers(const char* suffix)
+{
+    static WriterAndReader* buffers = new WriterAndReader(suffix);
+    return *buffers;
 }
 
 // Reads the fuzz input front to back; past its end every value reads as 0

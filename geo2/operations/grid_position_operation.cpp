@@ -64,11 +64,7 @@ grid_position_shift* grid_position_operation::shift_at(const vertex& position) c
 
 void grid_position_operation::set_window_size(int n)
 {
-    if (n < 0)
-        return;
-    for (std::size_t i = 0; i < shifts_.size(); ++i)
-        if (auto* s = dynamic_cast<grid_position_shift*>(shifts_.at(i)))
-            s->set_window_half_edge(static_cast<unsigned>(n));
+    set_shift_windows<grid_position_shift>(n);
 }
 
 bool grid_position_operation::from_ellipsoid_matches(const ellipsoid& e, double tolerance) const
@@ -89,40 +85,19 @@ bool grid_position_operation::check_values(const std::vector<double>& values) co
     return first != nullptr && first->check_value(values);
 }
 
-bool grid_position_operation::read_existing_node(int grid, unsigned column, unsigned row,
-                                                 std::vector<double>& values)
+bool grid_position_operation::read_existing_node(int grid, unsigned column, unsigned row, std::vector<double>& values)
 {
-    grid_position_shift* s = position_shift(static_cast<std::size_t>(grid < 0 ? 0 : grid));
-    return s != nullptr && s->node(column, row, values);
+    return existing_node_of<grid_position_shift>(grid, column, row, values);
 }
 
 bool grid_position_operation::read_nodes_around(const vertex& position, node_range& range)
 {
-    grid_position_shift* s = shift_at(position);
-    if (s == nullptr)
-        return false;
-    auto lock = s->cache_lock();
-    vertex prepared = position;
-    if (!s->prepare(prepared, source_system().kind()))
-        return false;
-    try {
-        s->support_range(prepared.x, prepared.y, range);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
+    return nodes_around_in<grid_position_shift>(position, range);
 }
 
 bool grid_position_operation::read_node(int grid, unsigned column, unsigned row, std::vector<double>& values)
 {
-    grid_position_shift* s = position_shift(static_cast<std::size_t>(grid < 0 ? 0 : grid));
-    if (s == nullptr)
-        return false;
-    auto lock = s->cache_lock();
-    if (column >= s->grid_columns() || row >= s->grid_rows())
-        return false;
-    s->node_values(column, row, values);
-    return true;
+    return cached_node_of<grid_position_shift>(grid, column, row, values);
 }
 
 }  // namespace Zav::geo2

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -133,6 +134,25 @@ protected:
     template <class Shift>
     void add_shift(Shift& shift, bool has_value_range, double loader_no_data, const std::string& parent);
 
+    // The node queries and window setting the derived operations pass on to
+    // their own shift type: shift(grid) (grid 0 for a negative index) or the
+    // shift covering `position`, as Shift; false when there is none.
+    /// set_window_half_edge(n) on every Shift of the list; nothing for n < 0.
+    template <class Shift>
+    void set_shift_windows(int n);
+    /// Shift::node of shift(grid).
+    template <class Shift>
+    bool existing_node_of(int grid, unsigned column, unsigned row, std::vector<double>& values);
+    /// The support range of the cells around the prepared position in the
+    /// covering shift, under its cache lock; false when preparing fails or the
+    /// range throws.
+    template <class Shift>
+    bool nodes_around_in(const vertex& position, node_range& range);
+    /// Shift::node_values of shift(grid) under its cache lock; false outside
+    /// the grid.
+    template <class Shift>
+    bool cached_node_of(int grid, unsigned column, unsigned row, std::vector<double>& values);
+
     shift_list shifts_;
 
 private:
@@ -171,6 +191,54 @@ void grid_shift_operation::add_shift(Shift& shift, bool has_value_range, double 
     shift.set_interpolation_mode(interpolation);
     shift.set_fallback_mode(fallback_mode(interpolation_, fallback_));
     shifts_.add(shift, parent);
+}
+
+template <class Shift>
+void grid_shift_operation::set_shift_windows(int n)
+{
+    if (n < 0)
+        return;
+    for (std::size_t i = 0; i < shifts_.size(); ++i)
+        if (auto* s = dynamic_cast<Shift*>(shifts_.at(i)))
+            s->set_window_half_edge(static_cast<unsigned>(n));
+}
+
+template <class Shift>
+bool grid_shift_operation::existing_node_of(int grid, unsigned column, unsigned row, std::vector<double>& values)
+{
+    Shift* s = dynamic_cast<Shift*>(shift(static_cast<std::size_t>(grid < 0 ? 0 : grid)));
+    return s != nullptr && s->node(column, row, values);
+}
+
+template <class Shift>
+bool grid_shift_operation::nodes_around_in(const vertex& position, node_range& range)
+{
+    Shift* s = dynamic_cast<Shift*>(find_shift(position));
+    if (s == nullptr)
+        return false;
+    auto lock = s->cache_lock();
+    vertex prepared = position;
+    if (!s->prepare(prepared, source_system().kind()))
+        return false;
+    try {
+        s->support_range(prepared.x, prepared.y, range);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+template <class Shift>
+bool grid_shift_operation::cached_node_of(int grid, unsigned column, unsigned row, std::vector<double>& values)
+{
+    Shift* s = dynamic_cast<Shift*>(shift(static_cast<std::size_t>(grid < 0 ? 0 : grid)));
+    if (s == nullptr)
+        return false;
+    auto lock = s->cache_lock();
+    if (column >= s->grid_columns() || row >= s->grid_rows())
+        return false;
+    s->node_values(column, row, values);
+    return true;
 }
 
 }  // namespace Zav::geo2

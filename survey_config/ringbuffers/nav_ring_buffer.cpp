@@ -8,22 +8,13 @@
 #include "survey_config/lists/obs_def.h"
 #include "survey_config/records/live_records.h"
 #include "survey_config/records/record_defaults.h"
+#include "survey_config/ringbuffers/shared_record_search.h"
 
 IMPLEMENT_DYNCREATE(CNavRingBuffer, CObject)
 
 namespace {
 
-// Releases the shared lock of a buffer on every path.
-class LockRelease {
-public:
-    explicit LockRelease(CIpcBuffer& buffer) : buffer_(buffer) {}
-    ~LockRelease() { buffer_.m_buffer.Unlock(); }
-    LockRelease(const LockRelease&) = delete;
-    LockRelease& operator=(const LockRelease&) = delete;
-
-private:
-    CIpcBuffer& buffer_;
-};
+using Zav::RingBuffers::LockRelease;
 
 bool PositionCarries(const sPositionRecord& record, int id)
 {
@@ -119,29 +110,9 @@ int CNavRingBuffer::AddFromSharedMemory(int observationId, CIpcBuffer& buffer, s
 
 bool CNavRingBuffer::ReadPositionRecord(int observationId, CIpcBuffer& buffer, sPositionRecord& out)
 {
-    if (!buffer.Lock()) {
-        return false;
-    }
-    LockRelease release(buffer);
-    Zav::MultiIPCBuffer& shared = buffer.m_buffer;
-    const std::uint32_t tables = shared.GetBlockCount();
-    for (std::uint32_t b = 0; b < tables; ++b) {
-        if (shared.GetBlockId(b) != kNavRecordTypePosition) {
-            continue;
-        }
-        const std::uint32_t records = shared.GetRecordCount(b);
-        for (std::uint32_t r = 1; r <= records; ++r) {
-            sPositionRecord record{};
-            if (buffer.ReadRecord(static_cast<int>(b) + 1, static_cast<int>(r), &record, sizeof record) == 0) {
-                break;
-            }
-            if (PositionCarries(record, observationId)) {
-                out = record;
-                return true;
-            }
-        }
-    }
-    return false;
+    return Zav::RingBuffers::FindSharedRecord(
+        buffer, kNavRecordTypePosition,
+        [observationId](const sPositionRecord& record) { return PositionCarries(record, observationId); }, out);
 }
 
 bool CNavRingBuffer::GetValueAt(const CZAVTime& t, const sObsDef* obs, double& value, double a1, double a2,

@@ -9,22 +9,11 @@
 #include "foundation/time/zav_time_parts.h"
 #include "survey_config/lists/obs_calibration.h"
 #include "survey_config/lists/obs_def.h"
+#include "survey_config/ringbuffers/shared_record_search.h"
 
 IMPLEMENT_DYNCREATE(CVRURingBuffer, CObject)
 
 namespace {
-
-// Releases the buffer's lock on every path.
-class LockRelease {
-public:
-    explicit LockRelease(CIpcBuffer& buffer) : buffer_(buffer) {}
-    ~LockRelease() { buffer_.m_buffer.Unlock(); }
-    LockRelease(const LockRelease&) = delete;
-    LockRelease& operator=(const LockRelease&) = delete;
-
-private:
-    CIpcBuffer& buffer_;
-};
 
 // The interpolation of one value between two entries.
 struct Interpolated {
@@ -127,32 +116,12 @@ void CVRURingBuffer::UpdateNewestMeans()
 
 bool CVRURingBuffer::ReadFromSharedMemory(int pitchObsId, CIpcBuffer& buffer, sVruBufEntry& out)
 {
-    if (!buffer.Lock()) {
-        return false;
-    }
-    LockRelease release(buffer);
     if (pitchObsId <= 0) {
         return false;
     }
-    Zav::MultiIPCBuffer& shared = buffer.m_buffer;
-    const std::uint32_t tables = shared.GetBlockCount();
-    for (std::uint32_t b = 0; b < tables; ++b) {
-        if (shared.GetBlockId(b) != kVruRecordTypeSingle) {
-            continue;
-        }
-        const std::uint32_t records = shared.GetRecordCount(b);
-        for (std::uint32_t r = 1; r <= records; ++r) {
-            sVruBufEntry entry{};
-            if (buffer.ReadRecord(static_cast<int>(b) + 1, static_cast<int>(r), &entry, sizeof entry) == 0) {
-                break;
-            }
-            if (entry.PitchObsId == pitchObsId) {
-                out = entry;
-                return true;
-            }
-        }
-    }
-    return false;
+    return Zav::RingBuffers::FindSharedRecord(
+        buffer, kVruRecordTypeSingle,
+        [pitchObsId](const sVruBufEntry& entry) { return entry.PitchObsId == pitchObsId; }, out);
 }
 
 int CVRURingBuffer::AddFromSharedMemory(int pitchObsId, CIpcBuffer& buffer, sVruBufEntry& out)

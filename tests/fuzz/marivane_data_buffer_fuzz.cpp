@@ -16,23 +16,13 @@
 #include "display/app/marivane/marivane_doc.h"
 #include "display/app/marivane/worker_thread.h"
 #include "tests/fuzz/marivane_data_buffer_fuzz_input.h"
+#include "tests/fuzz/shm_tables_fuzz_input.h"
 #include "tools/table_writer.h"
 
 namespace {
 
 using namespace zav_fuzz::marivane;
-
-std::string Marker() { return "zt" + std::to_string(::getpid()) + "_"; }
-
-void RemoveOwnObjects()
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
-        if (entry.path().filename().string().find(Marker()) != std::string::npos) {
-            std::filesystem::remove(entry.path(), error);
-        }
-    }
-}
+using namespace zav_fuzz::shm_tables;
 
 class FuzzWorker : public CWorkerThread {
 public:
@@ -74,38 +64,6 @@ Display& Shared()
     return *display;
 }
 
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    std::uint32_t Take(int bytes)
-    {
-        std::uint32_t value = 0;
-        for (int k = 0; k < bytes && at_ < size_; ++k) {
-            value |= static_cast<std::uint32_t>(data_[at_++]) << (8 * k);
-        }
-        return value;
-    }
-    const uint8_t* Rest(std::uint32_t& length)
-    {
-        length = static_cast<std::uint32_t>(std::min<size_t>(length, size_ - at_));
-        const uint8_t* p = data_ + at_;
-        at_ += length;
-        return p;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
-};
-
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -115,26 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int beam = static_cast<int>(input.Take(1));
     display.doc.m_SelectedSystems.Find(1)->second.selectedBeam = beam;
     Zav::tools::TableWriter& writer = display.writer;
-    writer.Lock();
-    writer.Buffer().RemoveTablesFrom(1);
-    const int tables = static_cast<int>(input.Take(1) % 4) + 1;
-    for (int k = 0; k < tables; ++k) {
-        const std::int32_t type = kTypes[input.Take(1) % 4];
-        const bool ring = (input.Take(1) & 1) != 0;
-        const std::uint32_t slots = input.Take(1) % kMaxSlots + 1;
-        const std::uint32_t recordSize = input.Take(2) % kMaxRecordSize + 1;
-        const std::uint32_t count = input.Take(2);
-        std::uint32_t length = input.Take(2) % kMaxLength;
-        const uint8_t* bytes = input.Rest(length);
-        try {
-            const int t = writer.AddTable(type, slots, recordSize, ring);
-            std::vector<uint8_t> copy(bytes, bytes + length);
-            writer.WriteRaw(t, copy.data(), length, count);
-        } catch (const std::exception&) {
-            break;
-        }
-    }
-    writer.Unlock();
+    WriteTables(writer, input, kTypes, kMaxSlots, kMaxRecordSize, kMaxLength);
 
     sSystemData* system = display.doc.GetSystemData(1);
     system->lastDepthTime = CZAVTime();

@@ -17,96 +17,18 @@
 #include "foundation/ipc/ipc_buffer.h"
 #include "survey_config/records/live_records.h"
 #include "survey_config/ringbuffers/nav_ring_buffer.h"
+#include "tests/fuzz/shm_tables_fuzz_input.h"
 #include "tools/table_writer.h"
 
-namespace {
-
-// The marker of the test sweep, so a crashed run's objects are found too.
-std::string Marker() { return "zt" + std::to_string(::getpid()) + "_"; }
-
-void RemoveOwnObjects()
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
-        if (entry.path().filename().string().find(Marker()) != std::string::npos) {
-            std::filesystem::remove(entry.path(), error);
-        }
-    }
-}
-
-struct Buffers {
-    Buffers() : name(Marker() + "fz"), writer(name), reader(CString(name.c_str()), 0) { std::atexit(RemoveOwnObjects); }
-    std::string name;
-    Zav::tools::TableWriter writer;
-    CIpcBuffer reader;
-};
-
-Buffers& Shared()
-{
-    static Buffers* buffers = new Buffers();
-    return *buffers;
-}
-
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    std::uint32_t Take(int bytes)
-    {
-        std::uint32_t value = 0;
-        for (int k = 0; k < bytes && at_ < size_; ++k) {
-            value |= static_cast<std::uint32_t>(data_[at_++]) << (8 * k);
-        }
-        return value;
-    }
-    const uint8_t* Rest(std::uint32_t& length)
-    {
-        length = static_cast<std::uint32_t>(std::min<size_t>(length, size_ - at_));
-        const uint8_t* p = data_ + at_;
-        at_ += length;
-        return p;
-    }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
-};
-
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
-
-} // namespace
+using namespace zav_fuzz::shm_tables;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Buffers& shared = Shared();
+    WriterAndReader& shared = SharedBuffers("fz");
     Zav::tools::TableWriter& writer = shared.writer;
     Input input(data, size);
     static constexpr std::int32_t kIds[] = {86, 11, 35, 48, 7};
-    writer.Lock();
-    writer.Buffer().RemoveTablesFrom(1);
-    const int tables = static_cast<int>(input.Take(1) % 4) + 1;
-    for (int k = 0; k < tables; ++k) {
-        const std::int32_t id = kIds[input.Take(1) % 5];
-        const bool ring = (input.Take(1) & 1) != 0;
-        const std::uint32_t slots = input.Take(1) % 40 + 1;
-        const std::uint32_t recordSize = input.Take(2) % 300 + 1;
-        const std::uint32_t count = input.Take(2);
-        std::uint32_t length = input.Take(2) % 4096;
-        const uint8_t* bytes = input.Rest(length);
-        try {
-            const int t = writer.AddTable(id, slots, recordSize, ring);
-            std::vector<uint8_t> copy(bytes, bytes + length);
-            writer.WriteRaw(t, copy.data(), length, count);
-        } catch (const std::exception&) {
-            break;  // a table the writer refuses: read what stands
-        }
-    }
-    writer.Unlock();
+    WriteTables(writer, input, kIds, 40, 300, 4096);
     const std::int32_t id = static_cast<std::int32_t>(input.Take(4));
     const int capacity = static_cast<int>(input.Take(1) % 16);
     const int options = static_cast<int>(input.Take(1) % 4);

@@ -25,9 +25,12 @@
 #include "platform/ui/wx_window_system.h"
 #include "tests/platform/gdi/window/x_readback.h"
 #include "tests/platform/mfc/resources/test_resource_ids.h"
+#include "tests/platform/ui/wx_frame_fixture.h"
 #include "tests/platform/ui/wx_session.h"
 
 namespace {
+
+using zav_test::RunUntil;
 
 constexpr UINT kBoth = 32810;
 constexpr UINT kAppOnly = 32811;
@@ -130,34 +133,14 @@ BEGIN_MESSAGE_MAP(TestApp, CWinApp)
 ON_COMMAND(kAppOnly, OnAppOnly)
 END_MESSAGE_MAP()
 
-// Lets the loop run for a while or until `done`.
-bool RunUntil(const std::function<bool()>& done, int milliseconds = 3000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < end) {
-    Zav::ui::PumpPending();
-    wxEventLoopBase::GetActive()->DispatchTimeout(5);
-    if (done()) return true;
-  }
-  return done();
-}
-
-class Application : public testing::Test {
+class Application : public zav_test::WxLoopTest {
  protected:
   void SetUp() override {
-    if (!zav_test::WxStarted()) GTEST_SKIP() << "no X server (run under xvfb-run)";
-    Zav::ui::InstallWxWindowSystem();
-    loop_ = std::make_unique<wxEventLoop>();
-    active_ = std::make_unique<wxEventLoopActivator>(loop_.get());
+    WxLoopTest::SetUp();
+    if (Stopped()) return;
     Log().clear();
     TestFrame::activations.clear();
   }
-  void TearDown() override {
-    active_.reset();
-    loop_.reset();
-    Zav::platform::SetWindowSystem(nullptr);
-  }
-  std::unique_ptr<wxEventLoop> loop_;
-  std::unique_ptr<wxEventLoopActivator> active_;
 };
 
 }  // namespace

@@ -18,9 +18,12 @@
 #include "platform/ui/wx_window_system.h"
 #include "tests/platform/gdi/window/x_readback.h"
 #include "tests/platform/mfc/resources/test_resource_ids.h"
+#include "tests/platform/ui/wx_frame_fixture.h"
 #include "tests/platform/ui/wx_session.h"
 
 namespace {
+
+using zav_test::RunUntil;
 
 constexpr COLORREF kKey = RGB(250, 250, 10);
 constexpr COLORREF kWater = RGB(20, 40, 90);
@@ -66,26 +69,11 @@ class KeyApp : public CWinApp {
   }
 };
 
-bool RunUntil(const std::function<bool()>& done, int milliseconds = 3000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < end) {
-    Zav::ui::PumpPending();
-    wxEventLoopBase::GetActive()->DispatchTimeout(5);
-    if (done()) return true;
-  }
-  return done();
-}
-
-class ColourKey : public testing::Test {
+class ColourKey : public zav_test::WxFrameTest<KeyApp, KeyFrame> {
  protected:
   void SetUp() override {
-    if (!zav_test::WxStarted()) GTEST_SKIP() << "no X server (run under xvfb-run)";
-    Zav::ui::InstallWxWindowSystem();
-    loop_ = std::make_unique<wxEventLoop>();
-    active_ = std::make_unique<wxEventLoopActivator>(loop_.get());
-    ASSERT_TRUE(app_.InitInstance());
-    frame_ = dynamic_cast<KeyFrame*>(app_.m_pMainWnd);
-    ASSERT_NE(nullptr, frame_);
+    WxFrameTest::SetUp();
+    if (Stopped()) return;
     view_ = dynamic_cast<KeyView*>(frame_->GetActiveView());
     frame_->ShowWindow(SW_SHOWNORMAL);
     frame_->SetWindowPos(nullptr, 0, 0, 300, 200, SWP_NOZORDER);
@@ -94,15 +82,6 @@ class ColourKey : public testing::Test {
     frame_->ModifyStyleEx(0, WS_EX_LAYERED);
     ASSERT_TRUE(frame_->SetLayeredWindowAttributes(kKey, 255, LWA_COLORKEY));
     Repaint(nullptr);
-  }
-  void TearDown() override {
-    if (frame_ != nullptr) {
-      frame_->SendMessage(WM_CLOSE);
-      app_.Run();
-    }
-    active_.reset();
-    loop_.reset();
-    Zav::platform::SetWindowSystem(nullptr);
   }
   void Repaint(const RECT* area) {
     const int draws = view_->draws;
@@ -137,11 +116,7 @@ class ColourKey : public testing::Test {
       }
     }
   }
-  KeyApp app_;
-  KeyFrame* frame_ = nullptr;
   KeyView* view_ = nullptr;
-  std::unique_ptr<wxEventLoop> loop_;
-  std::unique_ptr<wxEventLoopActivator> active_;
 };
 
 TEST_F(ColourKey, ShapeFollowsAPartialRepaint) {

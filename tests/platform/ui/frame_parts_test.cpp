@@ -28,9 +28,12 @@
 #include "platform/win32/registry.h"
 #include "platform/ui/wx_window_system.h"
 #include "tests/platform/mfc/resources/test_resource_ids.h"
+#include "tests/platform/ui/wx_frame_fixture.h"
 #include "tests/platform/ui/wx_session.h"
 
 namespace {
+
+using zav_test::RunUntil;
 
 constexpr UINT kBoth = 32810;
 
@@ -112,41 +115,13 @@ class PlainApp : public CWinApp {
   }
 };
 
-bool RunUntil(const std::function<bool()>& done, int milliseconds = 3000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < end) {
-    Zav::ui::PumpPending();
-    wxEventLoopBase::GetActive()->DispatchTimeout(5);
-    if (done()) return true;
-  }
-  return done();
-}
-
-class FrameParts : public testing::Test {
+class FrameParts : public zav_test::WxFrameTest<PlainApp, BarFrame> {
  protected:
   void SetUp() override {
-    if (!zav_test::WxStarted()) GTEST_SKIP() << "no X server (run under xvfb-run)";
-    Zav::ui::InstallWxWindowSystem();
-    loop_ = std::make_unique<wxEventLoop>();
-    active_ = std::make_unique<wxEventLoopActivator>(loop_.get());
-    ASSERT_TRUE(app_.InitInstance());
-    frame_ = dynamic_cast<BarFrame*>(app_.m_pMainWnd);
-    ASSERT_NE(nullptr, frame_);
+    WxFrameTest::SetUp();
+    if (Stopped()) return;
     RunUntil([] { return false; }, 200);
   }
-  void TearDown() override {
-    if (frame_ != nullptr) {
-      frame_->SendMessage(WM_CLOSE);
-      app_.Run();
-    }
-    active_.reset();
-    loop_.reset();
-    Zav::platform::SetWindowSystem(nullptr);
-  }
-  PlainApp app_;
-  BarFrame* frame_ = nullptr;
-  std::unique_ptr<wxEventLoop> loop_;
-  std::unique_ptr<wxEventLoopActivator> active_;
 };
 
 int TextWidth(const char* text) {

@@ -18,6 +18,7 @@
 #include "platform/ui/wx_window_system.h"
 #include "tests/platform/mfc/resources/test_resource_ids.h"
 #include "platform/win32/keyboard_state.h"
+#include "tests/platform/ui/wx_frame_fixture.h"
 #include "tests/platform/ui/wx_session.h"
 
 // Last: Xlib's macros would otherwise meet GoogleTest's names.
@@ -29,6 +30,8 @@
 #undef Status
 
 namespace {
+
+using zav_test::RunUntil;
 
 struct Seen {
   UINT message;
@@ -130,16 +133,6 @@ class PointerApp : public CWinApp {
   }
 };
 
-bool RunUntil(const std::function<bool()>& done, int milliseconds = 3000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < end) {
-    Zav::ui::PumpPending();
-    wxEventLoopBase::GetActive()->DispatchTimeout(5);
-    if (done()) return true;
-  }
-  return done();
-}
-
 void Send(HWND window, wxEvent& event) { Zav::ui::WxWindowOf(window)->GetEventHandler()->ProcessEvent(event); }
 
 LPARAM ScreenPoint(HWND window, int x, int y) {
@@ -148,35 +141,17 @@ LPARAM ScreenPoint(HWND window, int x, int y) {
   return MAKELPARAM(static_cast<SHORT>(at.x), static_cast<SHORT>(at.y));
 }
 
-class PointerMessages : public testing::Test {
+class PointerMessages : public zav_test::WxFrameTest<PointerApp, PointerFrame> {
  protected:
   void SetUp() override {
-    if (!zav_test::WxStarted()) GTEST_SKIP() << "no X server (run under xvfb-run)";
-    Zav::ui::InstallWxWindowSystem();
-    loop_ = std::make_unique<wxEventLoop>();
-    active_ = std::make_unique<wxEventLoopActivator>(loop_.get());
-    ASSERT_TRUE(app_.InitInstance());
-    frame_ = dynamic_cast<PointerFrame*>(app_.m_pMainWnd);
-    ASSERT_NE(nullptr, frame_);
+    WxFrameTest::SetUp();
+    if (Stopped()) return;
     view_ = dynamic_cast<PointerView*>(frame_->GetActiveView());
     ASSERT_NE(nullptr, view_);
     frame_->ShowWindow(SW_SHOWNORMAL);
     RunUntil([this] { return !view_->Of(WM_PAINT).empty(); });
   }
-  void TearDown() override {
-    if (frame_ != nullptr) {
-      frame_->SendMessage(WM_CLOSE);
-      app_.Run();
-    }
-    active_.reset();
-    loop_.reset();
-    Zav::platform::SetWindowSystem(nullptr);
-  }
-  PointerApp app_;
-  PointerFrame* frame_ = nullptr;
   PointerView* view_ = nullptr;
-  std::unique_ptr<wxEventLoop> loop_;
-  std::unique_ptr<wxEventLoopActivator> active_;
 };
 
 TEST_F(PointerMessages, WheelGoesUpToTheParentWithItsDeltaAndScreenPoint) {

@@ -24,9 +24,12 @@
 #include "platform/win32/module_resources.h"
 #include "platform/win32/registry.h"
 #include "tests/platform/mfc/resources/test_resource_ids.h"
+#include "tests/platform/ui/wx_frame_fixture.h"
 #include "tests/platform/ui/wx_session.h"
 
 namespace {
+
+using zav_test::RunUntil;
 
 constexpr UINT kBoth = 32810;
 constexpr UINT kAppOnly = 32811;
@@ -230,16 +233,6 @@ class ToolApp : public CWinApp {
   }
 };
 
-bool RunUntil(const std::function<bool()>& done, int milliseconds = 3000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < end) {
-    Zav::ui::PumpPending();
-    wxEventLoopBase::GetActive()->DispatchTimeout(5);
-    if (done()) return true;
-  }
-  return done();
-}
-
 void Settle(int milliseconds = 150) {
   RunUntil([] { return false; }, milliseconds);
 }
@@ -269,38 +262,20 @@ POINT ClientOf(HWND window, POINT screen) {
 
 POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-class ToolBarWindow : public testing::Test {
+class ToolBarWindow : public zav_test::WxFrameTest<ToolApp, ToolFrame> {
  protected:
   void SetUp() override {
-    if (!zav_test::WxStarted()) GTEST_SKIP() << "no X server (run under xvfb-run)";
-    Zav::ui::InstallWxWindowSystem();
-    loop_ = std::make_unique<wxEventLoop>();
-    active_ = std::make_unique<wxEventLoopActivator>(loop_.get());
-    ASSERT_TRUE(app_.InitInstance());
-    frame_ = dynamic_cast<ToolFrame*>(app_.m_pMainWnd);
-    ASSERT_NE(nullptr, frame_);
+    WxFrameTest::SetUp();
+    if (Stopped()) return;
     frame_->ShowWindow(SW_SHOWNORMAL);
     Settle(300);
     Log().clear();
-  }
-  void TearDown() override {
-    if (frame_ != nullptr) {
-      frame_->SendMessage(WM_CLOSE);
-      app_.Run();
-    }
-    active_.reset();
-    loop_.reset();
-    Zav::platform::SetWindowSystem(nullptr);
   }
   RECT ViewRect() const {
     RECT rect{};
     frame_->GetActiveView()->GetWindowRect(&rect);
     return rect;
   }
-  ToolApp app_;
-  ToolFrame* frame_ = nullptr;
-  std::unique_ptr<wxEventLoop> loop_;
-  std::unique_ptr<wxEventLoopActivator> active_;
 };
 
 TEST_F(ToolBarWindow, ViewToolBarCommandTogglesBarE800AndChecksIt) {

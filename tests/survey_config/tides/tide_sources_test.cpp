@@ -13,43 +13,12 @@
 #include "foundation/archive/archive_exception.h"
 #include "foundation/archive/byte_vector_archive.h"
 #include "survey_config/tides/tide_model.h"
+#include "tests/survey_config/tides/stream_image.h"
 
 namespace {
 
 using namespace Zav::Tides;
-
-// Little-endian image built field by field, as the archive writes them.
-struct Image {
-    std::vector<char> bytes;
-    template <class T>
-    Image& Put(T value)
-    {
-        const auto* p = reinterpret_cast<const char*>(&value);
-        bytes.insert(bytes.end(), p, p + sizeof value);
-        return *this;
-    }
-};
-
-std::vector<char> Stream(const CTideSourceBase& source)
-{
-    std::vector<char> bytes;
-    Zav::ByteVectorArchive archive(bytes);
-    source.serialize_to(archive, 0);
-    return bytes;
-}
-
-// The text of the error reading `bytes` into `source` raises ("" for none).
-std::string ReadError(CTideSourceBase& source, const std::vector<char>& bytes)
-{
-    Zav::ByteVectorArchive archive(bytes);  // read-only over the const bytes
-    try {
-        source.serialize_from(archive);
-    } catch (const Zav::IArchiveException& e) {
-        EXPECT_EQ(e.code(), 7);
-        return e.what();
-    }
-    return "";
-}
+using namespace zav_test::tides;
 
 TEST(TideSources, EqualsAndMatch)
 {

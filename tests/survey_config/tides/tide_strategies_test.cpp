@@ -12,49 +12,12 @@
 #include "foundation/archive/archive_exception.h"
 #include "foundation/archive/byte_vector_archive.h"
 #include "survey_config/tides/tide_model.h"
+#include "tests/survey_config/tides/stream_image.h"
 
 namespace {
 
 using namespace Zav::Tides;
-
-// Little-endian image built field by field, as the archive writes them.
-struct Image {
-    std::vector<char> bytes;
-    template <class T>
-    Image& Put(T value)
-    {
-        const auto* p = reinterpret_cast<const char*>(&value);
-        bytes.insert(bytes.end(), p, p + sizeof value);
-        return *this;
-    }
-    Image& Text(const std::string& text)
-    {
-        Put<std::uint32_t>(static_cast<std::uint32_t>(text.size()));
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        return *this;
-    }
-};
-
-std::vector<char> Stream(const CTideStrategyBase& strategy)
-{
-    std::vector<char> bytes;
-    Zav::ByteVectorArchive archive(bytes);
-    strategy.serialize_to(archive, 0);
-    return bytes;
-}
-
-// The text of the error reading `bytes` into `strategy` raises ("" for none).
-std::string ReadError(CTideStrategyBase& strategy, const std::vector<char>& bytes)
-{
-    Zav::ByteVectorArchive archive(bytes);  // read-only over the const bytes
-    try {
-        strategy.serialize_from(archive);
-    } catch (const Zav::IArchiveException& e) {
-        EXPECT_EQ(e.code(), 7);
-        return e.what();
-    }
-    return "";
-}
+using namespace zav_test::tides;
 
 TEST(TideStrategies, FactoryKindsAndDefaults)
 {

@@ -1,0 +1,57 @@
+// Reading single records out of a sensor's shared-memory buffer for the ring
+// buffers: a guard that gives the buffer's lock back on every path, and the
+// search for the first record of a table type that a caller's test accepts.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/ipc/ipc_buffer.h"
+
+namespace Zav::RingBuffers {
+
+// Releases the buffer's lock on every path; made after a successful Lock().
+class LockRelease {
+public:
+    explicit LockRelease(CIpcBuffer& buffer) : buffer_(buffer) {}
+    ~LockRelease() { buffer_.m_buffer.Unlock(); }
+    LockRelease(const LockRelease&) = delete;
+    LockRelease& operator=(const LockRelease&) = delete;
+
+private:
+    CIpcBuffer& buffer_;
+};
+
+// Under the buffer's lock, reads the records of every table whose id is
+// `tableId` in table and record order into a zeroed `Record` and copies the
+// first that `accepts` to `out`. A table is left at its first record that
+// cannot be read. False, with `out` untouched, when the lock is not taken or
+// no record is accepted.
+template <class Record, class Accept>
+bool FindSharedRecord(CIpcBuffer& buffer, std::int32_t tableId, Accept accepts, Record& out)
+{
+    if (!buffer.Lock()) {
+        return false;
+    }
+    LockRelease release(buffer);
+    Zav::MultiIPCBuffer& shared = buffer.m_buffer;
+    const std::uint32_t tables = shared.GetBlockCount();
+    for (std::uint32_t b = 0; b < tables; ++b) {
+        if (shared.GetBlockId(b) != tableId) {
+            continue;
+        }
+        const std::uint32_t records = shared.GetRecordCount(b);
+        for (std::uint32_t r = 1; r <= records; ++r) {
+            Record record{};
+            if (buffer.ReadRecord(static_cast<int>(b) + 1, static_cast<int>(r), &record, sizeof record) == 0) {
+                break;
+            }
+            if (accepts(record)) {
+                out = record;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace Zav::RingBuffers

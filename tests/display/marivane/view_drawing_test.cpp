@@ -19,11 +19,13 @@
 #include "display/controls/s52_colors.h"
 #include "foundation/time/time_text.h"
 #include "platform/gdi/system_look.h"
+#include "tests/display/app/wcd_test_support.h"
 #include "tests/display/marivane/marivane_fixture.h"
 
 namespace {
 
 using zav_marivane_test::MarivaneFixture;
+using Zav::wcd_test::VerticalPing;
 
 // A 32-bit memory DC to draw into.
 class DrawSurface {
@@ -432,6 +434,53 @@ TEST_F(ViewDrawing, ExtremeDepthsAndAnEmptyWindowComplete)
             EXPECT_EQ(view.GetStartDepth(), view.GetEndDepth());
         }
     }
+}
+
+// ---- Water column ------------------------------------------------------------------
+
+TEST_F(ViewDrawing, PingsLeaveTheQueueUnlessNewerThanTheTrack)
+{
+    f.doc->m_ViewProperties.VP_Grid = 0;
+    SelectedSystem& entry = f.doc->m_SelectedSystems.Find(1)->second;
+    entry.show = 0; // the image alone
+    for (int t = 0; t <= 50; t += 5) {
+        Add(t, 10.0);
+    }
+    const CRect* plot = nullptr;
+    {
+        DrawSurface s(kWidth, kHeight);
+        Draw(s); // no water-column system: nothing stretched
+        plot = &view.GetPlotRect();
+        EXPECT_EQ(plot->Width() * plot->Height(),
+                  s.Count(plot->left, plot->top, plot->right - 1, plot->bottom - 1, Token(1)));
+    }
+    entry.showWcd = 1;
+    DrawSurface s(kWidth, kHeight);
+    Draw(s); // sets the image up on the track
+    auto& pings = f.System(1).pings;
+    pings.push_back(VerticalPing(2000.0, 1500.0, 0, std::vector<float>(60, 0.0F), kBase + 20.0));
+    pings.push_back(VerticalPing(2000.0, 1500.0, 0, std::vector<float>(60, 0.0F), kBase + 100.0));
+    pings.push_back(VerticalPing(2000.0, 1500.0, 0, std::vector<float>(60, 0.0F), kBase + 45.0));
+    Draw(s);
+    ASSERT_EQ(2u, pings.size()) << "the placed ping left, the newer one and those behind it stay";
+    // The placed ping is painted around the middle column of the image.
+    const CWinDib& dib = f.doc->m_WcdImage.GetDib();
+    int painted = -1;
+    for (int c = 0; c < plot->Width() && painted < 0; ++c) {
+        if (dib.Row(plot->Height() / 4)[c] != 0) {
+            painted = c;
+        }
+    }
+    EXPECT_NEAR(plot->Width() / 2, painted, 3);
+    ASSERT_GE(painted, 0);
+    const RGBQUAD q = dib.ColourTable()[dib.Row(plot->Height() / 4)[painted]];
+    const COLORREF ramp = RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+    ASSERT_NE(Token(1), ramp);
+    const int x = plot->left + painted;
+    EXPECT_GT(s.Count(x, plot->top, x, plot->bottom - 1, ramp), plot->Height() / 2) << "stretched into the plot";
+    Add(100, 10.0);
+    Draw(s);
+    EXPECT_TRUE(pings.empty());
 }
 
 // ---- Fixes ---------------------------------------------------------------------------

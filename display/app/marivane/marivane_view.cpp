@@ -30,6 +30,11 @@ using Zav::display::Waits;
 
 IMPLEMENT_DYNCREATE(CMarivaneView, CDspView)
 
+BEGIN_MESSAGE_MAP(CMarivaneView, CDspView)
+    ON_WM_MOUSEMOVE()
+    ON_WM_RBUTTONUP()
+END_MESSAGE_MAP()
+
 namespace {
 
 std::int64_t NowMs()
@@ -578,4 +583,102 @@ void CMarivaneView::DrawFixAnnotations(CDC* dc)
     dc->SetTextColor(oldText);
     dc->SelectObject(oldFont);
     RestoreMapping(dc);
+}
+
+// ---- Mouse readout and context menu ------------------------------------------------
+
+bool CMarivaneView::TakeReadoutTurn(std::int64_t nowMs)
+{
+    const std::int64_t passed = nowMs - m_nLastReadoutMs;
+    if (passed <= kReadoutIntervalMs) {
+        return false;
+    }
+    m_nLastReadoutMs = nowMs;
+    return true;
+}
+
+void CMarivaneView::FormatCursorReadout(POINT logical, int decimals, double span, bool distanceAxis, int unitKind,
+                                        CString* depthText, CString* positionText) const
+{
+    const double xLeft = 0.0;
+    const double xRight = kLogicalExtent;
+    const double yTop = 0.0;
+    const double yBottom = -kLogicalExtent;
+    const double x = logical.x;
+    const double y = logical.y;
+    if (!(yBottom < y && y < yTop && xLeft < x && x < xRight)) {
+        depthText->LoadString(kReadoutBlankString);
+        positionText->Empty();
+        return;
+    }
+    const double depth = (y / yBottom) * (static_cast<double>(m_nEndDepth) - m_nStartDepth) + m_nStartDepth;
+    depthText->Format("Depth: %.*f %s", decimals, depth, GetUnitAbbr(unitKind));
+    const double back = (xRight - x) / xRight * span;
+    if (distanceAxis) {
+        positionText->Format("Distance: %.*f %s", decimals, back, GetUnitAbbr());
+    } else {
+        const CZAVTime t = m_NewestDrawnTime == CZAVTime() ? CZAVTime() : m_NewestDrawnTime - back;
+        positionText->Format("Time: %s", FormatLocaleTime(t, "HH:mm:ss").GetString());
+    }
+}
+
+void CMarivaneView::OnMouseMove(UINT flags, CPoint point)
+{
+    CMarivaneDoc* doc = Document();
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (TakeReadoutTurn(NowMs()) && doc != nullptr && frame != nullptr) {
+        CDC* dc = GetDC();
+        if (dc != nullptr) {
+            const double span = doc->AxisSpan();
+            SetupMapping(dc, m_rcPlot, 0.0, span, m_nEndDepth, m_nStartDepth);
+            POINT logical = point;
+            dc->DPtoLP(&logical);
+            RestoreMapping(dc);
+            ReleaseDC(dc);
+            const ViewProperties& vp = doc->m_ViewProperties;
+            CString depthText;
+            CString positionText;
+            FormatCursorReadout(logical, OptionsOf(doc).decimals, span, vp.VP_Mode == 1, vp.VP_Unit == 0 ? 1 : 2,
+                                &depthText, &positionText);
+            frame->SetStatusText(depthText, 1);
+            frame->SetStatusText(positionText, 2);
+        }
+    }
+    CDspView::OnMouseMove(flags, point);
+}
+
+bool CMarivaneView::PrepareContextMenu(CMenu& menu, UINT menuId) const
+{
+    if (!menu.LoadMenu(menuId)) {
+        return false;
+    }
+    CMenu* popup = menu.GetSubMenu(0);
+    const CMarivaneDoc* doc = Document();
+    if (popup == nullptr) {
+        return false;
+    }
+    const ViewProperties vp = doc != nullptr ? doc->m_ViewProperties : ViewProperties{};
+    auto check = [popup](UINT command, bool on) {
+        popup->CheckMenuItem(command, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+    };
+    check(32782, vp.VP_Annotation != 0);
+    check(32773, vp.VP_AutoRange != 0);
+    check(32776, vp.VP_Grid != 0);
+    check(32774, vp.VP_Lines != 0);
+    check(32783, vp.VP_BigDots != 0);
+    check(32794, vp.VP_Correction == 0);
+    check(32795, vp.VP_Correction == 1);
+    check(32796, vp.VP_Correction == 2);
+    return true;
+}
+
+void CMarivaneView::OnRButtonUp(UINT flags, CPoint point)
+{
+    CMenu menu;
+    if (PrepareContextMenu(menu)) {
+        CPoint screen = point;
+        ::ClientToScreen(GetSafeHwnd(), &screen);
+        menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
+    }
+    CDspView::OnRButtonUp(flags, point);
 }

@@ -9,6 +9,7 @@
 
 #include "display/framework/dsp_view.h"
 #include "foundation/time/zav_time.h"
+#include "platform/mfc/menu.h"
 #include "platform/mfc/sync_objects.h"
 
 class CMarivaneDoc;
@@ -65,6 +66,29 @@ public:
     // Black or white of the scheme, whichever stays legible on `colour`.
     static COLORREF ContrastColor(COLORREF colour, int scheme);
 
+    // ---- Mouse readout and context menu --------------------------------------
+    static constexpr UINT kContextMenu = 133;
+    static constexpr UINT kReadoutBlankString = 101;
+    static constexpr std::int64_t kReadoutIntervalMs = 50;
+
+    // The readout into status panes 101 and 102, at most once per 50 ms.
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    // Menu 133 with its check marks, tracked at the click with the view as
+    // owner; nothing when the menu does not load.
+    afx_msg void OnRButtonUp(UINT flags, CPoint point);
+    // True (and the time taken) when more than 50 ms passed since the last
+    // readout; a clock that went back counts as too soon.
+    bool TakeReadoutTurn(std::int64_t nowMs);
+    // The pane texts of a logical point of the depth-series window (bounds
+    // 0 ... 32700 across, 0 ... -32700 down): inside strictly between the
+    // bounds "Depth: %.*f %s" and the time or distance text; outside string
+    // 101 and an empty text.
+    void FormatCursorReadout(POINT logical, int decimals, double span, bool distanceAxis, int unitKind,
+                             CString* depthText, CString* positionText) const;
+    // Loads menu `menuId` into `menu` and sets the check marks of its first popup
+    // from the view settings; false when the menu does not load.
+    bool PrepareContextMenu(CMenu& menu, UINT menuId = kContextMenu) const;
+
     // Hint 1 on `doc`, `firstShow` as the frame's m_bFirstShow.
     static void ApplyConfigurationHint(CMarivaneDoc& doc, bool firstShow);
 
@@ -118,6 +142,8 @@ protected:
     CZAVTime m_NewestDrawnTime;
     std::int64_t m_nLastReadoutMs = 0;
     CCriticalSection m_DrawLock;
+    DECLARE_MESSAGE_MAP()
+
     // The focus system's state copied under the document lock for the depth
     // scale of the next drawing (the worker appends and trims the track).
     bool m_bFocusCopied = false;  // a focus system with a record existed

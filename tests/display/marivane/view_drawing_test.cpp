@@ -18,6 +18,7 @@
 #include "display/app/marivane/marivane_view.h"
 #include "display/controls/s52_colors.h"
 #include "foundation/time/time_text.h"
+#include "platform/suite/unit_library.h"
 #include "platform/gdi/system_look.h"
 #include "tests/display/app/wcd_test_support.h"
 #include "tests/display/marivane/marivane_fixture.h"
@@ -511,6 +512,120 @@ TEST_F(ViewDrawing, FixLinesInsideTheSpanOnlyAndTheirLabel)
     CString label;
     label.Format("  FIX %d : %s", 12, FormatTimeOfDay(t, 2, ':').GetString());
     EXPECT_EQ(CString("  FIX 12 : 10:20:30.25"), label);
+}
+
+} // namespace
+
+// ---- Readout and context menu -------------------------------------------------------
+
+namespace {
+
+class ViewReadout : public ViewDrawing {
+protected:
+    void SetUp() override
+    {
+        ViewDrawing::SetUp();
+        const char* tz = std::getenv("TZ");
+        savedTz = tz != nullptr ? tz : "";
+        hadTz = tz != nullptr;
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+    }
+    void TearDown() override
+    {
+        if (hadTz) {
+            ::setenv("TZ", savedTz.c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+        ViewDrawing::TearDown();
+    }
+    std::pair<CString, CString> Readout(int x, int y, bool distance = false, int unitKind = 1, double span = 60.0)
+    {
+        CString depth;
+        CString position;
+        view.FormatCursorReadout(POINT{x, y}, 2, span, distance, unitKind, &depth, &position);
+        return {depth, position};
+    }
+    std::string savedTz;
+    bool hadTz = false;
+};
+
+TEST_F(ViewReadout, EdgesAreOutsideInsideReadsDepthAndTime)
+{
+    Add(0, 5.0);
+    Add(60.5, 5.0); // newest drawn: 08:01:00.5 UTC
+    DrawSurface s(kWidth, kHeight);
+    Draw(s);
+    ASSERT_EQ(0, view.GetStartDepth());
+    ASSERT_EQ(20, view.GetEndDepth());
+    CString blank;
+    blank.LoadString(101);
+    ASSERT_FALSE(blank.IsEmpty());
+    const POINT edges[] = {{0, -16350}, {32700, -16350}, {16350, 0}, {16350, -32700}, {-5, -16350}, {16350, 10}};
+    for (const POINT& p : edges) {
+        SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
+        const auto [depth, position] = Readout(p.x, p.y);
+        EXPECT_EQ(blank, depth);
+        EXPECT_TRUE(position.IsEmpty());
+    }
+    EXPECT_EQ(CString("Depth: 10.00 m"), Readout(16350, -16350).first);
+    EXPECT_EQ(CString("Time: 08:01:00"), Readout(32699, -16350).second);
+    EXPECT_EQ(CString("Time: 08:00:00"), Readout(1, -16350).second);
+    const CString feet = CString("Depth: 10.00 ") + GetUnitAbbr(2);
+    EXPECT_EQ(feet, Readout(16350, -16350, false, 2).first);
+}
+
+TEST_F(ViewReadout, DistanceAxisCarriesTheSurveyUnit)
+{
+    const CString unit = GetUnitAbbr();
+    EXPECT_EQ(CString("Distance: 0.00 ") + unit, Readout(32699, -100, true, 2, 100.0).second);
+    EXPECT_EQ(CString("Distance: 100.00 ") + unit, Readout(1, -100, true, 2, 100.0).second);
+    EXPECT_EQ(CString("Depth: 0.06 ") + GetUnitAbbr(2), Readout(1, -100, true, 2, 100.0).first);
+}
+
+TEST_F(ViewReadout, MovesWithin50MillisecondsGiveOneReadout)
+{
+    const std::int64_t t0 = 1'000'000'000'000;
+    EXPECT_TRUE(view.TakeReadoutTurn(t0));
+    EXPECT_FALSE(view.TakeReadoutTurn(t0 + 30));
+    EXPECT_FALSE(view.TakeReadoutTurn(t0 + 50));
+    EXPECT_TRUE(view.TakeReadoutTurn(t0 + 51));
+    EXPECT_FALSE(view.TakeReadoutTurn(t0 - 10)) << "a clock that went back";
+}
+
+TEST_F(ViewDrawing, ContextMenuChecksFollowTheSettings)
+{
+    struct Case {
+        int annotation, autoRange, grid, lines, bigDots, correction;
+    } cases[] = {{1, 0, 1, 0, 1, 0}, {0, 1, 0, 1, 0, 1}, {0, 0, 0, 0, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.correction);
+        ViewProperties& vp = f.doc->m_ViewProperties;
+        vp.VP_Annotation = c.annotation;
+        vp.VP_AutoRange = c.autoRange;
+        vp.VP_Grid = c.grid;
+        vp.VP_Lines = c.lines;
+        vp.VP_BigDots = c.bigDots;
+        vp.VP_Correction = c.correction;
+        CMenu menu;
+        ASSERT_TRUE(view.PrepareContextMenu(menu));
+        CMenu* popup = menu.GetSubMenu(0);
+        ASSERT_NE(nullptr, popup);
+        auto checked = [popup](UINT id) { return (popup->GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+        EXPECT_EQ(c.annotation != 0, checked(32782));
+        EXPECT_EQ(c.autoRange != 0, checked(32773));
+        EXPECT_EQ(c.grid != 0, checked(32776));
+        EXPECT_EQ(c.lines != 0, checked(32774));
+        EXPECT_EQ(c.bigDots != 0, checked(32783));
+        EXPECT_EQ(c.correction == 0, checked(32794));
+        EXPECT_EQ(c.correction == 1, checked(32795));
+        EXPECT_EQ(c.correction == 2, checked(32796));
+        EXPECT_NE(0xFFFFFFFFu, popup->GetMenuState(32772, MF_BYCOMMAND)) << "View Properties... is there";
+    }
+    CMenu missing;
+    EXPECT_FALSE(view.PrepareContextMenu(missing, 4321)) << "a menu that does not load shows nothing";
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 //   controller_driver [--index N] [--timeout MS] [--close-timeout MS]
 //                     CHILD_COMMAND_LINE [COMMAND...]
 //   controller_driver --simulate [--seconds N] [--depth D] [--garbage SEED]
-//                     [--index N] [--timeout MS] [--close-timeout MS] CHILD_COMMAND_LINE
+//                     [--screenshot FILE] [--index N] [--timeout MS] [--close-timeout MS]
+//                     CHILD_COMMAND_LINE
 //
 // With --simulate the driver runs a live survey against the child: it
 // publishes the simulated survey's configuration, sends CMD_INIT and
@@ -14,7 +15,8 @@
 // results write, CMD_FIX_UPDATE after each fix) for N seconds or until
 // SIGINT/SIGTERM, then sends CMD_EXIT. --depth holds the depth constant;
 // --garbage overwrites every live, results and fix record with seeded random
-// bytes. Exit status 0 only when every command was acknowledged and the child
+// bytes. --screenshot writes the screen of $DISPLAY as a PNG just before
+// CMD_EXIT. Exit status 0 only when every command was acknowledged and the child
 // ended with 0.
 //
 // CHILD_COMMAND_LINE is one argument in the Windows form (program, then its
@@ -38,6 +40,7 @@
 
 #include "foundation/ipc/child_process.h"
 #include "tools/controller_session.h"
+#include "tools/screen_capture.h"
 #include "tools/simulated_survey.h"
 
 namespace {
@@ -52,11 +55,13 @@ struct Options {
     std::optional<long> seconds;
     std::optional<double> depth;
     std::optional<std::uint32_t> garbageSeed;
+    std::string screenshot;
 };
 
 constexpr const char* kUsage =
     "usage: controller_driver [--index N] [--timeout MS] [--close-timeout MS] CHILD_COMMAND_LINE [COMMAND...]\n"
-    "       controller_driver --simulate [--seconds N] [--depth D] [--garbage SEED] [--index N] [--timeout MS]\n"
+    "       controller_driver --simulate [--seconds N] [--depth D] [--garbage SEED] [--screenshot FILE]\n"
+    "                         [--index N] [--timeout MS]\n"
     "                         [--close-timeout MS] CHILD_COMMAND_LINE\n"
     "  COMMAND: CMD_INIT ... CMD_DEVICE_SETTINGS or a number; read from standard input when none is given\n";
 
@@ -89,6 +94,13 @@ std::optional<Options> ParseOptions(int argc, char** argv)
         }
         if (i + 1 >= argc) {
             return std::nullopt;
+        }
+        if (argument == "--screenshot") {
+            if (i + 1 >= argc) {
+                return std::nullopt;
+            }
+            options.screenshot = argv[++i];
+            continue;
         }
         if (argument == "--depth") {
             char* end = nullptr;
@@ -195,6 +207,14 @@ int RunSimulation(const Options& options)
     }
     std::cout << "wrote " << depths << " depth records, " << results << " results, " << fixes << " fixes"
               << (allAcknowledged ? ", every command acknowledged" : ", a command was not acknowledged") << std::endl;
+    if (!options.screenshot.empty()) {
+        std::string error;
+        if (Zav::tools::CaptureScreenPng(nullptr, options.screenshot, &error)) {
+            std::cout << "screenshot " << options.screenshot << std::endl;
+        } else {
+            std::cout << "no screenshot: " << error << std::endl;
+        }
+    }
     allAcknowledged = SendOne(session, CMD_EXIT, options.timeoutMs) && allAcknowledged;
     std::cout << (session.WaitForClose(options.closeTimeoutMs) ? "closed" : "not closed") << std::endl;
     const std::optional<DWORD> code = session.WaitForExit(options.closeTimeoutMs);

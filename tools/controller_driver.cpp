@@ -6,7 +6,8 @@
 //   controller_driver [--index N] [--timeout MS] [--close-timeout MS]
 //                     CHILD_COMMAND_LINE [COMMAND...]
 //   controller_driver --simulate [--seconds N] [--depth D] [--garbage SEED]
-//                     [--screenshot FILE] [--index N] [--timeout MS] [--close-timeout MS]
+//                     [--screenshot FILE] [--seed-settings [--no-wcd] [--fixed-window START RANGE]]
+//                     [--index N] [--timeout MS] [--close-timeout MS]
 //                     CHILD_COMMAND_LINE
 //
 // With --simulate the driver runs a live survey against the child: it
@@ -16,7 +17,10 @@
 // SIGINT/SIGTERM, then sends CMD_EXIT. --depth holds the depth constant;
 // --garbage overwrites every live, results and fix record with seeded random
 // bytes. --screenshot writes the screen of $DISPLAY as a PNG just before
-// CMD_EXIT. Exit status 0 only when every command was acknowledged and the child
+// CMD_EXIT. --seed-settings first writes the settings a previous run of the
+// display would have left when its name has none stored (--no-wcd: without
+// the water column; --fixed-window: that depth window, auto range off).
+// Exit status 0 only when every command was acknowledged and the child
 // ended with 0.
 //
 // CHILD_COMMAND_LINE is one argument in the Windows form (program, then its
@@ -41,6 +45,7 @@
 #include "foundation/ipc/child_process.h"
 #include "tools/controller_session.h"
 #include "tools/screen_capture.h"
+#include "tools/settings_seed.h"
 #include "tools/simulated_survey.h"
 
 namespace {
@@ -56,11 +61,14 @@ struct Options {
     std::optional<double> depth;
     std::optional<std::uint32_t> garbageSeed;
     std::string screenshot;
+    bool seedSettings = false;
+    Zav::tools::SeedOptions seed;
 };
 
 constexpr const char* kUsage =
     "usage: controller_driver [--index N] [--timeout MS] [--close-timeout MS] CHILD_COMMAND_LINE [COMMAND...]\n"
     "       controller_driver --simulate [--seconds N] [--depth D] [--garbage SEED] [--screenshot FILE]\n"
+    "                         [--seed-settings [--no-wcd] [--fixed-window START RANGE]]\n"
     "                         [--index N] [--timeout MS]\n"
     "                         [--close-timeout MS] CHILD_COMMAND_LINE\n"
     "  COMMAND: CMD_INIT ... CMD_DEVICE_SETTINGS or a number; read from standard input when none is given\n";
@@ -90,6 +98,27 @@ std::optional<Options> ParseOptions(int argc, char** argv)
         }
         if (argument == "--simulate") {
             options.simulate = true;
+            continue;
+        }
+        if (argument == "--seed-settings") {
+            options.seedSettings = true;
+            continue;
+        }
+        if (argument == "--no-wcd") {
+            options.seed.waterColumn = false;
+            continue;
+        }
+        if (argument == "--fixed-window") {
+            if (i + 2 >= argc) {
+                return std::nullopt;
+            }
+            const std::optional<long> start = Number(argv[++i]);
+            const std::optional<long> range = Number(argv[++i]);
+            if (!start || !range || *start < -100000 || *start > 100000 || *range <= 0 || *range > 100000) {
+                return std::nullopt;
+            }
+            options.seed.fixedStart = static_cast<int>(*start);
+            options.seed.fixedRange = static_cast<int>(*range);
             continue;
         }
         if (i + 1 >= argc) {
@@ -166,6 +195,14 @@ int RunSimulation(const Options& options)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
+    if (options.seedSettings) {
+        std::string message;
+        const bool seeded = Zav::tools::SeedDisplaySettings(options.child, options.seed, &message);
+        std::cout << message << std::endl;
+        if (!seeded) {
+            return 2;
+        }
+    }
     Zav::tools::ControllerSession session(options.child, options.index);
     if (!session.IsStarted()) {
         std::cout << "child not started" << std::endl;

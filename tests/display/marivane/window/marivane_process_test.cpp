@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,6 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include <cairo.h>
+
+#include "display/controls/s52_colors.h"
 #include "foundation/settings/zav_registry.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
@@ -239,3 +244,90 @@ TEST_P(MarivaneDeadController, TheDisplayEndsWithItsSettingsSaved)
 INSTANTIATE_TEST_SUITE_P(Killed, MarivaneDeadController, ::testing::Values("idle", "lock"));
 
 } // namespace
+
+namespace {
+
+// A PNG read with cairo; pixels as 0xRRGGBB.
+class Screenshot {
+public:
+    explicit Screenshot(const std::string& path) : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~Screenshot() { cairo_surface_destroy(surface_); }
+    Screenshot(const Screenshot&) = delete;
+    Screenshot& operator=(const Screenshot&) = delete;
+    bool Ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+    int Width() const { return cairo_image_surface_get_width(surface_); }
+    int Height() const { return cairo_image_surface_get_height(surface_); }
+    std::uint32_t At(int x, int y) const
+    {
+        const unsigned char* data = cairo_image_surface_get_data(surface_);
+        const int stride = cairo_image_surface_get_stride(surface_);
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, sizeof pixel);
+        return pixel & 0xFFFFFFu;
+    }
+
+private:
+    cairo_surface_t* surface_;
+};
+
+std::uint32_t Rgb(COLORREF c)
+{
+    return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
+           GetBValue(c);
+}
+
+} // namespace
+
+TEST_F(MarivaneProcess, TheScreenshotShowsTheDepthLineInItsPlace)
+{
+    const std::string shot = folder_ + "/shot.png";
+    const pid_t driver = StartDriver({"--simulate", "--seconds", "6", "--depth", "12.5", "--seed-settings", "--no-wcd",
+                                      "--fixed-window", "0", "20", "--screenshot", shot, kDisplayLine});
+    ASSERT_GT(driver, 0);
+    EXPECT_EQ(0, WaitFor(driver, 6000 + 20000 + 10000)) << DriverOutput();
+    const std::string output = DriverOutput();
+    EXPECT_NE(std::string::npos, output.find("every command acknowledged")) << output;
+    EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
+    Screenshot image(shot);
+    ASSERT_TRUE(image.Ok()) << output;
+
+    // The plot: the longest white run of a few rows gives left and right; the
+    // frame's colours above and below the white column give top and bottom.
+    const std::uint32_t white = Rgb(GetS52Color(1, 1));
+    int left = 0;
+    int right = 0;
+    int row = 0;
+    for (int y = 100; y < 500; y += 37) {
+        for (int x = 0; x < image.Width();) {
+            int end = x;
+            while (end < image.Width() && image.At(end, y) == white) {
+                ++end;
+            }
+            if (end - x > right - left) {
+                left = x;
+                right = end;
+                row = y;
+            }
+            x = end + 1;
+        }
+    }
+    ASSERT_GT(right - left, 300) << "no plot found";
+    const std::uint32_t frameTop = image.At(left - 1, row);
+    const std::uint32_t frameBottom = image.At(right, row);
+    int top = row;
+    while (top > 0 && image.At(left + 5, top - 1) != frameTop) {
+        --top;
+    }
+    int bottom = row;
+    while (bottom < image.Height() && image.At(left + 5, bottom) != frameBottom) {
+        ++bottom;
+    }
+    ASSERT_GT(bottom - top, 200);
+    const std::uint32_t series = Rgb(GetS52Color(4, 1));
+    const int expected = top + static_cast<int>(0.625 * (bottom - top));
+    int found = 0;
+    for (int y = expected - 3; y <= expected + 3; ++y) {
+        found += image.At(right - 10, y) == series ? 1 : 0;
+    }
+    EXPECT_GT(found, 0) << "plot " << left << ", " << top << ", " << right << ", " << bottom;
+}

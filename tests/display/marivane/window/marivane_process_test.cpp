@@ -26,6 +26,7 @@
 #include <cairo.h>
 
 #include "display/controls/s52_colors.h"
+#include "platform/gdi/system_look.h"
 #include "foundation/settings/zav_registry.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
@@ -278,24 +279,17 @@ std::uint32_t Rgb(COLORREF c)
 
 } // namespace
 
-TEST_F(MarivaneProcess, TheScreenshotShowsTheDepthLineInItsPlace)
-{
-    const std::string shot = folder_ + "/shot.png";
-    const pid_t driver = StartDriver({"--simulate", "--seconds", "6", "--depth", "12.5", "--seed-settings", "--no-wcd",
-                                      "--fixed-window", "0", "20", "--screenshot", shot, kDisplayLine});
-    ASSERT_GT(driver, 0);
-    EXPECT_EQ(0, WaitFor(driver, 6000 + 20000 + 10000)) << DriverOutput();
-    const std::string output = DriverOutput();
-    EXPECT_NE(std::string::npos, output.find("every command acknowledged")) << output;
-    EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
-    Screenshot image(shot);
-    ASSERT_TRUE(image.Ok()) << output;
+// The plot on a screenshot: the longest white run of a few rows gives left
+// and right; the frame's colours above and below the white column give top
+// and bottom (exclusive).
+struct PlotBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
 
-    // The plot: the longest white run of a few rows gives left and right; the
-    // frame's colours above and below the white column give top and bottom.
+PlotBox FindPlot(const Screenshot& image)
+{
     const std::uint32_t white = Rgb(GetS52Color(1, 1));
-    int left = 0;
-    int right = 0;
+    PlotBox box;
     int row = 0;
     for (int y = 100; y < 500; y += 37) {
         for (int x = 0; x < image.Width();) {
@@ -303,31 +297,86 @@ TEST_F(MarivaneProcess, TheScreenshotShowsTheDepthLineInItsPlace)
             while (end < image.Width() && image.At(end, y) == white) {
                 ++end;
             }
-            if (end - x > right - left) {
-                left = x;
-                right = end;
+            if (end - x > box.right - box.left) {
+                box.left = x;
+                box.right = end;
                 row = y;
             }
             x = end + 1;
         }
     }
-    ASSERT_GT(right - left, 300) << "no plot found";
-    const std::uint32_t frameTop = image.At(left - 1, row);
-    const std::uint32_t frameBottom = image.At(right, row);
-    int top = row;
-    while (top > 0 && image.At(left + 5, top - 1) != frameTop) {
-        --top;
+    if (box.right - box.left < 300 || box.left < 1) {
+        return PlotBox{};
     }
-    int bottom = row;
-    while (bottom < image.Height() && image.At(left + 5, bottom) != frameBottom) {
-        ++bottom;
+    // The water column may cover the right of the run: the plot ends at the
+    // right frame line (3-D light beside the window face).
+    const std::uint32_t light = Rgb(GetSysColor(COLOR_3DLIGHT));
+    const std::uint32_t face = Rgb(GetSysColor(COLOR_BTNFACE));
+    while (box.right + 1 < image.Width() &&
+           !(image.At(box.right, row) == light && image.At(box.right + 1, row) == face)) {
+        ++box.right;
     }
-    ASSERT_GT(bottom - top, 200);
+    const std::uint32_t frameTop = image.At(box.left - 1, row);
+    const std::uint32_t frameBottom = light;
+    box.top = row;
+    while (box.top > 0 && image.At(box.left + 5, box.top - 1) != frameTop) {
+        --box.top;
+    }
+    box.bottom = row;
+    while (box.bottom < image.Height() && image.At(box.left + 5, box.bottom) != frameBottom) {
+        ++box.bottom;
+    }
+    return box;
+}
+
+class MarivaneScreenshot : public MarivaneProcess {
+protected:
+    // The driver's 6-second survey at a constant 12.5 m in a fixed 0 ... 20 m
+    // window, every command acknowledged and exit code 0; the screenshot's path.
+    std::string RunAndShoot(bool waterColumn)
+    {
+        const std::string shot = folder_ + "/shot.png";
+        std::vector<std::string> args = {"--simulate", "--seconds", "6", "--depth", "12.5", "--seed-settings"};
+        if (!waterColumn) {
+            args.push_back("--no-wcd");
+        }
+        args.insert(args.end(), {"--fixed-window", "0", "20", "--screenshot", shot, kDisplayLine});
+        const pid_t driver = StartDriver(args);
+        EXPECT_GT(driver, 0);
+        EXPECT_EQ(0, WaitFor(driver, 6000 + 20000 + 10000)) << DriverOutput();
+        const std::string output = DriverOutput();
+        EXPECT_NE(std::string::npos, output.find("every command acknowledged")) << output;
+        EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
+        return shot;
+    }
+};
+
+TEST_F(MarivaneScreenshot, TheDepthLineLiesInItsPlace)
+{
+    Screenshot image(RunAndShoot(false));
+    ASSERT_TRUE(image.Ok());
+    const PlotBox plot = FindPlot(image);
+    ASSERT_GT(plot.bottom - plot.top, 200) << "no plot found";
     const std::uint32_t series = Rgb(GetS52Color(4, 1));
-    const int expected = top + static_cast<int>(0.625 * (bottom - top));
+    const int expected = plot.top + static_cast<int>(0.625 * (plot.bottom - plot.top));
     int found = 0;
     for (int y = expected - 3; y <= expected + 3; ++y) {
-        found += image.At(right - 10, y) == series ? 1 : 0;
+        found += image.At(plot.right - 10, y) == series ? 1 : 0;
     }
-    EXPECT_GT(found, 0) << "plot " << left << ", " << top << ", " << right << ", " << bottom;
+    EXPECT_GT(found, 0) << "plot " << plot.left << ", " << plot.top << ", " << plot.right << ", " << plot.bottom;
+}
+
+TEST_F(MarivaneScreenshot, TheWaterColumnFillsTheRowsBelowTheLine)
+{
+    Screenshot image(RunAndShoot(true));
+    ASSERT_TRUE(image.Ok());
+    const PlotBox plot = FindPlot(image);
+    ASSERT_GT(plot.bottom - plot.top, 200) << "no plot found";
+    const std::uint32_t white = Rgb(GetS52Color(1, 1));
+    const int line = plot.top + static_cast<int>(0.625 * (plot.bottom - plot.top));
+    int ramp = 0;
+    for (int y = line + 4; y <= line + 12; ++y) {
+        ramp += image.At(plot.right - 10, y) != white ? 1 : 0;
+    }
+    EXPECT_GE(ramp, 7) << "rows below the line carry the image, not the background";
 }

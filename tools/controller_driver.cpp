@@ -6,7 +6,9 @@
 //   controller_driver [--index N] [--timeout MS] [--close-timeout MS]
 //                     CHILD_COMMAND_LINE [COMMAND...]
 //   controller_driver --simulate [--seconds N] [--depth D] [--garbage SEED]
-//                     [--index N] [--timeout MS] [--close-timeout MS] CHILD_COMMAND_LINE
+//                     [--screenshot FILE] [--seed-settings [--no-wcd] [--fixed-window START RANGE]]
+//                     [--index N] [--timeout MS] [--close-timeout MS]
+//                     CHILD_COMMAND_LINE
 //
 // With --simulate the driver runs a live survey against the child: it
 // publishes the simulated survey's configuration, sends CMD_INIT and
@@ -14,7 +16,11 @@
 // results write, CMD_FIX_UPDATE after each fix) for N seconds or until
 // SIGINT/SIGTERM, then sends CMD_EXIT. --depth holds the depth constant;
 // --garbage overwrites every live, results and fix record with seeded random
-// bytes. Exit status 0 only when every command was acknowledged and the child
+// bytes. --screenshot writes the screen of $DISPLAY as a PNG just before
+// CMD_EXIT. --seed-settings first writes the settings a previous run of the
+// display would have left when its name has none stored (--no-wcd: without
+// the water column; --fixed-window: that depth window, auto range off).
+// Exit status 0 only when every command was acknowledged and the child
 // ended with 0.
 //
 // CHILD_COMMAND_LINE is one argument in the Windows form (program, then its
@@ -38,6 +44,8 @@
 
 #include "foundation/ipc/child_process.h"
 #include "tools/controller_session.h"
+#include "tools/screen_capture.h"
+#include "tools/settings_seed.h"
 #include "tools/simulated_survey.h"
 
 namespace {
@@ -52,11 +60,16 @@ struct Options {
     std::optional<long> seconds;
     std::optional<double> depth;
     std::optional<std::uint32_t> garbageSeed;
+    std::string screenshot;
+    bool seedSettings = false;
+    Zav::tools::SeedOptions seed;
 };
 
 constexpr const char* kUsage =
     "usage: controller_driver [--index N] [--timeout MS] [--close-timeout MS] CHILD_COMMAND_LINE [COMMAND...]\n"
-    "       controller_driver --simulate [--seconds N] [--depth D] [--garbage SEED] [--index N] [--timeout MS]\n"
+    "       controller_driver --simulate [--seconds N] [--depth D] [--garbage SEED] [--screenshot FILE]\n"
+    "                         [--seed-settings [--no-wcd] [--fixed-window START RANGE]]\n"
+    "                         [--index N] [--timeout MS]\n"
     "                         [--close-timeout MS] CHILD_COMMAND_LINE\n"
     "  COMMAND: CMD_INIT ... CMD_DEVICE_SETTINGS or a number; read from standard input when none is given\n";
 
@@ -87,8 +100,36 @@ std::optional<Options> ParseOptions(int argc, char** argv)
             options.simulate = true;
             continue;
         }
+        if (argument == "--seed-settings") {
+            options.seedSettings = true;
+            continue;
+        }
+        if (argument == "--no-wcd") {
+            options.seed.waterColumn = false;
+            continue;
+        }
+        if (argument == "--fixed-window") {
+            if (i + 2 >= argc) {
+                return std::nullopt;
+            }
+            const std::optional<long> start = Number(argv[++i]);
+            const std::optional<long> range = Number(argv[++i]);
+            if (!start || !range || *start < -100000 || *start > 100000 || *range <= 0 || *range > 100000) {
+                return std::nullopt;
+            }
+            options.seed.fixedStart = static_cast<int>(*start);
+            options.seed.fixedRange = static_cast<int>(*range);
+            continue;
+        }
         if (i + 1 >= argc) {
             return std::nullopt;
+        }
+        if (argument == "--screenshot") {
+            if (i + 1 >= argc) {
+                return std::nullopt;
+            }
+            options.screenshot = argv[++i];
+            continue;
         }
         if (argument == "--depth") {
             char* end = nullptr;
@@ -154,6 +195,14 @@ int RunSimulation(const Options& options)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
+    if (options.seedSettings) {
+        std::string message;
+        const bool seeded = Zav::tools::SeedDisplaySettings(options.child, options.seed, &message);
+        std::cout << message << std::endl;
+        if (!seeded) {
+            return 2;
+        }
+    }
     Zav::tools::ControllerSession session(options.child, options.index);
     if (!session.IsStarted()) {
         std::cout << "child not started" << std::endl;
@@ -195,6 +244,14 @@ int RunSimulation(const Options& options)
     }
     std::cout << "wrote " << depths << " depth records, " << results << " results, " << fixes << " fixes"
               << (allAcknowledged ? ", every command acknowledged" : ", a command was not acknowledged") << std::endl;
+    if (!options.screenshot.empty()) {
+        std::string error;
+        if (Zav::tools::CaptureScreenPng(nullptr, options.screenshot, &error)) {
+            std::cout << "screenshot " << options.screenshot << std::endl;
+        } else {
+            std::cout << "no screenshot: " << error << std::endl;
+        }
+    }
     allAcknowledged = SendOne(session, CMD_EXIT, options.timeoutMs) && allAcknowledged;
     std::cout << (session.WaitForClose(options.closeTimeoutMs) ? "closed" : "not closed") << std::endl;
     const std::optional<DWORD> code = session.WaitForExit(options.closeTimeoutMs);

@@ -1,22 +1,78 @@
-// The depth plot's update hints and a plain drawing of the latest depths:
-// the background colour and grid of the view settings, and each shown
-// system's samples in its colour, newest at the right edge, over the depth
-// window of the auto range.
+// The depth plot's drawing: mapping of data windows onto the plot, the
+// background with frames, depth scale and grid, and the data layers drawn
+// under the drawing lock and the document lock. Logical coordinates are
+// computed in double and clamped before any int conversion, since depths
+// and times come from records another process wrote.
 #include "display/app/marivane/marivane_view.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
+#include "display/app/marivane/display_options.h"
 #include "display/app/marivane/main_frame.h"
+#include "display/app/marivane/marivane_app.h"
 #include "display/app/marivane/marivane_doc.h"
 #include "display/controls/s52_colors.h"
 #include "display/framework/dsp_locks.h"
 #include "display/framework/dsp_names.h"
 #include "display/framework/dsp_worker_thread.h"
+#include "foundation/time/time_text.h"
+#include "platform/suite/unit_library.h"
 
+using Zav::display::DepthDisplayOptions;
 using Zav::display::DocumentLockGuard;
+using Zav::display::ReadDepthDisplayOptions;
 using Zav::display::Waits;
 
 IMPLEMENT_DYNCREATE(CMarivaneView, CDspView)
+
+BEGIN_MESSAGE_MAP(CMarivaneView, CDspView)
+    ON_WM_MOUSEMOVE()
+    ON_WM_RBUTTONUP()
+END_MESSAGE_MAP()
+
+namespace {
+
+std::int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+DepthDisplayOptions OptionsOf(const CMarivaneDoc* doc)
+{
+    return doc != nullptr ? ReadDepthDisplayOptions(doc->m_ProjectSettings.GetRecord()) : DepthDisplayOptions{};
+}
+
+// Selects a GDI object for the scope and puts the previous one back.
+class PenScope {
+public:
+    PenScope(CDC* dc, COLORREF colour) : m_dc(dc), m_pen(PS_SOLID, 0, colour), m_old(dc->SelectObject(&m_pen)) {}
+    ~PenScope() { m_dc->SelectObject(m_old); }
+    PenScope(const PenScope&) = delete;
+    PenScope& operator=(const PenScope&) = delete;
+
+private:
+    CDC* m_dc;
+    CPen m_pen;
+    CPen* m_old;
+};
+
+} // namespace
+
+CMarivaneView::CMarivaneView()
+{
+    m_SmallFont.CreateFont(8, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, FF_SWISS, "MS Sans Serif");
+    m_LargeFont.CreateFont(20, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, FF_SWISS, "Arial");
+    m_nLastReadoutMs = NowMs();
+}
+
+CMarivaneView::~CMarivaneView() = default;
 
 CMarivaneDoc* CMarivaneView::Document() const
 {
@@ -51,20 +107,146 @@ void CMarivaneView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     }
 }
 
+// ---- Mapping -------------------------------------------------------------------
+
+int CMarivaneView::ToLogical(double v)
+{
+    if (std::isnan(v)) {
+        return 0;
+    }
+    return static_cast<int>(std::clamp(v, -kLogicalClamp, kLogicalClamp));
+}
+
+void CMarivaneView::SetupMapping(CDC* dc, const RECT& target, double x0, double x1, double y0, double y1)
+{
+    double g = (x1 - x0) * m_dXFactor;
+    double h = (y1 - y0) * m_dYFactor;
+    if (g == 0.0 || !std::isfinite(g)) {
+        g = 1.0;
+    }
+    if (h == 0.0 || !std::isfinite(h)) {
+        h = 1.0;
+    }
+    m_dXRatio = kLogicalExtent / g;
+    m_dYRatio = kLogicalExtent / h;
+    m_dXOrigin = m_dXFactor * x0;
+    m_dYOrigin = m_dYFactor * y1;
+    m_nSavedMapMode = dc->SetMapMode(MM_ANISOTROPIC);
+    m_SavedWindowOrg = dc->SetWindowOrg(0, 0);
+    m_SavedWindowExt = dc->SetWindowExt(std::max(1, ToLogical(m_dXRatio * g)), std::max(1, ToLogical(m_dYRatio * h)));
+    m_SavedViewportOrg = dc->SetViewportOrg(target.left, target.top);
+    m_SavedViewportExt = dc->SetViewportExt(target.right - target.left, target.top - target.bottom);
+    m_bMappingActive = 1;
+}
+
+void CMarivaneView::RestoreMapping(CDC* dc)
+{
+    dc->SetViewportExt(m_SavedViewportExt);
+    dc->SetViewportOrg(m_SavedViewportOrg);
+    dc->SetWindowExt(m_SavedWindowExt);
+    dc->SetWindowOrg(m_SavedWindowOrg);
+    dc->SetMapMode(m_nSavedMapMode);
+    m_bMappingActive = 0;
+}
+
+int CMarivaneView::MapSamplesToPoints(const DisplaySampleTrack& track, POINT* out, bool distanceAxis, double span)
+{
+    const CMarivaneDoc* doc = Document();
+    const int correction = doc != nullptr ? doc->m_ViewProperties.VP_Correction : 0;
+    const auto& samples = track.Samples();
+    const int count = static_cast<int>(samples.size());
+    if (count == 0) {
+        return 0;
+    }
+    const double limit = 1.1 * span;
+    POINT previous{0, 0};
+    auto place = [&](const DisplaySample& s, double position) {
+        const double depth = CMarivaneDoc::GetCorrectedDepth(s, correction);
+        if (!(position >= 0.0 && position <= limit) || !std::isfinite(depth)) {
+            return false;
+        }
+        previous = POINT{ToLogical(MapX(span - position)), ToLogical(MapY(depth))};
+        return true;
+    };
+    if (!distanceAxis) {
+        const CZAVTime reference = samples.back().time;
+        int i = 0;
+        for (const DisplaySample& s : samples) {
+            place(s, reference - s.time);
+            out[i++] = previous;
+        }
+        return count;
+    }
+    CZAVTime reference = samples.back().time;
+    double distance = 0.0;
+    int i = count - 1;
+    for (auto it = samples.rbegin(); it != samples.rend(); ++it, --i) {
+        distance += (reference - it->time) * it->speed;
+        if (place(*it, distance)) {
+            reference = it->time;
+        }
+        out[i] = previous;
+    }
+    return count;
+}
+
+// ---- Background --------------------------------------------------------------
+
 void CMarivaneView::DrawBackground(CDC* dc)
 {
-    CMarivaneDoc* doc = Document();
-    const int palette = doc != nullptr ? doc->m_ProjectSettings.GetRecord().ColourPalette : 0;
-    const ViewProperties vp = doc != nullptr ? doc->m_ViewProperties : ViewProperties{};
-    dc->FillSolidRect(0, 0, m_rcClient.Width(), m_rcClient.Height(), GetS52Color(vp.colors[0], palette));
-    if (!vp.VP_Grid) {
+    if (m_rcClient.IsRectEmpty()) {
         return;
     }
-    const COLORREF main = GetS52Color(vp.colors[1], palette);
-    for (int k = 1; k < 10; ++k) {
-        dc->FillSolidRect(m_rcClient.Width() * k / 10, 0, 1, m_rcClient.Height(), main);
-        dc->FillSolidRect(0, m_rcClient.Height() * k / 10, m_rcClient.Width(), 1, main);
+    const CMarivaneDoc* doc = Document();
+    const DepthDisplayOptions options = OptionsOf(doc);
+    const ViewProperties vp = doc != nullptr ? doc->m_ViewProperties : ViewProperties{};
+
+    char widest[64];
+    std::snprintf(widest, sizeof widest, "%0*.*f", options.decimals + 6, options.decimals, 0.0);
+    const int w = dc->GetTextExtent(widest, static_cast<int>(std::strlen(widest))).cx;
+    m_rcPlot = CRect(m_rcClient.left + 9, m_rcClient.top + 9, m_rcClient.right - std::max(60, w + 30),
+                     m_rcClient.bottom - 9);
+    m_rcClip = m_rcPlot;
+
+    const COLORREF background = GetS52Color(vp.colors[0], options.scheme);
+    dc->FillSolidRect(&m_rcClient, GetSysColor(COLOR_BTNFACE));
+    dc->FillSolidRect(&m_rcPlot, background);
+    CRect frame = m_rcPlot;
+    frame.InflateRect(1, 1);
+    dc->Draw3dRect(&frame, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+
+    m_rcDepthScale = CRect(m_rcPlot.right + 4, frame.top, m_rcClient.right - 8, frame.bottom);
+    dc->Draw3dRect(&m_rcDepthScale, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+    m_rcDepthScale.DeflateRect(1, 1);
+    if (vp.VP_RainbowColor && doc != nullptr) {
+        const_cast<CMarivaneDoc*>(doc)->m_ColorScale.Draw(dc, m_rcDepthScale, 0, FALSE, 0);
+    } else {
+        dc->FillSolidRect(&m_rcDepthScale, background);
     }
+    const int saved = dc->SaveDC();
+    DrawGrid(dc);
+    dc->RestoreDC(saved);
+}
+
+// ---- Data ----------------------------------------------------------------------
+
+void CMarivaneView::CopyFocusValue()
+{
+    CMarivaneDoc* doc = Document();
+    m_bFocusCopied = false;
+    auto focus = doc->m_SelectedSystems.FindFocus();
+    if (focus == doc->m_SelectedSystems.end()) {
+        return;
+    }
+    sSystemData* data = doc->GetSystemData(focus->first);
+    if (data == nullptr) {
+        return;
+    }
+    m_bFocusCopied = true;
+    m_nFocusColour = focus->second.monoColor;
+    const auto& samples = data->track.Samples();
+    m_dFocusValue =
+        samples.empty() ? 0.0 : CMarivaneDoc::GetCorrectedDepth(samples.back(), doc->m_ViewProperties.VP_Correction);
 }
 
 void CMarivaneView::DrawData(CDC* dc)
@@ -73,42 +255,430 @@ void CMarivaneView::DrawData(CDC* dc)
     if (doc == nullptr) {
         return;
     }
-    DocumentLockGuard lock(doc->m_pLock, Waits().documentLockMs);
+    DrawDepthScale(dc);
+    CSingleLock drawing(&m_DrawLock, TRUE);
+    DocumentLockGuard lock(doc->m_pLock, std::min<DWORD>(kDrawLockTimeoutMs, Waits().documentLockMs));
     if (!lock.Held()) {
         return;
     }
-    const int width = m_rcClient.Width();
-    const int height = m_rcClient.Height();
-    if (width <= 0 || height <= 0) {
+    doc->AutoRange(&m_nStartDepth, &m_nEndDepth);
+    CopyFocusValue();
+    if (m_rcPlot.IsRectEmpty()) {
         return;
     }
-    int top = 0;
-    int bottom = 0;
-    doc->AutoRange(&top, &bottom);
-    const double window = bottom > top ? static_cast<double>(bottom) - top : 1.0;
-    const int palette = doc->m_ProjectSettings.GetRecord().ColourPalette;
+    const int saved = dc->SaveDC();
+    DrawWaterColumn(dc);
+    DrawGrid(dc);
+    DrawDepthSeries(dc);
+    DrawFixAnnotations(dc);
+    dc->RestoreDC(saved);
+}
+
+CString CMarivaneView::FocusValueText() const
+{
+    const DepthDisplayOptions options = OptionsOf(Document());
+    CString text;
+    text.Format("%5.*lf", options.decimals, m_dFocusValue);
+    return text;
+}
+
+int CMarivaneView::FloatingLabelTop(double value, int textHeight) const
+{
+    double p = 0.5;
+    if (m_nEndDepth != m_nStartDepth) {
+        p = (value - m_nStartDepth) / (static_cast<double>(m_nEndDepth) - m_nStartDepth);
+    }
+    if (!(p > 0.1)) {
+        p = 0.1;
+    }
+    if (p >= 0.8) {
+        p = 0.8;
+    }
+    const double top = (m_rcDepthScale.top - textHeight / 2) + (m_rcDepthScale.bottom - m_rcDepthScale.top) * p;
+    return ToLogical(top);
+}
+
+COLORREF CMarivaneView::ContrastColor(COLORREF colour, int scheme)
+{
+    const int b = 255 - static_cast<int>(0.587 * GetGValue(colour) + 0.299 * GetRValue(colour) +
+                                         0.114 * GetBValue(colour));
+    const bool dark = b < 105;
+    const COLORREF candidate = GetS52Color(dark ? 0 : 1, scheme);
+    return candidate == colour ? GetS52Color(dark ? 1 : 0, scheme) : candidate;
+}
+
+COLORREF CMarivaneView::ScaleColourOf(double value) const
+{
+    double v = std::min(static_cast<double>(m_nEndDepth), value);
+    if (m_nStartDepth > v) {
+        v = m_nStartDepth + 0.01;
+    }
+    const CMarivaneDoc* doc = Document();
+    return doc != nullptr ? doc->m_ColorScale.GetColor(v) : 0;
+}
+
+void CMarivaneView::DrawDepthScale(CDC* dc)
+{
+    const CMarivaneDoc* doc = Document();
+    if (doc == nullptr || !m_bFocusCopied) {
+        return;
+    }
+    const DepthDisplayOptions options = OptionsOf(doc);
     const ViewProperties& vp = doc->m_ViewProperties;
-    const double span = vp.VP_Timespan > 0 ? vp.VP_Timespan : 60.0;
-    const int dot = vp.VP_BigDots ? 5 : 3;
-    for (const auto& [id, entry] : doc->m_SelectedSystems) {
-        sSystemData* system = doc->GetSystemData(id);
-        if (!entry.show || system == nullptr || system->track.Samples().empty()) {
-            continue;
+    const auto* app = dynamic_cast<CMarivaneApp*>(AfxGetApp());
+    const bool centred = app != nullptr && app->m_bCenterDepthLabel != 0;
+    const bool unitLabel = app == nullptr || app->m_bShowUnitLabel != 0;
+    const CString unit = GetUnitAbbr(vp.VP_Unit == 0 ? 1 : 2);
+
+    const COLORREF oldText = dc->SetTextColor(GetS52Color(m_nFocusColour, options.scheme));
+    const COLORREF oldBack = dc->SetBkColor(GetS52Color(1, options.scheme));
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    CFont* oldFont = dc->SelectObject(&m_LargeFont);
+    CString text = FocusValueText();
+    CRect rect = m_rcDepthScale;
+    if (centred) {
+        const UINT oldAlign = dc->SetTextAlign(TA_BOTTOM);
+        dc->DrawText(text, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        if (unitLabel) {
+            dc->SetTextAlign(TA_TOP);
+            dc->DrawText(unit, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
-        const COLORREF colour = GetS52Color(entry.monoColor, palette);
-        const CZAVTime newest = system->track.GetNewestTime();
-        for (const DisplaySample& sample : system->track.Samples()) {
-            const double age = newest - sample.time;
-            const double depth = CMarivaneDoc::GetCorrectedDepth(sample, vp.VP_Correction);
-            if (!std::isfinite(age) || !std::isfinite(depth) || age > span) {
-                continue;
+        dc->SetTextAlign(oldAlign);
+    } else {
+        const int t = static_cast<short>(dc->GetTabbedTextExtent(text, 0, nullptr).cy);
+        rect.top = FloatingLabelTop(m_dFocusValue, t);
+        if (unitLabel) {
+            text += "\n " + unit;
+        }
+        dc->DrawText(text, &rect, DT_CENTER);
+    }
+
+    dc->SelectObject(&m_SmallFont);
+    CString startText;
+    CString endText;
+    startText.Format("%5.2lf", static_cast<double>(m_nStartDepth));
+    endText.Format("%5.2lf", static_cast<double>(m_nEndDepth));
+    COLORREF startColour = GetSysColor(COLOR_INFOTEXT);
+    COLORREF endColour = startColour;
+    if (vp.VP_RainbowColor) {
+        startColour = ContrastColor(doc->m_ColorScale.GetColor(m_nEndDepth - 0.01), 1);
+        endColour = ContrastColor(doc->m_ColorScale.GetColor(m_nStartDepth), 1);
+    }
+    rect = m_rcDepthScale;
+    dc->SetTextColor(startColour);
+    dc->DrawText(startText, &rect, DT_CENTER | DT_TOP | DT_SINGLELINE);
+    rect = m_rcDepthScale;
+    dc->SetTextColor(endColour);
+    dc->DrawText(endText, &rect, DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
+
+    dc->SetTextColor(oldText);
+    dc->SetBkColor(oldBack);
+    dc->SelectObject(oldFont);
+    dc->SetBkMode(oldMode);
+}
+
+void CMarivaneView::DrawWaterColumn(CDC* dc)
+{
+    CMarivaneDoc* doc = Document();
+    auto wcd = doc->m_SelectedSystems.FindShowWcd();
+    if (wcd == doc->m_SelectedSystems.end()) {
+        return;
+    }
+    const DepthDisplayOptions options = OptionsOf(doc);
+    const ViewProperties& vp = doc->m_ViewProperties;
+    WaterColumnImage& image = doc->m_WcdImage;
+    const COLORREF background = GetS52Color(vp.colors[0], options.scheme);
+    if (image.GetBackgroundColour() != background) {
+        image.SetBackgroundColour(background);
+    }
+    auto focus = doc->m_SelectedSystems.FindFocus();
+    sSystemData* focusData = focus != doc->m_SelectedSystems.end() ? doc->GetSystemData(focus->first) : nullptr;
+    if (focusData != nullptr) {
+        const DisplaySampleTrack& track = focusData->track;
+        image.Setup(m_nStartDepth, m_nEndDepth, std::max(1, m_rcPlot.Width()), std::max(1, m_rcPlot.Height()),
+                    doc->AxisSpan(), track.GetAxisMode(), &track, false);
+        sSystemData* wcdData = doc->GetSystemData(wcd->first);
+        if (wcdData != nullptr) {
+            double offset = wcd->second.transducerOffset;
+            float scale = 1.0F;
+            if (!track.Samples().empty()) {
+                const DisplaySample& newest = track.Samples().back();
+                scale = newest.scale;
+                offset = CMarivaneDoc::GetCorrectedDepth(newest, vp.VP_Correction) -
+                         static_cast<double>(scale) * newest.d;
             }
-            const int x = static_cast<int>((1.0 - age / span) * (width - 1));
-            const double y = (depth - top) / window * (height - 1);
-            if (y < 0.0 || y > height - 1) {
-                continue;
+            while (!wcdData->pings.empty()) {
+                const int result = image.AddPing(wcdData->pings.front().get(), offset, scale, &track);
+                if (result != WaterColumnImage::kNotReady && result != WaterColumnImage::kHandled) {
+                    break;
+                }
+                wcdData->pings.pop_front();
             }
-            dc->FillSolidRect(x - dot / 2, static_cast<int>(y) - dot / 2, dot, dot, colour);
         }
     }
+    const int oldMode = dc->SetStretchBltMode(COLORONCOLOR);
+    image.GetDib().Draw(dc->m_hDC, m_rcPlot.left, m_rcPlot.top, m_rcPlot.Width(), m_rcPlot.Height());
+    dc->SetStretchBltMode(oldMode);
+}
+
+void CMarivaneView::DrawGrid(CDC* dc)
+{
+    const CMarivaneDoc* doc = Document();
+    if (m_rcClient.IsRectEmpty() || doc == nullptr || !doc->m_ViewProperties.VP_Grid) {
+        return;
+    }
+    const DepthDisplayOptions options = OptionsOf(doc);
+    const ViewProperties& vp = doc->m_ViewProperties;
+    dc->IntersectClipRect(&m_rcClip);
+    SetupMapping(dc, m_rcPlot, 0.0, m_rcPlot.right, -2000.0, 0.0);
+    const int right = ToLogical(MapX(m_rcPlot.right));
+    {
+        PenScope wing(dc, GetS52Color(vp.colors[2], options.scheme));
+        for (const double height : {0.0, -500.0, -1000.0, -1500.0}) {
+            const int y = ToLogical(MapY(height));
+            dc->MoveTo(0, y);
+            dc->LineTo(right, y);
+        }
+    }
+    {
+        PenScope main(dc, GetS52Color(vp.colors[1], options.scheme));
+        const int y = ToLogical(MapY(-1000.0));
+        dc->MoveTo(0, y);
+        dc->LineTo(right, y);
+    }
+    RestoreMapping(dc);
+}
+
+void CMarivaneView::DrawDepthSeries(CDC* dc)
+{
+    CMarivaneDoc* doc = Document();
+    if (doc->m_SelectedSystems.begin() == doc->m_SelectedSystems.end()) {
+        return;
+    }
+    const DepthDisplayOptions options = OptionsOf(doc);
+    const ViewProperties& vp = doc->m_ViewProperties;
+    const double span = doc->AxisSpan();
+    dc->IntersectClipRect(&m_rcClip);
+    SetupMapping(dc, m_rcPlot, 0.0, span, m_nEndDepth, m_nStartDepth);
+    for (const auto& [id, entry] : doc->m_SelectedSystems) {
+        sSystemData* data = entry.show ? doc->GetSystemData(id) : nullptr;
+        if (data == nullptr) {
+            continue;
+        }
+        const auto& samples = data->track.Samples();
+        std::vector<POINT> points(samples.size(), POINT{0, 0});
+        const int count = MapSamplesToPoints(data->track, points.data(), vp.VP_Mode == 1, span);
+        const COLORREF colour = GetS52Color(entry.monoColor, options.scheme);
+        if (!vp.VP_RainbowColor) {
+            PenScope pen(dc, colour);
+            if (vp.VP_Lines) {
+                if (count > 0) {
+                    dc->Polyline(points.data(), count);
+                }
+            } else if (!vp.VP_BigDots) {
+                for (int i = 0; i < count; ++i) {
+                    dc->SetPixelV(points[i].x, points[i].y, colour);
+                }
+            }
+            if (vp.VP_BigDots) {
+                for (int i = 0; i < count; ++i) {
+                    DrawBigDot(dc, points[i].x, points[i].y, colour, 2);
+                }
+            }
+        } else {
+            std::vector<COLORREF> colours;
+            colours.reserve(samples.size());
+            for (const DisplaySample& s : samples) {
+                colours.push_back(ScaleColourOf(CMarivaneDoc::GetCorrectedDepth(s, vp.VP_Correction)));
+            }
+            if (vp.VP_Lines) {
+                for (int i = 0; i < count; ++i) {
+                    PenScope pen(dc, colours[i]);
+                    if (i == 0) {
+                        dc->MoveTo(points[0].x, points[0].y);
+                    } else {
+                        dc->LineTo(points[i].x, points[i].y);
+                    }
+                }
+            }
+            // Lines alone draw no dots; dots alone are of radius 1 unless big.
+            if (!vp.VP_Lines || vp.VP_BigDots) {
+                const int radius = vp.VP_BigDots ? 2 : 1;
+                for (int i = 0; i < count; ++i) {
+                    DrawBigDot(dc, points[i].x, points[i].y, colours[i], radius);
+                }
+            }
+        }
+        if (!samples.empty()) {
+            m_NewestDrawnTime = samples.back().time;
+        }
+    }
+    RestoreMapping(dc);
+}
+
+void CMarivaneView::DrawBigDot(CDC* dc, int x, int y, COLORREF colour, int radius)
+{
+    POINT p{x, y};
+    dc->LPtoDP(&p);
+    RECT square{p.x - radius, p.y - radius, p.x + radius, p.y + radius};
+    dc->DPtoLP(&square);
+    dc->FillSolidRect(&square, colour);
+}
+
+void CMarivaneView::DrawFixAnnotations(CDC* dc)
+{
+    CMarivaneDoc* doc = Document();
+    const ViewProperties& vp = doc->m_ViewProperties;
+    if (!vp.VP_Annotation || doc->m_Fixes.empty()) {
+        return;
+    }
+    auto focus = doc->m_SelectedSystems.FindFocus();
+    sSystemData* focusData = focus != doc->m_SelectedSystems.end() ? doc->GetSystemData(focus->first) : nullptr;
+    if (focusData == nullptr || focusData->track.Samples().empty()) {
+        return;
+    }
+    const DisplaySampleTrack& track = focusData->track;
+    std::vector<double> positions;
+    const bool distanceAxis = vp.VP_Mode == 1;
+    if (distanceAxis) {
+        std::vector<CZAVTime> times;
+        for (const FixRecord& fix : doc->m_Fixes) {
+            times.push_back(fix.time);
+        }
+        positions = track.DistancesOf(times);
+    }
+    const CZAVTime reference = track.GetNewestTime();
+    const double span = doc->AxisSpan();
+    const DepthDisplayOptions options = OptionsOf(doc);
+    dc->IntersectClipRect(&m_rcClip);
+    SetupMapping(dc, m_rcPlot, 0.0, span, m_rcPlot.top, m_rcPlot.bottom);
+    CFont font;
+    font.CreateFont(static_cast<int>(m_dYRatio * m_dYFactor) * 12, 0, 900, 900, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0,
+                    FF_SWISS, "Arial");
+    CFont* oldFont = dc->SelectObject(&font);
+    const COLORREF colour = GetS52Color(vp.colors[3], options.scheme);
+    const COLORREF oldText = dc->SetTextColor(colour);
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    {
+        PenScope pen(dc, colour);
+        const int top = ToLogical(MapY(m_rcPlot.bottom));
+        const int bottom = ToLogical(MapY(m_rcPlot.top));
+        std::size_t k = 0;
+        for (const FixRecord& fix : doc->m_Fixes) {
+            const double position = distanceAxis ? (k < positions.size() ? positions[k] : 0.0) : reference - fix.time;
+            ++k;
+            const double mapped = MapX(span - position);
+            if (!std::isfinite(mapped)) {
+                continue;
+            }
+            const int x = ToLogical(mapped);
+            CString label;
+            label.Format("  FIX %d : %s", fix.fixNumber, FormatTimeOfDay(fix.time, 2, ':').GetString());
+            dc->MoveTo(x, top);
+            dc->TextOut(x, top, label);
+            dc->LineTo(x, bottom);
+        }
+    }
+    dc->SetBkMode(oldMode);
+    dc->SetTextColor(oldText);
+    dc->SelectObject(oldFont);
+    RestoreMapping(dc);
+}
+
+// ---- Mouse readout and context menu ------------------------------------------------
+
+bool CMarivaneView::TakeReadoutTurn(std::int64_t nowMs)
+{
+    const std::int64_t passed = nowMs - m_nLastReadoutMs;
+    if (passed <= kReadoutIntervalMs) {
+        return false;
+    }
+    m_nLastReadoutMs = nowMs;
+    return true;
+}
+
+void CMarivaneView::FormatCursorReadout(POINT logical, int decimals, double span, bool distanceAxis, int unitKind,
+                                        CString* depthText, CString* positionText) const
+{
+    const double xLeft = 0.0;
+    const double xRight = kLogicalExtent;
+    const double yTop = 0.0;
+    const double yBottom = -kLogicalExtent;
+    const double x = logical.x;
+    const double y = logical.y;
+    if (!(yBottom < y && y < yTop && xLeft < x && x < xRight)) {
+        depthText->LoadString(kReadoutBlankString);
+        positionText->Empty();
+        return;
+    }
+    const double depth = (y / yBottom) * (static_cast<double>(m_nEndDepth) - m_nStartDepth) + m_nStartDepth;
+    depthText->Format("Depth: %.*f %s", decimals, depth, GetUnitAbbr(unitKind));
+    const double back = (xRight - x) / xRight * span;
+    if (distanceAxis) {
+        positionText->Format("Distance: %.*f %s", decimals, back, GetUnitAbbr());
+    } else {
+        const CZAVTime t = m_NewestDrawnTime == CZAVTime() ? CZAVTime() : m_NewestDrawnTime - back;
+        positionText->Format("Time: %s", FormatLocaleTime(t, "HH:mm:ss").GetString());
+    }
+}
+
+void CMarivaneView::OnMouseMove(UINT flags, CPoint point)
+{
+    CMarivaneDoc* doc = Document();
+    auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (TakeReadoutTurn(NowMs()) && doc != nullptr && frame != nullptr) {
+        CDC* dc = GetDC();
+        if (dc != nullptr) {
+            const double span = doc->AxisSpan();
+            SetupMapping(dc, m_rcPlot, 0.0, span, m_nEndDepth, m_nStartDepth);
+            POINT logical = point;
+            dc->DPtoLP(&logical);
+            RestoreMapping(dc);
+            ReleaseDC(dc);
+            const ViewProperties& vp = doc->m_ViewProperties;
+            CString depthText;
+            CString positionText;
+            FormatCursorReadout(logical, OptionsOf(doc).decimals, span, vp.VP_Mode == 1, vp.VP_Unit == 0 ? 1 : 2,
+                                &depthText, &positionText);
+            frame->SetStatusText(depthText, 1);
+            frame->SetStatusText(positionText, 2);
+        }
+    }
+    CDspView::OnMouseMove(flags, point);
+}
+
+bool CMarivaneView::PrepareContextMenu(CMenu& menu, UINT menuId) const
+{
+    if (!menu.LoadMenu(menuId)) {
+        return false;
+    }
+    CMenu* popup = menu.GetSubMenu(0);
+    const CMarivaneDoc* doc = Document();
+    if (popup == nullptr) {
+        return false;
+    }
+    const ViewProperties vp = doc != nullptr ? doc->m_ViewProperties : ViewProperties{};
+    auto check = [popup](UINT command, bool on) {
+        popup->CheckMenuItem(command, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+    };
+    check(32782, vp.VP_Annotation != 0);
+    check(32773, vp.VP_AutoRange != 0);
+    check(32776, vp.VP_Grid != 0);
+    check(32774, vp.VP_Lines != 0);
+    check(32783, vp.VP_BigDots != 0);
+    check(32794, vp.VP_Correction == 0);
+    check(32795, vp.VP_Correction == 1);
+    check(32796, vp.VP_Correction == 2);
+    return true;
+}
+
+void CMarivaneView::OnRButtonUp(UINT flags, CPoint point)
+{
+    CMenu menu;
+    if (PrepareContextMenu(menu)) {
+        CPoint screen = point;
+        ::ClientToScreen(GetSafeHwnd(), &screen);
+        menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
+    }
+    CDspView::OnRButtonUp(flags, point);
 }

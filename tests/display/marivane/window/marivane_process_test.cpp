@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,6 +23,10 @@
 #include <thread>
 #include <vector>
 
+#include <cairo.h>
+
+#include "display/controls/s52_colors.h"
+#include "platform/gdi/system_look.h"
 #include "foundation/settings/zav_registry.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
@@ -239,3 +245,138 @@ TEST_P(MarivaneDeadController, TheDisplayEndsWithItsSettingsSaved)
 INSTANTIATE_TEST_SUITE_P(Killed, MarivaneDeadController, ::testing::Values("idle", "lock"));
 
 } // namespace
+
+namespace {
+
+// A PNG read with cairo; pixels as 0xRRGGBB.
+class Screenshot {
+public:
+    explicit Screenshot(const std::string& path) : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~Screenshot() { cairo_surface_destroy(surface_); }
+    Screenshot(const Screenshot&) = delete;
+    Screenshot& operator=(const Screenshot&) = delete;
+    bool Ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+    int Width() const { return cairo_image_surface_get_width(surface_); }
+    int Height() const { return cairo_image_surface_get_height(surface_); }
+    std::uint32_t At(int x, int y) const
+    {
+        const unsigned char* data = cairo_image_surface_get_data(surface_);
+        const int stride = cairo_image_surface_get_stride(surface_);
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, sizeof pixel);
+        return pixel & 0xFFFFFFu;
+    }
+
+private:
+    cairo_surface_t* surface_;
+};
+
+std::uint32_t Rgb(COLORREF c)
+{
+    return (static_cast<std::uint32_t>(GetRValue(c)) << 16) | (static_cast<std::uint32_t>(GetGValue(c)) << 8) |
+           GetBValue(c);
+}
+
+} // namespace
+
+// The plot on a screenshot: the longest white run of a few rows gives left
+// and right; the frame's colours above and below the white column give top
+// and bottom (exclusive).
+struct PlotBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+PlotBox FindPlot(const Screenshot& image)
+{
+    const std::uint32_t white = Rgb(GetS52Color(1, 1));
+    PlotBox box;
+    int row = 0;
+    for (int y = 100; y < 500; y += 37) {
+        for (int x = 0; x < image.Width();) {
+            int end = x;
+            while (end < image.Width() && image.At(end, y) == white) {
+                ++end;
+            }
+            if (end - x > box.right - box.left) {
+                box.left = x;
+                box.right = end;
+                row = y;
+            }
+            x = end + 1;
+        }
+    }
+    if (box.right - box.left < 300 || box.left < 1) {
+        return PlotBox{};
+    }
+    // The water column may cover the right of the run: the plot ends at the
+    // right frame line (3-D light beside the window face).
+    const std::uint32_t light = Rgb(GetSysColor(COLOR_3DLIGHT));
+    const std::uint32_t face = Rgb(GetSysColor(COLOR_BTNFACE));
+    while (box.right + 1 < image.Width() &&
+           !(image.At(box.right, row) == light && image.At(box.right + 1, row) == face)) {
+        ++box.right;
+    }
+    const std::uint32_t frameTop = image.At(box.left - 1, row);
+    const std::uint32_t frameBottom = light;
+    box.top = row;
+    while (box.top > 0 && image.At(box.left + 5, box.top - 1) != frameTop) {
+        --box.top;
+    }
+    box.bottom = row;
+    while (box.bottom < image.Height() && image.At(box.left + 5, box.bottom) != frameBottom) {
+        ++box.bottom;
+    }
+    return box;
+}
+
+class MarivaneScreenshot : public MarivaneProcess {
+protected:
+    // The driver's 6-second survey at a constant 12.5 m in a fixed 0 ... 20 m
+    // window, every command acknowledged and exit code 0; the screenshot's path.
+    std::string RunAndShoot(bool waterColumn)
+    {
+        const std::string shot = folder_ + "/shot.png";
+        std::vector<std::string> args = {"--simulate", "--seconds", "6", "--depth", "12.5", "--seed-settings"};
+        if (!waterColumn) {
+            args.push_back("--no-wcd");
+        }
+        args.insert(args.end(), {"--fixed-window", "0", "20", "--screenshot", shot, kDisplayLine});
+        const pid_t driver = StartDriver(args);
+        EXPECT_GT(driver, 0);
+        EXPECT_EQ(0, WaitFor(driver, 6000 + 20000 + 10000)) << DriverOutput();
+        const std::string output = DriverOutput();
+        EXPECT_NE(std::string::npos, output.find("every command acknowledged")) << output;
+        EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
+        return shot;
+    }
+};
+
+TEST_F(MarivaneScreenshot, TheDepthLineLiesInItsPlace)
+{
+    Screenshot image(RunAndShoot(false));
+    ASSERT_TRUE(image.Ok());
+    const PlotBox plot = FindPlot(image);
+    ASSERT_GT(plot.bottom - plot.top, 200) << "no plot found";
+    const std::uint32_t series = Rgb(GetS52Color(4, 1));
+    const int expected = plot.top + static_cast<int>(0.625 * (plot.bottom - plot.top));
+    int found = 0;
+    for (int y = expected - 3; y <= expected + 3; ++y) {
+        found += image.At(plot.right - 10, y) == series ? 1 : 0;
+    }
+    EXPECT_GT(found, 0) << "plot " << plot.left << ", " << plot.top << ", " << plot.right << ", " << plot.bottom;
+}
+
+TEST_F(MarivaneScreenshot, TheWaterColumnFillsTheRowsBelowTheLine)
+{
+    Screenshot image(RunAndShoot(true));
+    ASSERT_TRUE(image.Ok());
+    const PlotBox plot = FindPlot(image);
+    ASSERT_GT(plot.bottom - plot.top, 200) << "no plot found";
+    const std::uint32_t white = Rgb(GetS52Color(1, 1));
+    const int line = plot.top + static_cast<int>(0.625 * (plot.bottom - plot.top));
+    int ramp = 0;
+    for (int y = line + 4; y <= line + 12; ++y) {
+        ramp += image.At(plot.right - 10, y) != white ? 1 : 0;
+    }
+    EXPECT_GE(ramp, 7) << "rows below the line carry the image, not the background";
+}

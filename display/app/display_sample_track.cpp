@@ -50,9 +50,19 @@ std::vector<double> DisplaySampleTrack::DistancesOf(const std::vector<CZAVTime>&
       sum += it->distance;
       ++it;
     }
-    // b: the newest sample not later than t, or the oldest when all are later.
-    const DisplaySample& b = (it == m_samples.rend()) ? m_samples.front() : *it;
-    result[k] = sum + b.speed * std::fabs(t - b.time);
+    if (it == m_samples.rend()) {
+      // Earlier than the oldest: the whole track, then on at the oldest's speed.
+      const DisplaySample& oldest = m_samples.front();
+      result[k] = sum + oldest.speed * std::fabs(t - oldest.time);
+    } else if (it == m_samples.rbegin()) {
+      // At or after the newest: its speed times the difference.
+      result[k] = it->speed * std::fabs(t - it->time);
+    } else {
+      // Inside the segment from b to the next sample: only the part of it
+      // after t lies between t and the newest sample.
+      const DisplaySample& b = *it;
+      result[k] = sum + b.distance - b.speed * (t - b.time);
+    }
   }
   return result;
 }

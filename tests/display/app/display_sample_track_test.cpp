@@ -75,9 +75,15 @@ TEST(DisplaySampleTrack, DistanceOfTimes) {
   EXPECT_DOUBLE_EQ(track.DistanceAt(kBase + 25.0), 15);
   // Earlier than the oldest: whole length plus the oldest's speed x difference.
   EXPECT_DOUBLE_EQ(track.DistanceAt(kBase - 4.0), 34);
-  // Between: the distances of later samples plus b's speed x |T - b|.
-  EXPECT_DOUBLE_EQ(track.DistanceAt(kBase + 15.0), 0 + 2.0 * 5);
+  // Between: the distances of later segments plus the part of T's own
+  // segment after T.
+  EXPECT_DOUBLE_EQ(track.DistanceAt(kBase + 15.0), 2.0 * 5);
   EXPECT_DOUBLE_EQ(track.DistanceAt(kBase + 5.0), 20 + 1.0 * 5);
+  EXPECT_DOUBLE_EQ(track.DistanceAt(kBase + 12.0), 2.0 * 8);
+  EXPECT_DOUBLE_EQ(track.DistanceAt(kBase + 19.0), 2.0 * 1);
+  EXPECT_DOUBLE_EQ(track.DistanceAt(kBase + 10.0), 20);
+  EXPECT_DOUBLE_EQ(track.DistanceAt(kBase + 1.0), 20 + 1.0 * 9);
+  EXPECT_DOUBLE_EQ(track.DistanceAt(kBase + 20.0), 0);
   const std::vector<CZAVTime> fixes = {kBase - 4.0, kBase + 5.0, kBase + 10.0, kBase + 15.0, kBase + 25.0};
   const std::vector<double> d = track.DistancesOf(fixes);
   ASSERT_EQ(d.size(), fixes.size());

@@ -19,6 +19,7 @@
 #include "geo2/core/items/alias_item.h"
 #include "geo2/core/items/unit_of_measure.h"
 #include "geo2/core/models/shift_grid.h"
+#include "geo2/crs/operation_owner.h"
 #include "geo2/crs/used_file_registry.h"
 #include "geo2/operations/coordinate_point.h"
 #include "geo2/operations/error_policy.h"
@@ -51,7 +52,7 @@ inline constexpr int kGrs80DatumIndex = -3;
 /// may fill a manager while another reads names or copies it. Pointers and
 /// references handed out stay valid while the set is not changed: the lists
 /// hold their elements through unique_ptr, so adding never moves one.
-class coordinate_manager : public authorized_alias_item {
+class coordinate_manager : public authorized_alias_item, public operation_owner {
 public:
     // ---- Life cycle ------------------------------------------------------------
     /// Empty set; both units unnamed with factor 1; indexes and wgs84_match
@@ -153,10 +154,49 @@ public:
     // ---- Error policies -----------------------------------------------------------
     /// Sets the mode and clears the message of the policy for results an
     /// operation cannot give / for inputs of a foreign system.
-    void set_result_policy_mode(int mode);
-    error_policy& result_policy();
-    void set_input_policy_mode(int mode);
-    error_policy& input_policy();
+    void set_result_policy_mode(int mode) override;
+    error_policy& result_policy() override;
+    void set_input_policy_mode(int mode) override;
+    error_policy& input_policy() override;
+
+    // ---- Operation network ----------------------------------------------------------
+    /// Builds the operations of every datum, definition, projection,
+    /// engineering and vertical step and the shortest datum chains between
+    /// every pair of datums. Without a main datum `ready` is false and the
+    /// operation lists stay empty (not built). Operations of the steps throw
+    /// their own errors; the build throws nothing of its own.
+    void build();
+    /// build() when built (either operation list not empty) / when not.
+    void rebuild_if_built();
+    void build_if_not_built();
+    /// Whether either operation list is filled.
+    bool is_built() const;
+    /// Every datum's CRS name with its index (a later duplicate replaces
+    /// the earlier); the main index taken again from the system name when
+    /// it is in the map.
+    void rebuild_name_map();
+    /// Each datum's cached operation and each definition's current one (null
+    /// when it has none), in list order.
+    void fill_operation_lists();
+    /// The chain from datum `source` to datum `target` as built, or null.
+    const datum_transformation* find_datum_transformation(int source, int target) const;
+    /// The conversion chain of a datum as built, or null.
+    const datum_conversion* find_datum_conversion(int index) const;
+
+    // ---- Owner interface (no manager lock: operations call these while
+    // the manager that runs them holds it; they read the built network) ----
+    operation* find_operation(int type, coordinate_kind kind, int index) override;
+    operation* find_operation(int type, coordinate_kind kind, const std::string& name) override;
+    operation* find_operation(coordinate_kind kind, int index) override;
+    operation* find_operation(coordinate_kind kind, const std::string& name) override;
+    operation* find_operation_by_type(int type, int index) override;
+    operation* find_operation_by_type(int type, const std::string& name) override;
+    /// Nothing for an index below 0. Within the point's datum to the wanted
+    /// kind (or to 0x0112 when the datum differs), along the datum chain when
+    /// the datum differs or a geocentric/geographic kind is wanted in another
+    /// low form, then within the target datum to the kind.
+    void convert_point(coordinate_point& point, int index, coordinate_kind kind) override;
+    void convert_point(coordinate_point& point, const std::string& name, coordinate_kind kind) override;
 
     // ---- Geodetic datums ------------------------------------------------------------
     /// -1 when a datum of the same CRS name exists (case ignored); else a
@@ -347,6 +387,13 @@ public:
 
 private:
     using lock_t = std::lock_guard<std::recursive_mutex>;
+
+    // The breadth-first chains between every pair of datums.
+    void search_paths();
+    // The name map's entry, else the main index (no lock).
+    int map_or_main(const std::string& name) const;
+    // Configures a conversion step of datum `index` and adds it to its chain.
+    void add_conversion_step(operation* op, const std::string& name, int index);
 
     void copy_items(const coordinate_manager& other);
     void copy_contents(const coordinate_manager& other);

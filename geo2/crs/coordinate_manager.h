@@ -19,6 +19,7 @@
 #include "geo2/core/items/alias_item.h"
 #include "geo2/core/items/unit_of_measure.h"
 #include "geo2/core/models/shift_grid.h"
+#include "geo2/crs/conversion_request.h"
 #include "geo2/crs/operation_owner.h"
 #include "geo2/crs/used_file_registry.h"
 #include "geo2/operations/coordinate_point.h"
@@ -182,6 +183,62 @@ public:
     const datum_transformation* find_datum_transformation(int source, int target) const;
     /// The conversion chain of a datum as built, or null.
     const datum_conversion* find_datum_conversion(int index) const;
+
+    // ---- Coordinate kinds as the manager reads them -----------------------------------
+    /// The kind delivered for a datum: 0x20 stays (0x10 removed) only when
+    /// that datum's vertical datum has a model, else it becomes 0x10; without
+    /// 0x20, 0x10 is added. 0x08 stays, with 0x04 added, only on the main
+    /// datum with an engineering grid; elsewhere it becomes 0x04.
+    coordinate_kind kind_for_datum(int index, coordinate_kind kind);
+    /// With angle bits the low byte with 0x100; else with length bits the
+    /// low byte with 0x1000; else the kind.
+    static coordinate_kind internal_kind(coordinate_kind kind) noexcept;
+    /// The vertex into radians and metres in place; the internal kind.
+    coordinate_kind to_internal_units(coordinate_kind kind, vertex& v) const;
+    /// The exact inverse of to_internal_units.
+    coordinate_kind from_internal_units(coordinate_kind kind, vertex& v) const;
+    /// Metres (radians; degrees) per unit of the kind's length (angle) bits.
+    double length_factor(coordinate_kind kind) const;
+    double angle_factor(coordinate_kind kind) const;
+    double degrees_per_angle_unit(coordinate_kind kind) const;
+    /// The kind's units to radians (and metres when it had no angle bits);
+    /// the unit bits it had before.
+    static std::uint16_t normalise_kind(coordinate_kind& kind) noexcept;
+    /// Projected with a map projection, else geographic; internal or own
+    /// units; 0x08 with an engineering grid, 0x20 with any vertical datum.
+    coordinate_kind output_kind(bool internal_units);
+
+    // ---- Conversion (each call holds the manager's lock) ----------------------------
+    /// A guard the caller holds across a set_point/get_point pair shared
+    /// with other threads.
+    std::unique_lock<std::recursive_mutex> lock() const;
+    /// The input position in the caller's units, of the point's datum (its
+    /// index, else its name; a name not in the map means the main datum).
+    void set_point(const coordinate_point& p);
+    void set_point(const vertex& v, const std::string& name, coordinate_kind kind);
+    void set_point(const vertex& v, int index, coordinate_kind kind);
+    /// The input converted to the point's datum and kind (converted once per
+    /// target); the position written into the point, the result's validity
+    /// ORed into its flags. Returns the position.
+    vertex get_point(coordinate_point& p);
+    vertex get_point(const std::string& name, coordinate_kind kind, std::uint16_t* status = nullptr);
+    vertex get_point(int index, coordinate_kind kind, std::uint16_t* status = nullptr);
+    /// Within one datum from one kind to another; the result is kept.
+    void convert_within_datum(const vertex& v, int index, coordinate_kind from_kind, coordinate_kind to_kind);
+    /// Every operation's points, the input, the result and both caches.
+    void invalidate_points();
+    /// Prepares both ends; whether both datum indexes are >= 0.
+    bool make_request(conversion_request& request, const std::string& source_name, int source_index,
+                      coordinate_kind source_kind, const std::string& target_name, int target_index,
+                      coordinate_kind target_kind);
+    bool make_request_by_names(conversion_request& request, const std::string& source_name,
+                               coordinate_kind source_kind, const std::string& target_name,
+                               coordinate_kind target_kind);
+    bool make_request_by_codes(conversion_request& request, int source_code, coordinate_kind source_kind,
+                               int target_code, coordinate_kind target_kind);
+    /// One locked conversion of `in` through a prepared request; the
+    /// validity flags of the result (0 for a request without both ends).
+    std::uint16_t convert(vertex& out, const vertex& in, const conversion_request& request);
 
     // ---- Owner interface (no manager lock: operations call these while
     // the manager that runs them holds it; they read the built network) ----
@@ -387,6 +444,14 @@ public:
 
 private:
     using lock_t = std::lock_guard<std::recursive_mutex>;
+
+    // Conversion internals (the caller holds the lock).
+    void set_input(const vertex& v, int index, coordinate_kind kind);
+    void update_result(int index, coordinate_kind kind);
+    vertex result_for(int index, coordinate_kind kind, std::uint16_t* status);
+    // The result invalid and both caches NaN: nothing half-converted stays
+    // cached when an operation throws.
+    void forget_result() noexcept;
 
     // The breadth-first chains between every pair of datums.
     void search_paths();

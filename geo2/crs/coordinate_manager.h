@@ -31,6 +31,8 @@
 namespace Zav::geo2 {
 
 class geoid;
+class transformation_matrix;
+class ellipsoid;
 class grid_model_item;
 class transformation;
 
@@ -183,6 +185,42 @@ public:
     const datum_transformation* find_datum_transformation(int source, int target) const;
     /// The conversion chain of a datum as built, or null.
     const datum_conversion* find_datum_conversion(int index) const;
+
+    // ---- The datum standing for WGS 84 ----------------------------------------------------
+    /// Match codes: 12 found by "WGS" and "84", 22 by "ITRF", 11 added by
+    /// the manager (or the main datum taken), 33 a datum on the WGS 84
+    /// ellipsoid (within 0.001 m) or named "GRS" "80" taken for positions
+    /// given in WGS 84.
+    /// The search, else an added datum; whether a WGS 84 index results.
+    bool ensure_wgs84_datum(bool search_itrf);
+    /// Searched by words only while the index is -1 (then stored); the index.
+    int find_wgs84_datum(bool search_itrf);
+    /// The same search without storing anything.
+    int peek_wgs84_datum(bool search_itrf) const;
+    /// The first datum named with "GRS" and "80" (else "ITRF"); -1.
+    int find_grs80_datum(bool search_itrf) const;
+    /// The predefined WGS 84 datum added and tied by a null transformation to
+    /// the best-fitting datum; the main index when none fits or the name is
+    /// taken.
+    int add_wgs84_datum();
+    /// The same with a GRS 1980 datum; the match codes stay.
+    int add_grs80_datum();
+    bool has_grs80_datum(bool search_itrf);
+    int set_wgs84_datum(const std::string& name);
+    void set_satellite_datum(int match, int index);
+    void force_satellite_datum(int match, int index);
+    int satellite_match();
+    bool satellite_match_is_named();
+    int wgs84_index() const;
+    int satellite_datum_index() const;
+    std::string wgs84_datum_name();
+    std::string satellite_datum_name(bool use_satellite);
+    geo2::geodetic_datum* wgs84_datum();
+    /// The single Helmert step from the main datum to WGS 84 (for TOWGS84),
+    /// the caller's to own: identity for the same datum or a chain without
+    /// a non-identity matrix; null without both datums, without a chain, for
+    /// a step of another type or for more than one matrix.
+    std::unique_ptr<geo2::transformation_matrix> helmert_to_wgs84();
 
     // ---- Coordinate kinds as the manager reads them -----------------------------------
     /// The kind delivered for a datum: 0x20 stays (0x10 removed) only when
@@ -444,6 +482,15 @@ public:
 
 private:
     using lock_t = std::lock_guard<std::recursive_mutex>;
+
+    // The words search of find_wgs84_datum; -1 when none.
+    int search_wgs84_words(bool search_itrf, int& match) const;
+    // The codes after a WGS 84 index was found with `match`.
+    void note_wgs84_index(int index, int match);
+    // The datum the added one is tied to; -1 when none is chosen.
+    int choose_tie_datum(const geo2::ellipsoid& reference) const;
+    // add_wgs84_datum's steps for any datum; whether the tie was added.
+    int add_tied_datum(const geo2::geodetic_datum& datum, bool set_codes);
 
     // Conversion internals (the caller holds the lock).
     void set_input(const vertex& v, int index, coordinate_kind kind);

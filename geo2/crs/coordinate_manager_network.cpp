@@ -72,6 +72,7 @@ void coordinate_manager::add_conversion_step(operation* op, const std::string& n
 void coordinate_manager::build()
 {
     lock_t guard(lock_);
+    ensure_wgs84_datum(true);
     prepare();
     datum_operations_.clear();
     transformation_operations_.clear();

@@ -26,6 +26,7 @@
 #include "geo2/operations/error_policy.h"
 #include "geo2/operations/operation_sequence.h"
 #include "geo2/operations/transformation_definition.h"
+#include "geo2/projections/geodesics.h"
 #include "geo2/projections/projection.h"
 
 namespace Zav::geo2 {
@@ -277,6 +278,33 @@ public:
     /// One locked conversion of `in` through a prepared request; the
     /// validity flags of the result (0 for a request without both ends).
     std::uint16_t convert(vertex& out, const vertex& in, const conversion_request& request);
+
+    // ---- Quantities derived through conversion (locked) -------------------------------
+    /// Height difference the vertical datum of the point's datum applies:
+    /// result z − input z with `reverse_sign` and a kind with 0x20, else
+    /// input z − result z; 0 without a vertical datum or for index < 0.
+    double vertical_separation(const vertex& v, const std::string& name, coordinate_kind kind, bool reverse_sign);
+    double vertical_separation(const coordinate_point& point, bool reverse_sign);
+    /// The cached values: 0 and (1, 1) before any computation.
+    double convergence();
+    geo2::scale_factors scale_factors();
+    /// Grid convergence (engineering rotation added, wrapped into [−π, π))
+    /// and point scales (times the grid's x and y scales) at a main-datum
+    /// position; reused within a million times the input's tolerance.
+    double convergence(const vertex& v, coordinate_kind kind);
+    geo2::scale_factors scale_factors(const vertex& v, coordinate_kind kind);
+    /// At geographic positions (radians) of the main datum.
+    double projection_convergence(const vertex& latlon);
+    geo2::scale_factors projection_scale_factors(const vertex& latlon);
+    double direction_correction(const vertex& a, const vertex& b);
+    double line_scale(const vertex& a, const vertex& b);
+    /// Geodesics on the main datum's ellipsoid (positions converted to
+    /// radians first); NaN without a main datum or a failed conversion.
+    vertex geodesic_destination(const vertex& v, coordinate_kind kind, double distance, double azimuth);
+    vertex geodesic_destination(const vertex& latlon, double distance, double azimuth);
+    distance_azimuth geodesic_between(const vertex& a, const vertex& b, coordinate_kind kind);
+    distance_azimuth geodesic_between(const vertex& a, const vertex& b);
+    distance_azimuth geodesic_between(const vertex& a, const vertex& b, int index);
 
     // ---- Owner interface (no manager lock: operations call these while
     // the manager that runs them holds it; they read the built network) ----

@@ -1,0 +1,144 @@
+// GIGS test files run through a coordinate manager with prepared requests:
+// geographic ↔ geocentric on WGS 84 (5201) and WGS 84 / UTM zone 31N (5101
+// part 2), each row in its stated direction, compared on the ground with the
+// header's tolerances, and the round-trip row over 1000 cycles.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "geo2/crs/coordinate_manager.h"
+#include "tests/geo2/support/gigs_file.h"
+#include "tests/geo2/support/ground_distance.h"
+
+namespace {
+
+using namespace Zav::geo2;
+namespace test = Zav::geo2::test;
+
+constexpr double kDeg = 0.017453292519943295;
+
+// Ground difference of a geographic result (degrees, height) from the file.
+test::ground_difference Ground(const geodetic_datum& d, const vertex& expected_deg, const vertex& actual_deg)
+{
+    return test::ground_distance(d.get_ellipsoid(), expected_deg.x * kDeg, expected_deg.y * kDeg, expected_deg.z,
+                                 actual_deg.x * kDeg, actual_deg.y * kDeg, actual_deg.z);
+}
+
+// The geographic tolerance of a header as metres on the ground (an arc of
+// that angle on a 6.4e6 m radius).
+double GroundTolerance(const test::gigs_tolerance& t)
+{
+    return t.radians().value_or(0) * 6.4e6;
+}
+
+TEST(CoordinateManagerGigs, GeographicGeocentricOnWgs84)
+{
+    const auto path = test::find_gigs_file("GIGS_tfm_5201_GeogGeocen_output");
+    if (!path)
+        GTEST_SKIP() << "GIGS data not found: GIGS_tfm_5201_GeogGeocen_output";
+    const auto file = test::gigs_file::read(*path);
+    ASSERT_TRUE(file.has_value());
+    coordinate_manager m;
+    m.add_main_geodetic_datum(predefined_datum_wgs84());
+    m.build();
+    const std::string name = m.datum_name_by_index(0);
+    conversion_request to_geocentric, to_geographic;
+    ASSERT_TRUE(m.make_request_by_names(to_geocentric, name, 0x0212, name, 0x1011));
+    ASSERT_TRUE(m.make_request_by_names(to_geographic, name, 0x1011, name, 0x0212));
+    const double cartesian = file->tolerance("Cartesian Tolerance")->value;
+    const double geographic = GroundTolerance(*file->tolerance("Geographic Tolerance"));
+    const double trip_cartesian = file->tolerance("Round Trip Cartesian Tolerance")->value;
+    const double trip_geographic = GroundTolerance(*file->tolerance("Round Trip Geographic Tolerance"));
+    const geodetic_datum& datum = *m.geodetic_datum(0);
+    int rows = 0;
+    for (const test::gigs_row& row : file->rows()) {
+        const vertex xyz{row.number(1), row.number(2), row.number(3)};
+        const vertex geo{row.number(5), row.number(4), row.number(6)};
+        const std::string id = row.text(0);
+        vertex out{};
+        if (file->direction(row) == "FORWARD") {
+            ASSERT_NE(m.convert(out, geo, to_geocentric), 0) << id;
+            EXPECT_NEAR(out.x, xyz.x, cartesian) << id;
+            EXPECT_NEAR(out.y, xyz.y, cartesian) << id;
+            EXPECT_NEAR(out.z, xyz.z, cartesian) << id;
+        } else {
+            ASSERT_NE(m.convert(out, xyz, to_geographic), 0) << id;
+            const test::ground_difference d = Ground(datum, geo, out);
+            EXPECT_LE(std::fabs(d.north), geographic) << id;
+            EXPECT_LE(std::fabs(d.east), geographic) << id;
+            EXPECT_LE(std::fabs(d.up), cartesian) << id;
+        }
+        if (file->round_trip(row)) {
+            vertex p = geo, there{};
+            for (int i = 0; i < 1000; ++i) {
+                m.convert(there, p, to_geocentric);
+                m.convert(p, there, to_geographic);
+            }
+            const test::ground_difference d = Ground(datum, geo, p);
+            EXPECT_LE(d.largest(), std::max(trip_geographic, trip_cartesian)) << id;
+        }
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
+
+TEST(CoordinateManagerGigs, TransverseMercatorUtm31NorthOnWgs84)
+{
+    const auto path = test::find_gigs_file("GIGS_conv_5101_TM_output_part2_JHS");
+    if (!path)
+        GTEST_SKIP() << "GIGS data not found: GIGS_conv_5101_TM_output_part2_JHS";
+    const auto file = test::gigs_file::read(*path);
+    ASSERT_TRUE(file.has_value());
+    coordinate_manager m;
+    m.add_main_geodetic_datum(predefined_datum_wgs84());
+    m.set_utm_zone(31, true);
+    m.build();
+    const std::string name = m.datum_name_by_index(0);
+    conversion_request forward, reverse;
+    ASSERT_TRUE(m.make_request_by_names(forward, name, 0x0212, name, 0x1014));
+    ASSERT_TRUE(m.make_request_by_names(reverse, name, 0x1014, name, 0x0212));
+    const double cartesian = file->tolerance("Cartesian Tolerance")->value;
+    const double geographic = GroundTolerance(*file->tolerance("Geographic Tolerance"));
+    const double trip_cartesian = file->tolerance("Round Trip Cartesian Tolerance")->value;
+    const double trip_geographic = GroundTolerance(*file->tolerance("Round Trip Geographic Tolerance"));
+    const geodetic_datum& datum = *m.geodetic_datum(0);
+    int rows = 0;
+    for (const test::gigs_row& row : file->rows()) {
+        const vertex geo{row.number(2), row.number(1), 0};
+        const vertex grid{row.number(3), row.number(4), 0};
+        const std::string id = row.text(0);
+        vertex out{};
+        if (file->direction(row) == "FORWARD") {
+            ASSERT_NE(m.convert(out, geo, forward), 0) << id;
+            EXPECT_NEAR(out.x, grid.x, cartesian) << id;
+            EXPECT_NEAR(out.y, grid.y, cartesian) << id;
+        } else {
+            ASSERT_NE(m.convert(out, grid, reverse), 0) << id;
+            const test::ground_difference d = Ground(datum, geo, out);
+            EXPECT_LE(std::fabs(d.north), geographic) << id;
+            EXPECT_LE(std::fabs(d.east), geographic) << id;
+        }
+        if (file->round_trip(row)) {
+            vertex p = geo, there{};
+            for (int i = 0; i < 1000; ++i) {
+                m.convert(there, p, forward);
+                m.convert(p, there, reverse);
+            }
+            const test::ground_difference d = Ground(datum, geo, p);
+            EXPECT_LE(std::max(std::fabs(d.north), std::fabs(d.east)), std::max(trip_geographic, trip_cartesian))
+                << id;
+        }
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
+
+TEST(CoordinateManagerGigs, OutOfReach)
+{
+    GTEST_SKIP() << "5206 (CTable2 grids, a format this library does not read), 5207 (grids absent), 5209 "
+                    "(seismic bin grid: no such method) and the _AbrMol outputs (first-order reference values) "
+                    "are not run through the manager";
+}
+
+}  // namespace

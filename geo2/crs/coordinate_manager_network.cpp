@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geo2/crs/coordinate_manager.h"
+#include "geo2/operations/engineering_datum_operation.h"
 #include "geo2/operations/transformation.h"
 
 namespace Zav::geo2 {
@@ -138,8 +139,20 @@ void coordinate_manager::build()
         if (m >= 0)
             add_conversion_step(v->get_operation(), v->reference_datum_name(), m);
     }
-    if (main_engineering_datum_.kind() != 0)
-        add_conversion_step(main_engineering_datum_.get_operation(), main_name, main);
+    if (main_engineering_datum_.kind() != 0) {
+        if (auto* op = dynamic_cast<engineering_datum_operation*>(main_engineering_datum_.get_operation())) {
+            // After the vertical step the grid carries the height kind of
+            // that step along.
+            bool vertical_on_main = false;
+            for (const auto& v : vertical_datums_)
+                vertical_on_main = vertical_on_main || v->reference_datum_index() == main;
+            const auto with = [&](coordinate_kind k) {
+                return static_cast<coordinate_kind>(vertical_on_main ? (k | 0x20) : (k & ~0x20));
+            };
+            op->set_kinds(with(op->source_system().kind()), with(op->target_system().kind()));
+            add_conversion_step(op, main_name, main);
+        }
+    }
 
     fill_operation_lists();
     search_paths();

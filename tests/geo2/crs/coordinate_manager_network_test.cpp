@@ -12,8 +12,11 @@
 #include "geo2/core/datums/ellipsoid_catalogue.h"
 #include "geo2/core/datums/meridian_catalogue.h"
 #include "geo2/crs/coordinate_manager.h"
+#include "geo2/operations/identity.h"
+#include "geo2/operations/local_grid.h"
 #include "geo2/operations/transformation.h"
 #include "geo2/operations/transformation_matrix.h"
+#include "geo2/operations/transformation_operation.h"
 
 namespace {
 
@@ -140,6 +143,98 @@ TEST(NetworkTest, DefinitionNamesResolveIgnoringCaseAndNeverFallBackToMain)
     ASSERT_NE(m.find_datum_transformation(1, 2), nullptr);
     EXPECT_EQ(m.find_datum_transformation(0, 2), nullptr);
     EXPECT_EQ(m.transformation_definition(1)->current_operation(), nullptr);
+}
+
+// A definition whose operation says it runs the other way, as a grid shift
+// whose ellipsoids match the two datums the other way round does.
+class reversing_operation : public null_transformation_operation {
+public:
+    reversing_operation() : null_transformation_operation(kind_geocentric_metres, std::string(), std::string()) {}
+    std::unique_ptr<operation> clone() const override { return std::make_unique<reversing_operation>(*this); }
+    bool reverses_direction(const geodetic_datum&, const geodetic_datum&) const override { return true; }
+};
+
+class reversing_transformation : public transformation {
+public:
+    reversing_transformation() : transformation(0, kind_geocentric_metres, 0, 0, 0, 1) {}
+    std::unique_ptr<transformation> clone() const override
+    {
+        return std::make_unique<reversing_transformation>(*this);
+    }
+    std::unique_ptr<transform> create_transform() const override { return std::make_unique<identity>(); }
+    bool is_identity() const override { return true; }
+    std::unique_ptr<operation> create_operation() const override
+    {
+        return std::make_unique<reversing_operation>();
+    }
+    int operation_type() const override { return 0; }
+};
+
+TEST(NetworkTest, ADefinitionRunningTheOtherWayIsReversedInPlace)
+{
+    coordinate_manager m;
+    m.add_main_geodetic_datum(Datum("A"));
+    m.add_geodetic_datum(Datum("B"));
+    ASSERT_GE(m.add_transformation("A", "B", std::make_unique<reversing_transformation>()), 0);
+    m.build();
+    const Zav::geo2::transformation_definition* d = m.transformation_definition(0);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->source_datum().name(), "B");
+    EXPECT_EQ(d->target_datum().name(), "A");
+    EXPECT_EQ(d->source_datum().index(), 1);
+    EXPECT_EQ(d->target_datum().index(), 0);
+    ASSERT_NE(d->current_operation(), nullptr);
+    EXPECT_EQ(d->current_operation()->source_system().index(), 1);
+}
+
+// The types along the main datum's conversion chain, bridges left out.
+std::vector<int> StepTypes(const coordinate_manager& m, int index)
+{
+    std::vector<int> types;
+    const datum_conversion* chain = m.find_datum_conversion(index);
+    if (chain != nullptr)
+        for (int i = 0; i < chain->size(); ++i)
+            if (chain->at(i) != nullptr && chain->at(i)->type() != 1)
+                types.push_back(chain->at(i)->type());
+    return types;
+}
+
+TEST(NetworkTest, EngineeringStepFollowsTheProjectionOrTheVerticalStep)
+{
+    engineering_grid grid;
+    grid.define_by_scale(vertex{500000, 5500000, 0}, 1.0, 0.1);
+    for (const int kind : {0, 1}) {
+        coordinate_manager m;
+        m.add_main_geodetic_datum(predefined_datum_wgs84());
+        m.set_utm_zone(31, true);
+        m.set_engineering_grid(&grid, true);
+        m.engineering_datum()->set_kind(static_cast<std::uint8_t>(kind));
+        m.add_fixed_offset(m.datum_name_by_index(0), 5.0);
+        m.build();
+        const std::vector<int> types = StepTypes(m, 0);
+        ASSERT_EQ(types.size(), 3u) << kind;
+        EXPECT_EQ(types[0], 8) << kind;
+        EXPECT_EQ(types[1], kind == 0 ? 3 : 2) << kind;
+        EXPECT_EQ(types[2], kind == 0 ? 2 : 3) << kind;
+        const operation* engineering = m.find_operation_by_type(3, 0);
+        ASSERT_NE(engineering, nullptr);
+        if (kind == 1) {
+            EXPECT_NE(engineering->source_system().kind() & 0x20, 0);
+            EXPECT_NE(engineering->target_system().kind() & 0x20, 0);
+        }
+    }
+    // Without a vertical datum on the main datum the grid carries no height
+    // kind.
+    coordinate_manager m;
+    m.add_main_geodetic_datum(predefined_datum_wgs84());
+    m.set_utm_zone(31, true);
+    m.set_engineering_grid(&grid, true);
+    m.engineering_datum()->set_kind(1);
+    m.build();
+    const operation* engineering = m.find_operation_by_type(3, 0);
+    ASSERT_NE(engineering, nullptr);
+    EXPECT_EQ(engineering->source_system().kind() & 0x20, 0);
+    EXPECT_EQ(engineering->target_system().kind() & 0x20, 0);
 }
 
 // Two datums on one ellipsoid, B = A shifted 100 m along x.

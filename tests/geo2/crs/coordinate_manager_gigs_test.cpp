@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "geo2/crs/coordinate_manager.h"
+#include "geo2/operations/transformation.h"
 #include "tests/geo2/support/gigs_file.h"
+#include "tests/geo2/support/gigs_objects.h"
 #include "tests/geo2/support/ground_distance.h"
 
 namespace {
@@ -128,6 +130,109 @@ TEST(CoordinateManagerGigs, TransverseMercatorUtm31NorthOnWgs84)
             const test::ground_difference d = Ground(datum, geo, p);
             EXPECT_LE(std::max(std::fabs(d.north), std::fabs(d.east)), std::max(trip_geographic, trip_cartesian))
                 << id;
+        }
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
+
+// Zone 54 south on GIGS geogCRS F, whose ellipsoid is given in kilometres.
+TEST(CoordinateManagerGigs, TransverseMercatorZone54SouthOnAKilometreEllipsoid)
+{
+    const auto path = test::find_gigs_file("GIGS_conv_5101_TM_output_part3_JHS");
+    if (!path)
+        GTEST_SKIP() << "GIGS data not found: GIGS_conv_5101_TM_output_part3_JHS";
+    const auto file = test::gigs_file::read(*path);
+    ASSERT_TRUE(file.has_value());
+    auto m = test::gigs_manager("GIGS geogCRS F", {}, {});
+    if (!m)
+        GTEST_SKIP() << "GIGS object files not found for GIGS geogCRS F";
+    m->set_utm_zone(54, false);
+    m->build();
+    conversion_request forward, reverse;
+    ASSERT_TRUE(m->make_request_by_names(forward, "GIGS geogCRS F", 0x0212, "GIGS geogCRS F", 0x1014));
+    ASSERT_TRUE(m->make_request_by_names(reverse, "GIGS geogCRS F", 0x1014, "GIGS geogCRS F", 0x0212));
+    const double cartesian = file->tolerance("Cartesian Tolerance")->value;
+    const double geographic = GroundTolerance(*file->tolerance("Geographic Tolerance"));
+    const geodetic_datum& datum = *m->find_geodetic_datum("GIGS geogCRS F");
+    int rows = 0;
+    for (const test::gigs_row& row : file->rows()) {
+        const vertex geo{row.number(2), row.number(1), 0};
+        const vertex grid{row.number(3), row.number(4), 0};
+        const std::string id = row.text(0);
+        vertex out{};
+        if (file->direction(row) == "FORWARD") {
+            ASSERT_NE(m->convert(out, geo, forward), 0) << id;
+            EXPECT_NEAR(out.x, grid.x, cartesian) << id;
+            EXPECT_NEAR(out.y, grid.y, cartesian) << id;
+        } else {
+            ASSERT_NE(m->convert(out, grid, reverse), 0) << id;
+            const test::ground_difference d = Ground(datum, geo, out);
+            EXPECT_LE(std::fabs(d.north), geographic) << id;
+            EXPECT_LE(std::fabs(d.east), geographic) << id;
+        }
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
+
+// GIGS geogCRS H (Paris meridian, positions in grads) and T (Greenwich)
+// joined by a null transformation: the prime meridians carry the rotation.
+TEST(CoordinateManagerGigs, LongitudeRotationThroughThePrimeMeridians)
+{
+    const auto path = test::find_gigs_file("GIGS_tfm_5208_LonRot_output");
+    if (!path)
+        GTEST_SKIP() << "GIGS data not found: GIGS_tfm_5208_LonRot_output";
+    const auto file = test::gigs_file::read(*path);
+    ASSERT_TRUE(file.has_value());
+    auto m = test::gigs_manager("GIGS geogCRS T", {"GIGS geogCRS H"}, {});
+    if (!m)
+        GTEST_SKIP() << "GIGS object files not found for GIGS geogCRS H and T";
+    ASSERT_GE(m->add_transformation("GIGS geogCRS H", "GIGS geogCRS T",
+                                    std::make_unique<null_transformation>(kind_geocentric_metres)),
+              0);
+    m->build();
+    conversion_request forward, reverse;
+    ASSERT_TRUE(m->make_request_by_names(forward, "GIGS geogCRS H", 0x0412, "GIGS geogCRS T", 0x0212));
+    ASSERT_TRUE(m->make_request_by_names(reverse, "GIGS geogCRS T", 0x0212, "GIGS geogCRS H", 0x0412));
+    const double geographic = GroundTolerance(*file->tolerance("Geographic Tolerance"));
+    const double trip = GroundTolerance(*file->tolerance("Round Trip Geographic Tolerance"));
+    const geodetic_datum& datum = *m->find_geodetic_datum("GIGS geogCRS T");
+    const auto grads_to_degrees = [](const vertex& v) { return vertex{v.x * 0.9, v.y * 0.9, v.z}; };
+    // Longitudes in grads from Paris as degrees from Greenwich, for the
+    // ground comparison on one datum.
+    const double paris = 2.5969213 * 0.9;
+    int rows = 0;
+    for (const test::gigs_row& row : file->rows()) {
+        const vertex t{row.number(2), row.number(1), 0};
+        const vertex h{row.number(4), row.number(3), 0};
+        const std::string id = row.text(0);
+        vertex out{};
+        if (file->direction(row) == "FORWARD") {
+            ASSERT_NE(m->convert(out, h, forward), 0) << id;
+            const test::ground_difference d = Ground(datum, t, out);
+            EXPECT_LE(std::fabs(d.north), geographic) << id;
+            EXPECT_LE(std::fabs(d.east), geographic) << id;
+        } else {
+            ASSERT_NE(m->convert(out, t, reverse), 0) << id;
+            vertex expected = grads_to_degrees(h), actual = grads_to_degrees(out);
+            expected.x += paris;
+            actual.x += paris;
+            const test::ground_difference d = Ground(datum, expected, actual);
+            EXPECT_LE(std::fabs(d.north), geographic) << id;
+            EXPECT_LE(std::fabs(d.east), geographic) << id;
+        }
+        if (file->round_trip(row)) {
+            vertex p = h, there{};
+            for (int i = 0; i < 1000; ++i) {
+                m->convert(there, p, forward);
+                m->convert(p, there, reverse);
+            }
+            vertex expected = grads_to_degrees(h), actual = grads_to_degrees(p);
+            expected.x += paris;
+            actual.x += paris;
+            const test::ground_difference d = Ground(datum, expected, actual);
+            EXPECT_LE(std::max(std::fabs(d.north), std::fabs(d.east)), trip) << id;
         }
         ++rows;
     }

@@ -3,6 +3,7 @@
 // part 2), each row in its stated direction, compared on the ground with the
 // header's tolerances, and the round-trip row over 1000 cycles.
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -233,6 +234,73 @@ TEST(CoordinateManagerGigs, LongitudeRotationThroughThePrimeMeridians)
             actual.x += paris;
             const test::ground_difference d = Ground(datum, expected, actual);
             EXPECT_LE(std::max(std::fabs(d.north), std::fabs(d.east)), trip) << id;
+        }
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
+
+// Heights only: GIGS geogCRS Y has no vertical datum, so its model heights
+// (Baltic) stand as ellipsoidal heights; the main datum on the same ellipsoid,
+// joined by a null transformation, holds "GIGS vertCRS W1 height" (Caspian)
+// as a fixed offset: Caspian = Baltic + the 3211 offset.
+TEST(CoordinateManagerGigs, VerticalOffsetBetweenTwoHeightSystems)
+{
+    const auto path = test::find_gigs_file("GIGS_tfm_5210_VertOff_output");
+    const auto offsets = test::find_gigs_file("GIGS_user_3211_VertTfm");
+    if (!path || !offsets)
+        GTEST_SKIP() << "GIGS data not found: GIGS_tfm_5210_VertOff_output or GIGS_user_3211_VertTfm";
+    const auto file = test::gigs_file::read(*path);
+    const auto offset_file = test::gigs_file::read(*offsets);
+    ASSERT_TRUE(file && offset_file);
+    std::optional<double> baltic_to_caspian;
+    for (const test::gigs_row& row : offset_file->rows())
+        if (row.text(0) == "65438")
+            baltic_to_caspian = row.number(8);
+    ASSERT_TRUE(baltic_to_caspian.has_value());
+    const auto y = test::gigs_geodetic_datum("GIGS geogCRS Y");
+    if (!y)
+        GTEST_SKIP() << "GIGS object files not found for GIGS geogCRS Y";
+    coordinate_manager m;
+    geodetic_datum caspian_datum = *y;
+    caspian_datum.set_name("GIGS geogCRS Y W1");
+    caspian_datum.set_datum_name("GIGS geogCRS Y W1");
+    m.add_main_geodetic_datum(caspian_datum);
+    m.add_geodetic_datum(*y);
+    ASSERT_GE(m.add_transformation("GIGS geogCRS Y", "GIGS geogCRS Y W1",
+                                   std::make_unique<null_transformation>(kind_geocentric_metres)),
+              0);
+    ASSERT_NE(m.add_vertical_datum("GIGS vertCRS W1 height", "GIGS geogCRS Y W1"), nullptr);
+    ASSERT_NE(m.add_fixed_offset("GIGS geogCRS Y W1", -*baltic_to_caspian), nullptr);
+    m.build();
+    conversion_request forward, reverse;
+    ASSERT_TRUE(m.make_request_by_names(forward, "GIGS geogCRS Y", 0x0222, "GIGS geogCRS Y W1", 0x0222));
+    ASSERT_TRUE(m.make_request_by_names(reverse, "GIGS geogCRS Y W1", 0x0222, "GIGS geogCRS Y", 0x0222));
+    // Without a vertical datum the height kind is delivered as ellipsoidal.
+    EXPECT_EQ(m.kind_for_datum(1, 0x0222), 0x0212);
+    const double cartesian = file->tolerance("Cartesian Tolerance")->value;
+    const double trip = file->tolerance("Round Trip Cartesian Tolerance")->value;
+    int rows = 0;
+    for (const test::gigs_row& row : file->rows()) {
+        const vertex caspian{row.number(2), row.number(1), row.number(3)};
+        const vertex baltic{row.number(2), row.number(1), row.number(5)};
+        EXPECT_EQ(row.number(4), -row.number(3));
+        const std::string id = row.text(0);
+        vertex out{};
+        if (file->direction(row) == "FORWARD") {
+            ASSERT_NE(m.convert(out, baltic, forward), 0) << id;
+            EXPECT_NEAR(out.z, caspian.z, cartesian) << id;
+        } else {
+            ASSERT_NE(m.convert(out, caspian, reverse), 0) << id;
+            EXPECT_NEAR(out.z, baltic.z, cartesian) << id;
+        }
+        if (file->round_trip(row)) {
+            vertex p = baltic, there{};
+            for (int i = 0; i < 1000; ++i) {
+                m.convert(there, p, forward);
+                m.convert(p, there, reverse);
+            }
+            EXPECT_NEAR(p.z, baltic.z, trip) << id;
         }
         ++rows;
     }

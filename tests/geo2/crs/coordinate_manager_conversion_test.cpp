@@ -219,4 +219,42 @@ TEST_F(UtmTest, ThreadsSharingAManagerGetTheSingleThreadedResults)
     }
 }
 
+TEST(ParallelManagersTest, TwoManagersConvertAtOnce)
+{
+    const auto make = [](coordinate_manager& m, int zone) {
+        m.add_main_geodetic_datum(predefined_datum_wgs84());
+        m.set_utm_zone(zone, true);
+        m.build();
+    };
+    coordinate_manager a, b;
+    make(a, 31);
+    make(b, 32);
+    conversion_request ra, rb;
+    ASSERT_TRUE(a.make_request_by_codes(ra, 0, 0x0212, 0, 0x1014));
+    ASSERT_TRUE(b.make_request_by_codes(rb, 0, 0x0212, 0, 0x1014));
+    std::vector<vertex> in;
+    for (int i = 0; i < 500; ++i)
+        in.push_back(vertex{3 + i * 0.01, 50 + i * 0.005, 0});
+    std::vector<vertex> expect_a(in.size()), expect_b(in.size()), got_a(in.size()), got_b(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        a.convert(expect_a[i], in[i], ra);
+        b.convert(expect_b[i], in[i], rb);
+    }
+    std::thread ta([&] {
+        for (std::size_t i = 0; i < in.size(); ++i)
+            a.convert(got_a[i], in[i], ra);
+    });
+    std::thread tb([&] {
+        for (std::size_t i = 0; i < in.size(); ++i)
+            b.convert(got_b[i], in[i], rb);
+    });
+    ta.join();
+    tb.join();
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        EXPECT_EQ(got_a[i].x, expect_a[i].x);
+        EXPECT_EQ(got_b[i].x, expect_b[i].x);
+        EXPECT_NE(got_a[i].x, got_b[i].x);
+    }
+}
+
 }  // namespace

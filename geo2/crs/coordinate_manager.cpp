@@ -79,8 +79,12 @@ void coordinate_manager::copy_contents(const coordinate_manager& other)
     main_projection_ = other.main_projection_;
     main_engineering_datum_ = other.main_engineering_datum_;
     used_files_ = other.used_files_;
-    // Until managers build operation networks a copy prepares.
-    prepare();
+    // The copy's operations call the copy back: a built source gives a built
+    // copy with its own network.
+    if (other.is_built())
+        build();
+    else
+        prepare();
 }
 
 void coordinate_manager::clear()

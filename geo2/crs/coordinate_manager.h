@@ -19,16 +19,21 @@
 #include "geo2/core/items/alias_item.h"
 #include "geo2/core/items/unit_of_measure.h"
 #include "geo2/core/models/shift_grid.h"
+#include "geo2/crs/conversion_request.h"
+#include "geo2/crs/operation_owner.h"
 #include "geo2/crs/used_file_registry.h"
 #include "geo2/operations/coordinate_point.h"
 #include "geo2/operations/error_policy.h"
 #include "geo2/operations/operation_sequence.h"
 #include "geo2/operations/transformation_definition.h"
+#include "geo2/projections/geodesics.h"
 #include "geo2/projections/projection.h"
 
 namespace Zav::geo2 {
 
 class geoid;
+class transformation_matrix;
+class ellipsoid;
 class grid_model_item;
 class transformation;
 
@@ -51,7 +56,7 @@ inline constexpr int kGrs80DatumIndex = -3;
 /// may fill a manager while another reads names or copies it. Pointers and
 /// references handed out stay valid while the set is not changed: the lists
 /// hold their elements through unique_ptr, so adding never moves one.
-class coordinate_manager : public authorized_alias_item {
+class coordinate_manager : public authorized_alias_item, public operation_owner {
 public:
     // ---- Life cycle ------------------------------------------------------------
     /// Empty set; both units unnamed with factor 1; indexes and wgs84_match
@@ -153,10 +158,168 @@ public:
     // ---- Error policies -----------------------------------------------------------
     /// Sets the mode and clears the message of the policy for results an
     /// operation cannot give / for inputs of a foreign system.
-    void set_result_policy_mode(int mode);
-    error_policy& result_policy();
-    void set_input_policy_mode(int mode);
-    error_policy& input_policy();
+    void set_result_policy_mode(int mode) override;
+    error_policy& result_policy() override;
+    void set_input_policy_mode(int mode) override;
+    error_policy& input_policy() override;
+
+    // ---- Operation network ----------------------------------------------------------
+    /// Builds the operations of every datum, definition, projection,
+    /// engineering and vertical step and the shortest datum chains between
+    /// every pair of datums. Without a main datum `ready` is false and the
+    /// operation lists stay empty (not built). Operations of the steps throw
+    /// their own errors; the build throws nothing of its own.
+    void build();
+    /// build() when built (either operation list not empty) / when not.
+    void rebuild_if_built();
+    void build_if_not_built();
+    /// Whether either operation list is filled.
+    bool is_built() const;
+    /// Every datum's CRS name with its index (a later duplicate replaces
+    /// the earlier); the main index taken again from the system name when
+    /// it is in the map.
+    void rebuild_name_map();
+    /// Each datum's cached operation and each definition's current one (null
+    /// when it has none), in list order.
+    void fill_operation_lists();
+    /// The chain from datum `source` to datum `target` as built, or null.
+    const datum_transformation* find_datum_transformation(int source, int target) const;
+    /// The conversion chain of a datum as built, or null.
+    const datum_conversion* find_datum_conversion(int index) const;
+
+    // ---- The datum standing for WGS 84 ----------------------------------------------------
+    /// Match codes: 12 found by "WGS" and "84", 22 by "ITRF", 11 added by
+    /// the manager (or the main datum taken), 33 a datum on the WGS 84
+    /// ellipsoid (within 0.001 m) or named "GRS" "80" taken for positions
+    /// given in WGS 84.
+    /// The search, else an added datum; whether a WGS 84 index results.
+    bool ensure_wgs84_datum(bool search_itrf);
+    /// Searched by words only while the index is -1 (then stored); the index.
+    int find_wgs84_datum(bool search_itrf);
+    /// The same search without storing anything.
+    int peek_wgs84_datum(bool search_itrf) const;
+    /// The first datum named with "GRS" and "80" (else "ITRF"); -1.
+    int find_grs80_datum(bool search_itrf) const;
+    /// The predefined WGS 84 datum added and tied by a null transformation to
+    /// the best-fitting datum; the main index when none fits or the name is
+    /// taken.
+    int add_wgs84_datum();
+    /// The same with a GRS 1980 datum; the match codes stay.
+    int add_grs80_datum();
+    bool has_grs80_datum(bool search_itrf);
+    int set_wgs84_datum(const std::string& name);
+    void set_satellite_datum(int match, int index);
+    void force_satellite_datum(int match, int index);
+    int satellite_match();
+    bool satellite_match_is_named();
+    int wgs84_index() const;
+    int satellite_datum_index() const;
+    std::string wgs84_datum_name();
+    std::string satellite_datum_name(bool use_satellite);
+    geo2::geodetic_datum* wgs84_datum();
+    /// The single Helmert step from the main datum to WGS 84 (for TOWGS84),
+    /// the caller's to own: identity for the same datum or a chain without
+    /// a non-identity matrix; null without both datums, without a chain, for
+    /// a step of another type or for more than one matrix.
+    std::unique_ptr<geo2::transformation_matrix> helmert_to_wgs84();
+
+    // ---- Coordinate kinds as the manager reads them -----------------------------------
+    /// The kind delivered for a datum: 0x20 stays (0x10 removed) only when
+    /// that datum's vertical datum has a model, else it becomes 0x10; without
+    /// 0x20, 0x10 is added. 0x08 stays, with 0x04 added, only on the main
+    /// datum with an engineering grid; elsewhere it becomes 0x04.
+    coordinate_kind kind_for_datum(int index, coordinate_kind kind);
+    /// With angle bits the low byte with 0x100; else with length bits the
+    /// low byte with 0x1000; else the kind.
+    static coordinate_kind internal_kind(coordinate_kind kind) noexcept;
+    /// The vertex into radians and metres in place; the internal kind.
+    coordinate_kind to_internal_units(coordinate_kind kind, vertex& v) const;
+    /// The exact inverse of to_internal_units.
+    coordinate_kind from_internal_units(coordinate_kind kind, vertex& v) const;
+    /// Metres (radians; degrees) per unit of the kind's length (angle) bits.
+    double length_factor(coordinate_kind kind) const;
+    double angle_factor(coordinate_kind kind) const;
+    double degrees_per_angle_unit(coordinate_kind kind) const;
+    /// The kind's units to radians (and metres when it had no angle bits);
+    /// the unit bits it had before.
+    static std::uint16_t normalise_kind(coordinate_kind& kind) noexcept;
+    /// Projected with a map projection, else geographic; internal or own
+    /// units; 0x08 with an engineering grid, 0x20 with any vertical datum.
+    coordinate_kind output_kind(bool internal_units);
+
+    // ---- Conversion (each call holds the manager's lock) ----------------------------
+    /// A guard the caller holds across a set_point/get_point pair shared
+    /// with other threads.
+    std::unique_lock<std::recursive_mutex> lock() const;
+    /// The input position in the caller's units, of the point's datum (its
+    /// index, else its name; a name not in the map means the main datum).
+    void set_point(const coordinate_point& p);
+    void set_point(const vertex& v, const std::string& name, coordinate_kind kind);
+    void set_point(const vertex& v, int index, coordinate_kind kind);
+    /// The input converted to the point's datum and kind (converted once per
+    /// target); the position written into the point, the result's validity
+    /// ORed into its flags. Returns the position.
+    vertex get_point(coordinate_point& p);
+    vertex get_point(const std::string& name, coordinate_kind kind, std::uint16_t* status = nullptr);
+    vertex get_point(int index, coordinate_kind kind, std::uint16_t* status = nullptr);
+    /// Within one datum from one kind to another; the result is kept.
+    void convert_within_datum(const vertex& v, int index, coordinate_kind from_kind, coordinate_kind to_kind);
+    /// Every operation's points, the input, the result and both caches.
+    void invalidate_points();
+    /// Prepares both ends; whether both datum indexes are >= 0.
+    bool make_request(conversion_request& request, const std::string& source_name, int source_index,
+                      coordinate_kind source_kind, const std::string& target_name, int target_index,
+                      coordinate_kind target_kind);
+    bool make_request_by_names(conversion_request& request, const std::string& source_name,
+                               coordinate_kind source_kind, const std::string& target_name,
+                               coordinate_kind target_kind);
+    bool make_request_by_codes(conversion_request& request, int source_code, coordinate_kind source_kind,
+                               int target_code, coordinate_kind target_kind);
+    /// One locked conversion of `in` through a prepared request; the
+    /// validity flags of the result (0 for a request without both ends).
+    std::uint16_t convert(vertex& out, const vertex& in, const conversion_request& request);
+
+    // ---- Quantities derived through conversion (locked) -------------------------------
+    /// Height difference the vertical datum of the point's datum applies:
+    /// result z − input z with `reverse_sign` and a kind with 0x20, else
+    /// input z − result z; 0 without a vertical datum or for index < 0.
+    double vertical_separation(const vertex& v, const std::string& name, coordinate_kind kind, bool reverse_sign);
+    double vertical_separation(const coordinate_point& point, bool reverse_sign);
+    /// The cached values: 0 and (1, 1) before any computation.
+    double convergence();
+    geo2::scale_factors scale_factors();
+    /// Grid convergence (engineering rotation added, wrapped into [−π, π))
+    /// and point scales (times the grid's x and y scales) at a main-datum
+    /// position; reused within a million times the input's tolerance.
+    double convergence(const vertex& v, coordinate_kind kind);
+    geo2::scale_factors scale_factors(const vertex& v, coordinate_kind kind);
+    /// At geographic positions (radians) of the main datum.
+    double projection_convergence(const vertex& latlon);
+    geo2::scale_factors projection_scale_factors(const vertex& latlon);
+    double direction_correction(const vertex& a, const vertex& b);
+    double line_scale(const vertex& a, const vertex& b);
+    /// Geodesics on the main datum's ellipsoid (positions converted to
+    /// radians first); NaN without a main datum or a failed conversion.
+    vertex geodesic_destination(const vertex& v, coordinate_kind kind, double distance, double azimuth);
+    vertex geodesic_destination(const vertex& latlon, double distance, double azimuth);
+    distance_azimuth geodesic_between(const vertex& a, const vertex& b, coordinate_kind kind);
+    distance_azimuth geodesic_between(const vertex& a, const vertex& b);
+    distance_azimuth geodesic_between(const vertex& a, const vertex& b, int index);
+
+    // ---- Owner interface (no manager lock: operations call these while
+    // the manager that runs them holds it; they read the built network) ----
+    operation* find_operation(int type, coordinate_kind kind, int index) override;
+    operation* find_operation(int type, coordinate_kind kind, const std::string& name) override;
+    operation* find_operation(coordinate_kind kind, int index) override;
+    operation* find_operation(coordinate_kind kind, const std::string& name) override;
+    operation* find_operation_by_type(int type, int index) override;
+    operation* find_operation_by_type(int type, const std::string& name) override;
+    /// Nothing for an index below 0. Within the point's datum to the wanted
+    /// kind (or to 0x0112 when the datum differs), along the datum chain when
+    /// the datum differs or a geocentric/geographic kind is wanted in another
+    /// low form, then within the target datum to the kind.
+    void convert_point(coordinate_point& point, int index, coordinate_kind kind) override;
+    void convert_point(coordinate_point& point, const std::string& name, coordinate_kind kind) override;
 
     // ---- Geodetic datums ------------------------------------------------------------
     /// -1 when a datum of the same CRS name exists (case ignored); else a
@@ -347,6 +510,30 @@ public:
 
 private:
     using lock_t = std::lock_guard<std::recursive_mutex>;
+
+    // The words search of find_wgs84_datum; -1 when none.
+    int search_wgs84_words(bool search_itrf, int& match) const;
+    // The codes after a WGS 84 index was found with `match`.
+    void note_wgs84_index(int index, int match);
+    // The datum the added one is tied to; -1 when none is chosen.
+    int choose_tie_datum(const geo2::ellipsoid& reference) const;
+    // add_wgs84_datum's steps for any datum; whether the tie was added.
+    int add_tied_datum(const geo2::geodetic_datum& datum, bool set_codes);
+
+    // Conversion internals (the caller holds the lock).
+    void set_input(const vertex& v, int index, coordinate_kind kind);
+    void update_result(int index, coordinate_kind kind);
+    vertex result_for(int index, coordinate_kind kind, std::uint16_t* status);
+    // The result invalid and both caches NaN: nothing half-converted stays
+    // cached when an operation throws.
+    void forget_result() noexcept;
+
+    // The breadth-first chains between every pair of datums.
+    void search_paths();
+    // The name map's entry, else the main index (no lock).
+    int map_or_main(const std::string& name) const;
+    // Configures a conversion step of datum `index` and adds it to its chain.
+    void add_conversion_step(operation* op, const std::string& name, int index);
 
     void copy_items(const coordinate_manager& other);
     void copy_contents(const coordinate_manager& other);

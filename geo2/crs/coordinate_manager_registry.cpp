@@ -297,7 +297,7 @@ int coordinate_manager::rename_geodetic_datum(geo2::geodetic_datum* datum, const
     follow_datum_rename(old_name, new_name);
     if (index == main_datum_index_)
         geodetic_system_.set_name(new_name);
-    // A manager with an operation network rebuilds it here.
+    rebuild_if_built();
     return index;
 }
 
@@ -332,7 +332,7 @@ int coordinate_manager::replace_geodetic_datum(int code, const geo2::geodetic_da
             }
         }
     }
-    // A manager with an operation network rebuilds it here.
+    rebuild_if_built();
     return index;
 }
 

@@ -25,6 +25,13 @@ public:
     /// null).
     void set_transform(const transform* grid);
     const transform* forward_transform() const noexcept { return forward_.get(); }
+    /// Gives both sides new kinds, each with the tolerance of its unit: the
+    /// coordinate manager adds the vertical-height bit when the grid follows
+    /// the vertical step of its datum.
+    void set_kinds(coordinate_kind source_kind, coordinate_kind target_kind)
+    {
+        set_system_kinds(source_kind, target_kind);
+    }
     const transform* inverse_transform() const noexcept { return inverse_.get(); }
 
     /// Deletes both transforms.

@@ -1,0 +1,152 @@
+// Tests of the datum that stands for WGS 84 in a coordinate manager: found
+// by name, or added and tied to the best-fitting datum (by the axes, the
+// year in the names, then the main datum), the match codes and their
+// setters, and the single Helmert step to WGS 84.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "geo2/core/datums/ellipsoid_catalogue.h"
+#include "geo2/core/datums/meridian_catalogue.h"
+#include "geo2/crs/coordinate_manager.h"
+#include "geo2/operations/transformation.h"
+#include "geo2/operations/transformation_matrix.h"
+
+namespace {
+
+using namespace Zav::geo2;
+
+geodetic_datum Datum(const std::string& name, const datum_ellipsoid& e = predefined_ellipsoid_international1924())
+{
+    return geodetic_datum(name, e, predefined_meridian_greenwich());
+}
+
+TEST(Wgs84Test, ALoneInternationalDatumGetsATiedWgs84)
+{
+    coordinate_manager m;
+    m.add_main_geodetic_datum(Datum("ED50"));
+    m.build();
+    ASSERT_EQ(m.datum_count(), 2u);
+    EXPECT_EQ(m.datum_name_by_index(1), "WGS 84");
+    EXPECT_EQ(m.wgs84_index(), 1);
+    EXPECT_EQ(m.wgs84_match(), 11);
+    EXPECT_EQ(m.satellite_datum_index(), 1);
+    const Zav::geo2::transformation_definition* tie = m.find_transformation_definition("WGS 84", "ED50");
+    ASSERT_NE(tie, nullptr);
+    ASSERT_NE(tie->get_transformation(), nullptr);
+    EXPECT_TRUE(tie->get_transformation()->is_identity());
+    EXPECT_EQ(tie->get_transformation()->status(), 11);
+    EXPECT_EQ(m.geodetic_datum(1)->status(), 11);
+    ASSERT_NE(m.find_datum_transformation(1, 0), nullptr);
+
+    m.build();
+    EXPECT_EQ(m.datum_count(), 2u);
+    EXPECT_EQ(m.definition_count(), 1u);
+}
+
+TEST(Wgs84Test, ALoneGrs80DatumIsTheSatelliteDatum)
+{
+    coordinate_manager m;
+    m.add_main_geodetic_datum(Datum("ETRS89", predefined_ellipsoid_grs1980()));
+    m.build();
+    EXPECT_EQ(m.datum_count(), 2u);
+    EXPECT_EQ(m.wgs84_match(), 33);
+    EXPECT_EQ(m.satellite_datum_index(), 0);
+}
+
+TEST(Wgs84Test, ADatumNamedWithTheWordsIsFound)
+{
+    coordinate_manager m;
+    m.add_main_geodetic_datum(Datum("ED50"));
+    m.add_geodetic_datum(Datum("my wgs-84 frame"));
+    m.build();
+    EXPECT_EQ(m.datum_count(), 2u);
+    EXPECT_EQ(m.wgs84_index(), 1);
+    EXPECT_EQ(m.wgs84_match(), 12);
+}
+
+TEST(Wgs84Test, TheYearInTheNamesChoosesTheTie)
+{
+    coordinate_manager m;
+    m.add_main_geodetic_datum(Datum("X 1950"));
+    m.add_geodetic_datum(Datum("Y 2005"));
+    m.build();
+    EXPECT_NE(m.find_transformation_definition("WGS 84", "Y 2005"), nullptr);
+    EXPECT_EQ(m.find_transformation_definition("WGS 84", "X 1950"), nullptr);
+}
+
+TEST(Wgs84Test, WithoutYearsTheMainDatumIsChosen)
+{
+    coordinate_manager m;
+    m.add_geodetic_datum(Datum("P"));
+    m.add_main_geodetic_datum(Datum("Q"));
+    m.build();
+    EXPECT_NE(m.find_transformation_definition("WGS 84", "Q"), nullptr);
+}
+
+TEST(Wgs84Test, SatelliteSetters)
+{
+    coordinate_manager m;
+    m.add_main_geodetic_datum(Datum("ED50"));
+    m.add_geodetic_datum(Datum("WGS 84"));
+    ASSERT_EQ(m.find_wgs84_datum(true), 1);
+    m.set_satellite_datum(-1, 0);
+    EXPECT_EQ(m.wgs84_match(), -1);
+    EXPECT_EQ(m.satellite_datum_index(), -1);
+    m.set_satellite_datum(22, 0);  // not 33: the WGS 84 index is taken
+    EXPECT_EQ(m.wgs84_match(), 22);
+    EXPECT_EQ(m.satellite_datum_index(), 1);
+    m.set_satellite_datum(33, 0);  // a code already set: nothing
+    EXPECT_EQ(m.wgs84_match(), 22);
+    m.set_satellite_datum(-1, 0);
+    m.set_satellite_datum(33, 0);
+    EXPECT_EQ(m.wgs84_match(), 33);
+    EXPECT_EQ(m.satellite_datum_index(), 0);
+    m.force_satellite_datum(12, 0);
+    EXPECT_EQ(m.wgs84_match(), 12);
+    EXPECT_EQ(m.satellite_datum_index(), 1);
+    m.force_satellite_datum(33, 0);
+    EXPECT_EQ(m.satellite_datum_index(), 0);
+    m.force_satellite_datum(-1, 0);
+    EXPECT_EQ(m.satellite_datum_index(), -1);
+}
+
+TEST(Wgs84Test, HelmertToWgs84)
+{
+    const vertex t{446.448, -125.157, 542.06};
+    const vertex r{0.15, 0.247, 0.842};
+    coordinate_manager m;
+    m.add_main_geodetic_datum(Datum("OSGB 1936", predefined_ellipsoid_airy1830()));
+    m.add_geodetic_datum(predefined_datum_wgs84());
+    m.add_transformation("WGS 84", "OSGB 1936",
+                         std::make_unique<transformation_matrix>(t, r, -20.489, unit_of_measure::metre(),
+                                                                 unit_of_measure::arcsecond(),
+                                                                 unit_of_measure::part_per_million(), 1, 0));
+    m.build();
+    std::unique_ptr<transformation_matrix> h = m.helmert_to_wgs84();
+    ASSERT_NE(h, nullptr);
+    transformation_matrix expected(*dynamic_cast<const transformation_matrix*>(m.find_transformation("WGS 84", "OSGB 1936")));
+    expected.reverse();
+    EXPECT_DOUBLE_EQ(h->translation().x, expected.translation().x);
+    EXPECT_DOUBLE_EQ(h->rotation().z, expected.rotation().z);
+    EXPECT_DOUBLE_EQ(h->scale_difference(), expected.scale_difference());
+    EXPECT_FALSE(h->is_identity());
+
+    coordinate_manager same;
+    same.add_main_geodetic_datum(predefined_datum_wgs84());
+    same.build();
+    ASSERT_NE(same.helmert_to_wgs84(), nullptr);
+    EXPECT_TRUE(same.helmert_to_wgs84()->is_identity());
+
+    coordinate_manager two;
+    two.add_main_geodetic_datum(Datum("A"));
+    two.add_geodetic_datum(Datum("B"));
+    two.add_geodetic_datum(predefined_datum_wgs84());
+    two.add_transformation("A", "B", std::make_unique<transformation_matrix>(t, unit_of_measure::metre()));
+    two.add_transformation("B", "WGS 84", std::make_unique<transformation_matrix>(t, unit_of_measure::metre()));
+    two.build();
+    EXPECT_EQ(two.helmert_to_wgs84(), nullptr);
+}
+
+}  // namespace

@@ -10,8 +10,10 @@
 #include "geo2/core/datums/ellipsoid_catalogue.h"
 #include "geo2/core/datums/meridian_catalogue.h"
 #include "geo2/crs/coordinate_manager.h"
+#include "geo2/operations/identity.h"
 #include "geo2/operations/transformation.h"
 #include "geo2/operations/transformation_matrix.h"
+#include "geo2/operations/transformation_operation.h"
 
 namespace {
 
@@ -147,6 +149,65 @@ TEST(Wgs84Test, HelmertToWgs84)
     two.add_transformation("B", "WGS 84", std::make_unique<transformation_matrix>(t, unit_of_measure::metre()));
     two.build();
     EXPECT_EQ(two.helmert_to_wgs84(), nullptr);
+}
+
+// A grid-shift step (operation type 6) that moves nothing: it stands in a
+// chain where no single Helmert step can describe the whole way.
+class grid_step_operation : public transformation_operation {
+public:
+    grid_step_operation()
+        : transformation_operation(operation_transformation_grid, kind_geocentric_metres, std::string(), std::string())
+    {
+    }
+    std::unique_ptr<operation> clone() const override { return std::make_unique<grid_step_operation>(*this); }
+    coordinate_point forward(const coordinate_point& point) override { return point; }
+    coordinate_point reverse(const coordinate_point& point) override { return point; }
+};
+
+class grid_step : public transformation {
+public:
+    grid_step() : transformation(0, kind_geocentric_metres, 0, 0, 0, 1) {}
+    std::unique_ptr<transformation> clone() const override { return std::make_unique<grid_step>(*this); }
+    std::unique_ptr<transform> create_transform() const override { return std::make_unique<identity>(); }
+    bool is_identity() const override { return false; }
+    std::unique_ptr<operation> create_operation() const override { return std::make_unique<grid_step_operation>(); }
+    int operation_type() const override { return operation_transformation_grid; }
+};
+
+TEST(Wgs84Test, HelmertToWgs84ThroughAGridStepIsNull)
+{
+    // One Helmert step A -> B, then a grid B -> WGS 84: the Helmert alone
+    // would be a wrong TOWGS84, so there is none.
+    coordinate_manager m;
+    m.add_main_geodetic_datum(Datum("A"));
+    m.add_geodetic_datum(Datum("B"));
+    m.add_geodetic_datum(predefined_datum_wgs84());
+    ASSERT_GE(m.add_transformation("A", "B",
+                                   std::make_unique<transformation_matrix>(vertex{10, 20, 30}, unit_of_measure::metre())),
+              0);
+    ASSERT_GE(m.add_transformation("B", "WGS 84", std::make_unique<grid_step>()), 0);
+    m.build();
+    ASSERT_TRUE(m.is_built());
+    const datum_transformation* chain = m.find_datum_transformation(0, 2);
+    ASSERT_NE(chain, nullptr);
+    bool has_grid = false;
+    for (int i = 0; i < chain->size(); ++i)
+        has_grid = has_grid || (chain->at(i) != nullptr && chain->at(i)->type() == operation_transformation_grid);
+    ASSERT_TRUE(has_grid);
+    EXPECT_EQ(m.helmert_to_wgs84(), nullptr);
+
+    // The same chain with a null step in place of the grid gives the Helmert.
+    coordinate_manager plain;
+    plain.add_main_geodetic_datum(Datum("A"));
+    plain.add_geodetic_datum(Datum("B"));
+    plain.add_geodetic_datum(predefined_datum_wgs84());
+    plain.add_transformation("A", "B",
+                             std::make_unique<transformation_matrix>(vertex{10, 20, 30}, unit_of_measure::metre()));
+    plain.add_transformation("B", "WGS 84", std::make_unique<null_transformation>(kind_geocentric_metres));
+    plain.build();
+    std::unique_ptr<transformation_matrix> h = plain.helmert_to_wgs84();
+    ASSERT_NE(h, nullptr);
+    EXPECT_DOUBLE_EQ(h->translation().y, 20);
 }
 
 }  // namespace

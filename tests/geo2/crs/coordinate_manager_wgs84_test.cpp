@@ -87,6 +87,53 @@ TEST(Wgs84Test, WithoutYearsTheMainDatumIsChosen)
     EXPECT_NE(m.find_transformation_definition("WGS 84", "Q"), nullptr);
 }
 
+TEST(Wgs84Test, AGrs80DatumIsAddedAndTiedWithoutTouchingTheCodes)
+{
+    coordinate_manager m;
+    m.add_main_geodetic_datum(Datum("ED50"));
+    ASSERT_EQ(m.find_grs80_datum(true), -1);
+    EXPECT_TRUE(m.has_grs80_datum(true));
+    ASSERT_EQ(m.datum_count(), 2u);
+    EXPECT_EQ(m.find_grs80_datum(true), 1);
+    const std::string added = m.datum_name_by_index(1);
+    const Zav::geo2::transformation_definition* tie = m.find_transformation_definition(added, "ED50");
+    ASSERT_NE(tie, nullptr);
+    ASSERT_NE(tie->get_transformation(), nullptr);
+    EXPECT_TRUE(tie->get_transformation()->is_identity());
+    EXPECT_EQ(tie->get_transformation()->status(), 11);
+    EXPECT_EQ(m.geodetic_datum(1)->status(), 11);
+    EXPECT_EQ(m.wgs84_match(), -1);
+    EXPECT_EQ(m.satellite_datum_index(), -1);
+
+    // Found now: nothing more is added.
+    EXPECT_TRUE(m.has_grs80_datum(true));
+    EXPECT_EQ(m.datum_count(), 2u);
+    EXPECT_EQ(m.definition_count(), 1u);
+}
+
+TEST(Wgs84Test, ADatumOnTheGrs80EllipsoidIsAGrs80Datum)
+{
+    coordinate_manager m;
+    m.add_main_geodetic_datum(Datum("ETRS89", predefined_ellipsoid_grs1980()));
+    EXPECT_EQ(m.find_grs80_datum(false), 0);
+    EXPECT_TRUE(m.has_grs80_datum(false));
+    EXPECT_EQ(m.datum_count(), 1u);
+    EXPECT_EQ(m.definition_count(), 0u);
+
+    coordinate_manager itrf;
+    itrf.add_main_geodetic_datum(Datum("ITRF2014"));
+    EXPECT_EQ(itrf.find_grs80_datum(true), 0);
+    EXPECT_EQ(itrf.find_grs80_datum(false), -1);
+}
+
+TEST(Wgs84Test, AnEmptySetHasNoGrs80Datum)
+{
+    coordinate_manager m;
+    EXPECT_EQ(m.add_grs80_datum(), -1);
+    EXPECT_FALSE(m.has_grs80_datum(true));
+    EXPECT_EQ(m.datum_count(), 0u);
+}
+
 TEST(Wgs84Test, SatelliteSetters)
 {
     coordinate_manager m;

@@ -161,6 +161,55 @@ TEST(Wgs84Test, SatelliteSetters)
     EXPECT_EQ(m.satellite_datum_index(), -1);
 }
 
+// set_satellite_datum from each starting state. The set: ED50 (main),
+// WGS 84 (1), ETRS89 on GRS 1980 (2). The start is forced, with the WGS 84
+// datum looked up never, before the start is forced, or after it.
+enum class wgs84_lookup { never, before, after };
+
+struct satellite_case {
+    const char* what;
+    wgs84_lookup lookup;
+    int start_match, start_index;  // force_satellite_datum
+    int match, index;              // set_satellite_datum
+    int want_match, want_satellite;
+};
+
+TEST(Wgs84Test, SetSatelliteDatumTable)
+{
+    const satellite_case cases[] = {
+        {"unset, WGS 84 known: the WGS 84 datum", wgs84_lookup::before, -1, 0, 12, 0, 12, 1},
+        {"unset, WGS 84 unknown: nothing", wgs84_lookup::never, -1, 0, 12, 0, -1, -1},
+        {"same code, no satellite: the WGS 84 datum", wgs84_lookup::after, 22, 0, 22, 0, 22, 1},
+        {"another code already set: nothing", wgs84_lookup::before, 12, 0, 22, 2, 12, 1},
+        {"33 set, no satellite: the given index", wgs84_lookup::before, 33, -1, 22, 2, 33, 2},
+        {"33 set, no satellite, no index: the GRS 80 datum", wgs84_lookup::before, 33, -1, 22, -1, 33, 2},
+        {"33 set, satellite set: nothing", wgs84_lookup::before, 33, 2, 22, 0, 33, 2},
+        {"33 on unset: the given index", wgs84_lookup::before, -1, 0, 33, 2, 33, 2},
+        {"33 on unset without an index: nothing", wgs84_lookup::before, -1, 0, 33, -1, -1, -1},
+        {"33 again, no satellite: the given index", wgs84_lookup::before, 33, -1, 33, 0, 33, 0},
+        {"33 again, satellite set: nothing", wgs84_lookup::before, 33, 2, 33, 0, 33, 2},
+        {"33 over another code: nothing", wgs84_lookup::before, 12, 0, 33, 2, 12, 1},
+        {"-1 clears both", wgs84_lookup::before, 33, 2, -1, 0, -1, -1},
+    };
+    for (const satellite_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        coordinate_manager m;
+        m.add_main_geodetic_datum(Datum("ED50"));
+        m.add_geodetic_datum(Datum("WGS 84"));
+        m.add_geodetic_datum(Datum("ETRS89", predefined_ellipsoid_grs1980()));
+        if (c.lookup == wgs84_lookup::before) {
+            ASSERT_EQ(m.find_wgs84_datum(true), 1);
+        }
+        m.force_satellite_datum(c.start_match, c.start_index);
+        if (c.lookup == wgs84_lookup::after) {
+            ASSERT_EQ(m.find_wgs84_datum(true), 1);
+        }
+        m.set_satellite_datum(c.match, c.index);
+        EXPECT_EQ(m.wgs84_match(), c.want_match);
+        EXPECT_EQ(m.satellite_datum_index(), c.want_satellite);
+    }
+}
+
 TEST(Wgs84Test, HelmertToWgs84)
 {
     const vertex t{446.448, -125.157, 542.06};

@@ -129,6 +129,20 @@ protected:
     std::string main;
 };
 
+TEST_F(UtmTest, OwnerFindsTheProjectionOfTheMainDatum)
+{
+    operation* projection = m.find_operation_by_type(8, 0);
+    ASSERT_NE(projection, nullptr);
+    EXPECT_EQ(projection->type(), 8);
+    EXPECT_EQ(projection->owner(), &m);
+    EXPECT_EQ(m.find_operation_by_type(8, main), projection);
+    EXPECT_EQ(m.find_operation_by_type(8, "nowhere"), projection);
+    EXPECT_EQ(m.find_operation(8, projection->target_system().kind(), 0), projection);
+    // Only the main datum is projected.
+    EXPECT_EQ(m.find_operation_by_type(8, 1), nullptr);
+    EXPECT_EQ(m.find_operation_by_type(8, -1), nullptr);
+}
+
 TEST_F(UtmTest, CentralMeridianProjectsOntoTheFalseEasting)
 {
     m.set_point(vertex{3, 0, 0}, main, 0x0212);

@@ -243,21 +243,23 @@ TEST(CoordinateManagerGigs, LongitudeRotationThroughThePrimeMeridians)
 // Heights only: GIGS geogCRS Y has no vertical datum, so its model heights
 // (Baltic) stand as ellipsoidal heights; the main datum on the same ellipsoid,
 // joined by a null transformation, holds "GIGS vertCRS W1 height" (Caspian)
-// as a fixed offset: Caspian = Baltic + the 3211 offset.
+// as a fixed offset: Caspian = Baltic + the 3211 offset 65438.
 TEST(CoordinateManagerGigs, VerticalOffsetBetweenTwoHeightSystems)
 {
     const auto path = test::find_gigs_file("GIGS_tfm_5210_VertOff_output");
-    const auto offsets = test::find_gigs_file("GIGS_user_3211_VertTfm");
-    if (!path || !offsets)
-        GTEST_SKIP() << "GIGS data not found: GIGS_tfm_5210_VertOff_output or GIGS_user_3211_VertTfm";
+    if (!path)
+        GTEST_SKIP() << "GIGS data not found: GIGS_tfm_5210_VertOff_output";
     const auto file = test::gigs_file::read(*path);
-    const auto offset_file = test::gigs_file::read(*offsets);
-    ASSERT_TRUE(file && offset_file);
-    std::optional<double> baltic_to_caspian;
-    for (const test::gigs_row& row : offset_file->rows())
-        if (row.text(0) == "65438")
-            baltic_to_caspian = row.number(8);
-    ASSERT_TRUE(baltic_to_caspian.has_value());
+    ASSERT_TRUE(file);
+    const auto baltic_to_caspian = test::gigs_vertical_offset_of(65438);
+    const auto caspian_crs = test::gigs_vertical_crs_named("GIGS vertCRS W1 height");
+    if (!baltic_to_caspian || !caspian_crs)
+        GTEST_SKIP() << "GIGS object files not found: GIGS_user_3209 to 3211";
+    ASSERT_EQ(baltic_to_caspian->source, "GIGS vertCRS V1 height");
+    ASSERT_EQ(baltic_to_caspian->target, caspian_crs->name);
+    ASSERT_EQ(caspian_crs->datum, "GIGS vertical datum W");
+    ASSERT_FALSE(caspian_crs->depth);
+    ASSERT_EQ(caspian_crs->unit, 1.0);
     const auto y = test::gigs_geodetic_datum("GIGS geogCRS Y");
     if (!y)
         GTEST_SKIP() << "GIGS object files not found for GIGS geogCRS Y";
@@ -270,8 +272,8 @@ TEST(CoordinateManagerGigs, VerticalOffsetBetweenTwoHeightSystems)
     ASSERT_GE(m.add_transformation("GIGS geogCRS Y", "GIGS geogCRS Y W1",
                                    std::make_unique<null_transformation>(kind_geocentric_metres)),
               0);
-    ASSERT_NE(m.add_vertical_datum("GIGS vertCRS W1 height", "GIGS geogCRS Y W1"), nullptr);
-    ASSERT_NE(m.add_fixed_offset("GIGS geogCRS Y W1", -*baltic_to_caspian), nullptr);
+    ASSERT_NE(m.add_vertical_datum(caspian_crs->name, "GIGS geogCRS Y W1"), nullptr);
+    ASSERT_NE(m.add_fixed_offset("GIGS geogCRS Y W1", -baltic_to_caspian->offset), nullptr);
     m.build();
     conversion_request forward, reverse;
     ASSERT_TRUE(m.make_request_by_names(forward, "GIGS geogCRS Y", 0x0222, "GIGS geogCRS Y W1", 0x0222));

@@ -35,8 +35,10 @@ double length_factor(const std::string& unit)
 {
     if (unit == "kilometre")
         return 1000.0;
-    if (unit == "US survey foot")
+    if (unit == "US survey foot" || unit == "ftUS")
         return 1200.0 / 3937.0;
+    if (unit == "foot")
+        return 0.3048;
     return 1.0;
 }
 
@@ -142,6 +144,32 @@ std::optional<gigs_transformation> gigs_helmert(int code)
         out.definition = std::make_unique<transformation_matrix>(t, r, ds, metre, angle, scale, convention, 0);
     }
     return out;
+}
+
+std::optional<gigs_vertical_crs> gigs_vertical_crs_named(const std::string& name)
+{
+    const auto crs = object_file("GIGS_user_3210_VerticalCRS");
+    const auto datums = object_file("GIGS_user_3209_VerticalDatum");
+    if (!crs || !datums)
+        return std::nullopt;
+    const gigs_row* crs_row = find_row(*crs, 1, name);
+    if (crs_row == nullptr)
+        return std::nullopt;
+    const gigs_row* datum_row = find_row(*datums, 0, crs_row->text(2));
+    if (datum_row == nullptr)
+        return std::nullopt;
+    return gigs_vertical_crs{name, datum_row->text(1), length_factor(crs_row->text(7)), crs_row->text(6) == "down"};
+}
+
+std::optional<gigs_vertical_offset> gigs_vertical_offset_of(int code)
+{
+    const auto file = object_file("GIGS_user_3211_VertTfm");
+    if (!file)
+        return std::nullopt;
+    const gigs_row* row = find_row(*file, 0, std::to_string(code));
+    if (row == nullptr || row->text(6) != "Vertical offset")
+        return std::nullopt;
+    return gigs_vertical_offset{row->text(2), row->text(4), row->number(8) * length_factor(row->text(9))};
 }
 
 std::optional<coordinate_manager> gigs_manager(const std::string& main_crs, const std::vector<std::string>& others,

@@ -1,8 +1,8 @@
 // Coordinate managers built from the GIGS 3200 user-defined object files:
 // ellipsoids (3202), prime meridians (3203), geodetic datums (3204) and CRSs
-// (3205) named by their GIGS CRS names, and the Helmert-family
-// transformations of 3208. The tab-separated files are read with the one
-// GIGS reader of gigs_file.
+// (3205) named by their GIGS CRS names, the Helmert-family transformations
+// of 3208, and the vertical datums, CRSs and offsets of 3209-3211. The
+// tab-separated files are read with the one GIGS reader of gigs_file.
 #pragma once
 
 #include <optional>
@@ -28,6 +28,28 @@ struct gigs_transformation {
     std::unique_ptr<transformation> definition;
 };
 std::optional<gigs_transformation> gigs_helmert(int code);
+
+/// A GIGS vertical CRS (3210, e.g. "GIGS vertCRS W1 height") with the name of
+/// its vertical datum (3209), its axis unit in metres and whether its axis
+/// points down (a depth); nullopt when the files are absent or the CRS or its
+/// datum is not defined.
+struct gigs_vertical_crs {
+    std::string name;
+    std::string datum;
+    double unit = 1.0;
+    bool depth = false;
+};
+std::optional<gigs_vertical_crs> gigs_vertical_crs_named(const std::string& name);
+
+/// The "Vertical offset" of a 3211 code, in metres, added to a source height
+/// to give the target height, with the source and target CRS names; nullopt
+/// for another method or when absent.
+struct gigs_vertical_offset {
+    std::string source;
+    std::string target;
+    double offset = 0.0;
+};
+std::optional<gigs_vertical_offset> gigs_vertical_offset_of(int code);
 
 /// A manager whose main datum is `main_crs` with the other CRSs and the
 /// transformations added; nullopt when anything is missing.

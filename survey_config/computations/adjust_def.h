@@ -268,6 +268,9 @@ private:
                 const CHdrList* headers, const sObjectSearchOptions& options, bool optionForm) const;
     bool HeightPath(int objectId, int comingFrom, const CNodeDefList* nodes, int excludedSystem, bool aiding,
                     std::vector<int>& path, int* countOut, int* firstOut) const;
+    bool HasHeightOfKind(bool aiding, int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                         const CHdrList* headers, int excludedSystem, int excludedObject, int* countOut,
+                         int* firstOut) const;
     void SetState(sObsDef* observation, int state);
     bool HasUsedPositionObservation(int systemId) const;
     void ChoosePrimarySystem();

@@ -367,18 +367,24 @@ bool CAdjustDef::HeightPath(int objectId, int comingFrom, const CNodeDefList* no
     return false;
 }
 
-bool CAdjustDef::HasHeight(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
-                           const CHdrList* headers, int excludedSystem, int excludedObject, int* countOut,
-                           int* firstOut) const
+// Both height searches: the object's own observations, then a path of link
+// observations, then the objects linked to it through the header records.
+bool CAdjustDef::HasHeightOfKind(bool aiding, int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                                 const CHdrList* headers, int excludedSystem, int excludedObject, int* countOut,
+                                 int* firstOut) const
 {
     if (objects == nullptr || nodes == nullptr || objectId < 1) {
         return false;
     }
-    if (CountHeights(objectId, nodes, excludedSystem, countOut, firstOut)) {
+    const auto count = [&](int object, int* first) {
+        return aiding ? CountHeightAiding(object, nodes, excludedSystem, countOut, first)
+                      : CountHeights(object, nodes, excludedSystem, countOut, first);
+    };
+    if (count(objectId, firstOut)) {
         return true;
     }
     std::vector<int> path;
-    if (HeightPath(objectId, excludedObject, nodes, excludedSystem, false, path, countOut, firstOut)) {
+    if (HeightPath(objectId, excludedObject, nodes, excludedSystem, aiding, path, countOut, firstOut)) {
         return true;
     }
     if (headers == nullptr) {
@@ -390,8 +396,7 @@ bool CAdjustDef::HasHeight(int objectId, const CObjDefList* objects, const CNode
         int other = 0;
         int mark = 0;
         linked.GetNextAssoc(position, other, mark);
-        if (other != excludedObject && IsObjectUsed(other, nodes, true) &&
-            CountHeights(other, nodes, excludedSystem, countOut, nullptr)) {
+        if (other != excludedObject && IsObjectUsed(other, nodes, true) && count(other, nullptr)) {
             if (firstOut != nullptr) {
                 *firstOut = -1;
             }
@@ -401,36 +406,18 @@ bool CAdjustDef::HasHeight(int objectId, const CObjDefList* objects, const CNode
     return false;
 }
 
+bool CAdjustDef::HasHeight(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
+                           const CHdrList* headers, int excludedSystem, int excludedObject, int* countOut,
+                           int* firstOut) const
+{
+    return HasHeightOfKind(false, objectId, objects, nodes, headers, excludedSystem, excludedObject, countOut,
+                           firstOut);
+}
+
 bool CAdjustDef::HasHeightAiding(int objectId, const CObjDefList* objects, const CNodeDefList* nodes,
                                  const CHdrList* headers, int excludedSystem, int excludedObject, int* countOut,
                                  int* firstOut) const
 {
-    if (objects == nullptr || nodes == nullptr || objectId < 1) {
-        return false;
-    }
-    if (CountHeightAiding(objectId, nodes, excludedSystem, countOut, firstOut)) {
-        return true;
-    }
-    std::vector<int> path;
-    if (HeightPath(objectId, excludedObject, nodes, excludedSystem, true, path, countOut, firstOut)) {
-        return true;
-    }
-    if (headers == nullptr) {
-        return false;
-    }
-    CObjectMarkMap linked;
-    GetLinkedObjects(linked, objectId, objects, nodes, headers, true, true);
-    for (POSITION position = linked.GetStartPosition(); position != nullptr;) {
-        int other = 0;
-        int mark = 0;
-        linked.GetNextAssoc(position, other, mark);
-        if (other != excludedObject && IsObjectUsed(other, nodes, true) &&
-            CountHeightAiding(other, nodes, excludedSystem, countOut, nullptr)) {
-            if (firstOut != nullptr) {
-                *firstOut = -1;
-            }
-            return true;
-        }
-    }
-    return false;
+    return HasHeightOfKind(true, objectId, objects, nodes, headers, excludedSystem, excludedObject, countOut,
+                           firstOut);
 }

@@ -32,8 +32,8 @@ namespace {
 namespace kw {
 constexpr std::string_view mercator = "mercator", hotine = "hotine", center = "center", oblique = "oblique",
                            pseudo = "pseudo", web = "web", auxiliary = "auxiliary", spherical = "spherical",
-                           transverse = "transverse", south = "south", orientated = "orientated", sp1 = "1sp",
-                           sp2 = "2sp", lambert = "lambert", west = "west", belgium = "belgium",
+                           transverse = "transverse", south = "south", orientated = "orientated", one_sp = "1sp",
+                           two_sp = "2sp", lambert = "lambert", west = "west", belgium = "belgium",
                            michigan = "michigan", azimuthal = "azimuthal", conformal = "conformal", conic = "conic",
                            albers = "albers", stereographic = "stereographic", polar = "polar", pole = "pole",
                            north = "north", new_zealand = "new zealand", swiss = "swiss",
@@ -244,7 +244,7 @@ std::unique_ptr<map_projection> projection_factory::create_mercator_family() con
         return name_contains(kw::south) && name_contains(kw::orientated) ? create_transverse_mercator_south()
                                                                           : create_transverse_mercator();
     }
-    if (name_contains(kw::sp1) || v == "a") {
+    if (name_contains(kw::one_sp) || v == "a") {
         if (has_parameter(kw::latitude_of_origin))
             return create_mercator_a();
         // An origin of exactly zero with no latitude is the web Mercator of
@@ -254,7 +254,7 @@ std::unique_ptr<map_projection> projection_factory::create_mercator_family() con
             return create_pseudo_mercator();
         return create_mercator_a();
     }
-    if (name_contains(kw::sp2) || v == "b")
+    if (name_contains(kw::two_sp) || v == "b")
         return has_parameter(kw::latitude_of_false_origin) ? create_mercator_c() : create_mercator_b();
     if (v == "c")
         return create_mercator_c();
@@ -279,9 +279,9 @@ std::unique_ptr<map_projection> projection_factory::create_lambert_2sp_choice() 
 
 std::unique_ptr<map_projection> projection_factory::create_lambert_family() const
 {
-    if (name_contains(kw::sp1) || name_contains(kOne))
+    if (name_contains(kw::one_sp) || name_contains(kOne))
         return create_lambert_1sp_choice();
-    if (name_contains(kw::sp2) || name_contains(kTwo))
+    if (name_contains(kw::two_sp) || name_contains(kTwo))
         return create_lambert_2sp_choice();
     if (name_contains(kw::azimuthal))
         return create_lambert_azimuthal_equal_area();

@@ -75,6 +75,11 @@ int epsg_dataset::run_sql_script(sqlite3* connection, const std::string& script_
         semicolon_seen = false;
         result = SQLITE_OK;
     }
+    if (in.bad()) {
+        // A read that failed (a folder, an I/O error) is not an end of file.
+        set_error(kFileError, nullptr, {});
+        return 1;
+    }
     return result;
 }
 

@@ -85,6 +85,8 @@ TEST(EpsgCaches, CrsNamesAndKinds)
     EXPECT_EQ(dataset->geocentric_crs_set().count(4328), 1u);
     EXPECT_EQ(dataset->geographic_crs_set().count(4979), 1u);
     EXPECT_TRUE(dataset->is_geographic_crs(4979));
+    for (const auto& [name, code] : dataset->geographic_crs_codes())
+        EXPECT_NE(code, 4979) << name;
     EXPECT_EQ(dataset->geographic_crs_codes().at("wgs_84"), 4326);
     EXPECT_TRUE(dataset->is_projected_crs(32631));
     EXPECT_FALSE(dataset->is_projected_crs(4326));

@@ -259,6 +259,11 @@ TEST(EpsgText, QuotesAndAuthority)
     epsg_dataset::collapse_repeats(text, '_');
     EXPECT_EQ(text, "a_b_c_");
     EXPECT_TRUE(epsg_dataset::contains("abc", ""));
+    // Blank-free keys join only where no such key exists; among keys that
+    // collapse alike the last in key order wins.
+    epsg_dataset::name_code_map map{{"a b", 1}, {"ab", 2}, {"c d", 3}, {"c  d", 4}, {"e", 5}};
+    epsg_dataset::add_blank_free_names(map);
+    EXPECT_EQ(map, (epsg_dataset::name_code_map{{"a b", 1}, {"ab", 2}, {"c d", 3}, {"c  d", 4}, {"cd", 3}, {"e", 5}}));
     EXPECT_FALSE(epsg_dataset::contains("abc", "abcd"));
 }
 

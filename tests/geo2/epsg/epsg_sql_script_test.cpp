@@ -117,6 +117,15 @@ TEST(SqlScriptRunnerFiles, MissingFileIsFileError)
     EXPECT_EQ(runner.last_error(), "FILE_ERROR");
 }
 
+TEST(SqlScriptRunnerFiles, FolderIsFileError)
+{
+    scratch_folder folder;
+    auto db = memory_database();
+    epsg_dataset runner{std::string()};
+    EXPECT_EQ(runner.run_sql_script(db.get(), folder.path().string()), 1);
+    EXPECT_EQ(runner.last_error(), "FILE_ERROR");
+}
+
 TEST(SqlScriptRunnerFiles, NoConnectionIsMisuse)
 {
     scratch_folder folder;

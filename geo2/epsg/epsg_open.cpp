@@ -8,17 +8,13 @@
 #include "geo2/core/datums/ellipsoid.h"
 #include "geo2/core/items/sexagesimal.h"
 #include "geo2/epsg/epsg_dataset.h"
+#include "geo2/epsg/epsg_statement.h"
 #include "geo2/epsg/epsg_method_sets.h"
 
 namespace Zav::geo2 {
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
-
-struct statement_finalizer {
-    sqlite3_stmt* statement;
-    ~statement_finalizer() { sqlite3_finalize(statement); }
-};
 
 authority epsg_authority(std::int64_t code) { return authority("EPSG", static_cast<std::int32_t>(code)); }
 

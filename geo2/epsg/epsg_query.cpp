@@ -6,18 +6,10 @@
 #include <string>
 
 #include "geo2/epsg/epsg_dataset.h"
+#include "geo2/epsg/epsg_statement.h"
 #include "geo2/epsg/epsg_schema.h"
 
 namespace Zav::geo2 {
-namespace {
-
-struct statement_finalizer {
-    sqlite3_stmt* statement;
-    ~statement_finalizer() { sqlite3_finalize(statement); }
-};
-
-}  // namespace
-
 sqlite3_stmt* epsg_dataset::prepare(const std::string& sql)
 {
     if (db_ == nullptr) {

@@ -166,6 +166,8 @@ BOOL CBitmapMenu::LoadMenuResource(LPCSTR name) {
   if (bytes == nullptr || !ReadMenuTemplate(bytes, size, items)) return FALSE;
 
   Destroy();
+  // Not a bar while the items go in, so appending never re-applies popups.
+  m_isMenuBar = FALSE;
   if (!Attach(::CreateMenu())) return FALSE;
 
   CTypedPtrArray<CPtrArray, CBitmapMenu*> levels;

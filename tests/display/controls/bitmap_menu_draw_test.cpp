@@ -232,6 +232,26 @@ TEST(BitmapMenuDraw, CheckedFlatItemWithoutImageShowsTheBoxAndTheMark) {
   }
 }
 
+TEST(BitmapMenuDraw, ClassicCheckedItemShowsTheSunkenBoxAndTheMark) {
+  ScopedStyle style(kClassic, TRUE);
+  OneItemMenu item;
+  Canvas canvas(200, 40, RGB(1, 2, 3));
+  item.Draw(canvas.Dc(), ODS_CHECKED);
+  // dy = (22 - 15 - 4) / 2 = 1: the box is (l + 1, t + 2, l + 19, t + 18).
+  const int l = kItem.left;
+  const int t = kItem.top;
+  const COLORREF bg = CBitmapMenu::IsThemeActive() ? Sys(COLOR_3DFACE) : Sys(COLOR_MENU);
+  EXPECT_EQ(Sys(COLOR_3DSHADOW), canvas.At(l + 1, t + 2)) << "sunken edge, top left";
+  EXPECT_EQ(Sys(COLOR_3DHILIGHT), canvas.At(l + 18, t + 17)) << "sunken edge, bottom right";
+  const COLORREF fill = CBitmapMenu::LightenColor(bg, 0.15);
+  for (int y = t + 3; y < t + 17; ++y) {
+    for (int x = l + 2; x < l + 18; ++x) {
+      const COLORREF expected = IsMarkPixel(x, y, l + 7, t + 8) ? Sys(COLOR_MENUTEXT) : fill;
+      EXPECT_EQ(expected, canvas.At(x, y)) << x - l << "," << y - t;
+    }
+  }
+}
+
 TEST(BitmapMenuDraw, RadioCheckedItemShowsTheDotInsteadOfTheMark) {
   ScopedStyle style(kFlat, TRUE);
   OneItemMenu item;

@@ -266,6 +266,30 @@ TEST(BitmapMenuItems, PopupRegistrationLastsUntilDestroy) {
   EXPECT_EQ(nullptr, bar.m_hMenu);
 }
 
+TEST(BitmapMenuItems, DestroyUnregistersEveryOccurrenceAndKeepsSharedCheckImages) {
+  CBitmapMenu bar;
+  ASSERT_TRUE(bar.CreateMenu());
+  bar.m_checkImages = new CImageList;  // owned by `bar`
+  ASSERT_TRUE(bar.m_checkImages->Create(16, 15, ILC_MASK, 2, 1));
+  auto* popup = new CBitmapMenu;  // owned by `bar` once appended
+  ASSERT_TRUE(popup->CreatePopupMenu());
+  popup->m_checkImages = bar.m_checkImages;
+  popup->m_sharedCheckImages = TRUE;
+  auto* nested = new CBitmapMenu;  // owned by `popup`
+  ASSERT_TRUE(nested->CreatePopupMenu());
+  const HMENU popupHandle = popup->m_hMenu;
+  const HMENU nestedHandle = nested->m_hMenu;
+  ASSERT_TRUE(popup->AppendItem(L"Nested", MF_POPUP, reinterpret_cast<UINT_PTR>(nestedHandle)));
+  ASSERT_TRUE(bar.AppendItem(L"Popup", MF_POPUP, reinterpret_cast<UINT_PTR>(popupHandle)));
+  CBitmapMenu::s_popupHandles.Add(popupHandle);  // a handle may stand in the registry twice
+  CBitmapMenu::s_popupHandles.Add(nestedHandle);
+
+  EXPECT_TRUE(bar.Destroy());
+  EXPECT_FALSE(CBitmapMenu::IsBitmapMenuPopup(popupHandle));
+  EXPECT_FALSE(CBitmapMenu::IsBitmapMenuPopup(nestedHandle)) << "the whole subtree";
+  EXPECT_EQ(nullptr, bar.m_checkImages) << "deleted once, by its owner";
+}
+
 TEST(BitmapMenuItems, AFailedAppendTakesItsRecordAndRegistrationBack) {
   CBitmapMenu popup;
   ASSERT_TRUE(popup.CreatePopupMenu());

@@ -304,8 +304,7 @@ wkt_object wkt_reader::editable_node(const const_wkt_object_node& node)
 
 bool wkt_reader::room_for(const coordinate_manager& manager, std::size_t datums, std::size_t definitions)
 {
-    if (!limit_reached_ && manager.datum_count() + datums <= kMaxDatums &&
-        manager.definition_count() + definitions <= kMaxDefinitions)
+    if (manager.datum_count() + datums <= kMaxDatums && manager.definition_count() + definitions <= kMaxDefinitions)
         return true;
     if (!limit_reached_)
         append("Too many coordinate reference systems in WKT document. ");

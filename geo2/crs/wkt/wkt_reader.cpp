@@ -134,6 +134,7 @@ bool wkt_reader::finish_survey_crs(coordinate_manager& manager, bool result, boo
 bool wkt_reader::create_compound_crs(const const_wkt_object_node& node, std::string& name,
                                      coordinate_manager& manager)
 {
+    limit_reached_ = false;
     return create_compound_crs(editable_node(node), name, manager);
 }
 

@@ -32,6 +32,7 @@ constexpr double kSemiMinorThreshold = 1000.0;
 bool wkt_reader::create_geographic_crs(const const_wkt_object_node& node, std::string& name,
                                        coordinate_manager& manager)
 {
+    limit_reached_ = false;
     unit_of_measure angle_unit;
     return create_geographic_crs(editable_node(node), name, angle_unit, manager);
 }

@@ -9,6 +9,7 @@
 
 #include "foundation/text/string_compare.h"
 #include "geo2/core/datums/datum_ellipsoid.h"
+#include "geo2/core/datums/datum_item.h"
 #include "geo2/core/datums/datum_meridian.h"
 #include "geo2/core/items/read_unit.h"
 #include "geo2/core/items/unit_item.h"
@@ -229,6 +230,15 @@ bool wkt_reader::read_authority(const wkt_object& node, authority& target)
     if (a == nullptr || a->value_count() != 2)
         return false;
     target = authority(a->values()[0].text(), to_int(a->values()[1].text()));
+    return true;
+}
+
+bool wkt_reader::read_datum_authority(const wkt_object& node, datum_item& target)
+{
+    authority read;
+    if (!read_authority(node, read))
+        return false;
+    target.set_authority(read.name(), std::to_string(read.code()));
     return true;
 }
 

@@ -23,6 +23,7 @@
 namespace Zav::geo2 {
 class coordinate_manager;
 class datum_ellipsoid;
+class datum_item;
 class datum_meridian;
 class geodetic_datum;
 class transform_manager;
@@ -179,6 +180,9 @@ public:
     /// values into `target` (name as written, code by to_int); true when it
     /// was copied, else `target` is left as it was.
     static bool read_authority(const wkt_object& node, authority& target);
+    /// The same into the datum-level record of a geodetic, vertical or
+    /// engineering datum.
+    static bool read_datum_authority(const wkt_object& node, datum_item& target);
     /// The node itself when it is AREA, else its first AREA child, with the
     /// first BBOX child (west, east, south, north, degrees) and the AREA's
     /// AUTHORITY. Missing AREA or BBOX: "Failed to create area of use. ",

@@ -127,9 +127,7 @@ bool wkt_reader::read_datum(const wkt_object& node_in, geodetic_datum& datum, st
         append("Not of type datum");
         return false;
     }
-    authority datum_authority;
-    if (read_authority(node, datum_authority))
-        datum.datum_item::set_authority(datum_authority.name(), std::to_string(datum_authority.code()));
+    read_datum_authority(node, datum);
     if (node.value_count() > 0)
         datum.set_datum_name(node.name_text());
 

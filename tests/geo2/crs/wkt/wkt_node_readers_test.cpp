@@ -154,6 +154,20 @@ INSTANTIATE_TEST_SUITE_P(
                       // A grandchild is not the node's authority.
                       authority_case{R"(X["a",UNIT["m",1,AUTHORITY["EPSG","9001"]]])", "ZAV", 5, false}));
 
+TEST(WktReaderAuthority, DatumLevelRecordReadsCodesAsTheOtherTargets)
+{
+    geodetic_datum datum;
+    EXPECT_TRUE(wkt_reader::read_datum_authority(node_of(R"(DATUM["D",AUTHORITY["EPSG","6326"]])"), datum));
+    EXPECT_EQ(datum.datum_authority_name(), "EPSG");
+    EXPECT_EQ(datum.datum_authority_code(), 6326);
+    EXPECT_TRUE(wkt_reader::read_datum_authority(node_of(R"(DATUM["D",AUTHORITY["EPSG","abc"]])"), datum));
+    EXPECT_EQ(datum.datum_authority_code(), 0);
+    EXPECT_FALSE(wkt_reader::read_datum_authority(node_of(R"(DATUM["D",AUTHORITY["X"]])"), datum));
+    EXPECT_EQ(datum.datum_authority_name(), "EPSG");
+    // The system-level authority is another record.
+    EXPECT_EQ(datum.authority_code(), -1);
+}
+
 // ---- AREA ------------------------------------------------------------------------
 
 TEST(WktReaderArea, BoundingBoxIsWestEastSouthNorth)

@@ -335,6 +335,13 @@ TEST(WktReaderBounds, AtMostSoManyDatumsPerDocument)
     EXPECT_EQ(compound.datum_count(), wkt_reader::kMaxDatums);
     coordinate_manager small;
     EXPECT_TRUE(reader.create_survey_crs(wkt_object(geogcs("A")), small, false));
+
+    // The direct entry points start afresh too, and refuse a full manager.
+    EXPECT_FALSE(reader.create_survey_crs(wkt_object(text), manager, false));
+    std::string name;
+    EXPECT_TRUE(reader.create_geographic_crs(const_wkt_object(geogcs("B")), name, small));
+    EXPECT_FALSE(reader.create_geographic_crs(const_wkt_object(geogcs("Extra")), name, manager));
+    EXPECT_EQ(manager.datum_count(), wkt_reader::kMaxDatums);
 }
 
 TEST(WktReaderBounds, LinkToWgs84CountsAgainstTheBound)

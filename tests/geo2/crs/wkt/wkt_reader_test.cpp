@@ -310,7 +310,7 @@ TEST(WktReaderBounds, BuildErrorIsReportedNotThrown)
     bool result = true;
     ASSERT_NO_THROW(result = reader.create_survey_crs(document, manager, true));
     EXPECT_FALSE(result);
-    EXPECT_NE(reader.message(), "");
+    EXPECT_EQ(reader.message(), "geo2::inverse matrix has zero determinant ");
     EXPECT_FALSE(manager.is_built());
     EXPECT_EQ(manager.datum_count(), 2u);  // what was read stays
 }

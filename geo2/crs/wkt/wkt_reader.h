@@ -66,6 +66,8 @@ struct parameter_entry {
 
 using parameter_list = std::vector<parameter_entry>;
 
+/// One reader serves one thread; it may read several documents in turn (the
+/// message text starts afresh with each, the metadata record carries over).
 class wkt_reader {
 public:
     /// A reading never takes a manager beyond this many geodetic datums or
@@ -233,7 +235,10 @@ public:
     static bool is_fixed_offset_model(std::string_view name);
     static bool is_geoid_model(std::string_view name);
 
-protected:
+private:
+    // The node families are read in files of their own, all members of this
+    // one class; they share these helpers and the state below.
+
     /// Appends a message as given (messages carry their own trailing blank).
     void append(std::string_view text) { message_.append(text); }
     /// A node of a read-only tree as an editable one; a bare container
@@ -246,7 +251,6 @@ protected:
     bool room_for(const coordinate_manager& manager, std::size_t datums, std::size_t definitions);
     bool limit_reached() const noexcept { return limit_reached_; }
 
-private:
     /// One top-level node of a document; whether it was read.
     bool read_top_level_node(const wkt_object& node, std::string& name, coordinate_manager& manager);
     /// After the loop: the main datum and the names from datum 0 (when all
@@ -256,8 +260,6 @@ private:
     std::string message_;
     metadata_info metadata_;
     bool limit_reached_ = false;
-
-protected:
     /// The vertical transformations of a document collect here; the vertical
     /// part flag says whether any was read, so the finished vertical datum is
     /// handed to the manager on the main datum.

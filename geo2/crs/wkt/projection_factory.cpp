@@ -2,11 +2,11 @@
 // decision list of create() and one builder per projection kind.
 #include "geo2/crs/wkt/projection_factory.h"
 
-#include <charconv>
-#include <cmath>
+#include <algorithm>
 #include <numbers>
 
 #include "geo2/core/datums/datum_sphere.h"
+#include "geo2/crs/wkt/keywords.h"
 #include "geo2/projections/albers_equal_area.h"
 #include "geo2/projections/american_polyconic.h"
 #include "geo2/projections/cassini_soldner.h"
@@ -28,29 +28,7 @@
 namespace Zav::geo2::wkt {
 namespace {
 
-// Words and parameter names of the projection methods.
-namespace kw {
-constexpr std::string_view mercator = "mercator", hotine = "hotine", center = "center", oblique = "oblique",
-                           pseudo = "pseudo", web = "web", auxiliary = "auxiliary", spherical = "spherical",
-                           transverse = "transverse", south = "south", orientated = "orientated", one_sp = "1sp",
-                           two_sp = "2sp", lambert = "lambert", west = "west", belgium = "belgium",
-                           michigan = "michigan", azimuthal = "azimuthal", conformal = "conformal", conic = "conic",
-                           albers = "albers", stereographic = "stereographic", polar = "polar", pole = "pole",
-                           north = "north", new_zealand = "new zealand", swiss = "swiss",
-                           equidistant = "equidistant", cylindrical = "cylindrical", cassini = "cassini",
-                           polyconic = "polyconic", carree = "carree", tangent = "tangent", gauss = "gauss",
-                           kruger = "kruger", boaga = "boaga", variant = "variant";
-constexpr std::string_view latitude_of_origin = "latitude_of_origin",
-                           latitude_of_false_origin = "latitude_of_false_origin",
-                           latitude_of_center = "latitude_of_center", longitude_of_center = "longitude_of_center",
-                           standard_parallel_1 = "standard_parallel_1", standard_parallel_2 = "standard_parallel_2",
-                           central_meridian = "central_meridian",
-                           radius_of_auxiliary_sphere = "radius_of_auxiliary_sphere",
-                           latitude_of_standard_parallel = "latitude_of_standard_parallel",
-                           false_easting = "false_easting", false_northing = "false_northing",
-                           scale_factor = "scale_factor", azimuth = "azimuth",
-                           rectified_grid_angle = "rectified_grid_angle", vertical_offset = "vertical_offset";
-}  // namespace kw
+namespace kw = keywords;
 
 // Words of the decision list that no keyword holds.
 constexpr std::string_view kOne = "one", kTwo = "two", kEquirectangular = "equirectangular",
@@ -60,38 +38,11 @@ constexpr std::string_view kSphereName = "spherical";
 
 constexpr double kHalfPi = std::numbers::pi / 2;
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string normalised_name(const std::string& name)
 {
-    std::string out = name;
-    for (char& c : out)
-        c = c == '_' ? ' ' : ascii_lower(c);
+    std::string out = wkt_reader::lower_case(name);
+    std::replace(out.begin(), out.end(), '_', ' ');
     return out;
-}
-
-std::string lower_key(std::string_view key)
-{
-    std::string out(key);
-    for (char& c : out)
-        c = ascii_lower(c);
-    return out;
-}
-
-// The leading text as a finite decimal number; anything else reads 0.
-double number_of(const std::string& text)
-{
-    const char* first = text.data();
-    const char* last = first + text.size();
-    while (first != last && (*first == ' ' || *first == '\t'))
-        ++first;
-    if (first != last && *first == '+')
-        ++first;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
-    if (error != std::errc{} || end == first || !std::isfinite(value))
-        return 0.0;
-    return value;
 }
 
 template <typename T, typename... Args>
@@ -132,7 +83,7 @@ std::string projection_factory::variant() const
 
 const parameter_entry* projection_factory::find(std::string_view name) const
 {
-    const std::string key = lower_key(name);
+    const std::string key = wkt_reader::lower_case(name);
     for (const parameter_entry& entry : *parameters_) {
         if (entry.name == key)
             return &entry;
@@ -147,7 +98,7 @@ double projection_factory::converted(std::string_view name, double absent, const
     const parameter_entry* entry = find(name);
     if (entry == nullptr)
         return absent;
-    const double value = number_of(entry->value);
+    const double value = wkt_reader::to_double(entry->value);
     // The targets (radian, metre, unity) all have the factor 1.
     if (entry->unit.is_defined())
         return value * entry->unit.factor();

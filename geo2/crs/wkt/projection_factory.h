@@ -10,7 +10,7 @@
 
 #include "geo2/core/datums/datum_ellipsoid.h"
 #include "geo2/core/items/unit_of_measure.h"
-#include "geo2/crs/wkt/parameter_entry.h"
+#include "geo2/crs/wkt/wkt_reader.h"
 #include "geo2/operations/vertex.h"
 #include "geo2/projections/map_projection.h"
 

@@ -5,6 +5,7 @@
 // are the GIGS 3208 user-defined transformations.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -265,6 +266,9 @@ TEST(WktReaderTransformation, FailingMethodsAddNoDefinition)
          R"wkt(PARAM_MT["nadcon",)wkt" + param("latitude_difference_file", R"("a.las")") + "," +
              param("longitude_difference_file", R"("")", R"wkt(UNIT["metre",1])wkt") + "]",
          "Empty or no files specified in NADCON shift. "},
+        {"a polynomial name in other capitals",
+         R"wkt(PARAM_MT["Polynomial_Transformation",)wkt" + param("dim", "2") + "," + param("a0", "1") + "]",
+         "Failed to create poly transformation. "},
         {"NTv2 without its file", R"wkt(PARAM_MT["ntv2",)wkt" + param("transformation_accuracy", "1") + "]",
          "Empty or no file specified in NTv2 shift. "},
         {"a CONCAT_MT without projections",
@@ -376,6 +380,42 @@ TEST(WktReaderTransformation, DatumReferences)
         EXPECT_FALSE(reader.read_transformation_definition(wkt_object("TRANSFORM[\"x\"]"), d, nullptr));
         EXPECT_EQ(reader.message(), "Not of type transform.");
     }
+}
+
+TEST(WktReaderTransformation, ProjectedCoordinatesBetweenDatums)
+{
+    // A survey set on datum B with its projection and the transformation to
+    // A: a position on A reaches B's grid through B's geographic system.
+    const std::string text =
+        R"wkt([PROJCS["B / British National Grid",)wkt" + kGeogB +
+        R"wkt(,PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",49],)wkt"
+        R"wkt(PARAMETER["central_meridian",-2],PARAMETER["scale_factor",0.9996012717],)wkt"
+        R"wkt(PARAMETER["false_easting",400000],PARAMETER["false_northing",-100000],UNIT["metre",1]],)wkt" +
+        b_to_a(R"wkt(PARAM_MT["position_vector",)wkt" + kGigs61314 + "]") + "]";
+    coordinate_manager m;
+    wkt_reader reader;
+    ASSERT_TRUE(reader.create_survey_crs(wkt_object(text), m, true)) << reader.message();
+    conversion_request a_to_grid, a_to_b, b_to_grid, grid_to_a;
+    ASSERT_TRUE(m.make_request_by_names(a_to_grid, "GIGS geogCRS A", coordinate_kind{0x0212}, "GIGS geogCRS B",
+                                        coordinate_kind{0x1014}));
+    ASSERT_TRUE(m.make_request_by_names(a_to_b, "GIGS geogCRS A", coordinate_kind{0x0212}, "GIGS geogCRS B",
+                                        coordinate_kind{0x0212}));
+    ASSERT_TRUE(m.make_request_by_names(b_to_grid, "GIGS geogCRS B", coordinate_kind{0x0212}, "GIGS geogCRS B",
+                                        coordinate_kind{0x1014}));
+    ASSERT_TRUE(m.make_request_by_names(grid_to_a, "GIGS geogCRS B", coordinate_kind{0x1014}, "GIGS geogCRS A",
+                                        coordinate_kind{0x0212}));
+    const vertex on_a{-1.5, 52.5, 0};
+    vertex grid{}, on_b{}, grid_by_steps{}, back{};
+    ASSERT_NE(m.convert(grid, on_a, a_to_grid), 0);
+    ASSERT_NE(m.convert(on_b, on_a, a_to_b), 0);
+    ASSERT_NE(m.convert(grid_by_steps, on_b, b_to_grid), 0);
+    EXPECT_NEAR(grid.x, grid_by_steps.x, 1e-6);
+    EXPECT_NEAR(grid.y, grid_by_steps.y, 1e-6);
+    // The datum shift is a hundred metres or so, not nothing.
+    EXPECT_GT(std::hypot(on_b.x - on_a.x, on_b.y - on_a.y), 1e-4);
+    ASSERT_NE(m.convert(back, grid, grid_to_a), 0);
+    EXPECT_NEAR(back.x, on_a.x, 1e-9);
+    EXPECT_NEAR(back.y, on_a.y, 1e-9);
 }
 
 TEST(WktReaderTransformation, VerticalAndEngineeringTransformsAreNotDefinitions)

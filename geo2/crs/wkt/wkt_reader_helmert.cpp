@@ -38,7 +38,6 @@ const wkt_object& descend(const wkt_object& node)
 constexpr int kPositionVector = 1;
 constexpr int kCoordinateFrame = 0;
 
-constexpr std::string_view kWorldArea = "";
 constexpr std::string_view kIreland = "Ireland";
 
 void raise_level(helmert_slots& slots, int level) { slots.level = std::max(slots.level, level); }
@@ -211,7 +210,8 @@ bool wkt_reader::read_polynomial_transformation(const wkt_object& node_in, std::
         return false;
     }
 
-    area_of_use<double> area(std::string(kWorldArea), -180.0, 180.0, -90.0, 90.0);
+    // The unnamed world unless an AREA says otherwise.
+    area_of_use<double> area(-180.0, 180.0, -90.0, 90.0);
     int variant = polynomial_general;
     if (first_child(node, keywords::area) != nullptr) {
         read_area_of_use(node, area);

@@ -2,7 +2,7 @@
 // geographic systems: the source and target GEOGCS, the transformation
 // chosen from a PARAM_MT by method name or EPSG method code (or built from a
 // CONCAT_MT grid), its accuracy and method authority.
-#include <cctype>
+#include <cmath>
 
 #include "foundation/text/string_compare.h"
 #include "geo2/core/datums/geodetic_datum.h"

@@ -81,7 +81,9 @@ int epsg_dataset::datum_realization_epoch(std::int64_t datum)
     // The column holds text ("1989", "1994-11-24"); SQLite reads its leading
     // digits as the integer.
     const std::int64_t epoch = select_code("datum_code", datum, "realization_epoch", "epsg_datum");
-    return static_cast<int>(std::clamp<std::int64_t>(epoch, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    constexpr std::int64_t lowest = std::numeric_limits<int>::min();
+    constexpr std::int64_t highest = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(epoch, lowest, highest));
 }
 
 std::int64_t epsg_dataset::find_vertical_crs_code(std::int64_t datum, std::int64_t unit, bool upward)
@@ -112,7 +114,8 @@ std::int64_t epsg_dataset::vertical_crs_by_datum(std::int64_t datum, const std::
                                                  std::int64_t unit)
 {
     const std::int64_t cs = vertical_coordinate_system(unit, direction);
-    std::string sql = "SELECT coord_ref_sys_code,coord_sys_code FROM epsg_coordinatereferencesystem WHERE datum_code=?";
+    std::string sql =
+        "SELECT coord_ref_sys_code,coord_sys_code FROM epsg_coordinatereferencesystem WHERE datum_code=?";
     if (cs != 0)
         sql += " AND coord_sys_code=?";
     sql += ";";

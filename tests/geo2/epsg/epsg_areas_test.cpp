@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/geo2/epsg/epsg_test_support.h"
 
@@ -249,6 +251,32 @@ TEST(EpsgAreas, UserDefinedAreaAcrossTheAntimeridian)
     dataset.set_user_defined_area(178, 178, -20, -10);
     EXPECT_EQ(dataset.area_overlap_ratio(100000, 1094), 0.0);
     EXPECT_EQ(dataset.area_overlap_ratio(1094, 100000), 0.0);
+}
+
+TEST(EpsgAreas, CacheFillsOnceUnderConcurrentLookUps)
+{
+    ZAV_FRESH_EPSG_DATASET(dataset);
+    std::vector<int> found(8, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        threads.emplace_back([&dataset, &found, i] {
+            area_of_use<double> area;
+            // Either the database row or the filled cache; never a half-filled one.
+            const bool alaska = dataset.area_by_name("USA - Alaska", area) && area.authority_code() == 1330;
+            const bool ratio = dataset.area_overlap_ratio(2792, 1264) == 1.0;
+            if (i % 2 == 0)
+                dataset.set_user_defined_area(170, -170, -20, -10);
+            found[i] = alaska && ratio ? 1 : 0;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t i = 0; i < found.size(); ++i)
+        EXPECT_EQ(found[i], 1) << i;
+    area_of_use<double> area;
+    ASSERT_TRUE(dataset.area_by_name("Alaska", area));
+    EXPECT_EQ(area.authority_code(), 1330);
+    EXPECT_NEAR(dataset.area_overlap_ratio(100000, 1094), 0.1910, 1e-4);
 }
 
 }  // namespace

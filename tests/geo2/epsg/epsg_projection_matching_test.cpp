@@ -220,7 +220,9 @@ TEST(EpsgProjectionMatching, AdjustedParameters)
          {{"standard_parallel_1", 30}, {"standard_parallel_2", 60}}},
         {{9820}, {{"central_meridian", 10}, {"latitude_of_origin", 52}},
          {{"longitude_of_center", 10}, {"latitude_of_center", 52}}},
-        {{}, {{"central_meridian", 10}, {"latitude_of_origin", 52}}, {{"central_meridian", 10}, {"latitude_of_origin", 52}}},
+        {{},
+         {{"central_meridian", 10}, {"latitude_of_origin", 52}},
+         {{"central_meridian", 10}, {"latitude_of_origin", 52}}},
         {{9801, 9802}, {{"standard_parallel_1", 10}, {"latitude_of_origin", 52}}, {{"latitude_of_origin", 52}}},
         {{9802, 9801}, {{"standard_parallel_1", 10}}, {{"standard_parallel_1", 10}}},  // the first method counts
         {{9805}, {{"UNIT", 9001}, {"false_easting", 0}}, defaults},

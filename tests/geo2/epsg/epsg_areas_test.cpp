@@ -3,6 +3,7 @@
 // antimeridian, overlap ratios, centres and the user-defined area. Tests
 // that depend on the cache state open an accessor of their own.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <thread>
@@ -277,6 +278,42 @@ TEST(EpsgAreas, CacheFillsOnceUnderConcurrentLookUps)
     ASSERT_TRUE(dataset.area_by_name("Alaska", area));
     EXPECT_EQ(area.authority_code(), 1330);
     EXPECT_NEAR(dataset.area_overlap_ratio(100000, 1094), 0.1910, 1e-4);
+}
+
+TEST(EpsgAreas, FailedLoadLeavesTheCacheEmptyForGood)
+{
+    test::scratch_folder folder;
+    const std::string file = folder.file("no_areas.db");
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "CREATE TABLE other (x INTEGER);", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    epsg_dataset dataset(file);
+    ASSERT_TRUE(dataset.is_open());
+    dataset.load_areas();
+    EXPECT_EQ(dataset.last_error().rfind("SQLITE_ERROR", 0), 0u) << dataset.last_error();
+
+    // The table appears later; the cache stays empty, look-ups by code and
+    // name still reach the database.
+    ASSERT_EQ(sqlite3_exec(writer,
+                           "CREATE TABLE epsg_area (area_code INTEGER, area_name TEXT, area_south_bound_lat REAL, "
+                           "area_north_bound_lat REAL, area_west_bound_lon REAL, area_east_bound_lon REAL);"
+                           "INSERT INTO epsg_area VALUES (7, 'Box', 0, 10, 0, 10);"
+                           "INSERT INTO epsg_area VALUES (8, 'Edgeless', NULL, NULL, NULL, NULL);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(writer);
+    dataset.load_areas();
+    double lon = 0;
+    double lat = 0;
+    EXPECT_FALSE(dataset.area_centre(7, lon, lat));
+    EXPECT_EQ(dataset.area_overlap_ratio(7, 7), 0.0);
+    area_of_use<double> area;
+    EXPECT_TRUE(dataset.area_by_code(7, area));
+    EXPECT_TRUE(dataset.area_by_name("Box", area));
+    EXPECT_TRUE(dataset.area_contains("Box", area, 10, 0));
+    EXPECT_FALSE(dataset.area_by_code(8, area));
+    EXPECT_FALSE(dataset.area_contains("Edgeless", area, 0, 0));
 }
 
 }  // namespace

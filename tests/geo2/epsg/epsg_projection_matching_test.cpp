@@ -194,6 +194,34 @@ TEST(EpsgProjectionMatching, OperationParameters)
     EXPECT_TRUE(dataset->operation_parameters(0).empty());
 }
 
+TEST(EpsgProjectionMatching, ParameterUnitsOnSmallRows)
+{
+    if (test::tables_script().empty())
+        GTEST_SKIP() << "EPSG dataset not available: " << test::epsg_problem();
+    test::scratch_folder folder;
+    const std::string file = test::small_database(
+        folder,
+        "INSERT INTO epsg_coordoperationparamvalue VALUES (1, 9807, 8801, 52.30, '', 9110);\n"
+        "INSERT INTO epsg_coordoperationparamvalue VALUES (2, 9807, 8801, 52.30, '', 9102);\n"
+        "INSERT INTO epsg_coordoperationparamvalue VALUES (3, 9807, 8801, 523000, '', 9121);\n"
+        "INSERT INTO epsg_coordoperationparamvalue VALUES (3, 9807, 8806, 1000, '', 9002);\n"
+        "INSERT INTO epsg_coordoperationparamvalue VALUES (3, 9807, 8807, 2000, '', 9001);\n"
+        "INSERT INTO epsg_coordoperationparamvalue VALUES (4, 9807, 0, 5, '', 9001);\n"
+        "INSERT INTO epsg_coordoperationparamvalue VALUES (5, 9807, 9999, 5, '', 9001);\n");
+    ASSERT_FALSE(file.empty());
+    epsg_dataset dataset(file);
+    EXPECT_NEAR(dataset.operation_parameters(1).at("latitude_of_origin"), 52.5, 1e-12);  // sexagesimal DMS
+    EXPECT_DOUBLE_EQ(dataset.operation_parameters(2).at("latitude_of_origin"), 52.3);  // degrees stay
+    // Sexagesimal DDDMMSS, and the last linear unit of the rows.
+    named mixed = dataset.operation_parameters(3);
+    EXPECT_NEAR(mixed["latitude_of_origin"], 52.5, 1e-12);
+    mixed.erase("latitude_of_origin");
+    EXPECT_EQ(mixed, (named{{"UNIT", 9001}, {"false_easting", 1000}, {"false_northing", 2000}}));
+    EXPECT_TRUE(dataset.operation_parameters(4).empty());  // code 0 rows count for nothing
+    // A parameter without keyword is left out, its linear unit still counts.
+    EXPECT_EQ(dataset.operation_parameters(5), (named{{"UNIT", 9001}}));
+}
+
 TEST(EpsgProjectionMatching, AdjustedParameters)
 {
     ZAV_REQUIRE_EPSG_DATASET(dataset);

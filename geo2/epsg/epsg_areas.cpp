@@ -3,7 +3,6 @@
 // position test, box overlap, centres and the user-defined area. Names are
 // bound as values; rows without bounds count as unknown areas.
 #include <algorithm>
-#include <iterator>
 #include <string_view>
 
 #include "geo2/crs/wkt/keywords.h"
@@ -25,10 +24,12 @@ struct fixed_area {
 
 // Names survey configurations use for areas, compared exactly.
 constexpr fixed_area kFixedAreas[] = {
-    {"CONUS", 2374},        {"USA", 2374},          {"Corsica", 1327},          {"South Korea", 1135},
-    {"Nederland", 1172},    {"Noordzee", 2330},     {"Eastern USA", 2948},      {"Central USA", 2949},
-    {"Western USA", 2950},  {"Northern Ireland", 2530}, {"Earth", 1262},        {"PR/VI", 1335},
-    {"Republic of Ireland", 3744}, {"Great Britain", 2792}};
+    {"CONUS", 2374},       {"USA", 2374},         {"Corsica", 1327},
+    {"South Korea", 1135}, {"Nederland", 1172},   {"Noordzee", 2330},
+    {"Eastern USA", 2948}, {"Central USA", 2949}, {"Western USA", 2950},
+    {"Northern Ireland", 2530},                   {"Earth", 1262},
+    {"PR/VI", 1335},       {"Republic of Ireland", 3744},
+    {"Great Britain", 2792}};
 
 // Country prefixes of stored names that callers leave out.
 constexpr std::string_view kNamePrefixes[] = {"USA - ", "UK - ", "Canada - "};

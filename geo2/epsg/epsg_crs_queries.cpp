@@ -8,7 +8,6 @@
 
 #include "geo2/crs/wkt/keywords.h"
 #include "geo2/epsg/epsg_dataset.h"
-#include "geo2/epsg/epsg_method_sets.h"
 #include "geo2/epsg/epsg_statement.h"
 
 namespace Zav::geo2 {

@@ -2,8 +2,9 @@
 // use: candidates by method set and area coverage, ranked by accuracy with a
 // bonus for the requested area itself, in relaxing coverage passes; and the
 // vertical offset between two vertical CRSs.
-#include <cmath>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_method_sets.h"

@@ -295,7 +295,11 @@ std::string geoid_model_info::to_wkt() const
 {
     if (transform_code == 0)
         return wkt.text();
-    wkt_object copy = wkt.to_wkt_object();
+    // The outermost objects only: stray tokens before the first keyword
+    // belong to no object and cannot be written back.
+    wkt_object copy;
+    for (const const_wkt_object_node& object : wkt.children())
+        copy.add_child(object.to_wkt_object());
     wkt_object* transform = copy.find("TRANSFORM");
     if (transform == nullptr)
         return wkt.text();

@@ -283,6 +283,13 @@ TEST(GeoidModelInfo, ToWkt)
     EXPECT_EQ(again.transform_code, 9999);
     EXPECT_EQ(again.id, model_id(0));
 
+    // Tokens before the first object belong to nothing and are not written.
+    geoid_model_info stray("12 x " + with_code);
+    ASSERT_NE(stray.method_node, nullptr);
+    geoid_model_info stray_again(stray.to_wkt());
+    EXPECT_EQ(stray_again.transform_code, 9999);
+    EXPECT_EQ(stray_again.vertical_crs_code, 5709);
+
     const std::string without_code = "TRANSFORM[\"T\",\n  " + kMethod + ",\n  " + kWgs84 + ",\n  " + kNap +
                                      ",\n  " + zav("900") + "]  ";
     EXPECT_EQ(geoid_model_info(without_code).to_wkt(), without_code);

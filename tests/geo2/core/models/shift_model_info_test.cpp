@@ -101,6 +101,10 @@ TEST(ShiftModelInfo, AGeographicShift)
     const std::string written = r.to_wkt();
     EXPECT_EQ(written.find("ZAV"), std::string::npos);
     EXPECT_NE(written.find(R"(AUTHORITY["EPSG","1241"])"), std::string::npos);
+    shift_model_info stray;
+    ASSERT_TRUE(stray.parse("12 x " + text));
+    EXPECT_EQ(stray.to_wkt(), written);
+
     shift_model_info uncoded;
     const std::string text_without_code =
         transform("S", kNad27 + ",\n " + kNad83 + "," + zav("77"));

@@ -62,14 +62,14 @@ wkt_object keyword_node(std::string_view keyword, const std::string& name)
 std::string map_projection_name(const map_projection& p)
 {
     const std::string& stored = static_cast<const named_item&>(p).name();
-    return stored.empty() ? p.transform::name() : stored;
+    return stored.empty() ? static_cast<const transform&>(p).name() : stored;
 }
 
 /// The stored method name, else the class's default.
 std::string projection_method_name(const map_projection& p)
 {
     std::string stored = p.method_item::method_name();
-    return stored.empty() ? p.transform::name() : stored;
+    return stored.empty() ? static_cast<const transform&>(p).name() : stored;
 }
 
 /// The stored method authority when it has a code >= 0 and a text, else

@@ -532,7 +532,7 @@ bool wkt_writer::write_grid_transformation(const transformation_grid& t, wkt_obj
     if (source != nullptr) {
         node.set_keyword(std::string(keywords::concat_mt));
         write_grid_projection(*source, keywords::param_mt, source->method_item::method_name().empty()
-                                                               ? source->transform::name()
+                                                               ? static_cast<const transform&>(*source).name()
                                                                : source->method_item::method_name(),
                               child);
         node.add_child(child);
@@ -547,7 +547,7 @@ bool wkt_writer::write_grid_transformation(const transformation_grid& t, wkt_obj
         return !node.children().empty();
     if (target != nullptr) {
         const std::string& stored = static_cast<const named_item&>(*target).name();
-        write_grid_projection(*target, keywords::inverse_mt, stored.empty() ? target->transform::name() : stored,
+        write_grid_projection(*target, keywords::inverse_mt, stored.empty() ? static_cast<const transform&>(*target).name() : stored,
                               child);
         node.add_child(child);
     }

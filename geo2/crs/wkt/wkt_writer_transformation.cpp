@@ -94,6 +94,14 @@ bool helmert_method_of(std::int32_t code, helmert_method& out)
 
 bool accuracy_set(const transformation& t) { return t.is_parameter_set(tid::accuracy); }
 
+/// The accuracy is held in metres, so it is written in metres whatever the
+/// method's linear unit.
+const unit_of_measure& accuracy_unit()
+{
+    static const unit_of_measure metre = unit_of_measure::metre();
+    return metre;
+}
+
 }  // namespace
 
 // ---- Dispatch ----------------------------------------------------------------------------
@@ -250,7 +258,7 @@ bool wkt_writer::write_helmert(const transformation_matrix* t, wkt_object& node,
         add_unit_parameter(keywords::ppm, t->scale_difference(), scale, out);
     }
     if (accuracy_set(*t))
-        add_accuracy_parameter(t->accuracy(), length, out);
+        add_accuracy_parameter(t->accuracy(), accuracy_unit(), out);
     add_authority(method_authority, out);
     node = std::move(out);
     return true;
@@ -302,7 +310,7 @@ bool wkt_writer::write_time_dependent_helmert(const transformation_matrix_epoch*
         metadata.name = std::string(kTimeDependentName);
 
     if (accuracy_set(*t))
-        add_accuracy_parameter(t->accuracy(), length, out);
+        add_accuracy_parameter(t->accuracy(), accuracy_unit(), out);
     authority method_authority = t->method_item::get_method_authority();
     if (method_authority.code() < 0)
         method_authority = authority(std::string(keywords::epsg), position_vector ? kTimeDependentPositionVectorCode
@@ -330,7 +338,7 @@ bool wkt_writer::write_polynomial(const transformation_polynomial& t, wkt_object
     if (write_area(t.area(), area))
         out.add_child(area);
     if (accuracy_set(t))
-        add_accuracy_parameter(t.accuracy(), t.length_unit(), out);
+        add_accuracy_parameter(t.accuracy(), accuracy_unit(), out);
     add_authority(t.get_method_authority(), out);
     node = std::move(out);
     return true;
@@ -373,17 +381,21 @@ bool wkt_writer::write_geographic_offsets(const transformation& t, wkt_object& n
     default:
         return false;
     }
+    // The offsets are held in radians and metres whatever the method units
+    // say, so they are expressed in the units the node names.
+    const double per_angle = 1.0 / angle.factor();
+    const double per_length = 1.0 / length.factor();
     wkt_object out = param_mt(name);
     if (t.variant() == 0) {
-        add_unit_parameter(keywords::ex, o.x, angle, out);
-        add_unit_parameter(keywords::ey, o.y, angle, out);
+        add_unit_parameter(keywords::ex, o.x * per_angle, angle, out);
+        add_unit_parameter(keywords::ey, o.y * per_angle, angle, out);
     } else {
-        add_unit_parameter(keywords::dx, o.x, length, out);
-        add_unit_parameter(keywords::dy, o.y, length, out);
+        add_unit_parameter(keywords::dx, o.x * per_length, length, out);
+        add_unit_parameter(keywords::dy, o.y * per_length, length, out);
     }
-    add_unit_parameter(keywords::dz, o.z, length, out);
+    add_unit_parameter(keywords::dz, o.z * per_length, length, out);
     if (accuracy_set(t))
-        add_accuracy_parameter(t.accuracy(), length, out);
+        add_accuracy_parameter(t.accuracy(), accuracy_unit(), out);
     add_authority(authority(std::string(keywords::epsg), t.epsg_code()), out);
     node = std::move(out);
     return true;
@@ -394,7 +406,7 @@ bool wkt_writer::write_norway(const transformation& t, wkt_object& node) const
     wkt_object out = param_mt(keywords::norway_offshore_interpolation);
     add_number_parameter(keywords::option, t.variant(), out);
     if (accuracy_set(t))
-        add_accuracy_parameter(t.accuracy(), t.length_unit(), out);
+        add_accuracy_parameter(t.accuracy(), accuracy_unit(), out);
     add_authority(authority(std::string(keywords::epsg), kNorwayMethodCode), out);
     node = std::move(out);
     return true;
@@ -475,7 +487,7 @@ bool wkt_writer::write_nadcon(const transformation_grid& t, wkt_object& node) co
     add_text_parameter(keywords::latitude_difference_file, grid->y_file(), out);
     add_text_parameter(keywords::longitude_difference_file, grid->x_file(), out);
     if (accuracy_set(t))
-        add_accuracy_parameter(t.accuracy(), t.length_unit(), out);
+        add_accuracy_parameter(t.accuracy(), accuracy_unit(), out);
     add_authority(grid_method_authority(t, kNadconMethodCode), out);
     node = std::move(out);
     return true;
@@ -494,7 +506,7 @@ bool wkt_writer::write_ntv2(const transformation_grid& t, wkt_object& node) cons
     wkt_object out = param_mt(upper_case(kNtv2Format));
     add_text_parameter(keywords::latitude_and_longitude_difference_file, grid->x_file(), out);
     if (accuracy_set(t))
-        add_accuracy_parameter(t.accuracy(), t.length_unit(), out);
+        add_accuracy_parameter(t.accuracy(), accuracy_unit(), out);
     add_authority(grid_method_authority(t, kNtv2MethodCode), out);
     node = std::move(out);
     return true;
@@ -539,7 +551,7 @@ bool wkt_writer::write_grid_transformation(const transformation_grid& t, wkt_obj
     }
     if (write_shift_grid(*grid, child)) {
         if (accuracy_set(t))
-            add_accuracy_parameter(t.accuracy(), t.length_unit(), child);
+            add_accuracy_parameter(t.accuracy(), accuracy_unit(), child);
         add_authority(t.get_method_authority(), child);
         node.add_child(child);
     }

@@ -11,6 +11,7 @@
 #include "geo2/core/models/shift_grid.h"
 #include "geo2/crs/coordinate_manager.h"
 #include "geo2/crs/wkt/keywords.h"
+#include "geo2/crs/wkt/polynomial_coefficients.h"
 #include "geo2/crs/wkt/wkt_writer.h"
 #include "geo2/operations/norway_offshore_operation.h"
 #include "geo2/operations/transformation.h"
@@ -344,12 +345,43 @@ bool wkt_writer::write_polynomial(const transformation_polynomial& t, wkt_object
     return true;
 }
 
-bool wkt_writer::write_polynomial_parameters(const transformation_polynomial* t, wkt_object& /*parent*/) const
+bool wkt_writer::write_polynomial_parameters(const transformation_polynomial* t, wkt_object& parent) const
 {
-    // The coefficient tables need the conversion from the library's order to
-    // WKT's square tables, which the polynomial reader provides.
-    (void)t;
-    return false;
+    if (t == nullptr)
+        return false;
+    // The library keeps its own coefficient order; WKT has square tables.
+    const polynomial_coefficient_tables tables =
+        wkt_polynomial_coefficients(t->variant(), t->degree(), t->coefficients_a(), t->coefficients_b());
+    if (tables.n <= 0)
+        return false;
+    const vertex& offset = t->evaluation_point();
+    const unit_of_measure degree = unit_of_measure::degree();
+    const unit_of_measure metre = unit_of_measure::metre();
+    if (!is_zero(offset.x))
+        add_unit_parameter(keywords::x_offset, offset.x, degree, parent);
+    if (!is_zero(offset.y))
+        add_unit_parameter(keywords::y_offset, offset.y, degree, parent);
+    if (!is_zero(offset.z))
+        add_unit_parameter(keywords::z_offset, offset.z, metre, parent);
+    add_number_parameter(keywords::src_factor, t->source_scale(), parent);
+    add_number_parameter(keywords::tgt_factor, t->target_scale(), parent);
+    add_number_parameter(keywords::dim, tables.n, parent);
+    const int n = tables.n;
+    for (const auto& [prefix, table] : {std::pair{keywords::coefficients_a, &tables.a},
+                                        std::pair{keywords::coefficients_b, &tables.b}}) {
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j) {
+                std::string name(prefix);
+                if (i == 0 && j == 0)
+                    name += '0';
+                else
+                    name += std::string(keywords::u) + std::to_string(i) + std::string(keywords::v) +
+                            std::to_string(j);
+                add_number_parameter(name, (*table)[static_cast<std::size_t>(i) * n + j], parent);
+            }
+        }
+    }
+    return true;
 }
 
 std::string wkt_writer::polynomial_parameters_to_string(const transformation_polynomial* t) const

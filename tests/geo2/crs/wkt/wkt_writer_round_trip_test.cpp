@@ -6,6 +6,7 @@
 // rows) with their TOWGS84 links, and compound systems.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@
 #include "geo2/crs/wkt/wkt_reader.h"
 #include "geo2/crs/wkt/wkt_writer.h"
 #include "geo2/operations/transformation_matrix.h"
+#include "geo2/projections/map_projection.h"
+#include "geo2/projections/projection.h"
 
 namespace Zav::geo2::wkt {
 namespace {
@@ -202,6 +205,246 @@ TEST(CompoundRoundTrip, NameAndGeographicPartSurvive)
         expect_same_datum(*first.datum, *second.datum, true);
     }
 }
+
+// ---- PROJCS ---------------------------------------------------------------------------
+
+const char* const kWgs84Degrees = R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563,)"
+                                  R"(AUTHORITY["EPSG","7030"]],AUTHORITY["EPSG","6326"]],PRIMEM["Greenwich",0],)"
+                                  R"(UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9102"]],AUTHORITY["EPSG","4326"]])";
+const char* const kNtfGrads = R"~(GEOGCS["NTF (Paris)",DATUM["NTF",SPHEROID["Clarke 1880 (IGN)",6378249.2,6356515]],)~"
+                              R"(PRIMEM["Paris",2.33722917],UNIT["grad",0.015707963267949,AUTHORITY["EPSG","9105"]]])";
+const char* const kMetreUnit = R"(UNIT["metre",1,AUTHORITY["EPSG","9001"]])";
+
+struct projected_case {
+    const char* label;
+    const char* method;
+    const char* parameters;  // PARAMETER nodes, comma-joined
+    const char* geogcs;
+    const char* unit;
+};
+
+std::string projcs_text(const projected_case& c)
+{
+    return std::string(R"(PROJCS[")") + c.label + R"(",)" + c.geogcs + R"(,PROJECTION[")" + c.method + R"("],)" +
+           c.parameters + "," + c.unit + "]";
+}
+
+struct projected_reading {
+    coordinate_manager manager;
+    const map_projection* projection = nullptr;
+};
+
+bool read_projected(const std::string& text, projected_reading& out)
+{
+    wkt_reader reader;
+    const bool ok = reader.create_survey_crs(wkt_object(text), out.manager, false);
+    EXPECT_TRUE(ok) << reader.message() << "\n" << text;
+    out.projection = out.manager.map_projection();
+    EXPECT_NE(out.projection, nullptr) << text;
+    return ok && out.projection != nullptr && out.manager.main_datum() != nullptr;
+}
+
+std::string write_projected(wkt_writer& writer, projected_reading& r)
+{
+    return writer.projected_crs_to_string(&r.manager, *r.manager.projection(), *r.manager.main_datum(), nullptr);
+}
+
+void expect_same_projection(const map_projection& a, const map_projection& b)
+{
+    EXPECT_EQ(a.type_descriptor(), b.type_descriptor()) << a.transform::name() << " / " << b.transform::name();
+    EXPECT_EQ(a.variant(), b.variant());
+    EXPECT_EQ(a.orientation(), b.orientation());
+    EXPECT_EQ(a.epsg_code(), b.epsg_code());
+    for (int id = 7; id <= 25; ++id) {
+        const auto pid = static_cast<projection_parameter_id_t>(id);
+        if (a.parameter_value_kind(pid) == 0)
+            continue;
+        const double x = a.get_parameter_value(pid);
+        const double y = b.get_parameter_value(pid);
+        EXPECT_LE(std::fabs(x - y), 1e-12 * std::max(1.0, std::fabs(x))) << "parameter " << id << ": " << x << " vs " << y;
+    }
+    expect_same_unit(a.length_unit(), b.length_unit(), "projection length unit");
+    expect_same_unit(a.angle_unit(), b.angle_unit(), "projection angle unit");
+    // A few points near the origin project alike through both.
+    const vertex origin = a.natural_origin();
+    for (const vertex& step : {vertex{0.01, 0.01, 0}, vertex{-0.02, 0.015, 0}, vertex{0.005, -0.01, 0}}) {
+        const vertex in{origin.x + step.x, std::clamp(origin.y + step.y, -1.4, 1.4), 0};
+        vertex pa;
+        vertex pb;
+        try {
+            a.apply(pa, in);
+            b.apply(pb, in);
+        } catch (const std::exception&) {
+            continue;  // outside the method's domain for both
+        }
+        EXPECT_NEAR(pa.x, pb.x, 1e-4);
+        EXPECT_NEAR(pa.y, pb.y, 1e-4);
+    }
+}
+
+class ProjectedRoundTrip : public ::testing::TestWithParam<projected_case> {};
+
+TEST_P(ProjectedRoundTrip, WritesReadsAndWritesTheSame)
+{
+    const projected_case& c = GetParam();
+    const std::string t0 = projcs_text(c);
+    for (const write_settings& s : kSettings) {
+        SCOPED_TRACE(std::string(c.label) + (s.mode == 0 ? " plain" : " extended") + (s.pretty ? " pretty" : ""));
+        projected_reading first;
+        ASSERT_TRUE(read_projected(t0, first));
+        wkt_writer writer(s.mode);
+        writer.set_pretty(s.pretty);
+        const std::string t1 = write_projected(writer, first);
+        ASSERT_FALSE(t1.empty());
+        EXPECT_EQ(t1.find("PROJECTION_NAME") != std::string::npos, s.mode == 1) << t1;
+        projected_reading second;
+        ASSERT_TRUE(read_projected(t1, second));
+        const std::string t2 = write_projected(writer, second);
+        EXPECT_EQ(t2, t1);
+        expect_same_projection(*first.projection, *second.projection);
+        expect_same_datum(*first.manager.main_datum(), *second.manager.main_datum(), true);
+        expect_same_unit(first.manager.length_unit(), second.manager.length_unit(), "manager length unit");
+    }
+}
+
+#define P(name, value) R"(PARAMETER[")" name R"(",)" #value "]"
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, ProjectedRoundTrip,
+    ::testing::Values(
+        projected_case{"TM 65001", "Transverse_Mercator",
+                       P("latitude_of_origin", 0) "," P("central_meridian", 3) "," P("scale_factor", 0.9996) "," P(
+                           "false_easting", 500000) "," P("false_northing", 0),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"TMSO 65010", "Transverse_Mercator_South_Orientated",
+                       P("latitude_of_origin", 0) "," P("central_meridian", 21) "," P("scale_factor", 1) "," P(
+                           "false_easting", 0) "," P("false_northing", 0),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"TMSO FE 1000 FN 2000", "Transverse_Mercator_South_Orientated",
+                       P("latitude_of_origin", 0) "," P("central_meridian", 21) "," P("scale_factor", 1) "," P(
+                           "false_easting", 1000) "," P("false_northing", 2000),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Mercator A 65027", "Mercator_1SP",
+                       P("latitude_of_origin", 0) "," P("central_meridian", 110) "," P("scale_factor", 0.997) "," P(
+                           "false_easting", 3900000) "," P("false_northing", 900000),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Mercator B 65024", "Mercator_2SP",
+                       P("standard_parallel_1", 42) "," P("central_meridian", 51) "," P("false_easting", 0) "," P(
+                           "false_northing", 0),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Mercator C", "Mercator (variant C)",
+                       P("latitude_of_false_origin", -2) "," P("central_meridian", 110) "," P(
+                           "standard_parallel_1", -3) "," P("false_easting", 3900000) "," P("false_northing", 900000),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Pseudo Mercator", "Popular Visualisation Pseudo Mercator",
+                       P("latitude_of_origin", 0) "," P("central_meridian", 0) "," P("false_easting", 0) "," P(
+                           "false_northing", 0),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Hotine A 65014", "Hotine_Oblique_Mercator",
+                       P("latitude_of_center", 4) "," P("longitude_of_center", 115) "," P(
+                           "azimuth", 53.31580994) "," P("rectified_grid_angle", 53.13010236) "," P(
+                           "scale_factor", 0.99984) "," P("false_easting", 0) "," P("false_northing", 0),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Hotine B 65013", "Hotine_Oblique_Mercator_Azimuth_Center",
+                       P("latitude_of_center", 4) "," P("longitude_of_center", 115) "," P(
+                           "azimuth", 53.31580994) "," P("rectified_grid_angle", 53.13010236) "," P(
+                           "scale_factor", 0.99984) "," P("false_easting", 590521.147) "," P("false_northing",
+                                                                                             442890.861),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Swiss 65026", "Swiss_Oblique_Cylindrical",
+                       P("latitude_of_center", 47.1443937) "," P("longitude_of_center", 19.0485718) "," P(
+                           "scale_factor", 0.99993) "," P("false_easting", 650000) "," P("false_northing", 200000),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"LCC 1SP grads 65019", "Lambert_Conformal_Conic_1SP",
+                       P("latitude_of_origin", 52) "," P("central_meridian", 0) "," P("scale_factor", 0.99987742) "," P(
+                           "false_easting", 600000) "," P("false_northing", 2200000),
+                       kNtfGrads, kMetreUnit},
+        projected_case{"LCC 1SP 65025", "Lambert_Conformal_Conic_1SP",
+                       P("latitude_of_origin", 46.8) "," P("central_meridian", 2.337229167) "," P(
+                           "scale_factor", 0.99987742) "," P("false_easting", 600000) "," P("false_northing", 2200000),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"LCC 1SP West", "Lambert Conic Conformal (West Orientated)",
+                       P("latitude_of_origin", 46.8) "," P("central_meridian", 2.337229167) "," P(
+                           "scale_factor", 0.99987742) "," P("false_easting", 1000) "," P("false_northing", 2000),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"LCC 2SP 65006", "Lambert_Conformal_Conic_2SP",
+                       P("latitude_of_origin", 90) "," P("central_meridian", 4.367486667) "," P(
+                           "standard_parallel_1", 51.16666723) "," P("standard_parallel_2", 49.8333339) "," P(
+                           "false_easting", 150000.013) "," P("false_northing", 5400088.438),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"LCC 2SP foot 65017", "Lambert_Conformal_Conic_2SP",
+                       P("latitude_of_origin", 40.33333333) "," P("central_meridian", -111.5) "," P(
+                           "standard_parallel_1", 41.78333333) "," P("standard_parallel_2", 40.71666667) "," P(
+                           "false_easting", 1640419.948) "," P("false_northing", 3280839.895),
+                       kWgs84Degrees, R"(UNIT["foot",0.3048,AUTHORITY["EPSG","9002"]])"},
+        projected_case{"LCC 2SP US foot 65018", "Lambert_Conformal_Conic_2SP",
+                       P("latitude_of_origin", 40.33333333) "," P("central_meridian", -111.5) "," P(
+                           "standard_parallel_1", 41.78333333) "," P("standard_parallel_2", 40.71666667) "," P(
+                           "false_easting", 1640416.667) "," P("false_northing", 3280833.333),
+                       kWgs84Degrees, R"(UNIT["US survey foot",0.304800609601219,AUTHORITY["EPSG","9003"]])"},
+        projected_case{"LCC Belgium", "Lambert_Conformal_Conic_2SP_Belgium",
+                       P("latitude_of_origin", 90) "," P("central_meridian", 4.356939722) "," P(
+                           "standard_parallel_1", 49.833333333) "," P("standard_parallel_2", 51.166666667) "," P(
+                           "false_easting", 150000.01) "," P("false_northing", 5400088.44),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"LCC Michigan", "Lambert Conic Conformal 2SP Michigan",
+                       P("latitude_of_origin", 43.316666667) "," P("central_meridian", -84.366666667) "," P(
+                           "standard_parallel_1", 44.183333333) "," P("standard_parallel_2", 45.7) "," P(
+                           "scale_factor", 1.0000382) "," P("false_easting", 609601.2192) "," P("false_northing", 0),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Albers 65009", "Albers_Conic_Equal_Area",
+                       P("latitude_of_origin", 0) "," P("central_meridian", 132) "," P(
+                           "standard_parallel_1", -18) "," P("standard_parallel_2", -36) "," P("false_easting", 0) "," P(
+                           "false_northing", 0),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Oblique stereographic 65004", "Oblique_Stereographic",
+                       P("latitude_of_origin", 52.15616056) "," P("central_meridian", 5.387638889) "," P(
+                           "scale_factor", 0.9999079) "," P("false_easting", 155000) "," P("false_northing", 463000),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Polar stereographic A", "Polar_Stereographic",
+                       P("latitude_of_origin", 90) "," P("central_meridian", 0) "," P("scale_factor", 0.994) "," P(
+                           "false_easting", 2000000) "," P("false_northing", 2000000),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Polar stereographic B", "Polar Stereographic (variant B)",
+                       P("standard_parallel_1", -71) "," P("central_meridian", 70) "," P("false_easting", 6000000) "," P(
+                           "false_northing", 6000000),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Polar stereographic C", "Polar Stereographic (variant C)",
+                       P("latitude_of_standard_parallel", -67) "," P("central_meridian", 140) "," P(
+                           "latitude_of_origin", -90) "," P("false_easting", 300000) "," P("false_northing", 200000),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"LAEA 65016", "Lambert_Azimuthal_Equal_Area",
+                       P("latitude_of_origin", 52) "," P("central_meridian", 10) "," P("false_easting", 4321000) "," P(
+                           "false_northing", 3210000),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Equidistant cylindrical", "Equidistant_Cylindrical",
+                       P("standard_parallel_1", 30) "," P("central_meridian", 10) "," P("false_easting", 0) "," P(
+                           "false_northing", 0),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Equidistant cylindrical spherical", "Equidistant Cylindrical (Spherical)",
+                       P("standard_parallel_1", 30) "," P("central_meridian", 10) "," P("false_easting", 0) "," P(
+                           "false_northing", 0),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Cassini 65015", "Cassini_Soldner",
+                       P("latitude_of_origin", 2.121679722) "," P("central_meridian", 103.4279362) "," P(
+                           "false_easting", -14810.562) "," P("false_northing", 8758.32),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Polyconic 65012", "Polyconic",
+                       P("latitude_of_origin", 0) "," P("central_meridian", -54) "," P("false_easting", 5000000) "," P(
+                           "false_northing", 10000000),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Plate carree", "Plate_Carree", P("false_easting", 0) "," P("false_northing", 0), kWgs84Degrees,
+                       kMetreUnit},
+        projected_case{"New Zealand map grid", "New_Zealand_Map_Grid",
+                       P("latitude_of_origin", -41) "," P("central_meridian", 173) "," P("false_easting", 2510000) "," P(
+                           "false_northing", 6023150),
+                       kWgs84Degrees, kMetreUnit},
+        projected_case{"Tangent plane", "Tangent Plane",
+                       P("latitude_of_origin", 50) "," P("central_meridian", 10) "," P("vertical_offset", 120) "," P(
+                           "rectified_grid_angle", 15),
+                       kWgs84Degrees, kMetreUnit}));
+
+#undef P
 
 }  // namespace
 }  // namespace Zav::geo2::wkt

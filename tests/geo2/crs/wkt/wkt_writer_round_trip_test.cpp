@@ -16,7 +16,12 @@
 #include "geo2/crs/coordinate_manager.h"
 #include "geo2/crs/wkt/wkt_reader.h"
 #include "geo2/crs/wkt/wkt_writer.h"
+#include "geo2/core/models/shift_grid.h"
+#include "geo2/operations/transformation_definition.h"
+#include "geo2/operations/transformation_grid.h"
 #include "geo2/operations/transformation_matrix.h"
+#include "geo2/operations/transformation_matrix_epoch.h"
+#include "geo2/operations/transformation_polynomial.h"
 #include "geo2/projections/map_projection.h"
 #include "geo2/projections/projection.h"
 
@@ -445,6 +450,320 @@ INSTANTIATE_TEST_SUITE_P(
                        kWgs84Degrees, kMetreUnit}));
 
 #undef P
+
+// ---- TRANSFORM -------------------------------------------------------------------------
+
+const char* const kGigsB = R"(GEOGCS["GIGS geogCRS B",DATUM["GIGS geodetic datum B",)"
+                           R"(SPHEROID["GIGS ellipsoid B",6377563.396,299.3249646],AUTHORITY["EPSG","6277"]],)"
+                           R"(PRIMEM["GIGS PM A",0],UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9102"]]])";
+const char* const kGigsA = R"(GEOGCS["GIGS geogCRS A",DATUM["GIGS geodetic datum A",)"
+                           R"(SPHEROID["GIGS ellipsoid A",6378137,298.257223563,AUTHORITY["EPSG","7030"]],)"
+                           R"(AUTHORITY["EPSG","6326"]],PRIMEM["GIGS PM A",0],UNIT["degree",0.0174532925199433]])";
+
+struct transform_case {
+    const char* label;
+    std::string math;  // the PARAM_MT or CONCAT_MT
+    bool mode_3_becomes_1 = false;
+    // Values finer than the number policy writes (0.1 mm, 0.00001") need
+    // extra decimals to come back unchanged.
+    int extra_decimals = 0;
+};
+
+std::string transform_text(const transform_case& c)
+{
+    return std::string(R"(TRANSFORM[")") + c.label + R"(",)" + kGigsB + "," + kGigsA + "," + c.math +
+           R"(,AUTHORITY["EPSG","61000"]])";
+}
+
+struct transform_reading {
+    coordinate_manager manager;
+    const transformation_definition* definition = nullptr;
+};
+
+bool read_transform(const std::string& text, transform_reading& out)
+{
+    wkt_reader reader;
+    const bool ok = reader.create_survey_crs(wkt_object(text), out.manager, false);
+    EXPECT_TRUE(ok) << reader.message() << "\n" << text;
+    for (std::size_t i = 0; i < out.manager.definition_count(); ++i) {
+        const transformation_definition* d = out.manager.transformation_definition(static_cast<int>(i));
+        if (d != nullptr && d->source_datum().name() == "GIGS geogCRS B" && d->get_transformation() != nullptr)
+            out.definition = d;
+    }
+    EXPECT_NE(out.definition, nullptr) << text;
+    return ok && out.definition != nullptr;
+}
+
+void expect_same_vertex(const vertex& a, const vertex& b, const char* what)
+{
+    expect_close(a.x, b.x, what);
+    expect_close(a.y, b.y, what);
+    expect_close(a.z, b.z, what);
+}
+
+void expect_same_transformation(const transformation& a, const transformation& b, bool mode_3_becomes_1)
+{
+    EXPECT_EQ(typeid(a), typeid(b));
+    EXPECT_EQ(a.transformation_type(), b.transformation_type());
+    EXPECT_EQ(a.variant(), b.variant());
+    expect_same_vertex(a.offsets(), b.offsets(), "offsets");
+    EXPECT_EQ(a.is_parameter_set(transformation_parameter_id_t::accuracy),
+              b.is_parameter_set(transformation_parameter_id_t::accuracy));
+    expect_close(a.accuracy(), b.accuracy(), "accuracy");
+    const authority ma = a.method_item::get_method_authority();
+    const authority mb = b.method_item::get_method_authority();
+    if (ma.code() >= 0)  // the written AUTHORITY may fill one the first lacked
+        EXPECT_EQ(ma, mb);
+    if (const auto* m = dynamic_cast<const transformation_matrix*>(&a)) {
+        const auto& n = dynamic_cast<const transformation_matrix&>(b);
+        expect_same_vertex(m->translation(), n.translation(), "translation");
+        expect_same_vertex(m->rotation(), n.rotation(), "rotation");
+        expect_same_vertex(m->evaluation_point(), n.evaluation_point(), "evaluation point");
+        expect_close(m->scale_difference(), n.scale_difference(), "scale difference");
+        EXPECT_EQ(m->convention(), n.convention());
+        EXPECT_EQ(m->form(), n.form());
+        expect_same_unit(m->length_unit(), n.length_unit(), "length unit");
+        expect_same_unit(m->angle_unit(), n.angle_unit(), "angle unit");
+        expect_same_unit(m->scale_unit(), n.scale_unit(), "scale unit");
+    }
+    if (const auto* e = dynamic_cast<const transformation_matrix_epoch*>(&a)) {
+        const auto& f = dynamic_cast<const transformation_matrix_epoch&>(b);
+        EXPECT_EQ(mode_3_becomes_1 ? 1 : e->epoch_mode(), f.epoch_mode());
+        expect_close(e->reference_epoch(), f.reference_epoch(), "t0");
+        expect_close(e->coordinate_epoch(), f.coordinate_epoch(), "epoch");
+        expect_same_vertex(e->reference_translation(), f.reference_translation(), "reference translation");
+        expect_same_vertex(e->reference_rotation(), f.reference_rotation(), "reference rotation");
+        expect_same_vertex(e->translation_rate(), f.translation_rate(), "translation rate");
+        expect_same_vertex(e->rotation_rate(), f.rotation_rate(), "rotation rate");
+        expect_close(e->scale_difference_rate(), f.scale_difference_rate(), "scale rate");
+    }
+    if (const auto* p = dynamic_cast<const transformation_polynomial*>(&a)) {
+        const auto& q = dynamic_cast<const transformation_polynomial&>(b);
+        EXPECT_EQ(p->degree(), q.degree());
+        EXPECT_EQ(p->coefficients_a(), q.coefficients_a());
+        EXPECT_EQ(p->coefficients_b(), q.coefficients_b());
+        expect_same_vertex(p->evaluation_point(), q.evaluation_point(), "polynomial offsets");
+        expect_close(p->source_scale(), q.source_scale(), "source factor");
+        expect_close(p->target_scale(), q.target_scale(), "target factor");
+        // An unnamed area is written "Area".
+        EXPECT_EQ(p->area().name().empty() ? std::string("Area") : p->area().name(), q.area().name());
+        expect_close(p->area().west(), q.area().west(), "area");
+        expect_close(p->area().north(), q.area().north(), "area");
+        ASSERT_EQ(p->height_transformation() == nullptr, q.height_transformation() == nullptr);
+        if (p->height_transformation() != nullptr)
+            expect_same_transformation(*p->height_transformation(), *q.height_transformation(), false);
+    }
+    if (const auto* g = dynamic_cast<const transformation_grid*>(&a)) {
+        const auto& h = dynamic_cast<const transformation_grid&>(b);
+        const shift_grid* ga = g->get_shift_grid();
+        const shift_grid* gb = h.get_shift_grid();
+        ASSERT_NE(ga, nullptr);
+        ASSERT_NE(gb, nullptr);
+        EXPECT_TRUE(ga->full_equals(*gb));
+        ASSERT_EQ(g->source_projection() == nullptr, h.source_projection() == nullptr);
+        if (g->source_projection() != nullptr) {
+            expect_same_projection(*g->source_projection(), *h.source_projection());
+            expect_same_projection(*g->target_projection(), *h.target_projection());
+        }
+    }
+}
+
+class TransformRoundTrip : public ::testing::TestWithParam<transform_case> {};
+
+TEST_P(TransformRoundTrip, WritesReadsAndWritesTheSame)
+{
+    const transform_case& c = GetParam();
+    const std::string t0 = transform_text(c);
+    for (const write_settings& s : kSettings) {
+        SCOPED_TRACE(std::string(c.label) + (s.mode == 0 ? " plain" : " extended") + (s.pretty ? " pretty" : ""));
+        transform_reading first;
+        ASSERT_TRUE(read_transform(t0, first));
+        wkt_writer writer(s.mode);
+        writer.set_pretty(s.pretty);
+        if (c.extra_decimals > 0) {
+            // At the default precision the text is still stable.
+            const std::string rounded = writer.transformation_definition_to_string(first.manager, *first.definition);
+            transform_reading again;
+            ASSERT_TRUE(read_transform(rounded, again));
+            EXPECT_EQ(writer.transformation_definition_to_string(again.manager, *again.definition), rounded);
+            writer.set_extra_decimals(c.extra_decimals);
+        }
+        const std::string t1 = writer.transformation_definition_to_string(first.manager, *first.definition);
+        ASSERT_FALSE(t1.empty());
+        transform_reading second;
+        ASSERT_TRUE(read_transform(t1, second));
+        const std::string t2 = writer.transformation_definition_to_string(second.manager, *second.definition);
+        EXPECT_EQ(t2, t1);
+        EXPECT_EQ(first.definition->name(), second.definition->name());
+        EXPECT_EQ(first.definition->get_authority(), second.definition->get_authority());
+        expect_same_transformation(*first.definition->get_transformation(), *second.definition->get_transformation(),
+                                   c.mode_3_becomes_1);
+    }
+}
+
+std::string param_mt(const std::string& method, const std::string& parameters, const std::string& rest = "")
+{
+    return R"(PARAM_MT[")" + method + R"(",)" + parameters + rest + "]";
+}
+
+std::string parameter(const std::string& name, const std::string& value, const std::string& unit = "")
+{
+    return R"(PARAMETER[")" + name + R"(",)" + value + (unit.empty() ? "" : "," + unit) + "]";
+}
+
+const std::string kM = R"(UNIT["metre",1,AUTHORITY["EPSG","9001"]])";
+const std::string kSec = R"(UNIT["arc-second",4.84813681109536E-06,AUTHORITY["EPSG","9104"]])";
+const std::string kMicro = R"(UNIT["microradian",1E-06,AUTHORITY["EPSG","9109"]])";
+const std::string kPpm = R"(UNIT["parts per million",1E-06,AUTHORITY["EPSG","9202"]])";
+const std::string kYear = R"(UNIT["year",31556925.445,AUTHORITY["EPSG","1029"]])";
+const std::string kDeg = R"(UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9102"]])";
+
+std::string seven_parameters(const char* dx, const char* dy, const char* dz, const char* ex, const char* ey,
+                             const char* ez, const char* ppm, const std::string& angle = kSec)
+{
+    return parameter("dx", dx, kM) + "," + parameter("dy", dy, kM) + "," + parameter("dz", dz, kM) + "," +
+           parameter("ex", ex, angle) + "," + parameter("ey", ey, angle) + "," + parameter("ez", ez, angle) + "," +
+           parameter("ppm", ppm, kPpm);
+}
+
+const std::string kBadekasPoint = parameter("cx", "3903453.1482", kM) + "," + parameter("cy", "368135.3134", kM) +
+                                  "," + parameter("cz", "5012970.3051", kM) + ",";
+const std::string k1053Values = seven_parameters("-0.08468", "-0.01942", "0.03201", "0.0004254", "-0.0022578",
+                                                 "-0.0024015", "0.00971");
+const std::string k1053Rates = "," + parameter("rate_dx", "0.00142", kM) + "," + parameter("rate_dy", "0.00134", kM) +
+                               "," + parameter("rate_dz", "0.0009", kM) + "," +
+                               parameter("rate_ex", "-0.0015461", kSec) + "," +
+                               parameter("rate_ey", "-0.001182", kSec) + "," +
+                               parameter("rate_ez", "-0.0011551", kSec) + "," + parameter("rate_ppm", "0.000109", kPpm);
+
+std::string polynomial_degree_2()
+{
+    std::string text = parameter("src_factor", "1e-05") + "," + parameter("tgt_factor", "1e-05") + "," +
+                       parameter("dim", "3");
+    const char* a[] = {"0.5", "1.1", "0.01", "2.2", "0.02", "0", "0.03", "0", "0"};
+    const char* b[] = {"-0.5", "0.7", "0.04", "1.3", "0.05", "0", "0.06", "0", "0"};
+    for (int k = 0; k < 9; ++k) {
+        const std::string index = "u" + std::to_string(k / 3) + "v" + std::to_string(k % 3);
+        text += "," + parameter(k == 0 ? "A0" : "A" + index, a[k]);
+    }
+    for (int k = 0; k < 9; ++k) {
+        const std::string index = "u" + std::to_string(k / 3) + "v" + std::to_string(k % 3);
+        text += "," + parameter(k == 0 ? "B0" : "B" + index, b[k]);
+    }
+    return text;
+}
+
+std::string irish_polynomial()
+{
+    std::string text = seven_parameters("482.53", "-130.596", "564.557", "-1.042", "-0.214", "-0.631", "8.15") + "," +
+                       parameter("x_offset", "53.5", kDeg) + "," + parameter("y_offset", "-7.7", kDeg) + "," +
+                       parameter("src_factor", "0.1") + "," + parameter("tgt_factor", "3.6e-06") + "," +
+                       parameter("dim", "4");
+    for (char table : {'A', 'B'}) {
+        for (int k = 0; k < 16; ++k) {
+            const std::string name =
+                k == 0 ? std::string(1, table) + "0"
+                       : std::string(1, table) + "u" + std::to_string(k / 4) + "v" + std::to_string(k % 4);
+            text += "," + parameter(name, std::to_string((table == 'A' ? 0.1 : -0.2) * (k + 1)));
+        }
+    }
+    return text;
+}
+
+std::string ostn(const std::string& unit, const char* false_easting, const char* false_northing)
+{
+    const std::string projection =
+        parameter("latitude_of_origin", "49") + "," + parameter("central_meridian", "-2") + "," +
+        parameter("scale_factor", "0.9996012717") + "," + parameter("false_easting", false_easting) + "," +
+        parameter("false_northing", false_northing) + "," + parameter("semi_major", "6378137", kM) + "," +
+        parameter("semi_minor", "6356752.314245", kM);
+    return R"(CONCAT_MT[PARAM_MT["Transverse_Mercator",)" + projection + R"(],PARAM_MT["grid_shift",)" +
+           parameter("coordinates", R"("topocentric")") + "," + parameter("interpolation_method", R"("bilinear")") +
+           "," + parameter("file_format", R"("eednnd")") + "," + parameter("easting_difference_file", R"("ostn_e.grd")") +
+           "," + parameter("northing_difference_file", R"("ostn_n.grd")") + R"(],INVERSE_MT["Transverse_Mercator",)" +
+           projection + "]," + unit + "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, TransformRoundTrip,
+    ::testing::Values(
+        transform_case{"null", R"(PARAM_MT["null"])"},
+        transform_case{"geocentric translations 61196",
+                       param_mt("geocentric_translation", parameter("dx", "371", kM) + "," +
+                                                              parameter("dy", "-112", kM) + "," +
+                                                              parameter("dz", "434", kM))},
+        transform_case{"position vector 61314",
+                       param_mt("position_vector",
+                                seven_parameters("446.448", "-125.157", "542.06", "0.15", "0.247", "0.842", "-20.489"),
+                                R"(,AUTHORITY["EPSG","9606"])")},
+        transform_case{"coordinate frame in microradians 15934",
+                       param_mt("coordinate_frame",
+                                seven_parameters("565.2369", "50.0087", "465.658", "1.9725", "-1.7004", "9.0677",
+                                                 "4.0812", kMicro))},
+        transform_case{"Molodensky-Badekas coordinate frame 61003",
+                       param_mt("molodensky_badekas",
+                                kBadekasPoint + seven_parameters("593.0297", "26.0038", "478.7534", "0.4069",
+                                                                 "-0.3507", "1.8703", "4.0812"),
+                                R"(,AUTHORITY["EPSG","9636"])")},
+        transform_case{"Molodensky-Badekas position vector",
+                       param_mt("molodensky_badekas",
+                                kBadekasPoint + seven_parameters("593.0297", "26.0038", "478.7534", "-0.4069",
+                                                                 "0.3507", "-1.8703", "4.0812"),
+                                R"(,AUTHORITY["EPSG","1063"])")},
+        transform_case{"time-dependent position vector mode 1",
+                       param_mt("time_dependent_position_vector",
+                                k1053Values + k1053Rates + "," + parameter("t_0", "1994", kYear) + "," +
+                                    parameter("t_trans", "2013.9", kYear)),
+                       false, 2},
+        transform_case{"time-dependent coordinate frame mode 1",
+                       param_mt("time_dependent_coordinate_frame",
+                                k1053Values + k1053Rates + "," + parameter("t_0", "1994", kYear) + "," +
+                                    parameter("t_trans", "2013.9", kYear)),
+                       false, 2},
+        transform_case{"time-dependent position vector mode 2",
+                       param_mt("time_dependent_position_vector",
+                                k1053Values + k1053Rates + "," + parameter("t_0", "1994", kYear)),
+                       false, 2},
+        transform_case{"time-dependent mode 3 without rates",
+                       param_mt("time_dependent_position_vector",
+                                k1053Values + "," + parameter("t_0", "1994", kYear) + "," +
+                                    parameter("t_trans", "2013.9", kYear)),
+                       true, 2},
+        transform_case{"polynomial degree 2", param_mt("polynomial_transformation", polynomial_degree_2())},
+        transform_case{"Irish polynomial with Helmert",
+                       param_mt("polynomial_transformation", irish_polynomial(),
+                                R"(,AREA["Ireland",BBOX[-10.6,-5.3,51.3,55.5]])")},
+        transform_case{"standard Molodensky",
+                       param_mt("standard_molodensky", parameter("dx", "84.87", kM) + "," +
+                                                           parameter("dy", "96.49", kM) + "," +
+                                                           parameter("dz", "116.95", kM))},
+        transform_case{"abridged Molodensky",
+                       param_mt("abridged_molodensky", parameter("dx", "84.87", kM) + "," +
+                                                           parameter("dy", "96.49", kM) + "," +
+                                                           parameter("dz", "116.95", kM))},
+        transform_case{"iterative Molodensky",
+                       param_mt("iterative_molodensky", parameter("dx", "84.87", kM) + "," +
+                                                            parameter("dy", "96.49", kM) + "," +
+                                                            parameter("dz", "116.95", kM))},
+        transform_case{"geographic offsets 2D",
+                       param_mt("geographic_offset_2d",
+                                parameter("ex", "-0.0006944", kDeg) + "," + parameter("ey", "0.0013889", kDeg))},
+        transform_case{"geographic offsets 3D",
+                       param_mt("geographic_offset_3d", parameter("ex", "-0.0006944", kDeg) + "," +
+                                                            parameter("ey", "0.0013889", kDeg) + "," +
+                                                            parameter("dz", "-4.2", kM))},
+        transform_case{"Norway option 1", param_mt("norway_offshore_interpolation", parameter("option", "1"))},
+        transform_case{"Norway option 3", param_mt("norway_offshore_interpolation", parameter("option", "3"))},
+        transform_case{"NADCON 61004",
+                       param_mt("NADCON", parameter("latitude_difference_file", R"("n_slope.las")") + "," +
+                                              parameter("longitude_difference_file", R"("n_slope.los")"))},
+        transform_case{"NTv2 61692 with accuracy",
+                       param_mt("NTV2", parameter("latitude_and_longitude_difference_file", R"("QUE27-98.gsb")") +
+                                            "," + parameter("transformation_accuracy", "1.5", kM),
+                                R"(,AUTHORITY["EPSG","9615"])")},
+        transform_case{"OSTN-style in metres", ostn(kM, "400000", "-100000")},
+        transform_case{"OSTN-style in feet",
+                       ostn(R"(UNIT["foot",0.3048,AUTHORITY["EPSG","9002"]])", "1312335.958", "-328083.99")}));
 
 }  // namespace
 }  // namespace Zav::geo2::wkt

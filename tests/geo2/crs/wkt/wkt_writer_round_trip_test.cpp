@@ -127,6 +127,9 @@ TEST_P(GeographicRoundTrip, WritesReadsAndWritesTheSame)
         SCOPED_TRACE(std::string(c.label) + (s.mode == 0 ? " plain" : " extended") + (s.pretty ? " pretty" : ""));
         geographic_reading first;
         ASSERT_TRUE(read_geographic(c.text, first));
+        const std::string t0 = c.text;
+        const bool linked = t0.find("TOWGS84") != std::string::npos || t0.find("PARAM_MT") != std::string::npos;
+        ASSERT_EQ(first.link != nullptr, linked);
         wkt_writer writer(s.mode);
         writer.set_pretty(s.pretty);
         const std::string t1 = writer.geographic_crs_to_string(*first.datum, first.link);
@@ -135,6 +138,9 @@ TEST_P(GeographicRoundTrip, WritesReadsAndWritesTheSame)
         ASSERT_TRUE(read_geographic(t1, second));
         const std::string t2 = writer.geographic_crs_to_string(*second.datum, second.link);
         EXPECT_EQ(t2, t1);
+        // A Helmert with an evaluation point or rates stays a PARAM_MT.
+        if (t0.find("PARAM_MT") != std::string::npos)
+            EXPECT_NE(t1.find("PARAM_MT"), std::string::npos) << t1;
         expect_same_datum(*first.datum, *second.datum, s.mode == 1 || c.unit_survives_plain);
         expect_same_matrix(first.link, second.link);
     }
@@ -179,6 +185,26 @@ INSTANTIATE_TEST_SUITE_P(
                         R"(SPHEROID["GIGS ellipsoid E",6378388,297],)"
                         R"(TOWGS84[-106.8686,52.2978,-103.7239,0.3366,-0.457,1.8422,-1.2747]],)"
                         R"(PRIMEM["GIGS PM A",0],UNIT["degree",0.0174532925199433],AUTHORITY["EPSG","4313"]])",
+                        true},
+        geographic_case{"C with the Molodensky-Badekas 61003 in its DATUM",
+                        R"(GEOGCS["GIGS geogCRS C",DATUM["GIGS geodetic datum C",)"
+                        R"(SPHEROID["GIGS ellipsoid C",6377397.155,299.1528128],)"
+                        R"(PARAM_MT["molodensky_badekas",PARAMETER["cx",3903453.1482],PARAMETER["cy",368135.3134],)"
+                        R"(PARAMETER["cz",5012970.3051],PARAMETER["dx",593.0297],PARAMETER["dy",26.0038],)"
+                        R"(PARAMETER["dz",478.7534],PARAMETER["ex",0.4069],PARAMETER["ey",-0.3507],)"
+                        R"(PARAMETER["ez",1.8703],PARAMETER["ppm",4.0812],AUTHORITY["EPSG","9636"]]],)"
+                        R"(PRIMEM["GIGS PM A",0],UNIT["degree",0.0174532925199433]])",
+                        true},
+        geographic_case{"G with a time-dependent Helmert in its DATUM",
+                        R"(GEOGCS["GIGS geogCRS G",DATUM["GIGS geodetic datum G",)"
+                        R"(SPHEROID["GIGS ellipsoid F",6378137,298.257222101],)"
+                        R"(PARAM_MT["time_dependent_position_vector",PARAMETER["dx",-0.0847],PARAMETER["dy",-0.0194],)"
+                        R"(PARAMETER["dz",0.032],PARAMETER["ex",0.00043],PARAMETER["ey",-0.00226],)"
+                        R"(PARAMETER["ez",-0.0024],PARAMETER["ppm",0.0097],PARAMETER["rate_dx",0.00142],)"
+                        R"(PARAMETER["rate_dy",0.00134],PARAMETER["rate_dz",0.0009],PARAMETER["rate_ex",-0.00154610],)"
+                        R"(PARAMETER["rate_ey",-0.0011820],PARAMETER["rate_ez",-0.0011551],)"
+                        R"(PARAMETER["rate_ppm",0.000109],PARAMETER["t_0",1994],PARAMETER["t_trans",2013.9]]],)"
+                        R"(PRIMEM["GIGS PM A",0],UNIT["degree",0.0174532925199433]])",
                         true}));
 
 // ---- COMPD_CS --------------------------------------------------------------------------

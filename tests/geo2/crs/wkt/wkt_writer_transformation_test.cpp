@@ -22,6 +22,7 @@
 #include "geo2/operations/transformation_grid.h"
 #include "geo2/operations/transformation_matrix.h"
 #include "geo2/operations/transformation_matrix_epoch.h"
+#include "geo2/operations/transformation_polynomial.h"
 #include "tests/geo2/support/gigs_objects.h"
 
 namespace Zav::geo2::wkt {
@@ -192,6 +193,69 @@ TEST(WktWriterTimeDependent, InsideADatumItIsAParamMtAndMarksTheMetadata)
     const std::string mode_2 = writer.transformation_to_string(&today, false);
     EXPECT_EQ(mode_2.find("t_trans"), std::string::npos) << mode_2;
     EXPECT_EQ(writer.metadata.name, "kept");
+}
+
+// ---- Polynomial ---------------------------------------------------------------------------
+
+std::string polynomial_text(int variant, const std::vector<double>& a, const std::vector<double>& b,
+                            const vertex& offsets = {}, const transformation* helmert = nullptr)
+{
+    const transformation_polynomial t(variant, a, b, offsets, 1.0, 1.0, area_of_use<double>("P", 0, 1, 50, 51),
+                                      helmert);
+    wkt_object parent;
+    parent.set_keyword("X");
+    if (!wkt_writer(0).write_polynomial_parameters(&t, parent))
+        return {};
+    return parent.to_string();
+}
+
+TEST(WktWriterPolynomial, DegreeOneTablesInWktOrder)
+{
+    const std::string text = polynomial_text(0, {1, 2, 3}, {4, 5, 6});
+    EXPECT_EQ(text, R"(X[PARAMETER["src_factor",1],PARAMETER["tgt_factor",1],PARAMETER["dim",2],)"
+                    R"(PARAMETER["A0",1],PARAMETER["Au0v1",3],PARAMETER["Au1v0",2],PARAMETER["Au1v1",0],)"
+                    R"(PARAMETER["B0",4],PARAMETER["Bu0v1",6],PARAMETER["Bu1v0",5],PARAMETER["Bu1v1",0]])");
+}
+
+TEST(WktWriterPolynomial, DegreeTwoNamesNineTermsPerTable)
+{
+    const std::string text = polynomial_text(0, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6});
+    EXPECT_NE(text.find(R"(PARAMETER["dim",3])"), std::string::npos) << text;
+    for (const char* name : {"A0", "Au0v1", "Au0v2", "Au1v0", "Au1v1", "Au1v2", "Au2v0", "Au2v1", "Au2v2", "B0",
+                             "Bu2v2"})
+        EXPECT_NE(text.find(std::string("\"") + name + "\""), std::string::npos) << name;
+    EXPECT_LT(text.find("\"Au2v2\""), text.find("\"B0\"")) << "all A terms come first";
+    // u^2 at position 3, u·v at 4, v^2 at 5 of the library's order; terms
+    // above the degree are 0.
+    EXPECT_NE(text.find(R"(PARAMETER["Au2v0",4])"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(PARAMETER["Au1v1",5])"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(PARAMETER["Au0v2",6])"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(PARAMETER["Au2v2",0])"), std::string::npos) << text;
+}
+
+TEST(WktWriterPolynomial, IrishTablesAsTheyAreAndOffsetsOnlyWhenSet)
+{
+    std::vector<double> a(16);
+    for (int k = 0; k < 16; ++k)
+        a[static_cast<std::size_t>(k)] = k + 1;
+    const std::string text = polynomial_text(11, a, a, {53.5, 0, 0});
+    EXPECT_NE(text.find(R"(PARAMETER["dim",4])"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(PARAMETER["Au1v2",7])"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(PARAMETER["x_offset",53.5,UNIT["degree")"), std::string::npos) << text;
+    EXPECT_EQ(text.find("y_offset"), std::string::npos) << text;
+    EXPECT_EQ(text.find("z_offset"), std::string::npos) << text;
+}
+
+TEST(WktWriterPolynomial, ParamMtCarriesTheHelmertPartAreaAndAuthority)
+{
+    const transformation_matrix helmert = seven({482.53, -130.596, 564.557}, {1.042, 0.214, 0.631}, 8.15, 0);
+    const transformation_polynomial t(0, {1, 2, 3}, {4, 5, 6}, {}, 1.0, 1.0,
+                                      area_of_use<double>("Ireland", -10.6, -5.3, 51.3, 55.5), &helmert);
+    const std::string text = wkt_writer(0).transformation_to_string(&t, false);
+    EXPECT_EQ(text.rfind(R"(PARAM_MT["polynomial_transformation",PARAMETER["dx",482.53,)", 0), 0u) << text;
+    EXPECT_NE(text.find(R"(PARAMETER["ex",-1.042,)"), std::string::npos) << "coordinate frame turned: " << text;
+    EXPECT_NE(text.find(R"(AREA["Ireland",BBOX[-10.6,-5.3,51.3,55.5]])"), std::string::npos) << text;
+    EXPECT_NE(text.find("AUTHORITY[\"EPSG\""), std::string::npos) << text;
 }
 
 // ---- Geographic offsets, Norway ------------------------------------------------------------

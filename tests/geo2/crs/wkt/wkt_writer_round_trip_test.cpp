@@ -13,6 +13,7 @@
 
 #include "geo2/core/datums/geodetic_datum.h"
 #include "geo2/core/datums/vertical_datum.h"
+#include "geo2/crs/conversion_request.h"
 #include "geo2/crs/coordinate_manager.h"
 #include "geo2/crs/wkt/wkt_reader.h"
 #include "geo2/crs/wkt/wkt_writer.h"
@@ -493,6 +494,8 @@ struct transform_case {
     // Values finer than the number policy writes (0.1 mm, 0.00001") need
     // extra decimals to come back unchanged.
     int extra_decimals = 0;
+    // Points convert through both readings (grid files are not at hand).
+    bool convert = true;
 };
 
 std::string transform_text(const transform_case& c)
@@ -594,6 +597,39 @@ void expect_same_transformation(const transformation& a, const transformation& b
     }
 }
 
+/// A few points from GIGS B to GIGS A through a manager built from each text
+/// agree within 1e-9 degree.
+void expect_same_conversions(const std::string& a_text, const std::string& b_text)
+{
+    constexpr coordinate_kind kGeographicDegrees{0x0812};
+    coordinate_manager a;
+    coordinate_manager b;
+    wkt_reader reader;
+    ASSERT_TRUE(reader.create_survey_crs(wkt_object(a_text), a, true)) << reader.message();
+    ASSERT_TRUE(reader.create_survey_crs(wkt_object(b_text), b, true)) << reader.message();
+    conversion_request to_a;
+    conversion_request to_b;
+    ASSERT_TRUE(a.make_request_by_names(to_a, "GIGS geogCRS B", kGeographicDegrees, "GIGS geogCRS A",
+                                        kGeographicDegrees));
+    ASSERT_TRUE(b.make_request_by_names(to_b, "GIGS geogCRS B", kGeographicDegrees, "GIGS geogCRS A",
+                                        kGeographicDegrees));
+    int converted = 0;
+    for (const vertex& p : {vertex{-1.5, 52.5, 0}, vertex{-7.7, 53.5, 10}, vertex{2.1, 58.2, 0}}) {
+        vertex out_a{};
+        vertex out_b{};
+        const auto ok_a = a.convert(out_a, p, to_a);
+        const auto ok_b = b.convert(out_b, p, to_b);
+        EXPECT_EQ(ok_a != 0, ok_b != 0);
+        if (ok_a == 0 || ok_b == 0)
+            continue;
+        EXPECT_NEAR(out_a.x, out_b.x, 1e-9);
+        EXPECT_NEAR(out_a.y, out_b.y, 1e-9);
+        EXPECT_NEAR(out_a.z, out_b.z, 1e-4);
+        ++converted;
+    }
+    EXPECT_GT(converted, 0);
+}
+
 class TransformRoundTrip : public ::testing::TestWithParam<transform_case> {};
 
 TEST_P(TransformRoundTrip, WritesReadsAndWritesTheSame)
@@ -624,6 +660,8 @@ TEST_P(TransformRoundTrip, WritesReadsAndWritesTheSame)
         EXPECT_EQ(first.definition->get_authority(), second.definition->get_authority());
         expect_same_transformation(*first.definition->get_transformation(), *second.definition->get_transformation(),
                                    c.mode_3_becomes_1);
+        if (c.convert)
+            expect_same_conversions(t0, t1);
     }
 }
 
@@ -782,14 +820,14 @@ INSTANTIATE_TEST_SUITE_P(
         transform_case{"Norway option 3", param_mt("norway_offshore_interpolation", parameter("option", "3"))},
         transform_case{"NADCON 61004",
                        param_mt("NADCON", parameter("latitude_difference_file", R"("n_slope.las")") + "," +
-                                              parameter("longitude_difference_file", R"("n_slope.los")"))},
+                                              parameter("longitude_difference_file", R"("n_slope.los")")), false, 0, false},
         transform_case{"NTv2 61692 with accuracy",
                        param_mt("NTV2", parameter("latitude_and_longitude_difference_file", R"("QUE27-98.gsb")") +
                                             "," + parameter("transformation_accuracy", "1.5", kM),
-                                R"(,AUTHORITY["EPSG","9615"])")},
-        transform_case{"OSTN-style in metres", ostn(kM, "400000", "-100000")},
+                                R"(,AUTHORITY["EPSG","9615"])"), false, 0, false},
+        transform_case{"OSTN-style in metres", ostn(kM, "400000", "-100000"), false, 0, false},
         transform_case{"OSTN-style in feet",
-                       ostn(R"(UNIT["foot",0.3048,AUTHORITY["EPSG","9002"]])", "1312335.958", "-328083.99")}));
+                       ostn(R"(UNIT["foot",0.3048,AUTHORITY["EPSG","9002"]])", "1312335.958", "-328083.99"), false, 0, false}));
 
 }  // namespace
 }  // namespace Zav::geo2::wkt

@@ -6,6 +6,7 @@
 // rows) with their TOWGS84 links, and compound systems.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -28,6 +29,18 @@
 
 namespace Zav::geo2::wkt {
 namespace {
+
+/// Test names from the cases' labels.
+struct label_name {
+    template <class T>
+    std::string operator()(const ::testing::TestParamInfo<T>& info) const
+    {
+        std::string out;
+        for (char c : std::string(info.param.label))
+            out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return out;
+    }
+};
 
 void expect_close(double a, double b, const char* what)
 {
@@ -206,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                         R"(PARAMETER["rate_ey",-0.0011820],PARAMETER["rate_ez",-0.0011551],)"
                         R"(PARAMETER["rate_ppm",0.000109],PARAMETER["t_0",1994],PARAMETER["t_trans",2013.9]]],)"
                         R"(PRIMEM["GIGS PM A",0],UNIT["degree",0.0174532925199433]])",
-                        true}));
+                        true}), label_name());
 
 // ---- COMPD_CS --------------------------------------------------------------------------
 
@@ -474,7 +487,7 @@ INSTANTIATE_TEST_SUITE_P(
         projected_case{"Tangent plane", "Tangent Plane",
                        P("latitude_of_origin", 50) "," P("central_meridian", 10) "," P("vertical_offset", 120) "," P(
                            "rectified_grid_angle", 15),
-                       kWgs84Degrees, kMetreUnit}));
+                       kWgs84Degrees, kMetreUnit}), label_name());
 
 #undef P
 
@@ -827,7 +840,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 R"(,AUTHORITY["EPSG","9615"])"), false, 0, false},
         transform_case{"OSTN-style in metres", ostn(kM, "400000", "-100000"), false, 0, false},
         transform_case{"OSTN-style in feet",
-                       ostn(R"(UNIT["foot",0.3048,AUTHORITY["EPSG","9002"]])", "1312335.958", "-328083.99"), false, 0, false}));
+                       ostn(R"(UNIT["foot",0.3048,AUTHORITY["EPSG","9002"]])", "1312335.958", "-328083.99"), false, 0, false}), label_name());
 
 }  // namespace
 }  // namespace Zav::geo2::wkt

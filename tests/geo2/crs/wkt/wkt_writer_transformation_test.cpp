@@ -5,6 +5,7 @@
 // writers in two threads.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,6 +28,18 @@
 
 namespace Zav::geo2::wkt {
 namespace {
+
+/// Test names from the cases' labels.
+struct label_name {
+    template <class T>
+    std::string operator()(const ::testing::TestParamInfo<T>& info) const
+    {
+        std::string out;
+        for (char c : std::string(info.param.label))
+            out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return out;
+    }
+};
 
 const std::string kMetre = R"(UNIT["meter",1,AUTHORITY["EPSG","9001"]])";
 
@@ -131,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         helmert_case{"stored frame", 1032, 0, false, R"(coordinate_frame AUTHORITY["EPSG","1032"]])"},
         helmert_case{"stored vector", 9606, 1, false, R"(position_vector AUTHORITY["EPSG","9606"]])"},
         helmert_case{"stored badekas", 1061, 1, true, R"(molodensky_badekas AUTHORITY["EPSG","1061"]])"},
-        helmert_case{"stored outside the table", 9999, 1, false, ""}));
+        helmert_case{"stored outside the table", 9999, 1, false, ""}), label_name());
 
 TEST(WktWriterHelmert, StoredGeocentricWritesTranslationsOnlyAndMatrixForms)
 {

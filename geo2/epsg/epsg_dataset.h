@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "geo2/core/items/area_of_use.h"
 #include "geo2/core/items/unit_of_measure.h"
 #include "geo2/core/wkt/wkt_object.h"
+#include "geo2/crs/wkt/wkt_writer.h"
 
 namespace Zav::geo2 {
 
@@ -533,8 +535,8 @@ private:
     // The area cache fills once, on first need.
     std::once_flag areas_once_;
     bool areas_loaded_ = false;
-    // The owned WKT writer (mode 0, two extra decimals) joins here once the
-    // writer exists.
+    // The dataset's own WKT writer: plain mode, two extra decimals.
+    std::unique_ptr<wkt::wkt_writer> writer_;
     bool opened_ = false;
 };
 

@@ -4,6 +4,7 @@
 // swatches, and the images the native menus show for the items.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "display/controls/bitmap_menu.h"
@@ -373,8 +374,20 @@ void CBitmapMenu::SetCheckImages(UINT checkedId, UINT selectedCheckedId) {
   const BOOL checked = AddBitmapToImageList(*m_checkImages, checkedId);
   const BOOL selected = AddBitmapToImageList(*m_checkImages, selectedCheckedId);
   if (!checked || !selected) {
-    delete m_checkImages;
+    // Popups loaded earlier hold this list by pointer: they lose it too.
+    CImageList* gone = m_checkImages;
     m_checkImages = nullptr;
+    std::function<void(CBitmapMenu&)> forget = [&](CBitmapMenu& menu) {
+      const int count = static_cast<int>(menu.GetMenuItemCount());
+      for (int i = 0; i < count; ++i) {
+        CBitmapMenu* popup = BitmapMenuOf(::GetSubMenu(menu.m_hMenu, i));
+        if (popup == nullptr) continue;
+        if (popup->m_sharedCheckImages && popup->m_checkImages == gone) popup->m_checkImages = nullptr;
+        forget(*popup);
+      }
+    };
+    forget(*this);
+    delete gone;
   }
 }
 

@@ -183,7 +183,9 @@ void CMainFrame::UpdateIcon()
     const auto previous = reinterpret_cast<HICON>(SendMessage(WM_GETICON, ICON_SMALL, 0));
     const HICON icon = ::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(kIconResource));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-    if (previous != icon) {
+    // The small icon may be the big one the template gave; that one stays.
+    const auto big = reinterpret_cast<HICON>(SendMessage(WM_GETICON, ICON_BIG, 0));
+    if (previous != icon && previous != big) {
         CZavResourceBitmaps::DeleteIcon(previous);
     }
 }

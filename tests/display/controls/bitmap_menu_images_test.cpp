@@ -429,6 +429,28 @@ TEST(BitmapMenuImages, CheckImagesNeedBothIdsAndBothBitmaps) {
   EXPECT_EQ(46799, menu.m_selectedCheckBitmapId) << "and keeps the ids";
 }
 
+TEST(BitmapMenuImages, PopupsSharingAFailedCheckListLoseItToo) {
+  ScopedLook look(kClassic, FALSE);
+  RegisterBitmap(46742, Dib4(16, 15, Strip(16, 15, {RGB(0, 0, 0)}, kSilver)));
+  RegisterTwoPopups();
+  CBitmapMenu menu;
+  ASSERT_TRUE(menu.LoadMenuResource(46601));
+  menu.SetCheckImages(46742, 46742);
+  ASSERT_NE(nullptr, menu.m_checkImages);
+  // Popups made after the list share it by pointer.
+  bitmap_menu_test::ForEachPopup(menu, [&](CBitmapMenu& popup) {
+    popup.m_checkImages = menu.m_checkImages;
+    popup.m_sharedCheckImages = TRUE;
+  });
+  // Refilled in place, the popups keep sharing it.
+  menu.SetCheckImages(46742, 46742);
+  bitmap_menu_test::ForEachPopup(menu, [&](CBitmapMenu& popup) { EXPECT_EQ(menu.m_checkImages, popup.m_checkImages); });
+  // A failed refill deletes it; no popup may keep pointing at it.
+  menu.SetCheckImages(46742, 46798);
+  EXPECT_EQ(nullptr, menu.m_checkImages);
+  bitmap_menu_test::ForEachPopup(menu, [&](CBitmapMenu& popup) { EXPECT_EQ(nullptr, popup.m_checkImages); });
+}
+
 TEST(BitmapMenuImages, ASmallerSwatchIsCentredOnTheMenuBackground) {
   CBitmapMenu menu;
   const COLORREF background = GetSysColor(CBitmapMenu::IsThemeActive() ? COLOR_3DFACE : COLOR_MENU);

@@ -29,6 +29,8 @@
 #include "display/framework/dsp_main_frame.h"
 #include "foundation/settings/project_settings.h"
 #include "foundation/settings/settings_provider.h"
+#include "platform/gdi/icons.h"
+#include "platform/gdi/objects.h"
 #include "platform/ui/native_menu.h"
 #include "platform/mfc/menu.h"
 #include "platform/ui/app.h"
@@ -250,6 +252,33 @@ TEST_F(MarivaneViewWindow, TheMainToolBarIsDockedWithTheCommandButtons)
     EXPECT_EQ(31, bar->GetButtonSize().cx);
     EXPECT_EQ(24, bar->GetImageWidth());
     EXPECT_NE(0, frame_->SendMessage(WM_GETICON, ICON_SMALL, 0)) << "icon 128 is the small icon";
+}
+
+TEST_F(MarivaneViewWindow, UpdateIconFreesTheSmallIconItReplacesButNotTheBigOne)
+{
+    auto smallIcon = [this] { return reinterpret_cast<HICON>(frame_->SendMessage(WM_GETICON, ICON_SMALL, 0)); };
+    auto alive = [](HICON icon) {
+        ICONINFO info{};
+        if (!::GetIconInfo(icon, &info)) {
+            return false;
+        }
+        ::DeleteObject(info.hbmColor);
+        ::DeleteObject(info.hbmMask);
+        return true;
+    };
+    // A frame whose small icon is still the big one: that one must survive.
+    const HICON big = ::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(CMainFrame::kIconResource));
+    ASSERT_NE(nullptr, big);
+    frame_->SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    frame_->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(big));
+    frame_->UpdateIcon();
+    const HICON first = smallIcon();
+    EXPECT_NE(big, first);
+    EXPECT_TRUE(alive(big));
+    frame_->UpdateIcon();
+    EXPECT_NE(first, smallIcon());
+    EXPECT_FALSE(alive(first)) << "the replaced small icon is freed";
+    EXPECT_TRUE(alive(smallIcon()));
 }
 
 TEST_F(MarivaneViewWindow, ToolbarSizeLargeIsStoredRebuiltDockedAndChecked)

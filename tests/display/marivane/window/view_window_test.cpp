@@ -31,6 +31,7 @@
 #include "foundation/settings/settings_provider.h"
 #include "platform/gdi/icons.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/system_look.h"
 #include "platform/ui/native_menu.h"
 #include "platform/mfc/menu.h"
 #include "platform/ui/app.h"
@@ -252,6 +253,26 @@ TEST_F(MarivaneViewWindow, TheMainToolBarIsDockedWithTheCommandButtons)
     EXPECT_EQ(31, bar->GetButtonSize().cx);
     EXPECT_EQ(24, bar->GetImageWidth());
     EXPECT_NE(0, frame_->SendMessage(WM_GETICON, ICON_SMALL, 0)) << "icon 128 is the small icon";
+}
+
+TEST_F(MarivaneViewWindow, TheDockedBarPaintsItsOwnFrameAndGripper)
+{
+    Zav::UI::Customizable::CDynamicToolBar* bar = frame_->m_pMainToolbar;
+    ASSERT_NE(nullptr, bar);
+    RECT window{};
+    bar->GetWindowRect(&window);
+    const int height = window.bottom - window.top;
+    ASSERT_GT(height, 20);
+    bar->SendMessage(WM_NCPAINT, 1, 0);
+    CWindowDC dc(bar);
+    ASSERT_NE(nullptr, dc.m_hDC);
+    const COLORREF shadow = GetSysColor(COLOR_3DSHADOW);
+    for (int x = 3; x <= 6; ++x) {
+        EXPECT_EQ(shadow, dc.GetPixel(x, 6)) << x;
+    }
+    EXPECT_EQ(Zav::UI::Customizable::CDynamicToolBar::FrameColour(), dc.GetPixel(7, 6));
+    EXPECT_EQ(shadow, dc.GetPixel(20, 0));
+    EXPECT_EQ(shadow, dc.GetPixel(20, height - 2));
 }
 
 TEST_F(MarivaneViewWindow, UpdateIconFreesTheSmallIconItReplacesButNotTheBigOne)

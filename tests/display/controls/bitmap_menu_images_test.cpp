@@ -12,6 +12,7 @@
 #include "display/controls/bitmap_menu.h"
 #include "display/controls/toolbar_definition_zav_resource.h"
 #include "platform/gdi/system_look.h"
+#include "platform/ui/tool_bar.h"
 #include "tests/display/controls/bitmap_menu_test_support.h"
 
 namespace {
@@ -384,6 +385,34 @@ TEST(BitmapMenuImages, ABarStartingWithASeparatorUsesTheButtonIndexForImageZero)
   Zav::platform::RegisterProgramResource(RT_TOOLBAR, MAKEINTRESOURCEA(46721), cut, sizeof cut);
   RegisterBitmap(46721, Dib24(16, 15, Strip(16, 15, {RGB(1, 1, 1)}, kSilver)));
   EXPECT_FALSE(menu.LoadToolbarImages(46721));
+}
+
+TEST(BitmapMenuImages, ABarOfTheCallersGivesItsCommandsTheWholeStrip) {
+  ScopedLook look(kClassic, FALSE);
+  RegisterToolBar(46725, 16, 15, {0, 501, 502, 999});
+  RegisterBitmap(46725, Dib24(48, 15, Strip(16, 15, {RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 255, 0)}, kSilver)));
+  RegisterTwoPopups();
+  CBitmapMenu menu;
+  ASSERT_TRUE(menu.LoadMenuResource(46601));
+  const int records = RecordCount(menu);
+  CToolBar bar;
+  ASSERT_TRUE(bar.Create(nullptr, WS_CHILD, 46725));
+  ASSERT_TRUE(bar.LoadToolBar(46725));
+  menu.AddToolbarImages(bar, 46725);
+  EXPECT_EQ(records, RecordCount(menu));
+  CBitmapMenuData* two = RecordOf(menu, 502);
+  ASSERT_NE(nullptr, two->m_imageList);
+  EXPECT_EQ(3, two->m_imageList->GetImageCount()) << "the whole strip";
+  EXPECT_EQ(46725, two->m_bitmapId);
+  EXPECT_EQ(1, two->m_imageIndex) << "the button's image index";
+  EXPECT_EQ(static_cast<UINT>(MF_OWNERDRAW), two->m_flags);
+
+  // A bitmap that does not load leaves the items without images.
+  menu.AddToolbarImages(bar, 46799);
+  EXPECT_EQ(nullptr, two->m_imageList);
+  EXPECT_EQ(-1, two->m_bitmapId);
+  EXPECT_EQ(-1, two->m_imageIndex);
+  bar.DestroyWindow();
 }
 
 TEST(BitmapMenuImages, LookupStoresOnlyImageIndicesAboveZero) {

@@ -15,6 +15,7 @@
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/window_message_ids.h"
 
+#include <cstddef>
 #include <vector>
 
 class CToolBar;
@@ -179,6 +180,10 @@ class CBitmapMenu : public CMenu {
   // with no record added, when the menu does not hold the command.
   BOOL ModifyItemImage(const wchar_t* text, UINT command, CImageList* source, int index);
   BOOL ModifyItemImage(const char* text, UINT command, CImageList* source, int index);
+  // No text (keeps the record's).
+  BOOL ModifyItemImage(std::nullptr_t, UINT command, CImageList* source, int index) {
+    return ModifyItemImage(static_cast<const wchar_t*>(nullptr), command, source, index);
+  }
   // The image index of `command` on the tool bar `toolbarId` (stored only
   // when > 0); FALSE (index unchanged) when the bar lacks the command.
   BOOL LookupToolbarImageIndex(UINT command, UINT toolbarId, int& index);

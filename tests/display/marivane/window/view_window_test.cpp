@@ -255,6 +255,29 @@ TEST_F(MarivaneViewWindow, TheMainToolBarIsDockedWithTheCommandButtons)
     EXPECT_NE(0, frame_->SendMessage(WM_GETICON, ICON_SMALL, 0)) << "icon 128 is the small icon";
 }
 
+TEST_F(MarivaneViewWindow, HidingAndShowingMenuAndTitleRebuildsTheImageMenu)
+{
+    for (int round = 0; round < 2; ++round) {
+        frame_->SendMessage(WM_COMMAND, Zav::display::kCmdMenuAndTitle, 0);
+        EXPECT_EQ(nullptr, ::GetMenu(frame_->m_hWnd));
+        frame_->SendMessage(WM_COMMAND, Zav::display::kCmdMenuAndTitle, 0);
+        const HMENU bar = ::GetMenu(frame_->m_hWnd);
+        ASSERT_NE(nullptr, bar);
+        auto* view = dynamic_cast<CBitmapMenu*>(CMenu::FromHandlePermanent(::GetSubMenu(bar, 1)));
+        ASSERT_NE(nullptr, view);
+        const CBitmapMenuData* properties = view->FindDataByCommand(32772);
+        ASSERT_NE(nullptr, properties);
+        ASSERT_NE(nullptr, properties->m_imageList);
+        EXPECT_EQ(3, properties->m_imageList->GetImageCount());
+    }
+    // The suite's resource message rebuilds icon, menu and bars as well.
+    const auto* before = frame_->m_pMainToolbar;
+    frame_->SendMessage(CDspApp::GetZavMessage(), 0, 0);
+    Pump(30);
+    EXPECT_NE(before, frame_->m_pMainToolbar);
+    ASSERT_NE(nullptr, ::GetMenu(frame_->m_hWnd));
+}
+
 TEST_F(MarivaneViewWindow, TheDockedBarPaintsItsOwnFrameAndGripper)
 {
     Zav::UI::Customizable::CDynamicToolBar* bar = frame_->m_pMainToolbar;

@@ -162,3 +162,5 @@ void BM_PlainOperationRowQuery(benchmark::State& state)
 BENCHMARK(BM_PlainOperationRowQuery)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -102,6 +102,31 @@ TEST(EpsgCrsWkt, GeographicUnitsAxesAndMeridians)
     EXPECT_EQ(error, "");
 }
 
+// The unused variant: axes like a 3D text, the unit of the coordinate-system
+// name or metre.
+TEST(EpsgCrsWkt, GeographicVariantWithAxes)
+{
+    ZAV_REQUIRE_EPSG_DATASET(dataset);
+    const struct {
+        std::int64_t code;
+        std::string tail;
+    } cases[] = {
+        {4979, R"(AXIS["ellipsoidal height",UP],)" + kMeter + R"(,AUTHORITY["EPSG","4979"]])"},
+        {4326, R"(AXIS["longitude",EAST],)" + kDegree + R"(,AUTHORITY["EPSG","4326"]])"},
+    };
+    for (const auto& c : cases) {
+        sqlite3_stmt* row = dataset->select_crs(c.code);
+        ASSERT_NE(row, nullptr);
+        std::string error;
+        const std::string text = dataset->geographic_wkt_with_axes(c.code, 0, false, row, error);
+        sqlite3_finalize(row);
+        ASSERT_GE(text.size(), c.tail.size());
+        EXPECT_EQ(text.substr(text.size() - c.tail.size()), c.tail) << text;
+        EXPECT_EQ(text.rfind(R"(GEOGCS["WGS_84",)", 0), 0u) << text;
+        EXPECT_EQ(error, "");
+    }
+}
+
 TEST(EpsgCrsWkt, Projected)
 {
     ZAV_REQUIRE_EPSG_DATASET(dataset);

@@ -56,8 +56,7 @@ std::string epsg_dataset::geographic_text(std::int64_t code, std::int64_t area, 
         text += datum_wkt(datum, code, area, towgs84, datum_row, error) + ",";
 
         std::int64_t unit = 0;
-        std::string axes;
-        axes = axes_wkt(coordinate_system_name(cs), unit, error);
+        const std::string axes = axes_wkt(coordinate_system_name(cs), unit, error);
         if (unit == 0 && unit_rule == geographic_unit::coordinate_system)
             unit = axis_table_unit(cs);
 

@@ -85,6 +85,18 @@ public:
                                                   const std::string& horizontal_crs,
                                                   const std::string& vertical_crs);
 
+    /// The WKT definition of a local model: local_model_wkt_from_texts over
+    /// the dataset's CRS texts of the two codes (a code the dataset lacks
+    /// adds nothing, so the definition no longer reads as a record).
+    static std::string local_model_wkt(epsg_dataset& dataset, const std::string& file, int id, int horizontal_code,
+                                       int vertical_code);
+    /// For 900 and 1900 a new local model record for the last component of
+    /// the path, over the WGS 84 geographic CRS (4326) and the mean sea
+    /// level height (5714) of the dataset; a default record (id 0) when the
+    /// dataset lacks them or the file name holds a double quote. Any other
+    /// id: find_by_id.
+    pointer find_or_create(const model_id& id, const std::string& path, epsg_dataset& dataset) const;
+
 private:
     template <typename Predicate>
     pointer find_first(Predicate predicate) const;

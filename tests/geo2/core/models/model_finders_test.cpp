@@ -320,5 +320,51 @@ TEST(ModelFindersWithDataset, AClosedDatasetPassesNoRealPosition)
     EXPECT_EQ(l.finder.find_by_vertical_crs(closed_dataset(), 5709, 10, 50), nullptr);
 }
 
+TEST(ModelFindersWithDataset, LocalModelsOverTheDatasetCrs)
+{
+    REQUIRE_DATASET(dataset);
+    geoid_lists l;
+    l.file_records = {geoid({"17", "seventeen.gtx"})};
+    l.finder.load();
+
+    const auto r = l.finder.find_or_create(900, "C:\\grids\\local.vkd", *dataset);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->method_node, nullptr);
+    EXPECT_EQ(r->name, "Geoid Height");
+    EXPECT_EQ(r->model_file, "local.vkd");
+    EXPECT_EQ(r->id, model_id(900));
+    EXPECT_TRUE(r->id_is_decimal);
+    EXPECT_EQ(r->description, "Geoid Height - Local Geoid Height Model - local.vkd");
+    EXPECT_TRUE(r->source_crs_node->is_keyword("GEOGCS"));
+    EXPECT_EQ(r->geographic_crs_code, 4326);
+    EXPECT_TRUE(r->vertical_crs_node->is_keyword("VERT_CS"));
+    EXPECT_EQ(r->vertical_crs_code, 5714);
+    EXPECT_EQ(r->interpolation_method, "tin");
+    EXPECT_DOUBLE_EQ(r->accuracy, 0.05);
+    const grid_model_parameters p = r->to_grid_model_parameters();
+    EXPECT_EQ(p.model_kind(), 11);
+    EXPECT_EQ(p.file_name(), "local.vkd");
+    EXPECT_EQ(p.file_folder(), "");
+
+    const auto level = l.finder.find_or_create(1900, "/data/l.vkd", *dataset);
+    ASSERT_NE(level->method_node, nullptr);
+    EXPECT_EQ(level->source_crs_node->name(), "Local Height Level");
+    EXPECT_EQ(level->model_file, "l.vkd");
+    EXPECT_EQ(level->to_grid_model_parameters().model_kind(), 12);
+
+    EXPECT_EQ(l.finder.find_or_create(17, "x.vkd", *dataset), l.finder.find_by_id(17));
+    EXPECT_EQ(l.finder.find_or_create(900, "C:\\a\"b.vkd", *dataset)->id, model_id(0));
+    EXPECT_EQ(geoid_model_finder::local_model_wkt(*dataset, "a.vkd", 5, 4326, 5714), "");
+}
+
+TEST(ModelFindersWithDataset, ALocalModelOverAClosedDatasetIsADefaultRecord)
+{
+    geoid_lists l;
+    const auto r = l.finder.find_or_create(900, "local.vkd", closed_dataset());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->id, model_id(0));
+    EXPECT_EQ(r->method_node, nullptr);
+}
+
 }  // namespace
 }  // namespace Zav::geo2::wkt

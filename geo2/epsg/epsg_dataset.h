@@ -8,9 +8,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "geo2/core/datums/datum_ellipsoid.h"
@@ -18,8 +21,12 @@
 #include "geo2/core/items/area_of_use.h"
 #include "geo2/core/items/unit_of_measure.h"
 #include "geo2/core/wkt/wkt_object.h"
+#include "geo2/crs/wkt/wkt_writer.h"
 
 namespace Zav::geo2 {
+
+/// True when the boxes overlap; boxes that only touch do not.
+bool boxes_overlap(const area_of_use<double>& a, const area_of_use<double>& b) noexcept;
 
 /// Threads: after construction the caches are only read, so look-ups may run
 /// on any number of threads at once. The last error text and the name style
@@ -311,6 +318,153 @@ public:
     /// connection's statement-length limit is refused with SQLITE_TOOBIG.
     int run_sql_script(sqlite3* connection, const std::string& script_path);
 
+    // ---- areas of use ----------------------------------------------------
+    // Areas are boxes in degrees; one that crosses the antimeridian is held
+    // with east + 360, so west <= east always. Rows without bounds count as
+    // unknown areas.
+    /// The reserved code of the user-defined area.
+    static constexpr std::int64_t user_defined_area_code = 100000;
+    /// Fills the area cache once (nothing while closed); a failed statement
+    /// is recorded and leaves the cache empty for good.
+    void load_areas();
+    /// The cached area when the cache is filled and holds the code, else the
+    /// database row; false, and the output untouched, when there is none.
+    bool area_by_code(std::int64_t code, area_of_use<double>& area);
+    /// By name: the fixed survey names ("CONUS", "Great Britain", ...) give
+    /// their codes; with a filled cache, the first area in code order whose
+    /// name equals the name, or does after removing "USA - ", "UK - " and
+    /// "Canada - "; otherwise the stored name, bound as a value (a name given
+    /// as an SQL text literal in single quotes is unquoted first). False when
+    /// nothing matches.
+    bool area_by_name(const std::string& name, area_of_use<double>& area);
+    /// True when the named area holds the position (degrees, bounds
+    /// inclusive), also after moving the longitude by 360 towards the area.
+    /// `area` receives the named area.
+    bool area_contains(const std::string& name, area_of_use<double>& area, double longitude, double latitude);
+    /// The area_of_use_code of a CRS, 0 unless exactly one row.
+    std::int64_t crs_area_code(std::int64_t crs);
+    /// The centre of a cached area, longitude wrapped into -180..180; false,
+    /// and the outputs untouched, for an area not cached.
+    bool area_centre(std::int64_t code, double& longitude, double& latitude);
+    /// The share of area a's box that area b's box covers: 1 when either
+    /// code is 0, 0 when either area is unknown, the boxes do not overlap
+    /// (also after moving boxes beyond 180 one turn west) or either box has
+    /// no size.
+    double area_overlap_ratio(std::int64_t a, std::int64_t b);
+    /// Stores (or replaces) "USER-DEFINED", code user_defined_area_code, in
+    /// the area cache; east + 360 when west > east.
+    void set_user_defined_area(double west, double east, double south, double north);
+
+    // ---- CRS and datum queries -------------------------------------------
+    using code_pair = std::pair<std::int64_t, std::int64_t>;
+    using code_pair_list = std::vector<code_pair>;
+    /// The number of the newest version-history row (its leading numeric
+    /// part) and, in `text`, "EPSG Geodetic Database v<number>, Release Date:
+    /// <date>"; 0 and `text` untouched when there is none.
+    double dataset_version(std::string& text);
+    /// The stored kind text of a CRS ("geographic 2D", "projected", ...),
+    /// empty when absent.
+    std::string crs_kind(std::int64_t code);
+    /// The leading year of a datum's realization epoch, 0 when none.
+    int datum_realization_epoch(std::int64_t datum);
+    /// vertical_crs_by_datum with "UP" or "DOWN".
+    std::int64_t find_vertical_crs_code(std::int64_t datum, std::int64_t unit, bool upward);
+    /// The one geographic 2D CRS of a datum, else 0.
+    std::int64_t geographic_2d_crs_of_datum(std::int64_t datum);
+    /// The datum of a CRS, of its base, or of its compound's horizontal
+    /// part's base; 0 when a step finds nothing.
+    std::int64_t datum_of_crs(std::int64_t crs);
+    /// The one CRS of a vertical datum in the coordinate system that the unit
+    /// and the exact direction ("UP", "DOWN") select (any coordinate system
+    /// for other units or directions); 0 unless exactly one row.
+    std::int64_t vertical_crs_by_datum(std::int64_t datum, const std::string& direction, std::int64_t unit);
+    /// (projected CRS, conversion) of the current projected CRSs below 32767
+    /// on a geographic CRS, once per equal method of the list, in row order.
+    code_pair_list projected_crs_candidates(std::int64_t geographic, std::vector<std::int64_t> methods);
+
+    // ---- projection matching and parameters ------------------------------
+    using parameter_values = std::map<std::int64_t, double>;
+    using named_parameters = std::map<std::string, double>;
+    /// The EPSG methods a projection name may stand for, preferred first (the
+    /// list is emptied first and returned).
+    std::vector<std::int64_t>& projection_method_candidates(std::vector<std::int64_t>& methods,
+                                                            const std::string& name) const;
+    /// The code of the node's direct AUTHORITY["EPSG", code] child, else 0.
+    static std::int64_t authority_code_of_node(const wkt::wkt_object* node);
+    /// The method and the parameters (code -> value) of the first PROJCS and
+    /// PROJECTION of a tree. False without them, without a method, or at the
+    /// first PARAMETER that the method does not know (what was read stays).
+    bool projection_parameters(const wkt::wkt_object* tree, std::int64_t& method, parameter_values& values) const;
+    /// Appends the parameter codes of a method (the list is not emptied);
+    /// true when there was at least one. Failures are not recorded.
+    bool parameter_codes_of_method(std::int64_t method, std::vector<std::int64_t>& codes);
+    /// The parameters outside the range the dataset holds for the method
+    /// (longitudes -180..360) and those missing, as one text; empty when all
+    /// are present and inside. Name form 1 names them by WKT keyword.
+    std::string parameter_range_report(std::int64_t method, const parameter_values& values, int name_form);
+    /// The parameters of a coordinate operation by WKT keyword; sexagesimal
+    /// values in degrees, others as stored; "UNIT" holds the last linear unit.
+    named_parameters operation_parameters(std::int64_t operation);
+    /// Brings a map into the form the identification compares (parallels in
+    /// order, per-method renames and removals, Mercator defaults, the grid
+    /// angle from the azimuth). The first method of the list counts.
+    static void adjust_projection_parameters(const std::vector<std::int64_t>& methods, named_parameters& values);
+    /// "xy_plane_rotation" becomes "rectified_grid_angle" (exact match).
+    static void rename_plane_rotation(std::string& name);
+    /// The EPSG parameter code of a WKT parameter name for a method, else
+    /// the dataset parameter of that name; 0 when none fits.
+    std::int64_t parameter_code(std::int64_t method, std::string name) const;
+    /// Parses "PROJCS[<PARAMETER nodes><UNIT node>]" of the map into `tree`;
+    /// the parse result, false without a tree.
+    bool parameter_tree(const named_parameters& values, wkt::wkt_object* tree) const;
+
+    // ---- transformation choice -------------------------------------------
+    /// The transformation from source to target whose area covers more than
+    /// `threshold` of the requested area, with a method of the selected set
+    /// (2 Helmert, 1 all, other parametric), of the smallest accuracy (none
+    /// counts 999; the requested area itself is a 999 bonus); the first of
+    /// equals. Current transformations first, deprecated ones only when no
+    /// current one qualifies. `version` receives the winner's version text.
+    std::int64_t best_transformation_in_area(std::int64_t source, std::int64_t target, std::int64_t area,
+                                             int selector, std::string& version, double threshold);
+    /// The passes 1.0, 0.75, 0.25 and -1, first over the current
+    /// transformations, then, when none qualified, with deprecated ones too.
+    std::int64_t best_transformation(std::int64_t source, std::int64_t target, std::int64_t area, int selector,
+                                     std::string& version);
+    /// best_transformation, else the same from target to source (that code
+    /// is returned as it is).
+    std::int64_t best_transformation_either_way(std::int64_t source, std::int64_t target, std::int64_t area,
+                                                int selector, std::string& version);
+    /// The most accurate vertical offset (method 9616) between two vertical
+    /// CRSs: forward, or reverse (negated code and offset) when strictly
+    /// better; the offset in metres. False when none.
+    bool vertical_offset(std::int64_t source, std::int64_t target, std::int64_t& operation, double& offset);
+    static bool is_not_grid_method(std::int64_t method) noexcept;
+
+    // ---- base chains -----------------------------------------------------
+    /// The geocentric CRS at the root of a CRS's base chain, by its kind;
+    /// (code, geocentric) or (geographic 2D, geocentric) pairs are appended.
+    /// 0 unless the result is a geocentric CRS.
+    std::int64_t geocentric_crs_code(std::int64_t code, std::string kind, code_pair_list& pairs);
+    /// The geographic 3D CRS of a CRS by its kind; 0 unless the result is one.
+    std::int64_t geographic_3d_crs_code(std::int64_t code, std::string kind, code_pair_list& pairs);
+    /// The geographic 2D CRS of a CRS by its kind; 0 unless the result is one.
+    std::int64_t geographic_2d_crs_code(std::int64_t code, std::string kind);
+    /// The transformations between the geocentric CRSs of two CRSs (one of
+    /// them geocentric or geographic 3D), directly or through the pivot 5332.
+    std::vector<std::int64_t> geocentric_transformations(std::int64_t first, std::int64_t second,
+                                                         std::int64_t area, code_pair_list& pairs);
+    /// The projection conversion of a projected CRS (last row), else 0.
+    std::int64_t projection_conversion_code(std::int64_t code);
+
+private:
+    bool cached_area(std::int64_t code, area_of_use<double>& area) const;
+    bool areas_are_loaded() const;
+    std::int64_t choose_transformation(std::int64_t source, std::int64_t target, std::int64_t area, int selector,
+                                       std::string& version, double threshold, bool with_deprecated);
+    bool has_kind(std::int64_t code, std::string_view kind);
+    std::string parameter_nodes_text(const named_parameters& values) const;
+
 private:
     friend class scoped_thread_name_style;
 
@@ -381,8 +535,8 @@ private:
     // The area cache fills once, on first need.
     std::once_flag areas_once_;
     bool areas_loaded_ = false;
-    // The owned WKT writer (mode 0, two extra decimals) joins here once the
-    // writer exists.
+    // The dataset's own WKT writer: plain mode, two extra decimals.
+    std::unique_ptr<wkt::wkt_writer> writer_;
     bool opened_ = false;
 };
 

@@ -350,7 +350,9 @@ public:
     /// transformation referred to a non-existent horizontal CRS. ", "No
     /// geographic CRS found - Vertical to vertical transformations are not
     /// currently supported. ", "No models in concat_mt list of vertical
-    /// transformation. " and those of the model readers.
+    /// transformation. " and those of the model readers; a model refused
+    /// without a message of its own gives "Vertical model could not be
+    /// added. ".
     bool read_vertical_transformation(const wkt_object& node, vertical_datum& datum, coordinate_manager& manager);
     /// The read-only form; a bare container stands for its first child.
     bool create_vertical_transformation(const const_wkt_object_node& node, vertical_datum& datum,

@@ -170,6 +170,7 @@ bool wkt_reader::read_vertical_transformation(const wkt_object& node, vertical_d
     authority remembered;
     bool has_authority = false;
     for (const wkt_object& child : node.children()) {
+        const std::size_t told = message_.size();
         bool read = true;
         if (child.is_keyword(keywords::param_mt)) {
             read = read_vertical_model(child, horizontal_name, horizontal_index, datum, manager);
@@ -193,8 +194,14 @@ bool wkt_reader::read_vertical_transformation(const wkt_object& node, vertical_d
                 has_authority = true;
             }
         }
-        if (!read)
+        if (!read) {
+            // A model refused without a word of its own (an offset model
+            // without its value, a model the datum already holds) still
+            // says why the document was not read.
+            if (message_.size() == told)
+                append("Vertical model could not be added. ");
             return false;
+        }
     }
     if (has_authority)
         datum.transformation_reference().set_authority(remembered);

@@ -2,7 +2,7 @@
 // with their horizontal system and models, fixed offsets and geoid model
 // PARAM_MTs (kinds, anonymous models named after their file, refused file
 // names, grid and value units), and the EGM96 grid of the shared data folder
-// applied through a manager read from WKT.
+// applied through a manager read from WKT, and again after writing it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -21,6 +21,7 @@
 #include "geo2/core/settings.h"
 #include "geo2/crs/coordinate_manager.h"
 #include "geo2/crs/wkt/wkt_reader.h"
+#include "geo2/crs/wkt/wkt_writer.h"
 #include "geo2/models/loader_registry.h"
 #include "tests/foundation/files/temp_folder.h"
 #include "tests/geo2/support/test_data.h"
@@ -202,7 +203,10 @@ TEST_F(WktReaderVertical, ModelsOfAVerticalTransformation)
          true, {0.381}, 1, ""},
         {"an offset of exactly 0 adds nothing and succeeds", offset_model("0"), true, {}, 0, ""},
         {"an offset model without vertical_offset", R"wkt(PARAM_MT["Vertical_Offset",PARAMETER["x",1]])wkt", false,
-         {}, 0, ""},
+         {}, 0, "Vertical model could not be added. "},
+        {"the same geoid model twice",
+         "CONCAT_MT[" + gtx_model("g.gtx") + "," + gtx_model("g.gtx") + "]", false, {}, 1,
+         "Vertical model could not be added. "},
         {"two offsets in a CONCAT_MT", "CONCAT_MT[" + offset_model("1") + "," + offset_model("2.5") + "]", true,
          {1.0, 2.5}, 2, ""},
         {"an empty CONCAT_MT", "CONCAT_MT[]", false, {}, 0,
@@ -254,6 +258,13 @@ TEST_F(WktReaderVertical, AccuracyAndAuthorityGoToTheAddedModel)
     ASSERT_EQ(datum.models().size(), 1u);
     EXPECT_NEAR(datum.models()[0]->accuracy(), 0.05, 1e-12);
     EXPECT_EQ(datum.models()[0]->get_authority().code(), 9616);
+
+    // The model reader itself refuses an offset model without its value
+    // silently; the TRANSFORM reader above it explains.
+    EXPECT_FALSE(reader.read_vertical_model(node_of(R"wkt(PARAM_MT["Fixed_Height_Offset",PARAMETER["x",1]])wkt"),
+                                            "WGS 84", 0, datum, m));
+    EXPECT_TRUE(reader.message().empty());
+    EXPECT_EQ(datum.models().size(), 1u);
 }
 
 TEST_F(WktReaderVertical, GeoidModelKindsNamesAndUnits)
@@ -441,20 +452,29 @@ TEST_F(WktReaderVertical, Egm96ThroughWktOnTheSharedGrid)
     wkt_reader reader;
     ASSERT_TRUE(reader.create_survey_crs(wkt_object(document), m, true)) << reader.message();
     EXPECT_FALSE(m.used_files().height_file_missing());
+    // The same set written in set form and read again.
+    wkt_writer writer(0);
+    const std::string written = writer.survey_crs_to_string(m, false);
+    coordinate_manager again;
+    ASSERT_TRUE(reader.create_survey_crs(wkt_object("[" + written + "]"), again, true))
+        << reader.message() << "\n" << written;
 
-    conversion_request request;
-    ASSERT_TRUE(m.make_request_by_names(request, "WGS 84", 0x0212, "WGS 84", 0x0232));
     const struct {
         int row, column;
     } nodes[] = {{90, 180}, {130, 100}, {20, 300}};
-    for (const auto& n : nodes) {
-        const double lon = lon0 + n.column * dlon;
-        const double lat = lat0 + n.row * dlat;
-        const double N = node(n.row, n.column);
-        SCOPED_TRACE(testing::Message() << lon << ", " << lat << ": N " << N);
-        vertex out;
-        m.convert(out, vertex{lon > 180 ? lon - 360 : lon, lat, 250.0}, request);
-        EXPECT_NEAR(out.z, 250.0 - N, 1e-6);
+    for (coordinate_manager* manager : {&m, &again}) {
+        SCOPED_TRACE(manager == &m ? "as read" : "after write and read");
+        conversion_request request;
+        ASSERT_TRUE(manager->make_request_by_names(request, "WGS 84", 0x0212, "WGS 84", 0x0232));
+        for (const auto& n : nodes) {
+            const double lon = lon0 + n.column * dlon;
+            const double lat = lat0 + n.row * dlat;
+            const double N = node(n.row, n.column);
+            SCOPED_TRACE(testing::Message() << lon << ", " << lat << ": N " << N);
+            vertex out;
+            manager->convert(out, vertex{lon > 180 ? lon - 360 : lon, lat, 250.0}, request);
+            EXPECT_NEAR(out.z, 250.0 - N, 1e-6);
+        }
     }
 }
 

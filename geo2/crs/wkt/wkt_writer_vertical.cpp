@@ -4,6 +4,8 @@
 // horizontal system they refer to, its VERT_CS and authority.
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "geo2/core/datums/geodetic_datum.h"
 #include "geo2/core/datums/vertical_datum.h"

@@ -106,7 +106,10 @@ TEST_F(WktWriterVerticalModels, GeoidModelParametersInOrder)
     EXPECT_LT(at(R"(PARAMETER["data_mask")"), at(R"(PARAMETER["transformation_accuracy")"));
     EXPECT_LT(at(R"(PARAMETER["transformation_accuracy")"), at(R"(PARAMETER["zav_id","96"])"));
 
-    EXPECT_FALSE(writer.write_geoid_model(geoid_model(), *std::make_unique<wkt_object>()));
+    // A model without geoid writes nothing.
+    wkt_object none;
+    EXPECT_FALSE(writer.write_geoid_model(geoid_model(), none));
+    EXPECT_EQ(writer.geoid_model_to_string(geoid_model()), "");
 }
 
 TEST_F(WktWriterVerticalModels, VerticalOffsetAndItsDefaultMethod)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "geo2/epsg/crs_identification.h"
 #include "tests/geo2/epsg/epsg_test_support.h"
@@ -151,6 +152,78 @@ TEST(EpsgIdentification, TextsOfOtherPrograms)
         const bool complete = dataset->identify_crs(c.text, r);
         EXPECT_EQ(complete, r.complete) << c.what;
         expect_codes(r, c.codes, c.what);
+    }
+}
+
+// Several projected CRSs share the parameters of the text: the first match
+// is kept unless a later one brings "UTM" its name lacks or has a shorter
+// name. Each case sits on a geographic CRS of its own.
+TEST(EpsgIdentification, ChoiceAmongEqualParameterSets)
+{
+    if (test::tables_script().empty())
+        GTEST_SKIP() << "EPSG dataset not available: " << test::epsg_problem();
+    const struct {
+        std::vector<std::string> names;  // candidates in code order
+        std::size_t chosen;
+    } cases[] = {
+        {{"Grid A long name", "X UTM zone even longer name"}, 1},  // UTM wins though longer
+        {{"UTM first long", "Shorter"}, 1},                        // shorter wins without UTM
+        {{"UTM a", "Longer without it"}, 0},
+        {{"Abc", "Xyz"}, 0},  // equal lengths keep the first
+        {{"Longer name", "Short"}, 1},
+        {{"Aaaaaa", "UTM bbbbbbbbb", "Cc"}, 2},
+        {{"Only one"}, 0},
+    };
+    const std::string row_tail = ",'s',NULL,NULL,'EPSG','2000-01-01',NULL,1,0);\n";
+    std::string rows =
+        "INSERT INTO epsg_coordoperation VALUES (101,'c','conversion',NULL,NULL,NULL,NULL,1262,'s',NULL,9807,"
+        "NULL,NULL,NULL,NULL,'EPSG','2000-01-01',NULL,1,0);\n"
+        "INSERT INTO epsg_coordoperation VALUES (102,'d','conversion',NULL,NULL,NULL,NULL,1262,'s',NULL,9807,"
+        "NULL,NULL,NULL,NULL,'EPSG','2000-01-01',NULL,1,0);\n";
+    const auto parameters = [](int conversion, double central_meridian) {
+        const struct {
+            int code;
+            double value;
+            int unit;
+        } values[] = {{8801, 0, 9102}, {8802, central_meridian, 9102}, {8805, 0.9996, 9201},
+                      {8806, 500000, 9001}, {8807, 0, 9001}};
+        std::string text;
+        for (const auto& v : values)
+            text += "INSERT INTO epsg_coordoperationparamvalue VALUES (" + std::to_string(conversion) + ",9807," +
+                    std::to_string(v.code) + "," + std::to_string(v.value) + ",''," + std::to_string(v.unit) +
+                    ");\n";
+        return text;
+    };
+    rows += parameters(101, 9) + parameters(102, 15);
+    int projected = 20000;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string geographic = std::to_string(4001 + i);
+        rows += "INSERT INTO epsg_coordinatereferencesystem VALUES (" + geographic + ",'Geo " + geographic +
+                "',1262,'geographic 2D',6422,6001,NULL,NULL,NULL,NULL" + row_tail;
+        // A shorter name on other parameters never counts.
+        rows += "INSERT INTO epsg_coordinatereferencesystem VALUES (" + std::to_string(projected++) +
+                ",'Z',1262,'projected',4400,NULL," + geographic + ",102,NULL,NULL" + row_tail;
+        for (const std::string& name : cases[i].names)
+            rows += "INSERT INTO epsg_coordinatereferencesystem VALUES (" + std::to_string(projected++) + ",'" +
+                    name + "',1262,'projected',4400,NULL," + geographic + ",101,NULL,NULL" + row_tail;
+    }
+    test::scratch_folder folder;
+    const std::string file = test::small_database(folder, rows);
+    ASSERT_FALSE(file.empty());
+    epsg_dataset dataset(file);
+
+    projected = 20000;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string text =
+            R"(PROJCS["My grid",GEOGCS["g",AUTHORITY["EPSG",")" + std::to_string(4001 + i) +
+            R"("]],PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],)"
+            R"(PARAMETER["central_meridian",9],PARAMETER["scale_factor",0.9996],)"
+            R"(PARAMETER["false_easting",500000],PARAMETER["false_northing",0],UNIT["metre",1]])";
+        crs_identification r;
+        EXPECT_TRUE(dataset.identify_crs(text, r)) << i;
+        EXPECT_EQ(r.projected_crs, projected + 1 + static_cast<int>(cases[i].chosen)) << i;
+        EXPECT_EQ(r.projection_method, 9807) << i;
+        projected += 1 + static_cast<int>(cases[i].names.size());
     }
 }
 

@@ -4,8 +4,10 @@
 // closed accessor and fitted systems give.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "geo2/epsg/crs_identification.h"
@@ -299,6 +301,28 @@ TEST(EpsgIdentification, MatchingLeavesTheCachesAlone)
     dataset->identify_crs(kSwissGrid, r);
     EXPECT_EQ(dataset->crs_names().size(), names);
     EXPECT_EQ(dataset->conversion_methods().size(), methods);
+}
+
+// The identification only reads the accessor, so threads may share it.
+TEST(EpsgIdentification, ThreadsShareTheAccessor)
+{
+    ZAV_REQUIRE_EPSG_DATASET(dataset);
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 3; ++i) {
+                crs_identification r;
+                const bool grid = (t + i) % 2 == 0;
+                dataset->identify_crs(grid ? kMyGrid : kRdNewNap, r);
+                if (r.projected_crs != (grid ? 25832 : 28992) || !r.complete)
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(EpsgIdentification, ClosedAccessorKeepsWrittenAndFixedCodes)

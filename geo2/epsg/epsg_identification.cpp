@@ -228,9 +228,22 @@ bool epsg_dataset::identify_crs(const std::string& text, crs_identification& res
         result.vertical_found = vertical != nullptr && result.vertical_crs != 0;
     }
 
-    // Units and flags.
+    // Units and flags. A coordinate system's unit is the one its name gives
+    // ("UoM: ..."), else the one all its axes share, as the dataset's own
+    // texts use it.
+    const auto coordinate_system_unit = [this](std::int64_t crs) -> std::int64_t {
+        const std::int64_t cs = select_code(kCrsKey, crs, "coord_sys_code", kCrsTable);
+        if (cs == 0)
+            return 0;
+        std::int64_t unit = 0;
+        std::string unused_error;
+        axes_wkt(coordinate_system_name(cs), unit, unused_error);
+        return unit != 0 ? unit : axis_table_unit(cs);
+    };
     if (vertical != nullptr && result.vertical_unit == 0)
         result.vertical_unit = unit_code_of_wkt(vertical);
+    if (result.vertical_unit == 0 && result.vertical_crs != 0)
+        result.vertical_unit = coordinate_system_unit(result.vertical_crs);
     if (projected != nullptr && geographic != nullptr)
         result.horizontal_found = result.geographic_crs != 0 && result.projected_crs != 0;
     else if (geographic != nullptr)
@@ -243,6 +256,9 @@ bool epsg_dataset::identify_crs(const std::string& text, crs_identification& res
         if (unit != nullptr)
             result.horizontal_unit = unit_code_of_wkt(unit);
     }
+    if (result.horizontal_unit == 0 && result.horizontal_found)
+        result.horizontal_unit =
+            coordinate_system_unit(result.projected_crs != 0 ? result.projected_crs : result.geographic_crs);
 
     // Area of use of the whole identified CRS.
     if (result.complete) {

@@ -241,6 +241,37 @@ TEST(EpsgIdentification, CompoundFlagsAndUnits)
     EXPECT_EQ(r.projection_method, 9809);
 }
 
+// Texts without UNIT nodes take the unit of the identified CRS's coordinate
+// system: from its name's "UoM" part, else the unit its axes share.
+TEST(EpsgIdentification, UnitsOfCoordinateSystems)
+{
+    ZAV_REQUIRE_EPSG_DATASET(dataset);
+    const struct {
+        std::string text;
+        std::int64_t horizontal_unit;
+        std::int64_t vertical_unit;
+    } cases[] = {
+        // "UoM: degree" reads as the common degree.
+        {R"x(GEOGCS["g",AUTHORITY["EPSG","4326"]])x", 9102, 0},
+        {R"x(PROJCS["p",GEOGCS["g",AUTHORITY["EPSG","4326"]],AUTHORITY["EPSG","32631"]])x", 9001, 0},
+        {R"x(PROJCS["p",GEOGCS["g",AUTHORITY["EPSG","4269"]],AUTHORITY["EPSG","2263"]])x", 9003, 0},
+        {R"x(COMPD_CS["c",GEOGCS["g",AUTHORITY["EPSG","4326"]],VERT_CS["NAVD88 height (ftUS)"]])x", 9102, 9003},
+        // "UoM: ft(Br36)" names no unit; the axes hold the British foot.
+        {R"x(COMPD_CS["c",GEOGCS["g",AUTHORITY["EPSG","4326"]],VERT_CS["Poolbeg height (ft(Br36))"]])x", 9102,
+         9095},
+        // A written UNIT comes first.
+        {R"x(COMPD_CS["c",GEOGCS["g",UNIT["grad",0.015707963267949],AUTHORITY["EPSG","4326"]],)x"
+         R"x(VERT_CS["NAVD88 height (ftUS)",UNIT["metre",1]]])x",
+         9105, 9001},
+    };
+    for (const auto& c : cases) {
+        crs_identification r;
+        dataset->identify_crs(c.text, r);
+        EXPECT_EQ(r.horizontal_unit, c.horizontal_unit) << c.text;
+        EXPECT_EQ(r.vertical_unit, c.vertical_unit) << c.text;
+    }
+}
+
 // A GEOGCS beside a GEOCCS: the geocentric CRS decides the geographic code.
 TEST(EpsgIdentification, GeocentricReplacesTheGeographicCode)
 {

@@ -4,18 +4,24 @@
 // pings of the KMALL sample file.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <cstdint>
 #include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
 
+#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include "libraries/decode/beam_image.h"
 #include "libraries/decode/decoder_factories/beam_samples_decoder.h"
 #include "libraries/decode/side_scan_line.h"
 #include "libraries/decode/sidescan_amplitude.h"
+#include "tests/libraries/decode/support/kmall_fixtures.h"
+#include "tests/libraries/decode/support/simrad_em_fixtures.h"
 #include "tests/libraries/decode/support/sonar_files.h"
 
 namespace {
@@ -482,6 +488,88 @@ TEST(SideScanFromBeamImage, KmallPingsBuildBothSidesWithinTheirBeams)
         EXPECT_GT(line.channels[0]->sampleCount + line.channels[1]->sampleCount, 2);
     }
     EXPECT_EQ(6, pings);
+}
+
+// ---- fuzz seeds: raw beam lists (first byte 0x80) and decoded datagrams ----
+
+template <class T>
+void Put(std::vector<uint8_t>& out, T value)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(&value);
+    out.insert(out.end(), p, p + sizeof value);
+}
+
+std::vector<uint8_t> RawBeamSeed(const std::vector<BeamSpec>& beams, double rate, double speed)
+{
+    std::vector<uint8_t> out = {0x80};
+    Put(out, rate);
+    Put(out, speed);
+    for (const BeamSpec& b : beams) {
+        Put(out, static_cast<int32_t>(b.reversed));
+        Put(out, static_cast<int32_t>(b.centre));
+        Put(out, static_cast<int32_t>(b.sampleCount == -2 ? static_cast<int>(b.samples.size()) : b.sampleCount));
+        Put(out, b.range);
+        Put(out, b.angle);
+        Put(out, static_cast<uint16_t>(b.samples.size()));
+        for (uint16_t v : b.samples) Put(out, v);
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> Seeds()
+{
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds = {
+        {"raw_sides.bin", RawBeamSeed({{10.0f, -30.0f, 1, {4, 5, 6}}, {12.0f, 3.0f, 0, {7, 8}, 1},
+                                       {20.0f, 40.0f, 2, {1, 0, 9, 2}}}, 10000.0, 1500.0)},
+        {"raw_bad.bin", RawBeamSeed({{1.0f, 0.0f, 0, {1, 2, 3, 4, 5}, 0, 1000}, {1.0f, 0.0f, 2147483647, {1, 2}},
+                                     {1e30f, -90.0f, 0, {3}}, {kNaN, 1.0f, 0, {4}}, {32767.0f, 0.0f, 0, {5, 6}}},
+                                    0.0, -1.0)},
+    };
+    mrz_datagram mrz;
+    mrz.sampleCounts = {3, 2, 4};
+    std::vector<uint8_t> mrzSeed = {6};  // 10214, KMALL #MRZ
+    const auto mrzBytes = mrz_build(mrz).bytes;
+    mrzSeed.insert(mrzSeed.end(), mrzBytes.begin(), mrzBytes.end());
+    seeds.push_back({"kmall_mrz.bin", mrzSeed});
+    std::vector<uint8_t> ySeed = {5};  // 10210, EM 'Y'
+    const auto yBytes = em_seabed_y(em_head_of('Y'), 20000.0f, {{0, 1, {1, -2, 3}}, {0, 0, {4, 5}}});
+    ySeed.insert(ySeed.end(), yBytes.begin(), yBytes.end());
+    seeds.push_back({"em_y.bin", ySeed});
+    return seeds;
+}
+
+// The seeds hold images the builders fill: what the raw list says, and the
+// decoders' images.
+TEST(SideScanFromBeamImageSeeds, SeedsMakeImagesThatBuildLines)
+{
+    const auto seeds = Seeds();
+    CMBEImage image;
+    Fill(image, {{10.0f, -30.0f, 1, {4, 5, 6}}, {12.0f, 3.0f, 0, {7, 8}, 1}, {20.0f, 40.0f, 2, {1, 0, 9, 2}}});
+    C6041SideScanLine line;
+    ASSERT_TRUE(line.BuildFromBeamImage(&image, 2));
+    EXPECT_EQ(5, line.channels[0]->sampleCount);  // beams 1 and 0
+    for (std::size_t i = 2; i < seeds.size(); ++i) {
+        const auto& bytes = seeds[i].second;
+        CMBEImage decoded;
+        WaterColumnPing ping;
+        BeamSamplesDecoder decoder(&decoded, &ping);
+        const int type = seeds[i].first == "kmall_mrz.bin" ? 10214 : 10210;
+        ASSERT_EQ(5, decoder.Decode(type, bytes.data() + 1, static_cast<int>(bytes.size() - 1))) << seeds[i].first;
+        EXPECT_GT(decoded.beams.GetSize(), 0) << seeds[i].first;
+        EXPECT_TRUE(line.BuildFromBeamImage(&decoded, 2));
+        EXPECT_GT(line.channels[0]->sampleCount + line.channels[1]->sampleCount, 0) << seeds[i].first;
+    }
+}
+
+TEST(SideScanFromBeamImageSeeds, DISABLED_Write)
+{
+    const char* folder = std::getenv("ZAV_FUZZ_SEEDS");
+    ASSERT_NE(nullptr, folder) << "set ZAV_FUZZ_SEEDS to the corpus folder";
+    const boost::filesystem::path dir = boost::filesystem::path(folder) / "side_scan_from_beam_image";
+    boost::filesystem::create_directories(dir);
+    for (const auto& [name, bytes] : Seeds())
+        std::ofstream((dir / name).string(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwchar>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "display/controls/bitmap_menu.h"
@@ -178,27 +179,41 @@ BOOL CBitmapMenu::ModifyItem(const wchar_t* text, UINT command, int bitmapId) {
   // item would break record i describing position i.
   if (holder == nullptr) return FALSE;
   CBitmapMenuData* record = nullptr;
+  std::vector<std::pair<CBitmapMenu*, int>> handled;
   while (holder != nullptr) {
-    record = holder->m_items.GetAt(position);
-    if (text != nullptr) record->SetText(text);
-    record->m_bitmapId = bitmapId;
-    record->m_imageIndex = -1;
-    if (bitmapId >= 0) {
-      record->m_imageIndex = 0;
-      LookupToolbarImageIndex(command, static_cast<UINT>(bitmapId), record->m_imageIndex);
-      if (!LoadRecordBitmap(*record, bitmapId)) {
-        record->m_bitmapId = -1;
-        record->m_imageIndex = -1;
-        bitmapId = -1;  // the rest of the occurrences get no image either
+    // On a bar, items other code put in front shift the positions.
+    const int slot = position - (holder->m_isMenuBar ? holder->GetMenuBarOffset() : 0);
+    if (slot >= 0 && slot < holder->m_items.GetSize()) {
+      record = holder->m_items.GetAt(slot);
+      if (text != nullptr) record->SetText(text);
+      record->m_bitmapId = bitmapId;
+      record->m_imageIndex = -1;
+      if (bitmapId >= 0) {
+        record->m_imageIndex = 0;
+        LookupToolbarImageIndex(command, static_cast<UINT>(bitmapId), record->m_imageIndex);
+        if (!LoadRecordBitmap(*record, bitmapId)) {
+          record->m_bitmapId = -1;
+          record->m_imageIndex = -1;
+          bitmapId = -1;  // the rest of the occurrences get no image either
+        }
       }
+      record->m_flags = (record->m_flags & ~static_cast<UINT>(MF_BYPOSITION)) | MF_OWNERDRAW;
+      record->m_commandId = command;
+      handled.emplace_back(holder, slot);
     }
-    record->m_flags = (record->m_flags & ~MF_BYPOSITION) | MF_OWNERDRAW;
-    record->m_commandId = command;
     menus.Add(holder);
     positions.Add(position);
     holder = FindNextMenuWithCommand(command, position, menus, positions);
   }
-  return ::ModifyMenuW(m_hMenu, command, record->m_flags, command, reinterpret_cast<LPCWSTR>(record));
+  if (record == nullptr) return FALSE;
+  const BOOL modified = ::ModifyMenuW(m_hMenu, command, MF_BYCOMMAND | record->m_flags, command,
+                                      reinterpret_cast<LPCWSTR>(record));
+  // The owner-drawn type drops the item's string; native menus show it.
+  for (const auto& [menu, slot] : handled) {
+    const int offset = menu->m_isMenuBar ? menu->GetMenuBarOffset() : 0;
+    menu->KeepItemString(slot + offset, menu->m_items.GetAt(slot));
+  }
+  return modified;
 }
 
 BOOL CBitmapMenu::ModifyItem(const char* text, UINT command, int bitmapId) {

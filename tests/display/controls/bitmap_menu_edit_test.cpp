@@ -175,6 +175,10 @@ TEST(BitmapMenuEdit, ModifyByCommandChangesEveryOccurrenceAndNothingForAnAbsentC
     EXPECT_EQ(0u, record->m_flags & MF_BYPOSITION);
     EXPECT_NE(0u, record->m_flags & MF_OWNERDRAW);
   }
+  // The items stay owner-drawn and keep the new text as their menu string.
+  EXPECT_TRUE(OwnerDrawn(*a, 1));
+  EXPECT_STREQ("Both", MenuString(*a, 1).GetString());
+  EXPECT_STREQ("Both", MenuString(*b, 0).GetString());
   EXPECT_TRUE(bar.ModifyItem(static_cast<const char*>(nullptr), 30, -1));
   EXPECT_EQ(L"Two", Wide(b->m_items.GetAt(1)->m_text)) << "a null text keeps the text";
 

@@ -18,7 +18,6 @@ namespace {
 
 using id_t = grid_model_parameter_id_t;
 
-constexpr int as_int(id_t parameter) { return static_cast<int>(parameter); }
 
 bool is_zero_scale(double value) { return std::fabs(value) <= kScaleEpsilon; }
 

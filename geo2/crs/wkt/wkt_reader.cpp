@@ -8,6 +8,7 @@
 #include "geo2/crs/transform_manager.h"
 #include "geo2/crs/wkt/keywords.h"
 #include "geo2/crs/wkt/wkt_reader.h"
+#include "geo2/operations/transformation_definition.h"
 
 namespace Zav::geo2::wkt {
 
@@ -82,6 +83,13 @@ bool wkt_reader::read_top_level_node(const wkt_object& node, std::string& name, 
             append("Creation of Compound Survey CRS failed. ");
         return false;
     }
+    if (node.is_keyword(keywords::projcs)) {
+        if (create_projected_crs(node, name, manager))
+            return true;
+        if (!limit_reached_)
+            append("Creation of Projected Survey CRS failed. ");
+        return false;
+    }
     if (node.is_keyword(keywords::geogcs)) {
         unit_of_measure angle_unit;
         if (create_geographic_crs(node, name, angle_unit, manager))
@@ -90,8 +98,27 @@ bool wkt_reader::read_top_level_node(const wkt_object& node, std::string& name, 
             append("Creation of Geographic Survey CRS failed. ");
         return false;
     }
+    if (node.is_keyword(keywords::transform))
+        return read_transform_node(node, manager);
     // Every other keyword (LOCAL_CS, GEOCCS, EXTENSION, AXIS, unknown ones)
     // is skipped.
+    return true;
+}
+
+bool wkt_reader::read_transform_node(const wkt_object& node, coordinate_manager& manager)
+{
+    // Vertical transformations (a VERT_CS child) and engineering grids (a
+    // first child named "engineering") are TRANSFORM nodes too; they are not
+    // datum transformation definitions.
+    if (first_child(node, keywords::vert_cs) != nullptr)
+        return true;
+    if (!node.children().empty() && node.children().front().value_count() > 0 &&
+        node.children().front().name_text() == keywords::engineering)
+        return true;
+    transformation_definition definition;
+    if (!read_transformation_definition(node, definition, &manager))
+        return false;
+    manager.add_transformation_definition(definition);
     return true;
 }
 
@@ -149,7 +176,13 @@ bool wkt_reader::create_compound_crs(const wkt_object& node_in, std::string& nam
     for (const wkt_object& child : node.children()) {
         if (limit_reached_)
             break;
-        if (child.is_keyword(keywords::geogcs)) {
+        if (child.is_keyword(keywords::projcs)) {
+            if (!create_projected_crs(child, name, manager)) {
+                if (!limit_reached_)
+                    append("Projected CRS failure inside a Compound CRS. ");
+                result = false;
+            }
+        } else if (child.is_keyword(keywords::geogcs)) {
             unit_of_measure angle_unit;
             if (!create_geographic_crs(child, name, angle_unit, manager)) {
                 if (!limit_reached_)

@@ -19,6 +19,7 @@
 #include "geo2/core/items/unit_of_measure.h"
 #include "geo2/core/wkt/const_wkt_object.h"
 #include "geo2/core/wkt/wkt_object.h"
+#include "geo2/crs/wkt/helmert_slots.h"
 
 namespace Zav::geo2 {
 class coordinate_manager;
@@ -26,6 +27,9 @@ class datum_ellipsoid;
 class datum_item;
 class datum_meridian;
 class geodetic_datum;
+class map_projection;
+class shift_grid;
+class transformation_definition;
 class transform_manager;
 class transformation;
 class unit_item;
@@ -235,6 +239,91 @@ public:
     static bool is_fixed_offset_model(std::string_view name);
     static bool is_geoid_model(std::string_view name);
 
+    // ---- Projected CRS (wkt_reader_projected.cpp) ---------------------------
+    /// PROJCS → the manager's projection: its first GEOGCS (read as a
+    /// geographic CRS; without one the CRS named by `name`, whose angular
+    /// unit then reads the angle parameters), the map projection from the
+    /// PROJECTION name and the PARAMETER list, the linear unit (metre without
+    /// UNIT) as the manager's length unit, an optional correction grid, and
+    /// the manager's and the projected part's name and authority. Messages:
+    /// "Not of type proj_cs. " (not a PROJCS, or no datum of that name),
+    /// "Geographic CRS failure inside a Projected CRS. ", "Projection could
+    /// not be created. " (the datum read stays), "Correction grid shift was
+    /// present, but could not be created." (not a failure).
+    bool create_projected_crs(const wkt_object& node, std::string& name, coordinate_manager& manager);
+    /// The read-only form; a bare container stands for its first child.
+    bool create_projected_crs(const const_wkt_object_node& node, std::string& name, coordinate_manager& manager);
+    /// The map projection of a PROJCS node on `ellipsoid`: null without a
+    /// PARAMETER, without children or without a PROJECTION value; named and
+    /// authorised from the first child passing the PROJECTION_NAME test.
+    std::unique_ptr<map_projection> read_projection(const datum_ellipsoid& ellipsoid,
+                                                    const unit_of_measure& angle_unit, const wkt_object& projcs);
+    /// The projection factory's object named `method` with the two units; null
+    /// after "Projection could not be created. " (a constructor's geo_error
+    /// text and a blank come first).
+    std::unique_ptr<map_projection> create_projection(const datum_ellipsoid& ellipsoid, const std::string& method,
+                                                      const parameter_list& parameters,
+                                                      const unit_of_measure& angle_unit,
+                                                      const unit_of_measure& linear_unit);
+
+    // ---- Grid shift models (wkt_reader_grid.cpp) ------------------------------
+    /// A horizontal-offset-model PARAM_MT into `grid`: coordinates,
+    /// difference and geoid files, interpolation, format and factors; false
+    /// on the first unusable parameter (an empty required value, unknown
+    /// coordinates, a file name that is not plain and relative, which also
+    /// appends its refusal). Fields no parameter names keep their values.
+    bool read_grid_shift_model(const wkt_object& node, shift_grid& grid);
+    /// The first PARAM_MT child of a PROJCS whose name passes the
+    /// horizontal-offset test: `present` set and its reading returned.
+    bool find_correction_grid(const wkt_object& projcs, shift_grid& grid, bool& present);
+    /// CONCAT_MT[projection, grid shift model, projection, UNIT] → a grid
+    /// transformation between the two projections; "Construction of grid
+    /// transformation failed. " when none was built.
+    bool read_grid_transformation(const wkt_object& node, std::unique_ptr<transformation>& t);
+
+    // ---- Transformation definitions (wkt_reader_transformation.cpp) -----------
+    /// TRANSFORM[name, GEOGCS source, GEOGCS target, PARAM_MT or CONCAT_MT,
+    /// AUTHORITY] → `definition`; on success datums the manager (when
+    /// given) lacks are added. Messages: "Not of type transform.",
+    /// "Transformation definition does not have both from and to datum
+    /// (geog_cs). " and those of the method readers.
+    bool read_transformation_definition(const wkt_object& node, transformation_definition& definition,
+                                        coordinate_manager* manager);
+    /// A PARAM_MT → a transformation chosen by method name or EPSG method code.
+    bool read_param_mt_transformation(const wkt_object& node, std::unique_ptr<transformation>& t,
+                                      const geodetic_datum& source, const geodetic_datum& target);
+    bool read_nadcon_shift(const parameter_list& parameters, std::unique_ptr<transformation>& t);
+    bool read_ntv2_shift(const parameter_list& parameters, std::unique_ptr<transformation>& t);
+    /// The rows of the method table after the null transformation: by name
+    /// or EPSG method code `m`; "Transformation not supported." otherwise.
+    bool read_transformation_method(const wkt_object& node, const std::string& method, int m,
+                                    const parameter_list& parameters, std::unique_ptr<transformation>& t,
+                                    const geodetic_datum& source, const geodetic_datum& target);
+    /// Geographic offsets or Molodensky (values in metre, degree, ppm).
+    bool read_geographic_transformation(const std::string& method, int m, const parameter_list& parameters,
+                                        std::unique_ptr<transformation>& t, const geodetic_datum& source,
+                                        const geodetic_datum& target);
+    /// "Time specific transformations not yet implemented. ", false.
+    bool read_time_specific_transformation();
+
+    // ---- Helmert family and polynomial (wkt_reader_helmert.cpp) ---------------
+    /// method "geocentric_translation", "position_vector", "helmert",
+    /// "coordinate_frame" or a Molodensky-Badekas name.
+    bool read_matrix_transformation(const wkt_object& node, std::unique_ptr<transformation>& t,
+                                    std::string_view method);
+    /// method "coordinate_frame" or "position_vector".
+    bool read_time_dependent_transformation(const wkt_object& node, std::unique_ptr<transformation>& t,
+                                            std::string_view method);
+    bool read_polynomial_transformation(const wkt_object& node, std::unique_ptr<transformation>& t);
+    /// One parameter into the value slots; false when it is not a value
+    /// (with "Warning: unidentified parameter in matrix value list. " unless
+    /// it is "matrix").
+    bool read_matrix_value(const parameter_entry& entry, helmert_slots& slots);
+    /// One parameter into the rate slots; false when it is not a rate (with
+    /// "Warning: unidentified parameter in matrix rates list. " unless it is
+    /// an epoch).
+    bool read_matrix_rate(const parameter_entry& entry, helmert_slots& slots);
+
 private:
     // The node families are read in files of their own, all members of this
     // one class; they share these helpers and the state below.
@@ -253,6 +342,9 @@ private:
 
     /// One top-level node of a document; whether it was read.
     bool read_top_level_node(const wkt_object& node, std::string& name, coordinate_manager& manager);
+    /// A top-level TRANSFORM: a datum transformation definition added to the
+    /// manager; vertical and engineering TRANSFORM nodes are passed over.
+    bool read_transform_node(const wkt_object& node, coordinate_manager& manager);
     /// After the loop: the main datum and the names from datum 0 (when all
     /// went well), the build when asked, the preparation; the result.
     bool finish_survey_crs(coordinate_manager& manager, bool result, bool build_operations);

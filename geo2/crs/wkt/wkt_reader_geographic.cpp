@@ -142,6 +142,13 @@ bool wkt_reader::read_datum(const wkt_object& node_in, geodetic_datum& datum, st
                 datum.set_ellipsoid(ellipsoid);
         } else if (child.is_keyword(keywords::towgs84)) {
             result = read_towgs84(child, t);
+        } else if (child.is_keyword(keywords::concat_mt)) {
+            result = read_grid_transformation(child, t);
+        } else if (child.is_keyword(keywords::param_mt)) {
+            // The Helmert forms TOWGS84 cannot carry (time-dependent,
+            // Molodensky-Badekas), towards WGS 84.
+            const geodetic_datum wgs84(datum_ellipsoid::wgs84(), datum_meridian());
+            result = read_param_mt_transformation(child, t, datum, wgs84);
         }
     }
     return result;

@@ -109,6 +109,17 @@ class CBitmapMenu : public CMenu {
   BOOL AppendItem(UINT flags, UINT_PTR id, const wchar_t* text, int bitmapId);
   // A new popup, owned by this menu and appended with `text`: it shares this
   // menu's check images and ids. Null when it cannot be appended.
+  // Appending with an image list: the record holds a copy of image `index`
+  // of `list` (m_bitmapId 0, m_imageIndex 0), or no image for a null list;
+  // unlike the bitmap-id core, a bar's popups are not re-applied.
+  BOOL AppendItem(const wchar_t* text, UINT flags, UINT_PTR id, CImageList* list, int index);
+  BOOL AppendItem(UINT flags, UINT_PTR id, const char* text, CImageList* list, int index);
+  BOOL AppendItem(const char* text, UINT flags, UINT_PTR id, CImageList* list, int index);
+  BOOL AppendItem(UINT flags, UINT_PTR id, const wchar_t* text, CImageList* list, int index);
+  // With a bitmap (null: no image), through a one-image list of the menu's
+  // image size masked with the menu's mask colour.
+  BOOL AppendItem(UINT flags, UINT_PTR id, const char* text, CBitmap* bitmap);
+  BOOL AppendItem(UINT flags, UINT_PTR id, const wchar_t* text, CBitmap* bitmap);
   CBitmapMenu* AppendPopup(const char* text);
   CBitmapMenu* AppendPopup(const wchar_t* text);
 
@@ -123,6 +134,15 @@ class CBitmapMenu : public CMenu {
   BOOL InsertItem(UINT position, UINT flags, UINT_PTR id, const char* text, int bitmapId);
   BOOL InsertItem(UINT position, const char* text, UINT flags, UINT_PTR id, int bitmapId);
   BOOL InsertItem(UINT position, UINT flags, UINT_PTR id, const wchar_t* text, int bitmapId);
+  // Inserting with an image list or a bitmap: as above, except that the
+  // record goes to the position itself (no menu-bar offset) and a bar's
+  // popups are not re-applied.
+  BOOL InsertItem(UINT position, const wchar_t* text, UINT flags, UINT_PTR id, CImageList* list, int index);
+  BOOL InsertItem(UINT position, UINT flags, UINT_PTR id, const char* text, CImageList* list, int index);
+  BOOL InsertItem(UINT position, const char* text, UINT flags, UINT_PTR id, CImageList* list, int index);
+  BOOL InsertItem(UINT position, UINT flags, UINT_PTR id, const wchar_t* text, CImageList* list, int index);
+  BOOL InsertItem(UINT position, UINT flags, UINT_PTR id, const char* text, CBitmap* bitmap);
+  BOOL InsertItem(UINT position, UINT flags, UINT_PTR id, const wchar_t* text, CBitmap* bitmap);
 
   // Every occurrence of `command` in the tree gets the text (null: kept) and
   // the image of bitmap `bitmapId` (-1: none; after one that fails to load
@@ -133,6 +153,18 @@ class CBitmapMenu : public CMenu {
   // The record with text `text` (depth first) gets `newText` (null: kept)
   // and bitmap `bitmapId`'s strip as its image (index 0); the menu item is
   // not touched. FALSE when no record has the text.
+  // ModifyItemImage with the bitmap as a one-image list (null: no image).
+  BOOL ModifyItem(const wchar_t* text, UINT command, CBitmap* bitmap);
+  BOOL ModifyItem(const char* text, UINT command, CBitmap* bitmap);
+  // Gives the command's items a colour swatch of the menu's image size as
+  // their image: a rectangle of `innerSize` (two ints; null: the image size)
+  // filled with `fill` (hatch style, -1 solid) and outlined with `pen`,
+  // centred on the menu background. FALSE when no DC can be had, else as
+  // ModifyItem with a bitmap.
+  BOOL ModifyItemSwatch(const wchar_t* text, UINT command, COLORREF fill, COLORREF pen, int hatch,
+                        const int* innerSize);
+  BOOL ModifyItemSwatch(const char* text, UINT command, COLORREF fill, COLORREF pen, int hatch,
+                        const int* innerSize);
   BOOL ModifyItemByText(const wchar_t* newText, const wchar_t* text, int bitmapId);
   BOOL ModifyItemByText(const char* newText, const char* text, int bitmapId);
 
@@ -371,4 +403,7 @@ class CBitmapMenu : public CMenu {
   bool LoadRecordBitmap(CBitmapMenuData& record, int bitmapId);
   // Takes back the record at `index` and, for a popup, its registration.
   void TakeBackRecord(INT_PTR index, UINT flags, UINT_PTR id);
+  // The record's image: a copy of image `index` of `list` (ids 0), or none
+  // (ids -1) for a null list.
+  void CopyRecordImage(CBitmapMenuData& record, CImageList* list, int index);
 };

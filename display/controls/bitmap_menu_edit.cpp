@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/controls/bitmap_menu.h"
+#include "display/controls/main_window_dc.h"
 #include "platform/win32/code_page.h"
 
 namespace {
@@ -391,3 +392,159 @@ CMenu* CBitmapMenu::FindPopupByText(CMenu* menu, const char* text) {
 }
 
 CMenu* CBitmapMenu::FindPopupByText(CMenu* menu, const CString& text) { return FindPopupByText(menu, text.GetString()); }
+
+// ---- Images from image lists and bitmaps ------------------------------------------------------
+
+namespace {
+
+// A bitmap as a one-image list of the menu's image size, masked with the
+// menu's mask colour; empty when there is no bitmap.
+class TemporaryList {
+ public:
+  TemporaryList(CBitmap* bitmap, int width, int height, COLORREF mask) {
+    if (bitmap == nullptr) return;
+    list_.emplace();
+    if (list_->Create(width, height, ILC_COLORDDB | ILC_MASK, 1, 1)) {
+      ImageList_AddMasked(list_->m_hImageList, static_cast<HBITMAP>(bitmap->GetSafeHandle()), mask);
+    }
+  }
+  CImageList* get() { return list_ ? &*list_ : nullptr; }
+
+ private:
+  std::optional<CImageList> list_;
+};
+
+}  // namespace
+
+void CBitmapMenu::CopyRecordImage(CBitmapMenuData& record, CImageList* list, int index) {
+  if (list == nullptr) {
+    record.m_bitmapId = -1;
+    record.m_imageIndex = -1;
+    return;
+  }
+  record.m_bitmapId = 0;
+  record.m_imageIndex = 0;
+  record.m_imageList = new CImageList;
+  CopyImage(list, index, record.m_imageList);
+}
+
+BOOL CBitmapMenu::AppendItem(const wchar_t* text, UINT flags, UINT_PTR id, CImageList* list, int index) {
+  if (id == 0) {
+    flags = (flags & MF_BYPOSITION) | MF_SEPARATOR | MF_OWNERDRAW;
+  } else {
+    flags |= MF_OWNERDRAW;
+  }
+  if (flags & MF_POPUP) {
+    s_popupHandles.Add(reinterpret_cast<HMENU>(id));
+    m_subMenus.Add(reinterpret_cast<HMENU>(id));
+  }
+  auto* record = new CBitmapMenuData;
+  m_items.Add(record);
+  record->SetText(text);
+  CopyRecordImage(*record, list, index);
+  record->m_flags = flags;
+  record->m_commandId = id;
+  const BOOL appended = ::AppendMenuW(m_hMenu, flags, id, reinterpret_cast<LPCWSTR>(record));
+  if (!appended) TakeBackRecord(m_items.GetUpperBound(), flags, id);
+  return appended;
+}
+
+BOOL CBitmapMenu::AppendItem(UINT flags, UINT_PTR id, const char* text, CImageList* list, int index) {
+  return AppendItem(WideText(text).get(), flags, id, list, index);
+}
+
+BOOL CBitmapMenu::AppendItem(const char* text, UINT flags, UINT_PTR id, CImageList* list, int index) {
+  return AppendItem(WideText(text).get(), flags, id, list, index);
+}
+
+BOOL CBitmapMenu::AppendItem(UINT flags, UINT_PTR id, const wchar_t* text, CImageList* list, int index) {
+  return AppendItem(text, flags, id, list, index);
+}
+
+BOOL CBitmapMenu::AppendItem(UINT flags, UINT_PTR id, const char* text, CBitmap* bitmap) {
+  return AppendItem(flags, id, WideText(text).get(), bitmap);
+}
+
+BOOL CBitmapMenu::AppendItem(UINT flags, UINT_PTR id, const wchar_t* text, CBitmap* bitmap) {
+  TemporaryList list(bitmap, m_imageWidth, m_imageHeight, MaskColour());
+  return AppendItem(text, flags, id, list.get(), 0);
+}
+
+BOOL CBitmapMenu::InsertItem(UINT position, const wchar_t* text, UINT flags, UINT_PTR id, CImageList* list,
+                             int index) {
+  if ((flags & MF_BYPOSITION) == 0) {
+    int found = -1;
+    CBitmapMenu* holder = FindMenuWithCommand(position, found);
+    if (holder == nullptr) return FALSE;
+    return holder->InsertItem(static_cast<UINT>(found), text, flags | MF_BYPOSITION, id, list, index);
+  }
+  if (id == 0) {
+    flags = kSeparatorFlags;
+  } else {
+    flags |= MF_OWNERDRAW;
+  }
+  if (flags & MF_POPUP) {
+    s_popupHandles.Add(reinterpret_cast<HMENU>(id));
+    m_subMenus.Add(reinterpret_cast<HMENU>(id));
+  }
+  if (position == kEndPosition) position = GetMenuItemCount();
+  const INT_PTR at = std::min<INT_PTR>(static_cast<INT_PTR>(position), m_items.GetSize());
+  auto* record = new CBitmapMenuData;
+  m_items.InsertAt(at, record);
+  record->SetText(text);
+  CopyRecordImage(*record, list, index);
+  record->m_flags = flags;
+  record->m_commandId = id;
+  const BOOL inserted = ::InsertMenuW(m_hMenu, position, flags, id, reinterpret_cast<LPCWSTR>(record));
+  if (!inserted) TakeBackRecord(at, flags, id);
+  return inserted;
+}
+
+BOOL CBitmapMenu::InsertItem(UINT position, UINT flags, UINT_PTR id, const char* text, CImageList* list, int index) {
+  return InsertItem(position, WideText(text).get(), flags, id, list, index);
+}
+
+BOOL CBitmapMenu::InsertItem(UINT position, const char* text, UINT flags, UINT_PTR id, CImageList* list, int index) {
+  return InsertItem(position, WideText(text).get(), flags, id, list, index);
+}
+
+BOOL CBitmapMenu::InsertItem(UINT position, UINT flags, UINT_PTR id, const wchar_t* text, CImageList* list,
+                             int index) {
+  return InsertItem(position, text, flags, id, list, index);
+}
+
+BOOL CBitmapMenu::InsertItem(UINT position, UINT flags, UINT_PTR id, const char* text, CBitmap* bitmap) {
+  return InsertItem(position, flags, id, WideText(text).get(), bitmap);
+}
+
+BOOL CBitmapMenu::InsertItem(UINT position, UINT flags, UINT_PTR id, const wchar_t* text, CBitmap* bitmap) {
+  TemporaryList list(bitmap, m_imageWidth, m_imageHeight, MaskColour());
+  return InsertItem(position, text, flags, id, list.get(), 0);
+}
+
+BOOL CBitmapMenu::ModifyItem(const wchar_t* text, UINT command, CBitmap* bitmap) {
+  TemporaryList list(bitmap, m_imageWidth, m_imageHeight, MaskColour());
+  return ModifyItemImage(text, command, list.get(), 0);
+}
+
+BOOL CBitmapMenu::ModifyItem(const char* text, UINT command, CBitmap* bitmap) {
+  return ModifyItem(WideText(text).get(), command, bitmap);
+}
+
+BOOL CBitmapMenu::ModifyItemSwatch(const wchar_t* text, UINT command, COLORREF fill, COLORREF pen, int hatch,
+                                   const int* innerSize) {
+  CBitmap swatch;
+  {
+    Zav::display::MainWindowDC context;
+    if (context.Dc() == nullptr) return FALSE;
+    const int innerWidth = innerSize != nullptr ? innerSize[0] : m_imageWidth;
+    const int innerHeight = innerSize != nullptr ? innerSize[1] : m_imageHeight;
+    MakeColourSwatch(context.Dc(), swatch, innerWidth, innerHeight, m_imageWidth, m_imageHeight, fill, pen, hatch);
+  }
+  return ModifyItem(text, command, &swatch);
+}
+
+BOOL CBitmapMenu::ModifyItemSwatch(const char* text, UINT command, COLORREF fill, COLORREF pen, int hatch,
+                                   const int* innerSize) {
+  return ModifyItemSwatch(WideText(text).get(), command, fill, pen, hatch, innerSize);
+}

@@ -379,4 +379,134 @@ TEST(BitmapMenuEdit, FindPopupByTextStopsAtTheFirstEqualMenuString) {
   EXPECT_EQ(nullptr, CBitmapMenu::FindPopupByText(nullptr, "Help"));
 }
 
+// ---- Images from image lists, bitmaps and swatches ----
+
+// A 16 x 15 bitmap of one colour.
+void SolidBitmap(CBitmap& bitmap, COLORREF colour) {
+  ASSERT_TRUE(bitmap.CreateBitmap(16, 15, 1, 32, nullptr));
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CBitmap* old = dc.SelectObject(&bitmap);
+  dc.FillSolidRect(0, 0, 16, 15, colour);
+  dc.SelectObject(old);
+}
+
+// The colour of pixel (x, y) of image 0 of a record's list, drawn on white.
+COLORREF ImagePixel(const CBitmapMenuData& record, int x, int y) {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CBitmap canvas;
+  canvas.CreateBitmap(16, 15, 1, 32, nullptr);
+  CBitmap* old = dc.SelectObject(&canvas);
+  dc.FillSolidRect(0, 0, 16, 15, RGB(255, 255, 255));
+  record.m_imageList->Draw(&dc, 0, POINT{0, 0}, ILD_NORMAL);
+  const COLORREF pixel = dc.GetPixel(x, y);
+  dc.SelectObject(old);
+  return pixel;
+}
+
+constexpr COLORREF kRed = RGB(200, 20, 20);
+constexpr COLORREF kBlue = RGB(20, 20, 200);
+
+TEST(BitmapMenuEditImages, ListAndBitmapItemsHoldOneCopiedImage) {
+  CBitmap red, blue;
+  SolidBitmap(red, kRed);
+  SolidBitmap(blue, kBlue);
+  CImageList source;
+  ASSERT_TRUE(source.Create(16, 15, ILC_COLORDDB | ILC_MASK, 1, 1));
+  source.Add(&red, RGB(255, 0, 255));
+  source.Add(&blue, RGB(255, 0, 255));
+
+  CBitmapMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  ASSERT_TRUE(menu.AppendItem(L"From list", MF_STRING, 1, &source, 1));
+  ASSERT_TRUE(menu.AppendItem(MF_STRING, 2, "From bitmap", &red));
+  ASSERT_TRUE(menu.AppendItem(MF_STRING, 3, L"No bitmap", static_cast<CBitmap*>(nullptr)));
+  ASSERT_TRUE(menu.InsertItem(0, L"Inserted", MF_BYPOSITION, 4, &source, 0));
+  ASSERT_TRUE(menu.InsertItem(kEndOfMenu, MF_BYPOSITION, 5, "Inserted bitmap", &blue));
+  ASSERT_TRUE(menu.AppendItem(L"No list", MF_STRING, 6, static_cast<CImageList*>(nullptr), 0));
+
+  const std::vector<UINT> ids = {4, 1, 2, 3, 5, 6};
+  EXPECT_EQ(ids, Ids(menu));
+  struct Expected {
+    INT_PTR index;
+    bool image;
+    COLORREF colour;
+  };
+  const Expected expected[] = {{0, true, kRed}, {1, true, kBlue}, {2, true, kRed},
+                               {3, false, 0},   {4, true, kBlue}, {5, false, 0}};
+  for (const Expected& e : expected) {
+    const CBitmapMenuData& record = *menu.m_items.GetAt(e.index);
+    if (!e.image) {
+      EXPECT_EQ(-1, record.m_bitmapId) << e.index;
+      EXPECT_EQ(-1, record.m_imageIndex) << e.index;
+      EXPECT_EQ(nullptr, record.m_imageList) << e.index;
+      continue;
+    }
+    EXPECT_EQ(0, record.m_bitmapId) << e.index;
+    EXPECT_EQ(0, record.m_imageIndex) << e.index;
+    ASSERT_NE(nullptr, record.m_imageList) << e.index;
+    EXPECT_GE(record.m_imageList->GetImageCount(), 1) << e.index;
+    EXPECT_EQ(e.colour, ImagePixel(record, 8, 7)) << e.index;
+  }
+}
+
+TEST(BitmapMenuEditImages, ListCoresNeverReapplyABarsPopups) {
+  RegisterMenu(48400, MenuTemplate().Popup(u"File", true).Item(101, u"Open", true).Bytes());
+  CBitmapMenu bar;
+  ASSERT_TRUE(bar.LoadMenuResource(48400));
+  ASSERT_TRUE(bar.InsertMenu(0, MF_BYPOSITION | MF_STRING, 999, "Foreign"));
+  CBitmapMenu* tools = new CBitmapMenu;
+  ASSERT_TRUE(tools->CreatePopupMenu());
+  // Core D puts the record at the position itself, without the bar's offset.
+  ASSERT_TRUE(bar.InsertItem(1, L"Tools", MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(tools->m_hMenu),
+                             static_cast<CImageList*>(nullptr), 0));
+  EXPECT_EQ((std::vector<std::wstring>{L"File", L"Tools"}), Texts(bar));
+  EXPECT_TRUE(OwnerDrawn(bar, 1)) << "no refresh made the new popup a string popup";
+  EXPECT_TRUE(CBitmapMenu::IsBitmapMenuPopup(tools->m_hMenu));
+  ASSERT_TRUE(bar.AppendItem(L"Help", MF_STRING, 7, static_cast<CImageList*>(nullptr), 0));
+  EXPECT_TRUE(OwnerDrawn(bar, 1));
+}
+
+TEST(BitmapMenuEditImages, ModifyWithABitmapAndASwatch) {
+  RegisterMenu(48500, MenuTemplate()
+                          .Popup(u"A")
+                          .Item(10, u"One")
+                          .Item(20, u"Shared", true)
+                          .Popup(u"B", true)
+                          .Item(20, u"Shared", true)
+                          .Bytes());
+  CBitmapMenu bar;
+  ASSERT_TRUE(bar.LoadMenuResource(48500));
+  auto* a = dynamic_cast<CBitmapMenu*>(bar.GetSubMenu(0));
+  auto* b = dynamic_cast<CBitmapMenu*>(bar.GetSubMenu(1));
+  ASSERT_TRUE(a != nullptr && b != nullptr);
+
+  CBitmap red;
+  SolidBitmap(red, kRed);
+  EXPECT_TRUE(bar.ModifyItem(L"Red", 20, &red));
+  for (CBitmapMenuData* record : {a->m_items.GetAt(1), b->m_items.GetAt(0)}) {
+    EXPECT_EQ(L"Red", Wide(record->m_text));
+    EXPECT_EQ(0, record->m_bitmapId);
+    ASSERT_NE(nullptr, record->m_imageList);
+    EXPECT_EQ(kRed, ImagePixel(*record, 8, 7));
+  }
+
+  const int inner[2] = {10, 8};
+  EXPECT_TRUE(bar.ModifyItemSwatch("Swatch", 10, kBlue, RGB(0, 0, 0), -1, inner));
+  CBitmapMenuData& swatch = *a->m_items.GetAt(0);
+  EXPECT_EQ(L"Swatch", Wide(swatch.m_text));
+  EXPECT_EQ(0, swatch.m_bitmapId);
+  EXPECT_EQ(0, swatch.m_imageIndex);
+  ASSERT_NE(nullptr, swatch.m_imageList);
+  EXPECT_EQ(kBlue, ImagePixel(swatch, 8, 7)) << "the fill inside";
+  EXPECT_EQ(RGB(0, 0, 0), ImagePixel(swatch, 3, 3)) << "the pen at the inner rectangle's corner";
+  EXPECT_NE(kBlue, ImagePixel(swatch, 1, 1)) << "the background around it";
+
+  const INT_PTR records = a->m_items.GetSize() + b->m_items.GetSize() + bar.m_items.GetSize();
+  EXPECT_FALSE(bar.ModifyItem("Ghost", 99, &red));
+  EXPECT_FALSE(bar.ModifyItemSwatch(L"Ghost", 99, kBlue, kBlue, -1, nullptr));
+  EXPECT_EQ(records, a->m_items.GetSize() + b->m_items.GetSize() + bar.m_items.GetSize());
+}
+
 }  // namespace

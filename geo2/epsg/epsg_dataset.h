@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -456,6 +457,65 @@ public:
                                                          std::int64_t area, code_pair_list& pairs);
     /// The projection conversion of a projected CRS (last row), else 0.
     std::int64_t projection_conversion_code(std::int64_t code);
+
+    // ---- transformation lists, catalogue entries, WKT annotation -----------
+    /// Every transformation code of the dataset (code 0 skipped), in row
+    /// order: vertical when its source or target is a vertical CRS with an
+    /// area of use, else horizontal. False at once, both lists untouched,
+    /// when closed; otherwise both lists are emptied first and a failed
+    /// prepare gives false (recorded).
+    bool split_transformation_codes(std::vector<std::int64_t>& horizontal, std::vector<std::int64_t>& vertical);
+    /// The transformations from source to target whose method the library
+    /// applies, then those from target to source of the reversible methods
+    /// (9603, 9606, 9607) as negated codes; each group in row order. A failed
+    /// prepare is recorded and that direction adds nothing.
+    std::vector<std::int64_t> transformation_candidates(std::int64_t source, std::int64_t target);
+    /// Appends one short entry per row of a prepared, not yet stepped
+    /// statement over all CRS columns: the kind's keyword, the name in the
+    /// current name style (made unique against `used_names`, which is shared
+    /// by a whole catalogue) and the EPSG authority. Kinds: "geographic 2D",
+    /// "geographic 3D" (carrying the code of the geographic 2D CRS derived
+    /// from it; no entry without one), "projected", "vertical", "compound".
+    /// Rows whose conversion method is excluded give nothing and record no
+    /// name; code 0 gives no entry but its name counts. Nothing while
+    /// closed; the caller finalizes the statement.
+    void catalogue_entries(std::vector<std::string>& entries, sqlite3_stmt* statement, const std::string& kind,
+                           std::multiset<std::string>& used_names);
+    /// The projection name and the PARAMETER children (name -> value, later
+    /// wins) of the first PROJCS of a tree; false without a tree, a PROJCS or
+    /// a PROJECTION.
+    static bool projection_parameters_from_wkt(const wkt::wkt_object* root, std::string& projection,
+                                               named_parameters& parameters);
+    /// The cached stored name of a CRS, empty when absent.
+    std::string cached_crs_name(std::int64_t code) const;
+    /// Gives the first node of the keyword the stored name of its direct
+    /// AUTHORITY["EPSG", code] (code not 0, known to the cache); the names
+    /// before and after go out. False when any of that is missing.
+    bool rename_crs_node(wkt::wkt_object* root, const std::string& keyword, std::string& old_name,
+                         std::string& new_name) const;
+    /// rename_crs_node for GEOGCS, PROJCS, COMPD_CS and VERT_CS in this
+    /// order; `names` (emptied first) maps each old name to its new one.
+    /// True for any tree.
+    bool rename_crs_nodes(wkt::wkt_object* root, text_map& names) const;
+    /// Renames a CRS node whose name the map holds, or the value of a
+    /// PARAMETER "model_datum_name" that it holds; false otherwise.
+    static bool apply_name_map_to_node(wkt::wkt_object* node, const text_map& names);
+    /// apply_name_map_to_node on the node, then on each child, depth first;
+    /// false only without a tree.
+    static bool apply_name_map(wkt::wkt_object* root, const text_map& names);
+    /// Appends AUTHORITY["EPSG", code] unless the node already has an EPSG
+    /// authority with a non-zero code (true at once then); false for no node
+    /// or code 0.
+    static bool ensure_authority(wkt::wkt_object* node, std::int64_t code);
+    /// ensure_authority on the first node of the keyword and, when that
+    /// succeeds, on the nodes of the same keyword and name found under the
+    /// root's direct children; false for no tree, code 0 or no such node.
+    static bool set_authority_code(wkt::wkt_object* root, const std::string& keyword, std::int64_t code);
+    /// The codes in the order geographic, projected, compound, vertical.
+    using authority_code_set = std::array<std::int64_t, 4>;
+    /// set_authority_code for GEOGCS, PROJCS, COMPD_CS and VERT_CS with the
+    /// four codes; always true.
+    static bool set_authority_codes(wkt::wkt_object* root, const authority_code_set& codes);
 
 private:
     bool cached_area(std::int64_t code, area_of_use<double>& area) const;

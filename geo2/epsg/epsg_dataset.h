@@ -458,6 +458,99 @@ public:
     /// The projection conversion of a projected CRS (last row), else 0.
     std::int64_t projection_conversion_code(std::int64_t code);
 
+    // ---- WKT from dataset rows -------------------------------------------
+    // WKT 1 texts written straight from the rows, in the accessor's name
+    // style. Every builder appends its fixed messages to the caller's
+    // `error` (never cleared); SQLite failures only go to last_error. Row
+    // arguments are statements stepped onto the system's (or datum's) row;
+    // a builder finalizes only what it prepared. Nothing throws.
+
+    /// AXIS["name",ORIENTATION], nodes (each with a trailing comma) of the
+    /// "Axes"/"Axis" and "Orientation(s)" parts of a coordinate-system name,
+    /// paired while both lists last; `unit` is set to 0, then to the code of
+    /// the "UoM" part (common names, then the dataset's names without a
+    /// final 's'). Parts that are not exactly key ':' value are skipped.
+    std::string axes_wkt(const std::string& cs_name, std::int64_t& unit, std::string& error) const;
+    /// PARAMETER["name",value], per map entry in map order except "UNIT" (a
+    /// name holding "file" gets ""); with_unit adds the UNIT node of the
+    /// "UNIT" entry and a comma when that unit is cached. An empty map gives
+    /// "" and "No parameters. ". The method is not used.
+    std::string parameters_wkt(std::int64_t method, const named_parameters& values, std::string& error,
+                               bool with_unit) const;
+    /// TOWGS84[dX,dY,dZ,rX,rY,rZ,dS] of the best Helmert-type operation from
+    /// the CRS to WGS 84 (4326) for the area: metres, position-vector
+    /// arc-seconds and parts per million. "" and "No TOWGS84 found. " when
+    /// there is none.
+    std::string towgs84_wkt(std::int64_t crs, std::int64_t area, std::string& error);
+    /// The writer's UNIT node of a cached unit; "" and "Could not find units
+    /// code. " otherwise.
+    std::string unit_wkt(std::int64_t unit, std::string& error) const;
+
+    /// The text of any CRS by its kind (TOWGS84 in each datum when asked;
+    /// style 1 styles geographic 2D names and underscores projection names).
+    /// "" without a message for a code the dataset does not hold or another
+    /// kind.
+    std::string crs_wkt(std::int64_t code, bool towgs84, int style, std::string& error);
+    /// GEOGCS of a geographic 2D system: DATUM, PRIMEM (degrees), the UNIT of
+    /// its coordinate system (by name, else the unit all its axes share,
+    /// else degree), AUTHORITY. Without a datum row only the name and
+    /// AUTHORITY. The name is styled only for style 1.
+    std::string geographic_2d_wkt(std::int64_t code, std::int64_t area, bool towgs84, int style, sqlite3_stmt* row,
+                                  std::string& error);
+    /// GEOGCS of a geographic 3D or geocentric system: styled name, the AXIS
+    /// nodes of its coordinate system after PRIMEM, UNIT degree.
+    std::string geographic_3d_wkt(std::int64_t code, std::int64_t area, bool towgs84, sqlite3_stmt* row,
+                                  std::string& error);
+    /// As geographic_3d_wkt with the unit of the coordinate-system name, else
+    /// metre.
+    std::string geographic_wkt_with_axes(std::int64_t code, std::int64_t area, bool towgs84, sqlite3_stmt* row,
+                                         std::string& error);
+    /// PROJCS: styled name, the base GEOGCS (this system's area of use),
+    /// PROJECTION, its parameters and linear UNIT, AUTHORITY. "" with
+    /// "Geographic system not found.", "Error in Geographic system. ",
+    /// "projection conversion has no matching method. " or "projection not
+    /// supported. ".
+    std::string projected_crs_wkt(std::int64_t code, bool towgs84, int style, sqlite3_stmt* row,
+                                  std::string& error);
+    /// COMPD_CS of a projected or geographic 2D part and a vertical part.
+    /// "" with "Horizontal system not found." or "No horizontal system added
+    /// - may be an unsupported 3D CRS.", or when the horizontal text is empty
+    /// (its builder's message stays). A missing vertical part is left out.
+    std::string compound_crs_wkt(std::int64_t code, bool towgs84, int style, sqlite3_stmt* row,
+                                 std::string& error);
+    /// VERT_CS: styled name, VERT_DATUM, AXIS, the coordinate system's unit
+    /// (else metre), AUTHORITY. "" and "Vertical system not found." without
+    /// the row or its datum row; "" alone for datum or coordinate system 0.
+    std::string vertical_crs_wkt(std::int64_t code, std::string& error);
+    /// VERT_DATUM["name",2006 for a "Hydrography" scope else 2005,AUTHORITY];
+    /// "" without a message when the datum is absent.
+    std::string vertical_datum_wkt(std::int64_t datum, std::string& error);
+    /// DATUM: styled name, TOWGS84 when asked (that of the longitude
+    /// rotation's target for a rotated system), SPHEROID, AUTHORITY.
+    std::string datum_wkt(std::int64_t datum, std::int64_t crs, std::int64_t area, bool towgs84,
+                          sqlite3_stmt* datum_row, std::string& error);
+    /// The source and target texts, then the geocentric transformation text
+    /// of each code and the identity text of each pair, comma-separated.
+    std::string crs_pair_wkt(std::int64_t source, std::int64_t target, const std::vector<std::int64_t>& transformations,
+                             const code_pair_list& pairs, std::string& error);
+
+    /// A transformation: kind 0 TRANSFORM[name, source, target, PARAM_MT[
+    /// method keyword, file and numeric PARAMETERs (short names),
+    /// transformation_accuracy, method AUTHORITY], AUTHORITY]; kind 1
+    /// GEOGTRAN with METHOD and the dataset's parameter names. A negative
+    /// code writes the reverse (systems swapped, signs flipped except the
+    /// evaluation point). Values in metre, arc-second, parts per million.
+    /// Systems equal to `rotation` are replaced by its rotation source.
+    /// Geocentric-domain methods go to geocentric_transformation_wkt (a
+    /// reverse request adds "Not Reversible. Original order used. "). ""
+    /// and "No transform found. " for a code that is not a transformation.
+    std::string transformation_wkt(std::int64_t code, int kind, std::string& error, std::int64_t rotation);
+    /// The same for geocentric-domain methods, always in stored direction,
+    /// with rates converted per year.
+    std::string geocentric_transformation_wkt(std::int64_t code, int kind, std::string& error);
+    /// A zero geocentric translation between two systems, without an
+    /// AUTHORITY of its own; "" (no message) for equal codes.
+    std::string identity_transformation_wkt(int kind, std::int64_t first, std::int64_t second, std::string& error);
     // ---- transformation lists, catalogue entries, WKT annotation -----------
     /// Every transformation code of the dataset (code 0 skipped), in row
     /// order: vertical when its source or target is a vertical CRS with an
@@ -523,7 +616,18 @@ private:
     std::int64_t choose_transformation(std::int64_t source, std::int64_t target, std::int64_t area, int selector,
                                        std::string& version, double threshold, bool with_deprecated);
     bool has_kind(std::int64_t code, std::string_view kind);
-    std::string parameter_nodes_text(const named_parameters& values) const;
+    // The three forms of the geographic texts' unit.
+    enum class geographic_unit { coordinate_system, degree, axes };
+    std::string geographic_text(std::int64_t code, std::int64_t area, bool towgs84, bool styled,
+                                geographic_unit unit_rule, sqlite3_stmt* row, std::string& error);
+    // The unit every axis of a coordinate system shares, else 0.
+    std::int64_t axis_table_unit(std::int64_t cs);
+    // The value converted from `unit` to `target` when both are cached and
+    // differ (target 0: none), else as it is.
+    double value_in_unit(double value, std::int64_t unit, std::int64_t target) const;
+    std::string method_node(int kind, const std::string& method) const;
+    std::string transformation_tail(int kind, std::int64_t method, double accuracy, const named_parameters& values,
+                                    std::string& error) const;
 
 private:
     friend class scoped_thread_name_style;

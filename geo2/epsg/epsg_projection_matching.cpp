@@ -359,35 +359,14 @@ std::int64_t epsg_dataset::parameter_code(std::int64_t method, std::string name)
     return 0;
 }
 
-std::string epsg_dataset::parameter_nodes_text(const named_parameters& values) const
-{
-    std::string text;
-    for (const auto& [name, value] : values) {
-        if (name == kUnitEntry)
-            continue;
-        text += std::string(kw::parameter) + std::string(kw::open_bracket) + quote(name) + std::string(kw::comma);
-        text += contains(name, "file") ? quoted_text({}) : wkt::wkt_object::number_text(value);
-        text += std::string(kw::close_bracket) + std::string(kw::comma);
-    }
-    const auto unit_entry = values.find(std::string(kUnitEntry));
-    if (unit_entry != values.end() && std::isfinite(unit_entry->second) && std::fabs(unit_entry->second) < 1e18) {
-        const auto unit = units_by_code_.find(static_cast<std::int64_t>(unit_entry->second));
-        if (unit != units_by_code_.end()) {
-            text += std::string(kw::unit) + std::string(kw::open_bracket) + quote(unit->second.name()) +
-                    std::string(kw::comma) + wkt::wkt_object::number_text(unit->second.factor()) +
-                    std::string(kw::comma) + authority_wkt(unit->first) + std::string(kw::close_bracket) +
-                    std::string(kw::comma);
-        }
-    }
-    return text;
-}
-
 bool epsg_dataset::parameter_tree(const named_parameters& values, wkt::wkt_object* tree) const
 {
     if (tree == nullptr)
         return false;
-    const std::string text = std::string(kw::projcs) + std::string(kw::open_bracket) + parameter_nodes_text(values) +
-                             std::string(kw::close_bracket);
+    // An empty map is an empty PROJCS here, not a failure.
+    std::string ignored;
+    const std::string text = std::string(kw::projcs) + std::string(kw::open_bracket) +
+                             parameters_wkt(0, values, ignored, true) + std::string(kw::close_bracket);
     return tree->parse(text);
 }
 

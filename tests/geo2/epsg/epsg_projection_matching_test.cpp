@@ -333,7 +333,7 @@ TEST(EpsgProjectionMatching, ParameterTrees)
     ASSERT_NE(projcs, nullptr);
     EXPECT_EQ(projcs->count_keyword("PARAMETER"), 5);
     ASSERT_NE(projcs->child("UNIT"), nullptr);
-    EXPECT_EQ(projcs->child("UNIT")->name(), "metre");
+    EXPECT_EQ(projcs->child("UNIT")->name(), "meter");
 
     named other = utm;
     other["false_easting"] = 400000;

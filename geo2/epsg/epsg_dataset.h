@@ -563,6 +563,34 @@ public:
     /// (9603, 9606, 9607) as negated codes; each group in row order. A failed
     /// prepare is recorded and that direction adds nothing.
     std::vector<std::int64_t> transformation_candidates(std::int64_t source, std::int64_t target);
+    /// The title "EPSG Code <code> : <name> : <version>" of a transformation
+    /// (either sign), its accuracy through "%g", the name of its area when
+    /// the area is known (else `area_name` stays), its method and its kind 0
+    /// text in the asked direction. False, and every output untouched, when
+    /// the dataset holds no such transformation.
+    bool describe_transformation(std::int64_t code, std::string& description, std::string& accuracy,
+                                 std::string& area_name, std::string& wkt, std::string& error, std::int64_t& method);
+    /// A height transformation: geoid models (methods "Geographic3D to ...")
+    /// as PARAM_MT "Geoid_Height_Model" with the grid file, its format and
+    /// interpolation; vertical offsets (9616) as "Fixed_Height_Offset" with
+    /// "vertical_offset" in metres, the only kind that can be reversed
+    /// (others go forward with "Not Reversible. Original order used. "). The
+    /// systems follow the method node; with `geographic_2d_source` the source
+    /// is the one geographic 2D system derived from it, when there is one.
+    /// "" and "No transform found. " when nothing could be written.
+    std::string height_transformation_wkt(std::int64_t code, int kind, bool geographic_2d_source,
+                                          std::string& error);
+    /// A time-dependent Helmert transformation (1053, 1056; sign ignored)
+    /// frozen at the epoch: each parameter plus its rate times the years
+    /// since the reference epoch, written as "Position_Vector" or
+    /// "Coordinate_Frame" without the rates. "" without a message for epochs
+    /// before 1980; "" and "No transform found. " for other codes.
+    std::string transformation_wkt_at_epoch(std::int64_t code, int kind, double epoch, std::string& error);
+    /// The skeleton of a transformation of the method between two systems,
+    /// every parameter of the method 0. "" and "No transform found. " for a
+    /// method without a library keyword.
+    std::string template_transformation_wkt(const std::string& name, int kind, std::int64_t method,
+                                            std::int64_t source, std::int64_t target, std::string& error);
     /// Appends one short entry per row of a prepared, not yet stepped
     /// statement over all CRS columns: the kind's keyword, the name in the
     /// current name style (made unique against `used_names`, which is shared

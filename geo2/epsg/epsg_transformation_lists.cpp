@@ -1,7 +1,9 @@
 // Lists of the dataset's transformations for choice lists: every code split
-// into horizontal and vertical ones, and the candidates between two systems
-// in both directions (a reverse one as the negated code).
+// into horizontal and vertical ones, the candidates between two systems in
+// both directions (a reverse one as the negated code), and the one-line
+// description of a transformation with its text.
 
+#include <limits>
 #include <set>
 
 #include "geo2/epsg/epsg_dataset.h"
@@ -74,6 +76,37 @@ std::vector<std::int64_t> epsg_dataset::transformation_candidates(std::int64_t s
         }
     }
     return codes;
+}
+
+bool epsg_dataset::describe_transformation(std::int64_t code, std::string& description, std::string& accuracy,
+                                           std::string& area_name, std::string& wkt, std::string& error,
+                                           std::int64_t& method)
+{
+    // The magnitude of the most negative code has no int64 form.
+    if (code == std::numeric_limits<std::int64_t>::min())
+        return false;
+    const std::int64_t direction = code < 0 ? -1 : 1;
+    code = code < 0 ? -code : code;
+    sqlite3_stmt* statement = prepare(
+        "SELECT coord_op_name,coord_tfm_version,area_of_use_code,coord_op_method_code,coord_op_accuracy,remarks,"
+        "deprecated FROM epsg_coordoperation WHERE coord_op_type='transformation' AND coord_op_code=?;");
+    if (statement == nullptr)
+        return false;
+    const statement_finalizer guard(statement);
+    sqlite3_bind_int64(statement, 1, code);
+    bool found = false;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        description = "EPSG Code " + std::to_string(code) + " : " + column_text(statement, 0) + " : " +
+                      column_text(statement, 1);
+        area_of_use<double> area;
+        if (area_by_code(sqlite3_column_int64(statement, 2), area))
+            area_name = area.name();
+        method = sqlite3_column_int64(statement, 3);
+        accuracy = format_number(sqlite3_column_double(statement, 4));
+        wkt = transformation_wkt(direction * code, 0, error, 0);
+        found = true;
+    }
+    return found;
 }
 
 }  // namespace Zav::geo2

@@ -153,8 +153,9 @@ TEST_P(GeographicRoundTrip, WritesReadsAndWritesTheSame)
         const std::string t2 = writer.geographic_crs_to_string(*second.datum, second.link);
         EXPECT_EQ(t2, t1);
         // A Helmert with an evaluation point or rates stays a PARAM_MT.
-        if (t0.find("PARAM_MT") != std::string::npos)
+        if (t0.find("PARAM_MT") != std::string::npos) {
             EXPECT_NE(t1.find("PARAM_MT"), std::string::npos) << t1;
+        }
         expect_same_datum(*first.datum, *second.datum, s.mode == 1 || c.unit_survives_plain);
         expect_same_matrix(first.link, second.link);
     }
@@ -554,8 +555,9 @@ void expect_same_transformation(const transformation& a, const transformation& b
     expect_close(a.accuracy(), b.accuracy(), "accuracy");
     const authority ma = a.method_item::get_method_authority();
     const authority mb = b.method_item::get_method_authority();
-    if (ma.code() >= 0)  // the written AUTHORITY may fill one the first lacked
+    if (ma.code() >= 0) {  // the written AUTHORITY may fill one the first lacked
         EXPECT_EQ(ma, mb);
+    }
     if (const auto* m = dynamic_cast<const transformation_matrix*>(&a)) {
         const auto& n = dynamic_cast<const transformation_matrix&>(b);
         expect_same_vertex(m->translation(), n.translation(), "translation");

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -550,6 +551,92 @@ public:
     /// A zero geocentric translation between two systems, without an
     /// AUTHORITY of its own; "" (no message) for equal codes.
     std::string identity_transformation_wkt(int kind, std::int64_t first, std::int64_t second, std::string& error);
+    // ---- transformation lists, catalogue entries, WKT annotation -----------
+    /// Every transformation code of the dataset (code 0 skipped), in row
+    /// order: vertical when its source or target is a vertical CRS with an
+    /// area of use, else horizontal. False at once, both lists untouched,
+    /// when closed; otherwise both lists are emptied first and a failed
+    /// prepare gives false (recorded).
+    bool split_transformation_codes(std::vector<std::int64_t>& horizontal, std::vector<std::int64_t>& vertical);
+    /// The transformations from source to target whose method the library
+    /// applies, then those from target to source of the reversible methods
+    /// (9603, 9606, 9607) as negated codes; each group in row order. A failed
+    /// prepare is recorded and that direction adds nothing.
+    std::vector<std::int64_t> transformation_candidates(std::int64_t source, std::int64_t target);
+    /// The title "EPSG Code <code> : <name> : <version>" of a transformation
+    /// (either sign), its accuracy through "%g", the name of its area when
+    /// the area is known (else `area_name` stays), its method and its kind 0
+    /// text in the asked direction. False, and every output untouched, when
+    /// the dataset holds no such transformation.
+    bool describe_transformation(std::int64_t code, std::string& description, std::string& accuracy,
+                                 std::string& area_name, std::string& wkt, std::string& error, std::int64_t& method);
+    /// A height transformation: geoid models (methods "Geographic3D to ...")
+    /// as PARAM_MT "Geoid_Height_Model" with the grid file, its format and
+    /// interpolation; vertical offsets (9616) as "Fixed_Height_Offset" with
+    /// "vertical_offset" in metres, the only kind that can be reversed
+    /// (others go forward with "Not Reversible. Original order used. "). The
+    /// systems follow the method node; with `geographic_2d_source` the source
+    /// is the one geographic 2D system derived from it, when there is one.
+    /// "" and "No transform found. " when nothing could be written.
+    std::string height_transformation_wkt(std::int64_t code, int kind, bool geographic_2d_source,
+                                          std::string& error);
+    /// A time-dependent Helmert transformation (1053, 1056; sign ignored)
+    /// frozen at the epoch: each parameter plus its rate times the years
+    /// since the reference epoch, written as "Position_Vector" or
+    /// "Coordinate_Frame" without the rates. "" without a message for epochs
+    /// before 1980; "" and "No transform found. " for other codes.
+    std::string transformation_wkt_at_epoch(std::int64_t code, int kind, double epoch, std::string& error);
+    /// The skeleton of a transformation of the method between two systems,
+    /// every parameter of the method 0. "" and "No transform found. " for a
+    /// method without a library keyword.
+    std::string template_transformation_wkt(const std::string& name, int kind, std::int64_t method,
+                                            std::int64_t source, std::int64_t target, std::string& error);
+    /// Appends one short entry per row of a prepared, not yet stepped
+    /// statement over all CRS columns: the kind's keyword, the name in the
+    /// current name style (made unique against `used_names`, which is shared
+    /// by a whole catalogue) and the EPSG authority. Kinds: "geographic 2D",
+    /// "geographic 3D" (carrying the code of the geographic 2D CRS derived
+    /// from it; no entry without one), "projected", "vertical", "compound".
+    /// Rows whose conversion method is excluded give nothing and record no
+    /// name; code 0 gives no entry but its name counts. Nothing while
+    /// closed; the caller finalizes the statement.
+    void catalogue_entries(std::vector<std::string>& entries, sqlite3_stmt* statement, const std::string& kind,
+                           std::multiset<std::string>& used_names);
+    /// The projection name and the PARAMETER children (name -> value, later
+    /// wins) of the first PROJCS of a tree; false without a tree, a PROJCS or
+    /// a PROJECTION.
+    static bool projection_parameters_from_wkt(const wkt::wkt_object* root, std::string& projection,
+                                               named_parameters& parameters);
+    /// The cached stored name of a CRS, empty when absent.
+    std::string cached_crs_name(std::int64_t code) const;
+    /// Gives the first node of the keyword the stored name of its direct
+    /// AUTHORITY["EPSG", code] (code not 0, known to the cache); the names
+    /// before and after go out. False when any of that is missing.
+    bool rename_crs_node(wkt::wkt_object* root, const std::string& keyword, std::string& old_name,
+                         std::string& new_name) const;
+    /// rename_crs_node for GEOGCS, PROJCS, COMPD_CS and VERT_CS in this
+    /// order; `names` (emptied first) maps each old name to its new one.
+    /// True for any tree.
+    bool rename_crs_nodes(wkt::wkt_object* root, text_map& names) const;
+    /// Renames a CRS node whose name the map holds, or the value of a
+    /// PARAMETER "model_datum_name" that it holds; false otherwise.
+    static bool apply_name_map_to_node(wkt::wkt_object* node, const text_map& names);
+    /// apply_name_map_to_node on the node, then on each child, depth first;
+    /// false only without a tree.
+    static bool apply_name_map(wkt::wkt_object* root, const text_map& names);
+    /// Appends AUTHORITY["EPSG", code] unless the node already has an EPSG
+    /// authority with a non-zero code (true at once then); false for no node
+    /// or code 0.
+    static bool ensure_authority(wkt::wkt_object* node, std::int64_t code);
+    /// ensure_authority on the first node of the keyword and, when that
+    /// succeeds, on the nodes of the same keyword and name found under the
+    /// root's direct children; false for no tree, code 0 or no such node.
+    static bool set_authority_code(wkt::wkt_object* root, const std::string& keyword, std::int64_t code);
+    /// The codes in the order geographic, projected, compound, vertical.
+    using authority_code_set = std::array<std::int64_t, 4>;
+    /// set_authority_code for GEOGCS, PROJCS, COMPD_CS and VERT_CS with the
+    /// four codes; always true.
+    static bool set_authority_codes(wkt::wkt_object* root, const authority_code_set& codes);
 
     // ---- recognition of outside names and WKT ----------------------------
     /// The vertical CRS a free-text label names ("NAVD88 height (ftUS)",

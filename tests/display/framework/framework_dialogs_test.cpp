@@ -11,6 +11,8 @@
 #include "display/framework/dia_dsp_transparency.h"
 #include "platform/mfc/control_messages.h"
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/dialog_template.h"
+#include "platform/win32/ui_language.h"
 #include "platform/win32/message_box.h"
 
 namespace {
@@ -162,6 +164,33 @@ TEST_F(FrameworkDialogs, TransparencyOkTakesTheChosenColourAndModeZeroKeepsTheVa
             }));
   EXPECT_EQ(2, chosen.m_nMode);
   EXPECT_EQ(RGB(255, 0, 0), chosen.m_crColor);  // the fourth last built-in colour
+}
+
+TEST_F(FrameworkDialogs, GermanTextsAndFrenchFallsBackToEnglish) {
+  struct Case {
+    LCID locale;
+    const char* rateCaption;
+    const char* transparencyCaption;
+    const char* cancel;
+  };
+  const Case cases[] = {
+      {0x0409, "Display Refresh Rate", "Display Transparency", "Cancel"},
+      {0x0407, "Aktualisierung der Anzeige", "Anzeigentransparenz", "&Abbrechen"},
+      {0x040C, "Display Refresh Rate", "Display Transparency", "Cancel"},
+  };
+  for (const Case& c : cases) {
+    Zav::platform::ScopedUiLanguage language(c.locale);
+    const auto rate = Zav::platform::LoadDialogTemplate(CDiaDspRefreshRate::IDD);
+    const auto transparency = Zav::platform::LoadDialogTemplate(CDiaDspTransparency::IDD);
+    ASSERT_TRUE(rate && transparency) << c.locale;
+    EXPECT_EQ(c.rateCaption, rate->caption) << c.locale;
+    EXPECT_EQ(c.transparencyCaption, transparency->caption) << c.locale;
+    for (const auto& item : transparency->items) {
+      if (item.id == IDCANCEL) {
+        EXPECT_EQ(c.cancel, item.text) << c.locale;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -102,6 +102,9 @@ ON_WM_TIMER()
 ON_WM_SYSCOLORCHANGE()
 ON_WM_SETFOCUS()
 ON_WM_SYSCOMMAND()
+ON_WM_MEASUREITEM()
+ON_WM_MENUCHAR()
+ON_WM_INITMENUPOPUP()
 ON_REGISTERED_MESSAGE(g_suiteMessage, OnSuiteMessage)
 ON_COMMAND(Zav::display::kCmdAlwaysOnTop, OnAlwaysOnTop)
 ON_COMMAND(Zav::display::kCmdMenuAndTitle, OnMenuAndTitle)
@@ -448,6 +451,32 @@ void CDspMainFrame::OnAlwaysOnTop()
 {
     m_bAlwaysOnTop = m_bAlwaysOnTop ? 0 : 1;
     SetWindowPos(m_bAlwaysOnTop ? &wndTopMost : &wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void CDspMainFrame::OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure)
+{
+    if (measure != nullptr && measure->CtlType == ODT_MENU &&
+        CBitmapMenu::IsBitmapMenuPopup(reinterpret_cast<HMENU>(static_cast<UINT_PTR>(measure->itemID)))) {
+        m_mainMenu.MeasureItem(measure);
+        return;
+    }
+    CFrameWnd::OnMeasureItem(id, measure);
+}
+
+LRESULT CDspMainFrame::OnMenuChar(UINT character, UINT flags, CMenu* menu)
+{
+    if (CBitmapMenu::IsBitmapMenuPopup(menu)) {
+        return CBitmapMenu::FindMenuChar(character, flags, menu);
+    }
+    return CFrameWnd::OnMenuChar(character, flags, menu);
+}
+
+void CDspMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu)
+{
+    CFrameWnd::OnInitMenuPopup(popup, index, systemMenu);
+    if (!systemMenu && CBitmapMenu::IsBitmapMenuPopup(popup)) {
+        CBitmapMenu::SynchronizeMenu(popup);
+    }
 }
 
 void CDspMainFrame::OnMenuAndTitle()

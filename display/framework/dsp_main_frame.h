@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "display/controls/bitmap_menu.h"
 #include "display/framework/dsp_command_line.h"
 #include "foundation/ipc/ipc_event.h"
 #include "foundation/settings/settings_provider_interface.h"
@@ -133,6 +134,14 @@ public:
     afx_msg void OnUpdateAlwaysOnTop(CCmdUI* state);
     afx_msg void OnUpdateMenuAndTitle(CCmdUI* state);
     afx_msg void OnUpdateTransparency(CCmdUI* state);
+    // Bitmap-menu popups: a popup item (its item id a registered popup
+    // handle) is measured by the main menu object, other items as the base
+    // does; the mnemonic of a registered popup is FindMenuChar's answer; a
+    // registered popup about to open (not the system menu) is synchronised
+    // after the base's command-state update.
+    afx_msg void OnMeasureItem(int id, LPMEASUREITEMSTRUCT measure);
+    afx_msg LRESULT OnMenuChar(UINT character, UINT flags, CMenu* menu);
+    afx_msg void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu);
 
     int m_bFirstShow = 0;
     int m_bAlwaysOnTop = 0;
@@ -154,6 +163,9 @@ public:
     // Whether the names from the command line may name a settings file or key.
     bool m_bSettingsNamesUsable = false;
     HACCEL m_hFrameAccelerators = nullptr;
+    // The owner-drawn main menu the display's CreateMainMenu loads, and the
+    // measurer of popup items.
+    CBitmapMenu m_mainMenu;
 
 protected:
     // The two support flags of the registry (product 2, area 1) into the

@@ -647,9 +647,9 @@ void CMarivaneView::OnMouseMove(UINT flags, CPoint point)
     CDspView::OnMouseMove(flags, point);
 }
 
-bool CMarivaneView::PrepareContextMenu(CMenu& menu, UINT menuId) const
+bool CMarivaneView::PrepareContextMenu(CBitmapMenu& menu, UINT menuId) const
 {
-    if (!menu.LoadMenu(menuId)) {
+    if (!menu.LoadMenuResource(menuId)) {
         return false;
     }
     CMenu* popup = menu.GetSubMenu(0);
@@ -674,7 +674,7 @@ bool CMarivaneView::PrepareContextMenu(CMenu& menu, UINT menuId) const
 
 void CMarivaneView::OnRButtonUp(UINT flags, CPoint point)
 {
-    CMenu menu;
+    CBitmapMenu menu;
     if (PrepareContextMenu(menu)) {
         CPoint screen = point;
         ::ClientToScreen(GetSafeHwnd(), &screen);

@@ -9,6 +9,7 @@
 
 #include "display/framework/dsp_view.h"
 #include "foundation/time/zav_time.h"
+#include "display/controls/bitmap_menu.h"
 #include "platform/mfc/menu.h"
 #include "platform/mfc/sync_objects.h"
 
@@ -85,9 +86,9 @@ public:
     // 101 and an empty text.
     void FormatCursorReadout(POINT logical, int decimals, double span, bool distanceAxis, int unitKind,
                              CString* depthText, CString* positionText) const;
-    // Loads menu `menuId` into `menu` and sets the check marks of its first popup
+    // Loads menu `menuId` into `menu` as an owner-drawn bitmap menu and sets the check marks of its first popup
     // from the view settings; false when the menu does not load.
-    bool PrepareContextMenu(CMenu& menu, UINT menuId = kContextMenu) const;
+    bool PrepareContextMenu(CBitmapMenu& menu, UINT menuId = kContextMenu) const;
 
     // Hint 1 on `doc`, `firstShow` as the frame's m_bFirstShow.
     static void ApplyConfigurationHint(CMarivaneDoc& doc, bool firstShow);

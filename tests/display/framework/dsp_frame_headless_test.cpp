@@ -23,6 +23,7 @@
 #include "platform/mfc/message_queue.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
+#include "tests/display/controls/bitmap_menu_test_support.h"
 #include "tests/support/unique_name.h"
 
 namespace {
@@ -289,4 +290,112 @@ TEST_F(HeadlessFrame, RefreshRateAndTransparencyCommandsOpenTheirDialogs)
     ASSERT_TRUE(frame_.GetLayeredWindowAttributes(&key, &alpha, &flags));
     EXPECT_EQ(51, alpha);
     EXPECT_EQ((std::vector<std::string>{"v6"}), frame_.log);
+}
+
+// ---- Bitmap-menu popups ------------------------------------------------------------------------
+
+namespace {
+
+// A bar "File" {Open, "Show &Status"} as a bitmap menu from a registered template.
+void LoadSmallBitmapBar(CBitmapMenu& bar)
+{
+    constexpr UINT kId = 46900;
+    bitmap_menu_test::RegisterMenu(kId, bitmap_menu_test::MenuTemplate()
+                                            .Popup(u"File", true)
+                                            .Item(101, u"Open")
+                                            .Item(103, u"Show &Status", true)
+                                            .Bytes());
+    ASSERT_TRUE(bar.LoadMenuResource(kId));
+}
+
+} // namespace
+
+TEST_F(HeadlessFrame, OpeningABitmapPopupSynchronisesItButNotTheSystemMenu)
+{
+    CBitmapMenu bar;
+    LoadSmallBitmapBar(bar);
+    auto* file = dynamic_cast<CBitmapMenu*>(bar.GetSubMenu(0));
+    ASSERT_NE(nullptr, file);
+    ASSERT_TRUE(file->InsertMenu(1, MF_BYPOSITION | MF_STRING, 49015, "Always on Top"));
+
+    frame_.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file->m_hMenu), MAKELPARAM(0, TRUE));
+    EXPECT_EQ(2, file->m_items.GetSize()) << "the system menu is left alone";
+
+    frame_.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file->m_hMenu), MAKELPARAM(0, FALSE));
+    ASSERT_EQ(3, file->m_items.GetSize());
+    EXPECT_EQ(49015u, file->m_items.GetAt(1)->m_commandId);
+    EXPECT_NE(0u, file->GetMenuState(49015, MF_BYCOMMAND) & MF_OWNERDRAW);
+    CString text;
+    file->GetMenuString(49015, text, MF_BYCOMMAND);
+    EXPECT_STREQ("Always on Top", text.GetString());
+
+    CMenu foreign;
+    ASSERT_TRUE(foreign.CreatePopupMenu());
+    ASSERT_TRUE(foreign.AppendMenu(MF_STRING, 7, "Plain"));
+    frame_.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(foreign.m_hMenu), MAKELPARAM(0, FALSE));
+    EXPECT_EQ(0u, foreign.GetMenuState(7, MF_BYCOMMAND) & MF_OWNERDRAW) << "not a bitmap-menu popup";
+}
+
+TEST_F(HeadlessFrame, MnemonicsOfBitmapPopupsComeFromTheirTexts)
+{
+    CBitmapMenu bar;
+    LoadSmallBitmapBar(bar);
+    const HMENU file = ::GetSubMenu(bar.m_hMenu, 0);
+    EXPECT_EQ(MAKELRESULT(1, MNC_EXECUTE),
+              frame_.SendMessage(WM_MENUCHAR, MAKEWPARAM('s', MF_POPUP), reinterpret_cast<LPARAM>(file)));
+    EXPECT_EQ(0, frame_.SendMessage(WM_MENUCHAR, MAKEWPARAM('q', MF_POPUP), reinterpret_cast<LPARAM>(file)));
+
+    CMenu foreign;
+    ASSERT_TRUE(foreign.CreatePopupMenu());
+    ASSERT_TRUE(foreign.AppendMenu(MF_STRING, 7, "&Save"));
+    EXPECT_EQ(0, frame_.SendMessage(WM_MENUCHAR, MAKEWPARAM('s', MF_POPUP), reinterpret_cast<LPARAM>(foreign.m_hMenu)))
+        << "a foreign popup gets the default answer";
+}
+
+TEST_F(HeadlessFrame, PopupItemsAreMeasuredByTheMainMenuObject)
+{
+    CBitmapMenu bar;
+    LoadSmallBitmapBar(bar);
+    auto* file = dynamic_cast<CBitmapMenu*>(bar.GetSubMenu(0));
+    ASSERT_NE(nullptr, file);
+    // A popup item inside "File": its item id is the popup's handle.
+    auto* more = new CBitmapMenu; // owned by `file`
+    ASSERT_TRUE(more->CreatePopupMenu());
+    ASSERT_TRUE(file->AppendItem(L"More", MF_POPUP, reinterpret_cast<UINT_PTR>(more->m_hMenu)));
+    frame_.m_mainMenu.m_imageWidth = 40; // tells the measurer apart
+
+    MEASUREITEMSTRUCT popupItem{ODT_MENU, 0, static_cast<UINT>(reinterpret_cast<UINT_PTR>(more->m_hMenu)), 0, 0,
+                                reinterpret_cast<ULONG_PTR>(file->m_items.GetAt(2))};
+    MEASUREITEMSTRUCT expected = popupItem;
+    frame_.m_mainMenu.MeasureItem(&expected);
+    frame_.SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&popupItem));
+    EXPECT_EQ(expected.itemWidth, popupItem.itemWidth);
+    EXPECT_EQ(expected.itemHeight, popupItem.itemHeight);
+    MEASUREITEMSTRUCT byPopup = expected;
+    file->MeasureItem(&byPopup);
+    EXPECT_NE(byPopup.itemWidth, popupItem.itemWidth) << "not the popup's own measure";
+
+    MEASUREITEMSTRUCT command{ODT_MENU, 0, 101, 0, 0, reinterpret_cast<ULONG_PTR>(file->m_items.GetAt(0))};
+    frame_.SendMessage(WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&command));
+    EXPECT_EQ(0u, command.itemWidth) << "a command item of a menu the window does not show: base handling";
+}
+
+TEST_F(HeadlessFrame, DrawItemReachesThePopupsOwnObject)
+{
+    CBitmapMenu bar;
+    LoadSmallBitmapBar(bar);
+    auto* file = dynamic_cast<CBitmapMenu*>(bar.GetSubMenu(0));
+    ASSERT_NE(nullptr, file);
+    CDC canvas;
+    canvas.CreateCompatibleDC(nullptr);
+    CBitmap bitmap;
+    bitmap.CreateBitmap(100, 30, 1, 32, nullptr);
+    CBitmap* previous = canvas.SelectObject(&bitmap);
+    canvas.FillSolidRect(0, 0, 100, 30, RGB(1, 2, 3));
+    DRAWITEMSTRUCT draw{ODT_MENU, 0, 101, ODA_DRAWENTIRE, ODS_CHECKED, reinterpret_cast<HWND>(file->m_hMenu),
+                        canvas.m_hDC, RECT{0, 0, 100, 22}, reinterpret_cast<ULONG_PTR>(file->m_items.GetAt(0))};
+    frame_.SendMessage(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), canvas.GetPixel(4, 3)) << "the check box of the flat look";
+    EXPECT_EQ(GetSysColor(COLOR_MENUTEXT), canvas.GetPixel(9, 9)) << "the mark";
+    canvas.SelectObject(previous);
 }

@@ -609,10 +609,13 @@ TEST_F(ViewDrawing, ContextMenuChecksFollowTheSettings)
         vp.VP_Lines = c.lines;
         vp.VP_BigDots = c.bigDots;
         vp.VP_Correction = c.correction;
-        CMenu menu;
+        CBitmapMenu menu;
         ASSERT_TRUE(view.PrepareContextMenu(menu));
         CMenu* popup = menu.GetSubMenu(0);
         ASSERT_NE(nullptr, popup);
+        EXPECT_TRUE(popup->IsKindOf(RUNTIME_CLASS(CBitmapMenu))) << "the tracked popup is a bitmap menu";
+        EXPECT_TRUE(CBitmapMenu::IsBitmapMenuPopup(popup));
+        EXPECT_NE(0u, popup->GetMenuState(32782, MF_BYCOMMAND) & MF_OWNERDRAW) << "its items are owner-drawn";
         auto checked = [popup](UINT id) { return (popup->GetMenuState(id, MF_BYCOMMAND) & MF_CHECKED) != 0; };
         EXPECT_EQ(c.annotation != 0, checked(32782));
         EXPECT_EQ(c.autoRange != 0, checked(32773));
@@ -624,7 +627,7 @@ TEST_F(ViewDrawing, ContextMenuChecksFollowTheSettings)
         EXPECT_EQ(c.correction == 2, checked(32796));
         EXPECT_NE(0xFFFFFFFFu, popup->GetMenuState(32772, MF_BYCOMMAND)) << "View Properties... is there";
     }
-    CMenu missing;
+    CBitmapMenu missing;
     EXPECT_FALSE(view.PrepareContextMenu(missing, 4321)) << "a menu that does not load shows nothing";
 }
 

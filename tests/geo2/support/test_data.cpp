@@ -1,12 +1,14 @@
-// Finding the shared data folder and loading the EPSG scripts into SQLite.
-// The scripts are read in place and executed statement by statement by
-// SQLite itself; nothing is copied into the repository.
+// Finding the shared data folder and building the EPSG database from its
+// scripts with the library's runner. The scripts are read in place; nothing
+// is copied into the repository.
 #include "tests/geo2/support/test_data.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <mutex>
+#include <vector>
+
+#include "geo2/epsg/epsg_database.h"
 
 namespace Zav::geo2::test {
 namespace fs = std::filesystem;
@@ -17,57 +19,62 @@ struct database_closer {
 };
 
 struct epsg_state {
+    std::string file;
     std::unique_ptr<sqlite3, database_closer> db;
     std::string problem;
 };
 
-bool read_file(const fs::path& path, std::string& out)
+// True when the file exists and is no older than any of the others, so a
+// database built by an earlier run of the same (unchanged) program and from
+// unchanged scripts is used again.
+bool up_to_date(const fs::path& file, const std::vector<fs::path>& sources)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::error_code ec;
+    const auto built = fs::last_write_time(file, ec);
+    if (ec)
         return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
-}
-
-bool run_script(sqlite3* db, const fs::path& path, std::string& problem)
-{
-    std::string script;
-    if (!read_file(path, script)) {
-        problem = "cannot read " + path.string();
-        return false;
-    }
-    char* message = nullptr;
-    if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        problem = path.filename().string() + ": " + (message ? message : "unknown SQLite error");
-        sqlite3_free(message);
-        return false;
+    for (const fs::path& source : sources) {
+        const auto changed = fs::last_write_time(source, ec);
+        if (ec || changed > built)
+            return false;
     }
     return true;
 }
 
-epsg_state load_epsg()
+// The database file of this test program: beside the executable, named after
+// it, so each program builds it once with its own runner and every test
+// process of that program reuses it. A build goes through a temporary file
+// and a rename, so processes starting together never see half a database.
+void build_epsg(epsg_state& state)
 {
-    epsg_state state;
     const auto tables = shared_data_path("epsg/EPSG_v9_6_Tables_PostgreSQL.sql");
     const auto data = shared_data_path("epsg/EPSG_v9_6_Data_PostgreSQL.sql");
     if (!tables || !data) {
         state.problem = "no epsg/ scripts in the shared data folder (set ZAV_SHARED_DATA)";
-        return state;
+        return;
+    }
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        state.problem = "cannot find the test program's own path";
+        return;
+    }
+    const fs::path file = program.parent_path() / (program.filename().string() + ".epsg.db");
+    if (!up_to_date(file, {program, *tables, *data})) {
+        std::string error;
+        if (!build_dataset_file(tables->string(), data->string(), file.string(), error)) {
+            state.problem = "the EPSG scripts do not load: " + error;
+            return;
+        }
     }
     sqlite3* raw = nullptr;
-    if (sqlite3_open(":memory:", &raw) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(raw);
-        state.problem = "cannot open an in-memory SQLite database";
-        return state;
+        state.problem = "cannot open the built EPSG database " + file.string();
+        return;
     }
-    std::unique_ptr<sqlite3, database_closer> db(raw);
-    if (!run_script(db.get(), *tables, state.problem) || !run_script(db.get(), *data, state.problem))
-        return state;
-    state.db = std::move(db);
-    return state;
+    state.db.reset(raw);
+    state.file = file.string();
 }
 
 }  // namespace
@@ -109,10 +116,14 @@ std::optional<fs::path> shared_data_path(const std::string& relative)
 namespace {
 epsg_state& epsg()
 {
-    static epsg_state state = load_epsg();
+    static epsg_state state;
+    static std::once_flag once;
+    std::call_once(once, [] { build_epsg(state); });
     return state;
 }
 }  // namespace
+
+std::string epsg_database_file() { return epsg().file; }
 
 sqlite3* epsg_database() { return epsg().db.get(); }
 

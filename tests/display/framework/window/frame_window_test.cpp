@@ -6,6 +6,7 @@
 // the real settings stores.
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
+#include <wx/menu.h>
 
 #include <cairo.h>
 #include <stdlib.h>
@@ -31,12 +32,14 @@
 #include "foundation/settings/zav_settings.h"
 #include "platform/mfc/message_queue.h"
 #include "platform/ui/app.h"
+#include "platform/ui/native_menu.h"
 #include "platform/ui/wx_window_system.h"
 #include "platform/win32/keyboard_state.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/path_mapping.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
+#include "tests/display/controls/bitmap_menu_test_support.h"
 #include "tests/display/framework/window/test_display_classes.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tests/support/unique_name.h"
@@ -770,6 +773,39 @@ TEST_F(FrameWindow, BarLayoutGoesThroughTheRealStores)
     EXPECT_NE(nullptr, installed);
     EXPECT_EQ(ControlBarKind::kNone, Zav::settings::BarStateFramework().GetControlBar(frame_, AFX_IDW_STATUS_BAR));
     Zav::settings::SetBarStateFramework(installed);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameWindow, OpeningABitmapPopupInTheNativeMenuMakesItsInsertedItemsOwnerDrawn)
+{
+    Start(kRegistryLine);
+    constexpr UINT kBar = 46950;
+    bitmap_menu_test::RegisterMenu(kBar, bitmap_menu_test::MenuTemplate()
+                                             .Popup(u"File", true)
+                                             .Item(101, u"Open")
+                                             .Item(103, u"Show &Status", true)
+                                             .Bytes());
+    CBitmapMenu bar;
+    ASSERT_TRUE(bar.LoadMenuResource(kBar));
+    auto* file = dynamic_cast<CBitmapMenu*>(bar.GetSubMenu(0));
+    ASSERT_NE(nullptr, file);
+    ASSERT_TRUE(file->InsertMenu(1, MF_BYPOSITION | MF_STRING, Zav::display::kCmdAlwaysOnTop, "Always on &Top"));
+
+    Zav::ui::NativeMenuBridge* bridge = Zav::ui::MenuBridgeOf(frame_->m_hWnd);
+    ASSERT_NE(nullptr, bridge);
+    std::unique_ptr<wxMenu> shown(bridge->BuildMenu(file->m_hMenu));
+    bridge->OnMenuOpen(shown.get());
+
+    ASSERT_EQ(3, file->m_items.GetSize()) << "the frame synchronised the popup as it opened";
+    EXPECT_EQ(static_cast<UINT_PTR>(Zav::display::kCmdAlwaysOnTop), file->m_items.GetAt(1)->m_commandId);
+    EXPECT_NE(0u, file->GetMenuState(Zav::display::kCmdAlwaysOnTop, MF_BYCOMMAND) & MF_OWNERDRAW);
+    ASSERT_EQ(3u, shown->GetMenuItemCount());
+    EXPECT_EQ("Open", shown->FindItemByPosition(0)->GetItemLabelText());
+    EXPECT_EQ("Always on Top", shown->FindItemByPosition(1)->GetItemLabelText()) << "the native menu keeps its text";
+    EXPECT_EQ("Show Status", shown->FindItemByPosition(2)->GetItemLabelText());
 }
 
 } // namespace

@@ -1,0 +1,229 @@
+// CBitmapMenu: the display's owner-drawn menu. Every item below the menu bar
+// carries a CBitmapMenuData record (text, image, flags, command) as its
+// owner-draw data and its text as its menu string; the menu draws its own
+// image column, check marks, radio dots, embossed disabled images and
+// right-aligned accelerator texts. Popups are CBitmapMenu objects owned by
+// their parent and registered class-wide, so the owning frame can route the
+// menu messages of bitmap-menu popups to them.
+#pragma once
+
+#include "platform/gdi/gdi.h"
+#include "platform/mfc/array.h"
+#include "platform/mfc/dc.h"
+#include "platform/mfc/image_list.h"
+#include "platform/mfc/menu.h"
+#include "platform/mfc/mfc_string.h"
+#include "platform/mfc/window_message_ids.h"
+
+// One owner-drawn item: a plain record, owned by the m_items array of the menu
+// that holds it. Its address is the item's owner-draw data.
+class CBitmapMenuData {
+ public:
+  CBitmapMenuData() = default;
+  // Deletes the image list and the text.
+  ~CBitmapMenuData();
+  CBitmapMenuData(const CBitmapMenuData&) = delete;
+  CBitmapMenuData& operator=(const CBitmapMenuData&) = delete;
+
+  // Stores a copy of `text` converted from the thread's ANSI code page; null
+  // stores null.
+  void SetText(const char* text);
+  // Stores a copy of `text` (UTF-16 units, zero-ended); null stores null.
+  void SetText(const wchar_t* text);
+  // The text in the thread's ANSI code page; empty when it is null.
+  CString GetText() const;
+
+  wchar_t* m_text = nullptr;  // owned, zero-ended UTF-16 units; tab before the accelerator text
+  int m_imageIndex = -1;      // index in m_imageList; -1: no image
+  int m_bitmapId = -1;        // bitmap the list was filled from; 0 copied from a list; -1 none
+  UINT m_flags = 0;           // the MF_ flags last given to the item
+  UINT_PTR m_commandId = 0;   // command id; a popup's HMENU; 0 for a separator
+  BOOL m_syncMark = FALSE;    // used by Synchronize
+  CImageList* m_imageList = nullptr;  // owned
+};
+
+class CBitmapMenu : public CMenu {
+  DECLARE_DYNAMIC(CBitmapMenu)
+
+ public:
+  using ItemArray = CTypedPtrArray<CPtrArray, CBitmapMenuData*>;
+  using HandleArray = CTypedPtrArray<CPtrArray, HMENU>;
+
+  CBitmapMenu() = default;
+  // Destroy(), then CMenu destroys a handle still attached.
+  ~CBitmapMenu() override;
+
+  // ---- Owner drawing (bitmap_menu_draw.cpp) --------------------------------------
+  // Sets itemWidth and itemHeight of an item whose itemData is a record:
+  // a separator 0 x max(SM_CYMENU / 2, (h + a) / 2); any other item
+  // w + 8 + cx + a (flat) or 2w + 1 + cx (classic) wide and max(SM_CYMENU,
+  // h + a) high, with a = 7 in the flat style with image effects, else 4, and
+  // cx the width of the whole text (accelerator included) in the menu font.
+  void MeasureItem(LPMEASUREITEMSTRUCT measure) override;
+  // Draws the item in the flat look, or in the classic look on a palette DC
+  // or when the draw style is not flat. A null record draws nothing.
+  void DrawItem(LPDRAWITEMSTRUCT draw) override;
+
+  // ---- Loading and destruction -------------------------------------------------------
+  // LoadMenuResource(MAKEINTRESOURCE(id)).
+  virtual BOOL LoadMenuResource(UINT id);
+  // Loads the RT_MENU resource `name` as a menu bar of bitmap-menu popups:
+  // bar entries stay plain string items, every item below them is owner-drawn
+  // with its text as its menu string, accelerator texts padded into one
+  // column per popup. FALSE, with the menu unchanged, when the resource is
+  // missing or not a complete template (truncated, a text without its zero,
+  // a level never closed, or nesting deeper than the menu model allows);
+  // FALSE with an empty menu when no new menu can be attached.
+  virtual BOOL LoadMenuResource(LPCSTR name);
+  // Unregisters this menu's handle and every popup handle it registered,
+  // deletes the popup objects and the records, deletes the check images
+  // unless they are shared, and destroys the handle still attached. Returns
+  // the result of CMenu::DestroyMenu (FALSE when nothing was attached).
+  virtual BOOL Destroy();
+
+  // ---- Items ---------------------------------------------------------------------------
+  // Appends an owner-drawn item with a new record holding a copy of `text`.
+  // id 0 makes a separator (flags: the caller's MF_BYPOSITION | 0x900); other
+  // ids get MF_OWNERDRAW. With MF_POPUP `id` is a popup handle, registered in
+  // s_popupHandles and m_subMenus. With bitmapId >= 0 the item gets that
+  // bitmap's image when it can be loaded (else none). On a menu bar the popups
+  // are re-applied afterwards. Returns the result of AppendMenu; when that
+  // fails the record and the registration are taken back, so record i keeps
+  // describing position i.
+  BOOL AppendItem(const wchar_t* text, UINT flags, UINT_PTR id, int bitmapId = -1);
+
+  // ---- Searches ------------------------------------------------------------------------
+  // Depth-first over this menu and its CBitmapMenu popups: the menu holding
+  // command `id` and its position there; null and -1 when absent.
+  CBitmapMenu* FindMenuWithCommand(UINT id, int& position);
+  // As FindMenuWithCommand, skipping a (menu, position) pair that stands at
+  // the same index of `menus` and `positions`.
+  CBitmapMenu* FindNextMenuWithCommand(UINT id, int& position, CArray<CBitmapMenu*, CBitmapMenu*>& menus,
+                                       CArray<int, int&>& positions);
+  // The first record (depth first) whose text equals `text` exactly; null when none.
+  CBitmapMenuData* FindDataByText(const wchar_t* text);
+  // The record of command `id` in this menu, else in the popup holding it; null when none.
+  CBitmapMenuData* FindDataByCommand(UINT id);
+
+  // ---- Popups and synchronisation ------------------------------------------------------
+  // Whether the handle is a registered bitmap-menu popup.
+  static BOOL IsBitmapMenuPopup(HMENU menu);
+  static BOOL IsBitmapMenuPopup(CMenu* menu);
+  // Synchronize() when `menu` is a CBitmapMenu, else nothing.
+  static void SynchronizeMenu(CMenu* menu);
+  // Makes the records match the items again: items other code added become
+  // owner-drawn with records of their text, records of vanished items are freed.
+  void Synchronize();
+  // The WM_MENUCHAR answer for `popup`: MAKELRESULT(i, MNC_EXECUTE) for the
+  // first item whose text holds "&" and the character (ignoring case); 0 when
+  // none, when the popup is not a CBitmapMenu or when `flags` lacks MF_POPUP.
+  static LRESULT FindMenuChar(UINT character, UINT flags, CMenu* popup);
+  // Pads the part before the tab of every item text with spaces to the width
+  // of the widest such part plus one space (menu font); texts without a tab
+  // are left alone.
+  void AlignTabs();
+  // Gives the items of a loaded menu their texts as menu strings: at the top
+  // level popups and text items become plain string items, below it the
+  // items keep their owner-drawn type.
+  void SetMenuTexts(BOOL topLevel);
+  // How many items other code put in front of a loaded menu bar's items: the
+  // first position whose menu string equals a record text (exactly) gives
+  // position - record index when not negative; 0 otherwise and for menus
+  // that are not bars.
+  int GetMenuBarOffset();
+  // Makes every popup of a menu bar (from the offset on) a plain string popup
+  // with its record's text again, record flags MF_BYPOSITION | MF_POPUP.
+  void RefreshMenuBarPopups();
+
+  // ---- Item-data helpers ---------------------------------------------------------------
+  // A new record (not added to m_items) with `text`, `flags` and `id`; the item
+  // at `position` is modified to own-draw it when the flags hold MF_OWNERDRAW.
+  CBitmapMenuData* CreateItemData(int position, UINT flags, UINT_PTR id, CString text);
+  // Sets every record's mark; returns the record count.
+  int MarkAllItemData(BOOL mark);
+  // The first unmarked record of command `id`, now marked; null when none.
+  CBitmapMenuData* TakeUnmarkedItemData(UINT_PTR id);
+  // Deletes every unmarked record (the array is replaced right after).
+  void DeleteUnmarkedItemData();
+
+  // ---- Images (bitmap_menu_images.cpp) ------------------------------------------------
+  // The image index of `command` on the tool bar `toolbarId`; FALSE (index
+  // unchanged) when there is none.
+  BOOL LookupToolbarImageIndex(UINT command, UINT toolbarId, int& index);
+  // Adds bitmap resource `bitmapId` to `list`; FALSE when it cannot.
+  BOOL AddBitmapToImageList(CImageList& list, UINT bitmapId);
+  // Renders image `index` of `list` into `out` (compatible with `dc`, the
+  // menu's image size) over the face colour.
+  BOOL RenderImage(CDC* dc, CImageList* list, int index, CBitmap& out);
+
+  // ---- Drawing parts (bitmap_menu_draw.cpp) -------------------------------------------
+  void DrawItemClassic(LPDRAWITEMSTRUCT draw);
+  void DrawItemFlat(LPDRAWITEMSTRUCT draw);
+  // Seven 3-pixel strokes with the top-left corner at (x, y).
+  static void DrawCheckMark(CDC* dc, int x, int y, COLORREF colour);
+  // Ellipse(x, y, x + 6, y + 6) filled and outlined in `colour`.
+  static void DrawRadioDot(CDC* dc, int x, int y, COLORREF colour);
+  BOOL DrawCheckBoxClassic(CDC* dc, LPCRECT box, BOOL selected, BOOL radio);
+  BOOL DrawCheckBoxFlat(CDC* dc, LPCRECT box, BOOL radio, const COLORREF* frameColour);
+  // The embossed disabled image of `image` at (x, y), size cx x cy, over
+  // `background`. The mask method overwrites `image`.
+  void DrawDisabledImageMask(CDC* dc, int x, int y, int cx, int cy, CBitmap* image, int sourceX, int sourceY,
+                             COLORREF background);
+  void DrawDisabledImageDib(HDC dc, int x, int y, int cx, int cy, HBITMAP image, int sourceX, int sourceY,
+                            COLORREF background);
+  void UseDibDisabledImages() { m_dibDisabledImages = TRUE; }
+  void UseMaskDisabledImages() { m_dibDisabledImages = FALSE; }
+  BOOL IsDibDisabledImages() const { return m_dibDisabledImages; }
+
+  // Each channel v becomes trunc(v + (255 - v) f) (Lighten) or trunc(v - v f)
+  // (Darken); the colour unchanged unless 0 < f <= 1; top byte 0.
+  static COLORREF LightenColor(COLORREF colour, double factor);
+  static COLORREF DarkenColor(COLORREF colour, double factor);
+
+  // The operating-system version code (8 on this platform: NT 6 or later).
+  static int GetOsVersionCode();
+  // TRUE on version codes 7 and 8 unless the current theme file is the
+  // classic theme (read from the registry once per process).
+  static BOOL IsThemeActive();
+  static BOOL IsClassicTheme();
+  static BOOL HasNewShell();
+  static int GetDrawStyle();
+  static BOOL IsFlatStyle();
+  static BOOL GetSelectDisabled();
+  // The look DrawItem takes on a DC with these raster capabilities: classic
+  // on a palette device, else flat when the draw style is flat.
+  static BOOL IsFlatLook(int rasterCaps);
+
+  // ---- Class-wide settings -------------------------------------------------------------
+  static int s_drawStyleUnthemed;
+  static int s_drawStyleThemed;
+  static BOOL s_selectDisabledClassic;
+  static BOOL s_selectDisabledFlat;
+  static BOOL s_imageEffects;
+  static int s_osVersionCode;
+  static BOOL s_classicTheme;
+  static BOOL s_classicThemeRead;
+  // Every popup handle given to AppendItem with MF_POPUP (possibly repeated).
+  static HandleArray s_popupHandles;
+
+  // ---- Fields --------------------------------------------------------------------------
+  ItemArray m_items;       // record i describes position i; owned
+  HandleArray m_subMenus;  // popups appended to this menu
+  int m_imageWidth = 16;
+  int m_imageHeight = 15;
+  COLORREF m_bitmapBackground = 0xC0C0C0;
+  BOOL m_useBitmapBackground = FALSE;
+  BOOL m_dibDisabledImages = FALSE;
+  CImageList* m_checkImages = nullptr;  // owned unless m_sharedCheckImages
+  BOOL m_sharedCheckImages = FALSE;
+  int m_selectedCheckBitmapId = -1;
+  int m_checkBitmapId = -1;
+  BOOL m_isMenuBar = FALSE;
+
+ private:
+  // Gives the owner-drawn item at `position` the record's text as its menu
+  // string again (ModifyMenu with MF_OWNERDRAW drops it; native menus show it).
+  void KeepItemString(int position, const CBitmapMenuData* record);
+  // Removes every occurrence of `menu` from s_popupHandles.
+  static void Unregister(HMENU menu);
+};

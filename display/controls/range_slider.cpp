@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/controls/memory_dc.h"
 #include "platform/gdi/system_look.h"
 #include "platform/mfc/control_messages.h"
 #include "platform/mfc/exception.h"
@@ -193,7 +194,9 @@ void CRangeSlider::OnPaint() {
   CRect client;
   GetClientRect(&client);
   paint.SetMapMode(MM_TEXT);
-  Paint(&paint, client, ::GetFocus() == m_hWnd);
+  // Drawn off screen and copied once, so the bar never flickers.
+  CMemoryDC dc(&paint, &client);
+  Paint(&dc, client, ::GetFocus() == m_hWnd);
 }
 
 void CRangeSlider::Paint(CDC* dc, const CRect& client, bool focused) {

@@ -59,7 +59,7 @@ class CRangeSlider : public CWnd {
 
   // Draws the whole control for a client area of `client` onto `dc` (MM_TEXT)
   // and keeps the geometry that mouse and key input use; `focused` adds the
-  // focus rectangle.
+  // focus rectangle. WM_PAINT draws through an off-screen CMemoryDC.
   void Paint(CDC* dc, const CRect& client, bool focused);
 
   // Pixel of value `v` along the bar from the first end; 0 while the value

@@ -318,6 +318,9 @@ TEST_F(DialogWindows, TheRangeSliderPaintsItsRangeOnScreen)
                   Zav::ui::SyncWithServer();
                   ASSERT_TRUE(Zav::ui::CaptureScreenArea(rect.left, rect.top, width, height, pixels));
                   EXPECT_NE(0x808080u, at(left.left - 3, height / 2));
+                  self.m_sliderRange.SetRange(-64, 63); // back, for the screenshot
+                  Pump(300);
+                  Zav::ui::SyncWithServer();
               }));
 }
 

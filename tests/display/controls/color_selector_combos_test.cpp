@@ -117,6 +117,16 @@ TEST(S52ColorSelector, DrawsTheSwatchInThePaletteAndTheSelectionHighlighted) {
   EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFFu, drawn.At(DrawnItem::kWidth - 2, 1));
   EXPECT_EQ(GetS52Color(6, 2), drawn.At(10, 10));
 
+  // The name starts at left + 2 + width / 4 = 32: text pixels there, none
+  // between the swatch and that column.
+  drawn.Draw(combo, 0, 0);
+  int textPixels = 0;
+  for (int y = 2; y < DrawnItem::kHeight; ++y) {
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW) & 0xFFFFFFu, drawn.At(31, y)) << y;
+    for (int x = 32; x < DrawnItem::kWidth; ++x) textPixels += drawn.At(x, y) != (GetSysColor(COLOR_WINDOW) & 0xFFFFFFu);
+  }
+  EXPECT_GT(textPixels, 10);
+
   drawn.Draw(combo, 1, ODS_DISABLED);
   EXPECT_EQ(GetSysColor(COLOR_INACTIVECAPTIONTEXT) & 0xFFFFFFu, drawn.At(10, 10));
 }

@@ -156,6 +156,7 @@ BOOL CBitmapMenu::Destroy() {
 BOOL CBitmapMenu::LoadMenuResource(UINT id) { return LoadMenuResource(MAKEINTRESOURCEA(id)); }
 
 BOOL CBitmapMenu::LoadMenuResource(LPCSTR name) {
+  InstallNativeImageHook();
   // The framework's resource module for menus is the executable itself here.
   const HMODULE module = GetModuleHandleA(nullptr);
   const HRSRC resource = FindResourceA(module, name, RT_MENU);

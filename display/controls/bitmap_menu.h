@@ -15,6 +15,11 @@
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/window_message_ids.h"
 
+#include <cstddef>
+#include <vector>
+
+class CToolBar;
+
 // One owner-drawn item: a plain record, owned by the m_items array of the menu
 // that holds it. Its address is the item's owner-draw data.
 class CBitmapMenuData {
@@ -147,14 +152,73 @@ class CBitmapMenu : public CMenu {
   void DeleteUnmarkedItemData();
 
   // ---- Images (bitmap_menu_images.cpp) ------------------------------------------------
-  // The image index of `command` on the tool bar `toolbarId`; FALSE (index
-  // unchanged) when there is none.
+  // Sets the image size of this menu and, recursively, of its bitmap-menu
+  // popups; lists already made keep their size.
+  void SetImageSize(int width, int height);
+  // The mask colour becomes `colour` / COLOR_3DFACE again.
+  void SetBitmapBackground(COLORREF colour);
+  void ClearBitmapBackground();
+  // The colour every added bitmap is masked with: m_bitmapBackground when in
+  // use, else COLOR_3DFACE.
+  COLORREF MaskColour() const;
+  // Both ids >= 1: the check list (ILC_MASK, 2, 1) is made anew from the two
+  // bitmaps; when either fails the list goes and the ids stay. Otherwise
+  // nothing happens.
+  void SetCheckImages(UINT checkedId, UINT selectedCheckedId);
+  // Reads tool bar `id` (RT_TOOLBAR and its RT_BITMAP) through a hidden bar,
+  // grows this menu's image size to the bar's, and gives every command of
+  // the bar that the menu holds its image. FALSE when a resource is missing.
+  BOOL LoadToolbarImages(UINT id);
+  // The above for each id; TRUE when all loaded (also for none).
+  BOOL LoadToolbarImages(const UINT* ids, int count);
+  // Gives the commands of `bar` that the menu holds the images of bitmap
+  // `bitmapId` at the bar's image indices.
+  void AddToolbarImages(CToolBar& bar, UINT bitmapId);
+  // Every occurrence of `command` gets image `index` of `source` copied into
+  // its own list (without a source: no image, the list stays) and, when not
+  // null, the text. The result of the final ModifyMenu by command; FALSE,
+  // with no record added, when the menu does not hold the command.
+  BOOL ModifyItemImage(const wchar_t* text, UINT command, CImageList* source, int index);
+  BOOL ModifyItemImage(const char* text, UINT command, CImageList* source, int index);
+  // No text (keeps the record's).
+  BOOL ModifyItemImage(std::nullptr_t, UINT command, CImageList* source, int index) {
+    return ModifyItemImage(static_cast<const wchar_t*>(nullptr), command, source, index);
+  }
+  // The image index of `command` on the tool bar `toolbarId` (stored only
+  // when > 0); FALSE (index unchanged) when the bar lacks the command.
   BOOL LookupToolbarImageIndex(UINT command, UINT toolbarId, int& index);
-  // Adds bitmap resource `bitmapId` to `list`; FALSE when it cannot.
+  // Adds bitmap resource `bitmapId` to `list` masked with MaskColour()
+  // (16-colour bitmaps in the system colours), then in the flat style with
+  // image effects the lightened copy and the shadow of image 0. FALSE when
+  // the bitmap cannot be loaded or added.
   BOOL AddBitmapToImageList(CImageList& list, UINT bitmapId);
+  // Image `index` of `source` becomes a new `target` list of the source's
+  // image size (plus the effect images in the flat style with effects).
+  // FALSE when either list is missing or the index is negative.
+  BOOL CopyImage(CImageList* source, int index, CImageList* target);
   // Renders image `index` of `list` into `out` (compatible with `dc`, the
-  // menu's image size) over the face colour.
+  // menu's image size) over the face colour. TRUE.
   BOOL RenderImage(CDC* dc, CImageList* list, int index, CBitmap& out);
+  // Every pixel other than the face-colour key becomes LightenColor(p, 0.3)
+  // / the shadow colour (COLOR_3DSHADOW, lightened 0.5 without a theme).
+  void LightenImage(CBitmap& bitmap);
+  void MakeShadowImage(CBitmap& bitmap);
+  // `out` becomes a width x height bitmap with a rectangle of the inner size
+  // (centred on the menu background when smaller) drawn with a pen of
+  // `pen` and a brush of `fill` (hatched unless `hatch` is -1).
+  void MakeColourSwatch(CDC* dc, CBitmap& out, int innerWidth, int innerHeight, int width, int height,
+                        COLORREF fill, COLORREF pen, int hatch);
+  // A 16-colour bitmap resource loaded in the system colours; null for others.
+  static HBITMAP LoadSysColorBitmapResource(UINT bitmapId);
+  // biClrUsed when not 0, else 2, 16 or 256 for 1, 4 or 8 bits; else 0.
+  static int GetBitmapColorCount(const BITMAPINFOHEADER* header);
+  // Installs the native menus' item-image hook once per process: an item of
+  // a registered bitmap-menu popup shows its record's image.
+  static void InstallNativeImageHook();
+  // The image a native menu shows for the item at `position` of `menu`:
+  // image m_imageIndex of its record's list, 32-bit. FALSE for items
+  // without an image and for menus that are not bitmap menus.
+  static BOOL ItemImagePixels(HMENU menu, int position, int& width, int& height, std::vector<DWORD>& argb);
 
   // ---- Drawing parts (bitmap_menu_draw.cpp) -------------------------------------------
   void DrawItemClassic(LPDRAWITEMSTRUCT draw);

@@ -8,9 +8,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "geo2/core/datums/datum_ellipsoid.h"
@@ -18,8 +21,12 @@
 #include "geo2/core/items/area_of_use.h"
 #include "geo2/core/items/unit_of_measure.h"
 #include "geo2/core/wkt/wkt_object.h"
+#include "geo2/crs/wkt/wkt_writer.h"
 
 namespace Zav::geo2 {
+
+/// True when the boxes overlap; boxes that only touch do not.
+bool boxes_overlap(const area_of_use<double>& a, const area_of_use<double>& b) noexcept;
 
 /// Threads: after construction the caches are only read, so look-ups may run
 /// on any number of threads at once. The last error text and the name style
@@ -311,6 +318,258 @@ public:
     /// connection's statement-length limit is refused with SQLITE_TOOBIG.
     int run_sql_script(sqlite3* connection, const std::string& script_path);
 
+    // ---- areas of use ----------------------------------------------------
+    // Areas are boxes in degrees; one that crosses the antimeridian is held
+    // with east + 360, so west <= east always. Rows without bounds count as
+    // unknown areas.
+    /// The reserved code of the user-defined area.
+    static constexpr std::int64_t user_defined_area_code = 100000;
+    /// Fills the area cache once (nothing while closed); a failed statement
+    /// is recorded and leaves the cache empty for good.
+    void load_areas();
+    /// The cached area when the cache is filled and holds the code, else the
+    /// database row; false, and the output untouched, when there is none.
+    bool area_by_code(std::int64_t code, area_of_use<double>& area);
+    /// By name: the fixed survey names ("CONUS", "Great Britain", ...) give
+    /// their codes; with a filled cache, the first area in code order whose
+    /// name equals the name, or does after removing "USA - ", "UK - " and
+    /// "Canada - "; otherwise the stored name, bound as a value (a name given
+    /// as an SQL text literal in single quotes is unquoted first). False when
+    /// nothing matches.
+    bool area_by_name(const std::string& name, area_of_use<double>& area);
+    /// True when the named area holds the position (degrees, bounds
+    /// inclusive), also after moving the longitude by 360 towards the area.
+    /// `area` receives the named area.
+    bool area_contains(const std::string& name, area_of_use<double>& area, double longitude, double latitude);
+    /// The area_of_use_code of a CRS, 0 unless exactly one row.
+    std::int64_t crs_area_code(std::int64_t crs);
+    /// The centre of a cached area, longitude wrapped into -180..180; false,
+    /// and the outputs untouched, for an area not cached.
+    bool area_centre(std::int64_t code, double& longitude, double& latitude);
+    /// The share of area a's box that area b's box covers: 1 when either
+    /// code is 0, 0 when either area is unknown, the boxes do not overlap
+    /// (also after moving boxes beyond 180 one turn west) or either box has
+    /// no size.
+    double area_overlap_ratio(std::int64_t a, std::int64_t b);
+    /// Stores (or replaces) "USER-DEFINED", code user_defined_area_code, in
+    /// the area cache; east + 360 when west > east.
+    void set_user_defined_area(double west, double east, double south, double north);
+
+    // ---- CRS and datum queries -------------------------------------------
+    using code_pair = std::pair<std::int64_t, std::int64_t>;
+    using code_pair_list = std::vector<code_pair>;
+    /// The number of the newest version-history row (its leading numeric
+    /// part) and, in `text`, "EPSG Geodetic Database v<number>, Release Date:
+    /// <date>"; 0 and `text` untouched when there is none.
+    double dataset_version(std::string& text);
+    /// The stored kind text of a CRS ("geographic 2D", "projected", ...),
+    /// empty when absent.
+    std::string crs_kind(std::int64_t code);
+    /// The leading year of a datum's realization epoch, 0 when none.
+    int datum_realization_epoch(std::int64_t datum);
+    /// vertical_crs_by_datum with "UP" or "DOWN".
+    std::int64_t find_vertical_crs_code(std::int64_t datum, std::int64_t unit, bool upward);
+    /// The one geographic 2D CRS of a datum, else 0.
+    std::int64_t geographic_2d_crs_of_datum(std::int64_t datum);
+    /// The datum of a CRS, of its base, or of its compound's horizontal
+    /// part's base; 0 when a step finds nothing.
+    std::int64_t datum_of_crs(std::int64_t crs);
+    /// The one CRS of a vertical datum in the coordinate system that the unit
+    /// and the exact direction ("UP", "DOWN") select (any coordinate system
+    /// for other units or directions); 0 unless exactly one row.
+    std::int64_t vertical_crs_by_datum(std::int64_t datum, const std::string& direction, std::int64_t unit);
+    /// (projected CRS, conversion) of the current projected CRSs below 32767
+    /// on a geographic CRS, once per equal method of the list, in row order.
+    code_pair_list projected_crs_candidates(std::int64_t geographic, std::vector<std::int64_t> methods);
+
+    // ---- projection matching and parameters ------------------------------
+    using parameter_values = std::map<std::int64_t, double>;
+    using named_parameters = std::map<std::string, double>;
+    /// The EPSG methods a projection name may stand for, preferred first (the
+    /// list is emptied first and returned).
+    std::vector<std::int64_t>& projection_method_candidates(std::vector<std::int64_t>& methods,
+                                                            const std::string& name) const;
+    /// The code of the node's direct AUTHORITY["EPSG", code] child, else 0.
+    static std::int64_t authority_code_of_node(const wkt::wkt_object* node);
+    /// The method and the parameters (code -> value) of the first PROJCS and
+    /// PROJECTION of a tree. False without them, without a method, or at the
+    /// first PARAMETER that the method does not know (what was read stays).
+    bool projection_parameters(const wkt::wkt_object* tree, std::int64_t& method, parameter_values& values) const;
+    /// Appends the parameter codes of a method (the list is not emptied);
+    /// true when there was at least one. Failures are not recorded.
+    bool parameter_codes_of_method(std::int64_t method, std::vector<std::int64_t>& codes);
+    /// The parameters outside the range the dataset holds for the method
+    /// (longitudes -180..360) and those missing, as one text; empty when all
+    /// are present and inside. Name form 1 names them by WKT keyword.
+    std::string parameter_range_report(std::int64_t method, const parameter_values& values, int name_form);
+    /// The parameters of a coordinate operation by WKT keyword; sexagesimal
+    /// values in degrees, others as stored; "UNIT" holds the last linear unit.
+    named_parameters operation_parameters(std::int64_t operation);
+    /// Brings a map into the form the identification compares (parallels in
+    /// order, per-method renames and removals, Mercator defaults, the grid
+    /// angle from the azimuth). The first method of the list counts.
+    static void adjust_projection_parameters(const std::vector<std::int64_t>& methods, named_parameters& values);
+    /// "xy_plane_rotation" becomes "rectified_grid_angle" (exact match).
+    static void rename_plane_rotation(std::string& name);
+    /// The EPSG parameter code of a WKT parameter name for a method, else
+    /// the dataset parameter of that name; 0 when none fits.
+    std::int64_t parameter_code(std::int64_t method, std::string name) const;
+    /// Parses "PROJCS[<PARAMETER nodes><UNIT node>]" of the map into `tree`;
+    /// the parse result, false without a tree.
+    bool parameter_tree(const named_parameters& values, wkt::wkt_object* tree) const;
+
+    // ---- transformation choice -------------------------------------------
+    /// The transformation from source to target whose area covers more than
+    /// `threshold` of the requested area, with a method of the selected set
+    /// (2 Helmert, 1 all, other parametric), of the smallest accuracy (none
+    /// counts 999; the requested area itself is a 999 bonus); the first of
+    /// equals. Current transformations first, deprecated ones only when no
+    /// current one qualifies. `version` receives the winner's version text.
+    std::int64_t best_transformation_in_area(std::int64_t source, std::int64_t target, std::int64_t area,
+                                             int selector, std::string& version, double threshold);
+    /// The passes 1.0, 0.75, 0.25 and -1, first over the current
+    /// transformations, then, when none qualified, with deprecated ones too.
+    std::int64_t best_transformation(std::int64_t source, std::int64_t target, std::int64_t area, int selector,
+                                     std::string& version);
+    /// best_transformation, else the same from target to source (that code
+    /// is returned as it is).
+    std::int64_t best_transformation_either_way(std::int64_t source, std::int64_t target, std::int64_t area,
+                                                int selector, std::string& version);
+    /// The most accurate vertical offset (method 9616) between two vertical
+    /// CRSs: forward, or reverse (negated code and offset) when strictly
+    /// better; the offset in metres. False when none.
+    bool vertical_offset(std::int64_t source, std::int64_t target, std::int64_t& operation, double& offset);
+    static bool is_not_grid_method(std::int64_t method) noexcept;
+
+    // ---- base chains -----------------------------------------------------
+    /// The geocentric CRS at the root of a CRS's base chain, by its kind;
+    /// (code, geocentric) or (geographic 2D, geocentric) pairs are appended.
+    /// 0 unless the result is a geocentric CRS.
+    std::int64_t geocentric_crs_code(std::int64_t code, std::string kind, code_pair_list& pairs);
+    /// The geographic 3D CRS of a CRS by its kind; 0 unless the result is one.
+    std::int64_t geographic_3d_crs_code(std::int64_t code, std::string kind, code_pair_list& pairs);
+    /// The geographic 2D CRS of a CRS by its kind; 0 unless the result is one.
+    std::int64_t geographic_2d_crs_code(std::int64_t code, std::string kind);
+    /// The transformations between the geocentric CRSs of two CRSs (one of
+    /// them geocentric or geographic 3D), directly or through the pivot 5332.
+    std::vector<std::int64_t> geocentric_transformations(std::int64_t first, std::int64_t second,
+                                                         std::int64_t area, code_pair_list& pairs);
+    /// The projection conversion of a projected CRS (last row), else 0.
+    std::int64_t projection_conversion_code(std::int64_t code);
+
+    // ---- WKT from dataset rows -------------------------------------------
+    // WKT 1 texts written straight from the rows, in the accessor's name
+    // style. Every builder appends its fixed messages to the caller's
+    // `error` (never cleared); SQLite failures only go to last_error. Row
+    // arguments are statements stepped onto the system's (or datum's) row;
+    // a builder finalizes only what it prepared. Nothing throws.
+
+    /// AXIS["name",ORIENTATION], nodes (each with a trailing comma) of the
+    /// "Axes"/"Axis" and "Orientation(s)" parts of a coordinate-system name,
+    /// paired while both lists last; `unit` is set to 0, then to the code of
+    /// the "UoM" part (common names, then the dataset's names without a
+    /// final 's'). Parts that are not exactly key ':' value are skipped.
+    std::string axes_wkt(const std::string& cs_name, std::int64_t& unit, std::string& error) const;
+    /// PARAMETER["name",value], per map entry in map order except "UNIT" (a
+    /// name holding "file" gets ""); with_unit adds the UNIT node of the
+    /// "UNIT" entry and a comma when that unit is cached. An empty map gives
+    /// "" and "No parameters. ". The method is not used.
+    std::string parameters_wkt(std::int64_t method, const named_parameters& values, std::string& error,
+                               bool with_unit) const;
+    /// TOWGS84[dX,dY,dZ,rX,rY,rZ,dS] of the best Helmert-type operation from
+    /// the CRS to WGS 84 (4326) for the area: metres, position-vector
+    /// arc-seconds and parts per million. "" and "No TOWGS84 found. " when
+    /// there is none.
+    std::string towgs84_wkt(std::int64_t crs, std::int64_t area, std::string& error);
+    /// The writer's UNIT node of a cached unit; "" and "Could not find units
+    /// code. " otherwise.
+    std::string unit_wkt(std::int64_t unit, std::string& error) const;
+
+    /// The text of any CRS by its kind (TOWGS84 in each datum when asked;
+    /// style 1 styles geographic 2D names and underscores projection names).
+    /// "" without a message for a code the dataset does not hold or another
+    /// kind.
+    std::string crs_wkt(std::int64_t code, bool towgs84, int style, std::string& error);
+    /// GEOGCS of a geographic 2D system: DATUM, PRIMEM (degrees), the UNIT of
+    /// its coordinate system (by name, else the unit all its axes share,
+    /// else degree), AUTHORITY. Without a datum row only the name and
+    /// AUTHORITY. The name is styled only for style 1.
+    std::string geographic_2d_wkt(std::int64_t code, std::int64_t area, bool towgs84, int style, sqlite3_stmt* row,
+                                  std::string& error);
+    /// GEOGCS of a geographic 3D or geocentric system: styled name, the AXIS
+    /// nodes of its coordinate system after PRIMEM, UNIT degree.
+    std::string geographic_3d_wkt(std::int64_t code, std::int64_t area, bool towgs84, sqlite3_stmt* row,
+                                  std::string& error);
+    /// As geographic_3d_wkt with the unit of the coordinate-system name, else
+    /// metre.
+    std::string geographic_wkt_with_axes(std::int64_t code, std::int64_t area, bool towgs84, sqlite3_stmt* row,
+                                         std::string& error);
+    /// PROJCS: styled name, the base GEOGCS (this system's area of use),
+    /// PROJECTION, its parameters and linear UNIT, AUTHORITY. "" with
+    /// "Geographic system not found.", "Error in Geographic system. ",
+    /// "projection conversion has no matching method. " or "projection not
+    /// supported. ".
+    std::string projected_crs_wkt(std::int64_t code, bool towgs84, int style, sqlite3_stmt* row,
+                                  std::string& error);
+    /// COMPD_CS of a projected or geographic 2D part and a vertical part.
+    /// "" with "Horizontal system not found." or "No horizontal system added
+    /// - may be an unsupported 3D CRS.", or when the horizontal text is empty
+    /// (its builder's message stays). A missing vertical part is left out.
+    std::string compound_crs_wkt(std::int64_t code, bool towgs84, int style, sqlite3_stmt* row,
+                                 std::string& error);
+    /// VERT_CS: styled name, VERT_DATUM, AXIS, the coordinate system's unit
+    /// (else metre), AUTHORITY. "" and "Vertical system not found." without
+    /// the row or its datum row; "" alone for datum or coordinate system 0.
+    std::string vertical_crs_wkt(std::int64_t code, std::string& error);
+    /// VERT_DATUM["name",2006 for a "Hydrography" scope else 2005,AUTHORITY];
+    /// "" without a message when the datum is absent.
+    std::string vertical_datum_wkt(std::int64_t datum, std::string& error);
+    /// DATUM: styled name, TOWGS84 when asked (that of the longitude
+    /// rotation's target for a rotated system), SPHEROID, AUTHORITY.
+    std::string datum_wkt(std::int64_t datum, std::int64_t crs, std::int64_t area, bool towgs84,
+                          sqlite3_stmt* datum_row, std::string& error);
+    /// The source and target texts, then the geocentric transformation text
+    /// of each code and the identity text of each pair, comma-separated.
+    std::string crs_pair_wkt(std::int64_t source, std::int64_t target, const std::vector<std::int64_t>& transformations,
+                             const code_pair_list& pairs, std::string& error);
+
+    /// A transformation: kind 0 TRANSFORM[name, source, target, PARAM_MT[
+    /// method keyword, file and numeric PARAMETERs (short names),
+    /// transformation_accuracy, method AUTHORITY], AUTHORITY]; kind 1
+    /// GEOGTRAN with METHOD and the dataset's parameter names. A negative
+    /// code writes the reverse (systems swapped, signs flipped except the
+    /// evaluation point). Values in metre, arc-second, parts per million.
+    /// Systems equal to `rotation` are replaced by its rotation source.
+    /// Geocentric-domain methods go to geocentric_transformation_wkt (a
+    /// reverse request adds "Not Reversible. Original order used. "). ""
+    /// and "No transform found. " for a code that is not a transformation.
+    std::string transformation_wkt(std::int64_t code, int kind, std::string& error, std::int64_t rotation);
+    /// The same for geocentric-domain methods, always in stored direction,
+    /// with rates converted per year.
+    std::string geocentric_transformation_wkt(std::int64_t code, int kind, std::string& error);
+    /// A zero geocentric translation between two systems, without an
+    /// AUTHORITY of its own; "" (no message) for equal codes.
+    std::string identity_transformation_wkt(int kind, std::int64_t first, std::int64_t second, std::string& error);
+
+private:
+    bool cached_area(std::int64_t code, area_of_use<double>& area) const;
+    bool areas_are_loaded() const;
+    std::int64_t choose_transformation(std::int64_t source, std::int64_t target, std::int64_t area, int selector,
+                                       std::string& version, double threshold, bool with_deprecated);
+    bool has_kind(std::int64_t code, std::string_view kind);
+    // The three forms of the geographic texts' unit.
+    enum class geographic_unit { coordinate_system, degree, axes };
+    std::string geographic_text(std::int64_t code, std::int64_t area, bool towgs84, bool styled,
+                                geographic_unit unit_rule, sqlite3_stmt* row, std::string& error);
+    // The unit every axis of a coordinate system shares, else 0.
+    std::int64_t axis_table_unit(std::int64_t cs);
+    // The value converted from `unit` to `target` when both are cached and
+    // differ (target 0: none), else as it is.
+    double value_in_unit(double value, std::int64_t unit, std::int64_t target) const;
+    std::string method_node(int kind, const std::string& method) const;
+    std::string transformation_tail(int kind, std::int64_t method, double accuracy, const named_parameters& values,
+                                    std::string& error) const;
+
 private:
     friend class scoped_thread_name_style;
 
@@ -381,8 +640,8 @@ private:
     // The area cache fills once, on first need.
     std::once_flag areas_once_;
     bool areas_loaded_ = false;
-    // The owned WKT writer (mode 0, two extra decimals) joins here once the
-    // writer exists.
+    // The dataset's own WKT writer: plain mode, two extra decimals.
+    std::unique_ptr<wkt::wkt_writer> writer_;
     bool opened_ = false;
 };
 

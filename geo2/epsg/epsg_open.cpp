@@ -24,10 +24,16 @@ epsg_dataset::epsg_dataset(std::string path) : path_(std::move(path))
 {
     fill_builtin_tables();
     style_ = style_settings(0, style_);
+    writer_ = std::make_unique<wkt::wkt_writer>(0);
+    writer_->set_extra_decimals(2);
     open();
 }
 
-epsg_dataset::~epsg_dataset() { close(); }
+epsg_dataset::~epsg_dataset()
+{
+    close();
+    writer_.reset();
+}
 
 bool epsg_dataset::connect()
 {

@@ -6,18 +6,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "geo2/crs/wkt/keywords.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_method_sets.h"
 
 namespace Zav::geo2 {
 namespace {
-
-// WKT keyword texts used here. The reader's keyword table is not in this
-// library yet; these spell the same keywords until it is.
-constexpr std::string_view kUnitKeyword = "UNIT";
-constexpr std::string_view kAuthorityKeyword = "AUTHORITY";
-constexpr std::string_view kAxisKeyword = "AXIS";
-constexpr std::string_view kGeogcsKeyword = "GEOGCS";
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -100,7 +94,7 @@ std::int64_t epsg_dataset::unit_code_of_range(bool angular, double factor) const
 
 std::int64_t epsg_dataset::unit_code_by_factor(double factor, const wkt::wkt_object* node) const
 {
-    const bool angular = node != nullptr && node->name() == kGeogcsKeyword;
+    const bool angular = node != nullptr && node->name() == wkt::keywords::geogcs;
     return unit_code_of_range(angular, factor);
 }
 
@@ -108,11 +102,11 @@ std::int64_t epsg_dataset::unit_code_of_wkt(const wkt::wkt_object* node) const
 {
     if (node == nullptr)
         return 0;
-    const wkt::wkt_object* unit = node->find(kUnitKeyword);
+    const wkt::wkt_object* unit = node->find(wkt::keywords::unit);
     if (unit == nullptr)
         return 0;
     std::int64_t code = 0;
-    if (const wkt::wkt_object* authority = unit->child_with_value(kAuthorityKeyword, crs_kind_texts::authority))
+    if (const wkt::wkt_object* authority = unit->child_with_value(wkt::keywords::authority, crs_kind_texts::authority))
         code = integer_value(authority->value(1));
     if (code != 0)
         return code;
@@ -131,7 +125,7 @@ std::string epsg_dataset::axis_direction_text(const wkt::wkt_object* node)
 {
     if (node == nullptr)
         return {};
-    const wkt::wkt_object* axis = node->find(kAxisKeyword);
+    const wkt::wkt_object* axis = node->find(wkt::keywords::axis);
     if (axis == nullptr)
         return {};
     std::string direction = axis->value(1);

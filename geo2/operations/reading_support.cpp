@@ -6,6 +6,7 @@
 
 #include "foundation/text/string_compare.h"
 #include "foundation/text/string_conversion.h"
+#include "geo2/crs/wkt/keywords.h"
 
 namespace Zav::geo2 {
 
@@ -45,7 +46,7 @@ void assign_unit(unit_of_measure& target, const unit_of_measure& source)
 
 bool read_authority(const wkt::const_wkt_object_interface& node, authority& out)
 {
-    if (!node.is_keyword("AUTHORITY") || node.value_count() != 2)
+    if (!node.is_keyword(wkt::keywords::authority) || node.value_count() != 2)
         return false;
     out = authority(node.value(0), node.value_as_int(1));
     return true;
@@ -54,7 +55,7 @@ bool read_authority(const wkt::const_wkt_object_interface& node, authority& out)
 bool find_authority(const wkt::const_wkt_object_node& parent, authority& out)
 {
     for (const auto& child : parent.children())
-        if (child.is_keyword("AUTHORITY"))
+        if (child.is_keyword(wkt::keywords::authority))
             return read_authority(child, out);
     return false;
 }

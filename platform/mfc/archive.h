@@ -177,7 +177,6 @@ class CArchive {
   std::vector<BYTE> buffer_;
   std::size_t cursor_ = 0;  // next byte to read or write
   std::size_t limit_ = 0;   // loading: end of valid data; storing: buffer size
-  bool closed_ = false;
 
   UINT object_schema_ = static_cast<UINT>(-1);
   // Storing: object or class record address to its index.

@@ -461,6 +461,11 @@ LONG GetWindowLongA(HWND window, int index) {
 
 LONG SetWindowLongA(HWND window, int index, LONG value) {
   if (!Exists(window)) return 0;
+  if (index == GWL_ID) {  // a new control id under the same parent
+    const LONG previous = ::GetDlgCtrlID(window);
+    Zav::platform::set_window_relation(window, ::GetParent(window), static_cast<int>(value));
+    return previous;
+  }
   Zav::platform::KeptWindowState state = StateOf(window);
   LONG previous = 0;
   if (index == GWL_STYLE) {

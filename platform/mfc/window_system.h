@@ -256,7 +256,8 @@ int GetScrollPos(HWND window, int bar);
 BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
 BOOL GetScrollRange(HWND window, int bar, LPINT minimum, LPINT maximum);
 BOOL ShowScrollBar(HWND window, int bar, BOOL show);
-// GWL_STYLE and GWL_EXSTYLE (kept for every window), GWL_ID.
+// GWL_STYLE and GWL_EXSTYLE (kept for every window), GWL_ID (setting it
+// changes the control id, as MFC does for a bar that takes a framework id).
 LONG GetWindowLongA(HWND window, int index);
 LONG SetWindowLongA(HWND window, int index, LONG value);
 // FALSE (ERROR_INVALID_PARAMETER) without WS_EX_LAYERED; mode, alpha and key kept.

@@ -58,6 +58,15 @@ NativeMenuBridge::~NativeMenuBridge() = default;
 
 void NativeMenuBridge::SetItemImageHook(MenuItemImageHook hook) { hook_ = std::move(hook); }
 
+namespace {
+MenuItemImageHook& DefaultItemImageHook() {
+  static MenuItemImageHook hook;
+  return hook;
+}
+}  // namespace
+
+void NativeMenuBridge::SetDefaultItemImageHook(MenuItemImageHook hook) { DefaultItemImageHook() = std::move(hook); }
+
 int NativeMenuBridge::WxIdOf(UINT command) {
   const auto found = wx_ids_.find(command);
   if (found != wx_ids_.end()) return found->second;
@@ -113,7 +122,8 @@ void NativeMenuBridge::Fill(wxMenu* menu, HMENU model) {
     auto* item = new wxMenuItem(menu, wx_id, ItemText(model, position), wxEmptyString,
                                 checked ? wxITEM_CHECK : wxITEM_NORMAL, sub != nullptr ? BuildMenu(sub) : nullptr);
     MenuItemImage image;
-    if (hook_ && !checked && hook_(model, position, image) && ValidImage(image)) item->SetBitmap(ToBitmap(image));
+    const MenuItemImageHook& hook = hook_ ? hook_ : DefaultItemImageHook();
+    if (hook && !checked && hook(model, position, image) && ValidImage(image)) item->SetBitmap(ToBitmap(image));
     menu->Append(item);
     if (checked) item->Check(true);
     if (grey) item->Enable(false);

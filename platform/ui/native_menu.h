@@ -46,6 +46,9 @@ class NativeMenuBridge {
   // Installs the item-image hook (empty: no item shows an image); menus built
   // afterwards use it.
   void SetItemImageHook(MenuItemImageHook hook);
+  // The process-wide hook that bridges without a hook of their own use
+  // (menu code that owns item images installs it once).
+  static void SetDefaultItemImageHook(MenuItemImageHook hook);
 
   // A new wx menu bar showing `bar` (top-level items become its menus); the
   // caller owns it (a frame takes it with SetMenuBar).

@@ -6,12 +6,21 @@
 
 #include <cstring>
 
+#include "display/app/marivane/command_set.h"
 #include "display/app/marivane/marivane_doc.h"
+#include "display/controls/toolbar_definition_zav_resource.h"
 #include "display/framework/dsp_locks.h"
 #include "display/framework/dsp_names.h"
 #include "display/framework/dsp_worker_thread.h"
 #include "foundation/files/file_checks.h"
+#include "foundation/files/program_info.h"
+#include "foundation/settings/project_settings.h"
+#include "foundation/settings/settings_provider.h"
+#include "platform/gdi/icons.h"
+#include "platform/mfc/exception.h"
 #include "platform/mfc/menu.h"
+#include "platform/suite/zav_resource_bitmaps.h"
+#include "platform/ui/app.h"
 
 using Zav::display::DocumentLockGuard;
 using Zav::display::Waits;
@@ -21,11 +30,165 @@ IMPLEMENT_DYNCREATE(CMainFrame, CDspMainFrame)
 BEGIN_MESSAGE_MAP(CMainFrame, CDspMainFrame)
 ON_WM_CREATE()
 ON_WM_TIMER()
+ON_COMMAND_RANGE(CMainFrame::kCmdToolbarSmall, CMainFrame::kCmdToolbarExtraLarge, OnToolbarSize)
+ON_UPDATE_COMMAND_UI(CMainFrame::kCmdToolbarSmall, OnUpdateToolbarSize)
+ON_UPDATE_COMMAND_UI(CMainFrame::kCmdToolbarSmall + 1, OnUpdateToolbarSize)
+ON_UPDATE_COMMAND_UI(CMainFrame::kCmdToolbarSmall + 2, OnUpdateToolbarSize)
+ON_UPDATE_COMMAND_UI(CMainFrame::kCmdToolbarExtraLarge, OnUpdateToolbarSize)
 END_MESSAGE_MAP()
+
+namespace {
+
+constexpr UINT kToolbarDefinition = 128;
+
+// The settings provider of the tool-bar size (product 2, area 2); null when
+// the command line names a place it refuses.
+std::unique_ptr<CSettingsProvider> OpenToolbarSettings()
+{
+    try {
+        return std::make_unique<CSettingsProvider>(2, 2);
+    } catch (CException* error) {
+        error->Delete();
+        return nullptr;
+    }
+}
+
+} // namespace
 
 CMainFrame::CMainFrame() = default;
 
 CMainFrame::CMainFrame(const char* commandLine) : CDspMainFrame(commandLine) {}
+
+CMainFrame::~CMainFrame()
+{
+    DeleteToolbars();
+}
+
+void CMainFrame::DeleteToolbars()
+{
+    for (Zav::UI::Customizable::CDynamicToolBar* bar : m_toolbars) {
+        if (bar->m_hWnd != nullptr) {
+            bar->DestroyWindow();
+        }
+        delete bar;
+    }
+    m_toolbars.clear();
+    m_pMainToolbar = nullptr;
+}
+
+int CMainFrame::ToolbarPaletteFor(int colourScheme)
+{
+    switch (colourScheme) {
+    case 0:
+        return 2;
+    case 2:
+        return 1;
+    case 3:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+int CMainFrame::UsableToolbarSize(UINT stored)
+{
+    // Settings of any age must not give a size no menu item shows as checked.
+    return stored <= 3 ? static_cast<int>(stored) : 1;
+}
+
+int CMainFrame::ToolbarPalette()
+{
+    CProjectSettings project(false, 1);
+    return ToolbarPaletteFor(project.GetRecord().ColourPalette);
+}
+
+bool CMainFrame::CreateToolbars(bool skipBarState)
+{
+    std::unique_ptr<CSettingsProvider> provider = OpenToolbarSettings();
+    if (provider != nullptr) {
+        if (ISettingsProvider* settings = provider->GetSettings(kToolbarSection)) {
+            UINT stored = 0;
+            if (settings->ReadUint(kToolbarSizeKey, stored)) {
+                m_nToolbarSizeClass = UsableToolbarSize(stored);
+            }
+        }
+    }
+    CCommandSet commands;
+    CToolbarDefinitionZavResource definition(&commands, GetCommandLineArguments());
+    commands.DefineToolbars(&definition);
+    const int palette = ToolbarPalette();
+    DeleteToolbars();
+    definition.BuildToolbars(this, m_nToolbarSizeClass, m_toolbars, palette);
+    for (Zav::UI::Customizable::CDynamicToolBar* bar : m_toolbars) {
+        if (bar->m_hWnd == nullptr) {
+            continue;
+        }
+        bar->ShowWindow(SW_SHOW);
+        if (bar->GetDlgCtrlID() == static_cast<int>(kToolbarDefinition) && m_pMainToolbar == nullptr) {
+            m_pMainToolbar = bar;
+            // MFC's View > Toolbar shows and hides the bar of this id.
+            ::SetWindowLongA(bar->m_hWnd, GWL_ID, static_cast<LONG>(AFX_IDW_TOOLBAR));
+        }
+    }
+    if (m_pMainToolbar == nullptr) {
+        return false;
+    }
+    m_pMainToolbar->SetBarStyle(m_pMainToolbar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+    m_pMainToolbar->EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(m_pMainToolbar);
+    if (!skipBarState && provider != nullptr) {
+        if (ISettingsProvider* base = provider->GetSettings(CString())) {
+            base->ReadBarState(this, CString());
+        }
+    }
+    return true;
+}
+
+bool CMainFrame::SetToolbarSize(int sizeClass)
+{
+    m_nToolbarSizeClass = sizeClass;
+    if (std::unique_ptr<CSettingsProvider> provider = OpenToolbarSettings()) {
+        if (ISettingsProvider* base = provider->GetSettings(CString())) {
+            base->WriteBarState(this, CString());
+        }
+        if (ISettingsProvider* settings = provider->GetSettings(kToolbarSection)) {
+            settings->WriteUint(kToolbarSizeKey, static_cast<UINT>(sizeClass));
+        }
+    }
+    DeleteToolbars();
+    return CreateToolbars(false);
+}
+
+void CMainFrame::RefreshToolbars()
+{
+    SetToolbarSize(m_nToolbarSizeClass);
+}
+
+void CMainFrame::OnToolbarSize(UINT id)
+{
+    SetToolbarSize(static_cast<int>(id - kCmdToolbarSmall));
+}
+
+void CMainFrame::OnUpdateToolbarSize(CCmdUI* state)
+{
+    state->SetCheck(static_cast<int>(state->m_nID - kCmdToolbarSmall) == m_nToolbarSizeClass ? 1 : 0);
+}
+
+void CMainFrame::UpdateIcon()
+{
+    if (m_hWnd == nullptr) {
+        return;
+    }
+    const auto previous = reinterpret_cast<HICON>(SendMessage(WM_GETICON, ICON_SMALL, 0));
+    const HICON icon = ::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(kIconResource));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    // The small icon may be the big one the template gave; that one stays.
+    const auto big = reinterpret_cast<HICON>(SendMessage(WM_GETICON, ICON_BIG, 0));
+    if (previous != icon && previous != big) {
+        CZavResourceBitmaps::DeleteIcon(previous);
+    }
+}
 
 int CMainFrame::OnCreate(LPCREATESTRUCT create)
 {
@@ -43,17 +206,34 @@ int CMainFrame::OnCreate(LPCREATESTRUCT create)
     m_wndStatusBar.SetPaneInfo(0, id, SBPS_NORMAL, width);
     m_wndStatusBar.GetPaneInfo(3, id, style, width);
     m_wndStatusBar.SetPaneInfo(3, id, SBPS_NOBORDERS, width);
+    if (!CreateToolbars(true)) {
+        return -1;
+    }
+    UpdateIcon();
+    // Standard colours: the transparency key is an RGB value.
+    m_nColorKind = 1;
     return 0;
 }
 
 HMENU CMainFrame::CreateMainMenu()
 {
-    CMenu menu;
-    if (!menu.LoadMenu(kMenuResource)) {
+    CCommandSet commands;
+    CToolbarDefinitionZavResource definition(&commands, GetCommandLineArguments());
+    commands.DefineToolbars(&definition);
+    std::vector<UINT> ids;
+    commands.CollectCommandIds(ids);
+    std::vector<int> images;
+    commands.GetImageIds(ids, images);
+    CImageList* list = definition.CreateImageList(ids, images, 0, ToolbarPalette(), 0);
+    m_mainMenu.Destroy();
+    if (!m_mainMenu.LoadMenuResource(kMenuResource)) {
+        definition.ReleaseImageList(list);
         return nullptr;
     }
-    InsertDefaultMenuItems(&menu);
-    return menu.Detach();
+    AttachToolbarImagesToMenu(&m_mainMenu, ids, list);
+    definition.ReleaseImageList(list);
+    InsertDefaultMenuItems(&m_mainMenu);
+    return m_mainMenu.Detach();
 }
 
 void CMainFrame::SetStatusText(const CString& text, int kind)
@@ -105,6 +285,9 @@ void CMainFrame::HandleSurveyCode(UINT_PTR code, CMarivaneDoc* doc)
 void CMainFrame::OnTimer(UINT_PTR code)
 {
     if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) {
+        if (code == kCodeRefreshToolbars) {
+            RefreshToolbars();
+        }
         HandleSurveyCode(code, SettingsDocument());
     }
     CDspMainFrame::OnTimer(code);

@@ -12,14 +12,17 @@
 #include <cstring>
 #include <vector>
 
+#include "display/app/marivane/command_set.h"
 #include "display/app/marivane/display_options.h"
 #include "display/app/marivane/main_frame.h"
 #include "display/app/marivane/marivane_app.h"
 #include "display/app/marivane/marivane_doc.h"
 #include "display/controls/s52_colors.h"
+#include "display/controls/toolbar_definition_zav_resource.h"
 #include "display/framework/dsp_locks.h"
 #include "display/framework/dsp_names.h"
 #include "display/framework/dsp_worker_thread.h"
+#include "foundation/files/program_info.h"
 #include "foundation/time/time_text.h"
 #include "platform/suite/unit_library.h"
 
@@ -651,6 +654,17 @@ bool CMarivaneView::PrepareContextMenu(CBitmapMenu& menu, UINT menuId) const
 {
     if (!menu.LoadMenuResource(menuId)) {
         return false;
+    }
+    // The items show the images of the tool-bar commands.
+    {
+        CCommandSet commands;
+        CToolbarDefinitionZavResource definition(&commands, GetCommandLineArguments());
+        commands.DefineToolbars(&definition);
+        const UINT toolbars[] = {CCommandSet::kMainToolbar, 0};
+        std::vector<UINT> ids;
+        CImageList* images = definition.CreateToolbarsImageList(toolbars, ids);
+        AttachToolbarImagesToMenu(&menu, ids, images);
+        definition.ReleaseImageList(images);
     }
     CMenu* popup = menu.GetSubMenu(0);
     const CMarivaneDoc* doc = Document();

@@ -1,6 +1,7 @@
 // The UNIT node reader: authority codes first, then the names that older
 // WKT writers use instead of codes, then the node's own name and factor.
 #include "geo2/core/items/read_unit.h"
+#include "geo2/crs/wkt/keywords.h"
 
 #include <locale>
 #include <optional>
@@ -73,11 +74,11 @@ bool read_unit(const const_wkt_object_interface& node_in, unit_of_measure& unit)
         if (node == nullptr)
             return false;
     }
-    if (!node->is_keyword("UNIT"))
+    if (!node->is_keyword(keywords::unit))
         return false;
     std::optional<authority> read;
-    if (const const_wkt_object_interface* a = node->find("AUTHORITY");
-        a != nullptr && a->is_keyword("AUTHORITY") && a->value_count() == 2)
+    if (const const_wkt_object_interface* a = node->find(keywords::authority);
+        a != nullptr && a->is_keyword(keywords::authority) && a->value_count() == 2)
         read = authority(a->value(0), a->value_as_int(1));
     if (read) {
         if (auto known = unit_by_code(read->code())) {

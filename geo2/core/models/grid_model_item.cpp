@@ -11,13 +11,13 @@
 #include "geo2/core/models/model_keys.h"
 #include "geo2/core/models/model_settings.h"
 #include "geo2/core/settings.h"
+#include "geo2/crs/wkt/keywords.h"
 
 namespace Zav::geo2 {
 namespace {
 
 using id_t = grid_model_parameter_id_t;
 
-constexpr int as_int(id_t parameter) { return static_cast<int>(parameter); }
 
 bool is_zero_scale(double value) { return std::fabs(value) <= kScaleEpsilon; }
 
@@ -406,13 +406,13 @@ void grid_model_item::apply_parameters(const parameter_list& list) {
 
 int grid_model_item::model_id() const {
   if (model_id_ != 0) return model_id_;
-  if (authority_code() >= 0 && authority_name() == "ZAV") return authority_code();
+  if (authority_code() >= 0 && authority_name() == wkt::keywords::zav) return authority_code();
   return 0;
 }
 
 void grid_model_item::set_model_id(int model_id, bool notify) {
   model_id_ = model_id;
-  if (authority_code() < 0) set_authority(authority("ZAV", model_id));
+  if (authority_code() < 0) set_authority(authority(std::string(wkt::keywords::zav), model_id));
   mark(id_t::model_id, notify);
 }
 

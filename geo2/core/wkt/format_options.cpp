@@ -1,5 +1,6 @@
 // The pretty preset and the inline keyword lists of the WKT formatter.
 #include "geo2/core/wkt/format_options.h"
+#include "geo2/crs/wkt/keywords.h"
 
 #include <cctype>
 
@@ -29,8 +30,10 @@ void set_inline_keywords(format_options& options, const std::vector<std::string>
 
 void set_default_inline_keywords(format_options& options)
 {
-    set_inline_keywords(options, {"AUTHORITY", "PRIMEM", "PARAMETER", "PROJECTION_NAME", "PROJECTION",
-                                  "SPHEROID", "UNIT", "VERT_DATUM"});
+    set_inline_keywords(options, {std::string(keywords::authority), std::string(keywords::primem),
+                                  std::string(keywords::parameter), std::string(keywords::projection_name),
+                                  std::string(keywords::projection), std::string(keywords::spheroid),
+                                  std::string(keywords::unit), std::string(keywords::vert_datum)});
 }
 
 }  // namespace Zav::geo2::wkt

@@ -10,6 +10,7 @@
 #include "geo2/core/wkt/formatter.h"
 #include "geo2/core/wkt/parser.h"
 #include "geo2/core/wkt/precision.h"
+#include "geo2/crs/wkt/keywords.h"
 
 namespace Zav::geo2::wkt {
 namespace {
@@ -349,7 +350,7 @@ bool wkt_object::rename(std::string_view keyword, std::string_view old_name, con
 bool wkt_object::clear_authorized_names()
 {
     bool changed = false;
-    const bool authorized = child("AUTHORITY") != nullptr || ends_in_cs(keyword_) || ends_in_transform(keyword_);
+    const bool authorized = child(keywords::authority) != nullptr || ends_in_cs(keyword_) || ends_in_transform(keyword_);
     if (authorized && !values_.empty() && values_.front().kind() == wkt_value::quoted &&
         !values_.front().text().empty()) {
         values_.front().set_text(std::string());
@@ -363,7 +364,7 @@ bool wkt_object::clear_authorized_names()
 bool wkt_object::underscores_to_spaces()
 {
     bool changed = false;
-    const bool excepted = keyword_ == "PARAMETER" || keyword_ == "PARAM_MT" || keyword_ == "TRANSFORM";
+    const bool excepted = keyword_ == keywords::parameter || keyword_ == keywords::param_mt || keyword_ == keywords::transform;
     if (!excepted && !values_.empty() && values_.front().kind() == wkt_value::quoted) {
         std::string name = values_.front().text();
         if (std::find(name.begin(), name.end(), '_') != name.end()) {
@@ -465,10 +466,10 @@ bool operator==(const wkt_object& a, const wkt_object& b)
 
 bool wkt_object::ends_in_cs(std::string_view keyword) { return ends_with(keyword, "CS"); }
 bool wkt_object::ends_in_mt(std::string_view keyword) { return ends_with(keyword, "MT"); }
-bool wkt_object::ends_in_transform(std::string_view keyword) { return ends_with(keyword, "TRANSFORM"); }
+bool wkt_object::ends_in_transform(std::string_view keyword) { return ends_with(keyword, keywords::transform); }
 bool wkt_object::ends_in_datum_or_spheroid(std::string_view keyword)
 {
-    return ends_with(keyword, "DATUM") || ends_with(keyword, "SPHEROID");
+    return ends_with(keyword, keywords::datum) || ends_with(keyword, keywords::spheroid);
 }
 
 // ---- text --------------------------------------------------------------

@@ -2,7 +2,8 @@
 // survey of the controller driver, controllers killed with SIGKILL (once
 // while holding a data buffer's exclusive lock) and a survey writing
 // garbage. The settings the program keeps are read back from the test's own
-// registry folder.
+// registry folder. Screenshots show the plot and the tool bar at a stored
+// size (the large one is kept as marivane-large-toolbar.png).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +28,7 @@
 #include <cairo.h>
 
 #include "display/controls/s52_colors.h"
+#include "platform/suite/zav_resource_bitmaps.h"
 #include "platform/gdi/system_look.h"
 #include "foundation/settings/zav_registry.h"
 #include "tests/support/helper_process.h"
@@ -379,4 +382,43 @@ TEST_F(MarivaneScreenshot, TheWaterColumnFillsTheRowsBelowTheLine)
         ramp += image.At(plot.right - 10, y) != white ? 1 : 0;
     }
     EXPECT_GE(ramp, 7) << "rows below the line carry the image, not the background";
+}
+
+TEST_F(MarivaneScreenshot, TheToolBarShowsAtTheStoredLargeSize)
+{
+    {
+        // Where the display keeps "Toolbar Size": program "marivane", its
+        // display name, section "Toolbar settings" (product 2, area 2).
+        CZAVRegistry store(CString("marivane"), CString("Echo 1\\Toolbar settings"), 2, 2, HKEY_CURRENT_USER, 0);
+        ASSERT_TRUE(store.WriteUint("Toolbar Size", 2));
+    }
+    const std::string shot = RunAndShoot(false);
+    // Kept beside the test for people to look at.
+    std::error_code ignored;
+    std::filesystem::copy_file(shot, "marivane-large-toolbar.png", std::filesystem::copy_options::overwrite_existing,
+                               ignored);
+    Screenshot image(shot);
+    ASSERT_TRUE(image.Ok());
+    const PlotBox plot = FindPlot(image);
+    ASSERT_GT(plot.bottom - plot.top, 200) << "no plot found";
+    // The blue of the grid pictogram in each palette the project may choose.
+    std::vector<std::uint32_t> blues;
+    for (int palette = 0; palette <= 3; ++palette) {
+        blues.push_back(CZavResourceBitmaps::RenderPixels(IconGrid, 32, 32, 0, palette, 0xFF00FF)[20 * 32 + 11]);
+    }
+    int top = plot.top;
+    int bottom = -1;
+    for (int y = 0; y < plot.top; ++y) {
+        for (int x = 0; x < plot.right; ++x) {
+            if (std::find(blues.begin(), blues.end(), image.At(x, y)) != blues.end()) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GE(bottom, 0) << "no tool-bar image above the plot";
+    // The blue of the bar's images spans 28 rows at the large size (32-pixel
+    // images) and 22 at the medium one (24 pixels).
+    EXPECT_GE(bottom - top + 1, 25) << top << " ... " << bottom;
+    EXPECT_LE(bottom - top + 1, 32);
 }

@@ -18,11 +18,21 @@
 #include <string>
 #include <thread>
 
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+
 #include "display/app/marivane/main_frame.h"
 #include "display/app/marivane/marivane_app.h"
 #include "display/app/marivane/marivane_doc.h"
 #include "display/app/marivane/marivane_view.h"
+#include "display/framework/dsp_main_frame.h"
 #include "foundation/settings/project_settings.h"
+#include "foundation/settings/settings_provider.h"
+#include "platform/gdi/icons.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/system_look.h"
+#include "platform/ui/native_menu.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/menu.h"
 #include "platform/ui/app.h"
@@ -164,6 +174,8 @@ TEST_F(MarivaneViewWindow, RightButtonTracksTheContextMenuAtTheScreenPoint)
     bool bitmapMenu = false;
     bool registered = false;
     CString autoRange;
+    int propertiesImages = 0;
+    bool rawHasImage = true;
     Zav::platform::SetPopupChooser([&](HMENU popup, UINT, int x, int y) -> UINT {
         ++tracked;
         at = {x, y};
@@ -174,6 +186,15 @@ TEST_F(MarivaneViewWindow, RightButtonTracksTheContextMenuAtTheScreenPoint)
         bitmapMenu = object != nullptr && object->IsKindOf(RUNTIME_CLASS(CBitmapMenu));
         registered = CBitmapMenu::IsBitmapMenuPopup(popup);
         object->GetMenuString(32773, autoRange, MF_BYCOMMAND);
+        if (auto* menu = dynamic_cast<CBitmapMenu*>(object)) {
+            const CBitmapMenuData* properties = menu->FindDataByCommand(32772);
+            propertiesImages = properties != nullptr && properties->m_imageList != nullptr
+                                   ? properties->m_imageList->GetImageCount()
+                                   : -1;
+            int at = -1;
+            CBitmapMenu* holder = menu->FindMenuWithCommand(32794, at);
+            rawHasImage = holder != nullptr && holder->m_items.GetAt(at)->m_imageIndex >= 0;
+        }
         return 0;
     });
     view_->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(30, 40));
@@ -190,6 +211,272 @@ TEST_F(MarivaneViewWindow, RightButtonTracksTheContextMenuAtTheScreenPoint)
     EXPECT_EQ(expected.y, at.y);
     EXPECT_NE(0u, grid & MF_CHECKED);
     EXPECT_EQ(0u, lines & MF_CHECKED);
+    EXPECT_EQ(3, propertiesImages) << "the command image with its lightened copy and shadow";
+    EXPECT_FALSE(rawHasImage) << "a command outside the command set has no image";
+}
+
+// ---- Tool bars, menu images and icon of the frame -------------------------------------
+
+UINT StoredToolbarSize()
+{
+    CSettingsProvider provider(2, 2);
+    ISettingsProvider* settings = provider.GetSettings(CMainFrame::kToolbarSection);
+    UINT value = 99;
+    if (settings == nullptr || !settings->ReadUint(CMainFrame::kToolbarSizeKey, value)) {
+        return 99;
+    }
+    return value;
+}
+
+class CheckRecorder : public CCmdUI {
+public:
+    void SetCheck(int check) override { checked = check; }
+    void Enable(BOOL) override {}
+    int checked = -1;
+};
+
+TEST_F(MarivaneViewWindow, TheMainToolBarIsDockedWithTheCommandButtons)
+{
+    Zav::UI::Customizable::CDynamicToolBar* bar = frame_->m_pMainToolbar;
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(1u, frame_->m_toolbars.size());
+    EXPECT_EQ(static_cast<int>(AFX_IDW_TOOLBAR), bar->GetDlgCtrlID());
+    EXPECT_EQ(bar, frame_->GetControlBar(AFX_IDW_TOOLBAR));
+    EXPECT_FALSE(bar->IsFloating());
+    EXPECT_NE(0, ::GetWindowLongA(bar->m_hWnd, GWL_STYLE) & WS_VISIBLE) << "shown with its frame";
+    EXPECT_NE(0u, bar->GetBarStyle() & CBRS_TOOLTIPS);
+    EXPECT_NE(0u, bar->GetBarStyle() & CBRS_FLYBY);
+    EXPECT_EQ(12, bar->GetCount());
+    std::vector<UINT> ids;
+    bar->GetButtonIds(ids);
+    EXPECT_EQ((std::vector<UINT>{32772, 32780, 32776, 32783, 32774, 32782, 32773, 32781, 57669}), ids);
+    EXPECT_EQ(1, frame_->m_nToolbarSizeClass);
+    EXPECT_EQ(31, bar->GetButtonSize().cx);
+    EXPECT_EQ(24, bar->GetImageWidth());
+    EXPECT_NE(0, frame_->SendMessage(WM_GETICON, ICON_SMALL, 0)) << "icon 128 is the small icon";
+}
+
+TEST_F(MarivaneViewWindow, HidingAndShowingMenuAndTitleRebuildsTheImageMenu)
+{
+    for (int round = 0; round < 2; ++round) {
+        frame_->SendMessage(WM_COMMAND, Zav::display::kCmdMenuAndTitle, 0);
+        EXPECT_EQ(nullptr, ::GetMenu(frame_->m_hWnd));
+        frame_->SendMessage(WM_COMMAND, Zav::display::kCmdMenuAndTitle, 0);
+        const HMENU bar = ::GetMenu(frame_->m_hWnd);
+        ASSERT_NE(nullptr, bar);
+        auto* view = dynamic_cast<CBitmapMenu*>(CMenu::FromHandlePermanent(::GetSubMenu(bar, 1)));
+        ASSERT_NE(nullptr, view);
+        const CBitmapMenuData* properties = view->FindDataByCommand(32772);
+        ASSERT_NE(nullptr, properties);
+        ASSERT_NE(nullptr, properties->m_imageList);
+        EXPECT_EQ(3, properties->m_imageList->GetImageCount());
+    }
+    // The suite's resource message rebuilds icon, menu and bars as well.
+    const auto* before = frame_->m_pMainToolbar;
+    frame_->SendMessage(CDspApp::GetZavMessage(), 0, 0);
+    Pump(30);
+    EXPECT_NE(before, frame_->m_pMainToolbar);
+    ASSERT_NE(nullptr, ::GetMenu(frame_->m_hWnd));
+}
+
+TEST_F(MarivaneViewWindow, TheDockedBarPaintsItsOwnFrameAndGripper)
+{
+    Zav::UI::Customizable::CDynamicToolBar* bar = frame_->m_pMainToolbar;
+    ASSERT_NE(nullptr, bar);
+    RECT window{};
+    bar->GetWindowRect(&window);
+    const int height = window.bottom - window.top;
+    ASSERT_GT(height, 20);
+    bar->SendMessage(WM_NCPAINT, 1, 0);
+    CWindowDC dc(bar);
+    ASSERT_NE(nullptr, dc.m_hDC);
+    const COLORREF shadow = GetSysColor(COLOR_3DSHADOW);
+    for (int x = 3; x <= 6; ++x) {
+        EXPECT_EQ(shadow, dc.GetPixel(x, 6)) << x;
+    }
+    EXPECT_EQ(Zav::UI::Customizable::CDynamicToolBar::FrameColour(), dc.GetPixel(7, 6));
+    EXPECT_EQ(shadow, dc.GetPixel(20, 0));
+    EXPECT_EQ(shadow, dc.GetPixel(20, height - 2));
+}
+
+TEST_F(MarivaneViewWindow, UpdateIconFreesTheSmallIconItReplacesButNotTheBigOne)
+{
+    auto smallIcon = [this] { return reinterpret_cast<HICON>(frame_->SendMessage(WM_GETICON, ICON_SMALL, 0)); };
+    auto alive = [](HICON icon) {
+        ICONINFO info{};
+        if (!::GetIconInfo(icon, &info)) {
+            return false;
+        }
+        ::DeleteObject(info.hbmColor);
+        ::DeleteObject(info.hbmMask);
+        return true;
+    };
+    // A frame whose small icon is still the big one: that one must survive.
+    const HICON big = ::LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(CMainFrame::kIconResource));
+    ASSERT_NE(nullptr, big);
+    frame_->SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    frame_->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(big));
+    frame_->UpdateIcon();
+    const HICON first = smallIcon();
+    EXPECT_NE(big, first);
+    EXPECT_TRUE(alive(big));
+    frame_->UpdateIcon();
+    EXPECT_NE(first, smallIcon());
+    EXPECT_FALSE(alive(first)) << "the replaced small icon is freed";
+    EXPECT_TRUE(alive(smallIcon()));
+}
+
+TEST_F(MarivaneViewWindow, ToolbarSizeLargeIsStoredRebuiltDockedAndChecked)
+{
+    frame_->DockControlBar(frame_->m_pMainToolbar, AFX_IDW_DOCKBAR_LEFT);
+    ASSERT_EQ(static_cast<UINT>(AFX_IDW_DOCKBAR_LEFT), frame_->m_pMainToolbar->DockSide());
+    frame_->SendMessage(WM_COMMAND, 32788, 0);
+    Pump(30);
+    EXPECT_EQ(2u, StoredToolbarSize());
+    EXPECT_EQ(2, frame_->m_nToolbarSizeClass);
+    Zav::UI::Customizable::CDynamicToolBar* bar = frame_->m_pMainToolbar;
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(39, bar->GetButtonSize().cx);
+    EXPECT_EQ(39, bar->GetButtonSize().cy);
+    EXPECT_EQ(32, bar->GetImageWidth());
+    EXPECT_FALSE(bar->IsFloating());
+    EXPECT_EQ(static_cast<UINT>(AFX_IDW_DOCKBAR_LEFT), bar->DockSide()) << "the docking is kept";
+    EXPECT_EQ(1u, frame_->m_toolbars.size()) << "the old bars are gone";
+    for (UINT id = 32786; id <= 32789; ++id) {
+        CheckRecorder state;
+        state.m_nID = id;
+        ASSERT_TRUE(frame_->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr));
+        EXPECT_EQ(id == 32788 ? 1 : 0, state.checked) << id;
+    }
+}
+
+TEST_F(MarivaneViewWindow, AStoredSizeOutsideTheMenuCountsAsMedium)
+{
+    {
+        CSettingsProvider provider(2, 2);
+        provider.GetSettings(CMainFrame::kToolbarSection)->WriteUint(CMainFrame::kToolbarSizeKey, 9);
+    }
+    frame_->m_nToolbarSizeClass = 3;
+    ASSERT_TRUE(frame_->CreateToolbars(true));
+    EXPECT_EQ(1, frame_->m_nToolbarSizeClass);
+    EXPECT_EQ(31, frame_->m_pMainToolbar->GetButtonSize().cx);
+    struct Case {
+        UINT stored;
+        int sizeClass;
+    };
+    for (const Case c : {Case{0, 0}, Case{3, 3}, Case{4, 1}, Case{0xFFFFFFFFu, 1}}) {
+        EXPECT_EQ(c.sizeClass, CMainFrame::UsableToolbarSize(c.stored)) << c.stored;
+    }
+    const std::pair<int, int> palettes[] = {{0, 2}, {1, 0}, {2, 1}, {3, 3}, {7, 0}};
+    for (const auto& [scheme, palette] : palettes) {
+        EXPECT_EQ(palette, CMainFrame::ToolbarPaletteFor(scheme)) << scheme;
+    }
+}
+
+TEST_F(MarivaneViewWindow, CodeTenRebuildsTheToolBars)
+{
+    const Zav::UI::Customizable::CDynamicToolBar* before = frame_->m_pMainToolbar;
+    frame_->m_nToolbarSizeClass = 3;
+    frame_->SendMessage(WM_TIMER, CMainFrame::kCodeRefreshToolbars, 0);
+    ASSERT_NE(nullptr, frame_->m_pMainToolbar);
+    EXPECT_NE(before, frame_->m_pMainToolbar);
+    EXPECT_EQ(3u, StoredToolbarSize());
+    EXPECT_EQ(55, frame_->m_pMainToolbar->GetButtonSize().cx);
+}
+
+TEST_F(MarivaneViewWindow, TheMainMenuShowsTheCommandImages)
+{
+    // The menu as the application gives it to the frame.
+    if (const HMENU loaded = ::GetMenu(frame_->m_hWnd)) {
+        ::SetMenu(frame_->m_hWnd, nullptr);
+        ::DestroyMenu(loaded);
+    }
+    const HMENU made = frame_->CreateMainMenu();
+    ASSERT_NE(nullptr, made);
+    ::SetMenu(frame_->m_hWnd, made);
+    frame_->m_hMenuDefault = made;
+    const HMENU bar = ::GetMenu(frame_->m_hWnd);
+    ASSERT_NE(nullptr, bar);
+    auto* view = dynamic_cast<CBitmapMenu*>(CMenu::FromHandlePermanent(::GetSubMenu(bar, 1)));
+    ASSERT_NE(nullptr, view);
+    const CBitmapMenuData* properties = view->FindDataByCommand(32772);
+    ASSERT_NE(nullptr, properties);
+    ASSERT_NE(nullptr, properties->m_imageList);
+    EXPECT_EQ(3, properties->m_imageList->GetImageCount());
+    int cx = 0;
+    int cy = 0;
+    ImageList_GetIconSize(properties->m_imageList->m_hImageList, &cx, &cy);
+    EXPECT_EQ(16, cx);
+    EXPECT_EQ(15, cy);
+    for (int i = 0; i < ::GetMenuItemCount(bar); ++i) {
+        auto* popup = dynamic_cast<CBitmapMenu*>(CMenu::FromHandlePermanent(::GetSubMenu(bar, i)));
+        ASSERT_NE(nullptr, popup);
+        int at = -1;
+        EXPECT_EQ(nullptr, popup->FindMenuWithCommand(57669, at)) << "context help is not in menu 128";
+    }
+    // The frame's own items follow the status-bar item in View.
+    int statusBar = -1;
+    for (int i = 0; i < ::GetMenuItemCount(view->m_hMenu); ++i) {
+        if (::GetMenuItemID(view->m_hMenu, i) == ID_VIEW_STATUS_BAR) {
+            statusBar = i;
+        }
+    }
+    ASSERT_GE(statusBar, 0);
+    EXPECT_NE(0u, ::GetMenuState(view->m_hMenu, static_cast<UINT>(statusBar + 1), MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_EQ(Zav::display::kCmdAlwaysOnTop, ::GetMenuItemID(view->m_hMenu, statusBar + 2));
+
+    // The native menu bar: item 32772 carries exactly the record's image, an
+    // item without an image carries none.
+    wxFrame* window = dynamic_cast<wxFrame*>(Zav::ui::WxWindowOf(frame_->m_hWnd));
+    ASSERT_NE(nullptr, window);
+    wxMenuBar* menus = window->GetMenuBar();
+    ASSERT_NE(nullptr, menus);
+    Zav::ui::NativeMenuBridge* bridge = Zav::ui::MenuBridgeOf(frame_->m_hWnd);
+    ASSERT_NE(nullptr, bridge);
+    std::function<wxMenuItem*(wxMenu*, UINT)> find = [&](wxMenu* menu, UINT command) -> wxMenuItem* {
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->GetSubMenu() != nullptr) {
+                if (wxMenuItem* inner = find(item->GetSubMenu(), command)) {
+                    return inner;
+                }
+            } else if (bridge->CommandOf(item->GetId()) == command) {
+                return item;
+            }
+        }
+        return nullptr;
+    };
+    wxMenuItem* native = find(menus->GetMenu(1), 32772);
+    ASSERT_NE(nullptr, native);
+    const wxBitmap shown = native->GetBitmap();
+    ASSERT_TRUE(shown.IsOk());
+    int position = -1;
+    CBitmapMenu* holder = view->FindMenuWithCommand(32772, position);
+    int width = 0;
+    int height = 0;
+    std::vector<DWORD> expected;
+    ASSERT_TRUE(CBitmapMenu::ItemImagePixels(holder->m_hMenu, position, width, height, expected));
+    ASSERT_EQ(width, shown.GetWidth());
+    ASSERT_EQ(height, shown.GetHeight());
+    const wxImage pixels = shown.ConvertToImage();
+    int opaque = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const DWORD want = expected[static_cast<size_t>(y) * width + x];
+            const bool visible = pixels.HasAlpha() ? pixels.GetAlpha(x, y) != 0 : !pixels.IsTransparent(x, y);
+            ASSERT_EQ((want >> 24) != 0, visible) << x << "," << y;
+            if (!visible) {
+                continue;
+            }
+            ++opaque;
+            ASSERT_EQ((want >> 16) & 0xFF, pixels.GetRed(x, y)) << x << "," << y;
+            ASSERT_EQ((want >> 8) & 0xFF, pixels.GetGreen(x, y)) << x << "," << y;
+            ASSERT_EQ(want & 0xFF, pixels.GetBlue(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_GT(opaque, 20);
+    wxMenuItem* exit = find(menus->GetMenu(0), ID_APP_EXIT);
+    ASSERT_NE(nullptr, exit);
+    EXPECT_FALSE(exit->GetBitmap().IsOk()) << "Exit has no command image";
 }
 
 // The settings dialogs open from the frame's menu commands: the document's

@@ -13,6 +13,8 @@
 #include <cmath>
 
 #include "display/controls/s52_colors.h"
+#include "display/framework/dia_dsp_refresh_rate.h"
+#include "display/framework/dia_dsp_transparency.h"
 #include "display/framework/dsp_app.h"
 #include "display/framework/dsp_doc.h"
 #include "display/framework/dsp_names.h"
@@ -483,11 +485,27 @@ void CDspMainFrame::OnMenuAndTitle()
     ShowMenuAndTitle();
 }
 
-// The refresh-rate and transparency dialogs open here; they come with the
-// settings dialogs and call SetRefreshRate and SetTransparency on OK.
-void CDspMainFrame::OnRefreshRate() {}
+void CDspMainFrame::OnRefreshRate()
+{
+    CDiaDspRefreshRate dialog(this, m_fMinRefreshRate, m_fMaxRefreshRate);
+    dialog.m_fRate = m_fRefreshRate;
+    if (dialog.DoModal() == IDOK) {
+        SetRefreshRate(dialog.m_fRate);
+    }
+}
 
-void CDspMainFrame::OnTransparency() {}
+void CDspMainFrame::OnTransparency()
+{
+    CDiaDspTransparency dialog(m_nColorKind, this);
+    dialog.m_nMode = m_nTransparencyMode;
+    dialog.m_nPercent = m_nTransparencyPercent;
+    dialog.m_nS52Color = m_nS52Color;
+    dialog.m_crColor = m_crTransparencyColor;
+    dialog.m_nS52ColorScheme = ProjectPalette();
+    if (dialog.DoModal() == IDOK) {
+        SetTransparency(dialog.m_nMode, dialog.m_nPercent, dialog.m_nS52Color, dialog.m_crColor);
+    }
+}
 
 void CDspMainFrame::OnPrintDisplay()
 {

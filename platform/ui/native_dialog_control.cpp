@@ -396,17 +396,19 @@ void NativeDialogControl::Sync() {
     const LRESULT count = Model(CB_GETCOUNT);
     for (LRESULT i = 0; i < count; ++i) texts.push_back(ItemText(CB_GETLBTEXTLEN, CB_GETLBTEXT, static_cast<int>(i)));
     const int selection = static_cast<int>(Model(CB_GETCURSEL));
-    if (auto* choice = dynamic_cast<wxChoice*>(window_)) {
+    // A drop-down combo first: in GTK it is also a wxChoice, whose branch
+    // would never show the typed text.
+    if (auto* combo = dynamic_cast<wxComboBox*>(window_)) {
+      SetItems(combo, texts);
+      const wxString text = ToWx(ModelText());
+      if (combo->GetValue() != text) combo->ChangeValue(text);
+    } else if (auto* choice = dynamic_cast<wxChoice*>(window_)) {
       SetItems(choice, texts);
       if (choice->GetSelection() != selection) choice->SetSelection(selection >= 0 ? selection : wxNOT_FOUND);
     } else if (auto* drawn = dynamic_cast<wxOwnerDrawnComboBox*>(window_)) {
       SetItems(drawn, texts);
       if (drawn->GetSelection() != selection) drawn->SetSelection(selection >= 0 ? selection : wxNOT_FOUND);
       drawn->Refresh(false);
-    } else if (auto* combo = dynamic_cast<wxComboBox*>(window_)) {
-      SetItems(combo, texts);
-      const wxString text = ToWx(ModelText());
-      if (combo->GetValue() != text) combo->ChangeValue(text);
     }
   } else if (auto* picture = dynamic_cast<wxStaticBitmap*>(window_)) {
     const bool icon = (style & SS_TYPEMASK) == SS_ICON;

@@ -8,6 +8,9 @@
 #include <climits>
 #include <cmath>
 
+#include "display/app/dia_display_colors.h"
+#include "display/app/dia_system_properties.h"
+#include "display/app/dia_view_properties.h"
 #include "display/app/marivane/main_frame.h"
 #include "display/framework/dsp_locks.h"
 #include "display/framework/dsp_names.h"
@@ -528,19 +531,71 @@ void CMarivaneDoc::GetWcdAutoRange(int* minIntensity, int* maxIntensity)
 
 void CMarivaneDoc::OnViewProperties()
 {
-    // The dialog is shown by the dialogs' own code; its OK path is
-    // ApplyViewProperties.
+    const ViewProperties& vp = m_ViewProperties;
+    CDiaViewProperties dialog;
+    dialog.m_nMode = vp.VP_Mode;
+    dialog.m_nStartDepth = vp.VP_StartDepth;
+    dialog.m_nRange = vp.VP_Range;
+    dialog.m_nTimespan = static_cast<UINT>(vp.VP_Timespan);
+    dialog.m_nPlotwidth = static_cast<UINT>(vp.VP_Plotwidth);
+    dialog.m_bAnnotation = vp.VP_Annotation;
+    dialog.m_bAutoRange = vp.VP_AutoRange;
+    dialog.m_bGrid = vp.VP_Grid;
+    dialog.m_bLines = vp.VP_Lines;
+    dialog.m_bBigDots = vp.VP_BigDots;
+    dialog.m_nCorrection = vp.VP_Correction;
+    dialog.m_nUnit = vp.VP_Unit;
+    if (dialog.DoModal() != IDOK) {
+        return;
+    }
+    ViewProperties values = vp;
+    values.VP_Mode = dialog.m_nMode;
+    values.VP_StartDepth = dialog.m_nStartDepth;
+    values.VP_Range = dialog.m_nRange;
+    values.VP_Timespan = static_cast<int>(dialog.m_nTimespan);
+    values.VP_Plotwidth = static_cast<int>(dialog.m_nPlotwidth);
+    values.VP_Annotation = dialog.m_bAnnotation;
+    values.VP_AutoRange = dialog.m_bAutoRange;
+    values.VP_Grid = dialog.m_bGrid;
+    values.VP_Lines = dialog.m_bLines;
+    values.VP_BigDots = dialog.m_bBigDots;
+    values.VP_Correction = dialog.m_nCorrection;
+    values.VP_Unit = dialog.m_nUnit;
+    ApplyViewProperties(values);
 }
 
 void CMarivaneDoc::OnSelectSystems()
 {
-    // The dialog's OK path is ApplySystemSelection.
+    CDiaSystemProperties dialog(this, AfxGetMainWnd());
+    SelectedSystemSet workingCopy;
+    {
+        DocumentLockGuard lock(m_pLock, Waits().documentLockMs);
+        if (!lock.Held()) {
+            return;
+        }
+        workingCopy = m_SelectedSystems;
+    }
+    dialog.m_pSystems = &workingCopy;
+    dialog.m_nColorMode = m_ViewProperties.VP_RainbowColor ? 1 : 0;
+    dialog.m_strColorMapPath = m_strColorMapPath;
+    if (dialog.DoModal() == IDOK) {
+        ApplySystemSelection(workingCopy, dialog.m_nColorMode, dialog.m_strColorMapPath);
+    }
 }
 
 void CMarivaneDoc::OnViewColors()
 {
-    // The dialog's OK path is ApplyViewColours; cancelling still redraws.
-    Redraw();
+    CDiaDisplayColors dialog;
+    dialog.m_nBackground = m_ViewProperties.colors[0];
+    dialog.m_nGridMain = m_ViewProperties.colors[1];
+    dialog.m_nGridWing = m_ViewProperties.colors[2];
+    dialog.m_nFix = m_ViewProperties.colors[3];
+    if (dialog.DoModal() == IDOK) {
+        const int colours[4] = {dialog.m_nBackground, dialog.m_nGridMain, dialog.m_nGridWing, dialog.m_nFix};
+        ApplyViewColours(colours); // redraws
+        return;
+    }
+    Redraw(); // cancelling still redraws
 }
 
 void CMarivaneDoc::OnAutoRange()

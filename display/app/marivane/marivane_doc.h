@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "display/app/display_sample_track.h"
+#include "display/app/preview_rendering.h"
 #include "display/app/selected_system_set.h"
 #include "display/app/value_filters.h"
 #include "display/app/water_column_image.h"
@@ -65,16 +66,6 @@ struct sSystemData {
     DisplaySampleTrack track;
     std::list<std::unique_ptr<WaterColumnPing>> pings; // oldest first, at most kMaxPings
     void* pSinglebeamHeader = nullptr; // not owned
-};
-
-// What the water-column settings dialog asks of the document.
-class IPreviewRendering {
-public:
-    virtual ~IPreviewRendering() = default;
-    // Copies the four water-column settings into the image and redraws (hint 6).
-    virtual void ApplyWcdPreview(const sWcdSettings& settings) = 0;
-    // The image's automatic intensity range.
-    virtual void GetWcdAutoRange(int* minIntensity, int* maxIntensity) = 0;
 };
 
 class CMarivaneDoc : public CDspDoc, public IPreviewRendering {

@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "display/framework/dia_dsp_refresh_rate.h"
+#include "display/framework/dia_dsp_transparency.h"
 #include "display/framework/dsp_app.h"
 #include "display/framework/dsp_doc.h"
 #include "display/framework/dsp_main_frame.h"
 #include "display/framework/dsp_names.h"
 #include "display/framework/dsp_view.h"
 #include "foundation/settings/project_settings.h"
+#include "platform/mfc/dialog.h"
 #include "platform/mfc/message_queue.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
@@ -231,6 +234,63 @@ TEST_F(HeadlessFrame, TheStandaloneStartUsesTimerFifteenAndNoEvent)
 }
 
 } // namespace
+
+// The refresh-rate and transparency commands show their dialogs with the
+// frame's values; OK applies what the user chose, Cancel leaves everything.
+TEST_F(HeadlessFrame, RefreshRateAndTransparencyCommandsOpenTheirDialogs)
+{
+    frame_.m_fRefreshRate = 3.0f;
+    frame_.m_nColorKind = 1;
+    CString shownRate;
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        d.GetDlgItemText(CDiaDspRefreshRate::kRateEdit, shownRate);
+        Zav::platform::DialogType(d, CDiaDspRefreshRate::kRateEdit, "2.5");
+        Zav::platform::DialogClick(d, IDCANCEL);
+    });
+    frame_.SendMessage(WM_COMMAND, Zav::display::kCmdRefreshRate);
+    EXPECT_STREQ("3", shownRate.GetString());
+    EXPECT_FLOAT_EQ(3.0f, frame_.m_fRefreshRate);
+
+    Zav::platform::set_dialog_driver([](CDialog& d) {
+        Zav::platform::DialogType(d, CDiaDspRefreshRate::kRateEdit, "2.5");
+        Zav::platform::DialogClick(d, IDOK);
+    });
+    frame_.SendMessage(WM_COMMAND, Zav::display::kCmdRefreshRate);
+    EXPECT_FLOAT_EQ(2.5f, frame_.m_fRefreshRate);
+    EXPECT_NE(0u, frame_.m_nRefreshTimer);
+
+    frame_.m_nTransparencyMode = 0;
+    frame_.m_nTransparencyPercent = 30;
+    frame_.m_crTransparencyColor = 0xFFFFFF;
+    int shownMode = -1;
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        shownMode = static_cast<CDiaDspTransparency&>(d).m_nMode;
+        Zav::platform::DialogClick(d, CDiaDspTransparency::kTransparentWindow);
+        Zav::platform::DialogClick(d, IDCANCEL);
+    });
+    frame_.SendMessage(WM_COMMAND, Zav::display::kCmdTransparency);
+    EXPECT_EQ(0, shownMode);
+    EXPECT_EQ(0, frame_.m_nTransparencyMode);
+    EXPECT_FALSE(frame_.GetExStyle() & WS_EX_LAYERED);
+
+    frame_.log.clear();
+    Zav::platform::set_dialog_driver([](CDialog& d) {
+        Zav::platform::DialogClick(d, CDiaDspTransparency::kTransparentWindow);
+        Zav::platform::DialogType(d, CDiaDspTransparency::kPercentEdit, "80");
+        Zav::platform::DialogClick(d, IDOK);
+    });
+    frame_.SendMessage(WM_COMMAND, Zav::display::kCmdTransparency);
+    Zav::platform::set_dialog_driver(nullptr);
+    EXPECT_EQ(1, frame_.m_nTransparencyMode);
+    EXPECT_EQ(80, frame_.m_nTransparencyPercent);
+    EXPECT_EQ(0xFFFFFFu, frame_.m_crTransparencyColor);
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(frame_.GetLayeredWindowAttributes(&key, &alpha, &flags));
+    EXPECT_EQ(51, alpha);
+    EXPECT_EQ((std::vector<std::string>{"v6"}), frame_.log);
+}
 
 // ---- Bitmap-menu popups ------------------------------------------------------------------------
 

@@ -33,6 +33,7 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/system_look.h"
 #include "platform/ui/native_menu.h"
+#include "platform/mfc/dialog.h"
 #include "platform/mfc/menu.h"
 #include "platform/ui/app.h"
 #include "platform/ui/wx_window_system.h"
@@ -476,6 +477,31 @@ TEST_F(MarivaneViewWindow, TheMainMenuShowsTheCommandImages)
     wxMenuItem* exit = find(menus->GetMenu(0), ID_APP_EXIT);
     ASSERT_NE(nullptr, exit);
     EXPECT_FALSE(exit->GetBitmap().IsOk()) << "Exit has no command image";
+}
+
+// The settings dialogs open from the frame's menu commands: the document's
+// view properties, echosounders and view colours, the frame's refresh rate
+// and transparency.
+TEST_F(MarivaneViewWindow, MenuCommandsOpenTheSettingsDialogs)
+{
+    struct Case {
+        UINT command;
+        UINT dialog;
+    };
+    const Case cases[] = {{32772, 130}, {32780, 141}, {32781, 143}, {49017, 49004}, {49019, 49005}};
+    HMENU menu = ::GetMenu(frame_->GetSafeHwnd());
+    ASSERT_NE(nullptr, menu);
+    for (const Case& c : cases) {
+        EXPECT_NE(static_cast<UINT>(-1), GetMenuState(menu, c.command, MF_BYCOMMAND)) << c.command;
+        UINT opened = 0;
+        Zav::platform::set_dialog_driver([&](CDialog& dialog) {
+            opened = dialog.GetTemplateId();
+            Zav::platform::DialogClick(dialog, IDCANCEL);
+        });
+        frame_->SendMessage(WM_COMMAND, c.command);
+        Zav::platform::set_dialog_driver(nullptr);
+        EXPECT_EQ(c.dialog, opened) << c.command;
+    }
 }
 
 } // namespace

@@ -1,0 +1,345 @@
+// The display's settings dialogs as real windows under Xvfb: each opens from
+// its template with native controls mirroring its values, is saved as a PNG
+// for people to look at (in ZAV_DIALOG_SCREENSHOTS, else the build folder),
+// and is closed with Cancel. The water-column dialog's range slider paints
+// itself on screen and follows its range.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/combobox.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/window.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/app/dia_display_colors.h"
+#include "display/app/dia_select_beam.h"
+#include "display/app/dia_system_properties.h"
+#include "display/app/dia_view_properties.h"
+#include "display/app/dia_wcd_settings.h"
+#include "display/framework/dia_dsp_refresh_rate.h"
+#include "display/framework/dia_dsp_transparency.h"
+#include "foundation/settings/project_settings.h"
+#include "survey_config/header/hdr_list.h"
+#include "survey_config/lists/node_def_list.h"
+#include "survey_config/lists/obs_def_list.h"
+#include "survey_config/lists/sys_def_list.h"
+#include "platform/gdi/system_look.h"
+#include "platform/mfc/archive.h"
+#include "platform/mfc/file.h"
+#include "platform/mfc/window_system.h"
+#include "platform/ui/app.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/raster_image.h"
+#include "platform/ui/toolkit.h"
+#include "platform/ui/wx_window_system.h"
+#include "platform/ui/x_capture.h"
+#include "platform/win32/path_mapping.h"
+#include "platform/win32/registry.h"
+#include "tests/platform/ui/wx_session.h"
+
+namespace zav_test {
+
+bool& WxStarted()
+{
+    static bool started = false;
+    return started;
+}
+
+} // namespace zav_test
+
+namespace {
+
+void Pump(int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        Zav::ui::PumpPending();
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
+            loop->DispatchTimeout(5);
+        }
+    }
+}
+
+std::filesystem::path ScreenshotFolder()
+{
+    const char* chosen = std::getenv("ZAV_DIALOG_SCREENSHOTS");
+    return chosen != nullptr && *chosen != '\0' ? std::filesystem::path(chosen)
+                                                : std::filesystem::path(ZAV_DIALOG_SCREENSHOT_DIR);
+}
+
+// The dialog's window as the X server shows it, 0x00RRGGBB; empty when it
+// cannot be read back.
+std::vector<std::uint32_t> CaptureWindow(HWND window, RECT& rect)
+{
+    ::GetWindowRect(window, &rect);
+    std::vector<std::uint32_t> pixels;
+    if (!Zav::ui::CaptureScreenArea(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, pixels)) {
+        pixels.clear();
+    }
+    return pixels;
+}
+
+class DialogWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZAV_REQUIRE_WX();
+        std::string folder = (std::filesystem::temp_directory_path() / "zav-dialog-windows-XXXXXX").string();
+        ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
+        folder_ = folder;
+        ::setenv("ZAV_REGISTRY_DIR", folder_.c_str(), 1);
+        UseProject();
+        Zav::ui::InstallWxWindowSystem();
+        Zav::ui::InstallWxDialogs();
+        loop_ = std::make_unique<wxEventLoop>();
+        active_ = std::make_unique<wxEventLoopActivator>(loop_.get());
+        Zav::platform::clear_recorded_dialog_failures();
+        wxInitAllImageHandlers();
+        std::filesystem::create_directories(ScreenshotFolder());
+    }
+    void TearDown() override
+    {
+        Zav::platform::set_dialog_driver(nullptr);
+        if (loop_ != nullptr) {
+            Pump(20);
+        }
+        active_.reset();
+        loop_.reset();
+        Zav::ui::RemoveWxDialogs();
+        Zav::platform::SetWindowSystem(nullptr);
+        ::unsetenv("ZAV_REGISTRY_DIR");
+        std::error_code ignored;
+        if (!folder_.empty()) {
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+    // A project in colour scheme 1 for the colour lists.
+    void UseProject()
+    {
+        const std::string path = folder_ + "/survey.zps";
+        {
+            CProjectSettings settings(false, 1);
+            settings.ColourPalette = 1;
+            CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
+            CArchive ar(&file, CArchive::store);
+            settings.SerializeSettings(ar);
+            ar.Close();
+            file.Close();
+        }
+        const std::string windows = Zav::platform::ToBackslashPath(path.c_str());
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\ZAV\\Bramid\\2.0\\Project\\Settings", 0,
+                                                 nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+        RegSetValueExA(key, "Last Project", 0, REG_SZ, reinterpret_cast<const BYTE*>(windows.c_str()),
+                       static_cast<DWORD>(windows.size() + 1));
+        RegCloseKey(key);
+    }
+    // Opens `dialog` as a window, runs `check` on it, saves the PNG `name`
+    // and closes it with Cancel; the result of DoModal.
+    INT_PTR Show(CDialog& dialog, const char* name, const std::function<void(CDialog&)>& check = {})
+    {
+        Zav::platform::set_dialog_driver([&](CDialog& d) {
+            EXPECT_TRUE(d.IsWindowed()) << name;
+            Pump(400);
+            Zav::ui::SyncWithServer();
+            EXPECT_TRUE(::IsWindowVisible(d.m_hWnd)) << name;
+            if (check) {
+                check(d);
+            }
+            RECT rect{};
+            const std::vector<std::uint32_t> pixels = CaptureWindow(d.m_hWnd, rect);
+            EXPECT_FALSE(pixels.empty()) << name;
+            if (!pixels.empty()) {
+                const std::filesystem::path file = ScreenshotFolder() / (std::string(name) + ".png");
+                EXPECT_TRUE(Zav::ui::BitmapOfPixels(pixels, rect.right - rect.left, rect.bottom - rect.top)
+                                .ConvertToImage()
+                                .SaveFile(file.string(), wxBITMAP_TYPE_PNG))
+                    << file;
+            }
+            Zav::platform::DialogClick(d, IDCANCEL);
+        });
+        const INT_PTR result = dialog.DoModal();
+        Zav::platform::set_dialog_driver(nullptr);
+        EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty()) << name;
+        return result;
+    }
+
+    std::string folder_;
+    std::unique_ptr<wxEventLoop> loop_;
+    std::unique_ptr<wxEventLoopActivator> active_;
+};
+
+TEST_F(DialogWindows, ViewPropertiesShowsTheDocumentsValuesNatively)
+{
+    CDiaViewProperties dialog;
+    dialog.m_nMode = 1;
+    dialog.m_nRange = 30;
+    dialog.m_nTimespan = 60;
+    dialog.m_nPlotwidth = 100;
+    dialog.m_bGrid = 1;
+    EXPECT_EQ(IDCANCEL, Show(dialog, "view_properties", [](CDialog& d) {
+                  CString range;
+                  d.GetDlgItemText(IDC_VP_RANGE, range);
+                  EXPECT_STREQ("30", range.GetString());
+                  auto* box = dynamic_cast<wxComboBox*>(Zav::ui::NativeControlOf(::GetDlgItem(d.m_hWnd, IDC_VP_RANGE)));
+                  ASSERT_NE(nullptr, box);
+                  EXPECT_EQ("30", box->GetValue().ToStdString());
+                  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d.m_hWnd, IDC_VP_TIMESPAN)));
+                  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(d.m_hWnd, IDC_VP_PLOTWIDTH)));
+                  wxWindow* native = Zav::ui::NativeControlOf(::GetDlgItem(d.m_hWnd, IDC_VP_TIMESPAN));
+                  ASSERT_NE(nullptr, native);
+                  EXPECT_FALSE(native->IsEnabled());
+              }));
+    EXPECT_EQ(30, dialog.m_nRange);
+}
+
+// Systems 4 (single-beam "Sounder" with a water column) and 9 (multibeam
+// "Swath" of five beams).
+SelectedSystemSet TwoSystems()
+{
+    CSysDefList systems;
+    CObsDefList observations;
+    CNodeDefList nodes;
+    CHdrList headers;
+    const auto system = [&](int id, int type, const char* name) {
+        sSysDef def{};
+        def.Id = id;
+        def.Type = type;
+        std::strncpy(def.Name, name, sizeof def.Name);
+        systems.AppendCopy(def);
+    };
+    const auto observation = [&](int id, int systemId, int type, double beams) {
+        sObsDef def{};
+        def.Id = id;
+        def.SystemId = systemId;
+        def.Type = type;
+        def.Param104 = beams;
+        observations.AppendCopy(def);
+    };
+    system(4, 1, "Sounder");
+    observation(41, 4, 50, 0);
+    observation(42, 4, 90, 0);
+    system(9, 20, "Swath");
+    observation(91, 9, 54, 5);
+    SelectedSystemSet set;
+    set.UpdateFromDefinitions(systems, observations, headers, nodes);
+    systems.DeleteAll();
+    observations.DeleteAll();
+    return set;
+}
+
+TEST_F(DialogWindows, TheOtherDialogsOpenAndCloseWithCancel)
+{
+    SelectedSystemSet set = TwoSystems();
+    set.Find(4)->second.showWcd = 1;
+    CDiaDisplayColors colours;
+    colours.m_nBackground = 1;
+    colours.m_nGridMain = 17;
+    colours.m_nGridWing = 18;
+    colours.m_nFix = 6;
+    EXPECT_EQ(IDCANCEL, Show(colours, "display_colors", [](CDialog& d) {
+                  EXPECT_STREQ("White",
+                               static_cast<CDiaDisplayColors&>(d).m_cmbBackground.GetSelectedName().GetString());
+              }));
+
+    CDiaSelectBeam beams;
+    beams.m_nBeamCount = 5;
+    beams.m_nSelectedBeam = 3;
+    EXPECT_EQ(IDCANCEL, Show(beams, "select_beam"));
+
+    CDiaSystemProperties systems(nullptr);
+    systems.m_pSystems = &set;
+    systems.m_nColorMode = 0;
+    systems.m_strColorMapPath = "C:\\Maps\\zav.clr";
+    EXPECT_EQ(IDCANCEL, Show(systems, "system_properties", [](CDialog& d) {
+                  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(d.m_hWnd, IDC_SP_WCD_SETTINGS)));
+                  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d.m_hWnd, IDC_SP_SELECT_BEAM)));
+                  wxWindow* native = Zav::ui::NativeControlOf(::GetDlgItem(d.m_hWnd, IDC_SP_SELECT_BEAM));
+                  ASSERT_NE(nullptr, native);
+                  EXPECT_FALSE(native->IsEnabled());
+              }));
+
+    CDiaDspRefreshRate rate(nullptr, 0.1f, 10.0f);
+    rate.m_fRate = 2.5f;
+    EXPECT_EQ(IDCANCEL, Show(rate, "refresh_rate"));
+
+    CDiaDspTransparency transparency(1, nullptr);
+    transparency.m_nMode = 2;
+    transparency.m_crColor = RGB(255, 0, 0);
+    EXPECT_EQ(IDCANCEL, Show(transparency, "transparency", [](CDialog& d) {
+                  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(d.m_hWnd, CDiaDspTransparency::kColorCombo)));
+                  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(d.m_hWnd, CDiaDspTransparency::kS52ColorCombo)));
+              }));
+}
+
+TEST_F(DialogWindows, TheRangeSliderPaintsItsRangeOnScreen)
+{
+    CDiaWcdSettings dialog(nullptr);
+    sWcdSettings settings;
+    settings.paletteMode = 0;
+    settings.palette = 6;
+    settings.minIntensity = -64;
+    settings.maxIntensity = 63;
+    dialog.m_initial = dialog.m_current = settings;
+    EXPECT_EQ(IDCANCEL, Show(dialog, "wcd_settings", [](CDialog& d) {
+                  auto& self = static_cast<CDiaWcdSettings&>(d);
+                  RECT rect{};
+                  ::GetWindowRect(self.m_sliderRange.m_hWnd, &rect);
+                  const int width = rect.right - rect.left;
+                  const int height = rect.bottom - rect.top;
+                  ASSERT_GT(width, 40);
+                  ASSERT_GT(height, 8);
+                  std::vector<std::uint32_t> pixels;
+                  ASSERT_TRUE(Zav::ui::CaptureScreenArea(rect.left, rect.top, width, height, pixels));
+                  const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; };
+                  // The geometry of the paint the window received.
+                  EXPECT_EQ(height * 3 / 4, self.m_sliderRange.GetArrowWidth());
+                  const CRect left = self.m_sliderRange.GetLeftThumbRect();
+                  const CRect right = self.m_sliderRange.GetRightThumbRect();
+                  ASSERT_LT(left.right + 4, right.left);
+                  // Grey before the first thumb, white between the thumbs.
+                  EXPECT_EQ(0x808080u, at(left.left - 3, height / 2));
+                  EXPECT_EQ(0xFFFFFFu, at((left.right + right.left) / 2, height / 2));
+                  // Moving the range moves the thumbs on screen.
+                  self.m_sliderRange.SetRange(-128, 127);
+                  Pump(300);
+                  Zav::ui::SyncWithServer();
+                  ASSERT_TRUE(Zav::ui::CaptureScreenArea(rect.left, rect.top, width, height, pixels));
+                  EXPECT_NE(0x808080u, at(left.left - 3, height / 2));
+                  self.m_sliderRange.SetRange(-64, 63); // back, for the screenshot
+                  Pump(300);
+                  Zav::ui::SyncWithServer();
+              }));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    const char* display = std::getenv("DISPLAY");
+    if (display != nullptr && *display != '\0') {
+        int wxArgc = 1;
+        char name[] = "zav_marivane_dialog_window_tests";
+        char* wxArgv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp());
+        zav_test::WxStarted() = wxEntryStart(wxArgc, wxArgv);
+    }
+    const int result = RUN_ALL_TESTS();
+    if (zav_test::WxStarted()) {
+        wxEntryCleanup();
+    }
+    return result;
+}

@@ -23,6 +23,10 @@ public:
     /// Keeps the dataset and builds the 38 levels.
     explicit vertical_datum_table(epsg_dataset& dataset);
 
+    /// The process-wide table over the process-wide EPSG dataset, created on
+    /// first use.
+    static vertical_datum_table* instance();
+
     const std::vector<vertical_level>& levels() const noexcept { return levels_; }
 
     /// The level at a position; none outside the table.

@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
+namespace Zav::geo2 {
+class epsg_dataset;
+}
+
 namespace Zav::geo2::wkt {
+
+class geoid_model_finder;
+class shift_model_finder;
 
 /// A record of the predefined list; immutable once in the list.
 struct predefined_info {
@@ -35,6 +42,17 @@ struct predefined_info {
     /// reads 0. The name is trimmed of blanks at both ends. Returns false, and
     /// leaves the record unchanged, for fewer than 8 fields.
     bool parse(const std::string& line);
+
+    /// The entry as one WKT text: the system (EPSG code or own text), the
+    /// other geographic system of the transformation and the transformation
+    /// (EPSG code or shift model, left out without both a source and a target
+    /// GEOGCS), the geoid model, underscores in names turned into blanks, and
+    /// a METADATA node with the name, source "ZAV" and the code. The dataset
+    /// writes in name style 0 for the calling thread only. The model fields
+    /// are model ids as int_to_id reads them. Empty for code 0. Failures of
+    /// the dataset or the finders propagate.
+    std::string to_wkt(epsg_dataset& dataset, const geoid_model_finder& geoids,
+                       const shift_model_finder& shifts) const;
 
     /// The integer of one field as parse reads it.
     static std::int32_t read_int(const std::string& field);

@@ -551,6 +551,28 @@ public:
     /// AUTHORITY of its own; "" (no message) for equal codes.
     std::string identity_transformation_wkt(int kind, std::int64_t first, std::int64_t second, std::string& error);
 
+    // ---- recognition of outside names and WKT ----------------------------
+    /// The vertical CRS a free-text label names ("NAVD88 height (ftUS)",
+    /// "EGM2008 height"): a fixed keyword table on the text lowered (ASCII
+    /// letters), where a datum found there or by name picks its CRS by the
+    /// label's unit and direction words; else the CRS name map. 0 when
+    /// nothing fits. Codes fixed by the table come back also while closed.
+    std::int64_t guess_vertical_crs_code(const std::string& text);
+    /// The vertical datum a label names: the datum keyword table, else the
+    /// datum name map; 0 when nothing fits.
+    std::int64_t guess_vertical_datum_code(const std::string& text);
+    /// Rewrites a geodetic datum name into the dataset's spelling: an alias
+    /// (whole name, exact) is replaced and ends it; otherwise a two-digit
+    /// year gets "19", "D_" / "FD_" go, abbreviations are spelt out and blank
+    /// runs collapse (nothing trimmed). Grows a name at most 11 times plus 2.
+    void expand_datum_name(std::string& name) const;
+    /// Identifies the EPSG codes of the parts of a WKT CRS text (authority
+    /// nodes first, then names, then datums, projection parameters and
+    /// compound parts). The record is cleared first and filled; the result is
+    /// its `complete`. Never throws for bad text; writes nothing into the
+    /// accessor's caches.
+    bool identify_crs(const std::string& text, struct crs_identification& result);
+
 private:
     bool cached_area(std::int64_t code, area_of_use<double>& area) const;
     bool areas_are_loaded() const;

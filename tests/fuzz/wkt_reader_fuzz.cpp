@@ -3,8 +3,8 @@
 // transform-manager entry. The reader must answer true, or false with a
 // message that says why; it must never throw, crash or run away. What it
 // accepted is then written again (each datum as GEOGCS, the projection as
-// PROJCS, each definition as TRANSFORM, plain and extended) and every text
-// read once more under the same rule.
+// PROJCS, each definition as TRANSFORM, plain and extended; the whole set in
+// set and single form) and every text read once more under the same rule.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,6 +61,24 @@ void write_and_read_again(Zav::geo2::coordinate_manager& manager)
     }
 }
 
+// What the reader accepted, written as a whole set in both forms: a set with
+// a main datum is always written, and its text parses and reads again.
+void write_set_and_read_again(Zav::geo2::coordinate_manager& manager)
+{
+    for (bool single : {false, true}) {
+        Zav::geo2::wkt::wkt_writer writer(0);
+        writer.metadata.name = "set";
+        writer.metadata.timestamp = "20240131T235959";
+        const std::string text = writer.survey_crs_to_string(manager, single);
+        if (text.empty()) {
+            if (manager.is_ready() && manager.main_datum() != nullptr)
+                std::abort();
+            continue;
+        }
+        read_again("[" + text + "]");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -70,9 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Zav::geo2::wkt::wkt_reader reader;
     Zav::geo2::coordinate_manager manager;
-    if (!reader.create_survey_crs(document, manager, true) && reader.message().empty())
+    const bool accepted = reader.create_survey_crs(document, manager, true);
+    if (!accepted && reader.message().empty())
         std::abort();
     write_and_read_again(manager);
+    if (accepted)
+        write_set_and_read_again(manager);
 
     Zav::geo2::transform_manager managers;
     Zav::geo2::wkt::wkt_reader second;

@@ -8,6 +8,7 @@
 #include "geo2/crs/transform_manager.h"
 #include "geo2/crs/wkt/keywords.h"
 #include "geo2/crs/wkt/wkt_reader.h"
+#include "geo2/operations/local_grid.h"
 #include "geo2/operations/transformation_definition.h"
 
 namespace Zav::geo2::wkt {
@@ -76,6 +77,13 @@ bool wkt_reader::read_top_level_node(const wkt_object& node, std::string& name, 
 {
     // A limit reached inside a node is reported once by itself; the summary
     // of the node would only repeat it.
+    if (node.is_keyword(keywords::fitted_cs)) {
+        if (create_fitted_crs(node, name, manager))
+            return true;
+        if (!limit_reached_)
+            append("Creation of Local Survey CRS failed. ");
+        return false;
+    }
     if (node.is_keyword(keywords::compd_cs)) {
         if (create_compound_crs(node, name, manager))
             return true;
@@ -110,11 +118,18 @@ bool wkt_reader::read_transform_node(const wkt_object& node, coordinate_manager&
     // Vertical transformations (a VERT_CS child) and engineering grids (a
     // first child named "engineering") are TRANSFORM nodes too; they are not
     // datum transformation definitions.
-    if (first_child(node, keywords::vert_cs) != nullptr)
-        return true;
+    if (first_child(node, keywords::vert_cs) != nullptr) {
+        vertical_part_ = true;
+        return read_vertical_transformation(node, collected_vertical_, manager);
+    }
     if (!node.children().empty() && node.children().front().value_count() > 0 &&
-        node.children().front().name_text() == keywords::engineering)
+        node.children().front().name_text() == keywords::engineering) {
+        engineering_grid grid;
+        if (!read_engineering_grid(node.children().front(), grid))
+            return false;
+        manager.set_engineering_grid(&grid, true);
         return true;
+    }
     transformation_definition definition;
     if (!read_transformation_definition(node, definition, &manager))
         return false;
@@ -187,6 +202,11 @@ bool wkt_reader::create_compound_crs(const wkt_object& node_in, std::string& nam
             if (!create_geographic_crs(child, name, angle_unit, manager)) {
                 if (!limit_reached_)
                     append("Geographic CRS failure inside a Compound CRS. ");
+                result = false;
+            }
+        } else if (child.is_keyword(keywords::vert_cs)) {
+            if (!create_vertical_crs(child, name, manager)) {
+                append("Vertical CRS failure inside a Compound CRS. ");
                 result = false;
             }
         }

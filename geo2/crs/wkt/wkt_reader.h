@@ -26,7 +26,9 @@ class coordinate_manager;
 class datum_ellipsoid;
 class datum_item;
 class datum_meridian;
+class engineering_grid;
 class geodetic_datum;
+class geoid;
 class map_projection;
 class shift_grid;
 class transformation_definition;
@@ -114,8 +116,10 @@ public:
     bool read_metadata(const wkt_object& document, metadata_info& out);
     bool read_metadata(const const_wkt_object& document, metadata_info& out);
 
-    /// COMPD_CS: its GEOGCS children in order (a failing child appends
-    /// "Geographic CRS failure inside a Compound CRS. " and the loop goes on);
+    /// COMPD_CS: its PROJCS, GEOGCS and VERT_CS children in order (a failing
+    /// child appends "Projected CRS failure inside a Compound CRS. ",
+    /// "Geographic CRS failure inside a Compound CRS. " or "Vertical CRS
+    /// failure inside a Compound CRS. " and the loop goes on);
     /// then, whatever the result, the manager's own name and the name of the
     /// whole set become the COMPD_CS name and its AUTHORITY the manager's.
     /// Another keyword: "Not of type compound", false. `name` is the name of
@@ -324,6 +328,67 @@ public:
     /// an epoch).
     bool read_matrix_rate(const parameter_entry& entry, helmert_slots& slots);
 
+    // ---- Vertical CRS and vertical models (wkt_reader_vertical.cpp) ----------
+    /// VERT_CS → a fresh vertical datum whose reference datum is named `name`
+    /// (the geographic CRS read last), added to the manager.
+    bool create_vertical_crs(const wkt_object& node, std::string& name, coordinate_manager& manager);
+    /// The read-only form; a bare container stands for its first child.
+    bool create_vertical_crs(const const_wkt_object_node& node, std::string& name, coordinate_manager& manager);
+    /// VERT_CS[name, VERT_DATUM[name, type, AUTHORITY], UNIT, AXIS, AUTHORITY]
+    /// into `datum`: the VERT_DATUM name and AUTHORITY at the datum level, the
+    /// UNIT as the datum's unit (its hook runs), the VERT_CS AUTHORITY as the
+    /// datum's own; the type and AXIS are not read. Messages: "Not of type
+    /// vertical_cs", "Not enough parameters in vertical_cs parameter list. ",
+    /// "Not enough parameters in vertical datum parameter list. ".
+    bool read_vertical_crs(const wkt_object& node, vertical_datum& datum);
+    /// A vertical TRANSFORM into `datum`: the horizontal system (PROJCS, else
+    /// GEOGCS, else datum 0 for a lone VERT_CS), then the PARAM_MT, CONCAT_MT
+    /// and VERT_CS children in order up to the first failure (models added
+    /// before it stay), then the AUTHORITY and the name as the datum's
+    /// transformation item. Messages: "Vertical transformation not of type
+    /// transform. ", "No elements in vertical transformation. ", "Vertical
+    /// transformation referred to a non-existent horizontal CRS. ", "No
+    /// geographic CRS found - Vertical to vertical transformations are not
+    /// currently supported. ", "No models in concat_mt list of vertical
+    /// transformation. " and those of the model readers; a model refused
+    /// without a message of its own gives "Vertical model could not be
+    /// added. ".
+    bool read_vertical_transformation(const wkt_object& node, vertical_datum& datum, coordinate_manager& manager);
+    /// The read-only form; a bare container stands for its first child.
+    bool create_vertical_transformation(const const_wkt_object_node& node, vertical_datum& datum,
+                                        coordinate_manager& manager);
+    /// One model PARAM_MT added to `datum`: a fixed offset ("vertical_offset"
+    /// in the PARAM_MT's UNIT, metre without one; an offset of exactly 0 adds
+    /// nothing and succeeds; without the parameter false and no message) or a
+    /// geoid model on the datum its model name names, else on datum
+    /// `horizontal_index` (named `horizontal_name`). Messages: "Vertical model
+    /// not of type param_mt.", "Vertical model does not have enough
+    /// parameters." and those of read_geoid_model.
+    bool read_vertical_model(const wkt_object& node, const std::string& horizontal_name, int horizontal_index,
+                             vertical_datum& datum, coordinate_manager& manager);
+    /// A geoid or height-correction model PARAM_MT → `model` (kind 11 or 12
+    /// in `kind`; `model_name` the geodetic datum it names, empty when none).
+    /// A model file name must be plain and relative ("Geoid model file name
+    /// not accepted: '...'. " otherwise). Messages: "Geoid not of PARAM_MT
+    /// type. ", "Could not construct geoid object - file type or
+    /// interpolation method not supported. ".
+    bool read_geoid_model(const wkt_object& node, std::unique_ptr<geoid>& model, int& kind, std::string& model_name);
+
+    // ---- Local grids (wkt_reader_local_grid.cpp) -------------------------------
+    /// FITTED_CS[name, PARAM_MT["engineering", ...], PROJCS/COMPD_CS/GEOGCS,
+    /// VERT_CS, DATUM]: the systems are read into the manager (a failing one
+    /// makes the result false, the loop goes on); when all succeeded the last
+    /// engineering PARAM_MT defines the grid of a new engineering datum named
+    /// after the FITTED_CS (the DATUM gives its datum name and authority),
+    /// which replaces the manager's. Not a FITTED_CS: false, no message.
+    bool create_fitted_crs(const wkt_object& node, std::string& name, coordinate_manager& manager);
+    /// PARAM_MT["engineering", PARAMETER...] → `grid` by one point (scales
+    /// and a rotation or a pair of azimuths, degrees) or, with "x_local_to",
+    /// by two points; the PARAM_MT AUTHORITY becomes the grid's. Messages:
+    /// "Not of type param_mt and name of engineering grid. ", "Not enough
+    /// parameters in engineering grid. ".
+    bool read_engineering_grid(const wkt_object& node, engineering_grid& grid);
+
 private:
     // The node families are read in files of their own, all members of this
     // one class; they share these helpers and the state below.
@@ -342,8 +407,10 @@ private:
 
     /// One top-level node of a document; whether it was read.
     bool read_top_level_node(const wkt_object& node, std::string& name, coordinate_manager& manager);
-    /// A top-level TRANSFORM: a datum transformation definition added to the
-    /// manager; vertical and engineering TRANSFORM nodes are passed over.
+    /// A top-level TRANSFORM: a vertical transformation (a VERT_CS child) into
+    /// the collected vertical datum, an engineering grid (a first child named
+    /// "engineering") handed to the manager, or else a datum transformation
+    /// definition added to the manager.
     bool read_transform_node(const wkt_object& node, coordinate_manager& manager);
     /// After the loop: the main datum and the names from datum 0 (when all
     /// went well), the build when asked, the preparation; the result.

@@ -22,6 +22,7 @@
 #include "geo2/core/items/unit_of_measure.h"
 #include "geo2/core/wkt/wkt_object.h"
 #include "geo2/crs/wkt/wkt_reader.h"
+#include "geo2/operations/coordinate_kind.h"
 
 namespace Zav::geo2 {
 class coordinate_manager;
@@ -29,7 +30,9 @@ class datum_ellipsoid;
 class datum_meridian;
 class engineering_datum;
 class engineering_grid;
+class fixed_vertical_offset;
 class geodetic_datum;
+class geoid_model;
 class map_projection;
 class projection;
 class shift_grid;
@@ -39,6 +42,7 @@ class transformation_grid;
 class transformation_matrix;
 class transformation_matrix_epoch;
 class transformation_polynomial;
+class transform_manager;
 class vertical_datum;
 }  // namespace Zav::geo2
 
@@ -270,6 +274,59 @@ public:
                                          wkt_object& node);
     std::string transformation_definition_to_string(coordinate_manager& manager,
                                                     const transformation_definition& definition);
+
+    // ---- Vertical models (wkt_writer_vertical.cpp) ------------------------------
+    /// PARAM_MT["Geoid_Height_Model" (or "Height_Correction_Model" for kind
+    /// 12), name, file, model datum name, file format (upper case), file type
+    /// "binary", file_unit (the grid unit), interpolation, data_mask and
+    /// accuracy when set, zav_id (0 without id), UNIT (the value unit),
+    /// method AUTHORITY]; false (nothing) for a model without geoid.
+    bool write_geoid_model(const geoid_model& model, wkt_object& node) const;
+    std::string geoid_model_to_string(const geoid_model& model) const;
+    /// PARAM_MT["Vertical_Offset", vertical_offset in metres, accuracy when
+    /// set, UNIT, method AUTHORITY or EPSG 9616]; false for an invalid offset.
+    bool write_vertical_offset(const fixed_vertical_offset& model, wkt_object& node) const;
+    std::string vertical_offset_to_string(const fixed_vertical_offset& model) const;
+    /// TRANSFORM[transformation name, the model PARAM_MT (several in a
+    /// CONCAT_MT, in model order), the horizontal CRS of the first known model
+    /// datum (PROJCS for a grid in metres or grid units on a projected datum,
+    /// else GEOGCS; the first datum's GEOGCS for a name the manager lacks;
+    /// none without datums), VERT_CS, AUTHORITY]. False without models or
+    /// for a model of another kind.
+    bool write_vertical_transformation(const vertical_datum& datum, coordinate_manager& manager, wkt_object& node);
+    std::string vertical_transformation_to_string(const vertical_datum& datum, coordinate_manager& manager);
+
+    // ---- Survey CRS sets (wkt_writer_survey.cpp) --------------------------------
+    /// The manager (prepared first when not ready; false when it stays
+    /// unready or has no main datum). Single form, when `single` and a
+    /// Helmert to WGS 84 exists: the main datum's CRS with TOWGS84 becomes
+    /// the node. Otherwise the set form appends to the node: the main
+    /// datum's CRS, the other datums' CRSs in index order, every definition's
+    /// TRANSFORM and the main datum's vertical TRANSFORM. In both forms
+    /// METADATA follows when the metadata name is not empty (the name then
+    /// becomes the manager's own name, else the main CRS name).
+    bool write_survey_crs(coordinate_manager& manager, wkt_object& node, bool single);
+    /// The first manager in set form appended as a child; false when there
+    /// is none.
+    bool write_survey_crs(transform_manager& managers, wkt_object& node);
+    /// The text of the above (roots one after the other, no enclosing
+    /// node), "" when nothing was written.
+    std::string survey_crs_to_string(coordinate_manager& manager, bool single);
+    std::string survey_crs_to_string(transform_manager& managers);
+    /// The CRS of one datum, its angular unit the manager's: COMPD_CS with
+    /// PROJCS or GEOGCS when it has a vertical datum, else PROJCS or GEOGCS
+    /// (PROJCS when its projection definition has a map projection); with
+    /// `secondary` false and an engineering grid, FITTED_CS around it.
+    bool write_crs(coordinate_manager& manager, const geodetic_datum& datum, const transformation* t,
+                   wkt_object& node, bool secondary);
+    std::string crs_to_string(coordinate_manager& manager, const geodetic_datum& datum, const transformation* t);
+    /// The CRS of a datum for an output kind (bit 2 geographic, bit 4
+    /// projected). The main datum (by the geodetic system name): its whole
+    /// CRS for the manager's own output kind, else PROJCS for bit 4 with a
+    /// map projection, else GEOGCS for bit 2. Another datum: its CRS
+    /// (never FITTED_CS) for bit 2. False otherwise.
+    bool write_crs_of_kind(coordinate_manager& manager, const std::string& datum_name, coordinate_kind kind,
+                           wkt_object& node);
 
 private:
     /// The text-writer pattern: run the node writer on an empty node.

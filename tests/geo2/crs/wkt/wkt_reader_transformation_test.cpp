@@ -420,13 +420,23 @@ TEST(WktReaderTransformation, ProjectedCoordinatesBetweenDatums)
 
 TEST(WktReaderTransformation, VerticalAndEngineeringTransformsAreNotDefinitions)
 {
-    for (const char* text :
-         {R"wkt([TRANSFORM["v",VERT_CS["h",VERT_DATUM["d",2005]],PARAM_MT["Vertical_Offset"]]])wkt",
-          R"wkt([TRANSFORM["e",PARAM_MT["engineering",PARAMETER["x_local",1]],GEOGCS["x"]]])wkt"}) {
+    // Both go to their own readers (which refuse these incomplete ones with
+    // their own messages); neither becomes a datum transformation definition.
+    const struct {
+        const char* text;
+        const char* message;
+    } rows[] = {
+        {R"wkt([TRANSFORM["v",VERT_CS["h",VERT_DATUM["d",2005]],PARAM_MT["Vertical_Offset"]]])wkt",
+         "No geographic CRS found - Vertical to vertical transformations are not currently supported. "},
+        {R"wkt([TRANSFORM["e",PARAM_MT["engineering",PARAMETER["x_local",1]],GEOGCS["x"]]])wkt",
+         "Not enough parameters in engineering grid. "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
         coordinate_manager m;
-        const read_result r = read(text, m);
-        EXPECT_TRUE(r.ok) << r.message;
-        EXPECT_EQ(r.message, "");
+        const read_result r = read(row.text, m);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, row.message);
         EXPECT_EQ(m.definition_count(), 0u);
     }
 }

@@ -97,6 +97,111 @@ class CBitmapMenu : public CMenu {
   // describing position i.
   BOOL AppendItem(const wchar_t* text, UINT flags, UINT_PTR id, int bitmapId = -1);
 
+  // ---- Editing (bitmap_menu_edit.cpp) -------------------------------------------------
+  // Every ANSI text is converted from the thread's ANSI code page; a null
+  // text stays null. Results are those of AppendMenu / InsertMenu /
+  // ModifyMenu. When AppendMenu or InsertMenu fails, the new record and its
+  // popup registration are taken back, so record i keeps describing position i.
+
+  // Appending with a bitmap id (the core above).
+  BOOL AppendItem(UINT flags, UINT_PTR id, const char* text, int bitmapId);
+  BOOL AppendItem(const char* text, UINT flags, UINT_PTR id, int bitmapId);
+  BOOL AppendItem(UINT flags, UINT_PTR id, const wchar_t* text, int bitmapId);
+  // A new popup, owned by this menu and appended with `text`: it shares this
+  // menu's check images and ids. Null when it cannot be appended.
+  // Appending with an image list: the record holds a copy of image `index`
+  // of `list` (m_bitmapId 0, m_imageIndex 0), or no image for a null list;
+  // unlike the bitmap-id core, a bar's popups are not re-applied.
+  BOOL AppendItem(const wchar_t* text, UINT flags, UINT_PTR id, CImageList* list, int index);
+  BOOL AppendItem(UINT flags, UINT_PTR id, const char* text, CImageList* list, int index);
+  BOOL AppendItem(const char* text, UINT flags, UINT_PTR id, CImageList* list, int index);
+  BOOL AppendItem(UINT flags, UINT_PTR id, const wchar_t* text, CImageList* list, int index);
+  // With a bitmap (null: no image), through a one-image list of the menu's
+  // image size masked with the menu's mask colour.
+  BOOL AppendItem(UINT flags, UINT_PTR id, const char* text, CBitmap* bitmap);
+  BOOL AppendItem(UINT flags, UINT_PTR id, const wchar_t* text, CBitmap* bitmap);
+  CBitmapMenu* AppendPopup(const char* text);
+  CBitmapMenu* AppendPopup(const wchar_t* text);
+
+  // Inserting with a bitmap id. With MF_BYPOSITION, `position` is a position
+  // (-1: the end); id 0 makes a separator (flags 0xD00), other ids get
+  // MF_OWNERDRAW; a popup inserted into a menu bar gets its record at
+  // position - GetMenuBarOffset() (when the position is not below the
+  // offset) and the bar's popups are re-applied afterwards. Without
+  // MF_BYPOSITION, `position` is a command: the insert goes in front of it in
+  // the menu that holds it, FALSE when no menu does.
+  BOOL InsertItem(UINT position, const wchar_t* text, UINT flags, UINT_PTR id, int bitmapId);
+  BOOL InsertItem(UINT position, UINT flags, UINT_PTR id, const char* text, int bitmapId);
+  BOOL InsertItem(UINT position, const char* text, UINT flags, UINT_PTR id, int bitmapId);
+  BOOL InsertItem(UINT position, UINT flags, UINT_PTR id, const wchar_t* text, int bitmapId);
+  // Inserting with an image list or a bitmap: as above, except that the
+  // record goes to the position itself (no menu-bar offset) and a bar's
+  // popups are not re-applied.
+  BOOL InsertItem(UINT position, const wchar_t* text, UINT flags, UINT_PTR id, CImageList* list, int index);
+  BOOL InsertItem(UINT position, UINT flags, UINT_PTR id, const char* text, CImageList* list, int index);
+  BOOL InsertItem(UINT position, const char* text, UINT flags, UINT_PTR id, CImageList* list, int index);
+  BOOL InsertItem(UINT position, UINT flags, UINT_PTR id, const wchar_t* text, CImageList* list, int index);
+  BOOL InsertItem(UINT position, UINT flags, UINT_PTR id, const char* text, CBitmap* bitmap);
+  BOOL InsertItem(UINT position, UINT flags, UINT_PTR id, const wchar_t* text, CBitmap* bitmap);
+
+  // Every occurrence of `command` in the tree gets the text (null: kept) and
+  // the image of bitmap `bitmapId` (-1: none; after one that fails to load
+  // the rest get none); then ModifyMenu by command with the last record.
+  // FALSE, with nothing added, when the tree does not hold the command.
+  BOOL ModifyItem(const wchar_t* text, UINT command, int bitmapId);
+  BOOL ModifyItem(const char* text, UINT command, int bitmapId);
+  // The record with text `text` (depth first) gets `newText` (null: kept)
+  // and bitmap `bitmapId`'s strip as its image (index 0); the menu item is
+  // not touched. FALSE when no record has the text.
+  // ModifyItemImage with the bitmap as a one-image list (null: no image).
+  BOOL ModifyItem(const wchar_t* text, UINT command, CBitmap* bitmap);
+  BOOL ModifyItem(const char* text, UINT command, CBitmap* bitmap);
+  // Gives the command's items a colour swatch of the menu's image size as
+  // their image: a rectangle of `innerSize` (two ints; null: the image size)
+  // filled with `fill` (hatch style, -1 solid) and outlined with `pen`,
+  // centred on the menu background. FALSE when no DC can be had, else as
+  // ModifyItem with a bitmap.
+  BOOL ModifyItemSwatch(const wchar_t* text, UINT command, COLORREF fill, COLORREF pen, int hatch,
+                        const int* innerSize);
+  BOOL ModifyItemSwatch(const char* text, UINT command, COLORREF fill, COLORREF pen, int hatch,
+                        const int* innerSize);
+  BOOL ModifyItemByText(const wchar_t* newText, const wchar_t* text, int bitmapId);
+  BOOL ModifyItemByText(const char* newText, const char* text, int bitmapId);
+
+  // By command (found anywhere in the tree; otherwise only the menu call),
+  // or by position: a separator's record is deleted (RemoveItem: a position
+  // without a record throws CInvalidArgException; DeleteItem deletes only a
+  // record inside the array whose text is empty), a popup is emptied from
+  // its last item to its first, unregistered and deleted with its record,
+  // any other item loses the first record of its command. Then RemoveMenu
+  // (DeleteMenu).
+  void RemoveItem(UINT position, UINT flags);
+  void DeleteItem(UINT position, UINT flags);
+  // Removes (deletes) the item whose record has `text`, then for kind 1 or
+  // 2 the item before it, for kind 3 the item before it and the one after it.
+  // The position found, or -1 (nothing removed) when no record has the text.
+  int RemoveItemByText(const wchar_t* text, int kind);
+  int RemoveItemByText(const char* text, int kind);
+  int DeleteItemByText(const wchar_t* text, int kind);
+  int DeleteItemByText(const char* text, int kind);
+
+  // The record text of a position (MF_BYPOSITION) or command (anywhere in
+  // the tree); FALSE when there is no such record.
+  BOOL GetItemText(UINT position, CString& text, UINT flags);
+  // Replaces only the record text (the menu string stays, so the next
+  // synchronisation of a loaded popup brings it back); FALSE as above.
+  BOOL SetItemText(UINT position, CString text, UINT flags);
+  // The index of the first record with exactly `text` (popup records
+  // included); -1 when none, for a null text, or when every position of the
+  // menu is a popup.
+  int FindItemPosition(const wchar_t* text);
+  int FindItemPosition(const char* text);
+  // The popup of the first position of `menu` whose menu string equals
+  // `text`; null when that item is not a popup, when nothing matches, or for
+  // a null menu or text.
+  static CMenu* FindPopupByText(CMenu* menu, const char* text);
+  static CMenu* FindPopupByText(CMenu* menu, const CString& text);
+
   // ---- Searches ------------------------------------------------------------------------
   // Depth-first over this menu and its CBitmapMenu popups: the menu holding
   // command `id` and its position there; null and -1 when absent.
@@ -290,4 +395,15 @@ class CBitmapMenu : public CMenu {
   void KeepItemString(int position, const CBitmapMenuData* record);
   // Removes every occurrence of `menu` from s_popupHandles.
   static void Unregister(HMENU menu);
+  // RemoveItem and DeleteItem, told apart by `destroy`.
+  void RemoveOrDeleteItem(UINT position, UINT flags, bool destroy);
+  int RemoveOrDeleteByText(const wchar_t* text, int kind, bool destroy);
+  // Fills `record`'s list from bitmap `bitmapId` at the menu's image size;
+  // false (list deleted) when it cannot.
+  bool LoadRecordBitmap(CBitmapMenuData& record, int bitmapId);
+  // Takes back the record at `index` and, for a popup, its registration.
+  void TakeBackRecord(INT_PTR index, UINT flags, UINT_PTR id);
+  // The record's image: a copy of image `index` of `list` (ids 0), or none
+  // (ids -1) for a null list.
+  void CopyRecordImage(CBitmapMenuData& record, CImageList* list, int index);
 };

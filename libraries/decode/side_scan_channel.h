@@ -13,6 +13,8 @@
 #include "platform/mfc/object.h"
 #include "platform/win32/types.h"
 
+class CMBEImage;
+
 #pragma pack(push, 1)
 // Fixed part of a stored channel (versions 1 and 2), little-endian.
 struct sStoredSideScanChannel {
@@ -99,6 +101,39 @@ public:
 
     // Everything but channelId; a container is cloned.
     C6041SideScanChannelData& Copy(const C6041SideScanChannelData& other);
+
+    // Builders of one side (0 or 1) of a side-scan ping from a beam image's
+    // snippets (side 0 the port beams: angles <= 0, or the first half of the
+    // beam order without angles; side 1 the starboard beams). Each returns 0
+    // when it filled the channel, or -1 with the channel unchanged for a null
+    // image, a side other than 0 and 1, or a channel that holds an amplitude
+    // container (the builders write 16-bit samples only).
+    // Every builder reads at most min(sampleCount, stored samples) samples
+    // of a beam (none when sampleCount < 0), skips beams whose detectedRange
+    // or beamAngle is not finite, and drops positions outside 0 ... 65534.
+    // Each ends with side = side, delay, auxValue and auxCode 0, duration =
+    // count * 1e6 / rate (the image's sampleRate rounded to float, truncated
+    // and held to 32 bits) and range = count / rate * soundSpeed / 2; a rate
+    // that is not a finite positive number gives duration 0 and range 0.
+    //
+    // BuildByDetectionRange and BuildByGroundRange accumulate in work arrays
+    // (a sum and a count per position 0 ... 65534) that each keeps for the
+    // whole process: they must be called from one thread at a time.
+
+    // Mode 0: every sample at its two-way sample number,
+    // trunc(2 * detectedRange + 0.5) + (k - centerSample) (minus for reversed
+    // beams); beams within 5 degrees of vertical (without angles: the middle
+    // beam) feed both sides. Overlapping samples are averaged; the channel
+    // has highest position + 1 samples (1 when nothing landed), zero where
+    // nothing landed.
+    int BuildByDetectionRange(int side, const CMBEImage* image);
+    // Mode 1: every non-zero sample at its across-track position,
+    // trunc((k - centerSample + 2 * detectedRange) * |sin(beamAngle)| + 0.5);
+    // side 0 takes angles <= 0, side 1 angles > 0. Averaged as mode 0.
+    int BuildByGroundRange(int side, const CMBEImage* image);
+    // Mode 2: the beams' samples one after another in stored order, from the
+    // centre beam (beam count / 2) outward; cut at 65535 samples.
+    int BuildByConcatenation(int side, const CMBEImage* image);
 
     uint16_t side = 0;
     uint16_t channelId = 0;

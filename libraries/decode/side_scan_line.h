@@ -12,6 +12,8 @@
 #include "platform/mfc/object.h"
 #include "platform/win32/types.h"
 
+class CMBEImage;
+
 #pragma pack(push, 1)
 // Header of a stored line, little-endian; the channel records follow.
 struct sStoredSideScanLine {
@@ -79,6 +81,17 @@ public:
     // with the line unchanged when it is not one or is short.
     BOOL ReadSideScanRecord(const uint8_t* record, std::size_t length);
     C6041SideScanLine& Copy(const C6041SideScanLine& other);
+
+    // Both sides from a beam image: mode 0 by detection range, 1 by ground
+    // range, 2 by concatenation (the channel builders). Sets the header
+    // (pingNumber from the image, sourceIndex 1, soundSpeed the image's
+    // rounded and held to 0 ... 65535, flags 4 for a mode other than 0, else
+    // 0, the other fields 0), makes two fresh channels unless there are
+    // exactly two and clears their hasAuxSamples; a mode above 2 builds
+    // nothing. FALSE for a null image, or when a channel holds an amplitude
+    // container (that channel is left as it was). Modes 0 and 1 use the
+    // builders' process-wide work arrays: one thread at a time.
+    BOOL BuildFromBeamImage(const CMBEImage* image, unsigned int mode);
 
     BOOL ResampleAll(unsigned int n);
     int GetTotalSampleCount() const;

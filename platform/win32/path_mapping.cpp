@@ -86,7 +86,11 @@ class Matcher {
 
 std::string ToDiskPath(const char* windows_path) {
   if (windows_path == nullptr) return {};
-  std::string_view path(windows_path);
+  // The prefixes and separators are ASCII, so converting first changes nothing of them.
+  return Utf8ToDiskPath(AnsiToUtf8(windows_path));
+}
+
+std::string Utf8ToDiskPath(std::string_view path) {
   std::string prefix;
   if (path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && path[2] == '?' && IsSeparator(path[3])) {
     path.remove_prefix(4);  // the long-path prefix
@@ -99,7 +103,7 @@ std::string ToDiskPath(const char* windows_path) {
     path.remove_prefix(2);
     if (path.empty()) return ".";
   }
-  std::string disk = prefix + AnsiToUtf8(path);
+  std::string disk = prefix + std::string(path);
   for (char& ch : disk) {
     if (ch == '\\') ch = '/';
   }

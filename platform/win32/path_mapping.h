@@ -33,6 +33,8 @@ namespace Zav::platform {
 // The path as the Linux system calls want it (see the rule above); null gives
 // an empty path.
 std::string ToDiskPath(const char* windows_path);
+// The same for a path already in UTF-8 (from a wide text): no code-page step.
+std::string Utf8ToDiskPath(std::string_view windows_path);
 
 // The opposite direction, for paths the platform produces: every '/' becomes
 // '\' and the UTF-8 name becomes ANSI text (characters the code page lacks

@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -70,12 +72,12 @@ std::string CurrentFolder() {
   return buffer.data();
 }
 
-// The absolute disk path of `file`, relative ones taken from `directory` or
-// the current folder.
-std::string AbsoluteDiskPath(const char* file, const char* directory) {
-  std::string path = ToDiskPath(file);
+// The absolute disk path of `file` (UTF-8), relative ones taken from
+// `directory` (UTF-8, may be empty) or the current folder.
+std::string AbsoluteDiskPath(const std::string& file, const std::string& directory) {
+  std::string path = Utf8ToDiskPath(file);
   if (!path.empty() && path[0] == '/') return path;
-  std::string base = directory != nullptr && *directory != '\0' ? ToDiskPath(directory) : CurrentFolder();
+  std::string base = !directory.empty() ? Utf8ToDiskPath(directory) : CurrentFolder();
   if (base.empty() || base[0] != '/') base = CurrentFolder() + "/" + base;
   if (base.back() != '/') base.push_back('/');
   return base + path;
@@ -146,20 +148,24 @@ bool OpenWithDesktopOpener(const std::string& target) {
 
 using namespace Zav::platform;
 
-HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR directory, INT show) {
+namespace {
+
+// The one path of both forms: verb, file and directory in UTF-8 (file and
+// verb null when the caller gave null).
+HINSTANCE ShellExecuteUtf8(const char* verb, const std::string* file, const std::string& directory, INT show) {
   const bool explore = verb != nullptr && EqualsNoCase(verb, "explore");
   if (verb != nullptr && *verb != '\0' && !explore && !EqualsNoCase(verb, "open")) {
     return Result(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
   }
-  if (file == nullptr || *file == '\0') return Result(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
+  if (file == nullptr || file->empty()) return Result(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
 
   ShellOpenRequest request;
   request.verb = explore ? "explore" : "open";
   request.show = show;
-  if (!explore && IsAddress(file)) {
-    request.target = AnsiToUtf8(file);
+  if (!explore && IsAddress(*file)) {
+    request.target = *file;
   } else {
-    request.target = AbsoluteDiskPath(file, directory);
+    request.target = AbsoluteDiskPath(*file, directory);
     struct stat status{};
     if (::stat(request.target.c_str(), &status) != 0) return Result(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
     if (explore && !S_ISDIR(status.st_mode)) return Result(SE_ERR_PNF, ERROR_PATH_NOT_FOUND);
@@ -172,4 +178,26 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR directory
   }
   const bool opened = hook ? hook(request) : OpenWithDesktopOpener(request.target);
   return opened ? Result(kSuccess, ERROR_SUCCESS) : Result(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
+}
+
+// A wide text (one UTF-16 unit per element) as UTF-8; null stays absent.
+std::optional<std::string> WideToUtf8(LPCWSTR text) {
+  if (text == nullptr) return std::nullopt;
+  return Utf16ToUtf8(std::wstring_view(text));
+}
+
+}  // namespace
+
+HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR directory, INT show) {
+  std::optional<std::string> target;
+  if (file != nullptr) target = AnsiToUtf8(file);
+  const std::string folder = directory != nullptr ? AnsiToUtf8(directory) : std::string();
+  return ShellExecuteUtf8(verb, target ? &*target : nullptr, folder, show);
+}
+
+HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR directory, INT show) {
+  const std::optional<std::string> verbText = WideToUtf8(verb);
+  const std::optional<std::string> target = WideToUtf8(file);
+  const std::string folder = WideToUtf8(directory).value_or(std::string());
+  return ShellExecuteUtf8(verbText ? verbText->c_str() : nullptr, target ? &*target : nullptr, folder, show);
 }

@@ -59,6 +59,12 @@
 // last error set accordingly.
 HINSTANCE ShellExecuteA(HWND window, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show);
 
+// The same with wide texts (one UTF-16 unit per element, as the system's
+// wide calls take them), converted to UTF-8 without a code-page step, so
+// names outside the ANSI code page reach the opener whole. Same opener,
+// hook, checks and results as ShellExecuteA.
+HINSTANCE ShellExecuteW(HWND window, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, INT show);
+
 namespace Zav::platform {
 
 // What ShellExecuteA hands to the opener.

@@ -7,8 +7,17 @@
 #include "display/app/marivane/marivane_doc.h"
 #include "display/app/marivane/marivane_view.h"
 #include "display/app/marivane/worker_thread.h"
+#include "display/controls/about_box.h"
 #include "foundation/settings/zav_registry.h"
 #include "platform/mfc/ui_hooks.h"
+
+#ifndef ID_APP_ABOUT
+#define ID_APP_ABOUT 0xE140
+#endif
+
+BEGIN_MESSAGE_MAP(CMarivaneApp, CDspApp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+END_MESSAGE_MAP()
 
 CMarivaneApp::CMarivaneApp() : CDspApp("marivane") {}
 
@@ -53,4 +62,11 @@ BOOL CMarivaneApp::InitInstance()
         return FALSE;
     }
     return StartWorkerThread(WorkerThreadProc, doc);
+}
+
+void CMarivaneApp::OnAppAbout()
+{
+    const CString path = GetModulePath(AfxGetInstanceHandle());
+    const char* name = m_pszAppName != nullptr ? m_pszAppName : AfxGetAppName();
+    ShowAboutBox(name, path);
 }

@@ -22,6 +22,14 @@ public:
     // its default.
     void ReadLabelOptions();
 
+    // Help -> About (command 57664): the about box with the application's
+    // name and the program's full path (at most 260 characters), modal; its
+    // result is not used.
+    afx_msg void OnAppAbout();
+
     int m_bCenterDepthLabel = 0;
     int m_bShowUnitLabel = 1;
+
+protected:
+    DECLARE_MESSAGE_MAP()
 };

@@ -7,15 +7,18 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/win32/code_page.h"
 #include "platform/win32/last_error.h"
 #include "tests/platform/win32/scratch_folder.h"
 
 namespace {
 
 using Zav::platform::ShellOpenRequest;
+using Zav::platform::Utf8ToUtf16;
 
 class ShellExecuteTest : public zav_test::ScratchFolderTest {
  protected:
@@ -90,6 +93,43 @@ TEST_F(ShellExecuteTest, FailuresNeverReachTheOpener) {
   opener_succeeds_ = false;
   EXPECT_EQ(SE_ERR_NOASSOC, Code(ShellExecuteA(nullptr, "open", Win("doc.txt").c_str(), nullptr, nullptr, 1)));
   EXPECT_EQ(1u, requests_.size());
+}
+
+// ---- the wide form ----
+
+std::wstring Wide(const std::string& utf8) { return Utf8ToUtf16(utf8); }
+
+TEST_F(ShellExecuteTest, WideTextsReachTheOpenerAsUtf8ThroughTheSameChecks) {
+  // "Ünïcode Ж.txt": a name with a letter outside the ANSI code page.
+  const std::string name = "\xC3\x9Cn\xC3\xAF" "code \xD0\x96.txt";
+  std::filesystem::path disk(DiskOf(""));
+  { std::ofstream(disk / name) << "x"; }
+  const std::wstring folder = Wide(Win());
+  EXPECT_GT(Code(ShellExecuteW(nullptr, L"open", (folder + L"\\" + Wide(name)).c_str(), nullptr, nullptr, 5)), 32);
+  EXPECT_GT(Code(ShellExecuteW(nullptr, nullptr, Wide(name).c_str(), L"ignored", folder.c_str(), 1)), 32);
+  EXPECT_GT(Code(ShellExecuteW(nullptr, L"open", L"https://example.org/\x00E9t\x00E9", nullptr, nullptr, 1)), 32);
+  ASSERT_EQ(3u, requests_.size());
+  EXPECT_EQ((disk / name).string(), requests_[0].target);
+  EXPECT_EQ(5, requests_[0].show);
+  EXPECT_EQ((disk / name).string(), requests_[1].target);
+  EXPECT_EQ("https://example.org/\xC3\xA9t\xC3\xA9", requests_[2].target);
+
+  struct Case {
+    const wchar_t* verb;
+    std::wstring file;
+    std::intptr_t result;
+  };
+  const Case failures[] = {
+      {L"open", Wide(Win("missing.txt")), SE_ERR_FNF},
+      {L"open", L"", SE_ERR_FNF},
+      {L"runas", Wide(name), SE_ERR_NOASSOC},
+      {L"\x00F6pen", L"https://example.org", SE_ERR_NOASSOC},
+  };
+  for (const Case& c : failures) {
+    EXPECT_EQ(c.result, Code(ShellExecuteW(nullptr, c.verb, c.file.c_str(), nullptr, folder.c_str(), 1)));
+  }
+  EXPECT_EQ(SE_ERR_FNF, Code(ShellExecuteW(nullptr, L"open", nullptr, nullptr, nullptr, 1)));
+  EXPECT_EQ(3u, requests_.size());
 }
 
 }  // namespace

@@ -39,6 +39,11 @@ public:
     /// outlive the finder.
     geoid_model_finder(list_type* files, list_type* catalogue) : files_(files), catalogue_(catalogue) {}
 
+    /// The process-wide finder over the file and catalogue geoid lists,
+    /// created on first use (race-free; a creation that throws is tried
+    /// again on the next call).
+    static geoid_model_finder* instance();
+
     /// Loads the file list once (what its loader throws reaches the caller).
     void load();
     /// Both lists, one after the other, not loaded and empty.

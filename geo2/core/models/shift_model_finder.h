@@ -28,6 +28,9 @@ public:
 
     /// Loads the list once (what the loader throws reaches the caller).
     void load();
+    /// The process-wide finder over the shift list, created on first use
+    /// (race-free; a creation that throws is tried again on the next call).
+    static shift_model_finder* instance();
     /// The list not loaded and empty.
     void clear();
     /// Whether the list holds no record; does not load.

@@ -72,6 +72,39 @@ public:
         return found;
     }
 
+    /// Like find_if, but loads the list first when it is not loaded, in the
+    /// same lock section as the search: a clear by another thread between a
+    /// load and the search cannot make a listed item look absent.
+    template <typename Predicate>
+    pointer find_if_loaded(Predicate&& predicate)
+    {
+        return visit_loaded([&](const vector& items) {
+            for (const pointer& item : items)
+                if (predicate(static_cast<const T&>(*item)))
+                    return item;
+            return pointer{};
+        });
+    }
+
+    /// Like find_all, loading first as find_if_loaded does.
+    template <typename Predicate>
+    vector find_all_loaded(Predicate&& predicate)
+    {
+        return visit_loaded([&](const vector& items) {
+            vector found;
+            for (const pointer& item : items)
+                if (predicate(static_cast<const T&>(*item)))
+                    found.push_back(item);
+            return found;
+        });
+    }
+
+    /// Like copy, loading first as find_if_loaded does.
+    vector copy_loaded()
+    {
+        return visit_loaded([](const vector& items) { return items; });
+    }
+
     /// Under the exclusive lock: not loaded, no items. Records that callers
     /// still hold stay alive.
     void clear()
@@ -82,6 +115,25 @@ public:
     }
 
 private:
+    // Runs visit over the items of a loaded list: under the shared lock when
+    // the list is loaded already, else under the exclusive lock that loads it
+    // (the loader's exception reaches the caller, as in ensure_loaded).
+    template <typename Visit>
+    auto visit_loaded(Visit&& visit)
+    {
+        {
+            std::shared_lock lock(mutex_);
+            if (loaded_)
+                return visit(items_);
+        }
+        std::unique_lock lock(mutex_);
+        if (!loaded_) {
+            loaded_ = true;
+            items_ = loader_();
+        }
+        return visit(items_);
+    }
+
     mutable std::shared_mutex mutex_;
     bool loaded_ = false;
     const loader_type loader_;

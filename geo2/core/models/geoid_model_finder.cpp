@@ -49,8 +49,7 @@ std::vector<geoid_model_finder::pointer> geoid_model_finder::files() const
 std::vector<geoid_model_finder::pointer> geoid_model_finder::all() const
 {
     std::vector<pointer> records = files_->copy();
-    catalogue_->ensure_loaded();
-    std::vector<pointer> catalogue = catalogue_->copy();
+    std::vector<pointer> catalogue = catalogue_->copy_loaded();
     records.insert(records.end(), catalogue.begin(), catalogue.end());
     return records;
 }
@@ -62,8 +61,7 @@ geoid_model_finder::pointer geoid_model_finder::find_first(Predicate predicate) 
     // or scanned: no look-up holds both.
     if (pointer record = files_->find_if(predicate))
         return record;
-    catalogue_->ensure_loaded();
-    return catalogue_->find_if(predicate);
+    return catalogue_->find_if_loaded(predicate);
 }
 
 geoid_model_finder::pointer geoid_model_finder::find_by_id(const model_id& id) const
@@ -93,8 +91,7 @@ geoid_model_finder::pointer geoid_model_finder::find_by_vertical_crs(epsg_datase
         return r.vertical_crs_code == v && passes_position_test(dataset, r.area_name, longitude, latitude);
     };
     std::vector<pointer> candidates = files_->find_all(accepts);
-    catalogue_->ensure_loaded();
-    std::vector<pointer> catalogue = catalogue_->find_all(accepts);
+    std::vector<pointer> catalogue = catalogue_->find_all_loaded(accepts);
     candidates.insert(candidates.end(), catalogue.begin(), catalogue.end());
     return best_match(candidates);
 }

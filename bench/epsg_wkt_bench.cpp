@@ -14,66 +14,17 @@
 
 #include <boost/filesystem.hpp>
 
+#include "bench/epsg_bench_database.h"
 #include "geo2/epsg/epsg_database.h"
 #include "geo2/epsg/epsg_dataset.h"
 
 namespace {
 
 namespace bfs = boost::filesystem;
-
-std::string scripts_folder()
-{
-    if (const char* env = std::getenv("ZAV_EPSG_SCRIPTS"); env != nullptr && *env != '\0')
-        return env;
-    for (bfs::path dir = ZAV_SOURCE_DIR; !dir.empty(); dir = dir.parent_path()) {
-        if (bfs::is_directory(dir / "shared/data/epsg"))
-            return (dir / "shared/data/epsg").string();
-        if (dir == dir.parent_path())
-            break;
-    }
-    return {};
-}
-
-std::string tables_script() { return scripts_folder() + "/EPSG_v9_6_Tables_PostgreSQL.sql"; }
-std::string data_script() { return scripts_folder() + "/EPSG_v9_6_Data_PostgreSQL.sql"; }
-
-// The database built once for the whole run, removed at exit.
-struct built_database {
-    bfs::path folder;
-    std::string file;
-    std::string error;
-    built_database()
-    {
-        if (scripts_folder().empty()) {
-            error = "no EPSG scripts (set ZAV_EPSG_SCRIPTS)";
-            return;
-        }
-        folder = bfs::temp_directory_path() / bfs::unique_path("zav-epsg-bench-%%%%%%%%");
-        bfs::create_directories(folder);
-        const std::string target = (folder / "EPSGGeodeticDataset.db").string();
-        if (Zav::geo2::build_dataset_file(tables_script(), data_script(), target, error))
-            file = target;
-    }
-    ~built_database()
-    {
-        boost::system::error_code ec;
-        if (!folder.empty())
-            bfs::remove_all(folder, ec);
-    }
-};
-
-const built_database& database()
-{
-    static const built_database db;
-    return db;
-}
-
-Zav::geo2::epsg_dataset* dataset()
-{
-    static Zav::geo2::epsg_dataset* accessor =
-        database().file.empty() ? nullptr : new Zav::geo2::epsg_dataset(database().file);
-    return accessor;
-}
+using epsg_bench::data_script;
+using epsg_bench::database;
+using epsg_bench::dataset;
+using epsg_bench::tables_script;
 
 const std::vector<std::int64_t> kCrsCodes = {4326, 4258, 4277, 4807, 4269, 25832, 27700, 32631, 2056, 3857,
                                              5701, 5861, 5714, 7405, 6649, 6150};

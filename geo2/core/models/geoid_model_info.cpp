@@ -309,25 +309,8 @@ std::string geoid_model_info::to_wkt() const
 
 std::vector<std::shared_ptr<geoid_model_info>> read_geoid_model_files(const std::vector<std::string>& folders)
 {
-    std::vector<std::shared_ptr<geoid_model_info>> records;
-    for_each_wkt_file(folders, [&records](const std::string& path, const std::string& text) {
-        auto record = std::make_shared<geoid_model_info>();
-        parse_outcome outcome = parse_outcome::incomplete;
-        try {
-            outcome = record->parse_text_checked(text);
-        } catch (const std::exception& error) {
-            QLog::LogPrintf(QLog::Warning, "Geoid model definition '%s' skipped: %s", path.c_str(), error.what());
-            return;
-        }
-        if (outcome == parse_outcome::unsafe_file_name)
-            QLog::LogPrintf(QLog::Warning, "Geoid model definition '%s' skipped: its model file lies outside the folder",
-                            path.c_str());
-        if (outcome != parse_outcome::parsed)
-            return;
-        record->wkt_path = path;
-        records.push_back(std::move(record));
-    });
-    return records;
+    return read_model_records<geoid_model_info>(folders, "Geoid model", "model file",
+                                  [](geoid_model_info& record, const std::string& text) { return record.parse_text_checked(text); });
 }
 
 }  // namespace Zav::geo2::wkt

@@ -3,10 +3,13 @@
 // folders, and the walk over the ".wkt" files of the model folders.
 #pragma once
 
+#include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/log/log.h"
 #include "geo2/core/wkt/const_wkt_object_interface.h"
 
 namespace Zav::geo2::wkt {
@@ -40,5 +43,36 @@ enum class parse_outcome { parsed, incomplete, unsafe_file_name };
 /// gives the empty text.
 void for_each_wkt_file(const std::vector<std::string>& folders,
                        const std::function<void(const std::string& path, const std::string& text)>& visit);
+
+/// Reads one record of type Record from every ".wkt" file of the folders
+/// (as for_each_wkt_file) with `parse(record, text) -> parse_outcome`; keeps
+/// the parsed ones with their path in `wkt_path`. A definition whose parse
+/// throws, or whose model file lies outside the folder, is skipped with a
+/// warning naming `kind` ("Geoid model") and `file_word` ("model file"); the
+/// other files still load.
+template <typename Record, typename Parse>
+std::vector<std::shared_ptr<Record>> read_model_records(const std::vector<std::string>& folders, const char* kind,
+                                                        const char* file_word, Parse parse)
+{
+    std::vector<std::shared_ptr<Record>> records;
+    for_each_wkt_file(folders, [&](const std::string& path, const std::string& text) {
+        auto record = std::make_shared<Record>();
+        parse_outcome outcome = parse_outcome::incomplete;
+        try {
+            outcome = parse(*record, text);
+        } catch (const std::exception& error) {
+            QLog::LogPrintf(QLog::Warning, "%s definition '%s' skipped: %s", kind, path.c_str(), error.what());
+            return;
+        }
+        if (outcome == parse_outcome::unsafe_file_name)
+            QLog::LogPrintf(QLog::Warning, "%s definition '%s' skipped: its %s lies outside the folder", kind,
+                            path.c_str(), file_word);
+        if (outcome != parse_outcome::parsed)
+            return;
+        record->wkt_path = path;
+        records.push_back(std::move(record));
+    });
+    return records;
+}
 
 }  // namespace Zav::geo2::wkt

@@ -241,25 +241,8 @@ std::string shift_model_info::to_wkt() const
 
 std::vector<std::shared_ptr<shift_model_info>> read_shift_model_files(const std::vector<std::string>& folders)
 {
-    std::vector<std::shared_ptr<shift_model_info>> records;
-    for_each_wkt_file(folders, [&records](const std::string& path, const std::string& text) {
-        auto record = std::make_shared<shift_model_info>();
-        parse_outcome outcome = parse_outcome::incomplete;
-        try {
-            outcome = record->parse_checked(text);
-        } catch (const std::exception& error) {
-            QLog::LogPrintf(QLog::Warning, "Shift model definition '%s' skipped: %s", path.c_str(), error.what());
-            return;
-        }
-        if (outcome == parse_outcome::unsafe_file_name)
-            QLog::LogPrintf(QLog::Warning, "Shift model definition '%s' skipped: its grid file lies outside the folder",
-                            path.c_str());
-        if (outcome != parse_outcome::parsed)
-            return;
-        record->wkt_path = path;
-        records.push_back(std::move(record));
-    });
-    return records;
+    return read_model_records<shift_model_info>(folders, "Shift model", "grid file",
+                                  [](shift_model_info& record, const std::string& text) { return record.parse_checked(text); });
 }
 
 }  // namespace Zav::geo2::wkt

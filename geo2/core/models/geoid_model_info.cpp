@@ -11,6 +11,7 @@
 #include "foundation/log/log.h"
 #include "foundation/text/string_conversion.h"
 #include "geo2/core/datums/ellipsoid_catalogue.h"
+#include "geo2/core/models/named_area_parameters.h"
 #include "geo2/core/items/read_unit.h"
 #include "geo2/core/wkt/wkt_object.h"
 #include "geo2/crs/wkt/wkt_reader.h"
@@ -66,17 +67,6 @@ datum_ellipsoid undefined_ellipsoid(const std::string& name)
     e.set_name(name);
     return e;
 }
-
-// The parameter set with the whole-earth area named, then the area check.
-class named_area_parameters : public grid_model_parameters {
-public:
-    void name_area(const std::string& name)
-    {
-        area_ = area_of_use<double>(name, -std::numbers::pi, std::numbers::pi, -std::numbers::pi / 2,
-                                    std::numbers::pi / 2);
-        check_area();
-    }
-};
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "foundation/files/fs_path.h"
 #include "foundation/log/log.h"
 #include "geo2/core/datums/ellipsoid_catalogue.h"
+#include "geo2/core/models/named_area_parameters.h"
 #include "geo2/core/wkt/const_wkt_object.h"
 #include "geo2/core/wkt/wkt_object.h"
 #include "geo2/crs/wkt/wkt_reader.h"
@@ -64,16 +65,6 @@ bool has_ellipsoid(const datum_ellipsoid& e)
 {
     return e.semi_major_axis() > 0 && e.flattening() >= 0;
 }
-
-class named_area_parameters : public grid_model_parameters {
-public:
-    void name_area(const std::string& name)
-    {
-        area_ = area_of_use<double>(name, -std::numbers::pi, std::numbers::pi, -std::numbers::pi / 2,
-                                    std::numbers::pi / 2);
-        check_area();
-    }
-};
 
 }  // namespace
 

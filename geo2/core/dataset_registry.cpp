@@ -11,6 +11,7 @@
 #include "geo2/core/models/model_id.h"
 #include "geo2/core/models/shift_model_finder.h"
 #include "geo2/core/settings.h"
+#include "geo2/core/wkt/geoid_catalogue_wkt.h"
 #include "geo2/core/wkt/predefined_registry.h"
 #include "foundation/files/fs_path.h"
 #include "geo2/epsg/epsg_database.h"
@@ -146,9 +147,16 @@ std::vector<std::shared_ptr<shift_model_info>> load_file_shift_models()
 
 std::vector<std::shared_ptr<geoid_model_info>> load_catalogue_geoid_models()
 {
-    // The catalogue's entries become records once the catalogue can be
-    // written as WKT; until then the catalogue adds no model.
-    return {};
+    // Runs under the catalogue list's exclusive lock; the entry test takes the
+    // file list's lock shared and never loads it, so a model described by a
+    // .wkt file is listed once, from its file, when that list is loaded.
+    std::vector<std::shared_ptr<geoid_model_info>> models;
+    for (std::string& text : read_geoid_catalogue_wkt(*shared_epsg_dataset(), listed_in_geoid_files)) {
+        auto record = std::make_shared<geoid_model_info>();
+        if (record->parse_text(std::move(text)))
+            models.push_back(std::move(record));
+    }
+    return models;
 }
 
 std::vector<std::shared_ptr<predefined_info>> load_predefined_infos()

@@ -6,7 +6,9 @@
 
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "geo2/core/dataset_registry.h"
@@ -14,6 +16,7 @@
 #include "geo2/core/settings.h"
 #include "tests/foundation/files/temp_folder.h"
 #include "tests/geo2/core/models/model_record_fixtures.h"
+#include "tests/geo2/support/test_data.h"
 
 namespace {
 using Zav::geo2::settings;
@@ -51,6 +54,59 @@ TEST_F(DatasetRegistry, CatalogueEntryTestAsksTheLoadedFileListOnly)
     Zav::geo2::wkt::file_geoid_models()->ensure_loaded();
     EXPECT_TRUE(Zav::geo2::wkt::listed_in_geoid_files(-7));
     EXPECT_FALSE(Zav::geo2::wkt::listed_in_geoid_files(7));
+}
+
+// Two catalogue models, 7 and 8, on NAD83; the real dataset linked into the
+// Setup folder so that their texts carry the systems a record needs.
+class CatalogueModels : public DatasetRegistry {
+protected:
+    bool set_up_catalogue()
+    {
+        const std::string database = Zav::geo2::test::epsg_database_file();
+        if (database.empty())
+            return false;
+        temp_.Write("Setup/.keep", "");
+        std::filesystem::create_symlink(database, temp_.str() + "/Setup/EPSGGeodeticDataset.db");
+        temp_.Write("Geoid/GEOIDMODELS.xml",
+                    "<?xml version=\"1.0\"?>\n<GEOIDMODELS>\n"
+                    "<GeoidModel id=\"7\"><GeoidName>Catalogue Seven</GeoidName><FileDatum>NAD83</FileDatum>"
+                    "<GeoidFile>seven.gtx</GeoidFile><FileOption>gtx</FileOption><CalcOption>bilinear</CalcOption>"
+                    "</GeoidModel>\n"
+                    "<GeoidModel id=\"8\"><GeoidName>Catalogue Eight</GeoidName><FileDatum>NAD83</FileDatum>"
+                    "<GeoidFile>eight.gtx</GeoidFile><FileOption>gtx</FileOption><CalcOption>bilinear</CalcOption>"
+                    "</GeoidModel>\n</GEOIDMODELS>\n");
+        temp_.Write("Geoid/model.wkt",
+                    Zav::geo2::wkt::test::geoid_definition("g.gtx", Zav::geo2::wkt::test::zav("7")));
+        return true;
+    }
+
+    static std::vector<std::string> catalogue_names()
+    {
+        std::vector<std::string> names;
+        for (const auto& record : Zav::geo2::wkt::load_catalogue_geoid_models())
+            names.push_back(record->name);
+        return names;
+    }
+};
+
+TEST_F(CatalogueModels, ModelOfAWktFileIsListedWhenTheFileListIsNotLoaded)
+{
+    if (!set_up_catalogue())
+        GTEST_SKIP() << "EPSG dataset not available: " << Zav::geo2::test::epsg_problem();
+    EXPECT_EQ(catalogue_names(), (std::vector<std::string>{"Catalogue Seven", "Catalogue Eight"}));
+}
+
+TEST_F(CatalogueModels, ModelOfAWktFileIsLeftOutWhenTheFileListIsLoaded)
+{
+    if (!set_up_catalogue())
+        GTEST_SKIP() << "EPSG dataset not available: " << Zav::geo2::test::epsg_problem();
+    Zav::geo2::wkt::file_geoid_models()->ensure_loaded();
+    EXPECT_EQ(catalogue_names(), (std::vector<std::string>{"Catalogue Eight"}));
+}
+
+TEST_F(DatasetRegistry, NoCatalogueGivesNoCatalogueModels)
+{
+    EXPECT_TRUE(Zav::geo2::wkt::load_catalogue_geoid_models().empty());
 }
 
 TEST_F(DatasetRegistry, ThreadsGetOneFinder)

@@ -103,10 +103,11 @@ const char* const kBng =
     "+proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 +x_0=400000 +y_0=-100000 +ellps=airy "
     "+towgs84=446.448,-125.157,542.06,0.15,0.247,0.842,-20.489 +units=m +no_defs +type=crs";
 
-void BM_ManagerWgs84ToUtm(benchmark::State& state)
+// Converts the inputs in turn through the set's manager.
+template <typename Set>
+void run_manager(benchmark::State& state, const std::vector<vertex>& in)
 {
-    utm_set s;
-    const auto& in = utm_inputs();
+    Set s;
     std::size_t i = 0;
     vertex out{};
     for (auto _ : state) {
@@ -116,55 +117,33 @@ void BM_ManagerWgs84ToUtm(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+// Converts the same inputs through PROJ between the two definitions.
+void run_proj(benchmark::State& state, const char* from, const char* to, const std::vector<vertex>& in)
+{
+    PJ_CONTEXT* ctx = proj_context_create();
+    PJ* p = proj_pair(ctx, from, to);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        PJ_COORD c = proj_trans(p, PJ_FWD, proj_coord(in[i].x, in[i].y, 0, 0));
+        benchmark::DoNotOptimize(c);
+        i = (i + 1) % kPoints;
+    }
+    state.SetItemsProcessed(state.iterations());
+    proj_destroy(p);
+    proj_context_destroy(ctx);
+}
+
+void BM_ManagerWgs84ToUtm(benchmark::State& state) { run_manager<utm_set>(state, utm_inputs()); }
 BENCHMARK(BM_ManagerWgs84ToUtm);
 
-void BM_ProjWgs84ToUtm(benchmark::State& state)
-{
-    PJ_CONTEXT* ctx = proj_context_create();
-    PJ* p = proj_pair(ctx, kWgs84, kUtm31);
-    const auto& in = utm_inputs();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        PJ_COORD c = proj_trans(p, PJ_FWD, proj_coord(in[i].x, in[i].y, 0, 0));
-        benchmark::DoNotOptimize(c);
-        i = (i + 1) % kPoints;
-    }
-    state.SetItemsProcessed(state.iterations());
-    proj_destroy(p);
-    proj_context_destroy(ctx);
-}
+void BM_ProjWgs84ToUtm(benchmark::State& state) { run_proj(state, kWgs84, kUtm31, utm_inputs()); }
 BENCHMARK(BM_ProjWgs84ToUtm);
 
-void BM_ManagerBngToWgs84(benchmark::State& state)
-{
-    osgb_set s;
-    const auto& in = bng_inputs();
-    std::size_t i = 0;
-    vertex out{};
-    for (auto _ : state) {
-        s.m.convert(out, in[i], s.request);
-        benchmark::DoNotOptimize(out);
-        i = (i + 1) % kPoints;
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+void BM_ManagerBngToWgs84(benchmark::State& state) { run_manager<osgb_set>(state, bng_inputs()); }
 BENCHMARK(BM_ManagerBngToWgs84);
 
-void BM_ProjBngToWgs84(benchmark::State& state)
-{
-    PJ_CONTEXT* ctx = proj_context_create();
-    PJ* p = proj_pair(ctx, kBng, kWgs84);
-    const auto& in = bng_inputs();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        PJ_COORD c = proj_trans(p, PJ_FWD, proj_coord(in[i].x, in[i].y, 0, 0));
-        benchmark::DoNotOptimize(c);
-        i = (i + 1) % kPoints;
-    }
-    state.SetItemsProcessed(state.iterations());
-    proj_destroy(p);
-    proj_context_destroy(ctx);
-}
+void BM_ProjBngToWgs84(benchmark::State& state) { run_proj(state, kBng, kWgs84, bng_inputs()); }
 BENCHMARK(BM_ProjBngToWgs84);
 
 void BM_ManagerRepeatedRequest(benchmark::State& state)

@@ -3,8 +3,6 @@
 // operations on setup blocks, including damaged ones.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,8 +10,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "geo2/core/geo2_startup.h"
 #include "legacy_geodesy/engine/datum_trafo.h"
@@ -178,40 +174,16 @@ TEST_F(DatumTrafoTest, ClearZeroesOnlyTheWorkingSetup)
 }
 
 // The newer geodesy library is stopped by the engine only when the legacy
-// side started it. Its start-up reads the temporary folder tree.
+// side started it. Its start-up reads the fixture's temporary folder tree.
 class DatumTrafoGeo2 : public zav_test::LegacyModelFolderTest {
 protected:
-    void SetUp() override
-    {
-        LegacyModelFolderTest::SetUp();
-        for (const char* name : {"LOCALAPPDATA", "ZAV_EPSG_DATABASE", "ZAV_EPSG_SCRIPTS"}) {
-            if (const char* value = std::getenv(name)) {
-                saved_.emplace_back(name, value);
-            } else {
-                saved_.emplace_back(name, std::nullopt);
-            }
-        }
-        ::setenv("LOCALAPPDATA", (root_ + "/Local").c_str(), 1);
-        ::setenv("ZAV_EPSG_DATABASE", (root_ + "/none.db").c_str(), 1);
-        ::unsetenv("ZAV_EPSG_SCRIPTS");
-    }
     void TearDown() override
     {
         if (Zav::geo2::geo2_initialised()) {
             Zav::geo2::geo2_release();
         }
-        for (const auto& [name, value] : saved_) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
         LegacyModelFolderTest::TearDown();
     }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 TEST_F(DatumTrafoGeo2, StartedByOtherCodeItStillRunsAfterTheEngine)

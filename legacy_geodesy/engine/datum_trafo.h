@@ -49,9 +49,11 @@ public:
     bool operator==(const CDatumTrafo& other) const;
     bool operator!=(const CDatumTrafo& other) const { return !(*this == other); }
 
-    // Pointers cleared (nothing deleted; Clear frees first), working setup :=
-    // saved setup, datum indices 0, recognised datums -1, mode flags 0,
-    // convergences 0, the four scale factors 1.0, work point 0.
+    // Pointers cleared (Clear frees first; each pointer is the one owner of
+    // its object, so what Clear has not freed is freed here rather than
+    // leaked, and nothing twice), working setup := saved setup, datum
+    // indices 0, recognised datums -1, mode flags 0, convergences 0, the four
+    // scale factors 1.0, work point 0.
     void Reset();
     // Zeroes the working setup and frees the two spheroids, the datum shift
     // and each datum's owned projection (its local grid when it has one,

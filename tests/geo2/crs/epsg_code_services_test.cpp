@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,17 +47,21 @@ std::string read_file(const std::string& path)
 // Model finders over lists of the test's own: the shift list reads the
 // ".wkt" files of one folder, the geoid lists hold nothing.
 struct test_finders {
-    explicit test_finders(const std::string& shift_folder = {})
+    explicit test_finders(const std::string& shift_folder = {}, const std::string& geoid_folder = {})
         : shifts([shift_folder] {
               return shift_folder.empty() ? std::vector<std::shared_ptr<shift_model_info>>{}
                                           : read_shift_model_files({shift_folder});
+          }),
+          geoid_files([geoid_folder] {
+              return geoid_folder.empty() ? std::vector<std::shared_ptr<geoid_model_info>>{}
+                                          : read_geoid_model_files({geoid_folder});
           })
     {
         shift_finder.load();
         geoid_finder.load();
     }
     info_list<shift_model_info> shifts;
-    info_list<geoid_model_info> geoid_files{[] { return std::vector<std::shared_ptr<geoid_model_info>>{}; }};
+    info_list<geoid_model_info> geoid_files;
     info_list<geoid_model_info> geoid_catalogue{[] { return std::vector<std::shared_ptr<geoid_model_info>>{}; }};
     shift_model_finder shift_finder{&shifts};
     geoid_model_finder geoid_finder{&geoid_files, &geoid_catalogue};
@@ -137,6 +142,44 @@ TEST(EpsgCodeServices, AShiftModelRecordWinsOverTheDataset)
     EXPECT_EQ(replaced.find(R"(AUTHORITY["EPSG","4258"])"), std::string::npos) << replaced;
     EXPECT_EQ(transformation_wkt_by_code(*dataset, finders.geoid_finder, finders.shift_finder, 15949, 4326, 0), text)
         << "one code 0: no replacement";
+}
+
+TEST(EpsgCodeServices, AGeoidModelRecordWinsOverTheDataset)
+{
+    ZAV_REQUIRE_EPSG_DATASET(dataset);
+    scratch_folder folder;
+    std::string error;
+    wkt_object record(dataset->height_transformation_wkt(7001, 0, true, error));
+    wkt_object* transform = record.find("TRANSFORM");
+    ASSERT_NE(transform, nullptr) << record.to_string();
+    ASSERT_TRUE(transform->set_quoted_value(0, "Local NAP record"));
+    transform->add_child(wkt_object(R"(AUTHORITY["ZAV","16"])"));
+    std::filesystem::create_directories(folder.path() / "geoid");
+    folder.write("geoid/nap.wkt", record.to_string());
+    test_finders finders({}, folder.file("geoid"));
+    const auto model = finders.geoid_finder.find_by_epsg_code(7001);
+    ASSERT_NE(model, nullptr) << "the record carries EPSG 7001";
+
+    EXPECT_EQ(height_transformation_wkt_by_code(*dataset, finders.geoid_finder, 7001), model->to_wkt());
+    EXPECT_NE(model->to_wkt().find("Local NAP record"), std::string::npos);
+    EXPECT_EQ(transformation_wkt_by_code(*dataset, finders.geoid_finder, finders.shift_finder, 7001, 4326, 4258),
+              model->to_wkt())
+        << "a geoid model's text is never rewritten";
+}
+
+TEST(EpsgCodeServices, AModelListThatFailsToLoadHoldsNoRecord)
+{
+    ZAV_REQUIRE_EPSG_DATASET(dataset);
+    info_list<shift_model_info> shifts{[] { return std::vector<std::shared_ptr<shift_model_info>>{}; }};
+    info_list<geoid_model_info> files{[] { return std::vector<std::shared_ptr<geoid_model_info>>{}; }};
+    info_list<geoid_model_info> catalogue{[]() -> std::vector<std::shared_ptr<geoid_model_info>> {
+        throw std::runtime_error("catalogue unreadable");
+    }};
+    shift_model_finder shift_finder(&shifts);
+    geoid_model_finder geoid_finder(&files, &catalogue);
+    std::string text;
+    EXPECT_NO_THROW(text = transformation_wkt_by_code(*dataset, geoid_finder, shift_finder, 1311, 0, 0));
+    EXPECT_EQ(text, dataset_transformation(*dataset, 1311));
 }
 
 TEST(EpsgCodeServices, ReplaceTransformGeogcs)

@@ -281,42 +281,52 @@ bool read_exclusion_list(std::set<std::int32_t>& codes)
     return !in.bad();
 }
 
+namespace {
+
+// Why a vertical transformation cannot be used: it is checked over the
+// compound of WGS 84 and its vertical CRS, which it needs an EPSG code for.
+std::string vertical_transformation_reason(epsg_dataset& dataset, geoid_model_finder& geoids, std::int64_t code)
+{
+    const wkt_object transformation(height_transformation_wkt_by_code(dataset, geoids, code));
+    const wkt_object* vert_cs = transformation.find(keywords::vert_cs);
+    const std::int64_t vertical_crs = vert_cs != nullptr ? epsg_authority_code(*vert_cs) : 0;
+    if (vertical_crs == 0)
+        return kNoVerticalCrsReason;
+    wkt_object tree = compound_crs_tree(dataset, kWgs84Geographic, vertical_crs);
+    tree.add_child(transformation);
+    tree.underscores_to_spaces();
+    return check_coordinate_system(tree);
+}
+
+}  // namespace
+
 bool write_exclusion_list(epsg_dataset& dataset, geoid_model_finder& geoids, shift_model_finder& shifts)
 {
     const std::string path = exclusion_list_path();
     if (path.empty())
+        return false;
+    // A dataset that cannot list its transformations would give a list that
+    // excludes nothing; the list in place stays instead.
+    std::vector<std::int64_t> horizontal;
+    std::vector<std::int64_t> vertical;
+    if (!dataset.split_transformation_codes(horizontal, vertical))
         return false;
     replacing_file file(path);
     if (!file.is_open())
         return false;
     std::ostream& out = file.stream();
     out << kExclusionListHeader << '\n';
-
-    std::vector<std::int64_t> horizontal;
-    std::vector<std::int64_t> vertical;
-    if (dataset.split_transformation_codes(horizontal, vertical)) {
-        for (const std::int64_t code : horizontal) {
-            wkt_object tree(transformation_wkt_by_code(dataset, geoids, shifts, code, 0, 0));
-            tree.underscores_to_spaces();
-            const std::string reason = check_coordinate_system(tree);
-            if (!reason.empty())
-                write_reason(out, code, reason);
-        }
-        for (const std::int64_t code : vertical) {
-            const wkt_object transformation(height_transformation_wkt_by_code(dataset, geoids, code));
-            const wkt_object* vert_cs = transformation.find(keywords::vert_cs);
-            const std::int64_t vertical_crs = vert_cs != nullptr ? epsg_authority_code(*vert_cs) : 0;
-            if (vertical_crs == 0) {
-                write_reason(out, code, kNoVerticalCrsReason);
-                continue;
-            }
-            wkt_object tree = compound_crs_tree(dataset, kWgs84Geographic, vertical_crs);
-            tree.add_child(transformation);
-            tree.underscores_to_spaces();
-            const std::string reason = check_coordinate_system(tree);
-            if (!reason.empty())
-                write_reason(out, code, reason);
-        }
+    for (const std::int64_t code : horizontal) {
+        wkt_object tree(transformation_wkt_by_code(dataset, geoids, shifts, code, 0, 0));
+        tree.underscores_to_spaces();
+        const std::string reason = check_coordinate_system(tree);
+        if (!reason.empty())
+            write_reason(out, code, reason);
+    }
+    for (const std::int64_t code : vertical) {
+        const std::string reason = vertical_transformation_reason(dataset, geoids, code);
+        if (!reason.empty())
+            write_reason(out, code, reason);
     }
     return file.commit();
 }

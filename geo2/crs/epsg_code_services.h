@@ -96,7 +96,9 @@ bool read_exclusion_list(std::set<std::int32_t>& codes);
 /// vertical CRS found", otherwise the check runs on the compound of 4326 and
 /// that vertical CRS with the transformation appended. The file is written
 /// under a temporary name and renamed, so a reader sees the old or the new
-/// list. False when there is no public folder or the file cannot be written.
+/// list. False, with the list in place untouched, when there is no public
+/// folder, the dataset cannot list its transformations (a closed dataset) or
+/// the file cannot be written.
 bool write_exclusion_list(epsg_dataset& dataset, geoid_model_finder& geoids, shift_model_finder& shifts);
 
 }  // namespace Zav::geo2::wkt

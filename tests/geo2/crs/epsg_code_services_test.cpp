@@ -351,6 +351,25 @@ TEST(ExclusionList, NoPublicFolderNoList)
     EXPECT_FALSE(write_exclusion_list(*dataset, finders.geoid_finder, finders.shift_finder));
 }
 
+TEST(ExclusionList, AWriteThatCannotListKeepsTheOldList)
+{
+    scratch_folder folder;
+    settings_scope scope({}, folder.path().generic_string());
+    const std::string old_list = "# ZAV Exclusion list - Version 1.0\n1241, conus.las not found. \n";
+    const std::string path = folder.write("transformation_exclusion_list.dat", old_list);
+    epsg_dataset closed{std::string()};
+    test_finders finders;
+    EXPECT_FALSE(write_exclusion_list(closed, finders.geoid_finder, finders.shift_finder));
+    EXPECT_EQ(read_file(path), old_list);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no temporary file";
+
+    settings_scope missing({}, folder.file("missing"));
+    ZAV_REQUIRE_EPSG_DATASET(dataset);
+    EXPECT_FALSE(write_exclusion_list(*dataset, finders.geoid_finder, finders.shift_finder))
+        << "a public folder that does not exist";
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
+}
+
 // The whole dataset, one check per transformation: registered with the
 // label "slow" and run by its own CTest entry.
 TEST(ExclusionListReal, DISABLED_WrittenForTheWholeDatasetAndReadBack)

@@ -55,9 +55,8 @@ std::int64_t epsg_authority_code(const wkt_object& node)
         return 0;
     const std::string text = authority->value(1);
     std::int64_t code = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
-    (void)end;
-    return error == std::errc() ? code : 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), code);
+    return result.ec == std::errc() ? code : 0;
 }
 
 // The geographic CRS code of a GEOGCS node: its EPSG authority, else what

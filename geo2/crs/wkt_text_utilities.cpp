@@ -7,7 +7,6 @@
 #include <openssl/evp.h>
 
 #include <array>
-#include <cstdio>
 #include <fstream>
 
 #include "foundation/files/fs_path.h"

@@ -98,7 +98,11 @@ const char* ProjTM::GetName() const
 
 int ProjTM::GetUtmZone() const
 {
-    return UtmZoneFromCentralMeridian(centralMeridian_ * 180 / kPi);
+    // Whole degrees come back from radians a few ulps off (-177° as
+    // -176.99999999999997); rounded to 1e-9° the zone test sees the degree
+    // that was meant.
+    const double degrees = std::round(centralMeridian_ * 180 / kPi * 1e9) / 1e9;
+    return UtmZoneFromCentralMeridian(degrees);
 }
 
 int ProjTM::IsConformal() const

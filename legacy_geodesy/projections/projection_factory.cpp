@@ -66,7 +66,7 @@ CProjection* CreateProjection(int type, int localGridKind, int gridSelectorA, in
                               const double* parameters, const double* localGridParameters, CSpheroid* spheroid)
 {
     // 1. Types 1..23 only (the unsigned difference folds both ends).
-    if (static_cast<unsigned>(type - 1) > static_cast<unsigned>(kLastType - 1))
+    if (static_cast<unsigned>(type) - 1u > static_cast<unsigned>(kLastType - 1))
         return nullptr;
     if (parameters == nullptr || spheroid == nullptr)
         return nullptr;

@@ -19,6 +19,31 @@ constexpr double kHalfPi = std::numbers::pi / 2;
 // π/2 − 2e-5: far-side values closer to the pole than this are not mirrored.
 constexpr double kNearPole = 1.5707763267948966;
 
+// sin, cos of 2ξ, 4ξ, 6ξ and sinh, cosh of 2η, 4η, 6η, from one sine, one
+// cosine and one sinh by the multiple-angle identities.
+struct KruegerTerms {
+    double sin2, cos2, sin4, cos4, sin6, cos6;
+    double sinh2, cosh2, sinh4, cosh4, sinh6, cosh6;
+};
+
+KruegerTerms TermsOf(double xi, double eta)
+{
+    KruegerTerms t{};
+    t.sin2 = std::sin(2 * xi);
+    t.cos2 = std::cos(2 * xi);
+    t.sin4 = 2 * t.sin2 * t.cos2;
+    t.cos4 = 2 * t.cos2 * t.cos2 - 1;
+    t.sin6 = t.sin4 * t.cos2 + t.cos4 * t.sin2;
+    t.cos6 = t.cos4 * t.cos2 - t.sin4 * t.sin2;
+    t.sinh2 = std::sinh(2 * eta);
+    t.cosh2 = std::sqrt(1 + t.sinh2 * t.sinh2);
+    t.sinh4 = 2 * t.sinh2 * t.cosh2;
+    t.cosh4 = 2 * t.cosh2 * t.cosh2 - 1;
+    t.sinh6 = t.sinh4 * t.cosh2 + t.cosh4 * t.sinh2;
+    t.cosh6 = t.cosh4 * t.cosh2 + t.sinh4 * t.sinh2;
+    return t;
+}
+
 } // namespace
 
 ProjTM::ProjTM(CSpheroid* spheroid) : CProjection(spheroid)
@@ -61,10 +86,9 @@ void ProjTM::Series(double phi, double dLambda, double& x, double& y) const
     const double eta = 0.5 * std::log((1 + d) / (1 - d));
     if (far && std::fabs(xi) <= kNearPole)
         xi = FarSideOverNorth(xi) ? kPi - xi : -kPi - xi;
-    x = rectifyingRadius_ * xi + h1_ * std::sin(2 * xi) * std::cosh(2 * eta) +
-        h2_ * std::sin(4 * xi) * std::cosh(4 * eta) + h3_ * std::sin(6 * xi) * std::cosh(6 * eta);
-    y = rectifyingRadius_ * eta + h1_ * std::cos(2 * xi) * std::sinh(2 * eta) +
-        h2_ * std::cos(4 * xi) * std::sinh(4 * eta) + h3_ * std::cos(6 * xi) * std::sinh(6 * eta);
+    const KruegerTerms t = TermsOf(xi, eta);
+    x = rectifyingRadius_ * xi + h1_ * t.sin2 * t.cosh2 + h2_ * t.sin4 * t.cosh4 + h3_ * t.sin6 * t.cosh6;
+    y = rectifyingRadius_ * eta + h1_ * t.cos2 * t.sinh2 + h2_ * t.cos4 * t.sinh4 + h3_ * t.cos6 * t.sinh6;
 }
 
 void ProjTM::Init()
@@ -140,12 +164,10 @@ CGeographicPoint& ProjTM::Inverse(const CGridPoint& in, CGeographicPoint& out) c
     }
     const double xi = ((northing - falseNorthing_) / scaleFactor_ + m0_) / rectifyingRadius_;
     const double eta = ((easting - falseEasting_) / scaleFactor_) / rectifyingRadius_;
-    double xiP = xi - inverseH1_ * std::sin(2 * xi) * std::cosh(2 * eta) -
-                 inverseH2_ * std::sin(4 * xi) * std::cosh(4 * eta) -
-                 inverseH3_ * std::sin(6 * xi) * std::cosh(6 * eta);
-    const double etaP = eta - inverseH1_ * std::cos(2 * xi) * std::sinh(2 * eta) -
-                        inverseH2_ * std::cos(4 * xi) * std::sinh(4 * eta) -
-                        inverseH3_ * std::cos(6 * xi) * std::sinh(6 * eta);
+    const KruegerTerms t = TermsOf(xi, eta);
+    double xiP = xi - inverseH1_ * t.sin2 * t.cosh2 - inverseH2_ * t.sin4 * t.cosh4 - inverseH3_ * t.sin6 * t.cosh6;
+    const double etaP =
+        eta - inverseH1_ * t.cos2 * t.sinh2 - inverseH2_ * t.cos4 * t.sinh4 - inverseH3_ * t.cos6 * t.sinh6;
     // Beyond the pole: mirror ξ' back, and the longitude with it below.
     const bool far = std::fabs(xiP) > kHalfPi;
     if (far)

@@ -114,25 +114,28 @@ bool FindLoadedLibraryFunction(HMODULE module, LPCSTR name, FARPROC& function) {
   return true;
 }
 
-}  // namespace Zav::platform
-
-HMODULE LoadLibraryA(LPCSTR file_name) {
-  if (file_name == nullptr || *file_name == '\0') return Fail(ERROR_MOD_NOT_FOUND);
+std::string FindPluginLibrary(LPCSTR file_name) {
+  if (file_name == nullptr || *file_name == '\0') return {};
   std::error_code error;
-  const fs::path plugins = fs::canonical(Zav::platform::ToDiskPath(Zav::platform::GetPluginFolder().c_str()), error);
-  if (error) return Fail(ERROR_MOD_NOT_FOUND);
+  const fs::path plugins = fs::canonical(ToDiskPath(GetPluginFolder().c_str()), error);
+  if (error) return {};
 
-  const std::string windows_name = Zav::platform::ToBackslashPath(file_name);
+  const std::string windows_name = ToBackslashPath(file_name);
   const std::size_t slash = windows_name.find_last_of('\\');
   fs::path folder = plugins;
   if (slash != std::string::npos) {
     const bool rooted = windows_name[0] == '\\' || (windows_name.size() > 1 && windows_name[1] == ':');
-    if (!rooted) return Fail(ERROR_MOD_NOT_FOUND);
-    folder = fs::canonical(Zav::platform::ToDiskPath(windows_name.substr(0, slash + 1).c_str()), error);
-    if (error || !IsInside(folder, plugins)) return Fail(ERROR_MOD_NOT_FOUND);
+    if (!rooted) return {};
+    folder = fs::canonical(ToDiskPath(windows_name.substr(0, slash + 1).c_str()), error);
+    if (error || !IsInside(folder, plugins)) return {};
   }
-  const std::string bare = windows_name.substr(slash == std::string::npos ? 0 : slash + 1);
-  const fs::path file = FindInFolder(folder, bare);
+  return FindInFolder(folder, windows_name.substr(slash == std::string::npos ? 0 : slash + 1)).string();
+}
+
+}  // namespace Zav::platform
+
+HMODULE LoadLibraryA(LPCSTR file_name) {
+  const fs::path file = Zav::platform::FindPluginLibrary(file_name);
   if (file.empty()) return Fail(ERROR_MOD_NOT_FOUND);
 
   std::lock_guard lock(g_mutex);

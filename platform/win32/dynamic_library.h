@@ -46,6 +46,10 @@ inline constexpr const char* kPluginFolderVariable = "ZAV_PLUGIN_DIR";
 // "plugins" folder beside the program file. Read on every call.
 std::string GetPluginFolder();
 
+// The disk path of the file that LoadLibraryA would load for `file_name` (by
+// the rules above), or empty when it would find none. Nothing is loaded.
+std::string FindPluginLibrary(LPCSTR file_name);
+
 // For process_info.cpp: the handle of a loaded library whose file name matches
 // `name` (as GetModuleHandleA describes), or null.
 HMODULE FindLoadedLibrary(std::string_view name);

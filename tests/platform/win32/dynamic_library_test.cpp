@@ -88,6 +88,8 @@ TEST_F(DynamicLibraryTest, EverythingElseIsNotFound) {
     EXPECT_EQ(nullptr, LoadLibraryA(c.name)) << c.fault;
     EXPECT_EQ(static_cast<DWORD>(ERROR_MOD_NOT_FOUND), GetLastError()) << c.fault;
   }
+  EXPECT_EQ(DiskOf("plugins/Test_Plugin.so"), Zav::platform::FindPluginLibrary("TEST_PLUGIN.dll"));
+  EXPECT_EQ("", Zav::platform::FindPluginLibrary(outside.c_str())) << "the look-up alone follows the same rules";
   SetEnv(Zav::platform::kPluginFolderVariable, DiskOf("no-such-folder").c_str());
   EXPECT_EQ(nullptr, LoadLibraryA("test_plugin.dll")) << "a missing plug-in folder";
 }

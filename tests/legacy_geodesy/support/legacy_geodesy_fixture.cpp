@@ -18,8 +18,9 @@ namespace zav_test {
 
 namespace {
 
-constexpr const char* kVariables[4] = {"PUBLIC", "CommonProgramFiles", "CommonProgramFiles(x86)",
-                                       Zav::platform::kRegistryFolderVariable};
+constexpr const char* kVariables[kSavedVariables] = {
+    "PUBLIC", "CommonProgramFiles", "CommonProgramFiles(x86)", Zav::platform::kRegistryFolderVariable,
+    "LOCALAPPDATA", "ZAV_EPSG_DATABASE", "ZAV_EPSG_SCRIPTS"};
 
 void ResetLibraryState()
 {
@@ -38,7 +39,7 @@ void LegacyGeodesyTest::TearDown() { ResetLibraryState(); }
 void LegacyModelFolderTest::SetUp()
 {
     LegacyGeodesyTest::SetUp();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kSavedVariables; ++i)
         if (const char* value = std::getenv(kVariables[i]))
             savedVariables_[i] = value;
     root_ = temp_.str();
@@ -50,6 +51,11 @@ void LegacyModelFolderTest::SetUp()
     ::setenv("CommonProgramFiles", (root_ + "/Common").c_str(), 1);
     ::unsetenv("CommonProgramFiles(x86)");
     ::setenv(Zav::platform::kRegistryFolderVariable, (root_ + "/Registry").c_str(), 1);
+    // The newer geodesy library's start-up: its own local folder and no EPSG
+    // database.
+    ::setenv("LOCALAPPDATA", (root_ + "/Local").c_str(), 1);
+    ::setenv("ZAV_EPSG_DATABASE", (root_ + "/none.db").c_str(), 1);
+    ::unsetenv("ZAV_EPSG_SCRIPTS");
     savedDirectory_ = std::filesystem::current_path().string();
     ASSERT_EQ(::chdir(Folder22().c_str()), 0);
 }
@@ -58,7 +64,7 @@ void LegacyModelFolderTest::TearDown()
 {
     if (!savedDirectory_.empty())
         (void)::chdir(savedDirectory_.c_str());
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kSavedVariables; ++i) {
         if (savedVariables_[i])
             ::setenv(kVariables[i], savedVariables_[i]->c_str(), 1);
         else

@@ -1,8 +1,9 @@
 // Fixtures of the legacy geodesy tests: every test starts and ends without
 // library defaults and with the "started geo2 here" flag clear; the model
 // folder fixture adds a temporary standard-folder tree (the Windows folder
-// variables point into it, the current folder serves as folder 22) and a
-// registry of its own. CTest runs each test in its own process.
+// variables point into it, the current folder serves as folder 22), a
+// registry of its own and the newer geodesy library's start-up folders
+// (settings file in Folder23(), no EPSG database). CTest runs each test in its own process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include "tests/foundation/files/temp_folder.h"
 
 namespace zav_test {
+
+inline constexpr int kSavedVariables = 7;
 
 class LegacyGeodesyTest : public ::testing::Test {
 protected:
@@ -41,7 +44,7 @@ protected:
 private:
     TempFolder temp_;
     std::string savedDirectory_;
-    std::optional<std::string> savedVariables_[4];
+    std::optional<std::string> savedVariables_[kSavedVariables];
 };
 
 }  // namespace zav_test

@@ -79,6 +79,10 @@ CString FormatNumber(const char* format, double value) {
   return CString(buffer);
 }
 
+// The search gives the bare name back when it found nothing: that name is
+// never resolved against the current folder.
+bool IsFoundPath(const CString& path) { return path.FindOneOf("\\/") >= 0; }
+
 // Opens the model file found by the geoid file search, parses it and steps
 // into its root element.
 bool OpenModelMarkup(CMarkup& xml) {
@@ -161,6 +165,7 @@ void SetGeoidModelSource(int source) { g_geoid_model_source.store(source); }
 
 bool ReadGeoidModelFileText(CString& text, bool joinLines) {
   const CString path = FindGeoidFile(kGeoidModelFileName, "");
+  if (!IsFoundPath(path)) return false;
   CFile file;
   if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return false;
   try {
@@ -321,7 +326,7 @@ bool CGeoidList::IsSourceAvailable() {
     case 0: {
       const CString path = FindGeoidFile(kGeoidModelFileName, "");
       CFileStatus status;
-      return CFile::GetStatus(path, status) != FALSE;
+      return IsFoundPath(path) && CFile::GetStatus(path, status) != FALSE;
     }
     default:
       return false;

@@ -317,6 +317,11 @@ TEST_F(ModelFileTest, AFailedAddLeavesTheFileWhole) {
   std::filesystem::remove(path);
   EXPECT_FALSE(UserModel(150).AddToModelFile());
   EXPECT_FALSE(CGeoidList::IsSourceAvailable());
+  // A file in the current folder itself is no search result.
+  WriteFile(Folder22() + "/GEOIDMODELS.xml", kModelFile);
+  EXPECT_FALSE(CGeoidList::IsSourceAvailable());
+  EXPECT_FALSE(UserModel(150).AddToModelFile());
+  EXPECT_EQ(kModelFile, ReadFile(Folder22() + "/GEOIDMODELS.xml"));
 }
 
 TEST_F(ModelFileTest, RefusedFilesReadAsNoFile) {

@@ -167,9 +167,11 @@ bool StartsWithNoCase(const CString& text, const char* start) {
   return text.GetLength() >= length && text.Left(length).CompareNoCase(start) == 0;
 }
 
+// A model file name without a folder part is what the search gives back when
+// it found nothing; it never names a file of the current folder.
 bool FileExists(const CString& path) {
   CFileStatus status;
-  return CFile::GetStatus(path, status) != FALSE;
+  return path.FindOneOf("\\/") >= 0 && CFile::GetStatus(path, status) != FALSE;
 }
 
 }  // namespace

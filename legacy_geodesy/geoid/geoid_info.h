@@ -126,8 +126,9 @@ class CGeoidInfo : public CObject {
 
   bool HasId(int id) const { return Id == id; }
   // False for an id below 0, 999 or above 1998 (the status untouched). When
-  // GeoidFile names a file that does not exist, Status becomes invalid and
-  // the answer is false; a library model ("...dll") is looked for where the
+  // GeoidFile names a file that does not exist (a name without a folder, as
+  // the file search gives back when it found nothing, never exists), Status
+  // becomes invalid and the answer is false; a library model ("...dll") is looked for where the
   // loader would take it (the plug-in folder). Otherwise true for a fixed or
   // enabled entry.
   bool IsUsable();
@@ -172,8 +173,8 @@ class CGeoidInfo : public CObject {
   bool LoadDefinition();
   // The library part of LoadDefinition; true when the library knows Id.
   bool LoadFromLibrary();
-  // Reads the grid extent (and format flags) from GeoidFile by FileOption;
-  // true when the layout was read. Values are checked before use: a header
+  // Reads the grid extent (and format flags) from GeoidFile (a path with a
+  // folder) by FileOption; true when the layout was read. Values are checked before use: a header
   // that could not describe a grid gives false with the extent unchanged.
   bool ReadFileHeader();
   // Resolves a model file name in the standard folders or, for project models

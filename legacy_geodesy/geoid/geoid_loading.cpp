@@ -35,7 +35,8 @@ CString FromUtf8(const std::string& text) { return CString(Zav::platform::Utf8To
 // The first `count` bytes of the model file, or nothing when it cannot be
 // opened or read. A shorter file gives what it has.
 std::optional<std::string> ReadHeaderBytes(const CString& path, int count) {
-  if (path.IsEmpty()) return std::nullopt;
+  // A name without a folder is a search that found nothing (see IsUsable).
+  if (path.FindOneOf("\\/") < 0) return std::nullopt;
   CFile file;
   if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return std::nullopt;
   std::string bytes(static_cast<std::size_t>(count), '\0');

@@ -222,6 +222,10 @@ TEST_F(GeoidInfoTest, IsUsableTestsRangeFileAndStatus) {
   info.GeoidFile = Backslashed(GeoidFolder() + "/missing.gtx").c_str();
   EXPECT_FALSE(info.IsUsable());
   EXPECT_EQ(GeoidStatusInvalid, info.Status);
+  info.Status = GeoidStatusEnabled;
+  Touch(Folder22() + "/bare.gtx");
+  info.GeoidFile = "bare.gtx";
+  EXPECT_FALSE(info.IsUsable()) << "a bare name is never looked for in the current folder";
 
   // A library model is looked for in the plug-in folder, whatever folder the
   // data names.

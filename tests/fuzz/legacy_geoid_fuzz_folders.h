@@ -5,7 +5,6 @@
 #pragma once
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,14 +23,14 @@ class LegacyGeoidFuzzFolders {
     std::filesystem::create_directories(root_ + "/Common");
     std::filesystem::create_directories(root_ + "/Registry");
     std::filesystem::create_directories(root_ + "/Plugins");
-    std::filesystem::create_directories(root_ + "/Work");
     ::setenv("PUBLIC", (root_ + "/Public").c_str(), 1);
     ::setenv("CommonProgramFiles", (root_ + "/Common").c_str(), 1);
     ::unsetenv("CommonProgramFiles(x86)");
     ::setenv(Zav::platform::kRegistryFolderVariable, (root_ + "/Registry").c_str(), 1);
     ::setenv(Zav::platform::kPluginFolderVariable, (root_ + "/Plugins").c_str(), 1);
     ::setenv("ZAV_EPSG_DATABASE", (root_ + "/none.db").c_str(), 1);
-    if (::chdir((root_ + "/Work").c_str()) != 0) root_.clear();
+    // The current folder (standard folder 22) stays: libFuzzer reads and
+    // writes its corpus by relative paths.
   }
   ~LegacyGeoidFuzzFolders() {
     if (root_.empty()) return;

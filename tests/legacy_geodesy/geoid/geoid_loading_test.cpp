@@ -106,6 +106,47 @@ TEST_F(GeoidLoadingTest, ALibraryModelOverARealGrid) {
   EXPECT_EQ(4u, usable.m_Geoids.size());
 }
 
+TEST_F(GeoidLoadingTest, LibraryModelsOverWrittenGrids) {
+  HeaderBytes big;
+  big.AddBigEndian(50.0).AddBigEndian(5.0).AddBigEndian(0.5).AddBigEndian(0.25);
+  big.AddBigEndian<std::int32_t>(11).AddBigEndian<std::int32_t>(21);
+  WriteFile(GeoidFolder() + "/own.gtx", big.str());
+  WriteLibraryModel(6, "own.gtx", "gtx");
+  WriteLibraryModel(1006, "own.gtx", "gtx");
+  WriteLibraryModel(999, "own.gtx", "gtx");  // neither a geoid nor a level code
+
+  const CGeoidInfo info(6);
+  EXPECT_EQ(6, info.Id);
+  ExpectExtent(info, 50, 55, 0.5, 5, 10, 0.25);
+  EXPECT_EQ(11 * 21, info.NodeCount);
+  EXPECT_EQ(CString("own (World)"), info.ShortName);
+
+  CGeoidList list(2, 2, -1, 0);
+  EXPECT_EQ(6, list.GetFirstId()) << "start 2 begins with the first library geoid model";
+  std::vector<int> levels;
+  for (const CGeoidInfo& level : list.m_Levels) levels.push_back(level.Id);
+  EXPECT_EQ((std::vector<int>{1000, 1006, 1900}), levels);
+  std::vector<int> geoids;
+  for (const CGeoidInfo& geoid : list.m_Geoids) geoids.push_back(geoid.Id);
+  EXPECT_EQ((std::vector<int>{0, 1, 6, 900}), geoids) << "999 names no model and is skipped";
+}
+
+TEST_F(GeoidLoadingTest, AModelFileEntryOfALibraryModelLoadsThePlugin) {
+  InstallPlugin();
+  SetGeoidModelSource(0);
+  WriteFile(GeoidFolder() + "/GEOIDMODELS.xml",
+            "<GEOIDMODELS><GeoidModel id=\"150\" status=\"enabled\"><GeoidName>Lib</GeoidName>"
+            "<CalcOption>dll</CalcOption><MinMaxFunction>GeoidExtent</MinMaxFunction>"
+            "<GeoidFile>C:\\Elsewhere\\test_geoid.dll</GeoidFile><FileOption>geodll</FileOption>"
+            "</GeoidModel></GEOIDMODELS>");
+  CGeoidInfo info(150);
+  EXPECT_EQ(150, info.Id);
+  EXPECT_EQ(GeoidCalcDll, info.CalcOption);
+  ExpectExtent(info, 50, 55, 0.5, 5, 10, 0.25);
+  EXPECT_EQ(11 * 21, info.NodeCount);
+  EXPECT_TRUE(info.IsUsable()) << "found where the loader takes it";
+}
+
 TEST_F(GeoidLoadingTest, TheTestGridAndVertconFactors) {
   const std::string grid = CopyGrid("test_nodata.gtx");
   if (grid.empty()) GTEST_SKIP() << "the shared test grids (../shared/data/grids/) are absent";

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "geo2/core/geo2_startup.h"
+#include "geo2/core/models/shift_model_finder.h"
+#include "geo2/core/settings.h"
 #include "legacy_geodesy/datum_shifts/shift_catalogue.h"
 #include "tests/legacy_geodesy/support/legacy_geodesy_fixture.h"
 
@@ -238,6 +241,48 @@ TEST_F(ShiftCatalogueTest, UnknownIdsAreAskedAgainAndNothingIsAdded)
     EXPECT_EQ(list.FindById(157), builtin);
     ASSERT_NE(list.FindById(8903), nullptr);
     EXPECT_EQ(list.GetCount(), 2);
+}
+
+}  // namespace
+
+// --- Entries from the newer library's shift models ------------------------------
+
+namespace {
+
+const char* const kNtfModel =
+    R"w(TRANSFORM["NTF to RGF93 (test)",PARAM_MT["NTv2",PARAMETER["grid_file","ntf_r93.gsb"],AUTHORITY["EPSG","9615"]],)w"
+    R"w(GEOGCS["NTF",DATUM["Nouvelle Triangulation Francaise",SPHEROID["Clarke 1880 (IGN)",6378249.2,293.4660212936269,)w"
+    R"w(AUTHORITY["EPSG","7011"]]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433],AUTHORITY["EPSG","4275"]],)w"
+    R"w(GEOGCS["RGF93",DATUM["Reseau Geodesique Francais 1993",SPHEROID["GRS 1980",6378137,298.257222101,)w"
+    R"w(AUTHORITY["EPSG","7019"]]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433],AUTHORITY["EPSG","4171"]],)w"
+    R"w(AUTHORITY["ZAV","4242"]])w";
+
+TEST_F(ShiftCatalogueTest, EntryFromAShiftModelOfTheNewerLibrary)
+{
+    std::ofstream("SPHEROID.DAT") << "V1\n11*Clarke 1880 (IGN)*6378249.2*293.4660212936269*7011\n";
+    Touch(Folder22() + "/Shift/ntf_r93.gsb");
+    std::ofstream(Folder22() + "/Shift/ntf_r93.wkt") << kNtfModel;
+    Zav::geo2::geo2_initialize();
+    Zav::geo2::settings::set_locations({{1, Folder22() + "/"}});
+    Zav::geo2::settings::set_directories({{2, "Shift/"}});
+    Zav::geo2::wkt::shift_model_finder::instance()->clear();
+
+    SetShiftListSource(1);
+    CShiftList list;
+    const CShiftInfo* entry = list.FindById(4242);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->m_nType, 12);
+    EXPECT_EQ(entry->m_nStatus, 2);
+    EXPECT_EQ(entry->m_nParameterCount, 0);
+    EXPECT_EQ(entry->m_nFromSpheroid, 11);  // by its EPSG code in the spheroid list
+    EXPECT_EQ(entry->m_nToSpheroid, 24);    // GRS 1980
+    EXPECT_EQ(entry->m_nProjectionType, 0);
+    EXPECT_STREQ(entry->m_strFileName, Backslashed(Folder22() + "/Shift/ntf_r93.gsb").c_str());
+    EXPECT_STREQ(entry->m_strDescription, "NTF to RGF93 (test)");
+    EXPECT_EQ(list.FindById(4242), entry);
+    EXPECT_EQ(list.GetCount(), 1);
+    Zav::geo2::wkt::shift_model_finder::instance()->clear();
+    Zav::geo2::geo2_release();
 }
 
 }  // namespace

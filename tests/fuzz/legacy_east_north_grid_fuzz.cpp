@@ -9,10 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto& folder = zav_fuzz::LegacyFuzzFolder();
+    const auto shift = zav_fuzz::LegacyFuzzFolders().Shift();
     const size_t half = size / 2;
-    zav_fuzz::WriteFuzzFile(folder / "Shift" / "FUZZE.bin", data, half);
-    zav_fuzz::WriteFuzzFile(folder / "Shift" / "FUZZN.bin", data + half, size - half);
+    zav_fuzz::WriteFuzzFile(shift / "FUZZE.bin", data, half);
+    zav_fuzz::WriteFuzzFile(shift / "FUZZN.bin", data + half, size - half);
     for (int kind : {13, 15}) {
         CEastNorthGrid grid(CString("FUZZ"), -999.0, kind);
         if (grid.GetKind() < 0)

@@ -1,7 +1,9 @@
 // A scratch folder for the legacy geodesy fuzz targets, which read grid and
 // catalogue files from disk: made once per process under the temporary
-// folder, made current (it then serves as the model folder 22) and holding
-// the "Shift" and "NadCon" sub-folders.
+// folder and removed at exit. The current folder is left alone (libFuzzer
+// reads and writes its corpus by relative paths); the "PUBLIC" folder
+// variable points into the scratch folder instead, so its Geo\Shift and
+// Geo\NadCon folders are the first model folders searched.
 #pragma once
 
 #include <unistd.h>
@@ -21,23 +23,26 @@ struct LegacyFuzzFolderOwner {
     LegacyFuzzFolderOwner()
         : path(std::filesystem::temp_directory_path() / ("zav-legacy-fuzz-" + std::to_string(::getpid())))
     {
-        std::filesystem::create_directories(path / "Shift");
-        std::filesystem::create_directories(path / "NadCon");
-        std::filesystem::current_path(path);
+        const std::filesystem::path geo = path / "Public" / "Documents" / "ZAV" / "Shared" / "Geo";
+        std::filesystem::create_directories(geo / "Shift");
+        std::filesystem::create_directories(geo / "NadCon");
+        ::setenv("PUBLIC", (path / "Public").c_str(), 1);
     }
     ~LegacyFuzzFolderOwner()
     {
         std::error_code ignored;
-        std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
         std::filesystem::remove_all(path, ignored);
     }
+    std::filesystem::path Shift() const { return path / "Public" / "Documents" / "ZAV" / "Shared" / "Geo" / "Shift"; }
 };
 
-inline const std::filesystem::path& LegacyFuzzFolder()
+inline const LegacyFuzzFolderOwner& LegacyFuzzFolders()
 {
     static const LegacyFuzzFolderOwner owner;
-    return owner.path;
+    return owner;
 }
+
+inline const std::filesystem::path& LegacyFuzzFolder() { return LegacyFuzzFolders().path; }
 
 inline std::string WriteFuzzFile(const std::filesystem::path& path, const uint8_t* data, size_t size)
 {

@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const auto& folder = zav_fuzz::LegacyFuzzFolder();
     const size_t half = size / 2;
-    const std::string las = zav_fuzz::WriteFuzzFile(folder / "NadCon" / "fuzz.las", data, half);
-    const std::string los = zav_fuzz::WriteFuzzFile(folder / "NadCon" / "fuzz.los", data + half, size - half);
+    const std::string las = zav_fuzz::WriteFuzzFile(folder / "fuzz.las", data, half);
+    const std::string los = zav_fuzz::WriteFuzzFile(folder / "fuzz.los", data + half, size - half);
     CNadConGrid grid;
     if (!grid.LoadFiles(las.c_str(), los.c_str(), 2))
         return 0;

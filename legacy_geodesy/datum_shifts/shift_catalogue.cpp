@@ -14,7 +14,9 @@
 #include "geo2/core/models/model_id.h"
 #include "geo2/core/models/shift_model_finder.h"
 #include "legacy_geodesy/datums/catalogue_file.h"
+#include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/datums/spheroid_list.h"
+#include "legacy_geodesy/engine/setup_records.h"
 #include "legacy_geodesy/engine/model_file_search.h"
 #include "legacy_geodesy/engine/geo2_guards.h"
 #include "legacy_geodesy/numeric/numeric_helpers.h"
@@ -475,4 +477,33 @@ void CPrimeMeridian::RotateBack(double& x, double& y) const
     const double y0 = y;
     x = x0 * m_dCos + y0 * m_dSin;
     y = y0 * m_dCos - x0 * m_dSin;
+}
+
+// --- Prime meridians on spheroids ----------------------------------------------
+
+bool AttachPrimeMeridianByCode(int id, CSpheroid* spheroid)
+{
+    if (spheroid == nullptr)
+        return false;
+    CShiftList catalogue;
+    catalogue.Load();
+    const CShiftInfo* entry = catalogue.FindById(id);
+    if (entry == nullptr || entry->m_nType != 8900)
+        return false;
+    spheroid->SetPrimeMeridian(std::make_shared<CPrimeMeridian>(entry->m_strDescription, entry->m_dValue, 8900));
+    return true;
+}
+
+bool AttachPrimeMeridian(const sDatumEntry& record, CSpheroid* spheroid)
+{
+    return AttachPrimeMeridianByCode(ReadRecordField<std::int16_t>(record.Bytes, kDatumEntryTransformationCode),
+                                     spheroid);
+}
+
+bool AttachPrimeMeridianByValue(const char* name, double longitude_degrees, CSpheroid* spheroid)
+{
+    if (spheroid == nullptr)
+        return false;
+    spheroid->SetPrimeMeridian(std::make_shared<CPrimeMeridian>(name, longitude_degrees, 8900));
+    return true;
 }

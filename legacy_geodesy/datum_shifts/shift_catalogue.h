@@ -17,6 +17,7 @@ class datum_ellipsoid;
 }  // namespace Zav::geo2
 
 class CSpheroid;
+struct sDatumEntry;
 
 // One catalogue entry. Copies copy every field.
 class CShiftInfo : public CObject {
@@ -164,3 +165,14 @@ public:
     double m_dCos = 1.0;
     double m_dSin = 0.0;
 };
+
+// Gives the spheroid a prime meridian from the catalogue entry of the datum
+// record's datum-bound shift code (signed 16 bits at byte 44) when that entry
+// is a meridian (type 8900): its description, its value in degrees, code
+// 8900. True when one was attached; false otherwise (nothing changes).
+bool AttachPrimeMeridian(const sDatumEntry& record, CSpheroid* spheroid);
+// The same from a shift id.
+bool AttachPrimeMeridianByCode(int id, CSpheroid* spheroid);
+// A prime meridian of that name and longitude (degrees), without the
+// catalogue; false only for a null spheroid.
+bool AttachPrimeMeridianByValue(const char* name, double longitude_degrees, CSpheroid* spheroid);

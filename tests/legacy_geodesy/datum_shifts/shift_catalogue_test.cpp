@@ -11,6 +11,8 @@
 #include "geo2/core/models/shift_model_finder.h"
 #include "geo2/core/settings.h"
 #include "legacy_geodesy/datum_shifts/shift_catalogue.h"
+#include "legacy_geodesy/datums/spheroid.h"
+#include "legacy_geodesy/engine/setup_records.h"
 #include "tests/legacy_geodesy/support/legacy_geodesy_fixture.h"
 
 namespace {
@@ -283,6 +285,30 @@ TEST_F(ShiftCatalogueTest, EntryFromAShiftModelOfTheNewerLibrary)
     EXPECT_EQ(list.GetCount(), 1);
     Zav::geo2::wkt::shift_model_finder::instance()->clear();
     Zav::geo2::geo2_release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShiftCatalogueTest, PrimeMeridiansOnSpheroids)
+{
+    WriteShifts("V1\n8903,A,8900,0,0,,Paris,2.2014025\n903,A,0,5,24,,Helmert,1\n");
+    CSpheroid spheroid("Clarke 1880 (IGN)", 6378249.2, 0.0, 293.4660212936269, 1.0, 1.0);
+    sDatumEntry record{};
+    WriteRecordField<std::int16_t>(record.Bytes, kDatumEntryTransformationCode, 903);
+    EXPECT_FALSE(AttachPrimeMeridian(record, &spheroid));  // not a meridian entry
+    EXPECT_EQ(spheroid.GetPrimeMeridian(), nullptr);
+    EXPECT_FALSE(AttachPrimeMeridianByCode(4242, &spheroid));
+    WriteRecordField<std::int16_t>(record.Bytes, kDatumEntryTransformationCode, 8903);
+    ASSERT_TRUE(AttachPrimeMeridian(record, &spheroid));
+    ASSERT_NE(spheroid.GetPrimeMeridian(), nullptr);
+    EXPECT_EQ(spheroid.GetPrimeMeridian()->m_nCode, 8900);
+    EXPECT_STREQ(spheroid.GetPrimeMeridian()->m_strName, "Paris");
+    EXPECT_NEAR(spheroid.GetPrimeMeridian()->m_dLongitude, 2.3372291667 * M_PI / 180.0, 1e-11);
+    EXPECT_TRUE(AttachPrimeMeridianByValue("Ferro", -17.6666666667, &spheroid));
+    EXPECT_STREQ(spheroid.GetPrimeMeridian()->m_strName, "Ferro");
+    EXPECT_FALSE(AttachPrimeMeridianByValue("Ferro", -17.6666666667, nullptr));
 }
 
 }  // namespace

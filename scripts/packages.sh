@@ -27,3 +27,5 @@ ZAV_PACKAGES+=(libproj-dev)
 # The window backend reads the screen back and waits on the X server (Xlib).
 ZAV_PACKAGES+=(libx11-dev)
 ZAV_PACKAGES+=(libgeographiclib-dev)
+# MD5 digests of WKT texts come from OpenSSL's libcrypto.
+ZAV_PACKAGES+=(libssl-dev)

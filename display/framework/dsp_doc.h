@@ -7,6 +7,7 @@
 
 #include "display/framework/controller_records.h"
 #include "foundation/settings/project_settings.h"
+#include "legacy_geodesy/engine/datum_trafo.h"
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/sync_objects.h"
 #include "platform/ui/doc_view.h"
@@ -67,6 +68,11 @@ public:
     CAnchorDefList m_AnchorDefList;
     CSnippetSettingsArray m_SnippetSettings;
     unsigned char m_GeodeticSetup[Zav::display::kGeodeticSetupSize]{};
+    // Built and destroyed with the document; nothing in the display calls it.
+    // Its destruction empties the legacy geodesy's default spheroid and
+    // projection slots (and stops the newer geodesy library when the legacy
+    // side started it).
+    CDatumTrafo m_DatumTrafo;
     int m_nSurveyState = 0;
     int m_bOnline = 1;
     unsigned char m_ResultsHeader[Zav::display::kResultsHeaderSize]{};
@@ -84,3 +90,6 @@ public:
     // The caller holds the document lock.
     void ClearConfigurationLists();
 };
+
+static_assert(sizeof(CDspDoc::m_GeodeticSetup) == sizeof(sGeodeticSetup),
+              "the document's geodetic setup block is one sGeodeticSetup");

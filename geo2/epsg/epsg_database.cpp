@@ -44,6 +44,14 @@ std::string newest_script(const bfs::path& folder, const std::string& suffix)
     return best.empty() ? std::string() : (folder / best).string();
 }
 
+// Scripts may hold anything; on the build connection they may write nothing
+// but the new file. ATTACH (also what VACUUM INTO does) and DETACH would let
+// a statement create or change other files.
+int refuse_other_files(void*, int action, const char*, const char*, const char*, const char*)
+{
+    return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
+}
+
 bool flush_to_disk(const std::string& file)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -115,6 +123,7 @@ bool build_dataset_file(const std::string& table_script, const std::string& data
         // A failed build is thrown away, so the journal only costs time;
         // the finished file is flushed to disk before it takes the name.
         sqlite3_exec(db, "PRAGMA journal_mode=MEMORY;PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+        sqlite3_set_authorizer(db, refuse_other_files, nullptr);
         rc = runner.run_sql_script(db, table_script);
         if (rc == SQLITE_OK)
             rc = runner.run_sql_script(db, data_script);

@@ -11,7 +11,8 @@ namespace Zav::geo2 {
 /// temporary file in the target's folder, closes it and renames it over the
 /// target. On any failure the temporary file is removed, an existing target
 /// stays untouched, `error_text` gets the runner's error text and the result
-/// is false.
+/// is false. The build connection refuses ATTACH and DETACH, so a script can
+/// write nothing but the new file.
 bool build_dataset_file(const std::string& table_script, const std::string& data_script, const std::string& target,
                         std::string& error_text);
 

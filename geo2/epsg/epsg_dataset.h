@@ -318,6 +318,35 @@ public:
     /// text when no complete statement was found. A statement longer than the
     /// connection's statement-length limit is refused with SQLITE_TOOBIG.
     int run_sql_script(sqlite3* connection, const std::string& script_path);
+    /// Replaces the database file at the accessor's path by one built from
+    /// the table script and then (only when that gave 0) the data script, on
+    /// a connection of its own that refuses ATTACH and DETACH, in a temporary
+    /// file beside the path that is renamed over it only when both scripts
+    /// ran through (build_dataset_file). Closes the accessor first, and it
+    /// stays closed: construct a new accessor to read the new file. True only
+    /// when the file was replaced; otherwise the old file is untouched, no
+    /// temporary file remains and last_error holds the runner's text
+    /// ("FILE_ERROR" for an empty path). Never throws.
+    bool rebuild(const std::string& table_script, const std::string& data_script);
+
+    // ---- coordinate-system catalogue ---------------------------------------
+    /// The header line of the catalogue file.
+    static constexpr const char* kCatalogueHeader = "<Gorvandell Coordinate System File Version - Version 2.0>";
+    /// The catalogue folder of an area name: the first piece of the name cut
+    /// at every '-' and '(' (empty pieces skipped), trimmed; for "USA" the
+    /// second piece too ("USA - Texas") when it begins with a capital A-Z.
+    /// A name without any piece keeps `previous`.
+    static std::string catalogue_region(const std::string& area_name, const std::string& previous);
+    /// Writes the catalogue of the dataset's CRSs (codes below 32767, not
+    /// deprecated, excluded projection methods left out) to the file: the
+    /// header, then the geographic 2D, projected, compound, vertical and
+    /// geographic 3D sections, each holding one folder per region in byte
+    /// order with the entries of its areas in area-name order; "\n" line
+    /// ends, one used-name set for the whole file. The file is written under
+    /// a temporary name and renamed over the path. False when the accessor
+    /// is closed, and, with "FILE_ERROR" in last_error, when the file cannot
+    /// be created or written (the old file then stays as it was).
+    bool write_cs_catalogue(const std::string& path);
 
     // ---- areas of use ----------------------------------------------------
     // Areas are boxes in degrees; one that crosses the antimeridian is held

@@ -34,19 +34,19 @@ public:
             ++*deletions_;
     }
     const char* GetName() const override { return "Test Plate"; }
-    void ApplyCorrectionGrid(CGridPoint& point, bool forward) override
+    void ApplyCorrectionGrid(CGridPoint& point, bool forward) const override
     {
         point.SetEasting(point.GetEasting() + (forward ? 1.0 : -1.0));
     }
-    CGridPoint& Forward(const CGeographicPoint& in, CGridPoint& out) override
+    CGridPoint& Forward(const CGeographicPoint& in, CGridPoint& out) const override
     {
         out.SetNorthing(in.GetLatitude() / kDegree * 1000.0);
         out.SetEasting(in.GetLongitude() / kDegree * 1000.0);
         out.SetHeight(in.GetHeight());
-        out.SetProjection(this);
+        out.SetProjection(const_cast<TestProjection*>(this));
         return out;
     }
-    CGeographicPoint& Inverse(const CGridPoint& in, CGeographicPoint& out) override
+    CGeographicPoint& Inverse(const CGridPoint& in, CGeographicPoint& out) const override
     {
         out.SetLatitude(in.GetNorthing() / 1000.0 * kDegree);
         out.SetLongitude(in.GetEasting() / 1000.0 * kDegree);

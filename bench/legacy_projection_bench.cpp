@@ -1,0 +1,275 @@
+// The legacy transverse Mercator (ProjTM, UTM 31N on WGS 84) forward plus
+// inverse per point over one array of distinct points (|Δλ| ≤ 3.5°,
+// |φ| ≤ 80°), beside geo2's transverse_mercator and its reverse and PROJ's
+// "+proj=tmerc" (proj_trans both ways) on the same points; and the legacy
+// GeodesicInverse per line beside PROJ's geod_inverse on the same lines.
+#include <benchmark/benchmark.h>
+#include <geodesic.h>
+#include <proj.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "geo2/projections/transverse_mercator.h"
+#include "legacy_geodesy/datums/geo_point.h"
+#include "legacy_geodesy/datums/spheroid.h"
+#include "legacy_geodesy/numeric/geodesics.h"
+#include "legacy_geodesy/projections/projection.h"
+#include "legacy_geodesy/projections/projection_factory.h"
+
+namespace {
+
+constexpr std::size_t kPoints = 100'000;
+constexpr std::size_t kLines = 20'000;
+constexpr double kDeg = std::numbers::pi / 180;
+constexpr double kA = 6378137;
+constexpr double kInverseFlattening = 298.257223563;
+// The tolerance the numeric scale factors give their geodesics.
+constexpr double kGeodesicTolerance = 1.5696105811844187e-14;
+
+struct Sample {
+    double latitude;   // radians
+    double longitude;  // radians
+};
+
+const std::vector<Sample>& Points()
+{
+    static const std::vector<Sample> points = [] {
+        std::vector<Sample> v;
+        std::mt19937_64 random(20261213);
+        std::uniform_real_distribution<double> dlam(-3.5, 3.5);
+        std::uniform_real_distribution<double> phi(-80.0, 80.0);
+        v.reserve(kPoints);
+        for (std::size_t i = 0; i < kPoints; ++i)
+            v.push_back({phi(random) * kDeg, (3 + dlam(random)) * kDeg});
+        return v;
+    }();
+    return points;
+}
+
+struct Line {
+    Sample from, to;
+};
+
+// Lines anywhere on the earth up to 19 900 km, none nearly antipodal.
+const std::vector<Line>& Lines()
+{
+    static const std::vector<Line> lines = [] {
+        std::vector<Line> v;
+        std::mt19937_64 random(81);
+        std::uniform_real_distribution<double> phi(-89.0, 89.0);
+        std::uniform_real_distribution<double> lambda(-180.0, 180.0);
+        geod_geodesic g;
+        geod_init(&g, kA, 1 / kInverseFlattening);
+        v.reserve(kLines);
+        while (v.size() < kLines) {
+            const Line line{{phi(random) * kDeg, lambda(random) * kDeg}, {phi(random) * kDeg, lambda(random) * kDeg}};
+            double s = 0;
+            geod_inverse(&g, line.from.latitude / kDeg, line.from.longitude / kDeg, line.to.latitude / kDeg,
+                         line.to.longitude / kDeg, &s, nullptr, nullptr);
+            if (s <= 19900e3)
+                v.push_back(line);
+        }
+        return v;
+    }();
+    return lines;
+}
+
+CSpheroid& Wgs84()
+{
+    static CSpheroid spheroid("WGS 84", kA, 0.0, kInverseFlattening, 1.0, 1.0);
+    return spheroid;
+}
+
+const CProjection& Utm31()
+{
+    static const std::unique_ptr<CProjection> utm = [] {
+        const double parameters[7] = {0, 3 * kDeg, 500000, 0, 0.9996, 0, 0};
+        return std::unique_ptr<CProjection>(CreateProjection(1, 0, 0, 0, parameters, nullptr, &Wgs84()));
+    }();
+    return *utm;
+}
+
+const std::vector<CGeographicPoint>& GeographicPoints()
+{
+    static const std::vector<CGeographicPoint> points = [] {
+        std::vector<CGeographicPoint> v;
+        v.reserve(kPoints);
+        for (const Sample& s : Points()) {
+            CGeographicPoint g(&Wgs84());
+            g.SetLatitude(s.latitude);
+            g.SetLongitude(s.longitude);
+            v.push_back(g);
+        }
+        return v;
+    }();
+    return points;
+}
+
+Zav::geo2::transverse_mercator Geo2Utm31()
+{
+    using namespace Zav::geo2;
+    return transverse_mercator(datum_ellipsoid(), {3 * kDeg, 0, 0}, {500000, 0, 0}, 0.9996);
+}
+
+struct ProjTmerc {
+    PJ_CONTEXT* context = proj_context_create();
+    PJ* tmerc = proj_create(context, "+proj=tmerc +lat_0=0 +lon_0=3 +k=0.9996 +x_0=500000 +y_0=0 +ellps=WGS84");
+    ~ProjTmerc()
+    {
+        proj_destroy(tmerc);
+        proj_context_destroy(context);
+    }
+};
+
+void BM_LegacyProjTMForwardInverse(benchmark::State& state)
+{
+    const CProjection& utm = Utm31();
+    const auto& in = GeographicPoints();
+    CGridPoint grid(&Wgs84());
+    CGeographicPoint back(&Wgs84());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        utm.Forward(in[i], grid);
+        utm.Inverse(grid, back);
+        benchmark::DoNotOptimize(back.GetLatitude());
+        if (++i == in.size())
+            i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Geo2TransverseMercatorForwardReverse(benchmark::State& state)
+{
+    using Zav::geo2::vertex;
+    const auto forward = Geo2Utm31();
+    const auto reverse = forward.inverse();
+    std::vector<vertex> in;
+    for (const Sample& s : Points())
+        in.push_back({s.longitude, s.latitude, 0});
+    vertex grid, back;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        forward.apply(grid, in[i]);
+        reverse->apply(back, grid);
+        benchmark::DoNotOptimize(back);
+        if (++i == in.size())
+            i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ProjTmercForwardInverse(benchmark::State& state)
+{
+    ProjTmerc proj;
+    if (proj.tmerc == nullptr) {
+        state.SkipWithError("PROJ cannot create +proj=tmerc");
+        return;
+    }
+    const auto& in = Points();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const PJ_COORD grid = proj_trans(proj.tmerc, PJ_FWD, proj_coord(in[i].longitude, in[i].latitude, 0, 0));
+        const PJ_COORD back = proj_trans(proj.tmerc, PJ_INV, grid);
+        benchmark::DoNotOptimize(back);
+        if (++i == in.size())
+            i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_LegacyGeodesicInverse(benchmark::State& state)
+{
+    const auto& lines = Lines();
+    const CSpheroid& wgs = Wgs84();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        double s = 0, a12 = 0, a21 = 0;
+        const Line& l = lines[i];
+        GeodesicInverse(wgs, l.from.latitude, l.from.longitude, l.to.latitude, l.to.longitude, kGeodesicTolerance,
+                        s, a12, a21);
+        benchmark::DoNotOptimize(s);
+        benchmark::DoNotOptimize(a21);
+        if (++i == lines.size())
+            i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ProjGeodInverse(benchmark::State& state)
+{
+    const auto& lines = Lines();
+    geod_geodesic g;
+    geod_init(&g, kA, 1 / kInverseFlattening);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        double s = 0, a12 = 0, a21 = 0;
+        const Line& l = lines[i];
+        geod_inverse(&g, l.from.latitude / kDeg, l.from.longitude / kDeg, l.to.latitude / kDeg,
+                     l.to.longitude / kDeg, &s, &a12, &a21);
+        benchmark::DoNotOptimize(s);
+        benchmark::DoNotOptimize(a21);
+        if (++i == lines.size())
+            i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Every side must compute the same thing, or the figures mean nothing.
+void CheckAgreement()
+{
+    ProjTmerc proj;
+    const auto geo2 = Geo2Utm31();
+    const auto& in = GeographicPoints();
+    CGridPoint grid(&Wgs84());
+    for (std::size_t i = 0; i < in.size(); i += 97) {
+        Utm31().Forward(in[i], grid);
+        const PJ_COORD theirs =
+            proj_trans(proj.tmerc, PJ_FWD, proj_coord(in[i].GetLongitude(), in[i].GetLatitude(), 0, 0));
+        Zav::geo2::vertex ours2;
+        geo2.apply(ours2, {in[i].GetLongitude(), in[i].GetLatitude(), 0});
+        if (std::hypot(grid.GetEasting() - theirs.xy.x, grid.GetNorthing() - theirs.xy.y) > 1e-3 ||
+            std::hypot(grid.GetEasting() - ours2.x, grid.GetNorthing() - ours2.y) > 1e-3) {
+            std::fprintf(stderr, "legacy_projection_bench: projections differ at point %zu\n", i);
+            std::exit(1);
+        }
+    }
+    geod_geodesic g;
+    geod_init(&g, kA, 1 / kInverseFlattening);
+    for (std::size_t i = 0; i < Lines().size(); i += 31) {
+        const Line& l = Lines()[i];
+        double ours = 0, a12 = 0, a21 = 0, theirs = 0;
+        GeodesicInverse(Wgs84(), l.from.latitude, l.from.longitude, l.to.latitude, l.to.longitude,
+                        kGeodesicTolerance, ours, a12, a21);
+        geod_inverse(&g, l.from.latitude / kDeg, l.from.longitude / kDeg, l.to.latitude / kDeg,
+                     l.to.longitude / kDeg, &theirs, nullptr, nullptr);
+        if (std::fabs(ours - theirs) > 1e-3) {
+            std::fprintf(stderr, "legacy_projection_bench: geodesics differ on line %zu\n", i);
+            std::exit(1);
+        }
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_LegacyProjTMForwardInverse);
+BENCHMARK(BM_Geo2TransverseMercatorForwardReverse);
+BENCHMARK(BM_ProjTmercForwardInverse);
+BENCHMARK(BM_LegacyGeodesicInverse);
+BENCHMARK(BM_ProjGeodInverse);
+
+int main(int argc, char** argv)
+{
+    CheckAgreement();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

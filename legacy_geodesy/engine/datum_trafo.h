@@ -1,0 +1,153 @@
+// CDatumTrafo: the legacy coordinate conversion engine. It keeps a working
+// and a saved geodetic setup block and, prepared from the working one, the
+// spheroids, projections and datum shift of the two selected datums with six
+// work points. The display's document holds one by value and only builds and
+// destroys it, so construction allocates nothing and starts nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "legacy_geodesy/datum_shifts/datum_shift.h"
+#include "legacy_geodesy/datums/geo_point.h"
+#include "legacy_geodesy/datums/spheroid.h"
+#include "legacy_geodesy/engine/geodetic_setup.h"
+#include "legacy_geodesy/projections/projection.h"
+#include "platform/mfc/object.h"
+
+// Datum selectors that operations taking a datum accept besides an index
+// 0..4 (see ResolveDatum).
+inline constexpr int kGnssDatumSelector = -1;
+inline constexpr int kWgs84DatumSelector = -2;
+inline constexpr int kGrs80DatumSelector = -3;
+
+// Mode flag bit 0: grid coordinates are taken as geographic coordinates.
+inline constexpr std::int32_t kGeographicGridMode = 1;
+
+// One engine may be reached from several threads (the display's worker and
+// its user-interface thread): every member that reads or changes its state
+// holds the engine's own recursive lock. The library defaults it releases are
+// process-wide; they are shared, so releasing them frees nothing a point
+// still uses.
+class CDatumTrafo : public CObject {
+public:
+    // Empty and unprepared: the six work points take the library's default
+    // spheroid (grid points also the default projection) as they are now,
+    // both setups are zeroed, then Reset. Allocates nothing; does not start
+    // the newer geodesy library.
+    CDatumTrafo();
+    // Clear; then the library's default spheroid and projection slots are
+    // emptied and the newer geodesy library is stopped when the legacy side
+    // started it; the work points go last. Prepared or not. Never throws.
+    ~CDatumTrafo() override;
+    CDatumTrafo(const CDatumTrafo&) = delete;
+    CDatumTrafo& operator=(const CDatumTrafo&) = delete;
+
+    // Equal when both working setups are equal byte for byte and both datum
+    // indices are equal; an engine equals itself.
+    bool operator==(const CDatumTrafo& other) const;
+    bool operator!=(const CDatumTrafo& other) const { return !(*this == other); }
+
+    // Pointers cleared (Clear frees first; each pointer is the one owner of
+    // its object, so what Clear has not freed is freed here rather than
+    // leaked, and nothing twice), working setup := saved setup, datum
+    // indices 0, recognised datums -1, mode flags 0, convergences 0, the four
+    // scale factors 1.0, work point 0.
+    void Reset();
+    // Zeroes the working setup and frees the two spheroids, the datum shift
+    // and each datum's owned projection (its local grid when it has one,
+    // which owns the projection it wraps, else its projection).
+    void Clear();
+    // Clear, then Reset: back to unprepared.
+    void Release();
+    // Zeroes both setups, then Reset.
+    void ClearAll();
+
+    // Sets the primary and secondary datum indices from the requested ones
+    // and the working setup. With n the number of leading datum entries with
+    // a non-zero datum number (at most 5) and w the setup's WGS 84 index
+    // (only an index 1..4 counts as positive):
+    // primary := `primary` when 0 <= primary < n; w when `primary` is -2 and
+    // w is positive; else 0. secondary := `secondary` when 0 <= secondary <
+    // n; else, when `secondary` is -2 or w is positive, w when positive,
+    // else 0; else 1 when n >= 2, else 0. Both results lie in 0..4.
+    void SelectDatums(int primary, int secondary);
+
+    // The datum index that `datum` names, P primary and S secondary:
+    // datum >= 0: datum when it is P or S, else P;
+    // -1: the setup's WGS 84 index when the setup's GNSS flag is set and the
+    //     index is S or P; else P;
+    // -2: the recognised WGS 84 datum when it is S or P, else the setup's
+    //     WGS 84 index when it is S or P, else P;
+    // -3: as -2 with the recognised GRS 80 datum first;
+    // any other value: P.
+    int ResolveDatum(int datum) const;
+
+    // 0 unprepared (no primary spheroid), 1 prepared with one datum, 2 with
+    // two.
+    int GetState() const;
+
+    // Sets (true) or clears mode bit 0, the geographic grid; returns the new
+    // mode flags.
+    std::int32_t SetGeographicGrid(bool on);
+    // Sets or clears bit 0 (GNSS positions use the WGS 84 datum) of the
+    // working setup's flags word.
+    void SetGnssDatumFlag(bool on);
+
+    // Copies `setup` into the working setup only; nothing is prepared again.
+    // Nothing for null.
+    void SetWorkingSetup(const sGeodeticSetup* setup);
+    // True when the working setup equals `setup` byte for byte; false for
+    // null.
+    bool IsWorkingSetup(const sGeodeticSetup* setup) const;
+
+    // Reverses the four records of datum-shift slot `slot` (shift, rotation
+    // point, epoch rates, epochs) of the working setup in place. Nothing for a
+    // slot outside 0..3.
+    void ReverseShiftSlot(int slot);
+
+private:
+    // The engine's tests read its fields directly.
+    friend struct CDatumTrafoInspector;
+
+    // The setup's WGS 84 index when it names an entry 0..4, else -1.
+    int SetupWgs84Index() const;
+
+    sGeodeticSetup m_WorkingSetup;   // may have shift records reversed in place by preparation
+    std::int32_t m_nSecondaryDatum;  // index 0..4
+    std::int32_t m_nPrimaryDatum;    // index 0..4; the target when nothing else is asked
+    sGeodeticSetup m_SavedSetup;     // the setup as loaded; Reset copies it back
+    std::int32_t m_nWgs84Datum;      // recognised WGS 84 / ITRF datum, -1 none
+    std::int32_t m_nGrs80Datum;      // recognised GRS 80 (not ITRF) datum, -1 none
+    std::int32_t m_nModeFlags;       // kGeographicGridMode
+
+    std::unique_ptr<CSpheroid> m_pSecondarySpheroid;  // null with one datum
+    std::unique_ptr<CSpheroid> m_pPrimarySpheroid;    // non-null exactly when prepared
+    std::unique_ptr<CDatumShift> m_pDatumShift;       // secondary to primary; null with one datum
+    CProjection* m_pSecondaryProjection;              // active: into the owners below
+    CProjection* m_pPrimaryProjection;
+    std::unique_ptr<CProjection> m_pSecondaryLocalGrid;  // owns the projection it wraps
+    std::unique_ptr<CProjection> m_pPrimaryLocalGrid;
+    // The owner of a datum's projection when the datum has no local grid.
+    std::unique_ptr<CProjection> m_pSecondaryPlainProjection;
+    std::unique_ptr<CProjection> m_pPrimaryPlainProjection;
+
+    // Built in this order, destroyed in the reverse one.
+    CCartesianPoint m_SecondaryCartesian;
+    CCartesianPoint m_PrimaryCartesian;
+    CGridPoint m_SecondaryGrid;
+    CGridPoint m_PrimaryGrid;
+    CGeographicPoint m_SecondaryGeographic;
+    CGeographicPoint m_PrimaryGeographic;
+
+    double m_dSecondaryConvergence;  // radians
+    double m_dPrimaryConvergence;
+    double m_dSecondaryScaleEastWest;
+    double m_dSecondaryScaleNorthSouth;
+    double m_dPrimaryScaleEastWest;
+    double m_dPrimaryScaleNorthSouth;
+    double m_WorkPoint[3];
+
+    mutable std::recursive_mutex m_Mutex;
+};

@@ -1,0 +1,91 @@
+// The base behaviour every projection class inherits: the common fields, the
+// neutral answers of the optional slots, the longitude difference from the
+// central meridian and the parameter listing.
+#include "legacy_geodesy/projections/projection.h"
+
+#include <numbers>
+#include <ostream>
+
+#include "legacy_geodesy/datums/geo_point.h"
+#include "legacy_geodesy/datums/spheroid.h"
+#include "legacy_geodesy/numeric/latitude_functions.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kAngleTextSize = 40;
+
+} // namespace
+
+CProjection::CProjection(CSpheroid* spheroid) : spheroid_(spheroid) {}
+
+CProjection::~CProjection()
+{
+    spheroid_ = nullptr;
+}
+
+void CProjection::Reserved(void*) {}
+
+void CProjection::Init() {}
+
+int CProjection::GetUtmZone() const
+{
+    return kNoUtmZone;
+}
+
+int CProjection::IsConformal() const
+{
+    return 0;
+}
+
+int CProjection::IsLocalGrid() const
+{
+    return 0;
+}
+
+void CProjection::ApplyCorrectionGrid(CGridPoint&, bool) const {}
+
+CGridPoint& CProjection::ToLocalGrid(CGridPoint& point) const
+{
+    return point;
+}
+
+CGridPoint& CProjection::FromLocalGrid(CGridPoint& point) const
+{
+    return point;
+}
+
+std::ostream& CProjection::PrintParameters(std::ostream& out) const
+{
+    char latitude[kAngleTextSize];
+    char longitude[kAngleTextSize];
+    const char* ellipsoid = spheroid_ != nullptr ? spheroid_->GetName() : nullptr;
+    out << "Projection:           " << GetName() << "\n";
+    out << "Ellipsoid:            " << (ellipsoid != nullptr ? ellipsoid : "") << "\n";
+    out << "Latitude of origin:   " << FormatAngleDms(1, originLatitude_, latitude, kAngleTextSize) << "\n";
+    out << "Longitude of origin:  " << FormatAngleDms(2, centralMeridian_, longitude, kAngleTextSize) << "\n";
+    out << "False Easting:        " << falseEasting_ << "\n";
+    out << "False Northing:       " << falseNorthing_ << "\n";
+    out << "Scale factor:         " << scaleFactor_ << "\n";
+    return out;
+}
+
+double CProjection::LongitudeDifference(double longitude) const
+{
+    double difference = longitude - centralMeridian_;
+    if (difference > kPi)
+        difference -= 2 * kPi;
+    else if (difference < -kPi)
+        difference += 2 * kPi;
+    return difference;
+}
+
+void CProjection::MarkAsOwnPoint(CGridPoint& out) const
+{
+    out.SetProjection(const_cast<CProjection*>(this));
+}
+
+std::ostream& operator<<(std::ostream& out, const CProjection& projection)
+{
+    return projection.PrintParameters(out);
+}

@@ -1,0 +1,48 @@
+// CreateProjection: the one way callers make a legacy projection, by type
+// code, with an optional local grid around it; and the two forms that take
+// the projection section of a geodetic setup block or leave out the
+// correction-grid selection.
+#pragma once
+
+class CProjection;
+class CSpheroid;
+struct sGeodeticSetup;
+
+// Projection parameter array: seven doubles, 0 origin latitude, 1 central
+// meridian (radians), 2 false easting, 3 false northing, 4 scale factor, 5
+// and 6 read by some types only.
+inline constexpr int kProjectionParameterCount = 7;
+// Local-grid parameter array: twelve doubles (see local_grid.h).
+inline constexpr int kLocalGridParameterCount = 12;
+// Local-grid kinds.
+inline constexpr int kLocalGridPointAndAzimuth = 1001;
+inline constexpr int kLocalGridTwoCommonPoints = 1002;
+
+// Builds the projection of `type` on `spheroid` (not owned; it must outlive
+// the projection): constructs the class and reads entries 5 and 6, copies
+// entries 0-4, runs Init once and, for kind 1001 or 1002, wraps it in a
+// CLocalGrid set up from `localGridParameters` (point and azimuth, or two
+// common points) and initialised in turn. Any other kind gives the plain
+// projection. The caller owns the result and deletes it through CProjection.
+//
+// Types built here: 1-4 and 23 (ProjTM: UTM north, UTM south, north-
+// orientated twice, south-orientated), 8 (ProjCassini) and 17
+// (ProjPolyconic). The other types of 1..23 (the conic, Mercator, oblique
+// Mercator, stereographic, azimuthal, tangent plane, New Zealand and
+// equirectangular classes) give null until their classes exist.
+//
+// Null for a type outside 1..23, a null spheroid or a null parameter array;
+// a null local-grid array with a local-grid kind counts as twelve zeros. The
+// selectors of an easting/northing correction grid are accepted but no grid
+// is attached yet.
+CProjection* CreateProjection(int type, int localGridKind, int gridSelectorA, int gridSelectorB,
+                              const double* parameters, const double* localGridParameters, CSpheroid* spheroid);
+
+// CreateProjection with the projection section of a geodetic setup block:
+// its type, local-grid kind, the two projection options as selectors and its
+// two parameter blocks. Null for a null block.
+CProjection* CreateProjectionFromSetup(const sGeodeticSetup* setup, CSpheroid* spheroid);
+
+// CreateProjection without a correction grid (both selectors 0).
+CProjection* CreateProjectionFromParameters(int type, int localGridKind, const double* parameters,
+                                            const double* localGridParameters, CSpheroid* spheroid);

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "legacy_geodesy/datum_shifts/nadcon_grid.h"
+#include "legacy_geodesy/datum_shifts/ostn_shift.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/longitude_window.h"
 #include "legacy_geodesy/datums/spheroid.h"
@@ -440,6 +441,10 @@ CDatumShift* CreateDatumShift(int code, int type, const sDatumShiftRecord* param
             AttachNadConGrid(code, *fromDatum, from);
         if (toDatum != nullptr && to != nullptr)
             AttachNadConGrid(code, *toDatum, to);
+        break;
+    case 6:
+    case 16:
+        shift = new COSTNShift;
         break;
     default:
         return nullptr;

@@ -43,27 +43,29 @@ std::optional<fs::path> SharedData()
     return std::nullopt;
 }
 
-// A scratch folder, current while the program runs (the model folder 22).
-const fs::path& Scratch()
-{
-    static const fs::path folder = [] {
-        const fs::path path = fs::temp_directory_path() / ("zav-legacy-shift-bench-" + std::to_string(::getpid()));
+// A scratch folder, current while the program runs (the model folder 22),
+// removed at exit.
+struct ScratchFolder {
+    fs::path path = fs::temp_directory_path() / ("zav-legacy-shift-bench-" + std::to_string(::getpid()));
+    ScratchFolder()
+    {
         fs::create_directories(path / "Shift");
         fs::create_directories(path / "NadCon");
         fs::current_path(path);
-        return path;
-    }();
-    return folder;
-}
-
-struct ScratchCleanup {
-    ~ScratchCleanup()
+    }
+    ~ScratchFolder()
     {
         std::error_code ignored;
         fs::current_path(fs::temp_directory_path(), ignored);
-        fs::remove_all(Scratch(), ignored);
+        fs::remove_all(path, ignored);
     }
-} cleanup;
+};
+
+const fs::path& Scratch()
+{
+    static const ScratchFolder folder;
+    return folder.path;
+}
 
 std::vector<std::pair<double, double>> RandomPoints(double w, double e, double s, double n, unsigned seed)
 {

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "legacy_geodesy/datum_shifts/east_north_grid.h"
+#include "legacy_geodesy/datum_shifts/shift_grid_files.h"
 #include "legacy_geodesy/engine/geodetic_setup.h"
 #include "legacy_geodesy/projections/local_grid.h"
 #include "legacy_geodesy/projections/proj_cassini.h"
@@ -13,6 +15,8 @@
 namespace {
 
 constexpr int kLastType = 23;
+constexpr int kRdProjectionType = 14;
+constexpr double kCorrectionGridNull = -999.0;
 
 // Step 2: the class of the type with the variant the type fixes; null for
 // the types whose classes are not built here.
@@ -83,10 +87,14 @@ CProjection* CreateProjection(int type, int localGridKind, int gridSelectorA, in
     projection->SetScaleFactor(parameters[4]);
     // 4. Constants, once.
     projection->Init();
-    // 5. The easting/northing correction grid is attached by the datum-shift
-    // catalogue once it exists; until then no projection has one.
-    (void)gridSelectorA;
-    (void)gridSelectorB;
+    // 5. The easting/northing correction grid of catalogue id A with kind B,
+    // when both selectors are positive and both files are found; never for
+    // the RD projection. Nothing is reported otherwise.
+    if (type != kRdProjectionType && gridSelectorA > 0 && gridSelectorB > 0) {
+        const CString base = GetShiftFileName(gridSelectorA);
+        if (EastNorthGridsExist(base))
+            projection->SetCorrectionGrid(std::make_unique<CEastNorthGrid>(base, kCorrectionGridNull, gridSelectorB));
+    }
     // 6. The local grid.
     if (localGridKind == kLocalGridPointAndAzimuth || localGridKind == kLocalGridTwoCommonPoints)
         projection = WrapInLocalGrid(std::move(projection), localGridKind, localGridParameters);

@@ -14,6 +14,7 @@
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/engine/geodetic_setup.h"
 #include "legacy_geodesy/projections/projection.h"
+#include "platform/mfc/mfc_string.h"
 #include "platform/mfc/object.h"
 
 // Datum selectors that operations taking a datum accept besides an index
@@ -107,12 +108,84 @@ public:
     // slot outside 0..3.
     void ReverseShiftSlot(int slot);
 
+    // ---- Parameter texts and setup tests (geodesy_texts.cpp) -------------------
+    // Each text operation sets `label` (default "Undefined") and `value`
+    // (default empty), both trimmed, and returns the length of the value, so
+    // 0 means no value.
+    // 6 when prepared, else 0.
+    int GetDatumParameterCount() const;
+    // Datum entry `index` 0..4 of the working setup, rows 0..7: role, datum
+    // name, spheroid name, a ("%.3lf"), b ("%.3lf"), 1/f ("%.7lf"), unit
+    // factor ("%.14lf") and the prime meridian or datum option.
+    int GetDatumParameterText(int index, int row, CString& label, CString& value) const;
+    // 0 unless two datums are prepared; else 10 when the datum shift works on
+    // geographic points (coordinate form 1), else 9.
+    int GetDatumShiftParameterCount() const;
+    int GetDatumEpochParameterCount() const;
+    // Slot number 1..3 (slots 0..2) of the working setup, rows 0..14: the
+    // shift record's name, translations ("%+.6lf"), rotations ("%+.8lf \""),
+    // scale ("%+.10lf ppm"), convention, option and the rotation point. 0
+    // unless two datums are prepared.
+    int GetDatumShiftParameterText(int slotNumber, int row, CString& label, CString& value) const;
+    // The same rows 0..10 from the slot's epoch-rate record, then the epoch
+    // kind and the three epochs ("%.4lf").
+    int GetDatumEpochParameterText(int slotNumber, int row, CString& label, CString& value) const;
+    // Parameters of the working setup's projection type: 0 for type 0 or
+    // above 22; 8 for 6, 9, 12, 13, 15, 16, 19, 21, 22; 7 for 5, 20 and for
+    // 10 with a standard parallel (parameter 6) other than 0; else 6.
+    int GetProjectionParameterCount() const;
+    // With a negative slot or one datum: the description of datum entry
+    // `index`'s code when its type is datum-bound; else the description of
+    // slot `slot`'s code, "Not Used" when empty. "None" when still empty.
+    CString GetDatumShiftOptionName(int index, int slot) const;
+    // The same with the type names.
+    CString GetDatumShiftTypeName(int index, int slot) const;
+
+    // Tests of a datum-shift slot 0..3 of the working setup together with the
+    // spheroid of `datum` (the secondary or primary index); false when the
+    // engine is unprepared, the datum is neither selected one or the slot is
+    // outside 0..3.
+    bool IsTimeDependentShift(int datum, int slot) const;  // type 20 or 30
+    bool IsSevenParameterShift(int datum, int slot) const; // 0 or 20
+    bool IsTenParameterShift(int datum, int slot) const;   // 10 or 30
+    bool IsPrimeMeridianSlot(int datum, int slot) const;   // 8900
+    // Type 1 on International 1924 (by figure and name) or WGS 84 (figure).
+    bool IsNorthSeaShiftDatum(int datum, int slot) const;
+    // Types 4, 5, 8, 9 on ETRS89 or Bessel 1841.
+    bool IsRdnaptransShiftDatum4(int datum, int slot) const;
+    bool IsRdnaptransShiftDatum5(int datum, int slot) const;
+    bool IsRdnaptransShiftDatum8(int datum, int slot) const;
+    bool IsRdnaptransShiftDatum9(int datum, int slot) const;
+    // Types 6 and 16 on ETRS89 or Airy 1830.
+    bool IsOstn02ShiftDatum(int datum, int slot) const;
+    bool IsOstn15ShiftDatum(int datum, int slot) const;
+    // Type 7 on ETRS89 or Airy 1849.
+    bool IsIrishShiftDatum(int datum, int slot) const;
+    // The datum's spheroid is NAD83 and carries a HARN grid (kind 3).
+    bool HasHarnGrid(int datum) const;
+    // The datum's spheroid is Clarke 1866 or NAD83 and carries a NADCON
+    // grid (kind 2).
+    bool HasNadconGrid(int datum) const;
+    // The spheroid's WGS 84 / GRS 80 recognition is at least `level`.
+    bool IsWgs84Datum(int datum, int level) const;
+    bool IsGrs80Datum(int datum, int level) const;
+    // zone := 0; for projection type 1 or 2 with a primary projection, its
+    // UTM zone. True when that projection is used without a local grid.
+    bool GetUtmZone(int& zone) const;
+
 private:
     // The engine's tests read its fields directly.
     friend struct CDatumTrafoInspector;
 
     // The setup's WGS 84 index when it names an entry 0..4, else -1.
     int SetupWgs84Index() const;
+
+    // The spheroid of `datum` when it is a selected index and the engine is
+    // prepared, else null; and the transformation type of slot 0..3 (-1
+    // outside).
+    const CSpheroid* SpheroidOfDatum(int datum) const;
+    int SlotShiftType(int slot) const;
+    bool SlotTest(int datum, int slot, bool (*typeTest)(int), bool (*spheroidTest)(const CSpheroid&)) const;
 
     sGeodeticSetup m_WorkingSetup;   // may have shift records reversed in place by preparation
     std::int32_t m_nSecondaryDatum;  // index 0..4

@@ -5,10 +5,13 @@
 
 #include <cstring>
 
+#include "legacy_geodesy/datum_shifts/nadcon_grid.h"
 #include "legacy_geodesy/datum_shifts/shift_catalogue.h"
 #include "legacy_geodesy/datum_shifts/shift_grid_files.h"
 #include "legacy_geodesy/geoid/geoid_info.h"
+#include "legacy_geodesy/engine/datum_trafo.h"
 #include "legacy_geodesy/geoid/height_model_lists.h"
+#include "legacy_geodesy/numeric/numeric_helpers.h"
 #include "resources/strings_legacy_geodesy.h"
 #include "survey_config/types/height_models.h"
 
@@ -391,4 +394,330 @@ bool FillGeoidModelCombo(CComboBox* box, int selected, int descriptive)
 bool FillLevelModelCombo(CComboBox* box, int selected, int descriptive)
 {
     return FillLevelModelCombo(box, 1000, selected, 1, descriptive);
+}
+
+// ---- Engine: parameter texts and setup tests --------------------------------
+
+namespace {
+
+// Sets the trimmed label and value; returns the value's length.
+int SetRow(CString& label, CString& value, const char* labelText, const CString& valueText)
+{
+    label = labelText;
+    label.TrimRight();
+    label.TrimLeft();
+    value = valueText;
+    value.TrimRight();
+    value.TrimLeft();
+    return value.GetLength();
+}
+
+CString Formatted(const char* format, double number)
+{
+    CString text;
+    text.Format(format, number);
+    return text;
+}
+
+// Rows 0..10 shared by the shift and the epoch-rate records.
+int ShiftRecordRow(const sGeodeticSetup& setup, int slot, const sDatumShiftRecord& record, int row, CString& label,
+                   CString& value)
+{
+    const unsigned char* bytes = record.Bytes;
+    static constexpr const char* kAxisLabels[] = {"X shift (dX)", "Y shift (dY)", "Z shift (dZ)",
+                                                  "X rotation (Rx)", "Y rotation (Ry)", "Z rotation (Rz)"};
+    switch (row) {
+    case 0: return SetRow(label, value, "Datumshift", "Datumshift");
+    case 1: return SetRow(label, value, "From datum to datum", GetDatumShiftName(&setup, slot));
+    case 2: case 3: case 4:
+        return SetRow(label, value, kAxisLabels[row - 2],
+                      Formatted("%+.6lf", ReadRecordField<double>(bytes, kShiftDx + 8 * static_cast<std::size_t>(row - 2))));
+    case 5: case 6: case 7:
+        return SetRow(label, value, kAxisLabels[row - 2],
+                      Formatted("%+.8lf \"", ReadRecordField<double>(bytes, kShiftRx + 8 * static_cast<std::size_t>(row - 5))));
+    case 8:
+        return SetRow(label, value, "Scale correction", Formatted("%+.10lf ppm", ReadRecordField<double>(bytes, kShiftScalePpm)));
+    case 9: {
+        const int convention = ReadRecordField<std::int32_t>(bytes, kShiftRotationConvention);
+        const char* text = convention == 1 ? "Coordinate frame rotation" : convention == 0 ? "Position vector rotation" : "";
+        return SetRow(label, value, "Rotation convention", text);
+    }
+    case 10:
+        return SetRow(label, value, "Datumshift option",
+                      OrText(GetShiftDescription(ReadRecordField<std::int32_t>(bytes, kShiftTransformationCode)),
+                             IDS_LG_NOT_USED));
+    default: return -1;  // not a shared row
+    }
+}
+
+bool IsTimeDependentSlotType(int type) { return type == 20 || type == 30; }
+bool IsSevenParameterSlotType(int type) { return type == 0 || type == 20; }
+bool IsTenParameterSlotType(int type) { return type == 10 || type == 30; }
+bool IsPrimeMeridianSlotType(int type) { return type == 8900; }
+bool IsNorthSeaSlotType(int type) { return type == 1; }
+bool IsRd4(int type) { return type == 4; }
+bool IsRd5(int type) { return type == 5; }
+bool IsRd8(int type) { return type == 8; }
+bool IsRd9(int type) { return type == 9; }
+bool IsOstn02Type(int type) { return type == 6; }
+bool IsOstn15Type(int type) { return type == 16; }
+bool IsIrishType(int type) { return type == 7; }
+
+bool AnySpheroid(const CSpheroid&) { return true; }
+bool NorthSeaSpheroid(const CSpheroid& s) { return s.IsInternational1924() > 1 || s.IsWGS84() > 0; }
+bool RdSpheroid(const CSpheroid& s) { return s.IsETRS89() > 1 || s.IsBessel1841() > 1; }
+bool OstnSpheroid(const CSpheroid& s) { return s.IsETRS89() > 1 || s.IsAiry1830() > 1; }
+bool IrishSpheroid(const CSpheroid& s) { return s.IsETRS89() > 1 || s.IsAiry1849() > 1; }
+
+int DatumGridKind(const CSpheroid& s)
+{
+    const auto& grid = s.GetDatumGrid();
+    return grid ? grid->GetKind() : -1;
+}
+
+}  // namespace
+
+int CDatumTrafo::GetDatumParameterCount() const { return GetState() > 0 ? 6 : 0; }
+
+int CDatumTrafo::GetDatumParameterText(int index, int row, CString& label, CString& value) const
+{
+    std::lock_guard lock(m_Mutex);
+    label = LoadText(IDS_LG_UNDEFINED);
+    value.Empty();
+    if (index < 0 || index >= kSetupUsedDatumCount) return 0;
+    const sDatumEntry& entry = m_WorkingSetup.DatumEntries[index];
+    const double a = ReadRecordField<double>(entry.Bytes, kDatumEntrySemiMajorAxis);
+    const double invF = ReadRecordField<double>(entry.Bytes, kDatumEntryInverseFlattening);
+    switch (row) {
+    case 0:
+        return SetRow(label, value, "Datum",
+                      index == 0 ? LoadText(IDS_LG_SURVEY_DATUM) : index == 1 ? LoadText(IDS_LG_SECOND_DATUM) : CString());
+    case 1: return SetRow(label, value, "Datum name", GetDatumName(&m_WorkingSetup, index));
+    case 2: return SetRow(label, value, "Spheroid name", OrText(EllipsoidEntryName(&entry, 0, false), IDS_LG_UNDEFINED));
+    case 3: return SetRow(label, value, "Semi-major axis (a)", Formatted("%.3lf", a));
+    case 4: return SetRow(label, value, "Semi-minor axis (b)", Formatted("%.3lf", SemiMinorFromInverseFlattening(a, invF)));
+    case 5: return SetRow(label, value, "Inverse flattening (1/f)", Formatted("%.7lf", invF));
+    case 6:
+        return SetRow(label, value, "Conversion factor to meters",
+                      Formatted("%.14lf", ReadRecordField<double>(entry.Bytes, kDatumEntryAxisUnitFactor)));
+    case 7: {
+        const int type = ReadRecordField<std::int16_t>(entry.Bytes, kDatumEntryTransformationType);
+        const int code = ReadRecordField<std::int16_t>(entry.Bytes, kDatumEntryTransformationCode);
+        return SetRow(label, value, IsPrimeMeridianType(type) ? "Prime Meridian" : "Datum option",
+                      OrText(GetShiftDescription(code), IDS_LG_NOT_USED));
+    }
+    default: return 0;
+    }
+}
+
+int CDatumTrafo::GetDatumShiftParameterCount() const
+{
+    std::lock_guard lock(m_Mutex);
+    if (GetState() != 2) return 0;
+    return m_pDatumShift && m_pDatumShift->m_nCoordinateForm == 1 ? 10 : 9;
+}
+
+int CDatumTrafo::GetDatumEpochParameterCount() const { return GetDatumShiftParameterCount(); }
+
+int CDatumTrafo::GetDatumShiftParameterText(int slotNumber, int row, CString& label, CString& value) const
+{
+    std::lock_guard lock(m_Mutex);
+    label = LoadText(IDS_LG_UNDEFINED);
+    value.Empty();
+    if (GetState() != 2 || slotNumber < 1 || slotNumber > 3) return 0;
+    const int slot = slotNumber - 1;
+    const int shared = ShiftRecordRow(m_WorkingSetup, slot, m_WorkingSetup.ShiftRecords[slot], row, label, value);
+    if (shared >= 0) return shared;
+    const unsigned char* point = m_WorkingSetup.RotationPointRecords[slot].Bytes;
+    static constexpr const char* kPointLabels[] = {"X rotation point (Xp)", "Y rotation point (Yp)",
+                                                   "Z rotation point (Zp)"};
+    switch (row) {
+    case 11: {
+        const int defined = ReadRecordField<std::int32_t>(point, kRotationPointDefined);
+        return SetRow(label, value, "Rotation center point",
+                      defined == 0 ? LoadText(IDS_LG_NOT_DEFINED) : defined == 1 ? LoadText(IDS_LG_DEFINED) : CString());
+    }
+    case 12: case 13: case 14:
+        return SetRow(label, value, kPointLabels[row - 12],
+                      Formatted("%+.6lf", ReadRecordField<double>(point, kRotationPointX + 8 * static_cast<std::size_t>(row - 12))));
+    default: return 0;
+    }
+}
+
+int CDatumTrafo::GetDatumEpochParameterText(int slotNumber, int row, CString& label, CString& value) const
+{
+    std::lock_guard lock(m_Mutex);
+    label = LoadText(IDS_LG_UNDEFINED);
+    value.Empty();
+    if (GetState() != 2 || slotNumber < 1 || slotNumber > 3) return 0;
+    const int slot = slotNumber - 1;
+    const int shared = ShiftRecordRow(m_WorkingSetup, slot, m_WorkingSetup.EpochRateRecords[slot], row, label, value);
+    if (shared >= 0) return shared;
+    const unsigned char* epoch = m_WorkingSetup.EpochRecords[slot].Bytes;
+    static constexpr const char* kEpochLabels[] = {"Reference Epoch (t0)", "Fixed Transformation Epoch (t)",
+                                                   "Dynamic Transformation Epoch (t)"};
+    switch (row) {
+    case 11: {
+        const int kind = ReadRecordField<std::int32_t>(epoch, kEpochKind);
+        CString text;
+        if (kind == 0) text = LoadText(IDS_LG_NOT_DEFINED);
+        else if (kind == 1 || kind == 2) text = kEpochLabels[kind];
+        return SetRow(label, value, kEpochLabels[0], text);
+    }
+    case 12: case 13: case 14:
+        return SetRow(label, value, kEpochLabels[row - 12],
+                      Formatted("%.4lf", ReadRecordField<double>(epoch, kEpochReference + 8 * static_cast<std::size_t>(row - 12))));
+    default: return 0;
+    }
+}
+
+int CDatumTrafo::GetProjectionParameterCount() const
+{
+    std::lock_guard lock(m_Mutex);
+    const int type = m_WorkingSetup.ProjectionType;
+    switch (type) {
+    case 6: case 9: case 12: case 13: case 15: case 16: case 19: case 21: case 22: return 8;
+    case 5: case 20: return 7;
+    case 10: return m_WorkingSetup.ProjectionParameters[5] != 0.0 ? 7 : 6;
+    default: return type <= 0 || type > 22 ? 0 : 6;
+    }
+}
+
+CString CDatumTrafo::GetDatumShiftOptionName(int index, int slot) const
+{
+    std::lock_guard lock(m_Mutex);
+    CString text;
+    if (slot < 0 || GetState() < 2) {
+        if (index >= 0 && index < kSetupUsedDatumCount) {
+            const unsigned char* entry = m_WorkingSetup.DatumEntries[index].Bytes;
+            if (IsDatumBoundShiftType(ReadRecordField<std::int16_t>(entry, kDatumEntryTransformationType))) {
+                text = GetShiftDescription(ReadRecordField<std::int16_t>(entry, kDatumEntryTransformationCode));
+            }
+        }
+    } else if (slot < kSetupShiftSlotCount) {
+        text = OrText(GetShiftDescription(ReadRecordField<std::int32_t>(m_WorkingSetup.ShiftRecords[slot].Bytes,
+                                                                          kShiftTransformationCode)),
+                      IDS_LG_NOT_USED);
+    }
+    text.TrimRight();
+    return OrText(text, IDS_LG_NONE);
+}
+
+CString CDatumTrafo::GetDatumShiftTypeName(int index, int slot) const
+{
+    std::lock_guard lock(m_Mutex);
+    CString text;
+    if (slot < 0 || GetState() < 2) {
+        if (index >= 0 && index < kSetupUsedDatumCount) {
+            const int type = ReadRecordField<std::int16_t>(m_WorkingSetup.DatumEntries[index].Bytes,
+                                                           kDatumEntryTransformationType);
+            if (IsDatumBoundShiftType(type)) text = GetShiftTypeName(type);
+        }
+    } else if (slot < kSetupShiftSlotCount) {
+        text = OrText(GetShiftTypeName(SlotShiftType(slot)), IDS_LG_NOT_USED);
+    }
+    text.TrimRight();
+    return OrText(text, IDS_LG_NONE);
+}
+
+const CSpheroid* CDatumTrafo::SpheroidOfDatum(int datum) const
+{
+    if (!m_pPrimarySpheroid) return nullptr;
+    if (datum == m_nSecondaryDatum && m_pSecondarySpheroid) return m_pSecondarySpheroid.get();
+    if (datum == m_nPrimaryDatum || datum == m_nSecondaryDatum) return m_pPrimarySpheroid.get();
+    return nullptr;
+}
+
+int CDatumTrafo::SlotShiftType(int slot) const
+{
+    if (slot < 0 || slot >= kSetupShiftSlotCount) return -1;
+    return ReadRecordField<std::int32_t>(m_WorkingSetup.ShiftRecords[slot].Bytes, kShiftTransformationType);
+}
+
+bool CDatumTrafo::SlotTest(int datum, int slot, bool (*typeTest)(int), bool (*spheroidTest)(const CSpheroid&)) const
+{
+    std::lock_guard lock(m_Mutex);
+    const CSpheroid* spheroid = SpheroidOfDatum(datum);
+    if (spheroid == nullptr || slot < 0 || slot >= kSetupShiftSlotCount) return false;
+    return typeTest(SlotShiftType(slot)) && spheroidTest(*spheroid);
+}
+
+bool CDatumTrafo::IsTimeDependentShift(int datum, int slot) const
+{
+    return SlotTest(datum, slot, IsTimeDependentSlotType, AnySpheroid);
+}
+bool CDatumTrafo::IsSevenParameterShift(int datum, int slot) const
+{
+    return SlotTest(datum, slot, IsSevenParameterSlotType, AnySpheroid);
+}
+bool CDatumTrafo::IsTenParameterShift(int datum, int slot) const
+{
+    return SlotTest(datum, slot, IsTenParameterSlotType, AnySpheroid);
+}
+bool CDatumTrafo::IsPrimeMeridianSlot(int datum, int slot) const
+{
+    return SlotTest(datum, slot, IsPrimeMeridianSlotType, AnySpheroid);
+}
+bool CDatumTrafo::IsNorthSeaShiftDatum(int datum, int slot) const
+{
+    return SlotTest(datum, slot, IsNorthSeaSlotType, NorthSeaSpheroid);
+}
+bool CDatumTrafo::IsRdnaptransShiftDatum4(int datum, int slot) const { return SlotTest(datum, slot, IsRd4, RdSpheroid); }
+bool CDatumTrafo::IsRdnaptransShiftDatum5(int datum, int slot) const { return SlotTest(datum, slot, IsRd5, RdSpheroid); }
+bool CDatumTrafo::IsRdnaptransShiftDatum8(int datum, int slot) const { return SlotTest(datum, slot, IsRd8, RdSpheroid); }
+bool CDatumTrafo::IsRdnaptransShiftDatum9(int datum, int slot) const { return SlotTest(datum, slot, IsRd9, RdSpheroid); }
+bool CDatumTrafo::IsOstn02ShiftDatum(int datum, int slot) const
+{
+    return SlotTest(datum, slot, IsOstn02Type, OstnSpheroid);
+}
+bool CDatumTrafo::IsOstn15ShiftDatum(int datum, int slot) const
+{
+    return SlotTest(datum, slot, IsOstn15Type, OstnSpheroid);
+}
+bool CDatumTrafo::IsIrishShiftDatum(int datum, int slot) const
+{
+    return SlotTest(datum, slot, IsIrishType, IrishSpheroid);
+}
+
+bool CDatumTrafo::HasHarnGrid(int datum) const
+{
+    std::lock_guard lock(m_Mutex);
+    const CSpheroid* spheroid = SpheroidOfDatum(datum);
+    return spheroid != nullptr && spheroid->IsNAD83() > 0 && DatumGridKind(*spheroid) == 3;
+}
+
+bool CDatumTrafo::HasNadconGrid(int datum) const
+{
+    std::lock_guard lock(m_Mutex);
+    const CSpheroid* spheroid = SpheroidOfDatum(datum);
+    return spheroid != nullptr && (spheroid->IsClarke1866() > 1 || spheroid->IsNAD83() > 0) &&
+           DatumGridKind(*spheroid) == 2;
+}
+
+bool CDatumTrafo::IsWgs84Datum(int datum, int level) const
+{
+    std::lock_guard lock(m_Mutex);
+    const CSpheroid* spheroid = SpheroidOfDatum(datum);
+    return spheroid != nullptr && spheroid->IsWGS84() >= level;
+}
+
+bool CDatumTrafo::IsGrs80Datum(int datum, int level) const
+{
+    std::lock_guard lock(m_Mutex);
+    const CSpheroid* spheroid = SpheroidOfDatum(datum);
+    return spheroid != nullptr && spheroid->IsGRS80() >= level;
+}
+
+bool CDatumTrafo::GetUtmZone(int& zone) const
+{
+    std::lock_guard lock(m_Mutex);
+    zone = 0;
+    const int type = m_WorkingSetup.ProjectionType;
+    if (!m_pPrimarySpheroid || (type != 1 && type != 2)) return false;
+    // With a local grid the zone is that of the projection it wraps.
+    const CProjection* projection =
+        m_pPrimaryPlainProjection ? m_pPrimaryPlainProjection.get() : m_pPrimaryProjection;
+    if (projection == nullptr) return false;
+    zone = projection->GetUtmZone();
+    return !m_pPrimaryLocalGrid;
 }

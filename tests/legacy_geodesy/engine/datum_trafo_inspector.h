@@ -71,6 +71,12 @@ struct CDatumTrafoInspector {
         e.m_pSecondaryProjection = secondaryLocalGrid;
     }
     static void GiveDatumShift(CDatumTrafo& e, CDatumShift* shift) { e.m_pDatumShift.reset(shift); }
+    // A primary local grid (owning the projection it wraps), active.
+    static void GivePrimaryLocalGrid(CDatumTrafo& e, CProjection* localGrid)
+    {
+        e.m_pPrimaryLocalGrid.reset(localGrid);
+        e.m_pPrimaryProjection = localGrid;
+    }
     static bool HoldsObjects(const CDatumTrafo& e)
     {
         return e.m_pPrimarySpheroid || e.m_pSecondarySpheroid || e.m_pDatumShift || e.m_pPrimaryProjection ||

@@ -180,13 +180,6 @@ private:
     // The setup's WGS 84 index when it names an entry 0..4, else -1.
     int SetupWgs84Index() const;
 
-    // The spheroid of `datum` when it is a selected index and the engine is
-    // prepared, else null; and the transformation type of slot 0..3 (-1
-    // outside).
-    const CSpheroid* SpheroidOfDatum(int datum) const;
-    int SlotShiftType(int slot) const;
-    bool SlotTest(int datum, int slot, bool (*typeTest)(int), bool (*spheroidTest)(const CSpheroid&)) const;
-
     sGeodeticSetup m_WorkingSetup;   // may have shift records reversed in place by preparation
     std::int32_t m_nSecondaryDatum;  // index 0..4
     std::int32_t m_nPrimaryDatum;    // index 0..4; the target when nothing else is asked
@@ -221,6 +214,13 @@ private:
     double m_dPrimaryScaleEastWest;
     double m_dPrimaryScaleNorthSouth;
     double m_WorkPoint[3];
+
+    // Setup-test helpers (geodesy_texts.cpp): the spheroid of `datum` when it
+    // is a selected index and the engine is prepared, else null; the
+    // transformation type of slot 0..3 (-1 outside).
+    const CSpheroid* SpheroidOfDatum(int datum) const;
+    int SlotShiftType(int slot) const;
+    bool SlotTest(int datum, int slot, bool (*typeTest)(int), bool (*spheroidTest)(const CSpheroid&)) const;
 
     mutable std::recursive_mutex m_Mutex;
 };

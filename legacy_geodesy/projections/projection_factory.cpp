@@ -17,6 +17,7 @@
 #include "legacy_geodesy/projections/proj_nzmg.h"
 #include "legacy_geodesy/projections/proj_obl_mercator.h"
 #include "legacy_geodesy/projections/proj_polyconic.h"
+#include "legacy_geodesy/projections/proj_rdnaptrans.h"
 #include "legacy_geodesy/projections/proj_rectangular.h"
 #include "legacy_geodesy/projections/proj_stereo.h"
 #include "legacy_geodesy/projections/proj_tangent.h"
@@ -85,8 +86,7 @@ std::unique_ptr<CProjection> ConstructType(int type, const double* p, CSpheroid*
         return stereo;
     }
     case 14:
-        // The RD grid without its correction library.
-        return std::make_unique<ProjStereo>(spheroid);
+        return std::make_unique<ProjRDNAPTRANS>(spheroid);
     case 11:
         return std::make_unique<ProjNZMG>(spheroid);
     case 12: {

@@ -4,6 +4,7 @@
 #include "platform/win32/process_info.h"
 
 #include "platform/win32/code_page.h"
+#include "platform/win32/dynamic_library.h"
 #include "platform/win32/error_text.h"
 #include "platform/win32/nls.h"
 #include "platform/win32/path_mapping.h"
@@ -109,11 +110,17 @@ HMODULE GetModuleHandleA(LPCSTR module_name) {
   const std::string_view asked(module_name);
   if (Zav::platform::AnsiEqualNoCase(asked, own) || Zav::platform::AnsiEqualNoCase(asked, own + ".exe")) return ProgramHandle();
   if (Zav::platform::AnsiEqualNoCase(asked, "kernel32.dll") || Zav::platform::AnsiEqualNoCase(asked, "kernel32")) return SystemModuleHandle();
+  if (HMODULE loaded = Zav::platform::FindLoadedLibrary(asked)) return loaded;
   SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+  FARPROC loaded = nullptr;
+  if (Zav::platform::FindLoadedLibraryFunction(module, name, loaded)) {
+    if (loaded == nullptr) SetLastError(ERROR_PROC_NOT_FOUND);
+    return loaded;
+  }
   if (module != SystemModuleHandle() && module != ProgramHandle()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;

@@ -75,15 +75,17 @@ using FARPROC = void (*)();
 
 // The program's own handle for a null name, or for its own file name (ignoring
 // case, with or without ".exe"); the system module's handle for "KERNEL32.DLL"
-// (ignoring case, with or without ".dll"); any other module: null with
-// ERROR_MOD_NOT_FOUND (the program links no other modules that have names).
+// (ignoring case, with or without ".dll"); a library loaded by LoadLibraryA
+// (dynamic_library.h) by its file name; any other module: null with
+// ERROR_MOD_NOT_FOUND.
 HMODULE GetModuleHandleA(LPCSTR module_name);
 
 // A function of the system module looked up by name, as code written for
 // several Windows versions looks up the calls that newer ones added: the
 // default-language calls of nls.h (GetUserDefaultUILanguage,
 // GetSystemDefaultUILanguage, GetUserDefaultLangID, GetSystemDefaultLangID)
-// and GetTickCount64. Anything else, or another module: null with
+// and GetTickCount64; and the exports of a library loaded by LoadLibraryA
+// (dynamic_library.h). Anything else, or another module: null with
 // ERROR_PROC_NOT_FOUND (ERROR_MOD_NOT_FOUND for a module that is not one).
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 

@@ -17,9 +17,9 @@ namespace {
 class NamedProjection : public CProjection {
 public:
     const char* GetName() const override { return "document test grid"; }
-    void ApplyCorrectionGrid(CGridPoint&, bool) override {}
-    CGridPoint& Forward(const CGeographicPoint&, CGridPoint& out) override { return out; }
-    CGeographicPoint& Inverse(const CGridPoint&, CGeographicPoint& out) override { return out; }
+    void ApplyCorrectionGrid(CGridPoint&, bool) const override {}
+    CGridPoint& Forward(const CGeographicPoint&, CGridPoint& out) const override { return out; }
+    CGeographicPoint& Inverse(const CGridPoint&, CGeographicPoint& out) const override { return out; }
 };
 
 TEST(MarivaneDocumentGeodesy, DestroyingTheDocumentEmptiesTheLegacyDefaults)

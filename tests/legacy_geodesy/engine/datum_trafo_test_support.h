@@ -75,9 +75,9 @@ public:
     explicit TestProjection(std::string name) : name_(std::move(name)) {}
     ~TestProjection() override { ++destroyed; }
     const char* GetName() const override { return name_.c_str(); }
-    void ApplyCorrectionGrid(CGridPoint&, bool) override {}
-    CGridPoint& Forward(const CGeographicPoint&, CGridPoint& out) override { return out; }
-    CGeographicPoint& Inverse(const CGridPoint&, CGeographicPoint& out) override { return out; }
+    void ApplyCorrectionGrid(CGridPoint&, bool) const override {}
+    CGridPoint& Forward(const CGeographicPoint&, CGridPoint& out) const override { return out; }
+    CGeographicPoint& Inverse(const CGridPoint&, CGeographicPoint& out) const override { return out; }
 
     static inline int destroyed = 0;
 

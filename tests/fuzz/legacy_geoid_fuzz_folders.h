@@ -1,0 +1,50 @@
+// The folder tree the legacy geoid fuzz targets run in: a temporary root
+// whose standard folders (PUBLIC, CommonProgramFiles), registry and plug-in
+// folder are the process's own, so the inputs never reach a real installation.
+// Made once per process and removed at exit.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/win32/dynamic_library.h"
+#include "platform/win32/registry.h"
+
+class LegacyGeoidFuzzFolders {
+ public:
+  LegacyGeoidFuzzFolders() {
+    char pattern[] = "/tmp/zav_legacy_geoid_fuzz_XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return;
+    root_ = pattern;
+    std::filesystem::create_directories(GeoidFolder());
+    std::filesystem::create_directories(root_ + "/Common");
+    std::filesystem::create_directories(root_ + "/Registry");
+    std::filesystem::create_directories(root_ + "/Plugins");
+    ::setenv("PUBLIC", (root_ + "/Public").c_str(), 1);
+    ::setenv("CommonProgramFiles", (root_ + "/Common").c_str(), 1);
+    ::unsetenv("CommonProgramFiles(x86)");
+    ::setenv(Zav::platform::kRegistryFolderVariable, (root_ + "/Registry").c_str(), 1);
+    ::setenv(Zav::platform::kPluginFolderVariable, (root_ + "/Plugins").c_str(), 1);
+    ::setenv("ZAV_EPSG_DATABASE", (root_ + "/none.db").c_str(), 1);
+    // The current folder (standard folder 22) stays: libFuzzer reads and
+    // writes its corpus by relative paths.
+  }
+  ~LegacyGeoidFuzzFolders() {
+    if (root_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  bool ok() const { return !root_.empty(); }
+  // Folder 25's "Geoid" folder, where the model file is looked for first.
+  std::string GeoidFolder() const { return root_ + "/Public/Documents/ZAV/Shared/Geo/Geoid"; }
+  void Write(const std::string& path, const uint8_t* data, size_t size) const {
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                  static_cast<std::streamsize>(size));
+  }
+
+ private:
+  std::string root_;
+};

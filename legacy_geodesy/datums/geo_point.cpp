@@ -9,6 +9,7 @@
 #include <mutex>
 #include <ostream>
 
+#include "legacy_geodesy/datum_shifts/shift_catalogue.h"
 #include "legacy_geodesy/datums/longitude_window.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/projections/projection.h"
@@ -240,6 +241,26 @@ CGeographicPoint& CGeographicPoint::operator=(const CGridPoint& point)
 }
 
 bool CGeographicPoint::SetLongitude(double longitude) { return StoreFoldedLongitude(longitude, &longitude_); }
+
+void CGeographicPoint::ApplyDatumGrid(int forward)
+{
+    if (CSpheroid* datum = GetDatum())
+        datum->ApplyDatumGrid(*this, forward);
+}
+
+void CCartesianPoint::RotateByPrimeMeridian()
+{
+    const CSpheroid* datum = GetDatum();
+    if (datum != nullptr && datum->GetPrimeMeridian() && datum->GetPrimeMeridian()->m_dLongitude != 0.0)
+        datum->GetPrimeMeridian()->Rotate(x_, y_);
+}
+
+void CCartesianPoint::RotateBackByPrimeMeridian()
+{
+    const CSpheroid* datum = GetDatum();
+    if (datum != nullptr && datum->GetPrimeMeridian() && datum->GetPrimeMeridian()->m_dLongitude != 0.0)
+        datum->GetPrimeMeridian()->RotateBack(x_, y_);
+}
 
 void CGeographicPoint::FromCartesian(const CCartesianPoint& point)
 {

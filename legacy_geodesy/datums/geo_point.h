@@ -96,6 +96,12 @@ public:
     void SetY(double y) { y_ = y; }
     void SetZ(double z) { z_ = z; }
 
+    // Rotate (X, Y) about the Z axis by the datum's prime-meridian longitude ω
+    // (+ω: X' = X cosω − Y sinω, Y' = Y cosω + X sinω) or back by −ω; nothing
+    // without a datum, a prime meridian or for ω = 0.
+    void RotateByPrimeMeridian();
+    void RotateBackByPrimeMeridian();
+
     // The base text, then "X: ", "Y: ", "Z: " lines (default number format).
     friend std::ostream& operator<<(std::ostream& out, const CCartesianPoint& point);
 
@@ -130,6 +136,9 @@ public:
     // Folded into the window; beyond ±3π the longitude stays as it was.
     // Returns whether it was stored.
     bool SetLongitude(double longitude);
+    // The datum's CSpheroid::ApplyDatumGrid on this point (nothing without a
+    // datum).
+    void ApplyDatumGrid(int forward);
     void SetHeight(double height) { height_ = height; }
 
     // The base text, then the latitude and longitude as D:MM:SS.SSSS with

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <ostream>
 
+#include "legacy_geodesy/datum_shifts/nadcon_grid.h"
+#include "legacy_geodesy/datum_shifts/shift_catalogue.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/longitude_window.h"
 #include "legacy_geodesy/engine/setup_records.h"
@@ -180,7 +182,7 @@ double CSpheroid::GetV(double cosPhi) const { return std::sqrt(1.0 + ep2_ * cosP
 void CSpheroid::GeographicToCartesian(const CGeographicPoint& in, CCartesianPoint& out) const
 {
     const double phi = in.GetLatitude();
-    const double lambda = in.GetLongitude();
+    const double lambda = in.GetLongitude() + (primeMeridian_ ? primeMeridian_->m_dLongitude : 0.0);
     const double h = in.GetHeight();
     const double sinPhi = std::sin(phi);
     const double cosPhi = std::cos(phi);
@@ -239,4 +241,38 @@ void CSpheroid::CartesianToGeographic(const CCartesianPoint& in, CGeographicPoin
     }
     out.SetLatitude(phi);
     out.SetHeight(h);
+    if (primeMeridian_)
+        out.SetLongitude(out.GetLongitude() - primeMeridian_->m_dLongitude);
+}
+
+void CSpheroid::ApplyDatumGrid(CGeographicPoint& point, int forward) const
+{
+    if (datumGrid_ && datumGrid_->GetKind() == 3)
+        ApplyDatumGridAnyKind(point, forward);
+}
+
+void CSpheroid::ApplyDatumGridAnyKind(CGeographicPoint& point, int forward) const
+{
+    if (!datumGrid_)
+        return;
+    double latitude = point.GetLatitude();
+    double longitude = point.GetLongitude();
+    if (forward != 0)
+        datumGrid_->Forward(latitude, longitude);
+    else
+        datumGrid_->Inverse(latitude, longitude);
+    point.SetLatitude(latitude);
+    point.SetLongitude(longitude);
+}
+
+void CSpheroid::ApplyPrimeMeridian(CGeographicPoint& point, int add) const
+{
+    if (!primeMeridian_)
+        return;
+    double longitude = point.GetLongitude();
+    if (add != 0)
+        primeMeridian_->AddLongitude(longitude);
+    else
+        primeMeridian_->SubtractLongitude(longitude);
+    point.SetLongitude(longitude);
 }

@@ -88,13 +88,25 @@ public:
     double GetV(double cosPhi) const;               // √(1 + e'2 cos²φ)
 
     // Geographic (radians, height in the spheroid's unit) to geocentric X, Y,
-    // Z; the output's datum becomes this spheroid. Greenwich meridian.
+    // Z; the output's datum becomes this spheroid. The longitude counts from
+    // the prime meridian: its longitude is added before the conversion.
     void GeographicToCartesian(const CGeographicPoint& in, CCartesianPoint& out) const;
     // Geocentric to geographic by iteration (at most 50 steps, until the
     // latitude moves less than 2e-11 rad and the height less than 1e-4); a
     // point within 0.001 of the polar axis (p² < 0.001) converts directly.
-    // The output's datum becomes this spheroid.
+    // The output's datum becomes this spheroid; off the polar axis the prime
+    // meridian's longitude is subtracted (and the result folded).
     void CartesianToGeographic(const CCartesianPoint& in, CGeographicPoint& out) const;
+
+    // Passes the point's latitude and longitude through the datum grid when
+    // it is a HARN grid (kind 3): forward when `forward` is non-zero, else in
+    // reverse; the longitude folded into the window. Nothing otherwise.
+    void ApplyDatumGrid(CGeographicPoint& point, int forward) const;
+    // The same for a datum grid of any kind.
+    void ApplyDatumGridAnyKind(CGeographicPoint& point, int forward) const;
+    // Adds (non-zero `add`) or subtracts the prime meridian's longitude and
+    // folds the result; nothing without a prime meridian.
+    void ApplyPrimeMeridian(CGeographicPoint& point, int add) const;
 
 private:
     int CompareFigure(double aRef, double invFRef, const char* first, const char* second) const;

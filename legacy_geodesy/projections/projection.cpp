@@ -6,6 +6,7 @@
 #include <numbers>
 #include <ostream>
 
+#include "legacy_geodesy/datum_shifts/east_north_grid.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/numeric/latitude_functions.h"
@@ -21,7 +22,13 @@ CProjection::CProjection(CSpheroid* spheroid) : spheroid_(spheroid) {}
 
 CProjection::~CProjection()
 {
+    correctionGrid_.reset();
     spheroid_ = nullptr;
+}
+
+void CProjection::SetCorrectionGrid(std::unique_ptr<CEastNorthGrid> grid)
+{
+    correctionGrid_ = std::move(grid);
 }
 
 void CProjection::Reserved(void*) {}
@@ -43,7 +50,19 @@ int CProjection::IsLocalGrid() const
     return 0;
 }
 
-void CProjection::ApplyCorrectionGrid(CGridPoint&, bool) const {}
+void CProjection::ApplyCorrectionGrid(CGridPoint& point, bool forward) const
+{
+    if (!correctionGrid_ || correctionGrid_->GetKind() < 0)
+        return;
+    double easting = point.GetEasting();
+    double northing = point.GetNorthing();
+    const bool corrected = forward ? correctionGrid_->Apply(easting, northing)
+                                   : correctionGrid_->ApplyInverse(easting, northing);
+    if (!corrected)
+        return;
+    point.SetEasting(easting);
+    point.SetNorthing(northing);
+}
 
 CGridPoint& CProjection::ToLocalGrid(CGridPoint& point) const
 {

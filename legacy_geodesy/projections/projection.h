@@ -6,10 +6,12 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 
 class CSpheroid;
 class CGeographicPoint;
 class CGridPoint;
+class CEastNorthGrid;
 
 // Request and result bits of ComputeLineCorrections.
 inline constexpr unsigned kLineScaleRequest = 0x1;        // line scale factor
@@ -54,9 +56,11 @@ public:
     virtual int IsConformal() const;
     // Slot 6: 1 only for a local grid.
     virtual int IsLocalGrid() const;
-    // Slot 7: the easting/northing correction grid on `point` in place,
-    // forward when `forward` is true. Without a grid (the only case yet) it
-    // does nothing.
+    // Slot 7: the easting/northing correction grid on `point` in place:
+    // CEastNorthGrid::Apply when `forward` is true, ApplyInverse otherwise.
+    // Without a read grid, or when the grid refuses the point, the point
+    // keeps its coordinates. The grid reads under its own lock, so a
+    // projection with a correction grid may still be shared by threads.
     virtual void ApplyCorrectionGrid(CGridPoint& point, bool forward) const;
     // Slot 8: geographic (`in`) to grid: fills the northing, easting and
     // height of `out` and sets its projection to this one; the name and
@@ -100,6 +104,10 @@ public:
     double GetFalseNorthing() const { return falseNorthing_; }
     double GetScaleFactor() const { return scaleFactor_; }
     CSpheroid* GetSpheroid() const { return spheroid_; }
+    // The easting/northing correction grid (owned; deleted with the
+    // projection), or null.
+    CEastNorthGrid* GetCorrectionGrid() const { return correctionGrid_.get(); }
+    void SetCorrectionGrid(std::unique_ptr<CEastNorthGrid> grid);
     void SetOriginLatitude(double latitude) { originLatitude_ = latitude; }
     void SetCentralMeridian(double meridian) { centralMeridian_ = meridian; }
     void SetFalseEasting(double easting) { falseEasting_ = easting; }
@@ -121,6 +129,7 @@ protected:
     double falseEasting_ = 0.0;
     double falseNorthing_ = 0.0;
     double scaleFactor_ = 1.0;
+    std::unique_ptr<CEastNorthGrid> correctionGrid_;
     CSpheroid* spheroid_ = nullptr;
 };
 

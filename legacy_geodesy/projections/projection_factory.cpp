@@ -6,6 +6,8 @@
 #include <limits>
 #include <memory>
 
+#include "legacy_geodesy/datum_shifts/east_north_grid.h"
+#include "legacy_geodesy/datum_shifts/shift_grid_files.h"
 #include "legacy_geodesy/engine/geodetic_setup.h"
 #include "legacy_geodesy/projections/local_grid.h"
 #include "legacy_geodesy/projections/proj_albers.h"
@@ -26,6 +28,8 @@
 namespace {
 
 constexpr int kLastType = 23;
+constexpr int kRdProjectionType = 14;
+constexpr double kCorrectionGridNull = -999.0;
 
 // Step 2: the class of the type with the variant the type fixes, entries 5
 // and 6 read as the class takes them, and the choices that depend on a
@@ -181,10 +185,14 @@ CProjection* CreateProjection(int type, int localGridKind, int gridSelectorA, in
         projection->SetOriginLatitude(pole);
     // 4. Constants, once.
     projection->Init();
-    // 5. The easting/northing correction grid is attached by the datum-shift
-    // catalogue once it exists; until then no projection has one.
-    (void)gridSelectorA;
-    (void)gridSelectorB;
+    // 5. The easting/northing correction grid of catalogue id A with kind B,
+    // when both selectors are positive and both files are found; never for
+    // the RD projection. Nothing is reported otherwise.
+    if (type != kRdProjectionType && gridSelectorA > 0 && gridSelectorB > 0) {
+        const CString base = GetShiftFileName(gridSelectorA);
+        if (EastNorthGridsExist(base))
+            projection->SetCorrectionGrid(std::make_unique<CEastNorthGrid>(base, kCorrectionGridNull, gridSelectorB));
+    }
     // 6. The local grid.
     if (localGridKind == kLocalGridPointAndAzimuth || localGridKind == kLocalGridTwoCommonPoints)
         projection = WrapInLocalGrid(std::move(projection), localGridKind, localGridParameters);

@@ -36,8 +36,9 @@ inline constexpr int kLocalGridTwoCommonPoints = 1002;
 //
 // Null for a type outside 1..23, a null spheroid or a null parameter array;
 // a null local-grid array with a local-grid kind counts as twelve zeros. The
-// selectors of an easting/northing correction grid are accepted but no grid
-// is attached yet.
+// correction grid: for a type other than 14 and both selectors positive, the
+// easting/northing grid pair of catalogue id A (GetShiftFileName) opened with
+// kind B when both files are found; otherwise none, without a message.
 CProjection* CreateProjection(int type, int localGridKind, int gridSelectorA, int gridSelectorB,
                               const double* parameters, const double* localGridParameters, CSpheroid* spheroid);
 

@@ -1,0 +1,284 @@
+// The legacy datum shifts per point: CNadConGrid::Forward on the conus grid
+// (converted from ../shared/data/grids/conus to a .las/.los pair) beside
+// PROJ's hgridshift on the same file; CEastNorthGrid::Apply (eight values read
+// from the files per call) beside a bilinear over the same values in memory;
+// and a seven-parameter GeographicToGeographic beside PROJ's pipeline of
+// cart, helmert and cart inverse. Same points for each pair.
+#include <benchmark/benchmark.h>
+#include <proj.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "legacy_geodesy/datum_shifts/datum_shift.h"
+#include "legacy_geodesy/datum_shifts/east_north_grid.h"
+#include "legacy_geodesy/datum_shifts/nadcon_grid.h"
+#include "legacy_geodesy/datums/geo_point.h"
+#include "legacy_geodesy/datums/spheroid.h"
+#include "legacy_geodesy/numeric/numeric_helpers.h"
+#include "tests/legacy_geodesy/datum_shifts/grid_fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::size_t kPoints = 10'000;
+constexpr double kDeg = std::numbers::pi / 180;
+
+std::optional<fs::path> SharedData()
+{
+    if (const char* env = std::getenv("ZAV_SHARED_DATA"))
+        return fs::path(env);
+    for (fs::path p = fs::path(ZAV_SOURCE_DIR); !p.empty() && p != p.parent_path(); p = p.parent_path())
+        if (fs::is_directory(p / "shared" / "data"))
+            return p / "shared" / "data";
+    return std::nullopt;
+}
+
+// A scratch folder, current while the program runs (the model folder 22),
+// removed at exit.
+struct ScratchFolder {
+    fs::path path = fs::temp_directory_path() / ("zav-legacy-shift-bench-" + std::to_string(::getpid()));
+    ScratchFolder()
+    {
+        fs::create_directories(path / "Shift");
+        fs::create_directories(path / "NadCon");
+        fs::current_path(path);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        fs::current_path(fs::temp_directory_path(), ignored);
+        fs::remove_all(path, ignored);
+    }
+};
+
+const fs::path& Scratch()
+{
+    static const ScratchFolder folder;
+    return folder.path;
+}
+
+std::vector<std::pair<double, double>> RandomPoints(double w, double e, double s, double n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> x(w, e), y(s, n);
+    std::vector<std::pair<double, double>> points(kPoints);
+    for (auto& p : points)
+        p = {x(random), y(random)};
+    return points;
+}
+
+// --- NADCON ------------------------------------------------------------------
+
+struct Conus {
+    CNadConGrid grid;
+    std::vector<std::pair<double, double>> points = RandomPoints(-130.0, -64.0, 21.0, 49.0, 7);  // lon, lat degrees
+    std::string folder;
+    bool ok = false;
+    Conus()
+    {
+        const auto data = SharedData();
+        if (!data)
+            return;
+        folder = (Scratch() / "NadCon").string();
+        ok = zav_test::grids::ConvertCTable2((*data / "grids" / "conus").string(), folder, "conus") &&
+             grid.LoadFiles((folder + "/conus.las").c_str(), (folder + "/conus.los").c_str(), 2);
+    }
+};
+
+Conus& GetConus()
+{
+    static Conus conus;
+    return conus;
+}
+
+void NadConForward(benchmark::State& state)
+{
+    Conus& c = GetConus();
+    if (!c.ok)
+        return state.SkipWithError("the shared grids folder is missing");
+    for (auto _ : state)
+        for (const auto& [lon, lat] : c.points) {
+            double phi = lat * kDeg, lambda = lon * kDeg;
+            c.grid.Forward(phi, lambda);
+            benchmark::DoNotOptimize(phi);
+            benchmark::DoNotOptimize(lambda);
+        }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
+}
+BENCHMARK(NadConForward);
+
+void ProjHgridshiftConus(benchmark::State& state)
+{
+    const auto data = SharedData();
+    if (!data)
+        return state.SkipWithError("the shared grids folder is missing");
+    const std::string grids = (*data / "grids").string();
+    PJ_CONTEXT* context = proj_context_create();
+    const char* paths[] = {grids.c_str(), "/usr/share/proj"};
+    proj_context_set_search_paths(context, 2, paths);
+    PJ* pj = proj_create(context, "+proj=hgridshift +grids=conus");
+    if (pj == nullptr) {
+        proj_context_destroy(context);
+        return state.SkipWithError("PROJ cannot open conus");
+    }
+    const auto& points = GetConus().points;
+    for (auto _ : state)
+        for (const auto& [lon, lat] : points) {
+            PJ_COORD c = proj_coord(lon * kDeg, lat * kDeg, 0, 0);
+            c = proj_trans(pj, PJ_FWD, c);
+            benchmark::DoNotOptimize(c);
+        }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
+    // The largest difference from the legacy grid on the same points, degrees.
+    double largest = 0.0;
+    for (const auto& [lon, lat] : points) {
+        PJ_COORD c = proj_trans(pj, PJ_FWD, proj_coord(lon * kDeg, lat * kDeg, 0, 0));
+        double phi = lat * kDeg, lambda = lon * kDeg;
+        GetConus().grid.Forward(phi, lambda);
+        if (c.lp.lam != HUGE_VAL)
+            largest = std::max({largest, std::fabs(c.lp.lam - lambda) / kDeg, std::fabs(c.lp.phi - phi) / kDeg});
+    }
+    state.counters["max_diff_deg"] = largest;
+    proj_destroy(pj);
+    proj_context_destroy(context);
+}
+BENCHMARK(ProjHgridshiftConus);
+
+// --- Easting/northing grid -----------------------------------------------------
+
+struct EastNorth {
+    zav_test::grids::EastNorthSpec spec;
+    std::unique_ptr<CEastNorthGrid> grid;
+    std::vector<float> east, north;  // the same values in memory, record order 1/1
+    int columns = 0, rows = 0;
+    std::vector<std::pair<double, double>> points = RandomPoints(10.0, 99990.0, 10.0, 99990.0, 11);
+    EastNorth()
+    {
+        spec.xmin = 0, spec.xmax = 100000, spec.dx = 500;
+        spec.ymin = 0, spec.ymax = 100000, spec.dy = 500;
+        spec.east = [](std::int64_t i) { return static_cast<float>(std::sin(i * 0.01)); };
+        spec.north = [](std::int64_t i) { return static_cast<float>(std::cos(i * 0.013)); };
+        Scratch();
+        zav_test::grids::WriteEastNorthPair((Scratch() / "Shift").string(), "BENCHE.bin", "BENCHN.bin", spec);
+        grid = std::make_unique<CEastNorthGrid>(CString("BENCH"), -999.0, 13);
+        grid->SetStorageOrder(1, 1);
+        columns = grid->GetColumns();
+        rows = grid->GetRows();
+        for (std::int64_t i = 0; i < static_cast<std::int64_t>(columns) * rows; ++i) {
+            east.push_back(spec.east(i));
+            north.push_back(spec.north(i));
+        }
+    }
+};
+
+EastNorth& GetEastNorth()
+{
+    static EastNorth grid;
+    return grid;
+}
+
+void EastNorthApply(benchmark::State& state)
+{
+    EastNorth& g = GetEastNorth();
+    if (g.grid->GetKind() < 0)
+        return state.SkipWithError("the grid pair did not open");
+    for (auto _ : state)
+        for (const auto& [x, y] : g.points) {
+            double e = x, n = y;
+            benchmark::DoNotOptimize(g.grid->Apply(e, n));
+            benchmark::DoNotOptimize(e);
+        }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
+}
+BENCHMARK(EastNorthApply);
+
+void EastNorthInMemoryBilinear(benchmark::State& state)
+{
+    EastNorth& g = GetEastNorth();
+    const double dx = g.spec.dx, dy = g.spec.dy;
+    for (auto _ : state)
+        for (const auto& [x, y] : g.points) {
+            const int c = static_cast<int>(std::floor(x / dx)), r = static_cast<int>(std::floor(y / dy));
+            const std::size_t i00 = static_cast<std::size_t>(r) * g.columns + c;
+            const std::size_t i01 = i00 + static_cast<std::size_t>(g.columns);
+            const double ex = x - c * dx, ey = y - r * dy;
+            const double e = x + InterpolateBilinear(g.east[i00], g.east[i00 + 1], g.east[i01], g.east[i01 + 1], ex,
+                                                     dx, ey, dy);
+            const double n = y + InterpolateBilinear(g.north[i00], g.north[i00 + 1], g.north[i01], g.north[i01 + 1],
+                                                     ex, dx, ey, dy);
+            benchmark::DoNotOptimize(e);
+            benchmark::DoNotOptimize(n);
+        }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
+}
+BENCHMARK(EastNorthInMemoryBilinear);
+
+// --- Seven-parameter Helmert (EPSG 1314, OSGB36 to WGS 84) -------------------
+
+const double kHelmert[7] = {446.448, -125.157, 542.06, 0.15, 0.247, 0.842, -20.489};
+
+const std::vector<std::pair<double, double>>& BritishPoints()
+{
+    static const auto points = RandomPoints(-8.0, 2.0, 49.5, 61.0, 13);
+    return points;
+}
+
+void LegacyHelmertGeographic(benchmark::State& state)
+{
+    CSpheroid airy("Airy 1830", 6377563.396, 0.0, 299.3249646, 1.0, 1.0);
+    CSpheroid wgs("WGS 84", 6378137.0, 0.0, 298.257223563, 1.0, 1.0);
+    sDatumShiftRecord record{};
+    for (int k = 0; k < 7; ++k)
+        WriteRecordField<double>(record.Bytes, kShiftDx + 8 * k, kHelmert[k]);
+    std::unique_ptr<CDatumShift> shift(
+        CreateDatumShift(1314, 0, &record, nullptr, nullptr, nullptr, &airy, &wgs, nullptr));
+    CGeographicPoint in(&airy);
+    CGeographicPoint out(&wgs);
+    for (auto _ : state)
+        for (const auto& [lon, lat] : BritishPoints()) {
+            in.SetLatitude(lat * kDeg);
+            in.SetLongitude(lon * kDeg);
+            in.SetHeight(50.0);
+            shift->GeographicToGeographic(in, out);
+            benchmark::DoNotOptimize(out.GetLatitude());
+        }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
+}
+BENCHMARK(LegacyHelmertGeographic);
+
+void ProjHelmertPipeline(benchmark::State& state)
+{
+    PJ_CONTEXT* context = proj_context_create();
+    PJ* pj = proj_create(context,
+                         "+proj=pipeline +step +proj=cart +ellps=airy +step +proj=helmert +x=446.448 +y=-125.157 "
+                         "+z=542.06 +rx=0.15 +ry=0.247 +rz=0.842 +s=-20.489 +convention=position_vector "
+                         "+step +inv +proj=cart +ellps=WGS84");
+    if (pj == nullptr) {
+        proj_context_destroy(context);
+        return state.SkipWithError("PROJ cannot build the pipeline");
+    }
+    for (auto _ : state)
+        for (const auto& [lon, lat] : BritishPoints()) {
+            PJ_COORD c = proj_coord(lon * kDeg, lat * kDeg, 50.0, 0);
+            c = proj_trans(pj, PJ_FWD, c);
+            benchmark::DoNotOptimize(c);
+        }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
+    proj_destroy(pj);
+    proj_context_destroy(context);
+}
+BENCHMARK(ProjHelmertPipeline);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -3,6 +3,10 @@
 // |φ| ≤ 80°), beside geo2's transverse_mercator and its reverse and PROJ's
 // "+proj=tmerc" (proj_trans both ways) on the same points; and the legacy
 // GeodesicInverse per line beside PROJ's geod_inverse on the same lines.
+// Then the oblique stereographic, LCC 2SP, Hotine B, Mercator A, Lambert
+// azimuthal, Albers and NZMG through the legacy factory, forward plus
+// inverse per point on distinct points within 4° of each origin, beside
+// PROJ with the same parameters.
 #include <benchmark/benchmark.h>
 #include <geodesic.h>
 #include <proj.h>
@@ -13,6 +17,7 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "geo2/projections/transverse_mercator.h"
@@ -255,6 +260,140 @@ void CheckAgreement()
     }
 }
 
+// One projection of the legacy factory and its PROJ counterpart.
+struct PeerCase {
+    const char* name;
+    int type;
+    double a, inverseFlattening;
+    double parameters[7];  // angles in degrees here
+    double centreLatitude, centreLongitude;  // degrees; the points lie within 4°
+    const char* proj;
+};
+
+const PeerCase kPeerCases[] = {
+    {"ObliqueStereographic", 10, 6377397.155, 299.1528128, {52.15616056, 5.387638889, 155000, 463000, 0.9999079, 0, 0},
+     52, 5.4,
+     "+proj=sterea +lat_0=52.15616056 +lon_0=5.387638889 +k=0.9999079 +x_0=155000 +y_0=463000 +a=6377397.155 "
+     "+rf=299.1528128"},
+    {"LambertConic2SP", 6, kA, kInverseFlattening, {27.8333333, -99, 600000, 4000000, 1, 28.3833333, 30.2833333}, 29,
+     -99, "+proj=lcc +lat_0=27.8333333 +lon_0=-99 +lat_1=28.3833333 +lat_2=30.2833333 +x_0=600000 +y_0=4000000 "
+          "+ellps=WGS84"},
+    {"HotineB", 9, 6378137, 298.257222101, {4, 115, 590521.147, 442890.861, 0.99984, 53.31580994, 53.13010236}, 5, 115,
+     "+proj=omerc +lat_0=4 +lonc=115 +alpha=53.31580994 +gamma=53.13010236 +k=0.99984 +x_0=590521.147 "
+     "+y_0=442890.861 +ellps=GRS80"},
+    {"MercatorA", 7, 6377397.155, 299.1528128, {0, 110, 3900000, 900000, 0.997, 0, 0}, 0, 110,
+     "+proj=merc +lon_0=110 +k=0.997 +x_0=3900000 +y_0=900000 +a=6377397.155 +rf=299.1528128"},
+    {"LambertAzimuthal", 18, 6378137, 298.257222101, {52, 10, 4321000, 3210000, 1, 0, 0}, 52, 10,
+     "+proj=laea +lat_0=52 +lon_0=10 +x_0=4321000 +y_0=3210000 +ellps=GRS80"},
+    {"Albers", 19, 6378137, 298.257222101, {0, 132, 0, 0, 1, -18, -36}, -27, 132,
+     "+proj=aea +lat_0=0 +lon_0=132 +lat_1=-18 +lat_2=-36 +x_0=0 +y_0=0 +ellps=GRS80"},
+    {"NewZealandMapGrid", 11, 6378388, 297, {-41, 173, 2510000, 6023150, 1, 0, 0}, -41, 173,
+     "+proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000 +y_0=6023150 +ellps=intl"},
+};
+
+// The legacy projection of a case (its spheroid lives as long as it does).
+struct LegacyPeer {
+    std::unique_ptr<CSpheroid> spheroid;
+    std::unique_ptr<CProjection> projection;
+    explicit LegacyPeer(const PeerCase& c)
+        : spheroid(std::make_unique<CSpheroid>("peer", c.a, 0.0, c.inverseFlattening, 1.0, 1.0))
+    {
+        double p[7];
+        for (int i = 0; i < 7; ++i)
+            p[i] = (i == 0 || i == 1 || (i >= 5 && c.type != 12)) ? c.parameters[i] * kDeg : c.parameters[i];
+        projection.reset(CreateProjection(c.type, 0, 0, 0, p, nullptr, spheroid.get()));
+    }
+};
+
+std::vector<Sample> PeerPoints(const PeerCase& c)
+{
+    std::vector<Sample> v;
+    std::mt19937_64 random(86);
+    std::uniform_real_distribution<double> offset(-4.0, 4.0);
+    v.reserve(kPoints);
+    for (std::size_t i = 0; i < kPoints; ++i)
+        v.push_back({(c.centreLatitude + offset(random)) * kDeg, (c.centreLongitude + offset(random)) * kDeg});
+    return v;
+}
+
+void BM_LegacyPeerForwardInverse(benchmark::State& state, const PeerCase* c)
+{
+    LegacyPeer legacy(*c);
+    std::vector<CGeographicPoint> in;
+    for (const Sample& s : PeerPoints(*c)) {
+        CGeographicPoint g(legacy.spheroid.get());
+        g.SetLatitude(s.latitude);
+        g.SetLongitude(s.longitude);
+        in.push_back(g);
+    }
+    CGridPoint grid(legacy.spheroid.get());
+    CGeographicPoint back(legacy.spheroid.get());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        legacy.projection->Forward(in[i], grid);
+        legacy.projection->Inverse(grid, back);
+        benchmark::DoNotOptimize(back.GetLatitude());
+        if (++i == in.size())
+            i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_ProjPeerForwardInverse(benchmark::State& state, const PeerCase* c)
+{
+    PJ_CONTEXT* context = proj_context_create();
+    PJ* pj = proj_create(context, c->proj);
+    if (pj == nullptr) {
+        proj_context_destroy(context);
+        state.SkipWithError("PROJ cannot create the projection");
+        return;
+    }
+    const std::vector<Sample> in = PeerPoints(*c);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const PJ_COORD grid = proj_trans(pj, PJ_FWD, proj_coord(in[i].longitude, in[i].latitude, 0, 0));
+        const PJ_COORD back = proj_trans(pj, PJ_INV, grid);
+        benchmark::DoNotOptimize(back);
+        if (++i == in.size())
+            i = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+    proj_destroy(pj);
+    proj_context_destroy(context);
+}
+
+// The legacy projections and PROJ agree within a millimetre (NZMG, a
+// truncated series on both sides, within a decimetre).
+void CheckPeerAgreement()
+{
+    PJ_CONTEXT* context = proj_context_create();
+    for (const PeerCase& c : kPeerCases) {
+        LegacyPeer legacy(c);
+        PJ* pj = proj_create(context, c.proj);
+        if (pj == nullptr || legacy.projection == nullptr) {
+            std::fprintf(stderr, "legacy_projection_bench: %s cannot be created\n", c.name);
+            std::exit(1);
+        }
+        const std::vector<Sample> in = PeerPoints(c);
+        const double tolerance = c.type == 11 ? 0.1 : 1e-3;
+        for (std::size_t i = 0; i < in.size(); i += 97) {
+            CGeographicPoint g(legacy.spheroid.get());
+            g.SetLatitude(in[i].latitude);
+            g.SetLongitude(in[i].longitude);
+            CGridPoint grid(legacy.spheroid.get());
+            legacy.projection->Forward(g, grid);
+            const PJ_COORD theirs = proj_trans(pj, PJ_FWD, proj_coord(in[i].longitude, in[i].latitude, 0, 0));
+            if (std::hypot(grid.GetEasting() - theirs.xy.x, grid.GetNorthing() - theirs.xy.y) > tolerance) {
+                std::fprintf(stderr, "legacy_projection_bench: %s differs from PROJ at point %zu by %g\n", c.name, i,
+                             std::hypot(grid.GetEasting() - theirs.xy.x, grid.GetNorthing() - theirs.xy.y));
+                std::exit(1);
+            }
+        }
+        proj_destroy(pj);
+    }
+    proj_context_destroy(context);
+}
+
 } // namespace
 
 BENCHMARK(BM_LegacyProjTMForwardInverse);
@@ -266,6 +405,13 @@ BENCHMARK(BM_ProjGeodInverse);
 int main(int argc, char** argv)
 {
     CheckAgreement();
+    CheckPeerAgreement();
+    for (const PeerCase& c : kPeerCases) {
+        benchmark::RegisterBenchmark((std::string("BM_Legacy") + c.name + "ForwardInverse").c_str(),
+                                     BM_LegacyPeerForwardInverse, &c);
+        benchmark::RegisterBenchmark((std::string("BM_Proj") + c.name + "ForwardInverse").c_str(),
+                                     BM_ProjPeerForwardInverse, &c);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

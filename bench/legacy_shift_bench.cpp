@@ -2,8 +2,10 @@
 // (converted from ../shared/data/grids/conus to a .las/.los pair) beside
 // PROJ's hgridshift on the same file; CEastNorthGrid::Apply (eight values read
 // from the files per call) beside a bilinear over the same values in memory;
-// and a seven-parameter GeographicToGeographic beside PROJ's pipeline of
-// cart, helmert and cart inverse. Same points for each pair.
+// a seven-parameter GeographicToGeographic beside PROJ's pipeline of cart,
+// helmert and cart inverse; and CNTv2GridFile::Forward on ntf_r93.gsb beside
+// the newer library's grid shift alone and PROJ's hgridshift on the same
+// file. Same points for each group.
 #include <benchmark/benchmark.h>
 #include <proj.h>
 #include <unistd.h>
@@ -19,9 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "geo2/core/models/shift_presets.h"
+#include "geo2/models/grid_position_shift.h"
+#include "geo2/operations/grid_position_operation.h"
 #include "legacy_geodesy/datum_shifts/datum_shift.h"
 #include "legacy_geodesy/datum_shifts/east_north_grid.h"
 #include "legacy_geodesy/datum_shifts/nadcon_grid.h"
+#include "legacy_geodesy/datum_shifts/ntv2_shift.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/numeric/numeric_helpers.h"
@@ -278,6 +284,105 @@ void ProjHelmertPipeline(benchmark::State& state)
     proj_context_destroy(context);
 }
 BENCHMARK(ProjHelmertPipeline);
+
+// --- NTv2 (ntf_r93.gsb through the newer library) -----------------------------
+
+const std::vector<std::pair<double, double>>& FrenchPoints()
+{
+    static const auto points = RandomPoints(-4.5, 7.5, 42.5, 50.5, 86);
+    return points;
+}
+
+// The shared grid linked into the scratch "Shift" folder, or null.
+const CNTv2GridFile* FrenchGrid()
+{
+    static const std::unique_ptr<CNTv2GridFile> grid = []() -> std::unique_ptr<CNTv2GridFile> {
+        const auto data = SharedData();
+        if (!data || !fs::exists(*data / "grids" / "ntf_r93.gsb"))
+            return nullptr;
+        std::error_code ignored;
+        fs::create_symlink(*data / "grids" / "ntf_r93.gsb", Scratch() / "Shift" / "ntf_r93.gsb", ignored);
+        auto file = std::make_unique<CNTv2GridFile>("ntf_r93.gsb");
+        return file->GetKind() == CNTv2GridFile::kUsable ? std::move(file) : nullptr;
+    }();
+    return grid.get();
+}
+
+void NTv2GridFileForward(benchmark::State& state)
+{
+    const CNTv2GridFile* grid = FrenchGrid();
+    if (grid == nullptr)
+        return state.SkipWithError("ntf_r93.gsb is not available");
+    for (auto _ : state)
+        for (const auto& [lon, lat] : FrenchPoints()) {
+            double phi = lat * kDeg, lambda = lon * kDeg;
+            grid->Forward(phi, lambda);
+            benchmark::DoNotOptimize(phi);
+            benchmark::DoNotOptimize(lambda);
+        }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
+}
+BENCHMARK(NTv2GridFileForward);
+
+// The newer library's grid shift alone: sub-grid, cell and shift per point.
+void Geo2GridShiftAlone(benchmark::State& state)
+{
+    if (FrenchGrid() == nullptr)
+        return state.SkipWithError("ntf_r93.gsb is not available");
+    const Zav::geo2::shift_ntv2 definition((Scratch() / "Shift" / "ntf_r93.gsb").string());
+    const std::unique_ptr<Zav::geo2::operation> operation = definition.create_operation();
+    auto* position = dynamic_cast<Zav::geo2::grid_position_operation*>(operation.get());
+    if (position == nullptr)
+        return state.SkipWithError("no grid operation");
+    for (auto _ : state)
+        for (const auto& [lon, lat] : FrenchPoints()) {
+            Zav::geo2::vertex p{lon * kDeg, lat * kDeg, 0};
+            Zav::geo2::grid_position_shift* shift = position->shift_at(p);
+            if (shift == nullptr || !shift->prepare(p, definition.coordinate_kind()))
+                continue;
+            Zav::geo2::vertex out;
+            shift->apply(out, p);
+            benchmark::DoNotOptimize(out);
+        }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
+}
+BENCHMARK(Geo2GridShiftAlone);
+
+void ProjHgridshiftNtv2(benchmark::State& state)
+{
+    const auto data = SharedData();
+    if (!data || FrenchGrid() == nullptr)
+        return state.SkipWithError("ntf_r93.gsb is not available");
+    const std::string grids = (*data / "grids").string();
+    PJ_CONTEXT* context = proj_context_create();
+    const char* paths[] = {grids.c_str(), "/usr/share/proj"};
+    proj_context_set_search_paths(context, 2, paths);
+    PJ* pj = proj_create(context, "+proj=hgridshift +grids=ntf_r93.gsb");
+    if (pj == nullptr) {
+        proj_context_destroy(context);
+        return state.SkipWithError("PROJ cannot open ntf_r93.gsb");
+    }
+    for (auto _ : state)
+        for (const auto& [lon, lat] : FrenchPoints()) {
+            PJ_COORD c = proj_coord(lon * kDeg, lat * kDeg, 0, 0);
+            c = proj_trans(pj, PJ_FWD, c);
+            benchmark::DoNotOptimize(c);
+        }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
+    // The largest difference from the legacy grid file on the same points.
+    double largest = 0.0;
+    for (const auto& [lon, lat] : FrenchPoints()) {
+        PJ_COORD c = proj_trans(pj, PJ_FWD, proj_coord(lon * kDeg, lat * kDeg, 0, 0));
+        double phi = lat * kDeg, lambda = lon * kDeg;
+        FrenchGrid()->Forward(phi, lambda);
+        if (c.lp.lam != HUGE_VAL)
+            largest = std::max({largest, std::fabs(c.lp.lam - lambda) / kDeg, std::fabs(c.lp.phi - phi) / kDeg});
+    }
+    state.counters["max_diff_deg"] = largest;
+    proj_destroy(pj);
+    proj_context_destroy(context);
+}
+BENCHMARK(ProjHgridshiftNtv2);
 
 }  // namespace
 

@@ -7,7 +7,11 @@
 #include <cstring>
 #include <ostream>
 
+#include "legacy_geodesy/datum_shifts/irish_shift.h"
+#include "legacy_geodesy/datum_shifts/molodensky_shift.h"
 #include "legacy_geodesy/datum_shifts/nadcon_grid.h"
+#include "legacy_geodesy/datum_shifts/north_sea_shift.h"
+#include "legacy_geodesy/datum_shifts/ntv2_shift.h"
 #include "legacy_geodesy/datum_shifts/ostn_shift.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/longitude_window.h"
@@ -446,6 +450,21 @@ CDatumShift* CreateDatumShift(int code, int type, const sDatumShiftRecord* param
     case 16:
         shift = new COSTNShift;
         break;
+    case 1:
+        shift = new CED50WGS84Sea;
+        break;
+    case 7:
+        shift = new COSIOSNIShift;
+        break;
+    case 11:
+        shift = new CMolodensky;
+        break;
+    case 12: {
+        auto* ntv2 = new CNTv2Shift;
+        AttachNTv2Grid(code, ntv2);
+        shift = ntv2;
+        break;
+    }
     default:
         return nullptr;
     }

@@ -164,9 +164,10 @@ int ApplyShiftRates(sDatumShiftRecord* parameterCopy, sRotationPointRecord* rota
 // A new shift of the class of `type`, prepared from the records (each may be
 // null), or null. Types 0, 4, 5, 8, 10, 20, 30 and 8900 give CDatumShift, 2
 // and 3 CNadConShift (the NADCON grid loaded onto the shift, or the HARN grid
-// hung on both spheroids), 6 and 16 COSTNShift. Types 1, 7, 11 and 12 give
-// null until the North Sea, Irish grid, Molodensky and NTv2 shift classes
-// exist; every other type gives null. The caller owns the result.
+// hung on both spheroids), 6 and 16 COSTNShift, 1 CED50WGS84Sea, 7
+// COSIOSNIShift, 11 CMolodensky and 12 CNTv2Shift (with the NTv2 grid of the
+// code's catalogue entry); every other type gives null. The caller owns the
+// result.
 CDatumShift* CreateDatumShift(int code, int type, const sDatumShiftRecord* parameters,
                               const sRotationPointRecord* rotationPoint, const sDatumEntry* fromDatum,
                               const sDatumEntry* toDatum, CSpheroid* from, CSpheroid* to,

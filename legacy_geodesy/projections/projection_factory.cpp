@@ -2,14 +2,27 @@
 // Init, and the local-grid wrapper for kinds 1001 and 1002.
 #include "legacy_geodesy/projections/projection_factory.h"
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "legacy_geodesy/datum_shifts/east_north_grid.h"
 #include "legacy_geodesy/datum_shifts/shift_grid_files.h"
 #include "legacy_geodesy/engine/geodetic_setup.h"
 #include "legacy_geodesy/projections/local_grid.h"
+#include "legacy_geodesy/projections/proj_albers.h"
 #include "legacy_geodesy/projections/proj_cassini.h"
+#include "legacy_geodesy/projections/proj_lambert1.h"
+#include "legacy_geodesy/projections/proj_lambert2.h"
+#include "legacy_geodesy/projections/proj_lambert_azimuthal.h"
+#include "legacy_geodesy/projections/proj_mercator.h"
+#include "legacy_geodesy/projections/proj_nzmg.h"
+#include "legacy_geodesy/projections/proj_obl_mercator.h"
 #include "legacy_geodesy/projections/proj_polyconic.h"
+#include "legacy_geodesy/projections/proj_rdnaptrans.h"
+#include "legacy_geodesy/projections/proj_rectangular.h"
+#include "legacy_geodesy/projections/proj_stereo.h"
+#include "legacy_geodesy/projections/proj_tangent.h"
 #include "legacy_geodesy/projections/proj_tm.h"
 
 namespace {
@@ -18,9 +31,11 @@ constexpr int kLastType = 23;
 constexpr int kRdProjectionType = 14;
 constexpr double kCorrectionGridNull = -999.0;
 
-// Step 2: the class of the type with the variant the type fixes; null for
-// the types whose classes are not built here.
-std::unique_ptr<CProjection> ConstructType(int type, CSpheroid* spheroid)
+// Step 2: the class of the type with the variant the type fixes, entries 5
+// and 6 read as the class takes them, and the choices that depend on a
+// value (stereographic aspect by entry 5, azimuthal aspect by φ0,
+// equirectangular variant and radius by entries 5 and 6).
+std::unique_ptr<CProjection> ConstructType(int type, const double* p, CSpheroid* spheroid)
 {
     auto tm = [spheroid](int variant) {
         auto projection = std::make_unique<ProjTM>(spheroid);
@@ -41,9 +56,90 @@ std::unique_ptr<CProjection> ConstructType(int type, CSpheroid* spheroid)
         return std::make_unique<ProjCassini>(spheroid);
     case 17:
         return std::make_unique<ProjPolyconic>(spheroid);
+    case 5:
+    case 20: {
+        auto lambert = std::make_unique<ProjLambert1>(spheroid);
+        lambert->SetVariant(type == 5 ? ProjLambert1::kOneParallel : ProjLambert1::kWestOrientated);
+        lambert->SetStandardParallel1(p[5]);
+        return lambert;
+    }
+    case 6:
+    case 21:
+    case 22: {
+        auto lambert = std::make_unique<ProjLambert2>(spheroid);
+        lambert->SetVariant(type == 6    ? ProjLambert2::kTwoParallels
+                            : type == 21 ? ProjLambert2::kBelgium
+                                         : ProjLambert2::kMichigan);
+        lambert->SetStandardParallel1(p[5]);
+        lambert->SetStandardParallel2(p[6]);
+        return lambert;
+    }
+    case 7:
+        return std::make_unique<ProjMercator>(spheroid);
+    case 9:
+    case 13: {
+        auto hotine = std::make_unique<ProjOblMercator>(spheroid);
+        hotine->SetVariant(type == 9 ? ProjOblMercator::kVariantB : ProjOblMercator::kVariantA);
+        hotine->SetAzimuth(p[5]);
+        hotine->SetSkewAngle(p[6]);
+        return hotine;
+    }
+    case 10: {
+        auto stereo = std::make_unique<ProjStereo>(spheroid);
+        stereo->SetStandardParallel(p[5]);
+        return stereo;
+    }
+    case 14:
+        return std::make_unique<ProjRDNAPTRANS>(spheroid);
+    case 11:
+        return std::make_unique<ProjNZMG>(spheroid);
+    case 12: {
+        auto tangent = std::make_unique<ProjTangent>(spheroid);
+        tangent->SetOriginHeight(p[5]);
+        tangent->SetOrientation(p[6]);
+        return tangent;
+    }
+    case 15:
+    case 16: {
+        auto rectangular = std::make_unique<ProjRectangular>(spheroid);
+        rectangular->SetReferenceLatitude(p[5]);
+        rectangular->SetRadius(p[6]);
+        return rectangular;
+    }
+    case 18: {
+        auto azimuthal = std::make_unique<ProjLambert>(spheroid);
+        const double phi0 = p[0];
+        if (!(std::fabs(phi0) < ProjLambert::kPolarFrom))
+            azimuthal->SetVariant(phi0 > 0 ? ProjLambert::kNorthPolar : ProjLambert::kSouthPolar);
+        return azimuthal;
+    }
+    case 19: {
+        auto albers = std::make_unique<ProjAlbers>(spheroid);
+        albers->SetStandardParallels(p[5], p[6]);
+        return albers;
+    }
     default:
         return nullptr;
     }
+}
+
+// The pole of a polar aspect, stored over the copied origin latitude; NaN
+// when the projection has none.
+double PolarOrigin(const CProjection& projection)
+{
+    constexpr double kHalfPi = 1.5707963267948966;
+    if (const auto* stereo = dynamic_cast<const ProjStereo*>(&projection)) {
+        if (stereo->GetVariant() == ProjStereo::kNorthPolar)
+            return kHalfPi;
+        if (stereo->GetVariant() == ProjStereo::kSouthPolar)
+            return -kHalfPi;
+    } else if (const auto* azimuthal = dynamic_cast<const ProjLambert*>(&projection)) {
+        if (azimuthal->GetVariant() == ProjLambert::kNorthPolar)
+            return kHalfPi;
+        if (azimuthal->GetVariant() == ProjLambert::kSouthPolar)
+            return -kHalfPi;
+    }
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 // Step 6: the local grid around `inner`, defined from the twelve entries.
@@ -74,9 +170,8 @@ CProjection* CreateProjection(int type, int localGridKind, int gridSelectorA, in
         return nullptr;
     if (parameters == nullptr || spheroid == nullptr)
         return nullptr;
-    // 2. The class; entries 5 and 6 are read by none of the classes built
-    // here.
-    std::unique_ptr<CProjection> projection = ConstructType(type, spheroid);
+    // 2. The class, with entries 5 and 6.
+    std::unique_ptr<CProjection> projection = ConstructType(type, parameters, spheroid);
     if (projection == nullptr)
         return nullptr;
     // 3. The common parameters.
@@ -85,6 +180,9 @@ CProjection* CreateProjection(int type, int localGridKind, int gridSelectorA, in
     projection->SetFalseEasting(parameters[2]);
     projection->SetFalseNorthing(parameters[3]);
     projection->SetScaleFactor(parameters[4]);
+    // The polar aspects keep their pole as origin latitude.
+    if (const double pole = PolarOrigin(*projection); !std::isnan(pole))
+        projection->SetOriginLatitude(pole);
     // 4. Constants, once.
     projection->Init();
     // 5. The easting/northing correction grid of catalogue id A with kind B,

@@ -25,11 +25,14 @@ inline constexpr int kLocalGridTwoCommonPoints = 1002;
 // common points) and initialised in turn. Any other kind gives the plain
 // projection. The caller owns the result and deletes it through CProjection.
 //
-// Types built here: 1-4 and 23 (ProjTM: UTM north, UTM south, north-
-// orientated twice, south-orientated), 8 (ProjCassini) and 17
-// (ProjPolyconic). The other types of 1..23 (the conic, Mercator, oblique
-// Mercator, stereographic, azimuthal, tangent plane, New Zealand and
-// equirectangular classes) give null until their classes exist.
+// Entries 5 and 6 go to the types that read them: the standard parallel(s)
+// of the conics (5, 20; 6, 19, 21, 22), the azimuth and skew angle of the
+// oblique Mercator (9, 13), the standard parallel of the stereographic (10:
+// 0 oblique, positive north polar, negative south polar; a polar aspect
+// stores its pole as origin latitude), the origin height and grid
+// orientation of the tangent plane (12), and the reference latitude and
+// sphere radius of the equirectangular (15, 16). The Lambert azimuthal (18)
+// is polar when |φ0| ≥ π/2 − 2e-5 and stores the pole then.
 //
 // Null for a type outside 1..23, a null spheroid or a null parameter array;
 // a null local-grid array with a local-grid kind counts as twelve zeros. The

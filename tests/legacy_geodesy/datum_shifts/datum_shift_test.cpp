@@ -290,7 +290,7 @@ TEST_F(DatumShiftTest, FactoryClassesAndSetupBlock)
         EXPECT_EQ(shift->m_nCoordinateForm, 1);
         EXPECT_EQ(shift->Prepare(), 0);  // no grid
     }
-    for (int type : {-1, 1, 7, 9, 11, 12, 13, 14, 15, 17, 19, 21, 29, 31, 8901})
+    for (int type : {-1, 9, 13, 14, 15, 17, 19, 21, 29, 31, 8901})
         EXPECT_EQ(CreateDatumShift(0, type, &record, nullptr, nullptr, nullptr, from.get(), to.get(), nullptr),
                   nullptr)
             << type;

@@ -24,9 +24,6 @@ TEST_F(ProjectionFactory, TypesOutsideTheTableAndMissingInputGiveNull)
     const auto p = Parameters(0, 3, 500000, 0, 0.9996);
     for (int type : {0, 24, -1, 1000, -2147483647 - 1, 2147483647})
         EXPECT_EQ(Make(type, p, wgs.get()), nullptr) << type;
-    // Types of the table whose classes are not built yet.
-    for (int type : {5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22})
-        EXPECT_EQ(Make(type, p, wgs.get()), nullptr) << type;
     EXPECT_EQ(CreateProjection(1, 0, 0, 0, nullptr, nullptr, wgs.get()), nullptr);
     EXPECT_EQ(CreateProjection(1, 0, 0, 0, p.data(), nullptr, nullptr), nullptr);
     EXPECT_EQ(CreateProjectionFromSetup(nullptr, wgs.get()), nullptr);

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "foundation/log/log.h"
+#include "legacy_geodesy/datum_shifts/shift_catalogue.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/engine/datum_trafo.h"
 #include "legacy_geodesy/engine/model_file_search.h"
@@ -343,6 +345,67 @@ TEST_F(SetupReader, RecordsWithoutAPlaceInTheBlockAreSkippedWithAWarning)
     EXPECT_FLOAT_EQ(setup_.UtcToGps, 18.0F);
     EXPECT_EQ(setup_.LocalGridKind, 0);
     EXPECT_EQ(setup_.ProjectionOptionA, 0);
+}
+
+// The catalogue and spheroid list from files the test writes.
+class SetupRecordCompletion : public SetupReader {
+protected:
+    void SetUp() override
+    {
+        SetupReader::SetUp();
+        SetShiftListSource(0);
+        std::ofstream("SHIFTS.DAT") << "V1\n54,A,7,8,8,,Seven parameters,1\n"
+                                       "0,A,0,8,8,,Parameters,1\n"
+                                       "158,F,15,8,14,rdcorr,RD correction grid,0.01\n"
+                                       "8903,A,8900,7,0,,Paris,2.2014025\n";
+        std::ofstream("SPHEROID.DAT") << "V1\n7*Clarke 1880 (IGN)*6378249.2*293.4660212936\n"
+                                         "8*WGS 84*6378137*298.257223563\n";
+    }
+    void TearDown() override
+    {
+        SetShiftListSource(1);
+        SetupReader::TearDown();
+    }
+};
+
+TEST_F(SetupRecordCompletion, ShiftCodeWithoutTypeTakesTheCatalogueEntryAndItsEpochRecordFollows)
+{
+    GeodeticConfigBuilder b = Utm31Wgs84();
+    b.Datum(2, "ED50", "International 1924", 6378388.0, 297.0);
+    b.DatumShift(2, 1, 0, 54, 0, {1, 2, 3, 0, 0, 0, 0}).EpochRates(2, 1, {});
+    ASSERT_TRUE(Fill(b));
+    EXPECT_EQ(ReadRecordField<std::int32_t>(Record(206, 1), kShiftTransformationCode), 54);
+    EXPECT_EQ(ReadRecordField<std::int32_t>(Record(206, 1), kShiftTransformationType), 7);
+    EXPECT_EQ(std::memcmp(Record(246, 1) + 16, Record(206, 1) + 16, 16), 0);
+    EXPECT_EQ(ReadRecordField<std::int32_t>(setup_.ShiftRecords[0].Bytes, kShiftTransformationType), 7);
+}
+
+TEST_F(SetupRecordCompletion, RdProjectionGetsItsOptionsInTheBlockAndTheRecord)
+{
+    GeodeticConfigBuilder b;
+    b.Wgs84Datum(1).Datum(2, "Amersfoort", "Bessel 1841", 6377397.155, 299.1528128);
+    b.Projection(14, "RD new").Stereographic(52.15616055555555, 5.38763888888889, 155000, 463000, 0.9999079, 0);
+    b.DatumShift(2, 1, 1, 0, 0, {565.4171, 50.3319, 465.5524, 0, 0, 0, 0});
+    Fill(b);  // the stereographic class may not exist yet: the options are set before
+    EXPECT_EQ(setup_.ProjectionOptionA, 158);
+    EXPECT_EQ(setup_.ProjectionOptionB, 15);
+    EXPECT_EQ(ReadRecordField<std::int16_t>(Record(16, 1), 76), 158);
+    EXPECT_EQ(ReadRecordField<std::int16_t>(Record(16, 1), 78), 15);
+}
+
+TEST_F(SetupRecordCompletion, DatumBoundShiftMovesToTheDatumOfItsSpheroid)
+{
+    GeodeticConfigBuilder b;
+    b.Wgs84Datum(1).Datum(2, "NTF (Paris)", "Clarke 1880 (IGN)", 6378249.2, 293.4660212936);
+    b.Projection(1, "UTM").TransverseMercator(0, 3, 5e5, 0, 0.9996);
+    b.DatumShift(2, 1, 0, 8903, 8900, {});
+    ASSERT_TRUE(Fill(b));
+    const unsigned char* datum = static_cast<const unsigned char*>(headers_.FindDatumEllipsoid(2));
+    EXPECT_EQ(ReadRecordField<std::int16_t>(datum, kDatumEntryTransformationCode), 8903);
+    EXPECT_EQ(ReadRecordField<std::int16_t>(datum, kDatumEntryTransformationType), 8900);
+    EXPECT_EQ(ReadRecordField<std::int32_t>(Record(206, 1), kShiftTransformationCode), 0);
+    EXPECT_EQ(ReadRecordField<std::int32_t>(Record(206, 1), kShiftTransformationType), 0);
+    EXPECT_EQ(ReadRecordField<std::int16_t>(setup_.DatumEntries[1].Bytes, kDatumEntryTransformationType), 8900);
 }
 
 }  // namespace

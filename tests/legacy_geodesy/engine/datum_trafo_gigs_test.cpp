@@ -247,5 +247,44 @@ TEST_F(GigsEngine, SevenParameterTransformationsGivenFromTheSurveyDatum)
     }
 }
 
+TEST_F(GigsEngine, LongitudeRotationThroughThePrimeMeridianOfADatum)
+{
+    const auto file = Read("GIGS_tfm_5208_LonRot_output");
+    if (!file) {
+        GTEST_SKIP() << "GIGS data not found: GIGS_tfm_5208_LonRot_output";
+    }
+    // NTF and NTF (Paris): the second datum carries the Paris meridian
+    // (8903, datum-bound type 8900); the shift between them is zero.
+    GeodeticConfigBuilder b;
+    b.Datum(1, "NTF", "Clarke 1880 (IGN)", 6378249.2, 293.4660212936);
+    b.Datum(2, "NTF (Paris)", "Clarke 1880 (IGN)", 6378249.2, 293.4660212936, 1.0, 8903, 8900);
+    b.Projection(1, "UTM zone 31N").TransverseMercator(0, 3, 500000, 0, 0.9996);
+    b.DatumShift(2, 1, 0, 0, 0, {});
+    CDatumTrafo engine;
+    Prepare(engine, b, 0, 1);
+    ASSERT_EQ(engine.GetState(), 2);
+    constexpr double kGrad = 0.9;  // degrees
+    const double geographic = Degrees(*file->tolerance("Geographic Tolerance"));
+    int rows = 0;
+    for (const gigs::gigs_row& row : file->rows()) {
+        const std::string id = row.text(0);
+        const double ntf[3] = {row.number(1), row.number(2), 0.0};
+        const double paris[3] = {row.number(3) * kGrad, row.number(4) * kGrad, 0.0};
+        if (file->direction(row) == "FORWARD") {
+            double p[3] = {ntf[0], ntf[1], 0.0};
+            engine.Convert(p, 0, 0, 0, 1, false);
+            EXPECT_NEAR(p[0], paris[0], geographic) << id;
+            EXPECT_NEAR(std::remainder(p[1] - paris[1], 360.0), 0.0, geographic) << id;
+        } else {
+            double p[3] = {paris[0], paris[1], 0.0};
+            engine.Convert(p, 0, 0, 1, 0, false);
+            EXPECT_NEAR(p[0], ntf[0], geographic) << id;
+            EXPECT_NEAR(std::remainder(p[1] - ntf[1], 360.0), 0.0, geographic) << id;
+        }
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
+}
+
 }  // namespace
 }  // namespace zav_test

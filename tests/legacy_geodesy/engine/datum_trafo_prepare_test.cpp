@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
+#include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/engine/datum_trafo.h"
+#include "legacy_geodesy/projections/projection.h"
 #include "survey_config/header/hdr_list.h"
 #include "tests/legacy_geodesy/engine/datum_trafo_inspector.h"
 #include "tests/legacy_geodesy/support/geodetic_config_builder.h"
@@ -200,6 +203,47 @@ TEST_F(EnginePreparation, LocalGridSwitchMakesKindOneTheWrappedProjection)
     double back[3] = {52.0, 2.0, 5.0};
     engine.Convert(back, 0, 1, 0, 0, false);
     EXPECT_EQ(back[0], local[0]);
+}
+
+TEST_F(EnginePreparation, ReloadingWithoutBindingLeavesNoPointOnFreedObjects)
+{
+    CHdrList headers;
+    ThreeDatums(true).AppendTo(headers);
+    CDatumTrafo engine(&headers, nullptr, 0, 1, 0);
+    ASSERT_EQ(engine.GetState(), 2);
+    // InitFromConfiguration frees the prepared objects and prepares new ones
+    // without binding the work points; conversions still run on the new ones.
+    engine.InitFromConfiguration(&headers, nullptr, 0, 2, 0);
+    ASSERT_EQ(engine.GetState(), 2);
+    double p[3] = {52.0, 4.0, 0.0};
+    engine.Convert(p, 0, 1, 2, 0, false);
+    EXPECT_GT(p[0], 1e5);
+    engine.Release();
+    double q[3] = {52.0, 4.0, 0.0};
+    EXPECT_EQ(engine.Convert(q, 0, 1, 0, 0, false), 0.0);
+    EXPECT_EQ(q[0], 52.0);
+    headers.DeleteAll();
+}
+
+TEST_F(EnginePreparation, ObjectsForTheCallerFromAnyBlock)
+{
+    sGeodeticSetup setup = Block(ThreeDatums(true));
+    CDatumTrafo engine(&setup, 0, 1);
+    CSpheroid spheroid(setup.DatumEntries[0]);
+    setup.ProjectionType = 1000;
+    EXPECT_EQ(engine.CreateProjectionFor(&setup, &spheroid), nullptr);
+    EXPECT_EQ(CDatumTrafoInspector::ModeFlags(engine) & kGeographicGridMode, kGeographicGridMode);
+    setup.ProjectionType = 1;
+    std::unique_ptr<CProjection> projection(engine.CreateProjectionFor(&setup, &spheroid));
+    EXPECT_NE(projection, nullptr);
+    EXPECT_EQ(CDatumTrafoInspector::ModeFlags(engine) & kGeographicGridMode, 0);
+
+    CSpheroid secondary(setup.DatumEntries[1]);
+    std::unique_ptr<CDatumShift> shift(engine.CreateShiftFromSlot(&setup, 0, &secondary, &spheroid));
+    ASSERT_NE(shift, nullptr);
+    EXPECT_DOUBLE_EQ(shift->m_dT[0], -87.0);
+    EXPECT_EQ(engine.CreateShiftFromSlot(&setup, 4, &secondary, &spheroid), nullptr);
+    EXPECT_EQ(engine.CreateShiftFromSlot(nullptr, 0, &secondary, &spheroid), nullptr);
 }
 
 }  // namespace

@@ -320,20 +320,28 @@ TEST_F(SetupReader, MeanWaterLevelModelWithoutWgs84IsLoggedAndTheFillGoesOn)
 
 TEST_F(SetupReader, RecordsWithoutAPlaceInTheBlockAreSkippedWithAWarning)
 {
-    GeodeticConfigBuilder b = Utm31Wgs84();
-    b.Datum(0, "Zero", "WGS 84", 6378137.0, 298.257223563);
-    b.Datum(-1, "Negative", "WGS 84", 6378137.0, 298.257223563);
-    b.Datum(12, "Twelve", "WGS 84", 6378137.0, 298.257223563);
-    b.Datum(2, "ED50", "International 1924", 6378388.0, 297.0);
-    for (int i = 0; i < 5; ++i) {
-        b.DatumShift(2, 1, 0, 0, 0, {double(i), 0, 0, 0, 0, 0, 0});
-    }
-    WarningLog log;
-    ASSERT_TRUE(Fill(b, 1));
-    EXPECT_EQ(log.lines.size(), 4U) << log.Joined();
+    const auto build = [](bool outOfPlace) {
+        GeodeticConfigBuilder b = Utm31Wgs84();
+        if (outOfPlace) {
+            b.Datum(0, "Zero", "WGS 84", 6378137.0, 298.257223563);
+            b.Datum(-1, "Negative", "WGS 84", 6378137.0, 298.257223563);
+            b.Datum(12, "Twelve", "WGS 84", 6378137.0, 298.257223563);
+        }
+        b.Datum(2, "ED50", "International 1924", 6378388.0, 297.0);
+        for (int i = 0; i < (outOfPlace ? 5 : 4); ++i) {
+            b.DatumShift(2, 1, 0, 0, 0, {double(i), 0, 0, 0, 0, 0, 0});
+        }
+        return b;
+    };
+    ASSERT_TRUE(Fill(build(false), 1));
+    sGeodeticSetup expected;
+    std::memcpy(&expected, &setup_, sizeof expected);
 
-    // Only entries 0 and 1 and the four slots are written; every other byte
-    // of the block is the fill's zero.
+    WarningLog log;
+    ASSERT_TRUE(Fill(build(true), 1));
+    EXPECT_EQ(log.lines.size(), 4U) << log.Joined();
+    // The records without a place change no byte of the block.
+    EXPECT_EQ(std::memcmp(&setup_, &expected, sizeof expected), 0);
     for (int i = 2; i < kSetupDatumEntryCount; ++i) {
         const sDatumEntry zero{};
         EXPECT_EQ(std::memcmp(setup_.DatumEntries[i].Bytes, zero.Bytes, kDatumEntrySize), 0) << i;
@@ -341,10 +349,6 @@ TEST_F(SetupReader, RecordsWithoutAPlaceInTheBlockAreSkippedWithAWarning)
     for (int k = 0; k < kSetupShiftSlotCount; ++k) {
         EXPECT_EQ(ReadRecordField<double>(setup_.ShiftRecords[k].Bytes, kShiftDx), double(k)) << k;
     }
-    EXPECT_EQ(setup_.Wgs84DatumIndex, 0);
-    EXPECT_FLOAT_EQ(setup_.UtcToGps, 18.0F);
-    EXPECT_EQ(setup_.LocalGridKind, 0);
-    EXPECT_EQ(setup_.ProjectionOptionA, 0);
 }
 
 // The catalogue and spheroid list from files the test writes.

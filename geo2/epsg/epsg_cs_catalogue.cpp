@@ -7,6 +7,7 @@
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_method_sets.h"
 #include "geo2/epsg/replacing_file.h"
+#include "geo2/core/trimmed_text.h"
 
 namespace Zav::geo2 {
 namespace {
@@ -32,19 +33,6 @@ constexpr const char* kAreaQuery = "SELECT area_code,area_name FROM epsg_area OR
 constexpr const char* kCrsQuery =
     "SELECT * FROM epsg_coordinatereferencesystem WHERE coord_ref_sys_kind=?1 AND area_of_use_code=?2 "
     "AND coord_ref_sys_code<32767 AND deprecated=0;";
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string trimmed(const std::string& text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && is_blank(text[begin]))
-        ++begin;
-    while (end > begin && is_blank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
 
 // The non-empty pieces of the name between '-' and '(' characters.
 std::vector<std::string> region_pieces(const std::string& name)

@@ -9,24 +9,12 @@
 
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_statement.h"
+#include "geo2/core/trimmed_text.h"
 
 namespace Zav::geo2 {
 namespace {
 
 constexpr const char* kUnitEntry = "UNIT";
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string trimmed(const std::string& text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && is_space(text[first]))
-        ++first;
-    while (last > first && is_space(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
 
 std::string lower(std::string text)
 {
@@ -99,7 +87,7 @@ std::string epsg_dataset::axes_wkt(const std::string& cs_name, std::int64_t& uni
                 // A value that starts with '(' keeps its last character.
                 const std::size_t count = std::min(value.size() - bracket, value.size() - 1);
                 value.erase(bracket, count);
-                while (!value.empty() && is_space(value.back()))
+                while (!value.empty() && is_blank(value.back()))
                     value.pop_back();
             }
             names = list_items(value);

@@ -13,9 +13,7 @@
 #include "foundation/files/fs_path.h"
 
 namespace Zav::geo2 {
-namespace {
-
-bool flush_to_disk(const std::string& file)
+bool flush_file_to_disk(const std::string& file)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -24,8 +22,6 @@ bool flush_to_disk(const std::string& file)
     ::close(fd);
     return synced;
 }
-
-}  // namespace
 
 replacing_file::replacing_file(const std::string& target)
 {
@@ -58,7 +54,7 @@ bool replacing_file::commit()
     if (!stream_.is_open())
         return false;
     stream_.close();
-    if (stream_.fail() || !flush_to_disk(temporary_) || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (stream_.fail() || !flush_file_to_disk(temporary_) || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
         discard();
         return false;
     }

@@ -8,6 +8,10 @@
 
 namespace Zav::geo2 {
 
+/// Forces the file's bytes to the disk (fsync). False when it cannot be
+/// opened or the flush fails.
+bool flush_file_to_disk(const std::string& file);
+
 class replacing_file {
 public:
     /// Creates an empty temporary file in the target's folder (owner read

@@ -15,6 +15,7 @@
 #include "geo2/core/items/read_unit.h"
 #include "geo2/core/wkt/wkt_object.h"
 #include "geo2/crs/wkt/wkt_reader.h"
+#include "geo2/core/trimmed_text.h"
 
 namespace Zav::geo2::wkt {
 
@@ -24,17 +25,6 @@ constexpr int kGeoidHeightModelKind = 11;
 constexpr int kHeightCorrectionModelKind = 12;
 constexpr int kOtherModelKind = 1;
 constexpr int kYearPivot = 20;
-
-std::string trimmed(const std::string& text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
-}
 
 // Removes the last "(...)" of the text and trims the rest; `inside` gets
 // what stood between the brackets. A last ")" before the last "(" counts as

@@ -1,28 +1,12 @@
 // Reading the lines of "predefined_info.wkt" into predefined records.
 
 #include "geo2/core/wkt/predefined_info.h"
+#include "geo2/core/trimmed_text.h"
 
 #include <cstdint>
 #include <limits>
 
 namespace Zav::geo2::wkt {
-
-namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::string trimmed(const std::string& text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && is_blank(text[begin]))
-        ++begin;
-    while (end > begin && is_blank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
-}  // namespace
 
 void predefined_info::reset() { *this = predefined_info{}; }
 

@@ -56,7 +56,10 @@ void CDatumTrafo::Reset()
     std::lock_guard lock(m_Mutex);
     // Clear has freed the objects (or none were made), so normally only the
     // pointers are dropped here. Each pointer is the one owner of its object:
-    // what Clear has not freed goes now rather than leaking.
+    // what Clear has not freed goes now rather than leaking, and the work
+    // points are detached from it.
+    const bool freed = m_pPrimarySpheroid || m_pSecondarySpheroid || m_pSecondaryLocalGrid || m_pPrimaryLocalGrid ||
+                       m_pSecondaryPlainProjection || m_pPrimaryPlainProjection;
     m_pSecondarySpheroid.reset();
     m_pPrimarySpheroid.reset();
     m_pDatumShift.reset();
@@ -66,6 +69,9 @@ void CDatumTrafo::Reset()
     m_pPrimaryLocalGrid.reset();
     m_pSecondaryPlainProjection.reset();
     m_pPrimaryPlainProjection.reset();
+    if (freed) {
+        BindUnlocked();
+    }
 
     std::memcpy(&m_WorkingSetup, &m_SavedSetup, sizeof m_WorkingSetup);
     m_nSecondaryDatum = 0;
@@ -97,6 +103,8 @@ void CDatumTrafo::Clear()
     m_pPrimaryPlainProjection.reset();
     m_pSecondaryProjection = nullptr;
     m_pPrimaryProjection = nullptr;
+    // The work points keep no pointer to what was freed.
+    BindUnlocked();
 }
 
 void CDatumTrafo::Release()

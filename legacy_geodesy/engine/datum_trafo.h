@@ -17,6 +17,9 @@
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/object.h"
 
+class CHdrList;
+class CSysDefList;
+
 // Datum selectors that operations taking a datum accept besides an index
 // 0..4 (see ResolveDatum).
 inline constexpr int kGnssDatumSelector = -1;
@@ -42,8 +45,17 @@ public:
     // emptied and the newer geodesy library is stopped when the legacy side
     // started it; the work points go last. Prepared or not. Never throws.
     ~CDatumTrafo() override;
+    // As the default, then ApplySetup(setup, primary, secondary) and
+    // BindPoints.
+    CDatumTrafo(const sGeodeticSetup* setup, int primary, int secondary);
+    // As the default, then the steps of LoadConfiguration.
+    CDatumTrafo(CHdrList* headers, CSysDefList* systems, int primary, int secondary, unsigned report);
     CDatumTrafo(const CDatumTrafo&) = delete;
-    CDatumTrafo& operator=(const CDatumTrafo&) = delete;
+    // Nothing for itself; otherwise Clear, Reset, the other engine's working
+    // setup copied into this one's, then the default selection and
+    // preparation of Rebuild. The other's datum selection is not taken over
+    // and the saved setup stays this engine's own. Locks both engines.
+    CDatumTrafo& operator=(const CDatumTrafo& other);
 
     // Equal when both working setups are equal byte for byte and both datum
     // indices are equal; an engine equals itself.
@@ -102,6 +114,122 @@ public:
     // True when the working setup equals `setup` byte for byte; false for
     // null.
     bool IsWorkingSetup(const sGeodeticSetup* setup) const;
+
+    // ---- Preparation (datum_trafo_prepare.cpp) --------------------------------
+    // Fills `setup` from the survey configuration's header records (see
+    // geodetic_setup_reader.cpp); true when filled. Writes into the caller's
+    // header records: it completes shift codes and types from the catalogue,
+    // moves datum-bound shifts (types 3, 8900) to their datum records, sets
+    // the RD projection options, normalises the datum axis units and reverses
+    // every datum-shift set whose from datum is 1. `headers` is the caller's
+    // own copy; nothing goes back to shared memory. `systems` may be null.
+    // Report 0 logs nothing; 1 logs failures as warnings and runs the
+    // model-file checks; 2 also checks the mean-water-level model. Installs
+    // the survey spheroid and projection as the library defaults when none
+    // exist (the first setter wins).
+    static bool SetupFromDatabase(sGeodeticSetup* setup, CHdrList* headers, CSysDefList* systems, unsigned report);
+
+    // When `setup` is given, copies it into the working and the saved setup;
+    // then SelectDatums(primary, secondary) and Prepare.
+    void ApplySetup(const sGeodeticSetup* setup, int primary, int secondary);
+    // When prepared: Clear and Reset; then ApplySetup and BindPoints.
+    void Setup(const sGeodeticSetup* setup, int primary, int secondary);
+    // Setup with the engine's current selection (read before the reset, so
+    // a two-datum engine keeps both of its datums).
+    void SetSetup(const sGeodeticSetup* setup);
+    // When prepared: Clear and Reset; primary 0; secondary the setup's WGS 84
+    // index when 1..4, else 1 with more than one datum, else 0; Prepare;
+    // BindPoints.
+    void Rebuild();
+    // When prepared: Clear and Reset; both setups zeroed; Reset;
+    // SetupFromDatabase into the working setup; on success the working setup
+    // is copied to the saved one, SelectDatums and Prepare. Always ends with
+    // BindPoints.
+    void LoadConfiguration(CHdrList* headers, CSysDefList* systems, int primary, int secondary, unsigned report);
+    // LoadConfiguration without the first Clear/Reset and without BindPoints.
+    void InitFromConfiguration(CHdrList* headers, CSysDefList* systems, int primary, int secondary,
+                               unsigned report);
+    // Builds the spheroids, projections and datum shift of the selected
+    // datums. An unusable primary entry falls back to entry 0, an unusable
+    // secondary to the primary. The shift is made from the slot whose record
+    // runs from the secondary datum number to the primary one, or from the
+    // slot running the other way after reversing it in the working setup;
+    // with no such slot from four zero records. A shift type without a class
+    // leaves the datum shift null (conversions across datums then return 0).
+    void Prepare();
+    // Attaches the spheroids and projections to the six work points; the
+    // secondary side takes the primary ones with one datum, and every point
+    // is detached (null) when the engine is not prepared.
+    void BindPoints();
+    // Per datum with a local grid (primary first): the active projection is
+    // the local grid (on) or the projection it wraps (off); the grid work
+    // points follow.
+    void UseLocalGrids(bool on);
+    void UsePrimaryLocalGrid(bool on);
+    void UseSecondaryLocalGrid(bool on);
+    // A new datum shift (caller owns it) from slot 0..3 of `setup`, with the
+    // block's datum entries of the selected secondary and primary indices and
+    // the given spheroids; no reversal. Null for a null block, a slot outside
+    // 0..3 or a type without a shift class.
+    CDatumShift* CreateShiftFromSlot(const sGeodeticSetup* setup, int slot, CSpheroid* secondary,
+                                     CSpheroid* primary);
+    // Sets the geographic-grid mode bit from the block's projection type
+    // (1000) and returns CreateProjectionFromSetup for the block (caller owns
+    // it; null for a null block or spheroid).
+    CProjection* CreateProjectionFor(const sGeodeticSetup* setup, CSpheroid* spheroid);
+
+    // ---- Conversion (datum_trafo_convert.cpp) ----------------------------------
+    // Converts `point` (x, y, z) in place from kind `fromKind` on `fromDatum`
+    // to `toKind` on `toDatum` and returns the output height minus the input
+    // z. Kinds: 0 geographic (latitude, longitude, ellipsoidal height; degrees
+    // unless `radians`), 1 grid (the datum's active grid; geographic in the
+    // geographic-grid mode), 2 cartesian (geocentric), 9 the projection a
+    // local grid wraps. Datums are indices or selectors (ResolveDatum); the
+    // family follows the resolved target. Returns 0 and leaves the point for
+    // a null point, an unprepared engine, another kind, a non-finite value,
+    // a longitude beyond ±3π, a grid step on a side without a projection and
+    // a datum change without a datum shift. Allocates nothing.
+    double Convert(double* point, int fromKind, int toKind, int fromDatum, int toDatum, bool radians);
+    // Convert on three separate values through the work point. Null x or y,
+    // or an unprepared engine: 0. A null z converts height 0 and writes
+    // nothing back.
+    double ConvertXYZ(double* x, double* y, double* z, int fromKind, int toKind, int fromDatum, int toDatum,
+                      bool radians);
+
+    // The single steps: the primary family writes its result on the primary
+    // side, the secondary family on the secondary side; with `datumChange`
+    // (and two datums) the input is on the other side. Each returns the
+    // height change, 0 with the point unchanged when the step cannot run.
+    // Only the primary family moves a cartesian input whose three values are
+    // all below 0.1 in magnitude to (a, 0, 0) of the source spheroid.
+#define ZAV_DATUM_TRAFO_STEPS(Family)                                                     \
+    double CartesianToCartesianOn##Family(double* point, bool datumChange, bool radians);           \
+    double CartesianToGeographicOn##Family(double* point, bool datumChange, bool radians);          \
+    double CartesianToGridOn##Family(double* point, bool datumChange, bool radians);                \
+    double CartesianToProjectionGridOn##Family(double* point, bool datumChange, bool radians);      \
+    double GeographicToCartesianOn##Family(double* point, bool datumChange, bool radians);          \
+    double GeographicToGeographicOn##Family(double* point, bool datumChange, bool radians);         \
+    double GeographicToGridOn##Family(double* point, bool datumChange, bool radians);               \
+    double GeographicToProjectionGridOn##Family(double* point, bool datumChange, bool radians);     \
+    double GridToCartesianOn##Family(double* point, bool datumChange, bool radians);                \
+    double GridToGeographicOn##Family(double* point, bool datumChange, bool radians);               \
+    double GridToGridOn##Family(double* point, bool datumChange, bool radians);                     \
+    double GridToProjectionGridOn##Family(double* point, bool datumChange, bool radians);           \
+    double ProjectionGridToCartesianOn##Family(double* point, bool datumChange, bool radians);      \
+    double ProjectionGridToGeographicOn##Family(double* point, bool datumChange, bool radians);     \
+    double ProjectionGridToGridOn##Family(double* point, bool datumChange, bool radians);           \
+    double ProjectionGridToProjectionGridOn##Family(double* point, bool datumChange, bool radians);
+    ZAV_DATUM_TRAFO_STEPS(Primary)
+    ZAV_DATUM_TRAFO_STEPS(Secondary)
+#undef ZAV_DATUM_TRAFO_STEPS
+
+    // Exchanges the two values.
+    static void SwapCoordinatePair(double pair[2]);
+    // Both values times 57.29577951308232 / 0.017453292519943295.
+    static void PairToDegrees(double pair[2]);
+    static void PairToRadians(double pair[2]);
+    // Each of `count` values times `factor`; nothing for a count below 1.
+    static void ScaleValues(double factor, int count, double* values);
 
     // Reverses the four records of datum-shift slot `slot` (shift, rotation
     // point, epoch rates, epochs) of the working setup in place. Nothing for a
@@ -179,6 +307,22 @@ private:
 
     // The setup's WGS 84 index when it names an entry 0..4, else -1.
     int SetupWgs84Index() const;
+
+    // Preparation helpers (datum_trafo_prepare.cpp).
+    std::unique_ptr<CSpheroid> MakeDatumSpheroid(int index);
+    void MakeDatumProjection(CSpheroid* spheroid, bool primary);
+    void BindUnlocked();
+    void SelectDefaultAndPrepare();
+
+    // Conversion helpers (datum_trafo_convert.cpp).
+    enum class eKind { Geographic, Grid, Cartesian, ProjectionGrid };
+    struct sSide;
+    sSide SideOf(bool primary);
+    CProjection* WrappedProjection(bool primary) const;
+    bool BasicStep(double* point, eKind from, eKind to, bool datumChange, bool radians, bool primary,
+                   double* heightChange);
+    double Step(double* point, eKind from, eKind to, bool datumChange, bool radians, bool primary);
+    double Dispatch(double* point, int fromKind, int toKind, bool datumChange, bool radians, bool primary);
 
     sGeodeticSetup m_WorkingSetup;   // may have shift records reversed in place by preparation
     std::int32_t m_nSecondaryDatum;  // index 0..4

@@ -4,6 +4,8 @@
 // parameter shift, (c) WGS 84 geocentric to geographic. Beside each, the same
 // conversion through the coordinate manager (set_point + get_point) and
 // through a PROJ pipeline with the same Helmert parameters and projection.
+// Then the engine's grid factors (UTM: point scale; Cassini: two numeric line
+// scales) and node results from GNSS solutions, per point.
 #include <benchmark/benchmark.h>
 #include <proj.h>
 
@@ -19,6 +21,7 @@
 #include "geo2/operations/transformation_matrix.h"
 #include "geo2/projections/transverse_mercator.h"
 #include "legacy_geodesy/engine/datum_trafo.h"
+#include "legacy_geodesy/engine/datum_trafo_nodes.h"
 
 namespace {
 
@@ -245,6 +248,72 @@ void BM_ProjCartesianToGeographic(benchmark::State& state)
             CartesianInputs(), false);
 }
 BENCHMARK(BM_ProjCartesianToGeographic);
+
+
+// ---- Grid factors and node results beside Convert alone -------------------------
+// Cassini-Soldner on WGS 84 about (52 N, 4 E): not conformal, so each point
+// takes two numeric line scales.
+sGeodeticSetup CassiniSetup()
+{
+    sGeodeticSetup s{};
+    PutEntry(s, 0, "WGS 84", "WGS 84", 6378137.0, 298.257223563);
+    s.ProjectionType = 8;
+    const double p[5] = {52 * kDeg, 4 * kDeg, 100000.0, 200000.0, 1.0};
+    std::memcpy(s.ProjectionParameters, p, sizeof p);
+    s.Wgs84DatumIndex = 0;
+    s.SurveyUnitFactor = 1.0;
+    return s;
+}
+
+void RunGridFactors(benchmark::State& state, const sGeodeticSetup& setup)
+{
+    CDatumTrafo engine(&setup, 0, 0);
+    const std::vector<Sample>& in = GeographicInputs();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const double p[3] = {in[i].a, in[i].b, in[i].c};
+        benchmark::DoNotOptimize(engine.ComputeGridFactorsAt(p, 0, 0, false));
+        i = (i + 1) % kPoints;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_LegacyGridFactorsUtm(benchmark::State& state) { RunGridFactors(state, Utm31Setup()); }
+BENCHMARK(BM_LegacyGridFactorsUtm);
+
+void BM_LegacyGridFactorsCassini(benchmark::State& state) { RunGridFactors(state, CassiniSetup()); }
+BENCHMARK(BM_LegacyGridFactorsCassini);
+
+void BM_LegacyCassiniConvert(benchmark::State& state)
+{
+    RunLegacy(state, CassiniSetup(), 0, GeographicInputs(), 0, 1, 0);
+}
+BENCHMARK(BM_LegacyCassiniConvert);
+
+// One GNSS solution record per point (quality 3, with a covariance) to a node
+// result on UTM 31N.
+void BM_LegacyResultFromGnss(benchmark::State& state)
+{
+    const sGeodeticSetup setup = Utm31Setup();
+    CDatumTrafo engine(&setup, 0, 0);
+    const std::vector<Sample>& in = CartesianInputs();
+    std::vector<unsigned char> solution(kGnssSolutionMinSize, 0);
+    WriteRecordField<std::int32_t>(solution.data(), kGnssQuality, 3);
+    const double covariance[10] = {4.0, 0.5, 9.0, 0.25, 0.75, 16.0, 0.1, 0.2, 0.3, 25.0};
+    std::memcpy(solution.data() + kGnssCovariance, covariance, sizeof covariance);
+    sAdjustNodeResult result{};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        WriteRecordField(solution.data(), kGnssCartesian, in[i].a);
+        WriteRecordField(solution.data(), kGnssCartesian + 8, in[i].b);
+        WriteRecordField(solution.data(), kGnssCartesian + 16, in[i].c);
+        benchmark::DoNotOptimize(engine.ResultFromGnss(solution.data(), &result, 0));
+        benchmark::DoNotOptimize(result);
+        i = (i + 1) % kPoints;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LegacyResultFromGnss);
 
 }  // namespace
 

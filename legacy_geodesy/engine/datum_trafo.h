@@ -18,7 +18,10 @@
 #include "platform/mfc/object.h"
 
 class CHdrList;
+class CNodeDefList;
 class CSysDefList;
+struct sAdjustNodeResult;
+struct sNodeDef;
 
 // Datum selectors that operations taking a datum accept besides an index
 // 0..4 (see ResolveDatum).
@@ -301,6 +304,168 @@ public:
     // UTM zone. True when that projection is used without a local grid.
     bool GetUtmZone(int& zone) const;
 
+    // ---- Grid factors, geodesics and local frames (datum_trafo_factors.cpp) ----
+    // Points are three doubles of coordinate kind `kind` (Convert's kinds);
+    // datums are indices or selectors (ResolveDatum); angles are degrees
+    // unless `radians`. Null points and unprepared engines give the neutral
+    // value (convergence 0, factors 1.0) and change nothing.
+    // Both stored convergences := 0; the point goes to geographic on the
+    // target datum, whose projection (the wrapped one for grid kind 9 with a
+    // local grid) gives the convergence, stored and returned. 0 without a
+    // projection.
+    double GetConvergence(const double* point, int kind, int gridKind, int fromDatum, int toDatum, bool radians);
+    double GetConvergenceAt(const double* point, int kind, int datum, bool radians);
+    // The stored convergence of a selected datum index; 0 for any other.
+    double GetLastConvergence(int datum, bool radians) const;
+    // Recomputes the stored convergence at the datum's geographic work point;
+    // 0 without a projection, else 1.
+    int ComputeConvergence(int datum, int gridKind);
+    // Stored factors := 1.0 and convergences := 0; then the factors and the
+    // convergence of the target datum at the point: a conformal projection's
+    // point scale for both, else the line scales over 2 L east-west and
+    // north-south (L = 100 m in the survey unit); a factor below 0.001 in
+    // magnitude becomes 1.0. False for a null point, an unprepared engine or
+    // a datum without a projection.
+    bool ComputeGridFactors(const double* point, int kind, int gridKind, int fromDatum, int toDatum, bool radians);
+    bool ComputeGridFactorsAt(const double* point, int kind, int datum, bool radians);
+    // ComputeGridFactors, then the east-west factor (conformal) or the
+    // combined one; 1.0 when the computation failed.
+    double GetScaleFactor(const double* point, int kind, int gridKind, int fromDatum, int toDatum, bool radians);
+    double GetScaleFactorAt(const double* point, int kind, int datum, bool radians);
+    // From the stored values of a selected datum index (1.0 for any other).
+    double GetLastScaleFactor(int datum) const;
+    double GetLastEastScaleFactor(int datum) const;
+    double GetLastNorthScaleFactor(int datum) const;
+    // The line scale factor between the two points converted to grid on the
+    // datum (the wrapped projection for kind 9). 0 for a null point or an
+    // unprepared engine; 1.0 without a projection.
+    double GetLineScaleFactor(const double* point1, const double* point2, int kind, int datum, bool radians);
+    // The projection's line corrections (request `flags`) of the two points
+    // converted to grid; unless `radians`, result bit 0x10 turns convergence1
+    // and arcToChord1 into degrees and 0x40 the pair at point 2. Without a
+    // projection the outputs are (1, 1, 0, 0, 0, 0) and the result 0. True
+    // when the result flags are not 0. Outputs may be null when not asked.
+    int ComputeLineCorrections(const double* point1, const double* point2, double* lineScale, double* crossScale,
+                               double* convergence1, double* arcToChord1, double* convergence2,
+                               double* arcToChord2, unsigned flags, int kind, int datum, bool radians);
+    // Fixed requests: 1 (line scale), 0x30 (convergence and arc-to-chord at
+    // point 1), 0x31 (those and the line scale), 0xF3 (all six outputs).
+    int GetLineCorrections(const double* point1, const double* point2, double* lineScale, int kind, int datum,
+                           bool radians);
+    int GetLineCorrections(const double* point1, const double* point2, double* convergence1, double* arcToChord1,
+                           int kind, int datum, bool radians);
+    int GetLineCorrections(const double* point1, const double* point2, double* lineScale, double* convergence1,
+                           double* arcToChord1, int kind, int datum, bool radians);
+    int GetLineCorrections(const double* point1, const double* point2, double* lineScale, double* crossScale,
+                           double* convergence1, double* arcToChord1, double* convergence2, double* arcToChord2,
+                           int kind, int datum, bool radians);
+    // The height change of converting a copy of the point from `datum` to the
+    // recognised WGS 84 datum (selector -2), same kind.
+    double GetHeightDifference(const double* point, int kind, int datum, bool radians);
+    // sin(latitude) x 7.2921151467e-5 at the point on `datum`: radians per
+    // second, degrees per second unless `radians`.
+    double GetVerticalEarthRate(const double* point, int kind, int datum, bool radians);
+    // point2 := the east, north, up components of point2 - point1 (as
+    // passed) at point1 taken from the GNSS datum (selector -1) to geographic
+    // on `datum`. 1, or 0 for null points or an unprepared engine.
+    int ToLocalFrame(const double* point1, double* point2, int kind, int datum, bool radians);
+    // Both points from the GNSS datum to grid on `datum`; point2 := its grid
+    // coordinates minus point1's. 1, or 0 as above.
+    int GridDifference(const double* point1, double* point2, int kind, int datum, bool radians);
+    // Geodesics on the resolved datum's spheroid (tolerance
+    // 1.5696105811844187e-14). An unprepared engine leaves the outputs as
+    // given, still converted to degrees unless `radians`.
+    void GeodesicDirect(double latitude, double longitude, double azimuth, double distance, double* latitude2,
+                        double* longitude2, double* azimuth2, int datum, bool radians);
+    void GeodesicInverse(double latitude1, double longitude1, double latitude2, double longitude2, double* distance,
+                         double* azimuth12, double* azimuth21, int datum, bool radians);
+    // The same between grid points of the datum (heights carried through);
+    // the grid inverse gives the azimuth at point 1 only.
+    void GridGeodesicDirect(double easting, double northing, double height, double azimuth, double distance,
+                            double* easting2, double* northing2, double* height2, int datum, bool radians);
+    void GridGeodesicInverse(double easting1, double northing1, double height1, double easting2, double northing2,
+                             double height2, double* distance, double* azimuth, int datum, bool radians);
+    // Packed covariances (lower triangle by rows) of order n into local or
+    // grid axes; `out` must not be `C`.
+    // A geographic point (radians): out := M C M^T, M the local rotation in
+    // the order north, east, up.
+    static void CovarianceToLocal(const double* point, const double* C, double* out, int n);
+    static void CovarianceToLocalAt(double latitude, double longitude, const double* C, double* out, int n,
+                                    bool swapColumns, bool northFirst, bool radians);
+    static void RotateCovariance(double angle, const double* C, double* out, int n, bool swapColumns, bool swapRows,
+                                 bool radians);
+    // To local (north first), then rotated by `angle`.
+    static void CovarianceToRotatedLocal(double latitude, double longitude, double angle, const double* C,
+                                         double* out, int n, bool swapColumns, bool swapRows, bool radians);
+    // To local (north, east, up), then the block [[-sin g, cos g], [cos g,
+    // sin g]] with g the projection's convergence at the geographic point
+    // (radians): grid easting, grid northing, up.
+    static void CovarianceToGrid(const double* point, const CProjection* projection, const double* C, double* out,
+                                 int n);
+
+    // ---- Node positions and results (datum_trafo_nodes.cpp) --------------------
+    // Records are the survey configuration's (sAdjustNodeResult, sNodeDef)
+    // or byte views whose layouts and least sizes datum_trafo_nodes.h gives.
+    // Null records and unprepared engines give 0 or false and change nothing.
+    // Datums are indices or selectors; a non-negative index that is neither
+    // selected datum converts nothing (height change 0).
+    // From latitude, longitude and ellipsoidal height to easting, northing
+    // and grid height on the datum; convergence and factors from `previous`
+    // when given, else computed. Returns grid height - height.
+    double ResultGeographicToGrid(sAdjustNodeResult* result, const sAdjustNodeResult* previous, int datum);
+    // The reverse (latitude and longitude in degrees); returns the height
+    // change.
+    double ResultGridToGeographic(sAdjustNodeResult* result, const sAdjustNodeResult* previous, int datum);
+    // Kinds 0 and 1 only; -1 is the secondary datum as source and the
+    // primary as target. A height change of exactly -999 is a failure: the
+    // record stays and 0 is returned.
+    double ConvertResult(sAdjustNodeResult* result, int fromKind, int toKind, int fromDatum, int toDatum);
+    // Moves easting and northing by speed x seconds along the course, then
+    // ResultGridToGeographic on datum 0 and the WGS 84 fields anew (cleared,
+    // filled when the setup has a WGS 84 datum). False when nothing moved.
+    bool DeadReckonResult(sAdjustNodeResult* result, double seconds);
+    // The WGS 84 fields from the record's geographic (kind 0) or grid (1)
+    // position; returns the height change.
+    double ResultToWgs84(sAdjustNodeResult* result, int kind, int datum);
+    // The height change of the record's position to the WGS 84 datum; the
+    // record is not changed.
+    double GetResultHeightChange(const sAdjustNodeResult* result, int kind, int datum);
+    // Nodes of type 1 and 2 whose coordinate kind differs are converted to
+    // `kind` on the target datum (the secondary when the setup's WGS 84 index
+    // is the secondary one and its GNSS flag is set, else the primary);
+    // datum := target, kind := `kind`, state := 25. One node: false for other
+    // types; true without a conversion when the kind already matches. The
+    // list: true when it holds such a node.
+    bool ConvertNodeDefs(CNodeDefList* list, int kind);
+    bool ConvertNodeDef(sNodeDef* node, int kind);
+    // A cartesian node on the target datum from a position record (type 2)
+    // or a point record (type 1); false for a position kind other than 0, 1,
+    // 9.
+    bool NodeDefFromPosition(const unsigned char* position, sNodeDef* node);
+    bool NodeDefFromPoint(const unsigned char* point, sNodeDef* node);
+    // A node result from a node's cartesian position on `datum`: bytes 6..495
+    // cleared, header, factors 1.0; then positions, convergence, factors and
+    // (when the setup has a WGS 84 datum) the WGS 84 fields. A datum without
+    // a projection keeps the header only and returns true.
+    bool ResultFromNodeDef(const sNodeDef* node, sAdjustNodeResult* result, int datum);
+    // The same from a GNSS solution with its covariance rotated to local and
+    // grid axes; a quality below 3 leaves the header and the copied values
+    // and returns false.
+    bool ResultFromGnss(const unsigned char* solution, sAdjustNodeResult* result, int datum);
+    // GetConvergence (grid kind 1), ComputeGridFactors and GetScaleFactor of
+    // the node's coordinates as cartesian from the node's datum.
+    double GetNodeConvergence(const sNodeDef* node, int datum, bool radians);
+    bool ComputeNodeGridFactors(const sNodeDef* node, int datum, bool radians);
+    double GetNodeScaleFactor(const sNodeDef* node, int datum, bool radians);
+    // ToLocalFrame / GridDifference of the nodes' cartesian coordinates,
+    // written into node2.
+    int NodeLocalFrame(const sNodeDef* node1, sNodeDef* node2, int datum);
+    int NodeGridDifference(const sNodeDef* node1, sNodeDef* node2, int datum);
+    // On the position's own datum: kind 0 computes northing and easting from
+    // the angles (cleared again when the datum index is not 0); kinds 1 and 9
+    // the angles from northing and easting. Returns the height change.
+    double ConvertPosition(unsigned char* position);
+
 private:
     // The engine's tests read its fields directly.
     friend struct CDatumTrafoInspector;
@@ -365,6 +530,21 @@ private:
     const CSpheroid* SpheroidOfDatum(int datum) const;
     int SlotShiftType(int slot) const;
     bool SlotTest(int datum, int slot, bool (*typeTest)(int), bool (*spheroidTest)(const CSpheroid&)) const;
+    // Grid-factor helpers (datum_trafo_factors.cpp): whether the resolved
+    // datum is the primary side, the projection of a side (the wrapped one
+    // for grid kind 9 with a local grid) and the factor computation at the
+    // side's work points.
+    bool IsPrimarySide(int resolvedDatum) const;
+    CProjection* SideProjection(bool primary, int gridKind) const;
+    const CSpheroid* SideSpheroid(bool primary) const;
+    bool FactorsAtWorkPoints(bool primary, int gridKind, bool* conformal);
+    // Node helpers (datum_trafo_nodes.cpp): the datum node conversions
+    // target, a datum argument as the side it names (-1 none), and the
+    // factors of a result at the side's work points.
+    int NodeTargetDatum() const;
+    int NodeSide(int datum) const;
+    void StoreResultFactors(sAdjustNodeResult* result, const sAdjustNodeResult* previous, int datum,
+                            const double* geographicRadians);
 
     mutable std::recursive_mutex m_Mutex;
 };

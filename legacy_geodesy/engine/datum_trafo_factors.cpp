@@ -404,6 +404,7 @@ int CDatumTrafo::GetLineCorrections(const double* point1, const double* point2, 
 
 double CDatumTrafo::GetHeightDifference(const double* point, int kind, int datum, bool radians)
 {
+    std::lock_guard lock(m_Mutex);
     if (point == nullptr) return 0.0;
     double work[3];
     Copy3(point, work);

@@ -385,6 +385,7 @@ double CDatumTrafo::ResultToWgs84(sAdjustNodeResult* result, int kind, int datum
 
 double CDatumTrafo::GetResultHeightChange(const sAdjustNodeResult* result, int kind, int datum)
 {
+    std::lock_guard lock(m_Mutex);
     if (result == nullptr || (kind != 0 && kind != 1)) return 0.0;
     double point[3];
     ResultToPoint(point, result, kind, false);
@@ -544,6 +545,7 @@ bool CDatumTrafo::ResultFromGnss(const unsigned char* solution, sAdjustNodeResul
 
 double CDatumTrafo::GetNodeConvergence(const sNodeDef* node, int datum, bool radians)
 {
+    std::lock_guard lock(m_Mutex);
     if (node == nullptr) return 0.0;
     const double point[3] = {node->X, node->Y, node->Z};
     return GetConvergence(point, 2, 1, node->Setting84, datum, radians);
@@ -551,6 +553,7 @@ double CDatumTrafo::GetNodeConvergence(const sNodeDef* node, int datum, bool rad
 
 bool CDatumTrafo::ComputeNodeGridFactors(const sNodeDef* node, int datum, bool radians)
 {
+    std::lock_guard lock(m_Mutex);
     if (node == nullptr) return false;
     const double point[3] = {node->X, node->Y, node->Z};
     return ComputeGridFactors(point, 2, 1, node->Setting84, datum, radians);
@@ -558,6 +561,7 @@ bool CDatumTrafo::ComputeNodeGridFactors(const sNodeDef* node, int datum, bool r
 
 double CDatumTrafo::GetNodeScaleFactor(const sNodeDef* node, int datum, bool radians)
 {
+    std::lock_guard lock(m_Mutex);
     if (node == nullptr) return 1.0;
     const double point[3] = {node->X, node->Y, node->Z};
     return GetScaleFactor(point, 2, 1, node->Setting84, datum, radians);
@@ -565,6 +569,7 @@ double CDatumTrafo::GetNodeScaleFactor(const sNodeDef* node, int datum, bool rad
 
 int CDatumTrafo::NodeLocalFrame(const sNodeDef* node1, sNodeDef* node2, int datum)
 {
+    std::lock_guard lock(m_Mutex);
     if (node1 == nullptr || node2 == nullptr) return 0;
     const double first[3] = {node1->X, node1->Y, node1->Z};
     double second[3] = {node2->X, node2->Y, node2->Z};
@@ -579,6 +584,7 @@ int CDatumTrafo::NodeLocalFrame(const sNodeDef* node1, sNodeDef* node2, int datu
 
 int CDatumTrafo::NodeGridDifference(const sNodeDef* node1, sNodeDef* node2, int datum)
 {
+    std::lock_guard lock(m_Mutex);
     if (node1 == nullptr || node2 == nullptr) return 0;
     const double first[3] = {node1->X, node1->Y, node1->Z};
     double second[3] = {node2->X, node2->Y, node2->Z};

@@ -157,6 +157,26 @@ TEST_F(GridFactorsTest, RefusalsGiveNeutralValues)
     EXPECT_EQ(0, engine.ToLocalFrame(point, nullptr, 0, 0, false));
 }
 
+TEST_F(GridFactorsTest, NotANumberGivesNotANumberWithoutHanging)
+{
+    const sGeodeticSetup setup = Block(Cassini());
+    CDatumTrafo engine(&setup, 0, 0);
+    const double nan = std::nan("");
+    const double points[][3] = {{nan, 4.0, 0.0}, {52.0, nan, 0.0}, {nan, nan, nan}};
+    for (const auto& point : points) {
+        engine.ComputeGridFactorsAt(point, 0, 0, false);
+        const double k = engine.GetScaleFactorAt(point, 0, 0, false);
+        EXPECT_TRUE(std::isnan(k) || k == 1.0) << k;
+        double line = 0;
+        engine.GetLineCorrections(point, point, &line, 0, 0, false);
+        double distance = 0, az12 = 0, az21 = 0;
+        engine.GeodesicInverse(point[0], point[1], 52.0, 4.0, &distance, &az12, &az21, 0, false);
+        EXPECT_TRUE(std::isnan(distance));
+        double copy[3] = {point[0], point[1], point[2]};
+        engine.ToLocalFrame(point, copy, 0, 0, false);
+    }
+}
+
 TEST_F(GridFactorsTest, LineCorrectionsPerRequest)
 {
     const sGeodeticSetup setup = Block(Utm31());

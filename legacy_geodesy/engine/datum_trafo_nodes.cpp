@@ -34,8 +34,14 @@ sDmsAngle Angle(const unsigned char* bytes, std::size_t offset)
     return angle;
 }
 
+// Angles of a record never exceed a full turn; anything else (NaN, or a
+// radian value taken for degrees) leaves the field as it is instead of
+// overflowing the whole-degree field.
+constexpr double kLargestRecordAngle = 360.0;
+
 void PutAngle(unsigned char* bytes, std::size_t offset, double degrees, bool latitude)
 {
+    if (!(std::fabs(degrees) <= kLargestRecordAngle)) return;
     sDmsAngle angle{};
     DegreesToDms(degrees, latitude ? 1 : 0, angle, kDmsSecondsCarryLimit);
     std::memcpy(bytes + offset, &angle, sizeof angle);

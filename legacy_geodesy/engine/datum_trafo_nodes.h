@@ -130,7 +130,8 @@ bool NodeDefFromPolar(const unsigned char* observation, sNodeDef* node, bool pol
 // Copies between a triple (degrees unless `radians`) and a position record
 // (by its kind: 0 the angles, 1 and 9 easting and northing; the height) or a
 // point record (its angles and height). Angles are written with the seconds
-// carry limit, the latitude flagged. Null does nothing.
+// carry limit, the latitude flagged; an angle that is not finite or exceeds
+// 360 degrees in magnitude leaves its field unchanged. Null does nothing.
 void PositionToPoint(const unsigned char* position, double* point, bool radians);
 void PointToPosition(const double* point, unsigned char* position, bool radians);
 void PointRecordToPoint(const unsigned char* record, double* point, bool radians);

@@ -175,6 +175,14 @@ TEST_F(NodeTest, SecondsCarryIntoTheNextMinute)
     EXPECT_EQ(4, longitude.degrees);
     EXPECT_EQ(1, longitude.minutes);
     EXPECT_EQ('W', longitude.hemisphere);
+
+    // Angles beyond a turn (a radian value taken for degrees scaled up, NaN)
+    // leave their fields.
+    const double wild[3] = {6.5e10, std::nan(""), 2.0};
+    PointToPosition(wild, position.data(), false);
+    EXPECT_EQ(53, At<sDmsAngle>(position.data(), kPositionLatitude).degrees);
+    EXPECT_EQ(4, At<sDmsAngle>(position.data(), kPositionLongitude).degrees);
+    EXPECT_EQ(2.0, At<double>(position.data(), kPositionHeight));
 }
 
 TEST_F(NodeTest, NodesFromPositionRecords)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "foundation/math/plane_offsets.h"
 #include "foundation/text/dms_angle.h"
@@ -87,6 +88,14 @@ void PutNodeName(sNodeDef* node, const unsigned char* source, std::size_t size)
     std::size_t length = 0;
     while (length < size && length + 1 < sizeof node->Name && source[length] != 0) ++length;
     std::memcpy(node->Name, source, length);
+}
+
+// The datum index of a point record (its number is 1-based); the lowest
+// number stays as it is rather than wrapping round.
+std::int32_t PointDatumIndex(const unsigned char* record)
+{
+    const std::int32_t number = I(record, kPointDatumNumber);
+    return number == std::numeric_limits<std::int32_t>::min() ? number : number - 1;
 }
 
 void StartNode(sNodeDef* node, std::int32_t id, int type)
@@ -180,7 +189,7 @@ bool NodeDefFromPointAsIs(const unsigned char* point, sNodeDef* node)
     if (point == nullptr || node == nullptr) return false;
     StartNode(node, I(point, kPointId), kNodeTypeStation);
     PutNodeName(node, point + kPointName, kPointNameSize);
-    node->Setting84 = I(point, kPointDatumNumber) - 1;
+    node->Setting84 = PointDatumIndex(point);
     node->CoordKind = 0;
     double xyz[3];
     PointRecordToPoint(point, xyz, false);
@@ -458,7 +467,7 @@ bool CDatumTrafo::NodeDefFromPoint(const unsigned char* record, sNodeDef* node)
     const int target = NodeTargetDatum();
     double point[3];
     PointRecordToPoint(record, point, true);
-    Convert(point, 0, 2, I(record, kPointDatumNumber) - 1, target, true);
+    Convert(point, 0, 2, PointDatumIndex(record), target, true);
     StartNode(node, I(record, kPointId), kNodeTypeStation);
     PutNodeName(node, record + kPointName, kPointNameSize);
     node->Setting84 = target;

@@ -188,14 +188,16 @@ char* FormatAngleDms(int mode, double angle, char* buffer, int size)
         break;
     }
 
-    // Rounded to 0.0001 arc second before the split, so 359.99999999°
-    // becomes 360 whole degrees rather than 359:59:60.0000.
-    double degrees = std::fabs(angle) * 180 / std::numbers::pi;
-    degrees = std::floor(degrees * 36000000.0 + 0.5) / 36000000.0;
-    const double whole = std::floor(degrees);
-    const double minutesAll = (degrees - whole) * 60;
-    const double minutes = std::floor(minutesAll);
-    const double seconds = (minutesAll - minutes) * 60;
+    // Rounded to whole units of 0.0001 arc second and split in those units
+    // (exact in a double), so 359.99999999° becomes 360 whole degrees and
+    // 46.8° reads 46:48:00 rather than 46:47:60.0000.
+    constexpr double kUnitsPerDegree = 36000000.0;
+    constexpr double kUnitsPerMinute = 600000.0;
+    const double units = std::floor(std::fabs(angle) * 180 / std::numbers::pi * kUnitsPerDegree + 0.5);
+    const double rest = std::fmod(units, kUnitsPerDegree);
+    const double whole = (units - rest) / kUnitsPerDegree;
+    const double minutes = std::floor(rest / kUnitsPerMinute);
+    const double seconds = (rest - minutes * kUnitsPerMinute) / 10000.0;
 
     // Written in full first (a huge angle prints hundreds of digits), then
     // copied within the caller's size.

@@ -170,7 +170,7 @@ TEST_F(EnginePreparation, ShiftTypeWithoutAClassLeavesCrossDatumStepsAlone)
     GeodeticConfigBuilder b;
     b.Wgs84Datum(1).Datum(2, "ED50", "International 1924", 6378388.0, 297.0);
     b.Projection(1, "UTM").TransverseMercator(0, 3, 500000, 0, 0.9996);
-    b.DatumShift(2, 1, 0, 0, 1, kEd50ToWgs84);  // type 1 has no shift class
+    b.DatumShift(2, 1, 0, 0, 9, kEd50ToWgs84);  // type 9 names no shift method
     const sGeodeticSetup setup = Block(b);
     CDatumTrafo engine(&setup, 0, 1);
     ASSERT_EQ(engine.GetState(), 2);

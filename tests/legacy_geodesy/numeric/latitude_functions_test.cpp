@@ -119,7 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DmsCase{0, -kDeg, "1:00:00.0000"},
                       // Rounded before the split: no 359:59:60.0000.
                       DmsCase{0, 359.99999999 * kDeg, "360:00:00.0000"},
-                      DmsCase{0, (10 + 59.0 / 60 + 59.99996 / 3600) * kDeg, "11:00:00.0000"}));
+                      DmsCase{0, (10 + 59.0 / 60 + 59.99996 / 3600) * kDeg, "11:00:00.0000"},
+                      // Split in whole units: no 46:47:60.0000 from radians.
+                      DmsCase{1, 46.8 * kDeg, "46:48:00.0000N"},
+                      DmsCase{2, -0.3 * kDeg, "  0:18:00.0000W"}));
 
 TEST(FormatAngleDms, StaysWithinTheBufferItIsGiven)
 {

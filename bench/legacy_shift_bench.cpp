@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/proj_transform.h"
 #include "geo2/core/models/shift_presets.h"
 #include "geo2/models/grid_position_shift.h"
 #include "geo2/operations/grid_position_operation.h"
@@ -128,15 +129,10 @@ void ProjHgridshiftConus(benchmark::State& state)
     const auto data = SharedData();
     if (!data)
         return state.SkipWithError("the shared grids folder is missing");
-    const std::string grids = (*data / "grids").string();
-    PJ_CONTEXT* context = proj_context_create();
-    const char* paths[] = {grids.c_str(), "/usr/share/proj"};
-    proj_context_set_search_paths(context, 2, paths);
-    PJ* pj = proj_create(context, "+proj=hgridshift +grids=conus");
-    if (pj == nullptr) {
-        proj_context_destroy(context);
-        return state.SkipWithError("PROJ cannot open conus");
-    }
+    const proj_bench::proj_transform proj((*data / "grids").string(), "+proj=hgridshift +grids=conus");
+    if (!proj_bench::created_or_skip(state, proj, "PROJ cannot open conus"))
+        return;
+    PJ* pj = proj.get();
     const auto& points = GetConus().points;
     for (auto _ : state)
         for (const auto& [lon, lat] : points) {
@@ -155,8 +151,6 @@ void ProjHgridshiftConus(benchmark::State& state)
             largest = std::max({largest, std::fabs(c.lp.lam - lambda) / kDeg, std::fabs(c.lp.phi - phi) / kDeg});
     }
     state.counters["max_diff_deg"] = largest;
-    proj_destroy(pj);
-    proj_context_destroy(context);
 }
 BENCHMARK(ProjHgridshiftConus);
 
@@ -264,15 +258,13 @@ BENCHMARK(LegacyHelmertGeographic);
 
 void ProjHelmertPipeline(benchmark::State& state)
 {
-    PJ_CONTEXT* context = proj_context_create();
-    PJ* pj = proj_create(context,
-                         "+proj=pipeline +step +proj=cart +ellps=airy +step +proj=helmert +x=446.448 +y=-125.157 "
-                         "+z=542.06 +rx=0.15 +ry=0.247 +rz=0.842 +s=-20.489 +convention=position_vector "
-                         "+step +inv +proj=cart +ellps=WGS84");
-    if (pj == nullptr) {
-        proj_context_destroy(context);
-        return state.SkipWithError("PROJ cannot build the pipeline");
-    }
+    const proj_bench::proj_transform proj(
+        "+proj=pipeline +step +proj=cart +ellps=airy +step +proj=helmert +x=446.448 +y=-125.157 "
+        "+z=542.06 +rx=0.15 +ry=0.247 +rz=0.842 +s=-20.489 +convention=position_vector "
+        "+step +inv +proj=cart +ellps=WGS84");
+    if (!proj_bench::created_or_skip(state, proj, "PROJ cannot build the pipeline"))
+        return;
+    PJ* pj = proj.get();
     for (auto _ : state)
         for (const auto& [lon, lat] : BritishPoints()) {
             PJ_COORD c = proj_coord(lon * kDeg, lat * kDeg, 50.0, 0);
@@ -280,8 +272,6 @@ void ProjHelmertPipeline(benchmark::State& state)
             benchmark::DoNotOptimize(c);
         }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
-    proj_destroy(pj);
-    proj_context_destroy(context);
 }
 BENCHMARK(ProjHelmertPipeline);
 
@@ -353,15 +343,10 @@ void ProjHgridshiftNtv2(benchmark::State& state)
     const auto data = SharedData();
     if (!data || FrenchGrid() == nullptr)
         return state.SkipWithError("ntf_r93.gsb is not available");
-    const std::string grids = (*data / "grids").string();
-    PJ_CONTEXT* context = proj_context_create();
-    const char* paths[] = {grids.c_str(), "/usr/share/proj"};
-    proj_context_set_search_paths(context, 2, paths);
-    PJ* pj = proj_create(context, "+proj=hgridshift +grids=ntf_r93.gsb");
-    if (pj == nullptr) {
-        proj_context_destroy(context);
-        return state.SkipWithError("PROJ cannot open ntf_r93.gsb");
-    }
+    const proj_bench::proj_transform proj((*data / "grids").string(), "+proj=hgridshift +grids=ntf_r93.gsb");
+    if (!proj_bench::created_or_skip(state, proj, "PROJ cannot open ntf_r93.gsb"))
+        return;
+    PJ* pj = proj.get();
     for (auto _ : state)
         for (const auto& [lon, lat] : FrenchPoints()) {
             PJ_COORD c = proj_coord(lon * kDeg, lat * kDeg, 0, 0);
@@ -379,8 +364,6 @@ void ProjHgridshiftNtv2(benchmark::State& state)
             largest = std::max({largest, std::fabs(c.lp.lam - lambda) / kDeg, std::fabs(c.lp.phi - phi) / kDeg});
     }
     state.counters["max_diff_deg"] = largest;
-    proj_destroy(pj);
-    proj_context_destroy(context);
 }
 BENCHMARK(ProjHgridshiftNtv2);
 

@@ -30,6 +30,10 @@ public:
         pj_ = proj_create(context_, definition.c_str());
     }
 
+    // The transformation PROJ chooses between two CRS definitions, with
+    // longitude before latitude and easting before northing on both sides.
+    static proj_transform between(const char* from, const char* to) { return proj_transform(from, to); }
+
     ~proj_transform()
     {
         if (pj_ != nullptr)
@@ -44,6 +48,13 @@ public:
     bool valid() const { return pj_ != nullptr; }
 
 private:
+    proj_transform(const char* from, const char* to) : context_(proj_context_create())
+    {
+        PJ* chosen = proj_create_crs_to_crs(context_, from, to, nullptr);
+        pj_ = proj_normalize_for_visualization(context_, chosen);
+        proj_destroy(chosen);
+    }
+
     PJ_CONTEXT* context_;
     PJ* pj_ = nullptr;
 };

@@ -124,16 +124,17 @@ void NadConForward(benchmark::State& state)
 }
 BENCHMARK(NadConForward);
 
-void ProjHgridshiftConus(benchmark::State& state)
+// PROJ's hgridshift on `grid` (found in the shared grids folder) over
+// `points` (degrees), then the largest difference from `legacy_forward` (the
+// legacy grid's Forward, radians in place) on the same points, degrees.
+template <class LegacyForward>
+void RunProjHgridshift(benchmark::State& state, const fs::path& data, const std::string& grid, const char* failure,
+                       const std::vector<std::pair<double, double>>& points, LegacyForward legacy_forward)
 {
-    const auto data = SharedData();
-    if (!data)
-        return state.SkipWithError("the shared grids folder is missing");
-    const proj_bench::proj_transform proj((*data / "grids").string(), "+proj=hgridshift +grids=conus");
-    if (!proj_bench::created_or_skip(state, proj, "PROJ cannot open conus"))
+    const proj_bench::proj_transform proj((data / "grids").string(), "+proj=hgridshift +grids=" + grid);
+    if (!proj_bench::created_or_skip(state, proj, failure))
         return;
     PJ* pj = proj.get();
-    const auto& points = GetConus().points;
     for (auto _ : state)
         for (const auto& [lon, lat] : points) {
             PJ_COORD c = proj_coord(lon * kDeg, lat * kDeg, 0, 0);
@@ -141,16 +142,24 @@ void ProjHgridshiftConus(benchmark::State& state)
             benchmark::DoNotOptimize(c);
         }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
-    // The largest difference from the legacy grid on the same points, degrees.
     double largest = 0.0;
     for (const auto& [lon, lat] : points) {
         PJ_COORD c = proj_trans(pj, PJ_FWD, proj_coord(lon * kDeg, lat * kDeg, 0, 0));
         double phi = lat * kDeg, lambda = lon * kDeg;
-        GetConus().grid.Forward(phi, lambda);
+        legacy_forward(phi, lambda);
         if (c.lp.lam != HUGE_VAL)
             largest = std::max({largest, std::fabs(c.lp.lam - lambda) / kDeg, std::fabs(c.lp.phi - phi) / kDeg});
     }
     state.counters["max_diff_deg"] = largest;
+}
+
+void ProjHgridshiftConus(benchmark::State& state)
+{
+    const auto data = SharedData();
+    if (!data)
+        return state.SkipWithError("the shared grids folder is missing");
+    RunProjHgridshift(state, *data, "conus", "PROJ cannot open conus", GetConus().points,
+                      [](double& phi, double& lambda) { GetConus().grid.Forward(phi, lambda); });
 }
 BENCHMARK(ProjHgridshiftConus);
 
@@ -343,27 +352,8 @@ void ProjHgridshiftNtv2(benchmark::State& state)
     const auto data = SharedData();
     if (!data || FrenchGrid() == nullptr)
         return state.SkipWithError("ntf_r93.gsb is not available");
-    const proj_bench::proj_transform proj((*data / "grids").string(), "+proj=hgridshift +grids=ntf_r93.gsb");
-    if (!proj_bench::created_or_skip(state, proj, "PROJ cannot open ntf_r93.gsb"))
-        return;
-    PJ* pj = proj.get();
-    for (auto _ : state)
-        for (const auto& [lon, lat] : FrenchPoints()) {
-            PJ_COORD c = proj_coord(lon * kDeg, lat * kDeg, 0, 0);
-            c = proj_trans(pj, PJ_FWD, c);
-            benchmark::DoNotOptimize(c);
-        }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
-    // The largest difference from the legacy grid file on the same points.
-    double largest = 0.0;
-    for (const auto& [lon, lat] : FrenchPoints()) {
-        PJ_COORD c = proj_trans(pj, PJ_FWD, proj_coord(lon * kDeg, lat * kDeg, 0, 0));
-        double phi = lat * kDeg, lambda = lon * kDeg;
-        FrenchGrid()->Forward(phi, lambda);
-        if (c.lp.lam != HUGE_VAL)
-            largest = std::max({largest, std::fabs(c.lp.lam - lambda) / kDeg, std::fabs(c.lp.phi - phi) / kDeg});
-    }
-    state.counters["max_diff_deg"] = largest;
+    RunProjHgridshift(state, *data, "ntf_r93.gsb", "PROJ cannot open ntf_r93.gsb", FrenchPoints(),
+                      [](double& phi, double& lambda) { FrenchGrid()->Forward(phi, lambda); });
 }
 BENCHMARK(ProjHgridshiftNtv2);
 

@@ -1,6 +1,6 @@
 // What the benchmarks measured beside PROJ share: a PROJ context and one
-// transformation made from a definition, owned together, and the loop that
-// runs one step per iteration over an array of distinct points.
+// transformation (from a definition, or between two CRSs), owned together,
+// and the loop that runs one step per iteration over an array of points.
 #pragma once
 
 #include <cstddef>

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/proj_transform.h"
 #include "geo2/core/datums/ellipsoid_catalogue.h"
 #include "geo2/core/datums/meridian_catalogue.h"
 #include "geo2/crs/coordinate_manager.h"
@@ -89,14 +90,6 @@ const std::vector<vertex>& bng_inputs()
     return v;
 }
 
-PJ* proj_pair(PJ_CONTEXT* ctx, const char* from, const char* to)
-{
-    PJ* p = proj_create_crs_to_crs(ctx, from, to, nullptr);
-    PJ* n = proj_normalize_for_visualization(ctx, p);
-    proj_destroy(p);
-    return n;
-}
-
 const char* const kWgs84 = "+proj=longlat +datum=WGS84 +no_defs +type=crs";
 const char* const kUtm31 = "+proj=utm +zone=31 +datum=WGS84 +no_defs +type=crs";
 const char* const kBng =
@@ -108,30 +101,20 @@ template <typename Set>
 void run_manager(benchmark::State& state, const std::vector<vertex>& in)
 {
     Set s;
-    std::size_t i = 0;
     vertex out{};
-    for (auto _ : state) {
-        s.m.convert(out, in[i], s.request);
-        benchmark::DoNotOptimize(out);
-        i = (i + 1) % kPoints;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, in, [&](const vertex& p) -> const vertex& {
+        s.m.convert(out, p, s.request);
+        return out;
+    });
 }
 
 // Converts the same inputs through PROJ between the two definitions.
 void run_proj(benchmark::State& state, const char* from, const char* to, const std::vector<vertex>& in)
 {
-    PJ_CONTEXT* ctx = proj_context_create();
-    PJ* p = proj_pair(ctx, from, to);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        PJ_COORD c = proj_trans(p, PJ_FWD, proj_coord(in[i].x, in[i].y, 0, 0));
-        benchmark::DoNotOptimize(c);
-        i = (i + 1) % kPoints;
-    }
-    state.SetItemsProcessed(state.iterations());
-    proj_destroy(p);
-    proj_context_destroy(ctx);
+    const auto proj = proj_bench::proj_transform::between(from, to);
+    proj_bench::cycle_points(state, in, [&](const vertex& p) {
+        return proj_trans(proj.get(), PJ_FWD, proj_coord(p.x, p.y, 0, 0));
+    });
 }
 
 void BM_ManagerWgs84ToUtm(benchmark::State& state) { run_manager<utm_set>(state, utm_inputs()); }
@@ -185,9 +168,10 @@ BENCHMARK(BM_Build20Datums30Definitions);
 // points of (a) (metres) and (b) (degrees).
 void print_differences()
 {
-    PJ_CONTEXT* ctx = proj_context_create();
-    PJ* a = proj_pair(ctx, kWgs84, kUtm31);
-    PJ* b = proj_pair(ctx, kBng, kWgs84);
+    const auto utm = proj_bench::proj_transform::between(kWgs84, kUtm31);
+    const auto bng = proj_bench::proj_transform::between(kBng, kWgs84);
+    PJ* a = utm.get();
+    PJ* b = bng.get();
     utm_set u;
     osgb_set o;
     double worst_a = 0, worst_b = 0;
@@ -201,9 +185,6 @@ void print_differences()
         worst_b = std::max({worst_b, std::fabs(out.x - c.lp.lam), std::fabs(out.y - c.lp.phi)});
     }
     std::printf("largest difference to PROJ: (a) %.3g m, (b) %.3g degree\n", worst_a, worst_b);
-    proj_destroy(a);
-    proj_destroy(b);
-    proj_context_destroy(ctx);
 }
 
 }  // namespace

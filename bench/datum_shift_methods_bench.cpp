@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/proj_transform.h"
 #include "geo2/core/datums/prime_meridian.h"
 #include "geo2/operations/geodetic_datum_operation.h"
 #include "geo2/operations/molodensky.h"
@@ -85,59 +86,32 @@ const point_sets& points()
     return sets;
 }
 
-struct proj_step {
-    PJ_CONTEXT* context = proj_context_create();
-    PJ* pj;
-    explicit proj_step(const char* definition) : pj(proj_create(context, definition)) {}
-    ~proj_step()
-    {
-        proj_destroy(pj);
-        proj_context_destroy(context);
-    }
-};
-
 void run_proj(benchmark::State& state, const char* definition, const std::vector<vertex>& in, double t)
 {
-    proj_step proj(definition);
-    if (proj.pj == nullptr) {
-        state.SkipWithError("PROJ cannot create the step");
+    const proj_bench::proj_transform proj(definition);
+    if (!proj_bench::created_or_skip(state, proj, "PROJ cannot create the step"))
         return;
-    }
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const PJ_COORD out = proj_trans(proj.pj, PJ_FWD, proj_coord(in[i].x, in[i].y, in[i].z, t));
-        benchmark::DoNotOptimize(out);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, in, [&](const vertex& p) {
+        return proj_trans(proj.get(), PJ_FWD, proj_coord(p.x, p.y, p.z, t));
+    });
 }
 
 void run_transform(benchmark::State& state, const transform& t, const std::vector<vertex>& in)
 {
-    std::size_t i = 0;
     vertex out;
-    for (auto _ : state) {
-        t.apply(out, in[i]);
-        benchmark::DoNotOptimize(out);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, in, [&](const vertex& p) -> const vertex& {
+        t.apply(out, p);
+        return out;
+    });
 }
 
 void run_operation(benchmark::State& state, operation& op, const std::vector<vertex>& in, const char* name,
                    bool forward)
 {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const coordinate_point p(name, kind_geocentric_metres, in[i]);
-        coordinate_point out = forward ? op.forward(p) : op.reverse(p);
-        benchmark::DoNotOptimize(out);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, in, [&](const vertex& v) {
+        const coordinate_point p(name, kind_geocentric_metres, v);
+        return forward ? op.forward(p) : op.reverse(p);
+    });
 }
 
 // --- time-dependent Helmert -----------------------------------------------------
@@ -265,13 +239,13 @@ void check_against_proj()
 {
     const auto& s = points();
     {
-        proj_step proj(kProjHelmert);
+        const proj_bench::proj_transform proj(kProjHelmert);
         const auto t = epsg_1053_example().create_transform();
         for (std::size_t i = 0; i < kPoints; i += 997) {
-            const PJ_COORD c = proj_trans(proj.pj, PJ_FWD, proj_coord(s.itrf[i].x, s.itrf[i].y, s.itrf[i].z, 2013.9));
+            const PJ_COORD c = proj_trans(proj.get(), PJ_FWD, proj_coord(s.itrf[i].x, s.itrf[i].y, s.itrf[i].z, 2013.9));
             vertex out;
             t->apply(out, s.itrf[i]);
-            if (proj.pj == nullptr || std::fabs(c.xyz.x - out.x) > 1e-3 || std::fabs(c.xyz.y - out.y) > 1e-3 ||
+            if (!proj.valid() || std::fabs(c.xyz.x - out.x) > 1e-3 || std::fabs(c.xyz.y - out.y) > 1e-3 ||
                 std::fabs(c.xyz.z - out.z) > 1e-3) {
                 std::fprintf(stderr, "datum_shift_methods_bench: helmert differs from PROJ at %zu\n", i);
                 std::exit(1);
@@ -279,15 +253,15 @@ void check_against_proj()
         }
     }
     for (bool abridged : {false, true}) {
-        proj_step proj(abridged ? kProjAbridged : kProjMolodensky);
+        const proj_bench::proj_transform proj(abridged ? kProjAbridged : kProjMolodensky);
         const molodensky full(kAiry, kWgs84, {371, -112, 434});
         const molodensky_abridged shortened(kAiry, kWgs84, {371, -112, 434});
         const transform& t = abridged ? static_cast<const transform&>(shortened) : full;
         for (std::size_t i = 0; i < kPoints; i += 997) {
-            const PJ_COORD c = proj_trans(proj.pj, PJ_FWD, proj_coord(s.airy[i].x, s.airy[i].y, s.airy[i].z, 0));
+            const PJ_COORD c = proj_trans(proj.get(), PJ_FWD, proj_coord(s.airy[i].x, s.airy[i].y, s.airy[i].z, 0));
             vertex out;
             t.apply(out, s.airy[i]);
-            if (proj.pj == nullptr || std::fabs(c.lpz.lam - out.x) > 1e-8 || std::fabs(c.lpz.phi - out.y) > 1e-8 ||
+            if (!proj.valid() || std::fabs(c.lpz.lam - out.x) > 1e-8 || std::fabs(c.lpz.phi - out.y) > 1e-8 ||
                 std::fabs(c.lpz.z - out.z) > 0.05) {
                 std::fprintf(stderr, "datum_shift_methods_bench: molodensky (%d) differs from PROJ at %zu\n",
                              abridged ? 1 : 0, i);

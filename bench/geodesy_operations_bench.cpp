@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/proj_transform.h"
 #include "geo2/core/datums/ellipsoid.h"
 #include "geo2/operations/geographic_geocentric.h"
 #include "geo2/operations/transformation_operation.h"
@@ -71,15 +72,11 @@ private:
 
 void run_transform(benchmark::State& state, const transform& t, const std::vector<vertex>& in)
 {
-    std::size_t i = 0;
     vertex out;
-    for (auto _ : state) {
-        t.apply(out, in[i]);
-        benchmark::DoNotOptimize(out);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, in, [&](const vertex& p) -> const vertex& {
+        t.apply(out, p);
+        return out;
+    });
 }
 
 void BM_TransformForward(benchmark::State& state)
@@ -101,14 +98,9 @@ void run_operation(benchmark::State& state, bool forward)
     for (const vertex& v : in)
         inputs.emplace_back(forward ? "geographic" : "geocentric", forward ? kind_geographic_radians
                                                                            : kind_geocentric_metres, v);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        coordinate_point out = forward ? op.forward(inputs[i]) : op.reverse(inputs[i]);
-        benchmark::DoNotOptimize(out);
-        if (++i == inputs.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, inputs, [&](const coordinate_point& p) {
+        return forward ? op.forward(p) : op.reverse(p);
+    });
 }
 
 void BM_OperationForward(benchmark::State& state)
@@ -121,32 +113,15 @@ void BM_OperationReverse(benchmark::State& state)
     run_operation(state, false);
 }
 
-struct proj_cart {
-    PJ_CONTEXT* context = proj_context_create();
-    PJ* cart = proj_create(context, "+proj=cart +ellps=WGS84");
-    ~proj_cart()
-    {
-        proj_destroy(cart);
-        proj_context_destroy(context);
-    }
-};
-
 void run_proj(benchmark::State& state, PJ_DIRECTION direction)
 {
-    proj_cart proj;
-    if (proj.cart == nullptr) {
-        state.SkipWithError("PROJ cannot create +proj=cart +ellps=WGS84");
+    const proj_bench::proj_transform cart("+proj=cart +ellps=WGS84");
+    if (!proj_bench::created_or_skip(state, cart, "PROJ cannot create +proj=cart +ellps=WGS84"))
         return;
-    }
     const auto& in = direction == PJ_FWD ? points().geographic : points().geocentric;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const PJ_COORD out = proj_trans(proj.cart, direction, proj_coord(in[i].x, in[i].y, in[i].z, 0));
-        benchmark::DoNotOptimize(out);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, in, [&](const vertex& p) {
+        return proj_trans(cart.get(), direction, proj_coord(p.x, p.y, p.z, 0));
+    });
 }
 
 void BM_ProjForward(benchmark::State& state)
@@ -162,12 +137,12 @@ void BM_ProjReverse(benchmark::State& state)
 // Both sides must compute the same conversion, or the figures mean nothing.
 void check_against_proj()
 {
-    proj_cart proj;
+    const proj_bench::proj_transform cart("+proj=cart +ellps=WGS84");
     const geocentric_to_geographic reverse(ellipsoid::wgs84());
     const auto& s = points();
     for (std::size_t i = 0; i < kPoints; i += 997) {
         const vertex& g = s.geographic[i];
-        const PJ_COORD c = proj_trans(proj.cart, PJ_FWD, proj_coord(g.x, g.y, g.z, 0));
+        const PJ_COORD c = proj_trans(cart.get(), PJ_FWD, proj_coord(g.x, g.y, g.z, 0));
         vertex back;
         reverse.apply(back, s.geocentric[i]);
         if (std::fabs(c.xyz.x - s.geocentric[i].x) > 1e-6 || std::fabs(c.xyz.z - s.geocentric[i].z) > 1e-6 ||

@@ -18,6 +18,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "bench/proj_transform.h"
 #include "geo2/core/settings.h"
 #include "geo2/operations/fixed_shift_operation.h"
 #include "geo2/operations/grid_height_operation.h"
@@ -60,27 +61,15 @@ std::vector<coordinate_point> random_points(double w, double s, double e, double
     return points;
 }
 
-struct proj_step {
-    PJ_CONTEXT* context = proj_context_create();
-    PJ* pj = nullptr;
-    proj_step(const std::string& folder, const std::string& definition)
-    {
-        const char* paths[] = {folder.c_str(), "/usr/share/proj"};
-        proj_context_set_search_paths(context, 2, paths);
-        pj = proj_create(context, definition.c_str());
-    }
-    ~proj_step()
-    {
-        if (pj) proj_destroy(pj);
-        proj_context_destroy(context);
-    }
-    vertex run(const vertex& v, PJ_DIRECTION direction) const
-    {
-        PJ_COORD c = proj_coord(v.x, v.y, v.z, 0);
-        c = proj_trans(pj, direction, c);
-        return {c.xyz.x, c.xyz.y, c.xyz.z};
-    }
-};
+using proj_bench::proj_transform;
+
+// One point through PROJ's step, as a vertex.
+vertex run(const proj_transform& step, const vertex& v, PJ_DIRECTION direction)
+{
+    PJ_COORD c = proj_coord(v.x, v.y, v.z, 0);
+    c = proj_trans(step.get(), direction, c);
+    return {c.xyz.x, c.xyz.y, c.xyz.z};
+}
 
 // Ntf_r93 inside France; egm96 anywhere but the last column.
 const double kFrance[] = {-4.5, 41.5, 9.5, 51};
@@ -107,11 +96,11 @@ void position_case(benchmark::State& state, bool forward)
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points.size()));
-    const proj_step step(*folder, "+proj=hgridshift +grids=ntf_r93.gsb");
-    if (step.pj) {
+    const proj_transform step(*folder, "+proj=hgridshift +grids=ntf_r93.gsb");
+    if (step.valid()) {
         double most = 0;
         for (std::size_t i = 0; i < points.size(); ++i) {
-            const vertex theirs = step.run(points[i].position(), forward ? PJ_FWD : PJ_INV);
+            const vertex theirs = run(step, points[i].position(), forward ? PJ_FWD : PJ_INV);
             if (theirs.x == HUGE_VAL || std::isnan(out[i].x)) continue;
             most = std::max({most, std::fabs(theirs.x - out[i].x) * kArcSeconds, std::fabs(theirs.y - out[i].y) * kArcSeconds});
         }
@@ -131,15 +120,13 @@ void proj_case(benchmark::State& state, const std::string& definition, const dou
         state.SkipWithError("shared grids folder absent");
         return;
     }
-    const proj_step step(*folder, definition);
-    if (!step.pj) {
-        state.SkipWithError("PROJ could not open the grid");
+    const proj_transform step(*folder, definition);
+    if (!proj_bench::created_or_skip(state, step, "PROJ could not open the grid"))
         return;
-    }
     const auto points = random_points(box[0], box[1], box[2], box[3], 100);
     std::vector<vertex> out(points.size());
     for (auto _ : state) {
-        for (std::size_t i = 0; i < points.size(); ++i) out[i] = step.run(points[i].position(), direction);
+        for (std::size_t i = 0; i < points.size(); ++i) out[i] = run(step, points[i].position(), direction);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points.size()));
@@ -178,11 +165,11 @@ void height_case(benchmark::State& state, bool through_vertical_datum)
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points.size()));
-    const proj_step step(*folder, "+proj=vgridshift +grids=egm96_15_downsampled.gtx +multiplier=1");
-    if (step.pj) {
+    const proj_transform step(*folder, "+proj=vgridshift +grids=egm96_15_downsampled.gtx +multiplier=1");
+    if (step.valid()) {
         double most = 0;
         for (std::size_t i = 0; i < points.size(); ++i) {
-            const vertex theirs = step.run(points[i].position(), PJ_FWD);
+            const vertex theirs = run(step, points[i].position(), PJ_FWD);
             if (theirs.z == HUGE_VAL || std::isnan(out[i].z)) continue;
             // Both give h − N, whichever sign convention the step uses.
             const double ours_n = points[i].position().z - out[i].z;

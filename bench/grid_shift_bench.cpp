@@ -19,6 +19,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "bench/proj_transform.h"
 #include "geo2/core/settings.h"
 #include "geo2/models/grid_2d_loader.h"
 #include "geo2/models/grid_height_shift.h"
@@ -67,22 +68,7 @@ std::vector<vertex> random_points(double w, double s, double e, double n, unsign
     return points;
 }
 
-struct proj_step {
-    PJ_CONTEXT* context = proj_context_create();
-    PJ* pj = nullptr;
-    proj_step(const std::string& folder, const std::string& definition)
-    {
-        // The grids folder first, then PROJ's own data (proj.db).
-        const char* paths[] = {folder.c_str(), "/usr/share/proj"};
-        proj_context_set_search_paths(context, 2, paths);
-        pj = proj_create(context, definition.c_str());
-    }
-    ~proj_step()
-    {
-        if (pj) proj_destroy(pj);
-        proj_context_destroy(context);
-    }
-};
+using proj_bench::proj_transform;
 
 // ours: prepare + apply per point; the answers kept for the comparison.
 template <class Shift>
@@ -126,13 +112,13 @@ double largest_difference(const std::vector<vertex>& points, const std::vector<v
     return most;
 }
 
-std::vector<vertex> run_proj(benchmark::State& state, proj_step& step, const std::vector<vertex>& points)
+std::vector<vertex> run_proj(benchmark::State& state, const proj_transform& step, const std::vector<vertex>& points)
 {
     std::vector<vertex> out(points.size());
     for (auto _ : state) {
         for (std::size_t i = 0; i < points.size(); ++i) {
             PJ_COORD c = proj_coord(points[i].x, points[i].y, points[i].z, 0);
-            c = proj_trans(step.pj, PJ_FWD, c);
+            c = proj_trans(step.get(), PJ_FWD, c);
             out[i] = {c.xyz.x, c.xyz.y, c.xyz.z};
         }
         benchmark::DoNotOptimize(out.data());
@@ -180,12 +166,12 @@ void BM_RealGrid(benchmark::State& state)
         shift.set_fallback_mode(0);
         ours = run_ours(state, shift, points);
     }
-    proj_step step(*folder, std::string(c.heights ? "+proj=vgridshift" : "+proj=hgridshift") + " +grids=" + c.file);
-    if (step.pj) {
+    const proj_transform step(*folder, std::string(c.heights ? "+proj=vgridshift" : "+proj=hgridshift") + " +grids=" + c.file);
+    if (step.valid()) {
         std::vector<vertex> theirs(points.size());
         for (std::size_t i = 0; i < points.size(); ++i) {
             PJ_COORD pc = proj_coord(points[i].x, points[i].y, points[i].z, 0);
-            pc = proj_trans(step.pj, PJ_FWD, pc);
+            pc = proj_trans(step.get(), PJ_FWD, pc);
             theirs[i] = {pc.xyz.x, pc.xyz.y, pc.xyz.z};
         }
         state.counters["max_diff_to_proj"] = largest_difference(points, ours, theirs, c.heights);
@@ -203,11 +189,9 @@ void BM_ProjRealGrid(benchmark::State& state)
         return;
     }
     const auto points = random_points(c.w, c.s, c.e, c.n, 59);
-    proj_step step(*folder, std::string(c.heights ? "+proj=vgridshift" : "+proj=hgridshift") + " +grids=" + c.file);
-    if (!step.pj) {
-        state.SkipWithError("PROJ could not open the grid");
+    const proj_transform step(*folder, std::string(c.heights ? "+proj=vgridshift" : "+proj=hgridshift") + " +grids=" + c.file);
+    if (!proj_bench::created_or_skip(state, step, "PROJ could not open the grid"))
         return;
-    }
     run_proj(state, step, points);
     state.SetLabel(c.file);
 }

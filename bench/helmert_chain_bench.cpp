@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/proj_transform.h"
 #include "geo2/operations/affine.h"
 #include "geo2/operations/geodetic_datum_operation.h"
 #include "geo2/operations/operation_sequence.h"
@@ -91,60 +92,30 @@ const point_sets& points()
     return sets;
 }
 
-struct proj_step {
-    PJ_CONTEXT* context = proj_context_create();
-    PJ* pj;
-    explicit proj_step(const char* definition) : pj(proj_create(context, definition)) {}
-    ~proj_step()
-    {
-        proj_destroy(pj);
-        proj_context_destroy(context);
-    }
-};
-
 void BM_ChainForward(benchmark::State& state)
 {
     chain c;
-    const auto& in = points().osgb;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        coordinate_point out = c.forward.apply(in[i], kind_geographic_radians, 1, kind_geographic_radians);
-        benchmark::DoNotOptimize(out);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, points().osgb, [&](const vertex& p) {
+        return c.forward.apply(p, kind_geographic_radians, 1, kind_geographic_radians);
+    });
 }
 
 void BM_ChainReverse(benchmark::State& state)
 {
     chain c;
-    const auto& in = points().wgs84;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        coordinate_point out = c.reverse.apply(in[i], kind_geographic_radians, 0, kind_geographic_radians);
-        benchmark::DoNotOptimize(out);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, points().wgs84, [&](const vertex& p) {
+        return c.reverse.apply(p, kind_geographic_radians, 0, kind_geographic_radians);
+    });
 }
 
 void run_proj(benchmark::State& state, const char* definition, PJ_DIRECTION direction, const std::vector<vertex>& in)
 {
-    proj_step proj(definition);
-    if (proj.pj == nullptr) {
-        state.SkipWithError("PROJ cannot create the pipeline");
+    const proj_bench::proj_transform proj(definition);
+    if (!proj_bench::created_or_skip(state, proj, "PROJ cannot create the pipeline"))
         return;
-    }
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const PJ_COORD out = proj_trans(proj.pj, direction, proj_coord(in[i].x, in[i].y, in[i].z, 0));
-        benchmark::DoNotOptimize(out);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, in, [&](const vertex& p) {
+        return proj_trans(proj.get(), direction, proj_coord(p.x, p.y, p.z, 0));
+    });
 }
 
 void BM_ProjPipelineForward(benchmark::State& state)
@@ -160,16 +131,11 @@ void BM_ProjPipelineReverse(benchmark::State& state)
 void BM_Affine(benchmark::State& state)
 {
     const auto t = epsg_1314().create_transform();
-    const auto& in = points().geocentric;
-    std::size_t i = 0;
     vertex out;
-    for (auto _ : state) {
-        t->apply(out, in[i]);
-        benchmark::DoNotOptimize(out);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, points().geocentric, [&](const vertex& p) -> const vertex& {
+        t->apply(out, p);
+        return out;
+    });
 }
 
 void BM_ProjHelmert(benchmark::State& state)
@@ -181,14 +147,14 @@ void BM_ProjHelmert(benchmark::State& state)
 // nothing.
 void check_against_proj()
 {
-    proj_step proj(kPipeline);
-    if (proj.pj == nullptr) {
+    const proj_bench::proj_transform proj(kPipeline);
+    if (!proj.valid()) {
         std::fprintf(stderr, "helmert_chain_bench: PROJ cannot create the pipeline\n");
         std::exit(1);
     }
     const auto& s = points();
     for (std::size_t i = 0; i < kPoints; i += 997) {
-        const PJ_COORD c = proj_trans(proj.pj, PJ_FWD, proj_coord(s.osgb[i].x, s.osgb[i].y, s.osgb[i].z, 0));
+        const PJ_COORD c = proj_trans(proj.get(), PJ_FWD, proj_coord(s.osgb[i].x, s.osgb[i].y, s.osgb[i].z, 0));
         if (std::fabs(c.lpz.lam - s.wgs84[i].x) > 1e-10 || std::fabs(c.lpz.phi - s.wgs84[i].y) > 1e-10 ||
             std::fabs(c.lpz.z - s.wgs84[i].z) > 1e-3) {
             std::fprintf(stderr, "helmert_chain_bench: results differ from PROJ at point %zu\n", i);

@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/proj_transform.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "platform/suite/unit_library.h"
@@ -89,14 +90,10 @@ void BM_LegacyGeographicToCartesian(benchmark::State& state)
     const CSpheroid& spheroid = Wgs84();
     const auto& in = GeographicPoints();
     CCartesianPoint out(&Wgs84());
-    std::size_t i = 0;
-    for (auto _ : state) {
-        spheroid.GeographicToCartesian(in[i], out);
-        benchmark::DoNotOptimize(out);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, in, [&](const CGeographicPoint& p) -> const CCartesianPoint& {
+        spheroid.GeographicToCartesian(p, out);
+        return out;
+    });
 }
 
 void BM_LegacyCartesianToGeographic(benchmark::State& state)
@@ -104,75 +101,47 @@ void BM_LegacyCartesianToGeographic(benchmark::State& state)
     const CSpheroid& spheroid = Wgs84();
     const auto& in = CartesianPoints();
     CGeographicPoint out(&Wgs84());
-    std::size_t i = 0;
-    for (auto _ : state) {
-        spheroid.CartesianToGeographic(in[i], out);
-        benchmark::DoNotOptimize(out);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, in, [&](const CCartesianPoint& p) -> const CGeographicPoint& {
+        spheroid.CartesianToGeographic(p, out);
+        return out;
+    });
 }
 
-struct ProjCart {
-    PJ_CONTEXT* context = proj_context_create();
-    PJ* cart = proj_create(context, "+proj=cart +ellps=WGS84");
-    ~ProjCart()
-    {
-        proj_destroy(cart);
-        proj_context_destroy(context);
-    }
-};
+constexpr const char* kProjCart = "+proj=cart +ellps=WGS84";
 
 void BM_ProjCartForward(benchmark::State& state)
 {
-    ProjCart proj;
-    if (proj.cart == nullptr) {
-        state.SkipWithError("PROJ cart not available");
+    const proj_bench::proj_transform cart(kProjCart);
+    if (!proj_bench::created_or_skip(state, cart, "PROJ cart not available"))
         return;
-    }
-    const auto& in = Points();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const PJ_COORD out = proj_trans(proj.cart, PJ_FWD, proj_coord(in[i].longitude, in[i].latitude, in[i].height, 0));
-        benchmark::DoNotOptimize(out);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, Points(), [&](const GeographicSample& p) {
+        return proj_trans(cart.get(), PJ_FWD, proj_coord(p.longitude, p.latitude, p.height, 0));
+    });
 }
 
 void BM_ProjCartInverse(benchmark::State& state)
 {
-    ProjCart proj;
-    if (proj.cart == nullptr) {
-        state.SkipWithError("PROJ cart not available");
+    const proj_bench::proj_transform cart(kProjCart);
+    if (!proj_bench::created_or_skip(state, cart, "PROJ cart not available"))
         return;
-    }
-    const auto& in = CartesianPoints();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const PJ_COORD out = proj_trans(proj.cart, PJ_INV, proj_coord(in[i].GetX(), in[i].GetY(), in[i].GetZ(), 0));
-        benchmark::DoNotOptimize(out);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, CartesianPoints(), [&](const CCartesianPoint& p) {
+        return proj_trans(cart.get(), PJ_INV, proj_coord(p.GetX(), p.GetY(), p.GetZ(), 0));
+    });
 }
 
 // The two libraries agree on the points (printed once, so a wrong set-up
 // shows beside the figures).
 void ReportAgreement()
 {
-    ProjCart proj;
-    if (proj.cart == nullptr)
+    const proj_bench::proj_transform cart(kProjCart);
+    if (!cart.valid())
         return;
     double worstLength = 0.0, worstAngle = 0.0;
     const auto& geographic = GeographicPoints();
     const auto& cartesian = CartesianPoints();
     for (std::size_t i = 0; i < kPoints; i += 97) {
         const auto& p = Points()[i];
-        const PJ_COORD xyz = proj_trans(proj.cart, PJ_FWD, proj_coord(p.longitude, p.latitude, p.height, 0));
+        const PJ_COORD xyz = proj_trans(cart.get(), PJ_FWD, proj_coord(p.longitude, p.latitude, p.height, 0));
         worstLength = std::max({worstLength, std::abs(xyz.xyz.x - cartesian[i].GetX()),
                                 std::abs(xyz.xyz.y - cartesian[i].GetY()), std::abs(xyz.xyz.z - cartesian[i].GetZ())});
         CGeographicPoint back(&Wgs84());

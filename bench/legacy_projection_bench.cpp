@@ -18,8 +18,10 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/proj_transform.h"
 #include "geo2/projections/transverse_mercator.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
@@ -122,31 +124,18 @@ Zav::geo2::transverse_mercator Geo2Utm31()
     return transverse_mercator(datum_ellipsoid(), {3 * kDeg, 0, 0}, {500000, 0, 0}, 0.9996);
 }
 
-struct ProjTmerc {
-    PJ_CONTEXT* context = proj_context_create();
-    PJ* tmerc = proj_create(context, "+proj=tmerc +lat_0=0 +lon_0=3 +k=0.9996 +x_0=500000 +y_0=0 +ellps=WGS84");
-    ~ProjTmerc()
-    {
-        proj_destroy(tmerc);
-        proj_context_destroy(context);
-    }
-};
+constexpr const char* kProjUtm31 = "+proj=tmerc +lat_0=0 +lon_0=3 +k=0.9996 +x_0=500000 +y_0=0 +ellps=WGS84";
 
 void BM_LegacyProjTMForwardInverse(benchmark::State& state)
 {
     const CProjection& utm = Utm31();
-    const auto& in = GeographicPoints();
     CGridPoint grid(&Wgs84());
     CGeographicPoint back(&Wgs84());
-    std::size_t i = 0;
-    for (auto _ : state) {
-        utm.Forward(in[i], grid);
+    proj_bench::cycle_points(state, GeographicPoints(), [&](const CGeographicPoint& p) {
+        utm.Forward(p, grid);
         utm.Inverse(grid, back);
-        benchmark::DoNotOptimize(back.GetLatitude());
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+        return back.GetLatitude();
+    });
 }
 
 void BM_Geo2TransverseMercatorForwardReverse(benchmark::State& state)
@@ -158,52 +147,34 @@ void BM_Geo2TransverseMercatorForwardReverse(benchmark::State& state)
     for (const Sample& s : Points())
         in.push_back({s.longitude, s.latitude, 0});
     vertex grid, back;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        forward.apply(grid, in[i]);
+    proj_bench::cycle_points(state, in, [&](const vertex& p) -> const vertex& {
+        forward.apply(grid, p);
         reverse->apply(back, grid);
-        benchmark::DoNotOptimize(back);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+        return back;
+    });
 }
 
 void BM_ProjTmercForwardInverse(benchmark::State& state)
 {
-    ProjTmerc proj;
-    if (proj.tmerc == nullptr) {
-        state.SkipWithError("PROJ cannot create +proj=tmerc");
+    const proj_bench::proj_transform tmerc(kProjUtm31);
+    if (!proj_bench::created_or_skip(state, tmerc, "PROJ cannot create +proj=tmerc"))
         return;
-    }
-    const auto& in = Points();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const PJ_COORD grid = proj_trans(proj.tmerc, PJ_FWD, proj_coord(in[i].longitude, in[i].latitude, 0, 0));
-        const PJ_COORD back = proj_trans(proj.tmerc, PJ_INV, grid);
-        benchmark::DoNotOptimize(back);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, Points(), [&](const Sample& p) {
+        const PJ_COORD grid = proj_trans(tmerc.get(), PJ_FWD, proj_coord(p.longitude, p.latitude, 0, 0));
+        return proj_trans(tmerc.get(), PJ_INV, grid);
+    });
 }
 
 void BM_LegacyGeodesicInverse(benchmark::State& state)
 {
     const auto& lines = Lines();
     const CSpheroid& wgs = Wgs84();
-    std::size_t i = 0;
-    for (auto _ : state) {
+    proj_bench::cycle_points(state, lines, [&](const Line& l) {
         double s = 0, a12 = 0, a21 = 0;
-        const Line& l = lines[i];
         GeodesicInverse(wgs, l.from.latitude, l.from.longitude, l.to.latitude, l.to.longitude, kGeodesicTolerance,
                         s, a12, a21);
-        benchmark::DoNotOptimize(s);
-        benchmark::DoNotOptimize(a21);
-        if (++i == lines.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+        return std::pair(s, a21);
+    });
 }
 
 void BM_ProjGeodInverse(benchmark::State& state)
@@ -211,31 +182,25 @@ void BM_ProjGeodInverse(benchmark::State& state)
     const auto& lines = Lines();
     geod_geodesic g;
     geod_init(&g, kA, 1 / kInverseFlattening);
-    std::size_t i = 0;
-    for (auto _ : state) {
+    proj_bench::cycle_points(state, lines, [&](const Line& l) {
         double s = 0, a12 = 0, a21 = 0;
-        const Line& l = lines[i];
         geod_inverse(&g, l.from.latitude / kDeg, l.from.longitude / kDeg, l.to.latitude / kDeg,
                      l.to.longitude / kDeg, &s, &a12, &a21);
-        benchmark::DoNotOptimize(s);
-        benchmark::DoNotOptimize(a21);
-        if (++i == lines.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+        return std::pair(s, a21);
+    });
 }
 
 // Every side must compute the same thing, or the figures mean nothing.
 void CheckAgreement()
 {
-    ProjTmerc proj;
+    const proj_bench::proj_transform tmerc(kProjUtm31);
     const auto geo2 = Geo2Utm31();
     const auto& in = GeographicPoints();
     CGridPoint grid(&Wgs84());
     for (std::size_t i = 0; i < in.size(); i += 97) {
         Utm31().Forward(in[i], grid);
         const PJ_COORD theirs =
-            proj_trans(proj.tmerc, PJ_FWD, proj_coord(in[i].GetLongitude(), in[i].GetLatitude(), 0, 0));
+            proj_trans(tmerc.get(), PJ_FWD, proj_coord(in[i].GetLongitude(), in[i].GetLatitude(), 0, 0));
         Zav::geo2::vertex ours2;
         geo2.apply(ours2, {in[i].GetLongitude(), in[i].GetLatitude(), 0});
         if (std::hypot(grid.GetEasting() - theirs.xy.x, grid.GetNorthing() - theirs.xy.y) > 1e-3 ||
@@ -328,38 +293,22 @@ void BM_LegacyPeerForwardInverse(benchmark::State& state, const PeerCase* c)
     }
     CGridPoint grid(legacy.spheroid.get());
     CGeographicPoint back(legacy.spheroid.get());
-    std::size_t i = 0;
-    for (auto _ : state) {
-        legacy.projection->Forward(in[i], grid);
+    proj_bench::cycle_points(state, in, [&](const CGeographicPoint& p) {
+        legacy.projection->Forward(p, grid);
         legacy.projection->Inverse(grid, back);
-        benchmark::DoNotOptimize(back.GetLatitude());
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+        return back.GetLatitude();
+    });
 }
 
 void BM_ProjPeerForwardInverse(benchmark::State& state, const PeerCase* c)
 {
-    PJ_CONTEXT* context = proj_context_create();
-    PJ* pj = proj_create(context, c->proj);
-    if (pj == nullptr) {
-        proj_context_destroy(context);
-        state.SkipWithError("PROJ cannot create the projection");
+    const proj_bench::proj_transform proj(c->proj);
+    if (!proj_bench::created_or_skip(state, proj, "PROJ cannot create the projection"))
         return;
-    }
-    const std::vector<Sample> in = PeerPoints(*c);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const PJ_COORD grid = proj_trans(pj, PJ_FWD, proj_coord(in[i].longitude, in[i].latitude, 0, 0));
-        const PJ_COORD back = proj_trans(pj, PJ_INV, grid);
-        benchmark::DoNotOptimize(back);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
-    proj_destroy(pj);
-    proj_context_destroy(context);
+    proj_bench::cycle_points(state, PeerPoints(*c), [&](const Sample& p) {
+        const PJ_COORD grid = proj_trans(proj.get(), PJ_FWD, proj_coord(p.longitude, p.latitude, 0, 0));
+        return proj_trans(proj.get(), PJ_INV, grid);
+    });
 }
 
 // The legacy projections and PROJ agree within a millimetre (NZMG, a

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/proj_transform.h"
 #include "geo2/core/models/shift_presets.h"
 #include "geo2/models/grid_position_shift.h"
 #include "geo2/operations/grid_position_operation.h"
@@ -123,21 +124,17 @@ void NadConForward(benchmark::State& state)
 }
 BENCHMARK(NadConForward);
 
-void ProjHgridshiftConus(benchmark::State& state)
+// PROJ's hgridshift on `grid` (found in the shared grids folder) over
+// `points` (degrees), then the largest difference from `legacy_forward` (the
+// legacy grid's Forward, radians in place) on the same points, degrees.
+template <class LegacyForward>
+void RunProjHgridshift(benchmark::State& state, const fs::path& data, const std::string& grid, const char* failure,
+                       const std::vector<std::pair<double, double>>& points, LegacyForward legacy_forward)
 {
-    const auto data = SharedData();
-    if (!data)
-        return state.SkipWithError("the shared grids folder is missing");
-    const std::string grids = (*data / "grids").string();
-    PJ_CONTEXT* context = proj_context_create();
-    const char* paths[] = {grids.c_str(), "/usr/share/proj"};
-    proj_context_set_search_paths(context, 2, paths);
-    PJ* pj = proj_create(context, "+proj=hgridshift +grids=conus");
-    if (pj == nullptr) {
-        proj_context_destroy(context);
-        return state.SkipWithError("PROJ cannot open conus");
-    }
-    const auto& points = GetConus().points;
+    const proj_bench::proj_transform proj((data / "grids").string(), "+proj=hgridshift +grids=" + grid);
+    if (!proj_bench::created_or_skip(state, proj, failure))
+        return;
+    PJ* pj = proj.get();
     for (auto _ : state)
         for (const auto& [lon, lat] : points) {
             PJ_COORD c = proj_coord(lon * kDeg, lat * kDeg, 0, 0);
@@ -145,18 +142,24 @@ void ProjHgridshiftConus(benchmark::State& state)
             benchmark::DoNotOptimize(c);
         }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
-    // The largest difference from the legacy grid on the same points, degrees.
     double largest = 0.0;
     for (const auto& [lon, lat] : points) {
         PJ_COORD c = proj_trans(pj, PJ_FWD, proj_coord(lon * kDeg, lat * kDeg, 0, 0));
         double phi = lat * kDeg, lambda = lon * kDeg;
-        GetConus().grid.Forward(phi, lambda);
+        legacy_forward(phi, lambda);
         if (c.lp.lam != HUGE_VAL)
             largest = std::max({largest, std::fabs(c.lp.lam - lambda) / kDeg, std::fabs(c.lp.phi - phi) / kDeg});
     }
     state.counters["max_diff_deg"] = largest;
-    proj_destroy(pj);
-    proj_context_destroy(context);
+}
+
+void ProjHgridshiftConus(benchmark::State& state)
+{
+    const auto data = SharedData();
+    if (!data)
+        return state.SkipWithError("the shared grids folder is missing");
+    RunProjHgridshift(state, *data, "conus", "PROJ cannot open conus", GetConus().points,
+                      [](double& phi, double& lambda) { GetConus().grid.Forward(phi, lambda); });
 }
 BENCHMARK(ProjHgridshiftConus);
 
@@ -264,15 +267,13 @@ BENCHMARK(LegacyHelmertGeographic);
 
 void ProjHelmertPipeline(benchmark::State& state)
 {
-    PJ_CONTEXT* context = proj_context_create();
-    PJ* pj = proj_create(context,
-                         "+proj=pipeline +step +proj=cart +ellps=airy +step +proj=helmert +x=446.448 +y=-125.157 "
-                         "+z=542.06 +rx=0.15 +ry=0.247 +rz=0.842 +s=-20.489 +convention=position_vector "
-                         "+step +inv +proj=cart +ellps=WGS84");
-    if (pj == nullptr) {
-        proj_context_destroy(context);
-        return state.SkipWithError("PROJ cannot build the pipeline");
-    }
+    const proj_bench::proj_transform proj(
+        "+proj=pipeline +step +proj=cart +ellps=airy +step +proj=helmert +x=446.448 +y=-125.157 "
+        "+z=542.06 +rx=0.15 +ry=0.247 +rz=0.842 +s=-20.489 +convention=position_vector "
+        "+step +inv +proj=cart +ellps=WGS84");
+    if (!proj_bench::created_or_skip(state, proj, "PROJ cannot build the pipeline"))
+        return;
+    PJ* pj = proj.get();
     for (auto _ : state)
         for (const auto& [lon, lat] : BritishPoints()) {
             PJ_COORD c = proj_coord(lon * kDeg, lat * kDeg, 50.0, 0);
@@ -280,8 +281,6 @@ void ProjHelmertPipeline(benchmark::State& state)
             benchmark::DoNotOptimize(c);
         }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
-    proj_destroy(pj);
-    proj_context_destroy(context);
 }
 BENCHMARK(ProjHelmertPipeline);
 
@@ -353,34 +352,8 @@ void ProjHgridshiftNtv2(benchmark::State& state)
     const auto data = SharedData();
     if (!data || FrenchGrid() == nullptr)
         return state.SkipWithError("ntf_r93.gsb is not available");
-    const std::string grids = (*data / "grids").string();
-    PJ_CONTEXT* context = proj_context_create();
-    const char* paths[] = {grids.c_str(), "/usr/share/proj"};
-    proj_context_set_search_paths(context, 2, paths);
-    PJ* pj = proj_create(context, "+proj=hgridshift +grids=ntf_r93.gsb");
-    if (pj == nullptr) {
-        proj_context_destroy(context);
-        return state.SkipWithError("PROJ cannot open ntf_r93.gsb");
-    }
-    for (auto _ : state)
-        for (const auto& [lon, lat] : FrenchPoints()) {
-            PJ_COORD c = proj_coord(lon * kDeg, lat * kDeg, 0, 0);
-            c = proj_trans(pj, PJ_FWD, c);
-            benchmark::DoNotOptimize(c);
-        }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPoints));
-    // The largest difference from the legacy grid file on the same points.
-    double largest = 0.0;
-    for (const auto& [lon, lat] : FrenchPoints()) {
-        PJ_COORD c = proj_trans(pj, PJ_FWD, proj_coord(lon * kDeg, lat * kDeg, 0, 0));
-        double phi = lat * kDeg, lambda = lon * kDeg;
-        FrenchGrid()->Forward(phi, lambda);
-        if (c.lp.lam != HUGE_VAL)
-            largest = std::max({largest, std::fabs(c.lp.lam - lambda) / kDeg, std::fabs(c.lp.phi - phi) / kDeg});
-    }
-    state.counters["max_diff_deg"] = largest;
-    proj_destroy(pj);
-    proj_context_destroy(context);
+    RunProjHgridshift(state, *data, "ntf_r93.gsb", "PROJ cannot open ntf_r93.gsb", FrenchPoints(),
+                      [](double& phi, double& lambda) { FrenchGrid()->Forward(phi, lambda); });
 }
 BENCHMARK(ProjHgridshiftNtv2);
 

@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/proj_transform.h"
 #include "geo2/operations/projection_operation.h"
 #include "geo2/projections/albers_equal_area.h"
 #include "geo2/projections/american_polyconic.h"
@@ -64,17 +65,12 @@ void BM_TransverseMercatorTransforms(benchmark::State& state)
 {
     const transverse_mercator forward = utm31();
     const auto reverse = forward.inverse();
-    const auto& in = points();
-    std::size_t i = 0;
     vertex grid, back;
-    for (auto _ : state) {
-        forward.apply(grid, in[i]);
+    proj_bench::cycle_points(state, points(), [&](const vertex& p) -> const vertex& {
+        forward.apply(grid, p);
         reverse->apply(back, grid);
-        benchmark::DoNotOptimize(back);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+        return back;
+    });
 }
 
 void BM_TransverseMercatorOperation(benchmark::State& state)
@@ -84,58 +80,36 @@ void BM_TransverseMercatorOperation(benchmark::State& state)
     std::vector<coordinate_point> inputs;
     for (const vertex& v : points())
         inputs.emplace_back("", kind_geographic_radians, v);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const coordinate_point grid = op.forward(inputs[i]);
+    proj_bench::cycle_points(state, inputs, [&](const coordinate_point& p) {
+        const coordinate_point grid = op.forward(p);
         // A grid point a millimetre off, so the cached sides never answer.
-        coordinate_point back = op.reverse(coordinate_point("", kind_projected_metres,
-                                                            {grid.position().x + 1e-3, grid.position().y, 0}));
-        benchmark::DoNotOptimize(back);
-        if (++i == inputs.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+        return op.reverse(coordinate_point("", kind_projected_metres, {grid.position().x + 1e-3, grid.position().y, 0}));
+    });
 }
 
-struct proj_tmerc {
-    PJ_CONTEXT* context = proj_context_create();
-    PJ* tmerc = proj_create(context, "+proj=tmerc +lat_0=0 +lon_0=3 +k=0.9996 +x_0=500000 +y_0=0 +ellps=WGS84");
-    ~proj_tmerc()
-    {
-        proj_destroy(tmerc);
-        proj_context_destroy(context);
-    }
-};
+constexpr const char* kProjUtm31 = "+proj=tmerc +lat_0=0 +lon_0=3 +k=0.9996 +x_0=500000 +y_0=0 +ellps=WGS84";
 
 void BM_ProjTmerc(benchmark::State& state)
 {
-    proj_tmerc proj;
-    if (proj.tmerc == nullptr) {
-        state.SkipWithError("PROJ cannot create +proj=tmerc");
+    const proj_bench::proj_transform tmerc(kProjUtm31);
+    if (!proj_bench::created_or_skip(state, tmerc, "PROJ cannot create +proj=tmerc"))
         return;
-    }
-    const auto& in = points();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const PJ_COORD grid = proj_trans(proj.tmerc, PJ_FWD, proj_coord(in[i].x, in[i].y, 0, 0));
-        const PJ_COORD back = proj_trans(proj.tmerc, PJ_INV, grid);
-        benchmark::DoNotOptimize(back);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, points(), [&](const vertex& p) {
+        const PJ_COORD grid = proj_trans(tmerc.get(), PJ_FWD, proj_coord(p.x, p.y, 0, 0));
+        return proj_trans(tmerc.get(), PJ_INV, grid);
+    });
 }
 
 // Both sides must compute the same projection, or the figures mean nothing.
 void check_against_proj()
 {
-    proj_tmerc proj;
+    const proj_bench::proj_transform tmerc(kProjUtm31);
     const transverse_mercator tm = utm31();
     const auto& in = points();
     for (std::size_t i = 0; i < in.size(); i += 97) {
         vertex ours;
         tm.apply(ours, in[i]);
-        const PJ_COORD theirs = proj_trans(proj.tmerc, PJ_FWD, proj_coord(in[i].x, in[i].y, 0, 0));
+        const PJ_COORD theirs = proj_trans(tmerc.get(), PJ_FWD, proj_coord(in[i].x, in[i].y, 0, 0));
         if (std::hypot(ours.x - theirs.xy.x, ours.y - theirs.xy.y) > 1e-3) {
             std::fprintf(stderr, "projection_bench: results differ from PROJ at point %zu\n", i);
             std::exit(1);
@@ -270,51 +244,27 @@ std::vector<vertex> points_of(const method_case& c)
     return v;
 }
 
-struct proj_method {
-    PJ_CONTEXT* context = proj_context_create();
-    PJ* pj;
-    explicit proj_method(const char* definition) : pj(proj_create(context, definition)) {}
-    ~proj_method()
-    {
-        proj_destroy(pj);
-        proj_context_destroy(context);
-    }
-};
-
 void bench_ours(benchmark::State& state, const method_case& c)
 {
     const std::unique_ptr<map_projection> forward = c.make();
     const auto reverse = forward->inverse();
-    const std::vector<vertex> in = points_of(c);
-    std::size_t i = 0;
     vertex grid, back;
-    for (auto _ : state) {
-        forward->apply(grid, in[i]);
+    proj_bench::cycle_points(state, points_of(c), [&](const vertex& p) -> const vertex& {
+        forward->apply(grid, p);
         reverse->apply(back, grid);
-        benchmark::DoNotOptimize(back);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+        return back;
+    });
 }
 
 void bench_proj(benchmark::State& state, const method_case& c)
 {
-    proj_method proj(c.proj);
-    if (proj.pj == nullptr) {
-        state.SkipWithError("PROJ cannot create the projection");
+    const proj_bench::proj_transform proj(c.proj);
+    if (!proj_bench::created_or_skip(state, proj, "PROJ cannot create the projection"))
         return;
-    }
-    const std::vector<vertex> in = points_of(c);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const PJ_COORD grid = proj_trans(proj.pj, PJ_FWD, proj_coord(in[i].x, in[i].y, 0, 0));
-        const PJ_COORD back = proj_trans(proj.pj, PJ_INV, grid);
-        benchmark::DoNotOptimize(back);
-        if (++i == in.size())
-            i = 0;
-    }
-    state.SetItemsProcessed(state.iterations());
+    proj_bench::cycle_points(state, points_of(c), [&](const vertex& p) {
+        const PJ_COORD grid = proj_trans(proj.get(), PJ_FWD, proj_coord(p.x, p.y, 0, 0));
+        return proj_trans(proj.get(), PJ_INV, grid);
+    });
 }
 
 // Every method must compute what PROJ computes on its points.
@@ -323,13 +273,13 @@ void check_methods_against_proj()
     for (const method_case& c : method_cases()) {
         if (!c.same_as_proj)
             continue;
-        proj_method proj(c.proj);
+        const proj_bench::proj_transform proj(c.proj);
         const std::unique_ptr<map_projection> ours = c.make();
         const std::vector<vertex> in = points_of(c);
-        for (std::size_t i = 0; proj.pj != nullptr && i < in.size(); i += 97) {
+        for (std::size_t i = 0; proj.valid() && i < in.size(); i += 97) {
             vertex grid;
             ours->apply(grid, in[i]);
-            const PJ_COORD theirs = proj_trans(proj.pj, PJ_FWD, proj_coord(in[i].x, in[i].y, in[i].z, 0));
+            const PJ_COORD theirs = proj_trans(proj.get(), PJ_FWD, proj_coord(in[i].x, in[i].y, in[i].z, 0));
             if (!(std::hypot(grid.x - theirs.xyz.x, grid.y - theirs.xyz.y) <= 1e-3) ||
                 !(std::fabs(grid.z - theirs.xyz.z) <= 1e-3)) {
                 std::fprintf(stderr, "projection_bench: %s differs from PROJ at point %zu\n", c.name, i);

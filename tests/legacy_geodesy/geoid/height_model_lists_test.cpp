@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "legacy_geodesy/engine/geodesy_texts.h"
 #include "resources/strings_legacy_geodesy.h"
 #include "tests/legacy_geodesy/geoid/geoid_test_fixture.h"
 
@@ -263,6 +264,21 @@ TEST_F(HeightModelListTest, ModelTextsWithAFile) {
         << c.id << " " << c.file;
   }
   EXPECT_EQ(std::string("No Level Correction"), GetModelText(1000, 0).GetString());
+}
+
+TEST_F(HeightModelListTest, EngineListsRenameTheSurveyDatumEntry) {
+  CComboBox box;
+  ASSERT_TRUE(FillGeoidComboWithDatum(&box, "ED50 Datum", -1, 1));
+  ASSERT_GE(box.GetCount(), 1);
+  const std::vector<Item> items = Items(box);
+  EXPECT_EQ((Item{"ED50 Datum", 0}), items[0]);
+  EXPECT_EQ(0, box.GetCurSel());
+  ASSERT_TRUE(FillGeoidComboWithDatum(&box, "", -1, 1));
+  EXPECT_EQ((Item{"Survey Datum", 0}), Items(box)[0]);
+  // The engine's level list starts at 1000.
+  ASSERT_TRUE(FillLevelModelCombo(&box, -1, 0));
+  EXPECT_EQ(1000, Items(box)[0].data);
+  EXPECT_FALSE(FillGeoidComboWithDatum(nullptr, "x", -1, 1));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -28,11 +29,20 @@ double sDmsAngle::GetRadians() const { return GetDegrees() * kDmsDegreesToRadian
 char DegreesToDmsParts(double value, BOOL latitude, int& degrees, int& minutes, float& seconds,
                        char& letter) {
   const double a = std::fabs(value);
+  letter = HemisphereLetter(value, latitude);
+  // Whole degrees an int32 cannot hold (and NaN) have no parts: converting
+  // them would overflow. They come back as 0 degrees, 0 minutes and NaN
+  // seconds, which reads back as NaN rather than as some other angle.
+  if (!(a < 2147483647.0)) {
+    degrees = 0;
+    minutes = 0;
+    seconds = std::numeric_limits<float>::quiet_NaN();
+    return letter;
+  }
   degrees = static_cast<int>(a);
   const double m = (a - degrees) * 60.0;
   minutes = static_cast<int>(m);
   seconds = static_cast<float>((m - minutes) * 60.0);
-  letter = HemisphereLetter(value, latitude);
   return letter;
 }
 

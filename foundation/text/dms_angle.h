@@ -51,7 +51,8 @@ inline char DegreesToDms(double degrees, BOOL latitude, sDmsAngle* angle, float 
 }
 
 // The split of DegreesToDms into separate values, without any carry (seconds
-// may read 59.99999 or round to 60 when printed). Returns the letter.
+// may read 59.99999 or round to 60 when printed). Returns the letter. A value
+// whose whole degrees an int32 cannot hold, or NaN, gives 0, 0 and NaN seconds.
 char DegreesToDmsParts(double value, BOOL latitude, int& degrees, int& minutes, float& seconds,
                        char& letter);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -82,6 +83,20 @@ TEST(DmsAngle, PartsAreNotCarried) {
   EXPECT_EQ(59, minutes);
   EXPECT_NEAR(59.99999f, seconds, 1e-4);
   EXPECT_EQ('W', letter);
+}
+
+TEST(DmsAngle, DegreesBeyondAnInt32OrNaNReadBackAsNaN) {
+  for (const double value : {1e300, -3e9, 2147483647.5, std::nan("")}) {
+    sDmsAngle angle{};
+    DegreesToDms(value, FALSE, angle, 59.99999f);
+    EXPECT_EQ(0, angle.degrees) << value;
+    EXPECT_EQ(0, angle.minutes) << value;
+    EXPECT_TRUE(std::isnan(angle.GetDegrees())) << value;
+  }
+  sDmsAngle largest{};
+  DegreesToDms(2147483646.5, FALSE, largest, 59.99999f);
+  EXPECT_EQ(2147483646, largest.degrees);
+  EXPECT_EQ(30, largest.minutes);
 }
 
 TEST(DmsAngle, WayBackNegatesSouthAndWestOfEitherCase) {

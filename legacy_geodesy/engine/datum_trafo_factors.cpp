@@ -118,6 +118,22 @@ void Copy3(const double* from, double* to)
 
 double UsableFactor(double factor) { return std::fabs(factor) < kSmallestFactor ? 1.0 : factor; }
 
+// The point converted to its side's grid kind and set on a grid point of the
+// side's projection, for the projection's own line operations.
+CGridPoint OnSideGrid(CDatumTrafo& engine, CProjection* projection, const double* point, int kind, int datum,
+                      bool radians)
+{
+    const int gridKind = kind == kProjectionGridKind ? kProjectionGridKind : kGridKind;
+    double grid[3];
+    Copy3(point, grid);
+    engine.Convert(grid, kind, gridKind, datum, datum, radians);
+    CGridPoint onGrid(projection);
+    onGrid.SetEasting(grid[0]);
+    onGrid.SetNorthing(grid[1]);
+    onGrid.SetHeight(grid[2]);
+    return onGrid;
+}
+
 }  // namespace
 
 bool CDatumTrafo::IsPrimarySide(int resolvedDatum) const
@@ -309,19 +325,8 @@ double CDatumTrafo::GetLineScaleFactor(const double* point1, const double* point
     const bool primary = IsPrimarySide(target);
     CProjection* projection = SideProjection(primary, kind);
     if (projection == nullptr) return 1.0;
-    const int gridKind = kind == kProjectionGridKind ? kProjectionGridKind : kGridKind;
-    double a[3], b[3];
-    Copy3(point1, a);
-    Copy3(point2, b);
-    Convert(a, kind, gridKind, datum, datum, radians);
-    Convert(b, kind, gridKind, datum, datum, radians);
-    CGridPoint g1(projection), g2(projection);
-    g1.SetEasting(a[0]);
-    g1.SetNorthing(a[1]);
-    g1.SetHeight(a[2]);
-    g2.SetEasting(b[0]);
-    g2.SetNorthing(b[1]);
-    g2.SetHeight(b[2]);
+    const CGridPoint g1 = OnSideGrid(*this, projection, point1, kind, datum, radians);
+    const CGridPoint g2 = OnSideGrid(*this, projection, point2, kind, datum, radians);
     return projection->GetLineScaleFactor(g1, g2);
 }
 
@@ -345,19 +350,8 @@ int CDatumTrafo::ComputeLineCorrections(const double* point1, const double* poin
     const bool primary = IsPrimarySide(ResolveDatum(datum));
     CProjection* projection = SideProjection(primary, kind);
     if (projection == nullptr) return neutral();
-    const int gridKind = kind == kProjectionGridKind ? kProjectionGridKind : kGridKind;
-    double a[3], b[3];
-    Copy3(point1, a);
-    Copy3(point2, b);
-    Convert(a, kind, gridKind, datum, datum, radians);
-    Convert(b, kind, gridKind, datum, datum, radians);
-    CGridPoint g1(projection), g2(projection);
-    g1.SetEasting(a[0]);
-    g1.SetNorthing(a[1]);
-    g1.SetHeight(a[2]);
-    g2.SetEasting(b[0]);
-    g2.SetNorthing(b[1]);
-    g2.SetHeight(b[2]);
+    const CGridPoint g1 = OnSideGrid(*this, projection, point1, kind, datum, radians);
+    const CGridPoint g2 = OnSideGrid(*this, projection, point2, kind, datum, radians);
     const int result = projection->ComputeLineCorrections(flags, g1, g2, lineScale, crossScale, convergence1,
                                                           arcToChord1, convergence2, arcToChord2);
     if (!radians) {

@@ -108,6 +108,23 @@ void StartNode(sNodeDef* node, std::int32_t id, int type)
     node->QuantityType = kNodeStateSurveyUnit;
 }
 
+// Runs a two-point operation on the positions of two nodes; the second node
+// takes the result only when the operation did something (non-zero).
+template <typename Operation>
+int OnNodePair(const sNodeDef* node1, sNodeDef* node2, Operation operation)
+{
+    if (node1 == nullptr || node2 == nullptr) return 0;
+    const double first[3] = {node1->X, node1->Y, node1->Z};
+    double second[3] = {node2->X, node2->Y, node2->Z};
+    const int done = operation(first, second);
+    if (done != 0) {
+        node2->X = second[0];
+        node2->Y = second[1];
+        node2->Z = second[2];
+    }
+    return done;
+}
+
 }  // namespace
 
 // ---- Free helpers -------------------------------------------------------------
@@ -585,31 +602,17 @@ double CDatumTrafo::GetNodeScaleFactor(const sNodeDef* node, int datum, bool rad
 int CDatumTrafo::NodeLocalFrame(const sNodeDef* node1, sNodeDef* node2, int datum)
 {
     std::lock_guard lock(m_Mutex);
-    if (node1 == nullptr || node2 == nullptr) return 0;
-    const double first[3] = {node1->X, node1->Y, node1->Z};
-    double second[3] = {node2->X, node2->Y, node2->Z};
-    const int done = ToLocalFrame(first, second, 2, datum, false);
-    if (done != 0) {
-        node2->X = second[0];
-        node2->Y = second[1];
-        node2->Z = second[2];
-    }
-    return done;
+    return OnNodePair(node1, node2, [&](const double* first, double* second) {
+        return ToLocalFrame(first, second, 2, datum, false);
+    });
 }
 
 int CDatumTrafo::NodeGridDifference(const sNodeDef* node1, sNodeDef* node2, int datum)
 {
     std::lock_guard lock(m_Mutex);
-    if (node1 == nullptr || node2 == nullptr) return 0;
-    const double first[3] = {node1->X, node1->Y, node1->Z};
-    double second[3] = {node2->X, node2->Y, node2->Z};
-    const int done = GridDifference(first, second, 2, datum, false);
-    if (done != 0) {
-        node2->X = second[0];
-        node2->Y = second[1];
-        node2->Z = second[2];
-    }
-    return done;
+    return OnNodePair(node1, node2, [&](const double* first, double* second) {
+        return GridDifference(first, second, 2, datum, false);
+    });
 }
 
 double CDatumTrafo::ConvertPosition(unsigned char* position)

@@ -125,65 +125,34 @@ int CED50WGS84Sea::Prepare()
 
 void CED50WGS84Sea::IntermediateToEd50(const CGeographicPoint& intermediate, CGeographicPoint& out)
 {
-    const double phi = intermediate.GetLatitude();
-    const double lambda = intermediate.GetLongitude();
-    const double h = intermediate.GetHeight();
-    auto polynomialAt = [&](double latitude, CGeographicPoint& result) {
-        double p = latitude, l = lambda;
-        NorthSeaPolynomial(p, l, 0);
-        FoldLongitude(result, p, l, h, m_pEd50);
-    };
-    auto helmertAt = [&](CDatumShift& shift, double latitude, CGeographicPoint& result) {
-        CGeographicPoint start(&m_Intermediate);
-        start.SetLatitude(latitude);
-        start.SetLongitude(lambda);
-        start.SetHeight(h);
-        CCartesianPoint there, shifted;
-        ToCartesian(start, there);
-        shift.CartesianToCartesian(there, shifted);
-        result.SetDatum(m_pEd50);
-        ToGeographic(shifted, result);
-    };
-    if (phi <= k62Degrees || m_nVariant == kPolynomialOnly) {
-        polynomialAt(phi, out);
-    } else if (m_nVariant == kSwitchAt62) {
-        helmertAt(m_ShiftB, phi, out);
-    } else if (m_nVariant == kBlend && phi >= k65Degrees) {
-        helmertAt(m_ShiftA, phi, out);
-    } else if (m_nVariant == kBlend) {
-        const double w62 = (k65Degrees - phi) / (k65Degrees - k62Degrees);
-        const double w65 = (phi - k62Degrees) / (k65Degrees - k62Degrees);
-        CGeographicPoint p62(m_pEd50), p65(m_pEd50);
-        polynomialAt(k62Degrees, p62);
-        helmertAt(m_ShiftA, k65Degrees, p65);
-        FoldLongitude(out, w62 * p62.GetLatitude() + w65 * p65.GetLatitude(),
-                      w62 * p62.GetLongitude() + w65 * p65.GetLongitude(),
-                      w62 * p62.GetHeight() + w65 * p65.GetHeight(), m_pEd50);
-    } else {
-        // Variant 0 (never prepared through the factory): the polynomial.
-        polynomialAt(phi, out);
-    }
+    ShiftByVariant(intermediate, out, &m_Intermediate, m_pEd50, 0);
 }
 
 void CED50WGS84Sea::Ed50ToIntermediate(const CGeographicPoint& ed50, CGeographicPoint& out)
 {
-    const double phi = ed50.GetLatitude();
-    const double lambda = ed50.GetLongitude();
-    const double h = ed50.GetHeight();
+    ShiftByVariant(ed50, out, m_pEd50, &m_Intermediate, 1);
+}
+
+void CED50WGS84Sea::ShiftByVariant(const CGeographicPoint& in, CGeographicPoint& out, CSpheroid* from,
+                                   CSpheroid* to, int polynomialFlag)
+{
+    const double phi = in.GetLatitude();
+    const double lambda = in.GetLongitude();
+    const double h = in.GetHeight();
     auto polynomialAt = [&](double latitude, CGeographicPoint& result) {
         double p = latitude, l = lambda;
-        NorthSeaPolynomial(p, l, 1);
-        FoldLongitude(result, p, l, h, &m_Intermediate);
+        NorthSeaPolynomial(p, l, polynomialFlag);
+        FoldLongitude(result, p, l, h, to);
     };
     auto helmertAt = [&](CDatumShift& shift, double latitude, CGeographicPoint& result) {
-        CGeographicPoint start(m_pEd50);
+        CGeographicPoint start(from);
         start.SetLatitude(latitude);
         start.SetLongitude(lambda);
         start.SetHeight(h);
         CCartesianPoint there, shifted;
         ToCartesian(start, there);
         shift.CartesianToCartesian(there, shifted);
-        result.SetDatum(&m_Intermediate);
+        result.SetDatum(to);
         ToGeographic(shifted, result);
     };
     if (phi <= k62Degrees || m_nVariant == kPolynomialOnly) {
@@ -195,13 +164,14 @@ void CED50WGS84Sea::Ed50ToIntermediate(const CGeographicPoint& ed50, CGeographic
     } else if (m_nVariant == kBlend) {
         const double w62 = (k65Degrees - phi) / (k65Degrees - k62Degrees);
         const double w65 = (phi - k62Degrees) / (k65Degrees - k62Degrees);
-        CGeographicPoint p62(&m_Intermediate), p65(&m_Intermediate);
+        CGeographicPoint p62(to), p65(to);
         polynomialAt(k62Degrees, p62);
         helmertAt(m_ShiftA, k65Degrees, p65);
         FoldLongitude(out, w62 * p62.GetLatitude() + w65 * p65.GetLatitude(),
                       w62 * p62.GetLongitude() + w65 * p65.GetLongitude(),
-                      w62 * p62.GetHeight() + w65 * p65.GetHeight(), &m_Intermediate);
+                      w62 * p62.GetHeight() + w65 * p65.GetHeight(), to);
     } else {
+        // Variant 0 (never prepared through the factory): the polynomial.
         polynomialAt(phi, out);
     }
 }

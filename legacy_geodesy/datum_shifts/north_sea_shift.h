@@ -54,6 +54,10 @@ private:
     // mirror; `geocentric` is the same point in geocentric form.
     void IntermediateToEd50(const CGeographicPoint& intermediate, CGeographicPoint& out);
     void Ed50ToIntermediate(const CGeographicPoint& ed50, CGeographicPoint& out);
+    // The rule of both: polynomial (flag 0 towards ED50, 1 from it) up to
+    // 62°, beyond it Helmert or the blend, from datum `from` to `to`.
+    void ShiftByVariant(const CGeographicPoint& in, CGeographicPoint& out, CSpheroid* from, CSpheroid* to,
+                        int polynomialFlag);
     bool Ready() const { return m_pWgs84 != nullptr && m_pEd50 != nullptr; }
 
     CSpheroid m_Intermediate;

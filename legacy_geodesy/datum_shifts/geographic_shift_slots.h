@@ -21,6 +21,19 @@ inline CSpheroid* OtherDatum(const CDatumShift& shift, CSpheroid* datum)
     return datum;
 }
 
+// A point converted on its own datum; a point without one is left alone.
+inline void ToGeographic(const CCartesianPoint& in, CGeographicPoint& out)
+{
+    if (CSpheroid* datum = in.GetDatum())
+        datum->CartesianToGeographic(in, out);
+}
+
+inline void ToCartesian(const CGeographicPoint& in, CCartesianPoint& out)
+{
+    if (CSpheroid* datum = in.GetDatum())
+        datum->GeographicToCartesian(in, out);
+}
+
 // Slot 7: height copied, the output onto the other datum, then apply(in,
 // out) moves latitude and longitude.
 template <class Apply>

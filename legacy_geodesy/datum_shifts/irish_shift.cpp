@@ -8,6 +8,7 @@
 
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
+#include "legacy_geodesy/datum_shifts/geographic_shift_slots.h"
 
 namespace {
 
@@ -20,17 +21,8 @@ constexpr double kLatitudeCoefficients[16] = {0.763,  0.123,  0.183,   -0.374,  
 constexpr double kLongitudeCoefficients[16] = {-2.81,  -4.68,   0.17,    2.163,    -0.341, -0.119,  3.913,   18.867,
                                                1.196,  4.877,   -27.795, -284.294, -0.887, -46.666, -95.377, -853.95};
 
-void ToGeographic(const CCartesianPoint& in, CGeographicPoint& out)
-{
-    if (CSpheroid* datum = in.GetDatum())
-        datum->CartesianToGeographic(in, out);
-}
-
-void ToCartesian(const CGeographicPoint& in, CCartesianPoint& out)
-{
-    if (CSpheroid* datum = in.GetDatum())
-        datum->GeographicToCartesian(in, out);
-}
+using legacy_shift_slots::ToCartesian;
+using legacy_shift_slots::ToGeographic;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include "legacy_geodesy/datums/geo_point.h"
 #include "platform/suite/unit_library.h"
+#include "legacy_geodesy/datum_shifts/geographic_shift_slots.h"
 
 namespace {
 
@@ -35,17 +36,8 @@ void SetFixed(CDatumShift& shift, double tx, double ty, double tz, double rx, do
         shift.ComputeInverse();
 }
 
-void ToGeographic(const CCartesianPoint& in, CGeographicPoint& out)
-{
-    if (CSpheroid* datum = in.GetDatum())
-        datum->CartesianToGeographic(in, out);
-}
-
-void ToCartesian(const CGeographicPoint& in, CCartesianPoint& out)
-{
-    if (CSpheroid* datum = in.GetDatum())
-        datum->GeographicToCartesian(in, out);
-}
+using legacy_shift_slots::ToCartesian;
+using legacy_shift_slots::ToGeographic;
 
 } // namespace
 

@@ -395,5 +395,40 @@ TEST_F(NodeFrameTest, ConvertResultRefusesWhatConvertCannotDo)
     EXPECT_NEAR(expected[1], At(&result, kResultNorthing), 1e-4);
 }
 
+// At the pole a pure translation along the axis changes the height by
+// exactly its own amount: a change of -999 reads as a failure, so the record
+// is kept and 0 returned.
+TEST_F(NodeFrameTest, ConvertResultTakesAHeightChangeOfMinus999AsFailure)
+{
+    GeodeticConfigBuilder b;
+    b.Wgs84Datum(1).Datum(2, "Shifted", "WGS 84 copy", kWgsA, 1.0 / kWgsF);
+    b.Projection(1, "UTM zone 31N").TransverseMercator(0, 3, 500000, 0, kK0);
+    ShiftParameters up;
+    up.dz = 999.0;
+    b.DatumShift(2, 1, 0, 0, 0, up, 0);
+    const sGeodeticSetup setup = Block(b);
+    CDatumTrafo engine(&setup, 0, 1);
+    ASSERT_EQ(2, engine.GetState());
+    double probe[3] = {90.0, 0.0, 0.0};
+    const double change = engine.Convert(probe, 0, 0, 0, 1, false);
+    ASSERT_EQ(-999.0, change) << "the translation lowers the pole by exactly 999";
+
+    sAdjustNodeResult result{};
+    double pole[3] = {90.0, 0.0, 0.0};
+    PointToResult(pole, &result, 0, false);
+    const sAdjustNodeResult before = result;
+    EXPECT_EQ(0.0, engine.ConvertResult(&result, 0, 0, 0, 1));
+    EXPECT_EQ(0, std::memcmp(&before, &result, sizeof result));
+
+    // Anywhere else the same translation converts as usual (to first order
+    // the height falls by the translation's upward component).
+    double other[3] = {60.0, 10.0, 0.0};
+    PointToResult(other, &result, 0, false);
+    const double moved = engine.ConvertResult(&result, 0, 0, 0, 1);
+    EXPECT_NEAR(-999.0 * std::sin(60.0 * kDeg), moved, 0.05);
+    EXPECT_NE(60.0, At(&result, kResultLatitude));
+    EXPECT_NE(0.0, moved);
+}
+
 }  // namespace
 }  // namespace zav_test

@@ -545,6 +545,12 @@ private:
     int NodeSide(int datum) const;
     void StoreResultFactors(sAdjustNodeResult* result, const sAdjustNodeResult* previous, int datum,
                             const double* geographicRadians);
+    // A cartesian position on `fromDatum` taken to `target` and stored in the
+    // result (geographic, grid, factors, WGS 84); `geographic` gets the
+    // target position in radians. False, nothing stored, when the target's
+    // side has no projection.
+    bool StoreResultPosition(sAdjustNodeResult* result, const double* cartesian, int fromDatum, int target,
+                             double* geographic);
 
     mutable std::recursive_mutex m_Mutex;
 };

@@ -331,6 +331,32 @@ void CDatumTrafo::StoreResultFactors(sAdjustNodeResult* result, const sAdjustNod
     WriteRecordField<double>(r, kResultScaleNorthSouth, GetLastNorthScaleFactor(datum));
 }
 
+bool CDatumTrafo::StoreResultPosition(sAdjustNodeResult* result, const double* cartesian, int fromDatum, int target,
+                                      double* geographic)
+{
+    const bool primary = target == m_nPrimaryDatum || !m_pSecondarySpheroid;
+    const CProjection* projection = primary ? m_pPrimaryProjection : m_pSecondaryProjection;
+    if (projection == nullptr) return false;
+    unsigned char* r = Bytes(result);
+    geographic[0] = cartesian[0];
+    geographic[1] = cartesian[1];
+    geographic[2] = cartesian[2];
+    Convert(geographic, 2, 0, fromDatum, target, true);
+    double grid[3] = {geographic[0], geographic[1], geographic[2]};
+    Convert(grid, 0, 1, target, target, true);
+    StoreResultFactors(result, nullptr, target, geographic);
+    PutGeographic(r, geographic[0] * kRadToDeg, geographic[1] * kRadToDeg, geographic[2]);
+    PutGrid(r, grid[0], grid[1], grid[2]);
+    if (m_nWgs84Datum >= 0 || SetupWgs84Index() >= 0) {
+        double wgs84[3] = {geographic[0], geographic[1], geographic[2]};
+        Convert(wgs84, 0, 0, target, kWgs84DatumSelector, true);
+        WriteRecordField<double>(r, kResultWgs84Latitude, wgs84[0] * kRadToDeg);
+        WriteRecordField<double>(r, kResultWgs84Longitude, wgs84[1] * kRadToDeg);
+        WriteRecordField<double>(r, kResultWgs84Height, wgs84[2]);
+    }
+    return true;
+}
+
 double CDatumTrafo::ResultGeographicToGrid(sAdjustNodeResult* result, const sAdjustNodeResult* previous, int datum)
 {
     std::lock_guard lock(m_Mutex);
@@ -502,23 +528,9 @@ bool CDatumTrafo::ResultFromNodeDef(const sNodeDef* node, sAdjustNodeResult* res
     unsigned char* r = Bytes(result);
     ClearHeader(r, node->Number);
     const int target = ResolveDatum(datum);
-    const bool primary = target == m_nPrimaryDatum || !m_pSecondarySpheroid;
-    const CProjection* projection = primary ? m_pPrimaryProjection : m_pSecondaryProjection;
-    if (projection == nullptr) return true;
-    double geographic[3] = {node->X, node->Y, node->Z};
-    Convert(geographic, 2, 0, ResolveDatum(node->Setting84), target, true);
-    double grid[3] = {geographic[0], geographic[1], geographic[2]};
-    Convert(grid, 0, 1, target, target, true);
-    StoreResultFactors(result, nullptr, target, geographic);
-    PutGeographic(r, geographic[0] * kRadToDeg, geographic[1] * kRadToDeg, geographic[2]);
-    PutGrid(r, grid[0], grid[1], grid[2]);
-    if (m_nWgs84Datum >= 0 || SetupWgs84Index() >= 0) {
-        double wgs84[3] = {geographic[0], geographic[1], geographic[2]};
-        Convert(wgs84, 0, 0, target, kWgs84DatumSelector, true);
-        WriteRecordField<double>(r, kResultWgs84Latitude, wgs84[0] * kRadToDeg);
-        WriteRecordField<double>(r, kResultWgs84Longitude, wgs84[1] * kRadToDeg);
-        WriteRecordField<double>(r, kResultWgs84Height, wgs84[2]);
-    }
+    double geographic[3];
+    const double cartesian[3] = {node->X, node->Y, node->Z};
+    StoreResultPosition(result, cartesian, ResolveDatum(node->Setting84), target, geographic);
     return true;
 }
 
@@ -541,23 +553,10 @@ bool CDatumTrafo::ResultFromGnss(const unsigned char* solution, sAdjustNodeResul
 
     const int target = ResolveDatum(datum);
     const bool primary = target == m_nPrimaryDatum || !m_pSecondarySpheroid;
-    const CProjection* projection = primary ? m_pPrimaryProjection : m_pSecondaryProjection;
-    if (projection == nullptr) return true;
-    double geographic[3] = {D(solution, kGnssCartesian), D(solution, kGnssCartesian + 8),
-                            D(solution, kGnssCartesian + 16)};
-    Convert(geographic, 2, 0, I(solution, kGnssDatum), target, true);
-    double grid[3] = {geographic[0], geographic[1], geographic[2]};
-    Convert(grid, 0, 1, target, target, true);
-    StoreResultFactors(result, nullptr, target, geographic);
-    PutGeographic(r, geographic[0] * kRadToDeg, geographic[1] * kRadToDeg, geographic[2]);
-    PutGrid(r, grid[0], grid[1], grid[2]);
-    if (m_nWgs84Datum >= 0 || SetupWgs84Index() >= 0) {
-        double wgs84[3] = {geographic[0], geographic[1], geographic[2]};
-        Convert(wgs84, 0, 0, target, kWgs84DatumSelector, true);
-        WriteRecordField<double>(r, kResultWgs84Latitude, wgs84[0] * kRadToDeg);
-        WriteRecordField<double>(r, kResultWgs84Longitude, wgs84[1] * kRadToDeg);
-        WriteRecordField<double>(r, kResultWgs84Height, wgs84[2]);
-    }
+    double geographic[3];
+    const double cartesian[3] = {D(solution, kGnssCartesian), D(solution, kGnssCartesian + 8),
+                                 D(solution, kGnssCartesian + 16)};
+    if (!StoreResultPosition(result, cartesian, I(solution, kGnssDatum), target, geographic)) return true;
 
     // The covariance: to local axes (north, east, up, order 4), then its
     // leading order-3 block to grid axes with the target grid's convergence.

@@ -16,7 +16,6 @@
 
 #include "foundation/files/fs_path.h"
 #include "geo2/epsg/epsg_dataset.h"
-#include "geo2/epsg/replacing_file.h"
 
 namespace Zav::geo2 {
 namespace {
@@ -51,6 +50,16 @@ std::string newest_script(const bfs::path& folder, const std::string& suffix)
 int refuse_other_files(void*, int action, const char*, const char*, const char*, const char*)
 {
     return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
+}
+
+bool flush_to_disk(const std::string& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 std::string find_or_build_default()
@@ -124,7 +133,7 @@ bool build_dataset_file(const std::string& table_script, const std::string& data
         rc = close_rc;
         runner.set_error(close_rc, nullptr, "closing " + temporary_file);
     }
-    if (rc == SQLITE_OK && !flush_file_to_disk(temporary_file)) {
+    if (rc == SQLITE_OK && !flush_to_disk(temporary_file)) {
         rc = SQLITE_IOERR;
         runner.set_error(rc, nullptr, "flushing " + temporary_file);
     }

@@ -1,43 +1,35 @@
-// A text file written under a temporary name beside its target and renamed
-// over it only when every byte reached the disk, so a reader never sees a
-// half-written catalogue or list and a failed write keeps the old file.
+// A text file built in memory and written over its target in one atomic
+// replacement (the platform's temporary-file, flush and rename), so a reader
+// never sees a half-written catalogue or list and a failed write keeps the
+// old file.
 #pragma once
 
-#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace Zav::geo2 {
 
-/// Forces the file's bytes to the disk (fsync). False when it cannot be
-/// opened or the flush fails.
-bool flush_file_to_disk(const std::string& file);
-
 class replacing_file {
 public:
-    /// Creates an empty temporary file in the target's folder (owner read
-    /// and write, others read). is_open() tells whether that worked; a target
-    /// in a missing or unwritable folder fails here.
+    /// Takes the target (a path as the settings give it). is_open() tells
+    /// whether its folder exists and is writable, so a caller can give up
+    /// before building a long text that could not be stored.
     explicit replacing_file(const std::string& target);
-    /// Removes the temporary file unless commit succeeded.
-    ~replacing_file();
     replacing_file(const replacing_file&) = delete;
     replacing_file& operator=(const replacing_file&) = delete;
 
-    bool is_open() const { return stream_.is_open(); }
-    /// The stream of the temporary file; binary, so "\n" stays one byte.
-    std::ostream& stream() { return stream_; }
-    /// Closes the stream, flushes the file to disk and renames it over the
-    /// target. False (the temporary file removed, the target as it was) when
-    /// any write, the close, the flush or the rename failed.
+    bool is_open() const { return usable_; }
+    /// Where the content goes; binary, so "\n" stays one byte.
+    std::ostream& stream() { return text_; }
+    /// Writes the content over the target atomically. False (the target as
+    /// it was, no temporary file left) when the folder was unusable or any
+    /// write, flush or rename failed.
     bool commit();
 
 private:
-    void discard();
-
     std::string target_;
-    std::string temporary_;
-    std::ofstream stream_;
-    bool committed_ = false;
+    std::ostringstream text_;
+    bool usable_ = false;
 };
 
 }  // namespace Zav::geo2

@@ -6,6 +6,17 @@ if(ZAV_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${ZAV_CCACHE})
 endif()
 
+# The link of the many test and fuzz-replay programs dominates a sanitizer
+# build; mold links them several times faster than the default linker.
+# ZAV_LINKER=default keeps the toolchain's own linker.
+set(ZAV_LINKER "mold" CACHE STRING "Linker for every program: mold, lld or default")
+if(NOT ZAV_LINKER STREQUAL "default")
+  find_program(ZAV_LINKER_PROGRAM ${ZAV_LINKER})
+  if(ZAV_LINKER_PROGRAM)
+    add_link_options(-fuse-ld=${ZAV_LINKER})
+  endif()
+endif()
+
 add_compile_options(-Wall -Wextra)
 # GCC 12's -Wrestrict misfires inside libstdc++'s own string code in optimised
 # builds (GCC bug 105651); it reports nothing about our code.

@@ -1,7 +1,8 @@
 // The process-wide data objects: the predefined list read from a Setup
 // folder, the catalogue entry test against the geoid file list, and the
-// finders created once when several threads ask at once. Every test runs in a
-// process of its own; the settings point into its temporary folder.
+// finders created once when several threads ask at once. The settings point
+// into each test's temporary folder; the catalogue tests, which depend on the
+// dataset and file list being first used, run in a fresh helper process.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -15,24 +16,48 @@
 #include "geo2/core/models/geoid_model_finder.h"
 #include "geo2/core/settings.h"
 #include "tests/foundation/files/temp_folder.h"
+#include "tests/support/helper_process.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/geo2/core/models/model_record_fixtures.h"
 #include "tests/geo2/support/test_data.h"
 
 namespace {
 using Zav::geo2::settings;
 
+// The settings and variables that point the registry at a folder.
+void point_settings_at(const std::string& folder)
+{
+    ::setenv("ZAV_EPSG_DATABASE", (folder + "/none.db").c_str(), 1);
+    ::unsetenv("ZAV_EPSG_SCRIPTS");
+    settings::set_location(4, folder);
+    settings::set_directory(4, "Setup");
+    settings::set_directory(1, "Geoid");
+}
+
 class DatasetRegistry : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { point_settings_at(temp_.str()); }
+    void TearDown() override
     {
-        ::setenv("ZAV_EPSG_DATABASE", (temp_.str() + "/none.db").c_str(), 1);
-        ::unsetenv("ZAV_EPSG_SCRIPTS");
-        settings::set_location(4, temp_.str());
-        settings::set_directory(4, "Setup");
-        settings::set_directory(1, "Geoid");
+        settings::set_locations({});
+        settings::set_directories({});
     }
+    zav_test::ScopedEnvironment environment_{"ZAV_EPSG_DATABASE", "ZAV_EPSG_SCRIPTS"};
     zav_test::TempFolder temp_;
 };
+
+// In a fresh process: the catalogue's model names, one a line, then "end";
+// with "loaded" the file geoid list is loaded first.
+ZAV_TEST_HELPER(catalogue_names_helper)
+{
+    point_settings_at(args.at(0));
+    if (args.size() > 1 && args[1] == "loaded")
+        Zav::geo2::wkt::file_geoid_models()->ensure_loaded();
+    for (const auto& record : Zav::geo2::wkt::load_catalogue_geoid_models())
+        zav_test::HelperSay(record->name);
+    zav_test::HelperSay("end");
+    return 0;
+}
 
 TEST_F(DatasetRegistry, PredefinedFileKeepsTheLinesThatParse)
 {
@@ -80,11 +105,18 @@ protected:
         return true;
     }
 
-    static std::vector<std::string> catalogue_names()
+    // The dataset is opened once per process and the file list loaded once,
+    // so the names come from a process where both are first used.
+    std::vector<std::string> catalogue_names(const std::string& mode = "")
     {
+        zav_test::HelperProcess helper("catalogue_names_helper", {temp_.str(), mode});
         std::vector<std::string> names;
-        for (const auto& record : Zav::geo2::wkt::load_catalogue_geoid_models())
-            names.push_back(record->name);
+        while (auto line = helper.ReadLine(60000)) {
+            if (*line == "end")
+                break;
+            names.push_back(*line);
+        }
+        EXPECT_EQ(helper.Wait(), 0);
         return names;
     }
 };
@@ -100,8 +132,7 @@ TEST_F(CatalogueModels, ModelOfAWktFileIsLeftOutWhenTheFileListIsLoaded)
 {
     if (!set_up_catalogue())
         GTEST_SKIP() << "EPSG dataset not available: " << Zav::geo2::test::epsg_problem();
-    Zav::geo2::wkt::file_geoid_models()->ensure_loaded();
-    EXPECT_EQ(catalogue_names(), (std::vector<std::string>{"Catalogue Eight"}));
+    EXPECT_EQ(catalogue_names("loaded"), (std::vector<std::string>{"Catalogue Eight"}));
 }
 
 TEST_F(DatasetRegistry, NoCatalogueGivesNoCatalogueModels)

@@ -21,6 +21,7 @@
 #include "tests/geo2/core/models/model_record_fixtures.h"
 #include "tests/geo2/core/settings_test_support.h"
 #include "tests/platform/win32/registry_test_folder.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 using Zav::geo2::settings;
@@ -68,6 +69,10 @@ protected:
 
     void write_settings(const std::string& content) { temp_.Write("Common/ZAV/Geo/settings.xml", content); }
 
+    // Declared first so that the working folder is given back after the
+    // temporary folder it pointed into is gone.
+    zav_test::ScopedEnvironment environment_{"PUBLIC", "LOCALAPPDATA", "CommonProgramFiles",
+                                             "CommonProgramFiles(x86)", "ZAV_EPSG_DATABASE", "ZAV_EPSG_SCRIPTS"};
     zav_test::TempFolder temp_;
     std::string root_;
     std::string settings_folder_;

@@ -16,6 +16,7 @@
 #include "tests/foundation/files/temp_folder.h"
 #include "tests/geo2/core/settings_test_support.h"
 #include "tests/platform/win32/registry_test_folder.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 using Zav::geo2::settings;
@@ -60,6 +61,10 @@ protected:
                                  static_cast<DWORD>(text.size() + 1)),
                   ERROR_SUCCESS);
     }
+
+    zav_test::ScopedEnvironment environment_{"PUBLIC", "LOCALAPPDATA", "CommonProgramFiles",
+
+                                             "CommonProgramFiles(x86)"};
 
     zav_test::TempFolder shell_;
     std::string common_;

@@ -168,6 +168,17 @@ class WindowedHeightShiftTest : public GridHeightShiftTest {
     zav_test::settings_value("geoid_max_size_mb", "1");
     zav_test::settings_value("grid_dynamic_cell_edge", "16");
   }
+  // The registry's prototypes keep the memory budget read when the first of
+  // them was made (by an earlier test in the same process), so the windowed
+  // loader is made here, after the smaller budget is set, as a program makes
+  // its loaders after reading its settings.
+  grid_height_shift Shift(const std::string& name, const zav_test::grid_spec& g) {
+    WriteModel(name, zav_test::gtx_bytes(g));
+    Zav::geo2::gtx_loader loader;
+    loader.set_file(name);
+    loader.set_value_settings(0, {1, 1, 1}, 0);
+    return grid_height_shift(loader);
+  }
 };
 
 TEST_F(WindowedHeightShiftTest, WindowsMatchTheWholeGrid) {

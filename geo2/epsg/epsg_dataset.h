@@ -8,9 +8,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -707,6 +709,28 @@ private:
     std::string method_node(int kind, const std::string& method) const;
     std::string transformation_tail(int kind, std::int64_t method, double accuracy, const named_parameters& values,
                                     std::string& error) const;
+    // A stored transformation as the WKT texts read it: its name (in the
+    // accessor's case style), systems, method and accuracy ...
+    struct operation_row {
+        std::string name;
+        std::int64_t source = 0;
+        std::int64_t target = 0;
+        std::int64_t method = 0;
+        double accuracy = 0.0;
+    };
+    // ... and one of its parameter values (a file name instead for grids).
+    struct parameter_row {
+        std::int64_t parameter = 0;
+        double value = 0.0;
+        std::string file;
+        std::int64_t unit = 0;
+    };
+    // Calls `visit` with each transformation row stored under `code` until it
+    // answers false; nothing when the statement cannot be prepared.
+    void for_each_operation_row(std::int64_t code, const std::function<bool(const operation_row&)>& visit);
+    // The parameter rows of the transformation `code`, in the order stored;
+    // nullopt when their statement cannot be prepared.
+    std::optional<std::vector<parameter_row>> operation_parameter_rows(std::int64_t code);
 
 private:
     friend class scoped_thread_name_style;

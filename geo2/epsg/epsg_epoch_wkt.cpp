@@ -12,12 +12,6 @@
 namespace Zav::geo2 {
 namespace {
 
-constexpr const char* kOperationSql =
-    "SELECT coord_op_name,source_crs_code,target_crs_code,area_of_use_code,coord_op_method_code,coord_op_accuracy "
-    "FROM epsg_coordoperation WHERE coord_op_type='transformation' AND coord_op_code=?;";
-constexpr const char* kParameterSql =
-    "SELECT parameter_code,parameter_value,param_value_file_ref,uom_code FROM epsg_coordoperationparamvalue "
-    "WHERE coord_op_code=?;";
 constexpr const char* kMethodParameterSql =
     "SELECT parameter_code FROM epsg_coordoperationparamusage WHERE coord_op_method_code=?;";
 
@@ -72,64 +66,51 @@ std::string epsg_dataset::transformation_wkt_at_epoch(std::int64_t code, int kin
     }
     code = code < 0 ? -code : code;
     std::string text;
-    if (sqlite3_stmt* statement = prepare(kOperationSql)) {
-        const statement_finalizer finalizer(statement);
-        sqlite3_bind_int64(statement, 1, code);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            const std::string name = normalized_name({}, column_text(statement, 0), case_style());
-            const std::int64_t source = sqlite3_column_int64(statement, 1);
-            const std::int64_t target = sqlite3_column_int64(statement, 2);
-            const std::int64_t method = sqlite3_column_int64(statement, 4);
-            const double accuracy = sqlite3_column_double(statement, 5);
-            if (method_names_.count(method) == 0)
-                continue;
-            sqlite3_stmt* parameters = nullptr;
-            if (sqlite3_prepare_v2(db_, kParameterSql, -1, &parameters, nullptr) != SQLITE_OK) {
-                sqlite3_finalize(parameters);
-                continue;
-            }
-            const statement_finalizer parameter_finalizer(parameters);
-            sqlite3_bind_int64(parameters, 1, code);
+    for_each_operation_row(code, [&](const operation_row& row) {
+        if (method_names_.count(row.method) == 0)
+            return true;
+        const auto parameters = operation_parameter_rows(code);
+        if (!parameters)
+            return true;
 
-            text = head_keyword(kind) + "[" + quote(name) + ",";
-            text += crs_wkt(source, false, 0, error) + ",";
-            text += crs_wkt(target, false, 0, error) + ",";
-            text += method_node(kind, frozen_method_name(method));
+        text = head_keyword(kind) + "[" + quote(row.name) + ",";
+        text += crs_wkt(row.source, false, 0, error) + ",";
+        text += crs_wkt(row.target, false, 0, error) + ",";
+        text += method_node(kind, frozen_method_name(row.method));
 
-            // Every row is read before any value is frozen: the rows come in
-            // no set order, and a parameter read before its rate or the
-            // reference epoch would otherwise be frozen with 0.
-            std::map<std::int64_t, double> table;
-            std::vector<std::int64_t> order;
-            double years = 0.0;
-            while (sqlite3_step(parameters) == SQLITE_ROW) {
-                const std::int64_t parameter = sqlite3_column_int64(parameters, 0);
-                const double value = sqlite3_column_double(parameters, 1);
-                table[parameter] = value_in_unit(value, sqlite3_column_int64(parameters, 3), epoch_target_unit(parameter));
-                if (parameter == kReferenceEpoch)
-                    years = epoch - value;
-                order.push_back(parameter);
-            }
-            const auto value_of = [&table](std::int64_t parameter) {
-                const auto found = table.find(parameter);
-                return found == table.end() ? 0.0 : found->second;
-            };
-            named_parameters values;
-            for (const std::int64_t parameter : order) {
-                if (parameter <= kReferenceEpoch)
-                    continue;
-                const auto parameter_name = parameter_names_.find(parameter);
-                std::string key = parameter_name == parameter_names_.end() ? std::string() : parameter_name->second;
-                if (kind == 0) {
-                    const auto short_name = parameter_short_names_.find(key);
-                    if (short_name != parameter_short_names_.end())
-                        key = short_name->second;
-                }
-                values[key] = value_of(parameter - kRateOffset) * years + value_of(parameter);
-            }
-            text += transformation_tail(kind, method, accuracy, values, error);
+        // Every row is read before any value is frozen: the rows come in no
+        // set order, and a parameter read before its rate or the reference
+        // epoch would otherwise be frozen with 0.
+        std::map<std::int64_t, double> table;
+        std::vector<std::int64_t> order;
+        double years = 0.0;
+        for (const parameter_row& row_value : *parameters) {
+            const std::int64_t parameter = row_value.parameter;
+            table[parameter] = value_in_unit(row_value.value, row_value.unit, epoch_target_unit(parameter));
+            if (parameter == kReferenceEpoch)
+                years = epoch - row_value.value;
+            order.push_back(parameter);
         }
-    }
+        const auto value_of = [&table](std::int64_t parameter) {
+            const auto found = table.find(parameter);
+            return found == table.end() ? 0.0 : found->second;
+        };
+        named_parameters values;
+        for (const std::int64_t parameter : order) {
+            if (parameter <= kReferenceEpoch)
+                continue;
+            const auto parameter_name = parameter_names_.find(parameter);
+            std::string key = parameter_name == parameter_names_.end() ? std::string() : parameter_name->second;
+            if (kind == 0) {
+                const auto short_name = parameter_short_names_.find(key);
+                if (short_name != parameter_short_names_.end())
+                    key = short_name->second;
+            }
+            values[key] = value_of(parameter - kRateOffset) * years + value_of(parameter);
+        }
+        text += transformation_tail(kind, row.method, row.accuracy, values, error);
+        return true;
+    });
     if (text.empty()) {
         error += "No transform found. ";
         return {};

@@ -5,17 +5,10 @@
 #include <limits>
 
 #include "geo2/epsg/epsg_dataset.h"
-#include "geo2/epsg/epsg_statement.h"
 
 namespace Zav::geo2 {
 namespace {
 
-constexpr const char* kOperationSql =
-    "SELECT coord_op_name,source_crs_code,target_crs_code,area_of_use_code,coord_op_method_code,coord_op_accuracy "
-    "FROM epsg_coordoperation WHERE coord_op_type='transformation' AND coord_op_code=?;";
-constexpr const char* kParameterSql =
-    "SELECT parameter_code,parameter_value,param_value_file_ref,uom_code FROM epsg_coordoperationparamvalue "
-    "WHERE coord_op_code=?;";
 
 constexpr std::int64_t kVerticalOffsetMethod = 9616;
 constexpr std::int64_t kVerticalOffsetParameter = 8603;
@@ -51,95 +44,86 @@ std::string epsg_dataset::height_transformation_wkt(std::int64_t code, int kind,
     double direction = code < 0 ? -1.0 : 1.0;
     code = code < 0 ? -code : code;
     std::string text;
-    if (sqlite3_stmt* statement = prepare(kOperationSql)) {
-        const statement_finalizer finalizer(statement);
-        sqlite3_bind_int64(statement, 1, code);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            const std::string name = normalized_name({}, column_text(statement, 0), case_style());
-            std::int64_t source = sqlite3_column_int64(statement, 1);
-            if (geographic_2d_source) {
-                const std::int64_t derived =
-                    select_code("source_geogcrs_code", source, "coord_ref_sys_code", "epsg_coordinatereferencesystem",
-                                "coord_ref_sys_kind='geographic 2D' AND coord_ref_sys_code<32767");
-                if (derived != 0)
-                    source = derived;
-                else
-                    error += "No corresponding geographic 2d CRS was found. ";
-            }
-            const std::int64_t target = sqlite3_column_int64(statement, 2);
-            const std::int64_t method = sqlite3_column_int64(statement, 4);
-            const double accuracy = sqlite3_column_double(statement, 5);
-
-            const auto method_name = method_names_.find(method);
-            if (method_name == method_names_.end())
-                continue;
-            sqlite3_stmt* parameters = nullptr;
-            if (sqlite3_prepare_v2(db_, kParameterSql, -1, &parameters, nullptr) != SQLITE_OK) {
-                sqlite3_finalize(parameters);
-                continue;
-            }
-            const statement_finalizer parameter_finalizer(parameters);
-            sqlite3_bind_int64(parameters, 1, code);
-
-            text = head_keyword(kind) + "[" + quote(name) + ",";
-            std::string model = normalized_name({}, method_name->second, 0);
-            if (contains(model, "Geographic3D_to"))
-                model = "Geoid_Height_Model";
-            if (method == kVerticalOffsetMethod) {
-                model = "Fixed_Height_Offset";
-            } else if (direction < 0) {
-                // Only an offset can be turned round; others are written as stored.
-                error += "Not Reversible. Original order used. ";
-                direction = 1.0;
-            }
-            text += method_node(kind, model);
-
-            named_parameters values;
-            std::string file_format;
-            while (sqlite3_step(parameters) == SQLITE_ROW) {
-                const std::int64_t parameter = sqlite3_column_int64(parameters, 0);
-                const std::string file = column_text(parameters, 2);
-                if (file.empty()) {
-                    const auto parameter_name = parameter_names_.find(parameter);
-                    if (parameter_name == parameter_names_.end())
-                        continue;
-                    std::string key = parameter_name->second;
-                    double value = sqlite3_column_double(parameters, 1);
-                    if (parameter == kVerticalOffsetParameter) {
-                        key = "vertical_offset";
-                        const std::int64_t unit = sqlite3_column_int64(parameters, 3);
-                        if (unit != kMetre && units_by_code_.count(kMetre) != 0)
-                            value = value_in_unit(value, unit, kMetre);
-                        value *= direction;
-                    }
-                    if (kind == 0) {
-                        const auto short_name = parameter_short_names_.find(key);
-                        if (short_name != parameter_short_names_.end())
-                            key = short_name->second;
-                    }
-                    values[key] = value;
-                } else if (kind == 0) {
-                    const std::string format = geoid_file_format(file);
-                    if (format.empty())
-                        error += "File format unknown. ";
-                    else
-                        file_format = format;
-                    text += "PARAMETER[" + quote("geoid_model_file") + "," + quote(file) + "],";
-                } else if (kind == 1) {
-                    values[file] = 0.0;
-                }
-            }
-            if (!file_format.empty()) {
-                text += "PARAMETER[" + quote("file_format") + "," + quote(file_format) + "],";
-                text += "PARAMETER[" + quote("interpolation_method") + "," + quote("spline") + "],";
-            }
-            text += transformation_tail(kind, method, accuracy, values, error);
-            const std::int64_t first = direction > 0 ? source : target;
-            const std::int64_t second = direction > 0 ? target : source;
-            text += crs_wkt(first, false, 0, error) + ",";
-            text += crs_wkt(second, false, 0, error) + ",";
+    for_each_operation_row(code, [&](const operation_row& row) {
+        std::int64_t source = row.source;
+        if (geographic_2d_source) {
+            const std::int64_t derived =
+                select_code("source_geogcrs_code", source, "coord_ref_sys_code", "epsg_coordinatereferencesystem",
+                            "coord_ref_sys_kind='geographic 2D' AND coord_ref_sys_code<32767");
+            if (derived != 0)
+                source = derived;
+            else
+                error += "No corresponding geographic 2d CRS was found. ";
         }
-    }
+        const std::int64_t target = row.target;
+        const std::int64_t method = row.method;
+
+        const auto method_name = method_names_.find(method);
+        if (method_name == method_names_.end())
+            return true;
+        const auto parameters = operation_parameter_rows(code);
+        if (!parameters)
+            return true;
+
+        text = head_keyword(kind) + "[" + quote(row.name) + ",";
+        std::string model = normalized_name({}, method_name->second, 0);
+        if (contains(model, "Geographic3D_to"))
+            model = "Geoid_Height_Model";
+        if (method == kVerticalOffsetMethod) {
+            model = "Fixed_Height_Offset";
+        } else if (direction < 0) {
+            // Only an offset can be turned round; others are written as stored.
+            error += "Not Reversible. Original order used. ";
+            direction = 1.0;
+        }
+        text += method_node(kind, model);
+
+        named_parameters values;
+        std::string file_format;
+        for (const parameter_row& row_value : *parameters) {
+            const std::int64_t parameter = row_value.parameter;
+            const std::string& file = row_value.file;
+            if (file.empty()) {
+                const auto parameter_name = parameter_names_.find(parameter);
+                if (parameter_name == parameter_names_.end())
+                    continue;
+                std::string key = parameter_name->second;
+                double value = row_value.value;
+                if (parameter == kVerticalOffsetParameter) {
+                    key = "vertical_offset";
+                    const std::int64_t unit = row_value.unit;
+                    if (unit != kMetre && units_by_code_.count(kMetre) != 0)
+                        value = value_in_unit(value, unit, kMetre);
+                    value *= direction;
+                }
+                if (kind == 0) {
+                    const auto short_name = parameter_short_names_.find(key);
+                    if (short_name != parameter_short_names_.end())
+                        key = short_name->second;
+                }
+                values[key] = value;
+            } else if (kind == 0) {
+                const std::string format = geoid_file_format(file);
+                if (format.empty())
+                    error += "File format unknown. ";
+                else
+                    file_format = format;
+                text += "PARAMETER[" + quote("geoid_model_file") + "," + quote(file) + "],";
+            } else if (kind == 1) {
+                values[file] = 0.0;
+            }
+        }
+        if (!file_format.empty()) {
+            text += "PARAMETER[" + quote("file_format") + "," + quote(file_format) + "],";
+            text += "PARAMETER[" + quote("interpolation_method") + "," + quote("spline") + "],";
+        }
+        text += transformation_tail(kind, method, row.accuracy, values, error);
+        const std::int64_t first = direction > 0 ? source : target;
+        const std::int64_t second = direction > 0 ? target : source;
+        text += crs_wkt(first, false, 0, error) + ",";
+        text += crs_wkt(second, false, 0, error) + ",";
+        return true;
+    });
     if (text.empty()) {
         error += "No transform found. ";
         return {};

@@ -9,17 +9,10 @@
 #include "geo2/core/items/sexagesimal.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_method_sets.h"
-#include "geo2/epsg/epsg_statement.h"
 
 namespace Zav::geo2 {
 namespace {
 
-constexpr const char* kOperationSql =
-    "SELECT coord_op_name,source_crs_code,target_crs_code,area_of_use_code,coord_op_method_code,coord_op_accuracy "
-    "FROM epsg_coordoperation WHERE coord_op_type='transformation' AND coord_op_code=?;";
-constexpr const char* kParameterSql =
-    "SELECT parameter_code,parameter_value,param_value_file_ref,uom_code FROM epsg_coordoperationparamvalue "
-    "WHERE coord_op_code=?;";
 
 // The unit the library reads a Helmert parameter in, 0 for others.
 std::int64_t helmert_target_unit(std::int64_t parameter)
@@ -112,103 +105,98 @@ std::string epsg_dataset::transformation_wkt(std::int64_t code, int kind, std::s
     if (code < 0)
         code = -code;
     std::string text;
-    if (sqlite3_stmt* statement = prepare(kOperationSql)) {
-        statement_finalizer finalizer{statement};
-        sqlite3_bind_int64(statement, 1, code);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            const std::string name = normalized_name({}, column_text(statement, 0), case_style());
-            std::int64_t source = sqlite3_column_int64(statement, 1);
-            std::int64_t target = sqlite3_column_int64(statement, 2);
-            if (rotation != 0) {
-                const auto found = rotation_sources_.find(rotation);
-                const std::int64_t unrotated = found == rotation_sources_.end() ? 0 : found->second;
-                if (source == rotation)
-                    source = unrotated;
-                if (target == rotation)
-                    target = unrotated;
-            }
-            const std::int64_t method = sqlite3_column_int64(statement, 4);
-            const double accuracy = sqlite3_column_double(statement, 5);
-            if (geocentric_methods.count(method) != 0) {
-                text = geocentric_transformation_wkt(code, kind, error);
-                // These methods are written as stored; say so when the
-                // reverse was asked for.
-                if (direction < 0 && !text.empty())
-                    error += "Not Reversible. Original order used. ";
-                return text;
-            }
-            const auto method_name = method_names_.find(method);
-            if (method_name == method_names_.end())
-                continue;
-            sqlite3_stmt* parameters = nullptr;
-            if (sqlite3_prepare_v2(db_, kParameterSql, -1, &parameters, nullptr) != SQLITE_OK) {
-                sqlite3_finalize(parameters);
-                continue;
-            }
-            statement_finalizer parameter_finalizer{parameters};
-            sqlite3_bind_int64(parameters, 1, code);
-
-            text = head_keyword(kind) + "[" + quote(name) + ",";
-            const std::int64_t first = direction > 0 ? source : target;
-            const std::int64_t second = direction > 0 ? target : source;
-            text += crs_wkt(first, false, 0, error) + ",";
-            text += crs_wkt(second, false, 0, error) + ",";
-            std::string keyword = method_keyword(method);
-            if (method != 9603 && method != 9606 && method != 9607 && method != 9636 && method != 1063)
-                keyword = normalized_name({}, method_name->second, 0);
-            text += method_node(kind, keyword);
-
-            named_parameters values;
-            while (sqlite3_step(parameters) == SQLITE_ROW) {
-                const std::int64_t parameter = sqlite3_column_int64(parameters, 0);
-                const std::string file = column_text(parameters, 2);
-                const auto parameter_name = parameter_names_.find(parameter);
-                if (!file.empty()) {
-                    if (kind == 1) {
-                        values[file] = 0.0;
-                    } else if (kind == 0) {
-                        std::string file_parameter;
-                        if (parameter_name != parameter_names_.end())
-                            file_parameter = normalized_name({}, parameter_name->second, 2);
-                        else if (ends_with(file, ".las"))
-                            file_parameter = "latitude_difference_file";
-                        else if (ends_with(file, ".los"))
-                            file_parameter = "longitude_difference_file";
-                        else if (ends_with(file, ".gsb") || ends_with(file, ".bin"))
-                            file_parameter = "latitude_and_longitude_difference_file";
-                        if (file_parameter.empty())
-                            error += "Parameter not found. ";
-                        else
-                            text += "PARAMETER[" + quote(file_parameter) + "," + quote(file) + "],";
-                    }
-                    continue;
-                }
-                if (parameter_name == parameter_names_.end())
-                    continue;
-                double value = sqlite3_column_double(parameters, 1);
-                std::int64_t unit = sqlite3_column_int64(parameters, 3);
-                // The tiny increase keeps 52.30 from reading as 52.2999...
-                if (unit == 9110) {
-                    value = sexagesimal_dms_to_degrees(value + value * 5e-16);
-                    unit = 9102;
-                } else if (unit == 9121) {
-                    value = sexagesimal_dmss_to_degrees(value + value * 5e-16);
-                    unit = 9102;
-                }
-                value = value_in_unit(value, unit, helmert_target_unit(parameter));
-                std::string key = parameter_name->second;
-                if (kind == 0) {
-                    const auto short_name = parameter_short_names_.find(key);
-                    if (short_name != parameter_short_names_.end())
-                        key = short_name->second;
-                }
-                if (direction_applies(parameter))
-                    value *= direction;
-                values[key] = value == 0.0 ? 0.0 : value;
-            }
-            text += transformation_tail(kind, method, accuracy, values, error);
+    bool written_as_geocentric = false;
+    for_each_operation_row(code, [&](const operation_row& row) {
+        std::int64_t source = row.source;
+        std::int64_t target = row.target;
+        if (rotation != 0) {
+            const auto found = rotation_sources_.find(rotation);
+            const std::int64_t unrotated = found == rotation_sources_.end() ? 0 : found->second;
+            if (source == rotation)
+                source = unrotated;
+            if (target == rotation)
+                target = unrotated;
         }
-    }
+        const std::int64_t method = row.method;
+        if (geocentric_methods.count(method) != 0) {
+            text = geocentric_transformation_wkt(code, kind, error);
+            // These methods are written as stored; say so when the reverse
+            // was asked for.
+            if (direction < 0 && !text.empty())
+                error += "Not Reversible. Original order used. ";
+            written_as_geocentric = true;
+            return false;
+        }
+        const auto method_name = method_names_.find(method);
+        if (method_name == method_names_.end())
+            return true;
+        const auto parameters = operation_parameter_rows(code);
+        if (!parameters)
+            return true;
+
+        text = head_keyword(kind) + "[" + quote(row.name) + ",";
+        const std::int64_t first = direction > 0 ? source : target;
+        const std::int64_t second = direction > 0 ? target : source;
+        text += crs_wkt(first, false, 0, error) + ",";
+        text += crs_wkt(second, false, 0, error) + ",";
+        std::string keyword = method_keyword(method);
+        if (method != 9603 && method != 9606 && method != 9607 && method != 9636 && method != 1063)
+            keyword = normalized_name({}, method_name->second, 0);
+        text += method_node(kind, keyword);
+
+        named_parameters values;
+        for (const parameter_row& row_value : *parameters) {
+            const std::int64_t parameter = row_value.parameter;
+            const std::string& file = row_value.file;
+            const auto parameter_name = parameter_names_.find(parameter);
+            if (!file.empty()) {
+                if (kind == 1) {
+                    values[file] = 0.0;
+                } else if (kind == 0) {
+                    std::string file_parameter;
+                    if (parameter_name != parameter_names_.end())
+                        file_parameter = normalized_name({}, parameter_name->second, 2);
+                    else if (ends_with(file, ".las"))
+                        file_parameter = "latitude_difference_file";
+                    else if (ends_with(file, ".los"))
+                        file_parameter = "longitude_difference_file";
+                    else if (ends_with(file, ".gsb") || ends_with(file, ".bin"))
+                        file_parameter = "latitude_and_longitude_difference_file";
+                    if (file_parameter.empty())
+                        error += "Parameter not found. ";
+                    else
+                        text += "PARAMETER[" + quote(file_parameter) + "," + quote(file) + "],";
+                }
+                continue;
+            }
+            if (parameter_name == parameter_names_.end())
+                continue;
+            double value = row_value.value;
+            std::int64_t unit = row_value.unit;
+            // The tiny increase keeps 52.30 from reading as 52.2999...
+            if (unit == 9110) {
+                value = sexagesimal_dms_to_degrees(value + value * 5e-16);
+                unit = 9102;
+            } else if (unit == 9121) {
+                value = sexagesimal_dmss_to_degrees(value + value * 5e-16);
+                unit = 9102;
+            }
+            value = value_in_unit(value, unit, helmert_target_unit(parameter));
+            std::string key = parameter_name->second;
+            if (kind == 0) {
+                const auto short_name = parameter_short_names_.find(key);
+                if (short_name != parameter_short_names_.end())
+                    key = short_name->second;
+            }
+            if (direction_applies(parameter))
+                value *= direction;
+            values[key] = value == 0.0 ? 0.0 : value;
+        }
+        text += transformation_tail(kind, method, row.accuracy, values, error);
+        return true;
+    });
+    if (written_as_geocentric)
+        return text;
     if (text.empty()) {
         error += "No transform found. ";
         return {};
@@ -225,43 +213,30 @@ std::string epsg_dataset::geocentric_transformation_wkt(std::int64_t code, int k
     if (code < 0)
         code = -code;
     std::string text;
-    if (sqlite3_stmt* statement = prepare(kOperationSql)) {
-        statement_finalizer finalizer{statement};
-        sqlite3_bind_int64(statement, 1, code);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            const std::string name = normalized_name({}, column_text(statement, 0), case_style());
-            const std::int64_t source = sqlite3_column_int64(statement, 1);
-            const std::int64_t target = sqlite3_column_int64(statement, 2);
-            const std::int64_t method = sqlite3_column_int64(statement, 4);
-            const double accuracy = sqlite3_column_double(statement, 5);
-            if (method_names_.count(method) == 0)
-                continue;
-            sqlite3_stmt* parameters = nullptr;
-            if (sqlite3_prepare_v2(db_, kParameterSql, -1, &parameters, nullptr) != SQLITE_OK) {
-                sqlite3_finalize(parameters);
-                continue;
-            }
-            statement_finalizer parameter_finalizer{parameters};
-            sqlite3_bind_int64(parameters, 1, code);
+    for_each_operation_row(code, [&](const operation_row& row) {
+        if (method_names_.count(row.method) == 0)
+            return true;
+        const auto parameters = operation_parameter_rows(code);
+        if (!parameters)
+            return true;
 
-            text = head_keyword(kind) + "[" + quote(name) + ",";
-            text += crs_wkt(source, false, 0, error) + ",";
-            text += crs_wkt(target, false, 0, error) + ",";
-            text += method_node(kind, geocentric_method_name(method));
+        text = head_keyword(kind) + "[" + quote(row.name) + ",";
+        text += crs_wkt(row.source, false, 0, error) + ",";
+        text += crs_wkt(row.target, false, 0, error) + ",";
+        text += method_node(kind, geocentric_method_name(row.method));
 
-            named_parameters values;
-            while (sqlite3_step(parameters) == SQLITE_ROW) {
-                const std::int64_t parameter = sqlite3_column_int64(parameters, 0);
-                const double value = value_in_unit(sqlite3_column_double(parameters, 1),
-                                                   sqlite3_column_int64(parameters, 3), geocentric_target_unit(parameter));
-                std::string key = parameter_name(parameter);
-                if (kind == 0)
-                    key = library_parameter_name(key);
-                values[key] = value;
-            }
-            text += transformation_tail(kind, method, accuracy, values, error);
+        named_parameters values;
+        for (const parameter_row& row_value : *parameters) {
+            const double value =
+                value_in_unit(row_value.value, row_value.unit, geocentric_target_unit(row_value.parameter));
+            std::string key = parameter_name(row_value.parameter);
+            if (kind == 0)
+                key = library_parameter_name(key);
+            values[key] = value;
         }
-    }
+        text += transformation_tail(kind, row.method, row.accuracy, values, error);
+        return true;
+    });
     if (text.empty()) {
         error += "No transform found. ";
         return {};

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "foundation/text/string_conversion.h"
 #include "geo2/core/items/world_area.h"
@@ -26,13 +27,27 @@ bool is_one_of(id_t p, std::initializer_list<id_t> ids)
     return false;
 }
 
-}  // namespace
-
-double parameter_number(const std::string& text, double fallback)
+// The parameters that are the definition's shared method fields.
+std::optional<method_text_field> shared_field(id_t parameter) noexcept
 {
-    const double value = str_to_double(text, fallback);
-    return std::isfinite(value) ? value : fallback;
+    switch (parameter) {
+    case id_t::name: return method_text_field::name;
+    case id_t::status: return method_text_field::status;
+    case id_t::authority_name: return method_text_field::authority_name;
+    case id_t::authority_code: return method_text_field::authority_code;
+    case id_t::method_authority_name: return method_text_field::method_authority_name;
+    case id_t::method_code: return method_text_field::method_code;
+    case id_t::linear_unit_name: return method_text_field::length_unit_name;
+    case id_t::angular_unit_name: return method_text_field::angle_unit_name;
+    case id_t::scale_unit_name: return method_text_field::scale_unit_name;
+    case id_t::linear_unit_factor: return method_text_field::length_unit_factor;
+    case id_t::angular_unit_factor: return method_text_field::angle_unit_factor;
+    case id_t::scale_unit_factor: return method_text_field::scale_unit_factor;
+    default: return std::nullopt;
+    }
 }
+
+}  // namespace
 
 transformation_item::transformation_item() : parameter_item(kTransformationParameterCount) {}
 
@@ -175,78 +190,39 @@ void transformation_item::set_parameter_value(id parameter, double value, bool n
 
 void transformation_item::set_parameter_text(id parameter, const std::string& text, bool notify)
 {
-    const std::int32_t kind = parameter_value_kind(parameter);
-    if (kind == 1 || kind == 2) {
-        set_parameter_value(parameter, parameter_number(text, 0.0), notify);
+    if (set_number_text(parameter, text, notify))
         return;
-    }
-    if (kind == 3) {
-        set_parameter_value(parameter, parameter_number(text, 1.0), notify);
+    if (const auto field = shared_field(parameter)) {
+        set_method_text(*field, text);
+        // The name and status keep given flags of their own here.
+        if (*field == method_text_field::name || *field == method_text_field::status)
+            mark_parameter_set(parameter, notify);
         return;
     }
     switch (parameter) {
-    case id_t::name:
-        set_name(text);
-        mark_parameter_set(parameter, notify);
-        break;
-    case id_t::status:
-        set_status(str_to_int(text, 0));
-        mark_parameter_set(parameter, notify);
-        break;
-    case id_t::authority_name: set_authority_name(text); break;
-    case id_t::authority_code: {
-        authority a = get_authority();
-        a.set_code(str_to_int(text, -1));
-        set_authority(a);
-        break;
-    }
-    case id_t::method_authority_name: method_.set_authority_name(text); break;
-    case id_t::method_code: {
-        authority a = method_.get_authority();
-        a.set_code(str_to_int(text, -1));
-        method_.set_authority(a);
-        break;
-    }
     case id_t::transformation_type: set_transformation_type(str_to_int(text, 0), notify); break;
     case id_t::working_kind: set_working_kind(static_cast<coordinate_kind>(str_to_int(text, 0)), notify); break;
-    case id_t::linear_unit_name: length_unit_.set_name(text); break;
-    case id_t::angular_unit_name: angle_unit_.set_name(text); break;
-    case id_t::scale_unit_name: scale_unit_.set_name(text); break;
-    case id_t::linear_unit_factor: length_unit_.set_factor(parameter_number(text, 1.0)); break;
-    case id_t::angular_unit_factor: angle_unit_.set_factor(parameter_number(text, 1.0)); break;
-    case id_t::scale_unit_factor: scale_unit_.set_factor(parameter_number(text, 1.0)); break;
     default: break;
     }
 }
 
 bool transformation_item::is_parameter_set(id parameter) const
 {
+    if (const auto field = shared_field(parameter))
+        if (const auto given = method_text_given(*field))
+            return *given;
     switch (parameter) {
-    case id_t::authority_name:
-    case id_t::authority_code: return authority_code() >= 0 && !authority_name().empty();
-    case id_t::method_authority_name:
-    case id_t::method_code: return method_.authority_code() >= 0 && !method_.authority_name().empty();
     case id_t::source_ellipsoid:
     case id_t::target_ellipsoid: return true;
-    case id_t::linear_unit_name:
-    case id_t::linear_unit_factor: return length_unit_.is_defined();
-    case id_t::angular_unit_name:
-    case id_t::angular_unit_factor: return angle_unit_.is_defined();
-    case id_t::scale_unit_name:
-    case id_t::scale_unit_factor: return scale_unit_.is_defined();
     default: return parameter_item::is_parameter_set(parameter);
     }
 }
 
 std::string transformation_item::get_parameter_text(id parameter) const
 {
+    if (const auto field = shared_field(parameter))
+        return method_text(*field);
     switch (parameter) {
-    case id_t::name: return name();
-    case id_t::status: return std::to_string(status());
-    case id_t::authority_name: return authority_name();
-    case id_t::authority_code: return std::to_string(authority_code());
-    case id_t::method_authority_name: return method_.authority_name();
-    case id_t::method_code: return std::to_string(method_.authority_code());
     case id_t::source_ellipsoid: return source_ellipsoid_.name();
     case id_t::target_ellipsoid: return target_ellipsoid_.name();
     case id_t::transformation_type: return std::to_string(transformation_type_);
@@ -255,12 +231,6 @@ std::string transformation_item::get_parameter_text(id parameter) const
     case id_t::offset_y: return wkt::fixed_text(offsets_.y, 4);
     case id_t::offset_z: return wkt::fixed_text(offsets_.z, 4);
     case id_t::scale: return wkt::fixed_text(scale_, 15);
-    case id_t::linear_unit_name: return length_unit_.name();
-    case id_t::linear_unit_factor: return wkt::fixed_text(length_unit_.factor(), 15);
-    case id_t::angular_unit_name: return angle_unit_.name();
-    case id_t::angular_unit_factor: return wkt::fixed_text(angle_unit_.factor(), 15);
-    case id_t::scale_unit_name: return scale_unit_.name();
-    case id_t::scale_unit_factor: return wkt::fixed_text(scale_unit_.factor(), 15);
     case id_t::accuracy: return wkt::fixed_text(accuracy_, 4);
     case id_t::variant: return std::to_string(variant_);
     case id_t::spare_value: return std::to_string(spare_value_);
@@ -319,11 +289,7 @@ void transformation_item::reset_area()
 
 bool operator==(const transformation_item& a, const transformation_item& b) noexcept
 {
-    return a.status() == b.status() && a.name() == b.name() && a.authority_code() == b.authority_code() &&
-           a.authority_name() == b.authority_name() &&
-           static_cast<const method_item&>(a) == static_cast<const method_item&>(b) &&
-           a.length_unit() == b.length_unit() && a.angle_unit() == b.angle_unit() &&
-           a.scale_unit() == b.scale_unit() && static_cast<const area_item&>(a) == static_cast<const area_item&>(b) &&
+    return same_method_fields(a, b) &&
            a.source_ellipsoid_ == b.source_ellipsoid_ && a.target_ellipsoid_ == b.target_ellipsoid_ &&
            a.transformation_type_ == b.transformation_type_ && a.working_kind_ == b.working_kind_ &&
            a.offsets_ == b.offsets_ && a.scale_ == b.scale_ && a.accuracy_ == b.accuracy_ &&

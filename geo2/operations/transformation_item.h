@@ -112,6 +112,8 @@ public:
     void parameters_changed() override {}
     /// True for 6 and 8.
     bool notifies_change(id parameter) const override;
+    /// A transformation names its method by the method authority's name.
+    method_text_field method_name_field() const override { return method_text_field::method_authority_name; }
 
     /// Sets one unit from the unit byte of the working kind (0x0100 radian,
     /// 0x0200 degree, 0x0400 grad, 0x1000 metre, 0x2000 foot, 0x4000 US survey
@@ -135,9 +137,5 @@ protected:
     std::int32_t variant_ = 0;
     std::int32_t spare_value_ = 0;
 };
-
-/// Reads a number from a parameter text; `fallback` when it holds none or a
-/// non-finite one.
-double parameter_number(const std::string& text, double fallback);
 
 }  // namespace Zav::geo2

@@ -4,6 +4,7 @@
 #include "geo2/projections/local_grid_item.h"
 
 #include <cmath>
+#include <optional>
 
 #include "foundation/text/string_conversion.h"
 #include "geo2/core/items/world_area.h"
@@ -15,7 +16,6 @@ namespace {
 using id_t = local_grid_parameter_id_t;
 
 constexpr double kZero = 2.220446049250313e-16;
-constexpr double kUnitFactorFloor = 1.5696105811844188e-11;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kQuarterTurn = 1.5707963267948966;
 constexpr double kMinimumDistance = 1e-4;
@@ -25,12 +25,24 @@ bool is_zero(double s) noexcept { return !(std::fabs(s) > kZero); }
 // An angle taken to degrees and back, as the angle pairs store it.
 double through_degrees(double v) noexcept { return v * kDegreesPerRadian / kDegreesPerRadian; }
 
-// A number from a parameter text; `fallback` when it holds none or a
-// non-finite one.
-double text_number(const std::string& text, double fallback)
+// The parameters that are the definition's shared method fields.
+std::optional<method_text_field> shared_field(id_t parameter) noexcept
 {
-    const double value = str_to_double(text, fallback);
-    return std::isfinite(value) ? value : fallback;
+    switch (parameter) {
+    case id_t::item_name: return method_text_field::name;
+    case id_t::item_status: return method_text_field::status;
+    case id_t::authority_name: return method_text_field::authority_name;
+    case id_t::authority_code: return method_text_field::authority_code;
+    case id_t::method_alias: return method_text_field::method_alias;
+    case id_t::method_code: return method_text_field::method_code;
+    case id_t::length_unit_name: return method_text_field::length_unit_name;
+    case id_t::angle_unit_name: return method_text_field::angle_unit_name;
+    case id_t::scale_unit_name: return method_text_field::scale_unit_name;
+    case id_t::length_unit_factor: return method_text_field::length_unit_factor;
+    case id_t::angle_unit_factor: return method_text_field::angle_unit_factor;
+    case id_t::scale_unit_factor: return method_text_field::scale_unit_factor;
+    default: return std::nullopt;
+    }
 }
 
 std::int32_t kind_of(std::int32_t i) noexcept
@@ -451,86 +463,31 @@ void local_grid_item::set_parameter_value(id parameter, double v, bool notify)
 
 void local_grid_item::set_parameter_text(id parameter, const std::string& text, bool notify)
 {
-    const std::int32_t kind = parameter_value_kind(parameter);
-    if (kind == 1 || kind == 2) {
-        set_parameter_value(parameter, text_number(text, 0.0), notify);
+    if (set_number_text(parameter, text, notify))
         return;
-    }
-    if (kind == 3) {
-        set_parameter_value(parameter, text_number(text, 1.0), notify);
-        return;
-    }
-    auto unit_factor = [&](unit_of_measure& unit) {
-        const double factor = text_number(text, 1.0);
-        if (std::fabs(factor) > kUnitFactorFloor)
-            unit.set_factor(factor);
-    };
-    switch (parameter) {
-    case id_t::item_name: set_name(text); break;
-    case id_t::item_status: set_status(str_to_int(text, 0)); break;
-    case id_t::authority_name: set_authority_name(text); break;
-    case id_t::authority_code: {
-        authority a = get_authority();
-        a.set_code(str_to_int(text, -1));
-        set_authority(a);
-        break;
-    }
-    case id_t::method_alias: method_.set_alias(text); break;
-    case id_t::method_code: {
-        authority a = method_.get_authority();
-        a.set_code(str_to_int(text, -1));
-        method_.set_authority(a);
-        break;
-    }
-    case id_t::length_unit_name: length_unit_.set_name(text); break;
-    case id_t::angle_unit_name: angle_unit_.set_name(text); break;
-    case id_t::scale_unit_name: scale_unit_.set_name(text); break;
-    case id_t::length_unit_factor: unit_factor(length_unit_); break;
-    case id_t::angle_unit_factor: unit_factor(angle_unit_); break;
-    case id_t::scale_unit_factor: unit_factor(scale_unit_); break;
-    default: break;
-    }
+    if (const auto field = shared_field(parameter))
+        set_method_text(*field, text);
 }
 
 bool local_grid_item::is_parameter_set(id parameter) const
 {
-    auto unit_given = [](const unit_of_measure& unit) {
-        return unit.factor() > kUnitFactorFloor && !unit.name().empty();
-    };
+    if (const auto field = shared_field(parameter))
+        if (const auto given = method_text_given(*field))
+            return *given;
     switch (parameter) {
     case id_t::local_x:
     case id_t::local_y:
     case id_t::map_x:
     case id_t::map_y: return true;
-    case id_t::authority_name:
-    case id_t::authority_code: return authority_code() >= 0 && !authority_name().empty();
-    case id_t::method_alias:
-    case id_t::method_code: return method_.authority_code() >= 0 && !method_.alias().empty();
-    case id_t::length_unit_name:
-    case id_t::length_unit_factor: return unit_given(length_unit_);
-    case id_t::angle_unit_name:
-    case id_t::angle_unit_factor: return unit_given(angle_unit_);
-    case id_t::scale_unit_name:
-    case id_t::scale_unit_factor: return unit_given(scale_unit_);
     default: return parameter_item::is_parameter_set(parameter);
     }
 }
 
 std::string local_grid_item::get_parameter_text(id parameter) const
 {
+    if (const auto field = shared_field(parameter))
+        return method_text(*field);
     switch (parameter) {
-    case id_t::item_name: return name();
-    case id_t::item_status: return int_to_text(status());
-    case id_t::authority_name: return authority_name();
-    case id_t::authority_code: return int_to_text(authority_code());
-    case id_t::method_alias: return method_.alias();
-    case id_t::method_code: return int_to_text(method_.authority_code());
-    case id_t::length_unit_name: return length_unit_.name();
-    case id_t::angle_unit_name: return angle_unit_.name();
-    case id_t::scale_unit_name: return scale_unit_.name();
-    case id_t::length_unit_factor: return double_to_fixed_text(length_unit_.factor(), 15);
-    case id_t::angle_unit_factor: return double_to_fixed_text(angle_unit_.factor(), 15);
-    case id_t::scale_unit_factor: return double_to_fixed_text(scale_unit_.factor(), 15);
     case id_t::method:
         switch (method_code_) {
         case local_grid_one_point: return "ONE POINT";
@@ -567,11 +524,7 @@ void local_grid_item::reset_area()
 
 bool operator==(const local_grid_item& a, const local_grid_item& b) noexcept
 {
-    return a.status() == b.status() && a.name() == b.name() && a.authority_code() == b.authority_code() &&
-           a.authority_name() == b.authority_name() &&
-           static_cast<const method_item&>(a) == static_cast<const method_item&>(b) &&
-           a.length_unit() == b.length_unit() && a.angle_unit() == b.angle_unit() &&
-           a.scale_unit() == b.scale_unit() && static_cast<const area_item&>(a) == static_cast<const area_item&>(b) &&
+    return same_method_fields(a, b) &&
            a.local_point_ == b.local_point_ && a.local_point_2_ == b.local_point_2_ && a.map_point_ == b.map_point_ &&
            a.map_point_2_ == b.map_point_2_ && a.local_scales_ == b.local_scales_ &&
            a.map_scales_ == b.map_scales_ && a.scales_ == b.scales_ && a.local_axes_ == b.local_axes_ &&

@@ -2,6 +2,7 @@
 // built: plain definitions, grid models and methods.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "geo2/core/items/area_item.h"
@@ -42,6 +43,26 @@ public:
     ~geodetic_model_item() override = default;
 };
 
+/// The fields that every method definition numbers among its parameters,
+/// whatever its own numbering: read, written and tested for "given" in one
+/// place. The method is named by its alias (projections, local grids) or by
+/// its authority's name (transformations).
+enum class method_text_field {
+    name,
+    status,
+    authority_name,
+    authority_code,
+    method_alias,
+    method_authority_name,
+    method_code,
+    length_unit_name,
+    angle_unit_name,
+    scale_unit_name,
+    length_unit_factor,
+    angle_unit_factor,
+    scale_unit_factor
+};
+
 /// Transformation, projection and local grid items: name, status, authority,
 /// method, the method unit set and an area.
 class geodetic_method_item : public authorized_status_item,
@@ -55,6 +76,24 @@ public:
     geodetic_method_item& operator=(const geodetic_method_item&) = default;
     geodetic_method_item& operator=(geodetic_method_item&&) noexcept = default;
     ~geodetic_method_item() override = default;
+
+    /// Sets a shared field from its text: integers and numbers as the text
+    /// conversion reads them (code -1, status 0 and factor 1.0 when the text
+    /// holds none); a unit factor at or below the unit threshold is ignored.
+    void set_method_text(method_text_field field, const std::string& text);
+    /// The text of a shared field; unit factors with 15 decimals.
+    std::string method_text(method_text_field field) const;
+    /// Whether a shared field counts as given: the authority and the method
+    /// (its name and code) when the code is not negative and the name not
+    /// empty, a unit when it is defined; nullopt for the name and status,
+    /// whose flags the definition keeps itself.
+    std::optional<bool> method_text_given(method_text_field field) const;
+    /// The field that names the method: its alias unless a definition says
+    /// otherwise.
+    virtual method_text_field method_name_field() const { return method_text_field::method_alias; }
+
+    /// Name, status, authority, method, units and area alike.
+    friend bool same_method_fields(const geodetic_method_item& a, const geodetic_method_item& b) noexcept;
 };
 
 }  // namespace Zav::geo2

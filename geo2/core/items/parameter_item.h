@@ -10,6 +10,10 @@
 
 namespace Zav::geo2 {
 
+/// A number from a parameter text; `fallback` when it holds none or a
+/// non-finite one.
+double parameter_text_number(const std::string& text, double fallback);
+
 template <typename E>
 class parameter_item {
 public:
@@ -49,6 +53,18 @@ public:
     }
     /// Whether a change of this id requires parameters_changed().
     virtual bool notifies_change(E id) const = 0;
+
+    /// Sets a length or angle parameter (kinds 1 and 2, 0.0 when the text
+    /// holds no number) or a scale (kind 3, 1.0) from its text; false, and
+    /// nothing set, for the other kinds.
+    bool set_number_text(E id, const std::string& text, bool notify)
+    {
+        const std::int32_t kind = parameter_value_kind(id);
+        if (kind < 1 || kind > 3)
+            return false;
+        set_parameter_value(id, parameter_text_number(text, kind == 3 ? 1.0 : 0.0), notify);
+        return true;
+    }
 
     /// Sets the id's flag when in range; with `notify` and notifies_change(id),
     /// notify_parameter(id).

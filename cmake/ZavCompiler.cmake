@@ -1,4 +1,8 @@
-# Compiler settings shared by every target: warnings, sanitizers and ccache.
+# Compiler settings shared by every target: warnings, sanitizers, ccache and
+# the choices that keep a cold build short (linker, precompiled headers). The
+# test programs' share of those choices (one precompiled header for all of
+# them, one replay program for every fuzz target) is in ZavTargets.cmake and
+# tests/fuzz/CMakeLists.txt.
 
 find_program(ZAV_CCACHE ccache)
 if(ZAV_CCACHE)
@@ -30,4 +34,13 @@ string(REPLACE "-g" "-g1" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
 if(ZAV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The standard library's own checks (an empty optional dereferenced, an
+  # index past a vector's or string's end): undefined behaviour that the
+  # sanitizers do not see inside libstdc++'s inline code.
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()
+
+# The test sources spend about half their compile time parsing GoogleTest and
+# the standard library: one precompiled header, made once and reused by every
+# test program (ZavTargets.cmake), saves that. OFF compiles them plainly.
+option(ZAV_PRECOMPILE_HEADERS "Precompile the headers every test program includes" ON)

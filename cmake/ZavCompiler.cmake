@@ -10,10 +10,12 @@ if(ZAV_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${ZAV_CCACHE})
 endif()
 
-# The link of the many test and fuzz-replay programs dominates a sanitizer
-# build; mold links them several times faster than the default linker.
-# ZAV_LINKER=default keeps the toolchain's own linker.
-set(ZAV_LINKER "mold" CACHE STRING "Linker for every program: mold, lld or default")
+# Linker for every program. Measured on a test program of the sanitizer tree
+# (55 MB, -g1), mold took as much processor time as the toolchain's linker
+# (about 4 s, most of it outside the link proper), so the toolchain's linker
+# stays the default and the package list does not need mold; ZAV_LINKER=mold
+# or lld uses that linker when it is installed.
+set(ZAV_LINKER "default" CACHE STRING "Linker for every program: default, mold or lld")
 if(NOT ZAV_LINKER STREQUAL "default")
   find_program(ZAV_LINKER_PROGRAM ${ZAV_LINKER})
   if(ZAV_LINKER_PROGRAM)

@@ -1,8 +1,13 @@
 # Compiler settings shared by every target: warnings, sanitizers, ccache and
-# the choices that keep a cold build short (linker, precompiled headers). The
-# test programs' share of those choices (one precompiled header for all of
-# them, one replay program for every fuzz target) is in ZavTargets.cmake and
+# the linker. What a cold build costs and the choices weighed for it are in
+# docs/architecture.md ("Build and test time"); the one that changed the test
+# programs (one replay program for every fuzz target) is in
 # tests/fuzz/CMakeLists.txt.
+#
+# No precompiled headers: one of GoogleTest and the standard library (110 MB)
+# took 2 % off the test sources' compile time in a cold build, since mapping
+# it costs most of what it saves in parsing, and ccache cannot cache a source
+# compiled with one unless its sloppiness is loosened.
 
 find_program(ZAV_CCACHE ccache)
 if(ZAV_CCACHE)
@@ -41,8 +46,3 @@ if(ZAV_SANITIZE)
   # sanitizers do not see inside libstdc++'s inline code.
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()
-
-# The test sources spend about half their compile time parsing GoogleTest and
-# the standard library: one precompiled header, made once and reused by every
-# test program (ZavTargets.cmake), saves that. OFF compiles them plainly.
-option(ZAV_PRECOMPILE_HEADERS "Precompile the headers every test program includes" ON)

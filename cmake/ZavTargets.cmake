@@ -8,8 +8,7 @@
 # zav_area_tests(<folder> [DEPS <targets>...])
 #   One GoogleTest executable of every .cpp in tests/<folder>, named
 #   zav_<folder with / as _>_tests, linked with the multi-process test support
-#   and registered with CTest test by test. It reuses the test support's
-#   precompiled header (ZAV_PRECOMPILE_HEADERS).
+#   and registered with CTest test by test.
 #
 # zav_test_timeout(<variable> <seconds>)
 #   <seconds> times ZAV_TEST_TIME_SCALE, for a test's TIMEOUT property.
@@ -52,9 +51,6 @@ function(zav_area_tests folder)
   set(target zav_${stem}_tests)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE zav_test_support ${ZT_DEPS} GTest::gtest GTest::gmock)
-  if(ZAV_PRECOMPILE_HEADERS)
-    target_precompile_headers(${target} REUSE_FROM zav_test_support)
-  endif()
   zav_test_timeout(discovery 60)
   zav_test_timeout(timeout 120)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT ${discovery} PROPERTIES TIMEOUT ${timeout})

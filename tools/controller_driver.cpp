@@ -3,7 +3,7 @@
 // prefix, sends it commands one at a time, waiting for each acknowledgement,
 // and reports what the child did. Used by the demo and by hand.
 //
-//   controller_driver [--index N] [--timeout MS] [--close-timeout MS]
+//   controller_driver [--index N] [--timeout MS] [--close-timeout MS] [--attach-timeout MS]
 //                     CHILD_COMMAND_LINE [COMMAND...]
 //   controller_driver --simulate [--seconds N] [--depth D] [--garbage SEED]
 //                     [--screenshot FILE] [--seed-settings [--no-wcd] [--fixed-window START RANGE]]
@@ -30,6 +30,12 @@
 // until its end or "quit". After CMD_EXIT the driver waits for the child's
 // "_CLOSE" and its end. Exit status: 0 when every command was acknowledged,
 // 1 when one was not, 2 for a usage error, 3 when the child did not start.
+//
+// Before its first command the driver waits until the child has attached to
+// the link (--attach-timeout, default 120 s), so a child that starts slowly
+// still sees every command; "child did not attach" ends that wait early when
+// it gives up. Every wait is multiplied by ZAV_TEST_TIME_SCALE
+// (tools/time_scale.h), which scripts/test raises on small machines.
 #include <csignal>
 #include <chrono>
 #include <cmath>
@@ -47,6 +53,7 @@
 #include "tools/screen_capture.h"
 #include "tools/settings_seed.h"
 #include "tools/simulated_survey.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -54,6 +61,7 @@ struct Options {
     int index = 0;
     DWORD timeoutMs = 5000;
     DWORD closeTimeoutMs = 5000;
+    DWORD attachTimeoutMs = 120000;
     std::string child;
     std::vector<std::string> commands;
     bool simulate = false;
@@ -66,11 +74,12 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "usage: controller_driver [--index N] [--timeout MS] [--close-timeout MS] CHILD_COMMAND_LINE [COMMAND...]\n"
+    "usage: controller_driver [--index N] [--timeout MS] [--close-timeout MS] [--attach-timeout MS]\n"
+    "                         CHILD_COMMAND_LINE [COMMAND...]\n"
     "       controller_driver --simulate [--seconds N] [--depth D] [--garbage SEED] [--screenshot FILE]\n"
     "                         [--seed-settings [--no-wcd] [--fixed-window START RANGE]]\n"
     "                         [--index N] [--timeout MS]\n"
-    "                         [--close-timeout MS] CHILD_COMMAND_LINE\n"
+    "                         [--close-timeout MS] [--attach-timeout MS] CHILD_COMMAND_LINE\n"
     "  COMMAND: CMD_INIT ... CMD_DEVICE_SETTINGS or a number; read from standard input when none is given\n";
 
 std::optional<long> Number(const char* text)
@@ -81,6 +90,14 @@ std::optional<long> Number(const char* text)
         return std::nullopt;
     }
     return value;
+}
+
+// Every wait, stretched for a slow machine.
+void ScaleWaits(Options& options)
+{
+    options.timeoutMs = Zav::tools::ScaledMs(options.timeoutMs);
+    options.closeTimeoutMs = Zav::tools::ScaledMs(options.closeTimeoutMs);
+    options.attachTimeoutMs = Zav::tools::ScaledMs(options.attachTimeoutMs);
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -151,6 +168,8 @@ std::optional<Options> ParseOptions(int argc, char** argv)
             options.timeoutMs = static_cast<DWORD>(*value);
         } else if (argument == "--close-timeout") {
             options.closeTimeoutMs = static_cast<DWORD>(*value);
+        } else if (argument == "--attach-timeout") {
+            options.attachTimeoutMs = static_cast<DWORD>(*value);
         } else if (argument == "--seconds") {
             options.seconds = *value;
         } else if (argument == "--garbage") {
@@ -167,7 +186,19 @@ std::optional<Options> ParseOptions(int argc, char** argv)
     if (options.simulate && !options.commands.empty()) {
         return std::nullopt;
     }
+    ScaleWaits(options);
     return options;
+}
+
+// Waits for the child's attachment before the first command; reports when
+// it did not come.
+bool AwaitAttachment(Zav::tools::ControllerSession& session, DWORD limitMs)
+{
+    if (session.WaitUntilAttached(limitMs)) {
+        return true;
+    }
+    std::cout << "child did not attach" << std::endl;
+    return false;
 }
 
 // Sends one command and reports it; false when it was not acknowledged.
@@ -219,7 +250,8 @@ int RunSimulation(const Options& options)
     }
     survey.StartLive();
 
-    bool allAcknowledged = SendOne(session, CMD_INIT, options.timeoutMs);
+    bool allAcknowledged = AwaitAttachment(session, options.attachTimeoutMs);
+    allAcknowledged = SendOne(session, CMD_INIT, options.timeoutMs) && allAcknowledged;
     allAcknowledged = SendOne(session, CMD_PLAY, options.timeoutMs) && allAcknowledged;
     const auto start = std::chrono::steady_clock::now();
     long results = 0;
@@ -275,7 +307,7 @@ int Run(const Options& options)
     }
     std::cout << "started " << session.ChildProcessId() << " prefix " << session.Prefix().GetString() << std::endl;
 
-    bool allAcknowledged = true;
+    bool allAcknowledged = AwaitAttachment(session, options.attachTimeoutMs);
     bool exitSent = false;
     const auto handle = [&](const std::string& text) {
         const std::optional<int> command = Zav::tools::ControllerSession::ParseCommand(text);

@@ -34,6 +34,14 @@ public:
     DWORD ChildProcessId() const;
     const CString& Prefix() const;
 
+    // Waits up to `limitMs` until the child has attached to its end of the
+    // link (it maps the settings buffer, which it opens before it reads any
+    // command). A display built with the sanitizers on a busy machine may
+    // take many seconds to get there; a command sent before would wait out
+    // its acknowledgement time. False when the child was not started, has
+    // ended, or did not attach in time.
+    bool WaitUntilAttached(DWORD limitMs);
+
     // Writes `command` into the command record and waits up to `timeoutMs`
     // for the child to acknowledge it. False when the child was not started,
     // the record could not be written or no acknowledgement came in time.

@@ -36,12 +36,21 @@
 #include "tools/controller_session.h"
 #include "tools/simulated_survey.h"
 #include "tools/table_writer.h"
+#include "tools/time_scale.h"
 
 extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A wait of the test, stretched on a slow machine (the driver stretches its
+// own waits by the same factor; its first command waits for the display to
+// attach, up to two minutes).
+int Limit(DWORD ms)
+{
+    return static_cast<int>(Zav::tools::ScaledMs(ms));
+}
 
 // The display name "Echo 1" in registry mode (a line ending in a quote would
 // ask for the project's XML settings file).
@@ -57,14 +66,15 @@ ZAV_TEST_HELPER(live_controller)
     Zav::tools::SimulatedSurvey survey(std::string(session.Prefix().GetString()) + "_SETTINGS");
     survey.Publish();
     survey.StartLive();
-    if (!session.Send(CMD_INIT, 20000) || !session.Send(CMD_PLAY, 20000)) {
+    if (!session.WaitUntilAttached(Limit(120000)) || !session.Send(CMD_INIT, Limit(20000)) ||
+        !session.Send(CMD_PLAY, Limit(20000))) {
         return 1;
     }
     zav_test::HelperSay("started " + std::to_string(session.ChildProcessId()));
     const auto end = Clock::now() + std::chrono::milliseconds(1500);
     while (Clock::now() < end) {
         if (survey.Tick(Clock::now()).results) {
-            session.Send(CMD_RES_UPDATE, 5000);
+            session.Send(CMD_RES_UPDATE, Limit(5000));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -204,7 +214,7 @@ TEST_F(MarivaneProcess, ALiveSurveyRunsAndEndsWithExit)
     const pid_t driver = StartDriver({"--simulate", "--seconds", "5", kDisplayLine});
     ASSERT_GT(driver, 0);
     // Five seconds of survey, then CMD_EXIT: the display ends within 10 s.
-    EXPECT_EQ(0, WaitFor(driver, 5000 + 20000 + 10000)) << DriverOutput();
+    EXPECT_EQ(0, WaitFor(driver, Limit(120000 + 5000 + 20000 + 10000))) << DriverOutput();
     const std::string output = DriverOutput();
     EXPECT_NE(std::string::npos, output.find("every command acknowledged")) << output;
     EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
@@ -215,7 +225,7 @@ TEST_F(MarivaneProcess, GarbageLeavesTheDisplayRunningWithinItsMemory)
 {
     const pid_t driver = StartDriver({"--simulate", "--seconds", "10", "--garbage", "7", kDisplayLine});
     ASSERT_GT(driver, 0);
-    const pid_t display = DisplayPid(20000);
+    const pid_t display = DisplayPid(Limit(20000));
     ASSERT_GT(display, 0) << DriverOutput();
     long peak = 0;
     int status = -1;
@@ -234,14 +244,14 @@ class MarivaneDeadController : public MarivaneProcess, public ::testing::WithPar
 TEST_P(MarivaneDeadController, TheDisplayEndsWithItsSettingsSaved)
 {
     zav_test::HelperProcess controller("live_controller", {kDisplayLine, GetParam()});
-    const std::optional<std::string> started = controller.ReadLine(60000);
+    const std::optional<std::string> started = controller.ReadLine(120000 + 60000);
     ASSERT_TRUE(started.has_value());
     ASSERT_EQ(0u, started->rfind("started ", 0)) << *started;
     const pid_t display = static_cast<pid_t>(std::stol(started->substr(8)));
     ASSERT_TRUE(controller.WaitForLine(std::string(GetParam()) == "lock" ? "locked" : "running", 20000));
     controller.Kill(SIGKILL);
     // The display was handed to this process when its controller died.
-    EXPECT_EQ(0, WaitFor(display, 3000 + 2000));
+    EXPECT_EQ(0, WaitFor(display, Limit(3000 + 2000)));
     ExpectSettingsKept();
 }
 
@@ -346,7 +356,7 @@ protected:
         args.insert(args.end(), {"--fixed-window", "0", "20", "--screenshot", shot, kDisplayLine});
         const pid_t driver = StartDriver(args);
         EXPECT_GT(driver, 0);
-        EXPECT_EQ(0, WaitFor(driver, 6000 + 20000 + 10000)) << DriverOutput();
+        EXPECT_EQ(0, WaitFor(driver, Limit(120000 + 6000 + 20000 + 10000))) << DriverOutput();
         const std::string output = DriverOutput();
         EXPECT_NE(std::string::npos, output.find("every command acknowledged")) << output;
         EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;

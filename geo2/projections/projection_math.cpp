@@ -234,6 +234,15 @@ double authalic_q_pole(double e) noexcept
     return 1 - (1 - e * e) / (2 * e) * std::log((1 - e) / (1 + e));
 }
 
+double authalic_q_from_pole(double s, double c, double e) noexcept
+{
+    const double u = s > 0 ? c * c / (1 + s) : 1 - s;
+    if (e == 0)
+        return 2 * u;
+    const double e2 = e * e;
+    return u * (1 + e2 * s) / (1 - e2 * s * s) + (1 - e2) / e * std::atanh(e * u / (1 - e2 * s));
+}
+
 double authalic_latitude(double phi, double e) noexcept
 {
     if (is_zero_argument(phi) || e == 0)

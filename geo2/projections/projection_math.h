@@ -57,6 +57,12 @@ double authalic_q(double phi, double e) noexcept;
 double authalic_q_from_sin(double s, double e) noexcept;
 /// On a sphere the limit 2.
 double authalic_q_pole(double e) noexcept;
+/// qP − q for a latitude of sine s and cosine c, without subtracting two
+/// nearly equal numbers: (1 − s)(1 + e²s)/(1 − e²s²) + ((1 − e²)/e)·
+/// atanh(e(1 − s)/(1 − e²s)), with 1 − s = c²/(1 + s) north of the equator,
+/// keeps its relative precision up to the pole (where it is 0), while the
+/// plain difference has no digit left within a few metres of it.
+double authalic_q_from_pole(double s, double c, double e) noexcept;
 /// On a sphere φ itself.
 double authalic_latitude(double phi, double e) noexcept;
 double geocentric_latitude(double phi, double e) noexcept;

@@ -206,8 +206,12 @@ double isometric_latitude(double phi, double e) noexcept
 {
     if (is_zero_argument(phi))
         return phi;
-    const double es = e * std::sin(phi);
-    return std::log(std::tan(kPi / 4 + phi / 2)) + e / 2 * std::log((1 - es) / (1 + es));
+    // ln tan(π/4 + φ/2) + (e/2)·ln((1 − e sin φ)/(1 + e sin φ)), written as
+    // asinh(tan φ) − e·atanh(e sin φ): the same function, but near a pole
+    // π/4 + φ/2 rounds to a few ulps of π/2 and its tangent is off by a part
+    // in 1e8 (six centimetres of Mercator northing at 1e-6° from the pole),
+    // while tan φ keeps the precision of φ itself.
+    return std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi));
 }
 
 double conformal_latitude(double phi, double e) noexcept

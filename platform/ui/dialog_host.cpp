@@ -222,6 +222,9 @@ void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside
   // The window is up (or a moment passed) before the driver acts.
   ModalWait wait{&dialog, top};
   RunToolkitUntil([](void* context) { return static_cast<ModalWait*>(context)->top->IsShownOnScreen(); }, &wait, 1000);
+  // The keyboard goes to the dialog, not to whatever window lies under the
+  // pointer: without a window manager nobody else gives it the focus.
+  if (auto* frame = dynamic_cast<wxTopLevelWindow*>(top)) frame->Raise();
   RunToolkitUntil(nullptr, nullptr, 20);
   Refresh(dialog);
   inside();

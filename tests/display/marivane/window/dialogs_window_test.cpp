@@ -221,13 +221,14 @@ void ExpectEveryTextFits(CDialog& dialog, const char* name)
 }
 
 // The Escape key through the X server, as a user presses it, with the
-// pointer over the dialog and the focus where the dialog put it.
+// pointer away from the dialog (where the button that opened it was) and the
+// focus where the dialog put it.
 void PressEscape(CDialog& dialog)
 {
     RECT rect{};
     ::GetWindowRect(dialog.m_hWnd, &rect);
     wxUIActionSimulator user;
-    user.MouseMove((rect.left + rect.right) / 2, rect.bottom - 4);
+    user.MouseMove(rect.left > 10 ? rect.left - 10 : rect.right + 10, rect.top > 10 ? rect.top - 10 : rect.bottom + 10);
     Pump(100);
     user.Char(WXK_ESCAPE);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);

@@ -380,6 +380,16 @@ void CMarivaneView::DrawDepthScale(CDC* dc)
     dc->SetBkMode(oldMode);
 }
 
+void CMarivaneView::FollowBackgroundColour(WaterColumnImage& image, COLORREF background)
+{
+    // The image's unpainted pixels cover the plot, so they take the new
+    // background at once, not only at the image's next repaint.
+    if (image.GetBackgroundColour() != background) {
+        image.SetBackgroundColour(background);
+        image.ApplyColourTable();
+    }
+}
+
 void CMarivaneView::DrawWaterColumn(CDC* dc)
 {
     CMarivaneDoc* doc = Document();
@@ -391,9 +401,7 @@ void CMarivaneView::DrawWaterColumn(CDC* dc)
     const ViewProperties& vp = doc->m_ViewProperties;
     WaterColumnImage& image = doc->m_WcdImage;
     const COLORREF background = GetS52Color(vp.colors[0], options.scheme);
-    if (image.GetBackgroundColour() != background) {
-        image.SetBackgroundColour(background);
-    }
+    FollowBackgroundColour(image, background);
     auto focus = doc->m_SelectedSystems.FindFocus();
     sSystemData* focusData = focus != doc->m_SelectedSystems.end() ? doc->GetSystemData(focus->first) : nullptr;
     if (focusData != nullptr) {

@@ -15,6 +15,7 @@
 
 class CMarivaneDoc;
 class DisplaySampleTrack;
+class WaterColumnImage;
 
 class CMarivaneView : public CDspView {
     DECLARE_DYNCREATE(CMarivaneView)
@@ -59,6 +60,9 @@ public:
 
     void DrawDepthScale(CDC* dc);
     void DrawWaterColumn(CDC* dc);
+    // Gives the water-column image the plot's background colour for its
+    // unpainted pixels, with its colour table made again when it changed.
+    static void FollowBackgroundColour(WaterColumnImage& image, COLORREF background);
     void DrawGrid(CDC* dc);
     void DrawDepthSeries(CDC* dc);
     void DrawFixAnnotations(CDC* dc);

@@ -484,6 +484,29 @@ TEST_F(ViewDrawing, PingsLeaveTheQueueUnlessNewerThanTheTrack)
     EXPECT_TRUE(pings.empty());
 }
 
+TEST_F(ViewDrawing, UnpaintedWaterColumnTakesTheBackgroundColourAtOnce)
+{
+    // The image covers the plot; its unpainted part shows the background
+    // colour, also right after the colour changed and before any repaint.
+    f.doc->m_ViewProperties.VP_Grid = 0;
+    SelectedSystem& entry = f.doc->m_SelectedSystems.Find(1)->second;
+    entry.show = 0;
+    entry.showWcd = 1;
+    for (int t = 0; t <= 50; t += 5) {
+        Add(t, 10.0);
+    }
+    for (const int token : {f.doc->m_ViewProperties.colors[0], 2, 7}) {
+        SCOPED_TRACE(token);
+        f.doc->m_ViewProperties.colors[0] = token;
+        ASSERT_NE(Token(token), RGB(1, 2, 3));
+        DrawSurface s(kWidth, kHeight);
+        Draw(s);
+        const CRect& plot = view.GetPlotRect();
+        EXPECT_EQ(plot.Width() * plot.Height(),
+                  s.Count(plot.left, plot.top, plot.right - 1, plot.bottom - 1, Token(token)));
+    }
+}
+
 // ---- Fixes ---------------------------------------------------------------------------
 
 TEST_F(ViewDrawing, FixLinesInsideTheSpanOnlyAndTheirLabel)

@@ -97,13 +97,16 @@ protected:
         ::setenv("ZAV_REGISTRY_DIR", folder_.c_str(), 1);
         ::setenv("ZAV_TEST_TRIGGER_BUFFER", zav_test::UniqueName("trigger").c_str(), 1);
         ::setenv("ZAV_TEST_SETTINGS_EVENT", zav_test::UniqueName("settings").c_str(), 1);
+        // The display's and the driver's log files go to the test's folder.
+        ::setenv("LOCALAPPDATA", folder_.c_str(), 1);
         // Displays whose controller dies are handed to this process, so
         // their exit status can be read.
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     }
     void TearDown() override
     {
-        for (const char* name : {"ZAV_REGISTRY_DIR", "ZAV_TEST_TRIGGER_BUFFER", "ZAV_TEST_SETTINGS_EVENT"}) {
+        for (const char* name :
+             {"ZAV_REGISTRY_DIR", "ZAV_TEST_TRIGGER_BUFFER", "ZAV_TEST_SETTINGS_EVENT", "LOCALAPPDATA"}) {
             ::unsetenv(name);
         }
         std::error_code ignored;
@@ -180,6 +183,26 @@ protected:
         }
         return 0;
     }
+    // The text of a program's log file ("marivane", "controller_driver").
+    std::string LogText(const char* program) const
+    {
+        std::ifstream in(folder_ + "/ZAV/Logs/" + program + ".log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Waits until the driver's output holds `text`.
+    bool WaitForOutput(const std::string& text, int timeoutMs) const
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (DriverOutput().find(text) == std::string::npos) {
+            if (Clock::now() >= end) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
     // The keys the display keeps for the next run.
     void ExpectSettingsKept()
     {
@@ -227,6 +250,33 @@ TEST_F(MarivaneProcess, GarbageLeavesTheDisplayRunningWithinItsMemory)
     // The sanitizer build with the toolkit stays well below 1 GiB; pings and
     // samples are bounded, so garbage cannot grow it.
     EXPECT_LT(peak, 1024L * 1024L) << "peak resident KiB " << peak;
+}
+
+TEST_F(MarivaneProcess, AnUnknownCommandIsLoggedAndTheDisplayGoesOn)
+{
+    const pid_t driver = StartDriver({"--timeout", "60000", kDisplayLine, "CMD_INIT", "99", "CMD_EXIT"});
+    ASSERT_GT(driver, 0);
+    EXPECT_EQ(0, WaitFor(driver, 60000)) << DriverOutput();
+    EXPECT_NE(std::string::npos, DriverOutput().find("exit code 0")) << DriverOutput();
+    EXPECT_NE(std::string::npos, LogText("marivane").find("unknown controller command 99")) << LogText("marivane");
+}
+
+TEST_F(MarivaneProcess, WithoutTheControllerPrefixTheProgramFailsWithALogLine)
+{
+    // A display name but no "Prefix": no window, a failure status, a log line.
+    ASSERT_EQ(nullptr, std::getenv("Prefix"));
+    std::vector<std::string> argv = {ZAV_MARIVANE, "Echo", "1"};
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) {
+        pointers.push_back(arg.data());
+    }
+    pointers.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(0, posix_spawn(&pid, pointers[0], nullptr, nullptr, pointers.data(), environ));
+    EXPECT_EQ(1, WaitFor(pid, 60000));
+    const std::string log = LogText("marivane");
+    EXPECT_NE(std::string::npos, log.find("not started")) << log;
+    EXPECT_NE(std::string::npos, log.find("\"Prefix\"")) << log;
 }
 
 class MarivaneDeadController : public MarivaneProcess, public ::testing::WithParamInterface<const char*> {};

@@ -30,6 +30,7 @@
 #include "display/controls/s52_colors.h"
 #include "platform/suite/zav_resource_bitmaps.h"
 #include "platform/gdi/system_look.h"
+#include "platform/win32/object_names.h"
 #include "foundation/settings/zav_registry.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
@@ -250,6 +251,33 @@ TEST_F(MarivaneProcess, GarbageLeavesTheDisplayRunningWithinItsMemory)
     // The sanitizer build with the toolkit stays well below 1 GiB; pings and
     // samples are bounded, so garbage cannot grow it.
     EXPECT_LT(peak, 1024L * 1024L) << "peak resident KiB " << peak;
+}
+
+TEST_F(MarivaneProcess, AKilledDisplayEndsTheDriverAndLeavesNoObjects)
+{
+    const pid_t driver = StartDriver({"--simulate", "--timeout", "60000", "--seconds", "600", kDisplayLine});
+    ASSERT_GT(driver, 0);
+    const pid_t display = DisplayPid(20000);
+    ASSERT_GT(display, 0) << DriverOutput();
+    ASSERT_TRUE(WaitForOutput("CMD_PLAY acknowledged", 60000)) << DriverOutput();
+    std::istringstream started(DriverOutput());
+    std::string word;
+    std::string prefix;
+    started >> word >> word >> word >> prefix;
+    ASSERT_FALSE(prefix.empty());
+    ASSERT_EQ(0, ::kill(display, SIGKILL));
+    // The driver notices the end itself: not its 600 s, not a command's
+    // time-out, but the status of a child that ended before CMD_EXIT.
+    EXPECT_EQ(4, WaitFor(driver, 60000)) << DriverOutput();
+    const std::string output = DriverOutput();
+    EXPECT_NE(std::string::npos, output.find("child " + std::to_string(display) + " ended with exit code")) << output;
+    EXPECT_EQ(std::string::npos, output.find("not acknowledged")) << output;
+    EXPECT_NE(std::string::npos, LogText("controller_driver").find("ended with exit code")) << LogText("controller_driver");
+    // Nothing named after the display or the link is left.
+    for (const std::string& name : {"Exit Event " + std::to_string(display), "Read Data Event " + std::to_string(display),
+                                    prefix + "_SETTINGS", prefix + "_NEW_SETTINGS", prefix + "_CLOSE"}) {
+        EXPECT_FALSE(std::filesystem::exists(Zav::platform::ObjectPath(name))) << name;
+    }
 }
 
 TEST_F(MarivaneProcess, AnUnknownCommandIsLoggedAndTheDisplayGoesOn)

@@ -152,6 +152,17 @@ void CMarivaneView::RestoreMapping(CDC* dc)
     m_bMappingActive = 0;
 }
 
+double CMarivaneView::DrawnDepth(double depth) const
+{
+    // A depth far outside the window would make the line to it run almost
+    // straight to the plot's edge beside its neighbours; held one window
+    // beyond the edge, a wild value is a spike to the edge at its own place.
+    const double low = std::min(m_nStartDepth, m_nEndDepth);
+    const double high = std::max(m_nStartDepth, m_nEndDepth);
+    const double range = std::max(high - low, 1.0);
+    return std::clamp(depth, low - range, high + range);
+}
+
 int CMarivaneView::MapSamplesToPoints(const DisplaySampleTrack& track, POINT* out, bool distanceAxis, double span)
 {
     const CMarivaneDoc* doc = Document();
@@ -168,7 +179,7 @@ int CMarivaneView::MapSamplesToPoints(const DisplaySampleTrack& track, POINT* ou
         if (!(position >= 0.0 && position <= limit) || !std::isfinite(depth)) {
             return false;
         }
-        previous = POINT{ToLogical(MapX(span - position)), ToLogical(MapY(depth))};
+        previous = POINT{ToLogical(MapX(span - position)), ToLogical(MapY(DrawnDepth(depth)))};
         return true;
     };
     if (!distanceAxis) {

@@ -57,6 +57,9 @@ public:
     // depth that is not finite, takes the previous point ((0, 0) first).
     // Returns the number of samples.
     int MapSamplesToPoints(const DisplaySampleTrack& track, POINT* out, bool distanceAxis, double span);
+    // The depth a series point is drawn at: held within one window height
+    // beyond the start and end depth, so that a wild value stays a spike.
+    double DrawnDepth(double depth) const;
 
     void DrawDepthScale(CDC* dc);
     void DrawWaterColumn(CDC* dc);

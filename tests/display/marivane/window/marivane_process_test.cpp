@@ -237,7 +237,10 @@ TEST_F(MarivaneProcess, ALiveSurveyRunsAndEndsWithExit)
 
 TEST_F(MarivaneProcess, GarbageLeavesTheDisplayRunningWithinItsMemory)
 {
-    const pid_t driver = StartDriver({"--simulate", "--seconds", "10", "--garbage", "7", kDisplayLine});
+    // The first command waits as long as a slow start needs, so the display
+    // has read garbage before the end.
+    const pid_t driver =
+        StartDriver({"--simulate", "--timeout", "60000", "--seconds", "10", "--garbage", "7", kDisplayLine});
     ASSERT_GT(driver, 0);
     const pid_t display = DisplayPid(20000);
     ASSERT_GT(display, 0) << DriverOutput();
@@ -251,6 +254,10 @@ TEST_F(MarivaneProcess, GarbageLeavesTheDisplayRunningWithinItsMemory)
     // The sanitizer build with the toolkit stays well below 1 GiB; pings and
     // samples are bounded, so garbage cannot grow it.
     EXPECT_LT(peak, 1024L * 1024L) << "peak resident KiB " << peak;
+    // Records with values no depth display can mean were refused, and said so.
+    const std::string log = LogText("marivane");
+    EXPECT_NE(std::string::npos, log.find("record of observation")) << log;
+    EXPECT_NE(std::string::npos, log.find("refused")) << log;
 }
 
 TEST_F(MarivaneProcess, AKilledDisplayEndsTheDriverAndLeavesNoObjects)

@@ -1,8 +1,11 @@
 // The echo-sounder program as the controller's real child under Xvfb: a live
 // survey of the controller driver, controllers killed with SIGKILL (once
-// while holding a data buffer's exclusive lock) and a survey writing
-// garbage. The settings the program keeps are read back from the test's own
-// registry folder. Screenshots show the plot and the tool bar at a stored
+// while holding a data buffer's exclusive lock), a survey writing garbage,
+// a display killed under the driver, an unknown command and a start without
+// the controller's prefix, each with the line it leaves in the program's or
+// the driver's log. The settings the program keeps are read back from the
+// test's own registry folder, the logs from its own local application-data
+// folder. Screenshots show the plot and the tool bar at a stored
 // size (the large one is kept as marivane-large-toolbar.png).
 #include <gtest/gtest.h>
 

@@ -282,10 +282,12 @@ TEST_F(MarivaneProcess, AKilledDisplayEndsTheDriverAndLeavesNoObjects)
     const std::string output = DriverOutput();
     EXPECT_NE(std::string::npos, output.find("child " + std::to_string(display) + " ended with exit code")) << output;
     EXPECT_EQ(std::string::npos, output.find("not acknowledged")) << output;
-    EXPECT_NE(std::string::npos, LogText("controller_driver").find("ended with exit code")) << LogText("controller_driver");
+    const std::string log = LogText("controller_driver");
+    EXPECT_NE(std::string::npos, log.find("ended with exit code")) << log;
     // Nothing named after the display or the link is left.
-    for (const std::string& name : {"Exit Event " + std::to_string(display), "Read Data Event " + std::to_string(display),
-                                    prefix + "_SETTINGS", prefix + "_NEW_SETTINGS", prefix + "_CLOSE"}) {
+    const std::string id = std::to_string(display);
+    for (const std::string& name : {"Exit Event " + id, "Read Data Event " + id, prefix + "_SETTINGS",
+                                    prefix + "_NEW_SETTINGS", prefix + "_CLOSE"}) {
         EXPECT_FALSE(std::filesystem::exists(Zav::platform::ObjectPath(name))) << name;
     }
 }

@@ -76,7 +76,29 @@ bool ControllerSession::WaitUntilAttached(DWORD limitMs)
 
 bool ControllerSession::Send(int command, DWORD timeoutMs)
 {
-    return IsStarted() && link_.WriteCommand(command) && link_.NotifyNewSettings(timeoutMs);
+    return IsStarted() && link_.WriteCommand(command) && AwaitAcknowledgement(timeoutMs);
+}
+
+bool ControllerSession::AwaitAcknowledgement(DWORD timeoutMs)
+{
+    HANDLE child = link_.GetChildProcessHandle();
+    HANDLE read = link_.GetEventHandle(EVT_SETTINGS_READ);
+    if (child == nullptr || read == nullptr) {
+        return link_.NotifyNewSettings(timeoutMs);
+    }
+    link_.ResetEvent(EVT_SETTINGS_READ);
+    link_.SetEvent(EVT_NEW_SETTINGS);
+    const HANDLE handles[2] = {read, child};
+    if (WaitForMultipleObjects(2, handles, FALSE, timeoutMs) != WAIT_OBJECT_0) {
+        return false;
+    }
+    link_.ResetEvent(EVT_SETTINGS_READ);
+    return true;
+}
+
+std::optional<DWORD> ControllerSession::EndedChildStatus()
+{
+    return WaitForExit(0);
 }
 
 bool ControllerSession::WaitForClose(DWORD timeoutMs)

@@ -44,7 +44,8 @@ public:
 
     // Writes `command` into the command record and waits up to `timeoutMs`
     // for the child to acknowledge it. False when the child was not started,
-    // the record could not be written or no acknowledgement came in time.
+    // the record could not be written, no acknowledgement came in time or
+    // the child ended while it was awaited (the wait then ends at once).
     bool Send(int command, DWORD timeoutMs);
     // Waits up to `timeoutMs` for the child's "_CLOSE".
     bool WaitForClose(DWORD timeoutMs);
@@ -56,7 +57,15 @@ public:
     // nothing for any other text.
     static std::optional<int> ParseCommand(const std::string& text);
 
+    // The child's exit code once it has ended; nothing while it runs (or
+    // when it was never started). Does not wait.
+    std::optional<DWORD> EndedChildStatus();
+
 private:
+    // As CChildProcess::NotifyNewSettings, but the child's end also ends the
+    // wait, with false.
+    bool AwaitAcknowledgement(DWORD timeoutMs);
+
     CChildProcess link_;
     std::unique_ptr<CIpcBuffer> settings_;
 };

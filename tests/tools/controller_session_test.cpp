@@ -56,6 +56,29 @@ ZAV_TEST_HELPER(session_child_ends_at_once) {
     return 4;
 }
 
+// A display that dies: acknowledges its first command, then ends with 7 as
+// soon as the second arrives, without acknowledging it.
+ZAV_TEST_HELPER(session_child_dies) {
+    char prefix[64];
+    const DWORD length = GetEnvironmentVariableA(CChildProcess::kPrefixVariable, prefix, sizeof prefix);
+    if (length == 0 || length >= sizeof prefix) {
+        return 90;
+    }
+    CChildProcess link{CString(prefix)};
+    for (int seen = 0; seen < 2;) {
+        DWORD result = WAIT_FAILED;
+        if (!link.WaitForEvent(EVT_NEW_SETTINGS, 5, result) || result != WAIT_OBJECT_0) {
+            continue;
+        }
+        link.ResetEvent(EVT_NEW_SETTINGS);
+        link.ReadCommand();
+        if (++seen == 1) {
+            link.SetEvent(EVT_SETTINGS_READ);
+        }
+    }
+    return 7;
+}
+
 std::string SelfLine(const std::string& helper)
 {
     char path[4096];
@@ -111,6 +134,18 @@ TEST(ControllerSession, WaitForAttachmentEndsWhenTheChildHasEnded)
     ASSERT_TRUE(session.IsStarted());
     ASSERT_EQ(4u, session.WaitForExit(60000));
     EXPECT_FALSE(session.WaitUntilAttached(600000));
+}
+
+TEST(ControllerSession, AChildThatEndsEndsTheWaitForItsAcknowledgement)
+{
+    Zav::tools::ControllerSession session(SelfLine("session_child_dies"), NextIndex());
+    ASSERT_TRUE(session.IsStarted());
+    EXPECT_TRUE(session.Send(CMD_INIT, 20000));
+    EXPECT_FALSE(session.EndedChildStatus().has_value()) << "it still runs";
+    // No time-out: only the child's end can end this wait.
+    EXPECT_FALSE(session.Send(CMD_PLAY, INFINITE));
+    EXPECT_EQ(7u, session.EndedChildStatus());
+    EXPECT_FALSE(session.Send(CMD_STOP, INFINITE)) << "a dead child is not waited for";
 }
 
 TEST(ControllerSession, ChildThatCannotStartTakesNoCommands)

@@ -152,6 +152,17 @@ void CMarivaneView::RestoreMapping(CDC* dc)
     m_bMappingActive = 0;
 }
 
+double CMarivaneView::DrawnDepth(double depth) const
+{
+    // A depth far outside the window would make the line to it run almost
+    // straight to the plot's edge beside its neighbours; held one window
+    // beyond the edge, a wild value is a spike to the edge at its own place.
+    const double low = std::min(m_nStartDepth, m_nEndDepth);
+    const double high = std::max(m_nStartDepth, m_nEndDepth);
+    const double range = std::max(high - low, 1.0);
+    return std::clamp(depth, low - range, high + range);
+}
+
 int CMarivaneView::MapSamplesToPoints(const DisplaySampleTrack& track, POINT* out, bool distanceAxis, double span)
 {
     const CMarivaneDoc* doc = Document();
@@ -168,7 +179,7 @@ int CMarivaneView::MapSamplesToPoints(const DisplaySampleTrack& track, POINT* ou
         if (!(position >= 0.0 && position <= limit) || !std::isfinite(depth)) {
             return false;
         }
-        previous = POINT{ToLogical(MapX(span - position)), ToLogical(MapY(depth))};
+        previous = POINT{ToLogical(MapX(span - position)), ToLogical(MapY(DrawnDepth(depth)))};
         return true;
     };
     if (!distanceAxis) {
@@ -380,6 +391,16 @@ void CMarivaneView::DrawDepthScale(CDC* dc)
     dc->SetBkMode(oldMode);
 }
 
+void CMarivaneView::FollowBackgroundColour(WaterColumnImage& image, COLORREF background)
+{
+    // The image's unpainted pixels cover the plot, so they take the new
+    // background at once, not only at the image's next repaint.
+    if (image.GetBackgroundColour() != background) {
+        image.SetBackgroundColour(background);
+        image.ApplyColourTable();
+    }
+}
+
 void CMarivaneView::DrawWaterColumn(CDC* dc)
 {
     CMarivaneDoc* doc = Document();
@@ -391,9 +412,7 @@ void CMarivaneView::DrawWaterColumn(CDC* dc)
     const ViewProperties& vp = doc->m_ViewProperties;
     WaterColumnImage& image = doc->m_WcdImage;
     const COLORREF background = GetS52Color(vp.colors[0], options.scheme);
-    if (image.GetBackgroundColour() != background) {
-        image.SetBackgroundColour(background);
-    }
+    FollowBackgroundColour(image, background);
     auto focus = doc->m_SelectedSystems.FindFocus();
     sSystemData* focusData = focus != doc->m_SelectedSystems.end() ? doc->GetSystemData(focus->first) : nullptr;
     if (focusData != nullptr) {

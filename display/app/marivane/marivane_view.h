@@ -15,6 +15,7 @@
 
 class CMarivaneDoc;
 class DisplaySampleTrack;
+class WaterColumnImage;
 
 class CMarivaneView : public CDspView {
     DECLARE_DYNCREATE(CMarivaneView)
@@ -56,9 +57,15 @@ public:
     // depth that is not finite, takes the previous point ((0, 0) first).
     // Returns the number of samples.
     int MapSamplesToPoints(const DisplaySampleTrack& track, POINT* out, bool distanceAxis, double span);
+    // The depth a series point is drawn at: held within one window height
+    // beyond the start and end depth, so that a wild value stays a spike.
+    double DrawnDepth(double depth) const;
 
     void DrawDepthScale(CDC* dc);
     void DrawWaterColumn(CDC* dc);
+    // Gives the water-column image the plot's background colour for its
+    // unpainted pixels, with its colour table made again when it changed.
+    static void FollowBackgroundColour(WaterColumnImage& image, COLORREF background);
     void DrawGrid(CDC* dc);
     void DrawDepthSeries(CDC* dc);
     void DrawFixAnnotations(CDC* dc);

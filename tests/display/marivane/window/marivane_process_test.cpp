@@ -1,8 +1,11 @@
 // The echo-sounder program as the controller's real child under Xvfb: a live
 // survey of the controller driver, controllers killed with SIGKILL (once
-// while holding a data buffer's exclusive lock) and a survey writing
-// garbage. The settings the program keeps are read back from the test's own
-// registry folder. Screenshots show the plot and the tool bar at a stored
+// while holding a data buffer's exclusive lock), a survey writing garbage,
+// a display killed under the driver, an unknown command and a start without
+// the controller's prefix, each with the line it leaves in the program's or
+// the driver's log. The settings the program keeps are read back from the
+// test's own registry folder, the logs from its own local application-data
+// folder. Screenshots show the plot and the tool bar at a stored
 // size (the large one is kept as marivane-large-toolbar.png).
 #include <gtest/gtest.h>
 
@@ -30,6 +33,7 @@
 #include "display/controls/s52_colors.h"
 #include "platform/suite/zav_resource_bitmaps.h"
 #include "platform/gdi/system_look.h"
+#include "platform/win32/object_names.h"
 #include "foundation/settings/zav_registry.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
@@ -107,13 +111,16 @@ protected:
         ::setenv("ZAV_REGISTRY_DIR", folder_.c_str(), 1);
         ::setenv("ZAV_TEST_TRIGGER_BUFFER", zav_test::UniqueName("trigger").c_str(), 1);
         ::setenv("ZAV_TEST_SETTINGS_EVENT", zav_test::UniqueName("settings").c_str(), 1);
+        // The display's and the driver's log files go to the test's folder.
+        ::setenv("LOCALAPPDATA", folder_.c_str(), 1);
         // Displays whose controller dies are handed to this process, so
         // their exit status can be read.
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     }
     void TearDown() override
     {
-        for (const char* name : {"ZAV_REGISTRY_DIR", "ZAV_TEST_TRIGGER_BUFFER", "ZAV_TEST_SETTINGS_EVENT"}) {
+        for (const char* name :
+             {"ZAV_REGISTRY_DIR", "ZAV_TEST_TRIGGER_BUFFER", "ZAV_TEST_SETTINGS_EVENT", "LOCALAPPDATA"}) {
             ::unsetenv(name);
         }
         std::error_code ignored;
@@ -190,6 +197,26 @@ protected:
         }
         return 0;
     }
+    // The text of a program's log file ("marivane", "controller_driver").
+    std::string LogText(const char* program) const
+    {
+        std::ifstream in(folder_ + "/ZAV/Logs/" + program + ".log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Waits until the driver's output holds `text`.
+    bool WaitForOutput(const std::string& text, int timeoutMs) const
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (DriverOutput().find(text) == std::string::npos) {
+            if (Clock::now() >= end) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
     // The keys the display keeps for the next run.
     void ExpectSettingsKept()
     {
@@ -223,7 +250,10 @@ TEST_F(MarivaneProcess, ALiveSurveyRunsAndEndsWithExit)
 
 TEST_F(MarivaneProcess, GarbageLeavesTheDisplayRunningWithinItsMemory)
 {
-    const pid_t driver = StartDriver({"--simulate", "--seconds", "10", "--garbage", "7", kDisplayLine});
+    // The first command waits as long as a slow start needs, so the display
+    // has read garbage before the end.
+    const pid_t driver =
+        StartDriver({"--simulate", "--timeout", "60000", "--seconds", "10", "--garbage", "7", kDisplayLine});
     ASSERT_GT(driver, 0);
     const pid_t display = DisplayPid(Limit(20000));
     ASSERT_GT(display, 0) << DriverOutput();
@@ -237,6 +267,66 @@ TEST_F(MarivaneProcess, GarbageLeavesTheDisplayRunningWithinItsMemory)
     // The sanitizer build with the toolkit stays well below 1 GiB; pings and
     // samples are bounded, so garbage cannot grow it.
     EXPECT_LT(peak, 1024L * 1024L) << "peak resident KiB " << peak;
+    // Records with values no depth display can mean were refused, and said so.
+    const std::string log = LogText("marivane");
+    EXPECT_NE(std::string::npos, log.find("record of observation")) << log;
+    EXPECT_NE(std::string::npos, log.find("refused")) << log;
+}
+
+TEST_F(MarivaneProcess, AKilledDisplayEndsTheDriverAndLeavesNoObjects)
+{
+    const pid_t driver = StartDriver({"--simulate", "--timeout", "60000", "--seconds", "600", kDisplayLine});
+    ASSERT_GT(driver, 0);
+    const pid_t display = DisplayPid(20000);
+    ASSERT_GT(display, 0) << DriverOutput();
+    ASSERT_TRUE(WaitForOutput("CMD_PLAY acknowledged", 60000)) << DriverOutput();
+    std::istringstream started(DriverOutput());
+    std::string word;
+    std::string prefix;
+    started >> word >> word >> word >> prefix;
+    ASSERT_FALSE(prefix.empty());
+    ASSERT_EQ(0, ::kill(display, SIGKILL));
+    // The driver notices the end itself: not its 600 s, not a command's
+    // time-out, but the status of a child that ended before CMD_EXIT.
+    EXPECT_EQ(4, WaitFor(driver, 60000)) << DriverOutput();
+    const std::string output = DriverOutput();
+    EXPECT_NE(std::string::npos, output.find("child " + std::to_string(display) + " ended with exit code")) << output;
+    EXPECT_EQ(std::string::npos, output.find("not acknowledged")) << output;
+    const std::string log = LogText("controller_driver");
+    EXPECT_NE(std::string::npos, log.find("ended with exit code")) << log;
+    // Nothing named after the display or the link is left.
+    const std::string id = std::to_string(display);
+    for (const std::string& name : {"Exit Event " + id, "Read Data Event " + id, prefix + "_SETTINGS",
+                                    prefix + "_NEW_SETTINGS", prefix + "_CLOSE"}) {
+        EXPECT_FALSE(std::filesystem::exists(Zav::platform::ObjectPath(name))) << name;
+    }
+}
+
+TEST_F(MarivaneProcess, AnUnknownCommandIsLoggedAndTheDisplayGoesOn)
+{
+    const pid_t driver = StartDriver({"--timeout", "60000", kDisplayLine, "CMD_INIT", "99", "CMD_EXIT"});
+    ASSERT_GT(driver, 0);
+    EXPECT_EQ(0, WaitFor(driver, 60000)) << DriverOutput();
+    EXPECT_NE(std::string::npos, DriverOutput().find("exit code 0")) << DriverOutput();
+    EXPECT_NE(std::string::npos, LogText("marivane").find("unknown controller command 99")) << LogText("marivane");
+}
+
+TEST_F(MarivaneProcess, WithoutTheControllerPrefixTheProgramFailsWithALogLine)
+{
+    // A display name but no "Prefix": no window, a failure status, a log line.
+    ASSERT_EQ(nullptr, std::getenv("Prefix"));
+    std::vector<std::string> argv = {ZAV_MARIVANE, "Echo", "1"};
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) {
+        pointers.push_back(arg.data());
+    }
+    pointers.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(0, posix_spawn(&pid, pointers[0], nullptr, nullptr, pointers.data(), environ));
+    EXPECT_EQ(1, WaitFor(pid, 60000));
+    const std::string log = LogText("marivane");
+    EXPECT_NE(std::string::npos, log.find("not started")) << log;
+    EXPECT_NE(std::string::npos, log.find("\"Prefix\"")) << log;
 }
 
 class MarivaneDeadController : public MarivaneProcess, public ::testing::WithParamInterface<const char*> {};

@@ -161,9 +161,6 @@ bool NotKilled(const Figures& figures, std::uint32_t pid)
   return true;
 }
 
-// Whether the last lock found the buffer's contents gone.
-bool ContentsLost(const Zav::MultiIPCBuffer&) { return false; }
-
 // Whether block 0 is the record block every writer makes.
 bool RecordBlockAsAgreed(const Zav::MultiIPCBuffer& buffer)
 {
@@ -184,8 +181,12 @@ bool TimedLock(Zav::MultiIPCBuffer& buffer, Figures& figures, bool exclusive)
   const auto start = Clock::now();
   const bool locked = exclusive ? buffer.LockExclusive(kLockTimeoutMs) : buffer.LockShared(kLockTimeoutMs);
   RaiseTo(figures.slowest_acquisition_us, MicrosecondsSince(start));
-  if (!locked)
-    figures.lock_timeouts.fetch_add(1);
+  if (!locked) {
+    if (buffer.ContentsLost())
+      figures.contents_lost.fetch_add(1);
+    else
+      figures.lock_timeouts.fetch_add(1);
+  }
   return locked;
 }
 
@@ -194,6 +195,8 @@ std::unique_ptr<Zav::MultiIPCBuffer> Attach(const std::string& name, Figures& fi
   const auto start = Clock::now();
   auto buffer = std::make_unique<Zav::MultiIPCBuffer>(name);
   RaiseTo(figures.slowest_construction_us, MicrosecondsSince(start));
+  if (buffer->ContentsLost())
+    figures.contents_lost.fetch_add(1);
   return buffer;
 }
 
@@ -249,45 +252,51 @@ void StructuralChange(Zav::MultiIPCBuffer& buffer, std::mt19937& random)
   }
 }
 
+// One exclusive hold of a writer: checks the layout and rebuilds it when it is
+// not as agreed, now and then changes the structure, writes one record.
+void WriteOnce(Zav::MultiIPCBuffer& buffer, Figures& figures, std::mt19937& random, bool resizes,
+               std::uint32_t pid, std::uint32_t sequence)
+{
+  figures.writer_locks.fetch_add(1);
+  const std::uint32_t inside = figures.writer_inside.exchange(pid);
+  if (NotKilled(figures, inside))
+    figures.overlapping_holds.fetch_add(1);
+  if (!RecordBlockAsAgreed(buffer)) {
+    // Lost contents were counted by the lock; anything else is a layout no
+    // writer left.
+    if (!buffer.ContentsLost())
+      CountLayoutFailure(figures, false, buffer);
+    Rebuild(buffer);
+    figures.structural_changes.fetch_add(1);
+  }
+  if (resizes && random() % 8 == 0) {
+    StructuralChange(buffer, random);
+    figures.structural_changes.fetch_add(1);
+  }
+  // The record goes in two halves with a pause between them, so that a
+  // reader let in beside the writer, or a kill, finds it half written.
+  unsigned char record[kRecordSize];
+  MakeRecord(record, pid, sequence);
+  unsigned char* slot = buffer.GetRecord(0, random() % kSlots);
+  std::memcpy(slot, record, kRecordSize / 2);
+  std::this_thread::yield();
+  std::memcpy(slot + kRecordSize / 2, record + kRecordSize / 2, kRecordSize / 2);
+  figures.records_written.fetch_add(1);
+}
+
 int RunWriter(const std::string& name, Figures& figures, bool resizes, unsigned seed)
 {
   std::mt19937 random(seed);
   auto buffer = Attach(name, figures);
   const auto pid = static_cast<std::uint32_t>(::getpid());
   std::uint32_t sequence = 0;
-  unsigned char record[kRecordSize];
   while (figures.stop.load() == 0) {
-    try {
-      if (!TimedLock(*buffer, figures, true))
-        continue;
-      figures.writer_locks.fetch_add(1);
-      const std::uint32_t inside = figures.writer_inside.exchange(pid);
-      if (NotKilled(figures, inside))
-        figures.overlapping_holds.fetch_add(1);
-      if (!RecordBlockAsAgreed(*buffer)) {
-        if (ContentsLost(*buffer))
-          figures.contents_lost.fetch_add(1);
-        else
-          CountLayoutFailure(figures, false, *buffer);
-        Rebuild(*buffer);
-        figures.structural_changes.fetch_add(1);
+    if (TimedLock(*buffer, figures, true)) {
+      try {
+        WriteOnce(*buffer, figures, random, resizes, pid, ++sequence);
+      } catch (const std::exception& e) {
+        NoteError(figures, e.what());
       }
-      if (resizes && random() % 8 == 0) {
-        StructuralChange(*buffer, random);
-        figures.structural_changes.fetch_add(1);
-      }
-      // The record goes in two halves with a pause between them, so that a
-      // reader let in beside the writer, or a kill, finds it half written.
-      MakeRecord(record, pid, ++sequence);
-      unsigned char* slot = buffer->GetRecord(0, random() % kSlots);
-      std::memcpy(slot, record, kRecordSize / 2);
-      std::this_thread::yield();
-      std::memcpy(slot + kRecordSize / 2, record + kRecordSize / 2, kRecordSize / 2);
-      figures.records_written.fetch_add(1);
-      figures.writer_inside.store(0);
-      buffer->Unlock();
-    } catch (const std::exception& e) {
-      NoteError(figures, e.what());
       figures.writer_inside.store(0);
       buffer->Unlock();
     }
@@ -298,47 +307,45 @@ int RunWriter(const std::string& name, Figures& figures, bool resizes, unsigned 
 
 // ---- Reader -------------------------------------------------------------------
 
+// One shared hold of a reader: checks the layout and every record, and that
+// nothing changes while the lock is held.
+void ReadOnce(const Zav::MultiIPCBuffer& buffer, Figures& figures, std::vector<unsigned char>& copy)
+{
+  figures.reader_locks.fetch_add(1);
+  if (NotKilled(figures, figures.writer_inside.load()))
+    figures.overlapping_holds.fetch_add(1);
+  if (!RecordBlockAsAgreed(buffer)) {
+    // The controller laid block 0 out before anyone attached, and lost
+    // contents refuse the shared lock: a buffer without it is as wrong as
+    // one with another size.
+    CountLayoutFailure(figures, true, buffer);
+    return;
+  }
+  const unsigned char* block = buffer.GetRecord(0, 0);
+  std::memcpy(copy.data(), block, kRecordBlockSize);
+  for (std::uint32_t j = 0; j < kSlots; ++j) {
+    std::uint32_t pid = 0;
+    if (Inspect(copy.data() + j * kRecordSize, pid) == RecordState::kHalfWritten)
+      (NotKilled(figures, pid) ? figures.half_written_live : figures.unfinished_writes_of_killed).fetch_add(1);
+    figures.records_checked.fetch_add(1);
+  }
+  std::this_thread::yield();
+  if (std::memcmp(copy.data(), block, kRecordBlockSize) != 0)
+    figures.torn_reads.fetch_add(1);
+}
+
 int RunReader(const std::string& name, Figures& figures, unsigned seed)
 {
   std::mt19937 random(seed);
   auto buffer = Attach(name, figures);
-  std::vector<unsigned char> first(kRecordBlockSize);
+  std::vector<unsigned char> copy(kRecordBlockSize);
   while (figures.stop.load() == 0) {
-    try {
-      if (!TimedLock(*buffer, figures, false)) {
-        if (ContentsLost(*buffer))
-          figures.contents_lost.fetch_add(1);
-        continue;
+    if (TimedLock(*buffer, figures, false)) {
+      try {
+        ReadOnce(*buffer, figures, copy);
+      } catch (const std::exception& e) {
+        NoteError(figures, e.what());
       }
-      figures.reader_locks.fetch_add(1);
-      const std::uint32_t inside = figures.writer_inside.load();
-      if (NotKilled(figures, inside))
-        figures.overlapping_holds.fetch_add(1);
-      if (RecordBlockAsAgreed(*buffer)) {
-        const unsigned char* block = buffer->GetRecord(0, 0);
-        std::memcpy(first.data(), block, kRecordBlockSize);
-        for (std::uint32_t j = 0; j < kSlots; ++j) {
-          std::uint32_t pid = 0;
-          const RecordState state = Inspect(first.data() + j * kRecordSize, pid);
-          if (state == RecordState::kHalfWritten) {
-            (NotKilled(figures, pid) ? figures.half_written_live : figures.unfinished_writes_of_killed).fetch_add(1);
-          }
-          figures.records_checked.fetch_add(1);
-        }
-        // Nothing may change while the shared lock is held.
-        std::this_thread::yield();
-        if (std::memcmp(first.data(), block, kRecordBlockSize) != 0)
-          figures.torn_reads.fetch_add(1);
-      } else if (ContentsLost(*buffer)) {
-        figures.contents_lost.fetch_add(1);
-      } else {
-        // The controller laid block 0 out before anyone attached: a buffer
-        // without it is as wrong as one with another size.
-        CountLayoutFailure(figures, true, *buffer);
-      }
-      buffer->Unlock();
-    } catch (const std::exception& e) {
-      NoteError(figures, e.what());
       buffer->Unlock();
     }
     std::this_thread::sleep_for(std::chrono::microseconds(100 + random() % 400));

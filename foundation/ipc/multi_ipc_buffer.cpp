@@ -56,6 +56,7 @@ MultiIPCBuffer::MultiIPCBuffer(const std::string& name) : ResizableIPCBuffer(nam
     ConstructionLock unlock(*this);
     if (GetSize() != 0) {
         header_ = LayoutFits() ? DataView() : nullptr;
+        contentsLost_ = header_ != nullptr && LayoutLost();
     } else {
         Resize(kNewBufferSize);
         header_ = DataView();
@@ -97,13 +98,24 @@ bool MultiIPCBuffer::LayoutFits() const
     return true;
 }
 
-bool MultiIPCBuffer::AcceptLock(bool locked)
+bool MultiIPCBuffer::LayoutLost() const
 {
+    return Header::kBlockCount.Read(header_) == 0 && GetSize() != kNewBufferSize;
+}
+
+bool MultiIPCBuffer::AcceptLock(bool locked, bool exclusive)
+{
+    contentsLost_ = false;
     if (!locked)
         return false;
     header_ = DataView();
-    if (LayoutFits())
-        return true;
+    if (LayoutFits()) {
+        if (!LayoutLost())
+            return true;
+        contentsLost_ = true;
+        if (exclusive)
+            return true;
+    }
     header_ = nullptr;
     dirty_ = false;
     ResizableIPCBuffer::Unlock();
@@ -112,10 +124,13 @@ bool MultiIPCBuffer::AcceptLock(bool locked)
 
 bool MultiIPCBuffer::LockExclusive(DWORD timeoutMs)
 {
-    return AcceptLock(ResizableIPCBuffer::LockExclusive(timeoutMs));
+    return AcceptLock(ResizableIPCBuffer::LockExclusive(timeoutMs), true);
 }
 
-bool MultiIPCBuffer::LockShared(DWORD timeoutMs) { return AcceptLock(ResizableIPCBuffer::LockShared(timeoutMs)); }
+bool MultiIPCBuffer::LockShared(DWORD timeoutMs)
+{
+    return AcceptLock(ResizableIPCBuffer::LockShared(timeoutMs), false);
+}
 
 bool MultiIPCBuffer::Unlock()
 {
@@ -307,7 +322,9 @@ std::uint32_t MultiIPCBuffer::AddBlock(std::int32_t id, std::uint32_t size, std:
     if (header_ == nullptr)
         throw std::logic_error("IPCBuffer: No valid buffer is mapped");
     const std::uint32_t count = GetBlockCount();
-    const std::uint64_t total = GetSize();
+    // Lost contents: the blocks are gone, the recorded size is not theirs.
+    const bool lost = LayoutLost();
+    const std::uint64_t total = lost ? kNewBufferSize : GetSize();
     const std::uint64_t tableEnd = DescriptorOffset(count);
 
     const auto old = NextGeneration(total + size + kDescriptorSize);
@@ -327,6 +344,12 @@ std::uint32_t MultiIPCBuffer::AddBlock(std::int32_t id, std::uint32_t size, std:
     std::memset(to + total + kDescriptorSize, 0, size);
 
     header_ = to;
+    if (lost) {
+        // The lost counter is unknown; the new generation's number is one the
+        // readers have not seen lately, and the latest time starts again.
+        Header::kChangeCounter.Write(header_, GetGeneration());
+        Header::kLatestTime.Write(header_, NewBufferTime());
+    }
     Header::kBlockCount.Write(header_, count + 1);
     Header::kChangeCounter.Write(header_, Header::kChangeCounter.Read(header_) + 1);
     dirty_ = true;

@@ -9,8 +9,11 @@
 // participant is told to stop and the controller looks for objects of the
 // buffer left in the shared-memory folder.
 //
-//   ipc_crash_trial [--seconds S] [--calm S] [--writers N] [--readers N]
-//                   [--no-resizes] [--name NAME] [--seed N]
+//   ipc_crash_trial [--seconds S] [--kills N] [--calm S] [--writers N]
+//                   [--readers N] [--no-resizes] [--name NAME] [--seed N]
+//
+// The kills last S seconds and at least N kills; they begin once the first
+// participants have the buffer open.
 //
 // The report is one "key: value" line per figure. The exit code is 0 when
 // every figure that must be 0 is (layout failures seen by a lock holder,
@@ -79,6 +82,7 @@ struct Figures {
   // its mutexes up early), so only this list tells a live peer from a dying one.
   std::atomic<std::uint32_t> killed_count;
   std::atomic<std::uint32_t> killed[kKilledRecords];
+  std::atomic<std::uint32_t> attached;  // participants that opened the buffer
   std::atomic<std::uint32_t> calm;  // set by the controller during the calm period
   std::atomic<std::uint32_t> stop;  // set by the controller at the end
   char last_error[256];
@@ -197,6 +201,7 @@ std::unique_ptr<Zav::MultiIPCBuffer> Attach(const std::string& name, Figures& fi
   RaiseTo(figures.slowest_construction_us, MicrosecondsSince(start));
   if (buffer->ContentsLost())
     figures.contents_lost.fetch_add(1);
+  figures.attached.fetch_add(1);
   return buffer;
 }
 
@@ -358,6 +363,7 @@ int RunReader(const std::string& name, Figures& figures, unsigned seed)
 struct Options {
   double seconds = 30;
   double calm = 2;
+  std::uint64_t kills = 0;  // at least this many kills, however long they take
   int writers = 3;
   int readers = 3;
   bool resizes = true;
@@ -454,8 +460,13 @@ int RunController(const std::string& self, const Options& options)
       participants.push_back(Participant{i < options.writers, -1});
       start(participants.back());
     }
+    // Kills begin once every first participant has the buffer open, so that
+    // a slow start on a busy machine does not make a run without locks.
+    const auto ready_end = Clock::now() + std::chrono::seconds(60);
+    while (figures->attached.load() < participants.size() && Clock::now() < ready_end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const auto kills_end = Clock::now() + std::chrono::duration<double>(options.seconds);
-    while (Clock::now() < kills_end && !spawn_failed) {
+    while ((Clock::now() < kills_end || figures->kills.load() < options.kills) && !spawn_failed) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 101));
       Participant& victim = participants[random() % participants.size()];
       const std::uint32_t record = figures->killed_count.fetch_add(1);
@@ -467,7 +478,22 @@ int RunController(const std::string& self, const Options& options)
       start(victim);
     }
     figures->calm.store(1);
-    std::this_thread::sleep_for(std::chrono::duration<double>(options.calm));
+    // The calm lasts its time and until readers and writers have each held
+    // the lock again and a structural change has been made, whatever the
+    // machine's load (at most a minute more).
+    const std::uint64_t readers_before = figures->reader_locks.load();
+    const std::uint64_t writers_before = figures->writer_locks.load();
+    const std::uint64_t changes_before = figures->structural_changes.load();
+    const auto calm_start = Clock::now();
+    const auto calm_end = calm_start + std::chrono::duration<double>(options.calm);
+    auto everyone_went_on = [&] {
+      return (figures->reader_locks.load() != readers_before || options.readers == 0) &&
+             figures->writer_locks.load() != writers_before &&
+             (figures->structural_changes.load() != changes_before || !options.resizes);
+    };
+    while (Clock::now() < calm_end ||
+           (!everyone_went_on() && Clock::now() < calm_start + std::chrono::seconds(60)))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     figures->stop.store(1);
     for (Participant& p : participants) {
       if (!Reap(p.pid, std::chrono::milliseconds(3 * kLockTimeoutMs + 5000))) {
@@ -526,8 +552,8 @@ int RunController(const std::string& self, const Options& options)
 
 int Usage()
 {
-  std::fprintf(stderr, "usage: ipc_crash_trial [--seconds S] [--calm S] [--writers N] [--readers N] "
-                       "[--no-resizes] [--name NAME] [--seed N]\n");
+  std::fprintf(stderr, "usage: ipc_crash_trial [--seconds S] [--kills N] [--calm S] [--writers N] "
+                       "[--readers N] [--no-resizes] [--name NAME] [--seed N]\n");
   return 2;
 }
 
@@ -547,6 +573,8 @@ int main(int argc, char** argv)
       return Usage();
     } else if (arg == "--seconds") {
       options.seconds = std::atof(argv[++i]);
+    } else if (arg == "--kills") {
+      options.kills = std::strtoull(argv[++i], nullptr, 10);
     } else if (arg == "--calm") {
       options.calm = std::atof(argv[++i]);
     } else if (arg == "--writers") {

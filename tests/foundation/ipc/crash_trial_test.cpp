@@ -34,9 +34,10 @@ std::map<std::string, std::string> RunTrial(const std::string& arguments, std::s
 }
 
 TEST(CrashTrial, KilledPeersLeaveNoWrongLayoutTornRecordOrLeftover) {
-  // Three seconds of kills every 50-150 ms: a few dozen kills.
+  // A few dozen kills, every 50-150 ms, however long a busy machine makes
+  // them take; the trial waits for its participants to start.
   std::string report;
-  auto figures = RunTrial("--seconds 3 --calm 1 --name " + zav_test::UniqueName("trial"), report);
+  auto figures = RunTrial("--seconds 3 --kills 30 --calm 1 --name " + zav_test::UniqueName("trial"), report);
   SCOPED_TRACE(report);
   ASSERT_TRUE(figures.count("kills"));
   EXPECT_GE(std::stoul(figures["kills"]), 10u);

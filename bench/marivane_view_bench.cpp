@@ -2,8 +2,10 @@
 // memory DC (background copy, then ten shown systems of 10 000 samples in
 // lines-and-dots mode over the stretched water-column image), beside a
 // FillSolidRect of the same bitmap, and the same redraw in colour-map mode.
-// A last run feeds 100 000 pings through the worker and the view and reports
-// the peak resident size (the ping queue and the image keep it bounded).
+// The third redraw has a plot of 1920 x 1080, so the water-column image is
+// that size too, painted with pings across its whole width. A last run feeds
+// 100 000 pings through the worker and the view and reports the peak
+// resident size (the ping queue and the image keep it bounded).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -17,6 +19,7 @@
 #include "display/app/marivane/marivane_doc.h"
 #include "display/app/marivane/marivane_view.h"
 #include "display/app/marivane/worker_thread.h"
+#include "libraries/decode/water_column_ping.h"
 #include "survey_config/records/live_records.h"
 #include "tools/simulated_survey.h"
 #include "tools/table_writer.h"
@@ -228,6 +231,66 @@ void Redraw(benchmark::State& state, int rainbow)
     state.counters["image_w"] = dib.Width();
     state.counters["image_h"] = dib.Height();
 }
+
+// A vertical ping of `count` samples at `seconds`, its intensity rising
+// down the beam and changing from ping to ping.
+std::unique_ptr<WaterColumnPing> PingAt(double seconds, int count, int k)
+{
+    auto ping = std::make_unique<WaterColumnPing>();
+    ping->sampleRate = 20000.0;
+    ping->soundSpeed = 1500.0;
+    ping->time = seconds;
+    ping->Resize(1, 0);
+    WaterColumnBeam& beam = *ping->beams[0];
+    beam.beamNumber = 1;
+    beam.samples.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        beam.samples[static_cast<std::size_t>(i)] = -40.0F + static_cast<float>((i / 8 + k * 3) % 41);
+    }
+    return ping;
+}
+
+// Lines and dots over a water column of 1920 x 1080: the client is made so
+// much larger than the plot that the plot (and with it the image) has that
+// size; pings every half second fill the image's whole width.
+void BM_RedrawOverWaterColumn1920x1080(benchmark::State& state)
+{
+    Survey survey(kSystems);
+    FillTracks(survey);
+    survey.view.Prepare(kWidth, kHeight);
+    {
+        Surface probe(kWidth, kHeight);
+        survey.view.DrawBackground(&probe.dc());
+    }
+    const CRect plot = survey.view.GetPlotRect();
+    const int width = kWidth + (kWidth - plot.Width());
+    const int height = kHeight + (kHeight - plot.Height());
+    survey.view.Prepare(width, height);
+    Surface surface(width, height);
+    survey.view.RedrawAll();
+    survey.view.OnDraw(&surface.dc()); // sets the image up at the plot size
+    auto& pings = survey.doc.GetSystemData(1)->pings;
+    const double newest = kBase + (kSamplesPerSystem - 1) * 0.1;
+    for (int k = 0; k < 2000; ++k) {
+        pings.push_back(PingAt(newest - 999.5 + k * 0.5, 1100, k));
+        if (pings.size() == 500) {
+            survey.view.RedrawAll();
+            survey.view.OnDraw(&surface.dc());
+        }
+    }
+    survey.view.RedrawAll();
+    survey.view.OnDraw(&surface.dc());
+    for (auto _ : state) {
+        survey.view.RedrawAll();
+        survey.view.OnDraw(&surface.dc());
+        benchmark::ClobberMemory();
+    }
+    const CWinDib& dib = survey.doc.m_WcdImage.GetDib();
+    state.counters["image_w"] = dib.Width();
+    state.counters["image_h"] = dib.Height();
+    state.counters["queued_pings"] = static_cast<double>(pings.size());
+}
+BENCHMARK(BM_RedrawOverWaterColumn1920x1080)->Unit(benchmark::kMillisecond);
 
 void BM_RedrawLinesAndDots(benchmark::State& state) { Redraw(state, 0); }
 BENCHMARK(BM_RedrawLinesAndDots)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,13 @@
-# Compiler settings shared by every target: warnings, sanitizers and ccache.
+# Compiler settings shared by every target: warnings, sanitizers, ccache and
+# the linker. What a cold build costs and the choices weighed for it are in
+# docs/architecture.md ("Build and test time"); the one that changed the test
+# programs (one replay program for every fuzz target) is in
+# tests/fuzz/CMakeLists.txt.
+#
+# No precompiled headers: one of GoogleTest and the standard library (110 MB)
+# took 2 % off the test sources' compile time in a cold build, since mapping
+# it costs most of what it saves in parsing, and ccache cannot cache a source
+# compiled with one unless its sloppiness is loosened.
 
 find_program(ZAV_CCACHE ccache)
 if(ZAV_CCACHE)
@@ -6,10 +15,12 @@ if(ZAV_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${ZAV_CCACHE})
 endif()
 
-# The link of the many test and fuzz-replay programs dominates a sanitizer
-# build; mold links them several times faster than the default linker.
-# ZAV_LINKER=default keeps the toolchain's own linker.
-set(ZAV_LINKER "mold" CACHE STRING "Linker for every program: mold, lld or default")
+# Linker for every program. Measured on a test program of the sanitizer tree
+# (55 MB, -g1), mold took as much processor time as the toolchain's linker
+# (about 4 s, most of it outside the link proper), so the toolchain's linker
+# stays the default and the package list does not need mold; ZAV_LINKER=mold
+# or lld uses that linker when it is installed.
+set(ZAV_LINKER "default" CACHE STRING "Linker for every program: default, mold or lld")
 if(NOT ZAV_LINKER STREQUAL "default")
   find_program(ZAV_LINKER_PROGRAM ${ZAV_LINKER})
   if(ZAV_LINKER_PROGRAM)
@@ -30,4 +41,8 @@ string(REPLACE "-g" "-g1" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
 if(ZAV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The standard library's own checks (an empty optional dereferenced, an
+  # index past a vector's or string's end): undefined behaviour that the
+  # sanitizers do not see inside libstdc++'s inline code.
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()

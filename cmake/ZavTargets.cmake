@@ -9,6 +9,23 @@
 #   One GoogleTest executable of every .cpp in tests/<folder>, named
 #   zav_<folder with / as _>_tests, linked with the multi-process test support
 #   and registered with CTest test by test.
+#
+# zav_test_timeout(<variable> <seconds>)
+#   <seconds> times ZAV_TEST_TIME_SCALE, for a test's TIMEOUT property.
+#
+# ZAV_TEST_TIME_SCALE (from the environment when CMake runs, default 1): a
+# whole number that multiplies every test's time-out; scripts/test raises it on
+# machines with few cores. The tests and the controller driver read the same
+# variable at run time for their own waits (tools/time_scale.h).
+set(ZAV_TEST_TIME_SCALE "$ENV{ZAV_TEST_TIME_SCALE}")
+if(NOT ZAV_TEST_TIME_SCALE MATCHES "^[1-9][0-9]*$")
+  set(ZAV_TEST_TIME_SCALE 1)
+endif()
+
+function(zav_test_timeout variable seconds)
+  math(EXPR scaled "${seconds} * ${ZAV_TEST_TIME_SCALE}")
+  set(${variable} ${scaled} PARENT_SCOPE)
+endfunction()
 
 function(zav_area target folder)
   cmake_parse_arguments(ZA "" "" "DEPS" ${ARGN})
@@ -34,5 +51,7 @@ function(zav_area_tests folder)
   set(target zav_${stem}_tests)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE zav_test_support ${ZT_DEPS} GTest::gtest GTest::gmock)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  zav_test_timeout(discovery 60)
+  zav_test_timeout(timeout 120)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT ${discovery} PROPERTIES TIMEOUT ${timeout})
 endfunction()

@@ -1,6 +1,6 @@
 # The Debian packages the build needs, installed once: sourced by the scripts.
 ZAV_PACKAGES=(
-  g++ cmake ninja-build ccache mold pkg-config
+  g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libboost-filesystem-dev libboost-regex-dev libboost-date-time-dev
   libboost-thread-dev libboost-locale-dev libboost-system-dev

@@ -3,7 +3,7 @@
 // prefix, sends it commands one at a time, waiting for each acknowledgement,
 // and reports what the child did. Used by the demo and by hand.
 //
-//   controller_driver [--index N] [--timeout MS] [--close-timeout MS]
+//   controller_driver [--index N] [--timeout MS] [--close-timeout MS] [--attach-timeout MS]
 //                     CHILD_COMMAND_LINE [COMMAND...]
 //   controller_driver --simulate [--seconds N] [--depth D] [--garbage SEED]
 //                     [--screenshot FILE] [--seed-settings [--no-wcd] [--fixed-window START RANGE]]
@@ -28,8 +28,18 @@
 // vector, never given to a shell. Each COMMAND is a name ("CMD_INIT") or a
 // number; without commands they are read from standard input, one a line,
 // until its end or "quit". After CMD_EXIT the driver waits for the child's
-// "_CLOSE" and its end. Exit status: 0 when every command was acknowledged,
-// 1 when one was not, 2 for a usage error, 3 when the child did not start.
+// "_CLOSE" and its end. A child that ends before CMD_EXIT is reported at
+// once (a command awaiting its acknowledgement stops waiting), the objects
+// it left are removed and the driver ends. Exit status: 0 when every command
+// was acknowledged, 1 when one was not, 2 for a usage error, 3 when the
+// child did not start, 4 when the child ended before CMD_EXIT. Faults also
+// go to the driver's log file (controller_driver.log beside the display's).
+//
+// Before its first command the driver waits until the child has attached to
+// the link (--attach-timeout, default 120 s), so a child that starts slowly
+// still sees every command; "child did not attach" ends that wait early when
+// it gives up. Every wait is multiplied by ZAV_TEST_TIME_SCALE
+// (tools/time_scale.h), which scripts/test raises on small machines.
 #include <csignal>
 #include <chrono>
 #include <cmath>
@@ -42,11 +52,15 @@
 #include <string>
 #include <vector>
 
+#include "display/framework/dsp_log.h"
 #include "foundation/ipc/child_process.h"
+#include "foundation/log/log.h"
+#include "tools/child_watch.h"
 #include "tools/controller_session.h"
 #include "tools/screen_capture.h"
 #include "tools/settings_seed.h"
 #include "tools/simulated_survey.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -54,6 +68,7 @@ struct Options {
     int index = 0;
     DWORD timeoutMs = 5000;
     DWORD closeTimeoutMs = 5000;
+    DWORD attachTimeoutMs = 120000;
     std::string child;
     std::vector<std::string> commands;
     bool simulate = false;
@@ -66,11 +81,12 @@ struct Options {
 };
 
 constexpr const char* kUsage =
-    "usage: controller_driver [--index N] [--timeout MS] [--close-timeout MS] CHILD_COMMAND_LINE [COMMAND...]\n"
+    "usage: controller_driver [--index N] [--timeout MS] [--close-timeout MS] [--attach-timeout MS]\n"
+    "                         CHILD_COMMAND_LINE [COMMAND...]\n"
     "       controller_driver --simulate [--seconds N] [--depth D] [--garbage SEED] [--screenshot FILE]\n"
     "                         [--seed-settings [--no-wcd] [--fixed-window START RANGE]]\n"
     "                         [--index N] [--timeout MS]\n"
-    "                         [--close-timeout MS] CHILD_COMMAND_LINE\n"
+    "                         [--close-timeout MS] [--attach-timeout MS] CHILD_COMMAND_LINE\n"
     "  COMMAND: CMD_INIT ... CMD_DEVICE_SETTINGS or a number; read from standard input when none is given\n";
 
 std::optional<long> Number(const char* text)
@@ -81,6 +97,14 @@ std::optional<long> Number(const char* text)
         return std::nullopt;
     }
     return value;
+}
+
+// Every wait, stretched for a slow machine.
+void ScaleWaits(Options& options)
+{
+    options.timeoutMs = Zav::tools::ScaledMs(options.timeoutMs);
+    options.closeTimeoutMs = Zav::tools::ScaledMs(options.closeTimeoutMs);
+    options.attachTimeoutMs = Zav::tools::ScaledMs(options.attachTimeoutMs);
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -151,6 +175,8 @@ std::optional<Options> ParseOptions(int argc, char** argv)
             options.timeoutMs = static_cast<DWORD>(*value);
         } else if (argument == "--close-timeout") {
             options.closeTimeoutMs = static_cast<DWORD>(*value);
+        } else if (argument == "--attach-timeout") {
+            options.attachTimeoutMs = static_cast<DWORD>(*value);
         } else if (argument == "--seconds") {
             options.seconds = *value;
         } else if (argument == "--garbage") {
@@ -167,7 +193,25 @@ std::optional<Options> ParseOptions(int argc, char** argv)
     if (options.simulate && !options.commands.empty()) {
         return std::nullopt;
     }
+    ScaleWaits(options);
     return options;
+}
+
+// Waits for the child's attachment before the first command; reports when
+// it did not come.
+bool AwaitAttachment(Zav::tools::ControllerSession& session, DWORD limitMs)
+{
+    if (session.WaitUntilAttached(limitMs)) {
+        return true;
+    }
+    std::cout << "child did not attach" << std::endl;
+    return false;
+}
+
+void LogUnacknowledged(int command)
+{
+    QLog::LogPrintf(QLog::Warning, "controller_driver: %s not acknowledged by the child",
+                    CChildProcess::GetCommandName(command).GetString());
 }
 
 // Sends one command and reports it; false when it was not acknowledged.
@@ -176,6 +220,19 @@ bool SendOne(Zav::tools::ControllerSession& session, int command, DWORD timeoutM
     const std::string name = CChildProcess::GetCommandName(command).GetString();
     const bool acknowledged = session.Send(command, timeoutMs);
     std::cout << name << (acknowledged ? " acknowledged" : " not acknowledged") << std::endl;
+    if (!acknowledged) {
+        LogUnacknowledged(command);
+    }
+    return acknowledged;
+}
+
+// Sends one command of the live survey; an unacknowledged one is logged.
+bool SendQuietly(Zav::tools::ControllerSession& session, int command, DWORD timeoutMs)
+{
+    const bool acknowledged = session.Send(command, timeoutMs);
+    if (!acknowledged) {
+        LogUnacknowledged(command);
+    }
     return acknowledged;
 }
 
@@ -206,6 +263,7 @@ int RunSimulation(const Options& options)
     Zav::tools::ControllerSession session(options.child, options.index);
     if (!session.IsStarted()) {
         std::cout << "child not started" << std::endl;
+        QLog::LogPrintf(QLog::Error, "controller_driver: child not started: %s", options.child.c_str());
         return 3;
     }
     std::cout << "started " << session.ChildProcessId() << " prefix " << session.Prefix().GetString() << std::endl;
@@ -219,8 +277,12 @@ int RunSimulation(const Options& options)
     }
     survey.StartLive();
 
-    bool allAcknowledged = SendOne(session, CMD_INIT, options.timeoutMs);
+    bool allAcknowledged = AwaitAttachment(session, options.attachTimeoutMs);
+    allAcknowledged = SendOne(session, CMD_INIT, options.timeoutMs) && allAcknowledged;
     allAcknowledged = SendOne(session, CMD_PLAY, options.timeoutMs) && allAcknowledged;
+    if (const std::optional<int> ended = Zav::tools::ReportEndedChild(session)) {
+        return *ended;
+    }
     const auto start = std::chrono::steady_clock::now();
     long results = 0;
     long fixes = 0;
@@ -234,11 +296,14 @@ int RunSimulation(const Options& options)
         depths += tick.depthRecords;
         if (tick.results) {
             ++results;
-            allAcknowledged = session.Send(CMD_RES_UPDATE, options.timeoutMs) && allAcknowledged;
+            allAcknowledged = SendQuietly(session, CMD_RES_UPDATE, options.timeoutMs) && allAcknowledged;
         }
         if (tick.fix) {
             ++fixes;
-            allAcknowledged = session.Send(CMD_FIX_UPDATE, options.timeoutMs) && allAcknowledged;
+            allAcknowledged = SendQuietly(session, CMD_FIX_UPDATE, options.timeoutMs) && allAcknowledged;
+        }
+        if (const std::optional<int> ended = Zav::tools::ReportEndedChild(session)) {
+            return *ended;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -271,32 +336,41 @@ int Run(const Options& options)
     Zav::tools::ControllerSession session(options.child, options.index);
     if (!session.IsStarted()) {
         std::cout << "child not started" << std::endl;
+        QLog::LogPrintf(QLog::Error, "controller_driver: child not started: %s", options.child.c_str());
         return 3;
     }
     std::cout << "started " << session.ChildProcessId() << " prefix " << session.Prefix().GetString() << std::endl;
 
-    bool allAcknowledged = true;
+    bool allAcknowledged = AwaitAttachment(session, options.attachTimeoutMs);
     bool exitSent = false;
+    std::optional<int> ended;
     const auto handle = [&](const std::string& text) {
         const std::optional<int> command = Zav::tools::ControllerSession::ParseCommand(text);
         if (!command) {
             std::cout << "unknown command " << text << std::endl;
+            QLog::LogPrintf(QLog::Warning, "controller_driver: unknown command %s", text.c_str());
             allAcknowledged = false;
             return;
         }
         allAcknowledged = SendOne(session, *command, options.timeoutMs) && allAcknowledged;
         exitSent = exitSent || *command == CMD_EXIT;
+        if (!exitSent) {
+            ended = Zav::tools::ReportEndedChild(session);
+        }
     };
     if (!options.commands.empty()) {
-        for (const std::string& text : options.commands) {
-            handle(text);
+        for (auto text = options.commands.begin(); !ended && text != options.commands.end(); ++text) {
+            handle(*text);
         }
     } else {
-        for (std::string line; !exitSent && std::getline(std::cin, line) && line != "quit";) {
+        for (std::string line; !ended && !exitSent && std::getline(std::cin, line) && line != "quit";) {
             if (!line.empty()) {
                 handle(line);
             }
         }
+    }
+    if (ended) {
+        return *ended;
     }
 
     if (exitSent) {
@@ -320,6 +394,7 @@ int main(int argc, char** argv)
         std::cerr << kUsage;
         return 2;
     }
+    Zav::display::OpenProgramLog("controller_driver");
     try {
         return Run(*options);
     } catch (const std::exception& error) {

@@ -3,12 +3,16 @@
 #include "tools/controller_session.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <thread>
 
+#include "platform/win32/object_names.h"
 #include "platform/win32/process.h"
 #include "platform/win32/threads.h"
 #include "platform/win32/waits.h"
+#include "tools/process_maps.h"
 
 namespace Zav::tools {
 namespace {
@@ -49,9 +53,52 @@ const CString& ControllerSession::Prefix() const
     return link_.GetPrefix();
 }
 
+bool ControllerSession::WaitUntilAttached(DWORD limitMs)
+{
+    if (!IsStarted()) {
+        return false;
+    }
+    // The settings buffer's management segment stays mapped for the
+    // buffer's whole life in every process that opened it.
+    const std::string segment =
+        Zav::platform::ObjectPath(std::string(link_.GetPrefix().GetString()) + "_SETTINGS_MNGT");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+        if (ProcessMapsFile(ChildProcessId(), segment)) {
+            return true;
+        }
+        if (WaitForExit(0) || std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 bool ControllerSession::Send(int command, DWORD timeoutMs)
 {
-    return IsStarted() && link_.WriteCommand(command) && link_.NotifyNewSettings(timeoutMs);
+    return IsStarted() && link_.WriteCommand(command) && AwaitAcknowledgement(timeoutMs);
+}
+
+bool ControllerSession::AwaitAcknowledgement(DWORD timeoutMs)
+{
+    HANDLE child = link_.GetChildProcessHandle();
+    HANDLE read = link_.GetEventHandle(EVT_SETTINGS_READ);
+    if (child == nullptr || read == nullptr) {
+        return link_.NotifyNewSettings(timeoutMs);
+    }
+    link_.ResetEvent(EVT_SETTINGS_READ);
+    link_.SetEvent(EVT_NEW_SETTINGS);
+    const HANDLE handles[2] = {read, child};
+    if (WaitForMultipleObjects(2, handles, FALSE, timeoutMs) != WAIT_OBJECT_0) {
+        return false;
+    }
+    link_.ResetEvent(EVT_SETTINGS_READ);
+    return true;
+}
+
+std::optional<DWORD> ControllerSession::EndedChildStatus()
+{
+    return WaitForExit(0);
 }
 
 bool ControllerSession::WaitForClose(DWORD timeoutMs)

@@ -34,9 +34,18 @@ public:
     DWORD ChildProcessId() const;
     const CString& Prefix() const;
 
+    // Waits up to `limitMs` until the child has attached to its end of the
+    // link (it maps the settings buffer, which it opens before it reads any
+    // command). A display built with the sanitizers on a busy machine may
+    // take many seconds to get there; a command sent before would wait out
+    // its acknowledgement time. False when the child was not started, has
+    // ended, or did not attach in time.
+    bool WaitUntilAttached(DWORD limitMs);
+
     // Writes `command` into the command record and waits up to `timeoutMs`
     // for the child to acknowledge it. False when the child was not started,
-    // the record could not be written or no acknowledgement came in time.
+    // the record could not be written, no acknowledgement came in time or
+    // the child ended while it was awaited (the wait then ends at once).
     bool Send(int command, DWORD timeoutMs);
     // Waits up to `timeoutMs` for the child's "_CLOSE".
     bool WaitForClose(DWORD timeoutMs);
@@ -48,7 +57,15 @@ public:
     // nothing for any other text.
     static std::optional<int> ParseCommand(const std::string& text);
 
+    // The child's exit code once it has ended; nothing while it runs (or
+    // when it was never started). Does not wait.
+    std::optional<DWORD> EndedChildStatus();
+
 private:
+    // As CChildProcess::NotifyNewSettings, but the child's end also ends the
+    // wait, with false.
+    bool AwaitAcknowledgement(DWORD timeoutMs);
+
     CChildProcess link_;
     std::unique_ptr<CIpcBuffer> settings_;
 };

@@ -36,17 +36,19 @@ BOOL CDiaDisplayColors::OnInitDialog()
 
 void CDiaDisplayColors::ShowColors()
 {
+    // The document's colours are shown whether or not a project is open;
+    // without one the lists keep the palette they were made with.
     CProjectSettings project(false, 1);
-    if (!project.LoadFile()) {
-        return;
-    }
+    const bool loaded = project.LoadFile();
     const int scheme = project.ColourPalette;
     const std::pair<CCmbS52ColorSelector*, int> lists[] = {
         {&m_cmbBackground, m_nBackground}, {&m_cmbGridMain, m_nGridMain}, {&m_cmbGridWing, m_nGridWing},
         {&m_cmbFix, m_nFix}};
     for (const auto& [list, colour] : lists) {
         list->SelectColor(colour);
-        list->SetPalette(scheme);
+        if (loaded) {
+            list->SetPalette(scheme);
+        }
     }
 }
 

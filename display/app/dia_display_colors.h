@@ -16,9 +16,9 @@ public:
     void DoDataExchange(CDataExchange* dx) override;
     // The base initialisation, then ShowColors.
     BOOL OnInitDialog() override;
-    // When the project settings (mode 1) load: each list selects its member's
-    // colour and takes the project's colour scheme, in the order background,
-    // grid main line, grid wing line, fix annotation. Otherwise nothing.
+    // Each list selects its member's colour and, when the project settings
+    // (mode 1) load, takes the project's colour scheme, in the order
+    // background, grid main line, grid wing line, fix annotation.
     void ShowColors();
 
     // Declared in this order; each list's palette is 1 until ShowColors.

@@ -95,10 +95,10 @@ void CDiaSystemProperties::UpdateSystemControls()
     if (entry == nullptr) {
         return;
     }
+    // The entry's state is shown whether or not a project is open; without
+    // one the colour list keeps its palette.
     CProjectSettings project(false, 1);
-    if (!project.LoadFile()) {
-        return;
-    }
+    const bool loaded = project.LoadFile();
     const int scheme = project.ColourPalette;
     ::EnableWindow(m_btnSelectBeam.m_hWnd, entry->multibeam != 0);
     m_bShowDepth = entry->show;
@@ -109,7 +109,9 @@ void CDiaSystemProperties::UpdateSystemControls()
     ::EnableWindow(m_btnWcdSettings.m_hWnd, entry->wcdObservationId > 0 && m_bShowWcd);
     m_cmbColor.SelectColor(entry->monoColor);
     ::EnableWindow(m_cmbColor.m_hWnd, m_nColorMode == 0);
-    m_cmbColor.SetPalette(scheme);
+    if (loaded) {
+        m_cmbColor.SetPalette(scheme);
+    }
     ::EnableWindow(m_stColorLabel.m_hWnd, m_nColorMode == 0);
     ::EnableWindow(m_btnBrowse.m_hWnd, m_nColorMode == 1);
     ::EnableWindow(m_stColorMapLabel.m_hWnd, m_nColorMode == 1);

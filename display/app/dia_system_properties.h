@@ -31,7 +31,8 @@ public:
     // address as item data; `select` (-1: the first shown entry) is selected.
     void FillSystemList(int select);
     // The selected entry's values and the enabling rules, when a line is
-    // selected and the project settings (mode 1) load; otherwise nothing.
+    // selected (otherwise nothing); the colour list takes the project's
+    // colour scheme when the project settings (mode 1) load.
     void UpdateSystemControls();
     // The entry of the selected line, or null.
     SelectedSystem* SelectedEntry();

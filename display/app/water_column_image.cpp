@@ -168,20 +168,31 @@ void WaterColumnImage::Repaint(int widthPixels, int heightPixels, const DisplayS
   TrimToWidth();
 
   CWcdPingPainter painter(0);
-  bool first = true;
-  std::int64_t prev = -1;
+  const PaintedPing* previous = nullptr;
   for (PaintedPing& entry : m_paintedPings) {
     const int column = ColumnOfTime(entry.time, track);
-    std::int64_t count = first ? 1 : prev - column;
-    if (count < 1 || count > kMaxGapColumns) count = 1;
-    entry.column = column;
-    entry.columnCount = static_cast<int>(count);
-    entry.timeColumn = column;
+    PlaceRepainted(entry, column, previous);
     // Entries outside the bitmap are refused by the painter and stay stored.
-    painter.PaintPing(m_canvas, entry.ping, column, entry.depthOffset, entry.columnCount, 1.0f);
-    prev = column;
-    first = false;
+    painter.PaintPing(m_canvas, entry.ping, entry.column, entry.depthOffset, entry.columnCount, 1.0f);
+    previous = &entry;
   }
+}
+
+void WaterColumnImage::PlaceRepainted(PaintedPing& entry, int column, const PaintedPing* previous) const {
+  // At the new scale a ping covers the columns since the previous one's last
+  // column, as it did when it first came; without that a stretched axis shows
+  // single columns with gaps between them until new pings replace them.
+  std::int64_t start = column;
+  if (previous != nullptr) {
+    const std::int64_t last = std::int64_t{previous->column} + previous->columnCount - 1;
+    const std::int64_t gap = std::int64_t{column} - last;
+    if (gap > 1 && gap < kMaxGapColumns) start = last + 1;
+  }
+  // A run that begins left of the bitmap keeps its visible part.
+  if (start < 0 && column >= 0) start = 0;
+  entry.column = static_cast<int>(start);
+  entry.columnCount = static_cast<int>(std::int64_t{column} - start + 1);
+  entry.timeColumn = column;
 }
 
 void WaterColumnImage::TrimToWidth() {

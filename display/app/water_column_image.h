@@ -63,10 +63,10 @@ class WaterColumnImage {
   // dropped, and the newest time is stored.
   // Otherwise everything is repainted: the new window, span and axis mode are
   // stored; the bitmap is made anew (8 bits, |width| x |height|) only when its
-  // size changes; it is cleared and coloured, and every stored ping is placed
-  // at its time's column (one column, or up to the next older entry's column
-  // when that lies to the right, at most 50) and painted with depth scale
-  // 1.0. The stored time does not change.
+  // size changes; it is cleared and coloured, and every stored ping is painted
+  // with depth scale 1.0 up to its time's column, filling the columns since
+  // the previous entry as AddPing does (runs shorter than 50 columns). The
+  // stored time does not change.
   void Setup(double depthTop, double depthBottom, int widthPixels, int heightPixels, double span, int axisMode,
              const DisplaySampleTrack* track, bool force);
 
@@ -122,6 +122,10 @@ class WaterColumnImage {
   double ColumnPosition(const CZAVTime& t, const DisplaySampleTrack* track) const;
   void Scroll(const DisplaySampleTrack* track);
   void Repaint(int widthPixels, int heightPixels, const DisplaySampleTrack* track);
+  // The columns a stored ping covers in a repaint: from just after the
+  // previous entry's last column up to its own `column` when that run is
+  // shorter than kMaxGapColumns, else its own column only.
+  void PlaceRepainted(PaintedPing& entry, int column, const PaintedPing* previous) const;
   // Drops the oldest entries beyond 2 x the bitmap width.
   void TrimToWidth();
 

@@ -89,7 +89,15 @@ int CDspApp::ExitInstance()
 {
     std::free(const_cast<char*>(m_pszHelpFilePath));
     m_pszHelpFilePath = nullptr;
-    return CWinApp::ExitInstance();
+    const int code = CWinApp::ExitInstance();
+    return m_bStartFailed ? kStartFailedExitCode : code;
+}
+
+BOOL CDspApp::FailStart(const char* reason)
+{
+    QLog::LogPrintf(QLog::Error, "Display: not started: %s", reason);
+    m_bStartFailed = TRUE;
+    return FALSE;
 }
 
 HWND CDspApp::HtmlHelp(DWORD_PTR data, UINT /*command*/)
@@ -116,18 +124,20 @@ BOOL CDspApp::StartWorkerThread(AFX_THREADPROC threadProc, LPVOID param)
     }
     const CString prefix = ReadPrefix();
     if (prefix.IsEmpty()) {
-        return FALSE;
+        return FailStart("no controller link: the environment variable \"Prefix\" is not set; "
+                         "the display runs only when the controller starts it");
     }
     try {
         m_pChildProcess = new CChildProcess(prefix);
         m_pExitEvent = new CIpcEvent(Zav::display::ExitEventName());
     } catch (const std::exception& error) {
         QLog::LogPrintf(QLog::Error, "Display: controller link not made: %s", error.what());
+        m_bStartFailed = TRUE;
         return FALSE;
     }
     m_pWorkerThread = AfxBeginThread(threadProc, param, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
     if (m_pWorkerThread == nullptr) {
-        return FALSE;
+        return FailStart("the worker thread could not be started");
     }
     m_pWorkerThread->m_bAutoDelete = FALSE;
     m_pWorkerThread->ResumeThread();

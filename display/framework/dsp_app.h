@@ -29,8 +29,11 @@ public:
     // CreateMainMenu, destroying the menu it had, and makes that the frame's
     // default menu. Always TRUE.
     BOOL InitInstance() override;
-    // Frees the help-file path, then CWinApp::ExitInstance.
+    // Frees the help-file path, then CWinApp::ExitInstance; its result, or
+    // kStartFailedExitCode when the start failed (FailStart), so that whoever
+    // started the program sees it did not run.
     int ExitInstance() override;
+    static constexpr int kStartFailedExitCode = 1;
     // Help for the main window: HH_HELP_CONTEXT with `data` on the help file,
     // and when that gives no window, HH_DISPLAY_TOPIC with 0. `command` is
     // not consulted.
@@ -44,6 +47,7 @@ public:
     // Else makes the link and the exit event and starts `threadProc(param)`
     // suspended, clears its auto-delete flag and resumes it: TRUE; FALSE when
     // no thread could be made (link and event stay for StopWorkerThread).
+    // Every FALSE is logged and marks the start failed.
     BOOL StartWorkerThread(AFX_THREADPROC threadProc, LPVOID param);
     // Nothing when there is no exit event. Otherwise sets it, yields and
     // waits for the worker (Waits().workerStopMs); then deletes the thread
@@ -71,12 +75,18 @@ public:
     BOOL m_bStandalone = FALSE;
 
 protected:
+    // Logs "Display: not started: <reason>" as an error, marks the start
+    // failed (ExitInstance then ends the program with a failure) and
+    // returns FALSE, for the application's InitInstance to return.
+    BOOL FailStart(const char* reason);
+
     // The window layer's bars serve the settings stores while the
     // application lives: from before the frame's first settings load to
     // after its last save.
     Zav::display::ScopedBarStateAdapter m_barStateAdapter;
     DWORD m_controllerId = 0;
     ULONGLONG m_controllerStartStamp = 0;
+    BOOL m_bStartFailed = FALSE;
 };
 
 // The product and application names the crash dialog shows; empty at start.

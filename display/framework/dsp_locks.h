@@ -4,6 +4,7 @@
 // included, gives back what was taken.
 #pragma once
 
+#include "display/framework/dsp_fault_log.h"
 #include "foundation/ipc/ipc_buffer.h"
 #include "platform/mfc/sync_objects.h"
 #include "platform/win32/types.h"
@@ -13,8 +14,15 @@ namespace Zav::display {
 class DocumentLockGuard {
 public:
     // Tries `lock` once for at most `timeoutMs`; a null lock is never held.
+    // A time-out is logged (rate-limited): the caller skips its operation.
     DocumentLockGuard(CSingleLock* lock, DWORD timeoutMs)
-        : m_lock(lock), m_held(lock != nullptr && lock->Lock(timeoutMs) != FALSE) {}
+        : m_lock(lock), m_held(lock != nullptr && lock->Lock(timeoutMs) != FALSE)
+    {
+        if (lock != nullptr && !m_held) {
+            LogFault(QLog::Warning, "Display: document lock not obtained within %lu ms; the operation is skipped",
+                     static_cast<unsigned long>(timeoutMs));
+        }
+    }
     ~DocumentLockGuard()
     {
         if (m_held) {
@@ -32,8 +40,15 @@ private:
 
 class BufferLockGuard {
 public:
-    // CIpcBuffer::Lock; a null buffer is never held.
-    explicit BufferLockGuard(CIpcBuffer* buffer) : m_buffer(buffer), m_held(buffer != nullptr && buffer->Lock()) {}
+    // CIpcBuffer::Lock; a null buffer is never held. A lock not obtained is
+    // logged (rate-limited).
+    explicit BufferLockGuard(CIpcBuffer* buffer) : m_buffer(buffer), m_held(buffer != nullptr && buffer->Lock())
+    {
+        if (buffer != nullptr && !m_held) {
+            LogFault(QLog::Warning, "Display: lock of the shared buffer %s not obtained; the read is skipped",
+                     buffer->GetName().GetString());
+        }
+    }
     ~BufferLockGuard()
     {
         if (m_held) {

@@ -31,6 +31,7 @@
 
 using Zav::display::BufferLockGuard;
 using Zav::display::DocumentLockGuard;
+using Zav::display::LogFault;
 using Zav::display::Waits;
 
 namespace {
@@ -178,6 +179,11 @@ void CDspWorkerThread::Run()
         }
         int command = m_pApp != nullptr ? m_pApp->PollControllerCommand() : CMD_UNDEFINED;
         if (command < CMD_INIT || command > CMD_SPLIT) {
+            // Heartbeats and device settings are the controller's and need
+            // nothing here; any other code is a fault of the link.
+            if (command < CMD_UNDEFINED || command > CMD_DEVICE_SETTINGS) {
+                LogFault(QLog::Warning, "Display worker: unknown controller command %d ignored", command);
+            }
             command = CMD_UNDEFINED;
         }
         bool exitRequested = false;

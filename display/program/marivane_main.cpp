@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "display/app/marivane/marivane_app.h"
+#include "display/framework/dsp_log.h"
 #include "display/framework/dsp_names.h"
 #include "foundation/settings/project_settings.h"
 
@@ -36,5 +37,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "marivane: no X display (set DISPLAY or run under xvfb-run)\n");
         return 77;
     }
+    Zav::display::OpenProgramLog("marivane");
     return AfxWinMain(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include <boost/format.hpp>
 
@@ -56,6 +57,7 @@ MultiIPCBuffer::MultiIPCBuffer(const std::string& name) : ResizableIPCBuffer(nam
     ConstructionLock unlock(*this);
     if (GetSize() != 0) {
         header_ = LayoutFits() ? DataView() : nullptr;
+        contentsLost_ = header_ == nullptr || LayoutLost();
     } else {
         Resize(kNewBufferSize);
         header_ = DataView();
@@ -97,13 +99,31 @@ bool MultiIPCBuffer::LayoutFits() const
     return true;
 }
 
-bool MultiIPCBuffer::AcceptLock(bool locked)
+bool MultiIPCBuffer::LayoutLost() const
 {
+    return Header::kBlockCount.Read(header_) == 0 && GetSize() != kNewBufferSize;
+}
+
+bool MultiIPCBuffer::AcceptLock(bool locked, bool exclusive)
+{
+    contentsLost_ = false;
+    rebuildFromEmpty_ = false;
     if (!locked)
         return false;
     header_ = DataView();
-    if (LayoutFits())
+    const bool fits = LayoutFits();
+    if (fits && !LayoutLost())
         return true;
+    contentsLost_ = true;
+    if (exclusive) {
+        // The writer rebuilds: no block can be reached (a layout that does
+        // not fit hands out no address) and the first AddBlock starts from
+        // an empty header.
+        if (!fits)
+            header_ = nullptr;
+        rebuildFromEmpty_ = true;
+        return true;
+    }
     header_ = nullptr;
     dirty_ = false;
     ResizableIPCBuffer::Unlock();
@@ -112,10 +132,13 @@ bool MultiIPCBuffer::AcceptLock(bool locked)
 
 bool MultiIPCBuffer::LockExclusive(DWORD timeoutMs)
 {
-    return AcceptLock(ResizableIPCBuffer::LockExclusive(timeoutMs));
+    return AcceptLock(ResizableIPCBuffer::LockExclusive(timeoutMs), true);
 }
 
-bool MultiIPCBuffer::LockShared(DWORD timeoutMs) { return AcceptLock(ResizableIPCBuffer::LockShared(timeoutMs)); }
+bool MultiIPCBuffer::LockShared(DWORD timeoutMs)
+{
+    return AcceptLock(ResizableIPCBuffer::LockShared(timeoutMs), false);
+}
 
 bool MultiIPCBuffer::Unlock()
 {
@@ -304,15 +327,19 @@ void MultiIPCBuffer::SetBlockTime(std::uint32_t i, const CZAVTime& time)
 
 std::uint32_t MultiIPCBuffer::AddBlock(std::int32_t id, std::uint32_t size, std::uint32_t recordSize)
 {
-    if (header_ == nullptr)
+    // Lost or damaged contents: the blocks are gone, the recorded size and
+    // the header are not theirs.
+    const bool lost = rebuildFromEmpty_ && IsLockedExclusive();
+    if (header_ == nullptr && !lost)
         throw std::logic_error("IPCBuffer: No valid buffer is mapped");
-    const std::uint32_t count = GetBlockCount();
-    const std::uint64_t total = GetSize();
+    const std::uint32_t count = lost ? 0 : GetBlockCount();
+    const std::uint64_t total = lost ? kNewBufferSize : GetSize();
     const std::uint64_t tableEnd = DescriptorOffset(count);
 
     const auto old = NextGeneration(total + size + kDescriptorSize);
-    const unsigned char* from = Bytes(*old);
     unsigned char* to = DataView();
+    std::vector<unsigned char> emptyHeader(kHeaderSize, 0);
+    const unsigned char* from = lost || old == nullptr ? emptyHeader.data() : Bytes(*old);
 
     std::memcpy(to, from, tableEnd);
     unsigned char* d = to + tableEnd;
@@ -327,6 +354,13 @@ std::uint32_t MultiIPCBuffer::AddBlock(std::int32_t id, std::uint32_t size, std:
     std::memset(to + total + kDescriptorSize, 0, size);
 
     header_ = to;
+    rebuildFromEmpty_ = false;
+    if (lost) {
+        // The lost counter is unknown; the new generation's number is one the
+        // readers have not seen lately, and the latest time starts again.
+        Header::kChangeCounter.Write(header_, GetGeneration());
+        Header::kLatestTime.Write(header_, NewBufferTime());
+    }
     Header::kBlockCount.Write(header_, count + 1);
     Header::kChangeCounter.Write(header_, Header::kChangeCounter.Read(header_) + 1);
     dirty_ = true;

@@ -42,11 +42,27 @@ public:
     // ---- Locking --------------------------------------------------------
     // Take the lock (milliseconds, INFINITE = no limit), switch to the current
     // data segment and check its header and descriptors against the mapped
-    // size. false on time-out (nothing held, mapping as it was) and when the
-    // layout does not fit the mapping (the lock is released again and no
-    // block can be reached until a lock succeeds).
+    // size. false on time-out (nothing held, mapping as it was) and, for a
+    // shared lock, when the layout does not fit the mapping (the lock is
+    // released again and no block can be reached until a lock succeeds).
+    //
+    // Lost contents: a data segment lives only while some process holds it,
+    // so when the process that made the current generation ended before any
+    // other mapped it, the next to map it finds a new, zeroed segment (no
+    // blocks) under a recorded size that belongs to blocks. A writer killed
+    // in the middle of a structural change leaves a layout that does not fit
+    // its size or mapping. A lock that finds the buffer so sets
+    // ContentsLost(). A shared lock is then refused (false, nothing held): a
+    // reader keeps what it read before and tries again later. An exclusive
+    // lock succeeds with no blocks to reach, for the writer to add its blocks
+    // again; the first AddBlock makes the next generation from an empty
+    // header (change counter set to that generation) and so ends the lost
+    // state. Until a writer has done that every reader is refused, also when
+    // that writer ends first. The constructor sets ContentsLost() too.
     bool LockExclusive(DWORD timeoutMs) override;
     bool LockShared(DWORD timeoutMs) override;
+    // Whether the last lock attempt found the buffer's contents lost (above).
+    bool ContentsLost() const { return contentsLost_; }
     // Releases the hold; an exclusive holder that made a write access (or a
     // structural change) first adds 1 to the header change counter. The dirty
     // mark is cleared in every case. false when nothing was held.
@@ -150,11 +166,18 @@ private:
     // such a size fails as the new generation's creation does.
     void ResizeBlockTo(std::uint32_t i, std::uint64_t newSize, bool keepRecordSize);
     // After a lock: points the header at the view and checks the layout; a
-    // layout that does not fit releases the lock again.
-    bool AcceptLock(bool locked);
+    // layout that does not fit releases the lock again, and so do lost
+    // contents under a shared lock.
+    bool AcceptLock(bool locked, bool exclusive);
+    // Whether the mapped layout is that of a segment remade empty after its
+    // last holder ended: no blocks, yet a size other than the header's (every
+    // block operation keeps the size equal to header, descriptors and data).
+    bool LayoutLost() const;
 
     unsigned char* header_ = nullptr; // into the current view; null when none fits
     bool dirty_ = false;
+    bool contentsLost_ = false;
+    bool rebuildFromEmpty_ = false; // under the exclusive lock, until the first AddBlock
 };
 
 }  // namespace Zav

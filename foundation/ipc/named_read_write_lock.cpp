@@ -59,7 +59,9 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
   if (abandoned) RepairAfterDeadTurnstileOwner(timeout_ms);
   turnstile_.ReleaseMutex();
 
-  if (!Taken(count_.Wait(timeout_ms))) return false;
+  const DWORD counted = count_.Wait(timeout_ms);
+  if (!Taken(counted)) return false;
+  if (counted == WAIT_ABANDONED) reader_count_.RecountLiveHolds();
   const std::int32_t count = reader_count_.Count();
   // The first reader anywhere takes the writer semaphore for all readers.
   if (count == 0 && !WaitForWriterSemaphore(timeout_ms, false)) {
@@ -74,7 +76,9 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
 }
 
 void NamedReadWriteLock::UnlockShared() {
-  if (!Taken(count_.Wait(INFINITE))) return;
+  const DWORD counted = count_.Wait(INFINITE);
+  if (!Taken(counted)) return;
+  if (counted == WAIT_ABANDONED) reader_count_.RecountLiveHolds();
   reader_count_.RemoveOwnHold();
   const std::int32_t count = reader_count_.Count() - 1;
   reader_count_.SetCount(count);
@@ -120,36 +124,51 @@ bool NamedReadWriteLock::WaitForWriterSemaphore(DWORD timeout_ms, bool as_writer
     if (budget.Spent()) return false;
     // An exclusive holder that died keeps the semaphore: give it back for it.
     if (reader_count_.ClaimDeadWriter()) semaphore_.ReleaseSemaphore(1, nullptr);
-    if (as_writer) ReleaseDeadReaders();
+    if (as_writer) {
+      // Never block here: a reader may hold the count mutex while it waits
+      // for the semaphore itself.
+      const DWORD counted = count_.Wait(0);
+      if (Taken(counted)) {
+        RepairHoldingBoth(counted == WAIT_ABANDONED, false);
+        count_.ReleaseMutex();
+      }
+    } else {
+      // A reader holds the count mutex; the turnstile, taken without waiting
+      // (a writer holds it while it waits for the count mutex with a
+      // time-out), tells that no writer holds or waits for the semaphore.
+      const DWORD passed = turnstile_.Wait(0);
+      if (Taken(passed)) {
+        RepairHoldingBoth(false, passed == WAIT_ABANDONED);
+        turnstile_.ReleaseMutex();
+      }
+    }
   }
 }
 
-void NamedReadWriteLock::ReleaseDeadReaders() {
-  if (!reader_count_.TracksHolders()) return;
-  // Never block here: a reader may hold the count mutex while it waits for
-  // the semaphore itself.
-  if (!Taken(count_.Wait(0))) return;
-  const std::int32_t before = reader_count_.RemoveDeadReaders();
-  // No reader left: the semaphore they held together goes back.
-  if (before > 0 && reader_count_.Count() == 0) semaphore_.ReleaseSemaphore(1, nullptr);
-  count_.ReleaseMutex();
+void NamedReadWriteLock::RepairHoldingBoth(bool count_abandoned, bool dead_turnstile_owner) {
+  if (count_abandoned) reader_count_.RecountLiveHolds();
+  reader_count_.RemoveDeadReaders();
+  if (reader_count_.Count() != 0) return;
+  // The turnstile is re-entrant: this thread may hold it as the writer,
+  // through another lock object. A running writer on record is that one.
+  // Without the record only the death of the turnstile's owner tells.
+  if (!dead_turnstile_owner && (!reader_count_.TracksHolders() || reader_count_.RecordedWriterRuns())) return;
+  // Holding the turnstile and the count mutex with no reader counted,
+  // nobody alive can hold the semaphore: a writer holds it only while it
+  // holds the turnstile, and readers take and give it back only under the
+  // count mutex, counted. If it is taken all the same, a process that died
+  // took it (a writer, or a reader killed before it counted itself, or
+  // after it uncounted itself): give it back. Taken when free and given
+  // back either way: a free semaphore stays free.
+  reader_count_.ClearWriter();
+  semaphore_.Wait(0);
+  semaphore_.ReleaseSemaphore(1, nullptr);
 }
 
 void NamedReadWriteLock::RepairAfterDeadTurnstileOwner(DWORD timeout_ms) {
-  if (!Taken(count_.Wait(timeout_ms))) return;
-  const std::int32_t before = reader_count_.RemoveDeadReaders();
-  if (before > 0 && reader_count_.Count() == 0) semaphore_.ReleaseSemaphore(1, nullptr);
-  if (reader_count_.Count() == 0) {
-    // Holding the turnstile and the count mutex with no reader counted,
-    // nobody alive can hold the semaphore: the turnstile's last owner was a
-    // thread now dead, and readers take it only under the count mutex. If it
-    // is taken all the same, the dead owner took it: give it back.
-    reader_count_.ClearWriter();
-    // Take it when it is free and give it back either way: a free semaphore
-    // stays free and the dead owner's unit returns.
-    semaphore_.Wait(0);
-    semaphore_.ReleaseSemaphore(1, nullptr);
-  }
+  const DWORD counted = count_.Wait(timeout_ms);
+  if (!Taken(counted)) return;
+  RepairHoldingBoth(counted == WAIT_ABANDONED, true);
   count_.ReleaseMutex();
 }
 

@@ -16,8 +16,15 @@
 // for the semaphore finds the dead writer through the record behind the
 // count (reader_count_record.h), which also holds each reader process's
 // holds, so that a waiting writer takes the holds of dead readers out of the
-// count. Left open: a reader killed in the few instructions between changing
-// the count and its record, whose hold then stays. Processes are told apart
+// count. A process that dies holding the count mutex (in the middle of
+// changing the count and its record, or after taking the semaphore for the
+// readers and before counting itself) leaves it abandoned: its next taker
+// makes the count again from the records of the live holders, and a waiter
+// that holds both the turnstile and the count mutex with no reader counted
+// gives back a semaphore that only a dead process can hold. So no wait, the
+// constructors' included, stays behind a dead process for longer than a
+// repair slice (a reader process beyond the record's 62 slots is not
+// recorded: a recount would not see its holds). Processes are told apart
 // by id and start time, so the processes sharing a lock must see each
 // other's ids (one PID namespace).
 //
@@ -79,11 +86,14 @@ class NamedReadWriteLock {
   // of dead processes between slices of the wait. `as_writer`: the caller
   // holds the turnstile (and not the count mutex).
   bool WaitForWriterSemaphore(DWORD timeout_ms, bool as_writer);
-  // Takes the counted holds of dead reader processes out of the count, when
-  // the count mutex is free at once.
-  void ReleaseDeadReaders();
-  // Run by the taker of an abandoned turnstile: gives back the semaphore when
-  // a dead process still holds it.
+  // Run holding the turnstile and the count mutex: takes the holds of dead
+  // readers out of the count (after `count_abandoned`, the count is made
+  // again from the live holders' records) and, when no reader is left,
+  // gives back the semaphore should a dead process still hold it.
+  // `dead_turnstile_owner`: the turnstile was taken abandoned.
+  void RepairHoldingBoth(bool count_abandoned, bool dead_turnstile_owner);
+  // Run by the taker of an abandoned turnstile: RepairHoldingBoth once the
+  // count mutex is had.
   void RepairAfterDeadTurnstileOwner(DWORD timeout_ms);
 
   std::string name_;

@@ -120,6 +120,17 @@ std::int32_t ReaderCountRecord::RemoveDeadReaders() {
   return before;
 }
 
+void ReaderCountRecord::RecountLiveHolds() {
+  if (!tracks_holders_) return;
+  RemoveDeadReaders();
+  std::int32_t count = 0;
+  for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
+    const std::int32_t holds = Get<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds);
+    if (holds > 0) count += holds;
+  }
+  SetCount(count);
+}
+
 std::uint64_t ReaderCountRecord::LoadWriterWord() const {
   // The word is 8-aligned in the page-aligned view.
   return std::atomic_ref<std::uint64_t>(*reinterpret_cast<std::uint64_t*>(bytes_ + kWriterWordOffset))
@@ -157,6 +168,12 @@ bool ReaderCountRecord::ClaimDeadWriter() {
   const std::uint64_t stamp = Get<std::uint64_t>(bytes_, kWriterStampOffset);
   if (Zav::platform::IsProcessRunning(pid, stamp)) return false;
   return ExchangeWriterWord(word, WriterWord(0, GenerationOf(word)));
+}
+
+bool ReaderCountRecord::RecordedWriterRuns() const {
+  if (!tracks_holders_) return false;
+  const std::uint32_t pid = PidOf(LoadWriterWord());
+  return pid != 0 && Zav::platform::IsProcessRunning(pid, Get<std::uint64_t>(bytes_, kWriterStampOffset));
 }
 
 void ReaderCountRecord::ClearWriter() {

@@ -57,6 +57,10 @@ class ReaderCountRecord {
   // Takes the holds of processes that no longer run out of their slots and
   // out of the count. Returns the count before; the count afterwards is Count().
   std::int32_t RemoveDeadReaders();
+  // Sets the count to the holds the slots of running processes record (and
+  // frees the slots of the others): after a holder of the count mutex died
+  // between changing the count and its slot. Nothing without the record.
+  void RecountLiveHolds();
 
   // ---- Exclusive holder ----
   // Records the calling process as the exclusive holder (call when the
@@ -70,6 +74,8 @@ class ReaderCountRecord {
   // returns true: the caller then gives the semaphore back on its behalf.
   // Only one caller anywhere gets true for one dead holder.
   bool ClaimDeadWriter();
+  // Whether the recorded exclusive holder is a running process.
+  bool RecordedWriterRuns() const;
   // Clears whatever writer is recorded (the caller knows it is dead).
   void ClearWriter();
 

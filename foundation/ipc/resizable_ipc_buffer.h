@@ -79,9 +79,10 @@ private:
     // is not the one mapped (the old one is released first).
     void Remap();
     // Removes the data segments of generations older than the current one that
-    // no process holds (their last users died on them): run when the buffer is
-    // opened, whenever this process makes or maps a newer generation, and at
-    // its close.
+    // no process holds (their last users died on them), and the unheld
+    // creation mutexes of generations up to the current one: run when the
+    // buffer is opened, whenever this process makes or maps a newer
+    // generation, and at its close.
     void RemoveDeadGenerations() const;
     // Takes the lock by `take` and remaps; releases the lock again when the
     // remap throws.

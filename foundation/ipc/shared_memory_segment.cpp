@@ -13,14 +13,12 @@
 namespace Zav {
 namespace {
 
-constexpr char kCreationMutexSuffix[] = "CTOR_MUX";
-
 // Holds the segment's creation mutex for the constructor's scope, so that it
 // is released on every way out, the exceptions included.
 class CreationLock {
  public:
   explicit CreationLock(const std::string& segment_name)
-      : mutex_(CreateMutexA(nullptr, FALSE, (segment_name + kCreationMutexSuffix).c_str())) {
+      : mutex_(CreateMutexA(nullptr, FALSE, (segment_name + SharedMemorySegment::kCreationMutexSuffix).c_str())) {
     if (mutex_ == nullptr) return;
     const DWORD result = WaitForSingleObject(mutex_, INFINITE);
     held_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;  // abandoned: taken over

@@ -13,6 +13,9 @@ namespace Zav {
 
 class SharedMemorySegment {
  public:
+  // What the creation mutex's name adds to the segment's name.
+  static constexpr char kCreationMutexSuffix[] = "CTOR_MUX";
+
   // Creates or opens the segment `name` and maps all of it. Segments of one
   // name are created and opened one at a time under the named mutex `name`
   // followed by "CTOR_MUX", so nobody sees a new segment uninitialised.

@@ -49,16 +49,33 @@ public:
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
         const grid_limits xr = l->x_limits();
         const grid_limits yr = l->y_limits();
-        if ((kind & 0x0F00) != 0) {
-            constexpr double two_pi = 6.283185307179586;
-            if (p.x < xr.max - two_pi)
-                p.x += two_pi;
-            else if (p.x > xr.min + two_pi)
-                p.x -= two_pi;
+        constexpr double two_pi = 6.283185307179586;
+        const bool angular = (kind & 0x0F00) != 0;
+        if (angular && l->spans_full_turn()) {
+            // Round the globe: any longitude, taken modulo the turn into
+            // [west, west + 2π), lies on the grid or in the cell across the
+            // seam.
+            if (!(p.x >= xr.min && p.x < xr.min + two_pi)) {
+                p.x = xr.min + std::fmod(p.x - xr.min, two_pi);
+                if (p.x < xr.min) p.x += two_pi;
+                if (!(p.x < xr.min + two_pi)) p.x = xr.min;
+            }
+            // A window read past the last column holds the seam's cells
+            // one turn east of the first column's.
+            if (is_windowed() && l->loaded() && p.x + two_pi >= west() && p.x + two_pi <= east()) p.x += two_pi;
+            snap(p.y, yr);
+            if (!(p.y >= yr.min && p.y <= yr.max)) return false;
+        } else {
+            if (angular) {
+                if (p.x < xr.max - two_pi)
+                    p.x += two_pi;
+                else if (p.x > xr.min + two_pi)
+                    p.x -= two_pi;
+            }
+            snap(p.x, xr);
+            snap(p.y, yr);
+            if (!(p.x >= xr.min && p.x <= xr.max && p.y >= yr.min && p.y <= yr.max)) return false;
         }
-        snap(p.x, xr);
-        snap(p.y, yr);
-        if (!(p.x >= xr.min && p.x <= xr.max && p.y >= yr.min && p.y <= yr.max)) return false;
         if (is_windowed()) {
             if (!l->loaded() || !contains(p)) load_around_point(p);
         } else {
@@ -233,7 +250,21 @@ protected:
         if (!l || l->loaded()) return;
         std::vector<T> v;
         if (!read_whole(v)) return;
-        set_geometry(l->x_limits(), l->y_limits());
+        grid_limits x = l->x_limits();
+        const std::size_t columns = l->columns(), rows = l->rows();
+        if (l->wraps_past_last_column() && v.size() == columns * rows) {
+            // The first column again after the last: the cell across the
+            // seam interpolates like any other.
+            std::vector<T> wrapped;
+            wrapped.reserve((columns + 1) * rows);
+            for (std::size_t r = 0; r < rows; ++r) {
+                wrapped.insert(wrapped.end(), v.begin() + r * columns, v.begin() + (r + 1) * columns);
+                wrapped.push_back(v[r * columns]);
+            }
+            v.swap(wrapped);
+            x.max += x.step;
+        }
+        set_geometry(x, l->y_limits());
         fill(v);
     }
     void load_around_point(const vertex& p)

@@ -123,6 +123,10 @@ bool file_extent_contains(const bounded_shift& shift, const vertex& v, bool stri
         return false;
     const grid_limits x = loader->x_limits();
     const grid_limits y = loader->y_limits();
+    // A grid round the globe holds every longitude (prepare takes it modulo
+    // the turn).
+    if (loader->spans_full_turn() && std::isfinite(v.x))
+        return strictly ? v.y > y.min && v.y < y.max : v.y >= y.min && v.y <= y.max;
     if (strictly)
         return v.x > x.min && v.x < x.max && v.y > y.min && v.y < y.max;
     return v.x >= x.min && v.x <= x.max && v.y >= y.min && v.y <= y.max;

@@ -21,6 +21,9 @@ constexpr double kAntipode = 1e-15;
 // How far past ±1 an arcsine argument may stray by rounding on the rim of
 // the image before the grid point counts as beyond it.
 constexpr double kRounding = 1e-12;
+// A latitude of origin beyond ±90° by more than rounding names no point of
+// the ellipsoid: the projection has no result anywhere.
+constexpr double kOriginBeyondPole = 1e-12;
 
 using pid = projection_parameter_id_t;
 
@@ -60,10 +63,11 @@ void lambert_azimuthal_equal_area::parameters_changed()
         return;
     }
     orientation_ = 0;
-    const double beta0 = clamped_asin(authalic_q(phi0, e) / q_pole_);
-    sin_beta0_ = std::sin(beta0);
-    cos_beta0_ = std::cos(beta0);
+    // As for the points: cos β0 from qP − |q0|, exact near the poles.
     const double s = std::sin(phi0);
+    const double from_pole = authalic_q_from_pole(std::fabs(s), std::cos(phi0), e);
+    sin_beta0_ = std::fmax(-1.0, std::fmin(1.0, authalic_q_from_sin(s, e) / q_pole_));
+    cos_beta0_ = std::sqrt(std::fmax(0.0, from_pole * (2 * q_pole_ - from_pole))) / q_pole_;
     d_factor_ = a * std::cos(phi0) / std::sqrt(1 - e * e * s * s) / (authalic_radius_ * cos_beta0_);
 }
 
@@ -72,8 +76,15 @@ bool lambert_azimuthal_equal_area::notifies_change(id parameter) const
     return parameter == pid::ellipsoid || parameter == pid::latitude_of_origin;
 }
 
+bool lambert_azimuthal_equal_area::origin_beyond_pole() const noexcept
+{
+    return !(std::fabs(natural_origin_.y) <= kPi / 2 + kOriginBeyondPole);
+}
+
 vertex lambert_azimuthal_equal_area::project(const vertex& in) const
 {
+    if (origin_beyond_pole())
+        throw undefined_result(in, kResultNotDefined);
     const double e = ellipsoid_.eccentricity();
     const double a = ellipsoid_.semi_major_axis();
     const double dlam = wrap_longitude_exact(in.x - natural_origin_.x);
@@ -84,17 +95,21 @@ vertex lambert_azimuthal_equal_area::project(const vertex& in) const
         // The opposite pole's image is a circle, not a point.
         if ((north && in.y <= -kPi / 2 + 1e-8) || (!north && in.y >= kPi / 2 - 1e-8))
             throw undefined_result(in, kResultNotDefined);
-        // qP + q(φ) in the south as qP − q(−φ): the same rounding as in the
-        // north, so the pole itself comes out at exactly ρ = 0 (qP + q
-        // leaves a few ulps there, a decimetre once the root is taken).
-        const double q = authalic_q(north ? in.y : -in.y, e);
-        const double rho = a * std::sqrt(std::fmax(0.0, q_pole_ - q));
+        // qP − q(φ) from its own formula, not as a difference: near the
+        // pole the two are equal to every digit and the root of their
+        // rounding is a decimetre. In the south qP + q(φ) = qP − q(−φ).
+        const double phi = north ? in.y : -in.y;
+        const double rho = a * std::sqrt(authalic_q_from_pole(std::sin(phi), std::cos(phi), e));
         x = rho * sin_dlam;
         y = north ? -rho * cos_dlam : rho * cos_dlam;
     } else {
-        const double q = authalic_q(in.y, e);
-        const double beta = clamped_asin(q / q_pole_);
-        const double sin_beta = std::sin(beta), cos_beta = std::cos(beta);
+        // sin β = q/qP; cos β from (qP − |q|)(qP + |q|), exact near either
+        // pole, where the arcsine of q/qP is centimetres off.
+        const double s = std::sin(in.y), c = std::cos(in.y);
+        const double q = authalic_q_from_sin(s, e);
+        const double from_pole = authalic_q_from_pole(std::fabs(s), c, e);
+        const double sin_beta = std::fmax(-1.0, std::fmin(1.0, q / q_pole_));
+        const double cos_beta = std::sqrt(std::fmax(0.0, from_pole * (2 * q_pole_ - from_pole))) / q_pole_;
         const double denominator = 1 + sin_beta0_ * sin_beta + cos_beta0_ * cos_beta * cos_dlam;
         if (!(denominator > kAntipode))
             throw undefined_result(in, kResultNotDefined);
@@ -107,6 +122,8 @@ vertex lambert_azimuthal_equal_area::project(const vertex& in) const
 
 vertex lambert_azimuthal_equal_area::unproject(const vertex& in) const
 {
+    if (origin_beyond_pole())
+        throw undefined_result(in, kResultNotDefined);
     const double e = ellipsoid_.eccentricity();
     const double a = ellipsoid_.semi_major_axis();
     vertex v = apply_axis_factors(apply_false_origin(in, true), true);

@@ -48,6 +48,8 @@ protected:
     /// Within 1e-4 of the false origin (unscaled): the origin itself. A grid
     /// point beyond the image (the rim circle) raises undefined_result.
     vertex unproject(const vertex& in) const;
+    /// |φ0| beyond 90° (more than rounding): every point is refused.
+    bool origin_beyond_pole() const noexcept;
 
     double q_pole_ = 0;
     double authalic_radius_ = 0;

@@ -15,7 +15,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kDegenerate = 1e-8;
-constexpr int kLatitudeEvaluations = 20;
 
 using pid = projection_parameter_id_t;
 
@@ -28,6 +27,7 @@ void lambert_conic_conformal_base::compute_1sp() noexcept
     const double e = ellipsoid_.eccentricity();
     const double a = ellipsoid_.semi_major_axis();
     const double phi0 = natural_origin_.y;
+    geodetic_coefficients_ = conformal_to_geodetic_coefficients(third_flattening(ellipsoid_));
     const double t0 = t_function(phi0, e);
     const double m0 = parallel_scale(phi0, e);
     double n = std::sin(phi0);
@@ -46,6 +46,7 @@ void lambert_conic_conformal_base::compute_2sp() noexcept
     const double a = ellipsoid_.semi_major_axis();
     const double phi1 = standard_parallel_1_;
     const double phi2 = standard_parallel_2_;
+    geodetic_coefficients_ = conformal_to_geodetic_coefficients(third_flattening(ellipsoid_));
     const double tf = t_function(natural_origin_.y, e);
     const double t1 = t_function(phi1, e);
     const double m1 = parallel_scale(phi1, e);
@@ -81,7 +82,6 @@ vertex lambert_conic_conformal_base::project(const vertex& in) const
 
 vertex lambert_conic_conformal_base::unproject(const vertex& in) const
 {
-    const double e = ellipsoid_.eccentricity();
     const double n = cone_constant_;
     const vertex v = apply_axis_factors(apply_false_origin(in, true), true);
     double dx = v.x;
@@ -95,14 +95,11 @@ vertex lambert_conic_conformal_base::unproject(const vertex& in) const
     const double t = std::pow(r / radius_factor_, 1 / n);
     const double theta = std::atan2(dx, dy);
     const double lambda = (theta + angle_correction_) / n;
-    double phi = kPi / 2 - 2 * std::atan(t);
-    for (int evaluation = 0; evaluation < kLatitudeEvaluations; ++evaluation) {
-        const double next = latitude_from_t_step(phi, e, t);
-        const double change = std::fabs(next - phi);
-        phi = next;
-        if (change < kAngularTolerance)
-            break;
-    }
+    // t is tan(π/4 − χ/2) of the conformal latitude χ; the series gives φ
+    // from χ to far below a nanometre, where iterating on t costs a power
+    // and a sine a round.
+    const double chi = kPi / 2 - 2 * std::atan(t);
+    const double phi = latitude_from_conformal_series(geodetic_coefficients_, chi);
     return {wrap_longitude(natural_origin_.x + lambda), phi, v.z};
 }
 

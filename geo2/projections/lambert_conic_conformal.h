@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "geo2/projections/map_projection.h"
+#include "geo2/projections/projection_math.h"
 
 namespace Zav::geo2 {
 
@@ -29,7 +30,8 @@ protected:
     lambert_conic_conformal_base(const lambert_conic_conformal_base&) = default;
     lambert_conic_conformal_base& operator=(const lambert_conic_conformal_base&) = default;
 
-    /// n = sin φ0 (1 when |n| ≤ 1e-8), a·F and r_F from φ0.
+    /// n = sin φ0 (1 when |n| ≤ 1e-8), a·F and r_F from φ0 (and the
+    /// latitude series of the reverse, as compute_2sp).
     void compute_1sp() noexcept;
     /// n from the two standard parallels (sin φ1 for a tangent cone, 1 for a
     /// degenerate one), a·F from φ1 and r_F from φF.
@@ -45,6 +47,7 @@ protected:
     double cone_constant_ = 0;
     double radius_factor_ = 0;
     double angle_correction_ = 0;
+    conformal_series geodetic_coefficients_{};
 };
 
 // --- 1SP ------------------------------------------------------------------

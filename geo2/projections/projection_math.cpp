@@ -43,12 +43,6 @@ arc_series arc_terms_e(const ellipsoid& ell, bool long_series) noexcept
     return s;
 }
 
-double third_flattening(const ellipsoid& ell) noexcept
-{
-    const double f = ell.flattening();
-    return f / (2 - f);
-}
-
 arc_series arc_terms_n(const ellipsoid& ell, bool long_series) noexcept
 {
     const double n = third_flattening(ell);
@@ -73,6 +67,12 @@ double sum_series(const arc_series& s, double x) noexcept
 }
 
 }  // namespace
+
+double third_flattening(const ellipsoid& ell) noexcept
+{
+    const double f = ell.flattening();
+    return f / (2 - f);
+}
 
 double wrap_longitude_degrees(double lambda) noexcept
 {
@@ -206,8 +206,12 @@ double isometric_latitude(double phi, double e) noexcept
 {
     if (is_zero_argument(phi))
         return phi;
-    const double es = e * std::sin(phi);
-    return std::log(std::tan(kPi / 4 + phi / 2)) + e / 2 * std::log((1 - es) / (1 + es));
+    // ln tan(π/4 + φ/2) + (e/2)·ln((1 − e sin φ)/(1 + e sin φ)), written as
+    // asinh(tan φ) − e·atanh(e sin φ): the same function, but near a pole
+    // π/4 + φ/2 rounds to a few ulps of π/2 and its tangent is off by a part
+    // in 1e8 (six centimetres of Mercator northing at 1e-6° from the pole),
+    // while tan φ keeps the precision of φ itself.
+    return std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi));
 }
 
 double conformal_latitude(double phi, double e) noexcept
@@ -232,6 +236,15 @@ double authalic_q_pole(double e) noexcept
     if (e == 0)
         return 2;
     return 1 - (1 - e * e) / (2 * e) * std::log((1 - e) / (1 + e));
+}
+
+double authalic_q_from_pole(double s, double c, double e) noexcept
+{
+    const double u = s > 0 ? c * c / (1 + s) : 1 - s;
+    if (e == 0)
+        return 2 * u;
+    const double e2 = e * e;
+    return u * (1 + e2 * s) / (1 - e2 * s * s) + (1 - e2) / e * std::atanh(e * u / (1 - e2 * s));
 }
 
 double authalic_latitude(double phi, double e) noexcept
@@ -301,6 +314,37 @@ double latitude_from_authalic(double beta, double e) noexcept
             break;
     }
     return phi;
+}
+
+conformal_series conformal_to_geodetic_coefficients(double n) noexcept
+{
+    const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+    return {n * (2 + n * (-2.0 / 3 + n * (-2 + n * (116.0 / 45 + n * (26.0 / 45 + n * (-2854.0 / 675)))))),
+            n2 * (7.0 / 3 + n * (-8.0 / 5 + n * (-227.0 / 45 + n * (2704.0 / 315 + n * (2323.0 / 945))))),
+            n3 * (56.0 / 15 + n * (-136.0 / 35 + n * (-1262.0 / 105 + n * (73814.0 / 2835)))),
+            n4 * (4279.0 / 630 + n * (-332.0 / 35 + n * (-399572.0 / 14175))),
+            n5 * (4174.0 / 315 + n * (-144838.0 / 6237)),
+            n6 * (601676.0 / 22275)};
+}
+
+double latitude_from_conformal_series(const conformal_series& c, double chi, double sin_2chi,
+                                      double cos_2chi) noexcept
+{
+    // Clenshaw's recurrence: b_k = c_k + 2 cos 2χ · b_{k+1} − b_{k+2}, and
+    // the sum is b_1 · sin 2χ.
+    const double y = 2 * cos_2chi;
+    double b1 = 0, b2 = 0;
+    for (int k = 5; k >= 0; --k) {
+        const double b0 = c[k] + y * b1 - b2;
+        b2 = b1;
+        b1 = b0;
+    }
+    return chi + b1 * sin_2chi;
+}
+
+double latitude_from_conformal_series(const conformal_series& c, double chi) noexcept
+{
+    return latitude_from_conformal_series(c, chi, std::sin(2 * chi), std::cos(2 * chi));
 }
 
 double meridian_arc(const ellipsoid& ell, double phi, int order) noexcept

@@ -6,6 +6,7 @@
 // radians unless the name says degrees; e is the first eccentricity.
 #pragma once
 
+#include <array>
 #include <utility>
 
 #include "geo2/core/datums/ellipsoid.h"
@@ -57,6 +58,12 @@ double authalic_q(double phi, double e) noexcept;
 double authalic_q_from_sin(double s, double e) noexcept;
 /// On a sphere the limit 2.
 double authalic_q_pole(double e) noexcept;
+/// qP − q for a latitude of sine s and cosine c, without subtracting two
+/// nearly equal numbers: (1 − s)(1 + e²s)/(1 − e²s²) + ((1 − e²)/e)·
+/// atanh(e(1 − s)/(1 − e²s)), with 1 − s = c²/(1 + s) north of the equator,
+/// keeps its relative precision up to the pole (where it is 0), while the
+/// plain difference has no digit left within a few metres of it.
+double authalic_q_from_pole(double s, double c, double e) noexcept;
 /// On a sphere φ itself.
 double authalic_latitude(double phi, double e) noexcept;
 double geocentric_latitude(double phi, double e) noexcept;
@@ -64,6 +71,18 @@ double latitude_from_isometric(double psi, double e) noexcept;
 double latitude_from_conformal(double chi, double e) noexcept;
 /// On a sphere β itself.
 double latitude_from_authalic(double beta, double e) noexcept;
+
+// --- the conformal latitude back to the geodetic one without iterating:
+//     φ = χ + Σ c_k sin 2kχ (k = 1..6), Krüger's series in the third
+//     flattening n to n⁶ (under 1e-17 rad on the Earth's ellipsoids) ---
+using conformal_series = std::array<double, 6>;
+/// n = f/(2 − f).
+double third_flattening(const ellipsoid& ell) noexcept;
+conformal_series conformal_to_geodetic_coefficients(double n) noexcept;
+/// φ from χ and sin 2χ, cos 2χ, which callers often have without a sine.
+double latitude_from_conformal_series(const conformal_series& c, double chi, double sin_2chi,
+                                      double cos_2chi) noexcept;
+double latitude_from_conformal_series(const conformal_series& c, double chi) noexcept;
 
 // --- meridian arcs: order ≤ 6 uses terms through e⁶ (n³), above through
 //     e¹⁰ (n⁵) ---

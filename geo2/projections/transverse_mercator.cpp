@@ -15,10 +15,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kRightAngleBand = 1e-8;
-constexpr double kReverseStop = 1e-11;
-// The hemisphere iteration of the reverse converges in a few rounds on any
-// real ellipsoid; the cap only guards against inputs that never settle.
-constexpr int kReverseRounds = 30;
 // How far past ±1 an asin argument may stray by rounding before the point
 // counts as outside the projection.
 constexpr double kRounding = 1e-12;
@@ -87,6 +83,7 @@ void transverse_mercator_base::compute_series() noexcept
                              49561 * n * n * n * n / 161280};
     inverse_coefficients_ = {(((555 - 4 * n) * n - 960) * n + 720) * n / 1440, ((96 - 437 * n) * n + 30) * n * n / 1440,
                              (119 - 148 * n) * n * n * n / 3360, 4397 * n * n * n * n / 161280};
+    geodetic_coefficients_ = conformal_to_geodetic_coefficients(n);
     // The series for every latitude of origin: the linear shortcut near the
     // equator and the poles is off by decimetres, the series is exact.
     const double phi0 = natural_origin_.y;
@@ -137,7 +134,6 @@ vertex transverse_mercator_base::unproject(const vertex& in) const
 {
     if (std::isnan(in.x) || std::isnan(in.y))
         return {std::nan(""), std::nan(""), in.z};
-    const double e = ellipsoid_.eccentricity();
     const vertex v = apply_axis_factors(apply_false_origin(in, true), true);
     const double eta_p = v.x / radius_b_;
     const double xi_p = (v.y + origin_arc_) / radius_b_;
@@ -146,27 +142,24 @@ vertex transverse_mercator_base::unproject(const vertex& in) const
     sine_series(inverse_coefficients_, xi_p, eta_p, re, im);
     const double xi0 = xi_p - re;
     const double eta0 = eta_p - im;
-    const double beta = checked_asin(std::sin(xi0) / std::cosh(eta0), in);
-    const double q = std::asinh(std::tan(beta));
-    // The root of Q'' = Q' + e·atanh(e·tanh Q''), found by Newton's method
-    // from the first fixed-point step: the same root as repeating that step,
-    // in two or three rounds instead of five or six.
-    const double e2 = e * e;
-    double q2 = q + e * std::atanh(e * std::tanh(q));
-    for (int round = 0; round < kReverseRounds; ++round) {
-        const double t = std::tanh(q2);
-        const double f = q2 - q - e * std::atanh(e * t);
-        const double slope = 1 - e2 * (1 - t * t) / (1 - e2 * t * t);
-        const double next = q2 - f / slope;
-        const double change = std::fabs(next - q2);
-        q2 = next;
-        if (!(change > kReverseStop))
-            break;
-    }
-    const double phi = std::atan(std::sinh(q2));
-    const double cos_beta = std::cos(beta);
-    // At a pole every longitude is the same point.
-    double dlam = cos_beta == 0 ? 0.0 : checked_asin(std::tanh(eta0) / cos_beta, in);
+    // On the sphere of the conformal latitude χ: sin χ = sin ξ/cosh η and
+    // tan Δλ = sinh η/cos ξ. With r = sqrt(sinh²η + cos²ξ), cos χ = r/cosh η,
+    // so χ and Δλ come from two atan2 and sin 2χ, cos 2χ from no further
+    // sine; then the series in 2χ gives φ without iterating.
+    const double sin_xi = std::sin(xi0), cos_xi = std::cos(xi0);
+    const double exp_eta = std::exp(eta0);
+    const double sinh_eta = (exp_eta - 1 / exp_eta) / 2;
+    const double r2 = sinh_eta * sinh_eta + cos_xi * cos_xi;
+    const double cosh2_eta = 1 + sinh_eta * sinh_eta;
+    const double r = std::sqrt(r2);
+    const double chi = std::atan2(sin_xi, r);
+    if (!std::isfinite(chi) || !std::isfinite(sinh_eta))
+        undefined(in);
+    const double phi = latitude_from_conformal_series(geodetic_coefficients_, chi, 2 * sin_xi * r / cosh2_eta,
+                                                      (r2 - sin_xi * sin_xi) / cosh2_eta);
+    // At a pole (r = 0) every longitude is the same point; Δλ is taken on
+    // the near side and carried over when the point lies beyond 90°.
+    double dlam = r == 0 ? 0.0 : std::atan2(sinh_eta, std::fabs(cos_xi));
     if (far)
         dlam = dlam >= 0 ? kPi - dlam : -kPi - dlam;
     return {wrap_longitude(natural_origin_.x + dlam), phi, v.z};

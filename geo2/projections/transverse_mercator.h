@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "geo2/projections/map_projection.h"
+#include "geo2/projections/projection_math.h"
 
 namespace Zav::geo2 {
 
@@ -38,7 +39,8 @@ protected:
     transverse_mercator_base& operator=(const transverse_mercator_base&) = default;
 
     bool utm_with_northing(double northing) const;
-    /// B, h1..h4, h1'..h4' and M0 from the ellipsoid and φ0.
+    /// B, h1..h4, h1'..h4', the conformal-to-geodetic latitude series and
+    /// M0 from the ellipsoid and φ0.
     void compute_series() noexcept;
     /// Geographic to grid; throws undefined_result (input vertex) within
     /// 1e-8 rad of 90° from λ0 and wherever the series leave their domain.
@@ -53,6 +55,7 @@ protected:
     double origin_arc_ = 0;
     std::array<double, 4> forward_coefficients_{};
     std::array<double, 4> inverse_coefficients_{};
+    conformal_series geodetic_coefficients_{};
 };
 
 class transverse_mercator : public transverse_mercator_base {

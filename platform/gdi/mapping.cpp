@@ -10,6 +10,17 @@ namespace Zav::gdi {
 
 std::int64_t RoundDiv(__int128 n, std::int64_t d) {
   const bool negative = (n < 0) != (d < 0);
+  // Coordinates times extents fit in 64 bits: one machine division, with
+  // the same rounding (up when twice the remainder reaches the divisor).
+  constexpr std::int64_t kWide = std::numeric_limits<std::int64_t>::max();
+  if (n >= -kWide && n <= kWide && d != std::numeric_limits<std::int64_t>::min()) {
+    const auto an = static_cast<std::uint64_t>(n < 0 ? -n : n);
+    const auto ad = static_cast<std::uint64_t>(d < 0 ? -d : d);
+    std::uint64_t q = an / ad;
+    const std::uint64_t r = an % ad;
+    if (r >= ad - r) ++q;
+    return negative ? -static_cast<std::int64_t>(q) : static_cast<std::int64_t>(q);
+  }
   const __int128 an = n < 0 ? -n : n;
   const __int128 ad = d < 0 ? -static_cast<__int128>(d) : d;
   const __int128 q = (2 * an + ad) / (2 * ad);
@@ -17,10 +28,12 @@ std::int64_t RoundDiv(__int128 n, std::int64_t d) {
 }
 
 std::int64_t DeviceX(const DcState& s, std::int64_t x) {
+  if (s.viewport_ext.cx == s.window_ext.cx) return x - s.window_org.x + s.viewport_org.x;
   return RoundDiv(static_cast<__int128>(x - s.window_org.x) * s.viewport_ext.cx, s.window_ext.cx) + s.viewport_org.x;
 }
 
 std::int64_t DeviceY(const DcState& s, std::int64_t y) {
+  if (s.viewport_ext.cy == s.window_ext.cy) return y - s.window_org.y + s.viewport_org.y;
   return RoundDiv(static_cast<__int128>(y - s.window_org.y) * s.viewport_ext.cy, s.window_ext.cy) + s.viewport_org.y;
 }
 

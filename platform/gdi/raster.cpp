@@ -44,9 +44,14 @@ void RasterLine(Surface& s, const DeviceRect& visible, DPoint a, DPoint b, Pixel
   if (k0 >= k1) return;
   // minor(k) = minor0 ± round(k × |minor delta| / n), half away from zero,
   // kept as quotient and remainder of (2k|d| + n) / 2n and stepped exactly.
-  const __int128 start = static_cast<__int128>(2) * k0 * minor_abs + n;
-  std::int64_t q = static_cast<std::int64_t>(start / (2 * static_cast<__int128>(n)));
-  std::int64_t r = static_cast<std::int64_t>(start % (2 * static_cast<__int128>(n)));
+  // A line starting inside the visible range (the usual case) needs no division.
+  std::int64_t q = 0;
+  std::int64_t r = n;
+  if (k0 > 0) {
+    const __int128 start = static_cast<__int128>(2) * k0 * minor_abs + n;
+    q = static_cast<std::int64_t>(start / (2 * static_cast<__int128>(n)));
+    r = static_cast<std::int64_t>(start % (2 * static_cast<__int128>(n)));
+  }
   for (std::int64_t k = k0; k < k1; ++k) {
     const std::int64_t minor = minor0 + minor_sign * q;
     if (minor >= minor_lo && minor < minor_hi) {

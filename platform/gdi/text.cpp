@@ -123,13 +123,15 @@ BOOL ExtOut(HDC dc, int x, int y, UINT options, const RECT* rect, const std::u32
   auto d = FindDc(dc);
   if (!d) return FALSE;
   DcState& s = d->state;
-  auto font = DcFont(s);
   DeviceRect clip;
   if (rect) clip = DeviceRectOf(s, rect->left, rect->top, rect->right, rect->bottom);
   if ((options & ETO_OPAQUE) && rect) {
     Target t(*d);
     if (t.surface()) t.surface()->Fill(clip.intersect(t.visible()), t.surface()->PixelFor(s.bk_color));
   }
+  // No text (FillSolidRect's form) draws nothing more and needs no font;
+  // only a current position to update still goes through the run.
+  if (text.empty() && (s.text_align & TA_UPDATECP) == 0) return TRUE;
   std::vector<INT> advances;
   if (dx) {
     for (std::size_t i = 0; i < text.size(); ++i) advances.push_back(DeviceWidth(s, dx[i]));
@@ -140,6 +142,7 @@ BOOL ExtOut(HDC dc, int x, int y, UINT options, const RECT* rect, const std::u32
   const bool update_cp = (s.text_align & TA_UPDATECP) != 0;
   const POINT at = update_cp ? s.current : POINT{x, y};
   const DPoint ref = ToDevice(s, at.x, at.y);
+  const auto font = DcFont(s);
   const int width = DrawRun(*d, *font, text, ref.x, ref.y, style);
   if (update_cp) {
     const DPoint moved = ToLogical(s, ref.x + width, ref.y);

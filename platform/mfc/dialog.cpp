@@ -98,6 +98,16 @@ CDialog::~CDialog() {
 bool CDialog::CreateFromTemplate(const Zav::platform::DialogTemplate& dialog, HWND parent) {
   MeasureBaseUnits(dialog, base_width_, base_height_);
   Zav::platform::DialogHost* host = Host();
+  if (host != nullptr) {
+    // On screen the controls show their texts in the toolkit's font: its
+    // real character size places them, so every text fits as designed.
+    int width = 0;
+    int height = 0;
+    if (host->MeasureBaseUnits(dialog, width, height) && width > 0 && height > 0) {
+      base_width_ = width;
+      base_height_ = height;
+    }
+  }
   windowed_ = host != nullptr && host->CreateDialogWindow(*this, dialog, parent);
   if (!windowed_) {
     host = nullptr;

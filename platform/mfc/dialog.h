@@ -60,7 +60,8 @@ class CDialog : public CWnd {
   UINT IsDlgButtonChecked(int id) const;
   // Puts the focus on `control`; an edit gets all its text selected.
   void GotoDlgCtrl(CWnd* control);
-  // Dialog units to pixels with the template font's base units.
+  // Dialog units to pixels with the template font's base units (those of the
+  // font that shows the dialog, when a dialog host measured them).
   void MapDialogRect(LPRECT rect) const;
 
   UINT GetTemplateId() const { return template_id_; }
@@ -148,6 +149,12 @@ void DialogKey(CDialog& dialog, UINT key);
 class DialogHost {
  public:
   virtual ~DialogHost() = default;
+  // The base units (average character width and height in pixels) of the
+  // font that stands in for the template's font on screen, which turn dialog
+  // units into pixels; false keeps those of the raster's font.
+  virtual bool MeasureBaseUnits(const DialogTemplate& /*dialog_template*/, int& /*width*/, int& /*height*/) {
+    return false;
+  }
   // Makes the dialog's native window under `parent`, its client sized from
   // the template in dialog units, with `dialog` as its object; false leaves
   // the dialog headless.

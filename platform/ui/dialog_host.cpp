@@ -6,7 +6,9 @@
 // hosts and of the window system in front of the wx one.
 #include "platform/ui/dialog_host.h"
 
+#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
+#include <wx/settings.h>
 #include <wx/timer.h>
 #include <wx/frame.h>
 #include <wx/toplevel.h>
@@ -68,9 +70,32 @@ wxRect PixelsOf(const CDialog& dialog, const Zav::platform::DialogItem& item) {
   return wxRect(r.left, r.top, std::max<int>(r.right - r.left, 1), std::max<int>(r.bottom - r.top, 1));
 }
 
+// The font that stands in for the template's: the toolkit's dialog face at
+// the template's point size (8 points without one). The controls inherit it.
+wxFont DialogFont(const Zav::platform::DialogTemplate& dialog_template) {
+  wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  font.SetPointSize(dialog_template.point_size > 0 ? dialog_template.point_size : 8);
+  return font;
+}
+
 }  // namespace
 
 DialogState::~DialogState() = default;
+
+bool WxDialogHost::MeasureBaseUnits(const Zav::platform::DialogTemplate& dialog_template, int& width, int& height) {
+  // As the system measures a dialog font: the average width of the 52 Latin
+  // letters, rounded, and the font's character height.
+  wxScreenDC dc;
+  dc.SetFont(DialogFont(dialog_template));
+  wxCoord letters = 0;
+  wxCoord letters_height = 0;
+  dc.GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &letters, &letters_height);
+  const wxCoord character_height = dc.GetCharHeight();
+  if (letters <= 0 || character_height <= 0) return false;
+  width = static_cast<int>((letters / 26 + 1) / 2);
+  height = static_cast<int>(character_height);
+  return true;
+}
 
 WxDialogHost& DialogHostInstance() {
   static auto* host = new WxDialogHost();
@@ -100,10 +125,9 @@ bool WxDialogHost::CreateDialogWindow(CDialog& dialog, const Zav::platform::Dial
   DialogState& state = dialogs_[&dialog];
   state.top = top;
   state.child = child;
-  // The template's 8-point font, as near as the toolkit has it.
-  wxFont font = top->GetFont();
-  font.SetPointSize(dialog_template.point_size > 0 ? dialog_template.point_size : 8);
-  top->SetFont(font);
+  // The template's font, as near as the toolkit has it; the base units that
+  // placed the controls were measured in it.
+  top->SetFont(DialogFont(dialog_template));
   CDialog* target = &dialog;
   top->Bind(wxEVT_CHAR_HOOK, [this, target](wxKeyEvent& event) {
     if (dialogs_.count(target) == 0) {  // the window outlives its dialog until the toolkit's idle time
@@ -198,6 +222,9 @@ void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside
   // The window is up (or a moment passed) before the driver acts.
   ModalWait wait{&dialog, top};
   RunToolkitUntil([](void* context) { return static_cast<ModalWait*>(context)->top->IsShownOnScreen(); }, &wait, 1000);
+  // The keyboard goes to the dialog, not to whatever window lies under the
+  // pointer: without a window manager nobody else gives it the focus.
+  if (auto* frame = dynamic_cast<wxTopLevelWindow*>(top)) frame->Raise();
   RunToolkitUntil(nullptr, nullptr, 20);
   Refresh(dialog);
   inside();

@@ -8,6 +8,7 @@
 #include "platform/mfc/string_table.h"
 #include "platform/ui/app.h"
 #include "platform/ui/status_bar.h"
+#include "platform/ui/tool_bar.h"
 #include "platform/ui/wx_window_system.h"
 #include "platform/gdi/icons.h"
 #include "platform/win32/accelerator_table.h"
@@ -462,7 +463,13 @@ void CFrameWnd::SetMessageText(LPCSTR text) {
   if (pane >= 0) bar->SetPaneText(pane, text);
 }
 
-void CFrameWnd::OnMenuSelect(UINT item, UINT flags, HMENU) {
+void CFrameWnd::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
+  if (flags == 0xFFFF && menu == nullptr) {
+    // The menu closed: the prompt pane shows the idle text again.
+    const LPCSTR idle = AfxFindString(AFX_IDS_IDLEMESSAGE);
+    SetMessageText(idle != nullptr ? idle : "");
+    return;
+  }
   if (flags & MF_POPUP) return;
   CString prompt;
   if (const LPCSTR text = AfxFindString(item)) {

@@ -136,6 +136,7 @@ NativeDialogControl::NativeDialogControl(CDialog& dialog, const Zav::platform::D
 }
 
 NativeDialogControl::~NativeDialogControl() {
+  if (drawing_font_ != nullptr) DeleteObject(drawing_font_);
   if (window_ != nullptr) window_->Destroy();
   if (owns_none_ && radio_none_ != nullptr) radio_none_->Destroy();
 }
@@ -179,6 +180,19 @@ void NativeDialogControl::Create(wxWindow* parent, const wxRect& rect, const Nat
         if (type == BS_DEFPUSHBUTTON) button->SetDefault();
         window_ = button;
       }
+      if (dynamic_cast<wxCheckBox*>(window_) != nullptr || dynamic_cast<wxRadioButton*>(window_) != nullptr) {
+        // The toolkit will not draw a check box or radio button in less room
+        // than its box and text need: it gets that much, centred on its line
+        // of the template as the system centres the text in a taller one.
+        const wxSize needed = window_->GetBestSize();
+        wxRect placed = rect;
+        if (needed.x > placed.width) placed.width = needed.x;
+        if (needed.y > placed.height) {
+          placed.y -= (needed.y - placed.height) / 2;
+          placed.height = needed.y;
+        }
+        if (placed != rect) window_->SetSize(placed);
+      }
       break;
     }
     case ControlClass::kEdit: {
@@ -207,6 +221,13 @@ void NativeDialogControl::Create(wxWindow* parent, const wxRect& rect, const Nat
       wxRect closed = rect;
       if (style & CBS_OWNERDRAWFIXED) {
         owner_drawn_ = true;
+        // The items are drawn as the control's text would be: in the
+        // dialog's font (which the control inherits), not the DC's default.
+        const wxFont shown = parent->GetFont();
+        const int pixels = shown.IsOk() ? std::max((shown.GetPointSize() * 96 + 36) / 72, 1) : 11;
+        const std::string face = shown.IsOk() ? FromWx(shown.GetFaceName()) : std::string();
+        const int weight = shown.IsOk() && shown.GetWeight() >= wxFONTWEIGHT_BOLD ? FW_BOLD : FW_NORMAL;
+        drawing_font_ = CreateFontA(-pixels, 0, 0, 0, weight, 0, 0, 0, 1, 0, 0, 0, 0, face.c_str());
         auto* combo = new RasterCombo(*this, parent, closed, list_only ? wxCB_READONLY : 0);
         combo->SetButtonPosition(closed.height > 0 ? std::min(closed.width / 4, 20) : 20, -1, wxRIGHT, 0);
         window_ = combo;
@@ -543,8 +564,18 @@ LRESULT NativeDialogControl::Handle(UINT message, WPARAM wparam, LPARAM lparam) 
 void NativeDialogControl::MeasureOnce() {
   if (!owner_drawn_ || measured_) return;
   measured_ = true;
+  // The height offered is one that fits a line of the drawing font with the
+  // two pixels that owner drawing leaves above and below its text.
+  int text_height = window_->GetCharHeight();
+  if (HFONT font = DrawingFont()) {
+    RasterImage probe(1, 1);
+    HGDIOBJ old = SelectObject(probe.dc(), font);
+    TEXTMETRICA metrics{};
+    if (GetTextMetricsA(probe.dc(), &metrics)) text_height = std::max<int>(text_height, metrics.tmHeight);
+    SelectObject(probe.dc(), old);
+  }
   MEASUREITEMSTRUCT measure{ODT_COMBOBOX, item_.id, 0, static_cast<UINT>(window_->GetSize().x),
-                            static_cast<UINT>(window_->GetCharHeight() + 2), 0};
+                            static_cast<UINT>(text_height + 4), 0};
   ::SendMessage(dialog_.m_hWnd, WM_MEASUREITEM, item_.id, reinterpret_cast<LPARAM>(&measure));
   item_height_ = static_cast<int>(measure.itemHeight);
   if (item_height_ > 0) window_->SetSize(wxSize(window_->GetSize().x, item_height_ + 6));
@@ -570,7 +601,9 @@ std::vector<std::uint32_t> NativeDialogControl::DrawOwnerDrawn(int item, UINT st
   draw.hDC = raster.dc();
   draw.rcItem = all;
   draw.itemData = item >= 0 ? static_cast<ULONG_PTR>(model_(CB_GETITEMDATA, static_cast<WPARAM>(item), 0)) : 0;
+  HGDIOBJ old_font = DrawingFont() != nullptr ? SelectObject(raster.dc(), DrawingFont()) : nullptr;
   ::SendMessage(dialog_.m_hWnd, WM_DRAWITEM, item_.id, reinterpret_cast<LPARAM>(&draw));
+  if (old_font != nullptr) SelectObject(raster.dc(), old_font);
   return raster.Pixels();
 }
 

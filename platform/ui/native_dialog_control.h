@@ -64,6 +64,9 @@ class NativeDialogControl {
   std::string ModelText() const;
   void SyncList(wxListCtrl* view, const CListCtrl& list);
   std::string ItemText(UINT length_message, UINT text_message, int index) const;
+  // The font an owner-drawn item is drawn in: the one WM_SETFONT gave, else
+  // the raster's stand-in for the control's own font.
+  HFONT DrawingFont() const { return font_ != nullptr ? font_ : drawing_font_; }
 
   CDialog& dialog_;
   Zav::platform::DialogItem item_;
@@ -83,6 +86,9 @@ class NativeDialogControl {
   std::vector<std::string> list_shown_;
   std::vector<std::pair<int, std::string>> tree_shown_;
   HFONT font_ = nullptr;
+  // Owner-drawn combo: the raster font its items are drawn in, the dialog's
+  // font as the control shows it (made once, owned).
+  HFONT drawing_font_ = nullptr;
   int frozen_ = 0;
   RECT last_box_{0, 0, 0, 0};
   bool has_box_ = false;

@@ -7,6 +7,8 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 
+#include <dlfcn.h>
+
 #include <string>
 
 #include "platform/mfc/window_message_ids.h"
@@ -49,6 +51,24 @@ wxBitmap ToBitmap(const MenuItemImage& image) {
 bool ValidImage(const MenuItemImage& image) {
   return image.width > 0 && image.height > 0 && image.width <= 256 && image.height <= 256 &&
          image.pixels.size() == static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+}
+
+// GTK 3 shows the image of a menu item only when the desktop's settings ask
+// for menu images, which they do not by default; an item that was given an
+// image shows it. The toolkit's calls are looked up in the running process
+// (the wx library loaded GTK), so nothing happens on another toolkit.
+void ShowImageAlways(wxMenuItem* item) {
+  using TypeGetter = unsigned long (*)();
+  using IsA = int (*)(void*, unsigned long);
+  using SetAlways = void (*)(void*, int);
+  static const auto image_item_type =
+      reinterpret_cast<TypeGetter>(dlsym(RTLD_DEFAULT, "gtk_image_menu_item_get_type"));
+  static const auto is_a = reinterpret_cast<IsA>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+  static const auto set_always =
+      reinterpret_cast<SetAlways>(dlsym(RTLD_DEFAULT, "gtk_image_menu_item_set_always_show_image"));
+  if (image_item_type == nullptr || is_a == nullptr || set_always == nullptr) return;
+  void* widget = item->GetMenuItem();
+  if (widget != nullptr && is_a(widget, image_item_type()) != 0) set_always(widget, 1);
 }
 
 }  // namespace
@@ -123,8 +143,10 @@ void NativeMenuBridge::Fill(wxMenu* menu, HMENU model) {
                                 checked ? wxITEM_CHECK : wxITEM_NORMAL, sub != nullptr ? BuildMenu(sub) : nullptr);
     MenuItemImage image;
     const MenuItemImageHook& hook = hook_ ? hook_ : DefaultItemImageHook();
-    if (hook && !checked && hook(model, position, image) && ValidImage(image)) item->SetBitmap(ToBitmap(image));
+    const bool with_image = hook && !checked && hook(model, position, image) && ValidImage(image);
+    if (with_image) item->SetBitmap(ToBitmap(image));
     menu->Append(item);
+    if (with_image) ShowImageAlways(item);
     if (checked) item->Check(true);
     if (grey) item->Enable(false);
   }
@@ -133,6 +155,12 @@ void NativeMenuBridge::Fill(wxMenu* menu, HMENU model) {
 void NativeMenuBridge::Bind(wxEvtHandler* handler) {
   handler->Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
     if (wxMenu* menu = event.GetMenu()) OnMenuOpen(menu);
+    event.Skip();
+  });
+  handler->Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
+    // Only the end of the whole menu, not a submenu closing inside it.
+    const wxMenu* menu = event.GetMenu();
+    if (menu == nullptr || menu->GetParent() == nullptr) OnMenuClosed();
     event.Skip();
   });
   handler->Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& event) {
@@ -161,6 +189,11 @@ void NativeMenuBridge::OnHighlight(int wx_id) {
   const UINT command = CommandOf(wx_id);
   if (command == 0) return;
   SendMessage(owner_, WM_MENUSELECT, MAKEWPARAM(command, 0), 0);
+}
+
+void NativeMenuBridge::OnMenuClosed() {
+  // As the system ends a menu loop: flags 0xFFFF and no menu.
+  SendMessage(owner_, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
 }
 
 void NativeMenuBridge::OnChoice(int wx_id) {

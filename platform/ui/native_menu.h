@@ -4,7 +4,8 @@
 // separators, and an item's image when the owner's item-image hook gives
 // one), and turns what the user does into the owner's messages:
 // WM_INITMENUPOPUP before a popup shows (then the popup is synchronised with
-// the model again), WM_MENUSELECT on highlight and WM_COMMAND for a choice.
+// the model again), WM_MENUSELECT on highlight and when the menu closes, and
+// WM_COMMAND for a choice.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +72,8 @@ class NativeMenuBridge {
   void OnMenuOpen(wxMenu* menu);
   void OnHighlight(int wx_id);
   void OnChoice(int wx_id);
+  // The whole menu closed (WM_MENUSELECT with flags 0xFFFF and no menu).
+  void OnMenuClosed();
 
  private:
   void Fill(wxMenu* menu, HMENU model);

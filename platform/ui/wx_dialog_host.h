@@ -30,6 +30,7 @@ struct DialogState {
 
 class WxDialogHost final : public Zav::platform::DialogHost {
  public:
+  bool MeasureBaseUnits(const Zav::platform::DialogTemplate& dialog_template, int& width, int& height) override;
   bool CreateDialogWindow(CDialog& dialog, const Zav::platform::DialogTemplate& dialog_template, HWND parent) override;
   void AddControl(CDialog& dialog, const Zav::platform::DialogItem& item, HWND control) override;
   std::unique_ptr<CWnd> CreateCustomControl(CDialog& dialog, const Zav::platform::DialogItem& item) override;

@@ -201,4 +201,8 @@ std::size_t RemoveUnheldNumberedMappings(const std::string& prefix, std::uint64_
   return ObjectFile::RemoveUnheldNumbered(prefix, below);
 }
 
+std::size_t RemoveUnheldNumberedObjects(const std::string& prefix, std::uint64_t below, const std::string& suffix) {
+  return ObjectFile::RemoveUnheldNumbered(prefix, below, suffix);
+}
+
 }  // namespace Zav::platform

@@ -113,4 +113,9 @@ namespace Zav::platform {
 // name are only looked for among the last 64 numbers below `below`.)
 std::size_t RemoveUnheldNumberedMappings(const std::string& prefix, std::uint64_t below);
 
+// The same for other objects named `prefix`, a decimal number below `below`
+// and `suffix` (letters, digits and '_'): the creation mutexes a process that
+// ended while it made or opened a numbered segment left behind, for one.
+std::size_t RemoveUnheldNumberedObjects(const std::string& prefix, std::uint64_t below, const std::string& suffix);
+
 }  // namespace Zav::platform

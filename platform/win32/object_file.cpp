@@ -197,15 +197,16 @@ bool ObjectFile::RemoveUnheld(const std::string& name) {
   return ::unlink(path.c_str()) == 0;
 }
 
-std::size_t ObjectFile::RemoveUnheldNumbered(const std::string& prefix, std::uint64_t below) {
+std::size_t ObjectFile::RemoveUnheldNumbered(const std::string& prefix, std::uint64_t below,
+                                             const std::string& suffix) {
   std::size_t removed = 0;
   const std::string base = ObjectPath(prefix);
   const std::string largest = std::to_string(UINT64_MAX);
-  if (ObjectPath(prefix + largest) != base + largest) {
+  if (ObjectPath(prefix + largest + suffix) != base + largest + suffix) {
     // Hashed names: no common prefix on disk.
     const std::uint64_t first = below > kNumberedProbe ? below - kNumberedProbe : 0;
     for (std::uint64_t number = first; number < below; ++number) {
-      removed += RemoveUnheld(prefix + std::to_string(number)) ? 1 : 0;
+      removed += RemoveUnheld(prefix + std::to_string(number) + suffix) ? 1 : 0;
     }
     return removed;
   }
@@ -215,8 +216,11 @@ std::size_t ObjectFile::RemoveUnheldNumbered(const std::string& prefix, std::uin
   if (DIR* dir = ::opendir(ObjectFolder())) {
     while (const dirent* entry = ::readdir(dir)) {
       const std::string_view file(entry->d_name);
-      if (file.size() <= file_prefix.size() || file.substr(0, file_prefix.size()) != file_prefix) continue;
-      const std::string_view digits = file.substr(file_prefix.size());
+      if (file.size() <= file_prefix.size() + suffix.size() || file.substr(0, file_prefix.size()) != file_prefix ||
+          file.substr(file.size() - suffix.size()) != suffix) {
+        continue;
+      }
+      const std::string_view digits = file.substr(file_prefix.size(), file.size() - file_prefix.size() - suffix.size());
       if (digits.size() > largest.size() || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
       const std::string text(digits);
       if (text.size() > 1 && text[0] == '0') continue;  // not a number this name scheme writes
@@ -227,7 +231,7 @@ std::size_t ObjectFile::RemoveUnheldNumbered(const std::string& prefix, std::uin
     ::closedir(dir);
   }
   for (const std::uint64_t number : numbers) {
-    removed += RemoveUnheld(prefix + std::to_string(number)) ? 1 : 0;
+    removed += RemoveUnheld(prefix + std::to_string(number) + suffix) ? 1 : 0;
   }
   return removed;
 }

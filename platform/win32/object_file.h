@@ -65,11 +65,13 @@ class ObjectFile {
   // was removed.
   static bool RemoveUnheld(const std::string& name);
   // RemoveUnheld for every existing object named `prefix` followed by a
-  // decimal number (as std::to_string writes it) below `below`, found in the
+  // decimal number (as std::to_string writes it) below `below` and then
+  // `suffix` (letters, digits and '_' only; may be empty), found in the
   // object folder. Names too long for a file name live under a hash and
   // cannot be found that way: for those the last kNumberedProbe numbers
   // below `below` are tried one by one. Returns how many files went.
-  static std::size_t RemoveUnheldNumbered(const std::string& prefix, std::uint64_t below);
+  static std::size_t RemoveUnheldNumbered(const std::string& prefix, std::uint64_t below,
+                                          const std::string& suffix = {});
   static constexpr std::uint64_t kNumberedProbe = 64;
 
   ObjectRecord& Record() const { return *record_; }

@@ -2,6 +2,8 @@
 // through which a test and its helper exchange lines.
 #include "tests/support/helper_process.h"
 
+#include "tools/time_scale.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -118,7 +120,7 @@ HelperProcess::~HelperProcess() {
 }
 
 std::optional<std::string> HelperProcess::ReadLine(int timeout_ms) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(timeout_ms));
   for (;;) {
     const size_t newline = pending_.find('\n');
     if (newline != std::string::npos) {
@@ -139,7 +141,7 @@ std::optional<std::string> HelperProcess::ReadLine(int timeout_ms) {
 }
 
 bool HelperProcess::WaitForLine(const std::string& line, int timeout_ms) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(timeout_ms));
   for (;;) {
     const auto got = ReadLine(MillisecondsLeft(deadline));
     if (!got) return false;
@@ -160,7 +162,7 @@ void HelperProcess::Send(const std::string& line) {
 
 int HelperProcess::Wait(int timeout_ms) {
   if (exit_code_) return *exit_code_;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(timeout_ms));
   for (;;) {
     int status = 0;
     const pid_t done = ::waitpid(pid_, &status, WNOHANG);

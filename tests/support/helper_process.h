@@ -51,6 +51,8 @@ class HelperProcess {
 
   pid_t Pid() const { return pid_; }
 
+  // Every `timeout_ms` below is stretched by ZAV_TEST_TIME_SCALE
+  // (tools/time_scale.h) for slow machines.
   // Next line the helper printed, without the newline; nullopt on time-out or
   // when the helper closed its output.
   std::optional<std::string> ReadLine(int timeout_ms = 10000);

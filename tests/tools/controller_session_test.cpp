@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <string>
 
 #include "foundation/ipc/child_process.h"
@@ -44,6 +45,40 @@ ZAV_TEST_HELPER(session_child) {
     return count;
 }
 
+// A child that never opens its end of the link (the test kills it).
+ZAV_TEST_HELPER(session_child_never_attaches) {
+    Sleep(60000);
+    return 0;
+}
+
+// A child that ends at once without opening the link.
+ZAV_TEST_HELPER(session_child_ends_at_once) {
+    return 4;
+}
+
+// A display that dies: acknowledges its first command, then ends with 7 as
+// soon as the second arrives, without acknowledging it.
+ZAV_TEST_HELPER(session_child_dies) {
+    char prefix[64];
+    const DWORD length = GetEnvironmentVariableA(CChildProcess::kPrefixVariable, prefix, sizeof prefix);
+    if (length == 0 || length >= sizeof prefix) {
+        return 90;
+    }
+    CChildProcess link{CString(prefix)};
+    for (int seen = 0; seen < 2;) {
+        DWORD result = WAIT_FAILED;
+        if (!link.WaitForEvent(EVT_NEW_SETTINGS, 5, result) || result != WAIT_OBJECT_0) {
+            continue;
+        }
+        link.ResetEvent(EVT_NEW_SETTINGS);
+        link.ReadCommand();
+        if (++seen == 1) {
+            link.SetEvent(EVT_SETTINGS_READ);
+        }
+    }
+    return 7;
+}
+
 std::string SelfLine(const std::string& helper)
 {
     char path[4096];
@@ -70,6 +105,47 @@ TEST(ControllerSession, ChildAcknowledgesEachCommandThenClosesAndEnds)
     EXPECT_EQ(3u, session.WaitForExit(20000));
     // Nobody acknowledges any more.
     EXPECT_FALSE(session.Send(CMD_INIT, 20));
+}
+
+// The driver waits for the child to attach before its first command: true
+// once the child has opened the link, false within the limit for a child
+// that never does, and at once when the child has ended.
+TEST(ControllerSession, WaitsUntilTheChildHasAttached)
+{
+    Zav::tools::ControllerSession session(SelfLine("session_child"), NextIndex());
+    ASSERT_TRUE(session.IsStarted());
+    EXPECT_TRUE(session.WaitUntilAttached(60000));
+    EXPECT_TRUE(session.Send(CMD_EXIT, 20000));
+    EXPECT_EQ(1u, session.WaitForExit(20000));
+}
+
+TEST(ControllerSession, WaitForAttachmentGivesUpOnAChildThatNeverAttaches)
+{
+    Zav::tools::ControllerSession session(SelfLine("session_child_never_attaches"), NextIndex());
+    ASSERT_TRUE(session.IsStarted());
+    EXPECT_FALSE(session.WaitUntilAttached(300));
+    kill(static_cast<pid_t>(session.ChildProcessId()), SIGKILL);
+    EXPECT_TRUE(session.WaitForExit(60000));
+}
+
+TEST(ControllerSession, WaitForAttachmentEndsWhenTheChildHasEnded)
+{
+    Zav::tools::ControllerSession session(SelfLine("session_child_ends_at_once"), NextIndex());
+    ASSERT_TRUE(session.IsStarted());
+    ASSERT_EQ(4u, session.WaitForExit(60000));
+    EXPECT_FALSE(session.WaitUntilAttached(600000));
+}
+
+TEST(ControllerSession, AChildThatEndsEndsTheWaitForItsAcknowledgement)
+{
+    Zav::tools::ControllerSession session(SelfLine("session_child_dies"), NextIndex());
+    ASSERT_TRUE(session.IsStarted());
+    EXPECT_TRUE(session.Send(CMD_INIT, 20000));
+    EXPECT_FALSE(session.EndedChildStatus().has_value()) << "it still runs";
+    // No time-out: only the child's end can end this wait.
+    EXPECT_FALSE(session.Send(CMD_PLAY, INFINITE));
+    EXPECT_EQ(7u, session.EndedChildStatus());
+    EXPECT_FALSE(session.Send(CMD_STOP, INFINITE)) << "a dead child is not waited for";
 }
 
 TEST(ControllerSession, ChildThatCannotStartTakesNoCommands)

@@ -49,7 +49,7 @@ BOOL CMarivaneApp::InitInstance()
     // The command line names the display and its settings, never a document.
     info.m_nShellCommand = CCommandLineInfo::FileNew;
     if (!ProcessShellCommand(info)) {
-        return FALSE;
+        return FailStart("the document, frame or view could not be made");
     }
     if (!CDspApp::InitInstance()) {
         return FALSE;
@@ -59,7 +59,7 @@ BOOL CMarivaneApp::InitInstance()
     auto* frame = dynamic_cast<CFrameWnd*>(main);
     CDocument* doc = frame != nullptr ? frame->GetActiveDocument() : nullptr;
     if (doc == nullptr) {
-        return FALSE;
+        return FailStart("the main window has no document");
     }
     return StartWorkerThread(WorkerThreadProc, doc);
 }

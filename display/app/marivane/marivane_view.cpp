@@ -6,9 +6,11 @@
 #include "display/app/marivane/marivane_view.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "display/framework/dsp_worker_thread.h"
 #include "foundation/files/program_info.h"
 #include "foundation/time/time_text.h"
+#include "platform/gdi/gradient_fill.h"
 #include "platform/suite/unit_library.h"
 
 using Zav::display::DepthDisplayOptions;
@@ -152,6 +155,17 @@ void CMarivaneView::RestoreMapping(CDC* dc)
     m_bMappingActive = 0;
 }
 
+double CMarivaneView::DrawnDepth(double depth) const
+{
+    // A depth far outside the window would make the line to it run almost
+    // straight to the plot's edge beside its neighbours; held one window
+    // beyond the edge, a wild value is a spike to the edge at its own place.
+    const double low = std::min(m_nStartDepth, m_nEndDepth);
+    const double high = std::max(m_nStartDepth, m_nEndDepth);
+    const double range = std::max(high - low, 1.0);
+    return std::clamp(depth, low - range, high + range);
+}
+
 int CMarivaneView::MapSamplesToPoints(const DisplaySampleTrack& track, POINT* out, bool distanceAxis, double span)
 {
     const CMarivaneDoc* doc = Document();
@@ -168,7 +182,7 @@ int CMarivaneView::MapSamplesToPoints(const DisplaySampleTrack& track, POINT* ou
         if (!(position >= 0.0 && position <= limit) || !std::isfinite(depth)) {
             return false;
         }
-        previous = POINT{ToLogical(MapX(span - position)), ToLogical(MapY(depth))};
+        previous = POINT{ToLogical(MapX(span - position)), ToLogical(MapY(DrawnDepth(depth)))};
         return true;
     };
     if (!distanceAxis) {
@@ -380,6 +394,16 @@ void CMarivaneView::DrawDepthScale(CDC* dc)
     dc->SetBkMode(oldMode);
 }
 
+void CMarivaneView::FollowBackgroundColour(WaterColumnImage& image, COLORREF background)
+{
+    // The image's unpainted pixels cover the plot, so they take the new
+    // background at once, not only at the image's next repaint.
+    if (image.GetBackgroundColour() != background) {
+        image.SetBackgroundColour(background);
+        image.ApplyColourTable();
+    }
+}
+
 void CMarivaneView::DrawWaterColumn(CDC* dc)
 {
     CMarivaneDoc* doc = Document();
@@ -391,9 +415,7 @@ void CMarivaneView::DrawWaterColumn(CDC* dc)
     const ViewProperties& vp = doc->m_ViewProperties;
     WaterColumnImage& image = doc->m_WcdImage;
     const COLORREF background = GetS52Color(vp.colors[0], options.scheme);
-    if (image.GetBackgroundColour() != background) {
-        image.SetBackgroundColour(background);
-    }
+    FollowBackgroundColour(image, background);
     auto focus = doc->m_SelectedSystems.FindFocus();
     sSystemData* focusData = focus != doc->m_SelectedSystems.end() ? doc->GetSystemData(focus->first) : nullptr;
     if (focusData != nullptr) {
@@ -463,60 +485,160 @@ void CMarivaneView::DrawDepthSeries(CDC* dc)
     const double span = doc->AxisSpan();
     dc->IntersectClipRect(&m_rcClip);
     SetupMapping(dc, m_rcPlot, 0.0, span, m_nEndDepth, m_nStartDepth);
+    const bool pixels = MappingKeepsPixels(dc);
+    std::vector<POINT> points;
+    std::vector<COLORREF> colours;
     for (const auto& [id, entry] : doc->m_SelectedSystems) {
         sSystemData* data = entry.show ? doc->GetSystemData(id) : nullptr;
         if (data == nullptr) {
             continue;
         }
         const auto& samples = data->track.Samples();
-        std::vector<POINT> points(samples.size(), POINT{0, 0});
+        points.assign(samples.size(), POINT{0, 0});
         const int count = MapSamplesToPoints(data->track, points.data(), vp.VP_Mode == 1, span);
         const COLORREF colour = GetS52Color(entry.monoColor, options.scheme);
-        if (!vp.VP_RainbowColor) {
-            PenScope pen(dc, colour);
-            if (vp.VP_Lines) {
-                if (count > 0) {
-                    dc->Polyline(points.data(), count);
-                }
-            } else if (!vp.VP_BigDots) {
-                for (int i = 0; i < count; ++i) {
-                    dc->SetPixelV(points[i].x, points[i].y, colour);
-                }
-            }
-            if (vp.VP_BigDots) {
-                for (int i = 0; i < count; ++i) {
-                    DrawBigDot(dc, points[i].x, points[i].y, colour, 2);
-                }
-            }
-        } else {
-            std::vector<COLORREF> colours;
+        colours.clear();
+        if (vp.VP_RainbowColor) {
+            // Neighbouring samples often share their depth: its colour is taken once.
             colours.reserve(samples.size());
+            std::uint64_t lastDepth = 0;
+            COLORREF lastColour = 0;
             for (const DisplaySample& s : samples) {
-                colours.push_back(ScaleColourOf(CMarivaneDoc::GetCorrectedDepth(s, vp.VP_Correction)));
-            }
-            if (vp.VP_Lines) {
-                for (int i = 0; i < count; ++i) {
-                    PenScope pen(dc, colours[i]);
-                    if (i == 0) {
-                        dc->MoveTo(points[0].x, points[0].y);
-                    } else {
-                        dc->LineTo(points[i].x, points[i].y);
-                    }
+                const double depth = CMarivaneDoc::GetCorrectedDepth(s, vp.VP_Correction);
+                const auto bits = std::bit_cast<std::uint64_t>(depth);
+                if (colours.empty() || bits != lastDepth) {
+                    lastColour = ScaleColourOf(depth);
+                    lastDepth = bits;
                 }
+                colours.push_back(lastColour);
             }
-            // Lines alone draw no dots; dots alone are of radius 1 unless big.
-            if (!vp.VP_Lines || vp.VP_BigDots) {
-                const int radius = vp.VP_BigDots ? 2 : 1;
-                for (int i = 0; i < count; ++i) {
-                    DrawBigDot(dc, points[i].x, points[i].y, colours[i], radius);
-                }
-            }
+        }
+        if (pixels) {
+            DrawSeriesInPixels(dc, points.data(), count, colour, vp.VP_RainbowColor ? colours.data() : nullptr);
+        } else {
+            DrawSeriesInLogicalUnits(dc, points.data(), count, colour, vp.VP_RainbowColor ? colours.data() : nullptr);
         }
         if (!samples.empty()) {
             m_NewestDrawnTime = samples.back().time;
         }
     }
     RestoreMapping(dc);
+}
+
+bool CMarivaneView::MappingKeepsPixels(CDC* dc)
+{
+    if (dc->m_hDC != dc->m_hAttribDC) {
+        return false;
+    }
+    const CSize window = dc->GetWindowExt();
+    const CSize viewport = dc->GetViewportExt();
+    return std::llabs(viewport.cx) <= std::llabs(window.cx) && std::llabs(viewport.cy) <= std::llabs(window.cy);
+}
+
+void CMarivaneView::DrawSeriesInLogicalUnits(CDC* dc, const POINT* points, int count, COLORREF colour,
+                                             const COLORREF* colours)
+{
+    const ViewProperties& vp = Document()->m_ViewProperties;
+    if (colours == nullptr) {
+        PenScope pen(dc, colour);
+        if (vp.VP_Lines) {
+            if (count > 0) {
+                dc->Polyline(points, count);
+            }
+        } else if (!vp.VP_BigDots) {
+            for (int i = 0; i < count; ++i) {
+                dc->SetPixelV(points[i].x, points[i].y, colour);
+            }
+        }
+        if (vp.VP_BigDots) {
+            for (int i = 0; i < count; ++i) {
+                DrawBigDot(dc, points[i].x, points[i].y, colour, 2);
+            }
+        }
+        return;
+    }
+    if (vp.VP_Lines) {
+        for (int i = 0; i < count; ++i) {
+            PenScope pen(dc, colours[i]);
+            if (i == 0) {
+                dc->MoveTo(points[0].x, points[0].y);
+            } else {
+                dc->LineTo(points[i].x, points[i].y);
+            }
+        }
+    }
+    // Lines alone draw no dots; dots alone are of radius 1 unless big.
+    if (!vp.VP_Lines || vp.VP_BigDots) {
+        const int radius = vp.VP_BigDots ? 2 : 1;
+        for (int i = 0; i < count; ++i) {
+            DrawBigDot(dc, points[i].x, points[i].y, colours[i], radius);
+        }
+    }
+}
+
+void CMarivaneView::DrawSeriesInPixels(CDC* dc, POINT* points, int count, COLORREF colour, const COLORREF* colours)
+{
+    const ViewProperties& vp = Document()->m_ViewProperties;
+    dc->LPtoDP(points, count);
+    const int saved = dc->SaveDC();
+    dc->SetMapMode(MM_TEXT);
+    dc->SetWindowOrg(0, 0);
+    dc->SetViewportOrg(0, 0);
+    if (colours == nullptr) {
+        PenScope pen(dc, colour);
+        if (vp.VP_Lines) {
+            if (count > 0) {
+                dc->Polyline(points, count);
+            }
+        } else if (!vp.VP_BigDots) {
+            for (int i = 0; i < count; ++i) {
+                dc->SetPixelV(points[i].x, points[i].y, colour);
+            }
+        }
+        if (vp.VP_BigDots) {
+            FillSquares(dc, points, count, colour, nullptr, 2);
+        }
+    } else {
+        if (vp.VP_Lines) {
+            // Segment i ends at point i and takes its colour; a run of
+            // segments of one colour is one polyline.
+            for (int i = 1; i < count;) {
+                int end = i + 1;
+                while (end < count && colours[end] == colours[i]) {
+                    ++end;
+                }
+                PenScope pen(dc, colours[i]);
+                dc->Polyline(points + i - 1, end - i + 1);
+                i = end;
+            }
+        }
+        if (!vp.VP_Lines || vp.VP_BigDots) {
+            FillSquares(dc, points, count, 0, colours, vp.VP_BigDots ? 2 : 1);
+        }
+    }
+    dc->RestoreDC(saved);
+}
+
+void CMarivaneView::FillSquares(CDC* dc, const POINT* points, int count, COLORREF colour, const COLORREF* colours,
+                                int radius)
+{
+    if (count <= 0) {
+        return;
+    }
+    std::vector<TRIVERTEX> corners(2 * static_cast<std::size_t>(count));
+    std::vector<GRADIENT_RECT> squares(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const COLORREF c = colours != nullptr ? colours[i] : colour;
+        const auto red = static_cast<COLOR16>(GetRValue(c) << 8);
+        const auto green = static_cast<COLOR16>(GetGValue(c) << 8);
+        const auto blue = static_cast<COLOR16>(GetBValue(c) << 8);
+        const auto k = static_cast<std::size_t>(i);
+        corners[2 * k] = TRIVERTEX{points[i].x - radius, points[i].y - radius, red, green, blue, 0};
+        corners[2 * k + 1] = TRIVERTEX{points[i].x + radius, points[i].y + radius, red, green, blue, 0};
+        squares[k] = GRADIENT_RECT{static_cast<ULONG>(2 * k), static_cast<ULONG>(2 * k + 1)};
+    }
+    ::GradientFill(dc->m_hDC, corners.data(), static_cast<ULONG>(corners.size()), squares.data(),
+                   static_cast<ULONG>(squares.size()), GRADIENT_FILL_RECT_H);
 }
 
 void CMarivaneView::DrawBigDot(CDC* dc, int x, int y, COLORREF colour, int radius)

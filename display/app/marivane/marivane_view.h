@@ -15,6 +15,7 @@
 
 class CMarivaneDoc;
 class DisplaySampleTrack;
+class WaterColumnImage;
 
 class CMarivaneView : public CDspView {
     DECLARE_DYNCREATE(CMarivaneView)
@@ -56,14 +57,24 @@ public:
     // depth that is not finite, takes the previous point ((0, 0) first).
     // Returns the number of samples.
     int MapSamplesToPoints(const DisplaySampleTrack& track, POINT* out, bool distanceAxis, double span);
+    // The depth a series point is drawn at: held within one window height
+    // beyond the start and end depth, so that a wild value stays a spike.
+    double DrawnDepth(double depth) const;
 
     void DrawDepthScale(CDC* dc);
     void DrawWaterColumn(CDC* dc);
+    // Gives the water-column image the plot's background colour for its
+    // unpainted pixels, with its colour table made again when it changed.
+    static void FollowBackgroundColour(WaterColumnImage& image, COLORREF background);
     void DrawGrid(CDC* dc);
     void DrawDepthSeries(CDC* dc);
     void DrawFixAnnotations(CDC* dc);
     // A square of 2 x radius device pixels around the logical point.
     void DrawBigDot(CDC* dc, int x, int y, COLORREF colour, int radius);
+    // Whether a device pixel taken to logical units and back stays the same
+    // pixel (the mapping shrinks on both axes): the series may then be drawn
+    // in device pixels, with the pixels of the logical drawing.
+    static bool MappingKeepsPixels(CDC* dc);
     // Black or white of the scheme, whichever stays legible on `colour`.
     static COLORREF ContrastColor(COLORREF colour, int scheme);
 
@@ -120,6 +131,16 @@ protected:
     static int ToLogical(double v);
     // Copies the focus value under the document lock.
     void CopyFocusValue();
+    // One series of mapped points in the colour, or in one colour a point
+    // (colour-map mode): lines, single pixels or dots as the view settings
+    // say. In logical units one call a segment and a dot; in pixels (the
+    // points are mapped here, then drawn without a mapping) polylines of
+    // one colour and all dots in one fill.
+    void DrawSeriesInLogicalUnits(CDC* dc, const POINT* points, int count, COLORREF colour, const COLORREF* colours);
+    void DrawSeriesInPixels(CDC* dc, POINT* points, int count, COLORREF colour, const COLORREF* colours);
+    // Squares of 2 x radius pixels around device points, in one call.
+    static void FillSquares(CDC* dc, const POINT* points, int count, COLORREF colour, const COLORREF* colours,
+                            int radius);
 
     CRect m_rcPlot;
     CRect m_rcDepthScale;

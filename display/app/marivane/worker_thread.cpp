@@ -10,8 +10,10 @@
 #include <cstring>
 #include <string>
 
+#include "display/app/marivane/controller_value_limits.h"
 #include "display/app/marivane/marivane_doc.h"
 #include "display/framework/dsp_app.h"
+#include "display/framework/dsp_fault_log.h"
 #include "display/framework/dsp_locks.h"
 #include "display/framework/dsp_names.h"
 #include "libraries/decode/decoder_factories/beam_samples_decoder.h"
@@ -25,8 +27,29 @@
 using Zav::display::BufferLockGuard;
 using Zav::display::DocumentLockGuard;
 using Zav::display::Waits;
+using Zav::marivane::DepthRefusal;
+using Zav::marivane::TimeRefusal;
 
 namespace {
+
+// Logs a refused record (rate-limited) when there is a reason; whether it was
+// refused.
+bool Refused(const char* what, int obsId, const char* reason)
+{
+    if (reason == nullptr) {
+        return false;
+    }
+    Zav::display::LogFault(QLog::Warning, "Display worker: %s record of observation %d refused: %s", what, obsId,
+                           reason);
+    return true;
+}
+
+CZAVTime NowUtc()
+{
+    CZAVTime now;
+    now.SetNowUtc();
+    return now;
+}
 
 constexpr int kDepthRecord = '0';
 constexpr int kMultibeamRecord = '7';
@@ -262,8 +285,9 @@ bool CWorkerThread::ReadDepthTable(CIpcBuffer& buffer, int t, sSystemData& syste
     const std::uint32_t recordSize = shared.GetRecordSize(block);
     sObsDef* obs = system.pObsDef;
     const double heightFactor = GetQuantityConversionFactor(kQuantitySurveyUnit, obs->QuantityType);
-    const double scale = GetQuantityConversionFactor(kQuantitySurveyUnit, doc.m_ViewProperties.VP_Unit) *
-                         GetQuantityConversionFactor(obs->QuantityType, kQuantitySurveyUnit);
+    const double metresToDisplay = GetQuantityConversionFactor(kQuantitySurveyUnit, doc.m_ViewProperties.VP_Unit);
+    const double scale = metresToDisplay * GetQuantityConversionFactor(obs->QuantityType, kQuantitySurveyUnit);
+    const CZAVTime now = NowUtc();
     bool taken = false;
     WalkRecords(shared, block, [&](std::uint32_t slot) {
         sSinglebeamRecord record{};
@@ -273,7 +297,13 @@ bool CWorkerThread::ReadDepthTable(CIpcBuffer& buffer, int t, sSystemData& syste
         }
         CZAVTime time;
         GetRecordTime(time, kDepthRecord, &record);
-        if (!IsLater(time, system.lastDepthTime) || !std::isfinite(record.Depth)) {
+        // An impossible time would otherwise become the newest time and
+        // shut out every good record after it.
+        if (Refused("depth", obs->Id, TimeRefusal(time, now)) || !IsLater(time, system.lastDepthTime)) {
+            return;
+        }
+        if (!std::isfinite(record.Depth)) {
+            Refused("depth", obs->Id, "the depth is not a finite number");
             return;
         }
         double d = record.Depth;
@@ -283,7 +313,10 @@ bool CWorkerThread::ReadDepthTable(CIpcBuffer& buffer, int t, sSystemData& syste
         const float coefficients[5] = {static_cast<float>(d), static_cast<float>(obs->Scale),
                                        static_cast<float>(obs->Offset2), static_cast<float>(height * heightFactor),
                                        static_cast<float>(scale)};
-        if (!AllFinite(coefficients)) {
+        if (Refused("depth", obs->Id,
+                    AllFinite(coefficients) ? DepthRefusal(coefficients[0], coefficients[1], coefficients[2],
+                                                           coefficients[3], coefficients[4], metresToDisplay)
+                                            : "the depth is not a finite number")) {
             return;
         }
         system.lastDepthTime = time;
@@ -323,7 +356,8 @@ bool CWorkerThread::ReadBeamTable(CIpcBuffer& buffer, int t, int type, sSystemDa
     sObsDef* obs = system.pObsDef;
     CZAVTime time;
     GetRecordTime(time, type, data);
-    if (head.ObsId != obs->Id || !IsLater(time, system.lastDepthTime)) {
+    if (head.ObsId != obs->Id || Refused("beam", obs->Id, TimeRefusal(time, NowUtc())) ||
+        !IsLater(time, system.lastDepthTime)) {
         return false;
     }
     const sEchoSounderBeamEntry* place = SelectBeamEntry(type, data, recordSize, selectedBeam);
@@ -366,7 +400,9 @@ bool CWorkerThread::ReadBeamTable(CIpcBuffer& buffer, int t, int type, sSystemDa
         return false;
     }
     const float coefficients[2] = {static_cast<float>(ApplyObsCalibration(value, obs)), static_cast<float>(height)};
-    if (!AllFinite(coefficients)) {
+    if (Refused("beam", obs->Id,
+                AllFinite(coefficients) ? DepthRefusal(coefficients[0], 1.0, 0.0, coefficients[1], 1.0, 1.0)
+                                        : "the depth is not a finite number")) {
         return false;
     }
     system.lastDepthTime = time;
@@ -393,14 +429,21 @@ void CWorkerThread::ReadSamplesTable(CIpcBuffer& buffer, int t, sSystemData& sys
     std::memcpy(&obsId, data + offsetof(sRawSamplesRecord, ObsId), sizeof obsId);
     CZAVTime time;
     GetRecordTime(time, kRawSamplesRecord, data);
-    if (obsId != system.pWcdObsDef->Id || !IsLater(time, system.lastPingTime)) {
+    if (obsId != system.pWcdObsDef->Id || Refused("water-column", obsId, TimeRefusal(time, NowUtc())) ||
+        !IsLater(time, system.lastPingTime)) {
         return;
     }
     system.pings.push_back(std::make_unique<WaterColumnPing>());
     BeamSamplesDecoder decoder(system.pings.back().get());
     const int result =
         decoder.DecodeRawSamples(reinterpret_cast<const sRawSamplesRecord*>(data), static_cast<std::size_t>(recordSize));
-    if (result == BeamSamplesDecoder::kWaterColumnDecoded) {
+    const WaterColumnPing& ping = *system.pings.back();
+    if (result == BeamSamplesDecoder::kWaterColumnDecoded &&
+        !Refused("water-column", obsId,
+                 std::isfinite(ping.sampleRate) && ping.sampleRate > 0.0 && std::isfinite(ping.soundSpeed) &&
+                         ping.soundSpeed > 0.0
+                     ? nullptr
+                                                                : "the sample rate or sound speed is not positive")) {
         system.lastPingTime = time;
     } else {
         system.pings.pop_back();

@@ -287,6 +287,23 @@ scan_range grid_loader::scan_order() const {
   return range;
 }
 
+namespace {
+constexpr double kFullTurn = 6.283185307179586;
+bool makes_full_turn(double count, double step) { return std::fabs(count * step - kFullTurn) <= 0.01 * step; }
+}  // namespace
+
+// Read from the header fields without the lock, as the other field
+// accessors: prepare asks for every point.
+bool grid_loader::wraps_past_last_column() const {
+  return (value_kind_ & 0x200) != 0 && columns_ > 1 && x_limits_.step > 0 && makes_full_turn(columns_, x_limits_.step);
+}
+
+bool grid_loader::spans_full_turn() const {
+  return wraps_past_last_column() ||
+         ((value_kind_ & 0x200) != 0 && columns_ > 1 && x_limits_.step > 0 &&
+          makes_full_turn(columns_ - 1.0, x_limits_.step));
+}
+
 grid_limits grid_loader::window_x_limits() const { lock_guard lock(mutex_); return window_x_limits_; }
 grid_limits grid_loader::window_y_limits() const { lock_guard lock(mutex_); return window_y_limits_; }
 unsigned grid_loader::window_half_edge() const { lock_guard lock(mutex_); return half_edge_; }
@@ -337,40 +354,54 @@ bool grid_loader::load_window(std::int64_t column, std::int64_t row, unsigned& e
   edge_out = static_cast<unsigned>(edge);
   const std::int64_t half = static_cast<std::int64_t>(edge / 2);
   const std::int64_t span = static_cast<std::int64_t>(edge);
-  const std::int64_t first_column =
-      std::clamp<std::int64_t>(column - half, 0, static_cast<std::int64_t>(columns_) - span);
+  // A grid round the globe has no east edge: a window may run past the last
+  // column and go on with the first, so points across the seam find the
+  // cells of both sides.
+  const bool wraps = wraps_past_last_column();
+  const std::int64_t last_first_column = static_cast<std::int64_t>(columns_) - (wraps ? 1 : span);
+  const std::int64_t first_column = std::clamp<std::int64_t>(column - half, 0, last_first_column);
   const std::int64_t first_row = std::clamp<std::int64_t>(row - half, 0, static_cast<std::int64_t>(rows_) - span);
 
   const bool columns_up = columns_ascending();
   const bool rows_up = rows_ascending();
   const std::uint64_t stored_columns = static_cast<std::uint64_t>(columns_) + row_prefix_;
-  const std::uint64_t file_first_column =
-      columns_up ? static_cast<std::uint64_t>(first_column) : columns_ - static_cast<std::uint64_t>(first_column) - edge;
   const std::uint64_t row_bytes = edge * record_bytes;
+  // The window's columns in at most two runs of grid columns: up to the last
+  // column, then from the first.
+  const std::uint64_t first = static_cast<std::uint64_t>(first_column);
+  const std::uint64_t east_run = std::min<std::uint64_t>(edge, columns_ - first);
+  const std::uint64_t runs[2][2] = {{first, east_run}, {0, edge - east_run}};
 
   buffer_.resize(static_cast<std::size_t>(edge * row_bytes));
   bool ok = true;
   for (std::uint64_t k = 0; k < edge && ok; ++k) {
     const std::uint64_t file_row = rows_up ? static_cast<std::uint64_t>(first_row) + k
                                            : rows_ - static_cast<std::uint64_t>(first_row) - 1 - k;
-    const std::uint64_t offset =
-        data_offset_ + (file_row * stored_columns + row_prefix_ + file_first_column) * record_bytes;
     char* target = buffer_.data() + k * row_bytes;
-    stream_.clear();
-    stream_.seekg(static_cast<std::streamoff>(offset), std::ios::beg);
-    if (!stream_) {
-      ok = false;
-      break;
-    }
-    stream_.read(target, static_cast<std::streamsize>(row_bytes));
-    if (!stream_ || static_cast<std::uint64_t>(stream_.gcount()) != row_bytes) {
-      ok = false;
-      break;
-    }
-    if (!columns_up) {
-      // Mirror the records of the row so that it runs in increasing x.
-      for (std::uint64_t a = 0, b = edge - 1; a < b; ++a, --b)
-        std::swap_ranges(target + a * record_bytes, target + (a + 1) * record_bytes, target + b * record_bytes);
+    for (const auto& run : runs) {
+      const std::uint64_t run_first = run[0], run_count = run[1];
+      if (run_count == 0) continue;
+      const std::uint64_t file_first_column = columns_up ? run_first : columns_ - run_first - run_count;
+      const std::uint64_t offset =
+          data_offset_ + (file_row * stored_columns + row_prefix_ + file_first_column) * record_bytes;
+      const std::uint64_t run_bytes = run_count * record_bytes;
+      stream_.clear();
+      stream_.seekg(static_cast<std::streamoff>(offset), std::ios::beg);
+      if (!stream_) {
+        ok = false;
+        break;
+      }
+      stream_.read(target, static_cast<std::streamsize>(run_bytes));
+      if (!stream_ || static_cast<std::uint64_t>(stream_.gcount()) != run_bytes) {
+        ok = false;
+        break;
+      }
+      if (!columns_up) {
+        // Mirror the records of the run so that it runs in increasing x.
+        for (std::uint64_t a = 0, b = run_count - 1; a < b; ++a, --b)
+          std::swap_ranges(target + a * record_bytes, target + (a + 1) * record_bytes, target + b * record_bytes);
+      }
+      target += run_bytes;
     }
   }
   if (!ok) {

@@ -152,6 +152,15 @@ class grid_loader : public loader {
   double row_of(double y) const;
   // Start and end of the whole-grid walks.
   scan_range scan_order() const;
+  // Whether the columns go once round the globe: an angular axis (kind bit
+  // 0x200, limits in radians) whose columns × step, or (columns − 1) × step,
+  // make a full turn to within a hundredth of a step. Such a grid is
+  // continuous across ±180°: a longitude is taken modulo the turn.
+  bool spans_full_turn() const;
+  // The first of those: columns × step make the turn, so the cell across the
+  // seam lies between the last column and the first, and the windows read
+  // past the last column go on with the first.
+  bool wraps_past_last_column() const;
 
   // ---- Fields --------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // The display colours and beam dialogs driven headless: the four colour
-// lists selected and painted in the project's scheme (nothing shown without
-// a project), choices written to their members, a colour change selecting
-// again; the beam list and what OK hands back, also with nothing selected.
+// lists selected and painted in the project's scheme (in their own palette
+// without a project), choices written to their members, a colour change
+// selecting again; the beam list and what OK hands back, also with nothing selected.
 #include <gtest/gtest.h>
 
 #include "display/app/dia_display_colors.h"
@@ -60,19 +60,39 @@ TEST_F(ColoursDialog, AChoiceGoesToItsMemberAndAColourChangeSelectsTheMembersAga
   EXPECT_EQ(17, dialog.m_nGridMain);
 }
 
-TEST_F(ColoursDialog, WithoutAProjectNothingIsShownAndOkKeepsAllFour) {
+// The display usually runs beside no open project: the lists still show the
+// document's colours (in the palette they were made with), and what the user
+// chose is what the next opening shows.
+TEST_F(ColoursDialog, WithoutAProjectTheDocumentsColoursAreShownAndKept) {
   CDiaDisplayColors dialog;  // "Last Project" names no file
   Defaults(dialog);
   EXPECT_EQ(IDOK, Run(dialog, [](CDialog& d) {
               auto& self = static_cast<CDiaDisplayColors&>(d);
+              EXPECT_STREQ("White", self.m_cmbBackground.GetSelectedName().GetString());
+              EXPECT_STREQ("Gray", self.m_cmbGridMain.GetSelectedName().GetString());
+              EXPECT_STREQ("Light Gray", self.m_cmbGridWing.GetSelectedName().GetString());
+              EXPECT_STREQ("Blue", self.m_cmbFix.GetSelectedName().GetString());
               EXPECT_EQ(1, self.m_cmbFix.GetPalette());
-              EXPECT_NE(6, self.m_cmbFix.GetSelectedColor());
+              DialogSelect(d, IDC_DC_BACKGROUND, 8);  // Khaki, token 12
+              DialogSelect(d, IDC_DC_GRID_MAIN, 4);   // Red, token 2
               DialogClick(d, IDOK);
             }));
-  EXPECT_EQ(1, dialog.m_nBackground);
-  EXPECT_EQ(17, dialog.m_nGridMain);
+  EXPECT_EQ(12, dialog.m_nBackground);
+  EXPECT_EQ(2, dialog.m_nGridMain);
   EXPECT_EQ(18, dialog.m_nGridWing);
   EXPECT_EQ(6, dialog.m_nFix);
+
+  CDiaDisplayColors again;
+  again.m_nBackground = dialog.m_nBackground;
+  again.m_nGridMain = dialog.m_nGridMain;
+  again.m_nGridWing = dialog.m_nGridWing;
+  again.m_nFix = dialog.m_nFix;
+  EXPECT_EQ(IDCANCEL, Run(again, [](CDialog& d) {
+              auto& self = static_cast<CDiaDisplayColors&>(d);
+              EXPECT_STREQ("Khaki", self.m_cmbBackground.GetSelectedName().GetString());
+              EXPECT_STREQ("Red", self.m_cmbGridMain.GetSelectedName().GetString());
+              DialogClick(d, IDCANCEL);
+            }));
 }
 
 class BeamDialog : public zav_dialog_test::DialogTest {};

@@ -260,17 +260,47 @@ TEST_F(SystemPropertiesDialog, TheFileDialogsAnswerSetsPathAndName) {
   EXPECT_STREQ("rainbow.clr", dialog_.m_strColorMapFile.GetString());
 }
 
-TEST_F(SystemPropertiesDialog, WithoutAProjectTheControlsKeepTheirState) {
+// Without a project (as when the display runs beside no open survey) each
+// system still shows its state as the document holds it, the enabling rules
+// still apply, and the user's changes are written back; only the colour
+// list keeps the palette it was made with.
+TEST_F(SystemPropertiesDialog, WithoutAProjectEachSystemShowsItsStateAndTakesChanges) {
   HKEY key = nullptr;
   ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\ZAV\\Bramid\\2.0\\Project\\Settings", 0,
                                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
   RegDeleteValueA(key, "Last Project");
   RegCloseKey(key);
-  Run(dialog_, [&](CDialog& d) {
-    EXPECT_EQ(0, Self(d).m_lstSystems.GetCurSel());
-    EXPECT_FALSE(Checked(d, IDC_SP_SHOW_DEPTH));  // the entry's values are not shown
-    DialogClick(d, IDCANCEL);
-  });
+  SelectedSystem& sounder = set_.Find(4)->second;
+  SelectedSystem& swath = set_.Find(9)->second;
+  sounder.show = 1;
+  sounder.focus = 1;
+  sounder.monoColor = 4;  // Green
+  swath.show = 0;
+  swath.focus = 0;
+  swath.showWcd = 1;
+  swath.monoColor = 12;  // Khaki
+  EXPECT_EQ(IDOK, Run(dialog_, [&](CDialog& d) {
+              ASSERT_EQ(0, Self(d).m_lstSystems.GetCurSel());
+              EXPECT_TRUE(Checked(d, IDC_SP_SHOW_DEPTH));
+              EXPECT_TRUE(Checked(d, IDC_SP_FOCUS));
+              EXPECT_FALSE(Checked(d, IDC_SP_SHOW_WCD));
+              EXPECT_STREQ("Green", Self(d).m_cmbColor.GetSelectedName().GetString());
+              EXPECT_EQ(1, Self(d).m_cmbColor.GetPalette());
+              EXPECT_FALSE(Enabled(d, IDC_SP_SELECT_BEAM));  // a single beam: nothing to select
+              DialogSelect(d, IDC_SP_SYSTEMS, 1);
+              EXPECT_FALSE(Checked(d, IDC_SP_SHOW_DEPTH));
+              EXPECT_FALSE(Checked(d, IDC_SP_FOCUS));
+              EXPECT_TRUE(Checked(d, IDC_SP_SHOW_WCD));
+              EXPECT_STREQ("Khaki", Self(d).m_cmbColor.GetSelectedName().GetString());
+              EXPECT_TRUE(Enabled(d, IDC_SP_SELECT_BEAM));
+              DialogClick(d, IDC_SP_SHOW_DEPTH);
+              DialogSelect(d, IDC_SP_COLOR, 4);  // Red
+              DialogClick(d, IDOK);
+            }));
+  EXPECT_EQ(1, swath.show);
+  EXPECT_EQ(2, swath.monoColor);
+  EXPECT_EQ(1, sounder.show);
+  EXPECT_EQ(4, sounder.monoColor);
 }
 
 }  // namespace

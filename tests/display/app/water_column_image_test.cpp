@@ -269,6 +269,55 @@ TEST(WaterColumnImage, ChangedGeometryRepaintsTheStoredPings) {
   EXPECT_EQ(30, f.image.GetDib().Height());
 }
 
+TEST(WaterColumnImage, RepaintAtANewScaleStaysSolid) {
+  // Pings every second, gap-filled as they came; after the span, the depth
+  // window or the width changes, every column from the oldest ping's to the
+  // newest's is painted again: no comb of single columns with gaps.
+  struct Case {
+    const char* name;
+    double top, bottom;
+    int width;
+    double span;
+  };
+  const Case cases[] = {
+      {"shorter span", 0.0, 20.0, 1000, 50.0},
+      {"longer span", 0.0, 20.0, 1000, 200.0},
+      {"deeper window", 0.0, 40.0, 1000, 100.0},
+      {"shallower window", 5.0, 20.0, 1000, 100.0},
+      {"wider plot", 0.0, 20.0, 1700, 100.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageFixture f(0.0);
+    for (int second = 1; second <= 40; ++second) {
+      f.Advance(second);
+      ASSERT_EQ(WaterColumnImage::kHandled, f.Add(second - 0.5));
+    }
+    f.image.Setup(c.top, c.bottom, c.width, f.height, c.span, 0, &f.track, false);
+    const auto& entries = f.image.GetPaintedPings();
+    ASSERT_EQ(40u, entries.size());
+    const int first = entries.front().column;
+    const int last = entries.back().column + entries.back().columnCount - 1;
+    EXPECT_EQ(f.image.ColumnOfTime(kBase + 39.5, &f.track), last);
+    EXPECT_GT(last - first, 39);
+    for (int x = first; x <= last; ++x) EXPECT_TRUE(f.Painted(x)) << x;
+    // Every entry still ends at its own time's column, so scrolling follows it.
+    for (const PaintedPing& e : entries) EXPECT_EQ(f.image.ColumnOfTime(e.time, &f.track), e.timeColumn);
+  }
+}
+
+TEST(WaterColumnImage, RepaintKeepsDataGapsOpen) {
+  // Two pings 60 columns apart were painted as two columns; a repaint at the
+  // same scale does not bridge them.
+  ImageFixture f;
+  f.Add(80.0);
+  f.Add(86.0);
+  f.image.Setup(0.0, 30.0, 1000, f.height, 100.0, 0, &f.track, false);
+  const PaintedPing& second = f.image.GetPaintedPings().back();
+  EXPECT_EQ(1, second.columnCount);
+  EXPECT_FALSE(f.Painted(second.column - 1));
+}
+
 TEST(WaterColumnImage, DistanceAxis) {
   DisplaySampleTrack track;
   track.SetAxisMode(DisplaySampleTrack::kDistanceMode);

@@ -30,6 +30,7 @@
 #include "tests/support/unique_name.h"
 #include "tools/controller_session.h"
 #include "tools/table_writer.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ ZAV_TEST_HELPER(doomed_controller) {
     }
     Zav::tools::SimulatedSurvey survey(std::string(static_cast<const char*>(session.Prefix())) + "_SETTINGS");
     survey.Publish();
-    if (!session.Send(CMD_INIT, 10000)) {
+    if (!session.WaitUntilAttached(Zav::tools::ScaledMs(120000)) || !session.Send(CMD_INIT, 10000)) {
         return 4;
     }
     Zav::tools::TableWriter writer(std::string(static_cast<const char*>(session.Prefix())) + "_SETTINGS");
@@ -185,6 +186,7 @@ TEST_F(DisplayProcessTest, DisplayChildAcknowledgesEveryCommandHoldsTheSurveyAnd
     ASSERT_TRUE(session.IsStarted());
     Zav::tools::SimulatedSurvey survey(std::string(static_cast<const char*>(session.Prefix())) + "_SETTINGS");
     survey.Publish();
+    ASSERT_TRUE(session.WaitUntilAttached(Zav::tools::ScaledMs(120000)));
     for (int command : {CMD_INIT, CMD_PLAY, CMD_TRIGGER, CMD_RESET, CMD_SETTINGS, CMD_STOP, CMD_PAUSE,
                         CMD_RES_UPDATE, CMD_RAW_UPDATE, CMD_RECORD, CMD_FIX_UPDATE, CMD_SPLIT, CMD_HEARTBEAT,
                         CMD_DEVICE_SETTINGS}) {

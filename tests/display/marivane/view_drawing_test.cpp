@@ -203,6 +203,37 @@ TEST_F(ViewDrawing, StartDepthOnTopEndDepthOnBottomNewestOnRightEdge)
     EXPECT_EQ(CZAVTime(kBase + 60), view.GetNewestDrawnTime());
 }
 
+TEST_F(ViewDrawing, ASingleWildDepthIsASpikeClippedToThePlot)
+{
+    // 10 m throughout, one sample at the far end of what a depth can be: the
+    // line runs from 10 m to the plot's edge on the wild value's side and
+    // back, and nothing is drawn outside the plot or on the other side.
+    f.doc->m_ViewProperties.VP_Grid = 0;
+    for (const double wild : {11999.0, -11999.0}) {
+        SCOPED_TRACE(wild);
+        track().Clear();
+        for (int t = 0; t <= 60; t += 10) {
+            Add(t, t == 30 ? wild : 10.0);
+        }
+        DrawSurface s(kWidth, kHeight);
+        Draw(s);
+        const CRect& plot = view.GetPlotRect();
+        const COLORREF c = Token(4);
+        const int mid = plot.left + plot.Width() / 2;
+        const int edge = wild > 0 ? plot.bottom - 1 : plot.top;
+        const int outside = wild > 0 ? plot.bottom : plot.top - 1;
+        // Its neighbours lie a sixth of the width away: the spike's sides
+        // meet the edge well inside them, not straight below them.
+        const int inside = plot.Width() / 6 - 12;
+        EXPECT_GE(s.Count(mid - inside, edge, mid + inside, edge, c), 2) << "the spike reaches the plot's edge";
+        EXPECT_EQ(0, s.Count(0, outside, kWidth - 1, outside, c)) << "nothing beyond it";
+        const int far = wild > 0 ? plot.top + 2 : plot.bottom - 3;
+        EXPECT_EQ(0, s.Count(plot.left, far, plot.right - 1, far, c)) << "no line to the other edge";
+        const int line = Expected(0, 10.0).y;
+        EXPECT_GT(s.Count(plot.left, line - 1, plot.right - 1, line + 1, c), plot.Width() / 2) << "the 10 m line";
+    }
+}
+
 TEST_F(ViewDrawing, BigDotOfRadiusTwoCoversFourByFourPixels)
 {
     DrawSurface s(kWidth, kHeight);
@@ -482,6 +513,29 @@ TEST_F(ViewDrawing, PingsLeaveTheQueueUnlessNewerThanTheTrack)
     Add(100, 10.0);
     Draw(s);
     EXPECT_TRUE(pings.empty());
+}
+
+TEST_F(ViewDrawing, UnpaintedWaterColumnTakesTheBackgroundColourAtOnce)
+{
+    // The image covers the plot; its unpainted part shows the background
+    // colour, also right after the colour changed and before any repaint.
+    f.doc->m_ViewProperties.VP_Grid = 0;
+    SelectedSystem& entry = f.doc->m_SelectedSystems.Find(1)->second;
+    entry.show = 0;
+    entry.showWcd = 1;
+    for (int t = 0; t <= 50; t += 5) {
+        Add(t, 10.0);
+    }
+    for (const int token : {f.doc->m_ViewProperties.colors[0], 2, 7}) {
+        SCOPED_TRACE(token);
+        f.doc->m_ViewProperties.colors[0] = token;
+        ASSERT_NE(Token(token), RGB(1, 2, 3));
+        DrawSurface s(kWidth, kHeight);
+        Draw(s);
+        const CRect& plot = view.GetPlotRect();
+        EXPECT_EQ(plot.Width() * plot.Height(),
+                  s.Count(plot.left, plot.top, plot.right - 1, plot.bottom - 1, Token(token)));
+    }
 }
 
 // ---- Fixes ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "display/app/marivane/controller_value_limits.h"
 #include "display/app/marivane/marivane_view.h"
 #include "foundation/time/windows_time.h"
 #include "survey_config/lists/es_dtm_def.h"
@@ -151,6 +152,50 @@ TEST(MarivaneTaking, ANonFiniteDepthIsSkippedAndTheNextTaken)
     f.AppendDepth(1, DepthRecord(1, 3.0, 7.5));
     EXPECT_EQ(1, f.ReadData());
     EXPECT_EQ((std::vector<double>{7.5}), Depths(f.System(1)));
+}
+
+TEST(MarivaneTaking, ValuesNoDepthDisplayCanMeanAreRefusedAndTheGoodStateStays)
+{
+    // Each bad record lies between two good ones: it is not taken, it does
+    // not become the newest time, and it never reaches the auto range.
+    struct Case {
+        const char* fault;
+        double depth;
+        WORD year;
+    };
+    const Case cases[] = {
+        {"deeper than 12000 m", 12000.5, 2026},
+        {"higher than -12000 m", -20000.0, 2026},
+        {"a depth beyond single precision", 1e30, 2026},
+        {"a time before 1980", 10.0, 1979},
+        {"a time far in the future", 10.0, 2990},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        MarivaneFixture f;
+        ASSERT_TRUE(f.InitialiseDisplay());
+        f.AppendDepth(1, DepthRecord(1, 1.0, 30.0));
+        EXPECT_EQ(1, f.ReadData());
+        sSinglebeamRecord bad = DepthRecord(1, 2.0, c.depth);
+        bad.Time.wYear = c.year;
+        f.AppendDepth(1, bad);
+        EXPECT_EQ(0, f.ReadData());
+        f.AppendDepth(1, DepthRecord(1, 3.0, 31.0));
+        EXPECT_EQ(1, f.ReadData());
+        EXPECT_EQ((std::vector<double>{30.0, 31.0}), Depths(f.System(1)));
+        EXPECT_DOUBLE_EQ(31.0, f.doc->m_ValueFilter.GetMax());
+        int start = 0;
+        int end = 0;
+        f.doc->m_ViewProperties.VP_AutoRange = 1;
+        f.doc->m_ViewProperties.VP_Range = 20;
+        f.doc->AutoRange(&start, &end);
+        EXPECT_EQ(20, start);
+        EXPECT_EQ(40, end);
+    }
+    // The limits themselves: 12000 m in every correction mode, in the display unit.
+    EXPECT_EQ(nullptr, Zav::marivane::DepthRefusal(12000.0, 1.0, 0.0, 0.0, 1.0, 1.0));
+    EXPECT_NE(nullptr, Zav::marivane::DepthRefusal(100.0, 1.0, 0.0, 12200.0, 1.0, 1.0)) << "a wild height";
+    EXPECT_EQ(nullptr, Zav::marivane::DepthRefusal(11000.0, 1.0, 0.0, 0.0, 3.28084, 3.28084)) << "in feet";
 }
 
 TEST(MarivaneTaking, FocusValuesFeedTheAutoRangeFilter)

@@ -4,6 +4,7 @@
 // reader keeps the generation it maps.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,13 @@
 #include <vector>
 
 #include "foundation/ipc/multi_ipc_buffer.h"
+#include "foundation/ipc/shared_memory_segment.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/synchronization.h"
+#include "platform/win32/waits.h"
 #include "platform/win32/object_names.h"
 #include "tests/foundation/ipc/ipc_buffer_test_support.h"
+#include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
 
 namespace {
@@ -114,6 +120,51 @@ TEST(DeadGenerations, ALiveReaderKeepsItsGenerationUntilItMovesOn) {
   EXPECT_EQ("ok", reader->Ask("unlock"));
   EXPECT_FALSE(GenerationFileExists(name, 1));  // its last user let it go
   EXPECT_TRUE(GenerationFileExists(name, 3));
+}
+
+// Holds the creation mutex of args[0] as a process would that is killed while
+// it makes or opens that segment.
+ZAV_TEST_HELPER(creation_mutex_holder) {
+  const HANDLE mutex = CreateMutexA(nullptr, FALSE, (args.at(0) + Zav::SharedMemorySegment::kCreationMutexSuffix).c_str());
+  const bool held = mutex != nullptr && WaitForSingleObject(mutex, 1000) == WAIT_OBJECT_0;
+  zav_test::HelperSay(held ? "held" : "not held");
+  zav_test::HelperHear();
+  return 0;
+}
+
+bool CreationMutexFileExists(const std::string& segment) {
+  struct stat info {};
+  return ::stat(Zav::platform::ObjectPath(segment + Zav::SharedMemorySegment::kCreationMutexSuffix).c_str(), &info) ==
+         0;
+}
+
+// Leaves the creation mutex of `segment` behind as a killed process does.
+void KillWhileCreating(const std::string& segment) {
+  zav_test::HelperProcess holder("creation_mutex_holder", {segment});
+  ASSERT_TRUE(holder.WaitForLine("held"));
+  holder.Kill();
+  ASSERT_TRUE(CreationMutexFileExists(segment));
+}
+
+TEST(DeadGenerations, CreationMutexesOfKilledProcessesGoWithTheGenerationSweep) {
+  const std::string name = zav_test::UniqueName("buf");
+  {
+    MultiIPCBuffer writer(name);
+    KillWhileCreating(name + "_1");
+    KillWhileCreating(name + "_2");
+    NextGeneration(writer);  // generation 2: the sweep takes generation 1's
+    EXPECT_FALSE(CreationMutexFileExists(name + "_1"));
+    KillWhileCreating(name + "_2");
+    KillWhileCreating(name + "_12");  // a number that is not a generation yet stays
+    NextGeneration(writer);
+    EXPECT_FALSE(CreationMutexFileExists(name + "_2"));
+    EXPECT_TRUE(CreationMutexFileExists(name + "_12"));
+  }
+  // At the close the current generation's goes too; _12 was never one.
+  EXPECT_EQ(std::vector<std::string>{Zav::platform::ObjectPath(name + "_12CTOR_MUX").substr(
+                Zav::platform::ObjectPath(name).rfind('/') + 1)},
+            FilesOf(name));
+  ::unlink(Zav::platform::ObjectPath(name + "_12CTOR_MUX").c_str());
 }
 
 }  // namespace

@@ -303,8 +303,10 @@ TEST(MultiIPCBufferRemove, EveryRemovalMovesTheHeaderCounter)
 }
 
 // A layout that does not fit the mapping (left by a faulty or hostile peer,
-// written raw under the lock) is refused at the next lock instead of being
-// followed; a harmless change is accepted.
+// written raw under the lock, or by a writer killed in the middle of a
+// structural change) is refused to readers at the next lock instead of being
+// followed, and told as lost contents; a writer takes it over with no block
+// to reach, to rebuild it. A harmless change is accepted.
 TEST(MultiIPCBufferValidation, ALayoutThatDoesNotFitTheMappingIsRefused)
 {
     struct Case {
@@ -355,7 +357,13 @@ TEST(MultiIPCBufferValidation, ALayoutThatDoesNotFitTheMappingIsRefused)
         EXPECT_EQ(nullptr, buffer.GetLatestTime());
         EXPECT_THROW(std::as_const(buffer).GetBlockData(0), std::out_of_range);
         EXPECT_THROW(buffer.AddRingRecord(1, "x", 1), std::out_of_range);
-        EXPECT_FALSE(buffer.LockExclusive(INFINITE));
+        EXPECT_TRUE(buffer.ContentsLost());
+        // A writer takes it over with no block to reach, to rebuild it.
+        ASSERT_TRUE(buffer.LockExclusive(INFINITE));
+        EXPECT_TRUE(buffer.ContentsLost());
+        EXPECT_EQ(0u, buffer.GetBlockCount());
+        EXPECT_THROW(buffer.GetBlockData(0), std::out_of_range);
+        ASSERT_TRUE(buffer.Unlock());
         EXPECT_EQ("fail", faulty.Ask("lock shared 1000")); // the peer refuses it too
         // Every refusing side released the lock again.
         Zav::NamedReadWriteLock lock(name);

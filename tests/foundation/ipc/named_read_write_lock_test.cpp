@@ -407,4 +407,83 @@ TEST(NamedReadWriteLock, LiveReadersKeepTheirHoldsWhenADeadOneIsRemoved) {
   lock.UnlockExclusive();
 }
 
+// Dies holding the count mutex as a first reader would in the middle of
+// LockShared or UnlockShared: args[1] "semaphore" holds the writer semaphore
+// with the count still 0 (killed before counting itself, or after uncounting
+// itself before giving it back); "counted" also raises the count with no
+// record of the hold (killed between the count and its record).
+ZAV_TEST_HELPER(rwlock_reader_dying_mid_change) {
+  CMutex count_mutex(FALSE, (args.at(0) + "_MUX1").c_str());
+  CSemaphore semaphore(1, 1, (args.at(0) + "_SEM1").c_str());
+  Zav::SharedMemorySegment count(args.at(0) + "_MEM1", 4, nullptr);
+  const bool held = count_mutex.Lock(1000) && semaphore.Lock(1000);
+  if (held && args.at(1) == "counted") {
+    const std::int32_t one = 1;
+    std::memcpy(count.GetData(), &one, sizeof one);
+  }
+  zav_test::HelperSay(held ? "held" : "not held");
+  zav_test::HelperHear();
+  return 0;
+}
+
+class ReaderDyingMidChange : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ReaderDyingMidChange, LeavesNeitherWritersNorReadersWaiting) {
+  const std::string name = UniqueName();
+  Zav::NamedReadWriteLock lock(name);
+  {
+    zav_test::HelperProcess reader("rwlock_reader_dying_mid_change", {name, GetParam()});
+    ASSERT_TRUE(reader.WaitForLine("held"));
+    reader.Kill();
+  }
+  // The next holder of the count mutex makes the count again from the
+  // records; a waiter holding turnstile and count mutex gives the dead
+  // reader's unit of the semaphore back.
+  EXPECT_TRUE(lock.LockShared(5000));
+  EXPECT_EQ(1, ReaderCount(name));
+  lock.UnlockShared();
+  EXPECT_EQ(0, ReaderCount(name));
+  EXPECT_TRUE(lock.LockExclusive(5000));
+  Peer peer(name);
+  EXPECT_EQ("shared 0", peer.Ask("shared 50"));  // exactly one unit came back
+  lock.UnlockExclusive();
+  EXPECT_EQ("shared 1", peer.Ask("shared 1000"));
+  EXPECT_EQ("unlocked", peer.Ask("unlock_shared"));
+}
+
+TEST_P(ReaderDyingMidChange, AWriterComesFirst) {
+  const std::string name = UniqueName();
+  Zav::NamedReadWriteLock lock(name);
+  {
+    zav_test::HelperProcess reader("rwlock_reader_dying_mid_change", {name, GetParam()});
+    ASSERT_TRUE(reader.WaitForLine("held"));
+    reader.Kill();
+  }
+  EXPECT_TRUE(lock.LockExclusive(5000));
+  Peer peer(name);
+  EXPECT_EQ("shared 0", peer.Ask("shared 50"));
+  lock.UnlockExclusive();
+  EXPECT_EQ("shared 1", peer.Ask("shared 1000"));
+  EXPECT_EQ(1, ReaderCount(name));
+  EXPECT_EQ("unlocked", peer.Ask("unlock_shared"));
+  EXPECT_EQ(0, ReaderCount(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReaderDyingMidChange, ::testing::Values("semaphore", "counted"));
+
+TEST(NamedReadWriteLock, AHolderInThisThreadIsNoDeadOwner) {
+  // The turnstile is re-entrant, so this thread passes it while it holds the
+  // lock through another object: the repairs must not take that for a dead
+  // writer's unit.
+  const std::string name = UniqueName();
+  Zav::NamedReadWriteLock writer(name);
+  Zav::NamedReadWriteLock other(name);
+  ASSERT_TRUE(writer.LockExclusive(1000));
+  EXPECT_FALSE(other.LockShared(200));
+  EXPECT_FALSE(other.LockExclusive(200));
+  writer.UnlockExclusive();
+  EXPECT_TRUE(other.LockShared(1000));
+  other.UnlockShared();
+}
+
 }  // namespace

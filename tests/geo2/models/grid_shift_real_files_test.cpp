@@ -65,8 +65,16 @@ TEST_F(GridShiftRealFilesTest, Egm96Geoid) {
                       (at(c, r + 1) * (1 - fu) + at(c + 1, r + 1) * fu) * fv;
   EXPECT_NEAR(Corrected(shift, lon, lat, 0), -want, 1e-9);
 
-  // The last column is 179.375°E and the grid does not wrap.
-  EXPECT_TRUE(std::isnan(Corrected(shift, 179.8, 10, 0)));
+  // The last column is 179.375°E and the grid goes round the globe: at
+  // 179.8°E (and −180.2°, 539.8°) the cell across the seam runs from the
+  // last column to the first.
+  const double seam_v = (10 - y0) / dy;
+  const unsigned seam_r = static_cast<unsigned>(seam_v);
+  const double seam_fu = 179.8 - 179.375, seam_fv = seam_v - seam_r;
+  const double seam = (at(359, seam_r) * (1 - seam_fu) + at(0, seam_r) * seam_fu) * (1 - seam_fv) +
+                      (at(359, seam_r + 1) * (1 - seam_fu) + at(0, seam_r + 1) * seam_fu) * seam_fv;
+  for (double lon_seam : {179.8, -180.2, 539.8}) EXPECT_NEAR(Corrected(shift, lon_seam, 10, 0), -seam, 1e-9) << lon_seam;
+  EXPECT_TRUE(std::isnan(Corrected(shift, 10, 89.8, 0))) << "beyond the last row";
 }
 
 TEST_F(GridShiftRealFilesTest, NoDataCellsWithTheirMask) {

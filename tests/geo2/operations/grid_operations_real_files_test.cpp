@@ -107,7 +107,7 @@ TEST_F(GridOperationsRealFilesTest, Egm96HeightsBothWays) {
   const coordinate_point back = op.reverse(there);
   ASSERT_TRUE(back.valid());
   EXPECT_NEAR(back.position().z, 100, 1e-9);
-  EXPECT_EQ(op.forward(Radians(179.8, 10, 0)).validity(), 0x020F) << "beyond the last column";
+  EXPECT_EQ(op.forward(Radians(10, 89.8, 0)).validity(), 0x020F) << "beyond the last row";
 }
 
 TEST_F(GridOperationsRealFilesTest, LoaderNoDataBecomesTheMask) {

@@ -81,6 +81,49 @@ TEST(lambert_azimuthal_equal_area, sphere_gives_the_spherical_limits)
     }
 }
 
+// At and within a micro-degree of a pole qP − q(φ) is all rounding when
+// taken as a difference, and its root a decimetre: the polar aspect put the
+// pole 9.5 cm off the origin and the oblique one 8.8 cm off. Expected
+// values from the formulas in 50-digit arithmetic (WGS 84, λ0 10°, FE and FN
+// removed); "90" is the double nearest π/2, 4e-10 m from the pole.
+TEST(lambert_azimuthal_equal_area, exact_at_and_near_the_pole)
+{
+    const struct {
+        double lat0, lon, lat, x, y;
+    } cases[] = {
+        {90, 10, 90, 0, 0},
+        {90, 55, 90, 0, 0},
+        {90, 10, 90 - 1e-6, 0, -0.111693980},
+        {90, 55, 90 - 1e-6, 0.078979570, -0.078979570},
+        {-90, 10, -90, 0, 0},
+        {-90, 55, -90 + 1e-6, 0.078979570, 0.078979570},
+        {45, 10, 90, 0, 4886594.220694},
+        {45, 100, 90, 0, 4886594.220694},
+        {45, 10, 90 - 1e-6, 0, 4886594.117608},
+        {45, 100, 90 - 1e-6, 0.121021, 4886594.220694},
+        {45, 100, 90 - 1e-7, 0.012102, 4886594.220694},
+        {45, 100, 89.99, 1210.206952, 4886594.161130},
+    };
+    for (const auto& c : cases) {
+        const vertex grid = run(at(c.lat0), {c.lon * kDeg, c.lat * kDeg, 0});
+        EXPECT_NEAR(grid.x - 4321000, c.x, 1e-4) << c.lat0 << " " << c.lon << " " << c.lat;
+        EXPECT_NEAR(grid.y - 3210000, c.y, 1e-4) << c.lat0 << " " << c.lon << " " << c.lat;
+    }
+}
+
+// A latitude of origin beyond a pole names no point: nothing maps, either
+// way, as with any point a projection has no result for.
+TEST(lambert_azimuthal_equal_area, latitude_of_origin_beyond_a_pole_is_refused)
+{
+    for (double lat0 : {91.0, -91.0, 90.001}) {
+        const lambert_azimuthal_equal_area p = at(lat0);
+        EXPECT_THROW(run(p, {10 * kDeg, 60 * kDeg, 0}), undefined_result) << lat0;
+        EXPECT_THROW(run(*p.inverse(), {4321000, 3000000, 0}), undefined_result) << lat0;
+    }
+    EXPECT_NO_THROW(run(at(90), {10 * kDeg, 60 * kDeg, 0}));
+    EXPECT_NO_THROW(run(at(-90), {10 * kDeg, -60 * kDeg, 0}));
+}
+
 TEST(lambert_azimuthal_equal_area, round_trips)
 {
     for (double lat0 : {52.0, 0.0, -35.0}) {

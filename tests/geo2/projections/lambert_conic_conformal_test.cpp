@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -186,6 +187,37 @@ TEST(lambert_conic_conformal, round_trips_on_both_cones)
         EXPECT_GT(r.points, 5000);
         EXPECT_LE(r.worst_degrees, 1e-9) << cone.cone_constant();
         EXPECT_LE(r.worst_metres, 1e-3) << cone.cone_constant();
+    }
+}
+
+// The reverse takes φ from the conformal latitude by a series; it must give
+// the root of t(φ) = t itself, here found by repeating the fixed-point step
+// in long double until it stops changing, to 1e-15 rad (6 nm).
+TEST(lambert_conic_conformal, reverse_latitude_is_the_root_of_the_t_equation)
+{
+    for (const lambert_conic_conformal_2sp& cone : {northern_cone(), southern_cone()}) {
+        const auto reverse = cone.inverse();
+        const long double e = cone.ellipsoid().eccentricity();
+        const long double n = cone.cone_constant(), f = cone.radius_factor();
+        double worst = 0;
+        for (double east = -3e6; east <= 3e6; east += 2.5e5)
+            for (double north = -4e6; north <= 4e6; north += 2.5e5) {
+                const vertex grid{cone.false_origin().x + east, cone.false_origin().y + north, 0};
+                const vertex back = run(*reverse, grid);
+                // The grid without its false origin and scale.
+                long double dx = east / cone.axis_factors().x, dy = cone.origin_radius() - north / cone.axis_factors().y;
+                long double r = std::hypot(dx, dy);
+                if (n < 0) r = -r;
+                (void)dx;
+                const long double t = std::pow(r / f, 1 / n);
+                long double phi = std::acos(-1.0L) / 2 - 2 * std::atan(t);
+                for (int i = 0; i < 200; ++i) {
+                    const long double es = e * std::sin(phi);
+                    phi = std::acos(-1.0L) / 2 - 2 * std::atan(t * std::pow((1 - es) / (1 + es), e / 2));
+                }
+                worst = std::max(worst, static_cast<double>(std::fabs(back.y - phi)));
+            }
+        EXPECT_LE(worst, 1e-15);
     }
 }
 

@@ -107,6 +107,37 @@ TEST(mercator, poles_are_refused)
     EXPECT_TRUE(std::isfinite(near_pole.y));
 }
 
+// Near the poles a latitude either maps to a finite northing (a·ψ, from the
+// formula in 40-digit arithmetic) or, from 1e-8 rad of a pole on, raises the
+// error; never NaN. The same through each variant's own scale.
+TEST(mercator, near_the_poles_finite_or_refused_never_nan)
+{
+    const struct {
+        double lat;    // degrees
+        double north;  // metres; 0: refused
+    } cases[] = {
+        {85, 19929239.113379},           {89.9999, 88943153.242313},  {89.999999, 118315559.630698},
+        {-89.999999, -118315559.630698}, {89.9999994, 121573675.373174}, {90 - 1e-9, 0},
+        {90 - 1e-14, 0},                 {-(90 - 1e-14), 0},            {90, 0},
+        {-90, 0},
+    };
+    const mercator a(datum_ellipsoid(), {0, 0, 0}, {0, 0, 0}, 1);
+    const mercator b(datum_ellipsoid(), 0.0, 30 * kDeg, {0, 0, 0});
+    for (const auto& c : cases) {
+        const vertex p{0.1, c.lat * kDeg, 0};
+        if (c.north == 0) {
+            EXPECT_THROW(run(a, p), undefined_result) << c.lat;
+            EXPECT_THROW(run(b, p), undefined_result) << c.lat;
+            continue;
+        }
+        const vertex grid = run(a, p);
+        EXPECT_NEAR(grid.y, c.north, 1e-6 * std::fabs(c.north) * 1e-6) << c.lat;
+        const vertex scaled = run(b, p);
+        EXPECT_TRUE(std::isfinite(scaled.x) && std::isfinite(scaled.y)) << c.lat;
+        EXPECT_NEAR(scaled.y, c.north * b.axis_factors().y, 1e-6 * std::fabs(c.north) * 1e-6) << c.lat;
+    }
+}
+
 TEST(mercator, convergence_and_point_scale)
 {
     const datum_ellipsoid wgs84;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -220,6 +221,30 @@ TEST(transverse_mercator, accuracy_against_the_exact_projection)
             }
         EXPECT_LE(worst, c.tolerance) << c.name;
     }
+}
+
+// Both directions within a micrometre of the exact projection out to 10°
+// from the central meridian: the reverse takes φ from the conformal latitude
+// by a series, not by iterating, and must keep the forward's accuracy. The
+// reverse is measured on the ground (radians times 6.4e6 m).
+TEST(transverse_mercator, both_directions_within_a_micrometre_of_the_exact_projection)
+{
+    const GeographicLib::TransverseMercatorExact exact(6378137, 1 / 298.257223563, 0.9996);
+    const transverse_mercator tm(datum_ellipsoid(), {0, 0, 0}, {0, 0, 0}, 0.9996);
+    const auto reverse = tm.inverse();
+    double worst_forward = 0, worst_reverse = 0;
+    for (double phi = -88; phi <= 88; phi += 2)
+        for (double dlam = -10; dlam <= 10 + 1e-9; dlam += 0.5) {
+            double x = 0, y = 0;
+            exact.Forward(0, phi, dlam, x, y);
+            const vertex grid = forward(tm, {dlam * kDeg, phi * kDeg, 0});
+            worst_forward = std::max(worst_forward, std::hypot(grid.x - x, grid.y - y));
+            const vertex back = forward(*reverse, {x, y, 0});
+            worst_reverse = std::max(worst_reverse, 6.4e6 * std::hypot(back.y - phi * kDeg,
+                                                                        (back.x - dlam * kDeg) * std::cos(phi * kDeg)));
+        }
+    EXPECT_LE(worst_forward, 1e-6);
+    EXPECT_LE(worst_reverse, 1e-6);
 }
 
 TEST(transverse_mercator, round_trips_over_a_grid)

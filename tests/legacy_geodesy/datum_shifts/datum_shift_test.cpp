@@ -532,8 +532,18 @@ TEST_F(GigsHelmertTest, ConcatenatedTranslationsIn3DAnd2D)
         if (!path)
             GTEST_SKIP() << "the shared GIGS data folder is missing";
         const auto file = Zav::geo2::test::gigs_file::read(*path);
-        const double horizontal = file->tolerance("Horizontal Cartesian Tolerance")->value;
-        const double vertical = file->tolerance("Vertical Cartesian Tolerance")->value;
+        // The 3D file gives a horizontal and a vertical tolerance; the 2D file
+        // one "Cartesian Tolerance" and no heights to compare.
+        const auto horizontal_tolerance =
+            file->tolerance(s.three_d ? "Horizontal Cartesian Tolerance" : "Cartesian Tolerance");
+        ASSERT_TRUE(horizontal_tolerance.has_value()) << "no horizontal tolerance in the file";
+        const double horizontal = horizontal_tolerance->value;
+        double vertical = 0.0;
+        if (s.three_d) {
+            const auto vertical_tolerance = file->tolerance("Vertical Cartesian Tolerance");
+            ASSERT_TRUE(vertical_tolerance.has_value()) << "no vertical tolerance in the file";
+            vertical = vertical_tolerance->value;
+        }
         auto source = Figure("Airy 1830", s.a, s.inverse_flattening);
         auto target = Figure("WGS 84", 6378137.0, 298.257223563);
         CDatumShift shift;
@@ -557,7 +567,9 @@ TEST_F(GigsHelmertTest, ConcatenatedTranslationsIn3DAnd2D)
                                                             row.number(to) * kDeg, h, out.GetLongitude(),
                                                             out.GetLatitude(), s.three_d ? out.GetHeight() : h);
             EXPECT_LE(std::max(std::fabs(d.north), std::fabs(d.east)), horizontal);
-            EXPECT_LE(std::fabs(d.up), vertical);
+            if (s.three_d) {
+                EXPECT_LE(std::fabs(d.up), vertical);
+            }
         }
     }
 }

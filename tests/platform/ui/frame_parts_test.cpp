@@ -167,6 +167,10 @@ TEST_F(FrameParts, StatusBarPanesFollowTheirStrings) {
   // A highlighted command's prompt goes to the separator pane.
   frame_->SendMessage(WM_MENUSELECT, MAKEWPARAM(kBoth, 0), 0);
   EXPECT_STREQ("Does both", bar.GetPaneText(3));
+  // The menu closing (flags 0xFFFF, no menu) brings back the idle text; these
+  // resources have none.
+  frame_->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+  EXPECT_STREQ("", bar.GetPaneText(3));
 
   // The status-bar command toggles the bar; the view takes the room.
   RECT view_before{};

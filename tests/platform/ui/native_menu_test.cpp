@@ -1,13 +1,17 @@
 // The native-menu bridge: wx menus built from the model show texts, checks,
 // grey state and separators, an item carries exactly the image the owner's
 // hook gives, opening a popup asks the owner first and shows what it changed,
-// and a choice reaches the owner as WM_COMMAND.
+// a choice reaches the owner as WM_COMMAND, the menu's end as WM_MENUSELECT
+// with flags 0xFFFF, and an item's image is shown whatever the desktop's
+// setting.
 #include "platform/ui/native_menu.h"
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+
+#include <dlfcn.h>
 
 #include <memory>
 #include <vector>
@@ -147,4 +151,33 @@ TEST(NativeMenu, OpeningAsksTheOwnerAndAChoiceReachesIt) {
   EXPECT_EQ(static_cast<UINT>(WM_MENUSELECT), owner.received[0].message);
   EXPECT_EQ(static_cast<UINT>(WM_COMMAND), owner.received[1].message);
   EXPECT_EQ(kExit, LOWORD(owner.received[1].wParam));
+
+  // The whole menu closing tells the owner as the system does.
+  owner.received.clear();
+  bridge.OnMenuClosed();
+  ASSERT_EQ(1u, owner.received.size());
+  EXPECT_EQ(static_cast<UINT>(WM_MENUSELECT), owner.received[0].message);
+  EXPECT_EQ(0xFFFFu, HIWORD(owner.received[0].wParam));
+  EXPECT_EQ(0, owner.received[0].lParam);
+}
+
+TEST(NativeMenu, AnItemWithAnImageShowsItWhateverTheDesktopsSetting) {
+  ZAV_REQUIRE_WX();
+  // GTK 3 hides menu images unless told otherwise per item.
+  using GetAlways = int (*)(void*);
+  const auto always = reinterpret_cast<GetAlways>(dlsym(RTLD_DEFAULT, "gtk_image_menu_item_get_always_show_image"));
+  if (always == nullptr) GTEST_SKIP() << "the toolkit is not GTK 3";
+  Model model;
+  Owner owner;
+  Zav::ui::NativeMenuBridge bridge(owner.handle);
+  const Zav::ui::MenuItemImage expected = TestImage();
+  bridge.SetItemImageHook([&](HMENU, int position, Zav::ui::MenuItemImage& image) {
+    if (position != 0) return false;
+    image = expected;
+    return true;
+  });
+  std::unique_ptr<wxMenu> menu(bridge.BuildMenu(model.file));
+  void* widget = menu->FindItemByPosition(0)->GetMenuItem();
+  ASSERT_NE(nullptr, widget);
+  EXPECT_NE(0, always(widget));
 }

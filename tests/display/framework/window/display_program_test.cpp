@@ -19,6 +19,7 @@
 #include "tests/support/unique_name.h"
 #include "tools/controller_session.h"
 #include "tools/simulated_survey.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ TEST_F(DisplayProgram, DISABLED_StaysShownForALook)
     ASSERT_TRUE(session.IsStarted());
     Zav::tools::SimulatedSurvey survey(std::string(static_cast<const char*>(session.Prefix())) + "_SETTINGS");
     survey.Publish();
+    ASSERT_TRUE(session.WaitUntilAttached(Zav::tools::ScaledMs(120000)));
     ASSERT_TRUE(session.Send(CMD_INIT, 15000));
     EXPECT_NE("", WaitForLine(report, "code 1 "));
     const char* hold = std::getenv("ZAV_TEST_HOLD_MS");

@@ -1,19 +1,24 @@
 // The display's settings dialogs as real windows under Xvfb: each opens from
-// its template with native controls mirroring its values, is saved as a PNG
+// its template with native controls mirroring its values, shows every text
+// whole in its control (owner-drawn list items included), is saved as a PNG
 // for people to look at (in ZAV_DIALOG_SCREENSHOTS, else the build folder),
-// and is closed with Cancel. The water-column dialog's range slider paints
+// and is closed with Cancel or the Escape key. The water-column dialog's range slider paints
 // itself on screen and follows its range.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/arrstr.h>
 #include <wx/combobox.h>
+#include <wx/control.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -38,9 +43,13 @@
 #include "platform/gdi/system_look.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"
+#include "platform/mfc/dialog_template.h"
 #include "platform/mfc/window_system.h"
+#include "platform/mfc/window_tree.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/mfc/property_sheet.h"
+#include "platform/ui/wx_dialog_host.h"
 #include "platform/ui/raster_image.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/wx_window_system.h"
@@ -89,6 +98,143 @@ std::vector<std::uint32_t> CaptureWindow(HWND window, RECT& rect)
         pixels.clear();
     }
     return pixels;
+}
+
+// The words of `text` set in lines no wider than `width` as a static text
+// control breaks them; the number of lines, or 0 when one word alone is wider.
+int WrappedLines(const wxWindow& window, const wxString& text, int width)
+{
+    int lines = 0;
+    for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
+        ++lines;
+        wxString line;
+        for (const wxString& word : wxSplit(paragraph, ' ', '\0')) {
+            if (window.GetTextExtent(word).x > width) {
+                return 0;
+            }
+            const wxString longer = line.empty() ? word : line + " " + word;
+            if (window.GetTextExtent(longer).x <= width) {
+                line = longer;
+            } else {
+                ++lines;
+                line = word;
+            }
+        }
+    }
+    return lines;
+}
+
+// Each item of an owner-drawn list, drawn as the open list shows it, keeps
+// its text inside the item: no text pixel on the item's last row, and the
+// text no taller than a line of the dialog's font.
+void ExpectOwnerDrawnItemsFit(const Zav::ui::NativeDialogControl& combo, const char* name)
+{
+    const int width = combo.window()->GetSize().x;
+    const int height = combo.item_height();
+    const int line = combo.window()->GetTextExtent("Ag").y;
+    ASSERT_GT(height, 0) << name;
+    const int count = static_cast<int>(::SendMessage(combo.handle(), CB_GETCOUNT, 0, 0));
+    for (int item = 0; item < count; ++item) {
+        const std::vector<std::uint32_t> pixels = combo.DrawOwnerDrawn(item, 0, width, height);
+        int top = height;
+        int bottom = -1;
+        for (int y = 0; y < height; ++y) {
+            for (int x = width / 4 + 2; x < width; ++x) {
+                const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+                if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 0x80) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        const std::string what = std::string(name) + " list " + std::to_string(combo.item().id) + " item " +
+                                 std::to_string(item) + " in " + std::to_string(height) + " pixels";
+        ASSERT_GE(bottom, top) << what << ": no text drawn";
+        EXPECT_LT(bottom, height - 1) << what << ": the text is cut at the bottom";
+        EXPECT_LE(bottom - top + 1, line) << what << ": the text is taller than a line of the dialog's font";
+    }
+}
+
+// Every control of `dialog` that shows a text shows the whole of it: the
+// text's extent in the font the control shows it in fits the rectangle its
+// template gives it (a static text may break at blanks; a check box or radio
+// button needs its box beside the text too), and no check box or radio
+// button is given less room than the toolkit needs for it.
+void ExpectEveryTextFits(CDialog& dialog, const char* name)
+{
+    using Zav::platform::ControlClass;
+    const auto found = Zav::platform::LoadDialogTemplate(dialog.GetTemplateId());
+    ASSERT_TRUE(found.has_value()) << name;
+    const std::vector<HWND> children = Zav::platform::children_of(dialog.m_hWnd);
+    ASSERT_EQ(found->items.size(), children.size()) << name;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const Zav::platform::DialogItem& item = found->items[i];
+        ASSERT_EQ(static_cast<int>(static_cast<WORD>(item.id)), ::GetDlgCtrlID(children[i]) & 0xFFFF) << name;
+        if (const Zav::ui::NativeDialogControl* drawn = Zav::ui::DialogHostInstance().ControlOf(children[i]);
+            drawn != nullptr && drawn->IsOwnerDrawnCombo()) {
+            ExpectOwnerDrawnItemsFit(*drawn, name);
+            continue;
+        }
+        auto* control = dynamic_cast<wxControl*>(Zav::ui::NativeControlOf(children[i]));
+        // Static texts are left, centred or right (types 0 to 2).
+        const bool static_text = item.kind == ControlClass::kStatic && (item.style & SS_TYPEMASK) <= 2u;
+        if (control == nullptr || !(static_text || item.kind == ControlClass::kButton)) {
+            continue;
+        }
+        const wxString text = control->GetLabelText();
+        if (text.empty()) {
+            continue;
+        }
+        RECT r{item.x, item.y, item.x + item.cx, item.y + item.cy};
+        dialog.MapDialogRect(&r);
+        const int width = r.right - r.left;
+        const int height = r.bottom - r.top;
+        const int line = control->GetTextExtent("Ag").y;
+        wxSize extent(0, 0);
+        for (const wxString& part : wxSplit(text, '\n', '\0')) {
+            extent.x = std::max(extent.x, control->GetTextExtent(part).x);
+            extent.y += line;
+        }
+        const std::string what = std::string(name) + " control " + std::to_string(item.id) + " \"" +
+                                 text.utf8_string() + "\" in " + std::to_string(width) + " x " +
+                                 std::to_string(height) + " pixels";
+        if (static_text) {
+            const int lines = WrappedLines(*control, text, width);
+            EXPECT_GT(lines, 0) << what << ": a word is wider than the control";
+            EXPECT_LE(lines * line, height) << what << ": " << lines << " lines of " << line << " pixels";
+            continue;
+        }
+        const DWORD type = item.style & BS_TYPEMASK;
+        const bool box_beside = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                                type == BS_AUTORADIOBUTTON || type == 5 || type == 6;
+        if (box_beside) {
+            // The toolkit's own size for the control: its box, the gap and the text.
+            const wxSize needed = control->GetBestSize();
+            EXPECT_LE(needed.x, width) << what << ": needs " << needed.x << " pixels across";
+            EXPECT_LE(extent.y, height) << what;
+            EXPECT_GE(control->GetSize().y, needed.y) << what << ": the toolkit needs " << needed.y << " pixels";
+        } else {
+            EXPECT_LE(extent.x, width) << what;
+            EXPECT_LE(extent.y, height) << what;
+        }
+    }
+}
+
+// The Escape key through the X server, as a user presses it, with the
+// pointer away from the dialog (where the button that opened it was) and the
+// focus where the dialog put it.
+void PressEscape(CDialog& dialog)
+{
+    RECT rect{};
+    ::GetWindowRect(dialog.m_hWnd, &rect);
+    wxUIActionSimulator user;
+    user.MouseMove(rect.left > 10 ? rect.left - 10 : rect.right + 10, rect.top > 10 ? rect.top - 10 : rect.bottom + 10);
+    Pump(100);
+    user.Char(WXK_ESCAPE);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!dialog.IsEnded() && std::chrono::steady_clock::now() < end) {
+        Pump(20);
+    }
 }
 
 class DialogWindows : public ::testing::Test {
@@ -147,8 +293,10 @@ protected:
         RegCloseKey(key);
     }
     // Opens `dialog` as a window, runs `check` on it, saves the PNG `name`
-    // and closes it with Cancel; the result of DoModal.
-    INT_PTR Show(CDialog& dialog, const char* name, const std::function<void(CDialog&)>& check = {})
+    // and closes it with Cancel, or with the Escape key as a user presses it
+    // when `escape`; the result of DoModal.
+    INT_PTR Show(CDialog& dialog, const char* name, const std::function<void(CDialog&)>& check = {},
+                 bool escape = false)
     {
         Zav::platform::set_dialog_driver([&](CDialog& d) {
             EXPECT_TRUE(d.IsWindowed()) << name;
@@ -168,7 +316,15 @@ protected:
                                 .SaveFile(file.string(), wxBITMAP_TYPE_PNG))
                     << file;
             }
-            Zav::platform::DialogClick(d, IDCANCEL);
+            if (escape) {
+                PressEscape(d);
+                if (!d.IsEnded()) {
+                    ADD_FAILURE() << name << ": Escape left the dialog open";
+                }
+            }
+            if (!d.IsEnded()) {
+                Zav::platform::DialogClick(d, IDCANCEL);
+            }
         });
         const INT_PTR result = dialog.DoModal();
         Zav::platform::set_dialog_driver(nullptr);
@@ -282,6 +438,60 @@ TEST_F(DialogWindows, TheOtherDialogsOpenAndCloseWithCancel)
                   EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(d.m_hWnd, CDiaDspTransparency::kColorCombo)));
                   EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(d.m_hWnd, CDiaDspTransparency::kS52ColorCombo)));
               }));
+}
+
+// Every dialog of the display on screen: each text shown whole in its
+// control, and the Escape key closing the dialog as Cancel does.
+TEST_F(DialogWindows, EveryDialogShowsItsTextsWholeAndEscapeCancelsIt)
+{
+    const auto fits = [](const char* name) { return [name](CDialog& d) { ExpectEveryTextFits(d, name); }; };
+
+    CDiaViewProperties view;
+    view.m_nMode = 0;
+    view.m_nRange = 50;
+    view.m_nTimespan = 60;
+    view.m_nPlotwidth = 100;
+    view.m_nCorrection = 2;
+    EXPECT_EQ(IDCANCEL, Show(view, "view_properties", fits("view_properties"), true));
+
+    SelectedSystemSet set = TwoSystems();
+    CDiaSystemProperties systems(nullptr);
+    systems.m_pSystems = &set;
+    systems.m_nColorMode = 0;
+    systems.m_strColorMapPath = "C:\\Maps\\zav.clr";
+    EXPECT_EQ(IDCANCEL, Show(systems, "system_properties", fits("system_properties"), true));
+
+    CDiaSelectBeam beams;
+    beams.m_nBeamCount = 5;
+    beams.m_nSelectedBeam = 3;
+    EXPECT_EQ(IDCANCEL, Show(beams, "select_beam", fits("select_beam"), true));
+
+    CDiaDisplayColors colours;
+    colours.m_nBackground = 12;
+    colours.m_nGridMain = 2;
+    colours.m_nGridWing = 18;
+    colours.m_nFix = 6;
+    EXPECT_EQ(IDCANCEL, Show(colours, "display_colors", fits("display_colors"), true));
+
+    CDiaWcdSettings wcd(nullptr);
+    sWcdSettings settings;
+    settings.paletteMode = 1;
+    settings.palette = 6;
+    settings.minIntensity = -64;
+    settings.maxIntensity = 63;
+    wcd.m_initial = wcd.m_current = settings;
+    EXPECT_EQ(IDCANCEL, Show(wcd, "wcd_settings", fits("wcd_settings"), true));
+
+    CDiaDspRefreshRate rate(nullptr, 0.1f, 10.0f);
+    rate.m_fRate = 1.0f;
+    EXPECT_EQ(IDCANCEL, Show(rate, "refresh_rate", fits("refresh_rate"), true));
+
+    for (const int kind : {0, 1}) {
+        CDiaDspTransparency transparency(kind, nullptr);
+        transparency.m_nMode = 2;
+        const std::string name = "transparency_" + std::to_string(kind);
+        EXPECT_EQ(IDCANCEL, Show(transparency, name.c_str(), fits("transparency"), true));
+    }
 }
 
 TEST_F(DialogWindows, TheRangeSliderPaintsItsRangeOnScreen)

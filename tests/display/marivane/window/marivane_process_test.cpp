@@ -1,8 +1,11 @@
 // The echo-sounder program as the controller's real child under Xvfb: a live
 // survey of the controller driver, controllers killed with SIGKILL (once
-// while holding a data buffer's exclusive lock) and a survey writing
-// garbage. The settings the program keeps are read back from the test's own
-// registry folder. Screenshots show the plot and the tool bar at a stored
+// while holding a data buffer's exclusive lock), a survey writing garbage,
+// a display killed under the driver, an unknown command and a start without
+// the controller's prefix, each with the line it leaves in the program's or
+// the driver's log. The settings the program keeps are read back from the
+// test's own registry folder, the logs from its own local application-data
+// folder. Screenshots show the plot and the tool bar at a stored
 // size (the large one is kept as marivane-large-toolbar.png).
 #include <gtest/gtest.h>
 
@@ -30,18 +33,28 @@
 #include "display/controls/s52_colors.h"
 #include "platform/suite/zav_resource_bitmaps.h"
 #include "platform/gdi/system_look.h"
+#include "platform/win32/object_names.h"
 #include "foundation/settings/zav_registry.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
 #include "tools/controller_session.h"
 #include "tools/simulated_survey.h"
 #include "tools/table_writer.h"
+#include "tools/time_scale.h"
 
 extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A wait of the test, stretched on a slow machine (the driver stretches its
+// own waits by the same factor; its first command waits for the display to
+// attach, up to two minutes).
+int Limit(DWORD ms)
+{
+    return static_cast<int>(Zav::tools::ScaledMs(ms));
+}
 
 // The display name "Echo 1" in registry mode (a line ending in a quote would
 // ask for the project's XML settings file).
@@ -57,14 +70,15 @@ ZAV_TEST_HELPER(live_controller)
     Zav::tools::SimulatedSurvey survey(std::string(session.Prefix().GetString()) + "_SETTINGS");
     survey.Publish();
     survey.StartLive();
-    if (!session.Send(CMD_INIT, 20000) || !session.Send(CMD_PLAY, 20000)) {
+    if (!session.WaitUntilAttached(Limit(120000)) || !session.Send(CMD_INIT, Limit(20000)) ||
+        !session.Send(CMD_PLAY, Limit(20000))) {
         return 1;
     }
     zav_test::HelperSay("started " + std::to_string(session.ChildProcessId()));
     const auto end = Clock::now() + std::chrono::milliseconds(1500);
     while (Clock::now() < end) {
         if (survey.Tick(Clock::now()).results) {
-            session.Send(CMD_RES_UPDATE, 5000);
+            session.Send(CMD_RES_UPDATE, Limit(5000));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -97,13 +111,16 @@ protected:
         ::setenv("ZAV_REGISTRY_DIR", folder_.c_str(), 1);
         ::setenv("ZAV_TEST_TRIGGER_BUFFER", zav_test::UniqueName("trigger").c_str(), 1);
         ::setenv("ZAV_TEST_SETTINGS_EVENT", zav_test::UniqueName("settings").c_str(), 1);
+        // The display's and the driver's log files go to the test's folder.
+        ::setenv("LOCALAPPDATA", folder_.c_str(), 1);
         // Displays whose controller dies are handed to this process, so
         // their exit status can be read.
         ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     }
     void TearDown() override
     {
-        for (const char* name : {"ZAV_REGISTRY_DIR", "ZAV_TEST_TRIGGER_BUFFER", "ZAV_TEST_SETTINGS_EVENT"}) {
+        for (const char* name :
+             {"ZAV_REGISTRY_DIR", "ZAV_TEST_TRIGGER_BUFFER", "ZAV_TEST_SETTINGS_EVENT", "LOCALAPPDATA"}) {
             ::unsetenv(name);
         }
         std::error_code ignored;
@@ -180,6 +197,26 @@ protected:
         }
         return 0;
     }
+    // The text of a program's log file ("marivane", "controller_driver").
+    std::string LogText(const char* program) const
+    {
+        std::ifstream in(folder_ + "/ZAV/Logs/" + program + ".log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Waits until the driver's output holds `text`.
+    bool WaitForOutput(const std::string& text, int timeoutMs) const
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (DriverOutput().find(text) == std::string::npos) {
+            if (Clock::now() >= end) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
     // The keys the display keeps for the next run.
     void ExpectSettingsKept()
     {
@@ -204,7 +241,7 @@ TEST_F(MarivaneProcess, ALiveSurveyRunsAndEndsWithExit)
     const pid_t driver = StartDriver({"--simulate", "--seconds", "5", kDisplayLine});
     ASSERT_GT(driver, 0);
     // Five seconds of survey, then CMD_EXIT: the display ends within 10 s.
-    EXPECT_EQ(0, WaitFor(driver, 5000 + 20000 + 10000)) << DriverOutput();
+    EXPECT_EQ(0, WaitFor(driver, Limit(120000 + 5000 + 20000 + 10000))) << DriverOutput();
     const std::string output = DriverOutput();
     EXPECT_NE(std::string::npos, output.find("every command acknowledged")) << output;
     EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
@@ -213,9 +250,12 @@ TEST_F(MarivaneProcess, ALiveSurveyRunsAndEndsWithExit)
 
 TEST_F(MarivaneProcess, GarbageLeavesTheDisplayRunningWithinItsMemory)
 {
-    const pid_t driver = StartDriver({"--simulate", "--seconds", "10", "--garbage", "7", kDisplayLine});
+    // The first command waits as long as a slow start needs, so the display
+    // has read garbage before the end.
+    const pid_t driver =
+        StartDriver({"--simulate", "--timeout", "60000", "--seconds", "10", "--garbage", "7", kDisplayLine});
     ASSERT_GT(driver, 0);
-    const pid_t display = DisplayPid(20000);
+    const pid_t display = DisplayPid(Limit(20000));
     ASSERT_GT(display, 0) << DriverOutput();
     long peak = 0;
     int status = -1;
@@ -227,6 +267,66 @@ TEST_F(MarivaneProcess, GarbageLeavesTheDisplayRunningWithinItsMemory)
     // The sanitizer build with the toolkit stays well below 1 GiB; pings and
     // samples are bounded, so garbage cannot grow it.
     EXPECT_LT(peak, 1024L * 1024L) << "peak resident KiB " << peak;
+    // Records with values no depth display can mean were refused, and said so.
+    const std::string log = LogText("marivane");
+    EXPECT_NE(std::string::npos, log.find("record of observation")) << log;
+    EXPECT_NE(std::string::npos, log.find("refused")) << log;
+}
+
+TEST_F(MarivaneProcess, AKilledDisplayEndsTheDriverAndLeavesNoObjects)
+{
+    const pid_t driver = StartDriver({"--simulate", "--timeout", "60000", "--seconds", "600", kDisplayLine});
+    ASSERT_GT(driver, 0);
+    const pid_t display = DisplayPid(20000);
+    ASSERT_GT(display, 0) << DriverOutput();
+    ASSERT_TRUE(WaitForOutput("CMD_PLAY acknowledged", 60000)) << DriverOutput();
+    std::istringstream started(DriverOutput());
+    std::string word;
+    std::string prefix;
+    started >> word >> word >> word >> prefix;
+    ASSERT_FALSE(prefix.empty());
+    ASSERT_EQ(0, ::kill(display, SIGKILL));
+    // The driver notices the end itself: not its 600 s, not a command's
+    // time-out, but the status of a child that ended before CMD_EXIT.
+    EXPECT_EQ(4, WaitFor(driver, 60000)) << DriverOutput();
+    const std::string output = DriverOutput();
+    EXPECT_NE(std::string::npos, output.find("child " + std::to_string(display) + " ended with exit code")) << output;
+    EXPECT_EQ(std::string::npos, output.find("not acknowledged")) << output;
+    const std::string log = LogText("controller_driver");
+    EXPECT_NE(std::string::npos, log.find("ended with exit code")) << log;
+    // Nothing named after the display or the link is left.
+    const std::string id = std::to_string(display);
+    for (const std::string& name : {"Exit Event " + id, "Read Data Event " + id, prefix + "_SETTINGS",
+                                    prefix + "_NEW_SETTINGS", prefix + "_CLOSE"}) {
+        EXPECT_FALSE(std::filesystem::exists(Zav::platform::ObjectPath(name))) << name;
+    }
+}
+
+TEST_F(MarivaneProcess, AnUnknownCommandIsLoggedAndTheDisplayGoesOn)
+{
+    const pid_t driver = StartDriver({"--timeout", "60000", kDisplayLine, "CMD_INIT", "99", "CMD_EXIT"});
+    ASSERT_GT(driver, 0);
+    EXPECT_EQ(0, WaitFor(driver, 60000)) << DriverOutput();
+    EXPECT_NE(std::string::npos, DriverOutput().find("exit code 0")) << DriverOutput();
+    EXPECT_NE(std::string::npos, LogText("marivane").find("unknown controller command 99")) << LogText("marivane");
+}
+
+TEST_F(MarivaneProcess, WithoutTheControllerPrefixTheProgramFailsWithALogLine)
+{
+    // A display name but no "Prefix": no window, a failure status, a log line.
+    ASSERT_EQ(nullptr, std::getenv("Prefix"));
+    std::vector<std::string> argv = {ZAV_MARIVANE, "Echo", "1"};
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) {
+        pointers.push_back(arg.data());
+    }
+    pointers.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(0, posix_spawn(&pid, pointers[0], nullptr, nullptr, pointers.data(), environ));
+    EXPECT_EQ(1, WaitFor(pid, 60000));
+    const std::string log = LogText("marivane");
+    EXPECT_NE(std::string::npos, log.find("not started")) << log;
+    EXPECT_NE(std::string::npos, log.find("\"Prefix\"")) << log;
 }
 
 class MarivaneDeadController : public MarivaneProcess, public ::testing::WithParamInterface<const char*> {};
@@ -234,14 +334,14 @@ class MarivaneDeadController : public MarivaneProcess, public ::testing::WithPar
 TEST_P(MarivaneDeadController, TheDisplayEndsWithItsSettingsSaved)
 {
     zav_test::HelperProcess controller("live_controller", {kDisplayLine, GetParam()});
-    const std::optional<std::string> started = controller.ReadLine(60000);
+    const std::optional<std::string> started = controller.ReadLine(120000 + 60000);
     ASSERT_TRUE(started.has_value());
     ASSERT_EQ(0u, started->rfind("started ", 0)) << *started;
     const pid_t display = static_cast<pid_t>(std::stol(started->substr(8)));
     ASSERT_TRUE(controller.WaitForLine(std::string(GetParam()) == "lock" ? "locked" : "running", 20000));
     controller.Kill(SIGKILL);
     // The display was handed to this process when its controller died.
-    EXPECT_EQ(0, WaitFor(display, 3000 + 2000));
+    EXPECT_EQ(0, WaitFor(display, Limit(3000 + 2000)));
     ExpectSettingsKept();
 }
 
@@ -346,7 +446,7 @@ protected:
         args.insert(args.end(), {"--fixed-window", "0", "20", "--screenshot", shot, kDisplayLine});
         const pid_t driver = StartDriver(args);
         EXPECT_GT(driver, 0);
-        EXPECT_EQ(0, WaitFor(driver, 6000 + 20000 + 10000)) << DriverOutput();
+        EXPECT_EQ(0, WaitFor(driver, Limit(120000 + 6000 + 20000 + 10000))) << DriverOutput();
         const std::string output = DriverOutput();
         EXPECT_NE(std::string::npos, output.find("every command acknowledged")) << output;
         EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;

@@ -1,0 +1,71 @@
+// GradientFill's rectangle form on the software raster.
+#include "platform/gdi/gradient_fill.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/gdi/raster.h"
+
+using namespace Zav::gdi;
+
+namespace {
+
+// The colour of a vertex as the DC's surface stores it.
+Pixel VertexPixel(const Surface& s, const TRIVERTEX& v) {
+  return s.PixelFor(RGB(static_cast<BYTE>(v.Red >> 8), static_cast<BYTE>(v.Green >> 8), static_cast<BYTE>(v.Blue >> 8)));
+}
+
+// Channel c of `from` moved i / n of the way to `to`, in 16-bit units, as a byte.
+BYTE Between(COLOR16 from, COLOR16 to, std::int64_t i, std::int64_t n) {
+  const std::int64_t v = from + (static_cast<std::int64_t>(to) - from) * i / n;
+  return static_cast<BYTE>(v >> 8);
+}
+
+}  // namespace
+
+BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertex_count, const void* mesh, ULONG mesh_count,
+                  ULONG mode) {
+  auto d = FindDc(dc);
+  if (!d || (mesh_count > 0 && (!vertices || !mesh))) return FALSE;
+  if (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V) return FALSE;
+  const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
+  for (ULONG i = 0; i < mesh_count; ++i) {
+    if (rects[i].UpperLeft >= vertex_count || rects[i].LowerRight >= vertex_count) return FALSE;
+  }
+  Target t(*d);
+  if (!t.surface()) return TRUE;
+  Surface& s = *t.surface();
+  const DeviceRect& v = t.visible();
+  const DcState& st = d->state;
+  const bool horizontal = mode == GRADIENT_FILL_RECT_H;
+  for (ULONG i = 0; i < mesh_count; ++i) {
+    const TRIVERTEX& a = vertices[rects[i].UpperLeft];
+    const TRIVERTEX& b = vertices[rects[i].LowerRight];
+    const DeviceRect r = DeviceRectOf(st, a.x, a.y, b.x, b.y);
+    if (a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue) {
+      PaintRect(s, v, r, BrushPaint{BrushPaint::Kind::Solid, VertexPixel(s, a)});
+      continue;
+    }
+    const DeviceRect shown = r.intersect(v);
+    if (shown.empty()) continue;
+    // The vertex nearer the left (top) edge on the device gives the first colour.
+    const DPoint da = ToDevice(st, a.x, a.y), db = ToDevice(st, b.x, b.y);
+    const bool a_first = horizontal ? da.x <= db.x : da.y <= db.y;
+    const TRIVERTEX& first = a_first ? a : b;
+    const TRIVERTEX& last = a_first ? b : a;
+    const std::int64_t n = horizontal ? r.right - r.left : r.bottom - r.top;
+    auto colour_at = [&](std::int64_t k) {
+      return s.PixelFor(RGB(Between(first.Red, last.Red, k, n), Between(first.Green, last.Green, k, n),
+                            Between(first.Blue, last.Blue, k, n)));
+    };
+    for (int y = shown.top; y < shown.bottom; ++y) {
+      Pixel* row = s.row(y);
+      if (!horizontal) {
+        std::fill(row + shown.left, row + shown.right, colour_at(y - r.top));
+        continue;
+      }
+      for (int x = shown.left; x < shown.right; ++x) row[x] = colour_at(x - r.left);
+    }
+  }
+  return TRUE;
+}

@@ -1,0 +1,156 @@
+// The multi-block buffer's management record, header, block descriptors and
+// generation number as a faulty or hostile peer leaves them in shared memory.
+// Input:
+//   byte 0        bit 0: the peer rewrites the generation this process maps
+//                 (no remap) instead of making the next one; bits 1-2: how
+//                 many block operations the writer tries afterwards
+//   bytes 1-4     the data size the management record gives (any value)
+//   bytes 5-6     L, the length of the data segment the peer made (1..65536)
+//   L bytes       its contents: header, descriptors, block data
+//   then          block operations: kind, a, b (1 + 2 + 2 bytes each)
+// A reader locks shared and reads every descriptor and the newest record of
+// every block; a writer locks exclusive and tries the operations. Neither may
+// reach outside the mapping or crash; a layout that does not fit is refused,
+// lost contents are told.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/ipc/multi_ipc_buffer.h"
+#include "foundation/ipc/shared_memory_segment.h"
+#include "tests/fuzz/shm_tables_fuzz_input.h"
+
+namespace {
+
+using zav_fuzz::shm_tables::Check;
+using zav_fuzz::shm_tables::Input;
+
+struct Buffers {
+    Buffers()
+        : name(zav_fuzz::shm_tables::Marker() + "mlayout"), management(name + "_MNGT", 8, nullptr), reader(name),
+          writer(name)
+    {
+        std::atexit(zav_fuzz::shm_tables::RemoveOwnObjects);
+    }
+    std::string name;
+    Zav::SharedMemorySegment management;
+    Zav::MultiIPCBuffer reader;
+    Zav::MultiIPCBuffer writer;
+};
+
+Buffers& TheBuffers()
+{
+    static Buffers* buffers = new Buffers();
+    return *buffers;
+}
+
+void PutU32(void* at, std::uint32_t value) { std::memcpy(at, &value, sizeof value); }
+
+// Everything a reader may look at under the shared lock.
+void ReadAll(const Zav::MultiIPCBuffer& buffer)
+{
+    volatile std::uint32_t sink = buffer.GetChangeCounter() + buffer.GetHeaderSize();
+    const std::uint32_t count = buffer.GetBlockCount();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        sink = sink + static_cast<std::uint32_t>(buffer.GetBlockId(i)) + buffer.GetBlockChangeCounter(i) +
+               buffer.GetRecordCount(i) + (buffer.IsRingBlock(i) ? 1u : 0u);
+        const std::uint32_t size = buffer.GetBlockSize(i);
+        const std::uint32_t recordSize = buffer.GetRecordSize(i);
+        const std::uint32_t slots = buffer.GetSlotCount(i);
+        const std::uint32_t latest = buffer.GetLatestRecordIndex(i);
+        if (size > 0)
+            sink = sink + buffer.GetBlockData(i)[size - 1];
+        if (latest < slots && recordSize > 0)
+            sink = sink + buffer.GetRecord(i, latest)[recordSize - 1];
+    }
+}
+
+void TryOperation(Zav::MultiIPCBuffer& buffer, Input& input)
+{
+    const std::uint32_t kind = input.Take(1) % 5;
+    const std::uint32_t a = input.Take(2);
+    const std::uint32_t b = input.Take(2);
+    const std::uint32_t count = buffer.GetBlockCount();
+    try {
+        switch (kind) {
+        case 0:
+            buffer.AddBlock(static_cast<std::int32_t>(a), b % 4096, a % 64);
+            break;
+        case 1:
+            if (count > 0)
+                buffer.RemoveBlock(a % count);
+            break;
+        case 2:
+            if (count > 0)
+                buffer.ResizeBlock(a % count, b % 4096, (b & 1) != 0);
+            break;
+        case 3:
+            // (Few slots: a long record widens every slot.)
+            if (count > 0 && buffer.IsRingBlock(a % count) && buffer.GetSlotCount(a % count) <= 256) {
+                const std::vector<unsigned char> record(b % 512 + 1, 0x5A);
+                buffer.AddRingRecord(a % count, record.data(), static_cast<std::uint32_t>(record.size()));
+            }
+            break;
+        default:
+            if (count > 0 && buffer.GetRecordSize(a % count) > 0) {
+                const std::uint32_t slots = buffer.GetSlotCount(a % count);
+                if (slots > 0)
+                    std::memset(buffer.GetRecord(a % count, b % slots), 0xA5, buffer.GetRecordSize(a % count));
+            }
+            break;
+        }
+    } catch (const std::exception&) {
+        // Refused operations (a block that cannot grow, no slot) change nothing.
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Buffers& buffers = TheBuffers();
+    Input input(data, size);
+    const std::uint32_t mode = input.Take(1);
+    const std::uint32_t recordedSize = input.Take(4);
+    std::uint32_t length = input.Take(2) + 1;
+    const uint8_t* contents = input.Rest(length);
+    std::vector<unsigned char> segmentBytes(std::max<std::uint32_t>(length, 1), 0);
+    if (length > 0)
+        std::memcpy(segmentBytes.data(), contents, length);
+
+    // The peer's work, as a hostile one would do it: a data segment of its
+    // choosing and a management record that points at it.
+    auto* management = static_cast<unsigned char*>(buffers.management.GetData());
+    std::uint32_t generation = 0;
+    std::memcpy(&generation, management + 4, sizeof generation);
+    std::unique_ptr<Zav::SharedMemorySegment> peerSegment;
+    const bool rewriteMapped = (mode & 1) != 0 && generation != 0;
+    if (!rewriteMapped)
+        ++generation;
+    peerSegment = std::make_unique<Zav::SharedMemorySegment>(buffers.name + "_" + std::to_string(generation),
+                                                             segmentBytes.size(), nullptr);
+    // An existing segment keeps its size: write what fits.
+    std::memcpy(peerSegment->GetData(), segmentBytes.data(),
+                std::min<std::uint64_t>(segmentBytes.size(), peerSegment->GetSize()));
+    PutU32(management, recordedSize);
+    PutU32(management + 4, generation);
+
+    if (buffers.reader.LockShared(0)) {
+        Check(!buffers.reader.ContentsLost());
+        ReadAll(buffers.reader);
+        buffers.reader.Unlock();
+    }
+    const std::uint32_t operations = (mode >> 1) & 3;
+    if (buffers.writer.LockExclusive(0)) {
+        for (std::uint32_t k = 0; k < operations; ++k)
+            TryOperation(buffers.writer, input);
+        ReadAll(buffers.writer);
+        buffers.writer.Unlock();
+    }
+    return 0;
+}

@@ -60,12 +60,16 @@ void RawBeams(CMBEImage& image, const uint8_t* p, const uint8_t* end)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > (1u << 20)) return 0;
-    CMBEImage image;
+    // One image, ping and decoder for every input, as a reader keeps them;
+    // emptied first so that no input sees another's values.
+    static CMBEImage image;
+    static WaterColumnPing ping;
+    static BeamSamplesDecoder decoder(&image, &ping);
+    image.Reset();
+    ping.Clear();
     if (data[0] < 0x80) {
         const int type = kImageTypes[data[0] % (sizeof kImageTypes / sizeof kImageTypes[0])];
         const std::vector<uint8_t> datagram(data + 1, data + size);
-        WaterColumnPing ping;
-        BeamSamplesDecoder decoder(&image, &ping);
         try {
             (void)decoder.Decode(type, datagram.data(), static_cast<int>(datagram.size()));
         } catch (const Zav::Decode::Kongsberg::KMALL::ParseError&) {

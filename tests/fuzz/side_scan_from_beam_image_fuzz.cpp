@@ -78,13 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         RawBeams(image, data + 1, data + size);
     }
+    // One line per mode and one channel for every input, as a reader keeps
+    // them: every build writes all of a channel's samples, and the 65,535
+    // samples a channel may take are not allocated anew for each input.
+    static C6041SideScanLine lines[4];
     for (unsigned mode = 0; mode < 4; ++mode) {
-        C6041SideScanLine line;
+        C6041SideScanLine& line = lines[mode];
         (void)line.BuildFromBeamImage(&image, mode);
         std::vector<uint8_t> stored(static_cast<std::size_t>(line.GetStoredSize()));
         (void)line.Write(stored.data());
     }
-    C6041SideScanChannelData channel;
+    static C6041SideScanChannelData channel;
     for (int side = -1; side < 3; ++side) {
         (void)channel.BuildByDetectionRange(side, &image);
         (void)channel.BuildByGroundRange(side, &image);

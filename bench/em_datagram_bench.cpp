@@ -1,10 +1,17 @@
 // EM datagram decoder over the sample .all/.wcd files: a walk over the
 // datagram heads only, then CSimradEM::Decode of every datagram into one
-// decoder (MB/s of the datagram bytes).
+// decoder (MB/s of the datagram bytes); and per sample file the whole-file
+// decode ('k' through the water-column decoder into one ping, every other
+// datagram through CSimradEM) beside a byte pass, with the allocations per
+// datagram in steady state.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/sonar_file_pass.h"
+#include "libraries/decode/em_water_column.h"
 #include "libraries/decode/simrad_em.h"
 #include "tests/libraries/decode/support/sonar_files.h"
 
@@ -71,6 +78,50 @@ void BM_EmDatagramDecodeAll(benchmark::State& state)
 }
 BENCHMARK(BM_EmDatagramDecodeAll);
 
+// One EM file whole: its bytes read once, decoded by reused decoders.
+void BM_EmFile(benchmark::State& state, const std::filesystem::path& path)
+{
+    const std::vector<uint8_t> file = read_file(path);
+    const std::vector<datagram_span> datagrams = em_datagrams(file);
+    CSimradEM em;
+    WaterColumnPing ping;
+    KongsbergEM::CWaterColumn water(&ping);
+    int decoded = 0;
+    Zav::decode::bench::measure_file(state, file, datagrams, [&](const datagram_span& d) {
+        if (d.length > 1 && d.data[1] == 'k')
+            decoded += water.Decode(d.data, d.length) ? 1 : 0;
+        else
+            decoded += em.Decode(d.data, d.length);
+    });
+    benchmark::DoNotOptimize(decoded);
+}
+
+// Every .all and .wcd file of the sample folder, by name.
+void RegisterFiles()
+{
+    const auto dir = sonar_dir();
+    if (!dir)
+        return;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(*dir)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".all" || ext == ".wcd")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files)
+        benchmark::RegisterBenchmark(("BM_EmFile/" + path.filename().string()).c_str(), BM_EmFile, path);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RegisterFiles();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

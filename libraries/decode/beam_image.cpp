@@ -19,8 +19,18 @@ CBeamImage& CBeamImage::Copy(const CBeamImage& other)
     detectedRange = other.detectedRange;
     txTiltAngle = other.txTiltAngle;
     beamAngle = other.beamAngle;
-    samples.Copy(other.samples);
+    if (other.samples.GetSize() == 0)
+        samples.RemoveAt(0, samples.GetSize());  // keeps the storage
+    else
+        samples.Copy(other.samples);
     return *this;
+}
+
+void CBeamImage::Recycle()
+{
+    beamNumber = reversed = centerSample = sampleCount = 0;
+    detectedRange = txTiltAngle = beamAngle = 0.0f;
+    samples.RemoveAt(0, samples.GetSize());
 }
 
 BOOL CBeamImage::SetSamples(int count, const uint16_t* data)
@@ -28,6 +38,10 @@ BOOL CBeamImage::SetSamples(int count, const uint16_t* data)
     if (count < 0)
         return FALSE;
     const INT_PTR old = samples.GetSize();
+    if (count == 0) {
+        samples.RemoveAt(0, old);  // empty, the storage kept for the next ping
+        return TRUE;
+    }
     samples.SetSize(count);
     for (INT_PTR k = old; k < count; ++k)
         samples[k] = 0;
@@ -42,6 +56,41 @@ CMBEImage::~CMBEImage()
 {
     Reset();
     beams.RemoveAll();
+    for (INT_PTR i = 0; i < m_spareBeams.GetSize(); ++i)
+        delete m_spareBeams[i];
+    m_spareBeams.RemoveAll();
+}
+
+CBeamImage* CMBEImage::TakeBeam()
+{
+    const INT_PTR n = m_spareBeams.GetSize();
+    if (n == 0)
+        return new CBeamImage();
+    CBeamImage* beam = m_spareBeams[n - 1];
+    m_spareBeams.RemoveAt(n - 1);
+    return beam;
+}
+
+void CMBEImage::KeepBeams(INT_PTR from)
+{
+    const INT_PTR old = beams.GetSize();
+    if (from >= old)
+        return;
+    // Room first: once the spare list has grown nothing can fail, so no beam
+    // ends up in both lists.
+    const INT_PTR spare = m_spareBeams.GetSize();
+    m_spareBeams.SetSize(spare + (old - from));
+    INT_PTR k = spare;
+    for (INT_PTR i = old - 1; i >= from; --i) {
+        CBeamImage* beam = beams[i];
+        if (beam == nullptr) {
+            continue;
+        }
+        beam->Recycle();
+        m_spareBeams[k++] = beam;
+    }
+    m_spareBeams.RemoveAt(k, m_spareBeams.GetSize() - k);
+    beams.RemoveAt(from, old - from);  // the list's storage is kept
 }
 
 void CMBEImage::Reset()
@@ -53,22 +102,23 @@ void CMBEImage::Reset()
     soundSpeed = 0.0;
     amplitudeMode = 0;
     decoderType = 0;
-    for (INT_PTR i = beams.GetSize() - 1; i >= 0; --i) {
-        delete beams[i];
-        beams.RemoveAt(i);
-    }
+    SetBeamCount(0);
 }
 
 BOOL CMBEImage::SetBeamCount(int n)
 {
     if (n < 0)
         return FALSE;
-    while (beams.GetSize() < n)
-        beams.Add(new CBeamImage());
-    while (beams.GetSize() > n) {
-        const INT_PTR last = beams.GetSize() - 1;
-        delete beams[last];
-        beams.RemoveAt(last);
+    const INT_PTR old = beams.GetSize();
+    if (n > old) {
+        // Room for all of them at once (a beam list grown one by one copies
+        // itself over and over), then the beams, spare ones first.
+        beams.SetSize(n);
+        beams.RemoveAt(old, n - old);
+        while (beams.GetSize() < n)
+            beams.Add(TakeBeam());
+    } else if (n < old) {
+        KeepBeams(n);
     }
     return beams.GetSize() == n ? TRUE : FALSE;
 }
@@ -97,7 +147,7 @@ void CMBEImage::Append(const CMBEImage& other)
     const bool rescale = !(sampleRate == other.sampleRate);
     const double factor = rescale ? sampleRate / other.sampleRate : 1.0;
     for (INT_PTR i = 0; i < other.beams.GetSize(); ++i) {
-        auto* beam = new CBeamImage();
+        CBeamImage* beam = TakeBeam();
         beam->Copy(*other.beams[i]);
         if (rescale)
             beam->detectedRange = static_cast<float>(beam->detectedRange * factor);

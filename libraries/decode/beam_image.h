@@ -29,6 +29,11 @@ public:
     float txTiltAngle = 0.0f;    // degrees
     float beamAngle = 0.0f;      // degrees; 0 counts as no angle
     CWordArray samples;
+
+private:
+    friend class CMBEImage;
+    // Back to the state of a new beam; the sample storage is kept.
+    void Recycle();
 };
 
 class CMBEImage {
@@ -38,11 +43,11 @@ public:
     CMBEImage(const CMBEImage&) = delete;
     CMBEImage& operator=(const CMBEImage&) = delete;
 
-    // Header to its defaults (scale 1.0, everything else 0); beams deleted
+    // Header to its defaults (scale 1.0, everything else 0); beams removed
     // from the last to the first.
     void Reset();
     // n < 0: FALSE, nothing changed. Else zeroed beams appended or the last
-    // ones deleted until there are n; TRUE when there are n.
+    // ones removed until there are n; TRUE when there are n.
     BOOL SetBeamCount(int n);
     // Header values, then as many beams as `other`, each a copy.
     CMBEImage& Copy(const CMBEImage& other);
@@ -85,4 +90,13 @@ public:
     double soundSpeed = 0.0;
     int32_t amplitudeMode = 0;
     int32_t decoderType = 0;
+
+private:
+    // A removed beam is kept here, zeroed but with its sample storage, and
+    // handed out again before a new one is allocated: decoding ping after
+    // ping of the same size into one image then allocates nothing.
+    CBeamImage* TakeBeam();
+    // Beams from `from` on moved to the spares.
+    void KeepBeams(INT_PTR from);
+    CArray<CBeamImage*, CBeamImage*> m_spareBeams;
 };

@@ -1,31 +1,10 @@
-// Field readers and writers of CByteOrder; the host is little-endian.
+// Field writers of CByteOrder and the big-endian helpers; the host is
+// little-endian (the readers are inline in the header).
 #include "libraries/decode/byte_order.h"
 
 #include <cstring>
 
 static_assert(sizeof(float) == 4);
-
-uint16_t CByteOrder::ReadUInt16(const uint8_t* p) const
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return swap ? __builtin_bswap16(v) : v;
-}
-
-uint32_t CByteOrder::ReadUInt32(const uint8_t* p) const
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return swap ? __builtin_bswap32(v) : v;
-}
-
-float CByteOrder::ReadFloat(const uint8_t* p) const
-{
-    const uint32_t bits = ReadUInt32(p);
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return f;
-}
 
 void CByteOrder::WriteUInt16(uint16_t value, uint8_t* p) const
 {

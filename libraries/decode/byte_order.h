@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 class CByteOrder {
 public:
@@ -21,6 +22,30 @@ public:
 
     int32_t swap;  // non-zero: the data's order differs from the host's
 };
+
+// The readers are called per field of every beam: inline, the host being
+// little-endian.
+inline uint16_t CByteOrder::ReadUInt16(const uint8_t* p) const
+{
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return swap ? __builtin_bswap16(v) : v;
+}
+
+inline uint32_t CByteOrder::ReadUInt32(const uint8_t* p) const
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return swap ? __builtin_bswap32(v) : v;
+}
+
+inline float CByteOrder::ReadFloat(const uint8_t* p) const
+{
+    const uint32_t bits = ReadUInt32(p);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
 
 // Big-endian whatever any CByteOrder holds.
 uint16_t ReadBigEndian16(const uint8_t* p);

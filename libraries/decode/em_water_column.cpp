@@ -34,7 +34,8 @@ bool CWaterColumn::Encode(void*) { return false; }
 
 void CWaterColumn::Reset()
 {
-    m_sectors.clear();
+    while (!m_sectors.empty())
+        m_spareSectors.push_back(m_sectors.extract(m_sectors.begin()));
     m_maxSampleCount = 0;
     m_header = sHeader{};
 }
@@ -77,13 +78,30 @@ bool CWaterColumn::Decode(const uint8_t* data, int length)
     ping.soundSpeed = header.soundSpeed;
     ping.Resize(header.beamCount, -1);
 
+    // The tilt of every sector number a beam may name (a byte), looked up per
+    // beam; the last sector of a number wins, as in the sector table.
+    double tilt[256];
+    bool known[256] = {};
     const uint8_t* p = data + kWaterColumnSectorsOffset;
     for (int s = 0; s < header.txSectorCount; ++s, p += kWaterColumnSectorSize) {
         sTxSector sector{};
         sector.tiltAngle = m_byteOrder.ReadInt16(p) * 0.01;
         sector.frequency = int32_t{m_byteOrder.ReadUInt16(p + 2)} * 10;
         sector.sectorNumber = p[4];
-        m_sectors[sector.sectorNumber] = sector;
+        tilt[p[4]] = sector.tiltAngle;
+        known[p[4]] = true;
+        const auto found = m_sectors.find(sector.sectorNumber);
+        if (found != m_sectors.end()) {
+            found->second = sector;
+        } else if (m_spareSectors.empty()) {
+            m_sectors.emplace(sector.sectorNumber, sector);
+        } else {
+            auto node = std::move(m_spareSectors.back());
+            m_spareSectors.pop_back();
+            node.key() = sector.sectorNumber;
+            node.mapped() = sector;
+            m_sectors.insert(std::move(node));
+        }
     }
 
     for (int i = 0; i < header.beamCount; ++i) {
@@ -93,8 +111,7 @@ bool CWaterColumn::Decode(const uint8_t* data, int length)
         beam.startSample = m_byteOrder.ReadUInt16(p + 2);
         const int ns = m_byteOrder.ReadUInt16(p + 4);
         beam.detectedRange = m_byteOrder.ReadUInt16(p + 6);
-        const auto sector = m_sectors.find(p[8]);
-        beam.txTiltAngle = sector == m_sectors.end() ? 0.0 : sector->second.tiltAngle;
+        beam.txTiltAngle = known[p[8]] ? tilt[p[8]] : 0.0;
         beam.beamNumber = (p[9] == 255 ? i : p[9]) + 1;
         p += kWaterColumnBeamHeadSize;
         beam.SetSamplesFromBytes(ns, reinterpret_cast<const int8_t*>(p), 1.0);

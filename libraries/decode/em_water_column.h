@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "libraries/decode/em_codec.h"
 #include "libraries/decode/water_column_ping.h"
@@ -67,6 +68,9 @@ private:
     WaterColumnPing* m_target;
     sHeader m_header{};
     std::map<int, sTxSector> m_sectors;
+    // Entries of m_sectors removed by Reset, reused before allocating: one
+    // decoder decoding datagram after datagram allocates nothing.
+    std::vector<std::map<int, sTxSector>::node_type> m_spareSectors;
     int32_t m_maxSampleCount = 0;
 };
 

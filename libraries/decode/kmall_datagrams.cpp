@@ -78,8 +78,14 @@ int BytesPerSample(int phaseFlag)
     }
 }
 
-MwcDatagram::MwcDatagram(const uint8_t* bytes, unsigned length) : data(bytes), size(length)
+MwcDatagram::MwcDatagram(const uint8_t* bytes, unsigned length) { Parse(bytes, length); }
+
+void MwcDatagram::Parse(const uint8_t* bytes, unsigned length)
 {
+    data = bytes;
+    size = length;
+    sectors.clear();
+    beams.clear();
     cursor c = ParseCommon(bytes, length, header, partition, body);
 
     c.Require(WaterColumnTxInfo::kMinimum, kTxInfo);
@@ -123,8 +129,16 @@ MwcDatagram::MwcDatagram(const uint8_t* bytes, unsigned length) : data(bytes), s
     }
 }
 
-MrzDatagram::MrzDatagram(const uint8_t* bytes, unsigned length) : seabedImageSamples(nullptr), data(bytes), size(length)
+MrzDatagram::MrzDatagram(const uint8_t* bytes, unsigned length) { Parse(bytes, length); }
+
+void MrzDatagram::Parse(const uint8_t* bytes, unsigned length)
 {
+    data = bytes;
+    size = length;
+    seabedImageSamples = nullptr;
+    sectors.clear();
+    extraDetectionClasses.clear();
+    soundings.clear();
     cursor c = ParseCommon(bytes, length, header, partition, body);
 
     c.Require(PingInfo::kFieldsRead, kPingInfo);

@@ -161,9 +161,15 @@ private:
 
 class MwcDatagram {
 public:
+    // Nothing parsed yet: no sectors, no beams, no data.
+    MwcDatagram() = default;
     // Parses the #MWC of `size` bytes; throws ParseError when any object does
     // not fit. The type is not tested.
     MwcDatagram(const uint8_t* data, unsigned size);
+    // The same into this object, its lists' storage reused: parsing datagram
+    // after datagram into one object allocates nothing once it has held the
+    // largest. After a ParseError the object holds a partial parse.
+    void Parse(const uint8_t* data, unsigned size);
 
     DatagramHeader header;
     Partition partition;
@@ -172,8 +178,8 @@ public:
     std::vector<WaterColumnTxSectorData> sectors;
     WaterColumnRxInfo rxInfo;
     std::vector<WaterColumnRxBeamData> beams;
-    const uint8_t* data;
-    unsigned size;
+    const uint8_t* data = nullptr;
+    unsigned size = 0;
 };
 
 class PingInfo {
@@ -244,6 +250,11 @@ public:
     // not fit. Soundings are the maximum main soundings, then the extra
     // detections; the seabed-image samples follow the last sounding.
     MrzDatagram(const uint8_t* data, unsigned size);
+    // Nothing parsed yet: no sectors, classes or soundings, no data.
+    MrzDatagram() = default;
+    // The same into this object, its lists' storage reused (as
+    // MwcDatagram::Parse).
+    void Parse(const uint8_t* data, unsigned size);
 
     // Sum of the soundings' seabed-image sample counts.
     int64_t SeabedImageSampleCount() const;
@@ -258,9 +269,9 @@ public:
     RxInfo rxInfo;
     std::vector<ExtraDetectionClassInfo> extraDetectionClasses;
     std::vector<SoundingDefinition> soundings;
-    const int16_t* seabedImageSamples;  // unaligned: read with SeabedImageSample
-    const uint8_t* data;
-    unsigned size;
+    const int16_t* seabedImageSamples = nullptr;  // unaligned: read with SeabedImageSample
+    const uint8_t* data = nullptr;
+    unsigned size = 0;
 };
 
 }  // namespace Zav::Decode::Kongsberg::KMALL

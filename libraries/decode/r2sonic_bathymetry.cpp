@@ -21,7 +21,11 @@ int64_t BeamCount(const R2SonicBathyRecord* record)
 // The beam array sized to the head's beam count.
 void SizeBeams(R2SonicBathyRecord* record)
 {
-    record->beams.SetSize(static_cast<INT_PTR>(BeamCount(record)));
+    const INT_PTR count = static_cast<INT_PTR>(BeamCount(record));
+    if (count == 0)
+        record->beams.RemoveAt(0, record->beams.GetSize());  // the storage stays for the next packet
+    else
+        record->beams.SetSize(count);
 }
 
 }  // namespace
@@ -43,7 +47,7 @@ bool R2SonicSectionReader::DecodeBathyHead(const R2SonicSection& s, R2SonicBathy
     head.SoundVelocity = header.soundSpeed;
     const float pingRate = static_cast<float>(header.pingRate);
     std::memcpy(head.Carried40, &pingRate, sizeof pingRate);
-    record->beams.RemoveAll();
+    record->beams.RemoveAt(0, record->beams.GetSize());
     SizeBeams(record);
     for (INT_PTR i = 0; i < record->beams.GetSize(); ++i)
         std::memset(&record->beams[i], 0, sizeof(sEchoSounderBeamEntry));

@@ -2,6 +2,7 @@
 // water-column angles and magnitudes and the one-beam snippet section.
 #include "libraries/decode/r2sonic_packet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -141,23 +142,24 @@ bool R2SonicSectionReader::DecodeM(const R2SonicSection& s, WaterColumnPing& pin
     const int64_t B0 = U16(p + 20);
     const int64_t NBS = U16(p + 22);
     const int64_t element = s.type == kR2SonicM1 ? 2 : 4;
-    if (s.size < 32 + NBS * NS * element || int64_t{NB} * T > kR2SonicMaxPingValues)
+    if (s.size < 32 + NBS * NS * element || int64_t{NB} * T > kR2SonicMaxPingValues || NB > kR2SonicMaxBeams)
         return false;
     if (static_cast<int>(ping.beams.size()) != NB)
         ping.Resize(NB, -1);
-    for (size_t i = 0; i < ping.beams.size(); ++i) {
+    for (size_t i = 0; i < ping.beams.size(); ++i)
         ping.beams[i]->beamNumber = static_cast<int32_t>(i + 1);
-        ping.beams[i]->ResizeSamples(static_cast<int>(T));
-    }
+    // The samples this section reaches, held to the declared T.
+    const int64_t reach = std::min(T, S0 + NS);
     const uint8_t* e = p + 32;
-    for (int64_t i = 0; i < NBS; ++i) {
+    for (int64_t i = 0; i < NBS; ++i, e += NS * element) {
         const int64_t beam = B0 + i;
-        for (int64_t j = 0; j < NS; ++j, e += element) {
-            const int64_t sample = S0 + j;
-            if (beam >= NB || sample >= T)
-                continue;
-            ping.beams[static_cast<size_t>(beam)]->samples[static_cast<size_t>(sample)] = U16(e);
-        }
+        if (beam >= NB || S0 >= reach)
+            continue;
+        std::vector<float>& out = ping.beams[static_cast<size_t>(beam)]->samples;
+        if (static_cast<int64_t>(out.size()) < reach)
+            out.resize(static_cast<size_t>(reach), 0.0f);
+        for (int64_t sample = S0; sample < reach; ++sample)
+            out[static_cast<size_t>(sample)] = U16(e + (sample - S0) * element);
     }
     return true;
 }

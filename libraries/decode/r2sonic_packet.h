@@ -40,9 +40,29 @@ int R2SonicSectionTypeOf(const uint8_t* name);
 // Radians to degrees as the packets' angles are converted.
 constexpr double kR2SonicDegreesPerRadian = 57.29577951308232;
 
-// A ping holds at most this many sample values; a packet asking for more is
-// refused before anything is allocated.
+// A water-column packet declares its whole ping (beams times samples per
+// beam) and its magnitude sections fill it, possibly over several packets; a
+// ping declaring more than this many sample values is refused before anything
+// is allocated. 2^26 values (256 MB of floats): the largest R2Sonic heads form
+// at most 1,024 beams, and at their greatest range and water-column sample
+// rate a beam stays below 65,536 samples. The fuzzing build sets it lower so
+// that no input takes long under the sanitizers.
+#ifdef ZAV_DECODE_FUZZ_LIMITS
+constexpr int64_t kR2SonicMaxPingValues = int64_t{1} << 20;
+#else
 constexpr int64_t kR2SonicMaxPingValues = int64_t{1} << 26;
+#endif
+
+// The beams a packet header (or a magnitude section) may declare: the
+// snippet and water-column packets make every declared beam before their
+// sections fill them, so a packet declaring more is refused. 4,096 is four
+// times the 1,024 beams the largest R2Sonic heads form; the fuzzing build
+// sets it lower.
+#ifdef ZAV_DECODE_FUZZ_LIMITS
+constexpr int kR2SonicMaxBeams = 1024;
+#else
+constexpr int kR2SonicMaxBeams = 4096;
+#endif
 
 struct R2SonicSection {
     const uint8_t* data = nullptr;  // first byte after the 4-byte section header
@@ -113,9 +133,11 @@ public:
     // M1/M2, 36 bytes: the section head.
     bool PeekM(const R2SonicSection& section, R2SonicMagnitudeHead* out) const;
     // M1/M2 with 32 + NBS * NS elements: the ping takes NB beams (numbered
-    // i + 1) of T samples (values kept) and the section's magnitudes; elements
-    // of a beam >= NB or a sample >= T are skipped. False when NB * T exceeds
-    // kR2SonicMaxPingValues (nothing touched).
+    // i + 1) and the section's magnitudes; a beam the section reaches grows
+    // (values kept, new ones 0) to cover the section's samples, up to T; no
+    // beam is sized for samples no section has reached. Elements of a beam
+    // >= NB or a sample >= T are skipped. False when NB * T exceeds
+    // kR2SonicMaxPingValues or NB exceeds kR2SonicMaxBeams (nothing touched).
     bool DecodeM(const R2SonicSection& section, WaterColumnPing& ping) const;
     // S1, 28 bytes: beam index (from 0) and ping number.
     bool PeekS1(const R2SonicSection& section, uint16_t* beamIndex, int* pingNumber) const;

@@ -7,11 +7,12 @@ bool DecodeR2SonicSnippets(CMBEImage* image, R2SonicHeader* header, const uint8_
         return false;
     CByteOrder order(true);
     image->Reset();
-    R2SonicPacket packet;
+    // One section list per thread, its storage reused packet after packet.
+    thread_local R2SonicPacket packet;
     packet.Parse(data, length, &order);
     R2SonicSectionReader reader(&order);
     const auto h0 = packet.FindSection(kR2SonicH0);
-    if (h0 == packet.sections.end() || !reader.DecodeH0(*h0, header))
+    if (h0 == packet.sections.end() || !reader.DecodeH0(*h0, header) || header->points > kR2SonicMaxBeams)
         return false;
     image->amplitudeMode = 0;
     image->decoderType = 10301;

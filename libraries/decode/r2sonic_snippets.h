@@ -8,7 +8,8 @@
 #include "libraries/decode/r2sonic_packet.h"
 
 // False for a null image or data (nothing done). Else the image is Reset;
-// false when the packet has no readable H0. Then amplitude mode 0, decoder
+// false when the packet has no readable H0 or its header declares more than
+// kR2SonicMaxBeams points. Then amplitude mode 0, decoder
 // type 10301, ping number, sound speed and sample rate from the header (left
 // filled in `header`), one beam per header point, and each S1 section of a
 // beam index below the points decoded into that beam; true.

@@ -7,12 +7,13 @@
 bool CR2SonicWaterColumnDecoder::Decode(WaterColumnPing& ping, const uint8_t* data, int length) const
 {
     CByteOrder order(true);
-    R2SonicPacket packet;
+    // One section list per thread, its storage reused packet after packet.
+    thread_local R2SonicPacket packet;
     packet.Parse(data, length, &order);
     R2SonicSectionReader reader(&order);
     R2SonicHeader header;
     const auto h0 = packet.FindSection(kR2SonicH0);
-    bool ok = h0 != packet.sections.end() && reader.DecodeH0(*h0, &header);
+    bool ok = h0 != packet.sections.end() && reader.DecodeH0(*h0, &header) && header.points <= kR2SonicMaxBeams;
     // A packet announcing more samples than a ping may hold is refused whole,
     // before any beam is made.
     for (const R2SonicSection& s : packet.sections) {
@@ -20,7 +21,7 @@ bool CR2SonicWaterColumnDecoder::Decode(WaterColumnPing& ping, const uint8_t* da
             continue;
         const int64_t samplesPerBeam = order.ReadUInt32(s.data + 8);
         const int64_t totalBeams = order.ReadUInt16(s.data + 18);
-        if (totalBeams * samplesPerBeam > kR2SonicMaxPingValues)
+        if (totalBeams * samplesPerBeam > kR2SonicMaxPingValues || totalBeams > kR2SonicMaxBeams)
             ok = false;
     }
     if (!ok) {

@@ -11,7 +11,8 @@ class CR2SonicWaterColumnDecoder {
 public:
     // With a readable H0: ping number, time, sound speed and sample rate, the
     // ping resized to the header's beams, then every A1 and M section in
-    // packet order; true. Without one, or when an M section asks for more
-    // than the ping may hold: the ping cleared, false.
+    // packet order; true. Without one, or when the header or an M section
+    // asks for more beams or values than a ping may hold (kR2SonicMaxBeams,
+    // kR2SonicMaxPingValues): the ping cleared, false.
     bool Decode(WaterColumnPing& ping, const uint8_t* data, int length) const;
 };

@@ -3,6 +3,7 @@
 // before its target is written.
 #include "libraries/decode/reson7k_decoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -200,43 +201,49 @@ int CReson7kDecoder::DecodeRecord7042(const uint8_t* record, int length)
     const int64_t D = (flags & 0x0F00u) != 0 ? (flags >> 4) & 0xFu : 1;
     const int64_t element = ((flags & 0x4u) != 0 ? 1 : 2) * ((flags & 0x2u) != 0 ? 1 : 2);
     // Every beam block must lie inside the record before the ping is touched.
+    // A beam holds its F leading values and its own n elements (each D
+    // times), at most S * D: what the record carries, not what S announces.
     int64_t at = k7042Beams;
+    int64_t values = 0;
     for (int b = 0; b < N; ++b) {
         if (at + 6 > length)
             return kNotDecoded;
-        at += 6 + int64_t{U32(record + at + 2)} * element;
+        const int64_t n = U32(record + at + 2);
+        at += 6 + n * element;
         if (at > length)
             return kNotDecoded;
+        values += std::min(S, F + n) * D;
     }
     if (N == 0) {
         m_ping->Resize(0, -1);
         return kNotDecoded;
     }
-    const int64_t values = S * D;
-    if (N * values > kReson7kMaxPingValues)
+    if (values > kReson7kMaxPingValues)
         return kNotDecoded;
-    m_ping->Resize(N, static_cast<int>(values));
+    m_ping->Resize(N, -1);
     const bool eightBit = (flags & 0x4u) != 0;
     at = k7042Beams;
     for (int b = 0; b < N; ++b) {
         const int64_t n = U32(record + at + 2);
         const uint8_t* e = record + at + 6;
         at += 6 + n * element;
-        std::vector<float>& out = m_ping->beams[static_cast<size_t>(b)]->samples;
+        WaterColumnBeam& beam = *m_ping->beams[static_cast<size_t>(b)];
+        beam.ResizeSamples(static_cast<int>(std::min(S, F + n) * D));
+        std::vector<float>& out = beam.samples;
         const int64_t size = static_cast<int64_t>(out.size());
         if (size < n * D)
             continue;
-        int64_t k = 0;
-        for (; k < F * D && k < size; ++k)
-            out[static_cast<size_t>(k)] = -128.0f;
+        float* v = out.data();
+        const int64_t lead = std::min(F * D, size);
+        std::fill(v, v + lead, -128.0f);
+        int64_t k = lead;
         for (int64_t i = 0; i < n && k < size; ++i, e += element) {
-            const float v = eightBit ? static_cast<float>(e[0]) - 128.0f
-                                     : static_cast<float>(U16(e)) / 256.0f - 128.0f;
+            const float value = eightBit ? static_cast<float>(e[0]) - 128.0f
+                                         : static_cast<float>(U16(e)) / 256.0f - 128.0f;
             for (int64_t r = 0; r < D && k < size; ++r, ++k)
-                out[static_cast<size_t>(k)] = v;
+                v[k] = value;
         }
-        for (; k < size; ++k)
-            out[static_cast<size_t>(k)] = -128.0f;
+        std::fill(v + k, v + size, -128.0f);
     }
     return kDataDecoded;
 }

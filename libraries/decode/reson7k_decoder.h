@@ -13,8 +13,16 @@
 constexpr int kReson7kFrameSize = 64;
 
 // A ping holds at most this many sample values; a record asking for more is
-// refused (0) before anything is allocated.
+// refused (0) before anything is allocated. 2^26 values (256 MB of floats) is
+// far above any ping a 7k sonar sends (at most 1,024 beams of a few tens of
+// thousands of samples); it holds the first-sample offset of record 7042, the
+// one count such a record declares without carrying the values. The fuzzing
+// build sets it lower so that no input takes long under the sanitizers.
+#ifdef ZAV_DECODE_FUZZ_LIMITS
+constexpr int64_t kReson7kMaxPingValues = int64_t{1} << 20;
+#else
 constexpr int64_t kReson7kMaxPingValues = int64_t{1} << 26;
+#endif
 
 // Read-only view over a calibrated snippet record (7058).
 class CReson7kCalibratedSnippets {
@@ -70,9 +78,11 @@ public:
     // descriptor with its 16-bit samples (image not reset; mode 2, type
     // 10011). An error flag empties the image and gives 0. 2.
     int DecodeRecord7028(const uint8_t* record, int length);
-    // Ping only, every beam block inside the length: N beams of S * D values
-    // from the compressed magnitudes (-128 outside the beam's own samples).
-    // N = 0 empties the ping and gives 0. 2.
+    // Ping only, every beam block inside the length: N beams from the
+    // compressed magnitudes, each of min(S, F + n) * D values (its F leading
+    // values and its own n elements D times, -128 where the beam has no
+    // sample); a beam is never sized beyond what its block carries. N = 0
+    // empties the ping and gives 0. 2.
     int DecodeRecord7042(const uint8_t* record, int length);
     // Image only: calibrated dB values as (v + 128) * 256 in 16 bits, one
     // image beam per descriptor whose first sample is not past its last.

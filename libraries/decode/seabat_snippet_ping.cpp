@@ -2,6 +2,9 @@
 // complete ping into a beam image.
 #include "libraries/decode/seabat_snippet_ping.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "libraries/decode/byte_order.h"
 
 namespace {
@@ -32,6 +35,7 @@ void CSeabatSnippetPing::FreeSnippets() {
 void CSeabatSnippetPing::Reset() {
     headerReceived = 0;
     complete = 0;
+    m_declaredSamples = 0;
     FreeSnippets();
     writePositions.RemoveAll();
     rawCopy.RemoveAll();
@@ -74,17 +78,24 @@ int CSeabatSnippetPing::TakeDataPacket(const uint8_t* packet, int length) {
     const int i = ReadBigEndian16(packet + 12);
     if (i >= snippets.GetSize()) return l;
     CSeabatSnippet& s = *snippets[i];
+    const int count = ReadBigEndian16(packet + 14);
+    const int64_t declared = m_declaredSamples - s.sampleCount + count;
+    if (declared > kSeabatMaxSnippetSamples) return 0;
+    m_declaredSamples = declared;
     s.beamIndex = i;
-    s.sampleCount = ReadBigEndian16(packet + 14);
+    s.sampleCount = count;
     s.valueP = ReadBigEndian16(packet + 16) / 100.0;
     s.valueQ = ReadBigEndian16(packet + 18) / 100.0;
     s.valueR = ReadBigEndian16(packet + 20);
     s.angle = BeamAngle(i);
-    if (s.samples.GetSize() != s.sampleCount) s.samples.SetSize(s.sampleCount);
-    for (int j = 0; j < n; ++j) {
-        const long long index = static_cast<long long>(writePositions[i]) + j;
-        if (index < s.sampleCount) s.samples[index] = ReadBigEndian16(packet + kSnp1Head + 2 * j);
-    }
+    // The declared count is filled packet by packet: the samples grow only as
+    // far as this packet reaches.
+    const long long from = writePositions[i];
+    const long long reach = std::min<long long>(count, from + n);
+    if (s.samples.GetSize() > count) s.samples.RemoveAt(count, s.samples.GetSize() - count);
+    if (s.samples.GetSize() < reach) s.samples.SetSize(static_cast<INT_PTR>(reach));
+    for (long long index = from; index < reach; ++index)
+        s.samples[static_cast<INT_PTR>(index)] = ReadBigEndian16(packet + kSnp1Head + 2 * (index - from));
     writePositions[i] += n;
     if (i == beamCount - 1 && writePositions[i] == s.sampleCount) complete = 1;
     KeepRaw(packet, l);
@@ -130,6 +141,10 @@ void CSeabatSnippetPing::FillImage(CMBEImage* image) {
         beam->reversed = 0;
         beam->sampleCount = s.sampleCount;
         beam->beamAngle = BeamAngle(i);
-        beam->SetSamples(static_cast<int>(s.samples.GetSize()), s.samples.GetData());
+        // The declared count, the samples packets have not reached left 0.
+        beam->SetSamples(s.sampleCount, nullptr);
+        const INT_PTR filled = std::min<INT_PTR>(s.samples.GetSize(), s.sampleCount);
+        if (filled > 0)
+            std::memcpy(beam->samples.GetData(), s.samples.GetData(), sizeof(uint16_t) * static_cast<size_t>(filled));
     }
 }

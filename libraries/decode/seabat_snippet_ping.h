@@ -9,6 +9,18 @@
 #include "libraries/decode/seabat.h"
 #include "platform/mfc/array.h"
 
+// The snippet samples a ping may declare, over all its beams: each SNP1
+// packet declares its beam's full sample count and later packets fill it, so
+// a packet taking the ping's total beyond this is refused (0). 2^22 samples
+// (8 MB): 480 beams of 8,738 samples, far above the windows around the bottom
+// that a Seabat sends. The fuzzing build sets it lower so that no input takes
+// long under the sanitizers.
+#ifdef ZAV_DECODE_FUZZ_LIMITS
+constexpr int64_t kSeabatMaxSnippetSamples = int64_t{1} << 18;
+#else
+constexpr int64_t kSeabatMaxSnippetSamples = int64_t{1} << 22;
+#endif
+
 class CSeabatSnippet {
 public:
     CSeabatSnippet() = default;
@@ -41,7 +53,11 @@ public:
     bool Decode(const uint8_t* data, int length, CMBEImage* image);
     // The SNP0 step: the packet length, or 0 (also for more than 480 beams).
     int TakeHeaderPacket(const uint8_t* packet, int length);
-    // The SNP1 step: the packet length (also for a packet passed over), or 0.
+    // The SNP1 step: the packet length (also for a packet passed over), or 0
+    // (also when the ping's declared samples would pass
+    // kSeabatMaxSnippetSamples). A snippet's samples grow only as far as
+    // packets have reached; the image step gives every beam its declared
+    // count.
     int TakeDataPacket(const uint8_t* packet, int length);
     // With the ping complete: beam count, ping number, rate and speed into the
     // image (not reset; amplitude mode and decoder type untouched) and one
@@ -57,5 +73,6 @@ public:
 
 private:
     void FreeSnippets();
+    int64_t m_declaredSamples = 0;  // the snippets' sampleCount summed
     void KeepRaw(const uint8_t* packet, int length);
 };

@@ -29,10 +29,15 @@ struct WorkArrays {
     int highest = 0;
     bool landed = false;
 
+    // Only the positions the last build reached are zeroed: a build touches
+    // lowest ... highest alone, and clearing all 65 535 every time would cost
+    // more than most builds.
     void Clear()
     {
-        std::fill(sum.begin(), sum.end(), 0);
-        std::fill(count.begin(), count.end(), 0);
+        if (landed) {
+            std::fill(sum.begin() + lowest, sum.begin() + highest + 1, 0);
+            std::fill(count.begin() + lowest, count.begin() + highest + 1, 0);
+        }
         lowest = kPositions;
         highest = 0;
         landed = false;

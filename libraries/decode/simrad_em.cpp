@@ -61,13 +61,35 @@ void CSimradEM::Reset() {
     datagramCount = datagramNumber = 0;
     twoHeads = firstHeadBeams = totalBeams = 0;
     byteOrder.swap = 0;
-    beams.RemoveAll();
+    // Emptied with their storage kept: the next datagram fills them again.
+    beams.RemoveAt(0, beams.GetSize());
     image->Reset();
-    attitude.RemoveAll();
+    attitude.RemoveAt(0, attitude.GetSize());
     soundVelocityProfile.time = CZAVTime();
-    soundVelocityProfile.entries.RemoveAll();
-    txSectors.clear();
+    soundVelocityProfile.entries.RemoveAt(0, soundVelocityProfile.entries.GetSize());
+    ClearTxSectors();
     installationText.Empty();
+}
+
+void CSimradEM::ClearTxSectors() {
+    while (!txSectors.empty()) m_spareSectors.push_back(txSectors.extract(txSectors.begin()));
+}
+
+void CSimradEM::PutTxSector(int key, const sTxSector& sector) {
+    const auto found = txSectors.find(key);
+    if (found != txSectors.end()) {
+        found->second = sector;
+        return;
+    }
+    if (m_spareSectors.empty()) {
+        txSectors.emplace(key, sector);
+        return;
+    }
+    std::map<int, sTxSector>::node_type node = std::move(m_spareSectors.back());
+    m_spareSectors.pop_back();
+    node.key() = key;
+    node.mapped() = sector;
+    txSectors.insert(std::move(node));
 }
 
 bool CSimradEM::IsKnownModel(int m) {

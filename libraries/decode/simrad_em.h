@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <vector>
 #include "foundation/time/zav_time.h"
 #include "libraries/decode/beam_image.h"
 #include "libraries/decode/byte_order.h"
@@ -173,6 +174,12 @@ private:
     // Start byte, type letter and `minimum` bytes before the end byte and checksum.
     static bool Frame(const uint8_t* datagram, int length, uint8_t letter, int minimum);
     void SizeBeams(int count);
+    // The sector table emptied, its entries kept for the next datagram; an
+    // entry set, taking a kept one before allocating. Decoding datagram after
+    // datagram of one kind into one decoder then allocates nothing.
+    void ClearTxSectors();
+    void PutTxSector(int key, const sTxSector& sector);
+    std::vector<std::map<int, sTxSector>::node_type> m_spareSectors;
     uint16_t U16(const uint8_t* p) const { return byteOrder.ReadUInt16(p); }
     int16_t S16(const uint8_t* p) const { return byteOrder.ReadInt16(p); }
     uint32_t U32(const uint8_t* p) const { return byteOrder.ReadUInt32(p); }

@@ -18,7 +18,10 @@ const CSimradEM::sTxSector* CSimradEM::FindTxSector(int sector) const {
 }
 
 void CSimradEM::SizeBeams(int count) {
-    if (beams.GetSize() != count) beams.SetSize(count);
+    if (count == 0)
+        beams.RemoveAt(0, beams.GetSize());  // the storage stays for the next datagram
+    else if (beams.GetSize() != count)
+        beams.SetSize(count);
     ResetBeams();
 }
 
@@ -170,7 +173,7 @@ int CSimradEM::DecodeTxSectors(const uint8_t* datagram, int length) {
     if (!Frame(datagram, length, 'f', 36)) return 0;
     const int ntx = U16(datagram + 16);
     if (36 + 20LL * ntx > length - 3) return 0;
-    txSectors.clear();
+    ClearTxSectors();
     for (int k = 0; k < ntx; ++k) {
         const uint8_t* r = datagram + 36 + 20 * k;
         sTxSector s;
@@ -182,7 +185,7 @@ int CSimradEM::DecodeTxSectors(const uint8_t* datagram, int length) {
         s.bandwidth = U16(r + 16) * 10.0;
         s.waveform = r[18];
         s.sectorNumber = r[19];
-        txSectors[r[19]] = s;
+        PutTxSector(r[19], s);
     }
     return 1;
 }
@@ -233,7 +236,7 @@ int CSimradEM::DecodeTxSectorsN(const uint8_t* datagram, int length) {
     if (!Frame(datagram, length, 'N', 32)) return 0;
     const int ntx = U16(datagram + 18);
     if (32 + 24LL * ntx > length - 3) return 0;
-    txSectors.clear();
+    ClearTxSectors();
     for (int k = 0; k < ntx; ++k) {
         const uint8_t* r = datagram + 32 + 24 * k;
         sTxSector s;
@@ -244,7 +247,7 @@ int CSimradEM::DecodeTxSectorsN(const uint8_t* datagram, int length) {
         s.centreFrequency = F32(r + 12);
         s.waveform = r[18];
         s.sectorNumber = r[19];
-        txSectors[model == 2040 ? k : r[19]] = s;
+        PutTxSector(model == 2040 ? k : r[19], s);
     }
     return 1;
 }

@@ -12,7 +12,10 @@ int CSimradEM::DecodeAttitude(const uint8_t* datagram, int length) {
     const int n = U16(datagram + 16);
     if (18 + 12LL * n > length - 3) return 0;
     ReadHeader(datagram);
-    attitude.SetSize(n);
+    if (n == 0)
+        attitude.RemoveAt(0, attitude.GetSize());  // the storage stays for the next datagram
+    else
+        attitude.SetSize(n);
     for (int i = 0; i < n; ++i) {
         const uint8_t* r = datagram + 18 + 12 * i;
         sEMAttitude& a = attitude[i];
@@ -50,7 +53,9 @@ int CSimradEM::DecodeInstallation(const uint8_t* datagram, int length) {
     const int last = std::min(10017, length - 3);
     for (int i = 18; i <= last; ++i) {
         if (datagram[i] == KongsbergEM::kEndByte) {
-            installationText = CString(reinterpret_cast<const char*>(datagram + 18), i - 18);
+            // Character by character into the kept text: its storage is reused.
+            installationText.Empty();
+            for (int c = 18; c < i; ++c) installationText.AppendChar(static_cast<char>(datagram[c]));
             return 1;
         }
     }
@@ -70,10 +75,12 @@ int CSimradEM::DecodePosition(const uint8_t* datagram, int length) {
     position.course = U16(datagram + 28) / 100.0;
     position.system = datagram[32] & 3;
     if (n > 0) {
-        CString sentence("$");
-        sentence += CString(reinterpret_cast<const char*>(datagram + 34), n);
-        sentence += "\r\n";
-        position.sentence = sentence;
+        // Built in place: the sentence's storage is reused datagram after datagram.
+        position.sentence.Empty();
+        position.sentence.AppendChar('$');
+        for (int i = 0; i < n; ++i) position.sentence.AppendChar(static_cast<char>(datagram[34 + i]));
+        position.sentence.AppendChar('\r');
+        position.sentence.AppendChar('\n');
     }
     return 1;
 }
@@ -95,7 +102,10 @@ int CSimradEM::DecodeSoundSpeedProfile(const uint8_t* datagram, int length) {
     ReadDateTimeAt(datagram + 12, &made);
     soundVelocityProfile.time = CZAVTime(SystemTimeToTimeValue(made));
     const uint32_t resolution = U16(datagram + 26);
-    soundVelocityProfile.entries.SetSize(n);
+    if (n == 0)
+        soundVelocityProfile.entries.RemoveAt(0, soundVelocityProfile.entries.GetSize());
+    else
+        soundVelocityProfile.entries.SetSize(n);
     for (int i = 0; i < n; ++i) {
         const uint8_t* r = datagram + 28 + 8 * i;
         const uint32_t product = U32(r) * resolution;

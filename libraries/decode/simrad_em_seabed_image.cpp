@@ -3,6 +3,8 @@
 // Heads and samples are read only when the datagram's length backs them.
 #include "libraries/decode/simrad_em.h"
 
+#include <cstring>
+
 int CSimradEM::DecodeSeabedImageS(const uint8_t* datagram, int length) {
     if (!Frame(datagram, length, 'S', 32)) return 0;
     const int n = datagram[31];
@@ -30,9 +32,11 @@ int CSimradEM::DecodeSeabedImageS(const uint8_t* datagram, int length) {
     const uint8_t* sample = datagram + start;
     for (int i = 0; i < n; ++i) {
         CBeamImage* beam = image->beams[i];
-        beam->SetSamples(beam->sampleCount, nullptr);
-        for (int s = 0; s < beam->sampleCount; ++s)
-            beam->samples[s] = static_cast<uint16_t>(static_cast<int8_t>(*sample++) + 128);
+        const int count = beam->sampleCount;
+        beam->SetSamples(count, nullptr);
+        uint16_t* out = beam->samples.GetData();
+        for (int s = 0; s < count; ++s)
+            out[s] = static_cast<uint16_t>(static_cast<int8_t>(*sample++) + 128);
     }
     long long end = start + total;
     if ((end - 1) % 2 != 0) ++end;
@@ -69,11 +73,20 @@ int CSimradEM::DecodeSeabedImageY(const uint8_t* datagram, int length) {
     const long long start = 32 + 6LL * n;
     if (start + 2 * total > length - 3) return 0;
     const uint8_t* sample = datagram + start;
+    const bool swap = byteOrder.swap != 0;
     for (int i = 0; i < n; ++i) {
         CBeamImage* beam = image->beams[i];
-        beam->SetSamples(beam->sampleCount, nullptr);
-        for (int s = 0; s < beam->sampleCount; ++s, sample += 2)
-            beam->samples[s] = static_cast<uint16_t>((S16(sample) + 32768) & 0xFFFF);
+        const int count = beam->sampleCount;
+        beam->SetSamples(count, nullptr);
+        uint16_t* out = beam->samples.GetData();
+        // The signed value + 32768 (mod 65536) is the stored word with its
+        // top bit flipped.
+        for (int s = 0; s < count; ++s, sample += 2) {
+            uint16_t v;
+            std::memcpy(&v, sample, 2);
+            if (swap) v = static_cast<uint16_t>((v >> 8) | (v << 8));
+            out[s] = static_cast<uint16_t>(v ^ 0x8000u);
+        }
     }
     const long long end = start + 2 * total + 1;
     return end < length && datagram[end] == 0x03 ? 1 : 0;

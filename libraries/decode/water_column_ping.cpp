@@ -33,7 +33,43 @@ bool WaterColumnBeam::SetSamplesFromBytes(int n, const int8_t* src, double scale
 
 WaterColumnPing::WaterColumnPing() { Clear(); }
 
-WaterColumnPing::~WaterColumnPing() { Clear(); }
+WaterColumnPing::~WaterColumnPing()
+{
+    Clear();
+    for (WaterColumnBeam* beam : m_spareBeams)
+        delete beam;
+}
+
+WaterColumnBeam* WaterColumnPing::TakeBeam()
+{
+    if (m_spareBeams.empty())
+        return new WaterColumnBeam();
+    WaterColumnBeam* beam = m_spareBeams.back();
+    m_spareBeams.pop_back();
+    return beam;
+}
+
+void WaterColumnPing::KeepBeams(std::size_t from)
+{
+    if (from >= beams.size())
+        return;
+    // Room first: once the spare list has grown nothing can fail, so no beam
+    // ends up in both lists.
+    m_spareBeams.reserve(m_spareBeams.size() + (beams.size() - from));
+    for (size_t i = beams.size(); i-- > from;) {
+        WaterColumnBeam* beam = beams[i];
+        beam->startSample = 0;
+        beam->beamNumber = 0;
+        beam->flag = false;
+        beam->detectedRange = 0;
+        beam->txTiltAngle = 0.0;
+        beam->beamAngle = 0.0;
+        beam->rangeOffset = 0.0f;
+        beam->samples.clear();  // the storage stays for the next ping
+        m_spareBeams.push_back(beam);
+    }
+    beams.resize(from);
+}
 
 void WaterColumnPing::Clear()
 {
@@ -41,9 +77,7 @@ void WaterColumnPing::Clear()
     sampleRate = 0.0;
     soundSpeed = 0.0;
     time = 0.0;
-    for (WaterColumnBeam* beam : beams)
-        delete beam;
-    beams.clear();
+    KeepBeams(0);
 }
 
 WaterColumnPing& WaterColumnPing::CopyFrom(const WaterColumnPing& other)
@@ -56,8 +90,10 @@ WaterColumnPing& WaterColumnPing::CopyFrom(const WaterColumnPing& other)
     sampleRate = other.sampleRate;
     soundSpeed = other.soundSpeed;
     beams.reserve(other.beams.size());
-    for (const WaterColumnBeam* beam : other.beams)
-        beams.push_back(new WaterColumnBeam(*beam));
+    for (const WaterColumnBeam* beam : other.beams) {
+        beams.push_back(TakeBeam());  // owned before the copy can throw
+        *beams.back() = *beam;
+    }
     return *this;
 }
 
@@ -66,12 +102,12 @@ bool WaterColumnPing::Resize(int beamCount, int samplesPerBeam)
     if (beamCount < 0)
         return false;
     const size_t wanted = static_cast<size_t>(beamCount);
-    while (beams.size() < wanted)
-        beams.push_back(new WaterColumnBeam());
-    while (beams.size() > wanted) {
-        delete beams.back();
-        beams.pop_back();
+    if (beams.size() < wanted) {
+        beams.reserve(wanted);
+        while (beams.size() < wanted)
+            beams.push_back(TakeBeam());
     }
+    KeepBeams(wanted);
     if (samplesPerBeam >= 0)
         for (WaterColumnBeam* beam : beams)
             beam->ResizeSamples(samplesPerBeam);

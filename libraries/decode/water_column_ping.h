@@ -3,6 +3,7 @@
 // caller owns; the display copies and scales them. No virtuals, no locks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,12 +37,12 @@ public:
     WaterColumnPing(const WaterColumnPing&) = delete;
     WaterColumnPing& operator=(const WaterColumnPing&) = delete;
 
-    // Header values to 0, every beam deleted.
+    // Header values to 0, every beam removed.
     void Clear();
     // Clear, then the header values and a deep copy of every beam of `other`.
     WaterColumnPing& CopyFrom(const WaterColumnPing& other);
     // beamCount < 0: false, nothing changes. Else beams are appended (zeroed)
-    // or deleted from the end until there are beamCount; a samplesPerBeam >= 0
+    // or removed from the end until there are beamCount; a samplesPerBeam >= 0
     // then resizes every beam's samples (values kept, new ones 0.0); a
     // negative one leaves them. True when the ping holds beamCount beams.
     bool Resize(int beamCount, int samplesPerBeam);
@@ -56,4 +57,13 @@ public:
     double sampleRate = 0.0;   // Hz
     double soundSpeed = 0.0;   // m/s
     double time = 0.0;         // seconds since 1970, 0 when unknown
+
+private:
+    // A removed beam is kept here, zeroed but with its sample storage, and
+    // handed out again before a new one is allocated: decoding ping after
+    // ping of the same size into one ping then allocates nothing.
+    WaterColumnBeam* TakeBeam();
+    // Beams from `from` on moved to the spares.
+    void KeepBeams(std::size_t from);
+    std::vector<WaterColumnBeam*> m_spareBeams;
 };

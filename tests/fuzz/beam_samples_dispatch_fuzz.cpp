@@ -23,9 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const int type = kTypes[data[0] % (sizeof kTypes / sizeof kTypes[0])];
     const std::vector<uint8_t> datagram(data + 1, data + size);
-    WaterColumnPing ping;
-    CMBEImage image;
-    BeamSamplesDecoder decoder(&image, &ping);
+    // One ping, image and decoder for every input, as a reader keeps them;
+    // emptied first so that no input sees another's values.
+    static WaterColumnPing ping;
+    static CMBEImage image;
+    static BeamSamplesDecoder decoder(&image, &ping);
+    ping.Clear();
+    image.Reset();
     try {
         (void)decoder.Decode(type, datagram.data(), static_cast<int>(datagram.size()));
     } catch (const Zav::Decode::Kongsberg::KMALL::ParseError&) {

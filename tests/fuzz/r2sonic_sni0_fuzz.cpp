@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20))
         return 0;
     const std::vector<uint8_t> bytes(data, data + size);
-    CMBEImage image;
+    // One image for every input, as a reader keeps one: the decoder resets it,
+    // and its beams are not made anew for each input.
+    static CMBEImage image;
     R2SonicHeader header;
     (void)DecodeR2SonicSnippets(&image, &header, bytes.data(), static_cast<int>(bytes.size()));
     return 0;

@@ -60,12 +60,16 @@ void RawBeams(CMBEImage& image, const uint8_t* p, const uint8_t* end)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > (1u << 20)) return 0;
-    CMBEImage image;
+    // One image, ping and decoder for every input, as a reader keeps them;
+    // emptied first so that no input sees another's values.
+    static CMBEImage image;
+    static WaterColumnPing ping;
+    static BeamSamplesDecoder decoder(&image, &ping);
+    image.Reset();
+    ping.Clear();
     if (data[0] < 0x80) {
         const int type = kImageTypes[data[0] % (sizeof kImageTypes / sizeof kImageTypes[0])];
         const std::vector<uint8_t> datagram(data + 1, data + size);
-        WaterColumnPing ping;
-        BeamSamplesDecoder decoder(&image, &ping);
         try {
             (void)decoder.Decode(type, datagram.data(), static_cast<int>(datagram.size()));
         } catch (const Zav::Decode::Kongsberg::KMALL::ParseError&) {
@@ -74,13 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         RawBeams(image, data + 1, data + size);
     }
+    // One line per mode and one channel for every input, as a reader keeps
+    // them: every build writes all of a channel's samples, and the 65,535
+    // samples a channel may take are not allocated anew for each input.
+    static C6041SideScanLine lines[4];
     for (unsigned mode = 0; mode < 4; ++mode) {
-        C6041SideScanLine line;
+        C6041SideScanLine& line = lines[mode];
         (void)line.BuildFromBeamImage(&image, mode);
         std::vector<uint8_t> stored(static_cast<std::size_t>(line.GetStoredSize()));
         (void)line.Write(stored.data());
     }
-    C6041SideScanChannelData channel;
+    static C6041SideScanChannelData channel;
     for (int side = -1; side < 3; ++side) {
         (void)channel.BuildByDetectionRange(side, &image);
         (void)channel.BuildByGroundRange(side, &image);

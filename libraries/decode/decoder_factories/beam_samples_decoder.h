@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "libraries/decode/beam_image.h"
+#include "libraries/decode/kmall_datagrams.h"
 #include "libraries/decode/water_column_ping.h"
 #include "survey_config/records/live_records.h"
 #include "survey_config/records/raw_samples.h"
@@ -80,6 +81,10 @@ private:
 
     CMBEImage* m_image;
     WaterColumnPing* m_ping;
+    // The KMALL parses, kept from datagram to datagram so that their lists'
+    // storage is reused.
+    Zav::Decode::Kongsberg::KMALL::MwcDatagram m_mwc;
+    Zav::Decode::Kongsberg::KMALL::MrzDatagram m_mrz;
 };
 
 // The raw-samples filling of DecodeRawSamples on an accessor the caller made:

@@ -154,8 +154,8 @@ int BeamSamplesDecoder::DecodeWaterColumn(int decoderType, const uint8_t* data, 
             return kDecodeFailed;
         using namespace Zav::Decode::Kongsberg::KMALL;
         try {
-            const MwcDatagram datagram(data, static_cast<unsigned>(length));
-            const Translation::RawWaterColumn translation(&datagram, CZAVTime(), false);
+            m_mwc.Parse(data, static_cast<unsigned>(length));
+            const Translation::RawWaterColumn translation(&m_mwc, CZAVTime(), false);
             return translation.FillPing(m_ping) ? kWaterColumnDecoded : kDecodeFailed;
         } catch (const ParseError& error) {
             const std::string text =
@@ -209,7 +209,8 @@ int BeamSamplesDecoder::DecodeSnippets(int decoderType, const uint8_t* data, int
         if (!Readable(data, length))
             return kDecodeFailed;
         // A parse error is the caller's to handle.
-        const Zav::Decode::Kongsberg::KMALL::MrzDatagram datagram(data, static_cast<unsigned>(length));
+        m_mrz.Parse(data, static_cast<unsigned>(length));
+        const Zav::Decode::Kongsberg::KMALL::MrzDatagram& datagram = m_mrz;
         CMBEImage& image = *m_image;
         image.amplitudeMode = 0;
         image.decoderType = kTypeKmallMrz;

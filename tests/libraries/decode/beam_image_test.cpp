@@ -221,4 +221,65 @@ TEST(BeamImage, AppendAndCopy)
     EXPECT_EQ(8, image.beams[2]->samples[1]);
 }
 
+// Beams removed by Reset or a smaller count come back as new beams, whatever
+// they held, so a decoder reusing one image sees what a fresh image gives.
+TEST(BeamImage, RemovedBeamsComeBackAsNewBeams)
+{
+    CMBEImage image;
+    image.SetBeamCount(3);
+    const uint16_t values[] = {4, 5, 6, 7};
+    for (INT_PTR i = 0; i < 3; ++i) {
+        CBeamImage& b = *image.beams[i];
+        b.beamNumber = 8;
+        b.reversed = 1;
+        b.centerSample = 2;
+        b.sampleCount = 4;
+        b.detectedRange = 3.5f;
+        b.txTiltAngle = 1.0f;
+        b.beamAngle = -4.0f;
+        b.SetSamples(4, values);
+    }
+    image.SetBeamCount(1);
+    image.SetBeamCount(2);
+    image.Reset();
+    image.SetBeamCount(4);
+    for (INT_PTR i = 0; i < 4; ++i) {
+        const CBeamImage& b = *image.beams[i];
+        EXPECT_EQ(0, b.beamNumber);
+        EXPECT_EQ(0, b.reversed);
+        EXPECT_EQ(0, b.centerSample);
+        EXPECT_EQ(0, b.sampleCount);
+        EXPECT_EQ(0.0f, b.detectedRange);
+        EXPECT_EQ(0.0f, b.txTiltAngle);
+        EXPECT_EQ(0.0f, b.beamAngle);
+        EXPECT_EQ(0, b.samples.GetSize());
+    }
+    // A grown sample array starts at 0 though the storage held values.
+    ASSERT_TRUE(image.beams[0]->SetSamples(3, nullptr));
+    EXPECT_EQ(0, image.beams[0]->samples[2]);
+    // Beams appended from another image take its values exactly.
+    CMBEImage other;
+    other.SetBeamCount(1);
+    other.beams[0]->SetSamples(2, values);
+    other.beams[0]->beamNumber = 12;
+    image.Reset();
+    image.Append(other);
+    ASSERT_EQ(1, image.beams.GetSize());
+    EXPECT_EQ(12, image.beams[0]->beamNumber);
+    ASSERT_EQ(2, image.beams[0]->samples.GetSize());
+    EXPECT_EQ(5, image.beams[0]->samples[1]);
+}
+
+// An image of tens of thousands of beams is sized in one step.
+TEST(BeamImage, ManyBeams)
+{
+    CMBEImage image;
+    ASSERT_TRUE(image.SetBeamCount(65535));
+    EXPECT_EQ(65535, image.beams.GetSize());
+    EXPECT_NE(image.beams[0], image.beams[65534]);
+    ASSERT_TRUE(image.SetBeamCount(2));
+    ASSERT_TRUE(image.SetBeamCount(65535));
+    EXPECT_EQ(0, image.beams[65534]->beamNumber);
+}
+
 }  // namespace

@@ -140,9 +140,12 @@ TEST(R2SonicWaterColumn, MagnitudeSectionsFillTheirBeamsAndSamples)
     EXPECT_EQ(77, ping.pingNumber);
     EXPECT_DOUBLE_EQ(1600000000.5, ping.time);
     ASSERT_EQ(5u, ping.beams.size());
+    // A beam grows as far as a section reaches (sample 102 of T = 110); beams
+    // no section reaches hold no samples.
+    const size_t reached[] = {103, 0, 103, 103, 0};
     for (int b = 0; b < 5; ++b) {
         EXPECT_EQ(b + 1, ping.beams[static_cast<size_t>(b)]->beamNumber);
-        EXPECT_EQ(110u, ping.beams[static_cast<size_t>(b)]->samples.size());
+        EXPECT_EQ(reached[b], ping.beams[static_cast<size_t>(b)]->samples.size());
     }
     EXPECT_NEAR(0.3 * 57.29577951308232, ping.beams[2]->beamAngle, 1e-4);
     // Beams 3 and 4 (1-based), samples 100 ... 102.
@@ -151,7 +154,6 @@ TEST(R2SonicWaterColumn, MagnitudeSectionsFillTheirBeamsAndSamples)
     EXPECT_EQ(2.0f, Sample(ping, 2, 102));
     EXPECT_EQ(1000.0f, Sample(ping, 3, 100));
     EXPECT_EQ(1002.0f, Sample(ping, 3, 102));
-    EXPECT_EQ(0.0f, Sample(ping, 1, 101));
     // M2 takes the first 16-bit word of every 4-byte element.
     EXPECT_EQ(7.0f, Sample(ping, 0, 100));
     EXPECT_EQ(9.0f, Sample(ping, 0, 102));
@@ -175,8 +177,42 @@ TEST(R2SonicWaterColumn, ElementsOutsideThePingAreSkipped)
     EXPECT_EQ(0.0f, Sample(ping, 1, 8));  // section beam 0, sample 0
     EXPECT_EQ(1.0f, Sample(ping, 1, 9));
     EXPECT_EQ(1001.0f, Sample(ping, 2, 9));
-    for (const WaterColumnBeam* b : ping.beams)
-        EXPECT_EQ(10u, b->samples.size());
+    // Beam 0 is not reached; beams 1 and 2 grow to T.
+    EXPECT_TRUE(ping.beams[0]->samples.empty());
+    EXPECT_EQ(10u, ping.beams[1]->samples.size());
+    EXPECT_EQ(10u, ping.beams[2]->samples.size());
+}
+
+TEST(R2SonicWaterColumn, PacketsFillOnePingFurtherAndFurther)
+{
+    // A ping of 2 560 beams of 16 896 samples declared, two small sections in
+    // two packets: only the samples they reach are held, and the second packet
+    // grows the beam it reaches further, keeping the first packet's values.
+    r2_h0 h;
+    h.points = 2560;
+    r2_m m;
+    m.samplesPerBeam = 16896;
+    m.sectionSamples = 2;
+    m.totalBeams = 2560;
+    m.firstBeam = 100;
+    m.sectionBeams = 1;
+    m.values = {5, 6};
+    const auto first = r2_packet("WCD0", {H0(h), r2_section("M1", r2_m_data(m))});
+    m.firstSample = 40;
+    m.values = {7, 8};
+    const auto second = r2_packet("WCD0", {H0(h), r2_section("M1", r2_m_data(m))});
+    WaterColumnPing ping;
+    ASSERT_TRUE(CR2SonicWaterColumnDecoder().Decode(ping, first.data(), static_cast<int>(first.size())));
+    ASSERT_EQ(2560u, ping.beams.size());
+    EXPECT_EQ(2u, ping.beams[100]->samples.size());
+    EXPECT_TRUE(ping.beams[99]->samples.empty());
+    ASSERT_TRUE(CR2SonicWaterColumnDecoder().Decode(ping, second.data(), static_cast<int>(second.size())));
+    ASSERT_EQ(42u, ping.beams[100]->samples.size());
+    EXPECT_EQ(5.0f, Sample(ping, 100, 0));
+    EXPECT_EQ(6.0f, Sample(ping, 100, 1));
+    EXPECT_EQ(0.0f, Sample(ping, 100, 2));
+    EXPECT_EQ(8.0f, Sample(ping, 100, 41));
+    EXPECT_EQ(42, ping.GetMaxSampleExtent());
 }
 
 TEST(R2SonicWaterColumn, RefusedPackets)
@@ -284,6 +320,29 @@ TEST(R2SonicSnippets, BeamsOutsideTheHeaderAndShortSections)
     EXPECT_FALSE(DecodeR2SonicSnippets(&image, &header, noHeader.data(), static_cast<int>(noHeader.size())));
     EXPECT_EQ(0, image.beams.GetSize());
     EXPECT_FALSE(DecodeR2SonicSnippets(&image, &header, nullptr, 0));
+}
+
+TEST(R2SonicPackets, HeadersDeclaringMoreBeamsThanAPingHoldsAreRefused)
+{
+    for (const int points : {kR2SonicMaxBeams, kR2SonicMaxBeams + 1, 65535}) {
+        r2_h0 h;
+        h.points = static_cast<uint16_t>(points);
+        r2_s1 one;
+        one.beam = 1;
+        one.magnitudes = {1, 2};
+        const auto sni0 = r2_packet("SNI0", {H0(h), r2_section("S1", r2_s1_data(one))});
+        CMBEImage image;
+        R2SonicHeader header;
+        const bool held = points <= kR2SonicMaxBeams;
+        EXPECT_EQ(held, DecodeR2SonicSnippets(&image, &header, sni0.data(), static_cast<int>(sni0.size()))) << points;
+        EXPECT_EQ(held ? points : 0, image.beams.GetSize()) << points;
+
+        const auto wcd0 = r2_packet("WCD0", {H0(h)});
+        WaterColumnPing ping;
+        EXPECT_EQ(held, CR2SonicWaterColumnDecoder().Decode(ping, wcd0.data(), static_cast<int>(wcd0.size())))
+            << points;
+        EXPECT_EQ(held ? static_cast<size_t>(points) : 0u, ping.beams.size()) << points;
+    }
 }
 
 TEST(R2SonicBathymetry, HeadRangesAnglesQualityAndIntensities)

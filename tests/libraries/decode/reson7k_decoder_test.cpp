@@ -78,18 +78,31 @@ TEST(Reson7k, WaterColumn7018IsSampleMajor)
 
 TEST(Reson7k, CompressedWaterColumn7042)
 {
-    // n = 3, D = 2 (downsampling type set, factor 2), F = 1, S * D = 10 values.
+    // n = 3, D = 2 (downsampling type set, factor 2), F = 1, S = 5: the beam
+    // holds (F + n) * D = 8 values, what the record carries.
     const uint32_t flags = 0x0100u | (2u << 4) | 0x4u | 0x2u;  // 8-bit magnitudes only
     WaterColumnPing ping;
     ASSERT_EQ(2, DecodeInto(ping, reson_7042(5, flags, 1, {{138, 148, 158}})));
     ASSERT_EQ(1u, ping.beams.size());
-    EXPECT_EQ((std::vector<float>{-128, -128, 10, 10, 20, 20, 30, 30, -128, -128}), ping.beams[0]->samples);
+    EXPECT_EQ((std::vector<float>{-128, -128, 10, 10, 20, 20, 30, 30}), ping.beams[0]->samples);
 
-    // 16-bit magnitudes with phase: u16 / 256 - 128; D 1 without a type.
+    // 16-bit magnitudes with phase: u16 / 256 - 128; D 1 without a type. A
+    // beam without elements holds no values.
     ASSERT_EQ(2, DecodeInto(ping, reson_7042(3, 0x0030u, 0, {{256 * 200, 0}, {}})));
     ASSERT_EQ(2u, ping.beams.size());
-    EXPECT_EQ((std::vector<float>{72.0f, -128.0f, -128.0f}), ping.beams[0]->samples);
-    EXPECT_EQ((std::vector<float>{-128.0f, -128.0f, -128.0f}), ping.beams[1]->samples);
+    EXPECT_EQ((std::vector<float>{72.0f, -128.0f}), ping.beams[0]->samples);
+    EXPECT_TRUE(ping.beams[1]->samples.empty());
+
+    // S caps a beam: F + n beyond S leaves S * D values, trailing ones cut.
+    ASSERT_EQ(2, DecodeInto(ping, reson_7042(3, 0x6u, 2, {{200, 201}})));
+    EXPECT_EQ((std::vector<float>{-128.0f, -128.0f, 72.0f}), ping.beams[0]->samples);
+
+    // A record announcing 2^26 samples per beam with a few carried: the beams
+    // are sized from what the record carries.
+    ASSERT_EQ(2, DecodeInto(ping, reson_7042(1u << 26, 0x6u, 0, {{200, 201}, {202}})));
+    ASSERT_EQ(2u, ping.beams.size());
+    EXPECT_EQ((std::vector<float>{72.0f, 73.0f}), ping.beams[0]->samples);
+    EXPECT_EQ((std::vector<float>{74.0f}), ping.beams[1]->samples);
 
     // A beam holding more values than its array is left alone, and the next
     // beam still starts after its data.
@@ -108,8 +121,9 @@ TEST(Reson7k, CompressedWaterColumn7042)
     EXPECT_EQ(1u, ping.beams.size());
     EXPECT_EQ(1u, ping.beams[0]->samples.size());
 
-    // More values than a ping may hold: refused before allocation.
-    EXPECT_EQ(0, DecodeInto(ping, reson_7042(0x01000000u, 0x0100u | (15u << 4), 0, {{1}, {1}})));
+    // A first sample putting more values in the ping than it may hold:
+    // refused before allocation.
+    EXPECT_EQ(0, DecodeInto(ping, reson_7042(0x01000000u, 0x0100u | (15u << 4), 0x01000000u, {{1}, {1}})));
     EXPECT_EQ(1u, ping.beams.size());
 }
 

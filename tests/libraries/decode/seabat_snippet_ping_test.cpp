@@ -76,6 +76,50 @@ TEST(SeabatSnippetPing, ImageBeams)
     EXPECT_EQ(image.decoderType, 10000);
 }
 
+TEST(SeabatSnippetPing, DeclaredSamplesAreHeldOnlyAsFarAsPacketsReach)
+{
+    // Beam 0 declares 60 000 samples and carries 2: its snippet holds the 2,
+    // and the image beam still gets the declared count, the rest 0.
+    CMBEImage image;
+    CSeabatSnippetPing ping;
+    ASSERT_TRUE(DecodeChain(ping, Chain({seabat_snp0(7, 2), seabat_snp1(7, 0, 60000, 300, {9, 8}),
+                                         seabat_snp1(7, 1, 3, 300, {1, 2, 3})}),
+                            image));
+    EXPECT_EQ(ping.snippets[0]->samples.GetSize(), 2);
+    EXPECT_EQ(ping.snippets[0]->sampleCount, 60000);
+    ASSERT_EQ(image.beams[0]->samples.GetSize(), 60000);
+    EXPECT_EQ(image.beams[0]->sampleCount, 60000);
+    EXPECT_EQ(image.beams[0]->samples[0], 9);
+    EXPECT_EQ(image.beams[0]->samples[1], 8);
+    EXPECT_EQ(image.beams[0]->samples[2], 0);
+    EXPECT_EQ(image.beams[0]->samples[59999], 0);
+
+    // A later packet with a smaller count cuts what the beam holds.
+    CSeabatSnippetPing cut;
+    ASSERT_TRUE(DecodeChain(cut, Chain({seabat_snp0(7, 2), seabat_snp1(7, 0, 5, 300, {1, 2, 3}),
+                                        seabat_snp1(7, 0, 2, 300, {}), seabat_snp1(7, 1, 1, 300, {7})}),
+                            image));
+    EXPECT_EQ(cut.snippets[0]->samples.GetSize(), 2);
+}
+
+TEST(SeabatSnippetPing, PingDeclaringTooManySamplesIsRefused)
+{
+    // 480 beams of 65 535 declared samples, 24 bytes each: refused once the
+    // declared total passes the ping's limit, long before 63 MB are held.
+    std::vector<bytes> packets{seabat_snp0(7, 480)};
+    for (uint16_t b = 0; b < 480; ++b) packets.push_back(seabat_snp1(7, b, 65535, 300, {}));
+    CMBEImage image;
+    CSeabatSnippetPing ping;
+    EXPECT_FALSE(DecodeChain(ping, Chain(packets), image));
+    int64_t declared = 0;
+    for (INT_PTR i = 0; i < ping.snippets.GetSize(); ++i) {
+        declared += ping.snippets[i]->sampleCount;
+        EXPECT_EQ(ping.snippets[i]->samples.GetSize(), 0);
+    }
+    EXPECT_LE(declared, kSeabatMaxSnippetSamples);
+    EXPECT_GT(declared, 0);
+}
+
 TEST(SeabatSnippetPing, MalformedPacketsFailTheWalk)
 {
     CMBEImage image;

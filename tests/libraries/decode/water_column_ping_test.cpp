@@ -111,3 +111,66 @@ TEST(WaterColumnPing, ScaleSamples)
 }
 
 }  // namespace
+
+namespace {
+
+// Every field of a beam set to something other than a new beam's value.
+void Soil(WaterColumnBeam& b)
+{
+    b.startSample = 4;
+    b.beamNumber = 9;
+    b.flag = true;
+    b.detectedRange = 33;
+    b.txTiltAngle = 1.5;
+    b.beamAngle = -20.0;
+    b.rangeOffset = 0.25f;
+    b.samples.assign(50, 3.0f);
+}
+
+void ExpectNew(const WaterColumnBeam& b)
+{
+    EXPECT_EQ(0, b.startSample);
+    EXPECT_EQ(0, b.beamNumber);
+    EXPECT_FALSE(b.flag);
+    EXPECT_EQ(0, b.detectedRange);
+    EXPECT_EQ(0.0, b.txTiltAngle);
+    EXPECT_EQ(0.0, b.beamAngle);
+    EXPECT_EQ(0.0f, b.rangeOffset);
+    EXPECT_TRUE(b.samples.empty());
+}
+
+}  // namespace
+
+// Beams removed by Clear or a smaller Resize come back as new beams, whatever
+// they held; a copy into a ping that held more beams is exact.
+TEST(WaterColumnPing, RemovedBeamsComeBackAsNewBeams)
+{
+    WaterColumnPing ping;
+    ping.Resize(3, 10);
+    for (WaterColumnBeam* b : ping.beams)
+        Soil(*b);
+    ping.Resize(1, -1);
+    ping.Resize(3, -1);
+    ExpectNew(*ping.beams[1]);
+    ExpectNew(*ping.beams[2]);
+    EXPECT_EQ(9, ping.beams[0]->beamNumber);
+
+    ping.Clear();
+    EXPECT_TRUE(ping.beams.empty());
+    ping.Resize(4, -1);
+    for (const WaterColumnBeam* b : ping.beams)
+        ExpectNew(*b);
+
+    WaterColumnPing source;
+    source.Resize(2, 5);
+    source.beams[1]->samples[4] = 8.0f;
+    source.beams[1]->beamNumber = 2;
+    for (WaterColumnBeam* b : ping.beams)
+        Soil(*b);
+    ping.CopyFrom(source);
+    ASSERT_EQ(2u, ping.beams.size());
+    EXPECT_EQ(source.beams[1]->samples, ping.beams[1]->samples);
+    EXPECT_EQ(2, ping.beams[1]->beamNumber);
+    EXPECT_FALSE(ping.beams[0]->flag);
+    EXPECT_NE(source.beams[0], ping.beams[0]);
+}

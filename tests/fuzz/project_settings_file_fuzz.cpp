@@ -1,7 +1,7 @@
 // Fuzz target of the project settings file: the input is the file. It is read
 // from a loading archive into a record (ReadProjectSettingsRecord); a record
-// read whole writes a version 11 file that reads back with the same answer
-// and writes the same bytes again. Then the input is a settings file on disk
+// read whole writes a version 11 file that reads back (accepted when the
+// input was) and writes the same bytes again. Then the input is a settings file on disk
 // in a project folder of this process's own and a project settings object
 // loads it (CProjectSettings::LoadFile), "zav.project" included.
 #include <unistd.h>
@@ -92,7 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::vector<BYTE> written = Written(record);
         sProjectSettingsRecord back;
         ResetProjectSettingsRecord(back, 0);
-        Check(Read(written, back) == answer);
+        // A palette out of range is not taken, so a refused file may write
+        // one that passes; an accepted one never writes one that fails.
+        const int again = Read(written, back);
+        Check(again >= answer);
         Check(Written(back) == written);
     }
 

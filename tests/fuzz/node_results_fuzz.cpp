@@ -3,6 +3,10 @@
 // any of them inconsistent), then the lookup runs by priority, by rank 0 and
 // by id, under the reader's shared lock as the display's worker holds it. A
 // found result must be the node asked for; a failed one leaves the output.
+// The writer and the reader stay open for the whole run, as the controller's
+// and the display's do, and the tables in place serve the next input where
+// they can: every table added, removed or resized makes a new shared-memory
+// generation, which costs far more than the lookup.
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/ipc/ipc_buffer.h"
 #include "survey_config/computations/adj_def_list.h"
@@ -51,6 +56,29 @@ Zav::tools::TableWriter& Writer()
     return writer;
 }
 
+CIpcBuffer& Reader()
+{
+    Writer();
+    static CIpcBuffer reader(CString(Name().c_str()), 0);
+    return reader;
+}
+
+// The tables the writer has in place, in order: the record size each was
+// added with, the record size it holds now (a write that resizes the data
+// clips it to the new length), the data's length and its table number.
+struct TableInPlace {
+    std::uint32_t recordSize;
+    std::uint32_t heldRecordSize;
+    std::uint32_t length;
+    int number;
+};
+
+std::vector<TableInPlace>& InPlace()
+{
+    static std::vector<TableInPlace> tables;
+    return tables;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -60,17 +88,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int node = static_cast<int>(in.Take(1) % 8);
     const std::uint32_t classes = in.Take(1);
 
+    struct Table {
+        std::uint32_t recordSize;
+        std::uint32_t recordCount;
+        std::uint32_t length;
+        std::size_t at;
+    };
+    std::vector<Table> tables(in.Take(1) % 9);
+    for (Table& t : tables) {
+        t.recordSize = in.Take(2) % 600;
+        t.recordCount = in.Take(2);
+        t.length = std::min<std::uint32_t>(in.Take(2) % 2048, static_cast<std::uint32_t>(size - std::min(in.at, size)));
+        t.at = in.at;
+        in.at += t.length;
+    }
+    // A table in place serves again when it was added with the same record
+    // size and a write of the new length leaves it holding the record size a
+    // new table would hold; the first one that does not is removed with the
+    // tables after it, and the rest are added anew.
     Zav::tools::TableWriter& writer = Writer();
     writer.Lock();
-    writer.Buffer().RemoveTablesFrom(1);
-    const std::uint32_t tables = in.Take(1) % 9;
-    for (std::uint32_t t = 0; t < tables; ++t) {
-        const std::uint32_t recordSize = in.Take(2) % 600;
-        const std::uint32_t recordCount = in.Take(2);
-        const std::uint32_t length = std::min<std::uint32_t>(in.Take(2) % 2048, static_cast<std::uint32_t>(size - std::min(in.at, size)));
-        const int table = writer.AddTable(1 + static_cast<int>(t % 2), 0, recordSize);
-        writer.WriteRaw(table, data + in.at, length, recordCount);
-        in.at += length;
+    std::vector<TableInPlace>& inPlace = InPlace();
+    std::size_t kept = 0;
+    const auto serves = [&](std::size_t t) {
+        const TableInPlace& held = inPlace[t];
+        const std::uint32_t length = tables[t].length;
+        return held.recordSize == tables[t].recordSize &&
+               (held.length == length || (length > 0 && held.heldRecordSize >= std::min(held.recordSize, length)));
+    };
+    while (kept < tables.size() && kept < inPlace.size() && serves(kept))
+        ++kept;
+    if (kept < inPlace.size()) {
+        writer.Buffer().RemoveTablesFrom(inPlace[kept].number);
+        inPlace.resize(kept);
+    }
+    for (std::size_t t = kept; t < tables.size(); ++t) {
+        const int number = writer.AddTable(1 + static_cast<int>(t % 2), 0, tables[t].recordSize);
+        inPlace.push_back({tables[t].recordSize, tables[t].recordSize, 0, number});
+    }
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        writer.WriteRaw(inPlace[t].number, data + tables[t].at, tables[t].length, tables[t].recordCount);
+        if (tables[t].length != inPlace[t].length) {
+            inPlace[t].heldRecordSize = std::min(inPlace[t].heldRecordSize, tables[t].length);
+            inPlace[t].length = tables[t].length;
+        }
     }
     writer.Unlock();
 
@@ -82,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         list.Append(definition);
     }
 
-    CIpcBuffer reader(CString(Name().c_str()), 0);
+    CIpcBuffer& reader = Reader();
     if (!reader.Lock()) {
         return 0;
     }

@@ -25,26 +25,6 @@ bool is_zero(double s) noexcept { return !(std::fabs(s) > kZero); }
 // An angle taken to degrees and back, as the angle pairs store it.
 double through_degrees(double v) noexcept { return v * kDegreesPerRadian / kDegreesPerRadian; }
 
-// The parameters that are the definition's shared method fields.
-std::optional<method_text_field> shared_field(id_t parameter) noexcept
-{
-    switch (parameter) {
-    case id_t::item_name: return method_text_field::name;
-    case id_t::item_status: return method_text_field::status;
-    case id_t::authority_name: return method_text_field::authority_name;
-    case id_t::authority_code: return method_text_field::authority_code;
-    case id_t::method_alias: return method_text_field::method_alias;
-    case id_t::method_code: return method_text_field::method_code;
-    case id_t::length_unit_name: return method_text_field::length_unit_name;
-    case id_t::angle_unit_name: return method_text_field::angle_unit_name;
-    case id_t::scale_unit_name: return method_text_field::scale_unit_name;
-    case id_t::length_unit_factor: return method_text_field::length_unit_factor;
-    case id_t::angle_unit_factor: return method_text_field::angle_unit_factor;
-    case id_t::scale_unit_factor: return method_text_field::scale_unit_factor;
-    default: return std::nullopt;
-    }
-}
-
 std::int32_t kind_of(std::int32_t i) noexcept
 {
     if (i < 8 || i > 48)
@@ -465,13 +445,13 @@ void local_grid_item::set_parameter_text(id parameter, const std::string& text, 
 {
     if (set_number_text(parameter, text, notify))
         return;
-    if (const auto field = shared_field(parameter))
+    if (const auto field = alias_method_field(parameter))
         set_method_text(*field, text);
 }
 
 bool local_grid_item::is_parameter_set(id parameter) const
 {
-    if (const auto field = shared_field(parameter))
+    if (const auto field = alias_method_field(parameter))
         if (const auto given = method_text_given(*field))
             return *given;
     switch (parameter) {
@@ -485,7 +465,7 @@ bool local_grid_item::is_parameter_set(id parameter) const
 
 std::string local_grid_item::get_parameter_text(id parameter) const
 {
-    if (const auto field = shared_field(parameter))
+    if (const auto field = alias_method_field(parameter))
         return method_text(*field);
     switch (parameter) {
     case id_t::method:

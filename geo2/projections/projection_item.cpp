@@ -15,26 +15,6 @@ using id_t = projection_parameter_id_t;
 
 constexpr double kZeroFactor = 2.220446049250313e-16;
 
-// The parameters that are the definition's shared method fields.
-std::optional<method_text_field> shared_field(id_t parameter) noexcept
-{
-    switch (parameter) {
-    case id_t::item_name: return method_text_field::name;
-    case id_t::item_status: return method_text_field::status;
-    case id_t::authority_name: return method_text_field::authority_name;
-    case id_t::authority_code: return method_text_field::authority_code;
-    case id_t::method_alias: return method_text_field::method_alias;
-    case id_t::method_code: return method_text_field::method_code;
-    case id_t::length_unit_name: return method_text_field::length_unit_name;
-    case id_t::angle_unit_name: return method_text_field::angle_unit_name;
-    case id_t::scale_unit_name: return method_text_field::scale_unit_name;
-    case id_t::length_unit_factor: return method_text_field::length_unit_factor;
-    case id_t::angle_unit_factor: return method_text_field::angle_unit_factor;
-    case id_t::scale_unit_factor: return method_text_field::scale_unit_factor;
-    default: return std::nullopt;
-    }
-}
-
 bool is_zero_factor(double v) noexcept { return !(std::fabs(v) > kZeroFactor); }
 
 }  // namespace
@@ -238,13 +218,13 @@ void projection_item::set_parameter_text(id parameter, const std::string& text, 
 {
     if (set_number_text(parameter, text, notify))
         return;
-    if (const auto field = shared_field(parameter))
+    if (const auto field = alias_method_field(parameter))
         set_method_text(*field, text);
 }
 
 bool projection_item::is_parameter_set(id parameter) const
 {
-    if (const auto field = shared_field(parameter))
+    if (const auto field = alias_method_field(parameter))
         if (const auto given = method_text_given(*field))
             return *given;
     return parameter_item::is_parameter_set(parameter);
@@ -252,7 +232,7 @@ bool projection_item::is_parameter_set(id parameter) const
 
 std::string projection_item::get_parameter_text(id parameter) const
 {
-    if (const auto field = shared_field(parameter))
+    if (const auto field = alias_method_field(parameter))
         return method_text(*field);
     switch (parameter) {
     case id_t::ellipsoid: return ellipsoid_.name();

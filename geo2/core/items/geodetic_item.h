@@ -63,6 +63,29 @@ enum class method_text_field {
     scale_unit_factor
 };
 
+/// The shared field a parameter id stands for, for definitions whose ids
+/// name the method by its alias with these enumerators (projections, local
+/// grids); nullopt for the definition's own parameters.
+template <typename E>
+std::optional<method_text_field> alias_method_field(E parameter) noexcept
+{
+    switch (parameter) {
+    case E::item_name: return method_text_field::name;
+    case E::item_status: return method_text_field::status;
+    case E::authority_name: return method_text_field::authority_name;
+    case E::authority_code: return method_text_field::authority_code;
+    case E::method_alias: return method_text_field::method_alias;
+    case E::method_code: return method_text_field::method_code;
+    case E::length_unit_name: return method_text_field::length_unit_name;
+    case E::angle_unit_name: return method_text_field::angle_unit_name;
+    case E::scale_unit_name: return method_text_field::scale_unit_name;
+    case E::length_unit_factor: return method_text_field::length_unit_factor;
+    case E::angle_unit_factor: return method_text_field::angle_unit_factor;
+    case E::scale_unit_factor: return method_text_field::scale_unit_factor;
+    default: return std::nullopt;
+    }
+}
+
 /// Transformation, projection and local grid items: name, status, authority,
 /// method, the method unit set and an area.
 class geodetic_method_item : public authorized_status_item,

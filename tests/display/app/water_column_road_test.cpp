@@ -108,11 +108,12 @@ TEST(WaterColumnRoad, MultibeamPingsOfTheSampleFilesAreMergedAndPainted) {
       EXPECT_GT(rows, 0) << "datagram of ping " << ping.pingNumber;
     }
     EXPECT_EQ(waterColumn.size(), painted);
-    // A forced repaint from the stored profiles paints every ping's own
-    // column again.
+    // A forced repaint from the stored profiles places every ping at its own
+    // time's column again, its run filling from the previous ping's.
     road.image.Setup(0.0, 20.0, 1000, 1000, 100.0, 0, &road.track, true);
     for (const PaintedPing& entry : road.image.GetPaintedPings()) {
-      EXPECT_EQ(road.image.ColumnOfTime(entry.time, &road.track), entry.column);
+      EXPECT_EQ(road.image.ColumnOfTime(entry.time, &road.track), entry.timeColumn);
+      EXPECT_EQ(entry.timeColumn, entry.column + entry.columnCount - 1);
       int rows = 0;
       for (int r = 0; r < 1000; ++r) rows += road.image.GetDib().Row(r)[entry.column] != 0;
       EXPECT_GT(rows, 0) << "column " << entry.column;

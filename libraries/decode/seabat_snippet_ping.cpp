@@ -30,15 +30,47 @@ CSeabatSnippetPing::~CSeabatSnippetPing() {
 void CSeabatSnippetPing::FreeSnippets() {
     for (INT_PTR i = 0; i < snippets.GetSize(); ++i) delete snippets[i];
     snippets.RemoveAll();
+    for (INT_PTR i = 0; i < m_spareSnippets.GetSize(); ++i) delete m_spareSnippets[i];
+    m_spareSnippets.RemoveAll();
+}
+
+CSeabatSnippet* CSeabatSnippetPing::TakeSnippet() {
+    const INT_PTR n = m_spareSnippets.GetSize();
+    if (n == 0) return new CSeabatSnippet();
+    CSeabatSnippet* s = m_spareSnippets[n - 1];
+    m_spareSnippets.RemoveAt(n - 1);
+    return s;
 }
 
 void CSeabatSnippetPing::Reset() {
     headerReceived = 0;
     complete = 0;
     m_declaredSamples = 0;
-    FreeSnippets();
-    writePositions.RemoveAll();
-    rawCopy.RemoveAll();
+    // Room first: once the spare list has grown nothing can fail, so no
+    // snippet ends up in both lists.
+    const INT_PTR count = snippets.GetSize();
+    const INT_PTR spare = m_spareSnippets.GetSize();
+    if (count > 0) m_spareSnippets.SetSize(spare + count);
+    INT_PTR k = spare;
+    for (INT_PTR i = count - 1; i >= 0; --i) {
+        CSeabatSnippet* s = snippets[i];
+        if (s == nullptr) continue;
+        s->beamIndex = s->sampleCount = s->valueR = 0;
+        s->valueP = s->valueQ = 0.0;
+        s->angle = 0.0f;
+        s->samples.RemoveAt(0, s->samples.GetSize());  // the storage kept
+        m_spareSnippets[k++] = s;
+    }
+    m_spareSnippets.RemoveAt(k, m_spareSnippets.GetSize() - k);
+    // RemoveAt empties a list and keeps its storage (SetSize(0) frees it).
+    snippets.RemoveAt(0, count);
+    writePositions.RemoveAt(0, writePositions.GetSize());
+    rawCopy.RemoveAt(0, rawCopy.GetSize());
+}
+
+void CSeabatSnippetPing::Restart() {
+    CSeabat::Reset();
+    Reset();
 }
 
 void CSeabatSnippetPing::KeepRaw(const uint8_t* packet, int length) {
@@ -60,10 +92,13 @@ int CSeabatSnippetPing::TakeHeaderPacket(const uint8_t* packet, int length) {
     // The beam count sizes the snippet table before any data backs it: held
     // to the series' beam limit, as the R-theta packets are.
     if (beamCount > kSeabatMaxBeams) return 0;
-    snippets.SetSize(beamCount);
-    for (int i = 0; i < beamCount; ++i) snippets[i] = new CSeabatSnippet();
-    writePositions.SetSize(beamCount);
-    for (int i = 0; i < beamCount; ++i) writePositions[i] = 0;
+    // Reset left both lists empty with their storage; SetSize(0) would free it.
+    if (beamCount > 0) {
+        snippets.SetSize(beamCount);
+        for (int i = 0; i < beamCount; ++i) snippets[i] = TakeSnippet();
+        writePositions.SetSize(beamCount);
+        for (int i = 0; i < beamCount; ++i) writePositions[i] = 0;
+    }
     KeepRaw(packet, headerSize + dataSize);
     return headerSize + dataSize;
 }

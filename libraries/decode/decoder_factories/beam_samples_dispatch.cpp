@@ -187,8 +187,8 @@ int BeamSamplesDecoder::DecodeSnippets(int decoderType, const uint8_t* data, int
     case kTypeSeabatSnippets: {
         if (!Readable(data, length))
             return kDecodeFailed;
-        CSeabatSnippetPing ping;
-        return ping.Decode(data, length, m_image) ? kImageDecoded : kDecodeFailed;
+        m_seabat.Restart();
+        return m_seabat.Decode(data, length, m_image) ? kImageDecoded : kDecodeFailed;
     }
     case kTypeReson7008:
     case kTypeReson7028:

@@ -10,6 +10,9 @@
 namespace {
 constexpr int kSnp0Fields = 74;  // bytes of the SNP0 header values read
 constexpr int kSnp1Head = 24;    // SNP1 fields before the samples
+
+// The samples' big-endian words, read in line in the per-sample loop.
+inline uint16_t SampleAt(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 }  // namespace
 
 void CSeabatSnippet::Reset() {
@@ -129,8 +132,10 @@ int CSeabatSnippetPing::TakeDataPacket(const uint8_t* packet, int length) {
     const long long reach = std::min<long long>(count, from + n);
     if (s.samples.GetSize() > count) s.samples.RemoveAt(count, s.samples.GetSize() - count);
     if (s.samples.GetSize() < reach) s.samples.SetSize(static_cast<INT_PTR>(reach));
+    // reach <= the samples' size, so the raw pointer stays inside them.
+    uint16_t* out = s.samples.GetData();
     for (long long index = from; index < reach; ++index)
-        s.samples[static_cast<INT_PTR>(index)] = ReadBigEndian16(packet + kSnp1Head + 2 * (index - from));
+        out[index] = SampleAt(packet + kSnp1Head + 2 * (index - from));
     writePositions[i] += n;
     if (i == beamCount - 1 && writePositions[i] == s.sampleCount) complete = 1;
     KeepRaw(packet, l);

@@ -99,9 +99,18 @@ void BM_DispatchSampleFiles(benchmark::State& state)
     WaterColumnPing ping;
     CMBEImage image;
     BeamSamplesDecoder decoder(&image, &ping);
-    for (auto _ : state)
+    auto pass = [&] {
         for (const sTyped& t : f.decoded)
             benchmark::DoNotOptimize(decoder.Decode(t.type, t.datagram.data, t.datagram.length));
+    };
+    pass();
+    pass();
+    const uint64_t before = Zav::bench::allocation_count();
+    pass();
+    state.counters["allocs_per_dg"] =
+        static_cast<double>(Zav::bench::allocation_count() - before) / static_cast<double>(f.decoded.size());
+    for (auto _ : state)
+        pass();
     state.SetBytesProcessed(state.iterations() * DecodedBytes(f));
 }
 BENCHMARK(BM_DispatchSampleFiles);

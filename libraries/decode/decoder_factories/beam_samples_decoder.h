@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "libraries/decode/beam_image.h"
+#include "libraries/decode/em_water_column.h"
 #include "libraries/decode/kmall_datagrams.h"
 #include "libraries/decode/seabat_snippet_ping.h"
 #include "libraries/decode/water_column_ping.h"
@@ -96,6 +97,9 @@ private:
     // storage is reused.
     Zav::Decode::Kongsberg::KMALL::MwcDatagram m_mwc;
     Zav::Decode::Kongsberg::KMALL::MrzDatagram m_mrz;
+    // The EM water-column decoder, pointed at the ping target before each
+    // 'k' datagram; its sector table's entries serve datagram after datagram.
+    KongsbergEM::CWaterColumn m_emWaterColumn{nullptr};
     // The Seabat snippet chain, started afresh for every datagram (a
     // datagram holds a whole ping) with its snippets' storage kept.
     CSeabatSnippetPing m_seabat;

@@ -143,8 +143,8 @@ int BeamSamplesDecoder::DecodeWaterColumn(int decoderType, const uint8_t* data, 
         return kWaterColumnDecoded;
     }
     case kTypeEmWaterColumn: {
-        KongsbergEM::CWaterColumn decoder(m_ping);
-        if (Readable(data, length) && decoder.Decode(data, length))
+        m_emWaterColumn.SetTarget(m_ping);
+        if (Readable(data, length) && m_emWaterColumn.Decode(data, length))
             return kWaterColumnDecoded;
         m_ping->Clear();
         return kDecodeFailed;

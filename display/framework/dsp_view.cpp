@@ -62,6 +62,8 @@ CDspView::~CDspView()
 {
     delete m_pBackground;
     m_pBackground = nullptr;
+    delete m_pFrame;
+    m_pFrame = nullptr;
     delete m_pOverlay;
     m_pOverlay = nullptr;
 }
@@ -132,11 +134,18 @@ void CDspView::OnDraw(CDC* dc)
     if (!backgroundDc.CreateCompatibleDC(dc) || !frameDc.CreateCompatibleDC(dc)) {
         return;
     }
-    CBitmap frameBitmap;
-    if (!frameBitmap.CreateCompatibleBitmap(dc, m_rcClient.Width(), m_rcClient.Height())) {
-        return;
+    const CSize size(m_rcClient.Width(), m_rcClient.Height());
+    if (m_pFrame == nullptr || m_FrameSize != size) {
+        delete m_pFrame;
+        m_pFrame = new CBitmap;
+        m_FrameSize = size;
+        if (!m_pFrame->CreateCompatibleBitmap(dc, size.cx, size.cy)) {
+            delete m_pFrame;
+            m_pFrame = nullptr;
+            return;
+        }
     }
-    CBitmap* frameOld = frameDc.SelectObject(&frameBitmap);
+    CBitmap* frameOld = frameDc.SelectObject(m_pFrame);
     if (frameOld == nullptr) {
         return;
     }

@@ -52,10 +52,11 @@ public:
     void DrawData(CDC* dc) override
     {
         ++dataDraws;
-        dc->FillSolidRect(2, 2, 4, 4, kData);
+        dc->FillSolidRect(dataLeft, 2, 4, 4, kData);
     }
     void Resize(int cx, int cy) { OnSize(SIZE_RESTORED, cx, cy); }
     int dataDraws = 0;
+    int dataLeft = 2;
 };
 
 // A 32-bit memory DC of `width` x `height` filled with kUntouched.
@@ -365,6 +366,33 @@ TEST(DspView, ZeroHeightDropsTheBackgroundAndALaterSizeRebuildsIt)
     ASSERT_NE(nullptr, view.GetBackground());
     view.OnDraw(&canvas.dc);
     EXPECT_EQ(kBackground, canvas.dc.GetPixel(10, 5));
+}
+
+// The frame bitmap outlives the paint: what one paint drew must not show
+// in the next, and a new client size gets a frame of that size.
+TEST(DspView, EachPaintStartsFromTheBackgroundInAFrameOfTheClientSize)
+{
+    SquareView view;
+    view.Resize(20, 10);
+    view.OnUpdate(nullptr, 1, nullptr);
+    MemoryCanvas canvas(40, 16);
+    view.OnDraw(&canvas.dc);
+    EXPECT_EQ(kData, canvas.dc.GetPixel(3, 3));
+    view.dataLeft = 12;
+    view.OnUpdate(nullptr, 9, nullptr);
+    view.OnDraw(&canvas.dc);
+    EXPECT_EQ(kBackground, canvas.dc.GetPixel(3, 3));
+    EXPECT_EQ(kData, canvas.dc.GetPixel(13, 3));
+    EXPECT_EQ(kUntouched, canvas.dc.GetPixel(30, 12));
+
+    view.Resize(40, 16);
+    view.dataLeft = 32;
+    view.OnUpdate(nullptr, 9, nullptr);
+    view.OnDraw(&canvas.dc);
+    EXPECT_EQ(kBackground, canvas.dc.GetPixel(13, 3));
+    EXPECT_EQ(kBackground, canvas.dc.GetPixel(30, 12));
+    EXPECT_EQ(kData, canvas.dc.GetPixel(33, 3));
+    EXPECT_EQ(3, view.dataDraws);
 }
 
 TEST(DspView, APaintWithoutRedrawAllCopiesOnlyItsClipBox)

@@ -184,6 +184,23 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int source_x, int
     // The palette DIBs of the water-column images: one table look-up a pixel.
     Pixel table[256];
     for (std::size_t i = 0; i < 256; ++i) table[i] = f.colors[std::min(i, f.colors.size() - 1)];
+    if (code == 0xCC && dxs.size == sxs.size && dys.size == sys.size && !dxs.mirror && !sxs.mirror &&
+        !dys.mirror && !sys.mirror) {
+      // Unstretched: whole rows of the part that is visible and inside the image.
+      const std::int64_t ox = sxs.start - dxs.start, oy = sys.start - dys.start;
+      const std::int64_t x0 = std::max({dxs.start, static_cast<std::int64_t>(t.visible().left), -ox});
+      const std::int64_t x1 = std::min({dxs.start + dxs.size, static_cast<std::int64_t>(t.visible().right),
+                                        static_cast<std::int64_t>(f.width) - ox});
+      const std::int64_t y0 = std::max({dys.start, static_cast<std::int64_t>(t.visible().top), -oy});
+      const std::int64_t y1 = std::min({dys.start + dys.size, static_cast<std::int64_t>(t.visible().bottom),
+                                        static_cast<std::int64_t>(f.height) - oy});
+      for (std::int64_t row_y = y0; row_y < y1; ++row_y) {
+        const std::uint8_t* in = f.Row(bits, static_cast<int>(row_y + oy)) + (x0 + ox);
+        Pixel* out = dst.row(static_cast<int>(row_y));
+        for (std::int64_t px = x0; px < x1; ++px) out[px] = table[*in++];
+      }
+      return source_height;
+    }
     const std::uint8_t* row = nullptr;
     int row_y = -1;
     BlitLoop(dst, t.visible(), dxs, dys, sxs, sys, f.width, f.height, code, pattern, [&](int px, int py) {

@@ -141,13 +141,49 @@ BOOL GetViewportExtEx(HDC dc, LPSIZE s) {
   return TRUE;
 }
 
+namespace {
+
+// One axis of the logical-to-device mapping for many points: the divisor's
+// reciprocal is taken once, and a quotient estimated through it is made
+// exact by its remainder, so the result is RoundDiv's to the last unit.
+// Products of 2^52 and more (where the estimate could be off by more than
+// one) take RoundDiv itself.
+class AxisMap {
+ public:
+  AxisMap(std::int64_t window_org, std::int64_t window_ext, std::int64_t viewport_org, std::int64_t viewport_ext)
+      : window_org_(window_org), viewport_org_(viewport_org), numerator_(viewport_ext), divisor_(window_ext),
+        abs_divisor_(window_ext < 0 ? -window_ext : window_ext),
+        inverse_(1.0 / static_cast<double>(abs_divisor_)), same_(window_ext == viewport_ext) {}
+
+  std::int64_t operator()(std::int64_t v) const {
+    if (same_) return v - window_org_ + viewport_org_;
+    const std::int64_t n = (v - window_org_) * numerator_;  // |v - org| < 2^33, |ext| < 2^31
+    const std::int64_t an = n < 0 ? -n : n;
+    if (an >= kExact) return RoundDiv(static_cast<__int128>(n), divisor_) + viewport_org_;
+    std::int64_t q = static_cast<std::int64_t>(static_cast<double>(an) * inverse_);
+    std::int64_t r = an - q * abs_divisor_;
+    while (r < 0) --q, r += abs_divisor_;
+    while (r >= abs_divisor_) ++q, r -= abs_divisor_;
+    if (r >= abs_divisor_ - r) ++q;
+    return ((n < 0) != (divisor_ < 0) ? -q : q) + viewport_org_;
+  }
+
+ private:
+  static constexpr std::int64_t kExact = std::int64_t{1} << 52;
+  std::int64_t window_org_, viewport_org_, numerator_, divisor_, abs_divisor_;
+  double inverse_;
+  bool same_;
+};
+
+}  // namespace
+
 BOOL LPtoDP(HDC dc, LPPOINT points, int count) {
   auto d = FindDc(dc);
   if (!d || (!points && count > 0) || count < 0) return FALSE;
-  for (int i = 0; i < count; ++i) {
-    const DPoint p = ToDevice(d->state, points[i].x, points[i].y);
-    points[i] = {ClampInt(p.x), ClampInt(p.y)};
-  }
+  const DcState& s = d->state;
+  const AxisMap x(s.window_org.x, s.window_ext.cx, s.viewport_org.x, s.viewport_ext.cx);
+  const AxisMap y(s.window_org.y, s.window_ext.cy, s.viewport_org.y, s.viewport_ext.cy);
+  for (int i = 0; i < count; ++i) points[i] = {ClampInt(x(points[i].x)), ClampInt(y(points[i].y))};
   return TRUE;
 }
 

@@ -1,6 +1,7 @@
 // The logical-to-device mapping: map modes, window and viewport origins and
 // extents, LPtoDP/DPtoLP, and MulDiv, all rounding half away from zero.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/gdi/dc_internal.h"
@@ -143,35 +144,31 @@ BOOL GetViewportExtEx(HDC dc, LPSIZE s) {
 
 namespace {
 
-// One axis of the logical-to-device mapping for many points: the divisor's
-// reciprocal is taken once, and a quotient estimated through it is made
-// exact by its remainder, so the result is RoundDiv's to the last unit.
-// Products of 2^52 and more (where the estimate could be off by more than
-// one) take RoundDiv itself.
+// One axis of the logical-to-device mapping for many points, without an
+// integer division a point. While the product p = (v - window origin) x
+// viewport extent stays below 2^48 in magnitude, the correctly rounded
+// double quotient q of p by the window extent w is exact at halves and
+// integers and otherwise within 1/(32|w|) of the true quotient, whose
+// distance from the nearest half is at least 1/(2|w|); q + ±0.5 (itself
+// rounded by no more than 1/(32|w|)) truncated is then RoundDiv's result to
+// the unit. Larger products take RoundDiv.
 class AxisMap {
  public:
   AxisMap(std::int64_t window_org, std::int64_t window_ext, std::int64_t viewport_org, std::int64_t viewport_ext)
       : window_org_(window_org), viewport_org_(viewport_org), numerator_(viewport_ext), divisor_(window_ext),
-        abs_divisor_(window_ext < 0 ? -window_ext : window_ext),
-        inverse_(1.0 / static_cast<double>(abs_divisor_)), same_(window_ext == viewport_ext) {}
+        same_(window_ext == viewport_ext) {}
 
   std::int64_t operator()(std::int64_t v) const {
     if (same_) return v - window_org_ + viewport_org_;
-    const std::int64_t n = (v - window_org_) * numerator_;  // |v - org| < 2^33, |ext| < 2^31
-    const std::int64_t an = n < 0 ? -n : n;
-    if (an >= kExact) return RoundDiv(static_cast<__int128>(n), divisor_) + viewport_org_;
-    std::int64_t q = static_cast<std::int64_t>(static_cast<double>(an) * inverse_);
-    std::int64_t r = an - q * abs_divisor_;
-    while (r < 0) --q, r += abs_divisor_;
-    while (r >= abs_divisor_) ++q, r -= abs_divisor_;
-    if (r >= abs_divisor_ - r) ++q;
-    return ((n < 0) != (divisor_ < 0) ? -q : q) + viewport_org_;
+    const std::int64_t p = (v - window_org_) * numerator_;  // |v - org| < 2^33, |ext| <= 2^31
+    if (p >= kExact || p <= -kExact) return RoundDiv(static_cast<__int128>(p), divisor_) + viewport_org_;
+    const double q = static_cast<double>(p) / static_cast<double>(divisor_);
+    return static_cast<std::int64_t>(q + std::copysign(0.5, q)) + viewport_org_;
   }
 
  private:
-  static constexpr std::int64_t kExact = std::int64_t{1} << 52;
-  std::int64_t window_org_, viewport_org_, numerator_, divisor_, abs_divisor_;
-  double inverse_;
+  static constexpr std::int64_t kExact = std::int64_t{1} << 48;
+  std::int64_t window_org_, viewport_org_, numerator_, divisor_;
   bool same_;
 };
 

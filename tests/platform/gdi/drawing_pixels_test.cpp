@@ -208,4 +208,59 @@ TEST(GdiDrawingPixels, EightBitImagesKeepTheirPixels) {
   }
 }
 
+// Large unstretched images take a faster way (two pixels at a time): every
+// pixel must still be its index's colour, at odd offsets and widths and
+// under a clip, bottom-up and top-down.
+TEST(GdiDrawingPixels, LargeEightBitImagesTakeEveryColourFromTheTable) {
+  constexpr int kCanvasW = 760, kCanvasH = 420;
+  constexpr int kImageW = 733, kImageH = 401;
+  constexpr int kRowBytes = (kImageW + 3) / 4 * 4;
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[256];
+  } info{};
+  for (int i = 0; i < 256; ++i) {
+    info.colours[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i * 5), static_cast<BYTE>(255 - i), 0};
+  }
+  std::vector<BYTE> bits(static_cast<std::size_t>(kRowBytes) * kImageH);
+  for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<BYTE>((i * 131) ^ (i >> 9));
+  for (const bool top_down : {false, true}) {
+    for (const bool clipped : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (top_down ? "top-down" : "bottom-up") << (clipped ? ", clipped" : ""));
+      info.header = {sizeof(BITMAPINFOHEADER), kImageW, top_down ? -kImageH : kImageH, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+      MemoryCanvas canvas(kCanvasW, kCanvasH);
+      canvas.Fill(RGB(1, 2, 3));
+      const RECT clip{3, 2, 700, 410};
+      if (clipped) IntersectClipRect(canvas.dc(), clip.left, clip.top, clip.right, clip.bottom);
+      const int x = 37, y = 11;  // the image ends past the canvas's right edge
+      ASSERT_NE(0, StretchDIBits(canvas.dc(), x, y, kImageW, kImageH, 0, 0, kImageW, kImageH, bits.data(),
+                                 reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY));
+      SelectClipRgn(canvas.dc(), nullptr);
+      BITMAPINFO out{};
+      out.bmiHeader = {sizeof(BITMAPINFOHEADER), kCanvasW, -kCanvasH, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+      std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kCanvasW) * kCanvasH);
+      ASSERT_EQ(kCanvasH, GetDIBits(canvas.dc(), canvas.bitmap(), 0, kCanvasH, pixels.data(), &out, DIB_RGB_COLORS));
+      int wrong = 0;
+      for (int py = 0; py < kCanvasH && wrong < 5; ++py) {
+        for (int px = 0; px < kCanvasW && wrong < 5; ++px) {
+          const int ix = px - x, iy = py - y;
+          const bool inside = ix >= 0 && ix < kImageW && iy >= 0 && iy < kImageH &&
+                              (!clipped || (px >= clip.left && px < clip.right && py >= clip.top && py < clip.bottom));
+          std::uint32_t expected = 0x010203;
+          if (inside) {
+            const int stored = top_down ? iy : kImageH - 1 - iy;
+            const RGBQUAD& q = info.colours[bits[static_cast<std::size_t>(stored) * kRowBytes + ix]];
+            expected = static_cast<std::uint32_t>(q.rgbRed) << 16 | static_cast<std::uint32_t>(q.rgbGreen) << 8 | q.rgbBlue;
+          }
+          const std::uint32_t actual = pixels[static_cast<std::size_t>(py) * kCanvasW + px] & 0xFFFFFF;
+          if (actual != expected) {
+            ++wrong;
+            ADD_FAILURE() << "(" << px << ", " << py << "): " << std::hex << actual << " instead of " << expected;
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

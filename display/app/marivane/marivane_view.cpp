@@ -55,6 +55,30 @@ DepthDisplayOptions OptionsOf(const CMarivaneDoc* doc)
     return doc != nullptr ? ReadDepthDisplayOptions(doc->m_ProjectSettings.GetRecord()) : DepthDisplayOptions{};
 }
 
+// Copies the points (and their colours) to `outPoints` (`outColours`),
+// leaving out each point that repeats the one kept before it, and, when
+// `sameColour`, only when its colour repeats too; `out` may be `in`. The
+// number kept. Many samples share a pixel column when a series is longer
+// than the plot is wide: a line to a repeated point has no length, and a
+// dot there in the same colour is drawn already.
+int DropRepeats(const POINT* points, const COLORREF* colours, int count, POINT* outPoints, COLORREF* outColours,
+                bool sameColour)
+{
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (kept > 0 && points[i].x == outPoints[kept - 1].x && points[i].y == outPoints[kept - 1].y &&
+            (!sameColour || colours == nullptr || colours[i] == outColours[kept - 1])) {
+            continue;
+        }
+        outPoints[kept] = points[i];
+        if (colours != nullptr) {
+            outColours[kept] = colours[i];
+        }
+        ++kept;
+    }
+    return kept;
+}
+
 // Selects a GDI object for the scope and puts the previous one back.
 class PenScope {
 public:
@@ -585,9 +609,10 @@ void CMarivaneView::DrawSeriesInPixels(CDC* dc, POINT* points, int count, COLORR
     dc->SetWindowOrg(0, 0);
     dc->SetViewportOrg(0, 0);
     if (colours == nullptr) {
+        count = DropRepeats(points, nullptr, count, points, nullptr, false);
         PenScope pen(dc, colour);
         if (vp.VP_Lines) {
-            if (count > 0) {
+            if (count > 1) {
                 dc->Polyline(points, count);
             }
         } else if (!vp.VP_BigDots) {
@@ -599,21 +624,25 @@ void CMarivaneView::DrawSeriesInPixels(CDC* dc, POINT* points, int count, COLORR
             FillSquares(dc, points, count, colour, nullptr, 2);
         }
     } else {
+        std::vector<POINT> kept(static_cast<std::size_t>(count));
+        std::vector<COLORREF> keptColours(static_cast<std::size_t>(count));
         if (vp.VP_Lines) {
             // Segment i ends at point i and takes its colour; a run of
             // segments of one colour is one polyline.
-            for (int i = 1; i < count;) {
+            const int n = DropRepeats(points, colours, count, kept.data(), keptColours.data(), false);
+            for (int i = 1; i < n;) {
                 int end = i + 1;
-                while (end < count && colours[end] == colours[i]) {
+                while (end < n && keptColours[end] == keptColours[i]) {
                     ++end;
                 }
-                PenScope pen(dc, colours[i]);
-                dc->Polyline(points + i - 1, end - i + 1);
+                PenScope pen(dc, keptColours[i]);
+                dc->Polyline(kept.data() + i - 1, end - i + 1);
                 i = end;
             }
         }
         if (!vp.VP_Lines || vp.VP_BigDots) {
-            FillSquares(dc, points, count, 0, colours, vp.VP_BigDots ? 2 : 1);
+            const int n = DropRepeats(points, colours, count, kept.data(), keptColours.data(), true);
+            FillSquares(dc, kept.data(), n, 0, keptColours.data(), vp.VP_BigDots ? 2 : 1);
         }
     }
     dc->RestoreDC(saved);

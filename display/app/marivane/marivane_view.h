@@ -135,7 +135,8 @@ protected:
     // (colour-map mode): lines, single pixels or dots as the view settings
     // say. In logical units one call a segment and a dot; in pixels (the
     // points are mapped here, then drawn without a mapping) polylines of
-    // one colour and all dots in one fill.
+    // one colour and all dots in one fill, a point that repeats the one
+    // before it (in its colour, for dots) left out, as it adds no pixel.
     void DrawSeriesInLogicalUnits(CDC* dc, const POINT* points, int count, COLORREF colour, const COLORREF* colours);
     void DrawSeriesInPixels(CDC* dc, POINT* points, int count, COLORREF colour, const COLORREF* colours);
     // Squares of 2 x radius pixels around device points, in one call.

@@ -200,13 +200,22 @@ int CMarivaneView::MapSamplesToPoints(const DisplaySampleTrack& track, POINT* ou
         return 0;
     }
     const double limit = 1.1 * span;
+    // MapX, MapY and DrawnDepth with the view's values held in locals: the
+    // stores into `out` could otherwise be taken to change them.
+    const double xFactor = m_dXFactor, xOrigin = m_dXOrigin, xRatio = m_dXRatio;
+    const double yFactor = m_dYFactor, yOrigin = m_dYOrigin, yRatio = m_dYRatio;
+    const double low = std::min(m_nStartDepth, m_nEndDepth);
+    const double high = std::max(m_nStartDepth, m_nEndDepth);
+    const double range = std::max(high - low, 1.0);
     POINT previous{0, 0};
     auto place = [&](const DisplaySample& s, double position) {
         const double depth = CMarivaneDoc::GetCorrectedDepth(s, correction);
         if (!(position >= 0.0 && position <= limit) || !std::isfinite(depth)) {
             return false;
         }
-        previous = POINT{ToLogical(MapX(span - position)), ToLogical(MapY(DrawnDepth(depth)))};
+        const double x = ((span - position) * xFactor - xOrigin) * xRatio;
+        const double y = (std::clamp(depth, low - range, high + range) * yFactor - yOrigin) * yRatio;
+        previous = POINT{ToLogical(x), ToLogical(y)};
         return true;
     };
     if (!distanceAxis) {

@@ -32,8 +32,9 @@ public:
     // first (1: redraw everything, the active view moves it to 2; 2 at the
     // active view: back to 0 and PrintDisplay of what the window shows now).
     // Then copies the chosen rectangle (all of the client area after a
-    // redraw-all request, else the paint's clip box) of the background into
-    // the frame bitmap (of the client size, compatible with `dc`), lets
+    // redraw-all request, else the paint's clip box) of the background, but
+    // for DataCoverRect, into the frame bitmap (of the client size,
+    // compatible with `dc`), lets
     // DrawData draw into that and copies the rectangle to `dc`. No
     // background, or no frame bitmap could be made: nothing is drawn.
     void OnDraw(CDC* dc) override;
@@ -42,6 +43,11 @@ public:
     virtual void DrawBackground(CDC* dc) = 0;
     // The live content, drawn into the frame bitmap over the background copy.
     virtual void DrawData(CDC* dc) = 0;
+    // A rectangle of the client area DrawData paints over wholly before it
+    // draws anything else there (an opaque image, say): the paint copies the
+    // background only around it. Where DrawData cannot paint it, it puts the
+    // background there itself (CopyBackground). Empty here: nothing is left out.
+    virtual CRect DataCoverRect() const { return CRect(); }
     // Hint 2: the controller's settings changed. Nothing here.
     virtual void OnSettingsChanged() {}
 
@@ -69,6 +75,9 @@ public:
 protected:
     // The main frame the view asks for dragging and for menu and title.
     CDspMainFrame* MainFrame() const;
+    // Copies rectangle `r` of the background bitmap into `dc` at the same
+    // place; nothing without a background.
+    void CopyBackground(CDC* dc, const CRect& r) const;
 
     CRect m_rcClient;                  // (0, 0, width, height) of the client area
     int m_bRedrawAll = 0;              // the next paint redraws the whole client area

@@ -309,6 +309,7 @@ void CMarivaneView::DrawData(CDC* dc)
     CSingleLock drawing(&m_DrawLock, TRUE);
     DocumentLockGuard lock(doc->m_pLock, std::min<DWORD>(kDrawLockTimeoutMs, Waits().documentLockMs));
     if (!lock.Held()) {
+        CopyBackground(dc, m_rcPlot);
         return;
     }
     doc->AutoRange(&m_nStartDepth, &m_nEndDepth);
@@ -317,7 +318,9 @@ void CMarivaneView::DrawData(CDC* dc)
         return;
     }
     const int saved = dc->SaveDC();
-    DrawWaterColumn(dc);
+    if (!DrawWaterColumn(dc)) {
+        CopyBackground(dc, m_rcPlot);
+    }
     DrawGrid(dc);
     DrawDepthSeries(dc);
     DrawFixAnnotations(dc);
@@ -437,12 +440,17 @@ void CMarivaneView::FollowBackgroundColour(WaterColumnImage& image, COLORREF bac
     }
 }
 
-void CMarivaneView::DrawWaterColumn(CDC* dc)
+CRect CMarivaneView::DataCoverRect() const
+{
+    return Document() != nullptr ? m_rcPlot : CRect();
+}
+
+bool CMarivaneView::DrawWaterColumn(CDC* dc)
 {
     CMarivaneDoc* doc = Document();
     auto wcd = doc->m_SelectedSystems.FindShowWcd();
     if (wcd == doc->m_SelectedSystems.end()) {
-        return;
+        return false;
     }
     const DepthDisplayOptions options = OptionsOf(doc);
     const ViewProperties& vp = doc->m_ViewProperties;
@@ -474,9 +482,13 @@ void CMarivaneView::DrawWaterColumn(CDC* dc)
             }
         }
     }
+    if (image.GetDib().IsEmpty()) {
+        return false;
+    }
     const int oldMode = dc->SetStretchBltMode(COLORONCOLOR);
     image.GetDib().Draw(dc->m_hDC, m_rcPlot.left, m_rcPlot.top, m_rcPlot.Width(), m_rcPlot.Height());
     dc->SetStretchBltMode(oldMode);
+    return true;
 }
 
 void CMarivaneView::DrawGrid(CDC* dc)

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "display/app/marivane/command_set.h"
@@ -539,7 +540,7 @@ void CMarivaneView::DrawDepthSeries(CDC* dc)
             continue;
         }
         const auto& samples = data->track.Samples();
-        points.assign(samples.size(), POINT{0, 0});
+        points.resize(samples.size()); // every point is written by the mapping
         const int count = MapSamplesToPoints(data->track, points.data(), vp.VP_Mode == 1, span);
         const COLORREF colour = GetS52Color(entry.monoColor, options.scheme);
         colours.clear();
@@ -645,25 +646,26 @@ void CMarivaneView::DrawSeriesInPixels(CDC* dc, POINT* points, int count, COLORR
             FillSquares(dc, points, count, colour, nullptr, 2);
         }
     } else {
-        std::vector<POINT> kept(static_cast<std::size_t>(count));
-        std::vector<COLORREF> keptColours(static_cast<std::size_t>(count));
+        // Filled by DropRepeats before they are read: left uninitialised.
+        const std::unique_ptr<POINT[]> kept(new POINT[static_cast<std::size_t>(std::max(count, 1))]);
+        const std::unique_ptr<COLORREF[]> keptColours(new COLORREF[static_cast<std::size_t>(std::max(count, 1))]);
         if (vp.VP_Lines) {
             // Segment i ends at point i and takes its colour; a run of
             // segments of one colour is one polyline.
-            const int n = DropRepeats(points, colours, count, kept.data(), keptColours.data(), false);
+            const int n = DropRepeats(points, colours, count, kept.get(), keptColours.get(), false);
             for (int i = 1; i < n;) {
                 int end = i + 1;
                 while (end < n && keptColours[end] == keptColours[i]) {
                     ++end;
                 }
                 PenScope pen(dc, keptColours[i]);
-                dc->Polyline(kept.data() + i - 1, end - i + 1);
+                dc->Polyline(kept.get() + i - 1, end - i + 1);
                 i = end;
             }
         }
         if (!vp.VP_Lines || vp.VP_BigDots) {
-            const int n = DropRepeats(points, colours, count, kept.data(), keptColours.data(), true);
-            FillSquares(dc, kept.data(), n, 0, keptColours.data(), vp.VP_BigDots ? 2 : 1);
+            const int n = DropRepeats(points, colours, count, kept.get(), keptColours.get(), true);
+            FillSquares(dc, kept.get(), n, 0, keptColours.get(), vp.VP_BigDots ? 2 : 1);
         }
     }
     dc->RestoreDC(saved);

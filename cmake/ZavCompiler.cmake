@@ -45,4 +45,9 @@ if(ZAV_SANITIZE)
   # index past a vector's or string's end): undefined behaviour that the
   # sanitizers do not see inside libstdc++'s inline code.
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
+  # Programs are linked at a fixed address: the sanitizers' records of every
+  # check and global are pointers, which a position-independent program must
+  # relocate at each start (about 700,000 relocations in a test program, a
+  # quarter of the processor time of a process that runs one short test).
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()

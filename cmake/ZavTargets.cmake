@@ -8,7 +8,12 @@
 # zav_area_tests(<folder> [DEPS <targets>...])
 #   One GoogleTest executable of every .cpp in tests/<folder>, named
 #   zav_<folder with / as _>_tests, linked with the multi-process test support
-#   and registered with CTest test by test.
+#   and registered with CTest suite by suite (zav_test_suites).
+#
+# zav_test_suites(<target>)
+#   After <target> links, lists its GoogleTest tests and registers one CTest
+#   test per suite, named <folder stem>::<suite> (cmake/ZavSuiteDiscovery.cmake
+#   says why suites rather than single tests).
 #
 # zav_test_timeout(<variable> <seconds>)
 #   <seconds> times ZAV_TEST_TIME_SCALE, for a test's TIMEOUT property.
@@ -51,7 +56,31 @@ function(zav_area_tests folder)
   set(target zav_${stem}_tests)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE zav_test_support ${ZT_DEPS} GTest::gtest GTest::gmock)
+  zav_test_suites(${target})
+endfunction()
+
+function(zav_test_suites target)
+  string(REGEX REPLACE "^zav_(.*)_tests$" "\\1" stem ${target})
   zav_test_timeout(discovery 60)
+  # A suite may take a test's time-out, and 10 s more for each further test.
   zav_test_timeout(timeout 120)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT ${discovery} PROPERTIES TIMEOUT ${timeout})
+  zav_test_timeout(per_test 10)
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${target}> -D STEM=${stem}
+      -D OUTPUT=${ctest_file} -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
+      -D DISCOVERY_TIMEOUT=${discovery} -D TIMEOUT=${timeout} -D TIMEOUT_PER_TEST=${per_test}
+      -P ${PROJECT_SOURCE_DIR}/cmake/ZavSuiteDiscovery.cmake
+    BYPRODUCTS ${ctest_file}
+    VERBATIM)
+  # CTest reads the list when it runs; an executable not built yet shows as
+  # one test that fails.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${ctest_file}]==])\n"
+    "  include([==[${ctest_file}]==])\n"
+    "else()\n"
+    "  add_test([==[${target}_NOT_BUILT]==] [==[${target}_NOT_BUILT]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

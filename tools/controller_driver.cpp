@@ -67,7 +67,11 @@ namespace {
 struct Options {
     int index = 0;
     DWORD timeoutMs = 5000;
-    DWORD closeTimeoutMs = 5000;
+    // How long a closed display may take to end. Generous, because an
+    // instrumented display on a busy machine spends seconds saving its
+    // settings and checking for leaks after its window has gone; the wait
+    // ends as soon as the process does.
+    DWORD closeTimeoutMs = 30000;
     DWORD attachTimeoutMs = 120000;
     std::string child;
     std::vector<std::string> commands;

@@ -11,6 +11,7 @@
 #include "platform/win32/process_info.h"
 #include "platform/win32/threads.h"
 #include "platform/win32/waits.h"
+#include "tools/time_scale.h"
 
 namespace zav_display_test {
 
@@ -34,7 +35,7 @@ RecordingWindow::~RecordingWindow()
 
 void RecordingWindow::Collect(bool untilClose, unsigned timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(timeoutMs));
     for (;;) {
         MSG message{};
         while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -56,7 +57,7 @@ void RecordingWindow::Collect(bool untilClose, unsigned timeoutMs)
 
 bool RecordingWindow::WaitForCode(int code, int count, unsigned timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(timeoutMs));
     for (;;) {
         Collect(false);
         int seen = 0;

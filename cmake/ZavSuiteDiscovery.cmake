@@ -1,0 +1,63 @@
+# Run as a script after a test executable is linked: lists its tests and
+# writes one CTest test per test suite (all the suite's tests in one process).
+#
+#   cmake -D EXECUTABLE=<program> -D STEM=<name> -D OUTPUT=<file>
+#         -D WORKING_DIRECTORY=<folder> -D DISCOVERY_TIMEOUT=<s>
+#         -D TIMEOUT=<s> -D TIMEOUT_PER_TEST=<s> -P ZavSuiteDiscovery.cmake
+#
+# A test process of the sanitizer tree costs about half a second before its
+# first test runs (loading, the sanitizers' start and the leak scan at exit);
+# run test by test, that was most of the suite's time on a small machine.
+# The suite is the unit because its tests share a fixture and were written
+# to run one after another. Each CTest test is named <STEM>::<suite>, since
+# suites of the same name live in several executables. A suite whose tests
+# are all disabled is not registered; a suite of one test keeps GoogleTest's
+# "skipped" answer (with several tests a skipped one must not hide another
+# that failed).
+
+execute_process(
+  COMMAND "${EXECUTABLE}" --gtest_list_tests
+  WORKING_DIRECTORY "${WORKING_DIRECTORY}"
+  TIMEOUT ${DISCOVERY_TIMEOUT}
+  OUTPUT_VARIABLE listing
+  ERROR_VARIABLE errors
+  RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  file(REMOVE "${OUTPUT}")
+  message(FATAL_ERROR "Listing the tests of ${EXECUTABLE} failed (${result}):\n${listing}${errors}")
+endif()
+
+# GoogleTest lists "Suite." at the line start (with a "# TypeParam" comment
+# for typed suites), then each test indented by two spaces.
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suites)
+set(suite "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+    list(APPEND suites "${suite}")
+    set(count_${suite} 0)
+  elseif(suite AND line MATCHES "^  ([^ ]+)")
+    if(NOT CMAKE_MATCH_1 MATCHES "^DISABLED_" AND NOT suite MATCHES "(^|/)DISABLED_")
+      math(EXPR count_${suite} "${count_${suite}} + 1")
+    endif()
+  endif()
+endforeach()
+
+set(script "")
+foreach(suite IN LISTS suites)
+  set(count ${count_${suite}})
+  if(count EQUAL 0)
+    continue()
+  endif()
+  math(EXPR limit "${TIMEOUT} + (${count} - 1) * ${TIMEOUT_PER_TEST}")
+  set(name "${STEM}::${suite}")
+  string(APPEND script "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n")
+  string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] TIMEOUT ${limit}")
+  if(count EQUAL 1)
+    string(APPEND script " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
+  endif()
+  string(APPEND script ")\n")
+endforeach()
+file(WRITE "${OUTPUT}" "${script}")

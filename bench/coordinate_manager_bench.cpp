@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "bench/proj_transform.h"
-#include "geo2/core/datums/ellipsoid_catalogue.h"
-#include "geo2/core/datums/meridian_catalogue.h"
+#include "geo2/engine/datums/ellipsoid_catalogue.h"
+#include "geo2/engine/datums/meridian_catalogue.h"
 #include "geo2/crs/coordinate_manager.h"
-#include "geo2/operations/transformation_matrix.h"
-#include "geo2/projections/transverse_mercator.h"
+#include "geo2/engine/operations/transformation_matrix.h"
+#include "geo2/engine/projections/transverse_mercator.h"
 
 namespace {
 using namespace Zav::geo2;

@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "bench/proj_transform.h"
-#include "geo2/core/datums/prime_meridian.h"
-#include "geo2/operations/geodetic_datum_operation.h"
-#include "geo2/operations/molodensky.h"
-#include "geo2/operations/norway_offshore_operation.h"
-#include "geo2/operations/transformation_matrix_epoch.h"
-#include "geo2/operations/transformation_poly_operation.h"
-#include "geo2/operations/transformation_polynomial.h"
-#include "geo2/crs/operation_owner.h"
+#include "geo2/engine/datums/prime_meridian.h"
+#include "geo2/engine/operations/geodetic_datum_operation.h"
+#include "geo2/engine/operations/molodensky.h"
+#include "geo2/engine/operations/norway_offshore_operation.h"
+#include "geo2/engine/operations/transformation_matrix_epoch.h"
+#include "geo2/engine/operations/transformation_poly_operation.h"
+#include "geo2/engine/operations/transformation_polynomial.h"
+#include "geo2/engine/operations/operation_owner.h"
 
 namespace {
 using namespace Zav::geo2;

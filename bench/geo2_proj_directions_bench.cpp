@@ -25,12 +25,12 @@
 #include <boost/filesystem.hpp>
 
 #include "bench/proj_transform.h"
-#include "geo2/core/settings.h"
+#include "geo2/base/settings.h"
 #include "geo2/crs/coordinate_manager.h"
-#include "geo2/crs/wkt/wkt_reader.h"
-#include "geo2/operations/grid_position_operation.h"
-#include "geo2/projections/lambert_conic_conformal.h"
-#include "geo2/projections/transverse_mercator.h"
+#include "geo2/wkt/wkt_reader.h"
+#include "geo2/engine/operations/grid_position_operation.h"
+#include "geo2/engine/projections/lambert_conic_conformal.h"
+#include "geo2/engine/projections/transverse_mercator.h"
 
 namespace {
 

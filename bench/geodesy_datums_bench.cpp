@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "geo2/core/datums/ellipsoid_catalogue.h"
-#include "geo2/core/items/sexagesimal.h"
+#include "geo2/engine/datums/ellipsoid_catalogue.h"
+#include "geo2/base/items/sexagesimal.h"
 
 namespace {
 using namespace Zav::geo2;

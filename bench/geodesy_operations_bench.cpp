@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "bench/proj_transform.h"
-#include "geo2/core/datums/ellipsoid.h"
-#include "geo2/operations/geographic_geocentric.h"
-#include "geo2/operations/transformation_operation.h"
+#include "geo2/engine/datums/ellipsoid.h"
+#include "geo2/engine/operations/geographic_geocentric.h"
+#include "geo2/engine/operations/transformation_operation.h"
 
 namespace {
 using namespace Zav::geo2;

@@ -13,9 +13,9 @@
 #include <boost/filesystem.hpp>
 
 #include "foundation/files/read_file_bytes.h"
-#include "geo2/core/settings.h"
-#include "geo2/models/grid_2d_loader.h"
-#include "geo2/models/loader_registry.h"
+#include "geo2/base/settings.h"
+#include "geo2/engine/loaders/grid_2d_loader.h"
+#include "geo2/engine/loaders/loader_registry.h"
 #include "tests/geo2/support/grid_format_writers.h"
 
 namespace {

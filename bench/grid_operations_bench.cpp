@@ -19,12 +19,12 @@
 #include <boost/filesystem.hpp>
 
 #include "bench/proj_transform.h"
-#include "geo2/core/settings.h"
-#include "geo2/operations/fixed_shift_operation.h"
-#include "geo2/operations/grid_height_operation.h"
-#include "geo2/operations/grid_position_operation.h"
-#include "geo2/operations/local_grid.h"
-#include "geo2/operations/vertical_datum_operation.h"
+#include "geo2/base/settings.h"
+#include "geo2/engine/operations/fixed_shift_operation.h"
+#include "geo2/engine/operations/grid_height_operation.h"
+#include "geo2/engine/operations/grid_position_operation.h"
+#include "geo2/engine/operations/local_grid.h"
+#include "geo2/engine/operations/vertical_datum_operation.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include <boost/filesystem.hpp>
 
 #include "bench/proj_transform.h"
-#include "geo2/core/settings.h"
-#include "geo2/models/grid_2d_loader.h"
-#include "geo2/models/grid_height_shift.h"
-#include "geo2/models/grid_position_shift.h"
-#include "geo2/models/gtx_loader.h"
-#include "geo2/models/loader_registry.h"
+#include "geo2/base/settings.h"
+#include "geo2/engine/loaders/grid_2d_loader.h"
+#include "geo2/engine/models/grid_height_shift.h"
+#include "geo2/engine/models/grid_position_shift.h"
+#include "geo2/engine/loaders/gtx_loader.h"
+#include "geo2/engine/loaders/loader_registry.h"
 
 namespace {
 

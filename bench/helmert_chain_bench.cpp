@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "bench/proj_transform.h"
-#include "geo2/operations/affine.h"
-#include "geo2/operations/geodetic_datum_operation.h"
-#include "geo2/operations/operation_sequence.h"
-#include "geo2/operations/transformation_matrix.h"
+#include "geo2/engine/operations/affine.h"
+#include "geo2/engine/operations/geodetic_datum_operation.h"
+#include "geo2/engine/operations/operation_sequence.h"
+#include "geo2/engine/operations/transformation_matrix.h"
 
 namespace {
 using namespace Zav::geo2;

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "geo2/core/datums/ellipsoid_catalogue.h"
-#include "geo2/core/datums/meridian_catalogue.h"
+#include "geo2/engine/datums/ellipsoid_catalogue.h"
+#include "geo2/engine/datums/meridian_catalogue.h"
 #include "geo2/crs/coordinate_manager.h"
-#include "geo2/operations/transformation_matrix.h"
-#include "geo2/projections/transverse_mercator.h"
+#include "geo2/engine/operations/transformation_matrix.h"
+#include "geo2/engine/projections/transverse_mercator.h"
 #include "legacy_geodesy/engine/datum_trafo.h"
 #include "legacy_geodesy/engine/datum_trafo_nodes.h"
 

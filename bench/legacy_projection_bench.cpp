@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench/proj_transform.h"
-#include "geo2/projections/transverse_mercator.h"
+#include "geo2/engine/projections/transverse_mercator.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/numeric/geodesics.h"

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "bench/proj_transform.h"
-#include "geo2/core/models/shift_presets.h"
-#include "geo2/models/grid_position_shift.h"
-#include "geo2/operations/grid_position_operation.h"
+#include "geo2/engine/models/shift_presets.h"
+#include "geo2/engine/models/grid_position_shift.h"
+#include "geo2/engine/operations/grid_position_operation.h"
 #include "legacy_geodesy/datum_shifts/datum_shift.h"
 #include "legacy_geodesy/datum_shifts/east_north_grid.h"
 #include "legacy_geodesy/datum_shifts/nadcon_grid.h"

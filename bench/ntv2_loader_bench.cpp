@@ -17,9 +17,9 @@
 #include <boost/filesystem.hpp>
 
 #include "foundation/files/read_file_bytes.h"
-#include "geo2/core/loaders/ntv2_loader.h"
-#include "geo2/core/settings.h"
-#include "geo2/models/loader_registry.h"
+#include "geo2/engine/loaders/ntv2_loader.h"
+#include "geo2/base/settings.h"
+#include "geo2/engine/loaders/loader_registry.h"
 
 namespace {
 

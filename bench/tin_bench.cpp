@@ -10,7 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "geo2/models/tin_shift.h"
+#include "geo2/engine/models/tin_shift.h"
 #include "geometry/cg/delaunay_triangulation.h"
 
 namespace {

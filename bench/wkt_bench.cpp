@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "geo2/core/wkt/const_wkt_object.h"
-#include "geo2/core/wkt/parser.h"
-#include "geo2/core/wkt/precision.h"
-#include "geo2/core/wkt/tokenizer.h"
-#include "geo2/core/wkt/wkt_object.h"
+#include "geo2/base/wkt/const_wkt_object.h"
+#include "geo2/base/wkt/parser.h"
+#include "geo2/base/wkt/precision.h"
+#include "geo2/base/wkt/tokenizer.h"
+#include "geo2/base/wkt/wkt_object.h"
 
 namespace {
 using namespace Zav::geo2::wkt;

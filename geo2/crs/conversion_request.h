@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "geo2/operations/coordinate_point.h"
+#include "geo2/engine/operations/coordinate_point.h"
 
 namespace Zav::geo2 {
 

@@ -13,21 +13,21 @@
 #include <string>
 #include <vector>
 
-#include "geo2/core/datums/engineering_datum.h"
-#include "geo2/core/datums/geodetic_datum.h"
-#include "geo2/core/datums/vertical_datum.h"
-#include "geo2/core/items/alias_item.h"
-#include "geo2/core/items/unit_of_measure.h"
-#include "geo2/core/models/shift_grid.h"
+#include "geo2/engine/datums/engineering_datum.h"
+#include "geo2/engine/datums/geodetic_datum.h"
+#include "geo2/engine/datums/vertical_datum.h"
+#include "geo2/base/items/alias_item.h"
+#include "geo2/base/items/unit_of_measure.h"
+#include "geo2/engine/models/shift_grid.h"
 #include "geo2/crs/conversion_request.h"
-#include "geo2/crs/operation_owner.h"
+#include "geo2/engine/operations/operation_owner.h"
 #include "geo2/crs/used_file_registry.h"
-#include "geo2/operations/coordinate_point.h"
-#include "geo2/operations/error_policy.h"
-#include "geo2/operations/operation_sequence.h"
-#include "geo2/operations/transformation_definition.h"
-#include "geo2/projections/geodesics.h"
-#include "geo2/projections/projection.h"
+#include "geo2/engine/operations/coordinate_point.h"
+#include "geo2/engine/operations/error_policy.h"
+#include "geo2/engine/operations/operation_sequence.h"
+#include "geo2/engine/operations/transformation_definition.h"
+#include "geo2/engine/projections/geodesics.h"
+#include "geo2/engine/projections/projection.h"
 
 namespace Zav::geo2 {
 

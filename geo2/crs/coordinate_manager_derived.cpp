@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "geo2/crs/coordinate_manager.h"
-#include "geo2/projections/map_projection.h"
+#include "geo2/engine/projections/map_projection.h"
 
 namespace Zav::geo2 {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "geo2/crs/coordinate_manager.h"
-#include "geo2/operations/engineering_datum_operation.h"
-#include "geo2/operations/transformation.h"
+#include "geo2/engine/operations/engineering_datum_operation.h"
+#include "geo2/engine/operations/transformation.h"
 
 namespace Zav::geo2 {
 

@@ -7,14 +7,14 @@
 #include <cstdio>
 
 #include "foundation/text/string_compare.h"
-#include "geo2/core/models/geoid.h"
-#include "geo2/core/models/geoid_model.h"
+#include "geo2/engine/models/geoid.h"
+#include "geo2/engine/models/geoid_model.h"
 #include "geo2/crs/coordinate_manager.h"
-#include "geo2/models/fixed_vertical_offset.h"
-#include "geo2/operations/transformation_grid.h"
-#include "geo2/operations/transformation_matrix_epoch.h"
-#include "geo2/projections/projection_math.h"
-#include "geo2/projections/transverse_mercator.h"
+#include "geo2/engine/models/fixed_vertical_offset.h"
+#include "geo2/engine/operations/transformation_grid.h"
+#include "geo2/engine/operations/transformation_matrix_epoch.h"
+#include "geo2/engine/projections/projection_math.h"
+#include "geo2/engine/projections/transverse_mercator.h"
 
 namespace Zav::geo2 {
 namespace {

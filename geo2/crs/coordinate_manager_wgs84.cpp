@@ -11,12 +11,12 @@
 #include "foundation/text/string_compare.h"
 #include "foundation/text/string_conversion.h"
 #include "foundation/time/zav_time.h"
-#include "geo2/core/datums/datum_ellipsoid.h"
-#include "geo2/core/datums/ellipsoid_catalogue.h"
-#include "geo2/core/datums/meridian_catalogue.h"
+#include "geo2/engine/datums/datum_ellipsoid.h"
+#include "geo2/engine/datums/ellipsoid_catalogue.h"
+#include "geo2/engine/datums/meridian_catalogue.h"
 #include "geo2/crs/coordinate_manager.h"
-#include "geo2/operations/transformation.h"
-#include "geo2/operations/transformation_matrix.h"
+#include "geo2/engine/operations/transformation.h"
+#include "geo2/engine/operations/transformation_matrix.h"
 
 namespace Zav::geo2 {
 

@@ -8,7 +8,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "geo2/core/settings.h"
+#include "geo2/base/settings.h"
 
 namespace Zav::geo2 {
 namespace {

@@ -7,7 +7,7 @@
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_method_sets.h"
 #include "geo2/epsg/replacing_file.h"
-#include "geo2/core/trimmed_text.h"
+#include "geo2/base/trimmed_text.h"
 
 namespace Zav::geo2 {
 namespace {

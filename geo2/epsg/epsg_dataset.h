@@ -19,12 +19,12 @@
 #include <utility>
 #include <vector>
 
-#include "geo2/core/datums/datum_ellipsoid.h"
-#include "geo2/core/datums/datum_meridian.h"
-#include "geo2/core/items/area_of_use.h"
-#include "geo2/core/items/unit_of_measure.h"
-#include "geo2/core/wkt/wkt_object.h"
-#include "geo2/crs/wkt/wkt_writer.h"
+#include "geo2/engine/datums/datum_ellipsoid.h"
+#include "geo2/engine/datums/datum_meridian.h"
+#include "geo2/base/items/area_of_use.h"
+#include "geo2/base/items/unit_of_measure.h"
+#include "geo2/base/wkt/wkt_object.h"
+#include "geo2/wkt/wkt_writer.h"
 
 namespace Zav::geo2 {
 

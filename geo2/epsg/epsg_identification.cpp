@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "geo2/core/wkt/wkt_object.h"
-#include "geo2/crs/wkt/keywords.h"
+#include "geo2/base/wkt/wkt_object.h"
+#include "geo2/base/wkt/keywords.h"
 #include "geo2/epsg/crs_identification.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_method_sets.h"

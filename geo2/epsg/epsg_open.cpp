@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "foundation/files/fs_path.h"
-#include "geo2/core/datums/ellipsoid.h"
-#include "geo2/core/items/sexagesimal.h"
+#include "geo2/engine/datums/ellipsoid.h"
+#include "geo2/base/items/sexagesimal.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_statement.h"
 #include "geo2/epsg/epsg_method_sets.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "geo2/core/items/sexagesimal.h"
+#include "geo2/base/items/sexagesimal.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_method_sets.h"
 

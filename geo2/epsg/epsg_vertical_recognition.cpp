@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "geo2/crs/wkt/keywords.h"
+#include "geo2/base/wkt/keywords.h"
 #include "geo2/epsg/epsg_dataset.h"
 
 namespace Zav::geo2 {

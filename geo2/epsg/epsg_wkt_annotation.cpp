@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "geo2/crs/wkt/keywords.h"
+#include "geo2/base/wkt/keywords.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_method_sets.h"
 

@@ -9,7 +9,7 @@
 
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_statement.h"
-#include "geo2/core/trimmed_text.h"
+#include "geo2/base/trimmed_text.h"
 
 namespace Zav::geo2 {
 namespace {

@@ -5,13 +5,13 @@
 #include <exception>
 #include <string>
 
-#include "geo2/core/datums/datum_ellipsoid.h"
-#include "geo2/core/datums/ellipsoid.h"
-#include "geo2/core/loaders/grid_loader.h"
-#include "geo2/core/loaders/ntv2_loader.h"
-#include "geo2/core/models/shift_presets.h"
-#include "geo2/models/grid_position_shift.h"
-#include "geo2/operations/grid_position_operation.h"
+#include "geo2/engine/datums/datum_ellipsoid.h"
+#include "geo2/engine/datums/ellipsoid.h"
+#include "geo2/engine/loaders/grid_loader.h"
+#include "geo2/engine/loaders/ntv2_loader.h"
+#include "geo2/engine/models/shift_presets.h"
+#include "geo2/engine/models/grid_position_shift.h"
+#include "geo2/engine/operations/grid_position_operation.h"
 #include "legacy_geodesy/datum_shifts/geographic_shift_slots.h"
 #include "legacy_geodesy/datum_shifts/shift_catalogue.h"
 #include "legacy_geodesy/datum_shifts/shift_grid_files.h"

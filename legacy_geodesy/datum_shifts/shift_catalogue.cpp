@@ -7,12 +7,12 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "geo2/core/datums/datum_ellipsoid.h"
-#include "geo2/core/datums/meridian_catalogue.h"
-#include "geo2/core/legacy_shift_kind.h"
-#include "geo2/core/models/grid_model_parameters.h"
-#include "geo2/core/models/model_id.h"
-#include "geo2/core/models/shift_model_finder.h"
+#include "geo2/engine/datums/datum_ellipsoid.h"
+#include "geo2/engine/datums/meridian_catalogue.h"
+#include "geo2/base/legacy_shift_kind.h"
+#include "geo2/engine/models/grid_model_parameters.h"
+#include "geo2/catalogues/model_id.h"
+#include "geo2/catalogues/shift_model_finder.h"
 #include "legacy_geodesy/datums/catalogue_file.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/datums/spheroid_list.h"

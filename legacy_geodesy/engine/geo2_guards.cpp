@@ -7,9 +7,9 @@
 #include <exception>
 
 #include "foundation/log/log.h"
-#include "geo2/core/geo2_startup.h"
-#include "geo2/core/models/geoid_model_finder.h"
-#include "geo2/core/models/shift_model_finder.h"
+#include "geo2/catalogues/geo2_startup.h"
+#include "geo2/catalogues/geoid_model_finder.h"
+#include "geo2/catalogues/shift_model_finder.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // in the standard or project folders.
 #include "legacy_geodesy/geoid/geoid_loading.h"
 
-#include "geo2/core/models/geoid_model_finder.h"
-#include "geo2/core/models/model_id.h"
+#include "geo2/catalogues/geoid_model_finder.h"
+#include "geo2/catalogues/model_id.h"
 #include "legacy_geodesy/engine/geo2_guards.h"
 #include "legacy_geodesy/engine/model_file_search.h"
 #include "legacy_geodesy/geoid/geoid_list.h"

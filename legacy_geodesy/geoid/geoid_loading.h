@@ -4,7 +4,7 @@
 // model files are declared in geoid_info.h and defined in geoid_loading.cpp).
 #pragma once
 
-#include "geo2/core/models/grid_model_parameters.h"
+#include "geo2/engine/models/grid_model_parameters.h"
 #include "legacy_geodesy/geoid/geoid_info.h"
 
 // Interpolation 0 -> 10 (bilinear), 1 -> 11 (spline), 2 -> 32 (triangle

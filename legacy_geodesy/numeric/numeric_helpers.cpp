@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "geo2/core/items/sexagesimal.h"
+#include "geo2/base/items/sexagesimal.h"
 #include "legacy_geodesy/datums/geo_point.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "geo2/core/wkt/wkt_object.h"
+#include "geo2/base/wkt/wkt_object.h"
 #include "geo2/epsg/epsg_dataset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

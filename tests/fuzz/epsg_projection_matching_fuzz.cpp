@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "geo2/core/wkt/wkt_object.h"
+#include "geo2/base/wkt/wkt_object.h"
 #include "geo2/epsg/epsg_dataset.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "geo2/core/wkt/wkt_object.h"
+#include "geo2/base/wkt/wkt_object.h"
 #include "geo2/epsg/epsg_dataset.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "geo2/crs/epsg_code_services.h"
+#include "geo2/services/epsg_code_services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

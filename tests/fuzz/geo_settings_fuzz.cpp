@@ -12,7 +12,7 @@
 #include <boost/filesystem.hpp>
 
 #include "foundation/xml/reader.h"
-#include "geo2/core/settings.h"
+#include "geo2/base/settings.h"
 
 namespace {
 

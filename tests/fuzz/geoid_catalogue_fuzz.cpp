@@ -8,7 +8,7 @@
 
 #include <boost/filesystem.hpp>
 
-#include "geo2/models/geoid_catalogue.h"
+#include "geo2/catalogues/geoid_catalogue.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "foundation/text/string_conversion.h"
-#include "geo2/core/datums/vertical_datum.h"
-#include "geo2/core/models/geoid_factory.h"
-#include "geo2/core/models/geoid_model.h"
-#include "geo2/core/models/grid_model_parameters.h"
-#include "geo2/operations/fixed_shift_operation.h"
+#include "geo2/engine/datums/vertical_datum.h"
+#include "geo2/engine/models/geoid_factory.h"
+#include "geo2/engine/models/geoid_model.h"
+#include "geo2/engine/models/grid_model_parameters.h"
+#include "geo2/engine/operations/fixed_shift_operation.h"
 
 using namespace Zav::geo2;
 

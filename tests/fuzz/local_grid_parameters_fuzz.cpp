@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/text/string_conversion.h"
-#include "geo2/operations/local_grid.h"
+#include "geo2/engine/operations/local_grid.h"
 
 using namespace Zav::geo2;
 

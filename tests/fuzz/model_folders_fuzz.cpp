@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "geo2/core/models/geoid_model_info.h"
-#include "geo2/core/models/shift_model_info.h"
+#include "geo2/catalogues/geoid_model_info.h"
+#include "geo2/catalogues/shift_model_info.h"
 
 namespace {
 

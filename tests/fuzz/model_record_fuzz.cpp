@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "geo2/core/models/geoid_model_info.h"
-#include "geo2/core/models/shift_model_info.h"
+#include "geo2/catalogues/geoid_model_info.h"
+#include "geo2/catalogues/shift_model_info.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

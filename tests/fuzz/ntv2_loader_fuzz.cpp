@@ -12,9 +12,9 @@
 
 #include <boost/filesystem.hpp>
 
-#include "geo2/core/loaders/grid_loader.h"
-#include "geo2/core/settings.h"
-#include "geo2/models/loader_registry.h"
+#include "geo2/engine/loaders/grid_loader.h"
+#include "geo2/base/settings.h"
+#include "geo2/engine/loaders/loader_registry.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "geo2/core/wkt/predefined_info.h"
+#include "geo2/catalogues/predefined_info.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

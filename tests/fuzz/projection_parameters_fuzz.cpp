@@ -10,10 +10,10 @@
 #include <string>
 
 #include "foundation/text/string_conversion.h"
-#include "geo2/core/geo_error.h"
-#include "geo2/operations/projection_operation.h"
-#include "geo2/projections/projection.h"
-#include "geo2/projections/transverse_mercator.h"
+#include "geo2/base/geo_error.h"
+#include "geo2/engine/operations/projection_operation.h"
+#include "geo2/engine/projections/projection.h"
+#include "geo2/engine/projections/transverse_mercator.h"
 
 using namespace Zav::geo2;
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "foundation/text/string_conversion.h"
-#include "geo2/core/geo_error.h"
-#include "geo2/core/wkt/const_wkt_object.h"
-#include "geo2/operations/reading_support.h"
-#include "geo2/operations/transformation_matrix.h"
+#include "geo2/base/geo_error.h"
+#include "geo2/base/wkt/const_wkt_object.h"
+#include "geo2/engine/operations/reading_support.h"
+#include "geo2/engine/operations/transformation_matrix.h"
 
 using namespace Zav::geo2;
 

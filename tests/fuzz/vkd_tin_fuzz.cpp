@@ -13,13 +13,13 @@
 
 #include <boost/filesystem.hpp>
 
-#include "geo2/core/geo_error.h"
-#include "geo2/core/loaders/loader.h"
-#include "geo2/core/settings.h"
-#include "geo2/models/loader_registry.h"
-#include "geo2/models/tin_shift.h"
-#include "geo2/models/vkd_tin_loader.h"
-#include "geo2/operations/operation_errors.h"
+#include "geo2/base/geo_error.h"
+#include "geo2/engine/loaders/loader.h"
+#include "geo2/base/settings.h"
+#include "geo2/engine/loaders/loader_registry.h"
+#include "geo2/engine/models/tin_shift.h"
+#include "geo2/engine/loaders/vkd_tin_loader.h"
+#include "geo2/engine/operations/operation_errors.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "geo2/crs/coordinate_manager.h"
 #include "geo2/crs/transform_manager.h"
-#include "geo2/crs/wkt/wkt_reader.h"
-#include "geo2/crs/wkt/wkt_writer.h"
-#include "geo2/projections/projection.h"
+#include "geo2/wkt/wkt_reader.h"
+#include "geo2/wkt/wkt_writer.h"
+#include "geo2/engine/projections/projection.h"
 
 namespace {
 

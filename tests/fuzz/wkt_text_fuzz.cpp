@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "geo2/core/wkt/format_options.h"
-#include "geo2/core/wkt/formatter.h"
-#include "geo2/core/wkt/parser.h"
-#include "geo2/core/wkt/precision.h"
+#include "geo2/base/wkt/format_options.h"
+#include "geo2/base/wkt/formatter.h"
+#include "geo2/base/wkt/parser.h"
+#include "geo2/base/wkt/precision.h"
 
 using namespace Zav::geo2::wkt;
 

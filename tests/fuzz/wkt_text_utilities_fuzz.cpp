@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "geo2/crs/wkt_text_utilities.h"
+#include "geo2/wkt/wkt_text_utilities.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "geo2/core/items/read_unit.h"
-#include "geo2/core/wkt/const_wkt_object.h"
-#include "geo2/core/wkt/wkt_object.h"
+#include "geo2/base/items/read_unit.h"
+#include "geo2/base/wkt/const_wkt_object.h"
+#include "geo2/base/wkt/wkt_object.h"
 
 using namespace Zav::geo2::wkt;
 

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "geo2/core/datums/ellipsoid_catalogue.h"
-#include "geo2/core/datums/meridian_catalogue.h"
+#include "geo2/engine/datums/ellipsoid_catalogue.h"
+#include "geo2/engine/datums/meridian_catalogue.h"
 #include "geo2/crs/coordinate_manager.h"
-#include "geo2/operations/identity.h"
-#include "geo2/operations/operation_errors.h"
-#include "geo2/operations/transformation.h"
-#include "geo2/operations/transformation_operation.h"
+#include "geo2/engine/operations/identity.h"
+#include "geo2/engine/operations/operation_errors.h"
+#include "geo2/engine/operations/transformation.h"
+#include "geo2/engine/operations/transformation_operation.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "geo2/core/datums/ellipsoid_catalogue.h"
-#include "geo2/core/datums/meridian_catalogue.h"
+#include "geo2/engine/datums/ellipsoid_catalogue.h"
+#include "geo2/engine/datums/meridian_catalogue.h"
 #include "geo2/crs/coordinate_manager.h"
-#include "geo2/operations/transformation_matrix.h"
+#include "geo2/engine/operations/transformation_matrix.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "geo2/crs/coordinate_manager.h"
-#include "geo2/operations/local_grid.h"
-#include "geo2/projections/map_projection.h"
+#include "geo2/engine/operations/local_grid.h"
+#include "geo2/engine/projections/map_projection.h"
 
 namespace {
 

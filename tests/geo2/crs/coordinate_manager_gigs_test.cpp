@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "geo2/crs/coordinate_manager.h"
-#include "geo2/operations/transformation.h"
+#include "geo2/engine/operations/transformation.h"
 #include "tests/geo2/support/gigs_file.h"
 #include "tests/geo2/support/gigs_objects.h"
 #include "tests/geo2/support/ground_distance.h"

@@ -10,16 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include "geo2/core/datums/ellipsoid_catalogue.h"
-#include "geo2/core/datums/meridian_catalogue.h"
-#include "geo2/core/settings.h"
+#include "geo2/engine/datums/ellipsoid_catalogue.h"
+#include "geo2/engine/datums/meridian_catalogue.h"
+#include "geo2/base/settings.h"
 #include "geo2/crs/coordinate_manager.h"
-#include "geo2/operations/transformation_grid.h"
-#include "geo2/operations/transformation_matrix.h"
-#include "geo2/operations/transformation_matrix_epoch.h"
-#include "geo2/projections/transverse_mercator.h"
+#include "geo2/engine/operations/transformation_grid.h"
+#include "geo2/engine/operations/transformation_matrix.h"
+#include "geo2/engine/operations/transformation_matrix_epoch.h"
+#include "geo2/engine/projections/transverse_mercator.h"
 #include "tests/foundation/files/temp_folder.h"
-#include "tests/geo2/core/models/test_geoids.h"
+#include "tests/geo2/engine/models/test_geoids.h"
 #include "tests/geo2/support/test_data.h"
 
 namespace {

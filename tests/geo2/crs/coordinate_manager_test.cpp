@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "geo2/core/datums/ellipsoid_catalogue.h"
-#include "geo2/core/datums/meridian_catalogue.h"
+#include "geo2/engine/datums/ellipsoid_catalogue.h"
+#include "geo2/engine/datums/meridian_catalogue.h"
 #include "geo2/crs/coordinate_manager.h"
-#include "geo2/operations/local_grid.h"
-#include "geo2/operations/transformation_matrix.h"
-#include "geo2/projections/transverse_mercator.h"
+#include "geo2/engine/operations/local_grid.h"
+#include "geo2/engine/operations/transformation_matrix.h"
+#include "geo2/engine/projections/transverse_mercator.h"
 
 namespace {
 

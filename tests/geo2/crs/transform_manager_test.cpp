@@ -7,12 +7,12 @@
 #include <atomic>
 #include <thread>
 
-#include "geo2/core/datums/datum_ellipsoid.h"
-#include "geo2/core/datums/datum_meridian.h"
-#include "geo2/core/datums/geodetic_datum.h"
+#include "geo2/engine/datums/datum_ellipsoid.h"
+#include "geo2/engine/datums/datum_meridian.h"
+#include "geo2/engine/datums/geodetic_datum.h"
 #include "geo2/crs/coordinate_manager.h"
 #include "geo2/crs/transform_manager.h"
-#include "geo2/operations/transformation_matrix.h"
+#include "geo2/engine/operations/transformation_matrix.h"
 
 namespace Zav::geo2 {
 namespace {

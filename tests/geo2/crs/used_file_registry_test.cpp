@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "geo2/core/settings.h"
+#include "geo2/base/settings.h"
 #include "geo2/crs/used_file_registry.h"
 #include "tests/foundation/files/temp_folder.h"
 #include "tests/geo2/support/test_data.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "geo2/core/wkt/wkt_object.h"
+#include "geo2/base/wkt/wkt_object.h"
 #include "tests/geo2/epsg/epsg_test_support.h"
 
 namespace Zav::geo2 {

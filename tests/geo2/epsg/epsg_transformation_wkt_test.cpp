@@ -9,9 +9,9 @@
 #include <limits>
 #include <string>
 
-#include "geo2/core/wkt/wkt_object.h"
+#include "geo2/base/wkt/wkt_object.h"
 #include "geo2/crs/coordinate_manager.h"
-#include "geo2/crs/wkt/wkt_reader.h"
+#include "geo2/wkt/wkt_reader.h"
 #include "tests/geo2/epsg/epsg_test_support.h"
 
 namespace Zav::geo2 {

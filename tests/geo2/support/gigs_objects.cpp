@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "geo2/core/datums/datum_ellipsoid.h"
-#include "geo2/core/datums/datum_meridian.h"
-#include "geo2/core/items/sexagesimal.h"
-#include "geo2/operations/transformation_matrix.h"
+#include "geo2/engine/datums/datum_ellipsoid.h"
+#include "geo2/engine/datums/datum_meridian.h"
+#include "geo2/base/items/sexagesimal.h"
+#include "geo2/engine/operations/transformation_matrix.h"
 #include "tests/geo2/support/gigs_file.h"
 
 namespace Zav::geo2::test {

@@ -3,7 +3,7 @@
 // Δλ·N·cos φ eastwards (Δλ taken modulo 360°) and Δh upwards.
 #pragma once
 
-#include "geo2/core/datums/ellipsoid.h"
+#include "geo2/engine/datums/ellipsoid.h"
 
 namespace Zav::geo2::test {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "geo2/core/geo_error.h"
+#include "geo2/base/geo_error.h"
 
 namespace Zav::geo2::test {
 

@@ -3,7 +3,7 @@
 // then reverse (angles), and reverse then forward (grid metres).
 #pragma once
 
-#include "geo2/operations/transform.h"
+#include "geo2/engine/operations/transform.h"
 
 namespace Zav::geo2::test {
 

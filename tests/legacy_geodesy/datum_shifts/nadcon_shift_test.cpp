@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "geo2/core/datums/ellipsoid.h"
+#include "geo2/engine/datums/ellipsoid.h"
 #include "legacy_geodesy/datum_shifts/datum_shift.h"
 #include "legacy_geodesy/datum_shifts/nadcon_grid.h"
 #include "legacy_geodesy/datum_shifts/shift_catalogue.h"

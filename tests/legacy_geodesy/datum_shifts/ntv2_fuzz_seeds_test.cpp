@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/geo2/core/loaders/ntv2_test_writer.h"
+#include "tests/geo2/engine/loaders/ntv2_test_writer.h"
 
 namespace {
 

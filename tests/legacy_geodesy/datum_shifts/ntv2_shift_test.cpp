@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "geo2/core/models/shift_presets.h"
-#include "geo2/models/grid_position_shift.h"
-#include "geo2/operations/grid_position_operation.h"
+#include "geo2/engine/models/shift_presets.h"
+#include "geo2/engine/models/grid_position_shift.h"
+#include "geo2/engine/operations/grid_position_operation.h"
 #include "legacy_geodesy/datum_shifts/datum_shift.h"
 #include "legacy_geodesy/datum_shifts/ntv2_shift.h"
 #include "legacy_geodesy/datum_shifts/shift_catalogue.h"

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "geo2/core/geo2_startup.h"
-#include "geo2/core/models/shift_model_finder.h"
-#include "geo2/core/settings.h"
+#include "geo2/catalogues/geo2_startup.h"
+#include "geo2/catalogues/shift_model_finder.h"
+#include "geo2/base/settings.h"
 #include "legacy_geodesy/datum_shifts/shift_catalogue.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/engine/setup_records.h"

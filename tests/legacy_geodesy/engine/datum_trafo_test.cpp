@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "geo2/core/geo2_startup.h"
+#include "geo2/catalogues/geo2_startup.h"
 #include "legacy_geodesy/engine/datum_trafo.h"
 #include "legacy_geodesy/engine/geo2_guards.h"
 #include "survey_config/types/datum_shift_reversal.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "foundation/log/log.h"
-#include "geo2/core/geo2_startup.h"
+#include "geo2/catalogues/geo2_startup.h"
 #include "legacy_geodesy/engine/geo2_guards.h"
 #include "legacy_geodesy/engine/geodetic_setup.h"
-#include "tests/geo2/core/models/model_record_fixtures.h"
+#include "tests/geo2/catalogues/model_record_fixtures.h"
 #include "tests/legacy_geodesy/support/legacy_geodesy_fixture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "foundation/log/log.h"
 #include "legacy_geodesy/geoid/geoid_list.h"
 #include "platform/win32/dynamic_library.h"
-#include "tests/geo2/core/models/model_record_fixtures.h"
+#include "tests/geo2/catalogues/model_record_fixtures.h"
 #include "tests/geo2/support/test_data.h"
 #include "tests/legacy_geodesy/support/legacy_geodesy_fixture.h"
 

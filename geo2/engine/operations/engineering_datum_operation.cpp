@@ -1,0 +1,101 @@
+// The engineering datum operation: the engineering grid transform and its
+// inverse applied between a projected and an engineering side.
+#include "geo2/engine/operations/engineering_datum_operation.h"
+
+namespace Zav::geo2 {
+
+namespace {
+
+constexpr int kEngineeringDatumType = 3;
+
+void set_kind(coordinate_point& side, coordinate_kind kind)
+{
+    const std::uint16_t validity = side.validity();
+    side.set(side.name(), side.index(), kind, side.position());
+    side.set_validity(validity);
+}
+
+}  // namespace
+
+engineering_datum_operation::engineering_datum_operation(const transform* grid)
+    : operation(kind_projected_metres, kind_engineering_metres, {}, {}, kEngineeringDatumType)
+{
+    set_transform(grid);
+}
+
+engineering_datum_operation::engineering_datum_operation(const engineering_datum_operation& other)
+    : operation(other)
+{
+    set_transform(other.forward_.get());
+}
+
+engineering_datum_operation::~engineering_datum_operation() = default;
+
+void engineering_datum_operation::set_transform(const transform* grid)
+{
+    if (grid != nullptr && grid == forward_.get())
+        return;
+    std::unique_ptr<transform> forward = grid ? grid->clone() : nullptr;
+    std::unique_ptr<transform> inverse = grid ? grid->inverse() : nullptr;
+    forward_ = std::move(forward);
+    inverse_ = std::move(inverse);
+}
+
+void engineering_datum_operation::release()
+{
+    forward_.reset();
+    inverse_.reset();
+}
+
+std::unique_ptr<operation> engineering_datum_operation::clone() const
+{
+    return std::make_unique<engineering_datum_operation>(*this);
+}
+
+bool engineering_datum_operation::accepts_source(const coordinate_point& point) const
+{
+    return (point.kind() & (kind_projected | kind_engineering)) == kind_projected &&
+           source_system().same_datum(point);
+}
+
+bool engineering_datum_operation::accepts_target(const coordinate_point& point) const
+{
+    return (point.kind() & kind_engineering) != 0 && target_system().same_datum(point);
+}
+
+coordinate_point engineering_datum_operation::run(const coordinate_point& point, bool forward)
+{
+    operation_points& cached = points();
+    coordinate_point& input = forward ? cached.source : cached.target;
+    coordinate_point& output = forward ? cached.target : cached.source;
+    const transform* t = forward ? forward_.get() : inverse_.get();
+    if (t == nullptr) {
+        store_fresh(output, point.position());
+    } else if (forward ? accepts_source(point) : accepts_target(point)) {
+        if (!(input.valid() && output.valid() && input.position_equals(point.position()))) {
+            store_fresh(input, point.position());
+            vertex out;
+            t->apply(out, point.position());
+            store_fresh(output, out);
+        }
+    } else {
+        reject_input(point, output);
+    }
+    const coordinate_kind projected = static_cast<coordinate_kind>(point.kind() & ~kind_engineering);
+    const coordinate_kind engineering = static_cast<coordinate_kind>(point.kind() | kind_engineering);
+    set_kind(cached.source, forward ? point.kind() : projected);
+    set_kind(cached.target, forward ? engineering : point.kind());
+    return output;
+}
+
+coordinate_point engineering_datum_operation::forward(const coordinate_point& point)
+{
+    return run(point, true);
+}
+
+coordinate_point engineering_datum_operation::reverse(const coordinate_point& point)
+{
+    return run(point, false);
+}
+
+}  // namespace Zav::geo2

@@ -1,0 +1,150 @@
+// The mathematics of EPSG method 9602 in both directions and the alternative
+// geocentric-to-geographic solutions.
+#include "geo2/engine/operations/geographic_geocentric.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "geo2/engine/operations/tolerances.h"
+
+namespace Zav::geo2 {
+
+namespace {
+
+constexpr double kNearAxis = 0.001;  // metres: |Z| or p below this is "on" the plane or axis
+constexpr int kMaxPasses = 20;
+
+}  // namespace
+
+geographic_to_geocentric::geographic_to_geocentric(const ellipsoid& figure)
+    : ellipsoid_(figure), e2_(figure.eccentricity_squared())
+{
+}
+
+vertex& geographic_to_geocentric::apply(vertex& out, const vertex& in) const
+{
+    const double s = std::sin(in.y);
+    const double c = std::cos(in.y);
+    const double n = ellipsoid_.prime_vertical_radius_from_sin(s);
+    const double r = c * (n + in.z);
+    const double lambda = in.x;
+    const double h = in.z;
+    out.x = std::cos(lambda) * r;
+    out.y = std::sin(lambda) * r;
+    out.z = ((1 - e2_) * n + h) * s;
+    return out;
+}
+
+std::unique_ptr<transform> geographic_to_geocentric::clone() const
+{
+    return std::make_unique<geographic_to_geocentric>(*this);
+}
+
+std::unique_ptr<transform> geographic_to_geocentric::inverse() const
+{
+    return std::make_unique<geocentric_to_geographic>(ellipsoid_);
+}
+
+geocentric_to_geographic::geocentric_to_geographic(const ellipsoid& figure) : geographic_to_geocentric(figure) {}
+
+vertex& geocentric_to_geographic::apply(vertex& out, const vertex& in) const
+{
+    const double x = in.x;
+    const double y = in.y;
+    const double z = in.z;
+    const double p = std::sqrt(x * x + y * y);
+    if (std::fabs(z) < kNearAxis) {
+        out = {std::atan2(y, x), 0.0, p - ellipsoid_.semi_major_axis()};
+        return out;
+    }
+    if (p < kNearAxis) {
+        out = {0.0, std::copysign(std::numbers::pi / 2, z), std::fabs(z) - ellipsoid_.semi_minor_axis()};
+        return out;
+    }
+    const double t = z / p;
+    double phi = std::atan(t / (1 - e2_));
+    double h_previous = 0;
+    double phi_next = phi;
+    double h = 0;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        const double n = ellipsoid_.prime_vertical_radius_from_sin(std::sin(phi));
+        h = p / std::cos(phi) - n;
+        phi_next = std::atan(t / (1 - e2_ * n / (n + h)));
+        if (std::fabs(phi_next - phi) < kAngleTolerance && std::fabs(h - h_previous) < kLengthTolerance)
+            break;
+        phi = phi_next;
+        h_previous = h;
+    }
+    out = {std::atan2(y, x), phi_next, h};
+    return out;
+}
+
+vertex& geocentric_to_geographic::apply_fixed_point(vertex& out, const vertex& in) const
+{
+    const double p = std::sqrt(in.x * in.x + in.y * in.y);
+    const double t = in.z / p;
+    double phi = std::atan(t * (1 + e2_));
+    double phi_next = phi;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        phi_next = std::atan(ellipsoid_.prime_vertical_radius_from_sin(std::sin(phi)) * (e2_ / p) * std::sin(phi) + t);
+        if (std::fabs(phi_next - phi) < kAngleTolerance)
+            break;
+        phi = phi_next;
+    }
+    // h uses φ' for the projections and φ (the last pass's input) for the
+    // radius, as the fixed point has converged to within the tolerance.
+    const double s = std::sin(phi);
+    const double h = p * std::cos(phi_next) + in.z * s - (1 - e2_ * s * s) * ellipsoid_.prime_vertical_radius_from_sin(s);
+    out = {std::atan2(in.y, in.x), phi_next, h};
+    return out;
+}
+
+vertex& geocentric_to_geographic::apply_bowring(vertex& out, const vertex& in) const
+{
+    const double a = ellipsoid_.semi_major_axis();
+    const double b = ellipsoid_.semi_minor_axis();
+    const double ep2 = ellipsoid_.second_eccentricity_squared();
+    const double p = std::sqrt(in.x * in.x + in.y * in.y);
+    const double theta = std::atan(in.z * a / (b * p));
+    const double st = std::sin(theta);
+    const double ct = std::cos(theta);
+    const double phi = std::atan((in.z + ep2 * b * st * st * st) / (p - e2_ * a * ct * ct * ct));
+    const double h = p / std::cos(phi) - ellipsoid_.prime_vertical_radius_from_sin(std::sin(phi));
+    out = {std::atan2(in.y, in.x), phi, h};
+    return out;
+}
+
+vertex& geocentric_to_geographic::apply_closed_form(vertex& out, const vertex& in) const
+{
+    const double a = ellipsoid_.semi_major_axis();
+    const double a2 = a * a;
+    const double e4 = e2_ * e2_;
+    const double big_p = in.x * in.x + in.y * in.y;
+    const double q = (1 - e2_) * in.z * in.z / a2;
+    const double r = (q + big_p / a2 - e4) / 6;
+    const double s = e4 * (big_p / a2) * q / (4 * r * r * r);
+    const double k1 = std::cbrt(1 + s + std::sqrt(s * (s + 2)));
+    const double u = r * (1 + k1 + 1 / k1);
+    const double v = std::sqrt(u * u + e4 * q);
+    const double w = e2_ * (u + v - q) / (2 * v);
+    const double k = std::sqrt(u + v + w * w) - w;
+    const double d = k * std::sqrt(big_p) / (k + e2_);
+    const double dz = std::sqrt(d * d + in.z * in.z);
+    const double phi = 2 * std::atan(in.z / (d + dz));
+    const double lambda = 2 * std::atan2(in.y, in.x + std::sqrt(big_p));
+    const double h = (k + e2_ - 1) / k * dz;
+    out = {lambda, phi, h};
+    return out;
+}
+
+std::unique_ptr<transform> geocentric_to_geographic::clone() const
+{
+    return std::make_unique<geocentric_to_geographic>(*this);
+}
+
+std::unique_ptr<transform> geocentric_to_geographic::inverse() const
+{
+    return std::make_unique<geographic_to_geocentric>(ellipsoid_);
+}
+
+}  // namespace Zav::geo2

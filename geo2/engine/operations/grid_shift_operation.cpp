@@ -1,0 +1,360 @@
+// The grid operation base: value flags and point kinds, the look-up of the
+// covering shift, the shift and its iterated inverse under the shift's cache
+// lock, and the forward and reverse steps with their failure marks.
+#include "geo2/engine/operations/grid_shift_operation.h"
+
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "geo2/engine/datums/geodetic_datum.h"
+#include "geo2/engine/loaders/grid_loader.h"
+#include "geo2/engine/models/grid_height_shift.h"
+#include "geo2/engine/models/grid_position_shift.h"
+#include "geo2/engine/loaders/loader_registry.h"
+
+namespace Zav::geo2 {
+
+namespace {
+
+constexpr double kEllipsoidTolerance = 0.001;
+
+}  // namespace
+
+grid_shift_operation::grid_shift_operation(int type, coordinate_kind kind, std::uint16_t value_flags,
+                                           int interpolation, int fallback, std::string format_name,
+                                           const scale_triple& scales, double no_data)
+    : operation(point_kind(kind), point_kind(kind), {}, {}, type),
+      value_flags_(value_flags),
+      interpolation_(interpolation),
+      fallback_(fallback),
+      format_name_(std::move(format_name)),
+      scales_(scales),
+      no_data_(no_data)
+{
+}
+
+grid_shift_operation::grid_shift_operation(const grid_shift_operation& other)
+    : operation(other),
+      value_flags_(other.value_flags_),
+      interpolation_(other.interpolation_),
+      fallback_(other.fallback_),
+      format_name_(other.format_name_),
+      scales_(other.scales_),
+      no_data_(other.no_data_)
+{
+}
+
+grid_shift_operation::~grid_shift_operation() = default;
+
+// --- kinds, flags and modes -----------------------------------------------------
+
+coordinate_kind grid_shift_operation::point_kind(coordinate_kind kind) noexcept
+{
+    if (kind & unit_degree)
+        kind = static_cast<coordinate_kind>((kind & ~unit_degree) | unit_radian);
+    return kind;
+}
+
+std::uint16_t grid_shift_operation::position_flags(coordinate_kind kind) noexcept
+{
+    return static_cast<std::uint16_t>(kind | 0x0F);
+}
+
+std::uint16_t grid_shift_operation::height_flags(coordinate_kind kind) noexcept
+{
+    return static_cast<std::uint16_t>((kind & ~0x0F) | 0xF0);
+}
+
+int grid_shift_operation::interpolation_mode(int code) noexcept
+{
+    return code == 1 || code == 0 ? code : -1;
+}
+
+int grid_shift_operation::fallback_mode(int interpolation, int fallback) noexcept
+{
+    const int mapped = interpolation_mode(fallback);
+    return interpolation_mode(interpolation) == 1 && mapped != 1 ? mapped : -1;
+}
+
+void grid_shift_operation::set_coordinate_kind(coordinate_kind kind)
+{
+    value_flags_ = gives_heights() && !gives_positions() ? height_flags(kind) : position_flags(kind);
+    set_system_kinds(point_kind(kind), point_kind(kind));
+}
+
+// --- loaders --------------------------------------------------------------------
+
+std::unique_ptr<grid_loader> grid_shift_operation::create_loader() const
+{
+    return loader_registry::clone_grid_loader(format_name_);
+}
+
+bool grid_shift_operation::prepare_loader(const std::string& file, double scale, double no_data,
+                                          grid_loader& loader) const
+{
+    loader.reset();
+    loader.set_value_settings(value_flags_, scale, no_data);
+    loader.set_file(file);
+    return loader.read_header_and_size();
+}
+
+// --- look-up ----------------------------------------------------------------------
+
+bounded_shift* grid_shift_operation::shift(std::size_t index) const noexcept
+{
+    if (shifts_.size() == 0)
+        return nullptr;
+    return shifts_.at(index < shifts_.size() ? index : 0);
+}
+
+namespace {
+
+// The file extent of a grid shift (a windowed shift's rectangle is only its
+// current window); false for shifts without a loader.
+bool file_extent_contains(const bounded_shift& shift, const vertex& v, bool strictly)
+{
+    const grid_loader* loader = shift.loader();
+    if (loader == nullptr)
+        if (const auto* position = dynamic_cast<const grid_position_shift*>(&shift))
+            loader = position->first_loader();
+    if (loader == nullptr || !loader->header_read())
+        return false;
+    const grid_limits x = loader->x_limits();
+    const grid_limits y = loader->y_limits();
+    // A grid round the globe holds every longitude (prepare takes it modulo
+    // the turn).
+    if (loader->spans_full_turn() && std::isfinite(v.x))
+        return strictly ? v.y > y.min && v.y < y.max : v.y >= y.min && v.y <= y.max;
+    if (strictly)
+        return v.x > x.min && v.x < x.max && v.y > y.min && v.y < y.max;
+    return v.x >= x.min && v.x <= x.max && v.y >= y.min && v.y <= y.max;
+}
+
+bounded_shift* innermost_by_extent(bounded_shift& shift, const vertex& v)
+{
+    for (const auto& child : shift.children())
+        if (child && (child->strictly_inside(v) || file_extent_contains(*child, v, true)))
+            return innermost_by_extent(*child, v);
+    return &shift;
+}
+
+}  // namespace
+
+bounded_shift* grid_shift_operation::find_shift(const vertex& position) const
+{
+    if (bounded_shift* found = shifts_.find_for(position))
+        return found;
+    // A windowed grid's rectangle is its current window: a point elsewhere
+    // in the file is found by the file's extent, and prepare loads its
+    // window.
+    for (std::size_t i = 0; i < shifts_.size(); ++i) {
+        bounded_shift* root = shifts_.at(i);
+        if (root != nullptr && file_extent_contains(*root, position, false))
+            return innermost_by_extent(*root, position);
+    }
+    return nullptr;
+}
+
+bool grid_shift_operation::covers(const vertex& position, coordinate_kind kind) const
+{
+    bounded_shift* found = find_shift(position);
+    if (found == nullptr)
+        return false;
+    vertex prepared = position;
+    auto lock = lock_shift(found);
+    return found->prepare(prepared, kind);
+}
+
+std::unique_lock<std::recursive_mutex> grid_shift_operation::lock_shift(const bounded_shift* shift)
+{
+    if (const auto* height = dynamic_cast<const grid_height_shift*>(shift))
+        return height->cache_lock();
+    if (const auto* position = dynamic_cast<const grid_position_shift*>(shift))
+        return position->cache_lock();
+    return {};
+}
+
+void grid_shift_operation::release()
+{
+    shifts_.clear();
+}
+
+// --- direction ----------------------------------------------------------------------
+
+bool grid_shift_operation::keeps_direction(const geodetic_datum& first, const geodetic_datum& second) const
+{
+    return !reverses_direction(first, second);
+}
+
+bool grid_shift_operation::reverses_direction(const geodetic_datum& first, const geodetic_datum& second) const
+{
+    return to_ellipsoid_matches(first.get_ellipsoid(), kEllipsoidTolerance) &&
+           from_ellipsoid_matches(second.get_ellipsoid(), kEllipsoidTolerance);
+}
+
+// --- the shift and its inverse ----------------------------------------------------------
+
+std::uint16_t grid_shift_operation::failure_marks() const noexcept
+{
+    std::uint16_t marks = 0;
+    if (gives_positions())
+        marks |= kPositionFailed;
+    if (gives_heights())
+        marks |= kHeightFailed;
+    return marks;
+}
+
+void grid_shift_operation::fail(coordinate_point& work, const coordinate_point& input) const
+{
+    // The input leaves unchanged (mode 1), as NaN (2: the height only for a
+    // height grid) or as an exception (3).
+    error_policy policy = effective_result_policy();
+    policy.set_message(input, points().target, *this);
+    vertex out = input.position();
+    if (gives_positions())
+        policy.apply(out, out, false);
+    if (gives_heights())
+        policy.apply(out, out, true);
+    work.set_position(out);
+    work.set_validity(static_cast<std::uint16_t>(coordinate_point::kStored | failure_marks()));
+}
+
+coordinate_point grid_shift_operation::apply_shift(const coordinate_point& point, bounded_shift* shift) const
+{
+    coordinate_point work = point;
+    if (shift != nullptr) {
+        auto lock = lock_shift(shift);
+        vertex prepared = point.position();
+        if (shift->prepare(prepared, point.kind())) {
+            const vertex& in = point.position();
+            const vertex d{in.x - prepared.x, in.y - prepared.y, in.z - prepared.z};
+            try {
+                vertex r;
+                shift->apply(r, prepared);
+                work.set_position({r.x + d.x, r.y + d.y, r.z + d.z});
+                work.set_validity(coordinate_point::kStored);
+                return work;
+            } catch (const std::exception&) {
+                // No answer in this cell: the failure branch below.
+            }
+        }
+    }
+    fail(work, point);
+    return work;
+}
+
+coordinate_point grid_shift_operation::inverse_shift(const coordinate_point& point, bounded_shift* shift) const
+{
+    coordinate_point work = point;
+    if (shift != nullptr) {
+        auto lock = lock_shift(shift);
+        vertex p = point.position();
+        if (shift->prepare(p, point.kind())) {
+            const vertex& in = point.position();
+            const vertex d{in.x - p.x, in.y - p.y, in.z - p.z};
+            const double tolerance = point.tolerance();
+            try {
+                // S(e) = p is solved by correcting e with the residual.
+                const auto image = [&](const vertex& e) {
+                    vertex at = e;
+                    if (!shift->prepare(at, point.kind()))
+                        throw std::range_error("outside the grid");
+                    vertex r;
+                    shift->apply(r, at);
+                    return vertex{r.x - (at.x - e.x), r.y - (at.y - e.y), r.z};
+                };
+                vertex e = p;
+                vertex r = image(e);
+                double rx = r.x - p.x;
+                double ry = r.y - p.y;
+                for (int corrections = 0; (std::fabs(rx) > tolerance || std::fabs(ry) > tolerance) &&
+                                          corrections < kMaxInverseCorrections;
+                     ++corrections) {
+                    e.x -= rx;
+                    e.y -= ry;
+                    r = image(e);
+                    rx = r.x - p.x;
+                    ry = r.y - p.y;
+                }
+                if (std::isfinite(e.x) && std::isfinite(e.y)) {
+                    work.set_position({e.x + d.x, e.y + d.y, in.z});
+                    work.set_validity(coordinate_point::kStored);
+                    return work;
+                }
+            } catch (const std::exception&) {
+                // The iteration left the grid or met a cell without values.
+            }
+        }
+    }
+    fail(work, point);
+    return work;
+}
+
+// --- forward and reverse -------------------------------------------------------------------
+
+coordinate_point grid_shift_operation::reject(const coordinate_point& point, bool forward)
+{
+    error_policy policy = effective_input_policy();
+    policy.set_message(point, points().target, *this);
+    vertex out;
+    policy.apply(out, point.position(), false);
+    operation_points& cached = points();
+    coordinate_point& side = forward ? cached.target : cached.source;
+    side.set_position(out);
+    side.set_validity(static_cast<std::uint16_t>(coordinate_point::kStored | failure_marks()));
+    return side;
+}
+
+coordinate_point grid_shift_operation::forward(const coordinate_point& point)
+{
+    coordinate_point work = point;
+    if (!resolve(work, points().source))
+        return reject(point, true);
+    operation_points& cached = points();
+    // A cached pair is reused only when both sides hold results: after a
+    // failed step the stored input side alone must not answer.
+    if (cached.source.valid() && !source_changed(work.position()))
+        return cached.target;
+    store_fresh(cached.source, work.position());
+    cached.target.invalidate();
+    const coordinate_point shifted = apply_shift(work, find_shift(work.position()));
+    operation_points& after = points();
+    after.work_first = shifted;
+    after.target.set_position(shifted.position());
+    after.target.set_validity(shifted.validity());
+    return after.target;
+}
+
+coordinate_point grid_shift_operation::reverse(const coordinate_point& point)
+{
+    coordinate_point work = point;
+    if (!resolve(work, points().target))
+        return reject(point, false);
+    operation_points& cached = points();
+    if (cached.target.valid() && !target_changed(work.position()))
+        return cached.source;
+    store_fresh(cached.target, work.position());
+    cached.source.invalidate();
+    bounded_shift* found = find_shift(work.position());
+    coordinate_point result;
+    if (gives_positions()) {
+        result = inverse_shift(work, found);
+    } else {
+        result = apply_shift(work, found);
+        if (result.valid()) {
+            // The height value the forward step adds is taken off.
+            const vertex& in = work.position();
+            const vertex& s = result.position();
+            result.set_position({in.x - (s.x - in.x), in.y - (s.y - in.y), in.z - (s.z - in.z)});
+        }
+    }
+    operation_points& after = points();
+    after.work_first = result;
+    after.source.set_position(result.position());
+    after.source.set_validity(static_cast<std::uint16_t>(coordinate_point::kStored | (result.validity() & 0xFF00)));
+    return after.source;
+}
+
+}  // namespace Zav::geo2

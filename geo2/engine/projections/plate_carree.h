@@ -1,0 +1,58 @@
+// Plate carrée (EPSG 9825) and its reverse twin: the longitude and latitude
+// in radians taken as the grid coordinates, in both directions; origin,
+// false origin and axis factors have no effect and longitudes are not
+// ranged.
+#pragma once
+
+#include <memory>
+
+#include "geo2/engine/projections/map_projection.h"
+
+namespace Zav::geo2 {
+
+class plate_carree : public map_projection {
+public:
+    plate_carree() = default;
+    /// Origin and false origin 0, scale 1.
+    explicit plate_carree(const datum_ellipsoid& ellipsoid) : map_projection(ellipsoid, {}, {}, 1) {}
+    explicit plate_carree(const datum_sphere& sphere) : map_projection(sphere, {}, {}, 1) {}
+    plate_carree(const plate_carree&) = default;
+    plate_carree& operator=(const plate_carree&) = default;
+
+    /// The input unchanged.
+    vertex& apply(vertex& out, const vertex& in) const override { return out = in; }
+    std::unique_ptr<transform> clone() const override;
+    std::unique_ptr<transform> inverse() const override;
+    coordinate_kind source_kind() const override { return kind_geographic_radians; }
+    coordinate_kind target_kind() const override { return kind_projected_metres; }
+    const std::type_info& type_descriptor() const override { return typeid(plate_carree); }
+    std::int32_t epsg_code() const override { return 9825; }
+    std::string name() const override { return "Plate Carree"; }
+    std::uint32_t tag() const override { return make_tag("fppc"); }
+    double meridian_convergence(const vertex&) const override { return 0; }
+    bool is_conformal() const override { return false; }
+
+    /// Nothing to rebuild.
+    void parameters_changed() override {}
+    /// No id.
+    bool notifies_change(id) const override { return false; }
+};
+
+class reverse_plate_carree : public plate_carree {
+public:
+    reverse_plate_carree() = default;
+    using plate_carree::plate_carree;
+    reverse_plate_carree(const reverse_plate_carree&) = default;
+    explicit reverse_plate_carree(const plate_carree& forward) : plate_carree(forward) {}
+    reverse_plate_carree& operator=(const reverse_plate_carree&) = default;
+
+    std::unique_ptr<transform> clone() const override;
+    std::unique_ptr<transform> inverse() const override;
+    coordinate_kind source_kind() const override { return kind_projected_metres; }
+    coordinate_kind target_kind() const override { return kind_geographic_radians; }
+    const std::type_info& type_descriptor() const override { return typeid(reverse_plate_carree); }
+    std::int32_t epsg_code() const override { return -9825; }
+    std::uint32_t tag() const override { return make_tag("rppc"); }
+};
+
+}  // namespace Zav::geo2

@@ -1,0 +1,114 @@
+// Oblique stereographic through the Gauss conformal sphere: forward,
+// reverse, and the closed convergence and point scale.
+#include "geo2/engine/projections/stereographic.h"
+
+#include <cmath>
+
+#include "geo2/engine/operations/operation_errors.h"
+#include "geo2/engine/projections/geodesics.h"
+#include "geo2/engine/projections/projection_math.h"
+
+namespace Zav::geo2 {
+
+namespace {
+
+constexpr double kOriginRadius = 1e-4;
+// 1 + cos of the sphere distance from the origin: below this the point is
+// the antipode up to rounding.
+constexpr double kAntipode = 1e-15;
+
+using pid = projection_parameter_id_t;
+
+}  // namespace
+
+stereographic::stereographic() { parameters_changed(); }
+
+stereographic::stereographic(const datum_ellipsoid& ellipsoid, const vertex& natural_origin,
+                             const vertex& false_origin, double k)
+    : map_projection(ellipsoid, natural_origin, false_origin, k)
+{
+    set_given_parameters(
+        {pid::latitude_of_origin, pid::longitude_of_origin, pid::false_easting, pid::false_northing, pid::scale_factor});
+    parameters_changed();
+}
+
+void stereographic::parameters_changed()
+{
+    sphere_ = gauss_sphere(ellipsoid_, natural_origin_.y);
+    double_radius_ = 2 * sphere_.radius;
+    const double chi0 = sphere_.to_sphere({natural_origin_.x, natural_origin_.y, 0}).y;
+    sin_chi0_ = std::sin(chi0);
+    cos_chi0_ = std::cos(chi0);
+}
+
+bool stereographic::notifies_change(id parameter) const
+{
+    return parameter == pid::ellipsoid || parameter == pid::latitude_of_origin ||
+           parameter == pid::longitude_of_origin;
+}
+
+vertex stereographic::project(const vertex& in) const
+{
+    const double dlam = wrap_longitude_exact(in.x - natural_origin_.x);
+    const vertex s = sphere_.to_sphere({dlam, in.y, in.z});
+    const double sin_chi = std::sin(s.y), cos_chi = std::cos(s.y);
+    const double cos_lam = std::cos(s.x);
+    const double d = 1 + sin_chi0_ * sin_chi + cos_chi0_ * cos_chi * cos_lam;
+    if (!(d > kAntipode))
+        throw undefined_result(in, kResultNotDefined);
+    const double b = double_radius_ / d;
+    const vertex unscaled{b * cos_chi * std::sin(s.x), b * (cos_chi0_ * sin_chi - sin_chi0_ * cos_chi * cos_lam),
+                          in.z};
+    return apply_false_origin(apply_axis_factors(unscaled, false), false);
+}
+
+vertex stereographic::unproject(const vertex& in) const
+{
+    const vertex v = apply_axis_factors(apply_false_origin(in, true), true);
+    const double rho = std::hypot(v.x, v.y);
+    if (rho < kOriginRadius)
+        return {natural_origin_.x, natural_origin_.y, v.z};
+    const double c = 2 * std::atan(rho / double_radius_);
+    const double sin_c = std::sin(c), cos_c = std::cos(c);
+    const double chi = std::asin(std::fmax(-1.0, std::fmin(1.0, cos_c * sin_chi0_ + v.y * sin_c * cos_chi0_ / rho)));
+    const double lam = std::atan2(v.x * sin_c, rho * cos_chi0_ * cos_c - v.y * sin_chi0_ * sin_c);
+    const vertex g = sphere_.from_sphere({lam, chi, v.z});
+    return {wrap_longitude(natural_origin_.x + g.x), g.y, v.z};
+}
+
+double stereographic::meridian_convergence(const vertex& p) const
+{
+    const vertex s = sphere_.to_sphere({wrap_pi(p.x - natural_origin_.x), p.y, 0});
+    const double sin_chi = std::sin(s.y);
+    return std::atan2(std::sin(s.x) * (sin_chi0_ + sin_chi),
+                      std::cos(s.x) * (1 + sin_chi0_ * sin_chi) + cos_chi0_ * std::cos(s.y));
+}
+
+scale_factors stereographic::point_scale_factors(const vertex& p) const
+{
+    const vertex s = sphere_.to_sphere({wrap_pi(p.x - natural_origin_.x), p.y, 0});
+    const double d = 1 + sin_chi0_ * std::sin(s.y) + cos_chi0_ * std::cos(s.y) * std::cos(s.x);
+    const double k = double_radius_ * sphere_.n * std::cos(s.y) /
+                     (std::cos(p.y) * ellipsoid_.prime_vertical_radius(p.y) * d) * scale_factor_;
+    return {k, k};
+}
+
+vertex& stereographic::apply(vertex& out, const vertex& in) const { return out = project(in); }
+
+std::unique_ptr<transform> stereographic::clone() const { return std::make_unique<stereographic>(*this); }
+
+std::unique_ptr<transform> stereographic::inverse() const { return std::make_unique<reverse_stereographic>(*this); }
+
+vertex& reverse_stereographic::apply(vertex& out, const vertex& in) const { return out = unproject(in); }
+
+std::unique_ptr<transform> reverse_stereographic::clone() const
+{
+    return std::make_unique<reverse_stereographic>(*this);
+}
+
+std::unique_ptr<transform> reverse_stereographic::inverse() const
+{
+    return std::make_unique<stereographic>(static_cast<const stereographic&>(*this));
+}
+
+}  // namespace Zav::geo2

@@ -1,0 +1,322 @@
+// Transverse Mercator: Krüger's series forward and reverse, the closed
+// convergence and point scale, and the UTM tests.
+#include "geo2/engine/projections/transverse_mercator.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "geo2/engine/operations/operation_errors.h"
+#include "geo2/engine/projections/geodesics.h"
+#include "geo2/engine/projections/projection_math.h"
+
+namespace Zav::geo2 {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kRightAngleBand = 1e-8;
+// How far past ±1 an asin argument may stray by rounding before the point
+// counts as outside the projection.
+constexpr double kRounding = 1e-12;
+constexpr double kDegrees = 57.29577951308232;
+
+[[noreturn]] void undefined(const vertex& in) { throw undefined_result(in, kResultNotDefined); }
+
+// asin of an argument that may exceed ±1 by rounding only.
+double checked_asin(double x, const vertex& in)
+{
+    if (!(std::fabs(x) <= 1 + kRounding))
+        undefined(in);
+    return std::asin(std::fmax(-1.0, std::fmin(1.0, x)));
+}
+
+double checked_atanh(double x, const vertex& in)
+{
+    if (!(std::fabs(x) < 1))
+        undefined(in);
+    return std::atanh(x);
+}
+
+// Isometric latitude of the conformal sphere: asinh(tan φ) − e·atanh(e sin φ).
+double isometric(double phi, double e) noexcept { return std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi)); }
+
+// Σ c_k sin(2k z) for k = 1..4 on the complex z = ξ + iη by Clenshaw's
+// recurrence: its real part is Σ c_k sin(2kξ) cosh(2kη), its imaginary part
+// Σ c_k cos(2kξ) sinh(2kη). One sine, cosine, sinh and cosh in all; the
+// complex arithmetic is written out (no special-value handling needed, the
+// callers check the results).
+void sine_series(const std::array<double, 4>& c, double xi, double eta, double& re, double& im) noexcept
+{
+    const double s = std::sin(2 * xi), co = std::cos(2 * xi);
+    const double e2 = std::exp(2 * eta);
+    const double sh = (e2 - 1 / e2) / 2, ch = (e2 + 1 / e2) / 2;
+    // a = 2 cos(2z) = 2 (cos 2ξ cosh 2η − i sin 2ξ sinh 2η)
+    const double ar = 2 * co * ch, ai = -2 * s * sh;
+    double b1r = 0, b1i = 0, b2r = 0, b2i = 0;
+    for (int k = 3; k >= 0; --k) {
+        const double b0r = ar * b1r - ai * b1i - b2r + c[k];
+        const double b0i = ar * b1i + ai * b1r - b2i;
+        b2r = b1r;
+        b2i = b1i;
+        b1r = b0r;
+        b1i = b0i;
+    }
+    // times sin(2z) = sin 2ξ cosh 2η + i cos 2ξ sinh 2η
+    const double sr = s * ch, si = co * sh;
+    re = b1r * sr - b1i * si;
+    im = b1r * si + b1i * sr;
+}
+
+}  // namespace
+
+// --- base -----------------------------------------------------------------
+
+void transverse_mercator_base::compute_series() noexcept
+{
+    const double f = ellipsoid_.flattening();
+    const double n = f / (2 - f);
+    const double a = ellipsoid_.semi_major_axis();
+    const double e = ellipsoid_.eccentricity();
+    radius_b_ = a / (n + 1) * ((n * n + 16) * n * n + 64) / 64;
+    forward_coefficients_ = {(((164 * n + 225) * n - 480) * n + 360) * n / 720,
+                             ((557 * n - 864) * n + 390) * n * n / 1440, (427 - 1236 * n) * n * n * n / 1680,
+                             49561 * n * n * n * n / 161280};
+    inverse_coefficients_ = {(((555 - 4 * n) * n - 960) * n + 720) * n / 1440, ((96 - 437 * n) * n + 30) * n * n / 1440,
+                             (119 - 148 * n) * n * n * n / 3360, 4397 * n * n * n * n / 161280};
+    geodetic_coefficients_ = conformal_to_geodetic_coefficients(n);
+    // The series for every latitude of origin: the linear shortcut near the
+    // equator and the poles is off by decimetres, the series is exact.
+    const double phi0 = natural_origin_.y;
+    if (phi0 == 0) {
+        origin_arc_ = 0;
+        return;
+    }
+    const double beta0 = std::atan(std::sinh(isometric(phi0, e)));
+    double xi0 = beta0;
+    for (int i = 0; i < 4; ++i)
+        xi0 += forward_coefficients_[i] * std::sin(2 * (i + 1) * beta0);
+    origin_arc_ = radius_b_ * xi0;
+}
+
+vertex transverse_mercator_base::project(const vertex& in) const
+{
+    // A missing position stays missing; every other failure is an error.
+    if (std::isnan(in.x) || std::isnan(in.y))
+        return {std::nan(""), std::nan(""), in.z};
+    const double e = ellipsoid_.eccentricity();
+    double dlam = wrap_longitude_exact(in.x - natural_origin_.x);
+    if (std::fabs(std::fabs(dlam) - kPi / 2) <= kRightAngleBand)
+        undefined(in);
+    const bool far = std::fabs(dlam) > kPi / 2;
+    if (far)
+        dlam = dlam >= 0 ? kPi - dlam : -kPi - dlam;
+    // β = atan(sinh Q): sin β = tanh Q, cos β = 1/cosh Q; cosh η0 =
+    // 1/sqrt(1 − x²) for η0 = atanh x.
+    const double q = isometric(in.y, e);
+    const double exp_q = std::exp(q);
+    const double cosh_q = (exp_q + 1 / exp_q) / 2;
+    const double sin_beta = (exp_q - 1 / exp_q) / 2 / cosh_q;
+    const double cos_beta = 1 / cosh_q;
+    const double x = cos_beta * std::sin(dlam);
+    const double eta0 = checked_atanh(x, in);
+    const double xi0 = checked_asin(sin_beta / std::sqrt((1 - x) * (1 + x)), in);
+    double re = 0, im = 0;
+    sine_series(forward_coefficients_, xi0, eta0, re, im);
+    double xi = xi0 + re;
+    const double eta = eta0 + im;
+    if (far && std::fabs(xi) < kPolarLatitude)
+        xi = (north_ || xi >= 0) ? kPi - xi : -kPi - xi;
+    const vertex unscaled{radius_b_ * eta, radius_b_ * xi - origin_arc_, in.z};
+    return apply_false_origin(apply_axis_factors(unscaled, false), false);
+}
+
+vertex transverse_mercator_base::unproject(const vertex& in) const
+{
+    if (std::isnan(in.x) || std::isnan(in.y))
+        return {std::nan(""), std::nan(""), in.z};
+    const vertex v = apply_axis_factors(apply_false_origin(in, true), true);
+    const double eta_p = v.x / radius_b_;
+    const double xi_p = (v.y + origin_arc_) / radius_b_;
+    const bool far = std::fabs(xi_p) > kPi / 2;
+    double re = 0, im = 0;
+    sine_series(inverse_coefficients_, xi_p, eta_p, re, im);
+    const double xi0 = xi_p - re;
+    const double eta0 = eta_p - im;
+    // On the sphere of the conformal latitude χ: sin χ = sin ξ/cosh η and
+    // tan Δλ = sinh η/cos ξ. With r = sqrt(sinh²η + cos²ξ), cos χ = r/cosh η,
+    // so χ and Δλ come from two atan2 and sin 2χ, cos 2χ from no further
+    // sine; then the series in 2χ gives φ without iterating.
+    const double sin_xi = std::sin(xi0), cos_xi = std::cos(xi0);
+    const double exp_eta = std::exp(eta0);
+    const double sinh_eta = (exp_eta - 1 / exp_eta) / 2;
+    const double r2 = sinh_eta * sinh_eta + cos_xi * cos_xi;
+    const double cosh2_eta = 1 + sinh_eta * sinh_eta;
+    const double r = std::sqrt(r2);
+    const double chi = std::atan2(sin_xi, r);
+    if (!std::isfinite(chi) || !std::isfinite(sinh_eta))
+        undefined(in);
+    const double phi = latitude_from_conformal_series(geodetic_coefficients_, chi, 2 * sin_xi * r / cosh2_eta,
+                                                      (r2 - sin_xi * sin_xi) / cosh2_eta);
+    // At a pole (r = 0) every longitude is the same point; Δλ is taken on
+    // the near side and carried over when the point lies beyond 90°.
+    double dlam = r == 0 ? 0.0 : std::atan2(sinh_eta, std::fabs(cos_xi));
+    if (far)
+        dlam = dlam >= 0 ? kPi - dlam : -kPi - dlam;
+    return {wrap_longitude(natural_origin_.x + dlam), phi, v.z};
+}
+
+namespace {
+
+// λ − λ0 in [−π, π), reflected onto the near side; `far` tells whether it
+// was.
+double near_side_difference(double lambda, double lambda0, bool& far) noexcept
+{
+    double a = wrap_pi(lambda - lambda0);
+    far = std::fabs(a) > kPi / 2;
+    if (far)
+        a = a >= 0 ? kPi - a : -kPi - a;
+    return a;
+}
+
+}  // namespace
+
+double transverse_mercator_base::meridian_convergence(const vertex& p) const
+{
+    bool far = false;
+    const double a = near_side_difference(p.x, natural_origin_.x, far);
+    const double phi = p.y;
+    const double c = std::cos(phi);
+    const double t = std::tan(phi) * std::tan(phi);
+    const double d = 1 + ellipsoid_.second_eccentricity_squared() * c * c;
+    const double g = a * a * c * c;
+    double gamma = std::fabs(
+        std::sin(phi) * a *
+        (1 + g * ((2 * d - 1) * d / 3 +
+                  g * (((((11 - 24 * t) * d - (11 - 36 * t)) * d + (2 - 14 * t)) * d + t) * d / 15 +
+                       g * ((2 * t - 26) * t + 17) / 315))));
+    if (gamma > kPi)
+        gamma = 2 * kPi - gamma;
+    if (far)
+        gamma = kPi - gamma;
+    if (a < 0)
+        gamma = -gamma;
+    if (phi < 0)
+        gamma = -gamma;
+    return gamma;
+}
+
+scale_factors transverse_mercator_base::point_scale_factors(const vertex& p) const
+{
+    bool far = false;
+    const double a = near_side_difference(p.x, natural_origin_.x, far);
+    const double c = std::cos(p.y);
+    const double t = std::tan(p.y) * std::tan(p.y);
+    const double d = 1 + ellipsoid_.second_eccentricity_squared() * c * c;
+    const double g = a * a * c * c;
+    const double k =
+        scale_factor_ *
+        (1 + g * (d / 2 + g * (((((4 - 24 * t) * d + (24 * t + 1)) * d - 4 * t) * d / 24 +
+                                g * ((16 * t - 148) * t + 61) / 720))));
+    return {k, k};
+}
+
+bool transverse_mercator_base::utm_with_northing(double northing) const
+{
+    return std::fabs(scale_factor_ - 0.9996) <= kAngularTolerance && std::fabs(false_origin_.y - northing) <= 2e-4 &&
+           std::fabs(false_origin_.x - 500000) <= 2e-4 &&
+           std::fabs(natural_origin_.y * kDegrees) <= 8.993206178094346e-10 &&
+           utm_zone_from_longitude(natural_origin_.x * kDegrees, true) != 0;
+}
+
+bool transverse_mercator_base::is_utm_north() const { return utm_with_northing(0); }
+bool transverse_mercator_base::is_utm_south() const { return utm_with_northing(10000000); }
+
+bool transverse_mercator_base::notifies_change(id parameter) const
+{
+    return parameter == id::ellipsoid || parameter == id::latitude_of_origin;
+}
+
+// --- forward --------------------------------------------------------------
+
+transverse_mercator::transverse_mercator() { parameters_changed(); }
+
+transverse_mercator::transverse_mercator(const datum_ellipsoid& ellipsoid, const vertex& natural_origin,
+                                         const vertex& false_origin, double k)
+    : transverse_mercator_base(ellipsoid, natural_origin, false_origin, k)
+{
+    set_given_parameters({id::latitude_of_origin, id::longitude_of_origin, id::false_easting, id::false_northing,
+                          id::scale_factor});
+    parameters_changed();
+}
+
+transverse_mercator::transverse_mercator(const datum_sphere& sphere, const vertex& natural_origin,
+                                         const vertex& false_origin, double k)
+    : transverse_mercator_base(sphere, natural_origin, false_origin, k)
+{
+    set_given_parameters({id::latitude_of_origin, id::longitude_of_origin, id::false_easting, id::false_northing,
+                          id::scale_factor});
+    parameters_changed();
+}
+
+transverse_mercator::transverse_mercator(const transverse_mercator& other) : transverse_mercator_base(other)
+{
+    compute_series();
+}
+
+void transverse_mercator::parameters_changed()
+{
+    compute_series();
+    if (is_utm_north()) {
+        variant_ = 4;
+        north_ = true;
+    } else if (is_utm_south()) {
+        variant_ = 4;
+        north_ = false;
+    } else {
+        north_ = natural_origin_.y >= 0;
+    }
+}
+
+vertex& transverse_mercator::apply(vertex& out, const vertex& in) const
+{
+    out = project(in);
+    return out;
+}
+
+std::unique_ptr<transform> transverse_mercator::clone() const { return std::make_unique<transverse_mercator>(*this); }
+
+std::unique_ptr<transform> transverse_mercator::inverse() const
+{
+    return std::make_unique<reverse_transverse_mercator>(*this);
+}
+
+// --- reverse --------------------------------------------------------------
+
+vertex& reverse_transverse_mercator::apply(vertex& out, const vertex& in) const
+{
+    out = unproject(in);
+    return out;
+}
+
+std::unique_ptr<transform> reverse_transverse_mercator::clone() const
+{
+    return std::make_unique<reverse_transverse_mercator>(*this);
+}
+
+std::unique_ptr<transform> reverse_transverse_mercator::inverse() const
+{
+    return std::make_unique<transverse_mercator>(static_cast<const transverse_mercator&>(*this));
+}
+
+double utm_default_parameter(projection_parameter_id_t id, bool north) noexcept
+{
+    switch (id) {
+    case projection_parameter_id_t::longitude_of_origin: return 3;
+    case projection_parameter_id_t::false_easting: return 500000;
+    case projection_parameter_id_t::false_northing: return north ? 0 : 10000000;
+    case projection_parameter_id_t::scale_factor: return 0.9996;
+    default: return 0;
+    }
+}
+
+}  // namespace Zav::geo2

@@ -1,0 +1,84 @@
+// Helpers of the projection method tests: applying a transform by value,
+// angles from degrees-minutes-seconds, the EPSG worked-example text of a
+// method, and a round trip over a latitude band that need not be symmetric
+// (the polar and oblique methods cover one side of the globe).
+#pragma once
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "geo2/base/geo_error.h"
+#include "geo2/engine/operations/transform.h"
+#include "tests/geo2/support/round_trip.h"
+
+namespace Zav::geo2::test {
+
+inline constexpr double kDeg = std::numbers::pi / 180;
+/// 0.001″ in radians: the printed precision of the worked examples.
+inline constexpr double kMilliArcSecond = kDeg / 3600 / 1000;
+inline constexpr double kUsSurveyFoot = 0.3048006096012192;
+
+inline vertex run(const transform& t, const vertex& v)
+{
+    vertex out;
+    return t.apply(out, v);
+}
+
+/// Degrees from degrees, minutes and seconds, the sign from `degrees` (or
+/// from `negative`).
+inline double dms(double degrees, double minutes, double seconds, bool negative = false)
+{
+    const double value = std::fabs(degrees) + minutes / 60 + seconds / 3600;
+    return (negative || degrees < 0) ? -value : value;
+}
+
+/// The `example` text of an EPSG coordinate operation method, or empty.
+inline std::string method_example(sqlite3* db, int method)
+{
+    sqlite3_stmt* query = nullptr;
+    std::string text;
+    if (sqlite3_prepare_v2(db, "SELECT example FROM epsg_coordoperationmethod WHERE coord_op_method_code = ?", -1,
+                           &query, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int(query, 1, method);
+        if (sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0) != nullptr)
+            text = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    }
+    sqlite3_finalize(query);
+    return text;
+}
+
+/// Both round trips over longitudes lon0 ± half_width and latitudes
+/// [south, north] (degrees); points the forward refuses are skipped.
+inline round_trip_result band_round_trip(const transform& forward, const transform& reverse, double lon0,
+                                         double half_width, double south, double north, double lon_step,
+                                         double lat_step)
+{
+    round_trip_result result;
+    for (double phi = south; phi <= north + 1e-9; phi += lat_step)
+        for (double dlam = -half_width; dlam <= half_width + 1e-9; dlam += lon_step) {
+            const vertex geographic{(lon0 + dlam) * kDeg, phi * kDeg, 0};
+            vertex projected, back, again;
+            try {
+                forward.apply(projected, geographic);
+            } catch (const geo_error&) {
+                continue;
+            }
+            reverse.apply(back, projected);
+            const double dlon = std::remainder(back.x - geographic.x, 2 * std::numbers::pi);
+            // At a pole every longitude is the same point.
+            const double cos_phi = std::fabs(phi) >= 90 - 1e-12 ? 0.0 : std::cos(geographic.y);
+            result.worst_degrees = std::max({result.worst_degrees, std::fabs(back.y - geographic.y) / kDeg,
+                                             std::fabs(dlon * cos_phi) / kDeg});
+            forward.apply(again, back);
+            result.worst_metres =
+                std::max(result.worst_metres, std::hypot(again.x - projected.x, again.y - projected.y));
+            ++result.points;
+        }
+    return result;
+}
+
+}  // namespace Zav::geo2::test

@@ -1,0 +1,276 @@
+// Transverse Mercator and UTM: the EPSG worked example, the UTM tests, the
+// far side and the domain errors, the closed convergence and scale, and the
+// accuracy against GeographicLib's exact transverse Mercator.
+#include "geo2/engine/projections/transverse_mercator.h"
+
+#include <GeographicLib/TransverseMercatorExact.hpp>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+#include <string>
+
+#include "geo2/engine/datums/ellipsoid_catalogue.h"
+#include "geo2/engine/operations/operation_errors.h"
+#include "geo2/engine/projections/projection_math.h"
+#include "tests/geo2/support/round_trip.h"
+#include "tests/geo2/support/test_data.h"
+
+namespace Zav::geo2 {
+namespace {
+
+constexpr double kDeg = std::numbers::pi / 180;
+constexpr double kPi = std::numbers::pi;
+
+transverse_mercator utm(int zone, bool north)
+{
+    return transverse_mercator(datum_ellipsoid(), {utm_zone_central_meridian(zone) * kDeg, 0, 0},
+                               {500000, north ? 0.0 : 10000000.0, 0}, 0.9996);
+}
+
+vertex forward(const transform& t, const vertex& v)
+{
+    vertex out;
+    return t.apply(out, v);
+}
+
+std::string example_of(sqlite3* db, int method)
+{
+    sqlite3_stmt* query = nullptr;
+    std::string text;
+    if (sqlite3_prepare_v2(db, "SELECT example FROM epsg_coordoperationmethod WHERE coord_op_method_code = ?", -1,
+                           &query, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int(query, 1, method);
+        if (sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0) != nullptr)
+            text = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    }
+    sqlite3_finalize(query);
+    return text;
+}
+
+TEST(transverse_mercator, epsg_worked_example_british_national_grid)
+{
+    ZAV_REQUIRE_EPSG_DATABASE(db);
+    const std::string example = example_of(db, 9807);
+    ASSERT_NE(example.find("577274.99"), std::string::npos) << example;
+    ASSERT_NE(example.find("69740.50"), std::string::npos);
+    const transverse_mercator bng(predefined_ellipsoid_airy1830(), {-2 * kDeg, 49 * kDeg, 0}, {400000, -100000, 0},
+                                  0.9996012717);
+    const vertex geographic{0.5 * kDeg, 50.5 * kDeg, 0};
+    const vertex grid = forward(bng, geographic);
+    EXPECT_NEAR(grid.x, 577274.99, 0.01);
+    EXPECT_NEAR(grid.y, 69740.50, 0.01);
+    const vertex back = forward(*bng.inverse(), {577274.99, 69740.50, 0});
+    EXPECT_NEAR(back.x / kDeg, 0.5, 1e-7);
+    EXPECT_NEAR(back.y / kDeg, 50.5, 1e-7);
+}
+
+TEST(transverse_mercator, natural_origin_gives_the_false_origin)
+{
+    const transverse_mercator tm(datum_ellipsoid(), {0.2, 0.7, 0}, {1000, 2000, 0}, 0.9999);
+    const vertex grid = forward(tm, {0.2, 0.7, 5});
+    EXPECT_NEAR(grid.x, 1000, 1e-9);
+    EXPECT_NEAR(grid.y, 2000, 1e-6);
+    EXPECT_EQ(grid.z, 5);
+}
+
+TEST(transverse_mercator, utm_tests_and_identity)
+{
+    transverse_mercator north = utm(31, true);
+    EXPECT_TRUE(north.is_utm_north());
+    EXPECT_TRUE(north.is_utm());
+    EXPECT_FALSE(north.is_utm_south());
+    EXPECT_EQ(north.variant(), 4);
+    EXPECT_FALSE(north.is_parameter_set(projection_parameter_id_t::variant));
+    EXPECT_EQ(north.epsg_code(), 9807);
+    EXPECT_EQ(north.tag(), 0x6675746Du);
+    EXPECT_EQ(north.inverse()->tag(), 0x7275746Du);
+    EXPECT_EQ(north.inverse()->epsg_code(), -9807);
+    EXPECT_EQ(north.name(), "Transverse Mercator");
+    EXPECT_TRUE(north.is_conformal());
+    EXPECT_FALSE(north.is_ups());
+
+    const transverse_mercator south = utm(31, false);
+    EXPECT_TRUE(south.is_utm_south());
+    EXPECT_FALSE(south.north());
+
+    const transverse_mercator off(datum_ellipsoid(), {4 * kDeg, 0, 0}, {500000, 0, 0}, 0.9996);
+    EXPECT_FALSE(off.is_utm_north());
+    EXPECT_FALSE(off.is_utm_south());
+    EXPECT_EQ(off.variant(), 0);
+
+    transverse_mercator zoned(datum_ellipsoid(), {4 * kDeg, 0, 0}, {500000, 0, 0}, 0.9996);
+    zoned.set_variant(5, false);
+    EXPECT_EQ(zoned.epsg_code(), 9824);
+    EXPECT_EQ(zoned.inverse()->epsg_code(), -9824);
+    EXPECT_EQ(zoned.inverse()->name(), "Transverse Mercator");
+}
+
+TEST(transverse_mercator, utm_default_parameters)
+{
+    using id = projection_parameter_id_t;
+    const struct {
+        id parameter;
+        bool north;
+        double expected;
+    } cases[] = {{id::longitude_of_origin, true, 3},  {id::false_easting, true, 500000},
+                 {id::false_northing, true, 0},       {id::false_northing, false, 10000000},
+                 {id::scale_factor, false, 0.9996},   {id::latitude_of_origin, true, 0},
+                 {id::azimuth, false, 0},             {static_cast<id>(40), true, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(utm_default_parameter(c.parameter, c.north), c.expected) << static_cast<int>(c.parameter);
+}
+
+TEST(transverse_mercator, far_side_round_trip)
+{
+    const transverse_mercator tm = utm(31, true);
+    const vertex geographic{(3 + 100) * kDeg, 60 * kDeg, 0};
+    const vertex grid = forward(tm, geographic);
+    // Beyond the far side, the northing exceeds the quarter meridian.
+    EXPECT_GT((grid.y / 0.9996 + tm.origin_arc()) / tm.radius_b(), kPi / 2);
+    const vertex back = forward(*tm.inverse(), grid);
+    EXPECT_NEAR(back.x / kDeg, 103, 1e-9);
+    EXPECT_NEAR(back.y / kDeg, 60, 1e-9);
+}
+
+TEST(transverse_mercator, right_angle_from_the_meridian_is_undefined)
+{
+    const transverse_mercator tm = utm(31, true);
+    const vertex cases[] = {{3 * kDeg + kPi / 2, 0.3, 0},
+                            {3 * kDeg - kPi / 2, -0.3, 0},
+                            {3 * kDeg + kPi / 2 + 1.05e-8, 0, 0}};
+    for (const vertex& v : cases) {
+        try {
+            forward(tm, v);
+            ADD_FAILURE() << "no error at " << v.x;
+        } catch (const undefined_result& e) {
+            EXPECT_STREQ(e.what(), "geo2::error: result not defined");
+            EXPECT_EQ(e.position(), v);
+        }
+    }
+}
+
+TEST(transverse_mercator, reverse_outside_the_domain_is_undefined)
+{
+    const transverse_mercator tm = utm(31, true);
+    const auto reverse = tm.inverse();
+    // A missing position is not an error: it stays missing.
+    EXPECT_TRUE(std::isnan(forward(tm, {std::nan(""), 0.5, 0}).x));
+    EXPECT_TRUE(std::isnan(forward(*reverse, {std::nan(""), 0.5, 0}).y));
+    EXPECT_THROW(forward(*reverse, {1e9, 0, 0}), undefined_result);
+}
+
+TEST(transverse_mercator, convergence_and_scale)
+{
+    const transverse_mercator tm = utm(31, true);
+    EXPECT_EQ(tm.meridian_convergence({3 * kDeg, 0.7, 0}), 0);
+    const scale_factors on_meridian = tm.point_scale_factors({3 * kDeg, 0.7, 0});
+    EXPECT_DOUBLE_EQ(on_meridian.k, 0.9996);
+    EXPECT_DOUBLE_EQ(on_meridian.h, 0.9996);
+    for (double dlam : {-2.0, 2.0})
+        for (double phi : {-40.0, 40.0}) {
+            const double gamma = tm.meridian_convergence({(3 + dlam) * kDeg, phi * kDeg, 0});
+            EXPECT_GT(gamma * dlam * phi, 0) << dlam << " " << phi;
+        }
+
+    const GeographicLib::TransverseMercatorExact exact(6378137, 1 / 298.257223563, 0.9996);
+    for (double dlam : {-3.0, 0.5, 2.5})
+        for (double phi : {-70.0, -10.0, 5.0, 45.0, 80.0}) {
+            double x = 0, y = 0, gamma = 0, k = 0;
+            exact.Forward(3, phi, 3 + dlam, x, y, gamma, k);
+            const vertex p{(3 + dlam) * kDeg, phi * kDeg, 0};
+            EXPECT_NEAR(tm.meridian_convergence(p), gamma * kDeg, 1e-9) << dlam << " " << phi;
+            EXPECT_NEAR(tm.point_scale_factors(p).k, k, 1e-9) << dlam << " " << phi;
+        }
+}
+
+TEST(transverse_mercator, origin_arc_near_the_equator_is_the_series)
+{
+    const datum_ellipsoid wgs84;
+    const transverse_mercator tm(wgs84, {0, 1e-5, 0}, {0, 0, 0}, 1);
+    EXPECT_NEAR(tm.origin_arc(), meridian_arc(wgs84, 1e-5, 10), 1e-3);
+    const transverse_mercator polar(wgs84, {0, kPi / 2, 0}, {0, 0, 0}, 1);
+    EXPECT_NEAR(polar.origin_arc(), meridian_arc(wgs84, kPi / 2, 10), 1e-3);
+}
+
+struct accuracy_case {
+    const char* name;
+    double a, rf;
+    double max_dlam, tolerance;
+};
+
+TEST(transverse_mercator, accuracy_against_the_exact_projection)
+{
+    const accuracy_case cases[] = {{"wgs84_near", 6378137, 298.257223563, 3.5, 1e-4},
+                                   {"wgs84_wide", 6378137, 298.257223563, 10, 1e-3},
+                                   {"airy_near", 6377563.396, 299.3249646, 3.5, 1e-4},
+                                   {"airy_wide", 6377563.396, 299.3249646, 10, 1e-3}};
+    for (const accuracy_case& c : cases) {
+        const GeographicLib::TransverseMercatorExact exact(c.a, 1 / c.rf, 0.9996);
+        const transverse_mercator tm(datum_ellipsoid("test", c.a, c.rf), {0, 0, 0}, {0, 0, 0}, 0.9996);
+        double worst = 0;
+        for (double phi = -84; phi <= 84; phi += 4)
+            for (double dlam = -c.max_dlam; dlam <= c.max_dlam + 1e-9; dlam += c.max_dlam / 5) {
+                double x = 0, y = 0;
+                exact.Forward(0, phi, dlam, x, y);
+                const vertex grid = forward(tm, {dlam * kDeg, phi * kDeg, 0});
+                worst = std::max(worst, std::hypot(grid.x - x, grid.y - y));
+            }
+        EXPECT_LE(worst, c.tolerance) << c.name;
+    }
+}
+
+// Both directions within a micrometre of the exact projection out to 10°
+// from the central meridian: the reverse takes φ from the conformal latitude
+// by a series, not by iterating, and must keep the forward's accuracy. The
+// reverse is measured on the ground (radians times 6.4e6 m).
+TEST(transverse_mercator, both_directions_within_a_micrometre_of_the_exact_projection)
+{
+    const GeographicLib::TransverseMercatorExact exact(6378137, 1 / 298.257223563, 0.9996);
+    const transverse_mercator tm(datum_ellipsoid(), {0, 0, 0}, {0, 0, 0}, 0.9996);
+    const auto reverse = tm.inverse();
+    double worst_forward = 0, worst_reverse = 0;
+    for (double phi = -88; phi <= 88; phi += 2)
+        for (double dlam = -10; dlam <= 10 + 1e-9; dlam += 0.5) {
+            double x = 0, y = 0;
+            exact.Forward(0, phi, dlam, x, y);
+            const vertex grid = forward(tm, {dlam * kDeg, phi * kDeg, 0});
+            worst_forward = std::max(worst_forward, std::hypot(grid.x - x, grid.y - y));
+            const vertex back = forward(*reverse, {x, y, 0});
+            worst_reverse = std::max(worst_reverse, 6.4e6 * std::hypot(back.y - phi * kDeg,
+                                                                        (back.x - dlam * kDeg) * std::cos(phi * kDeg)));
+        }
+    EXPECT_LE(worst_forward, 1e-6);
+    EXPECT_LE(worst_reverse, 1e-6);
+}
+
+TEST(transverse_mercator, round_trips_over_a_grid)
+{
+    const transverse_mercator tm = utm(31, true);
+    const test::round_trip_result result = test::run_round_trip(tm, *tm.inverse(), {3, 10, 84, 1, 3});
+    EXPECT_GT(result.points, 1000);
+    EXPECT_LE(result.worst_degrees, 1e-9);
+    EXPECT_LE(result.worst_metres, 1e-3);
+}
+
+TEST(transverse_mercator, notification_follows_the_declared_ids)
+{
+    transverse_mercator tm = utm(31, true);
+    const double before = tm.origin_arc();
+    tm.set_natural_origin({3 * kDeg, 0.5, 0}, false);
+    EXPECT_EQ(tm.origin_arc(), before);
+    tm.set_natural_origin({3 * kDeg, 0.5, 0}, true);
+    EXPECT_GT(tm.origin_arc(), 3e6);
+    // A copy recomputes; assignment rebuilds.
+    const transverse_mercator copy(tm);
+    EXPECT_EQ(copy.origin_arc(), tm.origin_arc());
+    transverse_mercator assigned = utm(32, true);
+    assigned = tm;
+    EXPECT_EQ(assigned.origin_arc(), tm.origin_arc());
+}
+
+}  // namespace
+}  // namespace Zav::geo2

@@ -205,6 +205,20 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    // The files in the object folder of objects whose names begin with
+    // `prefix` (a link prefix: letters, digits and '_', kept verbatim).
+    static std::vector<std::string> ObjectsNamedAfter(const std::string& prefix)
+    {
+        const std::string start = std::filesystem::path(Zav::platform::ObjectPath(prefix)).filename().string();
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(Zav::platform::ObjectFolder())) {
+            const std::string file = entry.path().filename().string();
+            if (file.rfind(start, 0) == 0) {
+                found.push_back(file);
+            }
+        }
+        return found;
+    }
     // Waits until the driver's output holds `text`.
     bool WaitForOutput(const std::string& text, int timeoutMs) const
     {
@@ -294,15 +308,13 @@ TEST_F(MarivaneProcess, AKilledDisplayEndsTheDriverAndLeavesNoObjects)
     EXPECT_EQ(std::string::npos, output.find("not acknowledged")) << output;
     const std::string log = LogText("controller_driver");
     EXPECT_NE(std::string::npos, log.find("ended with exit code")) << log;
-    // What the display and the link leave is not asserted yet: now and then
-    // the dead display's two events and the link's objects outlive the
-    // driver (scripts/test names them after the run). Removed here so that
-    // later runs start clean.
+    // Nothing named after the display or the link is left: the driver
+    // removed the dead display's events and every object of the link.
     const std::string id = std::to_string(display);
     for (const std::string& name : {"Exit Event " + id, "Read Data Event " + id}) {
-        std::error_code ignored;
-        std::filesystem::remove(Zav::platform::ObjectPath(name), ignored);
+        EXPECT_FALSE(std::filesystem::exists(Zav::platform::ObjectPath(name))) << name;
     }
+    EXPECT_EQ(std::vector<std::string>{}, ObjectsNamedAfter(prefix));
 }
 
 TEST_F(MarivaneProcess, AnUnknownCommandIsLoggedAndTheDisplayGoesOn)

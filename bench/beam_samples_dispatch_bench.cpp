@@ -1,17 +1,22 @@
 // The beam-samples dispatch: a walk over the datagram headers of the sample
 // files, then Decode of every 'k', #MWC, #MRZ and 'Y' through the dispatch
 // (MB/s of the datagram bytes); and synthetic Reson 7018 (512 beams x 2000
-// samples with its scaling), R2Sonic WCD0 (256 beams x 2000 samples) and a
-// TDY snippet packet, each beside a plain walk over the same buffer.
+// samples with its scaling), R2Sonic WCD0 (256 beams x 2000 samples), a
+// TDY snippet packet and a Seabat snippet chain (SNP0 and 256 SNP1 runs of
+// 200 samples), each beside a plain walk over the same buffer, with the heap
+// allocations per datagram once the decoder has seen the buffer; and Seabat
+// chains of three sizes in turn (steady state over a sequence of sizes).
 #include <benchmark/benchmark.h>
 
 #include <numeric>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "bench/sonar_sample_files.h"
 #include "libraries/decode/decoder_factories/beam_samples_decoder.h"
 #include "tests/libraries/decode/support/r2sonic_fixtures.h"
 #include "tests/libraries/decode/support/reson7k_fixtures.h"
+#include "tests/libraries/decode/support/seabat_fixtures.h"
 #include "tests/libraries/decode/support/tdy_fixtures.h"
 
 namespace {
@@ -94,9 +99,18 @@ void BM_DispatchSampleFiles(benchmark::State& state)
     WaterColumnPing ping;
     CMBEImage image;
     BeamSamplesDecoder decoder(&image, &ping);
-    for (auto _ : state)
+    auto pass = [&] {
         for (const sTyped& t : f.decoded)
             benchmark::DoNotOptimize(decoder.Decode(t.type, t.datagram.data, t.datagram.length));
+    };
+    pass();
+    pass();
+    const uint64_t before = Zav::bench::allocation_count();
+    pass();
+    state.counters["allocs_per_dg"] =
+        static_cast<double>(Zav::bench::allocation_count() - before) / static_cast<double>(f.decoded.size());
+    for (auto _ : state)
+        pass();
     state.SetBytesProcessed(state.iterations() * DecodedBytes(f));
 }
 BENCHMARK(BM_DispatchSampleFiles);
@@ -126,6 +140,25 @@ const std::vector<uint8_t>& TdyPacket()
     return p;
 }
 
+// An SNP0 and `beams` SNP1 runs of `samples` samples.
+std::vector<uint8_t> SeabatChain(uint32_t ping, uint16_t beams, uint16_t samples)
+{
+    std::vector<uint8_t> out = seabat_snp0(ping, beams);
+    std::vector<uint16_t> values(samples);
+    for (uint16_t i = 0; i < samples; ++i)
+        values[i] = static_cast<uint16_t>(i * 13);
+    for (uint16_t b = 0; b < beams; ++b) {
+        const auto p = seabat_snp1(ping, b, samples, 300, values);
+        out.insert(out.end(), p.begin(), p.end());
+    }
+    return out;
+}
+const std::vector<uint8_t>& SeabatSnippets()
+{
+    static const std::vector<uint8_t> c = SeabatChain(9, 256, 200);
+    return c;
+}
+
 // A plain pass over the buffer's 32-bit words: the floor any decoder of it
 // stands on.
 void Walk(benchmark::State& state, const std::vector<uint8_t>& bytes)
@@ -148,10 +181,47 @@ void Dispatch(benchmark::State& state, int type, const std::vector<uint8_t>& byt
         state.SkipWithError("the synthetic buffer does not decode");
         return;
     }
+    // Steady state: the decoder has seen the buffer twice.
+    decoder.Decode(type, bytes.data(), static_cast<int>(bytes.size()));
+    const uint64_t before = Zav::bench::allocation_count();
+    decoder.Decode(type, bytes.data(), static_cast<int>(bytes.size()));
+    state.counters["allocs_per_dg"] = static_cast<double>(Zav::bench::allocation_count() - before);
     for (auto _ : state)
         benchmark::DoNotOptimize(decoder.Decode(type, bytes.data(), static_cast<int>(bytes.size())));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
+
+// Seabat chains of 256, 101 and 400 beams (200, 900 and 50 samples) decoded
+// in turn into one decoder: after the first round nothing is allocated.
+void BM_SeabatSnippetsSizesDispatch(benchmark::State& state)
+{
+    static const std::vector<std::vector<uint8_t>> chains = {SeabatChain(1, 256, 200), SeabatChain(2, 101, 900),
+                                                             SeabatChain(3, 400, 50)};
+    int64_t bytes = 0;
+    for (const auto& c : chains)
+        bytes += static_cast<int64_t>(c.size());
+    WaterColumnPing ping;
+    CMBEImage image;
+    BeamSamplesDecoder decoder(&image, &ping);
+    auto round = [&] {
+        int decoded = 0;
+        for (const auto& c : chains)
+            decoded += decoder.Decode(10000, c.data(), static_cast<int>(c.size())) == 5 ? 1 : 0;
+        return decoded;
+    };
+    if (round() != 3) {
+        state.SkipWithError("the synthetic chains do not decode");
+        return;
+    }
+    round();
+    const uint64_t before = Zav::bench::allocation_count();
+    round();
+    state.counters["allocs_per_dg"] = static_cast<double>(Zav::bench::allocation_count() - before) / 3.0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(round());
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_SeabatSnippetsSizesDispatch);
 
 void BM_Reson7018Walk(benchmark::State& state) { Walk(state, Reson7018()); }
 void BM_Reson7018Dispatch(benchmark::State& state) { Dispatch(state, 10009, Reson7018(), 4); }
@@ -165,6 +235,10 @@ BENCHMARK(BM_Wcd0Walk);
 BENCHMARK(BM_Wcd0Dispatch);
 BENCHMARK(BM_TdySnippetsWalk);
 BENCHMARK(BM_TdySnippetsDispatch);
+void BM_SeabatSnippetsWalk(benchmark::State& state) { Walk(state, SeabatSnippets()); }
+void BM_SeabatSnippetsDispatch(benchmark::State& state) { Dispatch(state, 10000, SeabatSnippets(), 5); }
+BENCHMARK(BM_SeabatSnippetsWalk);
+BENCHMARK(BM_SeabatSnippetsDispatch);
 
 }  // namespace
 

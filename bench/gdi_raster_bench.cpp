@@ -1,7 +1,9 @@
 // The software raster on a 1920 × 1080 surface: full-surface fill and copy
 // against memset and memcpy of the same 8 294 400 bytes, a 10 000-point
-// polyline, a 60-character line of 20-pixel bold text, and stretching a
-// 960 × 540 surface and an 8-bit 1000 × 1000 DIB onto the whole surface.
+// polyline, a 60-character line of 20-pixel bold text, stretching a
+// 960 × 540 surface and an 8-bit 1000 × 1000 DIB onto the whole surface, an
+// unstretched 8-bit DIB of a plot's size, and LPtoDP of 100 000 points
+// under a plot's scaling mapping.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -146,6 +148,52 @@ void BM_StretchDIBits8Bit1000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StretchDIBits8Bit1000);
+
+// An 8-bit image of 1821 × 1062 copied unstretched (the water column under a
+// plot of that size).
+void BM_StretchDIBits8BitUnstretched(benchmark::State& state) {
+  constexpr int kImageW = 1821, kImageH = 1062;
+  Surface s(kWidth, kHeight);
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colors[256];
+  } info{};
+  info.h = {sizeof(BITMAPINFOHEADER), kImageW, kImageH, 1, 8, BI_RGB, 0, 0, 0, 256, 0};
+  for (int i = 0; i < 256; ++i) {
+    info.colors[i] = {static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>(i / 2), 0};
+  }
+  const std::size_t row = (kImageW + 3) / 4 * 4;
+  std::vector<BYTE> pixels(row * kImageH);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<BYTE>(i * 7);
+  SetStretchBltMode(s.dc, COLORONCOLOR);
+  for (auto _ : state) {
+    StretchDIBits(s.dc, 9, 9, kImageW, kImageH, 0, 0, kImageW, kImageH, pixels.data(),
+                  reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_StretchDIBits8BitUnstretched);
+
+// 100 000 points of a plot's logical space (32 700 units each way, y up)
+// mapped onto 1821 × 1062 pixels in one call.
+void BM_LPtoDP100000(benchmark::State& state) {
+  Surface s(kWidth, kHeight);
+  SetMapMode(s.dc, MM_ANISOTROPIC);
+  SetWindowExtEx(s.dc, 32700, 32700, nullptr);
+  SetViewportOrgEx(s.dc, 9, 9, nullptr);
+  SetViewportExtEx(s.dc, 1821, -1062, nullptr);
+  std::vector<POINT> logical(100000);
+  for (std::size_t i = 0; i < logical.size(); ++i) {
+    logical[i] = {static_cast<LONG>(i * 32700 / logical.size()), static_cast<LONG>(-16000 + 9000 * std::sin(i * 0.01))};
+  }
+  std::vector<POINT> points(logical.size());
+  for (auto _ : state) {
+    points = logical;
+    LPtoDP(s.dc, points.data(), static_cast<int>(points.size()));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_LPtoDP100000);
 
 }  // namespace
 

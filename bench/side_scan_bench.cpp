@@ -1,13 +1,16 @@
 // Side-scan hot paths on synthetic data (no real side-scan files at hand):
 // resampling a full 65 535-sample channel down and back beside a plain copy
 // of the samples, and the stored line and the big-endian record beside a
-// pass that only walks the header and copies the samples.
+// pass that only walks the header and copies the samples. The reads report
+// the heap allocations per read once the line has seen its input (reads of
+// one size, and of three sizes in turn).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "libraries/decode/byte_order.h"
 #include "libraries/decode/side_scan_line.h"
 #include "tests/libraries/decode/support/side_scan_fixtures.h"
@@ -56,6 +59,11 @@ void stored_line_write_read(benchmark::State& state)
     for (int i = 0; i < 2; ++i) FillChannel(*line.GetChannel(i), 16000);
     std::vector<uint8_t> out(static_cast<std::size_t>(line.GetStoredSize()));
     C6041SideScanLine back;
+    back.Read(out.data(), static_cast<std::size_t>(line.Write(out.data())));
+    back.Read(out.data(), static_cast<std::size_t>(line.Write(out.data())));
+    const uint64_t before = Zav::bench::allocation_count();
+    back.Read(out.data(), static_cast<std::size_t>(line.Write(out.data())));
+    state.counters["allocs_per_read"] = static_cast<double>(Zav::bench::allocation_count() - before);
     for (auto _ : state) {
         const int n = line.Write(out.data());
         benchmark::DoNotOptimize(back.Read(out.data(), static_cast<std::size_t>(n)));
@@ -63,6 +71,37 @@ void stored_line_write_read(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(out.size()) * 2);
 }
 BENCHMARK(stored_line_write_read)->Unit(benchmark::kMicrosecond);
+
+// Stored two-channel lines of 16,000, 3,000 and 40,000 samples read in turn
+// into one line.
+void stored_line_read_sizes(benchmark::State& state)
+{
+    std::vector<std::vector<uint8_t>> stored;
+    int64_t bytes = 0;
+    for (const int n : {16000, 3000, 40000}) {
+        C6041SideScanLine line;
+        line.SetChannelCount(2, static_cast<uint16_t>(n));
+        for (int i = 0; i < 2; ++i) FillChannel(*line.GetChannel(i), n);
+        std::vector<uint8_t> out(static_cast<std::size_t>(line.GetStoredSize()));
+        out.resize(static_cast<std::size_t>(line.Write(out.data())));
+        bytes += static_cast<int64_t>(out.size());
+        stored.push_back(std::move(out));
+    }
+    C6041SideScanLine back;
+    auto round = [&] {
+        int read = 0;
+        for (const auto& s : stored) read += back.Read(s.data(), s.size()) ? 1 : 0;
+        return read;
+    };
+    round();
+    round();
+    const uint64_t before = Zav::bench::allocation_count();
+    round();
+    state.counters["allocs_per_read"] = static_cast<double>(Zav::bench::allocation_count() - before) / 3.0;
+    for (auto _ : state) benchmark::DoNotOptimize(round());
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(stored_line_read_sizes)->Unit(benchmark::kMicrosecond);
 
 // Reference: header walk and sample copies of the same stored line, both ways.
 void stored_line_copy_reference(benchmark::State& state)
@@ -84,12 +123,12 @@ void stored_line_copy_reference(benchmark::State& state)
 }
 BENCHMARK(stored_line_copy_reference)->Unit(benchmark::kMicrosecond);
 
-std::vector<uint8_t> Record()
+std::vector<uint8_t> Record(int n = 1024)
 {
     Zav::decode::test::side_scan_record r;
-    r.side0.resize(1024);
-    r.side1.resize(1024);
-    for (int i = 0; i < 1024; ++i) r.side0[i] = r.side1[i] = static_cast<uint16_t>(i * 13);
+    r.side0.resize(static_cast<std::size_t>(n));
+    r.side1.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) r.side0[i] = r.side1[i] = static_cast<uint16_t>(i * 13);
     return Zav::decode::test::side_scan_record_bytes(r);
 }
 
@@ -97,10 +136,37 @@ void side_scan_record(benchmark::State& state)
 {
     const auto bytes = Record();
     C6041SideScanLine line;
+    line.ReadSideScanRecord(bytes.data(), bytes.size());
+    line.ReadSideScanRecord(bytes.data(), bytes.size());
+    const uint64_t before = Zav::bench::allocation_count();
+    line.ReadSideScanRecord(bytes.data(), bytes.size());
+    state.counters["allocs_per_read"] = static_cast<double>(Zav::bench::allocation_count() - before);
     for (auto _ : state) benchmark::DoNotOptimize(line.ReadSideScanRecord(bytes.data(), bytes.size()));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(side_scan_record)->Unit(benchmark::kMicrosecond);
+
+// Records of 1,024, 300 and 2,000 samples a side read in turn into one line.
+void side_scan_record_sizes(benchmark::State& state)
+{
+    const std::vector<std::vector<uint8_t>> records = {Record(1024), Record(300), Record(2000)};
+    int64_t bytes = 0;
+    for (const auto& r : records) bytes += static_cast<int64_t>(r.size());
+    C6041SideScanLine line;
+    auto round = [&] {
+        int read = 0;
+        for (const auto& r : records) read += line.ReadSideScanRecord(r.data(), r.size()) ? 1 : 0;
+        return read;
+    };
+    round();
+    round();
+    const uint64_t before = Zav::bench::allocation_count();
+    round();
+    state.counters["allocs_per_read"] = static_cast<double>(Zav::bench::allocation_count() - before) / 3.0;
+    for (auto _ : state) benchmark::DoNotOptimize(round());
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(side_scan_record_sizes)->Unit(benchmark::kMicrosecond);
 
 void side_scan_record_reference(benchmark::State& state)
 {

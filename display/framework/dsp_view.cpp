@@ -62,6 +62,8 @@ CDspView::~CDspView()
 {
     delete m_pBackground;
     m_pBackground = nullptr;
+    delete m_pFrame;
+    m_pFrame = nullptr;
     delete m_pOverlay;
     m_pOverlay = nullptr;
 }
@@ -132,22 +134,60 @@ void CDspView::OnDraw(CDC* dc)
     if (!backgroundDc.CreateCompatibleDC(dc) || !frameDc.CreateCompatibleDC(dc)) {
         return;
     }
-    CBitmap frameBitmap;
-    if (!frameBitmap.CreateCompatibleBitmap(dc, m_rcClient.Width(), m_rcClient.Height())) {
-        return;
+    const CSize size(m_rcClient.Width(), m_rcClient.Height());
+    if (m_pFrame == nullptr || m_FrameSize != size) {
+        delete m_pFrame;
+        m_pFrame = new CBitmap;
+        m_FrameSize = size;
+        if (!m_pFrame->CreateCompatibleBitmap(dc, size.cx, size.cy)) {
+            delete m_pFrame;
+            m_pFrame = nullptr;
+            return;
+        }
     }
-    CBitmap* frameOld = frameDc.SelectObject(&frameBitmap);
+    CBitmap* frameOld = frameDc.SelectObject(m_pFrame);
     if (frameOld == nullptr) {
         return;
     }
     if (CBitmap* backgroundOld = backgroundDc.SelectObject(m_pBackground)) {
-        frameDc.BitBlt(area.left, area.top, area.Width(), area.Height(), &backgroundDc, area.left, area.top, SRCCOPY);
+        CRect cover;
+        const CRect coverRect = DataCoverRect();
+        if (!cover.IntersectRect(&coverRect, &area)) {
+            frameDc.BitBlt(area.left, area.top, area.Width(), area.Height(), &backgroundDc, area.left, area.top,
+                           SRCCOPY);
+        } else {
+            // The strips above, below, left and right of what DrawData covers.
+            const CRect strips[] = {CRect(area.left, area.top, area.right, cover.top),
+                                    CRect(area.left, cover.bottom, area.right, area.bottom),
+                                    CRect(area.left, cover.top, cover.left, cover.bottom),
+                                    CRect(cover.right, cover.top, area.right, cover.bottom)};
+            for (const CRect& r : strips) {
+                if (!r.IsRectEmpty()) {
+                    frameDc.BitBlt(r.left, r.top, r.Width(), r.Height(), &backgroundDc, r.left, r.top, SRCCOPY);
+                }
+            }
+        }
         backgroundDc.SelectObject(backgroundOld);
     }
     backgroundDc.DeleteDC();
     DrawData(&frameDc);
     dc->BitBlt(area.left, area.top, area.Width(), area.Height(), &frameDc, area.left, area.top, SRCCOPY);
     frameDc.SelectObject(frameOld);
+}
+
+void CDspView::CopyBackground(CDC* dc, const CRect& r) const
+{
+    if (m_pBackground == nullptr || dc == nullptr || r.IsRectEmpty()) {
+        return;
+    }
+    CDC backgroundDc;
+    if (!backgroundDc.CreateCompatibleDC(dc)) {
+        return;
+    }
+    if (CBitmap* old = backgroundDc.SelectObject(m_pBackground)) {
+        dc->BitBlt(r.left, r.top, r.Width(), r.Height(), &backgroundDc, r.left, r.top, SRCCOPY);
+        backgroundDc.SelectObject(old);
+    }
 }
 
 void CDspView::RebuildBackground()

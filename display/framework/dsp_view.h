@@ -1,7 +1,9 @@
 // CDspView: the framework's view. Every paint is composed off screen: the
 // background bitmap (what changes rarely, drawn by DrawBackground) is copied
-// into a fresh frame bitmap, DrawData draws the live content on top and the
-// result goes to the window in one copy, so nothing flickers. The view also
+// into the frame bitmap, DrawData draws the live content on top and the
+// result goes to the window in one copy, so nothing flickers. The frame
+// bitmap is kept from paint to paint and made anew only when the client
+// size changes: a paint of the whole display then costs no allocation. The view also
 // turns the worker's codes into repaints and runs the document's print
 // request, printing the whole main window to the default printer.
 #pragma once
@@ -17,7 +19,7 @@ class CDspView : public CView {
 
 public:
     CDspView();
-    // Deletes the background (and overlay) bitmap.
+    // Deletes the background, frame (and overlay) bitmaps.
     ~CDspView() override;
 
     // Hints of the worker's codes: 1 rebuilds the background, makes the view
@@ -30,15 +32,22 @@ public:
     // first (1: redraw everything, the active view moves it to 2; 2 at the
     // active view: back to 0 and PrintDisplay of what the window shows now).
     // Then copies the chosen rectangle (all of the client area after a
-    // redraw-all request, else the paint's clip box) of the background into
-    // a frame bitmap of the client size, lets DrawData draw into that and
-    // copies the rectangle to `dc`. No background: nothing is drawn.
+    // redraw-all request, else the paint's clip box) of the background, but
+    // for DataCoverRect, into the frame bitmap (of the client size,
+    // compatible with `dc`), lets
+    // DrawData draw into that and copies the rectangle to `dc`. No
+    // background, or no frame bitmap could be made: nothing is drawn.
     void OnDraw(CDC* dc) override;
     // The background, drawn into a memory DC of the client size filled with
     // COLOR_WINDOW.
     virtual void DrawBackground(CDC* dc) = 0;
     // The live content, drawn into the frame bitmap over the background copy.
     virtual void DrawData(CDC* dc) = 0;
+    // A rectangle of the client area DrawData paints over wholly before it
+    // draws anything else there (an opaque image, say): the paint copies the
+    // background only around it. Where DrawData cannot paint it, it puts the
+    // background there itself (CopyBackground). Empty here: nothing is left out.
+    virtual CRect DataCoverRect() const { return CRect(); }
     // Hint 2: the controller's settings changed. Nothing here.
     virtual void OnSettingsChanged() {}
 
@@ -66,10 +75,15 @@ public:
 protected:
     // The main frame the view asks for dragging and for menu and title.
     CDspMainFrame* MainFrame() const;
+    // Copies rectangle `r` of the background bitmap into `dc` at the same
+    // place; nothing without a background.
+    void CopyBackground(CDC* dc, const CRect& r) const;
 
     CRect m_rcClient;                  // (0, 0, width, height) of the client area
     int m_bRedrawAll = 0;              // the next paint redraws the whole client area
     CBitmap* m_pBackground = nullptr;  // owned; null until the first rebuild
+    CBitmap* m_pFrame = nullptr;       // owned; the paints' frame bitmap, null until the first paint
+    CSize m_FrameSize;                 // the size m_pFrame was made with
     int m_bReady = 0;                  // set at hint 1
 
     // Scrolling and the overlay stay switched off in the displays built on

@@ -44,6 +44,8 @@ public:
     // `target` is filled by Decode and not owned.
     explicit CWaterColumn(WaterColumnPing* target);
     ~CWaterColumn() override = default;
+    // Another ping (or none) for the next Decode; the decoder keeps its storage.
+    void SetTarget(WaterColumnPing* target) { m_target = target; }
 
     // Decodes one 'k' datagram of `length` bytes (start byte to checksum).
     // False, with the ping untouched, when the frame fails ParseHeader, the

@@ -34,7 +34,7 @@ bool R2SonicSectionReader::DecodeBathyHead(const R2SonicSection& s, R2SonicBathy
                                            double* steering) const
 {
     R2SonicHeader header;
-    if (record == nullptr || !DecodeH0(s, &header))
+    if (record == nullptr || !DecodeH0(s, &header) || header.points > kR2SonicMaxBeams)
         return false;
     sMultibeamRecord& head = record->head;
     const SYSTEMTIME time = TimeToSystemTime(CZAVTime(header.time));

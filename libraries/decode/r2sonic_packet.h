@@ -54,8 +54,8 @@ constexpr int64_t kR2SonicMaxPingValues = int64_t{1} << 26;
 #endif
 
 // The beams a packet header (or a magnitude section) may declare: the
-// snippet and water-column packets make every declared beam before their
-// sections fill them, so a packet declaring more is refused. 4,096 is four
+// snippet, water-column and bathymetry packets make every declared beam
+// before their sections fill them, so a packet declaring more is refused. 4,096 is four
 // times the 1,024 beams the largest R2Sonic heads form; the fuzzing build
 // sets it lower.
 #ifdef ZAV_DECODE_FUZZ_LIMITS
@@ -152,7 +152,9 @@ public:
     // Bathymetry (r2sonic_bathymetry.cpp). The head gets its time, ping,
     // beam count, sound velocity and ping rate, its beams sized and zeroed;
     // steering = the vertical transmit steering in degrees. True when the
-    // header has beams.
+    // header has beams. A header declaring more than kR2SonicMaxBeams points
+    // is refused (false, record and steering untouched): the beams are made
+    // before sections fill them, and one 32-byte A0 section fills them all.
     bool DecodeBathyHead(const R2SonicSection& section, R2SonicBathyRecord* record, double* steering) const;
     // R0, 4 + 2 per beam: beam number i + 1 and the one-way travel time.
     bool DecodeR0(const R2SonicSection& section, R2SonicBathyRecord* record) const;

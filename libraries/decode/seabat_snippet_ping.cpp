@@ -10,6 +10,9 @@
 namespace {
 constexpr int kSnp0Fields = 74;  // bytes of the SNP0 header values read
 constexpr int kSnp1Head = 24;    // SNP1 fields before the samples
+
+// The samples' big-endian words, read in line in the per-sample loop.
+inline uint16_t SampleAt(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 }  // namespace
 
 void CSeabatSnippet::Reset() {
@@ -30,15 +33,47 @@ CSeabatSnippetPing::~CSeabatSnippetPing() {
 void CSeabatSnippetPing::FreeSnippets() {
     for (INT_PTR i = 0; i < snippets.GetSize(); ++i) delete snippets[i];
     snippets.RemoveAll();
+    for (INT_PTR i = 0; i < m_spareSnippets.GetSize(); ++i) delete m_spareSnippets[i];
+    m_spareSnippets.RemoveAll();
+}
+
+CSeabatSnippet* CSeabatSnippetPing::TakeSnippet() {
+    const INT_PTR n = m_spareSnippets.GetSize();
+    if (n == 0) return new CSeabatSnippet();
+    CSeabatSnippet* s = m_spareSnippets[n - 1];
+    m_spareSnippets.RemoveAt(n - 1);
+    return s;
 }
 
 void CSeabatSnippetPing::Reset() {
     headerReceived = 0;
     complete = 0;
     m_declaredSamples = 0;
-    FreeSnippets();
-    writePositions.RemoveAll();
-    rawCopy.RemoveAll();
+    // Room first: once the spare list has grown nothing can fail, so no
+    // snippet ends up in both lists.
+    const INT_PTR count = snippets.GetSize();
+    const INT_PTR spare = m_spareSnippets.GetSize();
+    if (count > 0) m_spareSnippets.SetSize(spare + count);
+    INT_PTR k = spare;
+    for (INT_PTR i = count - 1; i >= 0; --i) {
+        CSeabatSnippet* s = snippets[i];
+        if (s == nullptr) continue;
+        s->beamIndex = s->sampleCount = s->valueR = 0;
+        s->valueP = s->valueQ = 0.0;
+        s->angle = 0.0f;
+        s->samples.RemoveAt(0, s->samples.GetSize());  // the storage kept
+        m_spareSnippets[k++] = s;
+    }
+    m_spareSnippets.RemoveAt(k, m_spareSnippets.GetSize() - k);
+    // RemoveAt empties a list and keeps its storage (SetSize(0) frees it).
+    snippets.RemoveAt(0, count);
+    writePositions.RemoveAt(0, writePositions.GetSize());
+    rawCopy.RemoveAt(0, rawCopy.GetSize());
+}
+
+void CSeabatSnippetPing::Restart() {
+    CSeabat::Reset();
+    Reset();
 }
 
 void CSeabatSnippetPing::KeepRaw(const uint8_t* packet, int length) {
@@ -60,10 +95,13 @@ int CSeabatSnippetPing::TakeHeaderPacket(const uint8_t* packet, int length) {
     // The beam count sizes the snippet table before any data backs it: held
     // to the series' beam limit, as the R-theta packets are.
     if (beamCount > kSeabatMaxBeams) return 0;
-    snippets.SetSize(beamCount);
-    for (int i = 0; i < beamCount; ++i) snippets[i] = new CSeabatSnippet();
-    writePositions.SetSize(beamCount);
-    for (int i = 0; i < beamCount; ++i) writePositions[i] = 0;
+    // Reset left both lists empty with their storage; SetSize(0) would free it.
+    if (beamCount > 0) {
+        snippets.SetSize(beamCount);
+        for (int i = 0; i < beamCount; ++i) snippets[i] = TakeSnippet();
+        writePositions.SetSize(beamCount);
+        for (int i = 0; i < beamCount; ++i) writePositions[i] = 0;
+    }
     KeepRaw(packet, headerSize + dataSize);
     return headerSize + dataSize;
 }
@@ -94,8 +132,10 @@ int CSeabatSnippetPing::TakeDataPacket(const uint8_t* packet, int length) {
     const long long reach = std::min<long long>(count, from + n);
     if (s.samples.GetSize() > count) s.samples.RemoveAt(count, s.samples.GetSize() - count);
     if (s.samples.GetSize() < reach) s.samples.SetSize(static_cast<INT_PTR>(reach));
+    // reach <= the samples' size, so the raw pointer stays inside them.
+    uint16_t* out = s.samples.GetData();
     for (long long index = from; index < reach; ++index)
-        s.samples[static_cast<INT_PTR>(index)] = ReadBigEndian16(packet + kSnp1Head + 2 * (index - from));
+        out[index] = SampleAt(packet + kSnp1Head + 2 * (index - from));
     writePositions[i] += n;
     if (i == beamCount - 1 && writePositions[i] == s.sampleCount) complete = 1;
     KeepRaw(packet, l);

@@ -41,9 +41,14 @@ public:
     CSeabatSnippetPing();
     ~CSeabatSnippetPing() override;
 
-    // Header received and complete 0, snippets, write positions and the raw
-    // copy freed; the header values stay.
+    // Header received and complete 0, no snippets, write positions or raw
+    // copy; the header values stay. The snippets and the lists' storage are
+    // kept for the next ping, so a ping of a size seen before allocates
+    // nothing.
     void Reset();
+    // Back to the state of a new object: the header values to their defaults
+    // as well (raw keeping as it was), the storage kept as Reset keeps it.
+    void Restart();
     // Walks the packets; false on a packet of another type, one longer than
     // the bytes left, an SNP0 whose header is shorter than its fields (74
     // bytes) or more than 480 beams, an SNP1 shorter than its samples or after
@@ -73,6 +78,11 @@ public:
 
 private:
     void FreeSnippets();
+    // A snippet for the next beam: a kept one (zeroed, its sample storage
+    // kept) before a new one.
+    CSeabatSnippet* TakeSnippet();
+    // Snippets removed by Reset, zeroed, with their sample storage.
+    CArray<CSeabatSnippet*, CSeabatSnippet*> m_spareSnippets;
     int64_t m_declaredSamples = 0;  // the snippets' sampleCount summed
     void KeepRaw(const uint8_t* packet, int length);
 };

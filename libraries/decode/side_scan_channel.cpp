@@ -19,6 +19,19 @@ namespace {
 constexpr std::size_t kFixedSize = sizeof(sStoredSideScanChannel);
 constexpr std::size_t kRecordHeader = 44;
 
+// `count` 16-bit words at p as they lie in memory: the `held` values first,
+// zeros for the rest; the end of what was written.
+template <class T>
+uint8_t* WriteWords(uint8_t* p, const T* values, INT_PTR held, int count)
+{
+    static_assert(sizeof(T) == 2, "16-bit words");
+    const std::size_t total = count > 0 ? static_cast<std::size_t>(count) : 0u;
+    const std::size_t have = std::min<std::size_t>(total, held > 0 ? static_cast<std::size_t>(held) : 0u);
+    if (have > 0) std::memcpy(p, values, 2 * have);
+    if (total > have) std::memset(p + 2 * have, 0, 2 * (total - have));
+    return p + 2 * total;
+}
+
 uint16_t Clamp16(double v)
 {
     return Zav::saturating_cast<uint16_t>(v);
@@ -380,19 +393,9 @@ int C6041SideScanChannelData::Write(uint8_t* out, uint16_t version) const
         p = amplitudes->Write(p);
     } else {
         *p++ = 0;
-        for (int i = 0; i < sampleCount; ++i) {
-            const uint16_t v = i < samples.GetSize() ? samples[i] : uint16_t{0};
-            std::memcpy(p, &v, 2);
-            p += 2;
-        }
+        p = WriteWords(p, samples.GetData(), samples.GetSize(), sampleCount);
     }
-    if (hasAuxSamples) {
-        for (int i = 0; i < sampleCount; ++i) {
-            const int16_t v = i < auxSamples.GetSize() ? auxSamples[i] : int16_t{0};
-            std::memcpy(p, &v, 2);
-            p += 2;
-        }
-    }
+    if (hasAuxSamples) p = WriteWords(p, auxSamples.GetData(), auxSamples.GetSize(), sampleCount);
     return static_cast<int>(p - out);
 }
 

@@ -15,6 +15,13 @@ namespace {
 constexpr std::size_t kHeaderSize = sizeof(sStoredSideScanLine);
 }
 
+C6041SideScanLine::~C6041SideScanLine()
+{
+    RemoveAll();
+    for (INT_PTR i = 0; i < m_readChannels.GetSize(); ++i) delete m_readChannels[i];
+    m_readChannels.RemoveAll();
+}
+
 void C6041SideScanLine::Init()
 {
     tag = 4;
@@ -149,20 +156,38 @@ BOOL C6041SideScanLine::Read(const uint8_t* in, std::size_t length)
         offset += size;
     }
     // A type-1 container throws while reading; make sure it does so before
-    // anything changes by reading into fresh channels first.
-    std::vector<std::unique_ptr<C6041SideScanChannelData>> fresh;
+    // anything changes by reading into other channels first.
     const bool reuse = header.channelCount == channelCount;
+    std::vector<std::unique_ptr<C6041SideScanChannelData>> fresh;
     offset = kHeaderSize;
-    for (uint16_t i = 0; i < header.channelCount; ++i) {
-        auto channel = std::make_unique<C6041SideScanChannelData>();
-        if (reuse) {
-            // The existing channel's state (a container it holds, its id) carries over.
-            channel->Copy(*channels[i]);
-            channel->channelId = channels[i]->channelId;
+    if (reuse) {
+        // The existing channels' state (a container one holds, its id)
+        // carries over: each is copied into a kept channel, read there, and
+        // the two sets change places once every channel has been read.
+        const INT_PTR kept = m_readChannels.GetSize();
+        if (kept < header.channelCount) {
+            m_readChannels.SetSize(header.channelCount);
+            for (INT_PTR i = kept; i < header.channelCount; ++i)
+                m_readChannels[i] = new C6041SideScanChannelData();
         }
-        channel->hasAuxSamples = hasAux ? 1 : 0;
-        offset += static_cast<std::size_t>(channel->Read(in + offset, length - offset, storedVersion));
-        fresh.push_back(std::move(channel));
+        for (uint16_t i = 0; i < header.channelCount; ++i) {
+            C6041SideScanChannelData& channel = *m_readChannels[i];
+            // As a new channel before the copy: Copy keeps a container or
+            // samples the other channel does not have.
+            channel.amplitudes.reset();
+            channel.samples.RemoveAt(0, channel.samples.GetSize());
+            channel.Copy(*channels[i]);
+            channel.channelId = channels[i]->channelId;
+            channel.hasAuxSamples = hasAux ? 1 : 0;
+            offset += static_cast<std::size_t>(channel.Read(in + offset, length - offset, storedVersion));
+        }
+    } else {
+        for (uint16_t i = 0; i < header.channelCount; ++i) {
+            auto channel = std::make_unique<C6041SideScanChannelData>();
+            channel->hasAuxSamples = hasAux ? 1 : 0;
+            offset += static_cast<std::size_t>(channel->Read(in + offset, length - offset, storedVersion));
+            fresh.push_back(std::move(channel));
+        }
     }
     tag = storedTag;
     version = storedVersion;
@@ -174,6 +199,10 @@ BOOL C6041SideScanLine::Read(const uint8_t* in, std::size_t length)
     spare = header.spare;
     flags = header.flags;
     soundSpeed = header.soundSpeed;
+    if (reuse) {
+        for (uint16_t i = 0; i < header.channelCount; ++i) std::swap(channels[i], m_readChannels[i]);
+        return TRUE;
+    }
     RemoveAll();
     channels.SetSize(header.channelCount);
     for (uint16_t i = 0; i < header.channelCount; ++i) channels[i] = fresh[i].release();

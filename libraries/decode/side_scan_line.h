@@ -49,7 +49,7 @@ public:
     C6041SideScanLine() { Init(); }
     C6041SideScanLine(const C6041SideScanLine&) = delete;
     C6041SideScanLine& operator=(const C6041SideScanLine&) = delete;
-    ~C6041SideScanLine() override { RemoveAll(); }
+    ~C6041SideScanLine() override;
 
     void Init();       // tag 4, version 2, other header fields 0, no channels
     void RemoveAll();  // deletes every channel
@@ -121,4 +121,9 @@ public:
 
 private:
     void SetAuxFromFlags();
+    // Read's second set of channels when the count stays: the stored line is
+    // read into these (the line unchanged should a channel throw) and then
+    // swapped with the line's, so reading line after line of one layout
+    // allocates nothing. Owned; their contents are stale between reads.
+    CArray<C6041SideScanChannelData*, C6041SideScanChannelData*> m_readChannels;
 };

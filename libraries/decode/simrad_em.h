@@ -16,6 +16,13 @@
 #include "platform/win32/system_time.h"
 #include "survey_config/records/live_records.h"
 
+// The beam array of a raw range and angle datagram ('f') has the size of its
+// 16-bit "maximum beams" field, and its records fill it by beam number, so a
+// few bytes could ask for 65,535 entries (3 MB). The systems that send 'f'
+// form at most a few hundred beams: a datagram declaring more than this is
+// refused (0) before the array is sized.
+constexpr int kSimradEmMaxRhoThetaBeams = 1024;
+
 class CSimradEM {
 public:
     struct sEMAttitude {

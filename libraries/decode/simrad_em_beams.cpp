@@ -158,6 +158,7 @@ int CSimradEM::DecodeRhoTheta(const uint8_t* datagram, int length) {
     const long long ntx = U16(datagram + 16);
     const long long n = U16(datagram + 18);
     if (36 + 20 * ntx + 12 * n > length - 3) return 0;
+    if (U16(datagram + 30) > kSimradEmMaxRhoThetaBeams) return 0;
     ReadHeader(datagram);
     maximumBeams = U16(datagram + 30);
     beamCount = static_cast<int>(n);
@@ -196,6 +197,7 @@ int CSimradEM::DecodeRhoThetaBeams(const uint8_t* datagram, int length) {
     const int n = U16(datagram + 18);
     const long long start = 36 + 20LL * ntx;
     if (start + 12LL * n > length - 3) return 0;
+    if (maximumBeams < 0 || maximumBeams > kSimradEmMaxRhoThetaBeams) return 0;
     SizeBeams(maximumBeams);
     for (int i = 0; i < n; ++i) {
         const uint8_t* r = datagram + start + 12 * i;

@@ -2,6 +2,7 @@
 #include "platform/gdi/dib.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -184,6 +185,45 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int source_x, int
     // The palette DIBs of the water-column images: one table look-up a pixel.
     Pixel table[256];
     for (std::size_t i = 0; i < 256; ++i) table[i] = f.colors[std::min(i, f.colors.size() - 1)];
+    if (code == 0xCC && dxs.size == sxs.size && dys.size == sys.size && !dxs.mirror && !sxs.mirror &&
+        !dys.mirror && !sys.mirror) {
+      // Unstretched: whole rows of the part that is visible and inside the image.
+      const std::int64_t ox = sxs.start - dxs.start, oy = sys.start - dys.start;
+      const std::int64_t x0 = std::max({dxs.start, static_cast<std::int64_t>(t.visible().left), -ox});
+      const std::int64_t x1 = std::min({dxs.start + dxs.size, static_cast<std::int64_t>(t.visible().right),
+                                        static_cast<std::int64_t>(f.width) - ox});
+      const std::int64_t y0 = std::max({dys.start, static_cast<std::int64_t>(t.visible().top), -oy});
+      const std::int64_t y1 = std::min({dys.start + dys.size, static_cast<std::int64_t>(t.visible().bottom),
+                                        static_cast<std::int64_t>(f.height) - oy});
+      if (x0 >= x1 || y0 >= y1) return source_height;
+      // Large images go two pixels at a time through a table of every pair
+      // of indices (half a megabyte, made once per call): one load and one
+      // store a pair instead of two of each.
+      const std::int64_t pixels = (x1 - x0) * (y1 - y0);
+      std::vector<std::uint64_t> pairs;
+      if (pixels >= (std::int64_t{1} << 18) && std::endian::native == std::endian::little) {
+        pairs.resize(std::size_t{1} << 16);
+        for (std::size_t hi = 0; hi < 256; ++hi) {
+          for (std::size_t lo = 0; lo < 256; ++lo) {
+            // Bytes in memory order: the low byte of the pair is the left pixel.
+            pairs[hi << 8 | lo] = static_cast<std::uint64_t>(table[hi]) << 32 | table[lo];
+          }
+        }
+      }
+      for (std::int64_t row_y = y0; row_y < y1; ++row_y) {
+        const std::uint8_t* in = f.Row(bits, static_cast<int>(row_y + oy)) + (x0 + ox);
+        Pixel* out = dst.row(static_cast<int>(row_y)) + x0;
+        std::int64_t n = x1 - x0;
+        if (!pairs.empty()) {
+          for (; n >= 2; n -= 2, in += 2, out += 2) {
+            const std::uint64_t two = pairs[static_cast<std::size_t>(in[1]) << 8 | in[0]];
+            std::memcpy(out, &two, sizeof two);
+          }
+        }
+        for (; n > 0; --n) *out++ = table[*in++];
+      }
+      return source_height;
+    }
     const std::uint8_t* row = nullptr;
     int row_y = -1;
     BlitLoop(dst, t.visible(), dxs, dys, sxs, sys, f.width, f.height, code, pattern, [&](int px, int py) {

@@ -38,11 +38,44 @@ BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertex_count, const v
   const DeviceRect& v = t.visible();
   const DcState& st = d->state;
   const bool horizontal = mode == GRADIENT_FILL_RECT_H;
+  // Without scaling a logical rectangle is only moved onto the device: the
+  // many small solid squares of a plot's dots are then clipped and filled
+  // here directly. A square that repeats the one before it in place and
+  // colour would write the same pixels again and is passed over.
+  const bool unscaled = st.viewport_ext.cx == st.window_ext.cx && st.viewport_ext.cy == st.window_ext.cy;
+  const std::int64_t shift_x = static_cast<std::int64_t>(st.viewport_org.x) - st.window_org.x;
+  const std::int64_t shift_y = static_cast<std::int64_t>(st.viewport_org.y) - st.window_org.y;
+  bool have_last = false;
+  DeviceRect last_rect;
+  Pixel last_pixel = 0;
   for (ULONG i = 0; i < mesh_count; ++i) {
     const TRIVERTEX& a = vertices[rects[i].UpperLeft];
     const TRIVERTEX& b = vertices[rects[i].LowerRight];
+    const bool solid = a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue;
+    if (solid && unscaled) {
+      const std::int64_t x0 = std::max<std::int64_t>(std::min(a.x, b.x) + shift_x, v.left);
+      const std::int64_t x1 = std::min<std::int64_t>(std::max(a.x, b.x) + shift_x, v.right);
+      const std::int64_t y0 = std::max<std::int64_t>(std::min(a.y, b.y) + shift_y, v.top);
+      const std::int64_t y1 = std::min<std::int64_t>(std::max(a.y, b.y) + shift_y, v.bottom);
+      if (x0 >= x1 || y0 >= y1) continue;
+      const DeviceRect shown{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)};
+      const Pixel p = VertexPixel(s, a);
+      if (have_last && p == last_pixel && shown.left == last_rect.left && shown.top == last_rect.top &&
+          shown.right == last_rect.right && shown.bottom == last_rect.bottom) {
+        continue;
+      }
+      have_last = true;
+      last_rect = shown;
+      last_pixel = p;
+      for (int y = shown.top; y < shown.bottom; ++y) {
+        Pixel* row = s.row(y);
+        for (int x = shown.left; x < shown.right; ++x) row[x] = p;
+      }
+      continue;
+    }
+    have_last = false;
     const DeviceRect r = DeviceRectOf(st, a.x, a.y, b.x, b.y);
-    if (a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue) {
+    if (solid) {
       PaintRect(s, v, r, BrushPaint{BrushPaint::Kind::Solid, VertexPixel(s, a)});
       continue;
     }

@@ -1,6 +1,7 @@
 // The logical-to-device mapping: map modes, window and viewport origins and
 // extents, LPtoDP/DPtoLP, and MulDiv, all rounding half away from zero.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/gdi/dc_internal.h"
@@ -141,13 +142,45 @@ BOOL GetViewportExtEx(HDC dc, LPSIZE s) {
   return TRUE;
 }
 
+namespace {
+
+// One axis of the logical-to-device mapping for many points, without an
+// integer division a point. While the product p = (v - window origin) x
+// viewport extent stays below 2^48 in magnitude, the correctly rounded
+// double quotient q of p by the window extent w is exact at halves and
+// integers and otherwise within 1/(32|w|) of the true quotient, whose
+// distance from the nearest half is at least 1/(2|w|); q + ±0.5 (itself
+// rounded by no more than 1/(32|w|)) truncated is then RoundDiv's result to
+// the unit. Larger products take RoundDiv.
+class AxisMap {
+ public:
+  AxisMap(std::int64_t window_org, std::int64_t window_ext, std::int64_t viewport_org, std::int64_t viewport_ext)
+      : window_org_(window_org), viewport_org_(viewport_org), numerator_(viewport_ext), divisor_(window_ext),
+        same_(window_ext == viewport_ext) {}
+
+  std::int64_t operator()(std::int64_t v) const {
+    if (same_) return v - window_org_ + viewport_org_;
+    const std::int64_t p = (v - window_org_) * numerator_;  // |v - org| < 2^33, |ext| <= 2^31
+    if (p >= kExact || p <= -kExact) return RoundDiv(static_cast<__int128>(p), divisor_) + viewport_org_;
+    const double q = static_cast<double>(p) / static_cast<double>(divisor_);
+    return static_cast<std::int64_t>(q + std::copysign(0.5, q)) + viewport_org_;
+  }
+
+ private:
+  static constexpr std::int64_t kExact = std::int64_t{1} << 48;
+  std::int64_t window_org_, viewport_org_, numerator_, divisor_;
+  bool same_;
+};
+
+}  // namespace
+
 BOOL LPtoDP(HDC dc, LPPOINT points, int count) {
   auto d = FindDc(dc);
   if (!d || (!points && count > 0) || count < 0) return FALSE;
-  for (int i = 0; i < count; ++i) {
-    const DPoint p = ToDevice(d->state, points[i].x, points[i].y);
-    points[i] = {ClampInt(p.x), ClampInt(p.y)};
-  }
+  const DcState& s = d->state;
+  const AxisMap x(s.window_org.x, s.window_ext.cx, s.viewport_org.x, s.viewport_ext.cx);
+  const AxisMap y(s.window_org.y, s.window_ext.cy, s.viewport_org.y, s.viewport_ext.cy);
+  for (int i = 0; i < count; ++i) points[i] = {ClampInt(x(points[i].x)), ClampInt(y(points[i].y))};
   return TRUE;
 }
 

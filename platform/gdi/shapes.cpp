@@ -33,9 +33,25 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
   Target t(*d);
   Pixel pen;
   if (!t.surface() || !PenPixel(*t.surface(), d->state, &pen)) return TRUE;
-  DPoint previous = ToDevice(d->state, points[0].x, points[0].y);
+  const DcState& st = d->state;
+  if (st.viewport_ext.cx == st.window_ext.cx && st.viewport_ext.cy == st.window_ext.cy) {
+    // Without scaling the points are only moved onto the device; the long
+    // polylines of a plot repeat many points, and a segment of no length
+    // draws nothing.
+    const std::int64_t shift_x = static_cast<std::int64_t>(st.viewport_org.x) - st.window_org.x;
+    const std::int64_t shift_y = static_cast<std::int64_t>(st.viewport_org.y) - st.window_org.y;
+    DPoint previous{points[0].x + shift_x, points[0].y + shift_y};
+    for (int i = 1; i < count; ++i) {
+      const DPoint next{points[i].x + shift_x, points[i].y + shift_y};
+      if (next.x == previous.x && next.y == previous.y) continue;
+      RasterLine(*t.surface(), t.visible(), previous, next, pen);
+      previous = next;
+    }
+    return TRUE;
+  }
+  DPoint previous = ToDevice(st, points[0].x, points[0].y);
   for (int i = 1; i < count; ++i) {
-    const DPoint next = ToDevice(d->state, points[i].x, points[i].y);
+    const DPoint next = ToDevice(st, points[i].x, points[i].y);
     RasterLine(*t.surface(), t.visible(), previous, next, pen);
     previous = next;
   }

@@ -150,12 +150,18 @@ template <class TYPE, class ARG_TYPE>
 void CArray<TYPE, ARG_TYPE>::ConstructAt(INT_PTR from, INT_PTR to) {
   if (to <= from) return;
   std::memset(static_cast<void*>(data_ + from), 0, static_cast<std::size_t>(to - from) * sizeof(TYPE));
-  for (INT_PTR i = from; i < to; ++i) ::new (static_cast<void*>(data_ + i)) TYPE;
+  // Plain elements are complete once zeroed: no per-element pass (which
+  // unoptimised and instrumented builds would run element by element).
+  if constexpr (!std::is_trivially_default_constructible_v<TYPE>) {
+    for (INT_PTR i = from; i < to; ++i) ::new (static_cast<void*>(data_ + i)) TYPE;
+  }
 }
 
 template <class TYPE, class ARG_TYPE>
 void CArray<TYPE, ARG_TYPE>::DestroyAt(INT_PTR from, INT_PTR to) {
-  for (INT_PTR i = from; i < to; ++i) data_[i].~TYPE();
+  if constexpr (!std::is_trivially_destructible_v<TYPE>) {
+    for (INT_PTR i = from; i < to; ++i) data_[i].~TYPE();
+  }
 }
 
 template <class TYPE, class ARG_TYPE>

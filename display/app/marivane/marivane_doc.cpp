@@ -428,16 +428,6 @@ void CMarivaneDoc::AppendSample(sSystemData& system, int pingNumber, float d, fl
     m_ValueFilter.AddValue(static_cast<double>(scale) * v);
 }
 
-double CMarivaneDoc::GetCorrectedDepth(const DisplaySample& s, int mode)
-{
-    const double scale = s.scale;
-    switch (mode) {
-    case 1: return scale * (static_cast<double>(s.a) * s.d + s.b);
-    case 2: return scale * (static_cast<double>(s.a) * s.d - s.c);
-    default: return scale * s.d;
-    }
-}
-
 void CMarivaneDoc::AutoRange(int* start, int* end)
 {
     const ViewProperties& vp = m_ViewProperties;

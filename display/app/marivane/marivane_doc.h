@@ -126,7 +126,18 @@ public:
     // Appends a sample with time lastDepthTime and |results speed|; the focus
     // system's corrected value feeds the auto-range filter.
     void AppendSample(sSystemData& system, int pingNumber, float d, float a, float b, float c, float scale);
-    static double GetCorrectedDepth(const DisplaySample& s, int mode);
+    // The sample's depth in the display unit under correction mode 0 (as
+    // measured), 1 (a x d + b) or 2 (a x d - c). Inline: the plot asks it of
+    // every sample at every redraw.
+    static double GetCorrectedDepth(const DisplaySample& s, int mode)
+    {
+        const double scale = s.scale;
+        switch (mode) {
+        case 1: return scale * (static_cast<double>(s.a) * s.d + s.b);
+        case 2: return scale * (static_cast<double>(s.a) * s.d - s.c);
+        default: return scale * s.d;
+        }
+    }
     // The plot's depth window (caller holds the lock).
     void AutoRange(int* start, int* end);
     // Records the latest fix, dead-reckoned to its time (takes the lock).

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "display/app/marivane/command_set.h"
@@ -53,6 +54,30 @@ std::int64_t NowMs()
 DepthDisplayOptions OptionsOf(const CMarivaneDoc* doc)
 {
     return doc != nullptr ? ReadDepthDisplayOptions(doc->m_ProjectSettings.GetRecord()) : DepthDisplayOptions{};
+}
+
+// Copies the points (and their colours) to `outPoints` (`outColours`),
+// leaving out each point that repeats the one kept before it, and, when
+// `sameColour`, only when its colour repeats too; `out` may be `in`. The
+// number kept. Many samples share a pixel column when a series is longer
+// than the plot is wide: a line to a repeated point has no length, and a
+// dot there in the same colour is drawn already.
+int DropRepeats(const POINT* points, const COLORREF* colours, int count, POINT* outPoints, COLORREF* outColours,
+                bool sameColour)
+{
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (kept > 0 && points[i].x == outPoints[kept - 1].x && points[i].y == outPoints[kept - 1].y &&
+            (!sameColour || colours == nullptr || colours[i] == outColours[kept - 1])) {
+            continue;
+        }
+        outPoints[kept] = points[i];
+        if (colours != nullptr) {
+            outColours[kept] = colours[i];
+        }
+        ++kept;
+    }
+    return kept;
 }
 
 // Selects a GDI object for the scope and puts the previous one back.
@@ -176,13 +201,22 @@ int CMarivaneView::MapSamplesToPoints(const DisplaySampleTrack& track, POINT* ou
         return 0;
     }
     const double limit = 1.1 * span;
+    // MapX, MapY and DrawnDepth with the view's values held in locals: the
+    // stores into `out` could otherwise be taken to change them.
+    const double xFactor = m_dXFactor, xOrigin = m_dXOrigin, xRatio = m_dXRatio;
+    const double yFactor = m_dYFactor, yOrigin = m_dYOrigin, yRatio = m_dYRatio;
+    const double low = std::min(m_nStartDepth, m_nEndDepth);
+    const double high = std::max(m_nStartDepth, m_nEndDepth);
+    const double range = std::max(high - low, 1.0);
     POINT previous{0, 0};
     auto place = [&](const DisplaySample& s, double position) {
         const double depth = CMarivaneDoc::GetCorrectedDepth(s, correction);
         if (!(position >= 0.0 && position <= limit) || !std::isfinite(depth)) {
             return false;
         }
-        previous = POINT{ToLogical(MapX(span - position)), ToLogical(MapY(DrawnDepth(depth)))};
+        const double x = ((span - position) * xFactor - xOrigin) * xRatio;
+        const double y = (std::clamp(depth, low - range, high + range) * yFactor - yOrigin) * yRatio;
+        previous = POINT{ToLogical(x), ToLogical(y)};
         return true;
     };
     if (!distanceAxis) {
@@ -276,6 +310,7 @@ void CMarivaneView::DrawData(CDC* dc)
     CSingleLock drawing(&m_DrawLock, TRUE);
     DocumentLockGuard lock(doc->m_pLock, std::min<DWORD>(kDrawLockTimeoutMs, Waits().documentLockMs));
     if (!lock.Held()) {
+        CopyBackground(dc, m_rcPlot);
         return;
     }
     doc->AutoRange(&m_nStartDepth, &m_nEndDepth);
@@ -284,7 +319,9 @@ void CMarivaneView::DrawData(CDC* dc)
         return;
     }
     const int saved = dc->SaveDC();
-    DrawWaterColumn(dc);
+    if (!DrawWaterColumn(dc)) {
+        CopyBackground(dc, m_rcPlot);
+    }
     DrawGrid(dc);
     DrawDepthSeries(dc);
     DrawFixAnnotations(dc);
@@ -404,12 +441,17 @@ void CMarivaneView::FollowBackgroundColour(WaterColumnImage& image, COLORREF bac
     }
 }
 
-void CMarivaneView::DrawWaterColumn(CDC* dc)
+CRect CMarivaneView::DataCoverRect() const
+{
+    return Document() != nullptr ? m_rcPlot : CRect();
+}
+
+bool CMarivaneView::DrawWaterColumn(CDC* dc)
 {
     CMarivaneDoc* doc = Document();
     auto wcd = doc->m_SelectedSystems.FindShowWcd();
     if (wcd == doc->m_SelectedSystems.end()) {
-        return;
+        return false;
     }
     const DepthDisplayOptions options = OptionsOf(doc);
     const ViewProperties& vp = doc->m_ViewProperties;
@@ -441,9 +483,13 @@ void CMarivaneView::DrawWaterColumn(CDC* dc)
             }
         }
     }
+    if (image.GetDib().IsEmpty()) {
+        return false;
+    }
     const int oldMode = dc->SetStretchBltMode(COLORONCOLOR);
     image.GetDib().Draw(dc->m_hDC, m_rcPlot.left, m_rcPlot.top, m_rcPlot.Width(), m_rcPlot.Height());
     dc->SetStretchBltMode(oldMode);
+    return true;
 }
 
 void CMarivaneView::DrawGrid(CDC* dc)
@@ -494,7 +540,7 @@ void CMarivaneView::DrawDepthSeries(CDC* dc)
             continue;
         }
         const auto& samples = data->track.Samples();
-        points.assign(samples.size(), POINT{0, 0});
+        points.resize(samples.size()); // every point is written by the mapping
         const int count = MapSamplesToPoints(data->track, points.data(), vp.VP_Mode == 1, span);
         const COLORREF colour = GetS52Color(entry.monoColor, options.scheme);
         colours.clear();
@@ -585,9 +631,10 @@ void CMarivaneView::DrawSeriesInPixels(CDC* dc, POINT* points, int count, COLORR
     dc->SetWindowOrg(0, 0);
     dc->SetViewportOrg(0, 0);
     if (colours == nullptr) {
+        count = DropRepeats(points, nullptr, count, points, nullptr, false);
         PenScope pen(dc, colour);
         if (vp.VP_Lines) {
-            if (count > 0) {
+            if (count > 1) {
                 dc->Polyline(points, count);
             }
         } else if (!vp.VP_BigDots) {
@@ -599,21 +646,26 @@ void CMarivaneView::DrawSeriesInPixels(CDC* dc, POINT* points, int count, COLORR
             FillSquares(dc, points, count, colour, nullptr, 2);
         }
     } else {
+        // Filled by DropRepeats before they are read: left uninitialised.
+        const std::unique_ptr<POINT[]> kept(new POINT[static_cast<std::size_t>(std::max(count, 1))]);
+        const std::unique_ptr<COLORREF[]> keptColours(new COLORREF[static_cast<std::size_t>(std::max(count, 1))]);
         if (vp.VP_Lines) {
             // Segment i ends at point i and takes its colour; a run of
             // segments of one colour is one polyline.
-            for (int i = 1; i < count;) {
+            const int n = DropRepeats(points, colours, count, kept.get(), keptColours.get(), false);
+            for (int i = 1; i < n;) {
                 int end = i + 1;
-                while (end < count && colours[end] == colours[i]) {
+                while (end < n && keptColours[end] == keptColours[i]) {
                     ++end;
                 }
-                PenScope pen(dc, colours[i]);
-                dc->Polyline(points + i - 1, end - i + 1);
+                PenScope pen(dc, keptColours[i]);
+                dc->Polyline(kept.get() + i - 1, end - i + 1);
                 i = end;
             }
         }
         if (!vp.VP_Lines || vp.VP_BigDots) {
-            FillSquares(dc, points, count, 0, colours, vp.VP_BigDots ? 2 : 1);
+            const int n = DropRepeats(points, colours, count, kept.get(), keptColours.get(), true);
+            FillSquares(dc, kept.get(), n, 0, keptColours.get(), vp.VP_BigDots ? 2 : 1);
         }
     }
     dc->RestoreDC(saved);

@@ -43,8 +43,13 @@ public:
     // The depth scale (from the focus value copied at the previous drawing),
     // then under the drawing lock and the document lock (2000 ms; a time-out
     // draws nothing more): the auto range, water column, grid, series and
-    // fixes; the focus value is copied for the next depth scale.
+    // fixes; the focus value is copied for the next depth scale. The plot
+    // is always painted over wholly first: by the water column, or where
+    // there is none (or on a time-out) by the background.
     void DrawData(CDC* dc) override;
+    // The plot: DrawData paints it wholly, so a paint need not copy the
+    // background there first.
+    CRect DataCoverRect() const override;
 
     // Maps the data window x0..x1, y0..y1 onto `target` (y1 at the top);
     // a zero extent counts as 1.0. Saves the context's mapping.
@@ -62,7 +67,9 @@ public:
     double DrawnDepth(double depth) const;
 
     void DrawDepthScale(CDC* dc);
-    void DrawWaterColumn(CDC* dc);
+    // The water-column image stretched over the plot; false when there is
+    // none to draw (nothing drawn then).
+    bool DrawWaterColumn(CDC* dc);
     // Gives the water-column image the plot's background colour for its
     // unpainted pixels, with its colour table made again when it changed.
     static void FollowBackgroundColour(WaterColumnImage& image, COLORREF background);
@@ -135,7 +142,8 @@ protected:
     // (colour-map mode): lines, single pixels or dots as the view settings
     // say. In logical units one call a segment and a dot; in pixels (the
     // points are mapped here, then drawn without a mapping) polylines of
-    // one colour and all dots in one fill.
+    // one colour and all dots in one fill, a point that repeats the one
+    // before it (in its colour, for dots) left out, as it adds no pixel.
     void DrawSeriesInLogicalUnits(CDC* dc, const POINT* points, int count, COLORREF colour, const COLORREF* colours);
     void DrawSeriesInPixels(CDC* dc, POINT* points, int count, COLORREF colour, const COLORREF* colours);
     // Squares of 2 x radius pixels around device points, in one call.

@@ -434,9 +434,10 @@ void CWorkerThread::ReadSamplesTable(CIpcBuffer& buffer, int t, sSystemData& sys
         return;
     }
     system.pings.push_back(std::make_unique<WaterColumnPing>());
-    BeamSamplesDecoder decoder(system.pings.back().get());
-    const int result =
-        decoder.DecodeRawSamples(reinterpret_cast<const sRawSamplesRecord*>(data), static_cast<std::size_t>(recordSize));
+    m_samplesDecoder.SetTargets(nullptr, system.pings.back().get());
+    const int result = m_samplesDecoder.DecodeRawSamples(reinterpret_cast<const sRawSamplesRecord*>(data),
+                                                         static_cast<std::size_t>(recordSize));
+    m_samplesDecoder.SetTargets(nullptr, nullptr);  // the ping may be dropped below
     const WaterColumnPing& ping = *system.pings.back();
     if (result == BeamSamplesDecoder::kWaterColumnDecoded &&
         !Refused("water-column", obsId,

@@ -7,6 +7,7 @@
 
 #include "display/framework/dsp_worker_thread.h"
 #include "foundation/ipc/ipc_buffer.h"
+#include "libraries/decode/decoder_factories/beam_samples_decoder.h"
 #include "platform/mfc/map.h"
 #include "platform/mfc/mfc_string.h"
 
@@ -65,6 +66,9 @@ private:
     CMap<CString, LPCSTR, CIpcBuffer*, CIpcBuffer*> m_DataBuffers{10};
     CIpcBuffer* m_pFirstNamedBuffer = nullptr;
     CIpcBuffer* m_pComputationResults = nullptr;
+    // The raw water-column records' decoder, pointed at each new ping in
+    // turn; one for the worker, so its storage serves record after record.
+    BeamSamplesDecoder m_samplesDecoder{static_cast<CMBEImage*>(nullptr), static_cast<WaterColumnPing*>(nullptr)};
 };
 
 // The worker thread's procedure: make, attach to the document `param`, run,

@@ -2,19 +2,23 @@
 // raw-samples record ('d') becomes a one-beam water-column ping in dB; a raw
 // datagram is handed, by its decoder type, to the decoder of its kind and
 // leaves a ping (water column) or a beam image (snippets, seabed images,
-// ping-header values). The object only points at its two targets.
+// ping-header values). The object only points at its two targets; it keeps
+// the storage of its parses between datagrams.
 //
 // Threads: the raw-samples path converts through one process-wide scratch
 // array, so only one thread at a time may run DecodeRawSamples or
 // DecodeRawSamplesInto (the display runs them on its worker thread, under its
-// document lock). The datagram operations use only the stack and the targets.
+// document lock). The datagram operations use the stack, the targets and the
+// decoder's own kept parses: one thread at a time per decoder.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "libraries/decode/beam_image.h"
+#include "libraries/decode/em_water_column.h"
 #include "libraries/decode/kmall_datagrams.h"
+#include "libraries/decode/seabat_snippet_ping.h"
 #include "libraries/decode/water_column_ping.h"
 #include "survey_config/records/live_records.h"
 #include "survey_config/records/raw_samples.h"
@@ -36,6 +40,14 @@ public:
     explicit BeamSamplesDecoder(CMBEImage* image) : m_image(image), m_ping(nullptr) {}
     BeamSamplesDecoder(CMBEImage* image, WaterColumnPing* ping) : m_image(image), m_ping(ping) {}
     ~BeamSamplesDecoder() = default;
+
+    // Points the decoder at other targets (null for none); what it keeps
+    // from datagram to datagram stays, so one decoder serves ping after ping.
+    void SetTargets(CMBEImage* image, WaterColumnPing* ping)
+    {
+        m_image = image;
+        m_ping = ping;
+    }
 
     // ---- Raw-samples record ('d') ----
     // `length`: the bytes held at `record` (the table's record size). No ping
@@ -85,6 +97,12 @@ private:
     // storage is reused.
     Zav::Decode::Kongsberg::KMALL::MwcDatagram m_mwc;
     Zav::Decode::Kongsberg::KMALL::MrzDatagram m_mrz;
+    // The EM water-column decoder, pointed at the ping target before each
+    // 'k' datagram; its sector table's entries serve datagram after datagram.
+    KongsbergEM::CWaterColumn m_emWaterColumn{nullptr};
+    // The Seabat snippet chain, started afresh for every datagram (a
+    // datagram holds a whole ping) with its snippets' storage kept.
+    CSeabatSnippetPing m_seabat;
 };
 
 // The raw-samples filling of DecodeRawSamples on an accessor the caller made:

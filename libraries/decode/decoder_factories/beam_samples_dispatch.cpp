@@ -143,8 +143,8 @@ int BeamSamplesDecoder::DecodeWaterColumn(int decoderType, const uint8_t* data, 
         return kWaterColumnDecoded;
     }
     case kTypeEmWaterColumn: {
-        KongsbergEM::CWaterColumn decoder(m_ping);
-        if (Readable(data, length) && decoder.Decode(data, length))
+        m_emWaterColumn.SetTarget(m_ping);
+        if (Readable(data, length) && m_emWaterColumn.Decode(data, length))
             return kWaterColumnDecoded;
         m_ping->Clear();
         return kDecodeFailed;
@@ -187,8 +187,8 @@ int BeamSamplesDecoder::DecodeSnippets(int decoderType, const uint8_t* data, int
     case kTypeSeabatSnippets: {
         if (!Readable(data, length))
             return kDecodeFailed;
-        CSeabatSnippetPing ping;
-        return ping.Decode(data, length, m_image) ? kImageDecoded : kDecodeFailed;
+        m_seabat.Restart();
+        return m_seabat.Decode(data, length, m_image) ? kImageDecoded : kDecodeFailed;
     }
     case kTypeReson7008:
     case kTypeReson7028:

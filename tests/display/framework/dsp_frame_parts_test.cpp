@@ -52,10 +52,11 @@ public:
     void DrawData(CDC* dc) override
     {
         ++dataDraws;
-        dc->FillSolidRect(2, 2, 4, 4, kData);
+        dc->FillSolidRect(dataLeft, 2, 4, 4, kData);
     }
     void Resize(int cx, int cy) { OnSize(SIZE_RESTORED, cx, cy); }
     int dataDraws = 0;
+    int dataLeft = 2;
 };
 
 // A 32-bit memory DC of `width` x `height` filled with kUntouched.
@@ -365,6 +366,85 @@ TEST(DspView, ZeroHeightDropsTheBackgroundAndALaterSizeRebuildsIt)
     ASSERT_NE(nullptr, view.GetBackground());
     view.OnDraw(&canvas.dc);
     EXPECT_EQ(kBackground, canvas.dc.GetPixel(10, 5));
+}
+
+// The frame bitmap outlives the paint: what one paint drew must not show
+// in the next, and a new client size gets a frame of that size.
+TEST(DspView, EachPaintStartsFromTheBackgroundInAFrameOfTheClientSize)
+{
+    SquareView view;
+    view.Resize(20, 10);
+    view.OnUpdate(nullptr, 1, nullptr);
+    MemoryCanvas canvas(40, 16);
+    view.OnDraw(&canvas.dc);
+    EXPECT_EQ(kData, canvas.dc.GetPixel(3, 3));
+    view.dataLeft = 12;
+    view.OnUpdate(nullptr, 9, nullptr);
+    view.OnDraw(&canvas.dc);
+    EXPECT_EQ(kBackground, canvas.dc.GetPixel(3, 3));
+    EXPECT_EQ(kData, canvas.dc.GetPixel(13, 3));
+    EXPECT_EQ(kUntouched, canvas.dc.GetPixel(30, 12));
+
+    view.Resize(40, 16);
+    view.dataLeft = 32;
+    view.OnUpdate(nullptr, 9, nullptr);
+    view.OnDraw(&canvas.dc);
+    EXPECT_EQ(kBackground, canvas.dc.GetPixel(13, 3));
+    EXPECT_EQ(kBackground, canvas.dc.GetPixel(30, 12));
+    EXPECT_EQ(kData, canvas.dc.GetPixel(33, 3));
+    EXPECT_EQ(3, view.dataDraws);
+}
+
+// A view whose data covers a rectangle: the paint copies the background
+// only around it, and what DrawData puts there is what the window gets.
+class CoverView : public SquareView {
+public:
+    CRect DataCoverRect() const override { return cover; }
+    void DrawData(CDC* dc) override
+    {
+        ++dataDraws;
+        if (paintCover) {
+            dc->FillSolidRect(&cover, kData);
+        } else {
+            CopyBackground(dc, cover);
+        }
+    }
+    CRect cover{4, 2, 12, 7};
+    bool paintCover = true;
+};
+
+TEST(DspView, TheBackgroundIsCopiedAroundTheDataCoverRect)
+{
+    CoverView view;
+    view.Resize(20, 10);
+    view.OnUpdate(nullptr, 1, nullptr);
+    MemoryCanvas canvas(20, 10);
+    view.OnDraw(&canvas.dc);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const bool inside = x >= 4 && x < 12 && y >= 2 && y < 7;
+            EXPECT_EQ(inside ? kData : kBackground, canvas.dc.GetPixel(x, y)) << x << ", " << y;
+        }
+    }
+    // DrawData puts the background there itself when it has nothing to cover it with.
+    view.paintCover = false;
+    view.OnUpdate(nullptr, 9, nullptr);
+    view.OnDraw(&canvas.dc);
+    EXPECT_EQ(kBackground, canvas.dc.GetPixel(6, 4));
+    // A paint of a clip box across the cover's edge.
+    view.paintCover = true;
+    view.cover = CRect(-5, 5, 30, 30);
+    MemoryCanvas clipped(20, 10);
+    CRgn clip;
+    clip.CreateRectRgn(2, 3, 9, 8);
+    clipped.dc.SelectClipRgn(&clip);
+    view.OnDraw(&clipped.dc);
+    clipped.dc.SelectClipRgn(nullptr);
+    EXPECT_EQ(kBackground, clipped.dc.GetPixel(3, 4));
+    EXPECT_EQ(kData, clipped.dc.GetPixel(3, 5));
+    EXPECT_EQ(kData, clipped.dc.GetPixel(8, 7));
+    EXPECT_EQ(kUntouched, clipped.dc.GetPixel(9, 7));
+    EXPECT_EQ(kUntouched, clipped.dc.GetPixel(1, 5));
 }
 
 TEST(DspView, APaintWithoutRedrawAllCopiesOnlyItsClipBox)

@@ -80,6 +80,17 @@ private:
     HGDIOBJ old_;
 };
 
+// A view that paints like a ready window: background rebuilt for the client area.
+class PaintingView : public CMarivaneView {
+public:
+    void MakeReady()
+    {
+        m_bReady = 1;
+        RebuildBackground();
+    }
+    void RedrawAll() { m_bRedrawAll = 1; }
+};
+
 class ViewRedrawPixels : public ::testing::Test {
 protected:
     void SetUp() override
@@ -160,7 +171,7 @@ protected:
     }
 
     MarivaneFixture f;
-    CMarivaneView view;
+    PaintingView view;
 };
 
 struct PixelCase {
@@ -204,4 +215,37 @@ TEST_F(ViewRedrawPixels, EveryDrawingModeGivesTheSamePixels)
     }
 }
 
-} // namespace
+// The paint leaves the background out under the plot, which the water
+// column covers; with the water column and without it, and painted twice
+// into one frame, the window must get the pixels of the background with
+// the data drawn over it.
+TEST_F(ViewRedrawPixels, ThePaintGivesBackgroundAndDataAsDrawnInOne)
+{
+    ViewProperties& vp = f.doc->m_ViewProperties;
+    vp.VP_Mode = 0;
+    vp.VP_Timespan = 60;
+    vp.VP_Lines = 1;
+    vp.VP_BigDots = 1;
+    FillTracks(false);
+    view.MakeReady();
+    for (const int shown : {1, 0, 1}) {
+        SCOPED_TRACE(shown ? "water column" : "no water column");
+        for (auto& [id, entry] : f.doc->m_SelectedSystems) {
+            entry.showWcd = id == 1 ? shown : 0;
+        }
+        PixelSurface setup;
+        view.DrawBackground(&setup.dc());
+        view.DrawData(&setup.dc()); // sets the image up at the plot size
+        QueuePings();
+        PixelSurface painted;
+        view.RedrawAll();
+        view.OnDraw(&painted.dc());
+        PixelSurface reference;
+        view.DrawBackground(&reference.dc());
+        view.DrawData(&reference.dc());
+        const CRect all(0, 0, kWidth, kHeight);
+        EXPECT_EQ(reference.Hash(all), painted.Hash(all));
+    }
+}
+
+}  // namespace

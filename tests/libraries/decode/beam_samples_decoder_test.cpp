@@ -14,6 +14,7 @@
 #include "tests/libraries/decode/support/kmall_fixtures.h"
 #include "tests/libraries/decode/support/r2sonic_fixtures.h"
 #include "tests/libraries/decode/support/reson7k_fixtures.h"
+#include "tests/libraries/decode/support/seabat_fixtures.h"
 #include "tests/libraries/decode/support/tdy_fixtures.h"
 
 namespace {
@@ -251,6 +252,68 @@ TEST(BeamSamplesDispatch, R2SonicAndTdy)
     EXPECT_EQ(5, Dispatch(d, 10401, tdy_build(t)));
     EXPECT_EQ(2, image.beams.GetSize());
     EXPECT_EQ(0, Dispatch(d, 10401, std::vector<uint8_t>(92, 0)));
+}
+
+// An SNP0 and `beams` SNP1 runs of `samples` + b samples; the last beam's
+// run left out when `incomplete`.
+std::vector<uint8_t> SeabatChain(uint32_t number, uint16_t beams, uint16_t samples, bool incomplete = false)
+{
+    std::vector<uint8_t> out = seabat_snp0(number, beams);
+    for (uint16_t b = 0; b < beams; ++b) {
+        if (incomplete && b + 1 == beams)
+            break;
+        std::vector<uint16_t> values(samples + b);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = static_cast<uint16_t>(number * 100 + b * 7 + i);
+        const auto p = seabat_snp1(number, b, static_cast<uint16_t>(values.size()), 300, values);
+        out.insert(out.end(), p.begin(), p.end());
+    }
+    return out;
+}
+
+void ExpectSameImage(const CMBEImage& a, const CMBEImage& b, const char* what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_EQ(a.pingNumber, b.pingNumber);
+    EXPECT_EQ(a.sampleRate, b.sampleRate);
+    EXPECT_EQ(a.soundSpeed, b.soundSpeed);
+    ASSERT_EQ(a.beams.GetSize(), b.beams.GetSize());
+    for (INT_PTR i = 0; i < a.beams.GetSize(); ++i) {
+        EXPECT_EQ(a.beams[i]->beamNumber, b.beams[i]->beamNumber) << i;
+        EXPECT_EQ(a.beams[i]->sampleCount, b.beams[i]->sampleCount) << i;
+        EXPECT_EQ(a.beams[i]->beamAngle, b.beams[i]->beamAngle) << i;
+        ASSERT_EQ(a.beams[i]->samples.GetSize(), b.beams[i]->samples.GetSize()) << i;
+        for (INT_PTR k = 0; k < a.beams[i]->samples.GetSize(); ++k)
+            EXPECT_EQ(a.beams[i]->samples[k], b.beams[i]->samples[k]) << i << "/" << k;
+    }
+}
+
+TEST(BeamSamplesDispatch, ReusedDecoderDecodesSeabatChainsAsANewOne)
+{
+    // Each datagram is a whole ping: the kept snippet chain starts afresh
+    // every time, whatever the previous datagram left in it.
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> chain;
+    } cases[] = {
+        {"8 beams", SeabatChain(1, 8, 30)},
+        {"3 beams", SeabatChain(2, 3, 4)},
+        {"incomplete", SeabatChain(3, 6, 10, true)},
+        {"the last run alone", seabat_snp1(3, 5, 15, 300, {1, 2, 3})},
+        {"12 beams", SeabatChain(4, 12, 50)},
+        {"2 beams", SeabatChain(5, 2, 1)},
+    };
+    CMBEImage image;
+    BeamSamplesDecoder reused(&image);
+    for (const auto& c : cases) {
+        CMBEImage freshImage;
+        freshImage.Copy(image);
+        BeamSamplesDecoder fresh(&freshImage);
+        EXPECT_EQ(Dispatch(reused, 10000, c.chain), Dispatch(fresh, 10000, c.chain)) << c.name;
+        ExpectSameImage(image, freshImage, c.name);
+    }
+    EXPECT_EQ(image.beams.GetSize(), 2);
+    EXPECT_EQ(image.beams[1]->samples.GetSize(), 2);
 }
 
 TEST(BeamSamplesDispatch, RecordHeadFillsMissingValues)

@@ -415,6 +415,41 @@ TEST(R2SonicBathymetry, HeadRangesAnglesQualityAndIntensities)
     EXPECT_NEAR(-deg, single.beams[0].Value3, 1e-4);
 }
 
+TEST(R2SonicBathymetry, HeadDeclaringTooManyBeamsIsRefused)
+{
+    // The head makes every declared beam and a 32-byte A0 fills them all: a
+    // head beyond the beam limit is refused with the record and steering as
+    // they were.
+    CByteOrder order(true);
+    R2SonicSectionReader reader(&order);
+    r2_h0 h;
+    h.points = 2;
+    Walked first(r2_packet("BTH0", {H0(h)}));
+    R2SonicBathyRecord record;
+    double steering = 0.0;
+    ASSERT_TRUE(reader.DecodeBathyHead(first.packet.sections[0], &record, &steering));
+    struct Case {
+        int points;
+        bool result;
+    } cases[] = {{kR2SonicMaxBeams + 1, false}, {65535, false}, {kR2SonicMaxBeams, true}};
+    for (const auto& c : cases) {
+        h.points = static_cast<uint16_t>(c.points);
+        h.ping = 78;
+        Walked head(r2_packet("BTH0", {H0(h)}));
+        R2SonicBathyRecord kept;
+        kept.head.BeamCount = 2;
+        kept.head.PingNumber = 77;
+        kept.beams.SetSize(2);
+        double keptSteering = 9.0;
+        EXPECT_EQ(reader.DecodeBathyHead(head.packet.sections[0], &kept, &keptSteering), c.result) << c.points;
+        EXPECT_EQ(kept.beams.GetSize(), c.result ? c.points : 2) << c.points;
+        EXPECT_EQ(kept.head.BeamCount, c.result ? c.points : 2) << c.points;
+        EXPECT_EQ(kept.head.PingNumber, c.result ? 78 : 77) << c.points;
+        if (!c.result)
+            EXPECT_EQ(keptSteering, 9.0) << c.points;
+    }
+}
+
 void TwoSides(C6041SideScanLine& line)
 {
     line.SetChannelCount(2, 0);

@@ -1,6 +1,10 @@
 // CSeabatSnippetPing over snippet chains built from the public layout:
 // complete and incomplete pings, split runs, foreign pings, packets after
-// completion and malformed headers.
+// completion and malformed headers; a ping object reused over chains of
+// different sizes against a new one per chain.
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "libraries/decode/seabat_snippet_ping.h"
@@ -143,6 +147,100 @@ TEST(SeabatSnippetPing, MalformedPacketsFailTheWalk)
         CSeabatSnippetPing fresh;
         EXPECT_FALSE(DecodeChain(fresh, cut, image)) << length;
     }
+}
+
+// A chain of `beams` beams, beam b carrying `samples` + b samples (the last
+// beam's run left out when `incomplete`).
+bytes SizedChain(uint32_t number, uint16_t beams, uint16_t samples, bool incomplete = false)
+{
+    std::vector<bytes> packets{seabat_snp0(number, beams)};
+    for (uint16_t b = 0; b < beams; ++b) {
+        if (incomplete && b + 1 == beams) break;
+        const uint16_t n = static_cast<uint16_t>(samples + b);
+        std::vector<uint16_t> values(n);
+        for (uint16_t i = 0; i < n; ++i) values[i] = static_cast<uint16_t>(number * 1000 + b * 10 + i);
+        packets.push_back(seabat_snp1(number, b, n, static_cast<uint16_t>(200 + b), values));
+    }
+    return Chain(packets);
+}
+
+// Everything a decode leaves in the ping and the image, compared field by field.
+void ExpectSameResult(const CSeabatSnippetPing& reused, const CMBEImage& reusedImage, const CSeabatSnippetPing& fresh,
+                      const CMBEImage& freshImage, const std::string& what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_EQ(reused.headerReceived, fresh.headerReceived);
+    EXPECT_EQ(reused.complete, fresh.complete);
+    EXPECT_EQ(reused.beamCount, fresh.beamCount);
+    EXPECT_EQ(reused.pingNumber, fresh.pingNumber);
+    ASSERT_EQ(reused.snippets.GetSize(), fresh.snippets.GetSize());
+    ASSERT_EQ(reused.writePositions.GetSize(), fresh.writePositions.GetSize());
+    for (INT_PTR i = 0; i < fresh.snippets.GetSize(); ++i) {
+        const CSeabatSnippet& a = *reused.snippets[i];
+        const CSeabatSnippet& b = *fresh.snippets[i];
+        EXPECT_EQ(a.beamIndex, b.beamIndex) << i;
+        EXPECT_EQ(a.sampleCount, b.sampleCount) << i;
+        EXPECT_EQ(a.valueR, b.valueR) << i;
+        EXPECT_EQ(a.angle, b.angle) << i;
+        EXPECT_EQ(reused.writePositions[i], fresh.writePositions[i]) << i;
+        ASSERT_EQ(a.samples.GetSize(), b.samples.GetSize()) << i;
+        for (INT_PTR k = 0; k < b.samples.GetSize(); ++k) EXPECT_EQ(a.samples[k], b.samples[k]) << i << "/" << k;
+    }
+    EXPECT_EQ(reusedImage.pingNumber, freshImage.pingNumber);
+    ASSERT_EQ(reusedImage.beams.GetSize(), freshImage.beams.GetSize());
+    for (INT_PTR i = 0; i < freshImage.beams.GetSize(); ++i) {
+        const CBeamImage& a = *reusedImage.beams[i];
+        const CBeamImage& b = *freshImage.beams[i];
+        EXPECT_EQ(a.beamNumber, b.beamNumber) << i;
+        EXPECT_EQ(a.sampleCount, b.sampleCount) << i;
+        EXPECT_EQ(a.detectedRange, b.detectedRange) << i;
+        EXPECT_EQ(a.beamAngle, b.beamAngle) << i;
+        ASSERT_EQ(a.samples.GetSize(), b.samples.GetSize()) << i;
+        for (INT_PTR k = 0; k < b.samples.GetSize(); ++k) EXPECT_EQ(a.samples[k], b.samples[k]) << i << "/" << k;
+    }
+}
+
+TEST(SeabatSnippetPing, ReusedPingGivesWhatANewOneGives)
+{
+    // Larger, smaller, an incomplete ping, a chain without its header, and
+    // smaller again: no beam or sample of an earlier ping may show through.
+    struct Case {
+        const char* name;
+        bytes chain;
+    } cases[] = {
+        {"6 beams", SizedChain(1, 6, 40)},
+        {"3 beams", SizedChain(2, 3, 5)},
+        {"9 beams", SizedChain(3, 9, 100)},
+        {"incomplete", SizedChain(4, 5, 30, true)},
+        {"runs without a header", Chain({seabat_snp1(4, 4, 34, 200, {1, 2})})},
+        {"no beams", seabat_snp0(5, 0)},
+        {"2 beams", SizedChain(6, 2, 3)},
+        {"9 beams again", SizedChain(7, 9, 20)},
+    };
+    CSeabatSnippetPing reused;
+    CMBEImage reusedImage;
+    for (const auto& c : cases) {
+        CSeabatSnippetPing fresh;
+        CMBEImage freshImage;
+        // The image is the caller's and is never reset by the ping: give both
+        // the same starting image.
+        freshImage.Copy(reusedImage);
+        reused.Restart();
+        const bool a = DecodeChain(reused, c.chain, reusedImage);
+        const bool b = DecodeChain(fresh, c.chain, freshImage);
+        EXPECT_EQ(a, b) << c.name;
+        ExpectSameResult(reused, reusedImage, fresh, freshImage, c.name);
+    }
+    // Reset empties the lists as before; Restart also clears the header values.
+    reused.Reset();
+    EXPECT_EQ(reused.snippets.GetSize(), 0);
+    EXPECT_EQ(reused.writePositions.GetSize(), 0);
+    EXPECT_EQ(reused.headerReceived, 0);
+    EXPECT_EQ(reused.pingNumber, 7);
+    reused.Restart();
+    EXPECT_EQ(reused.pingNumber, 0);
+    EXPECT_EQ(reused.beamCount, 0);
+    EXPECT_EQ(reused.frequency, 455);
 }
 
 }  // namespace

@@ -99,6 +99,66 @@ TEST(SideScanLine, TwoChannelRoundTrip)
     }
 }
 
+// A stored two-channel line of n samples a channel, aux samples when `aux`.
+std::vector<uint8_t> StoredLine(int n, bool aux, uint32_t ping)
+{
+    C6041SideScanLine line;
+    line.SetChannelCount(2, static_cast<uint16_t>(n));
+    line.pingNumber = ping;
+    line.flags = aux ? 2u : 0u;
+    for (int c = 0; c < 2; ++c) {
+        C6041SideScanChannelData& ch = *line.GetChannel(c);
+        ch.Setup(static_cast<uint16_t>(n), 4000.0 + n, 0.0, 1500);
+        for (int i = 0; i < n; ++i) ch.SetSample(i, static_cast<int>(ping * 100 + c * 50 + i));
+        for (int i = 0; i < n; ++i) ch.auxSamples[i] = static_cast<int16_t>(ping - i);
+    }
+    return Stored(line);
+}
+
+TEST(SideScanLine, ReusedLineReadsAsANewOne)
+{
+    // Lines of other sizes, with and without aux samples, then smaller again:
+    // the reused line must hold exactly what a new line reading the same
+    // bytes holds (its stored form is the same bytes).
+    const std::vector<std::vector<uint8_t>> lines = {StoredLine(40, true, 1), StoredLine(7, false, 2),
+                                                     StoredLine(120, true, 3), StoredLine(0, true, 4),
+                                                     StoredLine(3, false, 5), StoredLine(60, false, 6)};
+    C6041SideScanLine reused;
+    reused.SetChannelCount(2, 0);
+    reused.GetChannel(0)->channelId = 11;
+    reused.GetChannel(1)->channelId = 12;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        SCOPED_TRACE(k);
+        const auto& bytes = lines[k];
+        C6041SideScanLine fresh;
+        fresh.SetChannelCount(2, 0);
+        ASSERT_TRUE(reused.Read(bytes.data(), bytes.size()));
+        ASSERT_TRUE(fresh.Read(bytes.data(), bytes.size()));
+        EXPECT_EQ(Stored(reused), bytes);
+        EXPECT_EQ(Stored(reused), Stored(fresh));
+        ASSERT_EQ(reused.channels.GetSize(), 2);
+        for (int c = 0; c < 2; ++c) {
+            const C6041SideScanChannelData& a = *reused.GetChannel(c);
+            const C6041SideScanChannelData& b = *fresh.GetChannel(c);
+            EXPECT_EQ(Samples(a), Samples(b));
+            EXPECT_EQ(a.auxSamples.GetSize(), b.auxSamples.GetSize());
+            EXPECT_EQ(a.hasAuxSamples, b.hasAuxSamples);
+            EXPECT_EQ(a.sampleCount, b.sampleCount);
+            EXPECT_EQ(a.duration, b.duration);
+            EXPECT_FALSE(a.amplitudes);
+            // The channels' ids carry over from line to line.
+            EXPECT_EQ(a.channelId, 11 + c);
+        }
+    }
+    // A line of another channel count still replaces the channels.
+    C6041SideScanLine three;
+    three.SetChannelCount(3, 4);
+    const auto stored = Stored(three);
+    ASSERT_TRUE(reused.Read(stored.data(), stored.size()));
+    EXPECT_EQ(reused.channelCount, 3);
+    EXPECT_EQ(reused.GetChannel(2)->channelId, 0);
+}
+
 TEST(SideScanLine, EveryPrefixIsRefusedAndLeavesTheLine)
 {
     for (bool containers : {false, true}) {

@@ -248,6 +248,38 @@ TEST(SimradEMBeams, RhoThetaSectorLookup)
     EXPECT_DOUBLE_EQ(em.beams[1].Value1, 10.0);
 }
 
+TEST(SimradEMBeams, RhoThetaMaximumBeamsIsHeld)
+{
+    // The 16-bit maximum-beams field sizes the array the records fill by
+    // beam number: above the limit the datagram is refused before anything
+    // is sized (a 39-byte datagram used to take 3 MB).
+    const em_f_beam last{100, 80, 1, -10, 20, kSimradEmMaxRhoThetaBeams - 1};
+    struct Case {
+        uint16_t maxBeams;
+        int result;
+        INT_PTR size;
+    } cases[] = {{65535, 0, 0}, {kSimradEmMaxRhoThetaBeams + 1, 0, 0}, {kSimradEmMaxRhoThetaBeams, 1, kSimradEmMaxRhoThetaBeams}};
+    for (const auto& c : cases) {
+        CSimradEM em;
+        EXPECT_EQ(DecodeAll(em, em_rho_theta(em_head_of('f', 710), c.maxBeams, {}, {})), c.result) << c.maxBeams;
+        EXPECT_EQ(em.beams.GetSize(), c.size) << c.maxBeams;
+        EXPECT_EQ(DecodeAll(em, em_rho_theta(em_head_of('f', 710), c.maxBeams, {{-250, 0.004f, 1}}, {last})), c.result)
+            << c.maxBeams;
+        ASSERT_EQ(em.beams.GetSize(), c.size) << c.maxBeams;
+        if (c.size > 0) {
+            // The last beam number the array holds is filled.
+            EXPECT_EQ(em.beams[c.size - 1].BeamNumber, kSimradEmMaxRhoThetaBeams);
+            EXPECT_DOUBLE_EQ(em.beams[c.size - 1].Value1, 10.0);
+        }
+    }
+    // Beam decoding on its own holds the same limit.
+    CSimradEM em;
+    const auto d = em_rho_theta(em_head_of('f', 710), 4, {}, {});
+    em.maximumBeams = 65535;
+    EXPECT_EQ(em.DecodeRhoThetaBeams(d.data(), static_cast<int>(d.size())), 0);
+    EXPECT_EQ(em.beams.GetSize(), 0);
+}
+
 TEST(SimradEMBeams, XyzQualityZeroKeepsPositions)
 {
     CSimradEM em;

@@ -155,4 +155,48 @@ TEST(GdiMapping, RoundingMatchesWideArithmeticUpToTheIntLimits) {
   }
 }
 
+// A whole array in one call, as the plot maps its samples: every point as
+// the wide arithmetic gives it, with halves, products on both sides of 2^52
+// and extents of the plot's size among them.
+TEST(GdiMapping, ArraysMapEveryPointAsTheWideArithmetic) {
+  struct Extents {
+    int window, viewport;
+  };
+  const Extents extents[] = {{32700, 1821}, {32700, -1062}, {-3, 7}, {2, 1}, {1000000, 999999},
+                             {INT_MAX, 3}, {7, INT_MAX}, {INT_MIN + 1, -65537}, {4096, 4095}};
+  std::vector<int> coordinates;
+  for (int k = -3000; k <= 3000; ++k) coordinates.push_back(k);
+  for (long long k = 1; k < 4000; ++k) coordinates.push_back(static_cast<int>((k * 1073741789LL) % INT_MAX));
+  for (long long k = -2000; k <= 2000; ++k) {
+    // Products next to 2^52 under the extents 4095 and 65537.
+    coordinates.push_back(static_cast<int>((1LL << 52) / 4095 + k));
+    coordinates.push_back(static_cast<int>((1LL << 52) / 65537 + k));
+  }
+  coordinates.push_back(INT_MAX);
+  coordinates.push_back(INT_MIN);
+  MemoryCanvas c(4, 4);
+  SetMapMode(c.dc(), MM_ANISOTROPIC);
+  SetWindowOrgEx(c.dc(), 11, -13, nullptr);
+  SetViewportOrgEx(c.dc(), 9, 1050, nullptr);
+  auto clamp = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+  for (const Extents& e : extents) {
+    SCOPED_TRACE(testing::Message() << e.window << " " << e.viewport);
+    SetWindowExtEx(c.dc(), e.window, e.window, nullptr);
+    SetViewportExtEx(c.dc(), e.viewport, -e.viewport, nullptr);
+    std::vector<POINT> points;
+    for (const int v : coordinates) points.push_back(POINT{v, v});
+    ASSERT_TRUE(LPtoDP(c.dc(), points.data(), static_cast<int>(points.size())));
+    int wrong = 0;
+    for (std::size_t i = 0; i < coordinates.size() && wrong < 5; ++i) {
+      const int v = coordinates[i];
+      const int x = clamp(Reference(v, 11, e.viewport, e.window, 9));
+      const int y = clamp(Reference(v, -13, -e.viewport, e.window, 1050));
+      if (points[i].x != x || points[i].y != y) {
+        ++wrong;
+        ADD_FAILURE() << v << ": (" << points[i].x << ", " << points[i].y << ") instead of (" << x << ", " << y << ")";
+      }
+    }
+  }
+}
+
 }  // namespace

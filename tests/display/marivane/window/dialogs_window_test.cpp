@@ -56,6 +56,7 @@
 #include "platform/ui/x_capture.h"
 #include "platform/win32/path_mapping.h"
 #include "platform/win32/registry.h"
+#include "platform/win32/ui_language.h"
 #include "tests/platform/ui/wx_session.h"
 
 namespace zav_test {
@@ -491,6 +492,25 @@ TEST_F(DialogWindows, EveryDialogShowsItsTextsWholeAndEscapeCancelsIt)
         transparency.m_nMode = 2;
         const std::string name = "transparency_" + std::to_string(kind);
         EXPECT_EQ(IDCANCEL, Show(transparency, name.c_str(), fits("transparency"), true));
+    }
+}
+
+// The display's dialogs that have German templates, shown in German: every
+// text whole in its control, and Escape cancelling.
+TEST_F(DialogWindows, TheGermanDialogsShowTheirTextsWhole)
+{
+    Zav::platform::ScopedUiLanguage german(0x0407);
+    const auto fits = [](const char* name) { return [name](CDialog& d) { ExpectEveryTextFits(d, name); }; };
+
+    CDiaDspRefreshRate rate(nullptr, 0.1f, 10.0f);
+    rate.m_fRate = 1.0f;
+    EXPECT_EQ(IDCANCEL, Show(rate, "refresh_rate_de", fits("refresh_rate_de"), true));
+
+    for (const int kind : {0, 1}) {
+        CDiaDspTransparency transparency(kind, nullptr);
+        transparency.m_nMode = 2;
+        const std::string name = "transparency_de_" + std::to_string(kind);
+        EXPECT_EQ(IDCANCEL, Show(transparency, name.c_str(), fits(name.c_str()), true));
     }
 }
 

@@ -3,10 +3,7 @@
 
 #include <iostream>
 
-#include "display/framework/dsp_names.h"
 #include "foundation/log/log.h"
-#include "platform/mfc/mfc_string.h"
-#include "platform/win32/object_file.h"
 
 namespace Zav::tools {
 
@@ -20,11 +17,6 @@ std::optional<int> ReportEndedChild(ControllerSession& session)
     std::cout << "child " << id << " ended with exit code " << *code << std::endl;
     QLog::LogPrintf(QLog::Error, "controller_driver: child %lu ended with exit code %lu before it was told to",
                     static_cast<unsigned long>(id), static_cast<unsigned long>(*code));
-    for (const char* format : {Zav::display::kExitEventFormat, Zav::display::kReadDataEventFormat}) {
-        CString name;
-        name.Format(format, static_cast<int>(id));
-        Zav::platform::ObjectFile::RemoveUnheld(name.GetString());
-    }
     return kChildEndedStatus;
 }
 

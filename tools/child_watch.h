@@ -1,5 +1,5 @@
 // What the controller driver does when its child ends before it was told to:
-// it says so at once, logs it, and removes what the child left behind.
+// it says so at once and logs it.
 #pragma once
 
 #include <optional>
@@ -12,11 +12,10 @@ namespace Zav::tools {
 inline constexpr int kChildEndedStatus = 4;
 
 // Nothing while the child runs. Once it has ended: writes "child <pid> ended
-// with exit code <code>" to standard output and as an error to the log,
-// removes the named objects the display made for itself and could not close
-// (its exit and read-data events, named after its process id; objects still
-// open elsewhere stay), and returns kChildEndedStatus. The driver's own
-// objects go when it ends.
+// with exit code <code>" to standard output and as an error to the log, and
+// returns kChildEndedStatus. What the child could not close (its exit and
+// read-data events) goes with the link's objects when the driver ends
+// (tools/link_leftovers.h).
 std::optional<int> ReportEndedChild(ControllerSession& session);
 
 } // namespace Zav::tools

@@ -29,8 +29,11 @@
 // number; without commands they are read from standard input, one a line,
 // until its end or "quit". After CMD_EXIT the driver waits for the child's
 // "_CLOSE" and its end. A child that ends before CMD_EXIT is reported at
-// once (a command awaiting its acknowledgement stops waiting), the objects
-// it left are removed and the driver ends. Exit status: 0 when every command
+// once (a command awaiting its acknowledgement stops waiting) and the driver
+// ends. Once the child has ended, the driver's last act is to remove what the
+// link leaves: every object named after its prefix or its survey's buffers
+// and the child's own events, waiting out a dead child's hold on them (see
+// tools/link_leftovers.h). Exit status: 0 when every command
 // was acknowledged, 1 when one was not, 2 for a usage error, 3 when the
 // child did not start, 4 when the child ended before CMD_EXIT. Faults also
 // go to the driver's log file (controller_driver.log beside the display's).
@@ -55,14 +58,21 @@
 #include "display/framework/dsp_log.h"
 #include "foundation/ipc/child_process.h"
 #include "foundation/log/log.h"
+#include "platform/win32/threads.h"
 #include "tools/child_watch.h"
 #include "tools/controller_session.h"
+#include "tools/link_leftovers.h"
 #include "tools/screen_capture.h"
 #include "tools/settings_seed.h"
 #include "tools/simulated_survey.h"
 #include "tools/time_scale.h"
 
 namespace {
+
+// How long the driver waits at its end for a dead child's hold on the
+// link's objects to go (stretched by the time scale). The kernel releases
+// it within a second even on a loaded machine.
+constexpr DWORD kLeftoverWaitMs = 10000;
 
 struct Options {
     int index = 0;
@@ -240,6 +250,50 @@ bool SendQuietly(Zav::tools::ControllerSession& session, int command, DWORD time
     return acknowledged;
 }
 
+// What a run leaves for the driver's end: the link's names, and whether
+// nobody but the driver used them any more when the run ended (the child
+// ended, or never started).
+struct RunEnd {
+    std::string prefix;
+    DWORD childId = 0;
+    bool childGone = false;
+};
+
+// Notes at the end of a run, before its session closes, whether the child
+// is gone. Declared right after the session.
+class EndNote {
+public:
+    EndNote(Zav::tools::ControllerSession& session, RunEnd& end) : session_(session), end_(end)
+    {
+        end_.prefix = session.Prefix().GetString();
+        end_.childId = session.ChildProcessId();
+    }
+    ~EndNote() { end_.childGone = !session_.IsStarted() || session_.EndedChildStatus().has_value(); }
+    EndNote(const EndNote&) = delete;
+    EndNote& operator=(const EndNote&) = delete;
+
+private:
+    Zav::tools::ControllerSession& session_;
+    RunEnd& end_;
+};
+
+// After the run's session and survey are closed: removes every object of the
+// link, its survey and the child that is left, once the child is gone. A
+// child still running keeps what it holds.
+void RemoveLeftovers(const RunEnd& end)
+{
+    if (!end.childGone || end.prefix.empty()) {
+        return;
+    }
+    const std::vector<std::string> held = Zav::tools::RemoveLeftoverObjects(
+        Zav::tools::LinkLeftoverNames(end.prefix, GetCurrentProcessId(), end.childId),
+        Zav::tools::ScaledMs(kLeftoverWaitMs));
+    for (const std::string& name : held) {
+        QLog::LogPrintf(QLog::Warning, "controller_driver: \"%s\" still held after the child's end, left in place",
+                        name.c_str());
+    }
+}
+
 volatile std::sig_atomic_t g_stopRequested = 0;
 
 void RequestStop(int)
@@ -248,7 +302,7 @@ void RequestStop(int)
 }
 
 // The live survey run of --simulate.
-int RunSimulation(const Options& options)
+int RunSimulation(const Options& options, RunEnd& end)
 {
     struct sigaction action{};
     action.sa_handler = RequestStop;
@@ -265,6 +319,7 @@ int RunSimulation(const Options& options)
         }
     }
     Zav::tools::ControllerSession session(options.child, options.index);
+    const EndNote note(session, end);
     if (!session.IsStarted()) {
         std::cout << "child not started" << std::endl;
         QLog::LogPrintf(QLog::Error, "controller_driver: child not started: %s", options.child.c_str());
@@ -332,12 +387,13 @@ int RunSimulation(const Options& options)
     return allAcknowledged && code && *code == 0 ? 0 : 1;
 }
 
-int Run(const Options& options)
+int Run(const Options& options, RunEnd& end)
 {
     if (options.simulate) {
-        return RunSimulation(options);
+        return RunSimulation(options, end);
     }
     Zav::tools::ControllerSession session(options.child, options.index);
+    const EndNote note(session, end);
     if (!session.IsStarted()) {
         std::cout << "child not started" << std::endl;
         QLog::LogPrintf(QLog::Error, "controller_driver: child not started: %s", options.child.c_str());
@@ -399,10 +455,13 @@ int main(int argc, char** argv)
         return 2;
     }
     Zav::display::OpenProgramLog("controller_driver");
+    RunEnd end;
+    int status = 3;
     try {
-        return Run(*options);
+        status = Run(*options, end);
     } catch (const std::exception& error) {
         std::cerr << "controller_driver: " << error.what() << "\n";
-        return 3;
     }
+    RemoveLeftovers(end);
+    return status;
 }

@@ -53,11 +53,16 @@ std::string ShortUniqueBufferName()
         digits.insert(digits.begin(), "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36]);
         n /= 36;
     } while (n != 0);
-    std::string name = "zt" + std::to_string(::getpid()) + "_" + digits;
+    std::string name = ShortBufferNameMarker(static_cast<DWORD>(::getpid())) + digits;
     if (name.size() > 13) {
         throw std::length_error("buffer name longer than 13 characters");
     }
     return name;
+}
+
+std::string ShortBufferNameMarker(DWORD processId)
+{
+    return "zt" + std::to_string(processId) + "_";
 }
 
 SimulatedSurvey::SimulatedSurvey(const std::string& settingsName)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/win32/system_time.h"
+#include "platform/win32/types.h"
 #include "tools/table_writer.h"
 
 namespace Zav::tools {
@@ -134,5 +135,8 @@ private:
 // A unique buffer name of at most 13 characters for this process: "zt<pid>_"
 // and a base-36 counter (the marker the test sweep recognises).
 std::string ShortUniqueBufferName();
+// The start "zt<pid>_" of every name ShortUniqueBufferName gives in process
+// `processId`.
+std::string ShortBufferNameMarker(DWORD processId);
 
 } // namespace Zav::tools

@@ -3,6 +3,7 @@
 // files beside it; the GDI layer in win_dib_gdi.cpp.
 #include "display/app/win_dib.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,18 @@
 namespace {
 
 constexpr double kMaxImageBytes = 1.5 * 1073741824.0;
+
+// False when `file` can be measured and holds fewer than `bytes` bytes from
+// its position on; true for a stream that cannot be measured (its read then
+// stops at its end). The position is kept.
+bool PixelsFitInFile(FILE* file, std::uint64_t bytes) {
+  const long here = std::ftell(file);
+  if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return true;
+  const long end = std::ftell(file);
+  if (std::fseek(file, here, SEEK_SET) != 0) return false;
+  return end >= here && static_cast<std::uint64_t>(end - here) >= bytes;
+}
+
 constexpr std::size_t kHeaderSize = sizeof(BITMAPINFOHEADER);
 static_assert(sizeof(BITMAPINFOHEADER) == 40, "info header layout");
 
@@ -151,6 +164,12 @@ bool CDib::LoadBmp(FILE* file) {
   // The pixels start at the offset from the file header: skip what lies between.
   const long gap = static_cast<long>(fh.offset - 54 - tableBytes);
   if (static_cast<double>(m_imageSize) > kMaxImageBytes || (gap > 0 && std::fseek(file, gap, SEEK_CUR) != 0)) {
+    Free();
+    return false;
+  }
+  // A header may claim far more pixels than the file holds: in a file that
+  // can be measured they must all be there before room is made for them.
+  if (!PixelsFitInFile(file, static_cast<std::uint64_t>(m_imageSize))) {
     Free();
     return false;
   }

@@ -198,6 +198,12 @@ void coordinate_manager::search_paths()
             }
             colours[static_cast<std::size_t>(u)] = colour::black;
         }
+        // The table answers with the first transformation to a target. A
+        // path to an unreachable datum ends at the source, and one with a
+        // step that was not built ends short: storing such a chain again
+        // under a target already held would never be found and would grow
+        // the table with the square of the datums.
+        std::vector<bool> stored(static_cast<std::size_t>(n), false);
         for (int t = 0; t < n; ++t) {
             int target = s;
             std::vector<operation*> steps{datum_operations_[static_cast<std::size_t>(s)]};
@@ -209,6 +215,9 @@ void coordinate_manager::search_paths()
                 steps.push_back(datum_operations_[static_cast<std::size_t>(v)]);
                 target = v;
             }
+            if (stored[static_cast<std::size_t>(target)])
+                continue;
+            stored[static_cast<std::size_t>(target)] = true;
             datum_transformation result(s, target);
             for (operation* op : steps)
                 result.add(op);

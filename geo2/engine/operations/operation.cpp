@@ -16,12 +16,33 @@ namespace {
 
 std::atomic<std::uint64_t> next_operation_id{1};
 
+class thread_points;
+
+// This thread's points once made, and null again once the thread's objects
+// are destroyed at its end (a plain pointer, so it can still be read then).
+thread_local thread_points* t_points = nullptr;
+
 // The cached points of every operation the thread has converted through,
 // keyed by operation id. The last record used is remembered, since a thread
-// usually works one operation at a time; records of deleted operations are
-// dropped when the map has grown to twice its size after the last sweep.
+// usually works one operation at a time. An operation deleted on this thread
+// drops its record at once; records it left on other threads are dropped
+// when their map has grown to twice its size after the last sweep.
 class thread_points {
 public:
+    thread_points() { t_points = this; }
+    ~thread_points() { t_points = nullptr; }
+    thread_points(const thread_points&) = delete;
+    thread_points& operator=(const thread_points&) = delete;
+
+    void erase(std::uint64_t id)
+    {
+        if (id == last_id_) {
+            last_id_ = 0;
+            last_ = nullptr;
+        }
+        entries_.erase(id);
+    }
+
     operation_points* find(std::uint64_t id)
     {
         if (id == last_id_)
@@ -135,7 +156,11 @@ operation& operation::operator=(const operation& other)
     return *this;
 }
 
-operation::~operation() = default;
+operation::~operation()
+{
+    if (t_points != nullptr)
+        t_points->erase(id_);
+}
 
 // --- the per-thread points ---------------------------------------------------
 

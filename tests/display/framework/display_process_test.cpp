@@ -23,12 +23,14 @@
 #include "display/framework/dsp_names.h"
 #include "foundation/settings/project_settings.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/object_names.h"
 #include "platform/win32/process_info.h"
 #include "platform/win32/waits.h"
 #include "tests/display/framework/display_fixture.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
 #include "tools/controller_session.h"
+#include "tools/link_leftovers.h"
 #include "tools/table_writer.h"
 #include "tools/time_scale.h"
 
@@ -89,7 +91,7 @@ ZAV_TEST_HELPER(framework_display) {
 }
 
 // A controller that starts the display, sends CMD_INIT, tells the test the
-// display's pid and waits to be killed; with "locked" it holds the settings
+// display's pid and the link's prefix and waits to be killed; with "locked" it holds the settings
 // buffer's exclusive lock meanwhile.
 ZAV_TEST_HELPER(doomed_controller) {
     char path[4096];
@@ -108,7 +110,7 @@ ZAV_TEST_HELPER(doomed_controller) {
     if (!args.empty() && args.at(0) == "locked") {
         writer.Lock();
     }
-    zav_test::HelperSay(std::to_string(session.ChildProcessId()));
+    zav_test::HelperSay(std::to_string(session.ChildProcessId()) + " " + static_cast<const char*>(session.Prefix()));
     zav_test::HelperHear();
     return 0;
 }
@@ -208,7 +210,11 @@ TEST_P(CrashedControllerTest, DisplayEndsWithinThreeSecondsWithStatusZero)
     zav_test::HelperProcess controller("doomed_controller", {GetParam()});
     const auto line = controller.ReadLine(20000);
     ASSERT_TRUE(line.has_value());
-    const pid_t display = static_cast<pid_t>(std::stol(*line));
+    std::istringstream words(*line);
+    long displayId = 0;
+    std::string prefix;
+    ASSERT_TRUE(words >> displayId >> prefix) << *line;
+    const pid_t display = static_cast<pid_t>(displayId);
     ASSERT_GT(display, 0);
     controller.Kill(SIGKILL);
     const auto killed = std::chrono::steady_clock::now();
@@ -228,6 +234,17 @@ TEST_P(CrashedControllerTest, DisplayEndsWithinThreeSecondsWithStatusZero)
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));
+    // The display closed its own events; what the killed controller made
+    // (its link, its survey's buffers) nobody else can remove.
+    for (const char* format : {Zav::display::kExitEventFormat, Zav::display::kReadDataEventFormat}) {
+        CString name;
+        name.Format(format, static_cast<int>(display));
+        EXPECT_FALSE(std::filesystem::exists(Zav::platform::ObjectPath(name.GetString()))) << name.GetString();
+    }
+    EXPECT_EQ(std::vector<std::string>{},
+              Zav::tools::RemoveLeftoverObjects(
+                  Zav::tools::LinkLeftoverNames(prefix, static_cast<DWORD>(controller.Pid()), 0),
+                  Zav::tools::ScaledMs(10000)));
 }
 
 INSTANTIATE_TEST_SUITE_P(IdleOrHoldingTheSettingsLock, CrashedControllerTest, ::testing::Values("idle", "locked"));

@@ -38,6 +38,7 @@
 #include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
 #include "tools/controller_session.h"
+#include "tools/link_leftovers.h"
 #include "tools/simulated_survey.h"
 #include "tools/table_writer.h"
 #include "tools/time_scale.h"
@@ -60,8 +61,8 @@ int Limit(DWORD ms)
 // ask for the project's XML settings file).
 const std::string kDisplayLine = "\"" + std::string(ZAV_MARIVANE) + "\" Echo 1";
 
-// A controller with a live survey; says "started <pid>" once the display
-// acknowledged CMD_INIT and CMD_PLAY, ticks for a second and a half, then
+// A controller with a live survey; says "started <pid> <prefix>" once the
+// display acknowledged CMD_INIT and CMD_PLAY, ticks for a second and a half, then
 // says "running" (or, with "lock", takes system 1's data buffer exclusively
 // and says "locked") and goes on until it is killed.
 ZAV_TEST_HELPER(live_controller)
@@ -74,7 +75,7 @@ ZAV_TEST_HELPER(live_controller)
         !session.Send(CMD_PLAY, Limit(20000))) {
         return 1;
     }
-    zav_test::HelperSay("started " + std::to_string(session.ChildProcessId()));
+    zav_test::HelperSay("started " + std::to_string(session.ChildProcessId()) + " " + session.Prefix().GetString());
     const auto end = Clock::now() + std::chrono::milliseconds(1500);
     while (Clock::now() < end) {
         if (survey.Tick(Clock::now()).results) {
@@ -205,6 +206,20 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    // The files in the object folder of objects whose names begin with
+    // `prefix` (a link prefix: letters, digits and '_', kept verbatim).
+    static std::vector<std::string> ObjectsNamedAfter(const std::string& prefix)
+    {
+        const std::string start = std::filesystem::path(Zav::platform::ObjectPath(prefix)).filename().string();
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(Zav::platform::ObjectFolder())) {
+            const std::string file = entry.path().filename().string();
+            if (file.rfind(start, 0) == 0) {
+                found.push_back(file);
+            }
+        }
+        return found;
+    }
     // Waits until the driver's output holds `text`.
     bool WaitForOutput(const std::string& text, int timeoutMs) const
     {
@@ -294,15 +309,13 @@ TEST_F(MarivaneProcess, AKilledDisplayEndsTheDriverAndLeavesNoObjects)
     EXPECT_EQ(std::string::npos, output.find("not acknowledged")) << output;
     const std::string log = LogText("controller_driver");
     EXPECT_NE(std::string::npos, log.find("ended with exit code")) << log;
-    // What the display and the link leave is not asserted yet: now and then
-    // the dead display's two events and the link's objects outlive the
-    // driver (scripts/test names them after the run). Removed here so that
-    // later runs start clean.
+    // Nothing named after the display or the link is left: the driver
+    // removed the dead display's events and every object of the link.
     const std::string id = std::to_string(display);
     for (const std::string& name : {"Exit Event " + id, "Read Data Event " + id}) {
-        std::error_code ignored;
-        std::filesystem::remove(Zav::platform::ObjectPath(name), ignored);
+        EXPECT_FALSE(std::filesystem::exists(Zav::platform::ObjectPath(name))) << name;
     }
+    EXPECT_EQ(std::vector<std::string>{}, ObjectsNamedAfter(prefix));
 }
 
 TEST_F(MarivaneProcess, AnUnknownCommandIsLoggedAndTheDisplayGoesOn)
@@ -339,13 +352,26 @@ TEST_P(MarivaneDeadController, TheDisplayEndsWithItsSettingsSaved)
     zav_test::HelperProcess controller("live_controller", {kDisplayLine, GetParam()});
     const std::optional<std::string> started = controller.ReadLine(120000 + 60000);
     ASSERT_TRUE(started.has_value());
-    ASSERT_EQ(0u, started->rfind("started ", 0)) << *started;
-    const pid_t display = static_cast<pid_t>(std::stol(started->substr(8)));
+    std::istringstream words(*started);
+    std::string word;
+    long displayId = 0;
+    std::string prefix;
+    ASSERT_TRUE(words >> word >> displayId >> prefix && word == "started") << *started;
+    const pid_t display = static_cast<pid_t>(displayId);
     ASSERT_TRUE(controller.WaitForLine(std::string(GetParam()) == "lock" ? "locked" : "running", 20000));
     controller.Kill(SIGKILL);
     // The display was handed to this process when its controller died.
     EXPECT_EQ(0, WaitFor(display, Limit(3000 + 2000)));
     ExpectSettingsKept();
+    // The display closed its own events; what the killed controller made
+    // (its link, its survey's buffers) nobody else can remove.
+    const std::string id = std::to_string(display);
+    for (const std::string& name : {"Exit Event " + id, "Read Data Event " + id}) {
+        EXPECT_FALSE(std::filesystem::exists(Zav::platform::ObjectPath(name))) << name;
+    }
+    EXPECT_EQ(std::vector<std::string>{},
+              Zav::tools::RemoveLeftoverObjects(
+                  Zav::tools::LinkLeftoverNames(prefix, static_cast<DWORD>(controller.Pid()), 0), Limit(10000)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Killed, MarivaneDeadController, ::testing::Values("idle", "lock"));

@@ -18,6 +18,17 @@
 # zav_test_timeout(<variable> <seconds>)
 #   <seconds> times ZAV_TEST_TIME_SCALE, for a test's TIMEOUT property.
 #
+# ZAV_UNITY_BUILD (ON by default, so scripts/test and CI use it): each area
+# test program compiles its sources in batches of ZAV_UNITY_BATCH_SIZE (16),
+# one translation unit per batch, so GoogleTest, Boost and the platform
+# headers are parsed once per batch instead of once per source; that parsing
+# was most of a test source's compile time. In a cold sanitizer build it takes
+# about 70 % off the test sources' compile time; batches of 8 took 60 %, a
+# whole program per batch hardly more than 16 while an edit recompiles every
+# source of the program (figures in docs/architecture.md, "Build and test
+# time"). The sources of one program share one anonymous namespace per batch,
+# so no two of them may define a file-local helper of the same name.
+#
 # ZAV_TEST_TIME_SCALE (from the environment when CMake runs, default 1): a
 # whole number that multiplies every test's time-out; scripts/test raises it on
 # machines with few cores. The tests and the controller driver read the same
@@ -26,6 +37,21 @@ set(ZAV_TEST_TIME_SCALE "$ENV{ZAV_TEST_TIME_SCALE}")
 if(NOT ZAV_TEST_TIME_SCALE MATCHES "^[1-9][0-9]*$")
   set(ZAV_TEST_TIME_SCALE 1)
 endif()
+
+option(ZAV_UNITY_BUILD "Compile the area test programs in unity batches" ON)
+set(ZAV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of an area test program (0: the whole program)")
+
+# Unity batches for <target> when ZAV_UNITY_BUILD is on. The geodesy library's
+# folders are being reorganised; its targets stay one source per unit until then.
+function(zav_unity target folder)
+  if(ZAV_UNITY_BUILD AND NOT folder MATCHES "^geo2(/|$)")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZAV_UNITY_BATCH_SIZE})
+    # GCC takes every source after the first of a batch for a header and warns
+    # that a test derived from a fixture in an anonymous namespace has a base
+    # of internal linkage, which is what the fixture is meant to have.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
 
 function(zav_test_timeout variable seconds)
   math(EXPR scaled "${seconds} * ${ZAV_TEST_TIME_SCALE}")
@@ -55,6 +81,7 @@ function(zav_area_tests folder)
   string(REPLACE "/" "_" stem ${folder})
   set(target zav_${stem}_tests)
   add_executable(${target} ${sources})
+  zav_unity(${target} ${folder})
   target_link_libraries(${target} PRIVATE zav_test_support ${ZT_DEPS} GTest::gtest GTest::gmock)
   zav_test_suites(${target})
 endfunction()

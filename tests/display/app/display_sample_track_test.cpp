@@ -6,11 +6,11 @@
 
 namespace {
 
-const CZAVTime kBase(2024, 5, 1, 12, 0, 0.0);
+const CZAVTime kTrackStart(2024, 5, 1, 12, 0, 0.0);
 
 DisplaySample At(double seconds, double speed = 2.0) {
   DisplaySample s;
-  s.time = kBase + seconds;
+  s.time = kTrackStart + seconds;
   s.speed = speed;
   return s;
 }
@@ -36,7 +36,7 @@ TEST(DisplaySampleTrack, DistancesBetweenSamples) {
   track.Append(At(10), false);
   track.Append(At(11), false);
   EXPECT_DOUBLE_EQ(track.GetRunningDistance(), 2);
-  EXPECT_EQ(track.GetNewestTime(), kBase + 11.0);
+  EXPECT_EQ(track.GetNewestTime(), kTrackStart + 11.0);
 }
 
 TEST(DisplaySampleTrack, TimeModeKeepsSamplesWithinTheSpan) {
@@ -47,7 +47,7 @@ TEST(DisplaySampleTrack, TimeModeKeepsSamplesWithinTheSpan) {
   track.Append(At(66.5), false);
   // 0 is 66.5 s older and goes; 0.5 is exactly 66 s older and stays.
   ASSERT_EQ(track.Samples().size(), 2u);
-  EXPECT_EQ(track.Samples().front().time, kBase + 0.5);
+  EXPECT_EQ(track.Samples().front().time, kTrackStart + 0.5);
   EXPECT_DOUBLE_EQ(track.GetRunningDistance(), 132);
 }
 
@@ -67,24 +67,24 @@ TEST(DisplaySampleTrack, DistanceModeTrimsUntilWithinTheSpan) {
 TEST(DisplaySampleTrack, DistanceOfTimes) {
   DisplaySampleTrack track;
   track.SetSpan(1000);
-  EXPECT_EQ(track.DistanceAt(kBase), 0);
+  EXPECT_EQ(track.DistanceAt(kTrackStart), 0);
   track.Append(At(0, 1.0), false);
   track.Append(At(10, 2.0), false);
   track.Append(At(20, 3.0), false);  // distances 10, 20, 0: length 30
   // Later than the newest: its speed x the difference.
-  EXPECT_DOUBLE_EQ(track.DistanceAt(kBase + 25.0), 15);
+  EXPECT_DOUBLE_EQ(track.DistanceAt(kTrackStart + 25.0), 15);
   // Earlier than the oldest: whole length plus the oldest's speed x difference.
-  EXPECT_DOUBLE_EQ(track.DistanceAt(kBase - 4.0), 34);
+  EXPECT_DOUBLE_EQ(track.DistanceAt(kTrackStart - 4.0), 34);
   // Between: the distances of later segments plus the part of T's own
   // segment after T.
-  EXPECT_DOUBLE_EQ(track.DistanceAt(kBase + 15.0), 2.0 * 5);
-  EXPECT_DOUBLE_EQ(track.DistanceAt(kBase + 5.0), 20 + 1.0 * 5);
-  EXPECT_DOUBLE_EQ(track.DistanceAt(kBase + 12.0), 2.0 * 8);
-  EXPECT_DOUBLE_EQ(track.DistanceAt(kBase + 19.0), 2.0 * 1);
-  EXPECT_DOUBLE_EQ(track.DistanceAt(kBase + 10.0), 20);
-  EXPECT_DOUBLE_EQ(track.DistanceAt(kBase + 1.0), 20 + 1.0 * 9);
-  EXPECT_DOUBLE_EQ(track.DistanceAt(kBase + 20.0), 0);
-  const std::vector<CZAVTime> fixes = {kBase - 4.0, kBase + 5.0, kBase + 10.0, kBase + 15.0, kBase + 25.0};
+  EXPECT_DOUBLE_EQ(track.DistanceAt(kTrackStart + 15.0), 2.0 * 5);
+  EXPECT_DOUBLE_EQ(track.DistanceAt(kTrackStart + 5.0), 20 + 1.0 * 5);
+  EXPECT_DOUBLE_EQ(track.DistanceAt(kTrackStart + 12.0), 2.0 * 8);
+  EXPECT_DOUBLE_EQ(track.DistanceAt(kTrackStart + 19.0), 2.0 * 1);
+  EXPECT_DOUBLE_EQ(track.DistanceAt(kTrackStart + 10.0), 20);
+  EXPECT_DOUBLE_EQ(track.DistanceAt(kTrackStart + 1.0), 20 + 1.0 * 9);
+  EXPECT_DOUBLE_EQ(track.DistanceAt(kTrackStart + 20.0), 0);
+  const std::vector<CZAVTime> fixes = {kTrackStart - 4.0, kTrackStart + 5.0, kTrackStart + 10.0, kTrackStart + 15.0, kTrackStart + 25.0};
   const std::vector<double> d = track.DistancesOf(fixes);
   ASSERT_EQ(d.size(), fixes.size());
   for (size_t i = 0; i < fixes.size(); ++i) EXPECT_DOUBLE_EQ(d[i], track.DistanceAt(fixes[i])) << i;

@@ -74,8 +74,8 @@ class ScopedStyle {
   BOOL effects_;
 };
 
-constexpr int kFlat = 1;
-constexpr int kClassic = 0;
+using bitmap_menu_test::kFlat;
+using bitmap_menu_test::kClassic;
 constexpr UINT kCommand = 500;
 constexpr RECT kItem{10, 5, 170, 27};  // 22 pixels high, not at the origin
 

@@ -20,19 +20,8 @@ using bitmap_menu_test::Wide;
 
 constexpr UINT kEndOfMenu = 0xFFFFFFFFu;  // position -1
 
-CString MenuString(CMenu& menu, int position) {
-  CString text;
-  menu.GetMenuString(static_cast<UINT>(position), text, MF_BYPOSITION);
-  return text;
-}
-
-bool OwnerDrawn(CMenu& menu, int position) {
-  MENUITEMINFOA info{};
-  info.cbSize = sizeof(info);
-  info.fMask = MIIM_FTYPE;
-  return ::GetMenuItemInfoA(menu.m_hMenu, static_cast<UINT>(position), TRUE, &info) &&
-         (info.fType & MFT_OWNERDRAW) != 0;
-}
+using bitmap_menu_test::MenuString;
+using bitmap_menu_test::OwnerDrawn;
 
 // The record texts of a menu, in order.
 std::vector<std::wstring> Texts(const CBitmapMenu& menu) {

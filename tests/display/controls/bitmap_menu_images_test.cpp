@@ -45,8 +45,8 @@ class ScopedLook {
   int unthemed_;
   BOOL effects_;
 };
-constexpr int kFlat = 1;
-constexpr int kClassic = 0;
+using bitmap_menu_test::kFlat;
+using bitmap_menu_test::kClassic;
 
 void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
   out.push_back(static_cast<std::uint8_t>(v & 0xFF));

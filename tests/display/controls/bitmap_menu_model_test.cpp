@@ -26,21 +26,8 @@ using bitmap_menu_test::Wide;
 
 constexpr UINT kContextMenu = 133;
 
-CString MenuString(CMenu& menu, int position) {
-  CString text;
-  menu.GetMenuString(static_cast<UINT>(position), text, MF_BYPOSITION);
-  return text;
-}
-
-// From the item's type: a popup's state holds its item count where
-// MF_OWNERDRAW would be.
-bool OwnerDrawn(CMenu& menu, int position) {
-  MENUITEMINFOA info{};
-  info.cbSize = sizeof(info);
-  info.fMask = MIIM_FTYPE;
-  return ::GetMenuItemInfoA(menu.m_hMenu, static_cast<UINT>(position), TRUE, &info) &&
-         (info.fType & MFT_OWNERDRAW) != 0;
-}
+using bitmap_menu_test::MenuString;
+using bitmap_menu_test::OwnerDrawn;
 
 // A menu bar "File" {Open, Close, separator, "Show &Status"} and "View" {Grid}.
 std::vector<std::uint8_t> SmallBar() {

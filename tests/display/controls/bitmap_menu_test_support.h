@@ -76,4 +76,25 @@ inline void ForEachPopup(CBitmapMenu& menu, const std::function<void(CBitmapMenu
   }
 }
 
+// The two menu looks the drawing code knows (its flat-menu setting).
+inline constexpr int kFlat = 1;
+inline constexpr int kClassic = 0;
+
+// The text of the item at `position`.
+inline CString MenuString(CMenu& menu, int position) {
+  CString text;
+  menu.GetMenuString(static_cast<UINT>(position), text, MF_BYPOSITION);
+  return text;
+}
+
+// From the item's type: a popup's state holds its item count where
+// MF_OWNERDRAW would be.
+inline bool OwnerDrawn(CMenu& menu, int position) {
+  MENUITEMINFOA info{};
+  info.cbSize = sizeof(info);
+  info.fMask = MIIM_FTYPE;
+  return ::GetMenuItemInfoA(menu.m_hMenu, static_cast<UINT>(position), TRUE, &info) &&
+         (info.fType & MFT_OWNERDRAW) != 0;
+}
+
 }  // namespace bitmap_menu_test

@@ -34,9 +34,9 @@ constexpr COLORREF kData = RGB(200, 30, 30);
 constexpr COLORREF kUntouched = RGB(0, 255, 0);
 
 // A frame without a window: command line, menus and the settings paths.
-class HeadlessFrame : public CDspMainFrame {
+class WindowlessFrame : public CDspMainFrame {
 public:
-    explicit HeadlessFrame(const char* line) : CDspMainFrame(line) {}
+    explicit WindowlessFrame(const char* line) : CDspMainFrame(line) {}
     HMENU CreateMainMenu() override { return nullptr; }
     void RefreshToolbars() override {}
     void LoadSettings(ISettingsProvider*) override { ++loads; }
@@ -139,7 +139,7 @@ TEST(DspMainFrame, AnEmptyCommandLineShowsTheStandaloneMessageAndConstructionGoe
         boxes.push_back({owner, text, caption != nullptr ? caption : "", type});
         return IDOK;
     });
-    HeadlessFrame frame(R"(C:\P\marivane.exe)");
+    WindowlessFrame frame(R"(C:\P\marivane.exe)");
     Zav::platform::set_message_box_hook(previous);
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ(Zav::display::kStandaloneMessage, boxes[0].text);
@@ -174,7 +174,7 @@ TEST(DspMainFrame, TransparencyAlphaTable)
 
 TEST(DspMainFrame, DefaultItemsGoAfterTheFirstStatusBarItemOfEachPopup)
 {
-    HeadlessFrame frame(R"(C:\P\marivane.exe Echo 1)");
+    WindowlessFrame frame(R"(C:\P\marivane.exe Echo 1)");
     CMenu bar;
     ASSERT_TRUE(bar.CreateMenu());
     CMenu first;
@@ -283,7 +283,7 @@ TEST_F(UnusableNames, NeitherLoadNorSaveNorDeleteAnotherSection)
     }
     for (const char* line : {R"(C:\P\marivane.exe a\b)", R"("C:\P\marivane.exe" "Echo 1" "\\x")",
                              R"("C:\P\marivane.exe" "..\..\x" "Disp1")"}) {
-        HeadlessFrame frame(line);
+        WindowlessFrame frame(line);
         EXPECT_FALSE(frame.m_bSettingsNamesUsable) << line;
         frame.LoadWindowSettings();
         EXPECT_EQ(1, frame.m_bFirstShow) << line;

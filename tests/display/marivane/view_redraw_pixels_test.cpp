@@ -24,9 +24,9 @@ namespace {
 using zav_marivane_test::MarivaneFixture;
 using Zav::wcd_test::VerticalPing;
 
-constexpr int kWidth = 600;
-constexpr int kHeight = 400;
-const double kBase = 1'800'000'000.0; // unix seconds of the first sample
+constexpr int kViewWidth = 600;
+constexpr int kViewHeight = 400;
+const double kFirstSample = 1'800'000'000.0; // unix seconds of the first sample
 
 // A 32-bit memory DC whose pixels can be read back top row first.
 class PixelSurface {
@@ -34,11 +34,11 @@ public:
     PixelSurface()
     {
         HDC screen = GetDC(nullptr);
-        bitmap_ = CreateCompatibleBitmap(screen, kWidth, kHeight);
+        bitmap_ = CreateCompatibleBitmap(screen, kViewWidth, kViewHeight);
         ReleaseDC(nullptr, screen);
         dc_.Attach(CreateCompatibleDC(nullptr));
         old_ = SelectObject(dc_.m_hDC, bitmap_);
-        dc_.FillSolidRect(0, 0, kWidth, kHeight, RGB(1, 2, 3));
+        dc_.FillSolidRect(0, 0, kViewWidth, kViewHeight, RGB(1, 2, 3));
     }
     ~PixelSurface()
     {
@@ -50,22 +50,22 @@ public:
     // FNV-1a over the red, green and blue bytes of every pixel of `r`.
     std::uint64_t Hash(const CRect& r)
     {
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kViewWidth) * kViewHeight);
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = kWidth;
-        info.bmiHeader.biHeight = -kHeight;
+        info.bmiHeader.biWidth = kViewWidth;
+        info.bmiHeader.biHeight = -kViewHeight;
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         HBITMAP held = static_cast<HBITMAP>(SelectObject(dc_.m_hDC, old_));
-        const int rows = GetDIBits(dc_.m_hDC, held, 0, kHeight, pixels.data(), &info, DIB_RGB_COLORS);
+        const int rows = GetDIBits(dc_.m_hDC, held, 0, kViewHeight, pixels.data(), &info, DIB_RGB_COLORS);
         SelectObject(dc_.m_hDC, held);
-        EXPECT_EQ(kHeight, rows);
+        EXPECT_EQ(kViewHeight, rows);
         std::uint64_t h = 14695981039346656037ull;
         for (int y = r.top; y < r.bottom; ++y) {
             for (int x = r.left; x < r.right; ++x) {
-                const std::uint32_t p = pixels[static_cast<std::size_t>(y) * kWidth + x];
+                const std::uint32_t p = pixels[static_cast<std::size_t>(y) * kViewWidth + x];
                 for (int shift = 0; shift < 24; shift += 8) {
                     h = (h ^ ((p >> shift) & 0xFF)) * 1099511628211ull;
                 }
@@ -125,7 +125,7 @@ protected:
         ASSERT_TRUE(doc.m_ColorScale.Load(CString(path)));
         std::remove(path);
         doc.AddView(&view);
-        view.SetClientArea(kWidth, kHeight);
+        view.SetClientArea(kViewWidth, kViewHeight);
     }
     void TearDown() override { f.doc->RemoveView(&view); }
 
@@ -141,7 +141,7 @@ protected:
             track.SetSpan(1000.0);
             for (int k = 0; k < 1000; ++k) {
                 DisplaySample s;
-                s.time = CZAVTime(kBase + k * 0.07);
+                s.time = CZAVTime(kFirstSample + k * 0.07);
                 if (id == 1) {
                     s.d = 8.0 + 5.0 * std::sin(k / 23.0);
                     if (k % 97 == 13) s.d = -6.0;
@@ -166,7 +166,7 @@ protected:
             for (std::size_t i = 0; i < samples.size(); ++i) {
                 samples[i] = -40.0F + static_cast<float>((i * 3 + k * 7) % 41);
             }
-            pings.push_back(VerticalPing(2000.0, 1500.0, 0, samples, kBase + 5.0 + k * 1.5));
+            pings.push_back(VerticalPing(2000.0, 1500.0, 0, samples, kFirstSample + 5.0 + k * 1.5));
         }
     }
 

@@ -15,7 +15,7 @@ namespace {
 using namespace std::string_literals;
 using Bytes = std::vector<char>;
 
-Bytes bytes_of(std::initializer_list<int> values) {
+Bytes encoded(std::initializer_list<int> values) {
   Bytes out;
   for (int v : values) out.push_back(static_cast<char>(v));
   return out;
@@ -31,12 +31,12 @@ TEST(CompactEncoding, ThreeLevelCountBoundaries) {
     Bytes encoded;
   };
   const Case cases[] = {
-      {0, bytes_of({0})},
-      {254, bytes_of({0xFE})},
-      {255, bytes_of({0xFF, 0xFF, 0x00})},
-      {0xFFFD, bytes_of({0xFF, 0xFD, 0xFF})},
-      {0xFFFE, bytes_of({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00})},
-      {0xFFFFFFFFu, bytes_of({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
+      {0, encoded({0})},
+      {254, encoded({0xFE})},
+      {255, encoded({0xFF, 0xFF, 0x00})},
+      {0xFFFD, encoded({0xFF, 0xFD, 0xFF})},
+      {0xFFFE, encoded({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00})},
+      {0xFFFFFFFFu, encoded({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})},
   };
   for (const Case& c : cases) {
     Bytes bytes;
@@ -56,10 +56,10 @@ TEST(CompactEncoding, TwoLevelCountBoundaries) {
     Bytes encoded;
   };
   const Case cases[] = {
-      {0, bytes_of({0, 0})},
-      {65534, bytes_of({0xFE, 0xFF})},  // still two bytes, unlike the three-level count
-      {65535, bytes_of({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00})},
-      {70000, bytes_of({0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00})},
+      {0, encoded({0, 0})},
+      {65534, encoded({0xFE, 0xFF})},  // still two bytes, unlike the three-level count
+      {65535, encoded({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00})},
+      {70000, encoded({0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00})},
   };
   for (const Case& c : cases) {
     Bytes bytes;
@@ -78,11 +78,11 @@ TEST(CompactEncoding, CompactStringsCarryTheirCountThenTheBytes) {
     Bytes starts_with;
   };
   const Case cases[] = {
-      {0, bytes_of({0})},
-      {254, bytes_of({0xFE, 'x'})},
-      {255, bytes_of({0xFF, 0xFF, 0x00, 'x'})},
-      {65534, bytes_of({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00, 'x'})},
-      {200000, bytes_of({0xFF, 0xFF, 0xFF, 0x40, 0x0D, 0x03, 0x00, 'x'})},  // several read chunks
+      {0, encoded({0})},
+      {254, encoded({0xFE, 'x'})},
+      {255, encoded({0xFF, 0xFF, 0x00, 'x'})},
+      {65534, encoded({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00, 'x'})},
+      {200000, encoded({0xFF, 0xFF, 0xFF, 0x40, 0x0D, 0x03, 0x00, 'x'})},  // several read chunks
   };
   for (const Case& c : cases) {
     const std::string text(c.length, 'x');
@@ -98,7 +98,7 @@ TEST(CompactEncoding, CompactStringsCarryTheirCountThenTheBytes) {
 }
 
 TEST(CompactEncoding, ReadCompactStringStopsAtTheFirstNulButConsumesAll) {
-  const Bytes bytes = bytes_of({5, 'a', 0, 'b', 'c', 'd', 7});
+  const Bytes bytes = encoded({5, 'a', 0, 'b', 'c', 'd', 7});
   Zav::ByteVectorArchive archive(bytes);
   std::string text;
   Zav::read_compact_string(archive, text);
@@ -120,7 +120,7 @@ TEST(CompactEncoding, ReadCompactStringStopsAtTheFirstNulButConsumesAll) {
 
 TEST(CompactEncoding, ACompactStringLongerThanTheDataIsAnArchiveError) {
   // Announces 4 GiB - 1 bytes: must fail on the missing bytes, not allocate them.
-  const Bytes bytes = bytes_of({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b'});
+  const Bytes bytes = encoded({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b'});
   Zav::ByteVectorArchive archive(bytes);
   std::string text = "old";
   try {
@@ -139,11 +139,11 @@ TEST(CompactEncoding, FixedStringsAreCutOrPaddedToTheWidth) {
     Bytes encoded;
   };
   const Case cases[] = {
-      {"abc", 5, bytes_of({5, 'a', 'b', 'c', 0, 0})},
-      {"abc", 2, bytes_of({2, 'a', 'b'})},
-      {"abc", 3, bytes_of({3, 'a', 'b', 'c'})},
+      {"abc", 5, encoded({5, 'a', 'b', 'c', 0, 0})},
+      {"abc", 2, encoded({2, 'a', 'b'})},
+      {"abc", 3, encoded({3, 'a', 'b', 'c'})},
       {"abc", 0, Bytes{}},
-      {"", 2, bytes_of({2, 0, 0})},
+      {"", 2, encoded({2, 0, 0})},
   };
   for (const Case& c : cases) {
     Bytes bytes;
@@ -155,7 +155,7 @@ TEST(CompactEncoding, FixedStringsAreCutOrPaddedToTheWidth) {
   Zav::ByteVectorArchive archive(wide);
   Zav::write_fixed_string(archive, "name", 300);  // padding longer than one block of zeros
   ASSERT_EQ(303u, wide.size());
-  EXPECT_EQ(bytes_of({0xFF, 0x2C, 0x01, 'n'}), prefix(wide, 4));
+  EXPECT_EQ(encoded({0xFF, 0x2C, 0x01, 'n'}), prefix(wide, 4));
   EXPECT_EQ(Bytes(296, 0), Bytes(wide.begin() + 7, wide.end()));
   std::string read;
   Zav::read_compact_string(archive, read);

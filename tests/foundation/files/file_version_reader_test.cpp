@@ -10,10 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include "tests/support/cstring_text.h"
 
 namespace {
 
-std::string S(const CString& text) { return text.GetString(); }
+using zav_test::S;
 
 std::string ModulePath() {
   char module[1024] = {};

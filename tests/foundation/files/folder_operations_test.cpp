@@ -18,12 +18,12 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "tests/support/cstring_text.h"
 
 namespace {
 
 using zav_test::WindowsTree;
-
-std::string S(const CString& text) { return text.GetString(); }
+using zav_test::S;
 
 TEST(FolderOperations, CreateFolderTree) {
   WindowsTree tree;

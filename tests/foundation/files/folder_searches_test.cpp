@@ -21,7 +21,7 @@ std::vector<std::string> Items(const CStringArray& list) {
   return items;
 }
 
-std::vector<std::string> Sorted(std::vector<std::string> items) {
+std::vector<std::string> SortedNames(std::vector<std::string> items) {
   std::sort(items.begin(), items.end());
   return items;
 }
@@ -55,13 +55,13 @@ TEST_F(FolderSearches, FindFiles) {
   EXPECT_EQ(std::vector<std::string>{"a.txt"}, Items(list));
 
   EXPECT_TRUE(FindFiles(list, tree.Root(), "*.TXT", true, false));
-  EXPECT_EQ((std::vector<std::string>{"a.txt", "c.txt", "d.txt"}), Sorted(Items(list)));
+  EXPECT_EQ((std::vector<std::string>{"a.txt", "c.txt", "d.txt"}), SortedNames(Items(list)));
   EXPECT_EQ("a.txt", Items(list).front());  // the folder's own files come first
 
   EXPECT_TRUE(FindFiles(list, tree.Root(), "*.*", true, true));
   EXPECT_EQ((std::vector<std::string>{P("a.txt"), P("b.XML"), P("sub1\\c.txt"), P("sub1\\deep\\d.txt"),
                                       P("sub2\\e.dat")}),
-            Sorted(Items(list)));
+            SortedNames(Items(list)));
 
   EXPECT_FALSE(FindFiles(list, tree.Root(), "*.none", true, true));
   EXPECT_EQ(0, list.GetSize());
@@ -72,7 +72,7 @@ TEST_F(FolderSearches, FindFoldersDescendsOnlyIntoMatchingFolders) {
   CStringArray list;
   EXPECT_TRUE(FindFolders(list, tree.Root(), "*", true, false));
   const std::vector<std::string> all = Items(list);
-  EXPECT_EQ((std::vector<std::string>{"deep", "folder.txt", "sub1", "sub2"}), Sorted(all));
+  EXPECT_EQ((std::vector<std::string>{"deep", "folder.txt", "sub1", "sub2"}), SortedNames(all));
   // Each folder is followed at once by the folders below it.
   const auto sub1 = std::find(all.begin(), all.end(), "sub1");
   ASSERT_NE(all.end(), sub1);
@@ -80,7 +80,7 @@ TEST_F(FolderSearches, FindFoldersDescendsOnlyIntoMatchingFolders) {
   EXPECT_EQ("deep", *(sub1 + 1));
 
   EXPECT_TRUE(FindFolders(list, tree.Root(), "sub*", true, true));
-  EXPECT_EQ((std::vector<std::string>{P("sub1"), P("sub2")}), Sorted(Items(list)));  // "deep" is not searched
+  EXPECT_EQ((std::vector<std::string>{P("sub1"), P("sub2")}), SortedNames(Items(list)));  // "deep" is not searched
 
   EXPECT_TRUE(FindFolders(list, tree.Root(), "*.txt", false, false));
   EXPECT_EQ(std::vector<std::string>{"folder.txt"}, Items(list));

@@ -15,14 +15,11 @@
 #include "platform/win32/process_info.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/process_state.h"
+#include "tests/support/self_program.h"
 
 namespace {
 
-CString SelfProgram() {
-  char buffer[4096] = {};
-  GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  return CString(buffer);
-}
+using zav_test::SelfProgram;
 
 HANDLE StartSleeper() {
   CStringArray arguments;

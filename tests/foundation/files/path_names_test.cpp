@@ -6,10 +6,11 @@
 
 #include <map>
 #include <string>
+#include "tests/support/cstring_text.h"
 
 namespace {
 
-std::string S(const CString& text) { return std::string(text.GetString(), static_cast<std::size_t>(text.GetLength())); }
+using zav_test::S;
 
 TEST(PathNames, TakingPathsApart) {
   struct Case {

@@ -11,10 +11,11 @@
 
 #include <cstdlib>
 #include <string>
+#include "tests/support/cstring_text.h"
 
 namespace {
 
-std::string S(const CString& text) { return text.GetString(); }
+using zav_test::S;
 
 TEST(ProgramInfo, ProgramFileNameAndFolderOfAModulePath) {
   struct Case {

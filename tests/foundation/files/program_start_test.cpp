@@ -24,6 +24,7 @@
 #include "platform/win32/waits.h"
 #include "tests/foundation/files/temp_folder.h"
 #include "tests/support/helper_process.h"
+#include "tests/support/self_program.h"
 
 // Prints the command line it got back, then each argument, then the variable
 // named by the environment (if any), and ends with code 7.
@@ -37,11 +38,7 @@ ZAV_TEST_HELPER(echo_command_line) {
 namespace {
 
 // The test executable in Windows form, as StartProgram takes program paths.
-CString SelfProgram() {
-  char buffer[4096] = {};
-  GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  return CString(buffer);
-}
+using zav_test::SelfProgram;
 
 DWORD WaitForExit(HANDLE process) {
   EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process, 30000));

@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include "tests/support/cstring_text.h"
 
 namespace {
 
 using zav_test::WindowsTree;
-
-std::string S(const CString& text) { return text.GetString(); }
+using zav_test::S;
 
 // Sets an environment variable for one test and restores it afterwards.
 class ScopedVariable {

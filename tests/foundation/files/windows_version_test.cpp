@@ -8,10 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include "tests/support/cstring_text.h"
 
 namespace {
 
-std::string S(const CString& text) { return text.GetString(); }
+using zav_test::S;
 
 OSVERSIONINFOEXA Version(DWORD platform, DWORD major, DWORD minor, BYTE product = VER_NT_WORKSTATION) {
   OSVERSIONINFOEXA version{};

@@ -25,6 +25,7 @@
 #include "platform/win32/waits.h"
 #include "tests/foundation/files/temp_folder.h"
 #include "tests/support/helper_process.h"
+#include "tests/support/self_program.h"
 
 extern char** environ;
 
@@ -123,11 +124,7 @@ class FakeWindow {
   std::vector<Message> messages_;
 };
 
-CString SelfProgram() {
-  char buffer[4096] = {};
-  GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  return CString(buffer);
-}
+using zav_test::SelfProgram;
 
 // A runner set up to start the helper `name` with `arguments`.
 void Prepare(CZAVRedirecter& runner, const std::string& name, const std::string& arguments = "") {

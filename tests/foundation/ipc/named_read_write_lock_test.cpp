@@ -54,9 +54,9 @@ ZAV_TEST_HELPER(rwlock_peer) {
   }
 }
 
-class Peer {
+class RwLockPeer {
  public:
-  explicit Peer(const std::string& name) : process_("rwlock_peer", {name}) {}
+  explicit RwLockPeer(const std::string& name) : process_("rwlock_peer", {name}) {}
   std::string Ask(const std::string& command) {
     process_.Send(command);
     return Reply();
@@ -80,7 +80,7 @@ std::int32_t ReaderCount(const std::string& name) {
 TEST(NamedReadWriteLock, ReadersShareAndAWriterIsAlone) {
   const std::string name = UniqueName();
   Zav::NamedReadWriteLock lock(name);
-  Peer peer(name);
+  RwLockPeer peer(name);
   ASSERT_EQ("shared 1", peer.Ask("shared 1000"));
   EXPECT_TRUE(lock.LockShared(1000));
   EXPECT_EQ(2, ReaderCount(name));
@@ -99,7 +99,7 @@ TEST(NamedReadWriteLock, ReadersShareAndAWriterIsAlone) {
 
 TEST(NamedReadWriteLock, WaitingWriterStopsNewReaders) {
   const std::string name = UniqueName();
-  Peer reader(name), writer(name);
+  RwLockPeer reader(name), writer(name);
   ASSERT_EQ("shared 1", reader.Ask("shared 1000"));
   writer.Send("exclusive 20000");  // waits for the reader, holding the turnstile
 
@@ -129,7 +129,7 @@ TEST(NamedReadWriteLock, WaitingWriterStopsNewReaders) {
 TEST(NamedReadWriteLock, ReaderCountReturnsToZeroAfterMatchedPairs) {
   const std::string name = UniqueName();
   Zav::NamedReadWriteLock lock(name);
-  Peer first(name), second(name);
+  RwLockPeer first(name), second(name);
   ASSERT_EQ("shared 1", first.Ask("shared 1000"));
   ASSERT_TRUE(lock.LockShared(1000));
   ASSERT_EQ("shared 1", second.Ask("shared 1000"));
@@ -146,12 +146,12 @@ TEST(NamedReadWriteLock, ReaderCountReturnsToZeroAfterMatchedPairs) {
 
 TEST(NamedReadWriteLock, FailedExclusiveAttemptLeavesTheTurnstileFree) {
   const std::string name = UniqueName();
-  Peer reader(name);
+  RwLockPeer reader(name);
   ASSERT_EQ("shared 1", reader.Ask("shared 1000"));
   Zav::NamedReadWriteLock writer(name);
   EXPECT_FALSE(writer.LockExclusive(100));
   EXPECT_FALSE(writer.IsLocked());
-  Peer late_reader(name);
+  RwLockPeer late_reader(name);
   EXPECT_EQ("shared 1", late_reader.Ask("shared 100"));  // passes the turnstile
   EXPECT_EQ(2, ReaderCount(name));
 }
@@ -164,7 +164,7 @@ TEST(NamedReadWriteLock, SecondExclusiveAttemptByTheHolderFailsAfterItsTimeOut) 
   EXPECT_FALSE(lock.LockExclusive(100));
   EXPECT_GE(MillisecondsSince(start), 90);
   EXPECT_TRUE(lock.IsLockedExclusive());
-  Peer peer(name);
+  RwLockPeer peer(name);
   EXPECT_EQ("shared 0", peer.Ask("shared 50"));  // still held
   lock.UnlockExclusive();
   EXPECT_EQ("exclusive 1", peer.Ask("exclusive 1000"));  // and the turnstile is free
@@ -193,7 +193,7 @@ TEST(NamedReadWriteLock, StateFollowsWhatThisObjectTook) {
 TEST(NamedReadWriteLock, GuardsReleaseOnlyWhatTheyTook) {
   const std::string name = UniqueName();
   Zav::NamedReadWriteLock lock(name);
-  Peer peer(name);
+  RwLockPeer peer(name);
   {
     Zav::ExclusiveLockGuard exclusive(lock, 1000);
     EXPECT_TRUE(exclusive.acquired);
@@ -220,7 +220,7 @@ TEST(NamedReadWriteLock, WorksOnAReaderCountSegmentOfFourBytes) {
   const std::int32_t zero = 0;
   Zav::SharedMemorySegment peer_made(name + "_MEM1", sizeof zero, &zero);  // a peer's plain count
   Zav::NamedReadWriteLock lock(name);
-  Peer peer(name);
+  RwLockPeer peer(name);
   ASSERT_EQ("shared 1", peer.Ask("shared 1000"));
   ASSERT_TRUE(lock.LockShared(1000));
   EXPECT_EQ(2, ReaderCount(name));
@@ -297,7 +297,7 @@ TEST(NamedReadWriteLock, KilledExclusiveHolderDoesNotWedgeReaders) {
   const std::string name = UniqueName();
   Zav::NamedReadWriteLock lock(name);
   {
-    Peer holder(name);
+    RwLockPeer holder(name);
     ASSERT_EQ("exclusive 1", holder.Ask("exclusive 1000"));
     holder.Kill();
   }
@@ -311,7 +311,7 @@ TEST(NamedReadWriteLock, KilledExclusiveHolderDoesNotWedgeWriters) {
   const std::string name = UniqueName();
   Zav::NamedReadWriteLock lock(name);
   {
-    Peer holder(name);
+    RwLockPeer holder(name);
     ASSERT_EQ("exclusive 1", holder.Ask("exclusive 1000"));
     holder.Kill();
   }
@@ -324,7 +324,7 @@ TEST(NamedReadWriteLock, KilledExclusiveHolderDoesNotWedgeWriters) {
 TEST(NamedReadWriteLock, ReaderWaitingForTheSemaphoreWhenTheWriterIsKilledGetsIn) {
   const std::string name = UniqueName();
   Zav::NamedReadWriteLock lock(name);
-  Peer reader(name), writer(name);
+  RwLockPeer reader(name), writer(name);
   // Hold the reader between the turnstile and the count while the writer
   // takes the lock, so that it ends up waiting for the writer's semaphore.
   CMutex count_mutex(FALSE, (name + "_MUX1").c_str());
@@ -364,7 +364,7 @@ TEST(NamedReadWriteLock, WriterKilledBeforeItsRecordDoesNotWedgeOthers) {
   EXPECT_TRUE(lock.LockShared(5000));
   lock.UnlockShared();
   EXPECT_TRUE(lock.LockExclusive(0));  // exactly one unit came back
-  Peer peer(name);
+  RwLockPeer peer(name);
   EXPECT_EQ("exclusive 0", peer.Ask("exclusive 50"));
   lock.UnlockExclusive();
 }
@@ -372,9 +372,9 @@ TEST(NamedReadWriteLock, WriterKilledBeforeItsRecordDoesNotWedgeOthers) {
 TEST(NamedReadWriteLock, KilledSharedHolderDoesNotWedgeWriters) {
   const std::string name = UniqueName();
   Zav::NamedReadWriteLock lock(name);
-  Peer survivor(name);
+  RwLockPeer survivor(name);
   {
-    Peer holder(name);
+    RwLockPeer holder(name);
     ASSERT_EQ("shared 1", holder.Ask("shared 1000"));
     ASSERT_EQ("shared 1", holder.Ask("shared 1000"));
     ASSERT_EQ("shared 1", survivor.Ask("shared 1000"));
@@ -393,10 +393,10 @@ TEST(NamedReadWriteLock, KilledSharedHolderDoesNotWedgeWriters) {
 TEST(NamedReadWriteLock, LiveReadersKeepTheirHoldsWhenADeadOneIsRemoved) {
   const std::string name = UniqueName();
   Zav::NamedReadWriteLock lock(name);
-  Peer survivor(name);
+  RwLockPeer survivor(name);
   ASSERT_EQ("shared 1", survivor.Ask("shared 1000"));
   {
-    Peer holder(name);
+    RwLockPeer holder(name);
     ASSERT_EQ("shared 1", holder.Ask("shared 1000"));
     holder.Kill();
   }
@@ -444,7 +444,7 @@ TEST_P(ReaderDyingMidChange, LeavesNeitherWritersNorReadersWaiting) {
   lock.UnlockShared();
   EXPECT_EQ(0, ReaderCount(name));
   EXPECT_TRUE(lock.LockExclusive(5000));
-  Peer peer(name);
+  RwLockPeer peer(name);
   EXPECT_EQ("shared 0", peer.Ask("shared 50"));  // exactly one unit came back
   lock.UnlockExclusive();
   EXPECT_EQ("shared 1", peer.Ask("shared 1000"));
@@ -460,7 +460,7 @@ TEST_P(ReaderDyingMidChange, AWriterComesFirst) {
     reader.Kill();
   }
   EXPECT_TRUE(lock.LockExclusive(5000));
-  Peer peer(name);
+  RwLockPeer peer(name);
   EXPECT_EQ("shared 0", peer.Ask("shared 50"));
   lock.UnlockExclusive();
   EXPECT_EQ("shared 1", peer.Ask("shared 1000"));

@@ -6,14 +6,14 @@
 
 namespace {
 
-struct ParseCase {
+struct AngleParseCase {
   const char* text;
   bool ok;
   double degrees;  // when ok
 };
 
 TEST(AngleParse, ParseAngleDegreesReadsFieldsSignAndLetter) {
-  const ParseCase cases[] = {
+  const AngleParseCase cases[] = {
       {"52;30;15.5 n", true, 52.0 + 30.0 / 60.0 + 15.5 / 3600.0},
       {"-52;30 S", true, 52.5},  // '-' and 'S' cancel
       {"52;30 S", true, -52.5},
@@ -36,7 +36,7 @@ TEST(AngleParse, ParseAngleDegreesReadsFieldsSignAndLetter) {
       {"nan", false, 0},
       {"inf", false, 0},
   };
-  for (const ParseCase& c : cases) {
+  for (const AngleParseCase& c : cases) {
     CString text(c.text);
     double degrees = 123.0;
     EXPECT_EQ(c.ok, ParseAngleDegrees(text, degrees)) << c.text;
@@ -83,7 +83,7 @@ TEST(AngleParse, ParseDmsAngleFillsOrClearsTheRecord) {
 }
 
 TEST(AngleParse, LooseReadersNeverFail) {
-  const ParseCase cases[] = {
+  const AngleParseCase cases[] = {
       {"N 52 30 15.5", true, 52.0 + 30.0 / 60.0 + 15.5 / 3600.0},
       {"52;30 w", true, -52.5},
       {"-12.5", true, -12.5},
@@ -91,7 +91,7 @@ TEST(AngleParse, LooseReadersNeverFail) {
       {"abc", true, 0.0},  // no digits
       {"", true, 0.0},
   };
-  for (const ParseCase& c : cases) {
+  for (const AngleParseCase& c : cases) {
     EXPECT_DOUBLE_EQ(c.degrees, ParseDegrees(c.text)) << c.text;
     EXPECT_DOUBLE_EQ(c.degrees * 0.017453292519943295, ParseRadians(c.text)) << c.text;
   }

@@ -65,14 +65,14 @@ TEST(LatLonText, FormatDmsCarriesSecondsAndMinutes) {
   }
 }
 
-struct ParseCase {
+struct LatLonParseCase {
   const char* text;
   bool ok;
   double value;  // when ok
 };
 
 TEST(LatLonText, ParseLatitudeReadsHemisphereCommaAndMinutes) {
-  const ParseCase cases[] = {
+  const LatLonParseCase cases[] = {
       {"52 30.5N", true, 52.0 + 30.5 / 60.0},
       {"52,5 S", true, -52.5},    // decimal comma, trailing letter
       {"52.5 s", true, -52.5},    // case is ignored
@@ -87,7 +87,7 @@ TEST(LatLonText, ParseLatitudeReadsHemisphereCommaAndMinutes) {
       {"", false, 0},
       {"nan", false, 0},
   };
-  for (const ParseCase& c : cases) {
+  for (const LatLonParseCase& c : cases) {
     double value = 123.0;
     EXPECT_EQ(c.ok, ParseLatitude(c.text, value)) << c.text;
     EXPECT_DOUBLE_EQ(c.ok ? c.value : 123.0, value) << c.text;  // untouched on failure
@@ -95,7 +95,7 @@ TEST(LatLonText, ParseLatitudeReadsHemisphereCommaAndMinutes) {
 }
 
 TEST(LatLonText, ParseLongitudeTestsTheSignedValue) {
-  const ParseCase cases[] = {
+  const LatLonParseCase cases[] = {
       {"-4 15", true, -4.25},
       {"350E", true, 350.0},
       {"4 45.5 w", true, -(4.0 + 45.5 / 60.0)},
@@ -104,7 +104,7 @@ TEST(LatLonText, ParseLongitudeTestsTheSignedValue) {
       {"200W", false, 0},
       {"361", false, 0},
   };
-  for (const ParseCase& c : cases) {
+  for (const LatLonParseCase& c : cases) {
     double value = 123.0;
     EXPECT_EQ(c.ok, ParseLongitude(c.text, value)) << c.text;
     EXPECT_DOUBLE_EQ(c.ok ? c.value : 123.0, value) << c.text;
@@ -112,7 +112,7 @@ TEST(LatLonText, ParseLongitudeTestsTheSignedValue) {
 }
 
 TEST(LatLonText, ParseAngleTextPicksNumbersAndFirstSignMark) {
-  const ParseCase cases[] = {
+  const LatLonParseCase cases[] = {
       {"S 52 30", true, -52.5},
       {"52.5", true, 52.5},
       {"N 52 30 15.5", true, 52.0 + 30.0 / 60.0 + 15.5 / 3600.0},
@@ -122,7 +122,7 @@ TEST(LatLonText, ParseAngleTextPicksNumbersAndFirstSignMark) {
       {"no digits here", true, 0.0},  // 'n' of "no" is the first mark: positive 0
       {"", true, 0.0},
   };
-  for (const ParseCase& c : cases) {
+  for (const LatLonParseCase& c : cases) {
     EXPECT_DOUBLE_EQ(c.value, ParseAngleText(c.text)) << c.text;
     EXPECT_DOUBLE_EQ(c.value, ParseAngleString(c.text)) << c.text;
   }

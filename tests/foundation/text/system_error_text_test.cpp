@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include "tests/support/cstring_text.h"
 
 namespace {
 
-std::string S(const CString& text) { return text.GetString(); }
+using zav_test::S;
 
 TEST(SystemErrorText, FileNotFoundWithAndWithoutItsLineEnd) {
   const std::string stripped = S(GetErrorText(ERROR_FILE_NOT_FOUND, true));

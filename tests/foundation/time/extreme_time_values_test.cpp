@@ -15,27 +15,18 @@
 #include "foundation/time/time_text.h"
 #include "foundation/time/windows_time.h"
 #include "foundation/time/zav_time.h"
+#include "tests/foundation/time/time_test_values.h"
+#include "tests/support/cstring_text.h"
 
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-CZAVTime At(int day, double seconds) {
-  sTimeValue value{};
-  value.day = day;
-  value.seconds = seconds;
-  return CZAVTime(value);
-}
-
-std::string S(const CString& text) { return std::string(text.GetString(), static_cast<size_t>(text.GetLength())); }
-
-bool IsUnset(const CZAVTime& t) { return t.Compare(CZAVTime()) == -999; }
-
-bool IsAllZero(const SYSTEMTIME& t) {
-  return t.wYear == 0 && t.wMonth == 0 && t.wDayOfWeek == 0 && t.wDay == 0 && t.wHour == 0 && t.wMinute == 0 &&
-         t.wSecond == 0 && t.wMilliseconds == 0;
-}
+using time_test::At;
+using zav_test::S;
+using time_test::IsUnset;
+using time_test::IsAllZero;
 
 struct Extreme {
   int day;

@@ -9,17 +9,12 @@
 
 #include "foundation/time/windows_time.h"
 #include "tests/support/scoped_time_zone.h"
+#include "tests/foundation/time/time_test_values.h"
 
 namespace {
 
-CZAVTime At(int day, double seconds) {
-  sTimeValue value{};
-  value.day = day;
-  value.seconds = seconds;
-  return CZAVTime(value);
-}
-
-bool IsUnset(const CZAVTime& t) { return t.Compare(CZAVTime()) == -999; }
+using time_test::At;
+using time_test::IsUnset;
 
 TEST(CalendarQueries, DayOfYearDaysInMonthAndLeapYears) {
   const CZAVTime leap_february = CZAVTime(2024, 2, 10, 12, 0, 0.0);

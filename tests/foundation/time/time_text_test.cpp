@@ -12,19 +12,14 @@
 #include "platform/win32/nls.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/system_time_fields.h"
+#include "tests/foundation/time/time_test_values.h"
+#include "tests/support/cstring_text.h"
 
 namespace {
 
-CZAVTime At(int day, double seconds) {
-  sTimeValue value{};
-  value.day = day;
-  value.seconds = seconds;
-  return CZAVTime(value);
-}
-
+using time_test::At;
 using zav_test::SystemTimeFields;
-
-std::string S(const CString& text) { return std::string(text.GetString(), static_cast<size_t>(text.GetLength())); }
+using zav_test::S;
 
 TEST(FormatTimeOfDay, SystemTimeFormsByDecimalsAndSeparator) {
   const SYSTEMTIME t = SystemTimeFields(2021, 7, 2, 9, 5, 7, 256);

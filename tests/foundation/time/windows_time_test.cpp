@@ -13,26 +13,17 @@
 #include "foundation/time/time_queries.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/system_time_fields.h"
+#include "tests/foundation/time/time_test_values.h"
 
 namespace {
 
 using zav_test::SystemTimeFields;
-
-CZAVTime At(int day, double seconds) {
-  sTimeValue value{};
-  value.day = day;
-  value.seconds = seconds;
-  return CZAVTime(value);
-}
-
-bool IsUnset(const CZAVTime& t) { return t.Compare(CZAVTime()) == -999; }
+using time_test::At;
+using time_test::IsUnset;
 
 bool IsUnsetValue(const sTimeValue& value) { return value.day == 0 && value.seconds == -1.0 && value.reserved == 0; }
 
-bool IsAllZero(const SYSTEMTIME& t) {
-  const SYSTEMTIME zero{};
-  return std::memcmp(&t, &zero, sizeof zero) == 0;
-}
+using time_test::IsAllZero;
 
 #define EXPECT_FIELDS(t, y, mo, d, h, mi, s, ms)                   \
   do {                                                             \

@@ -15,6 +15,7 @@
 #include "foundation/archive/archive_exception.h"
 #include "foundation/archive/byte_vector_archive.h"
 #include "tests/support/scoped_time_zone.h"
+#include "tests/foundation/time/time_test_values.h"
 
 namespace {
 
@@ -30,14 +31,8 @@ DaySeconds Stored(const CZAVTime& t) {
   return {value.day, value.seconds};
 }
 
-bool IsUnset(const CZAVTime& t) { return t.Compare(CZAVTime()) == -999; }
-
-CZAVTime At(int day, double seconds) {
-  sTimeValue value{};
-  value.day = day;
-  value.seconds = seconds;
-  return CZAVTime(value);
-}
+using time_test::IsUnset;
+using time_test::At;
 
 #define EXPECT_AT(time, d, s)                 \
   do {                                        \

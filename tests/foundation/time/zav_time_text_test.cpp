@@ -7,15 +7,11 @@
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <stdexcept>
 #include <string>
+#include "tests/foundation/time/time_test_values.h"
 
 namespace {
 
-CZAVTime At(int day, double seconds) {
-  sTimeValue value{};
-  value.day = day;
-  value.seconds = seconds;
-  return CZAVTime(value);
-}
+using time_test::At;
 
 TEST(ZavTimeText, TimeOfDayText) {
   struct Case {

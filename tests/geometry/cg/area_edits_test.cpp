@@ -20,7 +20,7 @@ using vertices = std::vector<point>;
 
 ring outline(vertices v, bool hole = false) { return ring{std::move(v), hole}; }
 
-vertices box(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+vertices box_corners(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
 
 vertices reversed(vertices v) {
   std::reverse(v.begin(), v.end());
@@ -28,11 +28,11 @@ vertices reversed(vertices v) {
 }
 
 TEST(AreaEdits, OrientAndInvert) {
-  area a{outline(reversed(box(0, 0, 4, 4))), outline(box(1, 1, 2, 2), true)};
+  area a{outline(reversed(box_corners(0, 0, 4, 4))), outline(box_corners(1, 1, 2, 2), true)};
   Zav::cg::orient_rings(a);
   EXPECT_GT(Zav::cg::ring_area(a[0]), 0);
   EXPECT_LT(Zav::cg::ring_area(a[1]), 0);
-  EXPECT_EQ(box(0, 0, 4, 4), a[0].vertices);
+  EXPECT_EQ(box_corners(0, 0, 4, 4), a[0].vertices);
 
   const area inverted = Zav::cg::inverted_copy(a);
   EXPECT_TRUE(inverted[0].hole);
@@ -47,10 +47,10 @@ TEST(AreaEdits, OrientAndInvert) {
 TEST(AreaEdits, SplitSendsHolesToTheirOutlines) {
   // The smaller outline comes first in the input; sorting puts the larger
   // first, and the hole inside the smaller one falls back to the last area.
-  const ring small = outline(box(20, 0, 22, 2));
-  const ring large = outline(box(0, 0, 10, 10));
-  const ring hole_in_large = outline(reversed(box(1, 1, 2, 2)), true);
-  const ring hole_in_small = outline(reversed(box(20.5, 0.5, 21, 1)), true);
+  const ring small = outline(box_corners(20, 0, 22, 2));
+  const ring large = outline(box_corners(0, 0, 10, 10));
+  const ring hole_in_large = outline(reversed(box_corners(1, 1, 2, 2)), true);
+  const ring hole_in_small = outline(reversed(box_corners(20.5, 0.5, 21, 1)), true);
   const auto areas = Zav::cg::split_into_areas({hole_in_small, small, hole_in_large, large});
   ASSERT_EQ(2u, areas.size());
   EXPECT_EQ((area{large, hole_in_large}), areas[0]);
@@ -63,7 +63,7 @@ TEST(AreaEdits, SplitSendsHolesToTheirOutlines) {
 TEST(AreaEdits, SnapInsertsNearbyVerticesInDistanceOrder) {
   // The second ring's points lie near the first ring's bottom edge; the last
   // lies within t of the edge's end and is left out.
-  area a{outline(box(0, 0, 10, 10)), outline({{7, 0.001}, {3, -0.001}, {9.995, 0.002}, {5, 5}}, true)};
+  area a{outline(box_corners(0, 0, 10, 10)), outline({{7, 0.001}, {3, -0.001}, {9.995, 0.002}, {5, 5}}, true)};
   Zav::cg::snap_vertices(a, 0.01);
   EXPECT_EQ((vertices{{0, 0}, {3, -0.001}, {7, 0.001}, {10, 0}, {10, 10}, {0, 10}}), a[0].vertices);
 
@@ -83,7 +83,7 @@ TEST(AreaEdits, CleanDropsTheMiddleOfCollinearVertices) {
 }
 
 TEST(AreaEdits, OffsetMovesToMiterPointsFromUnmovedNeighbours) {
-  ring r = outline(box(0, 0, 1, 1));
+  ring r = outline(box_corners(0, 0, 1, 1));
   Zav::cg::offset_ring(r, 0.1);
   const vertices expected{{-0.1, -0.1}, {1.1, -0.1}, {1.1, 1.1}, {-0.1, 1.1}};
   ASSERT_EQ(expected.size(), r.vertices.size());
@@ -92,14 +92,14 @@ TEST(AreaEdits, OffsetMovesToMiterPointsFromUnmovedNeighbours) {
     EXPECT_NEAR(expected[k].y, r.vertices[k].y, 1e-12) << k;
   }
 
-  area a{outline(box(0, 0, 1, 1))};
+  area a{outline(box_corners(0, 0, 1, 1))};
   Zav::cg::offset_area(a, 0.1);
   ASSERT_EQ(1u, a.size());
   EXPECT_FALSE(a[0].hole);
   EXPECT_NEAR(1.44, Zav::cg::area_size(a), 1e-12);
 
   // A clockwise outline is oriented first, so it grows as well; a hole shrinks.
-  area framed{outline(reversed(box(0, 0, 4, 4))), outline(box(1, 1, 3, 3), true)};
+  area framed{outline(reversed(box_corners(0, 0, 4, 4))), outline(box_corners(1, 1, 3, 3), true)};
   Zav::cg::offset_area(framed, 0.5);
   EXPECT_NEAR(25.0 - 1.0, Zav::cg::area_size(framed), 1e-12);
 }
@@ -126,7 +126,7 @@ TEST(AreaEdits, SpikeMovesAtMostTenTimesTheDistance) {
 }
 
 TEST(AreaEdits, FailedCleanOrOffsetLeavesTheArea) {
-  const area square{outline(reversed(box(0, 0, 1, 1)))};
+  const area square{outline(reversed(box_corners(0, 0, 1, 1)))};
   area offset = square;
   EXPECT_THROW(Zav::cg::offset_area(offset, std::numeric_limits<double>::quiet_NaN()), std::runtime_error);
   EXPECT_EQ(square, offset);

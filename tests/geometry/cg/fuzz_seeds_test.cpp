@@ -41,7 +41,7 @@ std::string encode(int op, const std::vector<seed_ring>& rings) {
   return bytes;
 }
 
-seed_ring square(double x, double y, double side, bool hole = false, bool clip = false) {
+seed_ring seed_square(double x, double y, double side, bool hole = false, bool clip = false) {
   return {{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}, hole, clip, false};
 }
 
@@ -51,9 +51,9 @@ std::vector<std::pair<std::string, std::string>> seeds() {
     for (int y = 0; y < 4; ++y) lattice.push_back({x, y});
   }
   return {
-      {"squares_sharing_edge", encode(3, {square(0, 0, 10), square(10, 0, 10, false, true)})},
-      {"square_minus_inner", encode(1, {square(0, 0, 40), square(10, 10, 10, false, true)})},
-      {"framed_intersection", encode(0, {square(0, 0, 40), square(10, 10, 20, true), square(5, 5, 10, false, true)})},
+      {"squares_sharing_edge", encode(3, {seed_square(0, 0, 10), seed_square(10, 0, 10, false, true)})},
+      {"square_minus_inner", encode(1, {seed_square(0, 0, 40), seed_square(10, 10, 10, false, true)})},
+      {"framed_intersection", encode(0, {seed_square(0, 0, 40), seed_square(10, 10, 20, true), seed_square(5, 5, 10, false, true)})},
       {"star_xor", encode(2, {{{{20, 0}, {6, 6}, {0, 20}, {-6, 6}, {-20, 0}, {-6, -6}, {0, -20}, {6, -6}}},
                               {{{25, 5}, {5, 5}, {5, 25}}, false, true}})},
       {"lattice_points", encode(3, {{lattice}})},

@@ -18,7 +18,7 @@ using namespace zav_test::vkd;
 namespace cad = Zav::cad;
 namespace geom = Zav::cad::geom;
 
-const std::uint32_t kGrup = make_tag("grup");
+const std::uint32_t kGroupTag = make_tag("grup");
 const std::uint32_t kLine = make_tag("line");
 
 cad::group read_tree(const std::string& bytes) {
@@ -28,7 +28,7 @@ cad::group read_tree(const std::string& bytes) {
 
 // A file whose one layer holds the given blocks.
 std::string in_layer(std::initializer_list<std::string> blocks) {
-  return file({level(kGrup, {level(kGrup, std::vector<std::string>(blocks))})});
+  return file({level(kGroupTag, {level(kGroupTag, std::vector<std::string>(blocks))})});
 }
 
 // The single primitive of a file made of one top-level primitive block.
@@ -74,8 +74,8 @@ TEST(VkdReader, HeaderOnlyGivesAnEmptyRootWithNextId1) {
 
 TEST(VkdReader, TopLevelGroupBecomesTheRootWithItsLayers) {
   const cad::group root = read_tree(file({level(
-      kGrup, {block(make_tag("layr"), 0, "top"), level(kGrup, {block(make_tag("layr"), 0, "A")}),
-              level(kGrup, {block(make_tag("layr"), 0, "B")}), level(kLine, {block(make_tag("glin"), 0, "")})})}));
+      kGroupTag, {block(make_tag("layr"), 0, "top"), level(kGroupTag, {block(make_tag("layr"), 0, "A")}),
+              level(kGroupTag, {block(make_tag("layr"), 0, "B")}), level(kLine, {block(make_tag("glin"), 0, "")})})}));
   EXPECT_EQ("top", name_of(root));
   ASSERT_EQ(2u, root.size());
   EXPECT_EQ("A", name_of(root[0]));
@@ -89,21 +89,21 @@ TEST(VkdReader, TopLevelGroupBecomesTheRootWithItsLayers) {
 
 TEST(VkdReader, TopLevelGroupsMergeAndTheLaterNameWins) {
   const cad::group root =
-      read_tree(file({level(kGrup, {block(make_tag("layr"), 0, "first"), level(kGrup, {})}),
-                      block(make_tag("xxxx"), 0, "skipped"), block(kGrup, 0, "not a level"),
-                      level(kGrup, {block(make_tag("layr"), 0, "second"), level(kGrup, {})})}));
+      read_tree(file({level(kGroupTag, {block(make_tag("layr"), 0, "first"), level(kGroupTag, {})}),
+                      block(make_tag("xxxx"), 0, "skipped"), block(kGroupTag, 0, "not a level"),
+                      level(kGroupTag, {block(make_tag("layr"), 0, "second"), level(kGroupTag, {})})}));
   EXPECT_EQ("second", name_of(root));
   EXPECT_EQ(2u, root.size());
 }
 
 TEST(VkdReader, GroupWithoutFlagInsideAGroupCannotBeEntered) {
-  expect_error<Zav::vkd::descend_error>(file({level(kGrup, {block(kGrup, 0, "")})}),
+  expect_error<Zav::vkd::descend_error>(file({level(kGroupTag, {block(kGroupTag, 0, "")})}),
                                         "cannot descend into non-hierarchical block");
 }
 
 TEST(VkdReader, EmptyLayerNameLeavesTheEarlierOne) {
   const cad::group root =
-      read_tree(file({level(kGrup, {block(make_tag("layr"), 0, "kept"), block(make_tag("layr"), 0, "")})}));
+      read_tree(file({level(kGroupTag, {block(make_tag("layr"), 0, "kept"), block(make_tag("layr"), 0, "")})}));
   EXPECT_EQ("kept", name_of(root));
 }
 
@@ -368,7 +368,7 @@ TEST(VkdReaderBadInput, TriangleIndexBeyondTheVerticesIsAStructureError) {
 
 std::string nested_groups(int depth) {
   std::string inner = block(make_tag("layr"), 0, "deepest");
-  for (int i = 0; i < depth; ++i) inner = block(kGrup, 1, inner);
+  for (int i = 0; i < depth; ++i) inner = block(kGroupTag, 1, inner);
   return inner;
 }
 
@@ -386,7 +386,7 @@ TEST(VkdReaderBadInput, ElementBeforeTheFirstEdgeIsAStructureError) {
 
 TEST(VkdReaderBadInput, BlockCrossingTheRealEndFailsBeforeAllocating) {
   // A polyline claiming 2 GiB in a stream of a few bytes.
-  const std::string bytes = file({level(kGrup, {block_claiming(kLine, 1, 0x7FFFFFF0, block_claiming(make_tag("glin"), 0, 0x7FFFFFE0, ""))})});
+  const std::string bytes = file({level(kGroupTag, {block_claiming(kLine, 1, 0x7FFFFFF0, block_claiming(make_tag("glin"), 0, 0x7FFFFFE0, ""))})});
   expect_error<Zav::vkd::unexpected_eof_error>(bytes, "file stream ends unexpectedly");
   std::istringstream in(bytes);
   EXPECT_THROW(cad::group(in, 0, 0x7FFFFFFFFFFF), Zav::vkd::unexpected_eof_error);

@@ -24,10 +24,11 @@
 #include "tests/geo2/support/gigs_file.h"
 #include "tests/geo2/support/ground_distance.h"
 #include "tests/legacy_geodesy/support/legacy_geodesy_fixture.h"
+#include "tests/legacy_geodesy/datum_shifts/shift_test_support.h"
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
+using legacy_shift_test::kDeg;
 constexpr double kArcSec = 4.84813681109536e-6;
 
 sDatumShiftRecord ShiftRecord(double tx, double ty, double tz, double rx, double ry, double rz, double ppm,

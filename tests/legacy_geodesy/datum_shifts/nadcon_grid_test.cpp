@@ -13,11 +13,12 @@
 #include "tests/geo2/support/test_data.h"
 #include "tests/legacy_geodesy/datum_shifts/grid_fixtures.h"
 #include "tests/legacy_geodesy/support/legacy_geodesy_fixture.h"
+#include "tests/legacy_geodesy/datum_shifts/shift_test_support.h"
 
 namespace {
 
 using zav_test::grids::NadConSpec;
-constexpr double kDeg = M_PI / 180.0;
+using legacy_shift_test::kDeg;
 
 class NadConGridTest : public zav_test::LegacyModelFolderTest {
 protected:

@@ -22,10 +22,11 @@
 #include "tests/geo2/support/test_data.h"
 #include "tests/legacy_geodesy/datum_shifts/grid_fixtures.h"
 #include "tests/legacy_geodesy/support/legacy_geodesy_fixture.h"
+#include "tests/legacy_geodesy/datum_shifts/shift_test_support.h"
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
+using legacy_shift_test::kDeg;
 constexpr double kClarkeA = 6378206.4;
 constexpr double kClarkeInvF = 294.9786982139;
 constexpr double kGrsA = 6378137.0;

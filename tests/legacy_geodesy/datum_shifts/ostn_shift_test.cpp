@@ -19,10 +19,11 @@
 #include "legacy_geodesy/projections/projection_factory.h"
 #include "tests/legacy_geodesy/datum_shifts/grid_fixtures.h"
 #include "tests/legacy_geodesy/support/legacy_geodesy_fixture.h"
+#include "tests/legacy_geodesy/datum_shifts/shift_test_support.h"
 
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
+using legacy_shift_test::kDeg;
 // The national grid's transverse Mercator: origin 49°N 2°W, false origin (400000, -100000).
 const double kNationalGrid[7] = {49.0 * kDeg, -2.0 * kDeg, 400000.0, -100000.0, 0.9996012717, 0.0, 0.0};
 

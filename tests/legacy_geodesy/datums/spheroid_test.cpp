@@ -25,8 +25,8 @@ using Zav::geo2::test::gigs_file;
 
 constexpr double kWgs84A = 6378137.0;
 constexpr double kWgs84InvF = 298.257223563;
-constexpr double kWgs84B = 6356752.314245179;
-constexpr double kDegree = M_PI / 180.0;
+constexpr double kWgs84SemiMinor = 6356752.314245179;
+constexpr double kRadiansPerDegree = M_PI / 180.0;
 
 CSpheroid Wgs84() { return CSpheroid("WGS 84", kWgs84A, 0.0, kWgs84InvF, 1.0, 0.0); }
 
@@ -36,7 +36,7 @@ TEST_F(Spheroid, Wgs84InAMetreAndAFootSurvey)
     const CSpheroid s = Wgs84();
     EXPECT_STREQ(s.GetName(), "WGS 84");
     EXPECT_DOUBLE_EQ(s.GetSemiMajorAxis(), kWgs84A);
-    EXPECT_NEAR(s.GetSemiMinorAxis(), kWgs84B, 1e-6);
+    EXPECT_NEAR(s.GetSemiMinorAxis(), kWgs84SemiMinor, 1e-6);
     EXPECT_DOUBLE_EQ(s.GetFlattening(), 1.0 / kWgs84InvF);
     EXPECT_NEAR(s.GetEccentricitySquared(), 0.00669437999014, 1e-14);
     EXPECT_NEAR(s.GetSecondEccentricitySquared(), 0.00673949674228, 1e-14);
@@ -45,13 +45,13 @@ TEST_F(Spheroid, Wgs84InAMetreAndAFootSurvey)
     Zav::suite::ScopedUnitState feet(kUnitFoot);
     const CSpheroid f = Wgs84();
     EXPECT_NEAR(f.GetSemiMajorAxis(), kWgs84A / 0.3048, 1e-6);
-    EXPECT_NEAR(f.GetSemiMinorAxis(), kWgs84B / 0.3048, 1e-6);
+    EXPECT_NEAR(f.GetSemiMinorAxis(), kWgs84SemiMinor / 0.3048, 1e-6);
     EXPECT_DOUBLE_EQ(f.GetUnitFactor(), 0.3048);
     EXPECT_NEAR(f.GetFlattening(), 1.0 / kWgs84InvF, 1e-15);
     // The axes form: scaled from metres to feet, f from the two axes.
-    const CSpheroid axes("WGS 84", kWgs84A, kWgs84B, 1.0);
+    const CSpheroid axes("WGS 84", kWgs84A, kWgs84SemiMinor, 1.0);
     EXPECT_NEAR(axes.GetSemiMajorAxis(), kWgs84A / 0.3048, 1e-6);
-    EXPECT_NEAR(axes.GetSemiMinorAxis(), kWgs84B / 0.3048, 1e-6);
+    EXPECT_NEAR(axes.GetSemiMinorAxis(), kWgs84SemiMinor / 0.3048, 1e-6);
     EXPECT_DOUBLE_EQ(axes.GetUnitFactor(), 0.3048);
     EXPECT_NEAR(axes.GetFlattening(), 1.0 / kWgs84InvF, 1e-12);
     // Axes already in feet are kept; a metre target keeps metres.
@@ -179,15 +179,15 @@ TEST_F(Spheroid, GigsGeographicGeocentricConversions)
     ASSERT_TRUE(file);
     Zav::suite::ScopedUnitState metres(kUnitMeter);
     CSpheroid wgs84 = Wgs84();
-    const double angleTolerance = 0.0003 / 3600.0 * kDegree;
+    const double angleTolerance = 0.0003 / 3600.0 * kRadiansPerDegree;
     const double lengthTolerance = 0.01;
-    const double roundTripAngle = 0.00000006 * kDegree;
+    const double roundTripAngle = 0.00000006 * kRadiansPerDegree;
     const double roundTripLength = 0.006;
     int rows = 0;
     for (const auto& row : file->rows()) {
         const std::string id = row.text(0);
         const double x = row.number(1), y = row.number(2), z = row.number(3);
-        const double lat = row.number(4) * kDegree, lon = row.number(5) * kDegree, h = row.number(6);
+        const double lat = row.number(4) * kRadiansPerDegree, lon = row.number(5) * kRadiansPerDegree, h = row.number(6);
         CGeographicPoint geographic(&wgs84);
         ASSERT_TRUE(geographic.SetLongitude(lon));
         geographic.SetLatitude(lat);
@@ -232,8 +232,8 @@ TEST_F(Spheroid, PolarAxisAndCentre)
         double x, y, z;
         double lat, h;
     } cases[] = {
-        {0.0, 0.0, 6356852.0, M_PI / 2, 6356852.0 - kWgs84B},
-        {0.02, -0.01, -6356752.0, -M_PI / 2, 6356752.0 - kWgs84B},
+        {0.0, 0.0, 6356852.0, M_PI / 2, 6356852.0 - kWgs84SemiMinor},
+        {0.02, -0.01, -6356752.0, -M_PI / 2, 6356752.0 - kWgs84SemiMinor},
         {0.0, 0.0, 0.0005, 0.0, -kWgs84A},
     };
     for (const auto& c : cases) {
@@ -245,7 +245,7 @@ TEST_F(Spheroid, PolarAxisAndCentre)
         EXPECT_NEAR(out.GetHeight(), c.h, 1e-9);
     }
     // Close to the axis but outside the polar case, the iteration converges.
-    CGeographicPoint nearPole(89.9999 * kDegree, 1.0, 15.0);
+    CGeographicPoint nearPole(89.9999 * kRadiansPerDegree, 1.0, 15.0);
     nearPole.SetDatum(&wgs84);
     const CGeographicPoint back{CCartesianPoint(nearPole)};
     EXPECT_NEAR(back.GetLatitude(), nearPole.GetLatitude(), 2e-11);

@@ -19,30 +19,12 @@
 #include "survey_config/header/hdr_list.h"
 #include "tests/legacy_geodesy/support/geodetic_config_builder.h"
 #include "tests/legacy_geodesy/support/legacy_geodesy_fixture.h"
+#include "tests/legacy_geodesy/engine/engine_configs.h"
 
 namespace zav_test {
 namespace {
 
 constexpr double kAiryA = 6377563.396;
-const ShiftParameters kWgs84ToOsgb{-446.448, 125.157, -542.06, -0.15, -0.247, -0.842, 20.489};
-
-GeodeticConfigBuilder Utm31()
-{
-    GeodeticConfigBuilder b;
-    b.Wgs84Datum(1).Projection(1, "UTM zone 31N").TransverseMercator(0, 3, 500000, 0, 0.9996);
-    return b;
-}
-
-// OSGB 36 survey datum on the British grid, WGS 84 as datum 2, the shift
-// given from WGS 84 to OSGB 36.
-GeodeticConfigBuilder BritishGrid()
-{
-    GeodeticConfigBuilder b;
-    b.Datum(1, "OSGB 1936", "Airy 1830", kAiryA, 299.3249646).Wgs84Datum(2);
-    b.Projection(3, "British National Grid").TransverseMercator(49, -2, 400000, -100000, 0.9996012717);
-    b.DatumShift(2, 1, 0, 0, 0, kWgs84ToOsgb, 0);
-    return b;
-}
 
 class EngineConversion : public LegacyModelFolderTest {
 protected:

@@ -16,19 +16,12 @@
 #include "survey_config/header/hdr_list.h"
 #include "tests/legacy_geodesy/support/geodetic_config_builder.h"
 #include "tests/legacy_geodesy/support/legacy_geodesy_fixture.h"
+#include "tests/legacy_geodesy/engine/engine_configs.h"
 
 namespace zav_test {
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
 constexpr double kTolerance = 1.5696105811844187e-14;
-
-GeodeticConfigBuilder Utm31(double scale = 0.9996)
-{
-    GeodeticConfigBuilder b;
-    b.Wgs84Datum(1).Projection(1, "UTM zone 31N").TransverseMercator(0, 3, 500000, 0, scale);
-    return b;
-}
 
 GeodeticConfigBuilder Cassini()
 {

@@ -22,11 +22,11 @@
 #include "tests/legacy_geodesy/engine/datum_trafo_inspector.h"
 #include "tests/legacy_geodesy/support/geodetic_config_builder.h"
 #include "tests/legacy_geodesy/support/legacy_geodesy_fixture.h"
+#include "tests/legacy_geodesy/engine/engine_configs.h"
 
 namespace zav_test {
 namespace {
 
-constexpr double kDeg = M_PI / 180.0;
 constexpr double kGrsA = 6378137.0;
 constexpr double kGrsInvF = 298.257222101;
 constexpr double kClarkeA = 6378206.4;

@@ -15,31 +15,14 @@
 #include "survey_config/lists/node_def_list.h"
 #include "tests/legacy_geodesy/support/geodetic_config_builder.h"
 #include "tests/legacy_geodesy/support/legacy_geodesy_fixture.h"
+#include "tests/legacy_geodesy/engine/engine_configs.h"
 
 namespace zav_test {
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
 constexpr double kWgsA = 6378137.0;
 constexpr double kWgsF = 1.0 / 298.257223563;
 constexpr double kK0 = 0.9996;
-const ShiftParameters kWgs84ToOsgb{-446.448, 125.157, -542.06, -0.15, -0.247, -0.842, 20.489};
-
-GeodeticConfigBuilder Utm31()
-{
-    GeodeticConfigBuilder b;
-    b.Wgs84Datum(1).Projection(1, "UTM zone 31N").TransverseMercator(0, 3, 500000, 0, kK0);
-    return b;
-}
-
-GeodeticConfigBuilder BritishGrid()
-{
-    GeodeticConfigBuilder b;
-    b.Datum(1, "OSGB 1936", "Airy 1830", 6377563.396, 299.3249646).Wgs84Datum(2);
-    b.Projection(3, "British National Grid").TransverseMercator(49, -2, 400000, -100000, 0.9996012717);
-    b.DatumShift(2, 1, 0, 0, 0, kWgs84ToOsgb, 0);
-    return b;
-}
 
 // The WGS 84 meridian arc from the equator to `latitude` (degrees), by
 // Simpson's rule over the meridian radius of curvature.

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
+constexpr double kDegree = std::numbers::pi / 180;
 // First eccentricity of WGS 84.
 const double kE = std::sqrt(0.0066943799901413165);
 
@@ -40,7 +40,7 @@ TEST(LatitudeFunctions, ReturnTheirArgumentBelowOneE8)
 TEST(LatitudeFunctions, PairsRoundTripUpTo8999Degrees)
 {
     for (double degrees : {-89.99, -60.0, -12.5, 0.001, 1.0, 30.0, 45.0, 75.0, 89.0, 89.99}) {
-        const double phi = degrees * kDeg;
+        const double phi = degrees * kDegree;
         SCOPED_TRACE(degrees);
         EXPECT_NEAR(LatitudeFromIsometric(IsometricLatitude(phi, kE), kE), phi, kLatitudeTolerance);
         EXPECT_NEAR(LatitudeFromConformal(ConformalLatitude(phi, kE), kE), phi, kLatitudeTolerance);
@@ -56,22 +56,22 @@ TEST(LatitudeFunctions, KnownValues)
 {
     // At 45° on WGS 84 the conformal latitude lies 11.5' below (the sine
     // series in e² to e⁶ agrees to 2e-7°), the authalic latitude 7.7' below.
-    EXPECT_NEAR(ConformalLatitude(45 * kDeg, kE) / kDeg, 44.8076838787, 2e-7);
+    EXPECT_NEAR(ConformalLatitude(45 * kDegree, kE) / kDegree, 44.8076838787, 2e-7);
     // The conformal latitude is the one whose spherical isometric latitude
     // is the ellipsoidal one.
     EXPECT_NEAR(IsometricLatitudeSphere(ConformalLatitude(0.7, kE)), IsometricLatitude(0.7, kE), 1e-15);
-    EXPECT_NEAR(AuthalicLatitude(45 * kDeg, kE, 0) / kDeg, 44.87170287, 1e-7);
+    EXPECT_NEAR(AuthalicLatitude(45 * kDegree, kE, 0) / kDegree, 44.87170287, 1e-7);
     // The isometric latitude is the Mercator northing over a.
-    EXPECT_NEAR(IsometricLatitudeSphere(45 * kDeg), std::log(std::tan(67.5 * kDeg)), 1e-15);
+    EXPECT_NEAR(IsometricLatitudeSphere(45 * kDegree), std::log(std::tan(67.5 * kDegree)), 1e-15);
 }
 
 TEST(LatitudeFunctions, PolarTIsEvenAndQHasItsSphereLimit)
 {
     for (double degrees : {0.0, 10.0, 45.0, 71.0, 90.0}) {
-        const double phi = degrees * kDeg;
+        const double phi = degrees * kDegree;
         EXPECT_DOUBLE_EQ(PolarT(-phi, kE), PolarT(phi, kE)) << degrees;
     }
-    EXPECT_NEAR(PolarT(90 * kDeg, kE), 0, 1e-15);
+    EXPECT_NEAR(PolarT(90 * kDegree, kE), 0, 1e-15);
     EXPECT_NEAR(AuthalicQ(0.3, 0), 2 * std::sin(0.3), 1e-15);
     EXPECT_NEAR(AuthalicLatitude(0.3, 0, 0), 0.3, 1e-12);
     EXPECT_NEAR(LatitudeFromAuthalic(0.3, 0, 0), 0.3, 1e-12);
@@ -107,22 +107,22 @@ TEST_P(FormatAngleDmsCases, WriteTheText)
 INSTANTIATE_TEST_SUITE_P(
     Modes, FormatAngleDmsCases,
     ::testing::Values(DmsCase{1, -0.5, "28:38:52.4031S"},                // letter after, "%2.0f"
-                      DmsCase{1, 52.5 * kDeg, "52:30:00.0000N"},
-                      DmsCase{2, 3 * kDeg, "  3:00:00.0000E"},           // "%3.0f" pads
-                      DmsCase{2, -3 * kDeg, "  3:00:00.0000W"},
-                      DmsCase{3, kDeg, "+1:00:00.0000"},
-                      DmsCase{3, -kDeg, "-1:00:00.0000"},
-                      DmsCase{4, kDeg, " 1:00:00.0000"},
-                      DmsCase{4, -kDeg, "-1:00:00.0000"},
-                      DmsCase{7, kDeg, "?1:00:00.0000"},
-                      DmsCase{7, -kDeg, "?1:00:00.0000"},
-                      DmsCase{0, -kDeg, "1:00:00.0000"},
+                      DmsCase{1, 52.5 * kDegree, "52:30:00.0000N"},
+                      DmsCase{2, 3 * kDegree, "  3:00:00.0000E"},           // "%3.0f" pads
+                      DmsCase{2, -3 * kDegree, "  3:00:00.0000W"},
+                      DmsCase{3, kDegree, "+1:00:00.0000"},
+                      DmsCase{3, -kDegree, "-1:00:00.0000"},
+                      DmsCase{4, kDegree, " 1:00:00.0000"},
+                      DmsCase{4, -kDegree, "-1:00:00.0000"},
+                      DmsCase{7, kDegree, "?1:00:00.0000"},
+                      DmsCase{7, -kDegree, "?1:00:00.0000"},
+                      DmsCase{0, -kDegree, "1:00:00.0000"},
                       // Rounded before the split: no 359:59:60.0000.
-                      DmsCase{0, 359.99999999 * kDeg, "360:00:00.0000"},
-                      DmsCase{0, (10 + 59.0 / 60 + 59.99996 / 3600) * kDeg, "11:00:00.0000"},
+                      DmsCase{0, 359.99999999 * kDegree, "360:00:00.0000"},
+                      DmsCase{0, (10 + 59.0 / 60 + 59.99996 / 3600) * kDegree, "11:00:00.0000"},
                       // Split in whole units: no 46:47:60.0000 from radians.
-                      DmsCase{1, 46.8 * kDeg, "46:48:00.0000N"},
-                      DmsCase{2, -0.3 * kDeg, "  0:18:00.0000W"}));
+                      DmsCase{1, 46.8 * kDegree, "46:48:00.0000N"},
+                      DmsCase{2, -0.3 * kDegree, "  0:18:00.0000W"}));
 
 TEST(FormatAngleDms, StaysWithinTheBufferItIsGiven)
 {

@@ -38,7 +38,7 @@ constexpr Figure kKrassowsky1940{6378245, 298.3, 0};
 constexpr double kParis = 2.33722917;
 constexpr double kJakarta = 106.807719444444;
 
-struct GigsCase {
+struct ConversionFileCase {
     const char* stem;
     int type;
     Figure figure;
@@ -49,7 +49,7 @@ struct GigsCase {
     double lat0, lon0, fe, fn, k0, p5, p6;
 };
 
-const GigsCase kCases[] = {
+const ConversionFileCase kConversionFiles[] = {
     {"GIGS_conv_5102_LCC1_output_part1", 5, kInternational1924, kUnitMeter, 1, 0, 46.8, 2.337229167, 600000,
      2200000, 0.99987742, 46.8, 0},
     {"GIGS_conv_5102_LCC1_output_part2", 5, kClarke1880Ign, kUnitMeter, 0.9, kParis, 46.8, kParis, 600000, 2200000,
@@ -80,11 +80,11 @@ const GigsCase kCases[] = {
 };
 
 class GigsRemainingConversions : public zav_test::LegacyGeodesyTest,
-                                 public ::testing::WithParamInterface<GigsCase> {};
+                                 public ::testing::WithParamInterface<ConversionFileCase> {};
 
 TEST_P(GigsRemainingConversions, RowsWithinTheFileTolerances)
 {
-    const GigsCase& c = GetParam();
+    const ConversionFileCase& c = GetParam();
     const auto path = gigs::find_gigs_file(c.stem);
     if (!path)
         GTEST_SKIP() << "GIGS data not found: " << c.stem;
@@ -139,7 +139,7 @@ TEST_P(GigsRemainingConversions, RowsWithinTheFileTolerances)
     EXPECT_GT(rows, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, GigsRemainingConversions, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Files, GigsRemainingConversions, ::testing::ValuesIn(kConversionFiles),
                          [](const auto& info) { return std::to_string(info.index); });
 
 } // namespace

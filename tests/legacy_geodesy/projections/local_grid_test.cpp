@@ -18,8 +18,6 @@ namespace {
 using namespace legacy_projection_test;
 using LocalGrid = zav_test::LegacyGeodesyTest;
 
-constexpr double kPi = std::numbers::pi;
-
 std::unique_ptr<CLocalGrid> Wrapped(CSpheroid* spheroid, int kind, const double (&p)[12])
 {
     std::unique_ptr<CProjection> made = Make(1, Parameters(0, 3, 500000, 0, 0.9996), spheroid, kind, p);

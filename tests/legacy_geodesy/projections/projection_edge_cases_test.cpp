@@ -30,8 +30,6 @@ namespace {
 
 using namespace legacy_projection_test;
 
-constexpr double kPi = std::numbers::pi;
-
 class RemainingProjections : public zav_test::LegacyGeodesyTest {
 protected:
     std::unique_ptr<CSpheroid> wgs84_ = Wgs84();

@@ -17,8 +17,6 @@ namespace {
 using namespace legacy_projection_test;
 using NumericCorrections = zav_test::LegacyGeodesyTest;
 
-constexpr double kPi = std::numbers::pi;
-
 // E = R·λ, N = ±R·φ in the current unit (R = 6 371 000 m); `flipped` makes
 // the northing fall northwards. Records the grid points Inverse receives.
 class RecordingPlate : public CProjection {

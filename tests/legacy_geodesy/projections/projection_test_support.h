@@ -13,7 +13,8 @@
 
 namespace legacy_projection_test {
 
-inline constexpr double kDeg = std::numbers::pi / 180;
+inline constexpr double kPi = std::numbers::pi;
+inline constexpr double kDeg = kPi / 180;
 
 inline std::unique_ptr<CSpheroid> Wgs84()
 {

@@ -15,7 +15,7 @@ namespace {
 using namespace Zav::decode::test;
 using bytes = std::vector<uint8_t>;
 
-bytes Chain(const std::vector<bytes>& packets)
+bytes PacketChain(const std::vector<bytes>& packets)
 {
     bytes out;
     for (const auto& p : packets) out.insert(out.end(), p.begin(), p.end());
@@ -36,19 +36,19 @@ TEST(SeabatSnippetPing, ChainCases)
         bytes chain;
         bool result;
     } cases[] = {
-        {"complete", Chain({seabat_snp0(7, 3), seabat_snp1(7, 0, 5, 300, kFive), seabat_snp1(7, 1, 5, 300, kFive),
+        {"complete", PacketChain({seabat_snp0(7, 3), seabat_snp1(7, 0, 5, 300, kFive), seabat_snp1(7, 1, 5, 300, kFive),
                             seabat_snp1(7, 2, 5, 300, kFive)}), true},
-        {"beam 2 missing", Chain({seabat_snp0(7, 3), seabat_snp1(7, 0, 5, 300, kFive),
+        {"beam 2 missing", PacketChain({seabat_snp0(7, 3), seabat_snp1(7, 0, 5, 300, kFive),
                                   seabat_snp1(7, 1, 5, 300, kFive)}), false},
-        {"beam 0 missing", Chain({seabat_snp0(7, 3), seabat_snp1(7, 1, 5, 300, kFive),
+        {"beam 0 missing", PacketChain({seabat_snp0(7, 3), seabat_snp1(7, 1, 5, 300, kFive),
                                   seabat_snp1(7, 2, 5, 300, kFive)}), true},
-        {"foreign ping skipped", Chain({seabat_snp0(7, 1), seabat_snp1(8, 0, 5, 300, kFive),
+        {"foreign ping skipped", PacketChain({seabat_snp0(7, 1), seabat_snp1(8, 0, 5, 300, kFive),
                                         seabat_snp1(7, 0, 5, 300, kFive)}), true},
-        {"after completion", Chain({seabat_snp0(7, 1), seabat_snp1(7, 0, 5, 300, kFive),
+        {"after completion", PacketChain({seabat_snp0(7, 1), seabat_snp1(7, 0, 5, 300, kFive),
                                     seabat_snp1(7, 0, 5, 300, kFive)}), false},
-        {"beyond the beam count", Chain({seabat_snp0(7, 1), seabat_snp1(7, 4, 5, 300, kFive),
+        {"beyond the beam count", PacketChain({seabat_snp0(7, 1), seabat_snp1(7, 4, 5, 300, kFive),
                                          seabat_snp1(7, 0, 5, 300, kFive)}), true},
-        {"other packet type", Chain({seabat_snp0(7, 1), bytes{'B', 'T', 'H', '0', 0, 8, 0, 0}}), false},
+        {"other packet type", PacketChain({seabat_snp0(7, 1), bytes{'B', 'T', 'H', '0', 0, 8, 0, 0}}), false},
     };
     for (const auto& c : cases) {
         CMBEImage image;
@@ -63,7 +63,7 @@ TEST(SeabatSnippetPing, ImageBeams)
     image.amplitudeMode = 2;
     image.decoderType = 10000;
     CSeabatSnippetPing ping;
-    ASSERT_TRUE(DecodeChain(ping, Chain({seabat_snp0(7, 3), seabat_snp1(7, 1, 5, 300, kFive),
+    ASSERT_TRUE(DecodeChain(ping, PacketChain({seabat_snp0(7, 3), seabat_snp1(7, 1, 5, 300, kFive),
                                          seabat_snp1(7, 2, 5, 300, {1, 2, 3}), seabat_snp1(7, 2, 5, 300, {4, 5})}),
                             image));
     ASSERT_EQ(image.beams.GetSize(), 3);
@@ -86,7 +86,7 @@ TEST(SeabatSnippetPing, DeclaredSamplesAreHeldOnlyAsFarAsPacketsReach)
     // and the image beam still gets the declared count, the rest 0.
     CMBEImage image;
     CSeabatSnippetPing ping;
-    ASSERT_TRUE(DecodeChain(ping, Chain({seabat_snp0(7, 2), seabat_snp1(7, 0, 60000, 300, {9, 8}),
+    ASSERT_TRUE(DecodeChain(ping, PacketChain({seabat_snp0(7, 2), seabat_snp1(7, 0, 60000, 300, {9, 8}),
                                          seabat_snp1(7, 1, 3, 300, {1, 2, 3})}),
                             image));
     EXPECT_EQ(ping.snippets[0]->samples.GetSize(), 2);
@@ -100,7 +100,7 @@ TEST(SeabatSnippetPing, DeclaredSamplesAreHeldOnlyAsFarAsPacketsReach)
 
     // A later packet with a smaller count cuts what the beam holds.
     CSeabatSnippetPing cut;
-    ASSERT_TRUE(DecodeChain(cut, Chain({seabat_snp0(7, 2), seabat_snp1(7, 0, 5, 300, {1, 2, 3}),
+    ASSERT_TRUE(DecodeChain(cut, PacketChain({seabat_snp0(7, 2), seabat_snp1(7, 0, 5, 300, {1, 2, 3}),
                                         seabat_snp1(7, 0, 2, 300, {}), seabat_snp1(7, 1, 1, 300, {7})}),
                             image));
     EXPECT_EQ(cut.snippets[0]->samples.GetSize(), 2);
@@ -114,7 +114,7 @@ TEST(SeabatSnippetPing, PingDeclaringTooManySamplesIsRefused)
     for (uint16_t b = 0; b < 480; ++b) packets.push_back(seabat_snp1(7, b, 65535, 300, {}));
     CMBEImage image;
     CSeabatSnippetPing ping;
-    EXPECT_FALSE(DecodeChain(ping, Chain(packets), image));
+    EXPECT_FALSE(DecodeChain(ping, PacketChain(packets), image));
     int64_t declared = 0;
     for (INT_PTR i = 0; i < ping.snippets.GetSize(); ++i) {
         declared += ping.snippets[i]->sampleCount;
@@ -130,18 +130,18 @@ TEST(SeabatSnippetPing, MalformedPacketsFailTheWalk)
     CSeabatSnippetPing ping;
     bytes shortHeader = seabat_snp0(7, 1);
     shortHeader[5] = 40;  // header size below the fields read
-    EXPECT_FALSE(DecodeChain(ping, Chain({shortHeader, seabat_snp1(7, 0, 5, 300, kFive)}), image));
+    EXPECT_FALSE(DecodeChain(ping, PacketChain({shortHeader, seabat_snp1(7, 0, 5, 300, kFive)}), image));
     bytes longData = seabat_snp0(7, 1);
     longData[7] = 200;  // header + data beyond the bytes left
     EXPECT_FALSE(DecodeChain(ping, longData, image));
     bytes manySamples = seabat_snp1(7, 0, 5, 300, kFive);
     manySamples[23] = 50;  // more samples than the packet holds
-    EXPECT_FALSE(DecodeChain(ping, Chain({seabat_snp0(7, 1), manySamples}), image));
+    EXPECT_FALSE(DecodeChain(ping, PacketChain({seabat_snp0(7, 1), manySamples}), image));
     bytes empty = seabat_snp1(7, 0, 0, 0, {});
     empty[5] = 0;  // zero length never loops
-    EXPECT_FALSE(DecodeChain(ping, Chain({seabat_snp0(7, 1), empty}), image));
+    EXPECT_FALSE(DecodeChain(ping, PacketChain({seabat_snp0(7, 1), empty}), image));
     EXPECT_FALSE(DecodeChain(ping, seabat_snp0(7, 481), image));
-    const bytes chain = Chain({seabat_snp0(7, 1), seabat_snp1(7, 0, 5, 300, kFive)});
+    const bytes chain = PacketChain({seabat_snp0(7, 1), seabat_snp1(7, 0, 5, 300, kFive)});
     for (size_t length = 1; length < chain.size(); ++length) {
         const bytes cut(chain.begin(), chain.begin() + static_cast<long>(length));
         CSeabatSnippetPing fresh;

@@ -11,22 +11,11 @@
 #include "libraries/decode/side_scan_channel.h"
 #include "platform/mfc/exception.h"
 #include "tests/libraries/decode/support/side_scan_fixtures.h"
+#include "tests/libraries/decode/side_scan_channel_samples.h"
 
 namespace {
 
 using namespace Zav::decode::test;
-
-void SetSamples(C6041SideScanChannelData& c, const std::vector<uint16_t>& v)
-{
-    c.samples.SetSize(static_cast<INT_PTR>(v.size()));
-    for (std::size_t i = 0; i < v.size(); ++i) c.samples[static_cast<INT_PTR>(i)] = v[i];
-    c.sampleCount = static_cast<uint16_t>(v.size());
-}
-
-std::vector<uint16_t> Samples(const C6041SideScanChannelData& c)
-{
-    return std::vector<uint16_t>(c.samples.GetData(), c.samples.GetData() + c.samples.GetSize());
-}
 
 TEST(SideScanChannel, SetupTimingAndGeometry)
 {

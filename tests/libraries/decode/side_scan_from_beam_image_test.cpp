@@ -23,6 +23,7 @@
 #include "tests/libraries/decode/support/kmall_fixtures.h"
 #include "tests/libraries/decode/support/simrad_em_fixtures.h"
 #include "tests/libraries/decode/support/sonar_files.h"
+#include "tests/libraries/decode/side_scan_channel_samples.h"
 
 namespace {
 
@@ -54,11 +55,6 @@ void Fill(CMBEImage& image, const std::vector<BeamSpec>& beams, double rate = 10
         b.SetSamples(static_cast<int>(s.samples.size()), s.samples.data());
         b.sampleCount = s.sampleCount == -2 ? static_cast<int>(s.samples.size()) : s.sampleCount;
     }
-}
-
-std::vector<uint16_t> Samples(const C6041SideScanChannelData& c)
-{
-    return std::vector<uint16_t>(c.samples.GetData(), c.samples.GetData() + c.samples.GetSize());
 }
 
 // The channel's non-zero samples by position.

@@ -24,7 +24,7 @@ struct sEmCensus {
     double dx, dy, dz;
 };
 
-const sEmCensus kCensus[] = {
+const sEmCensus kEmCensus[] = {
     {"em2040_0077_20221109_123655_Belgica.all", 35, 2560, 2304, 2304, 2304, 8919, -1933575, 808, 16, 51.3685,
      3.13929, -8.264, 0.867, -6.394},
     {"em2040_0077_20221109_123655_Belgica.wcd", 22, 0, 0, 0, 0, 0, 0, 808, 16, 51.3685, 3.13929, -8.264, 0.867,
@@ -106,7 +106,7 @@ TEST_P(SimradEMFiles, EveryDatagramMatchesTheCensus)
     EXPECT_EQ(profileEntries, c.profileEntries);
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleFiles, SimradEMFiles, ::testing::ValuesIn(kCensus),
+INSTANTIATE_TEST_SUITE_P(SampleFiles, SimradEMFiles, ::testing::ValuesIn(kEmCensus),
                          [](const auto& info) { return std::string("file") +
                                                        std::to_string(info.index); });
 

@@ -8,6 +8,13 @@
 
 namespace zav_test {
 
+// Plain colours the drawing tests paint and look for.
+inline constexpr COLORREF kRed = RGB(255, 0, 0);
+inline constexpr COLORREF kGreen = RGB(0, 255, 0);
+inline constexpr COLORREF kBlue = RGB(0, 0, 255);
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+inline constexpr COLORREF kBlack = RGB(0, 0, 0);
+
 class MemoryCanvas {
  public:
   MemoryCanvas(int width, int height, bool monochrome = false) {

@@ -12,10 +12,9 @@
 namespace {
 
 using zav_test::MemoryCanvas;
-
-constexpr COLORREF kRed = RGB(255, 0, 0);
+using zav_test::kRed;
 constexpr COLORREF kSilver = RGB(192, 192, 192);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+using zav_test::kBlue;
 
 // A 4 × 2 strip of two 2 × 2 images: the left pixel column of each is
 // silver (the mask colour), the right one blue.

@@ -16,12 +16,13 @@
 #include "platform/mfc/image_list.h"
 #include "platform/mfc/print_dialog.h"
 #include "tests/support/unique_name.h"
+#include "tests/platform/gdi/gdi_test_support.h"
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+using zav_test::kWhite;
+using zav_test::kRed;
+using zav_test::kBlue;
 
 // A CDC over a memory DC holding a 32-bit bitmap.
 struct Canvas {

@@ -7,12 +7,11 @@
 namespace {
 
 using zav_test::MemoryCanvas;
-
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+using zav_test::kRed;
+using zav_test::kGreen;
+using zav_test::kBlue;
+using zav_test::kWhite;
+using zav_test::kBlack;
 
 void Paint2x2(HDC dc, COLORREF a, COLORREF b, COLORREF c, COLORREF d) {
   SetPixelV(dc, 0, 0, a);

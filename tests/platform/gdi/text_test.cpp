@@ -14,8 +14,7 @@
 namespace {
 
 using zav_test::MemoryCanvas;
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using zav_test::kWhite;
 
 // The bounding box of every pixel that is not white.
 RECT InkBox(const MemoryCanvas& c, int width, int height) {

@@ -31,7 +31,7 @@ using zav_test::FileBytes;
 using zav_test::RecordBytes;
 using zav_test::TempFile;
 
-std::int32_t Int32At(const Bytes& bytes, std::size_t offset)
+std::int32_t FileInt32At(const Bytes& bytes, std::size_t offset)
 {
     std::int32_t value = 0;
     std::memcpy(&value, bytes.data() + offset, sizeof value);
@@ -122,11 +122,11 @@ TEST(AddHistoryAction, OldBlockIsFreedAndNewBlockAppended)
 
     const Bytes after = ReadAll(temp.path());
     ASSERT_EQ(after.size(), countedEnd + 8 + 11280);
-    EXPECT_EQ(Int32At(after, 0), 3);
-    EXPECT_EQ(Int32At(after, 4 + 8 + 16), 0);     // block 8 freed
-    EXPECT_EQ(Int32At(after, 4 + 8 + 16 + 4), 104);
-    EXPECT_EQ(Int32At(after, countedEnd), 35);
-    EXPECT_EQ(Int32At(after, countedEnd + 4), 11280);
+    EXPECT_EQ(FileInt32At(after, 0), 3);
+    EXPECT_EQ(FileInt32At(after, 4 + 8 + 16), 0);     // block 8 freed
+    EXPECT_EQ(FileInt32At(after, 4 + 8 + 16 + 4), 104);
+    EXPECT_EQ(FileInt32At(after, countedEnd), 35);
+    EXPECT_EQ(FileInt32At(after, countedEnd + 4), 11280);
 
     CHisList read;
     const CHisList& history = ReadHistory(temp.path(), read);
@@ -151,7 +151,7 @@ TEST(AddHistoryAction, NewBlockIsRewrittenInPlace)
     ASSERT_EQ(AddHistoryAction(temp.path().c_str(), 7, 70), 1);
     const Bytes after = ReadAll(temp.path());
     EXPECT_EQ(after.size(), before.size());
-    EXPECT_EQ(Int32At(after, 0), 2);
+    EXPECT_EQ(FileInt32At(after, 0), 2);
     CHisList read;
     const CHisList& back = ReadHistory(temp.path(), read);
     EXPECT_EQ(back.GetEntry(2).KeyId, 20);
@@ -275,14 +275,14 @@ TEST(CopyDefinitionsToFile, WritesHeaderSystemsAndHistory)
     EXPECT_EQ(CopyDefinitionsToFile(*source, &destination, false, 0, 0), 3);
     const Bytes bytes = FileBytes(destination);
     std::vector<int> ids;
-    for (std::size_t at = 4; at + 8 <= bytes.size(); at += 8 + static_cast<std::size_t>(Int32At(bytes, at + 4))) {
-        ids.push_back(Int32At(bytes, at));
+    for (std::size_t at = 4; at + 8 <= bytes.size(); at += 8 + static_cast<std::size_t>(FileInt32At(bytes, at + 4))) {
+        ids.push_back(FileInt32At(bytes, at));
     }
     EXPECT_EQ(ids, (std::vector<int>{33, 43, 35}));
-    const std::size_t systemsAt = 4 + 8 + static_cast<std::size_t>(Int32At(bytes, 8));
-    EXPECT_EQ(Int32At(bytes, systemsAt + 4), 776);
-    EXPECT_EQ(Int32At(bytes, systemsAt + 8 + 64), 3);
-    EXPECT_EQ(Int32At(bytes, 0), 0);
+    const std::size_t systemsAt = 4 + 8 + static_cast<std::size_t>(FileInt32At(bytes, 8));
+    EXPECT_EQ(FileInt32At(bytes, systemsAt + 4), 776);
+    EXPECT_EQ(FileInt32At(bytes, systemsAt + 8 + 64), 3);
+    EXPECT_EQ(FileInt32At(bytes, 0), 0);
 
     destination.SeekToBegin();
     const std::int32_t three = 3;

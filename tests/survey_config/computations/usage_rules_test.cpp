@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr int kTypeRange = 1;
-constexpr int kTypeHeight = 32;
-constexpr int kTypeOffsetX = 37;
-constexpr int kTypeOffsetY = 38;
-constexpr int kTypeHeightAiding = 40;
+constexpr int kObsRange = 1;
+constexpr int kObsHeight = 32;
+constexpr int kObsOffsetX = 37;
+constexpr int kObsOffsetY = 38;
+constexpr int kObsHeightAiding = 40;
 constexpr int kTypeUsblX = 43;
 
 int StateOf(const CAdjustDef& def, int observationId)
@@ -50,7 +50,7 @@ protected:
 TEST_F(UsageRules, UsedOffsetOfAUsblIsSetAsideAndStaysAside)
 {
     sObsDef* usbl = WithUsage(100, kTypeUsblX, 7, 11, 12, 2);
-    WithUsage(101, kTypeOffsetX, 8, 11, 12, 0);
+    WithUsage(101, kObsOffsetX, 8, 11, 12, 0);
     def->UseObservation(usbl);
     EXPECT_EQ(StateOf(*def, 100), 0);
     EXPECT_EQ(StateOf(*def, 101), 1);
@@ -62,7 +62,7 @@ TEST_F(UsageRules, UsedOffsetOfAUsblIsSetAsideAndStaysAside)
 TEST_F(UsageRules, NeitherUsedPropagatingUsesTheOffset)
 {
     sObsDef* usbl = WithUsage(100, kTypeUsblX, 7, 11, 12, 2);
-    WithUsage(101, kTypeOffsetX, 8, 11, 12, 2);
+    WithUsage(101, kObsOffsetX, 8, 11, 12, 2);
     def->Propagate(usbl);
     EXPECT_EQ(StateOf(*def, 100), 2);
     EXPECT_EQ(StateOf(*def, 101), 0);
@@ -70,9 +70,9 @@ TEST_F(UsageRules, NeitherUsedPropagatingUsesTheOffset)
 
 TEST_F(UsageRules, PositionOnAVesselEnablesItsUnusedOffsets)
 {
-    sObsDef* range = WithUsage(100, kTypeRange, 5, 90, 11, 2);
-    WithUsage(101, kTypeOffsetX, 8, 11, 12, 2);
-    WithUsage(102, kTypeOffsetY, 8, 11, 12, 1);
+    sObsDef* range = WithUsage(100, kObsRange, 5, 90, 11, 2);
+    WithUsage(101, kObsOffsetX, 8, 11, 12, 2);
+    WithUsage(102, kObsOffsetY, 8, 11, 12, 1);
     def->UseObservation(range);
     EXPECT_EQ(StateOf(*def, 100), 0);
     EXPECT_EQ(StateOf(*def, 101), 0);
@@ -81,8 +81,8 @@ TEST_F(UsageRules, PositionOnAVesselEnablesItsUnusedOffsets)
 
 TEST_F(UsageRules, PrimarySystemFollowsUsedPositions)
 {
-    sObsDef* first = WithUsage(100, kTypeRange, 5, 90, 11, 2);
-    sObsDef* surface = WithUsage(101, kTypeRange, 6, 90, 12, 2);
+    sObsDef* first = WithUsage(100, kObsRange, 5, 90, 11, 2);
+    sObsDef* surface = WithUsage(101, kObsRange, 6, 90, 12, 2);
     def->UseObservation(first);
     EXPECT_EQ(def->Setup().PrimarySystem, 5);
     def->UseObservation(surface);
@@ -95,14 +95,14 @@ TEST_F(UsageRules, PrimarySystemFollowsUsedPositions)
 
 TEST_F(UsageRules, DisablingSystems)
 {
-    WithUsage(100, kTypeOffsetX, 8, 11, 12, 0);
-    WithUsage(101, kTypeRange, 5, 90, 11, 0);
+    WithUsage(100, kObsOffsetX, 8, 11, 12, 0);
+    WithUsage(101, kObsRange, 5, 90, 11, 0);
     def->DisableSystem(s.systems.Find(8));  // an Offset System: auxiliary
     EXPECT_EQ(StateOf(*def, 100), 0);
     def->DisableSystem(s.systems.Find(5));
     EXPECT_EQ(StateOf(*def, 101), 2);
-    WithUsage(102, kTypeRange, 6, 90, 11, 0);
-    WithUsage(103, kTypeRange, 6, 90, 12, 0);
+    WithUsage(102, kObsRange, 6, 90, 11, 0);
+    WithUsage(103, kObsRange, 6, 90, 12, 0);
     def->DisableObject(1);
     EXPECT_EQ(StateOf(*def, 102), 2);
     EXPECT_EQ(StateOf(*def, 103), 2);
@@ -110,9 +110,9 @@ TEST_F(UsageRules, DisablingSystems)
 
 TEST_F(UsageRules, HeightSourceChoice)
 {
-    WithUsage(100, kTypeRange, 5, 90, 11, 0);
-    WithUsage(101, kTypeHeight, 5, 11, 0, 0);
-    s.Observation(102, kTypeHeightAiding, 5, 11);
+    WithUsage(100, kObsRange, 5, 90, 11, 0);
+    WithUsage(101, kObsHeight, 5, 11, 0, 0);
+    s.Observation(102, kObsHeightAiding, 5, 11);
     def->SelectHeightSource(5, 1);
     EXPECT_EQ(StateOf(*def, 101), 2);
     EXPECT_EQ(StateOf(*def, 102), 0);
@@ -125,8 +125,8 @@ TEST_F(UsageRules, HeightSourceChoice)
 
 TEST_F(UsageRules, SelectingASystemsObservations)
 {
-    s.Observation(100, kTypeRange, 5, 90, 11);
-    s.Observation(101, kTypeHeight, 5, 11);
+    s.Observation(100, kObsRange, 5, 90, 11);
+    s.Observation(101, kObsHeight, 5, 11);
     s.Observation(102, 50, 5, 11);   // a single-beam echo sounder
     s.Observation(103, 99, 5, 11);   // not usable
     def->SelectSystemObservations(s.systems.Find(5));
@@ -138,9 +138,9 @@ TEST_F(UsageRules, SelectingASystemsObservations)
 
 TEST_F(UsageRules, DefaultsOfANewComputation)
 {
-    s.Observation(100, kTypeRange, 5, 90, 11);
-    s.Observation(101, kTypeOffsetX, 8, 11, 12);
-    s.Observation(102, kTypeOffsetY, 8, 11, 12);
+    s.Observation(100, kObsRange, 5, 90, 11);
+    s.Observation(101, kObsOffsetX, 8, 11, 12);
+    s.Observation(102, kObsOffsetY, 8, 11, 12);
     s.Observation(103, 39, 8, 11, 12);
     s.Observation(104, 88, 5, 11);  // Draft
     s.Observation(105, 99, 5, 11);  // nothing

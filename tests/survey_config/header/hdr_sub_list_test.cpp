@@ -14,9 +14,9 @@ using zav_test::HdrData;
 using zav_test::HdrTableFixture;
 using zav_test::RecordBytes;
 
-class CHdrListOwned : public CHdrList {
+class COwningHdrList : public CHdrList {
  public:
-  ~CHdrListOwned() override { DeleteAll(); }
+  ~COwningHdrList() override { DeleteAll(); }
 };
 
 std::vector<std::int32_t> FirstInts(const CHdrSubList& sub) {
@@ -70,7 +70,7 @@ TEST_F(HdrTableFixture, SubListWriteStopsAtTheSlots) {
 }
 
 TEST(HdrSubList, FillTakesRecordsOfOneOrTwoIdsInListOrder) {
-  CHdrListOwned list;
+  COwningHdrList list;
   list.AddRecord(193, 136, HdrData(193, 1).data(), -1);
   list.AddRecord(13, 72, HdrData(13, 2).data(), -1);
   list.AddRecord(194, 32, HdrData(194, 3).data(), -1);
@@ -86,7 +86,7 @@ TEST(HdrSubList, FillTakesRecordsOfOneOrTwoIdsInListOrder) {
 }
 
 TEST(HdrSubList, ShortRecordsAreZeroFilledToTheBlockSize) {
-  CHdrListOwned list;
+  COwningHdrList list;
   list.AddRecord(139, 4, RecordBytes(4).Int32(0, -1).data(), -1);
   const CHdrSubList sub(139, list, 16);
   ASSERT_EQ(1, sub.GetCount());

@@ -25,7 +25,7 @@ public:
     ~OwnedNodeDefs() override { DeleteAll(); }
 };
 
-RecordBytes Record(int id) { return RecordBytes(static_cast<std::size_t>(GetHdrRecordSize(id))); }
+RecordBytes BlankRecord(int id) { return RecordBytes(static_cast<std::size_t>(GetHdrRecordSize(id))); }
 
 sObsDef Observation(int type, int link, int system, int node1 = 0, int node2 = 0)
 {
@@ -86,19 +86,19 @@ protected:
 
 TEST_F(ObservationHeaderLookup, EachRuleFindsItsRecordOrNothing)
 {
-    const sHdrEntry* obs1 = Add(65, Record(65).Int32(4, 9));
-    Add(65, Record(65).Int32(4, 9));
-    Add(143, Record(143).Int32(0, -1));
-    const sHdrEntry* gun = Add(147, Record(147).Int32(0, -1));
-    const sHdrEntry* sss = Add(173, Record(173).Int32(0, 8));
-    const sHdrEntry* quality = Add(129, Record(129).Int32(0, 5).Int32(4, 0));
-    const sHdrEntry* qualitySv = Add(129, Record(129).Int32(0, 5).Int32(4, 17));
+    const sHdrEntry* obs1 = Add(65, BlankRecord(65).Int32(4, 9));
+    Add(65, BlankRecord(65).Int32(4, 9));
+    Add(143, BlankRecord(143).Int32(0, -1));
+    const sHdrEntry* gun = Add(147, BlankRecord(147).Int32(0, -1));
+    const sHdrEntry* sss = Add(173, BlankRecord(173).Int32(0, 8));
+    const sHdrEntry* quality = Add(129, BlankRecord(129).Int32(0, 5).Int32(4, 0));
+    const sHdrEntry* qualitySv = Add(129, BlankRecord(129).Int32(0, 5).Int32(4, 17));
     // A 258 whose keys name no system comes before the 205 that matches.
-    Add(258, Record(258).Int32(8, 41).Int32(12, 42).Int32(16, 43));
-    Add(205, Record(205).Int32(0, 41).Int32(4, 101).Int32(8, 43));
-    const sHdrEntry* singlebeam = Add(219, Record(219).Int32(4, 61).Int32(8, 62));
-    const sHdrEntry* dgps = Add(134, Record(134).Int32(0, 101).Int32(8, 17));
-    const sHdrEntry* multibeam = Add(220, Record(220).Int32(4, 3));
+    Add(258, BlankRecord(258).Int32(8, 41).Int32(12, 42).Int32(16, 43));
+    Add(205, BlankRecord(205).Int32(0, 41).Int32(4, 101).Int32(8, 43));
+    const sHdrEntry* singlebeam = Add(219, BlankRecord(219).Int32(4, 61).Int32(8, 62));
+    const sHdrEntry* dgps = Add(134, BlankRecord(134).Int32(0, 101).Int32(8, 17));
+    const sHdrEntry* multibeam = Add(220, BlankRecord(220).Int32(4, 3));
 
     struct Case {
         const char* name;
@@ -134,8 +134,8 @@ TEST_F(ObservationHeaderLookup, EachRuleFindsItsRecordOrNothing)
 
 TEST_F(ObservationHeaderLookup, EarlierRecordWinsWhateverItsId)
 {
-    const sHdrEntry* gnss258 = Add(258, Record(258).Int32(8, 41).Int32(12, 101).Int32(16, 43));
-    Add(205, Record(205).Int32(0, 41).Int32(4, 101).Int32(8, 43));
+    const sHdrEntry* gnss258 = Add(258, BlankRecord(258).Int32(8, 41).Int32(12, 101).Int32(16, 43));
+    Add(205, BlankRecord(205).Int32(0, 41).Int32(4, 101).Int32(8, 43));
     EXPECT_EQ(Find(Observation(31, 0, 4, 1)), gnss258);
 }
 

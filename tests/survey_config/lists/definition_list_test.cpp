@@ -57,7 +57,7 @@ sTestRec Rec(std::int32_t id, std::int32_t value = 0, std::uint8_t tail = 0) {
 }
 
 template <class List>
-std::vector<std::int32_t> Ids(const List& list) {
+std::vector<std::int32_t> ListIds(const List& list) {
   std::vector<std::int32_t> ids;
   for (POSITION position = list.GetHeadPosition(); position != nullptr;) ids.push_back(list.GetNextRecord(position)->Id);
   return ids;
@@ -115,14 +115,14 @@ TEST(DefinitionList, CopyFromNullKeepsTheListAndFromEmptyEmptiesIt) {
   list.AppendCopy(Rec(1));
   list.AppendCopy(Rec(2));
   list.CopyFrom(nullptr);
-  EXPECT_EQ((std::vector<std::int32_t>{1, 2}), Ids(list));
+  EXPECT_EQ((std::vector<std::int32_t>{1, 2}), ListIds(list));
   list.CopyFrom(&list);
   EXPECT_EQ(2, list.GetCount());
   CTestDefList source;
   source.AppendCopy(Rec(9, 1, 0x11));
   source.AppendCopy(Rec(8, 2, 0x22));
   list.CopyFrom(&source);
-  EXPECT_EQ((std::vector<std::int32_t>{9, 8}), Ids(list));
+  EXPECT_EQ((std::vector<std::int32_t>{9, 8}), ListIds(list));
   EXPECT_NE(source.Find(9), list.Find(9));
   EXPECT_EQ(0, list.Compare(source));
   const CTestDefList copy(&source);
@@ -181,9 +181,9 @@ TEST_F(TableFixture, ReadingATableTwiceDoublesAndAnEmptyTableChangesNothing) {
   list.AppendCopy(Rec(42));
   Read(list, table);
   Read(list, empty);
-  EXPECT_EQ((std::vector<std::int32_t>{42, 1, 2, 3}), Ids(list));
+  EXPECT_EQ((std::vector<std::int32_t>{42, 1, 2, 3}), ListIds(list));
   Read(list, table);
-  EXPECT_EQ((std::vector<std::int32_t>{42, 1, 2, 3, 1, 2, 3}), Ids(list));
+  EXPECT_EQ((std::vector<std::int32_t>{42, 1, 2, 3, 1, 2, 3}), ListIds(list));
   EXPECT_EQ(0xA2, list.Find(2)->Tail[7]);
 }
 
@@ -212,7 +212,7 @@ TEST_F(TableFixture, RecordCountAboveTheSlotsReadsTheSlotsOnly) {
   writer_.SetRecordCount(table, 1000);
   CTestDefList list;
   Read(list, table);
-  EXPECT_EQ((std::vector<std::int32_t>{1, 2, 3}), Ids(list));
+  EXPECT_EQ((std::vector<std::int32_t>{1, 2, 3}), ListIds(list));
 }
 
 TEST_F(TableFixture, TableBeyondTheCountThrowsTheBuffersError) {
@@ -283,7 +283,7 @@ TEST(DefinitionListBlock, UnknownLayoutReadsNothingAndKeepsEarlierRecords) {
   CTestDefList list;
   EXPECT_EQ(1, list.ReadBlock(*file));
   EXPECT_EQ(0, list.ReadBlock(*file));
-  EXPECT_EQ((std::vector<std::int32_t>{5}), Ids(list));
+  EXPECT_EQ((std::vector<std::int32_t>{5}), ListIds(list));
 }
 
 TEST(DefinitionListBlock, LastPartialRecordIsZeroPaddedAtTheBlocksEnd) {
@@ -295,7 +295,7 @@ TEST(DefinitionListBlock, LastPartialRecordIsZeroPaddedAtTheBlocksEnd) {
   CTestDefList list;
   EXPECT_EQ(1, list.ReadBlock(*file));
   EXPECT_EQ(4u + 8u + 22u, file->GetPosition());
-  ASSERT_EQ((std::vector<std::int32_t>{1, 2}), Ids(list));
+  ASSERT_EQ((std::vector<std::int32_t>{1, 2}), ListIds(list));
   EXPECT_EQ(0, list.Find(2)->Value);
   EXPECT_EQ(Bytes(8, 0), Bytes(list.Find(2)->Tail, list.Find(2)->Tail + 8));
 }
@@ -308,7 +308,7 @@ TEST(DefinitionListBlock, FileEndingInsideARecordFailsAndDropsIt) {
   file->Seek(4, CFile::begin);
   CTestDefList list;
   EXPECT_EQ(0, list.ReadBlock(*file));
-  EXPECT_EQ((std::vector<std::int32_t>{1}), Ids(list));
+  EXPECT_EQ((std::vector<std::int32_t>{1}), ListIds(list));
   // A head that is cut short reads nothing.
   auto torn = BlockFileBuilder().Raw(Bytes{38, 0, 0}).MemFile();
   torn->Seek(4, CFile::begin);

@@ -150,7 +150,7 @@ TEST(FiltDefTests, TypeAndModeSets) {
 
 // ---- Stored layouts ------------------------------------------------------
 
-RecordBytes Current(int computation, int object, std::uint16_t version) {
+RecordBytes CurrentFiltRecord(int computation, int object, std::uint16_t version) {
   RecordBytes rec(264);
   sFiltDef r = Defaults(computation, object);
   rec.Put(0, r);
@@ -161,9 +161,9 @@ RecordBytes Current(int computation, int object, std::uint16_t version) {
 TEST(FiltDefBlock, VersionWordPicksTheLayout) {
   Zav::suite::ScopedUnitState metres(1);
   // 3.2 reads as 3.0: the prefix's flag words and values move into place.
-  RecordBytes v32 = Current(3, 4, 0x0203);
+  RecordBytes v32 = CurrentFiltRecord(3, 4, 0x0203);
   v32.Int32(44, 1).Int32(72, 1).Double(48, 0.7).Double(112, 0.9);
-  auto file = BlockFileBuilder().Block(32, Join({v32, Current(5, 6, 0x0004)})).MemFile();
+  auto file = BlockFileBuilder().Block(32, Join({v32, CurrentFiltRecord(5, 6, 0x0004)})).MemFile();
   file->Seek(4, CFile::begin);
   FiltList list;
   EXPECT_EQ(list.ReadBlock(*file, true), 0);
@@ -247,7 +247,7 @@ TEST(FiltDefBlock, WriteReadRoundTripAndShortBlocks) {
   EXPECT_EQ(back.GetRecordAt(back.GetHeadPosition())->Major, 3);
 
   // A block that claims more than the file holds: the cut record is dropped.
-  const Bytes whole = Current(1, 2, 259);
+  const Bytes whole = CurrentFiltRecord(1, 2, 259);
   auto torn = BlockFileBuilder().BlockWithSize(32, 528, whole).MemFile();
   torn->Seek(4, CFile::begin);
   FiltList partial;

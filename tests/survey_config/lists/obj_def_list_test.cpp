@@ -27,7 +27,7 @@ using zav_test::RecordBytes;
 using ObjList = Owned<CObjDefList>;
 
 // A current record as stored, laid out by offset.
-RecordBytes Current(int id, int type, std::uint8_t subVersion = 0) {
+RecordBytes CurrentObjRecord(int id, int type, std::uint8_t subVersion = 0) {
   RecordBytes rec(384);
   rec.Int32(0, 384).Byte(4, 5).Byte(5, subVersion).Int32(8, id).Text(12, "current").Int32(248, 2).Int32(308, type);
   rec.Float(320, 1.5f).Float(328, 1000.0f);
@@ -80,7 +80,7 @@ TEST(ObjDefList, NewRecordDefaultsAndTypeFromId) {
 }
 
 TEST(ObjDefList, Block5ReadsEveryGeneration) {
-  const Bytes data = Join({Current(350, 0), Stored1424(2), Stored29432(3), Stored29296(-2, 0, 0),
+  const Bytes data = Join({CurrentObjRecord(350, 0), Stored1424(2), Stored29432(3), Stored29296(-2, 0, 0),
                            Stored29296(5, 384, 4)});
   auto file = BlockFileBuilder().Block(eBlockObject, data).MemFile();
   file->Seek(4, CFile::begin);
@@ -138,7 +138,7 @@ TEST(ObjDefList, Block5WithoutPrefixesAndFaults) {
   ASSERT_EQ(1, list.ReadBlock(*plain, 0));
   EXPECT_EQ((std::vector<int>{7}), Ids(list));
   // A sub-version with version 5 fails; the records before stay.
-  auto sub = BlockFileBuilder().Block(eBlockObject, Join({Current(8, 1), Current(9, 1, 1)})).MemFile();
+  auto sub = BlockFileBuilder().Block(eBlockObject, Join({CurrentObjRecord(8, 1), CurrentObjRecord(9, 1, 1)})).MemFile();
   sub->Seek(4, CFile::begin);
   EXPECT_EQ(0, list.ReadBlock(*sub));
   EXPECT_EQ((std::vector<int>{7, 8}), Ids(list));

@@ -14,6 +14,7 @@
 #include "tests/survey_config/support/block_file_builder.h"
 #include "tests/survey_config/support/short_buffer_name.h"
 #include "tools/table_writer.h"
+#include "tests/survey_config/lists/definition_fixtures.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ std::vector<int> Codes(const CSysDefList& list) {
 }
 
 // A current record laid out by offset, independently of sSysDef.
-RecordBytes Current(int id, int type, int code, int version, const std::string& name) {
+RecordBytes CurrentSysRecord(int id, int type, int code, int version, const std::string& name) {
   RecordBytes rec(776);
   rec.Int32(0, 776).Put<std::int16_t>(4, static_cast<std::int16_t>(version));
   rec.Int32(28, type).Int32(32, code).Int32(64, id).Text(80, name).Text(156, "text156").Byte(696, 9);
@@ -62,15 +63,11 @@ RecordBytes Old(std::size_t size, int id, int type, int code, const std::string&
   return rec;
 }
 
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
+using zav_test::Join;
 
 TEST(SysDefList, ReadsBlock43AndUpgradesOnlyOldVersions) {
-  const Bytes data = Join({Current(1, 1, 1010, 0, "old"), Current(2, 1, 1010, 2, "current"),
-                           Current(3, 12, 30181, 2, "retired")});
+  const Bytes data = Join({CurrentSysRecord(1, 1, 1010, 0, "old"), CurrentSysRecord(2, 1, 1010, 2, "current"),
+                           CurrentSysRecord(3, 12, 30181, 2, "retired")});
   auto file = BlockFileBuilder().Block(26, 4).Block(eBlockSystem, data).Block(eBlockSystemOld2, 148).MemFile();
   file->Seek(0, CFile::end);  // any position
   OwnedSysDefList list;
@@ -122,14 +119,14 @@ TEST(SysDefList, WithoutASystemBlockOnlyTheRetiredPassRuns) {
 
 TEST(SysDefList, DamagedBlocksFollowTheFamilyRules) {
   // A block whose declared size runs past the file is never entered.
-  auto past = BlockFileBuilder().BlockWithSize(eBlockSystem, 5000, Current(1, 1, 10001, 2, "a")).MemFile();
+  auto past = BlockFileBuilder().BlockWithSize(eBlockSystem, 5000, CurrentSysRecord(1, 1, 10001, 2, "a")).MemFile();
   OwnedSysDefList none;
   EXPECT_EQ(1, none.ReadBlock(*past));
   EXPECT_EQ(0, none.GetCount());
   // A last partial record inside the block is zero-padded.
-  Bytes partial = Current(1, 1, 10001, 2, "a");
+  Bytes partial = CurrentSysRecord(1, 1, 10001, 2, "a");
   partial.resize(100);
-  auto file = BlockFileBuilder().Block(eBlockSystem, Join({Current(2, 12, 30181, 2, "b"), partial})).MemFile();
+  auto file = BlockFileBuilder().Block(eBlockSystem, Join({CurrentSysRecord(2, 12, 30181, 2, "b"), partial})).MemFile();
   OwnedSysDefList list;
   EXPECT_EQ(1, list.ReadBlock(*file));
   ASSERT_EQ(2, list.GetCount());
@@ -163,7 +160,7 @@ TEST(SysDefList, ReadsTable4) {
   Zav::tools::TableWriter writer(name);
   const int table = writer.AddTable(4, 3, 776);
   for (int i = 1; i <= 2; ++i) {
-    const RecordBytes rec = Current(i, 11, 110000 + i, 2, "gnss");
+    const RecordBytes rec = CurrentSysRecord(i, 11, 110000 + i, 2, "gnss");
     ASSERT_TRUE(writer.WriteRecord(table, i, rec.data(), 776));
   }
   CIpcBuffer reader(CString(name.c_str()), 0);

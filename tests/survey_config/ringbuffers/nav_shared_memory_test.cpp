@@ -13,12 +13,12 @@
 #include "tests/survey_config/support/record_bytes.h"
 #include "tests/survey_config/support/short_buffer_name.h"
 #include "tools/table_writer.h"
+#include "tests/survey_config/ringbuffers/buffer_test_time.h"
 
 namespace {
 
 using zav_test::RecordBytes;
-
-CZAVTime At(double seconds) { return CZAVTime(2024, 3, 1, 12, 0, 0.0) + seconds; }
+using ringbuffer_test::At;
 
 RecordBytes Generic(std::size_t size, double seconds, std::int32_t id, double value, float quality = 1.0f)
 {

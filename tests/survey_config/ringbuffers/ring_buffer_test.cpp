@@ -11,10 +11,11 @@
 #include "foundation/time/windows_time.h"
 #include "survey_config/lists/node_def.h"
 #include "survey_config/lists/obs_def.h"
+#include "tests/survey_config/ringbuffers/buffer_test_time.h"
 
 namespace {
 
-CZAVTime At(double seconds) { return CZAVTime(2024, 3, 1, 12, 0, 0.0) + seconds; }
+using ringbuffer_test::At;
 
 sNavBufEntry Entry(double seconds, double value, float quality = 1.0f)
 {

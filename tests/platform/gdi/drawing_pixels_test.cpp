@@ -110,10 +110,7 @@ TEST(GdiDrawingPixels, PolylinesKeepTheirPixels) {
   }
 }
 
-TRIVERTEX Vertex(LONG x, LONG y, COLORREF c) {
-  return TRIVERTEX{x, y, static_cast<COLOR16>(GetRValue(c) << 8), static_cast<COLOR16>(GetGValue(c) << 8),
-                   static_cast<COLOR16>(GetBValue(c) << 8), 0};
-}
+using zav_test::Vertex;
 
 TEST(GdiDrawingPixels, SolidSquaresKeepTheirPixels) {
   struct Square {

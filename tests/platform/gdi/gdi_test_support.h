@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/gradient_fill.h"
 
 namespace zav_test {
 
@@ -49,5 +50,12 @@ class MemoryCanvas {
   HBITMAP bitmap_ = nullptr;
   HGDIOBJ old_ = nullptr;
 };
+
+// A gradient vertex of a colour, each channel in the high byte as the
+// gradient fill expects.
+inline TRIVERTEX Vertex(LONG x, LONG y, COLORREF c) {
+  return TRIVERTEX{x, y, static_cast<COLOR16>(GetRValue(c) << 8), static_cast<COLOR16>(GetGValue(c) << 8),
+                   static_cast<COLOR16>(GetBValue(c) << 8), 0};
+}
 
 }  // namespace zav_test

@@ -17,10 +17,7 @@ using zav_test::MemoryCanvas;
 
 constexpr COLORREF kBack = RGB(1, 2, 3);
 
-TRIVERTEX Vertex(LONG x, LONG y, COLORREF c) {
-  return TRIVERTEX{x, y, static_cast<COLOR16>(GetRValue(c) << 8), static_cast<COLOR16>(GetGValue(c) << 8),
-                   static_cast<COLOR16>(GetBValue(c) << 8), 0};
-}
+using zav_test::Vertex;
 
 void Map(HDC dc, int window_x, int window_y, int viewport_x, int viewport_y) {
   SetMapMode(dc, MM_ANISOTROPIC);

@@ -311,15 +311,20 @@ unsigned int delaunay_triangulation::flip_illegal_edges(unsigned int a) {
     const unsigned int hbl = opposite_half_edge_[bl];
     if (hbl == none) {
       // The flipped edge was on the hull: the hull point that pointed at bl
-      // now points at a. One walk round the ring at most.
+      // now points at a. The walk follows hull_previous_, which stays a whole
+      // ring while a point is being inserted; hull_next_point_ does not (the
+      // points the new point hides already point at themselves), so a walk
+      // along it could stop on such a point and never come round. One walk
+      // round the ring at most.
       unsigned int h = hull_first_;
+      std::size_t steps = points_.size();
       do {
         if (hull_triangle_[h] == bl) {
           hull_triangle_[h] = a;
           break;
         }
-        h = hull_next_point_[h];
-      } while (h != hull_first_);
+        h = hull_previous_[h];
+      } while (h != hull_first_ && --steps > 0);
     }
     connect_half_edges(a, hbl);
     connect_half_edges(b, opposite_half_edge_[ar]);

@@ -278,14 +278,15 @@ void delaunay_triangulation::connect_half_edges(unsigned int e, unsigned int f) 
 
 unsigned int delaunay_triangulation::flip_illegal_edges(unsigned int a) {
   flip_stack_.clear();
-  // Flipping ends in exact arithmetic; the cap only guards against rounding
-  // making two flips undo each other for ever.
+  // Flipping ends in exact arithmetic. The cap is the last guard against
+  // rounding making flips undo each other: a triangulation left half flipped
+  // would pass for a Delaunay one, so reaching it is an error.
   std::size_t flips_left = 4 * triangle_corners_.size() + 64;
   unsigned int ar = 0;
   while (true) {
     const unsigned int b = opposite_half_edge_[a];
     ar = corner_before(a);
-    if (b == none || flips_left == 0) {
+    if (b == none) {
       if (flip_stack_.empty()) return ar;
       a = flip_stack_.back();
       flip_stack_.pop_back();
@@ -305,21 +306,27 @@ unsigned int delaunay_triangulation::flip_illegal_edges(unsigned int a) {
       continue;
     }
 
+    if (flips_left == 0) throw std::runtime_error("edge flips do not end");
     --flips_left;
     triangle_corners_[a] = p1;
     triangle_corners_[b] = p0;
     const unsigned int hbl = opposite_half_edge_[bl];
     if (hbl == none) {
       // The flipped edge was on the hull: the hull point that pointed at bl
-      // now points at a. One walk round the ring at most.
+      // now points at a. The walk follows hull_previous_, which stays a whole
+      // ring while a point is being inserted; hull_next_point_ does not (the
+      // points the new point hides already point at themselves), so a walk
+      // along it could stop on such a point and never come round. One walk
+      // round the ring at most.
       unsigned int h = hull_first_;
+      std::size_t steps = points_.size();
       do {
         if (hull_triangle_[h] == bl) {
           hull_triangle_[h] = a;
           break;
         }
-        h = hull_next_point_[h];
-      } while (h != hull_first_);
+        h = hull_previous_[h];
+      } while (h != hull_first_ && --steps > 0);
     }
     connect_half_edges(a, hbl);
     connect_half_edges(b, opposite_half_edge_[ar]);

@@ -24,8 +24,10 @@ class delaunay_triangulation {
   // std::runtime_error "point coordinates are not finite" (a NaN or infinite
   // coordinate, refused before any work), "could not find first point" (no
   // points), "could not find second point" (all points equal) or
-  // "not triangulation" (all points on one line). Repeated points are
-  // triangulated once, under their lowest index.
+  // "not triangulation" (all points on one line), or "edge flips do not end"
+  // (rounding kept flipping edges beyond a bound proportional to the number
+  // of edges). Repeated points are triangulated once, under their lowest
+  // index.
   explicit delaunay_triangulation(const std::vector<vertex<double>>& points);
 
   // The points triangulated (borrowed).
@@ -71,7 +73,8 @@ class delaunay_triangulation {
 
   // Flips illegal edges around half-edge a until all edges it touched are
   // locally Delaunay; returns the corner before the last a examined (the
-  // half-edge that ends the flipped chain).
+  // half-edge that ends the flipped chain). Throws std::runtime_error "edge
+  // flips do not end" after more flips than four per half-edge, plus 64.
   unsigned int flip_illegal_edges(unsigned int a);
 
   // Hash bucket of point (x, y) by its pseudo-angle around the centre, in

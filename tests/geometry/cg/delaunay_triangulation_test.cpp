@@ -293,4 +293,38 @@ INSTANTIATE_TEST_SUITE_P(Seeded, DelaunayInvariants,
                                   std::to_string(info.param.size);
                          });
 
+// Point sets where a new point's triangles flip an edge on the far side of
+// the hull while the points it hides are already off the ring; the search for
+// the hull point owning that edge used to walk into one of them and never
+// come back. Smallest sets found by fuzzing: the flip after the first new
+// triangle, and after one of the following ones.
+TEST(DelaunayTriangulation, HullEdgeFlippedWhileInsertingEnds) {
+  const struct {
+    const char* what;
+    points input;
+  } cases[] = {
+      {"flip after the first triangle",
+       {{16, 0}, {80, 68}, {59, 0}, {64, 2}, {63, 2}, {2, 3}, {3, 3}, {0, 3}}},
+      {"flip after a later triangle",
+       {{1, 3}, {0, 67}, {2, 3}, {3, 2}, {0, 3}, {33, 92}, {96, 92}, {-15, 92}, {92, 92}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const delaunay_triangulation t(c.input);
+    check_invariants(c.input, t);
+    // Every hull point knows the hull edge starting at it.
+    const auto& corners = t.triangle_corners();
+    const auto& opposite = t.opposite_half_edge();
+    unsigned int h = t.hull_first();
+    std::size_t steps = 0;
+    do {
+      const unsigned int e = t.hull_triangle()[h];
+      ASSERT_LT(e, corners.size());
+      EXPECT_EQ(h, corners[e]) << "hull point " << h;
+      EXPECT_EQ(kNone, opposite[e]) << "hull point " << h;
+      h = t.hull_next_point()[h];
+    } while (h != t.hull_first() && ++steps <= c.input.size());
+  }
+}
+
 }  // namespace

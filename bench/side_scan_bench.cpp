@@ -3,11 +3,13 @@
 // of the samples, and the stored line and the big-endian record beside a
 // pass that only walks the header and copies the samples. The reads report
 // the heap allocations per read once the line has seen its input (reads of
-// one size, and of three sizes in turn).
+// one size, and of three sizes in turn; 16-bit samples, and float amplitude
+// containers).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "bench/allocation_counter.h"
@@ -102,6 +104,56 @@ void stored_line_read_sizes(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(stored_line_read_sizes)->Unit(benchmark::kMicrosecond);
+
+// A stored two-channel line of n float amplitudes a channel.
+std::vector<uint8_t> StoredAmplitudeLine(int n)
+{
+    C6041SideScanLine line;
+    line.SetChannelCount(2, static_cast<uint16_t>(n));
+    std::vector<float> v(static_cast<std::size_t>(n));
+    for (int c = 0; c < 2; ++c) {
+        C6041SideScanChannelData& ch = *line.GetChannel(c);
+        ch.Setup(static_cast<uint16_t>(n), 20000.0, 0.0, 1500);
+        for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = 0.25f * static_cast<float>(i) + static_cast<float>(c);
+        ch.SetAmplitudes(v.data(), v.data() + v.size());
+    }
+    std::vector<uint8_t> out(static_cast<std::size_t>(line.GetStoredSize()));
+    out.resize(static_cast<std::size_t>(line.Write(out.data())));
+    return out;
+}
+
+// Two-channel lines whose channels hold float amplitude containers: of
+// `sizes` samples a channel, read in turn into one line.
+void ReadAmplitudeLines(benchmark::State& state, std::initializer_list<int> sizes)
+{
+    std::vector<std::vector<uint8_t>> stored;
+    int64_t bytes = 0;
+    for (const int n : sizes) {
+        stored.push_back(StoredAmplitudeLine(n));
+        bytes += static_cast<int64_t>(stored.back().size());
+    }
+    C6041SideScanLine back;
+    auto round = [&] {
+        int read = 0;
+        for (const auto& s : stored) read += back.Read(s.data(), s.size()) ? 1 : 0;
+        return read;
+    };
+    round();
+    round();
+    const uint64_t before = Zav::bench::allocation_count();
+    round();
+    state.counters["allocs_per_read"] =
+        static_cast<double>(Zav::bench::allocation_count() - before) / static_cast<double>(stored.size());
+    for (auto _ : state) benchmark::DoNotOptimize(round());
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void stored_amplitude_line_read(benchmark::State& state) { ReadAmplitudeLines(state, {16000}); }
+BENCHMARK(stored_amplitude_line_read)->Unit(benchmark::kMicrosecond);
+
+// 16,000, 3,000 and 40,000 amplitudes a channel in turn.
+void stored_amplitude_line_read_sizes(benchmark::State& state) { ReadAmplitudeLines(state, {16000, 3000, 40000}); }
+BENCHMARK(stored_amplitude_line_read_sizes)->Unit(benchmark::kMicrosecond);
 
 // Reference: header walk and sample copies of the same stored line, both ways.
 void stored_line_copy_reference(benchmark::State& state)

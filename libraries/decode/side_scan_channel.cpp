@@ -430,9 +430,14 @@ int C6041SideScanChannelData::Read(const uint8_t* in, std::size_t length, uint16
     const uint16_t n = fixed.sampleCount;
     const uint8_t* p = in + kFixedSize;
     std::unique_ptr<SamplesContainer> made;
+    bool refilled = false;
     if (version == 2) {
         if (*p != 0) {
-            made = MakeSidescanAmplitude(p, n);  // type 1 throws before anything changes
+            // A container of the stored kind takes the values in place (the
+            // record is whole, so nothing can fail after it); any other goes
+            // to the factory, where type 1 throws before anything changes.
+            refilled = amplitudes && amplitudes->AssignStored(p, n);
+            if (!refilled) made = MakeSidescanAmplitude(p, n);
             p += 1 + 4 * static_cast<std::size_t>(n);
         } else {
             p += 1;
@@ -447,7 +452,7 @@ int C6041SideScanChannelData::Read(const uint8_t* in, std::size_t length, uint16
     auxCode = fixed.auxCode;
     if (made) {
         amplitudes = std::move(made);
-    } else {
+    } else if (!refilled) {
         samples.SetSize(n);
         if (n != 0) std::memcpy(samples.GetData(), p, 2 * static_cast<std::size_t>(n));
         p += 2 * static_cast<std::size_t>(n);
@@ -506,7 +511,11 @@ int C6041SideScanChannelData::ReadSideScanRecord(int sideIndex, const uint8_t* r
 C6041SideScanChannelData& C6041SideScanChannelData::Copy(const C6041SideScanChannelData& other)
 {
     if (this == &other) return *this;
-    std::unique_ptr<SamplesContainer> clone = other.amplitudes ? other.amplitudes->Clone() : nullptr;
+    // A container of the other's kind takes its values in place; any other
+    // is replaced by a clone, made before anything changes.
+    const bool refilled = other.amplitudes && amplitudes && amplitudes->AssignFrom(*other.amplitudes);
+    std::unique_ptr<SamplesContainer> clone =
+        other.amplitudes && !refilled ? other.amplitudes->Clone() : nullptr;
     side = other.side;
     delay = other.delay;
     duration = other.duration;
@@ -518,7 +527,7 @@ C6041SideScanChannelData& C6041SideScanChannelData::Copy(const C6041SideScanChan
     reversed = other.reversed;
     if (clone) {
         amplitudes = std::move(clone);
-    } else {
+    } else if (!refilled) {
         samples.Copy(other.samples);
     }
     auxSamples.Copy(other.auxSamples);

@@ -86,7 +86,8 @@ public:
     int Write(uint8_t* out, uint16_t version) const;
     // Reads a stored channel of the given version from length bytes; the
     // bytes consumed, or 0 (nothing changed) for null, short input, an
-    // unknown version or sample type. Type 1 throws "NOT IMPLEMENTED".
+    // unknown version or sample type. Type 1 throws "NOT IMPLEMENTED". A
+    // stored container of the kind this channel holds refills it in place.
     int Read(const uint8_t* in, std::size_t length, uint16_t version);
     int GetStoredSize(uint16_t version) const;
     // Bytes a stored channel at in takes (with aux samples when hasAux), or
@@ -99,7 +100,8 @@ public:
     // The record's duration rule alone; 0 for a bad or short record.
     static uint32_t GetRecordDuration(const uint8_t* record, std::size_t length);
 
-    // Everything but channelId; a container is cloned.
+    // Everything but channelId; a container is cloned (or its values copied
+    // into this channel's own container of the same kind).
     C6041SideScanChannelData& Copy(const C6041SideScanChannelData& other);
 
     // Builders of one side (0 or 1) of a side-scan ping from a beam image's

@@ -173,8 +173,9 @@ BOOL C6041SideScanLine::Read(const uint8_t* in, std::size_t length)
         for (uint16_t i = 0; i < header.channelCount; ++i) {
             C6041SideScanChannelData& channel = *m_readChannels[i];
             // As a new channel before the copy: Copy keeps a container or
-            // samples the other channel does not have.
-            channel.amplitudes.reset();
+            // samples the other channel does not have. A container of the
+            // other's kind stays, refilled by Copy and Read with its capacity.
+            if (!channels[i]->amplitudes) channel.amplitudes.reset();
             channel.samples.RemoveAt(0, channel.samples.GetSize());
             channel.Copy(*channels[i]);
             channel.channelId = channels[i]->channelId;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "libraries/decode/interpolate_map.h"
 
@@ -158,6 +159,24 @@ template <class T>
 void C6041SidescanAmplitude<T>::Resample(int n)
 {
     values = Zav::resample_amplitudes(values, n > 0 ? static_cast<unsigned>(n) : 0u);
+}
+
+template <class T>
+bool C6041SidescanAmplitude<T>::AssignFrom(const SamplesContainer& other)
+{
+    if (&other == this) return true;
+    if (typeid(other) != typeid(*this)) return false;
+    values = static_cast<const C6041SidescanAmplitude<T>&>(other).values;
+    return true;
+}
+
+template <class T>
+bool C6041SidescanAmplitude<T>::AssignStored(const uint8_t* data, unsigned count)
+{
+    if (data == nullptr || data[0] != GetTypeCode()) return false;
+    values.resize(count);
+    if (count != 0) std::memcpy(values.data(), data + 1, count * sizeof(T));
+    return true;
 }
 
 template class C6041SidescanAmplitude<float>;

@@ -43,6 +43,13 @@ public:
     virtual int GetBytesPerValue() const = 0;       // 4
     virtual std::pair<const void*, unsigned> GetData() const = 0;
     virtual void Resample(int n) = 0;               // values become their resampling to n
+    // Values replaced by other's when it is a container of this very kind,
+    // keeping this container's capacity; false (nothing changed) otherwise.
+    virtual bool AssignFrom(const SamplesContainer& other) = 0;
+    // Values replaced by a stored form of this container's type (data[0],
+    // count values at data + 1), keeping the capacity; false (nothing
+    // changed) for another type.
+    virtual bool AssignStored(const uint8_t* data, unsigned count) = 0;
 };
 
 template <class T>
@@ -72,6 +79,8 @@ public:
         return {values.data(), static_cast<unsigned>(values.size() * sizeof(T))};
     }
     void Resample(int n) override;
+    bool AssignFrom(const SamplesContainer& other) override;
+    bool AssignStored(const uint8_t* data, unsigned count) override;
 
     // The value type's conversion of a double: float rounds (held to ±MAX),
     // unsigned truncates and saturates at 0 … MAX with NaN as 0.
@@ -101,6 +110,10 @@ public:
     C6041SidescanAmplitudeInt32(const uint32_t* first, const uint32_t* last);
     std::unique_ptr<SamplesContainer> Clone() const override;
     uint8_t GetTypeCode() const override { return 1; }
+    // Never refilled in place: copies and stored values go through Clone and
+    // the factory, which refuse them.
+    bool AssignFrom(const SamplesContainer&) override { return false; }
+    bool AssignStored(const uint8_t*, unsigned) override { return false; }
 };
 
 // A container from its stored form: data[0] the type byte, count values of 4

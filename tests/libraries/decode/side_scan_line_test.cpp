@@ -148,6 +148,102 @@ TEST(SideScanLine, ReusedLineReadsAsANewOne)
     EXPECT_EQ(reused.GetChannel(2)->channelId, 0);
 }
 
+// A stored two-channel line of n float amplitudes a channel.
+std::vector<uint8_t> StoredAmplitudeLine(int n, uint32_t ping)
+{
+    C6041SideScanLine line;
+    line.SetChannelCount(2, static_cast<uint16_t>(n));
+    line.pingNumber = ping;
+    std::vector<float> v(static_cast<std::size_t>(n));
+    for (int c = 0; c < 2; ++c) {
+        C6041SideScanChannelData& ch = *line.GetChannel(c);
+        ch.Setup(static_cast<uint16_t>(n), 3000.0 + n, 0.0, 1500);
+        for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = 0.5f * static_cast<float>(i) + 1000.0f * ping + c;
+        ch.SetAmplitudes(v.data(), v.data() + v.size());
+    }
+    return Stored(line);
+}
+
+// What a caller can see of a line: its stored form and each channel's
+// container, values, samples and counts.
+struct LineView {
+    std::vector<uint8_t> stored;
+    std::vector<bool> hasContainer;
+    std::vector<std::vector<double>> values;
+    std::vector<std::vector<uint16_t>> samples;
+    std::vector<int> counts;
+    bool operator==(const LineView&) const = default;
+};
+
+LineView View(C6041SideScanLine& line)
+{
+    LineView v;
+    v.stored = Stored(line);
+    for (INT_PTR c = 0; c < line.channels.GetSize(); ++c) {
+        const C6041SideScanChannelData& ch = *line.GetChannel(static_cast<int>(c));
+        v.hasContainer.push_back(ch.amplitudes != nullptr);
+        std::vector<double> values;
+        for (int i = 0; i < ch.GetSampleCount(); ++i) values.push_back(ch.GetSample(i));
+        v.values.push_back(std::move(values));
+        v.samples.push_back(Samples(ch));
+        v.counts.push_back(ch.sampleCount);
+        v.counts.push_back(static_cast<int>(ch.auxSamples.GetSize()));
+        v.counts.push_back(ch.hasAuxSamples);
+        v.counts.push_back(ch.channelId);
+    }
+    return v;
+}
+
+TEST(SideScanLine, ReusedAmplitudeContainersReadAsNewOnes)
+{
+    // Containers refilled in place must leave a line exactly as one whose
+    // channels get new containers: each read is checked against a new line
+    // copied from the reused one just before it, and a line with containers
+    // against a line that never read anything before.
+    C6041SideScanLine floats;
+    MakeTwoChannelLine(floats, true);
+    auto unsignedValues = Stored(floats);
+    unsignedValues[32 + 24] = 1;  // unsigned container: refused with nothing changed
+    struct Step {
+        std::vector<uint8_t> bytes;
+        bool containers;
+    };
+    const std::vector<Step> steps = {
+        {StoredAmplitudeLine(50, 1), true},   {StoredLine(30, true, 2), false},
+        {StoredAmplitudeLine(80, 3), true},   {StoredAmplitudeLine(20, 4), true},
+        {StoredAmplitudeLine(20, 5), true},   {StoredLine(90, false, 6), false},
+        {StoredAmplitudeLine(0, 7), true},    {StoredAmplitudeLine(50, 8), true},
+    };
+    C6041SideScanLine reused;
+    reused.SetChannelCount(2, 0);
+    reused.GetChannel(0)->channelId = 21;
+    reused.GetChannel(1)->channelId = 22;
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        SCOPED_TRACE(k);
+        const auto& bytes = steps[k].bytes;
+        C6041SideScanLine copied;
+        copied.Copy(reused);
+        for (int c = 0; c < 2; ++c) copied.GetChannel(c)->channelId = reused.GetChannel(c)->channelId;
+        ASSERT_TRUE(reused.Read(bytes.data(), bytes.size()));
+        ASSERT_TRUE(copied.Read(bytes.data(), bytes.size()));
+        const LineView view = View(reused);
+        EXPECT_EQ(view, View(copied));
+        EXPECT_EQ(view.counts[3], 21);
+        // A line without containers leaves the ones the channels hold.
+        EXPECT_EQ(view.hasContainer, std::vector<bool>({true, true}));
+        if (steps[k].containers) {
+            EXPECT_EQ(view.stored, bytes);
+            C6041SideScanLine fresh;
+            ASSERT_TRUE(fresh.Read(bytes.data(), bytes.size()));
+            EXPECT_EQ(view.values, View(fresh).values);
+        }
+        // Failed reads in between leave the line as it is.
+        EXPECT_THROW(reused.Read(unsignedValues.data(), unsignedValues.size()), std::logic_error);
+        EXPECT_FALSE(reused.Read(bytes.data(), bytes.size() - 1));
+        EXPECT_EQ(View(reused), view);
+    }
+}
+
 TEST(SideScanLine, EveryPrefixIsRefusedAndLeavesTheLine)
 {
     for (bool containers : {false, true}) {

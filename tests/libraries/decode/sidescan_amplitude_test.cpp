@@ -92,6 +92,39 @@ TEST(SidescanAmplitude, StoredFormAndFactory)
     }
 }
 
+std::vector<float> Values(const SamplesContainer& c)
+{
+    std::vector<float> v;
+    for (int i = 0; i < c.GetSize(); ++i) v.push_back(static_cast<float>(c.GetAt(i)));
+    return v;
+}
+
+TEST(SidescanAmplitude, RefilledInPlace)
+{
+    // A container takes the values of one of its kind or of its stored
+    // form, shorter or longer; any other type leaves it as it was.
+    auto c = Floats({1.0f, 2.0f, 3.0f});
+    EXPECT_TRUE(c.AssignFrom(Floats({7.0f})));
+    EXPECT_EQ(Values(c), std::vector<float>({7.0f}));
+    EXPECT_TRUE(c.AssignFrom(c));
+    EXPECT_EQ(Values(c), std::vector<float>({7.0f}));
+    const std::vector<float> stored = {0.5f, -2.0f, 9.25f, 4.0f};
+    std::vector<uint8_t> bytes(1 + 4 * stored.size());
+    bytes[0] = 2;
+    std::memcpy(bytes.data() + 1, stored.data(), 4 * stored.size());
+    EXPECT_TRUE(c.AssignStored(bytes.data(), 4));
+    EXPECT_EQ(Values(c), stored);
+    EXPECT_TRUE(c.AssignStored(bytes.data(), 2));
+    EXPECT_EQ(Values(c), std::vector<float>({0.5f, -2.0f}));
+    for (const uint8_t type : {0, 1, 3}) {
+        bytes[0] = type;
+        EXPECT_FALSE(c.AssignStored(bytes.data(), 4)) << int(type);
+        EXPECT_EQ(Values(c), std::vector<float>({0.5f, -2.0f}));
+    }
+    EXPECT_FALSE(c.AssignStored(nullptr, 4));
+    EXPECT_EQ(c.GetSize(), 2);
+}
+
 TEST(SidescanAmplitude, InsertReverseResample)
 {
     auto c = Floats({1.0f});

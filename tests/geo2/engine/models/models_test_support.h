@@ -18,6 +18,9 @@ namespace zav_test {
 
 constexpr int kPositionKind = 0x021F;
 constexpr int kHeightKind = 0x02F0;
+// One degree in radians, and the kind of points given as radians.
+constexpr double kDegree = 0.017453292519943295;
+constexpr Zav::geo2::coordinate_kind kRadianPoints = 0x0112;
 
 class GridModelsTest : public LoaderTest {
  protected:

@@ -44,7 +44,7 @@ set(ZAV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of an area tes
 # Unity batches for <target> when ZAV_UNITY_BUILD is on. Programs listed here
 # still keep file-local names that clash within a batch and compile one source
 # per unit until those are renamed.
-set(ZAV_UNITY_PENDING geo2/engine/operations geo2/wkt)
+set(ZAV_UNITY_PENDING geo2/wkt)
 function(zav_unity target folder)
   if(ZAV_UNITY_BUILD AND NOT folder IN_LIST ZAV_UNITY_PENDING)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZAV_UNITY_BATCH_SIZE})

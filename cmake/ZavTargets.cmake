@@ -41,9 +41,10 @@ endif()
 option(ZAV_UNITY_BUILD "Compile the area test programs in unity batches" ON)
 set(ZAV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of an area test program (0: the whole program)")
 
-# Unity batches for <target> when ZAV_UNITY_BUILD is on. Programs listed here
-# still keep file-local names that clash within a batch and compile one source
-# per unit until those are renamed.
+# Unity batches for <target> when ZAV_UNITY_BUILD is on. Folders listed here
+# compile one source per unit: geo2/wkt's sources still keep about twenty
+# file-local names of one spelling (kWgs84, geogcs, param, node_of, read, ...),
+# some of them of different types or signatures, to be renamed first.
 set(ZAV_UNITY_PENDING geo2/wkt)
 function(zav_unity target folder)
   if(ZAV_UNITY_BUILD AND NOT folder IN_LIST ZAV_UNITY_PENDING)

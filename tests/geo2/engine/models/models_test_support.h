@@ -10,6 +10,7 @@
 #include <boost/filesystem.hpp>
 
 #include "geo2/engine/loaders/grid_loader.h"
+#include "geo2/engine/operations/coordinate_kind.h"
 #include "geo2/engine/loaders/loader_registry.h"
 #include "tests/geo2/engine/loaders/loader_test_support.h"
 #include "tests/geo2/support/grid_format_writers.h"

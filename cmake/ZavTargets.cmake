@@ -41,10 +41,13 @@ endif()
 option(ZAV_UNITY_BUILD "Compile the area test programs in unity batches" ON)
 set(ZAV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of an area test program (0: the whole program)")
 
-# Unity batches for <target> when ZAV_UNITY_BUILD is on. The geodesy library's
-# folders are being reorganised; its targets stay one source per unit until then.
+# Unity batches for <target> when ZAV_UNITY_BUILD is on. Folders listed here
+# compile one source per unit: geo2/wkt's sources still keep about twenty
+# file-local names of one spelling (kWgs84, geogcs, param, node_of, read, ...),
+# some of them of different types or signatures, to be renamed first.
+set(ZAV_UNITY_PENDING geo2/wkt)
 function(zav_unity target folder)
-  if(ZAV_UNITY_BUILD AND NOT folder MATCHES "^geo2(/|$)")
+  if(ZAV_UNITY_BUILD AND NOT folder IN_LIST ZAV_UNITY_PENDING)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZAV_UNITY_BATCH_SIZE})
     # GCC takes every source after the first of a batch for a header and warns
     # that a test derived from a fixture in an anonymous namespace has a base

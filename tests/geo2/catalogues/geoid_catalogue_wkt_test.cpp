@@ -14,16 +14,13 @@
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/catalogues/geoid_catalogue.h"
 #include "tests/geo2/epsg/epsg_test_support.h"
+#include "tests/geo2/catalogues/catalogue_test_helpers.h"
 
 namespace {
 using namespace Zav::geo2;
 using namespace Zav::geo2::wkt;
 
-epsg_dataset& closed_dataset()
-{
-    static epsg_dataset dataset{std::string()};
-    return dataset;
-}
+using Zav::geo2::test::closed_dataset;
 
 // A bilinear grid model of the given id on the given frame.
 geoid_catalogue_entry entry(int id, const std::string& frame, const std::string& name = "Test Geoid")
@@ -37,11 +34,7 @@ geoid_catalogue_entry entry(int id, const std::string& frame, const std::string&
     return e;
 }
 
-int epsg_code(const wkt_object& node)
-{
-    const wkt_object* authority = node.child_with_value("AUTHORITY", "EPSG");
-    return authority ? authority->value_as_int(1) : 0;
-}
+using Zav::geo2::test::epsg_code;
 
 class GeoidCatalogueWkt : public ::testing::Test {
 protected:

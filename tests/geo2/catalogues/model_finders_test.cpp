@@ -16,6 +16,7 @@
 #include "geo2/epsg/epsg_dataset.h"
 #include "tests/geo2/catalogues/model_record_fixtures.h"
 #include "tests/geo2/support/test_data.h"
+#include "tests/geo2/catalogues/catalogue_test_helpers.h"
 
 namespace Zav::geo2::wkt {
 namespace {
@@ -82,11 +83,7 @@ struct geoid_lists {
     geoid_model_finder finder{&files, &catalogue};
 };
 
-epsg_dataset& closed_dataset()
-{
-    static epsg_dataset dataset{std::string()};
-    return dataset;
-}
+using Zav::geo2::test::closed_dataset;
 
 TEST(GeoidModelFinder, TheFileListComesFirstAndTheCatalogueLoadsOnAMiss)
 {

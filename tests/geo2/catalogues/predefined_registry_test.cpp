@@ -18,6 +18,7 @@
 #include "geo2/epsg/epsg_dataset.h"
 #include "tests/geo2/catalogues/model_record_fixtures.h"
 #include "tests/geo2/epsg/epsg_test_support.h"
+#include "tests/geo2/catalogues/catalogue_test_helpers.h"
 
 namespace {
 using namespace Zav::geo2;
@@ -52,11 +53,7 @@ std::shared_ptr<predefined_info> record(const std::string& line)
     return info;
 }
 
-epsg_dataset& closed_dataset()
-{
-    static epsg_dataset dataset{std::string()};
-    return dataset;
-}
+using Zav::geo2::test::closed_dataset;
 
 TEST(PredefinedRegistry, IndexesCodesAndNamesLaterRecordsWinning)
 {
@@ -113,11 +110,7 @@ wkt_object parsed(const std::string& text)
     return root;
 }
 
-int epsg_code(const wkt_object& node)
-{
-    const wkt_object* authority = node.child_with_value("AUTHORITY", "EPSG");
-    return authority ? authority->value_as_int(1) : 0;
-}
+using Zav::geo2::test::epsg_code;
 
 TEST(PredefinedRegistry, SystemAloneThenMetadata)
 {

@@ -11,18 +11,14 @@
 #include "geo2/base/wkt/wkt_object.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "tests/geo2/epsg/epsg_test_support.h"
+#include "tests/geo2/catalogues/catalogue_test_helpers.h"
 
 namespace {
 using Zav::geo2::epsg_dataset;
 using Zav::geo2::vertical_datum_table;
 using Zav::geo2::wkt::wkt_object;
 
-// A closed accessor: no EPSG CRS ever matches, so the table writes its own texts.
-epsg_dataset& closed_dataset()
-{
-    static epsg_dataset dataset{std::string()};
-    return dataset;
-}
+using Zav::geo2::test::closed_dataset;
 
 const std::vector<std::string> kEpsgLevels = {
     "Highest Astronomical Tide", "Higher High Water Large Tide", "High Water", "Indian Spring Low Water",

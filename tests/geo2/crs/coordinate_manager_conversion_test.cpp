@@ -13,15 +13,13 @@
 #include "geo2/engine/datums/meridian_catalogue.h"
 #include "geo2/crs/coordinate_manager.h"
 #include "geo2/engine/operations/transformation_matrix.h"
+#include "tests/geo2/crs/coordinate_manager_test_helpers.h"
 
 namespace {
 
 using namespace Zav::geo2;
 
-geodetic_datum Datum(const std::string& name)
-{
-    return geodetic_datum(name, predefined_ellipsoid_international1924(), predefined_meridian_greenwich());
-}
+using Zav::geo2::test::Datum;
 
 // ---- Kinds ----------------------------------------------------------------------------
 

@@ -9,12 +9,13 @@
 #include "geo2/crs/coordinate_manager.h"
 #include "geo2/engine/operations/local_grid.h"
 #include "geo2/engine/projections/map_projection.h"
+#include "tests/geo2/crs/coordinate_manager_test_helpers.h"
 
 namespace {
 
 using namespace Zav::geo2;
 
-constexpr double kDeg = 0.017453292519943295;
+using Zav::geo2::test::kDeg;
 constexpr double kPi = 3.14159265358979323846;
 
 class DerivedTest : public ::testing::Test {

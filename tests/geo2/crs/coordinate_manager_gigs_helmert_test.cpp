@@ -12,13 +12,14 @@
 #include "tests/geo2/support/gigs_file.h"
 #include "tests/geo2/support/gigs_objects.h"
 #include "tests/geo2/support/ground_distance.h"
+#include "tests/geo2/crs/coordinate_manager_test_helpers.h"
 
 namespace {
 
 using namespace Zav::geo2;
 namespace test = Zav::geo2::test;
 
-constexpr double kDeg = 0.017453292519943295;
+using Zav::geo2::test::kDeg;
 
 enum class ends { geog2d, geog3d, geocentric };
 

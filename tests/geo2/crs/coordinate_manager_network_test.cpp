@@ -17,25 +17,20 @@
 #include "geo2/engine/operations/transformation.h"
 #include "geo2/engine/operations/transformation_matrix.h"
 #include "geo2/engine/operations/transformation_operation.h"
+#include "tests/geo2/crs/coordinate_manager_test_helpers.h"
 
 namespace {
 
 using namespace Zav::geo2;
 
-geodetic_datum Datum(const std::string& name)
-{
-    return geodetic_datum(name, predefined_ellipsoid_international1924(), predefined_meridian_greenwich());
-}
+using Zav::geo2::test::Datum;
 
 std::unique_ptr<transformation> Null()
 {
     return std::make_unique<null_transformation>(kind_geocentric_metres);
 }
 
-std::unique_ptr<transformation> Shift(double dx)
-{
-    return std::make_unique<transformation_matrix>(vertex{dx, 0, 0}, unit_of_measure::metre());
-}
+using Zav::geo2::test::Shift;
 
 // Datums A, B, C, D (A main) and definitions given as (source, target).
 class PathTest : public ::testing::Test {

@@ -21,20 +21,15 @@
 #include "tests/foundation/files/temp_folder.h"
 #include "tests/geo2/engine/models/test_geoids.h"
 #include "tests/geo2/support/test_data.h"
+#include "tests/geo2/crs/coordinate_manager_test_helpers.h"
 
 namespace {
 
 using namespace Zav::geo2;
 
-geodetic_datum Datum(const std::string& name, const datum_ellipsoid& e = predefined_ellipsoid_international1924())
-{
-    return geodetic_datum(name, e, predefined_meridian_greenwich());
-}
+using Zav::geo2::test::Datum;
 
-std::unique_ptr<transformation> Shift(double dx)
-{
-    return std::make_unique<transformation_matrix>(vertex{dx, 0, 0}, unit_of_measure::metre());
-}
+using Zav::geo2::test::Shift;
 
 double ShiftOf(transformation* t)
 {

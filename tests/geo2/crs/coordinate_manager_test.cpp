@@ -16,16 +16,13 @@
 #include "geo2/engine/operations/local_grid.h"
 #include "geo2/engine/operations/transformation_matrix.h"
 #include "geo2/engine/projections/transverse_mercator.h"
+#include "tests/geo2/crs/coordinate_manager_test_helpers.h"
 
 namespace {
 
 using namespace Zav::geo2;
 
-geodetic_datum Datum(const std::string& name, const datum_ellipsoid& e = predefined_ellipsoid_international1924())
-{
-    geodetic_datum d(name, e, predefined_meridian_greenwich());
-    return d;
-}
+using Zav::geo2::test::Datum;
 
 geodetic_datum DatumWithCode(const std::string& name, int code)
 {
@@ -34,10 +31,7 @@ geodetic_datum DatumWithCode(const std::string& name, int code)
     return d;
 }
 
-std::unique_ptr<transformation> Shift(double dx)
-{
-    return std::make_unique<transformation_matrix>(vertex{dx, 0, 0}, unit_of_measure::metre());
-}
+using Zav::geo2::test::Shift;
 
 // ---- Names and authorities by part ------------------------------------------------------
 

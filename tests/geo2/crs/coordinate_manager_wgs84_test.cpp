@@ -14,15 +14,13 @@
 #include "geo2/engine/operations/transformation.h"
 #include "geo2/engine/operations/transformation_matrix.h"
 #include "geo2/engine/operations/transformation_operation.h"
+#include "tests/geo2/crs/coordinate_manager_test_helpers.h"
 
 namespace {
 
 using namespace Zav::geo2;
 
-geodetic_datum Datum(const std::string& name, const datum_ellipsoid& e = predefined_ellipsoid_international1924())
-{
-    return geodetic_datum(name, e, predefined_meridian_greenwich());
-}
+using Zav::geo2::test::Datum;
 
 TEST(Wgs84Test, ALoneInternationalDatumGetsATiedWgs84)
 {

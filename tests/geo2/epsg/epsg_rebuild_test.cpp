@@ -19,7 +19,7 @@ using test::scratch_folder;
 constexpr const char* kSmallRows =
     "INSERT INTO epsg_unitofmeasure VALUES (9001, 'metre', 'length', 9001, 1, 1, '', '', '', '2000-01-01', '', 0);\n";
 
-std::string bytes_of(const std::string& path)
+std::string database_bytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -47,14 +47,14 @@ protected:
             GTEST_SKIP() << "EPSG scripts not available (../shared/data/epsg)";
         path_ = test::small_database(folder_, kSmallRows);
         ASSERT_FALSE(path_.empty());
-        before_ = bytes_of(path_);
+        before_ = database_bytes(path_);
     }
 
     // The old file is still there, byte for byte, opens, and nothing else
     // was left in the folder.
     void expect_untouched(const std::string& table_script, const std::string& data_script)
     {
-        EXPECT_EQ(bytes_of(path_), before_);
+        EXPECT_EQ(database_bytes(path_), before_);
         epsg_dataset again(path_);
         EXPECT_TRUE(again.is_open()) << again.last_error();
         EXPECT_TRUE(other_files(folder_, {"small.db", "rows.sql", table_script, data_script}).empty());

@@ -20,7 +20,7 @@ std::string crs_text(epsg_dataset& dataset, std::int64_t code)
 }
 
 // The value of a PARAMETER of the first PARAM_MT or METHOD's parent.
-double parameter_value(const std::string& text, const std::string& name)
+double parsed_parameter_value(const std::string& text, const std::string& name)
 {
     wkt::wkt_object tree(text);
     const wkt::wkt_object* parameter = tree.find_named("PARAMETER", name);
@@ -144,7 +144,7 @@ TEST(EpsgTransformationAtEpoch, FrozenHelmertValues)
         ASSERT_FALSE(text.empty()) << c.code << ": " << error;
         EXPECT_NE(text.find(std::string("PARAM_MT[\"") + c.method + "\""), std::string::npos) << text;
         for (const auto& [name, value] : c.values)
-            EXPECT_NEAR(parameter_value(text, name), value, 1e-9) << c.code << " " << name;
+            EXPECT_NEAR(parsed_parameter_value(text, name), value, 1e-9) << c.code << " " << name;
         wkt::wkt_object tree(text);
         EXPECT_EQ(tree.find_named("PARAMETER", "rate_dx"), nullptr) << "rates are not written";
     }
@@ -210,7 +210,7 @@ TEST(EpsgTransformationAtEpoch, ParametersBeforeTheirRates)
     const std::string expected = dataset->transformation_wkt_at_epoch(6276, 0, 2015.0, error);
     const std::string frozen = scratch.transformation_wkt_at_epoch(6276, 0, 2015.0, error);
     for (const char* name : {"dx", "dy", "dz", "ex", "ey", "ez", "ppm"})
-        EXPECT_NEAR(parameter_value(frozen, name), parameter_value(expected, name), 1e-12) << name;
+        EXPECT_NEAR(parsed_parameter_value(frozen, name), parsed_parameter_value(expected, name), 1e-12) << name;
 }
 
 TEST(EpsgTemplateTransformationWkt, EmptyParametersOfAMethod)

@@ -36,11 +36,11 @@ namespace {
 
 using namespace Zav::geo2;
 
-constexpr double kDegree = 0.017453292519943295;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr double kBuiltInMask = -999.0;
 
 coordinate_point Radians(double lon, double lat, double h, const std::string& datum = "", int index = -1) {
-  return coordinate_point(datum, index, 0x0112, {lon * kDegree, lat * kDegree, h});
+  return coordinate_point(datum, index, 0x0112, {lon * kRadiansPerDegree, lat * kRadiansPerDegree, h});
 }
 coordinate_point Metres(double x, double y, double z) { return coordinate_point("", -1, 0x1014, {x, y, z}); }
 

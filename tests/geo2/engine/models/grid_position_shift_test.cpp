@@ -18,8 +18,8 @@ using Zav::geo2::grid_2d_loader;
 using Zav::geo2::grid_position_shift;
 using Zav::geo2::undefined_result;
 using Zav::geo2::vertex;
-constexpr double kDegree = 0.017453292519943295;
-constexpr Zav::geo2::coordinate_kind kRadianPoints = 0x0112;
+using zav_test::kDegree;
+using zav_test::kRadianPoints;
 
 class GridPositionShiftTest : public zav_test::GridModelsTest {
  protected:

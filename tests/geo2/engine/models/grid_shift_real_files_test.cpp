@@ -16,8 +16,8 @@ namespace {
 using Zav::geo2::grid_height_shift;
 using Zav::geo2::undefined_result;
 using Zav::geo2::vertex;
-constexpr double kDegree = 0.017453292519943295;
-constexpr Zav::geo2::coordinate_kind kRadianPoints = 0x0112;
+using zav_test::kDegree;
+using zav_test::kRadianPoints;
 
 class GridShiftRealFilesTest : public zav_test::GridModelsTest {
  protected:

@@ -10,6 +10,7 @@
 #include <boost/filesystem.hpp>
 
 #include "geo2/engine/loaders/grid_loader.h"
+#include "geo2/engine/operations/coordinate_kind.h"
 #include "geo2/engine/loaders/loader_registry.h"
 #include "tests/geo2/engine/loaders/loader_test_support.h"
 #include "tests/geo2/support/grid_format_writers.h"
@@ -18,6 +19,9 @@ namespace zav_test {
 
 constexpr int kPositionKind = 0x021F;
 constexpr int kHeightKind = 0x02F0;
+// One degree in radians, and the kind of points given as radians.
+constexpr double kDegree = 0.017453292519943295;
+constexpr Zav::geo2::coordinate_kind kRadianPoints = 0x0112;
 
 class GridModelsTest : public LoaderTest {
  protected:

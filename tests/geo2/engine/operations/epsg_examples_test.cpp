@@ -11,25 +11,14 @@
 #include "geo2/engine/operations/geodetic_datum_operation.h"
 #include "geo2/engine/operations/transformation_matrix.h"
 #include "tests/geo2/support/test_data.h"
+#include "tests/geo2/engine/operations/operation_test_helpers.h"
 
 namespace Zav::geo2 {
 namespace {
 
-std::string example_of(sqlite3* db, int method)
-{
-    sqlite3_stmt* query = nullptr;
-    std::string text;
-    if (sqlite3_prepare_v2(db, "SELECT example FROM epsg_coordoperationmethod WHERE coord_op_method_code = ?", -1,
-                           &query, nullptr) == SQLITE_OK) {
-        sqlite3_bind_int(query, 1, method);
-        if (sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0) != nullptr)
-            text = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-    }
-    sqlite3_finalize(query);
-    return text;
-}
+using test::example_of;
 
-vertex run(const transformation_matrix& m, const vertex& v)
+vertex run_matrix(const transformation_matrix& m, const vertex& v)
 {
     vertex out;
     return m.create_transform()->apply(out, v);
@@ -42,9 +31,9 @@ void expect_printed(const vertex& actual, const vertex& printed)
     EXPECT_NEAR(actual.z, printed.z, 0.01);
 }
 
-const unit_of_measure kMetre = unit_of_measure::metre();
-const unit_of_measure kSecond = unit_of_measure::arcsecond();
-const unit_of_measure kPpm = unit_of_measure::part_per_million();
+using test::kMetre;
+using test::kSecond;
+using test::kPpm;
 
 TEST(EpsgExamples, GeocentricTranslations1031)
 {
@@ -53,7 +42,7 @@ TEST(EpsgExamples, GeocentricTranslations1031)
     ASSERT_NE(example.find("3771 878.84"), std::string::npos) << example;
     const transformation_matrix m({84.87, 96.49, 116.95}, kMetre);
     EXPECT_EQ(m.epsg_code(), 1031);
-    expect_printed(run(m, {3771793.97, 140253.34, 5124304.35}), {3771878.84, 140349.83, 5124421.30});
+    expect_printed(run_matrix(m, {3771793.97, 140253.34, 5124304.35}), {3771878.84, 140349.83, 5124421.30});
 }
 
 TEST(EpsgExamples, PositionVector1033AndCoordinateFrame1032)
@@ -67,8 +56,8 @@ TEST(EpsgExamples, PositionVector1033AndCoordinateFrame1032)
     const transformation_matrix cf({0, 0, 4.5}, {0, 0, -0.554}, 0.219, kMetre, kSecond, kPpm, 0, 0);
     EXPECT_EQ(pv.epsg_code(), 1033);
     EXPECT_EQ(cf.epsg_code(), 1032);
-    expect_printed(run(pv, wgs72), printed);
-    expect_printed(run(cf, wgs72), printed);
+    expect_printed(run_matrix(pv, wgs72), printed);
+    expect_printed(run_matrix(cf, wgs72), printed);
 }
 
 TEST(EpsgExamples, PositionVectorGeographic9606)

@@ -24,7 +24,7 @@ namespace {
 using namespace Zav::geo2;
 using Zav::geo2::test::gigs_file;
 
-constexpr double kDegree = std::numbers::pi / 180;
+constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 constexpr double kGrad = std::numbers::pi / 200;
 
 vertex run(const transform& t, vertex in)
@@ -107,7 +107,7 @@ TEST_F(GeographicGeocentric, AlternativesAgreeNearTheSurface)
 {
     for (double lat = -89.0; lat <= 89.0; lat += 8.9) {
         for (double h : {-10000.0, -100.0, 0.0, 250.0, 10000.0}) {
-            const vertex geo{0.7 * lat * kDegree, lat * kDegree, h};
+            const vertex geo{0.7 * lat * kRadiansPerDegree, lat * kRadiansPerDegree, h};
             const vertex xyz = run(to_geocentric, geo);
             const vertex reference = run(to_geographic, xyz);
             vertex fixed, bowring, closed;
@@ -176,7 +176,7 @@ TEST(GeographicGeocentricEpsg, WorkedExampleOfMethod9602)
     std::vector<double> angles;
     const std::regex dms(R"((\d+) deg (\d+) min ([\d.]+) sec)");
     for (std::sregex_iterator it(example.begin(), example.end(), dms), end; it != end; ++it)
-        angles.push_back((std::stod((*it)[1]) + std::stod((*it)[2]) / 60 + std::stod((*it)[3]) / 3600) * kDegree);
+        angles.push_back((std::stod((*it)[1]) + std::stod((*it)[2]) / 60 + std::stod((*it)[3]) / 3600) * kRadiansPerDegree);
     ASSERT_EQ(angles.size(), 4u);
     std::map<std::string, double> xyz;
     const std::regex metres(R"(([XYZ][AB]) = +([\d ]+\.\d+) ?m)");
@@ -204,15 +204,15 @@ TEST(GeographicGeocentricEpsg, WorkedExampleOfMethod9602)
     // Back from the printed values: half the last printed digit of the
     // seconds (0.005") plus the centimetre rounding of X, Y, Z.
     const vertex back = run(geocentric_to_geographic(wgs84), vertex{xyz["XA"], xyz["YA"], xyz["ZA"]});
-    EXPECT_NEAR(back.y, angles[0], 0.006 / 3600 * kDegree);
-    EXPECT_NEAR(back.x, angles[1], 0.006 / 3600 * kDegree);
+    EXPECT_NEAR(back.y, angles[0], 0.006 / 3600 * kRadiansPerDegree);
+    EXPECT_NEAR(back.x, angles[1], 0.006 / 3600 * kRadiansPerDegree);
     EXPECT_NEAR(back.z, wgs84_h, 0.01);
 
     // The shifted point on the International 1924 ellipsoid (ED50).
     const ellipsoid international(6378388, 297);
     const vertex ed50 = run(geocentric_to_geographic(international), vertex{xyz["XB"], xyz["YB"], xyz["ZB"]});
-    EXPECT_NEAR(ed50.y, angles[2], 0.001 / 3600 * kDegree);
-    EXPECT_NEAR(ed50.x, angles[3], 0.001 / 3600 * kDegree);
+    EXPECT_NEAR(ed50.y, angles[2], 0.001 / 3600 * kRadiansPerDegree);
+    EXPECT_NEAR(ed50.x, angles[3], 0.001 / 3600 * kRadiansPerDegree);
     EXPECT_NEAR(ed50.z, ed50_h, 0.01);
 }
 
@@ -251,7 +251,7 @@ TEST(GeographicGeocentricGigs, File5201)
     for (const auto& row : file->rows()) {
         const std::string point = row.text(0);
         const vertex xyz{row.number(*cx), row.number(*cy), row.number(*cz)};
-        const vertex geo{row.number(*lon) * kDegree, row.number(*lat) * kDegree, row.number(*h)};
+        const vertex geo{row.number(*lon) * kRadiansPerDegree, row.number(*lat) * kRadiansPerDegree, row.number(*h)};
         const std::string direction = file->direction(row);
         if (direction == "FORWARD") {
             const vertex out = run(forward, geo);
@@ -313,7 +313,7 @@ TEST(LongitudeRotationGigs, File5208)
     int checked = 0;
     for (const auto& row : file->rows()) {
         const std::string point = row.text(0);
-        const vertex greenwich{row.number(2) * kDegree, row.number(1) * kDegree, 0};
+        const vertex greenwich{row.number(2) * kRadiansPerDegree, row.number(1) * kRadiansPerDegree, 0};
         const vertex paris{row.number(4) * kGrad, row.number(3) * kGrad, 0};
         const bool forward = file->direction(row) == "FORWARD";
         const vertex out = forward ? run(paris_to_greenwich, paris) : run(*greenwich_to_paris, greenwich);

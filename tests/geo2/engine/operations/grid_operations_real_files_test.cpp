@@ -24,7 +24,7 @@ using Zav::geo2::grid_position_operation;
 using Zav::geo2::vertex;
 using zav_test::kDegree;
 
-constexpr const char* kNoGrids = "shared grids folder absent (../shared/data/grids/)";
+using zav_test::kNoGrids;
 
 class GridOperationsRealFilesTest : public zav_test::GridOperationsTest {
  protected:

@@ -15,7 +15,9 @@
 
 namespace zav_test {
 
-constexpr double kDegree = 0.017453292519943295;
+// kDegree comes with the grid model tests' support.
+// The skip message of the tests that read the shared grid files.
+constexpr const char* kNoGrids = "shared grids folder absent (../shared/data/grids/)";
 constexpr double kArcSecond = kDegree / 3600;
 
 class GridOperationsTest : public GridModelsTest {

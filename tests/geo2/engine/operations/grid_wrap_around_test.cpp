@@ -23,7 +23,7 @@ using Zav::geo2::grid_position_operation;
 using zav_test::kArcSecond;
 using zav_test::kDegree;
 
-constexpr const char* kNoGrids = "shared grids folder absent (../shared/data/grids/)";
+using zav_test::kNoGrids;
 
 class GridWrapAroundTest : public zav_test::GridOperationsTest {
  protected:

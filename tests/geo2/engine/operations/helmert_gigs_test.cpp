@@ -12,6 +12,7 @@
 #include "geo2/engine/operations/transformation_matrix.h"
 #include "tests/geo2/support/gigs_file.h"
 #include "tests/geo2/support/ground_distance.h"
+#include "tests/geo2/engine/operations/operation_test_helpers.h"
 
 namespace Zav::geo2 {
 namespace {
@@ -21,8 +22,8 @@ using test::gigs_row;
 
 constexpr double kDegree = std::numbers::pi / 180;
 
-const ellipsoid kWgs84(6378137, 298.257223563);
-const ellipsoid kAiry(6377563.396, 299.3249646);
+const ellipsoid kWgs84Ellipsoid(6378137, 298.257223563);
+const ellipsoid kAiryEllipsoid(6377563.396, 299.3249646);
 const ellipsoid kInternational(6378388, 297);
 const ellipsoid kBessel(6377397.155, 299.1528128);
 
@@ -128,7 +129,7 @@ void run_file(const std::string& stem, const ellipsoid& source, const transforma
         geographic.reset();
     ASSERT_TRUE(horizontal && vertical && round_trip_tolerance) << stem;
     const layout l = layout_of(*file);
-    chain c(source, definition, kWgs84);
+    chain c(source, definition, kWgs84Ellipsoid);
     auto forward = [&](const vertex& v) {
         return l == layout::geocentric ? c.geocentric_forward(v) : c.geographic_forward(v);
     };
@@ -140,7 +141,7 @@ void run_file(const std::string& stem, const ellipsoid& source, const transforma
         const vertex a = side(row, l, 0), b = side(row, l, 1);
         const bool is_forward = file->direction(row) == "FORWARD";
         const vertex actual = is_forward ? forward(a) : reverse(b);
-        const offsets off = difference(l, is_forward ? kWgs84 : source, is_forward ? b : a, actual);
+        const offsets off = difference(l, is_forward ? kWgs84Ellipsoid : source, is_forward ? b : a, actual);
         // A row passes on the ground within the Cartesian tolerance or in
         // angle within the geographic one: both are the file's own, and a
         // published value (5203-26) lies 3.2 cm but only 2.9e-7° off.
@@ -163,16 +164,16 @@ void run_file(const std::string& stem, const ellipsoid& source, const transforma
     }
 }
 
-const unit_of_measure kMetre = unit_of_measure::metre();
-const unit_of_measure kSecond = unit_of_measure::arcsecond();
-const unit_of_measure kPpm = unit_of_measure::part_per_million();
+using test::kMetre;
+using test::kSecond;
+using test::kPpm;
 
 TEST(HelmertGigs, PositionVector5203)
 {
     const transformation_matrix m({446.448, -125.157, 542.06}, {0.15, 0.247, 0.842}, -20.489, kMetre, kSecond, kPpm,
                                   1, 0);
-    run_file("GIGS_tfm_5203_PosVec_output_part1", kAiry, m);
-    run_file("GIGS_tfm_5203_PosVec_output_part2", kAiry, m);
+    run_file("GIGS_tfm_5203_PosVec_output_part1", kAiryEllipsoid, m);
+    run_file("GIGS_tfm_5203_PosVec_output_part2", kAiryEllipsoid, m);
 }
 
 TEST(HelmertGigs, CoordinateFrame5204)
@@ -194,9 +195,9 @@ TEST(HelmertGigs, MolodenskyBadekas5205)
 TEST(HelmertGigs, GeocentricTranslations5211To5213)
 {
     const transformation_matrix m({371, -112, 434}, kMetre);
-    run_file("GIGS_tfm_5211_3trnslt_Geocen_output", kAiry, m);
-    run_file("GIGS_tfm_5212_3trnslt_Geog3D_output_EPSGconcat", kAiry, m);
-    run_file("GIGS_tfm_5213_3trnslt_Geog2D_output_EPSGconcat", kAiry, m);
+    run_file("GIGS_tfm_5211_3trnslt_Geocen_output", kAiryEllipsoid, m);
+    run_file("GIGS_tfm_5212_3trnslt_Geog3D_output_EPSGconcat", kAiryEllipsoid, m);
+    run_file("GIGS_tfm_5213_3trnslt_Geog2D_output_EPSGconcat", kAiryEllipsoid, m);
 }
 
 }  // namespace

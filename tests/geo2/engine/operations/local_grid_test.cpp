@@ -9,15 +9,16 @@
 
 #include "geo2/engine/operations/local_grid.h"
 #include "tests/geo2/support/gigs_file.h"
+#include "tests/geo2/engine/operations/grid_operations_test_support.h"
 
 namespace {
 
 using namespace Zav::geo2;
 
 constexpr double kQuarter = 1.5707963267948966;
-constexpr double kDegree = 0.017453292519943295;
+using zav_test::kDegree;
 
-vertex run(const transform& t, const vertex& in) {
+vertex transformed(const transform& t, const vertex& in) {
   vertex out;
   t.apply(out, in);
   return out;
@@ -59,7 +60,7 @@ TEST(LocalGrid, ClassTable) {
     const auto copy = r.grid->clone();
     EXPECT_EQ(typeid(*copy), typeid(*r.grid));
     // The default grid is the identity both ways.
-    expect_near(run(*r.grid, {12, 34, 56}), {12, 34, 56}, 0);
+    expect_near(transformed(*r.grid, {12, 34, 56}), {12, 34, 56}, 0);
   }
   EXPECT_EQ(make_tag("floc"), 0x666C6F63u);
   EXPECT_EQ(make_tag("null"), 0x6E756C6Cu);
@@ -67,18 +68,18 @@ TEST(LocalGrid, ClassTable) {
 
 TEST(LocalGrid, QuarterTurnAndBack) {
   const local_grid grid({1000, 2000, 0}, 1.0, kQuarter);
-  const vertex local = run(grid, {1000, 2100, 0});
+  const vertex local = transformed(grid, {1000, 2100, 0});
   expect_near(local, {-100, 0, 0}, 1e-9);
-  expect_near(run(*grid.inverse(), local), {1000, 2100, 0}, 1e-9);
+  expect_near(transformed(*grid.inverse(), local), {1000, 2100, 0}, 1e-9);
   // A direction of map azimuth 90° (east) has local azimuth 0 (local y).
-  const vertex east = run(grid, {1100, 2000, 0});
+  const vertex east = transformed(grid, {1100, 2000, 0});
   expect_near(east, {0, 100, 0}, 1e-9);
 }
 
 TEST(LocalGrid, EngineeringByTwoPoints) {
   const engineering_grid grid({0, 0, 0}, {0, 100, 0}, {1000, 2000, 0}, {1100, 2000, 0});
   EXPECT_EQ(grid.method(), 2);
-  expect_near(run(grid, {1100, 2000, 0}), {0, 100, 0}, 1e-9);
+  expect_near(transformed(grid, {1100, 2000, 0}), {0, 100, 0}, 1e-9);
 }
 
 TEST(LocalGrid, OnePointScalesOfBothTwins) {
@@ -92,7 +93,7 @@ TEST(LocalGrid, OnePointScalesOfBothTwins) {
 TEST(LocalGrid, ReverseLocalGridDividesByItsScales) {
   const reverse_local_grid grid({100, 200, 0}, vertex{2, 3, 1}, 0);
   EXPECT_EQ(grid.local_origin(), (vertex{0, 0, 0})) << "the scale definitions leave local_point alone";
-  expect_near(run(grid, {10, 30, 5}), {105, 210, 5}, 1e-12);
+  expect_near(transformed(grid, {10, 30, 5}), {105, 210, 5}, 1e-12);
 }
 
 TEST(LocalGrid, InverseOfApplyOnRandomGrids) {
@@ -105,7 +106,7 @@ TEST(LocalGrid, InverseOfApplyOnRandomGrids) {
                           angle(random), angle(random));
     const vertex p{coordinate(random), coordinate(random), coordinate(random) / 100};
     const auto inverse = grid.inverse();
-    expect_near(run(*inverse, run(grid, p)), p, 1e-8);
+    expect_near(transformed(*inverse, transformed(grid, p)), p, 1e-8);
     const auto twice = inverse->inverse();
     const auto& back = dynamic_cast<const engineering_grid&>(*twice);
     EXPECT_TRUE(static_cast<const local_grid_item&>(back) == static_cast<const local_grid_item&>(grid));
@@ -117,7 +118,7 @@ TEST(LocalGrid, InverseOfApplyOnRandomGrids) {
 TEST(LocalGrid, SilentlyZeroedScaleStaysFinite) {
   reverse_local_grid grid({0, 0, 0}, 2.0, 0);
   grid.set_scale_vector({0, 0, 0}, false);
-  const vertex out = run(grid, {4, 6, 8});
+  const vertex out = transformed(grid, {4, 6, 8});
   EXPECT_TRUE(std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z));
   expect_near(out, {4, 6, 8}, 1e-12);
 }
@@ -138,17 +139,17 @@ TEST(LocalGrid, Gigs5209BinGrid) {
     const vertex bin{row.number(1), row.number(2), 0};
     const vertex map{row.number(3), row.number(4), 0};
     if (file->direction(row) == "REVERSE") {
-      const vertex got = run(grid, map);
+      const vertex got = transformed(grid, map);
       EXPECT_NEAR(got.x, bin.x, 0.001);
       EXPECT_NEAR(got.y, bin.y, 0.001);
     } else {
-      const vertex got = run(*inverse, bin);
+      const vertex got = transformed(*inverse, bin);
       EXPECT_NEAR(got.x, map.x, 0.001);
       EXPECT_NEAR(got.y, map.y, 0.001);
     }
     if (file->round_trip(row)) {
       vertex p = map;
-      for (int i = 0; i < 1000; ++i) p = run(*inverse, run(grid, p));
+      for (int i = 0; i < 1000; ++i) p = transformed(*inverse, transformed(grid, p));
       EXPECT_NEAR(p.x, map.x, 1e-6);
       EXPECT_NEAR(p.y, map.y, 1e-6);
     }

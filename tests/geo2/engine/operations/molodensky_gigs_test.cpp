@@ -13,11 +13,12 @@
 #include "geo2/engine/operations/transformation_geographic.h"
 #include "tests/geo2/support/gigs_file.h"
 #include "tests/geo2/support/ground_distance.h"
+#include "tests/geo2/engine/operations/operation_test_helpers.h"
 
 namespace Zav::geo2 {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
+using test::kDeg;
 const datum_ellipsoid kAiry("Airy 1830", 6377563.396, 299.3249646);
 const datum_ellipsoid kWgs84("WGS 84", 6378137.0, 298.257223563);
 

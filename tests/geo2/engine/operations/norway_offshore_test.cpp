@@ -7,11 +7,12 @@
 #include <numbers>
 
 #include "geo2/engine/operations/norway_offshore_operation.h"
+#include "tests/geo2/engine/operations/operation_test_helpers.h"
 
 namespace Zav::geo2 {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
+using test::kDeg;
 const ellipsoid kIntl(6378388.0, 297.0);
 
 vertex geocentric(double lon, double lat, double h = 0.0)

@@ -16,11 +16,12 @@
 #include "geo2/engine/projections/projection.h"
 #include "geo2/engine/projections/transverse_mercator.h"
 #include "tests/geo2/engine/operations/fakes.h"
+#include "tests/geo2/engine/operations/operation_test_helpers.h"
 
 namespace Zav::geo2 {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
+using test::kDeg;
 
 transverse_mercator utm31() { return transverse_mercator(datum_ellipsoid(), {3 * kDeg, 0, 0}, {500000, 0, 0}, 0.9996); }
 

@@ -16,6 +16,7 @@
 #include "geo2/engine/operations/transformation_geographic.h"
 #include "tests/geo2/engine/operations/fakes.h"
 #include "tests/geo2/support/test_data.h"
+#include "tests/geo2/engine/operations/operation_test_helpers.h"
 
 namespace Zav::geo2 {
 namespace {
@@ -30,19 +31,7 @@ double dms(double d, double m, double s)
     return (d * 3600.0 + m * 60.0 + s) * kSec;
 }
 
-std::string example_of(sqlite3* db, int method)
-{
-    sqlite3_stmt* query = nullptr;
-    std::string text;
-    if (sqlite3_prepare_v2(db, "SELECT example FROM epsg_coordoperationmethod WHERE coord_op_method_code = ?", -1,
-                           &query, nullptr) == SQLITE_OK) {
-        sqlite3_bind_int(query, 1, method);
-        if (sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0) != nullptr)
-            text = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-    }
-    sqlite3_finalize(query);
-    return text;
-}
+using test::example_of;
 
 vertex run(const transform& t, const vertex& v)
 {

@@ -11,13 +11,14 @@
 #include "geo2/engine/operations/decimal_year_source.h"
 #include "geo2/engine/operations/transformation_matrix_epoch.h"
 #include "tests/geo2/support/test_data.h"
+#include "tests/geo2/engine/operations/operation_test_helpers.h"
 
 namespace Zav::geo2 {
 namespace {
 
-const unit_of_measure kMetre = unit_of_measure::metre();
-const unit_of_measure kSecond = unit_of_measure::arcsecond();
-const unit_of_measure kPpm = unit_of_measure::part_per_million();
+using test::kMetre;
+using test::kSecond;
+using test::kPpm;
 constexpr double kToday = 2024.5;
 
 transformation_matrix_epoch with_rates(int mode, double t0, double tc, const vertex& rate, int convention = 1)
@@ -179,19 +180,7 @@ TEST(TransformationMatrixEpoch, EvaluatedDefinitionBuildsTheStaticMatrix)
     EXPECT_EQ(copy->epsg_code(), 1053);
 }
 
-std::string example_of(sqlite3* db, int method)
-{
-    sqlite3_stmt* query = nullptr;
-    std::string text;
-    if (sqlite3_prepare_v2(db, "SELECT example FROM epsg_coordoperationmethod WHERE coord_op_method_code = ?", -1,
-                           &query, nullptr) == SQLITE_OK) {
-        sqlite3_bind_int(query, 1, method);
-        if (sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0) != nullptr)
-            text = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-    }
-    sqlite3_finalize(query);
-    return text;
-}
+using test::example_of;
 
 TEST(TransformationMatrixEpoch, WorkedExampleOfTimeDependentPositionVector)
 {

@@ -9,13 +9,14 @@
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/operations/transformation_definition.h"
 #include "geo2/engine/operations/transformation_matrix.h"
+#include "tests/geo2/engine/operations/operation_test_helpers.h"
 
 namespace Zav::geo2 {
 namespace {
 
-const unit_of_measure kMetre = unit_of_measure::metre();
-const unit_of_measure kSecond = unit_of_measure::arcsecond();
-const unit_of_measure kPpm = unit_of_measure::part_per_million();
+using test::kMetre;
+using test::kSecond;
+using test::kPpm;
 
 transformation_matrix helmert(const vertex& t, const vertex& r, double ds, int convention, int form = 0)
 {

@@ -20,11 +20,12 @@
 #include "geo2/engine/operations/transformation_polynomial.h"
 #include "tests/geo2/engine/operations/fakes.h"
 #include "tests/geo2/support/test_data.h"
+#include "tests/geo2/engine/operations/operation_test_helpers.h"
 
 namespace Zav::geo2 {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
+using test::kDeg;
 const area_of_use<double> kWorld(-180.0, 180.0, -90.0, 90.0);
 
 TEST(PolynomialLayout, CountsDegreesAndPositions)
@@ -260,19 +261,7 @@ struct two_datums {
     }
 };
 
-std::string example_of(sqlite3* db, int method)
-{
-    sqlite3_stmt* query = nullptr;
-    std::string text;
-    if (sqlite3_prepare_v2(db, "SELECT example FROM epsg_coordoperationmethod WHERE coord_op_method_code = ?", -1,
-                           &query, nullptr) == SQLITE_OK) {
-        sqlite3_bind_int(query, 1, method);
-        if (sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0) != nullptr)
-            text = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-    }
-    sqlite3_finalize(query);
-    return text;
-}
+using test::example_of;
 
 TEST(PolynomialOperation, NorthSeaWorkedExample)
 {

@@ -16,9 +16,9 @@ namespace {
 
 using test::kDeg;
 using test::run;
-constexpr double kPi = std::numbers::pi;
+using test::kPi;
 
-datum_ellipsoid clarke1866() { return datum_ellipsoid("Clarke 1866", 6378206.4, 294.9786982); }
+using test::clarke1866;
 
 TEST(american_polyconic, far_point_without_fold)
 {

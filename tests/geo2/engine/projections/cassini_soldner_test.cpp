@@ -18,7 +18,7 @@ namespace {
 using test::kDeg;
 using test::run;
 using pid = projection_parameter_id_t;
-constexpr double kPi = std::numbers::pi;
+using test::kPi;
 
 cassini_soldner johor(double k = 1)
 {

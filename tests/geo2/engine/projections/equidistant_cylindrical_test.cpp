@@ -23,7 +23,7 @@ namespace {
 
 using test::kDeg;
 using test::run;
-constexpr double kPi = std::numbers::pi;
+using test::kPi;
 
 TEST(equidistant_cylindrical, standard_parallel_radius_and_arc)
 {

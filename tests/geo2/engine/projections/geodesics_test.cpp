@@ -1,6 +1,7 @@
 // Geodesics and sphere computations against GeographicLib's exact solution
 // and the published cases.
 #include "geo2/engine/projections/geodesics.h"
+#include "tests/geo2/engine/projections/projection_test_support.h"
 
 #include <GeographicLib/Geodesic.hpp>
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@
 namespace Zav::geo2 {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
-constexpr double kPi = std::numbers::pi;
+using test::kDeg;
+using test::kPi;
 
 struct line_case {
     const char* name;

@@ -19,7 +19,7 @@ namespace {
 
 using test::kDeg;
 using test::run;
-constexpr double kPi = std::numbers::pi;
+using test::kPi;
 
 const vertex kCentre{115 * kDeg, 4 * kDeg, 0};
 const double kAzimuth = 0.930536611;

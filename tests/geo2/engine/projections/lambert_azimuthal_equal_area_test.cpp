@@ -17,7 +17,7 @@ namespace {
 using test::kDeg;
 using test::run;
 using pid = projection_parameter_id_t;
-constexpr double kPi = std::numbers::pi;
+using test::kPi;
 
 lambert_azimuthal_equal_area at(double lat0, double k = 1)
 {

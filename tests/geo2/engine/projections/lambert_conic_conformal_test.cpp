@@ -20,9 +20,9 @@ namespace {
 using test::kDeg;
 using test::run;
 using pid = projection_parameter_id_t;
-constexpr double kPi = std::numbers::pi;
+using test::kPi;
 
-datum_ellipsoid clarke1866() { return datum_ellipsoid("Clarke 1866", 6378206.4, 294.9786982); }
+using test::clarke1866;
 
 lambert_conic_conformal_2sp northern_cone()
 {

@@ -8,11 +8,12 @@
 #include <numbers>
 
 #include "geo2/engine/projections/transverse_mercator.h"
+#include "tests/geo2/engine/projections/projection_test_support.h"
 
 namespace Zav::geo2 {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
+using test::kDeg;
 
 // The transverse Mercator with the base's numeric convergence and scale.
 class numeric_tm : public transverse_mercator {

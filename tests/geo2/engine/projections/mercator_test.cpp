@@ -17,7 +17,7 @@ namespace {
 
 using test::kDeg;
 using test::run;
-constexpr double kPi = std::numbers::pi;
+using test::kPi;
 
 TEST(mercator, grid_scale_by_variant)
 {

@@ -19,7 +19,7 @@ namespace {
 using test::kDeg;
 using test::run;
 using pid = projection_parameter_id_t;
-constexpr double kPi = std::numbers::pi;
+using test::kPi;
 
 new_zealand_map_grid nzmg()
 {

@@ -18,7 +18,7 @@ namespace {
 using test::kDeg;
 using test::run;
 using pid = projection_parameter_id_t;
-constexpr double kPi = std::numbers::pi;
+using test::kPi;
 
 polar_stereographic ups(bool north, double k = 0.994)
 {

@@ -30,12 +30,12 @@ using test::dms;
 using test::kDeg;
 using test::kUsSurveyFoot;
 
-datum_ellipsoid clarke1866() { return datum_ellipsoid("Clarke 1866", 6378206.4, 294.9786982); }
-datum_ellipsoid bessel1841() { return datum_ellipsoid("Bessel 1841", 6377397.155, 299.1528128); }
-datum_ellipsoid international1924() { return datum_ellipsoid("International 1924", 6378388, 297); }
-datum_ellipsoid krassowsky1940() { return datum_ellipsoid("Krassowsky 1940", 6378245, 298.3); }
+using test::clarke1866;
+using test::bessel1841;
+using test::international1924;
+using test::krassowsky1940;
 datum_ellipsoid wgs84() { return datum_ellipsoid("WGS 84", 6378137, 298.257223563); }
-datum_ellipsoid grs1980() { return datum_ellipsoid("GRS 1980", 6378137, 298.257222101); }
+using test::grs1980;
 datum_ellipsoid everest1967() { return datum_ellipsoid("Everest 1830 (1967 Definition)", 6377298.556, 300.8017); }
 // Clarke 1858 in Clarke's links (0.66 Clarke's feet), from its axes in feet.
 datum_ellipsoid clarke1858_links()

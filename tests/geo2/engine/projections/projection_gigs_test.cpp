@@ -32,14 +32,14 @@ namespace {
 using test::dms;
 using test::kDeg;
 
-datum_ellipsoid international1924() { return datum_ellipsoid("International 1924", 6378388, 297); }
-datum_ellipsoid grs1980() { return datum_ellipsoid("GRS 1980", 6378137, 298.257222101); }
-datum_ellipsoid bessel1841() { return datum_ellipsoid("Bessel 1841", 6377397.155, 299.1528128); }
+using test::international1924;
+using test::grs1980;
+using test::bessel1841;
 datum_ellipsoid clarke1880_ign()
 {
     return datum_ellipsoid("Clarke 1880 (IGN)", ellipsoid::from_semi_minor_axis(6378249.2, 6356515));
 }
-datum_ellipsoid krassowsky1940() { return datum_ellipsoid("Krassowsky 1940", 6378245, 298.3); }
+using test::krassowsky1940;
 datum_ellipsoid grs1967() { return datum_ellipsoid("GRS 1967", 6378160, 298.247167427); }
 
 // Paris 2.5969213 grads and Jakarta 106°48'27.79" east of Greenwich.

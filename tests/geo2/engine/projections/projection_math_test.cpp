@@ -10,12 +10,13 @@
 
 #include "geo2/engine/projections/gauss_sphere.h"
 #include "geo2/engine/projections/plane_geometry.h"
+#include "tests/geo2/engine/projections/projection_test_support.h"
 
 namespace Zav::geo2 {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kDeg = kPi / 180;
+using test::kPi;
+using test::kDeg;
 const ellipsoid kWgs84(6378137, 298.257223563);
 
 TEST(projection_math, utm_zone_table)

@@ -12,15 +12,24 @@
 #include <string>
 
 #include "geo2/base/geo_error.h"
+#include "geo2/engine/datums/datum_ellipsoid.h"
 #include "geo2/engine/operations/transform.h"
 #include "tests/geo2/support/round_trip.h"
 
 namespace Zav::geo2::test {
 
+inline constexpr double kPi = std::numbers::pi;
 inline constexpr double kDeg = std::numbers::pi / 180;
 /// 0.001″ in radians: the printed precision of the worked examples.
 inline constexpr double kMilliArcSecond = kDeg / 3600 / 1000;
 inline constexpr double kUsSurveyFoot = 0.3048006096012192;
+
+// Ellipsoids of the worked examples.
+inline datum_ellipsoid bessel1841() { return datum_ellipsoid("Bessel 1841", 6377397.155, 299.1528128); }
+inline datum_ellipsoid clarke1866() { return datum_ellipsoid("Clarke 1866", 6378206.4, 294.9786982); }
+inline datum_ellipsoid grs1980() { return datum_ellipsoid("GRS 1980", 6378137, 298.257222101); }
+inline datum_ellipsoid international1924() { return datum_ellipsoid("International 1924", 6378388, 297); }
+inline datum_ellipsoid krassowsky1940() { return datum_ellipsoid("Krassowsky 1940", 6378245, 298.3); }
 
 inline vertex run(const transform& t, const vertex& v)
 {

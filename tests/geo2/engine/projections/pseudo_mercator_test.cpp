@@ -17,7 +17,7 @@ namespace {
 using test::kDeg;
 using test::run;
 using pid = projection_parameter_id_t;
-constexpr double kPi = std::numbers::pi;
+using test::kPi;
 constexpr double kA = 6378137;
 
 TEST(pseudo_mercator, longitude_ranging)

@@ -18,7 +18,7 @@ namespace {
 
 using test::kDeg;
 using test::run;
-constexpr double kPi = std::numbers::pi;
+using test::kPi;
 
 stereographic at(double lon, double lat, double k = 0.9999079)
 {

@@ -18,7 +18,7 @@ namespace {
 
 using test::kDeg;
 using test::run;
-constexpr double kPi = std::numbers::pi;
+using test::kPi;
 
 const vertex kOrigin{10 * kDeg, 50 * kDeg, 0};
 

@@ -13,11 +13,12 @@
 #include "geo2/engine/datums/ellipsoid_catalogue.h"
 #include "geo2/engine/projections/transverse_mercator.h"
 #include "tests/geo2/support/gigs_file.h"
+#include "tests/geo2/engine/projections/projection_test_support.h"
 
 namespace Zav::geo2 {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
+using test::kDeg;
 
 struct gigs_case {
     const char* stem;

@@ -17,21 +17,21 @@ namespace {
 using test::kDeg;
 using test::run;
 using pid = projection_parameter_id_t;
-constexpr double kPi = std::numbers::pi;
+using test::kPi;
 
-const datum_ellipsoid kWgs84;
-const vertex kOrigin{21 * kDeg, 0, 0};
+const datum_ellipsoid kSouthWgs84;
+const vertex kSouthOrigin{21 * kDeg, 0, 0};
 
 TEST(transverse_mercator_south, negates_the_transverse_mercator)
 {
-    const transverse_mercator_south south(kWgs84, kOrigin, {0, 0, 0}, 1);
-    const transverse_mercator plain(kWgs84, kOrigin, {0, 0, 0}, 1);
+    const transverse_mercator_south south(kSouthWgs84, kSouthOrigin, {0, 0, 0}, 1);
+    const transverse_mercator plain(kSouthWgs84, kSouthOrigin, {0, 0, 0}, 1);
     for (const vertex& p : {vertex{23 * kDeg, -30 * kDeg, 0}, vertex{18 * kDeg, 10 * kDeg, 0}}) {
         EXPECT_EQ(run(south, p).x, -run(plain, p).x);
         EXPECT_EQ(run(south, p).y, -run(plain, p).y);
     }
     // The WKT form keeps east and north axes.
-    const transverse_mercator_south wkt(kWgs84, kOrigin, 0.0, 0.0, 1);
+    const transverse_mercator_south wkt(kSouthWgs84, kSouthOrigin, 0.0, 0.0, 1);
     EXPECT_EQ(wkt.orientation(), 1);
     const vertex p{23 * kDeg, -30 * kDeg, 0};
     EXPECT_EQ(run(wkt, p).x, run(plain, p).x);
@@ -42,10 +42,10 @@ TEST(transverse_mercator_south, negates_the_transverse_mercator)
 
 TEST(transverse_mercator_south, false_origin_is_stored_negated)
 {
-    const transverse_mercator_south south(kWgs84, kOrigin, {1000, 2000, 0}, 1);
+    const transverse_mercator_south south(kSouthWgs84, kSouthOrigin, {1000, 2000, 0}, 1);
     EXPECT_EQ(south.orientation(), 2);
     EXPECT_TRUE(south.is_parameter_set(pid::orientation));
-    const vertex origin = run(south, kOrigin);
+    const vertex origin = run(south, kSouthOrigin);
     EXPECT_NEAR(origin.x, 1000, 1e-9);
     EXPECT_NEAR(origin.y, 2000, 1e-9);
     EXPECT_LT(run(south, {22 * kDeg, -10 * kDeg, 0}).x, 1000);
@@ -57,10 +57,10 @@ TEST(transverse_mercator_south, false_origin_is_stored_negated)
     turned.set_orientation(1, true);
     EXPECT_EQ(turned.false_origin().x, 1000);
     EXPECT_EQ(turned.false_origin().y, 2000);
-    EXPECT_NEAR(run(turned, kOrigin).x, 1000, 1e-9);
+    EXPECT_NEAR(run(turned, kSouthOrigin).x, 1000, 1e-9);
 
     // Copy assignment and the inverse's inverse keep it negated once.
-    transverse_mercator_south assigned(kWgs84, {0, 0.5, 0}, {5, 5, 0}, 0.9);
+    transverse_mercator_south assigned(kSouthWgs84, {0, 0.5, 0}, {5, 5, 0}, 0.9);
     assigned = south;
     const vertex p{23 * kDeg, -30 * kDeg, 0};
     EXPECT_EQ(assigned.false_origin().x, -1000);
@@ -70,9 +70,9 @@ TEST(transverse_mercator_south, false_origin_is_stored_negated)
 
 TEST(transverse_mercator_south, hemisphere_flag_height_and_errors)
 {
-    EXPECT_FALSE(transverse_mercator_south(kWgs84, {0, 0, 0}, {0, 0, 0}, 1).north());
-    EXPECT_TRUE(transverse_mercator_south(kWgs84, {0, 1e-12, 0}, {0, 0, 0}, 1).north());
-    transverse_mercator_south tall(kWgs84, kOrigin, {0, 0, 0}, 1);
+    EXPECT_FALSE(transverse_mercator_south(kSouthWgs84, {0, 0, 0}, {0, 0, 0}, 1).north());
+    EXPECT_TRUE(transverse_mercator_south(kSouthWgs84, {0, 1e-12, 0}, {0, 0, 0}, 1).north());
+    transverse_mercator_south tall(kSouthWgs84, kSouthOrigin, {0, 0, 0}, 1);
     tall.set_axis_factors(1, 1, 2);
     EXPECT_EQ(run(*tall.inverse(), {1000, -2000, 7}).z, 7);
     EXPECT_THROW(run(tall, {21 * kDeg + kPi / 2, 0.3, 0}), undefined_result);
@@ -80,7 +80,7 @@ TEST(transverse_mercator_south, hemisphere_flag_height_and_errors)
 
 TEST(transverse_mercator_south, round_trips)
 {
-    const transverse_mercator_south south(kWgs84, kOrigin, {1000, 2000, 0}, 0.9996);
+    const transverse_mercator_south south(kSouthWgs84, kSouthOrigin, {1000, 2000, 0}, 0.9996);
     const test::round_trip_result r = test::run_round_trip(south, *south.inverse(), {21, 10, 84, 1, 3});
     EXPECT_GT(r.points, 1000);
     EXPECT_LE(r.worst_degrees, 1e-9);

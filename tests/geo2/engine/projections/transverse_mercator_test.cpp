@@ -18,12 +18,13 @@
 #include "geo2/engine/projections/projection_math.h"
 #include "tests/geo2/support/round_trip.h"
 #include "tests/geo2/support/test_data.h"
+#include "tests/geo2/engine/projections/projection_test_support.h"
 
 namespace Zav::geo2 {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
-constexpr double kPi = std::numbers::pi;
+using test::kDeg;
+using test::kPi;
 
 transverse_mercator utm(int zone, bool north)
 {

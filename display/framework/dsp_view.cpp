@@ -129,9 +129,26 @@ void CDspView::OnDraw(CDC* dc)
     if (area.IsRectEmpty() || m_pBackground == nullptr) {
         return;
     }
-    CDC backgroundDc;
+    if (DrawsInPlace(dc)) {
+        // The paint DC is a 32-bit memory DC without mapping: its bitmap is
+        // already off screen (the window's client image), so the frame is
+        // composed there, in the state of a new memory DC and clipped to the
+        // rectangle, without a frame bitmap and the copy out of it. A frame
+        // bitmap has the client size: nothing outside the client is drawn.
+        CRect clip;
+        if (!clip.IntersectRect(&area, &m_rcClient)) {
+            return;
+        }
+        const int saved = dc->SaveDC();
+        PutNewDcState(dc);
+        dc->IntersectClipRect(&clip);
+        CopyBackgroundAround(dc, area);
+        DrawData(dc);
+        dc->RestoreDC(saved);
+        return;
+    }
     CDC frameDc;
-    if (!backgroundDc.CreateCompatibleDC(dc) || !frameDc.CreateCompatibleDC(dc)) {
+    if (!frameDc.CreateCompatibleDC(dc)) {
         return;
     }
     const CSize size(m_rcClient.Width(), m_rcClient.Height());
@@ -149,30 +166,74 @@ void CDspView::OnDraw(CDC* dc)
     if (frameOld == nullptr) {
         return;
     }
-    if (CBitmap* backgroundOld = backgroundDc.SelectObject(m_pBackground)) {
-        CRect cover;
-        const CRect coverRect = DataCoverRect();
-        if (!cover.IntersectRect(&coverRect, &area)) {
-            frameDc.BitBlt(area.left, area.top, area.Width(), area.Height(), &backgroundDc, area.left, area.top,
-                           SRCCOPY);
-        } else {
-            // The strips above, below, left and right of what DrawData covers.
-            const CRect strips[] = {CRect(area.left, area.top, area.right, cover.top),
-                                    CRect(area.left, cover.bottom, area.right, area.bottom),
-                                    CRect(area.left, cover.top, cover.left, cover.bottom),
-                                    CRect(cover.right, cover.top, area.right, cover.bottom)};
-            for (const CRect& r : strips) {
-                if (!r.IsRectEmpty()) {
-                    frameDc.BitBlt(r.left, r.top, r.Width(), r.Height(), &backgroundDc, r.left, r.top, SRCCOPY);
-                }
-            }
-        }
-        backgroundDc.SelectObject(backgroundOld);
-    }
-    backgroundDc.DeleteDC();
+    CopyBackgroundAround(&frameDc, area);
     DrawData(&frameDc);
     dc->BitBlt(area.left, area.top, area.Width(), area.Height(), &frameDc, area.left, area.top, SRCCOPY);
     frameDc.SelectObject(frameOld);
+}
+
+bool CDspView::DrawsInPlace(CDC* dc)
+{
+    if (dc->m_hDC == nullptr || dc->m_hDC != dc->m_hAttribDC || ::GetObjectType(dc->m_hDC) != OBJ_MEMDC) {
+        return false;
+    }
+    BITMAP bitmap{};
+    const HGDIOBJ selected = ::GetCurrentObject(dc->m_hDC, OBJ_BITMAP);
+    if (selected == nullptr || ::GetObject(selected, sizeof bitmap, &bitmap) == 0 || bitmap.bmBitsPixel != 32) {
+        return false;
+    }
+    // The frame bitmap would be copied through the DC's mapping: only where
+    // that is the identity are both ways the same.
+    POINT windowOrg{};
+    POINT viewportOrg{};
+    ::GetWindowOrgEx(dc->m_hDC, &windowOrg);
+    ::GetViewportOrgEx(dc->m_hDC, &viewportOrg);
+    return dc->GetMapMode() == MM_TEXT && windowOrg.x == 0 && windowOrg.y == 0 && viewportOrg.x == 0 &&
+           viewportOrg.y == 0;
+}
+
+void CDspView::PutNewDcState(CDC* dc)
+{
+    ::SelectObject(dc->m_hDC, ::GetStockObject(BLACK_PEN));
+    ::SelectObject(dc->m_hDC, ::GetStockObject(WHITE_BRUSH));
+    ::SelectObject(dc->m_hDC, ::GetStockObject(SYSTEM_FONT));
+    ::SelectPalette(dc->m_hDC, static_cast<HPALETTE>(::GetStockObject(DEFAULT_PALETTE)), FALSE);
+    ::SetTextColor(dc->m_hDC, RGB(0, 0, 0));
+    ::SetBkColor(dc->m_hDC, RGB(255, 255, 255));
+    ::SetBkMode(dc->m_hDC, OPAQUE);
+    ::SetTextAlign(dc->m_hDC, TA_LEFT | TA_TOP);
+    ::SetStretchBltMode(dc->m_hDC, BLACKONWHITE);
+    ::SetROP2(dc->m_hDC, R2_COPYPEN);
+    ::MoveToEx(dc->m_hDC, 0, 0, nullptr);
+}
+
+void CDspView::CopyBackgroundAround(CDC* dc, const CRect& area) const
+{
+    CDC backgroundDc;
+    if (!backgroundDc.CreateCompatibleDC(dc)) {
+        return;
+    }
+    CBitmap* backgroundOld = backgroundDc.SelectObject(m_pBackground);
+    if (backgroundOld == nullptr) {
+        return;
+    }
+    CRect cover;
+    const CRect coverRect = DataCoverRect();
+    if (!cover.IntersectRect(&coverRect, &area)) {
+        dc->BitBlt(area.left, area.top, area.Width(), area.Height(), &backgroundDc, area.left, area.top, SRCCOPY);
+    } else {
+        // The strips above, below, left and right of what DrawData covers.
+        const CRect strips[] = {CRect(area.left, area.top, area.right, cover.top),
+                                CRect(area.left, cover.bottom, area.right, area.bottom),
+                                CRect(area.left, cover.top, cover.left, cover.bottom),
+                                CRect(cover.right, cover.top, area.right, cover.bottom)};
+        for (const CRect& r : strips) {
+            if (!r.IsRectEmpty()) {
+                dc->BitBlt(r.left, r.top, r.Width(), r.Height(), &backgroundDc, r.left, r.top, SRCCOPY);
+            }
+        }
+    }
+    backgroundDc.SelectObject(backgroundOld);
 }
 
 void CDspView::CopyBackground(CDC* dc, const CRect& r) const

@@ -1,11 +1,14 @@
 // CDspView: the framework's view. Every paint is composed off screen: the
 // background bitmap (what changes rarely, drawn by DrawBackground) is copied
-// into the frame bitmap, DrawData draws the live content on top and the
-// result goes to the window in one copy, so nothing flickers. The frame
-// bitmap is kept from paint to paint and made anew only when the client
-// size changes: a paint of the whole display then costs no allocation. The view also
-// turns the worker's codes into repaints and runs the document's print
-// request, printing the whole main window to the default printer.
+// into the frame, DrawData draws the live content on top, and only the
+// finished frame reaches the screen, so nothing flickers. Where the paint's
+// DC is itself a 32-bit memory DC without mapping (the window's client
+// image, which goes to the screen after the paint) the frame is composed
+// in that DC; any other DC gets a frame bitmap, kept from paint to paint
+// and made anew only when the client size changes, copied to it in one
+// BitBlt. The view also turns the worker's codes into repaints and runs the
+// document's print request, printing the whole main window to the default
+// printer.
 #pragma once
 
 #include "platform/mfc/gdi_object.h"
@@ -33,10 +36,12 @@ public:
     // active view: back to 0 and PrintDisplay of what the window shows now).
     // Then copies the chosen rectangle (all of the client area after a
     // redraw-all request, else the paint's clip box) of the background, but
-    // for DataCoverRect, into the frame bitmap (of the client size,
-    // compatible with `dc`), lets
-    // DrawData draw into that and copies the rectangle to `dc`. No
-    // background, or no frame bitmap could be made: nothing is drawn.
+    // for DataCoverRect, into the frame and lets DrawData draw into that.
+    // The frame is `dc` itself, clipped to the rectangle and in the state
+    // of a new memory DC (restored afterwards), when DrawsInPlace(dc);
+    // else a bitmap of the client size, compatible with `dc`, whose
+    // rectangle is then copied to `dc`. No background, or no frame bitmap
+    // could be made: nothing is drawn.
     void OnDraw(CDC* dc) override;
     // The background, drawn into a memory DC of the client size filled with
     // COLOR_WINDOW.
@@ -78,11 +83,22 @@ protected:
     // Copies rectangle `r` of the background bitmap into `dc` at the same
     // place; nothing without a background.
     void CopyBackground(CDC* dc, const CRect& r) const;
+    // Whether the paint composes its frame in `dc` itself: a memory DC
+    // (one handle for drawing and attributes) with a 32-bit bitmap, in
+    // MM_TEXT with window and viewport origins at 0, so that drawing there
+    // gives the pixels a frame bitmap copied to it would.
+    static bool DrawsInPlace(CDC* dc);
+    // Selects the stock pen, brush, font and palette of a new DC and sets
+    // its colours, modes, alignment and current position; mapping, clip and
+    // bitmap are left as they are.
+    static void PutNewDcState(CDC* dc);
+    // Copies `area` of the background into `dc`, less DataCoverRect.
+    void CopyBackgroundAround(CDC* dc, const CRect& area) const;
 
     CRect m_rcClient;                  // (0, 0, width, height) of the client area
     int m_bRedrawAll = 0;              // the next paint redraws the whole client area
     CBitmap* m_pBackground = nullptr;  // owned; null until the first rebuild
-    CBitmap* m_pFrame = nullptr;       // owned; the paints' frame bitmap, null until the first paint
+    CBitmap* m_pFrame = nullptr;       // owned; the frame bitmap of paints into other DCs, null until one
     CSize m_FrameSize;                 // the size m_pFrame was made with
     int m_bReady = 0;                  // set at hint 1
 

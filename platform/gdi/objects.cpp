@@ -189,6 +189,20 @@ DWORD GetObjectType(HGDIOBJ handle) {
   }
 }
 
+HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
+  auto d = FindDc(dc);
+  if (!d) return nullptr;
+  const DcState& s = d->state;
+  switch (type) {
+    case OBJ_PEN: return s.pen_handle;
+    case OBJ_BRUSH: return s.brush_handle;
+    case OBJ_FONT: return s.font_handle;
+    case OBJ_BITMAP: return d->dc_kind == DcKind::Memory ? s.bitmap_handle : nullptr;
+    case OBJ_PAL: return s.palette_handle;
+    default: return nullptr;
+  }
+}
+
 DWORD GetGuiResources(HANDLE, DWORD flags) {
   if (flags != GR_GDIOBJECTS) return 0;
   return static_cast<DWORD>(CountGdiObjects());

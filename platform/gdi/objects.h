@@ -43,6 +43,11 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
 // OBJ_MEMDC; 0 for a bad handle.
 DWORD GetObjectType(HGDIOBJ object);
 
+// The pen, brush, font, bitmap or palette (OBJ_PEN, OBJ_BRUSH, OBJ_FONT,
+// OBJ_BITMAP, OBJ_PAL) selected into `dc`; null for another type or a bad
+// handle. Only memory DCs hold a bitmap.
+HGDIOBJ GetCurrentObject(HDC dc, UINT type);
+
 // GR_GDIOBJECTS: the GDI objects and device contexts this process holds, stock
 // objects not counted. Other flags: 0. The process handle is not looked at.
 DWORD GetGuiResources(HANDLE process, DWORD flags);

@@ -462,6 +462,100 @@ TEST(DspView, APaintWithoutRedrawAllCopiesOnlyItsClipBox)
     EXPECT_EQ(kUntouched, canvas.dc.GetPixel(3, 3));
 }
 
+// A view whose data leans on the state of a new DC: a line from the current
+// position in the stock pen, a rectangle in the stock brush and opaque text
+// in the default colours, font and alignment.
+class DefaultStateView : public SquareView {
+public:
+    using CDspView::DrawsInPlace;
+    void DrawData(CDC* dc) override
+    {
+        ++dataDraws;
+        dc->LineTo(17, 9);
+        dc->Rectangle(10, 1, 19, 6);
+        dc->TextOut(1, 4, "Ag", 2);
+    }
+};
+
+// The pixels of (0, 0) .. (width, height) of a DC, shifted by (dx, dy).
+std::vector<COLORREF> PixelsOf(CDC& dc, int width, int height, int dx = 0, int dy = 0)
+{
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels.push_back(dc.GetPixel(x + dx, y + dy));
+        }
+    }
+    return pixels;
+}
+
+// The paint composes the frame in a plain 32-bit memory DC itself: whatever
+// state earlier drawing left there, the pixels are those of a paint into a
+// new DC, and the DC gets its state back. A DC with a mapping gets the frame
+// bitmap, copied through the mapping as before.
+TEST(DspView, APaintInPlaceStartsFromANewDcStateAndPutsTheOldOneBack)
+{
+    DefaultStateView view;
+    view.Resize(20, 12);
+    view.OnUpdate(nullptr, 1, nullptr);
+    MemoryCanvas fresh(20, 12);
+    EXPECT_TRUE(DefaultStateView::DrawsInPlace(&fresh.dc));
+    view.OnDraw(&fresh.dc);
+    const std::vector<COLORREF> expected = PixelsOf(fresh.dc, 20, 12);
+    EXPECT_NE(expected, std::vector<COLORREF>(expected.size(), kBackground)); // the data drew something
+
+    MemoryCanvas used(20, 12);
+    CPen pen(PS_SOLID, 3, RGB(255, 0, 255));
+    CBrush brush(RGB(0, 200, 200));
+    CPen* oldPen = used.dc.SelectObject(&pen);
+    CBrush* oldBrush = used.dc.SelectObject(&brush);
+    ::SetROP2(used.dc.m_hDC, 6); // R2_NOT
+    used.dc.SetTextColor(RGB(250, 250, 0));
+    used.dc.SetBkColor(RGB(0, 0, 250));
+    used.dc.SetBkMode(TRANSPARENT);
+    used.dc.SetTextAlign(TA_RIGHT | TA_BOTTOM);
+    used.dc.MoveTo(15, 8);
+    view.OnUpdate(nullptr, 9, nullptr);
+    view.OnDraw(&used.dc);
+    EXPECT_EQ(expected, PixelsOf(used.dc, 20, 12));
+    EXPECT_EQ(6, ::GetROP2(used.dc.m_hDC));
+    EXPECT_EQ(RGB(250, 250, 0), used.dc.GetTextColor());
+    EXPECT_EQ(RGB(0, 0, 250), used.dc.GetBkColor());
+    EXPECT_EQ(TRANSPARENT, used.dc.GetBkMode());
+    EXPECT_EQ(static_cast<UINT>(TA_RIGHT | TA_BOTTOM), used.dc.GetTextAlign());
+    EXPECT_EQ(CPoint(15, 8), used.dc.GetCurrentPosition());
+    EXPECT_EQ(pen.m_hObject, ::GetCurrentObject(used.dc.m_hDC, OBJ_PEN));
+    EXPECT_EQ(brush.m_hObject, ::GetCurrentObject(used.dc.m_hDC, OBJ_BRUSH));
+    used.dc.SelectObject(oldBrush);
+    used.dc.SelectObject(oldPen);
+
+    MemoryCanvas shifted(24, 15);
+    shifted.dc.SetViewportOrg(3, 2);
+    EXPECT_FALSE(DefaultStateView::DrawsInPlace(&shifted.dc));
+    view.OnUpdate(nullptr, 9, nullptr);
+    view.OnDraw(&shifted.dc);
+    shifted.dc.SetViewportOrg(0, 0);
+    EXPECT_EQ(expected, PixelsOf(shifted.dc, 20, 12, 3, 2));
+    EXPECT_EQ(kUntouched, shifted.dc.GetPixel(1, 1));
+}
+
+TEST(DspView, OnlyAPlainMemoryDcOfThirtyTwoBitsIsPaintedInPlace)
+{
+    CDC monochrome; // the default bitmap of a new memory DC is 1 x 1, one bit
+    monochrome.CreateCompatibleDC(nullptr);
+    EXPECT_FALSE(DefaultStateView::DrawsInPlace(&monochrome));
+    MemoryCanvas mapped(8, 8);
+    mapped.dc.SetMapMode(MM_ANISOTROPIC);
+    EXPECT_FALSE(DefaultStateView::DrawsInPlace(&mapped.dc));
+    MemoryCanvas moved(8, 8);
+    moved.dc.SetWindowOrg(1, 0);
+    EXPECT_FALSE(DefaultStateView::DrawsInPlace(&moved.dc));
+    CDC screen;
+    screen.Attach(::GetDC(nullptr));
+    EXPECT_FALSE(DefaultStateView::DrawsInPlace(&screen));
+    ::ReleaseDC(nullptr, screen.Detach());
+}
+
 TEST(BarStateAdapter, TheGuardInstallsBothInterfacesAndPutsBackWhatWasThere)
 {
     Zav::settings::IBarStateFramework* outer = Zav::settings::SetBarStateFramework(nullptr);

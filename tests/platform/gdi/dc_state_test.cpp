@@ -177,6 +177,38 @@ TEST(GdiObjects, StockObjectsStayAndDescribeThemselves) {
   EXPECT_NE(GetStockObject(DEFAULT_PALETTE), nullptr);
 }
 
+TEST(GdiObjects, CurrentObjectsAreWhatIsSelected) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  // A new memory DC: the stock objects and the shared default bitmap.
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), GetStockObject(BLACK_PEN));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), GetStockObject(SYSTEM_FONT));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PAL), GetStockObject(DEFAULT_PALETTE));
+  HGDIOBJ first = GetCurrentObject(dc, OBJ_BITMAP);
+  ASSERT_NE(first, nullptr);
+  BITMAP bm{};
+  ASSERT_NE(GetObject(first, sizeof bm, &bm), 0);
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  HBITMAP bitmap = CreateBitmap(2, 2, 1, 32, nullptr);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+  SelectObject(dc, bitmap);
+  HGDIOBJ old_pen = SelectObject(dc, pen);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), bitmap);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_REGION), nullptr);
+  EXPECT_EQ(GetCurrentObject(nullptr, OBJ_PEN), nullptr);
+  SelectObject(dc, old_pen);
+  SelectObject(dc, first);
+  DeleteObject(pen);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  // The screen DC holds no bitmap.
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetCurrentObject(screen, OBJ_BITMAP), nullptr);
+  EXPECT_EQ(GetCurrentObject(screen, OBJ_PEN), GetStockObject(BLACK_PEN));
+  ReleaseDC(nullptr, screen);
+}
+
 TEST(GdiObjects, CompatibleBitmapFormatAndSizes) {
   HDC memory = CreateCompatibleDC(nullptr);
   HBITMAP mono = CreateCompatibleBitmap(memory, 8, 8);

@@ -146,29 +146,34 @@ namespace {
 
 // One axis of the logical-to-device mapping for many points, without an
 // integer division a point. While the product p = (v - window origin) x
-// viewport extent stays below 2^48 in magnitude, the correctly rounded
-// double quotient q of p by the window extent w is exact at halves and
-// integers and otherwise within 1/(32|w|) of the true quotient, whose
-// distance from the nearest half is at least 1/(2|w|); q + ±0.5 (itself
-// rounded by no more than 1/(32|w|)) truncated is then RoundDiv's result to
-// the unit. Larger products take RoundDiv.
+// viewport extent stays below 2^48 in magnitude, |p| times the rounded
+// reciprocal of the window extent w is within |p / w| x 2^-51 < 1/8 of the
+// true quotient, so that quotient plus 0.5, truncated, is RoundDiv's
+// magnitude or one off; one exact test in integers each way, (2n - 1)|w| <=
+// 2|p| < (2n + 1)|w| for the magnitude n, settles it. Larger products take
+// RoundDiv.
 class AxisMap {
  public:
   AxisMap(std::int64_t window_org, std::int64_t window_ext, std::int64_t viewport_org, std::int64_t viewport_ext)
       : window_org_(window_org), viewport_org_(viewport_org), numerator_(viewport_ext), divisor_(window_ext),
-        same_(window_ext == viewport_ext) {}
+        magnitude_(window_ext < 0 ? -window_ext : window_ext),
+        inverse_(1.0 / static_cast<double>(magnitude_)), same_(window_ext == viewport_ext) {}
 
   std::int64_t operator()(std::int64_t v) const {
     if (same_) return v - window_org_ + viewport_org_;
     const std::int64_t p = (v - window_org_) * numerator_;  // |v - org| < 2^33, |ext| <= 2^31
     if (p >= kExact || p <= -kExact) return RoundDiv(static_cast<__int128>(p), divisor_) + viewport_org_;
-    const double q = static_cast<double>(p) / static_cast<double>(divisor_);
-    return static_cast<std::int64_t>(q + std::copysign(0.5, q)) + viewport_org_;
+    const std::int64_t a = p < 0 ? -p : p;
+    std::int64_t n = static_cast<std::int64_t>(static_cast<double>(a) * inverse_ + 0.5);
+    n += 2 * a >= (2 * n + 1) * magnitude_ ? 1 : 0;
+    n -= 2 * a < (2 * n - 1) * magnitude_ ? 1 : 0;
+    return ((p < 0) != (divisor_ < 0) ? -n : n) + viewport_org_;
   }
 
  private:
   static constexpr std::int64_t kExact = std::int64_t{1} << 48;
-  std::int64_t window_org_, viewport_org_, numerator_, divisor_;
+  std::int64_t window_org_, viewport_org_, numerator_, divisor_, magnitude_;
+  double inverse_;
   bool same_;
 };
 

@@ -153,8 +153,8 @@ TEST(GdiMapping, RoundingMatchesWideArithmeticUpToTheIntLimits) {
 }
 
 // A whole array in one call, as the plot maps its samples: every point as
-// the wide arithmetic gives it, with halves, products on both sides of 2^52
-// and extents of the plot's size among them.
+// the wide arithmetic gives it, with halves, products on both sides of 2^48
+// and 2^52 and extents of the plot's size among them.
 TEST(GdiMapping, ArraysMapEveryPointAsTheWideArithmetic) {
   struct Extents {
     int window, viewport;
@@ -168,6 +168,8 @@ TEST(GdiMapping, ArraysMapEveryPointAsTheWideArithmetic) {
     // Products next to 2^52 under the extents 4095 and 65537.
     coordinates.push_back(static_cast<int>((1LL << 52) / 4095 + k));
     coordinates.push_back(static_cast<int>((1LL << 52) / 65537 + k));
+    coordinates.push_back(static_cast<int>((1LL << 48) / 4095 + k));
+    coordinates.push_back(static_cast<int>(-(1LL << 48) / 65537 + k));
   }
   coordinates.push_back(INT_MAX);
   coordinates.push_back(INT_MIN);
@@ -191,6 +193,50 @@ TEST(GdiMapping, ArraysMapEveryPointAsTheWideArithmetic) {
       if (points[i].x != x || points[i].y != y) {
         ++wrong;
         ADD_FAILURE() << v << ": (" << points[i].x << ", " << points[i].y << ") instead of (" << x << ", " << y << ")";
+      }
+    }
+  }
+}
+
+// Every logical coordinate the plot can hand over (its points are clamped
+// to +-1 000 000) under its window extent of 32700 and plots from a few
+// hundred pixels to beyond a 4K screen; and a range of them under window
+// extents whose reciprocals are least exact: each as the wide arithmetic
+// gives it.
+TEST(GdiMapping, ThePlotsLogicalRangeMapsAsTheWideArithmetic) {
+  struct Sweep {
+    int window;
+    std::vector<int> viewports;
+    int limit;
+  };
+  const Sweep sweeps[] = {{32700, {599, -1062, 1821, 3839}, 1000000},
+                          {-32700, {1, 2, 1821, 32699}, 100000},
+                          {3, {1, 2, 1821, 32699}, 100000},
+                          {49, {1, 2, 1821, 32699}, 100000},
+                          {65535, {1, 2, 1821, 32699}, 100000},
+                          {999999, {1, 2, 1821, 32699}, 100000}};
+  auto clamp = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+  std::vector<POINT> points;
+  MemoryCanvas c(4, 4);
+  SetMapMode(c.dc(), MM_ANISOTROPIC);
+  SetViewportOrgEx(c.dc(), 9, 1071, nullptr);
+  for (const Sweep& sweep : sweeps) {
+    for (const int viewport : sweep.viewports) {
+      SCOPED_TRACE(testing::Message() << sweep.window << " " << viewport);
+      SetWindowExtEx(c.dc(), sweep.window, sweep.window, nullptr);
+      SetViewportExtEx(c.dc(), viewport, -viewport, nullptr);
+      points.clear();
+      for (int v = -sweep.limit; v <= sweep.limit; ++v) points.push_back(POINT{v, v});
+      ASSERT_TRUE(LPtoDP(c.dc(), points.data(), static_cast<int>(points.size())));
+      int wrong = 0;
+      for (int v = -sweep.limit; v <= sweep.limit && wrong < 5; ++v) {
+        const POINT& p = points[static_cast<std::size_t>(v + sweep.limit)];
+        const int x = clamp(Reference(v, 0, viewport, sweep.window, 9));
+        const int y = clamp(Reference(v, 0, -viewport, sweep.window, 1071));
+        if (p.x != x || p.y != y) {
+          ++wrong;
+          ADD_FAILURE() << v << ": (" << p.x << ", " << p.y << ") instead of (" << x << ", " << y << ")";
+        }
       }
     }
   }

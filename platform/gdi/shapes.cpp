@@ -37,13 +37,26 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
   if (st.viewport_ext.cx == st.window_ext.cx && st.viewport_ext.cy == st.window_ext.cy) {
     // Without scaling the points are only moved onto the device; the long
     // polylines of a plot repeat many points, and a segment of no length
-    // draws nothing.
+    // draws nothing. Segments that go on along one row or one column in one
+    // direction draw, each leaving out its last pixel, exactly the pixels of
+    // one segment from the first start to the last end: they are drawn so.
     const std::int64_t shift_x = static_cast<std::int64_t>(st.viewport_org.x) - st.window_org.x;
     const std::int64_t shift_y = static_cast<std::int64_t>(st.viewport_org.y) - st.window_org.y;
-    DPoint previous{points[0].x + shift_x, points[0].y + shift_y};
+    auto at = [&](int i) { return DPoint{points[i].x + shift_x, points[i].y + shift_y}; };
+    auto straight_on = [](const DPoint& a, const DPoint& b, const DPoint& c) {
+      if (a.y == b.y && b.y == c.y) return (b.x > a.x) == (c.x > b.x);
+      if (a.x == b.x && b.x == c.x) return (b.y > a.y) == (c.y > b.y);
+      return false;
+    };
+    DPoint previous = at(0);
     for (int i = 1; i < count; ++i) {
-      const DPoint next{points[i].x + shift_x, points[i].y + shift_y};
+      DPoint next = at(i);
       if (next.x == previous.x && next.y == previous.y) continue;
+      for (; i + 1 < count; ++i) {
+        const DPoint after = at(i + 1);
+        if (!(after.x == next.x && after.y == next.y) && !straight_on(previous, next, after)) break;
+        next = after;
+      }
       RasterLine(*t.surface(), t.visible(), previous, next, pen);
       previous = next;
     }

@@ -110,6 +110,49 @@ TEST(GdiDrawingPixels, PolylinesKeepTheirPixels) {
   }
 }
 
+// Runs of segments along one row or one column, as a plot's polyline has
+// them where the depth stays in one pixel row: drawn as one segment where
+// they go on in one direction, they must give the pixels of one LineTo a
+// segment. Turns back, joints between rows and columns, repeated points
+// inside runs and runs leaving the clip are among them.
+TEST(GdiDrawingPixels, RunsAlongRowsAndColumnsDrawAsTheirSegments) {
+  const std::vector<std::vector<POINT>> cases = {
+      {{2, 3}, {5, 3}, {9, 3}, {9, 3}, {20, 3}, {21, 3}, {21, 9}, {21, 14}, {21, 14}, {21, 30}},
+      {{40, 5}, {30, 5}, {20, 5}, {25, 5}, {35, 5}, {35, 5}, {10, 5}, {10, 6}, {10, 2}, {10, 1}, {10, 4}},
+      {{3, 20}, {8, 20}, {12, 21}, {16, 21}, {20, 21}, {24, 22}, {24, 25}, {24, 25}, {28, 25}, {28, 25}},
+      {{-8, 12}, {0, 12}, {7, 12}, {30, 12}, {45, 12}, {60, 12}, {60, 12}, {60, 38}, {60, -4}, {44, -4}, {44, 50}},
+      {{5, 5}, {5, 5}, {5, 5}},
+      {{5, 5}, {5, 9}, {5, 9}, {5, 11}, {6, 11}, {7, 11}, {6, 11}, {5, 11}},
+  };
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const std::vector<POINT>& points = cases[k];
+    for (const Mapping m : {Mapping::Identity, Mapping::Moved, Mapping::Scaled}) {
+      for (const bool clipped : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "case " << k << ", " << NameOf(m) << (clipped ? ", clipped" : ""));
+        std::uint64_t hashes[2];
+        for (const bool whole : {true, false}) {
+          MemoryCanvas canvas(kW, kH);
+          canvas.Fill(RGB(1, 2, 3));
+          if (clipped) IntersectClipRect(canvas.dc(), 6, 4, 41, 33);
+          Apply(canvas.dc(), m);
+          HPEN pen = CreatePen(PS_SOLID, 0, RGB(200, 100, 50));
+          HGDIOBJ old = SelectObject(canvas.dc(), pen);
+          if (whole) {
+            Polyline(canvas.dc(), points.data(), static_cast<int>(points.size()));
+          } else {
+            MoveToEx(canvas.dc(), points[0].x, points[0].y, nullptr);
+            for (std::size_t i = 1; i < points.size(); ++i) LineTo(canvas.dc(), points[i].x, points[i].y);
+          }
+          SelectObject(canvas.dc(), old);
+          DeleteObject(pen);
+          hashes[whole ? 0 : 1] = Hash(canvas);
+        }
+        EXPECT_EQ(hashes[1], hashes[0]);
+      }
+    }
+  }
+}
+
 using zav_test::Vertex;
 
 TEST(GdiDrawingPixels, SolidSquaresKeepTheirPixels) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -140,12 +141,22 @@ void CMarivaneView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 
 // ---- Mapping -------------------------------------------------------------------
 
-int CMarivaneView::ToLogical(double v)
+namespace {
+
+// ToLogical, here for the series loop to have inline.
+int LogicalOf(double v)
 {
     if (std::isnan(v)) {
         return 0;
     }
-    return static_cast<int>(std::clamp(v, -kLogicalClamp, kLogicalClamp));
+    return static_cast<int>(std::clamp(v, -CMarivaneView::kLogicalClamp, CMarivaneView::kLogicalClamp));
+}
+
+} // namespace
+
+int CMarivaneView::ToLogical(double v)
+{
+    return LogicalOf(v);
 }
 
 void CMarivaneView::SetupMapping(CDC* dc, const RECT& target, double x0, double x1, double y0, double y1)
@@ -191,6 +202,56 @@ double CMarivaneView::DrawnDepth(double depth) const
     return std::clamp(depth, low - range, high + range);
 }
 
+namespace {
+
+// The view's mapping of the depth series, held in locals for the loop over
+// the samples: the stores into the points could otherwise be taken to
+// change the view's members.
+struct SeriesMapping {
+    double span, limit;
+    double xFactor, xOrigin, xRatio;
+    double yFactor, yOrigin, yRatio;
+    double low, high; // the drawn depths: one window beyond each edge
+};
+
+// MapSamplesToPoints with the correction mode fixed, so that the depth of
+// each sample is GetCorrectedDepth's arithmetic without a switch a sample.
+template <int Correction>
+void MapSamples(const std::list<DisplaySample>& samples, POINT* out, bool distanceAxis, const SeriesMapping& m)
+{
+    POINT previous{0, 0};
+    auto place = [&](const DisplaySample& s, double position) {
+        const double depth = CMarivaneDoc::GetCorrectedDepth(s, Correction);
+        if (!(position >= 0.0 && position <= m.limit) || !std::isfinite(depth)) {
+            return false;
+        }
+        const double x = ((m.span - position) * m.xFactor - m.xOrigin) * m.xRatio;
+        const double y = (std::clamp(depth, m.low, m.high) * m.yFactor - m.yOrigin) * m.yRatio;
+        previous = POINT{LogicalOf(x), LogicalOf(y)};
+        return true;
+    };
+    if (!distanceAxis) {
+        const CZAVTime reference = samples.back().time;
+        for (const DisplaySample& s : samples) {
+            place(s, reference - s.time);
+            *out++ = previous;
+        }
+        return;
+    }
+    CZAVTime reference = samples.back().time;
+    double distance = 0.0;
+    POINT* at = out + samples.size();
+    for (auto it = samples.rbegin(); it != samples.rend(); ++it) {
+        distance += (reference - it->time) * it->speed;
+        if (place(*it, distance)) {
+            reference = it->time;
+        }
+        *--at = previous;
+    }
+}
+
+} // namespace
+
 int CMarivaneView::MapSamplesToPoints(const DisplaySampleTrack& track, POINT* out, bool distanceAxis, double span)
 {
     const CMarivaneDoc* doc = Document();
@@ -200,43 +261,16 @@ int CMarivaneView::MapSamplesToPoints(const DisplaySampleTrack& track, POINT* ou
     if (count == 0) {
         return 0;
     }
-    const double limit = 1.1 * span;
-    // MapX, MapY and DrawnDepth with the view's values held in locals: the
-    // stores into `out` could otherwise be taken to change them.
-    const double xFactor = m_dXFactor, xOrigin = m_dXOrigin, xRatio = m_dXRatio;
-    const double yFactor = m_dYFactor, yOrigin = m_dYOrigin, yRatio = m_dYRatio;
+    // DrawnDepth's window.
     const double low = std::min(m_nStartDepth, m_nEndDepth);
     const double high = std::max(m_nStartDepth, m_nEndDepth);
     const double range = std::max(high - low, 1.0);
-    POINT previous{0, 0};
-    auto place = [&](const DisplaySample& s, double position) {
-        const double depth = CMarivaneDoc::GetCorrectedDepth(s, correction);
-        if (!(position >= 0.0 && position <= limit) || !std::isfinite(depth)) {
-            return false;
-        }
-        const double x = ((span - position) * xFactor - xOrigin) * xRatio;
-        const double y = (std::clamp(depth, low - range, high + range) * yFactor - yOrigin) * yRatio;
-        previous = POINT{ToLogical(x), ToLogical(y)};
-        return true;
-    };
-    if (!distanceAxis) {
-        const CZAVTime reference = samples.back().time;
-        int i = 0;
-        for (const DisplaySample& s : samples) {
-            place(s, reference - s.time);
-            out[i++] = previous;
-        }
-        return count;
-    }
-    CZAVTime reference = samples.back().time;
-    double distance = 0.0;
-    int i = count - 1;
-    for (auto it = samples.rbegin(); it != samples.rend(); ++it, --i) {
-        distance += (reference - it->time) * it->speed;
-        if (place(*it, distance)) {
-            reference = it->time;
-        }
-        out[i] = previous;
+    const SeriesMapping mapping{span,        1.1 * span, m_dXFactor,  m_dXOrigin,  m_dXRatio,
+                                m_dYFactor,  m_dYOrigin, m_dYRatio,   low - range, high + range};
+    switch (correction) {
+    case 1: MapSamples<1>(samples, out, distanceAxis, mapping); break;
+    case 2: MapSamples<2>(samples, out, distanceAxis, mapping); break;
+    default: MapSamples<0>(samples, out, distanceAxis, mapping); break;
     }
     return count;
 }

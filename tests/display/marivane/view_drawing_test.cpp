@@ -414,6 +414,35 @@ TEST_F(ViewDrawing, TimeAxisOldSamplesTakeThePreviousPoint)
     EXPECT_EQ(32700, points[3].x);
 }
 
+// Each correction mode places a sample at its own corrected depth: as
+// measured (0), a x d + b (1) and a x d - c (2), all times the scale.
+TEST_F(ViewDrawing, SamplesArePlacedAtTheirCorrectedDepth)
+{
+    track().SetSpan(1000.0);
+    DisplaySample s;
+    s.time = CZAVTime(kBase + 10.0);
+    s.d = 5.0;
+    s.a = 1.5F;
+    s.b = 2.0F;
+    s.c = 1.0F;
+    s.scale = 2.0F;
+    track().Append(s, false);
+    const double depths[] = {10.0, 19.0, 13.0};
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode);
+        f.doc->m_ViewProperties.VP_Correction = mode;
+        DrawSurface surface(kWidth, kHeight);
+        view.DrawBackground(&surface.dc());
+        view.SetDepthWindow(0, 20);
+        view.SetupMapping(&surface.dc(), view.GetPlotRect(), 0, 60, 20, 0);
+        POINT point{};
+        ASSERT_EQ(1, view.MapSamplesToPoints(track(), &point, false, 60.0));
+        view.RestoreMapping(&surface.dc());
+        EXPECT_EQ(32700, point.x);
+        EXPECT_NEAR(-depths[mode] * 32700 / 20.0, point.y, 1.0);
+    }
+}
+
 TEST_F(ViewDrawing, DistanceAxisMatchesTheTrackDistances)
 {
     f.doc->m_ViewProperties.VP_Mode = 1;

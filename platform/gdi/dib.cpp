@@ -2,12 +2,12 @@
 #include "platform/gdi/dib.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <limits>
 
 #include "platform/gdi/bitmaps.h"
 #include "platform/gdi/dib_format.h"
+#include "platform/gdi/palette_rows.h"
 #include "platform/gdi/raster.h"
 
 using namespace Zav::gdi;
@@ -196,31 +196,10 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int source_x, int
       const std::int64_t y1 = std::min({dys.start + dys.size, static_cast<std::int64_t>(t.visible().bottom),
                                         static_cast<std::int64_t>(f.height) - oy});
       if (x0 >= x1 || y0 >= y1) return source_height;
-      // Large images go two pixels at a time through a table of every pair
-      // of indices (half a megabyte, made once per call): one load and one
-      // store a pair instead of two of each.
-      const std::int64_t pixels = (x1 - x0) * (y1 - y0);
-      std::vector<std::uint64_t> pairs;
-      if (pixels >= (std::int64_t{1} << 18) && std::endian::native == std::endian::little) {
-        pairs.resize(std::size_t{1} << 16);
-        for (std::size_t hi = 0; hi < 256; ++hi) {
-          for (std::size_t lo = 0; lo < 256; ++lo) {
-            // Bytes in memory order: the low byte of the pair is the left pixel.
-            pairs[hi << 8 | lo] = static_cast<std::uint64_t>(table[hi]) << 32 | table[lo];
-          }
-        }
-      }
+      const PaletteRows rows(table, (x1 - x0) * (y1 - y0));
       for (std::int64_t row_y = y0; row_y < y1; ++row_y) {
-        const std::uint8_t* in = f.Row(bits, static_cast<int>(row_y + oy)) + (x0 + ox);
-        Pixel* out = dst.row(static_cast<int>(row_y)) + x0;
-        std::int64_t n = x1 - x0;
-        if (!pairs.empty()) {
-          for (; n >= 2; n -= 2, in += 2, out += 2) {
-            const std::uint64_t two = pairs[static_cast<std::size_t>(in[1]) << 8 | in[0]];
-            std::memcpy(out, &two, sizeof two);
-          }
-        }
-        for (; n > 0; --n) *out++ = table[*in++];
+        rows.Convert(f.Row(bits, static_cast<int>(row_y + oy)) + (x0 + ox), dst.row(static_cast<int>(row_y)) + x0,
+                     x1 - x0);
       }
       return source_height;
     }

@@ -1,5 +1,16 @@
 // The logical-to-device mapping: map modes, window and viewport origins and
 // extents, LPtoDP/DPtoLP, and MulDiv, all rounding half away from zero.
+// GCC 12 takes the undefined registers the intrinsics start from for
+// uninitialised reads (its bug 105593): that warning is off for them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -146,36 +157,98 @@ namespace {
 
 // One axis of the logical-to-device mapping for many points, without an
 // integer division a point. While the product p = (v - window origin) x
-// viewport extent stays below 2^48 in magnitude, |p| times the rounded
-// reciprocal of the window extent w is within |p / w| x 2^-51 < 1/8 of the
-// true quotient, so that quotient plus 0.5, truncated, is RoundDiv's
-// magnitude or one off; one exact test in integers each way, (2n - 1)|w| <=
-// 2|p| < (2n + 1)|w| for the magnitude n, settles it. Larger products take
-// RoundDiv.
+// viewport extent stays below 2^48 in magnitude, the correctly rounded
+// double quotient q of p by the window extent w is exact at halves and
+// integers and otherwise within 1/(32|w|) of the true quotient, whose
+// distance from the nearest half is at least 1/(2|w|); q + ±0.5 (itself
+// rounded by no more than 1/(32|w|)) truncated is then RoundDiv's result to
+// the unit. Larger products take RoundDiv.
 class AxisMap {
  public:
   AxisMap(std::int64_t window_org, std::int64_t window_ext, std::int64_t viewport_org, std::int64_t viewport_ext)
       : window_org_(window_org), viewport_org_(viewport_org), numerator_(viewport_ext), divisor_(window_ext),
-        magnitude_(window_ext < 0 ? -window_ext : window_ext),
-        inverse_(1.0 / static_cast<double>(magnitude_)), same_(window_ext == viewport_ext) {}
+        same_(window_ext == viewport_ext) {}
 
   std::int64_t operator()(std::int64_t v) const {
     if (same_) return v - window_org_ + viewport_org_;
     const std::int64_t p = (v - window_org_) * numerator_;  // |v - org| < 2^33, |ext| <= 2^31
     if (p >= kExact || p <= -kExact) return RoundDiv(static_cast<__int128>(p), divisor_) + viewport_org_;
-    const std::int64_t a = p < 0 ? -p : p;
-    std::int64_t n = static_cast<std::int64_t>(static_cast<double>(a) * inverse_ + 0.5);
-    n += 2 * a >= (2 * n + 1) * magnitude_ ? 1 : 0;
-    n -= 2 * a < (2 * n - 1) * magnitude_ ? 1 : 0;
-    return ((p < 0) != (divisor_ < 0) ? -n : n) + viewport_org_;
+    const double q = static_cast<double>(p) / static_cast<double>(divisor_);
+    return static_cast<std::int64_t>(q + std::copysign(0.5, q)) + viewport_org_;
   }
 
  private:
   static constexpr std::int64_t kExact = std::int64_t{1} << 48;
-  std::int64_t window_org_, viewport_org_, numerator_, divisor_, magnitude_;
-  double inverse_;
+  std::int64_t window_org_, viewport_org_, numerator_, divisor_;
   bool same_;
 };
+
+// LPtoDP of eight points at a time, both axes, in AVX-512: AxisMap's
+// arithmetic in doubles, lane by lane the same operations. The product p
+// is exact in a double while below 2^53, so a lane is done here when its
+// |p| < 2^48 (where AxisMap divides too); the quotient, plus or minus 0.5,
+// truncated, plus the viewport origin, are integers below 2^49, exact, and
+// are clamped to int as ClampInt does. Eight points with a lane outside
+// that go through AxisMap. Returns how many points were done.
+static_assert(sizeof(POINT) == 2 * sizeof(std::int32_t), "points are read as pairs of 32-bit coordinates");
+
+// The mapping of both axes for four points, x and y in turn, as doubles.
+struct EightLanes {
+  __m512d window_org, numerator, divisor, viewport_org;
+};
+
+// Four points (eight coordinates) through the lanes; *ok false when a lane's
+// |p| is not below 2^48.
+__attribute__((target("avx512f"))) __m256i MapFour(const EightLanes& m, __m256i coordinates, bool* ok) {
+  const __m512i sign = _mm512_set1_epi64(std::numeric_limits<std::int64_t>::min());
+  const __m512d p = _mm512_mul_pd(_mm512_sub_pd(_mm512_cvtepi32_pd(coordinates), m.window_org), m.numerator);
+  const __m512d magnitude = _mm512_castsi512_pd(_mm512_andnot_si512(sign, _mm512_castpd_si512(p)));
+  *ok = _mm512_cmp_pd_mask(magnitude, _mm512_set1_pd(static_cast<double>(std::int64_t{1} << 48)), _CMP_LT_OQ) == 0xFF;
+  const __m512d q = _mm512_div_pd(p, m.divisor);
+  // copysign(0.5, q)
+  const __m512d rounding = _mm512_castsi512_pd(
+      _mm512_or_si512(_mm512_and_si512(_mm512_castpd_si512(q), sign), _mm512_castpd_si512(_mm512_set1_pd(0.5))));
+  const __m512d whole = _mm512_roundscale_pd(_mm512_add_pd(q, rounding), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+  const __m512d device = _mm512_min_pd(_mm512_max_pd(_mm512_add_pd(whole, m.viewport_org),
+                                                     _mm512_set1_pd(std::numeric_limits<int>::min())),
+                                       _mm512_set1_pd(std::numeric_limits<int>::max()));
+  return _mm512_cvttpd_epi32(device);
+}
+
+// LPtoDP of eight points at a time, both axes, in AVX-512: AxisMap's
+// arithmetic in doubles, lane by lane the same operations. The product p
+// is exact in a double while below 2^53, so a lane is done here when its
+// |p| < 2^48 (where AxisMap divides too); the quotient, plus or minus 0.5,
+// truncated, plus the viewport origin, are integers below 2^49, exact, and
+// are clamped to int as ClampInt does. Stops before eight points with a
+// lane outside that, for AxisMap. Returns how many points were done.
+__attribute__((target("avx512f"))) int MapPointsVector(const DcState& s, LPPOINT points, int count) {
+  const EightLanes m{
+      _mm512_set_pd(s.window_org.y, s.window_org.x, s.window_org.y, s.window_org.x, s.window_org.y, s.window_org.x,
+                    s.window_org.y, s.window_org.x),
+      _mm512_set_pd(s.viewport_ext.cy, s.viewport_ext.cx, s.viewport_ext.cy, s.viewport_ext.cx, s.viewport_ext.cy,
+                    s.viewport_ext.cx, s.viewport_ext.cy, s.viewport_ext.cx),
+      _mm512_set_pd(s.window_ext.cy, s.window_ext.cx, s.window_ext.cy, s.window_ext.cx, s.window_ext.cy,
+                    s.window_ext.cx, s.window_ext.cy, s.window_ext.cx),
+      _mm512_set_pd(s.viewport_org.y, s.viewport_org.x, s.viewport_org.y, s.viewport_org.x, s.viewport_org.y,
+                    s.viewport_org.x, s.viewport_org.y, s.viewport_org.x)};
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m512i in = _mm512_loadu_si512(points + i);
+    bool low_ok = false;
+    bool high_ok = false;
+    const __m256i low = MapFour(m, _mm512_castsi512_si256(in), &low_ok);
+    const __m256i high = MapFour(m, _mm512_extracti64x4_epi64(in, 1), &high_ok);
+    if (!low_ok || !high_ok) break;
+    _mm512_storeu_si512(points + i, _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1));
+  }
+  return i;
+}
+
+bool HasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
 
 }  // namespace
 
@@ -185,7 +258,16 @@ BOOL LPtoDP(HDC dc, LPPOINT points, int count) {
   const DcState& s = d->state;
   const AxisMap x(s.window_org.x, s.window_ext.cx, s.viewport_org.x, s.viewport_ext.cx);
   const AxisMap y(s.window_org.y, s.window_ext.cy, s.viewport_org.y, s.viewport_ext.cy);
-  for (int i = 0; i < count; ++i) points[i] = {ClampInt(x(points[i].x)), ClampInt(y(points[i].y))};
+  int i = 0;
+  while (i < count) {
+    if (HasAvx512() && (s.window_ext.cx != s.viewport_ext.cx || s.window_ext.cy != s.viewport_ext.cy)) {
+      i += MapPointsVector(s, points + i, count - i);
+    }
+    // What the vector path leaves: the last points, or eight with a lane
+    // too large for it.
+    const int end = std::min(count, i + 8);
+    for (; i < end; ++i) points[i] = {ClampInt(x(points[i].x)), ClampInt(y(points[i].y))};
+  }
   return TRUE;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/gdi/raster.h"
 
@@ -67,6 +68,12 @@ BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertex_count, const v
       have_last = true;
       last_rect = shown;
       last_pixel = p;
+      if (shown.right - shown.left == 4) {
+        // The plot's big dots: a row of four pixels is one 16-byte store.
+        const Pixel four[4] = {p, p, p, p};
+        for (int y = shown.top; y < shown.bottom; ++y) std::memcpy(s.row(y) + shown.left, four, sizeof four);
+        continue;
+      }
       for (int y = shown.top; y < shown.bottom; ++y) {
         Pixel* row = s.row(y);
         for (int x = shown.left; x < shown.right; ++x) row[x] = p;

@@ -54,7 +54,6 @@ set(ZAV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of an area lib
 set(ZAV_UNITY_PENDING tests/geo2/wkt
   platform/win32 platform/mfc platform/gdi platform/ui platform/com
   foundation/files foundation/math foundation/settings foundation/time
-  survey_config/tides
   libraries/decode display/app tests/libraries/decode/support
   geo2/base geo2/engine geo2/crs geo2/wkt geo2/epsg geo2/catalogues
   geometry/cg geometry/vkd

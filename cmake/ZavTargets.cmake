@@ -56,7 +56,6 @@ set(ZAV_UNITY_PENDING tests/geo2/wkt
   foundation/files foundation/math foundation/settings foundation/time
   libraries/decode display/app tests/libraries/decode/support
   geo2/base geo2/engine geo2/crs geo2/wkt geo2/epsg geo2/catalogues
-  geometry/vkd
   legacy_geodesy/numeric legacy_geodesy/projections legacy_geodesy/datum_shifts legacy_geodesy/engine)
 function(zav_unity target folder)
   if(ZAV_UNITY_BUILD AND NOT folder IN_LIST ZAV_UNITY_PENDING)

@@ -55,8 +55,7 @@ set(ZAV_UNITY_PENDING tests/geo2/wkt
   platform/win32 platform/mfc platform/gdi platform/ui platform/com
   foundation/files foundation/math foundation/settings foundation/time
   libraries/decode display/app tests/libraries/decode/support
-  geo2/base geo2/engine geo2/crs geo2/wkt geo2/epsg geo2/catalogues
-  legacy_geodesy/engine)
+  geo2/base geo2/engine geo2/crs geo2/wkt geo2/epsg geo2/catalogues)
 function(zav_unity target folder)
   if(ZAV_UNITY_BUILD AND NOT folder IN_LIST ZAV_UNITY_PENDING)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZAV_UNITY_BATCH_SIZE})

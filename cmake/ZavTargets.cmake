@@ -56,7 +56,6 @@ set(ZAV_UNITY_PENDING tests/geo2/wkt
   foundation/files foundation/math foundation/settings foundation/time
   survey_config/header survey_config/lists survey_config/records survey_config/tides survey_config/types
   libraries/decode display/app tests/libraries/decode/support
-  geo2/catalogues
   geometry/cg geometry/vkd
   legacy_geodesy/numeric legacy_geodesy/projections legacy_geodesy/datum_shifts legacy_geodesy/engine)
 function(zav_unity target folder)

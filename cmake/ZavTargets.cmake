@@ -48,10 +48,8 @@ set(ZAV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of an area lib
 
 # Unity batches for <target> when ZAV_UNITY_BUILD is on. Folders listed here
 # compile one source per unit: their sources still keep file-local names of
-# one spelling, to be renamed first (tests/geo2/wkt: about twenty, kWgs84,
-# geogcs, param, node_of, read, ..., some of them of different types or
-# signatures).
-set(ZAV_UNITY_PENDING tests/geo2/wkt
+# one spelling, to be renamed first.
+set(ZAV_UNITY_PENDING
   platform/win32 platform/mfc platform/gdi platform/ui platform/com
   foundation/files foundation/math foundation/settings foundation/time
   survey_config/header survey_config/lists survey_config/records survey_config/tides survey_config/types

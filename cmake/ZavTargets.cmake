@@ -48,14 +48,11 @@ set(ZAV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of an area lib
 
 # Unity batches for <target> when ZAV_UNITY_BUILD is on. Folders listed here
 # compile one source per unit: their sources still keep file-local names of
-# one spelling, to be renamed first (tests/geo2/wkt: about twenty, kWgs84,
-# geogcs, param, node_of, read, ..., some of them of different types or
-# signatures).
-set(ZAV_UNITY_PENDING tests/geo2/wkt
+# one spelling, to be renamed first.
+set(ZAV_UNITY_PENDING
   platform/win32 platform/mfc platform/gdi platform/ui platform/com
   foundation/files foundation/math foundation/settings foundation/time
-  libraries/decode display/app tests/libraries/decode/support
-  geo2/base geo2/engine geo2/crs geo2/wkt geo2/epsg geo2/catalogues)
+  libraries/decode display/app tests/libraries/decode/support)
 function(zav_unity target folder)
   if(ZAV_UNITY_BUILD AND NOT folder IN_LIST ZAV_UNITY_PENDING)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZAV_UNITY_BATCH_SIZE})

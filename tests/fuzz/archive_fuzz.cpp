@@ -19,13 +19,11 @@
 #include "platform/mfc/mem_file.h"
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/object.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
+using zav_fuzz::Check;
 
 // A serialisable object of a program: a name, a value and a referenced object
 // (which may be any object the archive knows, itself included).

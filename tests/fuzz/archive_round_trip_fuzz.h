@@ -10,15 +10,11 @@
 
 #include "foundation/archive/archive_exception.h"
 #include "foundation/archive/byte_vector_archive.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace zav_fuzz::archive_round_trip {
 
-inline void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
+using zav_fuzz::Check;
 
 // Reads the input into `make(data[0])`. A read either fails with the
 // archive's own error, or the object's stream reads into a second fresh

@@ -10,6 +10,7 @@
 #include "platform/mfc/mem_file.h"
 #include "survey_config/blockfile/block_file.h"
 #include "survey_config/lists/definition_list.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
@@ -25,12 +26,7 @@ public:
     ~CFuzzDefList() override { DeleteAll(); }
 };
 
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
+using zav_fuzz::Check;
 
 } // namespace
 

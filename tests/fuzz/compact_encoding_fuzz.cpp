@@ -12,13 +12,11 @@
 #include "foundation/archive/archive_exception.h"
 #include "foundation/archive/byte_vector_archive.h"
 #include "foundation/archive/compact_encoding.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
+using zav_fuzz::Check;
 
 // The item read, written again: the same count or text back.
 void CheckCount(unsigned count, bool sixteen)

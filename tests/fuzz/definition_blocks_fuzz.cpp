@@ -15,6 +15,7 @@
 #include "survey_config/lists/obj_def_list.h"
 #include "survey_config/lists/obs_def_list.h"
 #include "survey_config/lists/output_def_list.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ public:
     ~Owned() override { this->DeleteAll(); }
 };
 
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
+using zav_fuzz::Check;
 
 // Reads the block at offset 4 (or at the end of a shorter input) with `read`, then checks the position stayed
 // inside the file and the list writes back one record per element.

@@ -7,6 +7,7 @@
 
 #include "platform/mfc/mem_file.h"
 #include "survey_config/lists/es_dtm_def_list.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
@@ -15,12 +16,7 @@ public:
     ~CFuzzEsDtmDefList() override { DeleteAll(); }
 };
 
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
+using zav_fuzz::Check;
 
 } // namespace
 

@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "platform/win32/version_info.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
+using zav_fuzz::Check;
 
 }  // namespace
 

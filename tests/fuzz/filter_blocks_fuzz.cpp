@@ -8,6 +8,7 @@
 
 #include "platform/mfc/mem_file.h"
 #include "survey_config/lists/filt_def_list.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
@@ -17,12 +18,7 @@ public:
     ~Owned() override { this->DeleteAll(); }
 };
 
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
+using zav_fuzz::Check;
 
 void AtFirstBlock(CMemFile& file)
 {

@@ -60,7 +60,7 @@ bool ManyPixels(std::int64_t width, std::int64_t height) {
 
 // Shows a bitmap the way drawing code uses one: copied onto the canvas,
 // drawn on, and copied again.
-void Exercise(HDC canvas, HBITMAP bitmap) {
+void DrawWithDib(HDC canvas, HBITMAP bitmap) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, bitmap);
   BitBlt(canvas, 0, 0, 16, 12, dc, 0, 0, SRCCOPY);
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   if (!ManyPixels(header.biWidth, header.biHeight)) {
     HBITMAP made = CreateDIBitmap(screen, &header, init ? CBM_INIT : 0, pixels.data(), info, DIB_RGB_COLORS);
     if (made) {
-      Exercise(canvas, made);
+      DrawWithDib(canvas, made);
       DeleteObject(made);
     }
     void* bits = nullptr;
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::size_t section_bytes = static_cast<std::size_t>(ds.dsBm.bmWidthBytes) * ds.dsBm.bmHeight;
         std::memcpy(bits, pixels.data(), std::min(section_bytes, pixels.size()));
       }
-      Exercise(canvas, section);
+      DrawWithDib(canvas, section);
       DeleteObject(section);
     }
   }
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<std::uint8_t> rows(pixel_data, pixel_data + bitmap_bytes);
     HBITMAP plain = CreateBitmap(bitmap_width, bitmap_height, 1, bitmap_bits, rows.empty() ? nullptr : rows.data());
     if (plain) {
-      Exercise(canvas, plain);
+      DrawWithDib(canvas, plain);
       DeleteObject(plain);
     }
   }

@@ -19,19 +19,15 @@
 #include "survey_config/lists/obs_def.h"
 #include "survey_config/lists/sys_def.h"
 #include "survey_config/lists/sys_def_list.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
+using zav_fuzz::Check;
 
-class OwnedList : public CHdrList {
+class OwnedHdrList : public CHdrList {
 public:
-    ~OwnedList() override { DeleteAll(); }
+    ~OwnedHdrList() override { DeleteAll(); }
 };
 
 } // namespace
@@ -53,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodeWkt1Text(raw, text);
     Check(text.size() <= size);
 
-    OwnedList list;
+    OwnedHdrList list;
     list.AppendFromStream(input.Sub(4, size), input.ReadOr<std::uint32_t>(0, 0));
 
     for (POSITION position = list.GetHeadPosition(); position != nullptr;) {

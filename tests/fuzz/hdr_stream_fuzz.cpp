@@ -9,15 +9,11 @@
 
 #include "survey_config/header/hdr_list.h"
 #include "survey_config/header/hdr_sub_list.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
+using zav_fuzz::Check;
 
 } // namespace
 

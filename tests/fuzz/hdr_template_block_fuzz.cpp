@@ -12,15 +12,11 @@
 #include "platform/mfc/mem_file.h"
 #include "platform/suite/unit_library.h"
 #include "survey_config/header/hdr_list.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
+using zav_fuzz::Check;
 
 std::vector<std::uint8_t> Contents(CFile& file)
 {
@@ -34,8 +30,8 @@ std::vector<std::uint8_t> Contents(CFile& file)
     return bytes;
 }
 
-struct OwnedList : CHdrList {
-    ~OwnedList() override { DeleteAll(); }
+struct OwnedTemplateList : CHdrList {
+    ~OwnedTemplateList() override { DeleteAll(); }
 };
 
 } // namespace
@@ -56,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.SeekToBegin();
     const std::vector<std::uint8_t> before = Contents(file);
 
-    OwnedList list;
+    OwnedTemplateList list;
     (void)list.ReadBlock(file, false, upgrade);
     Check(Contents(file) == before);
     for (POSITION position = list.GetHeadPosition(); position != nullptr;) {
@@ -72,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     out.Write(&count, sizeof count);
     Check(list.WriteBlock(out, 0));
     out.SeekToBegin();
-    OwnedList again;
+    OwnedTemplateList again;
     Check(again.ReadBlock(out, false, 0) || list.GetCount() == 0);
     Check(again.GetCount() == list.GetCount());
     return 0;

@@ -22,19 +22,15 @@
 #include "platform/mfc/combo_box.h"
 #include "platform/win32/path_mapping.h"
 #include "tests/fuzz/legacy_geoid_fuzz_folders.h"
+#include "tests/fuzz/fuzz_file_names.h"
 
 namespace {
 
-constexpr std::size_t kMostFiles = 8;
+using zav_fuzz::kMostFiles;
 
-// A file name as the folder can hold it: one path part, not "." or "..".
-bool UsableName(const std::string& name)
-{
-    return !name.empty() && name.size() < 100 && name != "." && name != ".." &&
-           name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
-}
+using zav_fuzz::UsableFileName;
 
-std::vector<std::string> WriteFiles(const LegacyGeoidFuzzFolders& folders, const uint8_t* data, size_t size)
+std::vector<std::string> WriteGeoidFiles(const LegacyGeoidFuzzFolders& folders, const uint8_t* data, size_t size)
 {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(folders.GeoidFolder(), ignored))
@@ -49,7 +45,7 @@ std::vector<std::string> WriteFiles(const LegacyGeoidFuzzFolders& folders, const
         const std::size_t length = start + 2 <= size ? (data[start] | data[start + 1] << 8) : 0;
         start = std::min(start + 2, size);
         const std::size_t end = std::min(start + length, size);
-        if (UsableName(name)) {
+        if (UsableFileName(name)) {
             folders.Write(folders.GeoidFolder() + "/" + name, data + start, end - start);
             names.push_back(name);
         }
@@ -64,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static LegacyGeoidFuzzFolders folders;
     if (!folders.ok()) return 0;
-    const std::vector<std::string> names = WriteFiles(folders, data, size);
+    const std::vector<std::string> names = WriteGeoidFiles(folders, data, size);
     SetGeoidModelSource(0);
 
     CComboBox box;

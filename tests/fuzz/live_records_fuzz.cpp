@@ -13,15 +13,11 @@
 #include "survey_config/records/beam_entries.h"
 #include "survey_config/records/raw_samples.h"
 #include "survey_config/records/record_types.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
+using zav_fuzz::Check;
 
 } // namespace
 

@@ -15,6 +15,8 @@
 
 #include "display/app/marivane/marivane_doc.h"
 #include "display/app/marivane/worker_thread.h"
+#include "display/framework/dsp_names.h"
+#include "platform/win32/object_names.h"
 #include "tests/fuzz/marivane_data_buffer_fuzz_input.h"
 #include "tests/fuzz/shm_tables_fuzz_input.h"
 #include "tools/table_writer.h"
@@ -29,10 +31,22 @@ public:
     using CWorkerThread::OpenDataBuffer;
 };
 
+// The worker opens this process's "Exit Event <pid>" and "Read Data Event
+// <pid>", which carry no marker and outlive a process that never closes
+// them; the worker is kept to the end, so they are removed at exit.
+void RemoveWorkerEvents()
+{
+    std::error_code error;
+    for (const CString& name : {Zav::display::ExitEventName(), Zav::display::ReadDataEventName()}) {
+        std::filesystem::remove(Zav::platform::ObjectPath(name.GetString()), error);
+    }
+}
+
 struct Display {
     Display() : name(Marker() + "fm"), writer(name)
     {
         std::atexit(RemoveOwnObjects);
+        std::atexit(RemoveWorkerEvents);
         auto* system = new sSysDef{};
         system->Size = sizeof(sSysDef);
         system->Type = 1;

@@ -17,10 +17,11 @@
 
 #include "geo2/catalogues/geoid_model_info.h"
 #include "geo2/catalogues/shift_model_info.h"
+#include "tests/fuzz/fuzz_file_names.h"
 
 namespace {
 
-constexpr std::size_t kMostFiles = 8;
+using zav_fuzz::kMostFiles;
 
 struct ModelFolders {
     std::filesystem::path root;
@@ -43,13 +44,9 @@ const ModelFolders& Folders()
     return folders;
 }
 
-bool UsableName(const std::string& name)
-{
-    return !name.empty() && name.size() < 100 && name != "." && name != ".." &&
-           name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
-}
+using zav_fuzz::UsableFileName;
 
-void WriteFiles(const uint8_t* data, size_t size)
+void WriteModelFiles(const uint8_t* data, size_t size)
 {
     std::error_code ignored;
     for (const char* folder : {"Geoid", "Shift"})
@@ -64,7 +61,7 @@ void WriteFiles(const uint8_t* data, size_t size)
         const std::size_t length = start + 2 <= size ? (data[start] | data[start + 1] << 8) : 0;
         start = std::min(start + 2, size);
         const std::size_t end = std::min(start + length, size);
-        if (UsableName(name)) {
+        if (UsableFileName(name)) {
             const std::filesystem::path file = Folders().root / (count % 2 == 0 ? "Geoid" : "Shift") / name;
             std::ofstream(file, std::ios::binary | std::ios::trunc)
                 .write(reinterpret_cast<const char*>(data) + start, static_cast<std::streamsize>(end - start));
@@ -77,7 +74,7 @@ void WriteFiles(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    WriteFiles(data, size);
+    WriteModelFiles(data, size);
     const std::string geoids = (Folders().root / "Geoid").string();
     const std::string shifts = (Folders().root / "Shift").string();
     for (const auto& record : Zav::geo2::wkt::read_geoid_model_files({geoids, shifts})) {

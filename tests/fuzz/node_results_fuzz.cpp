@@ -20,15 +20,11 @@
 #include "foundation/ipc/ipc_buffer.h"
 #include "survey_config/computations/adj_def_list.h"
 #include "tools/table_writer.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
+using zav_fuzz::Check;
 
 struct Input {
     const std::uint8_t* data;

@@ -14,15 +14,11 @@
 #include "survey_config/lists/obj_def_list.h"
 #include "survey_config/lists/obs_def_list.h"
 #include "survey_config/tides/tide_model.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
+using zav_fuzz::Check;
 
 struct Survey {
     CObjDefList objects;

@@ -15,13 +15,11 @@
 #include <boost/filesystem/path.hpp>
 
 #include "foundation/settings/project_info_file.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
+using zav_fuzz::Check;
 
 struct InfoFolder {
     std::filesystem::path path;
@@ -37,7 +35,7 @@ struct InfoFolder {
     }
 };
 
-const InfoFolder& Folder()
+const InfoFolder& TheInfoFolder()
 {
     static const InfoFolder folder;
     return folder;
@@ -47,7 +45,7 @@ const InfoFolder& Folder()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::filesystem::path file = Folder().path / "zav.project";
+    const std::filesystem::path file = TheInfoFolder().path / "zav.project";
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     bool saved = false;

@@ -21,13 +21,11 @@
 #include "platform/mfc/exception.h"
 #include "platform/mfc/mem_file.h"
 #include "platform/win32/registry.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
+using zav_fuzz::Check;
 
 // The project folder and an empty registry, made once and removed at exit.
 struct ProjectFolder {
@@ -46,13 +44,13 @@ struct ProjectFolder {
     }
 };
 
-const ProjectFolder& Folder()
+const ProjectFolder& TheProjectFolder()
 {
     static const ProjectFolder folder;
     return folder;
 }
 
-std::vector<BYTE> Written(const sProjectSettingsRecord& record)
+std::vector<BYTE> WrittenRecord(const sProjectSettingsRecord& record)
 {
     CMemFile file;
     {
@@ -84,19 +82,19 @@ int Read(std::vector<BYTE> bytes, sProjectSettingsRecord& record)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const ProjectFolder& folder = Folder();
+    const ProjectFolder& folder = TheProjectFolder();
     sProjectSettingsRecord record;
     ResetProjectSettingsRecord(record, 0);
     const int answer = Read(std::vector<BYTE>(data, data + size), record);
     if (answer >= 0) {
-        const std::vector<BYTE> written = Written(record);
+        const std::vector<BYTE> written = WrittenRecord(record);
         sProjectSettingsRecord back;
         ResetProjectSettingsRecord(back, 0);
         // A palette out of range is not taken, so a refused file may write
         // one that passes; an accepted one never writes one that fails.
         const int again = Read(written, back);
         Check(again >= answer);
-        Check(Written(back) == written);
+        Check(WrittenRecord(back) == written);
     }
 
     const std::filesystem::path file = folder.root / "Project" / "settings.yht";

@@ -19,13 +19,11 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/registry_hive_format.h"
 #include "tests/fuzz/settings_store_fuzz_reads.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
+using zav_fuzz::Check;
 
 // The registry folder, made once per process and removed at exit.
 struct RegistryFolder {
@@ -43,7 +41,7 @@ struct RegistryFolder {
     }
 };
 
-const RegistryFolder& Folder()
+const RegistryFolder& TheRegistryFolder()
 {
     static const RegistryFolder folder;
     return folder;
@@ -91,7 +89,7 @@ void Walk(HKEY key, int depth, int& budget)
 }
 
 // Every value of the store's key, read by every type.
-void ReadStore()
+void ReadHive()
 {
     const CString path = BuildKeyPath(kApplication, kSection, kProduct, kArea) + "\\Settings";
     HKEY key = nullptr;
@@ -124,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(!why.empty());
     }
 
-    const std::filesystem::path& folder = Folder().path;
+    const std::filesystem::path& folder = TheRegistryFolder().path;
     const std::filesystem::path hive = Zav::platform::registry_hive_file(HKEY_CURRENT_USER);
     const std::filesystem::path staged = folder / "staged";
     std::ofstream(staged, std::ios::binary | std::ios::trunc)
@@ -133,6 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     int budget = 512;
     Walk(HKEY_CURRENT_USER, 0, budget);
-    ReadStore();
+    ReadHive();
     return 0;
 }

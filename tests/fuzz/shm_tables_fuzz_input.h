@@ -17,6 +17,7 @@
 
 #include "foundation/ipc/ipc_buffer.h"
 #include "tools/table_writer.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace zav_fuzz::shm_tables {
 
@@ -83,12 +84,7 @@ private:
     size_t at_ = 0;
 };
 
-inline void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
+using zav_fuzz::Check;
 
 // Under the writer's lock, replaces every table after the first with 1-4
 // tables read from the input: id (an index into `ids`), ring flag, slots

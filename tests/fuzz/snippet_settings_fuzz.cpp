@@ -9,15 +9,11 @@
 #include "platform/mfc/archive.h"
 #include "platform/mfc/mem_file.h"
 #include "survey_config/lists/snippet_settings.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
+using zav_fuzz::Check;
 
 template <class Object>
 void LoadArchive(CMemFile& file, Object& object)

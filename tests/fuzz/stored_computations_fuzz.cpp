@@ -10,15 +10,11 @@
 
 #include "platform/mfc/mem_file.h"
 #include "tests/survey_config/computations/computation_fixture.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
+using zav_fuzz::Check;
 
 // The survey the seeds are written against (ids 1..6).
 ComputationSurvey& Survey()
@@ -39,7 +35,7 @@ ComputationSurvey& Survey()
     return *survey;
 }
 
-std::vector<unsigned char> Written(CAdjDefList& list)
+std::vector<unsigned char> WrittenList(CAdjDefList& list)
 {
     CMemFile out;
     list.Write(out);
@@ -78,14 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Every computation read whole took at least its setup and count.
         Check(static_cast<std::size_t>(list.GetCount()) * (168 + 4) <= size);
         CheckList(list);
-        const std::vector<unsigned char> first = Written(list);
+        const std::vector<unsigned char> first = WrittenList(list);
         CMemFile again;
         again.Write(first.data(), static_cast<UINT>(first.size()));
         again.SeekToBegin();
         CAdjDefList back;
         Check(back.Read(again, &s.nodes, &s.observations, true));
         Check(back.GetCount() == list.GetCount());
-        Check(Written(back) == first);
+        Check(WrittenList(back) == first);
     }
     return 0;
 }

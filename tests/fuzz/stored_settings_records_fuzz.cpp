@@ -14,13 +14,11 @@
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exception.h"
 #include "platform/mfc/mem_file.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
+using zav_fuzz::Check;
 
 bool Same(const Zav::settings::SavedBarEntry& a, const Zav::settings::SavedBarEntry& b)
 {

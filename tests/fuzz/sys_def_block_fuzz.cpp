@@ -15,6 +15,7 @@
 #include "survey_config/types/ellipsoid_tests.h"
 #include "survey_config/types/height_models.h"
 #include "survey_config/types/record_converters.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
@@ -23,12 +24,7 @@ public:
     ~CFuzzSysDefList() override { DeleteAll(); }
 };
 
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
+using zav_fuzz::Check;
 
 // The input as a record of `size` bytes, zero beyond it.
 std::vector<unsigned char> Record(const uint8_t* data, size_t size, size_t wanted)

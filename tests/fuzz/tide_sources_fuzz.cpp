@@ -13,7 +13,7 @@ namespace {
 
 using zav_fuzz::archive_round_trip::ReadWriteReadBack;
 
-std::unique_ptr<Zav::Tides::CTideSourceBase> Make(std::uint8_t selector)
+std::unique_ptr<Zav::Tides::CTideSourceBase> MakeSource(std::uint8_t selector)
 {
     if ((selector & 1) == 0) {
         return Zav::Tides::MakeObservationSource();
@@ -30,5 +30,5 @@ bool SameSource(const Zav::Tides::CTideSourceBase& back, const Zav::Tides::CTide
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return ReadWriteReadBack(data, size, Make, SameSource);
+    return ReadWriteReadBack(data, size, MakeSource, SameSource);
 }

@@ -13,7 +13,7 @@ namespace {
 
 using zav_fuzz::archive_round_trip::ReadWriteReadBack;
 
-std::unique_ptr<Zav::Tides::CTideStrategyBase> Make(std::uint8_t selector)
+std::unique_ptr<Zav::Tides::CTideStrategyBase> MakeStrategy(std::uint8_t selector)
 {
     constexpr int kinds[] = {-1, -2, -3, -9, 1, 2};
     return Zav::Tides::CreateTideStrategy(kinds[selector % 6]);
@@ -28,5 +28,5 @@ bool SameStrategy(const Zav::Tides::CTideStrategyBase& back, const Zav::Tides::C
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return ReadWriteReadBack(data, size, Make, SameStrategy);
+    return ReadWriteReadBack(data, size, MakeStrategy, SameStrategy);
 }

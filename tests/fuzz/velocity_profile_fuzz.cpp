@@ -10,15 +10,11 @@
 #include "foundation/archive/byte_vector_archive.h"
 #include "survey_config/header/hdr_sub_list.h"
 #include "survey_config/sound_velocity/velocity_profile_records.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) {
-        std::abort();
-    }
-}
+using zav_fuzz::Check;
 
 } // namespace
 

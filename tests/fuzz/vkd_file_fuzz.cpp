@@ -17,13 +17,11 @@
 #include "geometry/cad/primitives.h"
 #include "geometry/vkd/read_file_contents.h"
 #include "tests/fuzz/geometry_fuzz_errors.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
+using zav_fuzz::Check;
 
 struct FileFolder {
     std::filesystem::path path;
@@ -39,7 +37,7 @@ struct FileFolder {
     }
 };
 
-const FileFolder& Folder()
+const FileFolder& TheFileFolder()
 {
     static const FileFolder folder;
     return folder;
@@ -49,7 +47,7 @@ const FileFolder& Folder()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::filesystem::path file = Folder().path / "drawing.vkd";
+    const std::filesystem::path file = TheFileFolder().path / "drawing.vkd";
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     const boost::filesystem::path path(file.string());

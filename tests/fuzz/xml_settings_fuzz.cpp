@@ -22,13 +22,11 @@
 #include "platform/com/variant.h"
 #include "platform/win32/path_mapping.h"
 #include "tests/fuzz/settings_store_fuzz_reads.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace {
 
-void Check(bool condition)
-{
-    if (!condition) std::abort();
-}
+using zav_fuzz::Check;
 
 struct StoreFolder {
     std::filesystem::path path;
@@ -44,7 +42,7 @@ struct StoreFolder {
     }
 };
 
-const StoreFolder& Folder()
+const StoreFolder& TheStoreFolder()
 {
     static const StoreFolder folder;
     return folder;
@@ -104,12 +102,12 @@ void ReadDocument(CXMLSettings& settings)
     }
 }
 
-void ReadStore(const std::string& text)
+void ReadXmlStore(const std::string& text)
 {
     CZAVSettings store("Marivane", "Fuzz");
-    const std::filesystem::path file = Folder().path / store.GetFileName().GetString();
+    const std::filesystem::path file = TheStoreFolder().path / store.GetFileName().GetString();
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!store.Load(Zav::platform::ToWindowsPath(Folder().path.string()).c_str())) return;
+    if (!store.Load(Zav::platform::ToWindowsPath(TheStoreFolder().path.string()).c_str())) return;
     CXMLSettings names;
     if (!names.LoadXml(text.c_str())) return;
     std::vector<CString> sections = ElementNames(names.GetSectionNode("Marivane", TRUE));
@@ -137,6 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Check(settings.GetXml(again));
         }
     }
-    ReadStore(text);
+    ReadXmlStore(text);
     return 0;
 }

@@ -52,7 +52,6 @@ set(ZAV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of an area lib
 # geogcs, param, node_of, read, ..., some of them of different types or
 # signatures).
 set(ZAV_UNITY_PENDING tests/geo2/wkt
-  platform/com
   foundation/files foundation/math foundation/settings foundation/time
   survey_config/header survey_config/lists survey_config/records survey_config/tides survey_config/types
   libraries/decode display/app tests/libraries/decode/support

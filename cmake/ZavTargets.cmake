@@ -52,7 +52,6 @@ set(ZAV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of an area lib
 # geogcs, param, node_of, read, ..., some of them of different types or
 # signatures).
 set(ZAV_UNITY_PENDING tests/geo2/wkt
-  foundation/time
   survey_config/header survey_config/lists survey_config/records survey_config/tides survey_config/types
   libraries/decode display/app tests/libraries/decode/support
   geo2/base geo2/engine geo2/crs geo2/wkt geo2/epsg geo2/catalogues

@@ -53,7 +53,6 @@ set(ZAV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of an area lib
 # signatures).
 set(ZAV_UNITY_PENDING tests/geo2/wkt
   survey_config/header survey_config/lists survey_config/records survey_config/tides survey_config/types
-  tests/libraries/decode/support
   geo2/base geo2/engine geo2/crs geo2/wkt geo2/epsg geo2/catalogues
   geometry/cg geometry/vkd
   legacy_geodesy/numeric legacy_geodesy/projections legacy_geodesy/datum_shifts legacy_geodesy/engine)

@@ -46,13 +46,11 @@ endif()
 option(ZAV_UNITY_BUILD "Compile the area libraries and test programs in unity batches" ON)
 set(ZAV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of an area library or test program (0: all of it)")
 
-# Unity batches for <target> when ZAV_UNITY_BUILD is on. Folders listed here
-# compile one source per unit: their sources still keep file-local names of
-# one spelling, to be renamed first.
-set(ZAV_UNITY_PENDING
-  platform/win32 platform/mfc platform/gdi platform/ui platform/com
-  foundation/files foundation/math foundation/settings foundation/time
-  libraries/decode display/app tests/libraries/decode/support)
+# Unity batches for <target> when ZAV_UNITY_BUILD is on. A folder listed here
+# (a library's, or tests/<area> for a test program) compiles one source per
+# unit: the place for a folder whose sources have yet to lose a file-local
+# name they share. Every folder is batched today.
+set(ZAV_UNITY_PENDING)
 function(zav_unity target folder)
   if(ZAV_UNITY_BUILD AND NOT folder IN_LIST ZAV_UNITY_PENDING)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZAV_UNITY_BATCH_SIZE})

@@ -19,15 +19,20 @@
 #   <seconds> times ZAV_TEST_TIME_SCALE, for a test's TIMEOUT property.
 #
 # ZAV_UNITY_BUILD (ON by default, so scripts/test and CI use it): each area
-# test program compiles its sources in batches of ZAV_UNITY_BATCH_SIZE (16),
+# library and each area test program compiles its sources in batches of
+# ZAV_UNITY_BATCH_SIZE (16),
 # one translation unit per batch, so GoogleTest, Boost and the platform
 # headers are parsed once per batch instead of once per source; that parsing
 # was most of a test source's compile time. In a cold sanitizer build it takes
 # about 70 % off the test sources' compile time; batches of 8 took 60 %, a
 # whole program per batch hardly more than 16 while an edit recompiles every
 # source of the program (figures in docs/architecture.md, "Build and test
-# time"). The sources of one program share one anonymous namespace per batch,
-# so no two of them may define a file-local helper of the same name.
+# time"). For the libraries, whose sources parse the platform layer's
+# headers and Boost, it takes about four fifths off their compile time. The
+# sources of one library or program share one anonymous namespace per batch,
+# so no two of them may define a file-local helper or constant of the same
+# name (a same-named helper of other parameters would even become an overload
+# that a call of the other file could pick silently).
 #
 # ZAV_TEST_TIME_SCALE (from the environment when CMake runs, default 1): a
 # whole number that multiplies every test's time-out; scripts/test raises it on
@@ -38,14 +43,14 @@ if(NOT ZAV_TEST_TIME_SCALE MATCHES "^[1-9][0-9]*$")
   set(ZAV_TEST_TIME_SCALE 1)
 endif()
 
-option(ZAV_UNITY_BUILD "Compile the area test programs in unity batches" ON)
-set(ZAV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of an area test program (0: the whole program)")
+option(ZAV_UNITY_BUILD "Compile the area libraries and test programs in unity batches" ON)
+set(ZAV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of an area library or test program (0: all of it)")
 
-# Unity batches for <target> when ZAV_UNITY_BUILD is on. Folders listed here
-# compile one source per unit: geo2/wkt's sources still keep about twenty
-# file-local names of one spelling (kWgs84, geogcs, param, node_of, read, ...),
-# some of them of different types or signatures, to be renamed first.
-set(ZAV_UNITY_PENDING geo2/wkt)
+# Unity batches for <target> when ZAV_UNITY_BUILD is on. A folder listed here
+# (a library's, or tests/<area> for a test program) compiles one source per
+# unit: the place for a folder whose sources have yet to lose a file-local
+# name they share. Every folder is batched today.
+set(ZAV_UNITY_PENDING)
 function(zav_unity target folder)
   if(ZAV_UNITY_BUILD AND NOT folder IN_LIST ZAV_UNITY_PENDING)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZAV_UNITY_BATCH_SIZE})
@@ -68,6 +73,7 @@ function(zav_area target folder)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ZA_DEPS})
+    zav_unity(${target} ${folder})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -84,7 +90,7 @@ function(zav_area_tests folder)
   string(REPLACE "/" "_" stem ${folder})
   set(target zav_${stem}_tests)
   add_executable(${target} ${sources})
-  zav_unity(${target} ${folder})
+  zav_unity(${target} tests/${folder})
   target_link_libraries(${target} PRIVATE zav_test_support ${ZT_DEPS} GTest::gtest GTest::gmock)
   zav_test_suites(${target})
 endfunction()

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::size_t kHeaderSize = sizeof(BITMAPINFOHEADER);
-
 // Moves a start that lies before 0 to 0 and the partner start and the length
 // along with it.
 void ClipStart(std::int64_t& start, std::int64_t& partner, std::int64_t& length) {
@@ -128,7 +126,7 @@ bool CDib::ConvertToRgb(bool withAlpha) {
     }
   }
   m_bits.swap(out);
-  m_info.resize(kHeaderSize);
+  m_info.resize(sizeof(BITMAPINFOHEADER));
   m_info.shrink_to_fit();
   BITMAPINFOHEADER h{};
   std::memcpy(&h, m_info.data(), sizeof h);

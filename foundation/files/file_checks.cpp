@@ -2,24 +2,25 @@
 // CFile and CFileFind.
 #include "foundation/files/file_checks.h"
 
+#include "foundation/files/all_entries_pattern.h"
 #include "foundation/files/path_names.h"
 #include "platform/mfc/file.h"
 #include "platform/mfc/file_exception.h"
 #include "platform/win32/file_access_check.h"
 #include "platform/win32/file_system.h"
+#include "platform/win32/path_separators.h"
 
 #include <vector>
 
 namespace {
 
-constexpr char kAllEntries[] = "*.*";
+using Zav::files_detail::kAllEntriesPattern;
+using Zav::platform::IsPathSeparator;
 constexpr char kProbePrefix[] = "~1B";
-
-bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
 
 // A path that names its place on its own: with a drive ("C:...") or rooted.
 bool IsCompletePath(const CString& path) {
-  return (path.GetLength() >= 2 && path[1] == ':') || (!path.IsEmpty() && IsSeparator(path[0]));
+  return (path.GetLength() >= 2 && path[1] == ':') || (!path.IsEmpty() && IsPathSeparator(path[0]));
 }
 
 }  // namespace
@@ -28,7 +29,7 @@ bool FileExists(LPCSTR pattern, LPCSTR folder, CFileFind* finder) {
   if (pattern == nullptr && folder == nullptr) return false;
   if (pattern != nullptr && folder == nullptr && finder != nullptr) return false;
 
-  CString search = pattern == nullptr ? CString(kAllEntries) : CString(pattern);
+  CString search = pattern == nullptr ? CString(kAllEntriesPattern) : CString(pattern);
   // Other threads resolve relative paths at the same time, so the folder is
   // put in front of the pattern rather than made the current directory.
   if (folder != nullptr && !IsCompletePath(search)) search = CString(folder) + "\\" + search;

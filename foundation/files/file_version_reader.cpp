@@ -2,12 +2,12 @@
 #include "foundation/files/file_version_reader.h"
 
 #include "foundation/files/file_checks.h"
+#include "platform/win32/path_mapping.h"
 #include "platform/win32/process_info.h"
 #include "platform/win32/version_info.h"
 
 namespace {
 
-constexpr DWORD kModulePathBuffer = 260;
 constexpr unsigned kUsEnglish = 1033;   // 0x0409
 constexpr unsigned kUnicode = 1200;     // 0x04B0
 
@@ -18,8 +18,8 @@ bool CFileVersionReader::Load(LPCSTR path) {
   if (path != nullptr && path[0] != '\0' && FileExists(path)) {
     m_path = path;
   } else {
-    char module[kModulePathBuffer + 1] = {};
-    GetModuleFileNameA(nullptr, module, kModulePathBuffer);
+    char module[MAX_PATH + 1] = {};
+    GetModuleFileNameA(nullptr, module, MAX_PATH);
     m_path = module;
   }
 

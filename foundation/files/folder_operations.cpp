@@ -3,11 +3,13 @@
 // operation.
 #include "foundation/files/folder_operations.h"
 
+#include "foundation/files/all_entries_pattern.h"
 #include "foundation/files/file_checks.h"
 #include "foundation/files/path_names.h"
 #include "platform/mfc/file_find.h"
 #include "platform/win32/file_system.h"
 #include "platform/win32/path_mapping.h"
+#include "platform/win32/path_separators.h"
 #include "platform/win32/shell_file_operation.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -17,18 +19,17 @@
 
 namespace {
 
-constexpr char kAllEntries[] = "*.*";
+using Zav::files_detail::kAllEntriesPattern;
+using Zav::platform::IsPathSeparator;
 constexpr int kRecycleBufferSize = 270;  // the path and the two zeros that end the list
 constexpr int kMaxRecyclePath = kRecycleBufferSize - 2;
-
-bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
 
 // The drive part ("C:") that is a folder, or, for a rooted path ("\x" but not
 // "\\x"), the root: Linux has one tree, so a rooted path is as complete as one
 // with a drive.
 bool HasValidDrive(const CString& path, const CString& drive) {
   if (!drive.IsEmpty()) return IsDirectory(drive);
-  const bool rooted = !path.IsEmpty() && IsSeparator(path[0]) && !(path.GetLength() > 1 && IsSeparator(path[1]));
+  const bool rooted = !path.IsEmpty() && IsPathSeparator(path[0]) && !(path.GetLength() > 1 && IsPathSeparator(path[1]));
   return rooted && IsDirectory("\\");
 }
 
@@ -88,7 +89,7 @@ bool CopyFolder(LPCSTR source, LPCSTR target, bool recursive, bool stopAtFirstFa
   bool result = true;
   bool reported = false;
   CFileFind finder;
-  for (BOOL more = finder.FindFile(CString(source) + "\\" + kAllEntries); more;) {
+  for (BOOL more = finder.FindFile(CString(source) + "\\" + kAllEntriesPattern); more;) {
     more = finder.FindNextFile();
     if (finder.IsDots()) continue;
     const CString item = finder.GetFilePath();
@@ -126,7 +127,7 @@ void EmptyFolder(LPCSTR folder) {
   if (!base.IsEmpty() && base[base.GetLength() - 1] == '\\') base.Truncate(base.GetLength() - 1);
 
   CFileFind finder;
-  for (BOOL more = finder.FindFile(base + "\\" + kAllEntries); more;) {
+  for (BOOL more = finder.FindFile(base + "\\" + kAllEntriesPattern); more;) {
     more = finder.FindNextFile();
     if (finder.IsDots()) continue;
     const CString item = finder.GetFilePath();

@@ -1,14 +1,15 @@
 // Folder searches over the framework's CFileFind.
 #include "foundation/files/folder_searches.h"
 
+#include "foundation/files/all_entries_pattern.h"
 #include "platform/mfc/file_find.h"
 
 namespace {
 
-constexpr char kAllEntries[] = "*.*";
+using Zav::files_detail::kAllEntriesPattern;
 
 CString SearchPattern(LPCSTR folder, LPCSTR pattern) {
-  return CString(folder) + "\\" + (pattern == nullptr ? CString(kAllEntries) : CString(pattern));
+  return CString(folder) + "\\" + (pattern == nullptr ? CString(kAllEntriesPattern) : CString(pattern));
 }
 
 // Calls visit(finder) for every entry of the search but the dot entries.
@@ -52,7 +53,7 @@ bool FindFiles(CStringArray& list, LPCSTR folder, LPCSTR pattern, bool recursive
   folders.Add(CString(folder));
   if (recursive) {
     CStringArray below;
-    FindFolders(below, folder, kAllEntries, true, true);
+    FindFolders(below, folder, kAllEntriesPattern, true, true);
     folders.Append(below);
   }
 

@@ -3,6 +3,7 @@
 // PathRelativePathToA) come from the platform's path text layer.
 #include "foundation/files/path_names.h"
 
+#include "platform/win32/path_separators.h"
 #include "platform/win32/path_text.h"
 
 namespace {
@@ -19,7 +20,7 @@ constexpr char kCompactEllipsis[] = "\\...\\";
 
 CString Text(LPCSTR text) { return CString(text); }  // null gives an empty text
 
-bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
+using Zav::platform::IsPathSeparator;
 
 // Index of the dot that starts the extension, or -1.
 int ExtensionDot(const CString& path) {
@@ -45,7 +46,7 @@ bool IsAsciiLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && c
 
 bool HasDrivePrefix(const CString& path) {
   return path.GetLength() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':' &&
-         (path.GetLength() == 2 || IsSeparator(path[2]));
+         (path.GetLength() == 2 || IsPathSeparator(path[2]));
 }
 
 }  // namespace
@@ -109,8 +110,8 @@ CString JoinPath(LPCSTR base, LPCSTR sub) {
   const CString tail = Text(sub);
   if (head.IsEmpty()) return tail;
   if (tail.IsEmpty()) return head;
-  const bool head_separator = IsSeparator(head[head.GetLength() - 1]);
-  const bool tail_separator = IsSeparator(tail[0]);
+  const bool head_separator = IsPathSeparator(head[head.GetLength() - 1]);
+  const bool tail_separator = IsPathSeparator(tail[0]);
   if (head_separator && tail_separator) return head + tail.Mid(1);
   if (!head_separator && !tail_separator) return head + '\\' + tail;
   return head + tail;

@@ -29,7 +29,7 @@ String ToGeneric(const String& path, bool trailing_slash) {
 }
 
 template <typename Char>
-bool IsSeparator(Char c) {
+bool IsSeparatorCharacter(Char c) {
   return c == Char('/') || c == Char('\\');
 }
 
@@ -39,7 +39,7 @@ template <typename String>
 bool EndsWithComponents(const String& folder, const String& name) {
   if (!boost::algorithm::iends_with(folder, name, std::locale())) return false;
   const auto rest = folder.size() - name.size();
-  return rest == 0 || IsSeparator(folder[rest - 1]) || IsSeparator(name.front());
+  return rest == 0 || IsSeparatorCharacter(folder[rest - 1]) || IsSeparatorCharacter(name.front());
 }
 
 template <typename String>
@@ -47,7 +47,7 @@ String Join(const String& folder, const String& name) {
   using Char = typename String::value_type;
   if (folder.empty()) return name;
   if (name.empty() || EndsWithComponents(folder, name)) return folder;
-  if (IsSeparator(folder.back())) return folder + name;
+  if (IsSeparatorCharacter(folder.back())) return folder + name;
   if (folder.find(Char('\\')) != String::npos) return folder + Char('\\') + name;
   return folder + Char('/') + name;
 }

@@ -5,6 +5,7 @@
 #include "foundation/text/mbcs_conversion.h"
 #include "platform/win32/error_text.h"
 #include "platform/win32/nls.h"
+#include "platform/win32/path_mapping.h"
 #include "platform/win32/process_info.h"
 
 #include <string>
@@ -12,14 +13,13 @@
 
 namespace {
 
-constexpr DWORD kModulePathBuffer = 260;
 constexpr int kMinimumQuotesForDisplayArguments = 6;
 constexpr int kSkipAfterExe = 5;  // ".exe" and the closing quote or blank after it
 constexpr WORD kEnglish = 9;
 
 CString ModulePath() {
-  char buffer[kModulePathBuffer + 1] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, buffer, kModulePathBuffer);
+  char buffer[MAX_PATH + 1] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
   return length == 0 ? CString() : CString(buffer);
 }
 

@@ -4,12 +4,13 @@
 
 #include <cmath>
 
+#include "foundation/math/equal_tolerance.h"
 #include "foundation/math/interpolation.h"
 #include "foundation/math/math_constants.h"
 
 namespace {
 
-constexpr double kEqualTolerance = 1e-10;
+using Zav::math_detail::kEqualTolerance;
 
 // period * frac(x / period), shifted into [0, period).
 double NormalizePositive(double x, double period) {

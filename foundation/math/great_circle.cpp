@@ -9,10 +9,11 @@
 #include "foundation/math/angles.h"
 #include "foundation/math/math_constants.h"
 #include "foundation/math/navigation_constants.h"
+#include "foundation/math/unit_clamp.h"
 
 namespace {
 
-double Clamp1(double q) { return std::clamp(q, -1.0, 1.0); }
+using Zav::math_detail::ClampToUnit;
 
 double Square(double v) { return v * v; }
 
@@ -29,7 +30,7 @@ void GreatCircleDirect(double lat1, double lon1, double course, double distance,
   const double delta = distance / kNauticalMilesPerDegree * kDegToRad;
   const double phi1 = lat1 * kDegToRad;
   const double theta = course * kDegToRad;
-  const double phi2 = std::asin(Clamp1(std::sin(phi1) * std::cos(delta) +
+  const double phi2 = std::asin(ClampToUnit(std::sin(phi1) * std::cos(delta) +
                                        std::cos(phi1) * std::sin(delta) * std::cos(theta)));
   double dLon = 0.0;
   double arrival = theta - kPi;  // at a pole the course simply reverses
@@ -90,9 +91,9 @@ void GreatCircleIntersection(double lat1, double lon1, double course1, double la
   const double d12 = 2.0 * std::asin(std::sqrt(HaversineTerm(phi1, phi2, dLon)));
   if (d12 == 0.0) return;
   const double A = std::acos(
-      Clamp1((std::sin(phi2) - std::cos(d12) * std::sin(phi1)) / (std::sin(d12) * std::cos(phi1))));
+      ClampToUnit((std::sin(phi2) - std::cos(d12) * std::sin(phi1)) / (std::sin(d12) * std::cos(phi1))));
   const double B = std::acos(
-      Clamp1((std::sin(phi1) - std::cos(d12) * std::sin(phi2)) / (std::sin(d12) * std::cos(phi2))));
+      ClampToUnit((std::sin(phi1) - std::cos(d12) * std::sin(phi2)) / (std::sin(d12) * std::cos(phi2))));
   const bool eastward = std::sin(dLon / 2.0) >= 0.0;
   const double theta12 = eastward ? A : kTwoPi - A;
   const double theta21 = eastward ? kTwoPi - B : B;
@@ -106,11 +107,11 @@ void GreatCircleIntersection(double lat1, double lon1, double course1, double la
   if (s1 * s2 < 0.0) return;           // the paths diverge
 
   const double alpha3 =
-      std::acos(Clamp1(s1 * s2 * std::cos(d12) - std::cos(alpha1) * std::cos(alpha2)));
+      std::acos(ClampToUnit(s1 * s2 * std::cos(d12) - std::cos(alpha1) * std::cos(alpha2)));
   const double d13 =
       std::atan2(std::sin(d12) * s1 * s2, std::cos(alpha2) + std::cos(alpha1) * std::cos(alpha3));
   const double phi3 = std::asin(
-      Clamp1(std::sin(phi1) * std::cos(d13) + std::cos(phi1) * std::sin(d13) * std::cos(theta1)));
+      ClampToUnit(std::sin(phi1) * std::cos(d13) + std::cos(phi1) * std::sin(d13) * std::cos(theta1)));
   const double dLon13 = std::atan2(std::sin(theta1) * std::sin(d13) * std::cos(phi1),
                                    std::cos(d13) - std::sin(phi1) * std::sin(phi3));
   lat = phi3 * kRadToDeg;
@@ -173,8 +174,8 @@ void CrossTrackDistance(double lat1, double lon1, double lat2, double lon2, doub
   GreatCircleInverse(lat1, lon1, lat3, lon3, d13, course13);
   const double delta13 = d13 / kNauticalMilesPerDegree * kDegToRad;
   const double turn = (course13 - course12) * kDegToRad;
-  const double x = std::asin(Clamp1(std::sin(delta13) * std::sin(turn)));
-  double a = std::acos(Clamp1(std::cos(delta13) / std::cos(x)));
+  const double x = std::asin(ClampToUnit(std::sin(delta13) * std::sin(turn)));
+  double a = std::acos(ClampToUnit(std::cos(delta13) / std::cos(x)));
   if (std::cos(turn) < 0.0) a = -a;  // P3 lies behind P1
   cross = x * kRadToDeg * kNauticalMilesPerDegree;
   along = a * kRadToDeg * kNauticalMilesPerDegree;

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <optional>
 
+#include "foundation/math/equal_tolerance.h"
 #include "foundation/math/math_constants.h"
 
 namespace {
 
-// Two values closer than this count as equal.
-constexpr double kEqualTolerance = 1e-10;
+using Zav::math_detail::kEqualTolerance;
 
 bool NearlyEqual(double a, double b) { return std::fabs(a - b) < kEqualTolerance; }
 

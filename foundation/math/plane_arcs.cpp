@@ -10,6 +10,7 @@
 #include "foundation/math/math_constants.h"
 #include "foundation/math/plane_basics.h"
 #include "foundation/math/sinc.h"
+#include "foundation/math/unit_clamp.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr double kMinSweep = 0.0001;
 // The smallest angle step handed out, degrees.
 constexpr double kMinAngleStep = 0.1;
 
-double Clamp1(double q) { return std::clamp(q, -1.0, 1.0); }
+using Zav::math_detail::ClampToUnit;
 
 // 2 r asin(c / 2r), or the chord when r is 0 or no arc of radius r spans it.
 double ArcLengthOfChord(double c, double r) {
@@ -38,7 +39,7 @@ double CombineWithHeight(double horizontal, double dZ) {
 // The tangent direction (radians) at the start of the arc of radius r over
 // the chord of bearing b and length c.
 double StartTangent(double b, double c, double r) {
-  const double g = std::acos(Clamp1(c / (2.0 * std::fabs(r))));
+  const double g = std::acos(ClampToUnit(c / (2.0 * std::fabs(r))));
   return r > 0.0 ? g + b - kHalfPi : b - g + kHalfPi;
 }
 
@@ -112,7 +113,7 @@ void ArcCentre(double E1, double N1, double E2, double N2, double r, double& E, 
   const double c = Length2D(dE, dN);
   if (byAngle) {
     const double b = std::atan2(dE, dN);
-    const double g = std::acos(Clamp1(c / (2.0 * std::fabs(r))));
+    const double g = std::acos(ClampToUnit(c / (2.0 * std::fabs(r))));
     const double a = r > 0.0 ? b + g : b - g;
     E = E1 + std::fabs(r) * std::sin(a);
     N = N1 + std::fabs(r) * std::cos(a);
@@ -132,7 +133,7 @@ double ArcMidpoint(double E1, double N1, double E2, double N2, double r, double&
   E = (E1 + E2) / 2.0;
   N = (N1 + N2) / 2.0;
   if (r != 0.0) {
-    const double q = Clamp1(Length2D(dE, dN) / (2.0 * std::fabs(r)));
+    const double q = ClampToUnit(Length2D(dE, dN) / (2.0 * std::fabs(r)));
     const double sagitta = std::fabs(r) * (1.0 - std::sin(std::acos(q)));
     // A right-hand arc bulges to the left of its chord.
     const double toward = r > 0.0 ? b - kHalfPi : b + kHalfPi;
@@ -232,12 +233,12 @@ double PointOnArcAtChainage(double s, double E1, double N1, double s1, double E2
     N = N1;
     direction = StartTangent(b, c, r);
   } else {
-    const double g0 = std::acos(Clamp1(c / (2.0 * std::fabs(r))));
+    const double g0 = std::acos(ClampToUnit(c / (2.0 * std::fabs(r))));
     // Arc length to the point, then the chord from the start to it.
     const double arc =
         s2 > s1 ? (s - s1) / (s2 - s1) * 2.0 * r * std::asin(c / (2.0 * r)) : (s - s1) * 1000.0;
     const double k = 2.0 * r * std::sin(arc / (2.0 * r));
-    const double g1 = std::acos(Clamp1(k / (2.0 * std::fabs(r))));
+    const double g1 = std::acos(ClampToUnit(k / (2.0 * std::fabs(r))));
     const double p = r > 0.0 ? b + (g0 - g1) : b - (g0 - g1);
     E = E1 + k * std::sin(p);
     N = N1 + k * std::cos(p);

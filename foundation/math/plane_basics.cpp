@@ -7,6 +7,7 @@
 
 #include "foundation/math/angles.h"
 #include "foundation/math/math_constants.h"
+#include "foundation/math/unit_clamp.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr double kSideTolerance = 1e-10;
 
 int Sign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
 
-double Clamp1(double q) { return std::clamp(q, -1.0, 1.0); }
+using Zav::math_detail::ClampToUnit;
 
 }  // namespace
 
@@ -73,7 +74,7 @@ double ArcTangentBearingRadians(double dE, double dN, double r, bool atStart) {
   const double b = BearingRadians(dE, dN);
   if (r == 0.0) return b;
   // g is the angle between chord and radius at either end of the arc.
-  const double g = std::acos(Clamp1(std::sqrt(dE * dE + dN * dN) / (2.0 * std::fabs(r))));
+  const double g = std::acos(ClampToUnit(std::sqrt(dE * dE + dN * dN) / (2.0 * std::fabs(r))));
   const double d = atStart ? kHalfPi - g : g - kHalfPi;
   double t = r > 0.0 ? b - d : b + d;
   if (t < 0.0)

@@ -17,7 +17,7 @@ class HeadlessBarStateFramework final : public IBarStateFramework {
   void EnableDocking(CFrameWnd*, UINT, DWORD) override {}
 };
 
-std::atomic<IBarStateFramework*>& Installed() {
+std::atomic<IBarStateFramework*>& InstalledBarStateFramework() {
   static std::atomic<IBarStateFramework*> installed{nullptr};
   return installed;
 }
@@ -30,11 +30,11 @@ constexpr DWORD kIdMask = 0xFFFF;
 
 IBarStateFramework& BarStateFramework() {
   static HeadlessBarStateFramework headless;
-  IBarStateFramework* installed = Installed().load();
+  IBarStateFramework* installed = InstalledBarStateFramework().load();
   return installed != nullptr ? *installed : headless;
 }
 
-IBarStateFramework* SetBarStateFramework(IBarStateFramework* framework) { return Installed().exchange(framework); }
+IBarStateFramework* SetBarStateFramework(IBarStateFramework* framework) { return InstalledBarStateFramework().exchange(framework); }
 
 bool VerifySavedBarState(CFrameWnd* frame, const CString& profile) {
   if (frame == nullptr) return false;

@@ -23,7 +23,7 @@ HeadlessDockStateSerializer& Headless() {
   return headless;
 }
 
-IDockStateSerializer*& Installed() {
+IDockStateSerializer*& InstalledDockStateSerializer() {
   static IDockStateSerializer* installed = nullptr;
   return installed;
 }
@@ -38,13 +38,13 @@ bool ReadFlag(CArchive& archive) {
 }  // namespace
 
 IDockStateSerializer& DockStateSerializer() {
-  IDockStateSerializer* installed = Installed();
+  IDockStateSerializer* installed = InstalledDockStateSerializer();
   return installed != nullptr ? *installed : Headless();
 }
 
 IDockStateSerializer* SetDockStateSerializer(IDockStateSerializer* serializer) {
-  IDockStateSerializer* previous = Installed();
-  Installed() = serializer;
+  IDockStateSerializer* previous = InstalledDockStateSerializer();
+  InstalledDockStateSerializer() = serializer;
   return previous;
 }
 

@@ -25,7 +25,7 @@ const char kMode0PathValue[] = "ProjectSettingsFile 9";
 const char kMode1PathValue[] = "Last Project";
 const char kMode1Application[] = "Project";
 constexpr int kMode1Product = 3;  // Bramid 2.0
-constexpr int kArchiveBufferSize = 4096;
+constexpr int kProjectArchiveBufferSize = 4096;
 constexpr UINT kMaxMessageLength = 260;
 
 std::string Bytes(const CString& text) { return std::string(text.GetString(), text.GetLength()); }
@@ -195,7 +195,7 @@ bool CProjectSettings::OpenArchive(const CString& path, bool forReading) {
                                 : CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive;
   CFileException error;
   if (!file_.Open(path, flags, &error)) AfxThrowFileException(error.m_cause, error.m_lOsError, path);
-  archive_ = std::make_unique<CArchive>(&file_, forReading ? CArchive::load : CArchive::store, kArchiveBufferSize);
+  archive_ = std::make_unique<CArchive>(&file_, forReading ? CArchive::load : CArchive::store, kProjectArchiveBufferSize);
   std::lock_guard lock(record_mutex_);
   settingsFilePath_ = path;
   return true;

@@ -8,6 +8,7 @@
 #include "foundation/settings/registry_key_path.h"
 #include "foundation/settings/registry_key_tree.h"
 #include "foundation/settings/registry_string_value.h"
+#include "foundation/settings/registry_view_flag.h"
 #include "platform/mfc/exception.h"
 
 #include <boost/algorithm/string/predicate.hpp>
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int kCoreProduct = 9;
 constexpr int kCoreArea = 0;
-constexpr int kView32Flag = 1;
+using Zav::settings_detail::kView32Flag;
 const char kCoreDataValue[] = "ZAV_DRAVIK2_DATA";
 const char kCoreProgramValue[] = "ZAV_DRAVIK2_PATH";
 constexpr int kInstallProduct = 10;

@@ -6,11 +6,12 @@
 #include "foundation/settings/registry_key_path.h"
 #include "foundation/settings/registry_key_tree.h"
 #include "foundation/settings/registry_string_value.h"
+#include "foundation/settings/registry_view_flag.h"
 
 namespace {
 
 constexpr REGSAM kReadWriteAccess = KEY_READ | KEY_WRITE;  // 0x2001F
-constexpr int kView32Flag = 1;
+using Zav::settings_detail::kView32Flag;
 const char kByteArraySizeSuffix[] = "-size of bytearray";
 const char kWindowValue[] = "Window";
 const char kDisplayValue[] = "Display Registry Settings";

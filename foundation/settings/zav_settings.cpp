@@ -19,7 +19,7 @@ constexpr char kBarStateSuffix[] = "BarState";
 constexpr char kWindowPlacementKey[] = "WindowPlacement";
 constexpr char kDisplaySettingsKey[] = "DspSettings";
 constexpr UINT kMemFileGrowBy = 1024;
-constexpr int kArchiveBufferSize = 4096;
+constexpr int kSettingsArchiveBufferSize = 4096;
 
 }  // namespace
 
@@ -150,7 +150,7 @@ BOOL CZAVSettings::WriteBarState(CFrameWnd* frame, CString name) {
   try {
     CMemFile file(kMemFileGrowBy);
     {
-      CArchive archive(&file, CArchive::store, kArchiveBufferSize);
+      CArchive archive(&file, CArchive::store, kSettingsArchiveBufferSize);
       Zav::settings::DockStateSerializer().StoreDockState(frame, archive);
       archive.Close();
     }
@@ -286,7 +286,7 @@ BOOL CZAVSettings::ReadBarState(CFrameWnd* frame, CString name) {
   if (!document_->ReadBinary(sectionPath_, key, size, bytes.data(), count)) return FALSE;
   try {
     CMemFile file(bytes.data(), count);
-    CArchive archive(&file, CArchive::load, kArchiveBufferSize);
+    CArchive archive(&file, CArchive::load, kSettingsArchiveBufferSize);
     Zav::settings::DockStateSerializer().LoadDockState(frame, archive);
   } catch (CException* error) {
     error->Delete();

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "foundation/time/time_units.h"
 #include "foundation/time/windows_time.h"
 #include "foundation/time/zav_time_parts.h"
 
@@ -14,8 +15,8 @@ using Zav::TimeParts::HasCalendarForm;
 using Zav::TimeParts::IsSet;
 using Zav::TimeParts::ValueOf;
 
-constexpr int kUnixEpochDay = 40587;
-constexpr double kSecondsPerDay = 86400.0;
+using Zav::TimeParts::kSecondsPerDay;
+using Zav::TimeParts::kUnixEpochDay;
 // The interval's resolution: 10 microseconds.
 constexpr long long kElapsedSteps = 100000;
 

@@ -12,6 +12,8 @@
 #include "foundation/text/string_format.h"
 #include "foundation/time/windows_time.h"
 #include "foundation/time/time_queries.h"
+#include "foundation/time/time_text_forms.h"
+#include "foundation/time/time_units.h"
 #include "foundation/time/zav_time_parts.h"
 #include "platform/win32/nls.h"
 
@@ -19,31 +21,21 @@ namespace {
 
 using Zav::TimeParts::HasCalendarForm;
 
-constexpr const char* kInvalidText = "Invalid";
+using Zav::TimeParts::ApplySeparator;
+using Zav::TimeParts::kInvalidText;
+using Zav::TimeParts::kSecondsPerDay;
+using Zav::TimeParts::kSecondsPerMinute;
+
 // The buffer the locale calls fill.
 constexpr int kLocaleTextSize = 260;
 // The most strftime may write, with its zero.
 constexpr std::size_t kStrftimeTextSize = 128;
 constexpr int kFirstStrftimeYear = 1970;
-constexpr double kSecondsPerDay = 86400.0;
 constexpr double kSecondsPerHour = 3600.0;
-constexpr double kSecondsPerMinute = 60.0;
 
 CString FromStd(const std::string& text)
 {
     return CString(text.c_str());
-}
-
-void ApplySeparator(std::string& text, char separator)
-{
-    if (separator == ':') {
-        return;
-    }
-    if (separator == '\0') {
-        text.erase(std::remove(text.begin(), text.end(), ':'), text.end());
-        return;
-    }
-    std::replace(text.begin(), text.end(), ':', separator);
 }
 
 std::string TimeOfDayText(int hour, int minute, int second, int millisecond, int decimals)

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "foundation/time/calendar_conversion.h"
+#include "foundation/time/time_units.h"
 #include "foundation/time/zav_time_parts.h"
 
 namespace {
@@ -16,11 +17,12 @@ using Zav::TimeParts::IsSet;
 using Zav::TimeParts::UnsetValue;
 using Zav::TimeParts::ValueOf;
 
-constexpr double kSecondsPerWeek = 604800.0;
+using Zav::TimeParts::kSecondsPerMinute;
+using Zav::TimeParts::kSecondsPerWeek;
+
 // A seconds-of-week value this close to the week boundary may belong to the
 // neighbouring week.
 constexpr double kWeekBoundaryWindow = 900.0;
-constexpr double kSecondsPerMinute = 60.0;
 
 bool IsEmpty(const SYSTEMTIME& time)
 {

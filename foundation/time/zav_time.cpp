@@ -10,15 +10,17 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include "foundation/time/calendar_conversion.h"
+#include "foundation/time/time_units.h"
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
+using Zav::TimeParts::kSecondsPerDay;
+using Zav::TimeParts::kSecondsPerWeek;
+using Zav::TimeParts::kUnixEpochDay;
+
 constexpr double kHalfDay = 43200.0;
-constexpr double kSecondsPerWeek = 604800.0;
 constexpr double kHalfWeek = 302400.0;
 constexpr double kUnsetSeconds = -1.0;
-constexpr int kUnixEpochDay = 40587;
 constexpr int kGpsEpochDay = 44244;
 // What the bare week arithmetic gives for the unset time (day 0 at -1.0 s).
 constexpr int kUnsetGpsWeek = -6320;

@@ -13,12 +13,16 @@
 
 #include "foundation/text/string_format.h"
 #include "foundation/time/calendar_conversion.h"
+#include "foundation/time/time_text_forms.h"
+#include "foundation/time/time_units.h"
 
 namespace {
 
-constexpr const char* kInvalidText = "Invalid";
-constexpr double kSecondsPerDay = 86400.0;
-constexpr int kUnixEpochDay = 40587;
+using Zav::TimeParts::ApplySeparator;
+using Zav::TimeParts::kInvalidText;
+using Zav::TimeParts::kSecondsPerDay;
+using Zav::TimeParts::kUnixEpochDay;
+
 // Milliseconds since 1970 that still fit a 64-bit count of microseconds.
 constexpr double kMaxPtimeMilliseconds = 9.2e15;
 
@@ -74,18 +78,6 @@ std::string TimeOfDayTextUs(double secondsOfDay, int decimals)
         text.resize(length);
     }
     return text;
-}
-
-void ApplySeparator(std::string& text, char separator)
-{
-    if (separator == ':') {
-        return;
-    }
-    if (separator == '\0') {
-        text.erase(std::remove(text.begin(), text.end(), ':'), text.end());
-        return;
-    }
-    std::replace(text.begin(), text.end(), ':', separator);
 }
 
 // The three boost text forms the constructor accepts, chosen by the look of the text.

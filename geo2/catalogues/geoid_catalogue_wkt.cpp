@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "geo2/base/items/unit_of_measure.h"
+#include "geo2/catalogues/quote_doubling.h"
 #include "geo2/engine/models/geoid.h"
 #include "geo2/engine/models/geoid_factory.h"
 #include "geo2/engine/models/geoid_model.h"
@@ -41,17 +42,6 @@ bool same_ignoring_case(const std::string& a, const char* b)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return i == a.size() && b[i] == '\0';
-}
-
-std::string double_quotes(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out;
 }
 
 }  // namespace

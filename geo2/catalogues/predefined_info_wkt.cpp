@@ -5,6 +5,8 @@
 
 #include "geo2/catalogues/geoid_model_finder.h"
 #include "geo2/catalogues/model_id.h"
+#include "geo2/catalogues/model_record_support.h"
+#include "geo2/catalogues/quote_doubling.h"
 #include "geo2/catalogues/shift_model_finder.h"
 #include "geo2/catalogues/predefined_info.h"
 #include "geo2/base/wkt/wkt_object.h"
@@ -13,29 +15,6 @@
 #include "geo2/epsg/epsg_dataset.h"
 
 namespace Zav::geo2::wkt {
-
-namespace {
-
-// WKT's escape of a quote inside a quoted value: outside text stays a value.
-std::string double_quotes(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out;
-}
-
-// The integer of the node's direct AUTHORITY["EPSG", code] child, else 0.
-int epsg_code_of(const wkt_object& node)
-{
-    const wkt_object* authority = node.child_with_value("AUTHORITY", "EPSG");
-    return authority != nullptr ? authority->value_as_int(1) : 0;
-}
-
-}  // namespace
 
 std::string predefined_info::to_wkt(epsg_dataset& dataset, const geoid_model_finder& geoids,
                                     const shift_model_finder& shifts) const

@@ -56,7 +56,7 @@ std::string read_value(HKEY key, const char* name)
     return std::string(text, strnlen(text, count));
 }
 
-std::string parent_folder(const std::string& file)
+std::string generic_parent_folder(const std::string& file)
 {
     const std::string generic = path_to_generic(file, false);
     const auto slash = generic.rfind('/');
@@ -104,7 +104,7 @@ std::pair<std::string, std::string> read_project_paths()
     } closer{key};
     const std::string file = read_value(key, "ProjectSettingsFile 9");
     const std::string support = read_value(key, "ProjectSupportFolder 9");
-    return {parent_folder(file), path_to_generic(support, true)};
+    return {generic_parent_folder(file), path_to_generic(support, true)};
 }
 
 std::pair<std::string, std::string> project_paths() noexcept

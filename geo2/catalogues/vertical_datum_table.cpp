@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "geo2/base/items/unit_of_measure.h"
+#include "geo2/catalogues/quote_doubling.h"
 #include "geo2/epsg/epsg_dataset.h"
 
 namespace Zav::geo2 {
@@ -59,20 +60,6 @@ constexpr level_row kLevels[] = {
     {0, "Spring Tide", "ST"},
     {5113, "Instantaneous Water Level", "UNCORRECTED"},
 };
-
-// Doubles every quote, the WKT escape, so that outside text cannot end a
-// quoted value early.
-std::string double_quotes(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out;
-}
 
 }  // namespace
 

@@ -6,11 +6,10 @@
 #include <limits>
 
 #include "foundation/text/string_conversion.h"
+#include "geo2/crs/unset_value.h"
 
 namespace Zav::geo2 {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The item name and authority of a method item (a map projection or a grid),
 // past the transform's own method name.

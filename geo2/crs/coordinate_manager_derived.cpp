@@ -6,13 +6,13 @@
 #include <limits>
 
 #include "geo2/crs/coordinate_manager.h"
+#include "geo2/crs/unset_value.h"
 #include "geo2/engine/projections/map_projection.h"
 
 namespace Zav::geo2 {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kPi = 3.14159265358979323846;
 
 // Into [−π, π).

@@ -4,14 +4,13 @@
 // the projection conversion of a projected CRS. A walk answers a code only
 // when it has the kind the walk promises.
 #include "geo2/epsg/epsg_dataset.h"
+#include "geo2/epsg/epsg_codes.h"
 #include "geo2/epsg/epsg_method_sets.h"
 #include "geo2/epsg/epsg_statement.h"
 
 namespace Zav::geo2 {
 namespace {
 
-constexpr const char* kCrsTable = "epsg_coordinatereferencesystem";
-constexpr const char* kCrsKey = "coord_ref_sys_code";
 constexpr const char* kBaseColumn = "source_geogcrs_code";
 
 // The pivot CRS of the geocentric chain, the transformation appended when

@@ -7,14 +7,12 @@
 #include <limits>
 
 #include "geo2/base/wkt/keywords.h"
+#include "geo2/epsg/epsg_codes.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_statement.h"
 
 namespace Zav::geo2 {
 namespace {
-
-constexpr const char* kCrsTable = "epsg_coordinatereferencesystem";
-constexpr const char* kCrsKey = "coord_ref_sys_code";
 
 // The vertical coordinate system of a unit and an axis direction, 0 for
 // "any coordinate system".

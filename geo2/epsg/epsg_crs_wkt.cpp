@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "geo2/epsg/epsg_codes.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_method_sets.h"
 #include "geo2/epsg/epsg_statement.h"
@@ -14,7 +15,6 @@ namespace Zav::geo2 {
 namespace {
 
 constexpr std::int64_t kDegree = 9102;
-constexpr std::int64_t kMetre = 9001;
 
 std::int64_t column_code(sqlite3_stmt* row, int column) { return sqlite3_column_int64(row, column); }
 

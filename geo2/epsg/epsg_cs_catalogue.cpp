@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "geo2/epsg/epsg_codes.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_method_sets.h"
 #include "geo2/epsg/replacing_file.h"
@@ -11,8 +12,6 @@
 
 namespace Zav::geo2 {
 namespace {
-
-constexpr int kFileError = 1000;
 
 struct catalogue_section {
     const char* name;

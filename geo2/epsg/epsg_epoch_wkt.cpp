@@ -8,6 +8,7 @@
 
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_statement.h"
+#include "geo2/epsg/transformation_wkt_head.h"
 
 namespace Zav::geo2 {
 namespace {
@@ -51,8 +52,6 @@ std::string frozen_method_name(std::int64_t method)
         return "Coordinate_Frame";
     return {};
 }
-
-std::string head_keyword(int kind) { return kind == 0 ? "TRANSFORM" : kind == 1 ? "GEOGTRAN" : ""; }
 
 }  // namespace
 

@@ -4,20 +4,14 @@
 
 #include <limits>
 
+#include "geo2/epsg/epsg_codes.h"
 #include "geo2/epsg/epsg_dataset.h"
+#include "geo2/epsg/transformation_wkt_head.h"
 
 namespace Zav::geo2 {
 namespace {
 
-
-constexpr std::int64_t kVerticalOffsetMethod = 9616;
 constexpr std::int64_t kVerticalOffsetParameter = 8603;
-constexpr std::int64_t kMetre = 9001;
-
-bool ends_with(const std::string& text, std::string_view suffix)
-{
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 // The geoid grid formats by file suffix (exact case), empty for others.
 std::string geoid_file_format(const std::string& file)
@@ -25,12 +19,10 @@ std::string geoid_file_format(const std::string& file)
     static constexpr std::pair<std::string_view, std::string_view> kFormats[] = {
         {".bin", "LLDLLD"}, {".byn", "NRCan"}, {".grd", "DSBB"}, {".gtx", "GTX"}};
     for (const auto& [suffix, format] : kFormats)
-        if (ends_with(file, suffix))
+        if (file.ends_with(suffix))
             return std::string(format);
     return {};
 }
-
-std::string head_keyword(int kind) { return kind == 0 ? "TRANSFORM" : kind == 1 ? "GEOGTRAN" : ""; }
 
 }  // namespace
 

@@ -9,15 +9,13 @@
 #include "geo2/base/wkt/wkt_object.h"
 #include "geo2/base/wkt/keywords.h"
 #include "geo2/epsg/crs_identification.h"
+#include "geo2/epsg/epsg_codes.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_method_sets.h"
 
 namespace Zav::geo2 {
 namespace kw = wkt::keywords;
 namespace {
-
-constexpr const char* kCrsTable = "epsg_coordinatereferencesystem";
-constexpr const char* kCrsKey = "coord_ref_sys_code";
 
 bool is_search_root(const std::string& keyword)
 {

@@ -6,6 +6,7 @@
 #include "foundation/text/string_format.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_method_sets.h"
+#include "geo2/epsg/epsg_text.h"
 
 namespace Zav::geo2 {
 namespace {
@@ -19,16 +20,6 @@ bool is_identifier_byte(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+';
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string lower_text(std::string text)
-{
-    for (char& c : text)
-        c = lower(c);
-    return text;
-}
-
 // Lower case, then words over three characters capitalised and shorter ones
 // upper-cased whole.
 void apply_esri_case(std::string& name)
@@ -40,12 +31,12 @@ void apply_esri_case(std::string& name)
             end = name.size();
         const std::size_t length = end - start;
         for (std::size_t i = start; i < end; ++i)
-            name[i] = lower(name[i]);
+            name[i] = ascii_lower(name[i]);
         if (length > 3)
-            name[start] = upper(name[start]);
+            name[start] = ascii_upper(name[start]);
         else
             for (std::size_t i = start; i < end; ++i)
-                name[i] = upper(name[i]);
+                name[i] = ascii_upper(name[i]);
         start = end + 1;
     }
 }
@@ -72,11 +63,11 @@ bool epsg_dataset::normalize_name(const std::string& prefix, std::string& name, 
     switch (style) {
     case 1:
         for (char& c : body)
-            c = upper(c);
+            c = ascii_upper(c);
         break;
     case 2:
         for (char& c : body)
-            c = lower(c);
+            c = ascii_lower(c);
         break;
     case 4:
         if (!body.empty())
@@ -159,9 +150,9 @@ std::int64_t epsg_dataset::projected_crs_code_by_zone(zone_description zone) con
     const auto geographic = crs_names_.find(zone.geographic_crs_code);
     if (geographic == crs_names_.end())
         return 0;
-    zone.zone = lower_text(std::move(zone.zone));
-    zone.system = lower_text(std::move(zone.system));
-    zone.unit = lower_text(std::move(zone.unit));
+    zone.zone = ascii_lower_text(std::move(zone.zone));
+    zone.system = ascii_lower_text(std::move(zone.system));
+    zone.unit = ascii_lower_text(std::move(zone.unit));
     std::string name = geographic->second;
     if (!zone.system.empty())
         name += "_" + zone.system;
@@ -178,7 +169,7 @@ std::int64_t epsg_dataset::projected_crs_code_by_region(zone_description zone) c
     const auto geographic = crs_names_.find(zone.geographic_crs_code);
     if (geographic == crs_names_.end())
         return 0;
-    zone.unit = lower_text(std::move(zone.unit));
+    zone.unit = ascii_lower_text(std::move(zone.unit));
     std::string name = geographic->second + "_" + zone.zone;
     if (!zone.system.empty())
         name += "_" + zone.system;
@@ -500,7 +491,7 @@ std::string epsg_dataset::parameter_name(std::int64_t parameter) const
 std::string epsg_dataset::library_parameter_name(const std::string& name) const
 {
     const auto found = parameter_short_names_.find(name);
-    return found == parameter_short_names_.end() ? lower_text(name) : found->second;
+    return found == parameter_short_names_.end() ? ascii_lower_text(name) : found->second;
 }
 
 std::string epsg_dataset::library_parameter_name_of_code(std::int64_t parameter) const

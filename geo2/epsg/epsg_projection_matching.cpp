@@ -10,20 +10,20 @@
 
 #include "geo2/base/items/sexagesimal.h"
 #include "geo2/base/wkt/keywords.h"
+#include "geo2/epsg/epsg_codes.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_method_sets.h"
 #include "geo2/epsg/epsg_statement.h"
+#include "geo2/epsg/epsg_text.h"
 
 namespace Zav::geo2 {
 namespace kw = wkt::keywords;
 namespace {
 
-bool has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
-
 bool has_any(const std::string& text, std::initializer_list<std::string_view> parts)
 {
     for (std::string_view part : parts)
-        if (has(text, part))
+        if (text_has(text, part))
             return true;
     return false;
 }
@@ -111,8 +111,6 @@ std::int64_t keyword_parameter_code(std::int64_t m, const std::string& name)
     return -1;
 }
 
-constexpr std::string_view kUnitEntry = kw::unit;
-
 }  // namespace
 
 std::vector<std::int64_t>& epsg_dataset::projection_method_candidates(std::vector<std::int64_t>& methods,
@@ -121,9 +119,9 @@ std::vector<std::int64_t>& epsg_dataset::projection_method_candidates(std::vecto
     using list = std::vector<std::int64_t>;
     methods.clear();
     const std::string n = normalized_name({}, name, 2);
-    if (has(n, kw::mercator)) {
-        const bool transverse = has(n, kw::transverse);
-        const bool south_orientated = has(n, kw::south) && has(n, kw::orientated);
+    if (text_has(n, kw::mercator)) {
+        const bool transverse = text_has(n, kw::transverse);
+        const bool south_orientated = text_has(n, kw::south) && text_has(n, kw::orientated);
         if (has_any(n, {kw::hotine, kw::oblique}))
             methods = list{9812, 9813, 9814, 9815};
         else if (transverse && !south_orientated)
@@ -133,36 +131,36 @@ std::vector<std::int64_t>& epsg_dataset::projection_method_candidates(std::vecto
         else if (has_any(n, {kw::pseudo, kw::spherical, kw::auxiliary}))
             methods = list{1024, 1026};
         else if (!has_any(n, {kw::one_sp, kw::variant}))
-            methods = has(n, kw::two_sp) ? list{9805} : list{9805, 9804, 1044};
+            methods = text_has(n, kw::two_sp) ? list{9805} : list{9805, 9804, 1044};
         else
             methods = list{9804, 1024};
-    } else if (has(n, kw::lambert)) {
-        if (has(n, kw::azimuthal))
+    } else if (text_has(n, kw::lambert)) {
+        if (text_has(n, kw::azimuthal))
             methods = list{9820, 1027};
-        else if (has(n, kw::one_sp))
+        else if (text_has(n, kw::one_sp))
             methods = list{9801, 9826, 9841};
-        else if (has(n, kw::two_sp))
-            methods = has(n, kw::belgium) ? list{9803} : list{9802};
-        else if (has(n, kw::conformal))
+        else if (text_has(n, kw::two_sp))
+            methods = text_has(n, kw::belgium) ? list{9803} : list{9802};
+        else if (text_has(n, kw::conformal))
             methods = list{9801, 9802, 9826, 9841, 9803};
-    } else if (has(n, kw::stereographic)) {
-        methods = has(n, kw::polar) ? list{9810, 9829, 9830} : list{9809};
-    } else if (has(n, kw::new_zealand)) {
+    } else if (text_has(n, kw::stereographic)) {
+        methods = text_has(n, kw::polar) ? list{9810, 9829, 9830} : list{9809};
+    } else if (text_has(n, kw::new_zealand)) {
         // Kept for the decision list's order; no normalised name holds a blank.
         methods = list{9811};
-    } else if (has(n, kw::cassini)) {
+    } else if (text_has(n, kw::cassini)) {
         methods = list{9806};
-    } else if (has(n, kw::polyconic)) {
+    } else if (text_has(n, kw::polyconic)) {
         methods = list{9818};
-    } else if (has(n, kw::carree)) {
+    } else if (text_has(n, kw::carree)) {
         methods = list{9825};
-    } else if (has(n, kw::tangent)) {
+    } else if (text_has(n, kw::tangent)) {
         methods = list{9602, 9836, 9621};
-    } else if (has(n, kw::albers)) {
+    } else if (text_has(n, kw::albers)) {
         methods = list{9822};
-    } else if (has(n, kw::cylindrical)) {
-        methods = has(n, kw::spherical) ? list{1029, 9823} : list{1028, 9842};
-    } else if (has(n, kw::gauss) && has_any(n, {kw::kruger, kw::boaga})) {
+    } else if (text_has(n, kw::cylindrical)) {
+        methods = text_has(n, kw::spherical) ? list{1029, 9823} : list{1028, 9842};
+    } else if (text_has(n, kw::gauss) && has_any(n, {kw::kruger, kw::boaga})) {
         methods = list{9807, 9824};
     } else if (const auto found = codes_by_method_name_.find(n); found != codes_by_method_name_.end()) {
         methods = list{found->second};

@@ -3,16 +3,11 @@
 // takes its name only when both scripts ran through.
 #include <exception>
 
+#include "geo2/epsg/epsg_codes.h"
 #include "geo2/epsg/epsg_database.h"
 #include "geo2/epsg/epsg_dataset.h"
 
 namespace Zav::geo2 {
-namespace {
-
-// The code whose name is "FILE_ERROR".
-constexpr int kFileError = 1000;
-
-}  // namespace
 
 bool epsg_dataset::rebuild(const std::string& table_script, const std::string& data_script)
 {

@@ -5,12 +5,11 @@
 #include <fstream>
 
 #include "foundation/files/fs_path.h"
+#include "geo2/epsg/epsg_codes.h"
 #include "geo2/epsg/epsg_dataset.h"
 
 namespace Zav::geo2 {
 namespace {
-
-constexpr int kFileError = 1000;
 
 // The registry's area descriptions spell the Colombian regions both ways;
 // the published area names use the form without the dash.

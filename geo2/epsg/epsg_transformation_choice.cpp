@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "geo2/epsg/epsg_codes.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_method_sets.h"
 #include "geo2/epsg/epsg_statement.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr double kNoAccuracy = 999.0;
 constexpr double kWorstScore = 1000000.0;
 constexpr double kCoveragePasses[] = {1.0, 0.75, 0.25, -1.0};
-constexpr std::int64_t kVerticalOffsetMethod = 9616;
 
 const std::set<std::int64_t>& selected_methods(int selector)
 {

@@ -9,10 +9,10 @@
 #include "geo2/base/items/sexagesimal.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_method_sets.h"
+#include "geo2/epsg/transformation_wkt_head.h"
 
 namespace Zav::geo2 {
 namespace {
-
 
 // The unit the library reads a Helmert parameter in, 0 for others.
 std::int64_t helmert_target_unit(std::int64_t parameter)
@@ -64,14 +64,6 @@ std::string geocentric_method_name(std::int64_t method)
         return {};
     }
 }
-
-bool ends_with(const std::string& text, const char* suffix)
-{
-    const std::string end(suffix);
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-std::string head_keyword(int kind) { return kind == 0 ? "TRANSFORM" : kind == 1 ? "GEOGTRAN" : ""; }
 
 }  // namespace
 
@@ -156,11 +148,11 @@ std::string epsg_dataset::transformation_wkt(std::int64_t code, int kind, std::s
                     std::string file_parameter;
                     if (parameter_name != parameter_names_.end())
                         file_parameter = normalized_name({}, parameter_name->second, 2);
-                    else if (ends_with(file, ".las"))
+                    else if (file.ends_with(".las"))
                         file_parameter = "latitude_difference_file";
-                    else if (ends_with(file, ".los"))
+                    else if (file.ends_with(".los"))
                         file_parameter = "longitude_difference_file";
-                    else if (ends_with(file, ".gsb") || ends_with(file, ".bin"))
+                    else if (file.ends_with(".gsb") || file.ends_with(".bin"))
                         file_parameter = "latitude_and_longitude_difference_file";
                     if (file_parameter.empty())
                         error += "Parameter not found. ";

@@ -9,14 +9,10 @@
 #include "geo2/base/wkt/keywords.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_method_sets.h"
+#include "geo2/epsg/epsg_text.h"
 
 namespace Zav::geo2 {
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 // A decimal integer value of a WKT node, 0 when it is not one.
 std::int64_t integer_value(const std::string& text)
@@ -72,11 +68,11 @@ std::int64_t epsg_dataset::unit_code_of_name(const std::string& name)
         return 9001;
     if (name == "feet" || name == "ft" || name == "foot")
         return 9002;
-    if ((has(name, "feet") || has(name, "ft") || has(name, "foot")) && has(name, "us"))
+    if ((text_has(name, "feet") || text_has(name, "ft") || text_has(name, "foot")) && text_has(name, "us"))
         return 9003;
     if (name == "degrees" || name == "degs" || name == "deg")
         return 9102;
-    if (has(name, "grad"))
+    if (text_has(name, "grad"))
         return 9105;
     return 0;
 }
@@ -112,7 +108,7 @@ std::int64_t epsg_dataset::unit_code_of_wkt(const wkt::wkt_object* node) const
         return code;
     std::string name = unit->name();
     for (char& c : name)
-        c = lower(c);
+        c = ascii_lower(c);
     code = unit_code_of_name(name);
     if (code == 0)
         code = find_code_by_name(unit_codes_by_name_, name);
@@ -130,7 +126,7 @@ std::string epsg_dataset::axis_direction_text(const wkt::wkt_object* node)
         return {};
     std::string direction = axis->value(1);
     for (char& c : direction)
-        c = upper(c);
+        c = ascii_upper(c);
     return direction;
 }
 

@@ -7,30 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "geo2/epsg/epsg_codes.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/epsg/epsg_statement.h"
 #include "geo2/base/trimmed_text.h"
+#include "geo2/epsg/epsg_text.h"
 
 namespace Zav::geo2 {
 namespace {
-
-constexpr const char* kUnitEntry = "UNIT";
-
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-std::string upper(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 // Splits at every `separator`, a run of separators counting as one; empty
 // pieces appear only at the ends (as a compressing split gives them).
@@ -94,7 +78,7 @@ std::string epsg_dataset::axes_wkt(const std::string& cs_name, std::int64_t& uni
         } else if (key == "Orientation" || key == "Orientations") {
             orientations = list_items(value);
         } else if (key == "UoM") {
-            const std::string name = lower(value);
+            const std::string name = ascii_lower_text(value);
             std::int64_t code = unit_code_of_name(name);
             if (code == 0) {
                 std::string singular = name;
@@ -107,7 +91,7 @@ std::string epsg_dataset::axes_wkt(const std::string& cs_name, std::int64_t& uni
     }
     std::string text;
     for (std::size_t i = 0; i < names.size() && i < orientations.size(); ++i)
-        text += "AXIS[" + quote(names[i]) + "," + upper(orientations[i]) + "],";
+        text += "AXIS[" + quote(names[i]) + "," + ascii_upper_text(orientations[i]) + "],";
     return text;
 }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "foundation/text/string_compare.h"
+#include "geo2/base/trimmed_text.h"
 #include "geo2/engine/datums/datum_ellipsoid.h"
 #include "geo2/engine/datums/datum_item.h"
 #include "geo2/engine/datums/datum_meridian.h"
@@ -20,8 +21,6 @@
 namespace Zav::geo2::wkt {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
 std::string_view trim_front(std::string_view text)
 {
     std::size_t i = 0;
@@ -32,7 +31,7 @@ std::string_view trim_front(std::string_view text)
 
 // The digits of a number after leading blanks and one optional sign; the
 // sign '-' is kept for from_chars, '+' dropped (from_chars refuses it).
-std::string_view number_text(std::string_view text)
+std::string_view leading_number_text(std::string_view text)
 {
     text = trim_front(text);
     if (!text.empty() && text.front() == '+')
@@ -46,7 +45,7 @@ std::string_view number_text(std::string_view text)
 
 double wkt_reader::to_double(std::string_view text) noexcept
 {
-    const std::string_view digits = number_text(text);
+    const std::string_view digits = leading_number_text(text);
     double x = 0.0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), x,
                                               std::chars_format::general);
@@ -57,7 +56,7 @@ double wkt_reader::to_double(std::string_view text) noexcept
 
 int wkt_reader::to_int(std::string_view text) noexcept
 {
-    const std::string_view digits = number_text(text);
+    const std::string_view digits = leading_number_text(text);
     int x = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), x, 10);
     if (error != std::errc() || end == digits.data())

@@ -11,6 +11,7 @@
 #include "geo2/base/geo_error.h"
 #include "geo2/crs/coordinate_manager.h"
 #include "geo2/base/wkt/keywords.h"
+#include "geo2/wkt/wkt_node_helpers.h"
 #include "geo2/wkt/wkt_reader.h"
 #include "geo2/engine/operations/transformation_matrix.h"
 
@@ -19,10 +20,6 @@ namespace {
 
 // A bare container (no keyword, no values, children) stands for its first
 // child.
-const wkt_object& descend(const wkt_object& node)
-{
-    return node.is_root() ? node.children().front() : node;
-}
 
 // Value 2 of a SPHEROID as written, above which it is a semi-minor axis.
 constexpr double kSemiMinorThreshold = 1000.0;

@@ -11,17 +11,13 @@
 #include "geo2/engine/models/shift_grid.h"
 #include "geo2/base/wkt/keywords.h"
 #include "geo2/wkt/model_file_name.h"
+#include "geo2/wkt/wkt_node_helpers.h"
 #include "geo2/wkt/wkt_reader.h"
 #include "geo2/engine/operations/transformation_grid.h"
 #include "geo2/engine/projections/map_projection.h"
 
 namespace Zav::geo2::wkt {
 namespace {
-
-const wkt_object& descend(const wkt_object& node)
-{
-    return node.is_root() && !node.children().empty() ? node.children().front() : node;
-}
 
 // Coordinate kinds of a grid: projected metres, geographic degrees.
 constexpr std::uint16_t kTopocentricKind = 0x1014;

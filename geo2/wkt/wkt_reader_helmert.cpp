@@ -8,6 +8,7 @@
 #include "geo2/base/geo_error.h"
 #include "geo2/base/wkt/keywords.h"
 #include "geo2/wkt/polynomial_coefficients.h"
+#include "geo2/wkt/wkt_node_helpers.h"
 #include "geo2/wkt/wkt_reader.h"
 #include "geo2/engine/operations/polynomial_layout.h"
 #include "geo2/engine/operations/transformation_matrix.h"
@@ -28,11 +29,6 @@ helmert_slots::helmert_slots(const unit_of_measure& length, const unit_of_measur
 }
 
 namespace {
-
-const wkt_object& descend(const wkt_object& node)
-{
-    return node.is_root() && !node.children().empty() ? node.children().front() : node;
-}
 
 // Rotation conventions of transformation_matrix.
 constexpr int kPositionVector = 1;

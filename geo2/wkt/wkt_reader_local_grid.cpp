@@ -5,6 +5,7 @@
 #include "geo2/engine/datums/engineering_datum.h"
 #include "geo2/crs/coordinate_manager.h"
 #include "geo2/base/wkt/keywords.h"
+#include "geo2/engine/operations/tolerances.h"
 #include "geo2/wkt/wkt_reader.h"
 #include "geo2/engine/operations/local_grid.h"
 
@@ -12,7 +13,6 @@ namespace Zav::geo2::wkt {
 namespace {
 
 // Degrees to radians as the dialect has always converted them.
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 double number(const parameter_list& parameters, std::string_view key)
 {

@@ -11,6 +11,7 @@
 #include "geo2/crs/coordinate_manager.h"
 #include "geo2/base/wkt/keywords.h"
 #include "geo2/wkt/model_file_name.h"
+#include "geo2/wkt/wkt_node_helpers.h"
 #include "geo2/wkt/wkt_reader.h"
 #include "geo2/engine/operations/norway_offshore_operation.h"
 #include "geo2/engine/operations/transformation.h"
@@ -20,11 +21,6 @@
 
 namespace Zav::geo2::wkt {
 namespace {
-
-const wkt_object& descend(const wkt_object& node)
-{
-    return node.is_root() && !node.children().empty() ? node.children().front() : node;
-}
 
 // The working kind of the null transformation: geocentric metres.
 constexpr coordinate_kind kGeocentricKind = static_cast<coordinate_kind>(0x1011);

@@ -15,6 +15,8 @@
 #include "geo2/base/wkt/precision.h"
 #include "geo2/crs/coordinate_manager.h"
 #include "geo2/base/wkt/keywords.h"
+#include "geo2/engine/operations/tolerances.h"
+#include "geo2/wkt/wkt_node_helpers.h"
 #include "geo2/wkt/wkt_writer.h"
 #include "geo2/engine/operations/local_grid.h"
 #include "geo2/engine/projections/hotine_oblique_mercator.h"
@@ -32,8 +34,6 @@ namespace {
 using pid = projection_parameter_id_t;
 
 constexpr double kDegreeFactor = 0.017453292519943295;
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kZero = 2.220446049250313e-16;
 constexpr int kPlainAxisDigits = 4;
 constexpr int kExtendedAxisDigits = 6;
 constexpr int kInverseFlatteningDigits = 10;
@@ -48,14 +48,6 @@ template <class T>
 bool is_exactly(const transform& t)
 {
     return t.type_descriptor() == typeid(T);
-}
-
-wkt_object keyword_node(std::string_view keyword, const std::string& name)
-{
-    wkt_object node;
-    node.set_keyword(std::string(keyword));
-    node.add_quoted_value(name);
-    return node;
 }
 
 /// The projection's own stored name, else its class's.
@@ -241,7 +233,7 @@ void wkt_writer::write_projection_parameter(const map_projection& p, int id, dou
         if (mercator_class && p.variant() != 1)
             return;
         if ((is_exactly<lambert_azimuthal_equal_area>(p) || is_exactly<lambert_conic_conformal_2sp>(p)) &&
-            std::fabs(value - 1.0) <= kZero)
+            std::fabs(value - 1.0) <= kNegligible)
             return;
         name = keywords::scale_factor;
         k = kind::scale;

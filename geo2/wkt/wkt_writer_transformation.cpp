@@ -11,6 +11,7 @@
 #include "geo2/engine/models/shift_grid.h"
 #include "geo2/crs/coordinate_manager.h"
 #include "geo2/base/wkt/keywords.h"
+#include "geo2/engine/operations/tolerances.h"
 #include "geo2/wkt/polynomial_coefficients.h"
 #include "geo2/wkt/wkt_writer.h"
 #include "geo2/engine/operations/norway_offshore_operation.h"
@@ -29,7 +30,6 @@ namespace {
 
 using tid = transformation_parameter_id_t;
 
-constexpr double kZero = 2.220446049250313e-16;
 constexpr double kArcSecond = 4.84813681109536e-06;
 constexpr double kPartPerMillion = 1e-6;
 constexpr int kNorwayMethodCode = 9620;
@@ -41,7 +41,7 @@ constexpr std::string_view kNadconFormat = "nadcon";
 constexpr std::string_view kNtv2Format = "ntv2";
 constexpr std::string_view kTimeDependentName = "time_dep";
 
-bool is_zero(double x) { return std::fabs(x) <= kZero; }
+bool is_zero(double x) { return std::fabs(x) <= kNegligible; }
 
 wkt_object param_mt(std::string_view method)
 {
@@ -51,7 +51,7 @@ wkt_object param_mt(std::string_view method)
     return node;
 }
 
-std::string upper_case(std::string_view text)
+std::string ascii_upper_case(std::string_view text)
 {
     std::string out(text);
     for (char& c : out)
@@ -515,7 +515,7 @@ bool wkt_writer::write_nadcon(const transformation_grid& t, wkt_object& node) co
     const shift_grid* grid = t.get_shift_grid();
     if (grid == nullptr || grid_format_name(grid->grid_format()) != kNadconFormat)
         return false;
-    wkt_object out = param_mt(upper_case(kNadconFormat));
+    wkt_object out = param_mt(ascii_upper_case(kNadconFormat));
     add_text_parameter(keywords::latitude_difference_file, grid->y_file(), out);
     add_text_parameter(keywords::longitude_difference_file, grid->x_file(), out);
     if (accuracy_set(t))
@@ -535,7 +535,7 @@ bool wkt_writer::write_ntv2(const transformation_grid& t, wkt_object& node) cons
     const shift_grid* grid = t.get_shift_grid();
     if (grid == nullptr || grid_format_name(grid->grid_format()) != kNtv2Format)
         return false;
-    wkt_object out = param_mt(upper_case(kNtv2Format));
+    wkt_object out = param_mt(ascii_upper_case(kNtv2Format));
     add_text_parameter(keywords::latitude_and_longitude_difference_file, grid->x_file(), out);
     if (accuracy_set(t))
         add_accuracy_parameter(t.accuracy(), accuracy_unit(), out);

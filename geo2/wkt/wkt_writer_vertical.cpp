@@ -13,6 +13,7 @@
 #include "geo2/engine/models/geoid_model.h"
 #include "geo2/crs/coordinate_manager.h"
 #include "geo2/base/wkt/keywords.h"
+#include "geo2/wkt/wkt_node_helpers.h"
 #include "geo2/wkt/wkt_writer.h"
 #include "geo2/engine/models/fixed_vertical_offset.h"
 #include "geo2/engine/projections/projection.h"
@@ -29,14 +30,6 @@ constexpr int kGridUnits = 4;
 // The EPSG method of a vertical offset.
 constexpr int kVerticalOffsetMethod = 9616;
 
-wkt_object keyword_node(std::string_view keyword, const std::string& name)
-{
-    wkt_object node;
-    node.set_keyword(std::string(keyword));
-    node.add_quoted_value(name);
-    return node;
-}
-
 // The stored method authority when it names one, else EPSG with the model
 // class's method code.
 authority method_authority(const vertical_model& model)
@@ -47,7 +40,7 @@ authority method_authority(const vertical_model& model)
     return authority(std::string(keywords::epsg), model.default_method_code());
 }
 
-std::string upper_case(std::string text)
+std::string locale_upper_case(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -68,7 +61,7 @@ bool wkt_writer::write_geoid_model(const geoid_model& model, wkt_object& node) c
     add_text_parameter(keywords::geoid_model_name, g.name(), node);
     add_text_parameter(keywords::geoid_model_file, g.file_name(), node);
     add_text_parameter(keywords::model_datum_name, model.datum_name(), node);
-    add_text_parameter(keywords::file_format, upper_case(g.file_format_name()), node);
+    add_text_parameter(keywords::file_format, locale_upper_case(g.file_format_name()), node);
     add_text_parameter(keywords::file_type, std::string(keywords::binary), node);
     // The grid unit (positions in the file) and the value unit (heights) as
     // the parameter set keeps them.

@@ -12,6 +12,7 @@
 
 #include "geometry/cg/area_clipper.h"
 #include "geometry/cg/area_measures.h"
+#include "geometry/cg/squared_distance.h"
 
 namespace Zav::cg {
 namespace {
@@ -25,12 +26,6 @@ struct point_hash {
   // std::hash<double> gives 0 and -0 the same value, as equality needs.
   std::size_t operator()(const point& p) const { return std::hash<double>{}(p.y) ^ std::hash<double>{}(p.x); }
 };
-
-double squared_distance(const point& a, const point& b) {
-  const double dx = a.x - b.x;
-  const double dy = a.y - b.y;
-  return dx * dx + dy * dy;
-}
 
 double segment_distance(const point& v, const point& a, const point& b) {
   if ((b.x - a.x) * (v.x - b.x) + (b.y - a.y) * (v.y - b.y) > 0) return std::sqrt(squared_distance(v, b));

@@ -10,6 +10,8 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "geometry/cg/squared_distance.h"
+
 namespace Zav::cg {
 namespace {
 
@@ -25,12 +27,6 @@ double orient(const point& p, const point& q, const point& r) {
 
 // True when r sees the directed edge p -> q.
 bool sees(const point& p, const point& q, const point& r) { return orient(p, q, r) < 0; }
-
-double squared_distance(const point& a, const point& b) {
-  const double dx = a.x - b.x;
-  const double dy = a.y - b.y;
-  return dx * dx + dy * dy;
-}
 
 // Squared circumradius of (a, b, c), kLargest when the triangle is degenerate.
 double circumradius2(const point& a, const point& b, const point& c) {

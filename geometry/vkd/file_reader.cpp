@@ -19,7 +19,7 @@ namespace Zav::vkd {
 
 namespace {
 
-constexpr std::uint32_t kGroup = make_tag("grup");
+constexpr std::uint32_t kGroupTag = make_tag("grup");
 
 }  // namespace
 
@@ -27,7 +27,7 @@ void read_top_level(file_iterator level, Zav::cad::group& root) {
   const file_iterator end = level.end();
   while (!(level == end)) {
     const block_header& header = level.header();
-    if (header.tag == kGroup && has_children(header)) read_group(level.children(), root, 0);
+    if (header.tag == kGroupTag && has_children(header)) read_group(level.children(), root, 0);
     level.next();
   }
   Zav::cad::number_ids(root);

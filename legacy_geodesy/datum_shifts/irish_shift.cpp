@@ -4,22 +4,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "foundation/math/math_constants.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/datum_shifts/geographic_shift_slots.h"
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180;
 constexpr double kTolerance = 1e-10;
 
 // Rows: the constant, U, U² and U³ terms, each a cubic in V.
-constexpr double kLatitudeCoefficients[16] = {0.763,  0.123,  0.183,   -0.374,  -4.487, -0.515, 0.414,   13.11,
-                                              0.215,  -0.57,  5.703,   113.743, -0.265, 2.852,  -61.678, -265.898};
-constexpr double kLongitudeCoefficients[16] = {-2.81,  -4.68,   0.17,    2.163,    -0.341, -0.119,  3.913,   18.867,
-                                               1.196,  4.877,   -27.795, -284.294, -0.887, -46.666, -95.377, -853.95};
+constexpr double kIrishLatitudeCoefficients[16] = {0.763,  0.123,  0.183,   -0.374,  -4.487, -0.515, 0.414,   13.11,
+                                                   0.215,  -0.57,  5.703,   113.743, -0.265, 2.852,  -61.678, -265.898};
+constexpr double kIrishLongitudeCoefficients[16] = {-2.81,  -4.68,   0.17,    2.163,    -0.341, -0.119,  3.913,   18.867,
+                                                    1.196,  4.877,   -27.795, -284.294, -0.887, -46.666, -95.377, -853.95};
 
 using legacy_shift_slots::ToCartesian;
 using legacy_shift_slots::ToGeographic;
@@ -60,15 +59,15 @@ int COSIOSNIShift::Prepare()
 
 void COSIOSNIShift::IrishPolynomial(double& latitude, double& longitude)
 {
-    const double phi = std::clamp(latitude / kDegree, kSouth, kNorth);
-    const double lambda = std::clamp(longitude / kDegree, kWest, kEast);
+    const double phi = std::clamp(latitude / kDegToRad, kSouth, kNorth);
+    const double lambda = std::clamp(longitude / kDegToRad, kWest, kEast);
     const double u = 0.1 * (phi - 53.5);
     const double v = 0.1 * (lambda + 7.7);
     const double p[3] = {u, u * u, u * u * u};
     const double q[3] = {v, v * v, v * v * v};
     // EvaluatePolynomial3 gives degrees (arc-seconds / 3600).
-    latitude += EvaluatePolynomial3(p, q, kLatitudeCoefficients) * kDegree;
-    longitude += EvaluatePolynomial3(p, q, kLongitudeCoefficients) * kDegree;
+    latitude += EvaluatePolynomial3(p, q, kIrishLatitudeCoefficients) * kDegToRad;
+    longitude += EvaluatePolynomial3(p, q, kIrishLongitudeCoefficients) * kDegToRad;
 }
 
 void COSIOSNIShift::ApplyIrishPolynomial(const CGeographicPoint& in, CGeographicPoint& out) const

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/math/math_constants.h"
 #include "legacy_geodesy/datum_shifts/shift_grid_files.h"
 #include "platform/mfc/file.h"
 
@@ -15,7 +16,6 @@ constexpr double kEdgeTolerance = 0.01;     // of a cell
 constexpr double kReverseTolerance = 1e-10; // degrees
 constexpr int kMaxEvaluations = 10;
 constexpr double kSecondsPerDegree = 3600.0;
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 // GRS 1980 constants of the metric shift.
 constexpr double kRho = 206264.806247;  // seconds per radian
@@ -221,8 +221,8 @@ void CNadConGrid::ShiftInCell(int row, int column, double fx, double fy, double 
 void CNadConGrid::MetricShift(double old_longitude, double old_latitude, double new_longitude, double new_latitude,
                               double* north_m, double* east_m)
 {
-    const double phi0 = old_latitude * kRadiansPerDegree;
-    const double phi1 = new_latitude * kRadiansPerDegree;
+    const double phi0 = old_latitude * kDegToRad;
+    const double phi1 = new_latitude * kDegToRad;
     const double phim = 0.5 * (phi0 + phi1);
     const double s = std::sin(phim);
     const double w = std::sqrt(1.0 - kE2 * s * s);
@@ -285,8 +285,8 @@ void CNadConGrid::Forward(double& latitude, double& longitude) const
 {
     if (m_nKind < 0)
         return;
-    double lon = longitude / kRadiansPerDegree;
-    const double lat = latitude / kRadiansPerDegree;
+    double lon = longitude / kDegToRad;
+    const double lat = latitude / kDegToRad;
     if (lon >= m_dWrapHigh)
         lon -= 360.0;
     else if (lon <= m_dWrapLow)
@@ -294,16 +294,16 @@ void CNadConGrid::Forward(double& latitude, double& longitude) const
     double new_lon = 0, new_lat = 0, dlat = 0, dlon = 0, north = 0, east = 0;
     if (!ShiftAt(lon, lat, &new_lon, &new_lat, &dlat, &dlon, &north, &east))
         return;
-    latitude = new_lat * kRadiansPerDegree;
-    longitude = FoldDegrees(new_lon) * kRadiansPerDegree;
+    latitude = new_lat * kDegToRad;
+    longitude = FoldDegrees(new_lon) * kDegToRad;
 }
 
 void CNadConGrid::Inverse(double& latitude, double& longitude) const
 {
     if (m_nKind < 0)
         return;
-    double lon = longitude / kRadiansPerDegree;
-    const double lat = latitude / kRadiansPerDegree;
+    double lon = longitude / kDegToRad;
+    const double lat = latitude / kDegToRad;
     if (lon >= m_dWrapHigh)
         lon -= 360.0;
     else if (lon <= m_dWrapLow)
@@ -311,6 +311,6 @@ void CNadConGrid::Inverse(double& latitude, double& longitude) const
     double new_lon = 0, new_lat = 0, dlat = 0, dlon = 0, north = 0, east = 0;
     if (!Shift(1, lon, lat, &new_lon, &new_lat, &dlat, &dlon, &north, &east))
         return;
-    latitude = new_lat * kRadiansPerDegree;
-    longitude = FoldDegrees(new_lon) * kRadiansPerDegree;
+    latitude = new_lat * kDegToRad;
+    longitude = FoldDegrees(new_lon) * kDegToRad;
 }

@@ -3,15 +3,13 @@
 // 62°, by fixed Helmert shifts.
 #include "legacy_geodesy/datum_shifts/north_sea_shift.h"
 
-#include <numbers>
-
+#include "foundation/math/math_constants.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "platform/suite/unit_library.h"
 #include "legacy_geodesy/datum_shifts/geographic_shift_slots.h"
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180;
 
 // The International 1924 figure in metres, in the current survey unit.
 double UnitFactor()
@@ -20,10 +18,10 @@ double UnitFactor()
     return f == 0 ? 1.0 : f;
 }
 
-constexpr double kLatitudeCoefficients[15] = {
+constexpr double kNorthSeaLatitudeCoefficients[15] = {
     5.56098e-6,  1.55391e-6,  4.0262e-7,   5.09693e-7, 8.19775e-7, 2.47592e-7, -1.36682e-7, -1.86198e-7,
     -1.2335e-7,  -5.68797e-8, 2.32217e-9,  7.69931e-9, 7.86953e-9, 6.12216e-9, 4.01382e-9};
-constexpr double kLongitudeCoefficients[15] = {
+constexpr double kNorthSeaLongitudeCoefficients[15] = {
     -1.48944e-5, -2.68191e-6, -2.4529e-6,  -2.944e-7,   -1.5226e-6,  -9.10592e-7, 3.68241e-7, 8.51732e-7,
     5.66713e-7,  1.85188e-7,  -2.84312e-8, -6.84853e-8, -5.00828e-8, -4.15937e-8, -7.62236e-9};
 
@@ -68,12 +66,12 @@ int CED50WGS84Sea::SetVariant(int code)
 
 void CED50WGS84Sea::NorthSeaPolynomial(double& latitude, double& longitude, int flag)
 {
-    const double a = latitude / kDegree - 55;
-    const double b = longitude / kDegree;
+    const double a = latitude / kDegToRad - 55;
+    const double b = longitude / kDegToRad;
     const double x[4] = {a, a * a, a * a * a, a * a * a * a};
     const double y[4] = {b, b * b, b * b * b, b * b * b * b};
-    const double dPhi = EvaluatePolynomial2(x, y, kLatitudeCoefficients) * kDegree;
-    const double dLambda = EvaluatePolynomial2(x, y, kLongitudeCoefficients) * kDegree;
+    const double dPhi = EvaluatePolynomial2(x, y, kNorthSeaLatitudeCoefficients) * kDegToRad;
+    const double dLambda = EvaluatePolynomial2(x, y, kNorthSeaLongitudeCoefficients) * kDegToRad;
     if (flag == 0) {
         latitude += dPhi;
         longitude += dLambda;

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kNtv2ShiftType = 12;
-constexpr double kEllipsoidTolerance = 0.001;
+constexpr double kNtv2EllipsoidTolerance = 0.001;
 
 enum ShiftOutcome { kNotCovered = 0, kOutsideLimits = 1, kShifted = 2 };
 
@@ -135,7 +135,7 @@ bool CNTv2GridFile::SourceEllipsoidMatches(const CSpheroid& spheroid) const
     if (m_pOperation == nullptr)
         return false;
     try {
-        return m_pOperation->from_ellipsoid_matches(EllipsoidOf(spheroid), kEllipsoidTolerance);
+        return m_pOperation->from_ellipsoid_matches(EllipsoidOf(spheroid), kNtv2EllipsoidTolerance);
     } catch (...) {
         return false;
     }
@@ -146,7 +146,7 @@ bool CNTv2GridFile::TargetEllipsoidMatches(const CSpheroid& spheroid) const
     if (m_pOperation == nullptr)
         return false;
     try {
-        return m_pOperation->to_ellipsoid_matches(EllipsoidOf(spheroid), kEllipsoidTolerance);
+        return m_pOperation->to_ellipsoid_matches(EllipsoidOf(spheroid), kNtv2EllipsoidTolerance);
     } catch (...) {
         return false;
     }

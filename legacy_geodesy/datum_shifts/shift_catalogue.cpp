@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "foundation/math/math_constants.h"
 #include "geo2/engine/datums/datum_ellipsoid.h"
 #include "geo2/engine/datums/meridian_catalogue.h"
 #include "geo2/base/legacy_shift_kind.h"
@@ -24,8 +25,7 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kEllipsoidTolerance = 0.0001;
+constexpr double kCatalogueEllipsoidTolerance = 0.0001;
 constexpr int kGrs80SpheroidId = 24;
 constexpr int kWgs84SpheroidId = 23;
 
@@ -79,9 +79,9 @@ int ModelSpheroidId(const Zav::geo2::datum_ellipsoid& ellipsoid, int type, bool 
         return 0;
     if (type == 3)
         return is_target ? 0 : kGrs80SpheroidId;
-    if (ellipsoid.is_grs80(3, kEllipsoidTolerance))
+    if (ellipsoid.is_grs80(3, kCatalogueEllipsoidTolerance))
         return kGrs80SpheroidId;
-    if (ellipsoid.is_wgs84(3, kEllipsoidTolerance))
+    if (ellipsoid.is_wgs84(3, kCatalogueEllipsoidTolerance))
         return kWgs84SpheroidId;
     return SpheroidIdOfEllipsoid(ellipsoid);
 }
@@ -432,7 +432,7 @@ CShiftInfo MeridianShiftInfo(int code)
     info.m_nToSpheroid = 0;
     info.m_nProjectionType = 0;
     info.m_strDescription = meridian.name().c_str();
-    info.m_dValue = meridian.longitude() * kDegreesPerRadian;
+    info.m_dValue = meridian.longitude() * kRadToDeg;
     return info;
 }
 
@@ -457,7 +457,7 @@ int SpheroidIdOfEllipsoid(const Zav::geo2::datum_ellipsoid& ellipsoid)
 CPrimeMeridian::CPrimeMeridian(const char* name, double longitude_degrees, int code)
         : m_nCode(code),
             m_strName(name ? name : ""),
-            m_dLongitude(longitude_degrees / kDegreesPerRadian),
+            m_dLongitude(longitude_degrees / kRadToDeg),
             m_dCos(std::cos(m_dLongitude)),
             m_dSin(std::sin(m_dLongitude))
 {

@@ -16,11 +16,6 @@ void ZeroSetup(sGeodeticSetup& setup)
     std::memset(&setup, 0, sizeof setup);
 }
 
-bool IsEntryIndex(int index)
-{
-    return index >= 0 && index < kSetupUsedDatumCount;
-}
-
 }  // namespace
 
 CDatumTrafo::CDatumTrafo()
@@ -124,7 +119,7 @@ void CDatumTrafo::ClearAll()
 
 int CDatumTrafo::SetupWgs84Index() const
 {
-    return IsEntryIndex(m_WorkingSetup.Wgs84DatumIndex) ? m_WorkingSetup.Wgs84DatumIndex : -1;
+    return IsUsedDatumIndex(m_WorkingSetup.Wgs84DatumIndex) ? m_WorkingSetup.Wgs84DatumIndex : -1;
 }
 
 void CDatumTrafo::SelectDatums(int primary, int secondary)

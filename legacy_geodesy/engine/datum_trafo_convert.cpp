@@ -5,14 +5,13 @@
 // single steps and Convert's dispatch. Nothing here allocates.
 #include <cmath>
 
+#include "foundation/math/math_constants.h"
 #include "legacy_geodesy/datums/longitude_window.h"
 #include "legacy_geodesy/engine/datum_trafo.h"
 #include "legacy_geodesy/projections/local_grid.h"
 
 namespace {
 
-constexpr double kRadiansToDegrees = 57.29577951308232;
-constexpr double kDegreesToRadians = 0.017453292519943295;
 // A cartesian input whose values are all smaller than this is taken as the
 // point on the equator at the zero meridian (primary family only).
 constexpr double kNearCentre = 0.1;
@@ -90,7 +89,7 @@ bool CDatumTrafo::BasicStep(double* point, eKind from, eKind to, bool datumChang
     bool haveGeographic = false;
     switch (from) {
     case eKind::Geographic: {
-        const double factor = radians ? 1.0 : kDegreesToRadians;
+        const double factor = radians ? 1.0 : kDegToRad;
         double longitude = 0.0;
         if (!StoreFoldedLongitude(point[1] * factor, &longitude)) {
             return false;
@@ -141,7 +140,7 @@ bool CDatumTrafo::BasicStep(double* point, eKind from, eKind to, bool datumChang
         if (!haveGeographic) {
             target.spheroid->CartesianToGeographic(*target.cartesian, *target.geographic);
         }
-        const double factor = radians ? 1.0 : kRadiansToDegrees;
+        const double factor = radians ? 1.0 : kRadToDeg;
         point[0] = target.geographic->GetLatitude() * factor;
         point[1] = target.geographic->GetLongitude() * factor;
         point[2] = target.geographic->GetHeight();
@@ -334,14 +333,14 @@ void CDatumTrafo::SwapCoordinatePair(double pair[2])
 
 void CDatumTrafo::PairToDegrees(double pair[2])
 {
-    pair[0] *= kRadiansToDegrees;
-    pair[1] *= kRadiansToDegrees;
+    pair[0] *= kRadToDeg;
+    pair[1] *= kRadToDeg;
 }
 
 void CDatumTrafo::PairToRadians(double pair[2])
 {
-    pair[0] *= kDegreesToRadians;
-    pair[1] *= kDegreesToRadians;
+    pair[0] *= kDegToRad;
+    pair[1] *= kDegToRad;
 }
 
 void CDatumTrafo::ScaleValues(double factor, int count, double* values)

@@ -7,14 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/math/math_constants.h"
 #include "legacy_geodesy/engine/datum_trafo.h"
 #include "legacy_geodesy/numeric/geodesics.h"
 #include "legacy_geodesy/numeric/numeric_helpers.h"
 #include "platform/suite/unit_library.h"
 
 namespace {
-
-constexpr double kDegreesToRadians = 0.017453292519943295;
 
 void SetIdentity(double* A, int n)
 {
@@ -66,7 +65,7 @@ double DotProductN(int n, const double* a, const double* b)
 void BuildPlaneRotation(double angle, double* A, int n, bool swapColumns, bool swapRows, bool radians)
 {
     if (A == nullptr || n < 2) return;
-    const double t = radians ? angle : angle * kDegreesToRadians;
+    const double t = radians ? angle : angle * kDegToRad;
     SetIdentity(A, n);
     A[0] = std::cos(t);
     A[1] = -std::sin(t);
@@ -80,8 +79,8 @@ void BuildLocalRotation(double latitude, double longitude, double* A, int n, boo
                         bool radians)
 {
     if (A == nullptr || n < 3) return;
-    const double p = radians ? latitude : latitude * kDegreesToRadians;
-    const double l = radians ? longitude : longitude * kDegreesToRadians;
+    const double p = radians ? latitude : latitude * kDegToRad;
+    const double l = radians ? longitude : longitude * kDegToRad;
     const double sp = std::sin(p), cp = std::cos(p), sl = std::sin(l), cl = std::cos(l);
     SetIdentity(A, n);
     const double east[3] = {-sl, cl, 0.0};
@@ -98,7 +97,6 @@ void BuildLocalRotation(double latitude, double longitude, double* A, int n, boo
 
 namespace {
 
-constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr double kEarthRotationRate = 7.2921151467e-5;  // radians per second
 constexpr double kEngineGeodesicTolerance = 1.5696105811844187e-14;
 constexpr double kSmallestFactor = 0.001;
@@ -106,8 +104,8 @@ constexpr int kGeographicKind = 0;
 constexpr int kGridKind = 1;
 constexpr int kProjectionGridKind = 9;
 
-double ToDegrees(double value, bool radians) { return radians ? value : value * kRadiansToDegrees; }
-double ToRadians(double value, bool radians) { return radians ? value : value * kDegreesToRadians; }
+double ToDegrees(double value, bool radians) { return radians ? value : value * kRadToDeg; }
+double ToRadians(double value, bool radians) { return radians ? value : value * kDegToRad; }
 
 void Copy3(const double* from, double* to)
 {
@@ -356,12 +354,12 @@ int CDatumTrafo::ComputeLineCorrections(const double* point1, const double* poin
                                                           arcToChord1, convergence2, arcToChord2);
     if (!radians) {
         if ((result & 0x10) != 0) {
-            if (convergence1 != nullptr) *convergence1 *= kRadiansToDegrees;
-            if (arcToChord1 != nullptr) *arcToChord1 *= kRadiansToDegrees;
+            if (convergence1 != nullptr) *convergence1 *= kRadToDeg;
+            if (arcToChord1 != nullptr) *arcToChord1 *= kRadToDeg;
         }
         if ((result & 0x40) != 0) {
-            if (convergence2 != nullptr) *convergence2 *= kRadiansToDegrees;
-            if (arcToChord2 != nullptr) *arcToChord2 *= kRadiansToDegrees;
+            if (convergence2 != nullptr) *convergence2 *= kRadToDeg;
+            if (arcToChord2 != nullptr) *arcToChord2 *= kRadToDeg;
         }
     }
     return result != 0 ? 1 : 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/math/math_constants.h"
 #include "foundation/math/plane_offsets.h"
 #include "foundation/text/dms_angle.h"
 #include "legacy_geodesy/engine/datum_trafo.h"
@@ -17,12 +18,10 @@
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kFailedHeightChange = -999.0;
 
-unsigned char* Bytes(sAdjustNodeResult* result) { return reinterpret_cast<unsigned char*>(result); }
-const unsigned char* Bytes(const sAdjustNodeResult* result) { return reinterpret_cast<const unsigned char*>(result); }
+unsigned char* ResultBytes(sAdjustNodeResult* result) { return reinterpret_cast<unsigned char*>(result); }
+const unsigned char* ResultBytes(const sAdjustNodeResult* result) { return reinterpret_cast<const unsigned char*>(result); }
 
 double D(const unsigned char* bytes, std::size_t offset) { return ReadRecordField<double>(bytes, offset); }
 float F(const unsigned char* bytes, std::size_t offset) { return ReadRecordField<float>(bytes, offset); }
@@ -133,7 +132,7 @@ void ResultToPoint(double* point, const sAdjustNodeResult* result, int kind, boo
 {
     if (point == nullptr || result == nullptr) return;
     point[0] = point[1] = point[2] = 0.0;
-    const unsigned char* r = Bytes(result);
+    const unsigned char* r = ResultBytes(result);
     if (kind == 0) {
         const double factor = radians ? kDegToRad : 1.0;
         point[0] = D(r, kResultLatitude) * factor;
@@ -149,7 +148,7 @@ void ResultToPoint(double* point, const sAdjustNodeResult* result, int kind, boo
 void PointToResult(double* point, sAdjustNodeResult* result, int kind, bool radians)
 {
     if (point == nullptr || result == nullptr) return;
-    unsigned char* r = Bytes(result);
+    unsigned char* r = ResultBytes(result);
     if (kind == 0) {
         if (radians) {
             point[0] *= kRadToDeg;
@@ -168,7 +167,7 @@ void PointToResult(double* point, sAdjustNodeResult* result, int kind, bool radi
 void ClearResultPosition(sAdjustNodeResult* result, int kind)
 {
     if (result == nullptr) return;
-    unsigned char* r = Bytes(result);
+    unsigned char* r = ResultBytes(result);
     if (kind == 0) {
         WriteRecordField<double>(r, kResultLatitude, 0.0);
         WriteRecordField<double>(r, kResultLongitude, 0.0);
@@ -317,9 +316,9 @@ int CDatumTrafo::NodeSide(int datum) const
 void CDatumTrafo::StoreResultFactors(sAdjustNodeResult* result, const sAdjustNodeResult* previous, int datum,
                                      const double* geographicRadians)
 {
-    unsigned char* r = Bytes(result);
+    unsigned char* r = ResultBytes(result);
     if (previous != nullptr) {
-        const unsigned char* p = Bytes(previous);
+        const unsigned char* p = ResultBytes(previous);
         WriteRecordField<float>(r, kResultConvergence, F(p, kResultConvergence));
         WriteRecordField<double>(r, kResultScaleEastWest, D(p, kResultScaleEastWest));
         WriteRecordField<double>(r, kResultScaleNorthSouth, D(p, kResultScaleNorthSouth));
@@ -337,7 +336,7 @@ bool CDatumTrafo::StoreResultPosition(sAdjustNodeResult* result, const double* c
     const bool primary = target == m_nPrimaryDatum || !m_pSecondarySpheroid;
     const CProjection* projection = primary ? m_pPrimaryProjection : m_pSecondaryProjection;
     if (projection == nullptr) return false;
-    unsigned char* r = Bytes(result);
+    unsigned char* r = ResultBytes(result);
     geographic[0] = cartesian[0];
     geographic[1] = cartesian[1];
     geographic[2] = cartesian[2];
@@ -361,7 +360,7 @@ double CDatumTrafo::ResultGeographicToGrid(sAdjustNodeResult* result, const sAdj
 {
     std::lock_guard lock(m_Mutex);
     if (result == nullptr || !m_pPrimarySpheroid) return 0.0;
-    unsigned char* r = Bytes(result);
+    unsigned char* r = ResultBytes(result);
     const double geographic[3] = {D(r, kResultLatitude) * kDegToRad, D(r, kResultLongitude) * kDegToRad,
                                   D(r, kResultEllipsoidalHeight)};
     double grid[3] = {geographic[0], geographic[1], geographic[2]};
@@ -377,7 +376,7 @@ double CDatumTrafo::ResultGridToGeographic(sAdjustNodeResult* result, const sAdj
 {
     std::lock_guard lock(m_Mutex);
     if (result == nullptr || !m_pPrimarySpheroid) return 0.0;
-    unsigned char* r = Bytes(result);
+    unsigned char* r = ResultBytes(result);
     double point[3] = {D(r, kResultEasting), D(r, kResultNorthing), D(r, kResultGridHeight)};
     const int side = NodeSide(datum);
     if (side < 0) return 0.0;
@@ -398,7 +397,7 @@ double CDatumTrafo::ConvertResult(sAdjustNodeResult* result, int fromKind, int t
     ResultToPoint(point, result, fromKind, false);
     const double change = Convert(point, fromKind, toKind, from, to, false);
     if (change == kFailedHeightChange) return 0.0;
-    unsigned char* r = Bytes(result);
+    unsigned char* r = ResultBytes(result);
     if (toKind == 0) PutGeographic(r, point[0], point[1], point[2]);
     else PutGrid(r, point[0], point[1], point[2]);
     return change;
@@ -408,7 +407,7 @@ bool CDatumTrafo::DeadReckonResult(sAdjustNodeResult* result, double seconds)
 {
     std::lock_guard lock(m_Mutex);
     if (result == nullptr || !m_pPrimarySpheroid) return false;
-    unsigned char* r = Bytes(result);
+    unsigned char* r = ResultBytes(result);
     double easting = D(r, kResultEasting);
     double northing = D(r, kResultNorthing);
     if (!DeadReckonPosition(&easting, &northing, F(r, kResultSpeed), F(r, kResultCourse), seconds)) return false;
@@ -434,7 +433,7 @@ double CDatumTrafo::ResultToWgs84(sAdjustNodeResult* result, int kind, int datum
     double point[3];
     ResultToPoint(point, result, kind, false);
     const double change = Convert(point, kind, 0, datum, kWgs84DatumSelector, false);
-    unsigned char* r = Bytes(result);
+    unsigned char* r = ResultBytes(result);
     WriteRecordField<double>(r, kResultWgs84Latitude, point[0]);
     WriteRecordField<double>(r, kResultWgs84Longitude, point[1]);
     WriteRecordField<double>(r, kResultWgs84Height, point[2]);
@@ -525,7 +524,7 @@ bool CDatumTrafo::ResultFromNodeDef(const sNodeDef* node, sAdjustNodeResult* res
 {
     std::lock_guard lock(m_Mutex);
     if (node == nullptr || result == nullptr || !m_pPrimarySpheroid) return false;
-    unsigned char* r = Bytes(result);
+    unsigned char* r = ResultBytes(result);
     ClearHeader(r, node->Number);
     const int target = ResolveDatum(datum);
     double geographic[3];
@@ -538,7 +537,7 @@ bool CDatumTrafo::ResultFromGnss(const unsigned char* solution, sAdjustNodeResul
 {
     std::lock_guard lock(m_Mutex);
     if (solution == nullptr || result == nullptr || !m_pPrimarySpheroid) return false;
-    unsigned char* r = Bytes(result);
+    unsigned char* r = ResultBytes(result);
     ClearHeader(r, I(solution, kGnssIds));
     for (std::size_t i = 1; i < 4; ++i) {
         WriteRecordField<std::int32_t>(r, kResultIds + 4 * i, I(solution, kGnssIds + 4 * i));

@@ -13,8 +13,6 @@
 
 namespace {
 
-bool IsEntryIndex(int index) { return index >= 0 && index < kSetupUsedDatumCount; }
-
 // The projection a local grid wraps; the projection itself for any other.
 CProjection* InnerOf(CProjection* projection)
 {
@@ -183,7 +181,7 @@ void CDatumTrafo::Prepare()
     m_pSecondarySpheroid.reset();
     m_pPrimarySpheroid.reset();
 
-    if (!IsEntryIndex(m_nPrimaryDatum) || !IsUsableDatumEntry(&m_WorkingSetup, m_nPrimaryDatum)) {
+    if (!IsUsedDatumIndex(m_nPrimaryDatum) || !IsUsableDatumEntry(&m_WorkingSetup, m_nPrimaryDatum)) {
         m_nPrimaryDatum = 0;
     }
     m_pPrimarySpheroid = MakeDatumSpheroid(m_nPrimaryDatum);
@@ -194,7 +192,7 @@ void CDatumTrafo::Prepare()
     }
     MakeDatumProjection(m_pPrimarySpheroid.get(), true);
 
-    if (!IsEntryIndex(m_nSecondaryDatum) || !IsUsableDatumEntry(&m_WorkingSetup, m_nSecondaryDatum)) {
+    if (!IsUsedDatumIndex(m_nSecondaryDatum) || !IsUsableDatumEntry(&m_WorkingSetup, m_nSecondaryDatum)) {
         m_nSecondaryDatum = m_nPrimaryDatum;
     }
     if (m_nSecondaryDatum == m_nPrimaryDatum) {
@@ -246,8 +244,8 @@ CDatumShift* CDatumTrafo::CreateShiftFromSlot(const sGeodeticSetup* setup, int s
         return nullptr;
     }
     std::lock_guard lock(m_Mutex);
-    const int s = IsEntryIndex(m_nSecondaryDatum) ? m_nSecondaryDatum : 0;
-    const int p = IsEntryIndex(m_nPrimaryDatum) ? m_nPrimaryDatum : 0;
+    const int s = IsUsedDatumIndex(m_nSecondaryDatum) ? m_nSecondaryDatum : 0;
+    const int p = IsUsedDatumIndex(m_nPrimaryDatum) ? m_nPrimaryDatum : 0;
     const sDatumShiftRecord& shift = setup->ShiftRecords[slot];
     return CreateDatumShiftFromSetup(ReadRecordField<std::int32_t>(shift.Bytes, kShiftTransformationCode),
                                      ReadRecordField<std::int32_t>(shift.Bytes, kShiftTransformationType), &shift,

@@ -17,6 +17,9 @@ inline constexpr int kSetupUsedDatumCount = 5;    // numbers 1..5 are read
 inline constexpr int kSetupShiftSlotCount = 4;
 inline constexpr int kSetupNameSize = 60;
 
+// Whether `index` is that of a used datum entry (0 .. kSetupUsedDatumCount - 1).
+inline bool IsUsedDatumIndex(int index) { return index >= 0 && index < kSetupUsedDatumCount; }
+
 struct sGeodeticSetup {
     std::int32_t ProjectionType;        // 0 none, 1..23 map projections, 1000 geographic grid
     std::int32_t LocalGridKind;         // 0 none, 1001, 1002, 1003

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "foundation/log/log.h"
+#include "foundation/math/math_constants.h"
 #include "foundation/text/dms_angle.h"
 #include "legacy_geodesy/datum_shifts/shift_catalogue.h"
 #include "legacy_geodesy/datum_shifts/shift_grid_files.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr double kDegreesToRadians = 0.017453292519943295;
 
 // Header record ids read here.
 constexpr int kDatumEllipsoidId = 13;
@@ -70,13 +70,13 @@ constexpr int kChartDatumNeedsWgs84 = 43026;
 constexpr int kMeanWaterLevelNeedsWgs84 = 43027;
 constexpr int kGnssNeedsWgs84 = 43028;
 
-const unsigned char* Bytes(const void* record) { return static_cast<const unsigned char*>(record); }
-unsigned char* Bytes(void* record) { return static_cast<unsigned char*>(record); }
+const unsigned char* RecordBytes(const void* record) { return static_cast<const unsigned char*>(record); }
+unsigned char* RecordBytes(void* record) { return static_cast<unsigned char*>(record); }
 
 // The text of a field of `width` bytes, up to its first NUL.
-std::string FieldText(const void* record, std::size_t offset, std::size_t width)
+std::string RecordFieldText(const void* record, std::size_t offset, std::size_t width)
 {
-    const char* text = reinterpret_cast<const char*>(Bytes(record) + offset);
+    const char* text = reinterpret_cast<const char*>(RecordBytes(record) + offset);
     std::size_t length = 0;
     while (length < width && text[length] != '\0') {
         ++length;
@@ -104,11 +104,11 @@ bool Fail(unsigned report, int message)
 double DmsRadians(const void* record, std::size_t offset)
 {
     sDmsAngle angle;
-    std::memcpy(&angle, Bytes(record) + offset, sizeof angle);
+    std::memcpy(&angle, RecordBytes(record) + offset, sizeof angle);
     return angle.GetRadians();
 }
 
-double DoubleAt(const void* record, std::size_t offset) { return ReadRecordField<double>(Bytes(record), offset); }
+double DoubleAt(const void* record, std::size_t offset) { return ReadRecordField<double>(RecordBytes(record), offset); }
 
 // Fills parameters 0..6 of the block from the record of the projection's
 // type (the records keep the false northing before the false easting).
@@ -149,15 +149,15 @@ void ReadProjectionParameters(sGeodeticSetup* setup, CHdrList* headers)
     case 9: case 13:
         if (const void* r = headers->FindRecord(kObliqueMercatorId, 1)) {
             common(r, 0, 16, 80, 88, 96);
-            p[5] = DoubleAt(r, 64) * kDegreesToRadians;
-            p[6] = DoubleAt(r, 72) * kDegreesToRadians;
+            p[5] = DoubleAt(r, 64) * kDegToRad;
+            p[6] = DoubleAt(r, 72) * kDegToRad;
         }
         break;
     case 12:
         if (const void* r = headers->FindRecord(kTangentPlaneId, 1)) {
             common(r, 0, 16, 48, 56, 64);
             p[5] = DoubleAt(r, 32);
-            p[6] = DoubleAt(r, 40) * kDegreesToRadians;
+            p[6] = DoubleAt(r, 40) * kDegToRad;
         }
         break;
     case 10: case 14: case 18:
@@ -180,7 +180,7 @@ void ReadProjectionParameters(sGeodeticSetup* setup, CHdrList* headers)
 
 void CopyName(sGeodeticSetup* setup, const void* record, std::size_t offset, std::size_t width)
 {
-    const std::string name = FieldText(record, offset, width).substr(0, kSetupNameSize - 1);
+    const std::string name = RecordFieldText(record, offset, width).substr(0, kSetupNameSize - 1);
     std::memset(setup->ProjectionName, 0, sizeof setup->ProjectionName);
     std::memcpy(setup->ProjectionName, name.data(), name.size());
 }
@@ -191,12 +191,12 @@ void ReadLocalGrid(sGeodeticSetup* setup, CHdrList* headers)
     if (record == nullptr) {
         return;
     }
-    setup->LocalGridKind = ReadRecordField<std::int32_t>(Bytes(record), 0);
+    setup->LocalGridKind = ReadRecordField<std::int32_t>(RecordBytes(record), 0);
     CopyName(setup, record, kLocalGridNameOffset, kLocalGridNameWidth);
     const auto* chart = static_cast<const sChartDatumRecord*>(headers->FindRecord(kChartDatumId, 1));
     const bool heightModel = chart != nullptr && UsesHeightModel(chart);
     double* g = setup->LocalGridParameters;
-    const auto copy = [&] { std::memcpy(g, Bytes(record) + kLocalGridParameterOffset, 12 * sizeof(double)); };
+    const auto copy = [&] { std::memcpy(g, RecordBytes(record) + kLocalGridParameterOffset, 12 * sizeof(double)); };
     switch (setup->LocalGridKind) {
     case 1001:
         copy();
@@ -208,7 +208,7 @@ void ReadLocalGrid(sGeodeticSetup* setup, CHdrList* headers)
             if (e[5] == 0.0) {
                 e[5] = e[4];
             }
-            e[3] *= kDegreesToRadians;
+            e[3] *= kDegToRad;
             if (heightModel) {
                 e[2] = 0.0;
             }
@@ -234,7 +234,7 @@ void ReadLocalGrid(sGeodeticSetup* setup, CHdrList* headers)
 // The spheroid-list id of a datum record's ellipsoid: by name, else by figure.
 int SpheroidIdOf(const CSpheroidList& list, const void* datum)
 {
-    const std::string name = FieldText(datum, kDatumEntryEllipsoidName, kDatumEntryEllipsoidNameSize);
+    const std::string name = RecordFieldText(datum, kDatumEntryEllipsoidName, kDatumEntryEllipsoidNameSize);
     if (const CSpheroidInfo* info = list.FindByName(name.c_str())) {
         return info->m_nId;
     }
@@ -247,10 +247,10 @@ int SpheroidIdOf(const CSpheroidList& list, const void* datum)
 
 void MoveShiftToDatum(const CShiftInfo& entry, void* shiftRecord, void* datum)
 {
-    WriteRecordField(Bytes(datum), kDatumEntryTransformationCode, static_cast<std::int16_t>(entry.m_nId));
-    WriteRecordField(Bytes(datum), kDatumEntryTransformationType, static_cast<std::int16_t>(entry.m_nType));
-    WriteRecordField(Bytes(shiftRecord), kShiftTransformationCode, std::int32_t{0});
-    WriteRecordField(Bytes(shiftRecord), kShiftTransformationType, std::int32_t{0});
+    WriteRecordField(RecordBytes(datum), kDatumEntryTransformationCode, static_cast<std::int16_t>(entry.m_nId));
+    WriteRecordField(RecordBytes(datum), kDatumEntryTransformationType, static_cast<std::int16_t>(entry.m_nType));
+    WriteRecordField(RecordBytes(shiftRecord), kShiftTransformationCode, std::int32_t{0});
+    WriteRecordField(RecordBytes(shiftRecord), kShiftTransformationType, std::int32_t{0});
 }
 
 bool AttachToDatums(CShiftList& catalogue, const CSpheroidList& spheroids, void* shiftRecord, void* fromDatum,
@@ -259,12 +259,12 @@ bool AttachToDatums(CShiftList& catalogue, const CSpheroidList& spheroids, void*
     if (shiftRecord == nullptr) {
         return false;
     }
-    const int type = ReadRecordField<std::int32_t>(Bytes(shiftRecord), kShiftTransformationType);
+    const int type = ReadRecordField<std::int32_t>(RecordBytes(shiftRecord), kShiftTransformationType);
     if (type != 3 && type != 8900) {
         return false;
     }
     const CShiftInfo* entry =
-        catalogue.FindById(ReadRecordField<std::int32_t>(Bytes(shiftRecord), kShiftTransformationCode));
+        catalogue.FindById(ReadRecordField<std::int32_t>(RecordBytes(shiftRecord), kShiftTransformationCode));
     if (entry == nullptr) {
         return false;
     }
@@ -325,7 +325,7 @@ bool CompleteShiftRecordPair(CShiftList& catalogue, void* record, void* epochRec
     if (record == nullptr) {
         return false;
     }
-    unsigned char* r = Bytes(record);
+    unsigned char* r = RecordBytes(record);
     const std::int32_t code = ReadRecordField<std::int32_t>(r, kShiftTransformationCode);
     if (code < 1 || ReadRecordField<std::int32_t>(r, kShiftTransformationType) != 0) {
         return false;
@@ -337,7 +337,7 @@ bool CompleteShiftRecordPair(CShiftList& catalogue, void* record, void* epochRec
     WriteRecordField(r, kShiftTransformationCode, static_cast<std::int32_t>(entry->m_nId));
     WriteRecordField(r, kShiftTransformationType, static_cast<std::int32_t>(entry->m_nType));
     if (epochRecord != nullptr) {
-        std::memcpy(Bytes(epochRecord) + kShiftTransformationCode, r + kShiftTransformationCode, 16);
+        std::memcpy(RecordBytes(epochRecord) + kShiftTransformationCode, r + kShiftTransformationCode, 16);
     }
     return true;
 }
@@ -383,12 +383,12 @@ bool SetRdProjectionOptions(CShiftList& catalogue, const void* shiftRecord, void
     if (shiftRecord == nullptr || projectionRecord == nullptr) {
         return false;
     }
-    unsigned char* p = Bytes(projectionRecord);
+    unsigned char* p = RecordBytes(projectionRecord);
     if (ReadRecordField<std::int32_t>(p, 0) != 14 || ReadRecordField<std::int16_t>(p, kProjectionOptionA) != 0 ||
         ReadRecordField<std::int16_t>(p, kProjectionOptionB) != 0) {
         return false;
     }
-    const std::int32_t code = ReadRecordField<std::int32_t>(Bytes(shiftRecord), kShiftTransformationCode);
+    const std::int32_t code = ReadRecordField<std::int32_t>(RecordBytes(shiftRecord), kShiftTransformationCode);
     const CShiftInfo* entry = catalogue.FindById(code);
     if (entry == nullptr) {
         return false;
@@ -423,7 +423,7 @@ bool CDatumTrafo::SetupFromDatabase(sGeodeticSetup* setup, CHdrList* headers, CS
 
     // Scalars, the survey datum and the satellite-navigation requirement.
     const void* utc = headers->FindRecord(kUtcToGpsId, 1);
-    setup->UtcToGps = utc != nullptr ? ReadRecordField<float>(Bytes(utc), 0) : 18.0F;
+    setup->UtcToGps = utc != nullptr ? ReadRecordField<float>(RecordBytes(utc), 0) : 18.0F;
     const void* unit = headers->FindRecord(kSurveyUnitId, 1);
     setup->SurveyUnitFactor = unit != nullptr ? DoubleAt(unit, CHdrList::kSurveyUnitFactorOffset) : 1.0;
     if (!headers->HasSurveyDatumEllipsoid()) {
@@ -453,13 +453,13 @@ bool CDatumTrafo::SetupFromDatabase(sGeodeticSetup* setup, CHdrList* headers, CS
             if (r == nullptr) {
                 continue;
             }
-            const int from = ReadRecordField<std::int32_t>(Bytes(r), kShiftFromDatum);
-            const int to = ReadRecordField<std::int32_t>(Bytes(r), kShiftToDatum);
+            const int from = ReadRecordField<std::int32_t>(RecordBytes(r), kShiftFromDatum);
+            const int to = ReadRecordField<std::int32_t>(RecordBytes(r), kShiftToDatum);
             CompleteShiftRecordPair(catalogue, r, headers->FindDatumEpochRecord(from, to));
             void* fromDatum = headers->FindDatumEllipsoid(from);
             void* toDatum = headers->FindDatumEllipsoid(to);
             if (fromDatum != nullptr && toDatum != nullptr) {
-                const int type = ReadRecordField<std::int32_t>(Bytes(r), kShiftTransformationType);
+                const int type = ReadRecordField<std::int32_t>(RecordBytes(r), kShiftTransformationType);
                 if (type == 3 || type == 8900) {
                     if (!spheroids) {
                         spheroids = std::make_unique<CSpheroidList>();
@@ -483,7 +483,7 @@ bool CDatumTrafo::SetupFromDatabase(sGeodeticSetup* setup, CHdrList* headers, CS
             continue;
         }
         NormalizeDatumAxisUnit(record);
-        const int number = ReadRecordField<std::int32_t>(Bytes(record), kDatumEntryNumber);
+        const int number = ReadRecordField<std::int32_t>(RecordBytes(record), kDatumEntryNumber);
         if (number < 1 || number > kSetupDatumEntryCount) {
             Warn(report, "Datum ellipsoid record with datum number " + std::to_string(number) +
                              " ignored: only datum numbers 1 to 9 are kept");
@@ -493,7 +493,7 @@ bool CDatumTrafo::SetupFromDatabase(sGeodeticSetup* setup, CHdrList* headers, CS
         const double a = DoubleAt(record, kDatumEntrySemiMajorAxis);
         const double invF = DoubleAt(record, kDatumEntryInverseFlattening);
         if (number == 1 && a > 1.0 && invF > 0.0) {
-            const std::string name = FieldText(record, kDatumEntryDatumName, kDatumEntryDatumNameSize);
+            const std::string name = RecordFieldText(record, kDatumEntryDatumName, kDatumEntryDatumNameSize);
             spheroid = std::make_unique<CSpheroid>(name.c_str(), a, 0.0, invF,
                                                    DoubleAt(record, kDatumEntryAxisUnitFactor),
                                                    setup->SurveyUnitFactor);
@@ -514,21 +514,21 @@ bool CDatumTrafo::SetupFromDatabase(sGeodeticSetup* setup, CHdrList* headers, CS
         if (r == nullptr) {
             continue;
         }
-        const int from = ReadRecordField<std::int32_t>(Bytes(r), kShiftFromDatum);
-        const int to = ReadRecordField<std::int32_t>(Bytes(r), kShiftToDatum);
+        const int from = ReadRecordField<std::int32_t>(RecordBytes(r), kShiftFromDatum);
+        const int to = ReadRecordField<std::int32_t>(RecordBytes(r), kShiftToDatum);
         void* rotationPoint = headers->FindDatumShiftQRecord(from, to);
         void* rates = headers->FindDatumEpochRecord(from, to);
         void* epoch = headers->FindDatumEpochQRecord(from, to);
         if (from == 1) {
             std::int32_t pair[2] = {0, 0};
             if (epoch != nullptr) {
-                pair[0] = ReadRecordField<std::int32_t>(Bytes(epoch), kEpochFromDatum);
-                pair[1] = ReadRecordField<std::int32_t>(Bytes(epoch), kEpochToDatum);
+                pair[0] = ReadRecordField<std::int32_t>(RecordBytes(epoch), kEpochFromDatum);
+                pair[1] = ReadRecordField<std::int32_t>(RecordBytes(epoch), kEpochToDatum);
             }
             ReverseDatumShiftRecords(r, rotationPoint, rates, epoch != nullptr ? pair : nullptr);
             if (epoch != nullptr) {
-                WriteRecordField(Bytes(epoch), kEpochFromDatum, pair[0]);
-                WriteRecordField(Bytes(epoch), kEpochToDatum, pair[1]);
+                WriteRecordField(RecordBytes(epoch), kEpochFromDatum, pair[0]);
+                WriteRecordField(RecordBytes(epoch), kEpochToDatum, pair[1]);
             }
         }
         const int k = n - 1;
@@ -537,7 +537,7 @@ bool CDatumTrafo::SetupFromDatabase(sGeodeticSetup* setup, CHdrList* headers, CS
                              " not used: the geodetic setup keeps at most 4 datum shifts");
             continue;
         }
-        if (ReadRecordField<std::int32_t>(Bytes(r), kShiftToDatum) == 1) {
+        if (ReadRecordField<std::int32_t>(RecordBytes(r), kShiftToDatum) == 1) {
             std::memcpy(setup->ShiftRecords[k].Bytes, r, kShiftRecordSize);
         }
         if (rotationPoint != nullptr) {
@@ -556,9 +556,9 @@ bool CDatumTrafo::SetupFromDatabase(sGeodeticSetup* setup, CHdrList* headers, CS
     setup->ProjectionOptionA = 0;
     setup->ProjectionOptionB = 0;
     if (const void* projection = headers->FindRecord(kProjectionId, 1)) {
-        setup->ProjectionType = ReadRecordField<std::int32_t>(Bytes(projection), 0);
-        setup->ProjectionOptionA = ReadRecordField<std::int16_t>(Bytes(projection), kProjectionOptionA);
-        setup->ProjectionOptionB = ReadRecordField<std::int16_t>(Bytes(projection), kProjectionOptionB);
+        setup->ProjectionType = ReadRecordField<std::int32_t>(RecordBytes(projection), 0);
+        setup->ProjectionOptionA = ReadRecordField<std::int16_t>(RecordBytes(projection), kProjectionOptionA);
+        setup->ProjectionOptionB = ReadRecordField<std::int16_t>(RecordBytes(projection), kProjectionOptionB);
         CopyName(setup, projection, kProjectionNameOffset, kProjectionNameWidth);
         if (setup->ProjectionType >= 1 && setup->ProjectionType <= 23) {
             ReadProjectionParameters(setup, headers);
@@ -591,8 +591,8 @@ bool CDatumTrafo::SetupFromDatabase(sGeodeticSetup* setup, CHdrList* headers, CS
         setup->ModelFileFlags &= ~0xF;
     }
     if (const void* chart = headers->FindRecord(kChartDatumId, 1)) {
-        std::memcpy(&setup->ChartDatum, Bytes(chart) + kChartDatumRecordDefinition, sizeof setup->ChartDatum);
-        std::memcpy(&setup->MeanWaterLevel, Bytes(chart) + kMeanWaterLevelRecordDefinition,
+        std::memcpy(&setup->ChartDatum, RecordBytes(chart) + kChartDatumRecordDefinition, sizeof setup->ChartDatum);
+        std::memcpy(&setup->MeanWaterLevel, RecordBytes(chart) + kMeanWaterLevelRecordDefinition,
                     sizeof setup->MeanWaterLevel);
         const int reportMode = report >= 1 ? 1 : 0;
         setup->ModelFileFlags |= GetHeightModelFlags(&setup->ChartDatum, nullptr, reportMode);

@@ -6,16 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "foundation/math/math_constants.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/numeric/latitude_functions.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
 // |cos α0| at or below this is a line along the equator.
 constexpr double kEquatorialCosine = 1e-8;
 // A determinant at or below this keeps the intersection estimate.

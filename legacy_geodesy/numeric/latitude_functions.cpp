@@ -9,10 +9,11 @@
 #include <cstring>
 #include <numbers>
 
+#include "foundation/math/math_constants.h"
+
 namespace {
 
 constexpr double kQuarterPi = std::numbers::pi / 4;
-constexpr double kHalfPi = std::numbers::pi / 2;
 
 bool ReturnedUnchanged(double x)
 {

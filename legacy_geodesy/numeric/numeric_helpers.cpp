@@ -5,12 +5,11 @@
 #include <cmath>
 #include <memory>
 
+#include "foundation/math/math_constants.h"
 #include "geo2/base/items/sexagesimal.h"
 #include "legacy_geodesy/datums/geo_point.h"
 
 namespace {
-
-constexpr double kTwoPi = 2.0 * M_PI;
 
 // Whether the cell size can be divided by.
 bool CellUsable(double width, double height) { return width > 0.0 && height > 0.0; }

@@ -9,12 +9,12 @@
 
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/numeric/latitude_functions.h"
+#include "legacy_geodesy/projections/projection_constants.h"
 
 namespace {
 
 // Distances and height differences at or below this are treated as none.
 constexpr double kSmallest = 1e-6;
-constexpr int kAngleTextSize = 40;
 
 } // namespace
 

@@ -4,19 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <ostream>
 
+#include "foundation/math/math_constants.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/numeric/latitude_functions.h"
-
-namespace {
-
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr int kAngleTextSize = 40;
-
-} // namespace
+#include "legacy_geodesy/projections/projection_constants.h"
 
 ProjAlbers::ProjAlbers(CSpheroid* spheroid) : CProjection(spheroid)
 {

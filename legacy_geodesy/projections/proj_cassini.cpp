@@ -3,18 +3,11 @@
 #include "legacy_geodesy/projections/proj_cassini.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "foundation/math/math_constants.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
-
-namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kNearPole = 1.5707763267948966;
-
-} // namespace
+#include "legacy_geodesy/projections/projection_constants.h"
 
 ProjCassini::ProjCassini(CSpheroid* spheroid) : ProjTM(spheroid)
 {

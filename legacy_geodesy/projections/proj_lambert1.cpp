@@ -4,19 +4,13 @@
 #include "legacy_geodesy/projections/proj_lambert1.h"
 
 #include <cmath>
-#include <numbers>
 #include <ostream>
 
+#include "foundation/math/math_constants.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/numeric/latitude_functions.h"
-
-namespace {
-
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr int kAngleTextSize = 40;
-
-} // namespace
+#include "legacy_geodesy/projections/projection_constants.h"
 
 ProjLambert1::ProjLambert1(CSpheroid* spheroid) : CProjection(spheroid)
 {

@@ -7,13 +7,13 @@
 
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/numeric/latitude_functions.h"
+#include "legacy_geodesy/projections/projection_constants.h"
 
 namespace {
 
 // 29.2985 arc seconds: the rotation of the Belgian 1972 grid.
 constexpr double kBelgianRotation = 0.0001420431363598774;
 constexpr double kMichiganScale = 1.0000382;
-constexpr int kAngleTextSize = 40;
 
 } // namespace
 

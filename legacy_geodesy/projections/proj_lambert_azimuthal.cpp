@@ -5,15 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "foundation/math/math_constants.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/numeric/latitude_functions.h"
 
 namespace {
-
-constexpr double kHalfPi = std::numbers::pi / 2;
 
 // Rounding may carry a sine a hair past ±1 at the pole or the antipode.
 double SafeAsin(double x)

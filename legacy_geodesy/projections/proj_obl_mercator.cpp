@@ -5,20 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <ostream>
 
+#include "foundation/math/math_constants.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/numeric/latitude_functions.h"
+#include "legacy_geodesy/projections/projection_constants.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
-// π/2 − 2e-5: poles are worked at this latitude.
-constexpr double kNearPole = 1.5707763267948966;
-constexpr int kAngleTextSize = 40;
 
 double BringIntoHalfTurn(double angle)
 {

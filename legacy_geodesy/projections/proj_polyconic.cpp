@@ -3,16 +3,14 @@
 #include "legacy_geodesy/projections/proj_polyconic.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "foundation/math/math_constants.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
+#include "legacy_geodesy/projections/projection_constants.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr double kNearPole = 1.5707763267948966;
 constexpr double kTolerance = 1.5696105811844188e-11;
 constexpr int kMaxSteps = 50;
 // A reduced northing within this of the origin line inverts to the equator.

@@ -7,12 +7,7 @@
 
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/numeric/latitude_functions.h"
-
-namespace {
-
-constexpr int kAngleTextSize = 40;
-
-} // namespace
+#include "legacy_geodesy/projections/projection_constants.h"
 
 ProjRectangular::ProjRectangular(CSpheroid* spheroid) : CProjection(spheroid) {}
 

@@ -3,21 +3,14 @@
 #include "legacy_geodesy/projections/proj_stereo.h"
 
 #include <cmath>
-#include <numbers>
 #include <ostream>
 
+#include "foundation/math/math_constants.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/numeric/geodesics.h"
 #include "legacy_geodesy/numeric/latitude_functions.h"
-
-namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
-constexpr int kAngleTextSize = 40;
-
-} // namespace
+#include "legacy_geodesy/projections/projection_constants.h"
 
 ProjStereo::ProjStereo(CSpheroid* spheroid) : CProjection(spheroid)
 {

@@ -8,10 +8,10 @@
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/numeric/latitude_functions.h"
+#include "legacy_geodesy/projections/projection_constants.h"
 
 namespace {
 
-constexpr int kAngleTextSize = 40;
 constexpr int kAllLineCorrections = 0xF3;
 
 double Dot(const double (&axis)[3], double dx, double dy, double dz)

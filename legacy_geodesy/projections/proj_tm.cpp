@@ -5,19 +5,15 @@
 #include "legacy_geodesy/projections/proj_tm.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "foundation/math/math_constants.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/numeric/latitude_functions.h"
 #include "legacy_geodesy/numeric/numeric_helpers.h"
+#include "legacy_geodesy/projections/projection_constants.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
-// π/2 − 2e-5: far-side values closer to the pole than this are not mirrored.
-constexpr double kNearPole = 1.5707763267948966;
 
 // sin, cos of 2ξ, 4ξ, 6ξ and sinh, cosh of 2η, 4η, 6η, from one sine, one
 // cosine and one sinh by the multiple-angle identities.

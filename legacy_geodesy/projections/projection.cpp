@@ -3,20 +3,14 @@
 // central meridian and the parameter listing.
 #include "legacy_geodesy/projections/projection.h"
 
-#include <numbers>
 #include <ostream>
 
+#include "foundation/math/math_constants.h"
 #include "legacy_geodesy/datum_shifts/east_north_grid.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/numeric/latitude_functions.h"
-
-namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr int kAngleTextSize = 40;
-
-} // namespace
+#include "legacy_geodesy/projections/projection_constants.h"
 
 CProjection::CProjection(CSpheroid* spheroid) : spheroid_(spheroid) {}
 

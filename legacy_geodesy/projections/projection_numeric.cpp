@@ -3,8 +3,8 @@
 // points through the class's own Forward and Inverse and solving geodesics on
 // its spheroid. Classes with closed formulas override some of them.
 #include <cmath>
-#include <numbers>
 
+#include "foundation/math/math_constants.h"
 #include "legacy_geodesy/datums/geo_point.h"
 #include "legacy_geodesy/datums/spheroid.h"
 #include "legacy_geodesy/numeric/geodesics.h"
@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // 6 m northwards on a sphere of radius 6 371 007 m: the convergence step.
 constexpr double kConvergenceStep = 9.417663487106513e-7;
 // 100 m on that sphere: half the line of the point scale factor.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/time/zav_time.h"
+#include "libraries/decode/little_endian_fields.h"
 
 namespace Zav::Decode::Kongsberg::KMALL {
 
@@ -21,24 +22,9 @@ public:
 };
 
 namespace detail {
-inline uint16_t U16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-inline uint32_t U32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-inline float F32(const uint8_t* p)
-{
-    float v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
+using Zav::Decode::LittleEndian::F32;
+using Zav::Decode::LittleEndian::U16;
+using Zav::Decode::LittleEndian::U32;
 }  // namespace detail
 
 // The 20-byte datagram header.

@@ -8,26 +8,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "libraries/decode/little_endian_fields.h"
+
 namespace {
 
-uint16_t U16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-uint32_t U32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-float F32(const uint8_t* p)
-{
-    float v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
+using Zav::Decode::LittleEndian::F32;
+using Zav::Decode::LittleEndian::U16;
+using Zav::Decode::LittleEndian::U32;
 
 constexpr int k7000Size = 214;
 constexpr int k7018Samples = 116;

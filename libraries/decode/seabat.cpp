@@ -7,8 +7,8 @@
 
 namespace {
 int S16(const uint8_t* p) { return static_cast<int16_t>(ReadBigEndian16(p)); }
-int U16(const uint8_t* p) { return ReadBigEndian16(p); }
-int S32(const uint8_t* p) { return static_cast<int32_t>(ReadBigEndian32(p)); }
+int BigEndianU16(const uint8_t* p) { return ReadBigEndian16(p); }
+int BigEndianS32(const uint8_t* p) { return static_cast<int32_t>(ReadBigEndian32(p)); }
 
 // Beams and spacing of the nine-thousand series (types 0-4) by subtype.
 bool NineThousandLayout(int type, int subtype, int* n, float* spacing) {
@@ -220,10 +220,10 @@ int CSeabat::Decode17to20(const uint8_t* p, int length) {
     default: checksumAt = base + 5 * n; break;                     // 20: quality bytes, u16 intensities
     }
     if (checksumAt + 2 > length) return 0;
-    time = S32(p + 6) + S32(p + 10) / 1000.0;
+    time = BigEndianS32(p + 6) + BigEndianS32(p + 10) / 1000.0;
     wordA = S16(p + 14);
     soundSpeed = S16(p + 16);
-    sampleRate = U16(p + 18);
+    sampleRate = BigEndianU16(p + 18);
     valueB = p[20];
     valueC = S16(p + 21);
     frequency = 240;
@@ -268,12 +268,12 @@ int CSeabat::Decode23or24(const uint8_t* p, int length) {
     const int checksumAt = packetType == 24 ? q + 2 * n : q;
     if (checksumAt + 2 > length) return 0;
     wordA = S16(p + 6);
-    time = S32(p + 8) + S32(p + 12) / 1000.0;
+    time = BigEndianS32(p + 8) + BigEndianS32(p + 12) / 1000.0;
     pingNumber = static_cast<int32_t>(ReadBigEndian32(p + 16));
     valueN = S16(p + 24);
     frequency = S16(p + 26);
     soundSpeed = S16(p + 28);
-    sampleRate = U16(p + 30);
+    sampleRate = BigEndianU16(p + 30);
     valueC = S16(p + 32);
     valueD = S16(p + 34);
     SetFlags(ReadBigEndian16(p + 36), ReadBigEndian16(p + 38));
@@ -301,21 +301,21 @@ int CSeabat::Decode23or24(const uint8_t* p, int length) {
 int CSeabat::DecodeSamples(const uint8_t* p, int length) {
     if (length < 44) return 0;
     const int l = S16(p + 2);
-    const int carried = U16(p + 42);
-    const int declared = U16(p + 16);
+    const int carried = BigEndianU16(p + 42);
+    const int declared = BigEndianU16(p + 16);
     // More samples than the count, or a checksum range outside: refused.
     if (l < 0 || carried > declared || l + 4 > length) return 0;
     const int checksumAt = carried > 0 ? 44 + 2 * carried : 4;
     if (checksumAt + 2 > length) return 0;
-    time = S32(p + 8) + S32(p + 12) / 1000.0;
+    time = BigEndianS32(p + 8) + BigEndianS32(p + 12) / 1000.0;
     pingNumber = static_cast<int32_t>(ReadBigEndian32(p + 4));
     sampleCount = declared;
-    valueO = U16(p + 18);
+    valueO = BigEndianU16(p + 18);
     packetSamples = carried;
-    soundSpeed = U16(p + 20);
-    sampleRate = U16(p + 22);
-    valueC = U16(p + 24);
-    valueD = U16(p + 26);
+    soundSpeed = BigEndianU16(p + 20);
+    sampleRate = BigEndianU16(p + 22);
+    valueC = BigEndianU16(p + 24);
+    valueD = BigEndianU16(p + 26);
     SetFlags(ReadBigEndian16(p + 28), ReadBigEndian16(p + 30));
     valueK = p[33] * 0.25f;
     valueL = p[34];
@@ -333,19 +333,19 @@ int CSeabat::DecodeSnippetHeader(const uint8_t* p, int length) {
     if (p == nullptr || length < 74) return 0;
     time = ReadBigEndian32(p + 12) + ReadBigEndian32(p + 16) / 1000.0;
     pingNumber = static_cast<int32_t>(ReadBigEndian32(p + 8));
-    wordA = U16(p + 20);
-    frequency = U16(p + 28);
-    soundSpeed = U16(p + 30);
-    sampleRate = U16(p + 32);
-    valueC = U16(p + 34);
-    valueD = U16(p + 36);
+    wordA = BigEndianU16(p + 20);
+    frequency = BigEndianU16(p + 28);
+    soundSpeed = BigEndianU16(p + 30);
+    sampleRate = BigEndianU16(p + 32);
+    valueC = BigEndianU16(p + 34);
+    valueD = BigEndianU16(p + 36);
     SetFlags(ReadBigEndian16(p + 38), ReadBigEndian16(p + 40));
-    valueB = U16(p + 42);
-    valueK = U16(p + 44) * 0.25f;
-    valueL = U16(p + 46);
-    valueJ = U16(p + 48);
-    beamSpacing = Ratio(U16(p + 52), U16(p + 54));
-    beamCount = U16(p + 72);
+    valueB = BigEndianU16(p + 42);
+    valueK = BigEndianU16(p + 44) * 0.25f;
+    valueL = BigEndianU16(p + 46);
+    valueJ = BigEndianU16(p + 48);
+    beamSpacing = Ratio(BigEndianU16(p + 52), BigEndianU16(p + 54));
+    beamCount = BigEndianU16(p + 72);
     checksumValid = 1;
     return 1;
 }

@@ -6,35 +6,16 @@
 
 #include "foundation/time/windows_time.h"
 #include "foundation/time/zav_time.h"
+#include "libraries/decode/little_endian_fields.h"
 
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-uint16_t U16(const uint8_t* p)
-{
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-uint32_t U32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-int32_t S32(const uint8_t* p)
-{
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-float F32(const uint8_t* p)
-{
-    float v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
+using Zav::Decode::LittleEndian::F32;
+using Zav::Decode::LittleEndian::U16;
+using Zav::Decode::LittleEndian::S32;
+using Zav::Decode::LittleEndian::U32;
 
 bool IsLeapYear(int y)
 {

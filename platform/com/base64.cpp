@@ -1,6 +1,8 @@
 // Base64 encoding and the strict decoding of the DOM's byte values.
 #include "platform/com/base64.h"
 
+#include "platform/com/text_characters.h"
+
 #include <array>
 #include <utility>
 
@@ -19,8 +21,6 @@ constexpr std::array<int, 256> MakeDecodeTable() {
 }
 
 constexpr std::array<int, 256> kDecode = MakeDecodeTable();
-
-bool IsXmlWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // real types, over std::from_chars (exact, and blind to the locale).
 #include "platform/com/decimal_number.h"
 
+#include "platform/com/text_characters.h"
 #include "platform/com/variant_types.h"
 
 #include <charconv>
@@ -11,8 +12,6 @@
 
 namespace Zav::com {
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Where the exponent starts (npos when there is none) if `text` has the
 // grammar's form; false otherwise.

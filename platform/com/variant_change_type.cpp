@@ -196,7 +196,7 @@ HRESULT ToBool(const Value& value, VARIANT_BOOL& flag) {
 }
 
 // printf's %G with `digits` significant digits; "-0" reads "0".
-std::string FormatReal(double real, int digits) {
+std::string FormatRealSignificant(double real, int digits) {
   if (real == 0.0) return "0";
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*G", digits, real);
@@ -229,7 +229,7 @@ HRESULT ToText(const Value& value, VARTYPE source_type, BSTR& text) {
     case Form::kCurrency: ascii = FormatCurrency(value.integer); break;
     case Form::kReal:
       if (source_type == VT_DATE) return DISP_E_TYPEMISMATCH;
-      ascii = FormatReal(value.real, source_type == VT_R4 ? 7 : 15);
+      ascii = FormatRealSignificant(value.real, source_type == VT_R4 ? 7 : 15);
       break;
     case Form::kBytes: {
       const std::vector<BYTE>& bytes = value.bytes->data;

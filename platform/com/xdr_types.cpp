@@ -5,6 +5,7 @@
 
 #include "platform/com/base64.h"
 #include "platform/com/decimal_number.h"
+#include "platform/com/text_characters.h"
 
 #include <array>
 #include <charconv>
@@ -49,15 +50,11 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool IsXmlWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 std::string_view TrimXmlWhiteSpace(std::string_view text) {
   while (!text.empty() && IsXmlWhiteSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsXmlWhiteSpace(text.back())) text.remove_suffix(1);
   return text;
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // ---- Integers ----------------------------------------------------------------------
 
@@ -95,7 +92,7 @@ bool ParseReal(std::string_view text, Real& real) {
 }
 
 template <typename Real>
-std::string FormatReal(Real real) {
+std::string FormatXdrReal(Real real) {
   if (std::isnan(real)) return "NaN";
   if (std::isinf(real)) return real < 0 ? "-INF" : "INF";
   char buffer[64];
@@ -345,8 +342,8 @@ HRESULT FormatXdrText(XdrType type, const VARIANT& value, std::string& text) {
     case XdrType::kUi1: text = std::to_string(typed.bVal); return S_OK;
     case XdrType::kUi2: text = std::to_string(typed.uiVal); return S_OK;
     case XdrType::kUi4: text = std::to_string(typed.ulVal); return S_OK;
-    case XdrType::kR4: text = FormatReal(typed.fltVal); return S_OK;
-    case XdrType::kR8: text = FormatReal(typed.dblVal); return S_OK;
+    case XdrType::kR4: text = FormatXdrReal(typed.fltVal); return S_OK;
+    case XdrType::kR8: text = FormatXdrReal(typed.dblVal); return S_OK;
     case XdrType::kBoolean: text = typed.boolVal != VARIANT_FALSE ? "1" : "0"; return S_OK;
     case XdrType::kFixed14_4: return FormatFixed(typed.cyVal.int64, text) ? S_OK : DISP_E_OVERFLOW;
     case XdrType::kDateTime: return FormatDateTime(typed.date, text) ? S_OK : DISP_E_OVERFLOW;

@@ -10,7 +10,6 @@ namespace Zav::gdi {
 namespace {
 
 constexpr int kMaxSide = 32767;
-constexpr std::uint64_t kMaxBytes = 1ull << 30;
 
 DibFormat FormatOf(const BitmapObject& b) {
   DibFormat f;
@@ -74,7 +73,7 @@ HBITMAP NewBitmap(int width, int height, bool monochrome) {
   }
   if (width == 0 || height == 0) return DefaultBitmapHandle();
   if (width > kMaxSide || height > kMaxSide ||
-      static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4 > kMaxBytes) {
+      static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4 > kMaxBitmapBytes) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }

@@ -12,12 +12,6 @@
 
 using namespace Zav::gdi;
 
-namespace {
-
-constexpr std::uint64_t kMaxBytes = 1ull << 30;
-
-}  // namespace
-
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset) {
   if (bits) *bits = nullptr;
   DibFormat f;
@@ -25,7 +19,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (f.image_bytes > kMaxBytes || static_cast<std::uint64_t>(f.width) * f.height * 4 > kMaxBytes) {
+  if (f.image_bytes > kMaxBitmapBytes || static_cast<std::uint64_t>(f.width) * f.height * 4 > kMaxBitmapBytes) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }

@@ -12,6 +12,10 @@
 
 namespace Zav::gdi {
 
+// The most pixel bytes a bitmap or a DIB may hold (1 GiB): larger sizes come
+// from broken headers, never from a real image.
+inline constexpr std::uint64_t kMaxBitmapBytes = 1ull << 30;
+
 struct DibFormat {
   int width = 0;
   int height = 0;          // rows, always positive

@@ -16,8 +16,6 @@ using namespace Zav::gdi;
 
 namespace {
 
-constexpr std::uint64_t kMaxBytes = 1ull << 30;
-
 using Block = ResourceBytes;
 
 Block ResourceBlock(HINSTANCE instance, HRSRC resource) {
@@ -48,7 +46,7 @@ bool ReadPackedDib(const Block& block, DibFormat* format, const std::uint8_t** b
   }
   // The header, masks and table are checked against the resource size first.
   if (!CheckBitmapInfo(reinterpret_cast<const BITMAPINFO*>(block.data), block.size, DIB_RGB_COLORS, format)) return false;
-  if (format->image_bytes > kMaxBytes) {
+  if (format->image_bytes > kMaxBitmapBytes) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return false;
   }

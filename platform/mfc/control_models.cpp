@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/mfc/window_style.h"
 #include "platform/mfc/window_tree.h"
 
 BOOL EnableWindow(HWND window, BOOL enable) {
@@ -37,10 +38,10 @@ LRESULT CopyText(const std::string& text, LPARAM buffer) {
   return static_cast<LRESULT>(text.size());
 }
 
-DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)); }
+using Zav::platform::WindowStyleOf;
 
 bool IsRadio(HWND window) {
-  const DWORD type = StyleOf(window) & BS_TYPEMASK;
+  const DWORD type = WindowStyleOf(window) & BS_TYPEMASK;
   return type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON;
 }
 
@@ -69,7 +70,7 @@ ControlModel::~ControlModel() {
   }
 }
 
-DWORD ControlModel::Style() const { return StyleOf(handle_); }
+DWORD ControlModel::Style() const { return WindowStyleOf(handle_); }
 bool ControlModel::Enabled() const { return (Style() & WS_DISABLED) == 0; }
 
 void ControlModel::Notify(int code) const {
@@ -297,7 +298,7 @@ std::vector<HWND> GroupFrom(HWND dialog, int first) {
       }
       continue;
     }
-    if ((StyleOf(child) & WS_GROUP) != 0) break;
+    if ((WindowStyleOf(child) & WS_GROUP) != 0) break;
     group.push_back(child);
   }
   return group;
@@ -308,10 +309,10 @@ std::vector<HWND> RadioGroupOf(HWND radio) {
   const auto at = std::find(siblings.begin(), siblings.end(), radio);
   if (at == siblings.end()) return {};
   auto start = at;
-  while (start != siblings.begin() && (StyleOf(*start) & WS_GROUP) == 0) --start;
+  while (start != siblings.begin() && (WindowStyleOf(*start) & WS_GROUP) == 0) --start;
   std::vector<HWND> group;
   for (auto it = start; it != siblings.end(); ++it) {
-    if (it != start && (StyleOf(*it) & WS_GROUP) != 0) break;
+    if (it != start && (WindowStyleOf(*it) & WS_GROUP) != 0) break;
     if (IsRadio(*it)) group.push_back(*it);
   }
   return group;

@@ -8,6 +8,7 @@
 #include "platform/gdi/text.h"
 #include "platform/mfc/data_exchange.h"
 #include "platform/mfc/exception.h"
+#include "platform/mfc/window_style.h"
 #include "platform/mfc/window_tree.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/keyboard_state.h"
@@ -43,7 +44,7 @@ void RecordFailure(std::string text) {
   globals.failures.push_back(std::move(text));
 }
 
-DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)); }
+using Zav::platform::WindowStyleOf;
 
 Zav::platform::DialogHost* Host() {
   DialogGlobals& globals = Globals();
@@ -181,7 +182,7 @@ INT_PTR CDialog::DoModal() {
   result_ = IDCANCEL;
   if (SendMessage(WM_INITDIALOG, 0, 0) != 0 && !ended_) {
     for (HWND child : Zav::platform::children_of(m_hWnd)) {
-      const DWORD style = StyleOf(child);
+      const DWORD style = WindowStyleOf(child);
       if ((style & WS_TABSTOP) != 0 && (style & WS_DISABLED) == 0 && (style & WS_VISIBLE) != 0) {
         GotoDlgCtrl(CWnd::FromHandle(child));
         break;
@@ -431,7 +432,7 @@ void DialogType(CDialog& dialog, int id, const char* text) {
   }
   const HWND control = ::GetDlgItem(dialog.m_hWnd, id);
   if (control == nullptr || !IsWindowEnabled(control)) return;
-  if ((StyleOf(control) & 0x3u) != CBS_DROPDOWN) return;  // only a drop-down combo has an edit
+  if ((WindowStyleOf(control) & 0x3u) != CBS_DROPDOWN) return;  // only a drop-down combo has an edit
   ::SetWindowTextA(control, text);
   ::SendMessage(dialog.m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_EDITCHANGE), reinterpret_cast<LPARAM>(control));
 }

@@ -20,7 +20,7 @@ struct ChooserSlot {
   Zav::platform::FileChooserHook hook;
 };
 
-ChooserSlot& Slot() {
+ChooserSlot& TheChooserSlot() {
   static auto* slot = new ChooserSlot;
   return *slot;
 }
@@ -60,7 +60,7 @@ CFileDialog::CFileDialog(BOOL open_file_dialog, LPCSTR default_ext, LPCSTR file_
 INT_PTR CFileDialog::DoModal() {
   Zav::platform::FileChooserHook hook;
   {
-    ChooserSlot& slot = Slot();
+    ChooserSlot& slot = TheChooserSlot();
     std::lock_guard lock(slot.mutex);
     hook = slot.hook;
   }
@@ -107,7 +107,7 @@ CString CFileDialog::GetFileExt() const {
 namespace Zav::platform {
 
 FileChooserHook set_file_chooser_hook(FileChooserHook hook) {
-  ChooserSlot& slot = Slot();
+  ChooserSlot& slot = TheChooserSlot();
   std::lock_guard lock(slot.mutex);
   FileChooserHook old = std::move(slot.hook);
   slot.hook = std::move(hook);

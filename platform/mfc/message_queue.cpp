@@ -66,14 +66,14 @@ void Wake(Queue& queue, std::unique_lock<std::mutex>& lock) {
   if (waker) waker();
 }
 
-struct Registry {
+struct QueueRegistry {
   std::mutex mutex;
   std::unordered_map<std::thread::id, std::shared_ptr<Queue>> queues;
   std::atomic<UINT_PTR> next_thread_timer{0x7E000};
 };
 
-Registry& TheRegistry() {
-  static Zav::platform::NoDestructor<Registry> registry;
+QueueRegistry& TheQueueRegistry() {
+  static Zav::platform::NoDestructor<QueueRegistry> registry;
   return registry.get();
 }
 
@@ -90,7 +90,7 @@ struct QueueOwner {
   ~QueueOwner() {
     if (!queue) return;
     {
-      Registry& registry = TheRegistry();
+      QueueRegistry& registry = TheQueueRegistry();
       std::lock_guard lock(registry.mutex);
       registry.queues.erase(std::this_thread::get_id());
     }
@@ -107,7 +107,7 @@ struct QueueOwner {
 thread_local QueueOwner t_owner;
 
 std::shared_ptr<Queue> QueueOf(std::thread::id thread) {
-  Registry& registry = TheRegistry();
+  QueueRegistry& registry = TheQueueRegistry();
   std::lock_guard lock(registry.mutex);
   std::shared_ptr<Queue>& queue = registry.queues[thread];
   if (!queue) queue = std::make_shared<Queue>();
@@ -120,7 +120,7 @@ Queue& MyQueue() {
 }
 
 std::shared_ptr<Queue> ExistingQueue(std::thread::id thread) {
-  Registry& registry = TheRegistry();
+  QueueRegistry& registry = TheQueueRegistry();
   std::lock_guard lock(registry.mutex);
   const auto found = registry.queues.find(thread);
   return found == registry.queues.end() ? nullptr : found->second;
@@ -323,7 +323,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse_ms, TIMERPROC proc) {
   const UINT interval = elapse_ms == 0 ? kDefaultTimerMs : elapse_ms;
   std::unique_lock lock(queue->mutex);
   if (window == nullptr && (id == 0 || queue->timers.count({nullptr, id}) == 0)) {
-    id = TheRegistry().next_thread_timer.fetch_add(1);
+    id = TheQueueRegistry().next_thread_timer.fetch_add(1);
   }
   queue->timers[{window, id}] = {interval, Clock::now() + std::chrono::milliseconds(interval), proc};
   Wake(*queue, lock);

@@ -16,7 +16,7 @@ struct ClassRegistry {
   std::vector<CRuntimeClass*> classes;
 };
 
-ClassRegistry& Registry() {
+ClassRegistry& TheClassRegistry() {
   static ClassRegistry registry;
   return registry;
 }
@@ -42,7 +42,7 @@ BOOL CObject::IsSerializable() const {
 }
 
 AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* runtime_class) {
-  ClassRegistry& registry = Registry();
+  ClassRegistry& registry = TheClassRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
   for (CRuntimeClass* known : registry.classes) {
     if (known == runtime_class) return;
@@ -69,7 +69,7 @@ BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
 
 CRuntimeClass* CRuntimeClass::FromName(LPCSTR class_name) {
   if (class_name == nullptr) return nullptr;
-  ClassRegistry& registry = Registry();
+  ClassRegistry& registry = TheClassRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
   for (CRuntimeClass* known : registry.classes) {
     if (std::strcmp(known->m_lpszClassName, class_name) == 0) return known;

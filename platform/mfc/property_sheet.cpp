@@ -21,7 +21,7 @@ struct SheetDriverSlot {
   Zav::platform::PropertySheetHost* host = nullptr;
 };
 
-SheetDriverSlot& Slot() {
+SheetDriverSlot& TheSheetDriverSlot() {
   static auto* slot = new SheetDriverSlot;
   return *slot;
 }
@@ -114,9 +114,9 @@ INT_PTR CPropertySheet::DoModal() {
   Zav::platform::PropertySheetHost* host = nullptr;
   Zav::platform::PropertySheetDriver driver;
   {
-    std::lock_guard lock(Slot().mutex);
-    driver = Slot().driver;
-    host = Slot().host;
+    std::lock_guard lock(TheSheetDriverSlot().mutex);
+    driver = TheSheetDriverSlot().driver;
+    host = TheSheetDriverSlot().host;
   }
   const bool windowed = host != nullptr && host->CreateSheetWindow(*this);
   HWND handle = nullptr;
@@ -177,16 +177,16 @@ INT_PTR CPropertySheet::DoModal() {
 namespace Zav::platform {
 
 PropertySheetHost* set_property_sheet_host(PropertySheetHost* host) {
-  std::lock_guard lock(Slot().mutex);
-  PropertySheetHost* old = Slot().host;
-  Slot().host = host;
+  std::lock_guard lock(TheSheetDriverSlot().mutex);
+  PropertySheetHost* old = TheSheetDriverSlot().host;
+  TheSheetDriverSlot().host = host;
   return old;
 }
 
 PropertySheetDriver set_property_sheet_driver(PropertySheetDriver driver) {
-  std::lock_guard lock(Slot().mutex);
-  PropertySheetDriver old = std::move(Slot().driver);
-  Slot().driver = std::move(driver);
+  std::lock_guard lock(TheSheetDriverSlot().mutex);
+  PropertySheetDriver old = std::move(TheSheetDriverSlot().driver);
+  TheSheetDriverSlot().driver = std::move(driver);
   return old;
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_ui_hooks_mutex;
 std::string g_app_name;                     // empty: the program's file name
 Zav::platform::WaitCursorHook g_wait_hook;  // empty: the counting default
 int g_wait_depth = 0;
@@ -32,7 +32,7 @@ std::string ProgramName() {
 void ChangeWaitCursor(int change) {
   Zav::platform::WaitCursorHook hook;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_ui_hooks_mutex);
     if (!g_wait_hook) {
       g_wait_depth += change;
       if (g_wait_depth < 0) g_wait_depth = 0;
@@ -54,7 +54,7 @@ int AfxMessageBox(UINT prompt_id, UINT type, UINT help_id) {
 }
 
 LPCSTR AfxGetAppName() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_ui_hooks_mutex);
   if (g_app_name.empty()) g_app_name = ProgramName();
   return g_app_name.c_str();  // stays valid until the next set_app_name
 }
@@ -66,17 +66,17 @@ void CWaitCursor::Restore() { ChangeWaitCursor(0); }
 namespace Zav::platform {
 
 void set_app_name(const char* name) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_ui_hooks_mutex);
   g_app_name = name ? name : "";
 }
 
 WaitCursorHook set_wait_cursor_hook(WaitCursorHook hook) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_ui_hooks_mutex);
   return std::exchange(g_wait_hook, std::move(hook));
 }
 
 int wait_cursor_depth() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_ui_hooks_mutex);
   return g_wait_depth;
 }
 

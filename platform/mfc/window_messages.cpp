@@ -12,7 +12,7 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_window_messages_mutex;
 struct Registration {
   Zav::platform::WindowMessageHandler handler;
   std::thread::id owner;
@@ -26,7 +26,7 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   Zav::platform::WindowMessageHandler handler;
   std::thread::id owner;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_window_messages_mutex);
     const auto found = g_handlers.find(window);
     if (found != g_handlers.end()) {
       handler = found->second.handler;
@@ -48,7 +48,7 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 namespace Zav::platform {
 
 void register_window_handler(HWND window, WindowMessageHandler handler) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_window_messages_mutex);
   if (handler) {
     g_handlers[window] = {std::move(handler), std::this_thread::get_id()};
   } else {
@@ -57,13 +57,13 @@ void register_window_handler(HWND window, WindowMessageHandler handler) {
 }
 
 WindowMessageHandler window_handler(HWND window) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_window_messages_mutex);
   const auto found = g_handlers.find(window);
   return found == g_handlers.end() ? WindowMessageHandler() : found->second.handler;
 }
 
 bool window_exists(HWND window, std::thread::id* owner) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_window_messages_mutex);
   const auto found = g_handlers.find(window);
   if (found == g_handlers.end()) return false;
   if (owner != nullptr) *owner = found->second.owner;

@@ -7,6 +7,7 @@
 #include "platform/mfc/file.h"
 #include "platform/mfc/string_table.h"
 #include "platform/ui/app.h"
+#include "platform/ui/dock_sides.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/wx_window_system.h"
@@ -272,15 +273,7 @@ void CFrameWnd::EnableDocking(DWORD style) { m_dwDockStyle = style & CBRS_ALIGN_
 
 namespace {
 
-DWORD AlignOf(UINT side) {
-  switch (side) {
-    case AFX_IDW_DOCKBAR_TOP: return CBRS_ALIGN_TOP;
-    case AFX_IDW_DOCKBAR_LEFT: return CBRS_ALIGN_LEFT;
-    case AFX_IDW_DOCKBAR_RIGHT: return CBRS_ALIGN_RIGHT;
-    case AFX_IDW_DOCKBAR_BOTTOM: return CBRS_ALIGN_BOTTOM;
-    default: return 0;
-  }
-}
+using Zav::ui::DockSideAlignment;
 
 // A floating bar's small window: closing it hides the bar (the frame's
 // View command shows it again).
@@ -307,13 +300,13 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT side, LPCRECT rect) {
   if (side == 0) {
     for (const UINT candidate : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
                                  AFX_IDW_DOCKBAR_RIGHT}) {
-      if (AlignOf(candidate) & m_dwDockStyle & bar->m_dwDockStyle) {
+      if (DockSideAlignment(candidate) & m_dwDockStyle & bar->m_dwDockStyle) {
         side = candidate;
         break;
       }
     }
   }
-  if ((AlignOf(side) & m_dwDockStyle & bar->m_dwDockStyle) == 0) return;  // not a side both allow
+  if ((DockSideAlignment(side) & m_dwDockStyle & bar->m_dwDockStyle) == 0) return;  // not a side both allow
   bar->m_pDockSite = this;
   if (bar->m_floating) {
     Zav::ui::ReparentNative(bar->m_hWnd, m_hWnd);

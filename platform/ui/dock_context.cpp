@@ -3,22 +3,9 @@
 #include <algorithm>
 
 #include "platform/ui/doc_view.h"
+#include "platform/ui/dock_sides.h"
 #include "platform/ui/dock_state.h"
 #include "platform/ui/status_bar.h"
-
-namespace {
-
-DWORD AlignOf(UINT side) {
-  switch (side) {
-    case AFX_IDW_DOCKBAR_TOP: return CBRS_ALIGN_TOP;
-    case AFX_IDW_DOCKBAR_LEFT: return CBRS_ALIGN_LEFT;
-    case AFX_IDW_DOCKBAR_RIGHT: return CBRS_ALIGN_RIGHT;
-    case AFX_IDW_DOCKBAR_BOTTOM: return CBRS_ALIGN_BOTTOM;
-    default: return 0;
-  }
-}
-
-}  // namespace
 
 void CDockContext::StartDrag(POINT point) {
   if (m_pBar == nullptr || m_pBar->m_hWnd == nullptr || m_pBar->m_pDockSite == nullptr) return;
@@ -60,7 +47,7 @@ void CDockContext::EndDrag(POINT point) {
                                             {AFX_IDW_DOCKBAR_RIGHT, client.right - 1 - at.x}};
   for (const auto& [candidate, distance] : distances) {
     if (!inside || distance >= nearest) continue;
-    if ((AlignOf(candidate) & frame->DockStyle() & m_pBar->m_dwDockStyle) == 0) continue;
+    if ((Zav::ui::DockSideAlignment(candidate) & frame->DockStyle() & m_pBar->m_dwDockStyle) == 0) continue;
     side = candidate;
     nearest = distance;
   }

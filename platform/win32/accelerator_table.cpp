@@ -11,19 +11,19 @@
 
 namespace {
 
-struct Table {
+struct AcceleratorTables {
   std::mutex mutex;
   std::map<std::uintptr_t, std::vector<ACCEL>> tables;
   std::uintptr_t next = 0xACC000;
 };
 
-Table& TheTable() {
-  static Zav::platform::NoDestructor<Table> table;
+AcceleratorTables& TheAcceleratorTables() {
+  static Zav::platform::NoDestructor<AcceleratorTables> table;
   return table.get();
 }
 
 HACCEL Store(std::vector<ACCEL> entries) {
-  Table& table = TheTable();
+  AcceleratorTables& table = TheAcceleratorTables();
   std::lock_guard lock(table.mutex);
   const std::uintptr_t key = table.next;
   table.next += 4;
@@ -36,7 +36,7 @@ HACCEL Store(std::vector<ACCEL> entries) {
 namespace Zav::platform {
 
 bool AcceleratorEntries(HACCEL handle, std::vector<ACCEL>& entries) {
-  Table& table = TheTable();
+  AcceleratorTables& table = TheAcceleratorTables();
   std::lock_guard lock(table.mutex);
   const auto found = table.tables.find(reinterpret_cast<std::uintptr_t>(handle));
   if (found == table.tables.end()) {
@@ -79,7 +79,7 @@ HACCEL CreateAcceleratorTableA(const ACCEL* entries, int count) {
 }
 
 BOOL DestroyAcceleratorTable(HACCEL handle) {
-  Table& table = TheTable();
+  AcceleratorTables& table = TheAcceleratorTables();
   std::lock_guard lock(table.mutex);
   if (table.tables.erase(reinterpret_cast<std::uintptr_t>(handle)) == 0) {
     SetLastError(ERROR_INVALID_HANDLE);

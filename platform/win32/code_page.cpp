@@ -3,6 +3,7 @@
 // two Win32 conversion calls over them. Each conversion
 // first produces the whole result, then applies Windows' size rules to it.
 #include "platform/win32/code_page.h"
+#include "platform/win32/fail_with_last_error.h"
 
 #include <array>
 #include <atomic>
@@ -150,10 +151,7 @@ bool NextCodePoint(const wchar_t* wide, std::size_t count, std::size_t& i, char3
   return true;
 }
 
-int Fail(DWORD error) {
-  SetLastError(error);
-  return 0;
-}
+using Zav::platform::FailWithZeroCount;
 
 }  // namespace
 
@@ -164,14 +162,14 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int byte_count
   const Charset charset = CharsetOf(code_page);
   if (charset == Charset::kUnknown || text == nullptr || byte_count == 0 || byte_count < -1 ||
       wide_count < 0 || (wide == nullptr && wide_count > 0)) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailWithZeroCount(ERROR_INVALID_PARAMETER);
   }
   if (charset == Charset::kUtf8) {
-    if ((flags & ~static_cast<DWORD>(MB_ERR_INVALID_CHARS)) != 0) return Fail(ERROR_INVALID_FLAGS);
+    if ((flags & ~static_cast<DWORD>(MB_ERR_INVALID_CHARS)) != 0) return FailWithZeroCount(ERROR_INVALID_FLAGS);
   } else {
     const DWORD known = MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS;
     if ((flags & ~known) != 0 || ((flags & MB_PRECOMPOSED) && (flags & MB_COMPOSITE))) {
-      return Fail(ERROR_INVALID_FLAGS);
+      return FailWithZeroCount(ERROR_INVALID_FLAGS);
     }
   }
 
@@ -184,7 +182,7 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int byte_count
       char32_t cp = 0;
       std::size_t used = 0;
       if (!DecodeUtf8(input, i, cp, used)) {
-        if (flags & MB_ERR_INVALID_CHARS) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+        if (flags & MB_ERR_INVALID_CHARS) return FailWithZeroCount(ERROR_NO_UNICODE_TRANSLATION);
         cp = kReplacement;
       }
       AppendUtf16(out, cp);
@@ -201,7 +199,7 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int byte_count
   }
 
   if (wide_count == 0) return static_cast<int>(out.size());
-  if (out.size() > static_cast<std::size_t>(wide_count)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  if (out.size() > static_cast<std::size_t>(wide_count)) return FailWithZeroCount(ERROR_INSUFFICIENT_BUFFER);
   for (std::size_t i = 0; i < out.size(); ++i) wide[i] = static_cast<wchar_t>(out[i]);
   return static_cast<int>(out.size());
 }
@@ -211,14 +209,14 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_leng
   const Charset charset = CharsetOf(code_page);
   if (charset == Charset::kUnknown || wide == nullptr || wide_length == 0 || wide_length < -1 ||
       byte_count < 0 || (text == nullptr && byte_count > 0)) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailWithZeroCount(ERROR_INVALID_PARAMETER);
   }
   if (charset == Charset::kUtf8) {
-    if (default_char != nullptr || used_default_char != nullptr) return Fail(ERROR_INVALID_PARAMETER);
-    if ((flags & ~static_cast<DWORD>(WC_ERR_INVALID_CHARS)) != 0) return Fail(ERROR_INVALID_FLAGS);
+    if (default_char != nullptr || used_default_char != nullptr) return FailWithZeroCount(ERROR_INVALID_PARAMETER);
+    if ((flags & ~static_cast<DWORD>(WC_ERR_INVALID_CHARS)) != 0) return FailWithZeroCount(ERROR_INVALID_FLAGS);
   } else {
     const DWORD known = WC_COMPOSITECHECK | WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_NO_BEST_FIT_CHARS;
-    if ((flags & ~known) != 0) return Fail(ERROR_INVALID_FLAGS);
+    if ((flags & ~known) != 0) return FailWithZeroCount(ERROR_INVALID_FLAGS);
   }
 
   std::size_t count = 0;
@@ -238,7 +236,7 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_leng
     const bool valid = NextCodePoint(wide, count, i, cp);
     if (charset == Charset::kUtf8) {
       if (!valid) {
-        if (flags & WC_ERR_INVALID_CHARS) return Fail(ERROR_NO_UNICODE_TRANSLATION);
+        if (flags & WC_ERR_INVALID_CHARS) return FailWithZeroCount(ERROR_NO_UNICODE_TRANSLATION);
         cp = kReplacement;
       }
       AppendUtf8(out, cp);
@@ -264,7 +262,7 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_leng
 
   if (used_default_char != nullptr) *used_default_char = used_default ? TRUE : FALSE;
   if (byte_count == 0) return static_cast<int>(out.size());
-  if (out.size() > static_cast<std::size_t>(byte_count)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  if (out.size() > static_cast<std::size_t>(byte_count)) return FailWithZeroCount(ERROR_INSUFFICIENT_BUFFER);
   std::memcpy(text, out.data(), out.size());
   return static_cast<int>(out.size());
 }

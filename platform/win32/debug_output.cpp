@@ -10,7 +10,7 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_debug_output_mutex;
 Zav::platform::DebugOutputSink g_sink;  // empty: default
 
 bool DefaultSinkWritesStderr() {
@@ -27,7 +27,7 @@ void OutputDebugStringA(LPCSTR text) {
   if (text == nullptr) return;
   Zav::platform::DebugOutputSink sink;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_debug_output_mutex);
     sink = g_sink;
   }
   if (sink) {
@@ -40,7 +40,7 @@ void OutputDebugStringA(LPCSTR text) {
 namespace Zav::platform {
 
 DebugOutputSink set_debug_output_sink(DebugOutputSink sink) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_debug_output_mutex);
   return std::exchange(g_sink, std::move(sink));
 }
 

@@ -8,16 +8,16 @@
 namespace Zav::platform {
 namespace {
 
-std::mutex g_mutex;
-DisplayMonitorsHook g_hook;
+std::mutex g_monitors_mutex;
+DisplayMonitorsHook g_monitors_hook;
 
 }  // namespace
 
 std::vector<RECT> display_monitors() {
   DisplayMonitorsHook hook;
   {
-    std::lock_guard lock(g_mutex);
-    hook = g_hook;
+    std::lock_guard lock(g_monitors_mutex);
+    hook = g_monitors_hook;
   }
   return hook ? hook() : std::vector<RECT>{kHeadlessMonitor};
 }
@@ -37,8 +37,8 @@ RECT primary_display_monitor() {
 }
 
 DisplayMonitorsHook set_display_monitors_hook(DisplayMonitorsHook hook) {
-  std::lock_guard lock(g_mutex);
-  return std::exchange(g_hook, std::move(hook));
+  std::lock_guard lock(g_monitors_mutex);
+  return std::exchange(g_monitors_hook, std::move(hook));
 }
 
 }  // namespace Zav::platform

@@ -28,14 +28,14 @@ struct LoadedLibrary {
   std::string file_name;  // as found on disk
 };
 
-std::mutex g_mutex;
+std::mutex g_library_mutex;
 // Never destroyed: libraries may still be released while statics are torn down.
 std::map<HMODULE, LoadedLibrary>& Libraries() {
   static Zav::platform::NoDestructor<std::map<HMODULE, LoadedLibrary>> libraries;
   return libraries.get();
 }
 
-HMODULE Fail(DWORD error) {
+HMODULE FailWithNoModule(DWORD error) {
   SetLastError(error);
   return nullptr;
 }
@@ -67,7 +67,7 @@ fs::path FindInFolder(const fs::path& folder, std::string_view name) {
   return {};
 }
 
-std::string ProgramFolder() {
+std::string ProgramDiskFolder() {
   std::vector<char> buffer(4096);
   const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   if (length <= 0) return {};
@@ -91,12 +91,12 @@ namespace Zav::platform {
 std::string GetPluginFolder() {
   const char* variable = std::getenv(kPluginFolderVariable);
   if (variable != nullptr && *variable != '\0') return ToBackslashPath(variable);
-  return ToWindowsPath(ProgramFolder() + "/plugins");
+  return ToWindowsPath(ProgramDiskFolder() + "/plugins");
 }
 
 HMODULE FindLoadedLibrary(std::string_view name) {
   const std::string_view stem = LibraryStem(name.substr(name.find_last_of("\\/") + 1));
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_library_mutex);
   for (const auto& [handle, library] : Libraries()) {
     if (AnsiEqualNoCase(LibraryStem(library.file_name), stem)) return handle;
   }
@@ -104,7 +104,7 @@ HMODULE FindLoadedLibrary(std::string_view name) {
 }
 
 bool FindLoadedLibraryFunction(HMODULE module, LPCSTR name, FARPROC& function) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_library_mutex);
   if (Libraries().count(module) == 0) return false;
   function = nullptr;
   if (name != nullptr && reinterpret_cast<ULONG_PTR>(name) > 0xFFFF) {
@@ -136,11 +136,11 @@ std::string FindPluginLibrary(LPCSTR file_name) {
 
 HMODULE LoadLibraryA(LPCSTR file_name) {
   const fs::path file = Zav::platform::FindPluginLibrary(file_name);
-  if (file.empty()) return Fail(ERROR_MOD_NOT_FOUND);
+  if (file.empty()) return FailWithNoModule(ERROR_MOD_NOT_FOUND);
 
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_library_mutex);
   void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return Fail(ERROR_MOD_NOT_FOUND);
+  if (handle == nullptr) return FailWithNoModule(ERROR_MOD_NOT_FOUND);
   LoadedLibrary& library = Libraries()[handle];
   ++library.count;
   library.file_name = file.filename().string();
@@ -148,7 +148,7 @@ HMODULE LoadLibraryA(LPCSTR file_name) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_library_mutex);
   auto found = Libraries().find(module);
   if (found == Libraries().end()) {
     SetLastError(ERROR_INVALID_HANDLE);

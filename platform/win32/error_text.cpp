@@ -148,7 +148,7 @@ bool HasInsert(std::string_view text) {
   return false;
 }
 
-DWORD Fail(DWORD error) {
+DWORD FailWithNoText(DWORD error) {
   SetLastError(error);
   return 0;
 }
@@ -159,13 +159,13 @@ DWORD FormatMessageA(DWORD flags, LPCVOID /*source*/, DWORD message_id, DWORD la
                      va_list* /*arguments*/) {
   if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM) || (flags & (FORMAT_MESSAGE_FROM_STRING | FORMAT_MESSAGE_FROM_HMODULE)) ||
       buffer == nullptr) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailWithNoText(ERROR_INVALID_PARAMETER);
   }
   const char* found = LookUp(message_id);
-  if (found == nullptr) return Fail(ERROR_MR_MID_NOT_FOUND);
-  if (!AnswersLanguage(language_id)) return Fail(ERROR_RESOURCE_LANG_NOT_FOUND);
+  if (found == nullptr) return FailWithNoText(ERROR_MR_MID_NOT_FOUND);
+  if (!AnswersLanguage(language_id)) return FailWithNoText(ERROR_RESOURCE_LANG_NOT_FOUND);
   const std::string_view text(found);
-  if (!(flags & FORMAT_MESSAGE_IGNORE_INSERTS) && HasInsert(text)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!(flags & FORMAT_MESSAGE_IGNORE_INSERTS) && HasInsert(text)) return FailWithNoText(ERROR_INVALID_PARAMETER);
 
   if (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) {
     const SIZE_T bytes = text.size() + 1 > size ? text.size() + 1 : size;
@@ -176,7 +176,7 @@ DWORD FormatMessageA(DWORD flags, LPCVOID /*source*/, DWORD message_id, DWORD la
     *reinterpret_cast<char**>(buffer) = block;
     return static_cast<DWORD>(text.size());
   }
-  if (text.size() + 1 > size) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  if (text.size() + 1 > size) return FailWithNoText(ERROR_INSUFFICIENT_BUFFER);
   std::memcpy(buffer, text.data(), text.size());
   buffer[text.size()] = '\0';
   return static_cast<DWORD>(text.size());

@@ -29,7 +29,7 @@ constexpr std::size_t kUsableExistingStack = 32 * 1024;
 constexpr std::uintptr_t kGuardReach = 256 * 1024;
 
 std::atomic<LPTOP_LEVEL_EXCEPTION_FILTER> g_filter{nullptr};
-std::atomic<bool> g_installed{false};
+std::atomic<bool> g_handlers_installed{false};
 // Marks the records this layer made, with the signal they came from.
 constexpr DWORD kRecordMark = 0x5A415600u;  // flags: mark | signal
 
@@ -283,7 +283,7 @@ bool ThreadStackBounds(DWORD thread_id, std::uintptr_t& low, std::uintptr_t& hig
 
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter) {
   const auto previous = Zav::platform::g_filter.exchange(filter);
-  if (!Zav::platform::g_installed.exchange(true)) Zav::platform::InstallHandlers();
+  if (!Zav::platform::g_handlers_installed.exchange(true)) Zav::platform::InstallHandlers();
   Zav::platform::PrepareThreadForFaults();
   return previous;
 }

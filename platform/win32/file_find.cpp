@@ -55,7 +55,7 @@ bool Describe(const std::string& disk_folder, const std::string& disk_name, WIN3
   return true;
 }
 
-Search* Lookup(HANDLE handle) {
+Search* FindSearch(HANDLE handle) {
   const auto found = OpenSearches().find(handle);
   return found != OpenSearches().end() ? found->second.get() : nullptr;
 }
@@ -109,7 +109,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
 
 BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data) {
   std::lock_guard<std::mutex> lock(g_searches_mutex);
-  Search* search = Lookup(handle);
+  Search* search = FindSearch(handle);
   if (search == nullptr || data == nullptr) {
     SetLastError(search == nullptr ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -124,7 +124,7 @@ BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data) {
 
 BOOL FindClose(HANDLE handle) {
   std::lock_guard<std::mutex> lock(g_searches_mutex);
-  if (Lookup(handle) == nullptr) {
+  if (FindSearch(handle) == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

@@ -34,7 +34,7 @@ class FileMappingObject final : public KernelObject {
   bool writable_;
 };
 
-struct View {
+struct MappedView {
   std::shared_ptr<FileMappingObject> mapping;
   size_t length;
   bool writable;
@@ -42,7 +42,7 @@ struct View {
 
 struct ViewTable {
   std::mutex lock;
-  std::map<std::uintptr_t, View> views;
+  std::map<std::uintptr_t, MappedView> views;
 };
 
 ViewTable& Views() {
@@ -140,12 +140,12 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desired_access, DWORD offset_high, DW
   }
   ViewTable& table = Views();
   std::lock_guard guard(table.lock);
-  table.views[reinterpret_cast<std::uintptr_t>(view)] = View{object, length, (protection & PROT_WRITE) != 0};
+  table.views[reinterpret_cast<std::uintptr_t>(view)] = MappedView{object, length, (protection & PROT_WRITE) != 0};
   return view;
 }
 
 BOOL UnmapViewOfFile(LPCVOID base) {
-  View view;
+  MappedView view;
   {
     ViewTable& table = Views();
     std::lock_guard guard(table.lock);

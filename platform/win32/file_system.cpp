@@ -5,6 +5,7 @@
 #include "platform/win32/file_system.h"
 
 #include "platform/win32/code_page.h"
+#include "platform/win32/fail_with_last_error.h"
 #include "platform/win32/path_mapping.h"
 
 #include <fcntl.h>
@@ -27,13 +28,10 @@ using Zav::platform::ToDiskPath;
 using Zav::platform::ToWindowsPath;
 using Zav::platform::Win32PathErrorFromErrno;
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
+using Zav::platform::FailWithLastError;
 
 BOOL FailFromErrno(int error, const std::string& disk_path) {
-  return Fail(Win32PathErrorFromErrno(error, disk_path.c_str()));
+  return FailWithLastError(Win32PathErrorFromErrno(error, disk_path.c_str()));
 }
 
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
@@ -42,7 +40,7 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 // Windows' rule for calls that hand back a text: the length without the zero
 // when it fits, else the size needed with the zero (and nothing written).
-DWORD PutText(const std::string& text, LPSTR buffer, DWORD size) {
+DWORD PutPathText(const std::string& text, LPSTR buffer, DWORD size) {
   if (buffer == nullptr || text.size() + 1 > size) return static_cast<DWORD>(text.size() + 1);
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return static_cast<DWORD>(text.size());
@@ -208,7 +206,7 @@ DWORD GetFileAttributesA(LPCSTR path) {
 }
 
 BOOL SetFileAttributesA(LPCSTR path, DWORD attributes) {
-  if (path == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (path == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   const std::string disk = ToDiskPath(path);
   struct stat info {};
   if (::stat(disk.c_str(), &info) != 0) return FailFromErrno(errno, disk);
@@ -224,62 +222,62 @@ BOOL SetFileAttributesA(LPCSTR path, DWORD attributes) {
 
 BOOL GetFileAttributesExA(LPCSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID information) {
   if (path == nullptr || information == nullptr || level != GetFileExInfoStandard) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailWithLastError(ERROR_INVALID_PARAMETER);
   }
   const std::string disk = ToDiskPath(path);
   WIN32_FILE_ATTRIBUTE_DATA data{};
   int error = 0;
-  if (disk.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  if (disk.empty()) return FailWithLastError(ERROR_PATH_NOT_FOUND);
   if (!Zav::platform::ReadFileAttributeData(disk, data, error)) return FailFromErrno(error, disk);
   std::memcpy(information, &data, sizeof data);
   return TRUE;
 }
 
 BOOL CreateDirectoryA(LPCSTR path, SECURITY_ATTRIBUTES* /*security*/) {
-  if (path == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (path == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   const std::string disk = ToDiskPath(path);
-  if (disk.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  if (disk.empty()) return FailWithLastError(ERROR_PATH_NOT_FOUND);
   if (::mkdir(disk.c_str(), 0777) == 0) return TRUE;
-  if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
-  if (errno == ENOENT) return Fail(ERROR_PATH_NOT_FOUND);
+  if (errno == EEXIST) return FailWithLastError(ERROR_ALREADY_EXISTS);
+  if (errno == ENOENT) return FailWithLastError(ERROR_PATH_NOT_FOUND);
   return FailFromErrno(errno, disk);
 }
 
 BOOL RemoveDirectoryA(LPCSTR path) {
-  if (path == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (path == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   const std::string disk = WithoutTrailingSlashes(ToDiskPath(path));
   struct stat info {};
   if (::lstat(disk.c_str(), &info) != 0) return FailFromErrno(errno, disk);
   if (S_ISLNK(info.st_mode)) {
     // A link to a folder is removed itself, as Windows removes a folder link.
     struct stat target {};
-    if (::stat(disk.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)) return Fail(ERROR_DIRECTORY);
+    if (::stat(disk.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)) return FailWithLastError(ERROR_DIRECTORY);
     return ::unlink(disk.c_str()) == 0 ? TRUE : FailFromErrno(errno, disk);
   }
-  if (!S_ISDIR(info.st_mode)) return Fail(ERROR_DIRECTORY);
-  if (IsReadOnly(info)) return Fail(ERROR_ACCESS_DENIED);
+  if (!S_ISDIR(info.st_mode)) return FailWithLastError(ERROR_DIRECTORY);
+  if (IsReadOnly(info)) return FailWithLastError(ERROR_ACCESS_DENIED);
   if (::rmdir(disk.c_str()) == 0) return TRUE;
-  if (errno == ENOTEMPTY || errno == EEXIST) return Fail(ERROR_DIR_NOT_EMPTY);
+  if (errno == ENOTEMPTY || errno == EEXIST) return FailWithLastError(ERROR_DIR_NOT_EMPTY);
   return FailFromErrno(errno, disk);
 }
 
 BOOL DeleteFileA(LPCSTR path) {
-  if (path == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (path == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   const std::string disk = ToDiskPath(path);
   struct stat info {};
-  if (disk.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  if (disk.empty()) return FailWithLastError(ERROR_PATH_NOT_FOUND);
   if (::lstat(disk.c_str(), &info) != 0) return FailFromErrno(errno, disk);
-  if (S_ISDIR(info.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-  if (!S_ISLNK(info.st_mode) && IsReadOnly(info)) return Fail(ERROR_ACCESS_DENIED);
+  if (S_ISDIR(info.st_mode)) return FailWithLastError(ERROR_ACCESS_DENIED);
+  if (!S_ISLNK(info.st_mode) && IsReadOnly(info)) return FailWithLastError(ERROR_ACCESS_DENIED);
   if (::unlink(disk.c_str()) != 0) return FailFromErrno(errno, disk);
   return TRUE;
 }
 
 BOOL CopyFileA(LPCSTR existing_path, LPCSTR new_path, BOOL fail_if_exists) {
-  if (existing_path == nullptr || new_path == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (existing_path == nullptr || new_path == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   const std::string source = ToDiskPath(existing_path);
   const std::string target = ToDiskPath(new_path);
-  if (source.empty() || target.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  if (source.empty() || target.empty()) return FailWithLastError(ERROR_PATH_NOT_FOUND);
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return FailFromErrno(errno, source);
   struct stat source_info {};
@@ -288,33 +286,33 @@ BOOL CopyFileA(LPCSTR existing_path, LPCSTR new_path, BOOL fail_if_exists) {
     ::close(in);
     return result;
   };
-  if (S_ISDIR(source_info.st_mode)) return finish(Fail(ERROR_ACCESS_DENIED));
+  if (S_ISDIR(source_info.st_mode)) return finish(FailWithLastError(ERROR_ACCESS_DENIED));
 
   struct stat target_info {};
   if (::stat(target.c_str(), &target_info) == 0) {
-    if (SameFile(source_info, target_info)) return finish(Fail(ERROR_SHARING_VIOLATION));
-    if (fail_if_exists) return finish(Fail(ERROR_FILE_EXISTS));
-    if (S_ISDIR(target_info.st_mode) || IsReadOnly(target_info)) return finish(Fail(ERROR_ACCESS_DENIED));
+    if (SameFile(source_info, target_info)) return finish(FailWithLastError(ERROR_SHARING_VIOLATION));
+    if (fail_if_exists) return finish(FailWithLastError(ERROR_FILE_EXISTS));
+    if (S_ISDIR(target_info.st_mode) || IsReadOnly(target_info)) return finish(FailWithLastError(ERROR_ACCESS_DENIED));
   }
   DWORD error = ERROR_SUCCESS;
-  if (!CopyInto(in, source_info, target, fail_if_exists != FALSE, error)) return finish(Fail(error));
+  if (!CopyInto(in, source_info, target, fail_if_exists != FALSE, error)) return finish(FailWithLastError(error));
   return finish(TRUE);
 }
 
 BOOL MoveFileExA(LPCSTR existing_path, LPCSTR new_path, DWORD flags) {
-  if (existing_path == nullptr || new_path == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (existing_path == nullptr || new_path == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   const std::string source = WithoutTrailingSlashes(ToDiskPath(existing_path));
   const std::string target = WithoutTrailingSlashes(ToDiskPath(new_path));
-  if (source.empty() || target.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  if (source.empty() || target.empty()) return FailWithLastError(ERROR_PATH_NOT_FOUND);
   const bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
   struct stat source_info {};
   if (::lstat(source.c_str(), &source_info) != 0) return FailFromErrno(errno, source);
 
   struct stat target_info {};
   if (::lstat(target.c_str(), &target_info) == 0 && !SameFile(source_info, target_info)) {
-    if (!replace) return Fail(ERROR_ALREADY_EXISTS);
-    if (S_ISDIR(target_info.st_mode) || S_ISDIR(source_info.st_mode)) return Fail(ERROR_ACCESS_DENIED);
-    if (!S_ISLNK(target_info.st_mode) && IsReadOnly(target_info)) return Fail(ERROR_ACCESS_DENIED);
+    if (!replace) return FailWithLastError(ERROR_ALREADY_EXISTS);
+    if (S_ISDIR(target_info.st_mode) || S_ISDIR(source_info.st_mode)) return FailWithLastError(ERROR_ACCESS_DENIED);
+    if (!S_ISLNK(target_info.st_mode) && IsReadOnly(target_info)) return FailWithLastError(ERROR_ACCESS_DENIED);
   }
 
   int moved = replace ? ::rename(source.c_str(), target.c_str())
@@ -323,10 +321,10 @@ BOOL MoveFileExA(LPCSTR existing_path, LPCSTR new_path, DWORD flags) {
     moved = ::rename(source.c_str(), target.c_str());  // no-replace unsupported here; checked above
   }
   if (moved == 0) return TRUE;
-  if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
+  if (errno == EEXIST) return FailWithLastError(ERROR_ALREADY_EXISTS);
   if (errno != EXDEV) return FailFromErrno(errno, target);
 
-  if (!S_ISREG(source_info.st_mode) || !(flags & MOVEFILE_COPY_ALLOWED)) return Fail(ERROR_NOT_SAME_DEVICE);
+  if (!S_ISREG(source_info.st_mode) || !(flags & MOVEFILE_COPY_ALLOWED)) return FailWithLastError(ERROR_NOT_SAME_DEVICE);
   if (!CopyFileA(existing_path, new_path, replace ? FALSE : TRUE)) return FALSE;
   if (::unlink(source.c_str()) != 0) return FailFromErrno(errno, source);
   return TRUE;
@@ -377,7 +375,7 @@ DWORD GetTempPathA(DWORD size, LPSTR buffer) {
   const DWORD length = GetFullPathNameA(folder.c_str(), sizeof full, full, nullptr);
   if (length > 0 && length < sizeof full) folder = full;
   if (folder.back() != '\\') folder.push_back('\\');
-  return PutText(folder, buffer, size);
+  return PutPathText(folder, buffer, size);
 }
 
 UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR name) {
@@ -438,17 +436,17 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer) {
     SetLastError(Zav::platform::Win32ErrorFromErrno(errno));
     return 0;
   }
-  return PutText(ToWindowsPath(folder), buffer, size);
+  return PutPathText(ToWindowsPath(folder), buffer, size);
 }
 
 BOOL SetCurrentDirectoryA(LPCSTR path) {
-  if (path == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (path == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   const std::string disk = ToDiskPath(path);
-  if (disk.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  if (disk.empty()) return FailWithLastError(ERROR_PATH_NOT_FOUND);
   if (::chdir(disk.c_str()) == 0) return TRUE;
   if (errno == ENOTDIR) {
     struct stat info {};
-    if (::stat(disk.c_str(), &info) == 0) return Fail(ERROR_DIRECTORY);
+    if (::stat(disk.c_str(), &info) == 0) return FailWithLastError(ERROR_DIRECTORY);
   }
   return FailFromErrno(errno, disk);
 }
@@ -495,7 +493,7 @@ DWORD GetFullPathNameA(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* file_part) 
   for (std::size_t i = 0; i < names.size(); ++i) full += (i == 0 ? "" : "\\") + names[i];
   if (trailing && !names.empty()) full.push_back('\\');
 
-  const DWORD result = PutText(full, buffer, size);
+  const DWORD result = PutPathText(full, buffer, size);
   if (result == full.size() && file_part != nullptr && full.back() != '\\') {
     *file_part = buffer + full.find_last_of('\\') + 1;
   }
@@ -527,7 +525,7 @@ DWORD SamePathIfItExists(LPCSTR path, LPSTR out, DWORD size) {
     SetLastError(disk.empty() ? static_cast<DWORD>(ERROR_PATH_NOT_FOUND) : Win32PathErrorFromErrno(errno, disk.c_str()));
     return 0;
   }
-  return PutText(text, out, size);
+  return PutPathText(text, out, size);
 }
 
 }  // namespace
@@ -545,8 +543,8 @@ BOOL GetDiskFreeSpaceExA(LPCSTR folder, ULARGE_INTEGER* free_to_caller, ULARGE_I
   std::string disk = folder != nullptr ? ToDiskPath(folder) : std::string(".");
   if (disk.empty()) disk = ".";
   struct stat info {};
-  if (::stat(disk.c_str(), &info) != 0) return Fail(ERROR_PATH_NOT_FOUND);
-  if (!S_ISDIR(info.st_mode)) return Fail(ERROR_DIRECTORY);
+  if (::stat(disk.c_str(), &info) != 0) return FailWithLastError(ERROR_PATH_NOT_FOUND);
+  if (!S_ISDIR(info.st_mode)) return FailWithLastError(ERROR_DIRECTORY);
   struct statvfs space {};
   if (::statvfs(disk.c_str(), &space) != 0) return FailFromErrno(errno, disk);
   const ULONGLONG unit = space.f_frsize != 0 ? space.f_frsize : space.f_bsize;

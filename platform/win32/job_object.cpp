@@ -25,6 +25,8 @@
 #include "platform/win32/last_error.h"
 #include "platform/win32/process.h"
 #include "platform/win32/waits.h"
+#include "platform/win32/fail_with_last_error.h"
+#include "platform/win32/pidfd.h"
 
 namespace Zav::platform {
 namespace {
@@ -37,13 +39,6 @@ constexpr int kGuardianMembers = 1024;
 // lets it end without killing anybody.
 constexpr char kAddMember = 'A';
 constexpr char kRelease = 'R';
-
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
-
-int PidfdOpen(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
 void KillThrough(int pidfd) { ::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0); }
 
@@ -147,7 +142,7 @@ class JobObject final : public KernelObject {
     if (kill_on_close == kill_on_close_) return TRUE;
     if (kill_on_close) {
       const DWORD error = StartGuardian();
-      if (error != ERROR_SUCCESS) return Fail(error);
+      if (error != ERROR_SUCCESS) return FailWithLastError(error);
     } else {
       StopGuardian(true);
     }
@@ -162,7 +157,7 @@ class JobObject final : public KernelObject {
     if (guardian_socket_ >= 0 && !SendMember(pidfd)) {
       const DWORD error = Win32ErrorFromErrno(errno);
       ::close(pidfd);
-      return Fail(error);
+      return FailWithLastError(error);
     }
     members_.push_back(pidfd);
     return TRUE;
@@ -276,39 +271,39 @@ HANDLE CreateJobObjectA(LPSECURITY_ATTRIBUTES, LPCSTR name) {
 BOOL SetInformationJobObject(HANDLE job_handle, JOBOBJECTINFOCLASS info_class, LPVOID info, DWORD length) {
   PinnedJob job(job_handle);
   if (!job) return FALSE;
-  if (info == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (info == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   DWORD flags = 0;
   if (info_class == JobObjectExtendedLimitInformation) {
-    if (length != sizeof(JOBOBJECT_EXTENDED_LIMIT_INFORMATION)) return Fail(ERROR_BAD_LENGTH);
+    if (length != sizeof(JOBOBJECT_EXTENDED_LIMIT_INFORMATION)) return FailWithLastError(ERROR_BAD_LENGTH);
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION record;
     std::memcpy(&record, info, sizeof record);
     flags = record.BasicLimitInformation.LimitFlags;
   } else if (info_class == JobObjectBasicLimitInformation) {
-    if (length != sizeof(JOBOBJECT_BASIC_LIMIT_INFORMATION)) return Fail(ERROR_BAD_LENGTH);
+    if (length != sizeof(JOBOBJECT_BASIC_LIMIT_INFORMATION)) return FailWithLastError(ERROR_BAD_LENGTH);
     JOBOBJECT_BASIC_LIMIT_INFORMATION record;
     std::memcpy(&record, info, sizeof record);
     flags = record.LimitFlags;
-    if ((flags & JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE) != 0) return Fail(ERROR_INVALID_PARAMETER);
+    if ((flags & JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE) != 0) return FailWithLastError(ERROR_INVALID_PARAMETER);
   } else {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailWithLastError(ERROR_INVALID_PARAMETER);
   }
-  if ((flags & ~static_cast<DWORD>(JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE)) != 0) return Fail(ERROR_NOT_SUPPORTED);
+  if ((flags & ~static_cast<DWORD>(JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE)) != 0) return FailWithLastError(ERROR_NOT_SUPPORTED);
   return job->SetKillOnClose((flags & JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE) != 0);
 }
 
 BOOL AssignProcessToJobObject(HANDLE job_handle, HANDLE process) {
   PinnedJob job(job_handle);
   if (!job) return FALSE;
-  if (process == GetCurrentProcess()) return Fail(ERROR_NOT_SUPPORTED);
+  if (process == GetCurrentProcess()) return FailWithLastError(ERROR_NOT_SUPPORTED);
   const DWORD process_id = GetProcessId(process);
-  if (process_id == 0) return Fail(ERROR_INVALID_HANDLE);
+  if (process_id == 0) return FailWithLastError(ERROR_INVALID_HANDLE);
   const int pidfd = PidfdOpen(static_cast<pid_t>(process_id));
-  if (pidfd < 0) return Fail(errno == ESRCH ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(errno));
+  if (pidfd < 0) return FailWithLastError(errno == ESRCH ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(errno));
   // The handle still waits for its process after the pidfd was taken, so the
   // id had not been handed to another process yet: the pidfd is the member's.
   if (WaitForSingleObject(process, 0) != WAIT_TIMEOUT) {
     ::close(pidfd);
-    return Fail(ERROR_ACCESS_DENIED);
+    return FailWithLastError(ERROR_ACCESS_DENIED);
   }
   return job->Add(pidfd);
 }

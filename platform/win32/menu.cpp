@@ -41,20 +41,20 @@ struct Menu {
   std::vector<Item> items;
 };
 
-struct Table {
+struct MenuTable {
   std::recursive_mutex mutex;
   std::map<std::uintptr_t, Menu> menus;
   std::uintptr_t next = 0x4D000;  // handle numbers of their own, never reused
 };
 
-Table& TheTable() {
-  static Zav::platform::NoDestructor<Table> table;
+MenuTable& TheMenuTable() {
+  static Zav::platform::NoDestructor<MenuTable> table;
   return table.get();
 }
 
 std::uintptr_t Key(HMENU menu) { return reinterpret_cast<std::uintptr_t>(menu); }
 
-Menu* Find(Table& table, HMENU menu) {
+Menu* Find(MenuTable& table, HMENU menu) {
   const auto found = table.menus.find(Key(menu));
   return found == table.menus.end() ? nullptr : &found->second;
 }
@@ -66,7 +66,7 @@ struct Place {
   std::size_t index = 0;
 };
 
-bool FindByCommand(Table& table, Menu& menu, UINT id, Place& place, int depth) {
+bool FindByCommand(MenuTable& table, Menu& menu, UINT id, Place& place, int depth) {
   if (depth > 64) return false;  // a popup reachable from itself
   for (std::size_t i = 0; i < menu.items.size(); ++i) {
     Item& item = menu.items[i];
@@ -87,7 +87,7 @@ bool FindByCommand(Table& table, Menu& menu, UINT id, Place& place, int depth) {
 }
 
 // Looks the item up; sets the last error on failure.
-bool Locate(Table& table, HMENU handle, UINT item, UINT flags, Place& place) {
+bool Locate(MenuTable& table, HMENU handle, UINT item, UINT flags, Place& place) {
   Menu* menu = Find(table, handle);
   if (menu == nullptr) {
     SetLastError(ERROR_INVALID_MENU_HANDLE);
@@ -108,7 +108,7 @@ bool Locate(Table& table, HMENU handle, UINT item, UINT flags, Place& place) {
   return true;
 }
 
-void DestroyTree(Table& table, HMENU handle, int depth) {
+void DestroyTree(MenuTable& table, HMENU handle, int depth) {
   const auto found = table.menus.find(Key(handle));
   if (found == table.menus.end() || depth > 64) return;
   std::vector<HMENU> popups;
@@ -120,7 +120,7 @@ void DestroyTree(Table& table, HMENU handle, int depth) {
 }
 
 HMENU NewMenu(bool popup) {
-  Table& table = TheTable();
+  MenuTable& table = TheMenuTable();
   std::lock_guard lock(table.mutex);
   const std::uintptr_t key = table.next;
   table.next += 4;
@@ -182,7 +182,7 @@ Item MakeItem(UINT flags, UINT_PTR id_or_popup, const std::u16string& text, cons
   return item;
 }
 
-bool PopupOk(Table& table, UINT flags, UINT_PTR id_or_popup) {
+bool PopupOk(MenuTable& table, UINT flags, UINT_PTR id_or_popup) {
   if (!(flags & MF_POPUP)) return true;
   if (Find(table, reinterpret_cast<HMENU>(id_or_popup)) != nullptr) return true;
   SetLastError(ERROR_INVALID_MENU_HANDLE);
@@ -191,7 +191,7 @@ bool PopupOk(Table& table, UINT flags, UINT_PTR id_or_popup) {
 
 BOOL Insert(HMENU handle, UINT position, UINT flags, UINT_PTR id_or_popup, const std::u16string& text,
             const void* raw) {
-  Table& table = TheTable();
+  MenuTable& table = TheMenuTable();
   std::lock_guard lock(table.mutex);
   Menu* menu = Find(table, handle);
   if (menu == nullptr) {
@@ -223,7 +223,7 @@ BOOL Insert(HMENU handle, UINT position, UINT flags, UINT_PTR id_or_popup, const
 
 BOOL Modify(HMENU handle, UINT position, UINT flags, UINT_PTR id_or_popup, const std::u16string& text,
             const void* raw) {
-  Table& table = TheTable();
+  MenuTable& table = TheMenuTable();
   std::lock_guard lock(table.mutex);
   Place place;
   if (!Locate(table, handle, position, flags, place)) return FALSE;
@@ -239,8 +239,8 @@ BOOL Modify(HMENU handle, UINT position, UINT flags, UINT_PTR id_or_popup, const
   return TRUE;
 }
 
-BOOL Remove(HMENU handle, UINT position, UINT flags, bool destroy_popup) {
-  Table& table = TheTable();
+BOOL RemoveMenuItem(HMENU handle, UINT position, UINT flags, bool destroy_popup) {
+  MenuTable& table = TheMenuTable();
   std::lock_guard lock(table.mutex);
   Place place;
   if (!Locate(table, handle, position, flags, place)) return FALSE;
@@ -266,7 +266,7 @@ BOOL GetInfo(HMENU handle, UINT position, BOOL by_position, Info* info, bool wid
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  Table& table = TheTable();
+  MenuTable& table = TheMenuTable();
   std::lock_guard lock(table.mutex);
   Place place;
   if (!Locate(table, handle, position, by_position ? MF_BYPOSITION : MF_BYCOMMAND, place)) return FALSE;
@@ -300,7 +300,7 @@ BOOL SetInfo(HMENU handle, UINT position, BOOL by_position, const Info* info, co
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  Table& table = TheTable();
+  MenuTable& table = TheMenuTable();
   std::lock_guard lock(table.mutex);
   Place place;
   if (!Locate(table, handle, position, by_position ? MF_BYPOSITION : MF_BYCOMMAND, place)) return FALSE;
@@ -391,7 +391,7 @@ HMENU CreateMenu() { return NewMenu(false); }
 HMENU CreatePopupMenu() { return NewMenu(true); }
 
 BOOL DestroyMenu(HMENU menu) {
-  Table& table = TheTable();
+  MenuTable& table = TheMenuTable();
   std::lock_guard lock(table.mutex);
   if (Find(table, menu) == nullptr) {
     SetLastError(ERROR_INVALID_MENU_HANDLE);
@@ -402,7 +402,7 @@ BOOL DestroyMenu(HMENU menu) {
 }
 
 BOOL IsMenu(HMENU menu) {
-  Table& table = TheTable();
+  MenuTable& table = TheMenuTable();
   std::lock_guard lock(table.mutex);
   return Find(table, menu) != nullptr ? TRUE : FALSE;
 }
@@ -431,11 +431,11 @@ BOOL ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCWSTR ite
   return Modify(menu, position, flags, id, IsText(flags) ? FromWide(item) : std::u16string(), item);
 }
 
-BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) { return Remove(menu, position, flags, false); }
-BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) { return Remove(menu, position, flags, true); }
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) { return RemoveMenuItem(menu, position, flags, false); }
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) { return RemoveMenuItem(menu, position, flags, true); }
 
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
-  Table& table = TheTable();
+  MenuTable& table = TheMenuTable();
   std::lock_guard lock(table.mutex);
   Place place;
   if (!Locate(table, menu, item, flags, place)) return kNoItem;
@@ -446,7 +446,7 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
 }
 
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
-  Table& table = TheTable();
+  MenuTable& table = TheMenuTable();
   std::lock_guard lock(table.mutex);
   Place place;
   if (!Locate(table, menu, item, flags, place)) return -1;
@@ -457,7 +457,7 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
 }
 
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
-  Table& table = TheTable();
+  MenuTable& table = TheMenuTable();
   std::lock_guard lock(table.mutex);
   Place place;
   if (!Locate(table, menu, item, flags, place)) return kNoItem;
@@ -470,7 +470,7 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
 }
 
 int GetMenuStringA(HMENU menu, UINT item, LPSTR text, int max_count, UINT flags) {
-  Table& table = TheTable();
+  MenuTable& table = TheMenuTable();
   std::lock_guard lock(table.mutex);
   Place place;
   if (!Locate(table, menu, item, flags, place)) return 0;
@@ -478,7 +478,7 @@ int GetMenuStringA(HMENU menu, UINT item, LPSTR text, int max_count, UINT flags)
 }
 
 int GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int max_count, UINT flags) {
-  Table& table = TheTable();
+  MenuTable& table = TheMenuTable();
   std::lock_guard lock(table.mutex);
   Place place;
   if (!Locate(table, menu, item, flags, place)) return 0;
@@ -486,7 +486,7 @@ int GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int max_count, UINT flags
 }
 
 UINT GetMenuItemID(HMENU menu, int position) {
-  Table& table = TheTable();
+  MenuTable& table = TheMenuTable();
   std::lock_guard lock(table.mutex);
   Place place;
   if (position < 0 || !Locate(table, menu, static_cast<UINT>(position), MF_BYPOSITION, place)) return kNoItem;
@@ -495,7 +495,7 @@ UINT GetMenuItemID(HMENU menu, int position) {
 }
 
 int GetMenuItemCount(HMENU menu) {
-  Table& table = TheTable();
+  MenuTable& table = TheMenuTable();
   std::lock_guard lock(table.mutex);
   const Menu* found = Find(table, menu);
   if (found == nullptr) {
@@ -506,7 +506,7 @@ int GetMenuItemCount(HMENU menu) {
 }
 
 HMENU GetSubMenu(HMENU menu, int position) {
-  Table& table = TheTable();
+  MenuTable& table = TheMenuTable();
   std::lock_guard lock(table.mutex);
   Place place;
   if (position < 0 || !Locate(table, menu, static_cast<UINT>(position), MF_BYPOSITION, place)) return nullptr;
@@ -527,7 +527,7 @@ BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL by_position, LPCMENUITEMINFOW 
 }
 
 BOOL SetMenuItemBitmaps(HMENU menu, UINT position, UINT flags, HBITMAP unchecked, HBITMAP checked) {
-  Table& table = TheTable();
+  MenuTable& table = TheMenuTable();
   std::lock_guard lock(table.mutex);
   Place place;
   if (!Locate(table, menu, position, flags, place)) return FALSE;

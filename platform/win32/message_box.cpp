@@ -9,13 +9,13 @@
 
 namespace {
 
-std::mutex g_mutex;
-Zav::platform::MessageBoxHook g_hook;             // empty: headless default
+std::mutex g_message_box_mutex;
+Zav::platform::MessageBoxHook g_message_box_hook;  // empty: headless default
 std::deque<Zav::platform::MessageBoxCall> g_calls;  // what the default recorded
 
 int HeadlessMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_message_box_mutex);
     if (g_calls.size() >= Zav::platform::kMaxRecordedMessageBoxes) g_calls.pop_front();
     g_calls.push_back({owner, text, caption, type});
   }
@@ -27,8 +27,8 @@ int HeadlessMessageBox(HWND owner, const char* text, const char* caption, UINT t
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   Zav::platform::MessageBoxHook hook;
   {
-    std::lock_guard lock(g_mutex);
-    hook = g_hook;
+    std::lock_guard lock(g_message_box_mutex);
+    hook = g_message_box_hook;
   }
   const char* shown_text = text ? text : "";
   const char* shown_caption = caption ? caption : "Error";
@@ -39,8 +39,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 namespace Zav::platform {
 
 MessageBoxHook set_message_box_hook(MessageBoxHook hook) {
-  std::lock_guard lock(g_mutex);
-  return std::exchange(g_hook, std::move(hook));
+  std::lock_guard lock(g_message_box_mutex);
+  return std::exchange(g_message_box_hook, std::move(hook));
 }
 
 int message_box_default_answer(UINT type) {
@@ -72,12 +72,12 @@ int message_box_default_answer(UINT type) {
 }
 
 std::vector<MessageBoxCall> recorded_message_boxes() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_message_box_mutex);
   return {g_calls.begin(), g_calls.end()};
 }
 
 void clear_recorded_message_boxes() {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_message_box_mutex);
   g_calls.clear();
 }
 

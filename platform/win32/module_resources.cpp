@@ -58,18 +58,18 @@ struct Resource {
   WORD language = 0;  // LANG_NEUTRAL unless registered for a language
 };
 
-struct Table {
+struct ResourceTable {
   std::mutex mutex;
   std::deque<Resource> resources;  // a deque keeps every entry where it is
 
-  Table() {
+  ResourceTable() {
     const std::vector<BYTE>& version = Zav::platform::ProgramVersionResource();
     resources.push_back({KeyOf(RT_VERSION), KeyOf(MAKEINTRESOURCEA(VS_VERSION_INFO)), version, false, 0});
   }
 };
 
-Table& TheTable() {
-  static Zav::platform::NoDestructor<Table> table;  // handles may outlive static destruction
+ResourceTable& TheResourceTable() {
+  static Zav::platform::NoDestructor<ResourceTable> table;  // handles may outlive static destruction
   return table.get();
 }
 
@@ -79,12 +79,12 @@ bool IsProgram(HMODULE module) { return module == nullptr || module == GetModule
 
 namespace {
 
-constexpr WORD kEnglishUs = 0x0409;
+constexpr WORD kEnglishUsLanguage = 0x0409;
 
 // The live resource of that type, name and language, or null; sets
 // `type_found` when the type exists at all.
-Resource* Lookup(Table& table, const ResourceKey& type, const ResourceKey& name, WORD language,
-                 bool& type_found) {
+Resource* LookupResource(ResourceTable& table, const ResourceKey& type, const ResourceKey& name, WORD language,
+                         bool& type_found) {
   for (Resource& resource : table.resources) {
     if (resource.replaced || !(resource.type == type)) continue;
     type_found = true;
@@ -111,12 +111,12 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
   if (!CheckArguments(module, name, type)) return nullptr;
   const ResourceKey type_key = KeyOf(type);
   const ResourceKey name_key = KeyOf(name);
-  const WORD languages[] = {GetUserDefaultUILanguage(), kEnglishUs, 0};
-  Table& table = TheTable();
+  const WORD languages[] = {GetUserDefaultUILanguage(), kEnglishUsLanguage, 0};
+  ResourceTable& table = TheResourceTable();
   std::lock_guard<std::mutex> lock(table.mutex);
   bool type_found = false;
   for (const WORD language : languages) {
-    if (Resource* found = Lookup(table, type_key, name_key, language, type_found)) return found;
+    if (Resource* found = LookupResource(table, type_key, name_key, language, type_found)) return found;
   }
   SetLastError(type_found ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
   return nullptr;
@@ -124,10 +124,10 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
 
 HRSRC FindResourceExA(HMODULE module, LPCSTR type, LPCSTR name, WORD language) {
   if (!CheckArguments(module, name, type)) return nullptr;
-  Table& table = TheTable();
+  ResourceTable& table = TheResourceTable();
   std::lock_guard<std::mutex> lock(table.mutex);
   bool type_found = false;
-  if (Resource* found = Lookup(table, KeyOf(type), KeyOf(name), language, type_found)) return found;
+  if (Resource* found = LookupResource(table, KeyOf(type), KeyOf(name), language, type_found)) return found;
   SetLastError(type_found ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
   return nullptr;
 }
@@ -167,7 +167,7 @@ void RegisterProgramResource(LPCSTR type, LPCSTR name, WORD language, const void
     const auto* bytes = static_cast<const BYTE*>(data);
     resource.bytes.assign(bytes, bytes + size);
   }
-  Table& table = TheTable();
+  ResourceTable& table = TheResourceTable();
   std::lock_guard<std::mutex> lock(table.mutex);
   for (Resource& old : table.resources) {
     if (!old.replaced && old.type == resource.type && old.name == resource.name && old.language == language) {
@@ -179,7 +179,7 @@ void RegisterProgramResource(LPCSTR type, LPCSTR name, WORD language, const void
 
 bool ResourceBytesFrom(const void* pointer, std::size_t& remaining) {
   const auto* at = static_cast<const BYTE*>(pointer);
-  Table& table = TheTable();
+  ResourceTable& table = TheResourceTable();
   std::lock_guard<std::mutex> lock(table.mutex);
   for (const Resource& resource : table.resources) {
     if (resource.bytes.empty()) continue;

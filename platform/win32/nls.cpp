@@ -4,6 +4,7 @@
 #include "platform/win32/nls.h"
 
 #include "platform/win32/code_page.h"
+#include "platform/win32/fail_with_last_error.h"
 
 #include <algorithm>
 #include <atomic>
@@ -168,18 +169,15 @@ const Locale* Resolve(LCID locale) {
   }
 }
 
-int Fail(DWORD error) {
-  SetLastError(error);
-  return 0;
-}
+using Zav::platform::FailWithZeroCount;
 
 bool BadBuffer(const char* buffer, int size) { return size < 0 || (buffer == nullptr && size != 0); }
 
 // Windows' rule for text results (see nls.h).
-int PutText(const std::string& text, LPSTR buffer, int size) {
+int PutLocaleText(const std::string& text, LPSTR buffer, int size) {
   const int needed = static_cast<int>(text.size()) + 1;
   if (size == 0) return needed;
-  if (needed > size) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  if (needed > size) return FailWithZeroCount(ERROR_INSUFFICIENT_BUFFER);
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return needed;
 }
@@ -188,7 +186,7 @@ std::string Ansi(const char* utf8) { return Zav::platform::Utf8ToAnsi(utf8); }
 
 // The item of a locale as UTF-8 text; null for an unknown type. `numeric`
 // tells whether it is one of the LOCALE_I... items.
-const char* Item(const Locale& l, LCTYPE type, bool& numeric, std::string& scratch) {
+const char* LocaleItem(const Locale& l, LCTYPE type, bool& numeric, std::string& scratch) {
   numeric = false;
   if (type >= LOCALE_SDAYNAME1 && type <= LOCALE_SDAYNAME7) return l.days[(type - LOCALE_SDAYNAME1 + 1) % 7];
   if (type >= LOCALE_SABBREVDAYNAME1 && type <= LOCALE_SABBREVDAYNAME7) {
@@ -390,7 +388,7 @@ struct PictureToken {
   std::string text;
 };
 
-std::vector<PictureToken> Tokenize(std::string_view picture, std::string_view letters) {
+std::vector<PictureToken> TokenizePicture(std::string_view picture, std::string_view letters) {
   std::vector<PictureToken> tokens;
   const auto literal = [&](char ch) {
     if (tokens.empty() || tokens.back().letter != 0) tokens.push_back({0, 0, std::string()});
@@ -464,7 +462,7 @@ int WeekDay(const SYSTEMTIME& date) {
 
 std::string FormatDate(const Locale& locale, const SYSTEMTIME& date, std::string_view picture) {
   std::string out;
-  for (const PictureToken& token : Tokenize(picture, "dMyg")) {
+  for (const PictureToken& token : TokenizePicture(picture, "dMyg")) {
     switch (token.letter) {
       case 0: out += token.text; break;
       case 'd':
@@ -493,7 +491,7 @@ std::string FormatDate(const Locale& locale, const SYSTEMTIME& date, std::string
 }
 
 std::string FormatTime(const Locale& locale, const SYSTEMTIME& time, std::string_view picture, DWORD flags) {
-  std::vector<PictureToken> tokens = Tokenize(picture, "hHmst");
+  std::vector<PictureToken> tokens = TokenizePicture(picture, "hHmst");
   // Leave out the elements the flags exclude, each with the literal text that
   // separates it from the element before it (or after it, when it leads).
   const auto dropped = [flags](char letter) {
@@ -543,33 +541,33 @@ std::string FormatTime(const Locale& locale, const SYSTEMTIME& time, std::string
 }  // namespace
 
 int GetLocaleInfoA(LCID locale_id, LCTYPE type, LPSTR data, int size) {
-  if (BadBuffer(data, size)) return Fail(ERROR_INVALID_PARAMETER);
+  if (BadBuffer(data, size)) return FailWithZeroCount(ERROR_INVALID_PARAMETER);
   const Locale* locale = Resolve(locale_id);
-  if (locale == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (locale == nullptr) return FailWithZeroCount(ERROR_INVALID_PARAMETER);
   const bool as_number = (type & LOCALE_RETURN_NUMBER) != 0;
   type &= ~(LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP | LOCALE_RETURN_NUMBER | LOCALE_RETURN_GENITIVE_NAMES);
   bool numeric = false;
   std::string scratch;
-  const char* text = Item(*locale, type, numeric, scratch);
-  if (text == nullptr) return Fail(ERROR_INVALID_FLAGS);
+  const char* text = LocaleItem(*locale, type, numeric, scratch);
+  if (text == nullptr) return FailWithZeroCount(ERROR_INVALID_FLAGS);
   if (as_number) {
-    if (!numeric) return Fail(ERROR_INVALID_FLAGS);
+    if (!numeric) return FailWithZeroCount(ERROR_INVALID_FLAGS);
     const int base = (type == LOCALE_ILANGUAGE || type == LOCALE_IDEFAULTLANGUAGE) ? 16 : 10;
     const DWORD value = static_cast<DWORD>(std::strtoul(text, nullptr, base));
     constexpr int kChars = sizeof(DWORD);
     if (size == 0) return kChars;
-    if (size < kChars) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    if (size < kChars) return FailWithZeroCount(ERROR_INSUFFICIENT_BUFFER);
     std::memcpy(data, &value, sizeof value);
     return kChars;
   }
-  return PutText(Ansi(text), data, size);
+  return PutLocaleText(Ansi(text), data, size);
 }
 
 int GetNumberFormatA(LCID locale_id, DWORD flags, LPCSTR value, const NUMBERFMTA* format, LPSTR number, int size) {
-  if (BadBuffer(number, size) || value == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (BadBuffer(number, size) || value == nullptr) return FailWithZeroCount(ERROR_INVALID_PARAMETER);
   const Locale* locale = Resolve(locale_id);
-  if (locale == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  if ((flags & ~LOCALE_NOUSEROVERRIDE) != 0 || (format != nullptr && flags != 0)) return Fail(ERROR_INVALID_FLAGS);
+  if (locale == nullptr) return FailWithZeroCount(ERROR_INVALID_PARAMETER);
+  if ((flags & ~LOCALE_NOUSEROVERRIDE) != 0 || (format != nullptr && flags != 0)) return FailWithZeroCount(ERROR_INVALID_FLAGS);
 
   NumberFormat effective;
   if (format == nullptr) {
@@ -578,7 +576,7 @@ int GetNumberFormatA(LCID locale_id, DWORD flags, LPCSTR value, const NUMBERFMTA
     if (format->NumDigits > 9 || format->LeadingZero > 1 || format->NegativeOrder > 4 ||
         format->lpDecimalSep == nullptr || format->lpThousandSep == nullptr ||
         (format->Grouping > 9 && format->Grouping != 32)) {
-      return Fail(ERROR_INVALID_PARAMETER);
+      return FailWithZeroCount(ERROR_INVALID_PARAMETER);
     }
     Grouping grouping;
     if (format->Grouping == 32) {
@@ -590,28 +588,28 @@ int GetNumberFormatA(LCID locale_id, DWORD flags, LPCSTR value, const NUMBERFMTA
                  format->NegativeOrder};
   }
   std::string text;
-  if (!FormatNumber(value, effective, "-", text)) return Fail(ERROR_INVALID_PARAMETER);
-  return PutText(text, number, size);
+  if (!FormatNumber(value, effective, "-", text)) return FailWithZeroCount(ERROR_INVALID_PARAMETER);
+  return PutLocaleText(text, number, size);
 }
 
 int GetDateFormatA(LCID locale_id, DWORD flags, const SYSTEMTIME* date, LPCSTR picture, LPSTR text, int size) {
-  if (BadBuffer(text, size)) return Fail(ERROR_INVALID_PARAMETER);
+  if (BadBuffer(text, size)) return FailWithZeroCount(ERROR_INVALID_PARAMETER);
   const Locale* locale = Resolve(locale_id);
-  if (locale == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (locale == nullptr) return FailWithZeroCount(ERROR_INVALID_PARAMETER);
   const DWORD known = LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP | DATE_SHORTDATE | DATE_LONGDATE |
                       DATE_USE_ALT_CALENDAR | DATE_YEARMONTH | DATE_LTRREADING | DATE_RTLREADING | DATE_AUTOLAYOUT;
   const DWORD kinds = flags & (DATE_SHORTDATE | DATE_LONGDATE | DATE_YEARMONTH);
   if ((flags & ~known) != 0 || (kinds & (kinds - 1)) != 0 ||
       ((flags & DATE_LTRREADING) && (flags & DATE_RTLREADING)) ||
       (picture != nullptr && (kinds != 0 || (flags & LOCALE_NOUSEROVERRIDE)))) {
-    return Fail(ERROR_INVALID_FLAGS);
+    return FailWithZeroCount(ERROR_INVALID_FLAGS);
   }
   SYSTEMTIME now{};
   if (date == nullptr) {
     GetLocalTime(&now);
     date = &now;
   }
-  if (!IsValidDate(*date)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!IsValidDate(*date)) return FailWithZeroCount(ERROR_INVALID_PARAMETER);
 
   std::string_view pattern;
   if (picture != nullptr) {
@@ -625,17 +623,17 @@ int GetDateFormatA(LCID locale_id, DWORD flags, const SYSTEMTIME* date, LPCSTR p
   }
   // The locale's pictures are UTF-8 in the table; a caller's is ANSI text.
   const std::string ansi_pattern = picture != nullptr ? std::string(pattern) : Ansi(std::string(pattern).c_str());
-  return PutText(FormatDate(*locale, *date, ansi_pattern), text, size);
+  return PutLocaleText(FormatDate(*locale, *date, ansi_pattern), text, size);
 }
 
 int GetTimeFormatA(LCID locale_id, DWORD flags, const SYSTEMTIME* time, LPCSTR picture, LPSTR text, int size) {
-  if (BadBuffer(text, size)) return Fail(ERROR_INVALID_PARAMETER);
+  if (BadBuffer(text, size)) return FailWithZeroCount(ERROR_INVALID_PARAMETER);
   const Locale* locale = Resolve(locale_id);
-  if (locale == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (locale == nullptr) return FailWithZeroCount(ERROR_INVALID_PARAMETER);
   const DWORD known = LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP | TIME_NOMINUTESORSECONDS | TIME_NOSECONDS |
                       TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT;
   if ((flags & ~known) != 0 || (picture != nullptr && (flags & LOCALE_NOUSEROVERRIDE))) {
-    return Fail(ERROR_INVALID_FLAGS);
+    return FailWithZeroCount(ERROR_INVALID_FLAGS);
   }
   SYSTEMTIME now{};
   if (time == nullptr) {
@@ -643,10 +641,10 @@ int GetTimeFormatA(LCID locale_id, DWORD flags, const SYSTEMTIME* time, LPCSTR p
     time = &now;
   }
   if (time->wHour > 23 || time->wMinute > 59 || time->wSecond > 59 || time->wMilliseconds > 999) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailWithZeroCount(ERROR_INVALID_PARAMETER);
   }
   const std::string pattern = picture != nullptr ? std::string(picture) : Ansi(locale->time_format);
-  return PutText(FormatTime(*locale, *time, pattern, flags), text, size);
+  return PutLocaleText(FormatTime(*locale, *time, pattern, flags), text, size);
 }
 
 LANGID GetSystemDefaultLangID() { return LANGIDFROMLCID(g_default_locale.load()); }

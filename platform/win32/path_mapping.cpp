@@ -4,14 +4,13 @@
 #include "platform/win32/path_mapping.h"
 
 #include "platform/win32/code_page.h"
+#include "platform/win32/path_separators.h"
 
 #include <vector>
 
 namespace Zav::platform {
 
 namespace {
-
-bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
 
 bool IsDriveLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 
@@ -23,7 +22,7 @@ struct Token {
   unsigned char folded;  // the literal, folded to lower case
 };
 
-std::vector<Token> Tokenize(std::string_view pattern) {
+std::vector<Token> TokenizePattern(std::string_view pattern) {
   std::vector<Token> tokens;
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     const char ch = pattern[i];
@@ -92,9 +91,9 @@ std::string ToDiskPath(const char* windows_path) {
 
 std::string Utf8ToDiskPath(std::string_view path) {
   std::string prefix;
-  if (path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) && path[2] == '?' && IsSeparator(path[3])) {
+  if (path.size() >= 4 && IsPathSeparator(path[0]) && IsPathSeparator(path[1]) && path[2] == '?' && IsPathSeparator(path[3])) {
     path.remove_prefix(4);  // the long-path prefix
-    if (path.size() >= 4 && (path.substr(0, 3) == "UNC" || path.substr(0, 3) == "unc") && IsSeparator(path[3])) {
+    if (path.size() >= 4 && (path.substr(0, 3) == "UNC" || path.substr(0, 3) == "unc") && IsPathSeparator(path[3])) {
       path.remove_prefix(3);
       prefix = "/";  // \\?\UNC\server\share is \\server\share
     }
@@ -129,7 +128,7 @@ std::string ToBackslashPath(const char* path) {
 bool HasWildcards(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
 
 bool MatchesWildcard(std::string_view name, std::string_view pattern) {
-  return Matcher(name, Tokenize(pattern)).Match(0, 0);
+  return Matcher(name, TokenizePattern(pattern)).Match(0, 0);
 }
 
 }  // namespace Zav::platform

@@ -4,6 +4,7 @@
 
 #include "platform/win32/code_page.h"
 #include "platform/win32/path_mapping.h"
+#include "platform/win32/path_separators.h"
 
 #include <cerrno>
 #include <climits>
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int kCompareError = INT_MAX;  // the run-time library's answer to a null text
 
-bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
+using Zav::platform::IsPathSeparator;
 
 unsigned char AsciiLower(unsigned char ch) { return ch >= 'A' && ch <= 'Z' ? ch + ('a' - 'A') : ch; }
 
@@ -33,18 +34,18 @@ SplitPath Split(std::string_view path) {
   std::size_t i = 0;
   if (path.size() >= 2 && path[1] == ':') {
     i = 2;
-    if (path.size() > 2 && IsSeparator(path[2])) i = 3;
+    if (path.size() > 2 && IsPathSeparator(path[2])) i = 3;
     split.root = std::string(path.substr(0, i));
-  } else if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+  } else if (path.size() >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1])) {
     // \\server\share: the root runs to the end of the share name.
     std::size_t end = 2;
     for (int part = 0; part < 2 && end <= path.size(); ++part) {
-      while (end < path.size() && !IsSeparator(path[end])) ++end;
+      while (end < path.size() && !IsPathSeparator(path[end])) ++end;
       if (part == 0 && end < path.size()) ++end;
     }
     i = end;
     split.root = std::string(path.substr(0, i));
-  } else if (!path.empty() && IsSeparator(path[0])) {
+  } else if (!path.empty() && IsPathSeparator(path[0])) {
     i = 1;
     split.root = "\\";
   }
@@ -53,7 +54,7 @@ SplitPath Split(std::string_view path) {
   }
   std::string name;
   for (; i <= path.size(); ++i) {
-    if (i == path.size() || IsSeparator(path[i])) {
+    if (i == path.size() || IsPathSeparator(path[i])) {
       if (!name.empty()) split.names.push_back(name);
       name.clear();
     } else {

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/win32/fail_with_last_error.h"
 #include "platform/win32/handle_table.h"
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/last_error.h"
@@ -102,11 +103,6 @@ ThreadWake& ThisThreadWake() {
   return wake;
 }
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
-
 // The pipe end behind `handle`, pinned; with ERROR_INVALID_HANDLE when there is none.
 class PinnedPipe : public PinnedOfKind<PipeEnd> {
  public:
@@ -187,10 +183,10 @@ int DuplicatePipeDescriptor(HANDLE handle) {
 using namespace Zav::platform;
 
 BOOL CreatePipe(PHANDLE read_end, PHANDLE write_end, LPSECURITY_ATTRIBUTES attributes, DWORD /*size*/) {
-  if (read_end == nullptr || write_end == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (read_end == nullptr || write_end == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   const bool inheritable = attributes != nullptr && attributes->bInheritHandle != FALSE;
   int descriptors[2] = {-1, -1};
-  if (::pipe2(descriptors, inheritable ? 0 : O_CLOEXEC) != 0) return Fail(Win32ErrorFromErrno(errno));
+  if (::pipe2(descriptors, inheritable ? 0 : O_CLOEXEC) != 0) return FailWithLastError(Win32ErrorFromErrno(errno));
 
   std::shared_ptr<PipeEnd> reader;
   std::shared_ptr<PipeEnd> writer;
@@ -199,20 +195,20 @@ BOOL CreatePipe(PHANDLE read_end, PHANDLE write_end, LPSECURITY_ATTRIBUTES attri
   } catch (...) {
     ::close(descriptors[0]);
     ::close(descriptors[1]);
-    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    return FailWithLastError(ERROR_NOT_ENOUGH_MEMORY);
   }
   try {
     writer = std::make_shared<PipeEnd>(descriptors[1], false);
   } catch (...) {
     ::close(descriptors[1]);
-    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    return FailWithLastError(ERROR_NOT_ENOUGH_MEMORY);
   }
   HANDLE read_handle = InsertHandle(std::move(reader));
-  if (read_handle == nullptr) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  if (read_handle == nullptr) return FailWithLastError(ERROR_NOT_ENOUGH_MEMORY);
   HANDLE write_handle = InsertHandle(std::move(writer));
   if (write_handle == nullptr) {
     RemoveHandle(read_handle);
-    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    return FailWithLastError(ERROR_NOT_ENOUGH_MEMORY);
   }
   *read_end = read_handle;
   *write_end = write_handle;
@@ -223,10 +219,10 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD bytes_read, LPOVER
   if (bytes_read != nullptr) *bytes_read = 0;
   PinnedPipe pipe(file);
   if (!pipe) return FALSE;
-  if (overlapped != nullptr) return Fail(ERROR_NOT_SUPPORTED);
-  if (!pipe->Reads()) return Fail(ERROR_ACCESS_DENIED);
+  if (overlapped != nullptr) return FailWithLastError(ERROR_NOT_SUPPORTED);
+  if (!pipe->Reads()) return FailWithLastError(ERROR_ACCESS_DENIED);
   if (size == 0) return TRUE;
-  if (buffer == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (buffer == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   for (;;) {
     if (!WaitReadable(*pipe.get())) return FALSE;
     // Another reader may have taken the data since the wait: then wait again.
@@ -237,9 +233,9 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD bytes_read, LPOVER
       if (bytes_read != nullptr) *bytes_read = static_cast<DWORD>(count);
       return TRUE;
     }
-    if (count == 0) return Fail(ERROR_BROKEN_PIPE);
+    if (count == 0) return FailWithLastError(ERROR_BROKEN_PIPE);
     if (errno == EINTR || errno == EAGAIN) continue;
-    return Fail(Win32ErrorFromErrno(errno));
+    return FailWithLastError(Win32ErrorFromErrno(errno));
   }
 }
 
@@ -247,16 +243,16 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD size, LPDWORD bytes_written, L
   if (bytes_written != nullptr) *bytes_written = 0;
   PinnedPipe pipe(file);
   if (!pipe) return FALSE;
-  if (overlapped != nullptr) return Fail(ERROR_NOT_SUPPORTED);
-  if (pipe->Reads()) return Fail(ERROR_ACCESS_DENIED);
-  if (size > 0 && buffer == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (overlapped != nullptr) return FailWithLastError(ERROR_NOT_SUPPORTED);
+  if (pipe->Reads()) return FailWithLastError(ERROR_ACCESS_DENIED);
+  if (size > 0 && buffer == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   const auto* bytes = static_cast<const char*>(buffer);
   DWORD done = 0;
   while (done < size) {
     const ssize_t count = WriteWithoutSigpipe(pipe->Descriptor(), bytes + done, size - done);
     if (count < 0) {
       if (bytes_written != nullptr) *bytes_written = done;
-      return Fail(errno == EPIPE ? ERROR_NO_DATA : Win32ErrorFromErrno(errno));
+      return FailWithLastError(errno == EPIPE ? ERROR_NO_DATA : Win32ErrorFromErrno(errno));
     }
     done += static_cast<DWORD>(count);
   }
@@ -271,20 +267,20 @@ BOOL PeekNamedPipe(HANDLE pipe_handle, LPVOID buffer, DWORD size, LPDWORD bytes_
   if (left_this_message != nullptr) *left_this_message = 0;
   PinnedPipe pipe(pipe_handle);
   if (!pipe) return FALSE;
-  if (!pipe->Reads()) return Fail(ERROR_ACCESS_DENIED);
+  if (!pipe->Reads()) return FailWithLastError(ERROR_ACCESS_DENIED);
 
   int available = 0;
-  if (::ioctl(pipe->Descriptor(), FIONREAD, &available) != 0) return Fail(Win32ErrorFromErrno(errno));
+  if (::ioctl(pipe->Descriptor(), FIONREAD, &available) != 0) return FailWithLastError(Win32ErrorFromErrno(errno));
   if (available == 0) {
     pollfd one{pipe->Descriptor(), POLLIN, 0};
-    if (::poll(&one, 1, 0) > 0 && (one.revents & POLLHUP) != 0) return Fail(ERROR_BROKEN_PIPE);
+    if (::poll(&one, 1, 0) > 0 && (one.revents & POLLHUP) != 0) return FailWithLastError(ERROR_BROKEN_PIPE);
   }
   if (total_available != nullptr) *total_available = static_cast<DWORD>(available);
   if (buffer == nullptr || size == 0 || available == 0) return TRUE;
 
   // tee copies pipe content into a scratch pipe without consuming it.
   int scratch[2] = {-1, -1};
-  if (::pipe2(scratch, O_CLOEXEC | O_NONBLOCK) != 0) return Fail(Win32ErrorFromErrno(errno));
+  if (::pipe2(scratch, O_CLOEXEC | O_NONBLOCK) != 0) return FailWithLastError(Win32ErrorFromErrno(errno));
   const std::size_t wanted = std::min<std::size_t>(size, static_cast<std::size_t>(available));
   ssize_t copied = 0;
   do {
@@ -305,8 +301,8 @@ BOOL PeekNamedPipe(HANDLE pipe_handle, LPVOID buffer, DWORD size, LPDWORD bytes_
 BOOL CancelIoEx(HANDLE file, LPOVERLAPPED overlapped) {
   PinnedPipe pipe(file);
   if (!pipe) return FALSE;
-  if (overlapped != nullptr) return Fail(ERROR_NOT_SUPPORTED);
-  if (!pipe->WakeWaiters()) return Fail(ERROR_NOT_FOUND);
+  if (overlapped != nullptr) return FailWithLastError(ERROR_NOT_SUPPORTED);
+  if (!pipe->WakeWaiters()) return FailWithLastError(ERROR_NOT_FOUND);
   return TRUE;
 }
 
@@ -314,10 +310,10 @@ BOOL SetHandleInformation(HANDLE object, DWORD mask, DWORD flags) {
   PinnedPipe pipe(object);
   if (!pipe) return FALSE;
   if ((mask & HANDLE_FLAG_PROTECT_FROM_CLOSE) != 0 && (flags & HANDLE_FLAG_PROTECT_FROM_CLOSE) != 0) {
-    return Fail(ERROR_NOT_SUPPORTED);
+    return FailWithLastError(ERROR_NOT_SUPPORTED);
   }
   if ((mask & HANDLE_FLAG_INHERIT) != 0 && !pipe->SetInheritable((flags & HANDLE_FLAG_INHERIT) != 0)) {
-    return Fail(Win32ErrorFromErrno(errno));
+    return FailWithLastError(Win32ErrorFromErrno(errno));
   }
   return TRUE;
 }
@@ -325,7 +321,7 @@ BOOL SetHandleInformation(HANDLE object, DWORD mask, DWORD flags) {
 BOOL GetHandleInformation(HANDLE object, LPDWORD flags) {
   PinnedPipe pipe(object);
   if (!pipe) return FALSE;
-  if (flags == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (flags == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   *flags = pipe->Inheritable() ? HANDLE_FLAG_INHERIT : 0;
   return TRUE;
 }

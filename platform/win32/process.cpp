@@ -34,11 +34,13 @@
 #include <vector>
 
 #include "platform/win32/code_page.h"
+#include "platform/win32/fail_with_last_error.h"
 #include "platform/win32/handle_table.h"
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/no_destructor.h"
 #include "platform/win32/path_mapping.h"
+#include "platform/win32/pidfd.h"
 #include "platform/win32/pipe.h"
 #include "platform/win32/process_identity.h"
 #include "platform/win32/process_info.h"
@@ -52,9 +54,7 @@ namespace {
 // waitid's id type for a pidfd (Linux 5.4); older C headers lack the name.
 const idtype_t kWaitForPidfd = static_cast<idtype_t>(3);
 
-// The pidfd calls by number: the C library's header of this system lacks the
-// C++ linkage of its declarations.
-int PidfdOpen(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0u)); }
+// The pidfd signal by number, as PidfdOpen.
 int PidfdKill(int pidfd) { return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0u)); }
 
 // How often a wait for another process's end looks at its pidfd.
@@ -218,11 +218,6 @@ Reaper& TheReaper() {
   return reaper.get();
 }
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
-
 bool EndsWithExeNoCase(std::string_view name) {
   if (name.size() < 4) return false;
   const std::string_view tail = name.substr(name.size() - 4);
@@ -234,19 +229,19 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool IsFolder(const std::string& path) {
+bool IsFolderPath(const std::string& path) {
   struct stat status{};
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-std::string CurrentFolder() {
+std::string CurrentFolderOrDot() {
   std::string folder(PATH_MAX, '\0');
   if (::getcwd(folder.data(), folder.size()) == nullptr) return ".";
   folder.resize(std::char_traits<char>::length(folder.c_str()));
   return folder;
 }
 
-std::string ProgramFolder() {
+std::string OwnProgramFolder() {
   char buffer[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return {};
@@ -269,10 +264,10 @@ Resolved ResolveProgram(const std::string& program) {
 
   std::vector<std::string> candidates;
   if (disk.find('/') != std::string::npos) {
-    for (const std::string& name : names) candidates.push_back(name[0] == '/' ? name : CurrentFolder() + "/" + name);
+    for (const std::string& name : names) candidates.push_back(name[0] == '/' ? name : CurrentFolderOrDot() + "/" + name);
   } else {
     std::vector<std::string> folders;
-    if (const std::string own = ProgramFolder(); !own.empty()) folders.push_back(own);
+    if (const std::string own = OwnProgramFolder(); !own.empty()) folders.push_back(own);
     if (const char* path = std::getenv("PATH")) {
       std::string_view rest(path);
       while (!rest.empty()) {
@@ -429,31 +424,31 @@ using namespace Zav::platform;
 BOOL CreateProcessA(LPCSTR application_name, LPSTR command_line, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES,
                     BOOL inherit_handles, DWORD creation_flags, LPVOID environment, LPCSTR current_directory,
                     LPSTARTUPINFOA startup_info, LPPROCESS_INFORMATION process_information) {
-  if (startup_info == nullptr || process_information == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  if (command_line == nullptr && application_name == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  if ((creation_flags & CREATE_SUSPENDED) != 0) return Fail(ERROR_NOT_SUPPORTED);
-  if (environment != nullptr && (creation_flags & CREATE_UNICODE_ENVIRONMENT) != 0) return Fail(ERROR_NOT_SUPPORTED);
+  if (startup_info == nullptr || process_information == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
+  if (command_line == nullptr && application_name == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
+  if ((creation_flags & CREATE_SUSPENDED) != 0) return FailWithLastError(ERROR_NOT_SUPPORTED);
+  if (environment != nullptr && (creation_flags & CREATE_UNICODE_ENVIRONMENT) != 0) return FailWithLastError(ERROR_NOT_SUPPORTED);
   const bool use_standard = (startup_info->dwFlags & STARTF_USESTDHANDLES) != 0;
   StandardDescriptors standard;
-  if (use_standard && !standard.Take(*startup_info)) return Fail(ERROR_INVALID_HANDLE);
+  if (use_standard && !standard.Take(*startup_info)) return FailWithLastError(ERROR_INVALID_HANDLE);
 
   const std::string windows_line = command_line != nullptr ? command_line : application_name;
   if (application_name == nullptr && windows_line.find_first_not_of(" \t") == std::string::npos) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailWithLastError(ERROR_INVALID_PARAMETER);
   }
   std::vector<std::string> arguments = SplitWindowsCommandLine(windows_line);
   if (arguments.empty()) {
-    if (application_name == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+    if (application_name == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
     arguments.emplace_back(application_name);
   }
   const Resolved program = ResolveProgram(application_name != nullptr ? application_name : arguments[0]);
-  if (program.error != ERROR_SUCCESS) return Fail(program.error);
+  if (program.error != ERROR_SUCCESS) return FailWithLastError(program.error);
   for (std::string& argument : arguments) argument = AnsiToUtf8(argument);
 
   std::optional<std::string> folder;
   if (current_directory != nullptr) {
     folder = ToDiskPath(current_directory);
-    if (!IsFolder(*folder)) return Fail(ERROR_DIRECTORY);
+    if (!IsFolderPath(*folder)) return FailWithLastError(ERROR_DIRECTORY);
   }
 
   std::vector<std::string> child_environment = ChildEnvironment(static_cast<const char*>(environment), windows_line);
@@ -461,26 +456,26 @@ BOOL CreateProcessA(LPCSTR application_name, LPSTR command_line, LPSECURITY_ATTR
   int error = 0;
   const pid_t pid = Spawn(program.path, arguments, child_environment, folder ? &*folder : nullptr,
                           inherit_handles != FALSE, own_group, use_standard ? standard.descriptors : nullptr, error);
-  if (pid == 0) return Fail(SpawnError(error));
+  if (pid == 0) return FailWithLastError(SpawnError(error));
 
   const int pidfd = PidfdOpen(pid);
   if (pidfd < 0) {
     error = errno;
     Abandon(pid);
-    return Fail(Win32ErrorFromErrno(error));
+    return FailWithLastError(Win32ErrorFromErrno(error));
   }
   auto object = std::make_shared<ProcessObject>(pid, pidfd, true);
   if (!TheReaper().Watch(object)) {
     error = errno;
     Abandon(pid);
-    return Fail(Win32ErrorFromErrno(error));
+    return FailWithLastError(Win32ErrorFromErrno(error));
   }
   HANDLE process = InsertHandle(object);
   HANDLE thread = process != nullptr ? InsertHandle(object) : nullptr;
   if (thread == nullptr) {
     if (process != nullptr) RemoveHandle(process);
     object->Terminate(0);  // the watcher reaps it
-    return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    return FailWithLastError(ERROR_NOT_ENOUGH_MEMORY);
   }
   process_information->hProcess = process;
   process_information->hThread = thread;

@@ -19,7 +19,7 @@ namespace {
 std::atomic<ULONGLONG> g_own_stamp{0};
 
 void ForgetStampInChild() { g_own_stamp.store(0, std::memory_order_relaxed); }
-[[maybe_unused]] const int g_fork_handler = pthread_atfork(nullptr, nullptr, ForgetStampInChild);
+[[maybe_unused]] const int g_stamp_fork_handler = pthread_atfork(nullptr, nullptr, ForgetStampInChild);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "platform/win32/code_page.h"
 #include "platform/win32/dynamic_library.h"
 #include "platform/win32/error_text.h"
+#include "platform/win32/fail_with_last_error.h"
 #include "platform/win32/nls.h"
 #include "platform/win32/path_mapping.h"
 #include "platform/win32/system_time.h"
@@ -96,10 +97,7 @@ std::vector<std::string> NamesLike(std::string_view name) {
   return names;
 }
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
+using Zav::platform::FailWithLastError;
 
 }  // namespace
 
@@ -228,11 +226,11 @@ DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size) {
 }
 
 BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value) {
-  if (name == nullptr || *name == '\0' || std::strchr(name, '=') != nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (name == nullptr || *name == '\0' || std::strchr(name, '=') != nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   const std::string utf8_name = AnsiToUtf8(name);
   for (const std::string& existing : NamesLike(utf8_name)) ::unsetenv(existing.c_str());
   if (value == nullptr) return TRUE;
-  if (::setenv(utf8_name.c_str(), AnsiToUtf8(value).c_str(), 1) != 0) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+  if (::setenv(utf8_name.c_str(), AnsiToUtf8(value).c_str(), 1) != 0) return FailWithLastError(ERROR_NOT_ENOUGH_MEMORY);
   return TRUE;
 }
 
@@ -270,7 +268,7 @@ DWORD ExpandEnvironmentStringsA(LPCSTR source, LPSTR target, DWORD size) {
 }
 
 BOOL GetComputerNameA(LPSTR buffer, LPDWORD size) {
-  if (size == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (size == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   char host[256] = {};
   if (::gethostname(host, sizeof host - 1) != 0) std::strcpy(host, "LOCALHOST");
   std::string name(host, std::strcspn(host, "."));
@@ -278,7 +276,7 @@ BOOL GetComputerNameA(LPSTR buffer, LPDWORD size) {
   for (char& ch : name) ch = static_cast<char>(Zav::platform::AnsiToUpper(static_cast<unsigned char>(ch)));
   if (buffer == nullptr || name.size() + 1 > *size) {
     *size = static_cast<DWORD>(name.size() + 1);
-    return Fail(ERROR_BUFFER_OVERFLOW);
+    return FailWithLastError(ERROR_BUFFER_OVERFLOW);
   }
   std::memcpy(buffer, name.c_str(), name.size() + 1);
   *size = static_cast<DWORD>(name.size());
@@ -286,7 +284,7 @@ BOOL GetComputerNameA(LPSTR buffer, LPDWORD size) {
 }
 
 BOOL GetUserNameA(LPSTR buffer, LPDWORD size) {
-  if (size == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (size == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   std::string name;
   struct passwd entry {};
   struct passwd* found = nullptr;
@@ -301,7 +299,7 @@ BOOL GetUserNameA(LPSTR buffer, LPDWORD size) {
   name = Utf8ToAnsi(name);
   if (buffer == nullptr || name.size() + 1 > *size) {
     *size = static_cast<DWORD>(name.size() + 1);
-    return Fail(ERROR_INSUFFICIENT_BUFFER);
+    return FailWithLastError(ERROR_INSUFFICIENT_BUFFER);
   }
   std::memcpy(buffer, name.c_str(), name.size() + 1);
   *size = static_cast<DWORD>(name.size() + 1);
@@ -309,9 +307,9 @@ BOOL GetUserNameA(LPSTR buffer, LPDWORD size) {
 }
 
 BOOL GetVersionExA(OSVERSIONINFOA* information) {
-  if (information == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (information == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   const DWORD size = information->dwOSVersionInfoSize;
-  if (size != sizeof(OSVERSIONINFOA) && size != sizeof(OSVERSIONINFOEXA)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+  if (size != sizeof(OSVERSIONINFOA) && size != sizeof(OSVERSIONINFOEXA)) return FailWithLastError(ERROR_INSUFFICIENT_BUFFER);
   OSVERSIONINFOEXA version{};
   version.dwOSVersionInfoSize = size;
   version.dwMajorVersion = 10;

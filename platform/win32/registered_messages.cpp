@@ -13,14 +13,14 @@ namespace {
 constexpr UINT kFirstId = 0xC000;
 constexpr UINT kLastId = 0xFFFF;
 
-struct Table {
+struct MessageTable {
   std::mutex mutex;
   std::map<std::string, UINT> ids;
   UINT next = kFirstId;
 };
 
-Table& TheTable() {
-  static Zav::platform::NoDestructor<Table> table;
+MessageTable& TheMessageTable() {
+  static Zav::platform::NoDestructor<MessageTable> table;
   return table.get();
 }
 
@@ -32,7 +32,7 @@ UINT Register(std::string key) {
   for (char& c : key) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  Table& table = TheTable();
+  MessageTable& table = TheMessageTable();
   std::lock_guard lock(table.mutex);
   const auto found = table.ids.find(key);
   if (found != table.ids.end()) return found->second;

@@ -164,7 +164,7 @@ std::string folded_path_below(std::string path, const std::vector<std::string>& 
   return path;
 }
 
-std::size_t depth_of(const std::string& folded_path) {
+std::size_t depth_of_folded(const std::string& folded_path) {
   if (folded_path.empty()) return 0;
   return static_cast<std::size_t>(std::count(folded_path.begin(), folded_path.end(), '\\')) + 1;
 }
@@ -232,7 +232,7 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD /*Reserved*/, LPSTR /*lpC
   if (Zav::platform::registry_access_refused(parent.hive->file_path(), samDesired)) return ERROR_ACCESS_DENIED;
   std::vector<std::string> parts;
   if (const LONG rc = split_sub_key(lpSubKey, parts); rc != ERROR_SUCCESS) return rc;
-  if (depth_of(parent.folded_path) + parts.size() > Zav::platform::kMaxRegistryKeyDepth) {
+  if (depth_of_folded(parent.folded_path) + parts.size() > Zav::platform::kMaxRegistryKeyDepth) {
     return ERROR_INVALID_PARAMETER;
   }
 

@@ -17,7 +17,7 @@ constexpr char kSeparator = '\\';
 // every "P\..." path, so lower_bound("P]") skips a whole subtree.
 constexpr char kAfterSeparator = kSeparator + 1;
 
-std::size_t depth_of(std::string_view path) {
+std::size_t depth_of_path(std::string_view path) {
   if (path.empty()) return 0;
   return static_cast<std::size_t>(std::count(path.begin(), path.end(), kSeparator)) + 1;
 }
@@ -120,7 +120,7 @@ bool RegistryTree::assign(std::vector<RegistryKey> keys, std::uint64_t next_id) 
   std::set<std::uint64_t> ids;
   for (RegistryKey& key : keys) {
     if (key.id == 0 || key.id >= next_id || !ids.insert(key.id).second) return false;
-    if (depth_of(key.path) > kMaxRegistryKeyDepth) return false;
+    if (depth_of_path(key.path) > kMaxRegistryKeyDepth) return false;
     if (!key.path.empty()) {
       std::string_view rest = key.path;
       while (true) {

@@ -35,8 +35,8 @@ constexpr const char* kOpenerPaths[] = {"/usr/bin/xdg-open", "/usr/local/bin/xdg
 // A value above 32, as ShellExecuteA reports success.
 constexpr std::intptr_t kSuccess = 42;
 
-std::mutex g_mutex;
-ShellOpenHook g_hook;
+std::mutex g_shell_execute_mutex;
+ShellOpenHook g_shell_execute_hook;
 
 HINSTANCE Result(std::intptr_t value, DWORD error) {
   SetLastError(error);
@@ -63,7 +63,7 @@ bool IsAddress(const std::string& text) {
   return false;
 }
 
-std::string CurrentFolder() {
+std::string CurrentFolderOrRoot() {
   std::vector<char> buffer(4096);
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE) return "/";
@@ -77,8 +77,8 @@ std::string CurrentFolder() {
 std::string AbsoluteDiskPath(const std::string& file, const std::string& directory) {
   std::string path = Utf8ToDiskPath(file);
   if (!path.empty() && path[0] == '/') return path;
-  std::string base = !directory.empty() ? Utf8ToDiskPath(directory) : CurrentFolder();
-  if (base.empty() || base[0] != '/') base = CurrentFolder() + "/" + base;
+  std::string base = !directory.empty() ? Utf8ToDiskPath(directory) : CurrentFolderOrRoot();
+  if (base.empty() || base[0] != '/') base = CurrentFolderOrRoot() + "/" + base;
   if (base.back() != '/') base.push_back('/');
   return base + path;
 }
@@ -109,8 +109,8 @@ int WaitBriefly(pid_t pid, int pidfd) {
 }  // namespace
 
 ShellOpenHook set_shell_open_hook(ShellOpenHook hook) {
-  std::lock_guard lock(g_mutex);
-  return std::exchange(g_hook, std::move(hook));
+  std::lock_guard lock(g_shell_execute_mutex);
+  return std::exchange(g_shell_execute_hook, std::move(hook));
 }
 
 bool OpenWithDesktopOpener(const std::string& target) {
@@ -173,8 +173,8 @@ HINSTANCE ShellExecuteUtf8(const char* verb, const std::string* file, const std:
 
   ShellOpenHook hook;
   {
-    std::lock_guard lock(g_mutex);
-    hook = g_hook;
+    std::lock_guard lock(g_shell_execute_mutex);
+    hook = g_shell_execute_hook;
   }
   const bool opened = hook ? hook(request) : OpenWithDesktopOpener(request.target);
   return opened ? Result(kSuccess, ERROR_SUCCESS) : Result(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);

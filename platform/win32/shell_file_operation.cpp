@@ -154,7 +154,7 @@ int Recycle(const std::string& item) {
   return MoveIntoTrash(item, trash, relative);
 }
 
-int Remove(const std::string& item) {
+int RemoveFromDisk(const std::string& item) {
   std::error_code error;
   fs::remove_all(item, error);  // links are removed, never followed
   return error.value();
@@ -185,7 +185,7 @@ int SHFileOperationA(LPSHFILEOPSTRUCTA operation) {
     const std::string disk = Absolute(Zav::platform::ToDiskPath(item.c_str()));
     struct stat info {};
     int error = ::lstat(disk.c_str(), &info) != 0 ? errno : 0;
-    if (error == 0) error = recycle ? Recycle(disk) : Remove(disk);
+    if (error == 0) error = recycle ? Recycle(disk) : RemoveFromDisk(disk);
     if (error != 0) {
       const DWORD code = Zav::platform::Win32PathErrorFromErrno(error, disk.c_str());
       SetLastError(code);

@@ -128,7 +128,7 @@ std::optional<std::string> FolderOf(int csidl) {
   }
 }
 
-bool IsFolder(const std::string& disk_path) {
+bool IsDiskFolder(const std::string& disk_path) {
   struct stat info {};
   return ::stat(disk_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
@@ -141,7 +141,7 @@ int CreateFolders(const std::string& disk_path) {
     const std::string level = disk_path.substr(0, slash);
     if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) return errno;
   }
-  return IsFolder(disk_path) ? 0 : ENOTDIR;
+  return IsDiskFolder(disk_path) ? 0 : ENOTDIR;
 }
 
 }  // namespace
@@ -156,7 +156,7 @@ HRESULT SHGetFolderPathA(HWND /*window*/, int csidl, HANDLE /*token*/, DWORD /*t
   if (text.size() >= MAX_PATH) return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
 
   HRESULT result = S_OK;
-  if (!IsFolder(*folder)) {
+  if (!IsDiskFolder(*folder)) {
     if (csidl & CSIDL_FLAG_CREATE) {
       if (const int error = CreateFolders(*folder); error != 0) {
         return HRESULT_FROM_WIN32(Zav::platform::Win32PathErrorFromErrno(error, folder->c_str()));

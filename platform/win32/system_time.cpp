@@ -4,6 +4,7 @@
 // and mktime, so the zone database decides every offset.
 #include "platform/win32/system_time.h"
 
+#include "platform/win32/fail_with_last_error.h"
 #include "platform/win32/last_error.h"
 
 #include <cerrno>
@@ -104,10 +105,7 @@ bool InWindowsRange(std::int64_t unix_milliseconds) {
          unix_milliseconds < DaysFromCivil(kLastYear + 1, 1, 1) * kMillisecondsPerDay;
 }
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
+using Zav::platform::FailWithLastError;
 
 std::int64_t ClockMilliseconds(clockid_t clock) {
   timespec now{};
@@ -252,16 +250,16 @@ void GetSystemTimeAsFileTime(FILETIME* time) {
 }
 
 BOOL SystemTimeToFileTime(const SYSTEMTIME* system_time, FILETIME* file_time) {
-  if (system_time == nullptr || file_time == nullptr || !IsValid(*system_time)) return Fail(ERROR_INVALID_PARAMETER);
+  if (system_time == nullptr || file_time == nullptr || !IsValid(*system_time)) return FailWithLastError(ERROR_INVALID_PARAMETER);
   const std::int64_t ticks = UnixMilliseconds(*system_time) * kTicksPerMillisecond + Zav::platform::kFileTimeUnixEpoch;
   *file_time = Zav::platform::FileTimeFromTicks(static_cast<std::uint64_t>(ticks));
   return TRUE;
 }
 
 BOOL FileTimeToSystemTime(const FILETIME* file_time, SYSTEMTIME* system_time) {
-  if (file_time == nullptr || system_time == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (file_time == nullptr || system_time == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   const std::uint64_t ticks = Zav::platform::FileTimeTicks(*file_time);
-  if (ticks >= 0x8000000000000000ull) return Fail(ERROR_INVALID_PARAMETER);
+  if (ticks >= 0x8000000000000000ull) return FailWithLastError(ERROR_INVALID_PARAMETER);
   const auto since_1601 = static_cast<std::int64_t>(ticks);
   const std::int64_t days = since_1601 / kTicksPerDay - kDaysFrom1601To1970;
   const std::int64_t rest_ms = since_1601 % kTicksPerDay / kTicksPerMillisecond;
@@ -270,7 +268,7 @@ BOOL FileTimeToSystemTime(const FILETIME* file_time, SYSTEMTIME* system_time) {
 }
 
 BOOL FileTimeToLocalFileTime(const FILETIME* file_time, FILETIME* local_file_time) {
-  if (file_time == nullptr || local_file_time == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (file_time == nullptr || local_file_time == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   tzset();
   ZoneState now;
   StateAt(ClockMilliseconds(CLOCK_REALTIME) / 1000, now);
@@ -280,7 +278,7 @@ BOOL FileTimeToLocalFileTime(const FILETIME* file_time, FILETIME* local_file_tim
 }
 
 BOOL LocalFileTimeToFileTime(const FILETIME* local_file_time, FILETIME* file_time) {
-  if (file_time == nullptr || local_file_time == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (file_time == nullptr || local_file_time == nullptr) return FailWithLastError(ERROR_INVALID_PARAMETER);
   tzset();
   ZoneState now;
   StateAt(ClockMilliseconds(CLOCK_REALTIME) / 1000, now);
@@ -343,14 +341,14 @@ DWORD GetTimeZoneInformation(TIME_ZONE_INFORMATION* zone) {
 BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* universal_time,
                                      SYSTEMTIME* local_time) {
   if (universal_time == nullptr || local_time == nullptr || !IsValid(*universal_time)) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailWithLastError(ERROR_INVALID_PARAMETER);
   }
   const std::int64_t utc_ms = UnixMilliseconds(*universal_time);
   std::int64_t local_ms = 0;
   if (zone == nullptr) {
     tzset();
     ZoneState state;
-    if (!StateAt(utc_ms >= 0 ? utc_ms / 1000 : (utc_ms - 999) / 1000, state)) return Fail(ERROR_INVALID_PARAMETER);
+    if (!StateAt(utc_ms >= 0 ? utc_ms / 1000 : (utc_ms - 999) / 1000, state)) return FailWithLastError(ERROR_INVALID_PARAMETER);
     local_ms = utc_ms + static_cast<std::int64_t>(state.offset) * 1000;
   } else if (!ZoneHasDaylightTime(*zone)) {
     local_ms = utc_ms - (zone->Bias + zone->StandardBias) * kMillisecondsPerMinute;
@@ -365,7 +363,7 @@ BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SY
     const LONG bias = zone->Bias + (InDaylight(utc_ms, start, end) ? zone->DaylightBias : zone->StandardBias);
     local_ms = utc_ms - bias * kMillisecondsPerMinute;
   }
-  if (!InWindowsRange(local_ms)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!InWindowsRange(local_ms)) return FailWithLastError(ERROR_INVALID_PARAMETER);
   *local_time = FromUnixMilliseconds(local_ms);
   return TRUE;
 }
@@ -373,7 +371,7 @@ BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SY
 BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* local_time,
                                      SYSTEMTIME* universal_time) {
   if (universal_time == nullptr || local_time == nullptr || !IsValid(*local_time)) {
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailWithLastError(ERROR_INVALID_PARAMETER);
   }
   const std::int64_t local_ms = UnixMilliseconds(*local_time);
   std::int64_t utc_ms = 0;
@@ -389,7 +387,7 @@ BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SY
     fields.tm_isdst = -1;
     errno = 0;
     const std::time_t seconds = std::mktime(&fields);
-    if (seconds == static_cast<std::time_t>(-1) && errno != 0) return Fail(ERROR_INVALID_PARAMETER);
+    if (seconds == static_cast<std::time_t>(-1) && errno != 0) return FailWithLastError(ERROR_INVALID_PARAMETER);
     utc_ms = static_cast<std::int64_t>(seconds) * 1000 + local_time->wMilliseconds;
   } else if (!ZoneHasDaylightTime(*zone)) {
     utc_ms = local_ms + (zone->Bias + zone->StandardBias) * kMillisecondsPerMinute;
@@ -404,13 +402,13 @@ BOOL TzSpecificLocalTimeToSystemTime(const TIME_ZONE_INFORMATION* zone, const SY
     const LONG bias = zone->Bias + (InDaylight(local_ms, start, end) ? zone->DaylightBias : zone->StandardBias);
     utc_ms = local_ms + bias * kMillisecondsPerMinute;
   }
-  if (!InWindowsRange(utc_ms)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!InWindowsRange(utc_ms)) return FailWithLastError(ERROR_INVALID_PARAMETER);
   *universal_time = FromUnixMilliseconds(utc_ms);
   return TRUE;
 }
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
-  if (count == nullptr) return Fail(ERROR_NOACCESS);
+  if (count == nullptr) return FailWithLastError(ERROR_NOACCESS);
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   count->QuadPart = static_cast<LONGLONG>(now.tv_sec) * kPerformanceFrequency +
@@ -419,7 +417,7 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
 }
 
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
-  if (frequency == nullptr) return Fail(ERROR_NOACCESS);
+  if (frequency == nullptr) return FailWithLastError(ERROR_NOACCESS);
   frequency->QuadPart = kPerformanceFrequency;
   return TRUE;
 }

@@ -30,7 +30,7 @@ void ForgetIdsInChild() {
   g_process_id.store(0, std::memory_order_relaxed);
 }
 
-[[maybe_unused]] const int g_fork_handler = pthread_atfork(nullptr, nullptr, ForgetIdsInChild);
+[[maybe_unused]] const int g_thread_ids_fork_handler = pthread_atfork(nullptr, nullptr, ForgetIdsInChild);
 
 class ThreadObject final : public Waitable {
  public:

@@ -12,7 +12,7 @@ namespace Zav::platform {
 
 namespace {
 
-constexpr LCID kEnglishUs = 0x0409;
+constexpr LCID kEnglishUsLocale = 0x0409;
 constexpr LCID kKnownLocales[] = {0x0409, 0x0809, 0x0407, 0x040C, 0x0413, 0x0419, 0x0411};
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
@@ -44,7 +44,7 @@ bool SetUiLanguage(LCID locale) {
 
 LCID ChooseUiLanguage() {
   const char* value = std::getenv(kUiLanguageVariable);
-  LCID locale = kEnglishUs;
+  LCID locale = kEnglishUsLocale;
   if (value != nullptr && *value != '\0') {
     const LCID named = LocaleOfName(value);
     if (named != 0) {

@@ -68,7 +68,7 @@ Node TextNode(const std::string& key, const std::string& utf8) {
 }
 
 // A node read from a block: where its parts are, as offsets from the block.
-struct View {
+struct VersionNode {
   std::size_t start = 0;
   std::size_t end = 0;
   WORD value_length = 0;
@@ -78,11 +78,11 @@ struct View {
   std::size_t children = 0;
 };
 
-bool Read(const BYTE* block, std::size_t start, std::size_t limit, View& view) {
+bool Read(const BYTE* block, std::size_t start, std::size_t limit, VersionNode& view) {
   if (start + kHeaderSize > limit) return false;
   const WORD length = Get16(block + start);
   if (length < kHeaderSize || start + length > limit) return false;
-  view = View{};
+  view = VersionNode{};
   view.start = start;
   view.end = start + length;
   view.value_length = Get16(block + start + 2);
@@ -113,7 +113,7 @@ bool SameKey(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool FindChild(const BYTE* block, const View& parent, std::string_view key, View& child) {
+bool FindChild(const BYTE* block, const VersionNode& parent, std::string_view key, VersionNode& child) {
   for (std::size_t at = parent.children; at < parent.end; at = Align4(child.end)) {
     if (!Read(block, at, parent.end, child)) return false;
     if (SameKey(child.key, key)) return true;
@@ -193,7 +193,7 @@ BOOL VerQueryValueA(LPCVOID block, LPCSTR sub_block, LPVOID* buffer, PUINT lengt
     return NotFound(buffer, length);
   }
   const auto* bytes = static_cast<const BYTE*>(block);
-  View node;
+  VersionNode node;
   if (!Read(bytes, 0, Get16(bytes), node)) return NotFound(buffer, length);
   const std::size_t text_room = Align4(node.end);
 
@@ -203,7 +203,7 @@ BOOL VerQueryValueA(LPCVOID block, LPCSTR sub_block, LPVOID* buffer, PUINT lengt
     const std::string_view key = path.substr(0, separator);
     path = separator == std::string_view::npos ? std::string_view() : path.substr(separator + 1);
     if (key.empty()) continue;
-    View child;
+    VersionNode child;
     if (!FindChild(bytes, node, key, child)) return NotFound(buffer, length);
     node = child;
   }

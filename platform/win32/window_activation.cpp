@@ -17,23 +17,23 @@ class HeadlessActivation final : public WindowActivation {
   bool BringToForeground(HWND) override { return false; }
 };
 
-std::mutex g_mutex;
-std::shared_ptr<WindowActivation> g_installed;
+std::mutex g_activation_mutex;
+std::shared_ptr<WindowActivation> g_installed_activation;
 
 }  // namespace
 
 std::shared_ptr<WindowActivation> window_activation() {
   {
-    std::lock_guard lock(g_mutex);
-    if (g_installed) return g_installed;
+    std::lock_guard lock(g_activation_mutex);
+    if (g_installed_activation) return g_installed_activation;
   }
   static const std::shared_ptr<WindowActivation> headless = std::make_shared<HeadlessActivation>();
   return headless;
 }
 
 std::shared_ptr<WindowActivation> set_window_activation(std::shared_ptr<WindowActivation> activation) {
-  std::lock_guard lock(g_mutex);
-  return std::exchange(g_installed, std::move(activation));
+  std::lock_guard lock(g_activation_mutex);
+  return std::exchange(g_installed_activation, std::move(activation));
 }
 
 }  // namespace Zav::platform

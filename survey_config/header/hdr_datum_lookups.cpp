@@ -10,16 +10,17 @@
 #include "survey_config/header/hdr_list.h"
 #include "survey_config/header/hdr_sub_list.h"
 #include "survey_config/lists/sys_def.h"
+#include "survey_config/lists/sys_def_list.h"
 #include "survey_config/types/ellipsoid_tests.h"
 
 using Zav::BoundedBytes;
+using Zav::hdr::DataOf;
 using Zav::hdr::I32;
 
 namespace {
 
 constexpr int kDatumEllipsoid = 13;
 constexpr int kDatumEllipsoidSize = 72;
-constexpr int kTypePosition = 12;
 constexpr double kEarliestEpoch = 1900.0;
 
 // The smaller of a candidate and a datum number, 0 counting as unset.
@@ -35,11 +36,6 @@ auto EitherDirection(int a, int b)
     return [a, b](const BoundedBytes& d) {
         return (I32(d, 0) == a && I32(d, 4) == b) || (I32(d, 0) == b && I32(d, 4) == a);
     };
-}
-
-void* DataOf(sHdrEntry* entry)
-{
-    return entry == nullptr ? nullptr : entry->pData();
 }
 
 // Calls visit(block data) for each datum-ellipsoid record, as a sub-list copy.
@@ -166,7 +162,7 @@ void* CHdrList::FindDatumEpochQRecord(int a, int b) { return DataOf(FindEntryWhe
 
 int CHdrList::GetGnssSystemNumber(const sSysDef* system) const
 {
-    if (system == nullptr || system->Type != kTypePosition) {
+    if (system == nullptr || system->Type != kSysTypePositionNavigation) {
         return -1;
     }
     const auto keys = [system](const BoundedBytes& d, std::size_t at) {

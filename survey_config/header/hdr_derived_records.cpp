@@ -127,7 +127,7 @@ void CountObjects(CHdrList& list, int id, int size)
 
 // The first block of `blocks` that `match` accepts, or null.
 template <class Match>
-const Block* FirstBlock(const CHdrSubList& blocks, Match match)
+const Block* FirstMatchingBlock(const CHdrSubList& blocks, Match match)
 {
     for (POSITION position = blocks.GetHeadPosition(); position != nullptr;) {
         const Block* block = blocks.GetNextBlock(position);
@@ -242,7 +242,7 @@ void CHdrList::UpdateCorrections()
         }
         const int key = I32(View(block), 0);
         const CHdrSubList observations(65, *this, 104);
-        const Block* observation = FirstBlock(observations, [key](const BoundedBytes& data) {
+        const Block* observation = FirstMatchingBlock(observations, [key](const BoundedBytes& data) {
             return I32(data, 44) == key && I32(data, 0) == 1;
         });
         if (observation == nullptr) {
@@ -250,10 +250,10 @@ void CHdrList::UpdateCorrections()
         }
         const int node = I32(View(*observation), 28);
         const int itemKey = I32(View(*observation), 32);
-        if (const Block* fixed = FirstBlock(fixedNodes, [node](const BoundedBytes& data) { return I32(data, 0) == node; })) {
+        if (const Block* fixed = FirstMatchingBlock(fixedNodes, [node](const BoundedBytes& data) { return I32(data, 0) == node; })) {
             Put<float>(block, 16, static_cast<float>(View(*fixed).ReadOr<double>(672, 0.0)));
         }
-        if (const Block* item = FirstBlock(items, [itemKey](const BoundedBytes& data) {
+        if (const Block* item = FirstMatchingBlock(items, [itemKey](const BoundedBytes& data) {
                 return I32(data, 4) == itemKey && I32(data, 0) > 0;
             })) {
             Put<std::int32_t>(block, 32, I32(View(*item), 8));

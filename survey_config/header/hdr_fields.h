@@ -35,6 +35,12 @@ bool Put(std::vector<std::uint8_t>& block, std::size_t offset, T value)
     return true;
 }
 
+// The data block of a found entry, or null when none was found.
+inline void* DataOf(sHdrEntry* entry)
+{
+    return entry == nullptr ? nullptr : entry->pData();
+}
+
 // Ids above 9999 name the same thing as their remainder.
 inline int Mod10000(int key)
 {

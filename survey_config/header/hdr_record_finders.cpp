@@ -9,15 +9,11 @@
 #include "survey_config/lists/sys_def.h"
 
 using Zav::BoundedBytes;
+using Zav::hdr::DataOf;
 using Zav::hdr::I32;
 using Zav::hdr::Mod10000;
 
 namespace {
-
-void* DataOf(sHdrEntry* entry)
-{
-    return entry == nullptr ? nullptr : entry->pData();
-}
 
 // Field `offset` equals `key`, or any record when key is below 0.
 auto KeyOrFirst(int key, std::size_t offset)

@@ -63,7 +63,7 @@ const std::array<KeyLayout, HDR_ID_COUNT>& KeyLayouts()
     return layouts;
 }
 
-int KeyAt(const Zav::BoundedBytes& data, int offset)
+int ReadKeyAt(const Zav::BoundedBytes& data, int offset)
 {
     if (offset == kNone) {
         return -1;
@@ -129,9 +129,9 @@ void GetHdrRecordKeys(int id, const void* data, int length, int* key1, int* key2
         layout = KeyLayouts()[static_cast<std::size_t>(id)];
     }
     const Zav::BoundedBytes bytes(data, length > 0 ? static_cast<std::size_t>(length) : 0);
-    Store(key1, KeyAt(bytes, layout.key1));
-    Store(key2, KeyAt(bytes, layout.key2));
-    Store(key3, KeyAt(bytes, layout.key3));
+    Store(key1, ReadKeyAt(bytes, layout.key1));
+    Store(key2, ReadKeyAt(bytes, layout.key2));
+    Store(key3, ReadKeyAt(bytes, layout.key3));
 }
 
 void GetHdrRecordKeys(int id, const void* data, int* key1, int* key2, int* key3)

@@ -15,11 +15,11 @@ using Zav::hdr::I32;
 
 namespace {
 
-constexpr int kObject = 166;
+constexpr int kObjectRecord = 166;
 constexpr std::size_t kPointCountOffset = 76;
 constexpr std::size_t kPointsOffset = 80;
 constexpr int kMaxInlinePoints = 1000;
-constexpr int kShape = 268;
+constexpr int kShapeRecord = 268;
 constexpr int kShapeSize = 400;
 constexpr int kShapeKindOutline = 1;
 constexpr int kWkt1 = 272;
@@ -31,7 +31,7 @@ constexpr int kWkt1 = 272;
 void CHdrList::GetVesselShape(int objectId, std::vector<sShapePoint>& points) const
 {
     points.clear();
-    const sHdrEntry* object = FindEntryWhere(kObject, [objectId](const BoundedBytes& data) {
+    const sHdrEntry* object = FindEntryWhere(kObjectRecord, [objectId](const BoundedBytes& data) {
         return objectId < 0 || I32(data, 40) == objectId;
     });
     if (object != nullptr) {
@@ -45,7 +45,7 @@ void CHdrList::GetVesselShape(int objectId, std::vector<sShapePoint>& points) co
         }
         return;
     }
-    const sHdrEntry* shape = FindEntryWhere(kShape, [objectId](const BoundedBytes& data) {
+    const sHdrEntry* shape = FindEntryWhere(kShapeRecord, [objectId](const BoundedBytes& data) {
         return objectId < 0 || (I32(data, 0) == objectId && I32(data, 4) == kShapeKindOutline);
     });
     if (shape == nullptr) {
@@ -92,7 +92,7 @@ void CHdrList::SetVesselShape(int objectId, const std::vector<sShapePoint>& poin
     Zav::hdr::Put<double>(record, 344, 1.0);
     Zav::hdr::Put<double>(record, 352, 1.0);
     Zav::hdr::Put<double>(record, 360, 1.0);
-    AddRecord(kShape, kShapeSize, record.data(), -1);
+    AddRecord(kShapeRecord, kShapeSize, record.data(), -1);
 }
 
 // ---- WKT text -----------------------------------------------------------------------------

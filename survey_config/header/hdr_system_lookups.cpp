@@ -11,20 +11,16 @@
 #include "survey_config/header/hdr_sub_list_finders.h"
 #include "survey_config/lists/obj_def.h"
 #include "survey_config/lists/sys_def.h"
+#include "survey_config/lists/sys_def_list.h"
 
 using Zav::BoundedBytes;
 using Zav::hdr::I32;
 
 namespace {
 
-constexpr int kTypeSinglebeam = 1;
-constexpr int kTypeUsbl = 2;
-constexpr int kTypeAttitude = 3;
-constexpr int kTypePosition = 12;
 constexpr int kTypeMultibeam = 20;
 constexpr int kTypeMultiTransducer = 26;
 constexpr int kTypeSideScan = 27;
-constexpr int kTypeMagnetometer = 35;
 constexpr std::size_t kModelBlockSize = 576;
 
 bool IsType(const sSysDef* system, int type)
@@ -79,7 +75,7 @@ void CopyBlock(const sHdrEntry& entry, std::size_t offset, void* out)
 
 void* CHdrList::FindSinglebeamHeader(const sSysDef* system, int* eventIndex, int* dataRecordId)
 {
-    if (!IsType(system, kTypeSinglebeam) && !IsType(system, kTypeMagnetometer)) {
+    if (!IsType(system, kSysTypeSinglebeam) && !IsType(system, kSysTypeMagnetometer)) {
         return nullptr;
     }
     sHdrEntry* entry = FindEntryWhere(219, [system](const BoundedBytes& d) { return HasKeys2(d, *system, 4, 8); });
@@ -115,7 +111,7 @@ void* CHdrList::FindSideScanHeader(const sSysDef* system, int* eventIndex, int* 
 
 void* CHdrList::FindAttitudeHeader(const sSysDef* system, int* eventIndex, int* dataRecordId)
 {
-    if (!IsType(system, kTypeAttitude)) {
+    if (!IsType(system, kSysTypePitchRollHeave)) {
         return nullptr;
     }
     sHdrEntry* entry = FindEntryWhere(226, [system](const BoundedBytes& d) { return HasKeys2(d, *system, 4, 8); });
@@ -124,7 +120,7 @@ void* CHdrList::FindAttitudeHeader(const sSysDef* system, int* eventIndex, int* 
 
 void* CHdrList::FindGnssPositionRecord(const sSysDef* system, int* eventIndex, int* dataRecordId)
 {
-    if (!IsType(system, kTypePosition)) {
+    if (!IsType(system, kSysTypePositionNavigation)) {
         return nullptr;
     }
     sHdrEntry* entry = FindEntryWhere(258, [system](const BoundedBytes& d) { return HasKeys3(d, *system, 8, 12, 16); });
@@ -140,7 +136,7 @@ int CHdrList::FindGnssPositionHeader(const sSysDef* system, void** out258, void*
 {
     if (out258 != nullptr) *out258 = nullptr;
     if (out205 != nullptr) *out205 = nullptr;
-    if (!IsType(system, kTypePosition)) {
+    if (!IsType(system, kSysTypePositionNavigation)) {
         return 0;
     }
     for (POSITION position = GetHeadPosition(); position != nullptr;) {
@@ -167,7 +163,7 @@ int CHdrList::FindUsblHeader(const sSysDef* system, void** out260, void** out128
 {
     if (out260 != nullptr) *out260 = nullptr;
     if (out128 != nullptr) *out128 = nullptr;
-    if (!IsType(system, kTypeUsbl)) {
+    if (!IsType(system, kSysTypeUsbl)) {
         return 0;
     }
     for (POSITION position = GetHeadPosition(); position != nullptr;) {
@@ -210,7 +206,7 @@ int CHdrList::FindUsblSystemHeaders(const sSysDef* system, void** out202, void**
 {
     if (out202 != nullptr) *out202 = nullptr;
     if (out195 != nullptr) *out195 = nullptr;
-    if (!IsType(system, kTypeUsbl)) {
+    if (!IsType(system, kSysTypeUsbl)) {
         return 0;
     }
     sHdrEntry* found202 = nullptr;
@@ -239,7 +235,7 @@ int CHdrList::FindUsblSystemHeaders(const sSysDef* system, void** out202, void**
 
 void* CHdrList::FindUsblSystemRecord(const sSysDef* system, int* eventIndex, int* dataRecordId)
 {
-    if (!IsType(system, kTypeUsbl)) {
+    if (!IsType(system, kSysTypeUsbl)) {
         return nullptr;
     }
     sHdrEntry* entry = FindEntryWhere(202, [system](const BoundedBytes& d) { return HasKeys2(d, *system, 0, 4); });
@@ -252,7 +248,7 @@ void* CHdrList::FindUsblSystemRecord(const sSysDef* system, int* eventIndex, int
 
 void* CHdrList::FindUsblSystemRecord2(const sSysDef* system, int* eventIndex, int* dataRecordId)
 {
-    if (!IsType(system, kTypeUsbl)) {
+    if (!IsType(system, kSysTypeUsbl)) {
         return nullptr;
     }
     sHdrEntry* entry = FindEntryWhere(195, [system](const BoundedBytes& d) { return HasKeys2(d, *system, 0, 4); });
@@ -373,7 +369,7 @@ bool CHdrList::GetGnssModelBlock(void* out, int key2, int key3) const
 
 bool CHdrList::GetGnssModelBlockForSystem(void* out, const sSysDef* system) const
 {
-    if (!IsType(system, kTypePosition)) {
+    if (!IsType(system, kSysTypePositionNavigation)) {
         return false;
     }
     for (POSITION position = GetHeadPosition(); position != nullptr;) {

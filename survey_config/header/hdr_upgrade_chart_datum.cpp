@@ -48,7 +48,7 @@ void PutReference(const BoundedBytes& old, std::vector<std::uint8_t>& block, std
                                  ValueAt(old, source.Value2));
 }
 
-void ConvertCoded(CHdrList& list, const sChartDatumLayout& layout)
+void ConvertCodedChartDatum(CHdrList& list, const sChartDatumLayout& layout)
 {
     ConvertRecords(list, layout.Id, 228, false, [&layout](const sOldRecord& record, std::vector<std::uint8_t>& block) {
         const BoundedBytes old = record.View();
@@ -79,7 +79,7 @@ static_assert(UpgradeMovesFit(kChartDatum203Moves, 1184, 1192));
 void CHdrList::UpgradeChartDatumRecords()
 {
     for (const sChartDatumLayout& layout : kCodedLayouts) {
-        ConvertCoded(*this, layout);
+        ConvertCodedChartDatum(*this, layout);
     }
     ConvertRecords(*this, 203, 228, false, kChartDatum203Moves);
 }

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kDredgingSystem = 207;
 constexpr int kDredgingRecord = 208;
-constexpr int kDredgingItem = 210;
+constexpr int kDredgingItemRecord = 210;
 constexpr std::int32_t kReferencePointNodeType = 12;
 constexpr std::size_t kNameOffset = 28;
 constexpr std::size_t kNameWidth = 32;
@@ -59,7 +59,7 @@ void SplitDredgingSystem(CHdrList& list, sHdrEntry& system)
     std::vector<sNoted> noted;
     for (POSITION position = list.GetHeadPosition(); position != nullptr;) {
         sHdrEntry* entry = list.GetNextEntry(position);
-        if ((entry->RecId != kDredgingRecord && entry->RecId != kDredgingItem) || I32(*entry, 4) != key) {
+        if ((entry->RecId != kDredgingRecord && entry->RecId != kDredgingItemRecord) || I32(*entry, 4) != key) {
             continue;
         }
         Put<std::int32_t>(entry->Data, 4, firstPoint);

@@ -10,7 +10,7 @@ using namespace Zav::hdr;
 
 namespace {
 
-constexpr std::size_t kReference = 32;
+constexpr std::size_t kFixedNodeReference = 32;
 
 constexpr std::array kFixedNode63Moves = {
     Copy(0, 0, 4),
@@ -48,7 +48,7 @@ void CHdrList::UpgradeFixedNodeRecords()
     ConvertRecords(*this, 63, 204, false, [this](const sOldRecord& old, std::vector<std::uint8_t>& block) {
         const BoundedBytes data = old.View();
         RunUpgradeMoves(kFixedNode63Moves, data, block);
-        PutVerticalReferenceFromCode(block, kReference, 0, 0, 0.0, 0.0);
+        PutVerticalReferenceFromCode(block, kFixedNodeReference, 0, 0, 0.0, 0.0);
         const float height = NodeHeight(*this, I32(data, 0));
         Put<double>(block, 664, static_cast<double>(data.ReadOr<float>(80, 0.0F) - height));
         Put<double>(block, 672, static_cast<double>(height));
@@ -57,6 +57,6 @@ void CHdrList::UpgradeFixedNodeRecords()
     ConvertRecords(*this, 180, 204, false, [](const sOldRecord& old, std::vector<std::uint8_t>& block) {
         const BoundedBytes data = old.View();
         RunUpgradeMoves(kFixedNode180Moves, data, block);
-        PutVerticalReferenceFromCode(block, kReference, I32(data, 28), I32(data, 88), data.ReadOr<double>(112, 0.0), 0.0);
+        PutVerticalReferenceFromCode(block, kFixedNodeReference, I32(data, 28), I32(data, 88), data.ReadOr<double>(112, 0.0), 0.0);
     });
 }

@@ -13,7 +13,7 @@ using namespace Zav::hdr;
 
 namespace {
 
-constexpr std::size_t kReference = 32;
+constexpr std::size_t kGnss258Reference = 32;
 constexpr std::size_t kRecordSize = 712;
 
 constexpr std::array kFrom73Moves = {
@@ -29,7 +29,7 @@ static_assert(UpgradeMovesFit(kFrom73Moves, 72, kRecordSize));
 
 constexpr std::array kFrom205Moves = {
     Copy(8, 0, 16),
-    Copy(kReference, 16, 576),
+    Copy(kGnss258Reference, 16, 576),
     Copy(608, 592, 12),
     Text(632, 80, 616, 36),
 };
@@ -59,7 +59,7 @@ void ConvertGnssPosition73(const void* record, void* block)
     const BoundedBytes old(record, 72);
     std::vector<std::uint8_t> out(kRecordSize, 0);
     RunUpgradeMoves(kFrom73Moves, old, out);
-    PutVerticalReferenceFromCode(out, kReference, GnssModelNumber(old), 0, 0.0, 0.0);
+    PutVerticalReferenceFromCode(out, kGnss258Reference, GnssModelNumber(old), 0, 0.0, 0.0);
     Fill(block, out);
 }
 

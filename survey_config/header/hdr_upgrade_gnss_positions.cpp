@@ -5,29 +5,29 @@
 
 #include "survey_config/header/hdr_fields.h"
 #include "survey_config/header/hdr_upgrade_moves.h"
+#include "survey_config/units/quantity_types.h"
 
 using namespace Zav::hdr;
 
 namespace {
 
-constexpr std::size_t kReference = 16;
-constexpr int kSurveyUnitQuantity = 25;
+constexpr std::size_t kGnss205Reference = 16;
 
 constexpr std::array kGnss73Moves = {
     Copy(0, 0, 16),
     Copy(592, 16, 12),
-    StdDev(604, 30, kSurveyUnitQuantity),
-    StdDev(608, 31, kSurveyUnitQuantity),
-    StdDev(612, 32, kSurveyUnitQuantity),
+    StdDev(604, 30, kQuantitySurveyUnit),
+    StdDev(608, 31, kQuantitySurveyUnit),
+    StdDev(612, 32, kQuantitySurveyUnit),
     Text(616, 48, 28, 36),
 };
 static_assert(UpgradeMovesFit(kGnss73Moves, 72, 664));
 constexpr std::array kGnss181Moves = {
     Copy(0, 0, 16),
     Copy(592, 32, 12),
-    StdDev(604, 30, kSurveyUnitQuantity),
-    StdDev(608, 31, kSurveyUnitQuantity),
-    StdDev(612, 32, kSurveyUnitQuantity),
+    StdDev(604, 30, kQuantitySurveyUnit),
+    StdDev(608, 31, kQuantitySurveyUnit),
+    StdDev(612, 32, kQuantitySurveyUnit),
     Text(616, 48, 44, 36),
 };
 static_assert(UpgradeMovesFit(kGnss181Moves, 88, 664));
@@ -40,18 +40,18 @@ void ConvertOldest(CHdrList& list, int oldId)
 {
     ConvertRecords(list, oldId, 205, true, [](const sOldRecord& old, std::vector<std::uint8_t>& block) {
         RunUpgradeMoves(kGnss73Moves, old.View(), block);
-        PutVerticalReferenceFromCode(block, kReference, GnssModelNumber(old.View()), 0, 0.0, 0.0);
+        PutVerticalReferenceFromCode(block, kGnss205Reference, GnssModelNumber(old.View()), 0, 0.0, 0.0);
     });
 }
 
 // 181 and 199 keep a number, a packed code and a value at 16, 20 and 24.
 template <std::size_t N>
-void ConvertCoded(CHdrList& list, int oldId, const std::array<sUpgradeMove, N>& moves)
+void ConvertCodedGnssPosition(CHdrList& list, int oldId, const std::array<sUpgradeMove, N>& moves)
 {
     ConvertRecords(list, oldId, 205, true, [&moves](const sOldRecord& old, std::vector<std::uint8_t>& block) {
         const BoundedBytes data = old.View();
         RunUpgradeMoves(moves, data, block);
-        PutVerticalReferenceFromCode(block, kReference, I32(data, 16), I32(data, 20), data.ReadOr<double>(24, 0.0), 0.0);
+        PutVerticalReferenceFromCode(block, kGnss205Reference, I32(data, 16), I32(data, 20), data.ReadOr<double>(24, 0.0), 0.0);
     });
 }
 
@@ -68,6 +68,6 @@ void CHdrList::UpgradeGnssPositionRecords()
 void CHdrList::MergeGnssPositionRecords()
 {
     ConvertOldest(*this, 164);
-    ConvertCoded(*this, 181, kGnss181Moves);
-    ConvertCoded(*this, 199, kGnss199Moves);
+    ConvertCodedGnssPosition(*this, 181, kGnss181Moves);
+    ConvertCodedGnssPosition(*this, 199, kGnss199Moves);
 }

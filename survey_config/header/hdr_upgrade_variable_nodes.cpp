@@ -5,20 +5,19 @@
 #include "survey_config/header/hdr_fields.h"
 #include "survey_config/header/hdr_upgrade_moves.h"
 #include "survey_config/types/observation_type_properties.h"
+#include "survey_config/units/quantity_types.h"
 
 using namespace Zav::hdr;
 
 namespace {
 
-constexpr int kSurveyUnitQuantity = 25;
-
 constexpr std::array kVariableNodeMoves = {
     Copy(0, 0, 8),
     Text(8, 17, 8, 16),
     Copy(28, 28, 16),
-    StdDev(44, 37, kSurveyUnitQuantity),  // offset X
-    StdDev(48, 38, kSurveyUnitQuantity),  // offset Y
-    StdDev(52, 39, kSurveyUnitQuantity),  // offset Z
+    StdDev(44, 37, kQuantitySurveyUnit),  // offset X
+    StdDev(48, 38, kQuantitySurveyUnit),  // offset Y
+    StdDev(52, 39, kQuantitySurveyUnit),  // offset Z
 };
 static_assert(UpgradeMovesFit(kVariableNodeMoves, 44, 56));
 

@@ -11,19 +11,17 @@
 #include "platform/mfc/combo_box.h"
 #include "platform/suite/unit_library.h"
 #include "survey_config/header/hdr_entry.h"
+#include "survey_config/header/hdr_fields.h"
 #include "survey_config/header/hdr_list.h"
 #include "survey_config/lists/obj_def_list.h"
+
+using Zav::hdr::I32;
 
 namespace {
 
 constexpr int kNodeLinkRecord = 230;
 constexpr int kDredgingRecord = 207;
 constexpr int kDredgingNodeRecord = 217;
-
-std::int32_t DataInt(const sHdrEntry& entry, std::size_t offset)
-{
-    return entry.DataView().ReadOr<std::int32_t>(offset, 0);
-}
 
 double Offset(const sNodeDef& node, int axis)
 {
@@ -312,8 +310,8 @@ int CNodeDefList::LinkScan(int objectId, const CHdrList* header, sNodeDef** firs
             continue;
         }
         anyLink = true;
-        sNodeDef* a = FindByNumber(DataInt(*entry, 0));
-        sNodeDef* b = FindByNumber(DataInt(*entry, 4));
+        sNodeDef* a = FindByNumber(I32(*entry, 0));
+        sNodeDef* b = FindByNumber(I32(*entry, 4));
         if (a == nullptr || b == nullptr || a->ObjectId == b->ObjectId) {
             continue;
         }
@@ -400,8 +398,8 @@ int CNodeDefList::CopyLinkedNodes(int idOrNumber, const CNodeDefList* nodes, con
             if (entry->RecId != kNodeLinkRecord) {
                 continue;
             }
-            const std::int32_t first = DataInt(*entry, 0);
-            const std::int32_t second = DataInt(*entry, 4);
+            const std::int32_t first = I32(*entry, 0);
+            const std::int32_t second = I32(*entry, 4);
             const sNodeDef* other = nullptr;
             if (first == given->Number) {
                 other = nodes->FindByNumber(second);
@@ -426,7 +424,7 @@ int CNodeDefList::GetDredgingNodes(CNodeDefList& out, int systemId, const CHdrLi
     const sHdrEntry* dredging = nullptr;
     for (POSITION position = header->GetHeadPosition(); position != nullptr && dredging == nullptr;) {
         const sHdrEntry* entry = header->GetNextEntry(position);
-        if (entry->RecId == kDredgingRecord && (systemId == -1 || DataInt(*entry, 0) == systemId)) {
+        if (entry->RecId == kDredgingRecord && (systemId == -1 || I32(*entry, 0) == systemId)) {
             dredging = entry;
         }
     }
@@ -434,17 +432,17 @@ int CNodeDefList::GetDredgingNodes(CNodeDefList& out, int systemId, const CHdrLi
         return 0;
     }
     for (std::size_t offset : {8u, 12u}) {
-        if (const sNodeDef* node = FindByNumber(DataInt(*dredging, offset))) {
+        if (const sNodeDef* node = FindByNumber(I32(*dredging, offset))) {
             out.AppendCopy(*node);
         }
     }
-    if (DataInt(*dredging, 44) > 0) {
+    if (I32(*dredging, 44) > 0) {
         for (POSITION position = header->GetHeadPosition(); position != nullptr;) {
             const sHdrEntry* entry = header->GetNextEntry(position);
             if (entry->RecId != kDredgingNodeRecord) {
                 continue;
             }
-            const std::int32_t number = DataInt(*entry, 12);
+            const std::int32_t number = I32(*entry, 12);
             if (number <= 0) {
                 continue;
             }

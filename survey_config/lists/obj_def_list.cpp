@@ -11,24 +11,22 @@
 #include <vector>
 
 #include "survey_config/header/hdr_entry.h"
+#include "survey_config/header/hdr_fields.h"
 #include "survey_config/header/hdr_list.h"
 #include "survey_config/lists/node_def_list.h"
 #include "survey_config/lists/obs_def_list.h"
 #include "survey_config/lists/sys_def.h"
 
+using Zav::hdr::I32;
+
 namespace {
 
 constexpr int kReferencePointRecord = 197;
 constexpr int kSquatModelRecord = 213;
-constexpr int kNodeLinkRecord = 230;
+constexpr int kLinkedNodesRecord = 230;
 constexpr std::int32_t kGroupCopyThreshold = 1000000;
 
 bool IsVesselType(int type) { return type == kObjTypeVessel || type == kObjTypeSurveyVessel; }
-
-std::int32_t DataInt(const sHdrEntry& entry, std::size_t offset)
-{
-    return entry.DataView().ReadOr<std::int32_t>(offset, 0);
-}
 
 // One field carried from a stored record: `length` bytes at `from` to `to`.
 struct sMove {
@@ -469,11 +467,11 @@ std::vector<int> LinkedObjectIds(int objectId, const CNodeDefList* nodes, const 
     }
     for (POSITION position = header->GetHeadPosition(); position != nullptr;) {
         const sHdrEntry* entry = header->GetNextEntry(position);
-        if (entry->RecId != kNodeLinkRecord) {
+        if (entry->RecId != kLinkedNodesRecord) {
             continue;
         }
-        const sNodeDef* a = nodes->FindByNumber(DataInt(*entry, 0));
-        const sNodeDef* b = nodes->FindByNumber(DataInt(*entry, 4));
+        const sNodeDef* a = nodes->FindByNumber(I32(*entry, 0));
+        const sNodeDef* b = nodes->FindByNumber(I32(*entry, 4));
         if (a == nullptr || b == nullptr) {
             continue;
         }
@@ -623,16 +621,16 @@ void CObjDefList::Normalize(const CHdrList* header)
             for (POSITION h = header->GetHeadPosition(); h != nullptr;) {
                 const sHdrEntry* entry = header->GetNextEntry(h);
                 if (referencePoint == nullptr && entry->RecId == kReferencePointRecord &&
-                    DataInt(*entry, 0) == object->Id) {
+                    I32(*entry, 0) == object->Id) {
                     referencePoint = entry;
                 }
-                if (squatModel == nullptr && entry->RecId == kSquatModelRecord && DataInt(*entry, 0) == object->Id) {
+                if (squatModel == nullptr && entry->RecId == kSquatModelRecord && I32(*entry, 0) == object->Id) {
                     squatModel = entry;
                 }
             }
         }
-        if (referencePoint != nullptr && DataInt(*referencePoint, 4) != 0) {
-            object->Type = DataInt(*referencePoint, 4);
+        if (referencePoint != nullptr && I32(*referencePoint, 4) != 0) {
+            object->Type = I32(*referencePoint, 4);
         } else if (object->Type == 0) {
             object->Type = GetObjectTypeOfId(object->Id);
         }
@@ -648,7 +646,7 @@ void CObjDefList::Normalize(const CHdrList* header)
         if (!vessel || squatModel == nullptr) {
             object->Setting212 = -1;
         } else if (object->Setting212 != -1) {
-            object->Setting212 = DataInt(*squatModel, 28);
+            object->Setting212 = I32(*squatModel, 28);
         }
         if (object->Group132[0] == 0) {
             int next = 0;

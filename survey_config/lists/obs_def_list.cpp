@@ -15,7 +15,7 @@ namespace {
 
 // Copies a text field of an older layout and terminates it inside its
 // field: at most `width - 1` characters.
-void CopyText(char* to, std::size_t width, const Zav::BoundedBytes& from, std::size_t offset)
+void CopyOldLayoutText(char* to, std::size_t width, const Zav::BoundedBytes& from, std::size_t offset)
 {
     from.CopyPadded(offset, to, width - 1);
     to[width - 1] = '\0';
@@ -95,7 +95,7 @@ eStoredRecord CObsDefList::ReadStoredRecord(CFile& file, int blockId, ULONGLONG 
     s.Read(0, record.Id);
     s.Read(4, record.LinkNumber);
     s.Read(8, record.SystemId);
-    CopyText(record.Name, sizeof record.Name, s, 12);
+    CopyOldLayoutText(record.Name, sizeof record.Name, s, 12);
     s.Read(76, record.Node1);
     s.Read(80, record.Node2);
     s.Read(84, record.Type);
@@ -108,14 +108,14 @@ eStoredRecord CObsDefList::ReadStoredRecord(CFile& file, int blockId, ULONGLONG 
         s.Read(92, record.Setting92);
         s.Read(96, record.Setting96);
         s.Read(156, record.Value164);
-        CopyText(record.Tag1, sizeof record.Tag1, s, 160);
-        CopyText(record.Tag2, sizeof record.Tag2, s, 171);
-        CopyText(record.BufferName, sizeof record.BufferName, s, 182);
+        CopyOldLayoutText(record.Tag1, sizeof record.Tag1, s, 160);
+        CopyOldLayoutText(record.Tag2, sizeof record.Tag2, s, 171);
+        CopyOldLayoutText(record.BufferName, sizeof record.BufferName, s, 182);
         s.Read(196, record.Timeout);
     } else {
-        CopyText(record.Tag1, sizeof record.Tag1, s, 156);
-        CopyText(record.Tag2, sizeof record.Tag2, s, 167);
-        CopyText(record.BufferName, sizeof record.BufferName, s, 178);
+        CopyOldLayoutText(record.Tag1, sizeof record.Tag1, s, 156);
+        CopyOldLayoutText(record.Tag2, sizeof record.Tag2, s, 167);
+        CopyOldLayoutText(record.BufferName, sizeof record.BufferName, s, 178);
         record.Timeout = GetDefaultTimeout(record.Type);
     }
     return read;

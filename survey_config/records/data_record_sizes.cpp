@@ -6,15 +6,16 @@
 #include <cstring>
 
 #include "foundation/time/windows_time.h"
+#include "survey_config/types/record_fields.h"
 
 namespace {
 
-struct FixedSize {
+struct FixedSizeRule {
     int Size;
     bool Tail;
 };
 
-FixedSize LookUpFixedSize(int id)
+FixedSizeRule LookUpFixedSize(int id)
 {
     switch (id) {
     case 83: case 86: case 87: case 96: return {64, false};
@@ -74,16 +75,8 @@ TimeOffsets LookUpTimeOffsets(int id)
     }
 }
 
-template <class T>
-T At(const void* record, std::size_t offset)
-{
-    T value{};
-    std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
-    return value;
-}
-
-std::int64_t Int32At(const void* record, std::size_t offset) { return At<std::int32_t>(record, offset); }
-std::int64_t Uint16At(const void* record, std::size_t offset) { return At<std::uint16_t>(record, offset); }
+std::int64_t Int32At(const void* record, std::size_t offset) { return RecordField<std::int32_t>(record, offset); }
+std::int64_t Uint16At(const void* record, std::size_t offset) { return RecordField<std::uint16_t>(record, offset); }
 // A count plus a base; -1 for a negative count.
 std::int64_t Plus(std::int64_t count, std::int64_t base) { return count < 0 ? -1 : count + base; }
 
@@ -124,7 +117,7 @@ std::int64_t LengthWithTail(int id, const void* record, int fixedSize)
 
 void GetDataRecordFixedSize(int id, int* size, int* variable)
 {
-    const FixedSize fixed = LookUpFixedSize(id);
+    const FixedSizeRule fixed = LookUpFixedSize(id);
     if (size != nullptr) {
         *size = fixed.Size;
     }
@@ -137,7 +130,7 @@ int GetDataRecordSize(int id) { return LookUpFixedSize(id).Size; }
 
 int GetDataRecordLength(int id, const void* record)
 {
-    const FixedSize fixed = LookUpFixedSize(id);
+    const FixedSizeRule fixed = LookUpFixedSize(id);
     if (!fixed.Tail || record == nullptr) {
         return fixed.Size;
     }
@@ -146,7 +139,7 @@ int GetDataRecordLength(int id, const void* record)
 
 int GetDataRecordLength(int id, const void* record, std::size_t available)
 {
-    const FixedSize fixed = LookUpFixedSize(id);
+    const FixedSizeRule fixed = LookUpFixedSize(id);
     if (record == nullptr) {
         return fixed.Size;
     }
@@ -167,11 +160,11 @@ CZAVTime& GetDataRecordTime(CZAVTime& out, int id, const void* record)
     if (record == nullptr || offsets.Value < 0) {
         return out;
     }
-    if (id == 242 && At<std::int32_t>(record, 4) == 0) {
-        out.SetTimeValue(SystemTimeToTimeValue(At<SYSTEMTIME>(record, 48)));
+    if (id == 242 && RecordField<std::int32_t>(record, 4) == 0) {
+        out.SetTimeValue(SystemTimeToTimeValue(RecordField<SYSTEMTIME>(record, 48)));
         return out;
     }
-    out.SetTimeValue(At<sTimeValue>(record, static_cast<std::size_t>(offsets.Value)));
+    out.SetTimeValue(RecordField<sTimeValue>(record, static_cast<std::size_t>(offsets.Value)));
     return out;
 }
 

@@ -10,22 +10,9 @@
 #include "foundation/time/zav_time.h"
 #include "foundation/time/zav_time_parts.h"
 #include "survey_config/records/exchange_converters.h"
+#include "survey_config/types/record_fields.h"
 
 namespace {
-
-template <class T>
-T Read(const void* record, std::size_t offset)
-{
-    T value{};
-    std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
-    return value;
-}
-
-template <class T>
-void Write(void* record, std::size_t offset, const T& value)
-{
-    std::memcpy(static_cast<unsigned char*>(record) + offset, &value, sizeof value);
-}
 
 // The fields of one correction set in the record.
 struct CorrectionSet {
@@ -88,40 +75,40 @@ sTimeValue NearestWithSecondsInHour(const sTimeValue& t, double s)
 void DifferentialToExchange(int set, const void* record, void* exchange)
 {
     std::memset(exchange, 0, kDifferentialExchangeSize);
-    Write<std::int32_t>(exchange, 0, -1);
+    SetRecordField<std::int32_t>(exchange, 0, -1);
     const CorrectionSet* fields = SetOf(set);
     if (fields == nullptr) {
         return;
     }
-    const bool flagged = Read<std::int32_t>(record, kRecordFlag) != 0;
-    Write<std::int32_t>(exchange, 4, flagged ? fields->Id * 1000 : fields->Id);
+    const bool flagged = RecordField<std::int32_t>(record, kRecordFlag) != 0;
+    SetRecordField<std::int32_t>(exchange, 4, flagged ? fields->Id * 1000 : fields->Id);
 
     // The set's own time when its hour word is set, else the record's.
-    const std::size_t timeAt = Read<std::uint16_t>(record, fields->Time + 8) != 0 ? fields->Time : kRecordTime;
-    const sTimeValue t = SystemTimeToTimeValue(Read<SYSTEMTIME>(record, timeAt));
-    if (Zav::TimeParts::IsSet(CZAVTime(t)) && std::isfinite(Read<double>(record, fields->Seconds))) {
-        Write(exchange, 8, NearestWithSecondsInHour(t, Read<double>(record, fields->Seconds)));
+    const std::size_t timeAt = RecordField<std::uint16_t>(record, fields->Time + 8) != 0 ? fields->Time : kRecordTime;
+    const sTimeValue t = SystemTimeToTimeValue(RecordField<SYSTEMTIME>(record, timeAt));
+    if (Zav::TimeParts::IsSet(CZAVTime(t)) && std::isfinite(RecordField<double>(record, fields->Seconds))) {
+        SetRecordField(exchange, 8, NearestWithSecondsInHour(t, RecordField<double>(record, fields->Seconds)));
     }
-    Write(exchange, 24, Read<std::int32_t>(record, fields->Int2));
-    Write(exchange, 28, Read<std::int32_t>(record, fields->Int1));
+    SetRecordField(exchange, 24, RecordField<std::int32_t>(record, fields->Int2));
+    SetRecordField(exchange, 28, RecordField<std::int32_t>(record, fields->Int1));
     std::memcpy(static_cast<unsigned char*>(exchange) + 32, static_cast<const unsigned char*>(record) + fields->Doubles,
                 24);
-    Write(exchange, 56, t);
+    SetRecordField(exchange, 56, t);
 }
 
 int DifferentialFromExchange(int set, const void* exchange, void* record)
 {
-    const std::int32_t id = Read<std::int32_t>(exchange, 4);
-    const SYSTEMTIME time = TimeToSystemTime(CZAVTime(Read<sTimeValue>(exchange, 56)));
-    Write(record, kRecordTime, time);
+    const std::int32_t id = RecordField<std::int32_t>(exchange, 4);
+    const SYSTEMTIME time = TimeToSystemTime(CZAVTime(RecordField<sTimeValue>(exchange, 56)));
+    SetRecordField(record, kRecordTime, time);
     if (const CorrectionSet* fields = SetOf(set)) {
-        Write(record, fields->Int1, Read<std::int32_t>(exchange, 28));
+        SetRecordField(record, fields->Int1, RecordField<std::int32_t>(exchange, 28));
         std::memcpy(static_cast<unsigned char*>(record) + fields->Doubles,
                     static_cast<const unsigned char*>(exchange) + 32, 24);
-        Write(record, fields->Seconds, std::fmod(Read<double>(exchange, 16), kSecondsPerHour));
-        Write(record, kRecordMask, Read<std::uint32_t>(record, kRecordMask) | fields->MaskBit);
-        Write(record, fields->Time, time);
+        SetRecordField(record, fields->Seconds, std::fmod(RecordField<double>(exchange, 16), kSecondsPerHour));
+        SetRecordField(record, kRecordMask, RecordField<std::uint32_t>(record, kRecordMask) | fields->MaskBit);
+        SetRecordField(record, fields->Time, time);
     }
-    Write<std::int32_t>(record, kRecordFlag, id == 1 || id == 2 ? 0 : 1);
+    SetRecordField<std::int32_t>(record, kRecordFlag, id == 1 || id == 2 ? 0 : 1);
     return id;
 }

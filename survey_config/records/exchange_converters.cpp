@@ -9,30 +9,17 @@
 #include <cstring>
 
 #include "survey_config/records/field_moves.h"
+#include "survey_config/types/record_fields.h"
 
 namespace {
 
 using M = eFieldMove;
 
-template <class T>
-T Read(const void* record, std::size_t offset)
-{
-    T value{};
-    std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
-    return value;
-}
-
-template <class T>
-void Write(void* record, std::size_t offset, const T& value)
-{
-    std::memcpy(static_cast<unsigned char*>(record) + offset, &value, sizeof value);
-}
-
 // Zeroes an exchange record and marks it with -1 at 0.
 void BeginExchange(void* exchange, std::size_t size)
 {
     std::memset(exchange, 0, size);
-    Write<std::int32_t>(exchange, 0, -1);
+    SetRecordField<std::int32_t>(exchange, 0, -1);
 }
 
 template <std::size_t N>
@@ -231,18 +218,18 @@ void FixFromExchange(const void* exchange, void* record) { RunFieldMoves(kFixBac
 void FixFromEvent(const void* event, void* record)
 {
     RunFieldMoves(kFixFromEvent, event, record);
-    Write<std::int32_t>(record, 64, 1);
+    SetRecordField<std::int32_t>(record, 64, 1);
 }
 
 void PpsToExchange(const void* record, void* exchange)
 {
     Forward(kPps, record, exchange, kPpsExchangeSize);
-    Write<std::int32_t>(exchange, 4, 1);
+    SetRecordField<std::int32_t>(exchange, 4, 1);
 }
 
 void PpsFromExchange(const void* exchange, void* record)
 {
-    switch (Read<std::int32_t>(exchange, 4)) {
+    switch (RecordField<std::int32_t>(exchange, 4)) {
     case 1: RunReversedFieldMoves(kPps, exchange, record); break;
     case 0:
         std::memset(record, 0, kPpsRecordSize);
@@ -258,7 +245,7 @@ void PpsTimetagToExchange(const void* record, void* exchange)
 }
 void PpsTimetagFromExchange(const void* exchange, void* record)
 {
-    if (Read<std::int32_t>(exchange, 4) == 0) {
+    if (RecordField<std::int32_t>(exchange, 4) == 0) {
         RunReversedFieldMoves(kPpsTimetag, exchange, record);
     }
 }
@@ -266,7 +253,7 @@ void PpsTimetagFromExchange(const void* exchange, void* record)
 void PpsPulseToExchange(const void* record, void* exchange) { Forward(kPpsPulse, record, exchange, kPpsPulseExchangeSize); }
 void PpsPulseFromExchange(const void* exchange, void* record)
 {
-    if (Read<std::int32_t>(exchange, 4) == 0) {
+    if (RecordField<std::int32_t>(exchange, 4) == 0) {
         RunReversedFieldMoves(kPpsPulse, exchange, record);
     }
 }
@@ -275,7 +262,7 @@ void DepthToExchange(const void* record, void* exchange) { Forward(kDepth, recor
 void DepthFromExchange(const void* exchange, void* record)
 {
     RunReversedFieldMoves(kDepth, exchange, record);
-    Write(record, 48, 0.0);
+    SetRecordField(record, 48, 0.0);
 }
 
 void UsblToExchange(const void* record, void* exchange) { Forward(kUsbl, record, exchange, kUsblExchangeSize); }
@@ -284,10 +271,10 @@ void UsblFromExchange(const void* exchange, void* record) { RunReversedFieldMove
 void AttitudeToExchange(const void* record, void* exchange)
 {
     Forward(kAttitude, record, exchange, kAttitudeExchangeSize);
-    const auto flags = Read<std::uint32_t>(record, 68);
+    const auto flags = RecordField<std::uint32_t>(record, 68);
     for (const AttitudeQuality& q : kAttitudeQualities) {
         if ((flags & q.Bit) == 0) {
-            Write(exchange, q.Exchange, kAttitudeInvalid);
+            SetRecordField(exchange, q.Exchange, kAttitudeInvalid);
         }
     }
 }
@@ -297,13 +284,13 @@ void AttitudeFromExchange(const void* exchange, void* record)
     RunReversedFieldMoves(kAttitude, exchange, record);
     std::uint32_t flags = 0;
     for (const AttitudeQuality& q : kAttitudeQualities) {
-        if (Read<float>(exchange, q.Exchange) == kAttitudeInvalid) {
-            Write(record, q.Record, -1.0f);
+        if (RecordField<float>(exchange, q.Exchange) == kAttitudeInvalid) {
+            SetRecordField(record, q.Record, -1.0f);
         } else {
             flags |= q.Bit;
         }
     }
-    Write(record, 68, flags);
+    SetRecordField(record, 68, flags);
     std::memset(static_cast<unsigned char*>(record) + 72, 0, 32);
 }
 
@@ -333,7 +320,7 @@ void IonosphereFromExchange(const void* exchange, void* record)
 {
     RunReversedFieldMoves(kIonosphere, exchange, record);
     for (std::size_t offset : {104, 120, 136, 144}) {
-        Write(record, offset, 0.0);
+        SetRecordField(record, offset, 0.0);
     }
 }
 

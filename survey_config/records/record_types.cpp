@@ -5,18 +5,11 @@
 #include <cstring>
 
 #include "foundation/time/windows_time.h"
+#include "survey_config/types/record_fields.h"
 
 namespace {
 
-template <class T>
-T At(const void* record, std::size_t offset)
-{
-    T value{};
-    std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
-    return value;
-}
-
-std::int64_t Count(const void* record, std::size_t offset) { return At<std::int32_t>(record, offset); }
+std::int64_t Count(const void* record, std::size_t offset) { return RecordField<std::int32_t>(record, offset); }
 
 // The fixed size of a type, or -1 for a type whose size depends on a count.
 int FixedSize(int type)
@@ -116,7 +109,7 @@ int GetRecordSize(int type, const void* record)
     case 100: {
         std::int64_t width = Count(record, 104);
         width = width < 0 ? -width : width;
-        const std::int64_t n = At<std::uint32_t>(record, 100);
+        const std::int64_t n = RecordField<std::uint32_t>(record, 100);
         size = 280 + width * n;
         break;
     }
@@ -138,12 +131,12 @@ CZAVTime& GetRecordTime(CZAVTime& out, int type, const void* record)
         return out;
     }
     if (type == 87) {
-        out.SetTimeValue(At<sTimeValue>(record, 16));
+        out.SetTimeValue(RecordField<sTimeValue>(record, 16));
         return out;
     }
     const int offset = TimeOffset(type);
     if (offset >= 0) {
-        out.SetTimeValue(SystemTimeToTimeValue(At<SYSTEMTIME>(record, static_cast<std::size_t>(offset))));
+        out.SetTimeValue(SystemTimeToTimeValue(RecordField<SYSTEMTIME>(record, static_cast<std::size_t>(offset))));
     }
     return out;
 }
@@ -181,14 +174,14 @@ int GetRecordOwnerId(int type, const void* record, int n)
     if (offset < 0) {
         return special;
     }
-    return record == nullptr ? 0 : At<std::int32_t>(record, static_cast<std::size_t>(offset));
+    return record == nullptr ? 0 : RecordField<std::int32_t>(record, static_cast<std::size_t>(offset));
 }
 
 void CollectRecordOwnerIds(std::set<int>& ids, int type, const void* record, int n)
 {
     auto insertAt = [&](std::initializer_list<std::size_t> offsets) {
         for (std::size_t offset : offsets) {
-            ids.insert(At<std::int32_t>(record, offset));
+            ids.insert(RecordField<std::int32_t>(record, offset));
         }
     };
     if (record != nullptr) {
@@ -263,17 +256,17 @@ int GetRecordPingNumber(int type, const void* record)
         return 0;
     }
     switch (type) {
-    case 48: case 55: case 83: return At<std::int32_t>(record, 72);
-    case 73: case 110: return At<std::int32_t>(record, 36);
-    case 100: return At<std::int32_t>(record, 28);
-    case 123: return At<std::int32_t>(record, 56);
+    case 48: case 55: case 83: return RecordField<std::int32_t>(record, 72);
+    case 73: case 110: return RecordField<std::int32_t>(record, 36);
+    case 100: return RecordField<std::int32_t>(record, 28);
+    case 123: return RecordField<std::int32_t>(record, 56);
     default: return 0;
     }
 }
 
 bool IsSensorRawDataRecord(int type, const void* record)
 {
-    return type == 73 && record != nullptr && (At<std::uint16_t>(record, 20) & 0x20) != 0;
+    return type == 73 && record != nullptr && (RecordField<std::uint16_t>(record, 20) & 0x20) != 0;
 }
 
 bool IsSensorRecord(int type, const void* record)

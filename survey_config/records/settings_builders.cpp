@@ -6,24 +6,11 @@
 #include <cstring>
 
 #include "survey_config/records/field_moves.h"
+#include "survey_config/types/record_fields.h"
 
 namespace {
 
 using M = eFieldMove;
-
-template <class T>
-T Read(const void* record, std::size_t offset)
-{
-    T value{};
-    std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
-    return value;
-}
-
-template <class T>
-void Write(void* record, std::size_t offset, const T& value)
-{
-    std::memcpy(static_cast<unsigned char*>(record) + offset, &value, sizeof value);
-}
 
 constexpr double kDefaultSoundVelocity = 1485.0;
 constexpr std::int32_t kObsTypeLayback = 97;
@@ -78,16 +65,16 @@ void BuildSonar(const void* definition, const void* source, void* head, void* se
     std::memset(settings, 0, kSonarSettingsSize);
     std::memset(names, 0, form.Size);
     RunFieldMoves(kHead, definition, head);
-    Write<std::int32_t>(head, 12, 1);
-    Write<std::int32_t>(head, 36, 8);
-    Write<std::int32_t>(head, 40, 2);
-    Write<std::int32_t>(head, 44, 2);
+    SetRecordField<std::int32_t>(head, 12, 1);
+    SetRecordField<std::int32_t>(head, 36, 8);
+    SetRecordField<std::int32_t>(head, 40, 2);
+    SetRecordField<std::int32_t>(head, 44, 2);
     RunFieldMoves(kSettings, definition, settings);
     RunFieldMoves(kSettingsSource, source, settings);
-    Write<std::int32_t>(settings, 12, 1);
-    Write(settings, 52, static_cast<float>(kDefaultSoundVelocity));
-    Write(settings, 56, static_cast<float>(Read<double>(source, 32) * kDefaultSoundVelocity));
-    Write<std::int32_t>(settings, 68, 1);
+    SetRecordField<std::int32_t>(settings, 12, 1);
+    SetRecordField(settings, 52, static_cast<float>(kDefaultSoundVelocity));
+    SetRecordField(settings, 56, static_cast<float>(RecordField<double>(source, 32) * kDefaultSoundVelocity));
+    SetRecordField<std::int32_t>(settings, 68, 1);
     RunFieldMoves(NamesMoves(form), definition, names);
 }
 
@@ -98,21 +85,21 @@ void BuildLayback(const void* source, const void* settings, const void* other, v
 {
     std::memset(definition, 0, kSensorDefinitionSize);
     std::memset(layback, 0, kLaybackSettingsRecordSize);
-    Write(definition, 0, kObsTypeLayback);
-    Write(definition, 4, Read<std::int32_t>(source, 0));
+    SetRecordField(definition, 0, kObsTypeLayback);
+    SetRecordField(definition, 4, RecordField<std::int32_t>(source, 0));
     std::memcpy(static_cast<unsigned char*>(definition) + 8, "LAYBACK", 7);
-    Write(definition, 28, Read<std::int32_t>(source, 48));
-    Write(definition, 40, Read<std::int32_t>(settings, 60));
-    Write(definition, 44, Read<std::int32_t>(source, 4));
+    SetRecordField(definition, 28, RecordField<std::int32_t>(source, 48));
+    SetRecordField(definition, 40, RecordField<std::int32_t>(settings, 60));
+    SetRecordField(definition, 44, RecordField<std::int32_t>(source, 4));
     RunFieldMoves(LaybackNameMoves(form), other, definition);
 
-    Write(layback, 0, Read<std::int32_t>(definition, 0));
-    Write(layback, 4, Read<std::int32_t>(definition, 4));
-    Write(layback, 8, kDefaultSoundVelocity);
-    const double ratio = static_cast<double>(AboveOneOrOne(Read<float>(settings, 56))) /
-                         static_cast<double>(AboveOneOrOne(Read<float>(settings, 52)));
-    Write(layback, 32, ratio);
-    Write(layback, 56, (Read<float>(settings, 16) + Read<float>(settings, 20)) / 2.0f);
+    SetRecordField(layback, 0, RecordField<std::int32_t>(definition, 0));
+    SetRecordField(layback, 4, RecordField<std::int32_t>(definition, 4));
+    SetRecordField(layback, 8, kDefaultSoundVelocity);
+    const double ratio = static_cast<double>(AboveOneOrOne(RecordField<float>(settings, 56))) /
+                         static_cast<double>(AboveOneOrOne(RecordField<float>(settings, 52)));
+    SetRecordField(layback, 32, ratio);
+    SetRecordField(layback, 56, (RecordField<float>(settings, 16) + RecordField<float>(settings, 20)) / 2.0f);
 }
 
 } // namespace
@@ -144,21 +131,21 @@ void ReorderValuePair(int kind, const void* in, void* out)
     if (in == nullptr || out == nullptr) {
         return;
     }
-    const double first = Read<double>(in, 0);
-    const double second = Read<double>(in, 8);
+    const double first = RecordField<double>(in, 0);
+    const double second = RecordField<double>(in, 8);
     if (static_cast<std::uint16_t>(kind) == 2) {
-        Write(out, 0, second);
-        Write(out, 8, first);
-        Write(out, 16, 0.0);
+        SetRecordField(out, 0, second);
+        SetRecordField(out, 8, first);
+        SetRecordField(out, 16, 0.0);
     } else {
-        Write(out, 0, 0.0);
-        Write(out, 8, first);
-        Write(out, 16, second);
+        SetRecordField(out, 0, 0.0);
+        SetRecordField(out, 8, first);
+        SetRecordField(out, 16, second);
     }
-    Write(out, 24, Read<double>(in, 16));
-    Write(out, 32, static_cast<double>(Read<std::uint8_t>(in, 25)));
-    Write(out, 40, Read<std::uint8_t>(in, 24));
-    Write(out, 44, Read<std::int32_t>(in, 28));
+    SetRecordField(out, 24, RecordField<double>(in, 16));
+    SetRecordField(out, 32, static_cast<double>(RecordField<std::uint8_t>(in, 25)));
+    SetRecordField(out, 40, RecordField<std::uint8_t>(in, 24));
+    SetRecordField(out, 44, RecordField<std::int32_t>(in, 28));
 }
 
 void CopyValuePair(int /*unused*/, const void* in, void* out)
@@ -166,9 +153,9 @@ void CopyValuePair(int /*unused*/, const void* in, void* out)
     if (in == nullptr || out == nullptr) {
         return;
     }
-    Write(out, 0, Read<double>(in, 0));
-    Write(out, 8, Read<double>(in, 8));
+    SetRecordField(out, 0, RecordField<double>(in, 0));
+    SetRecordField(out, 8, RecordField<double>(in, 8));
     std::memset(static_cast<unsigned char*>(out) + 16, 0, 24);
-    Write(out, 40, Read<std::uint8_t>(in, 16));
-    Write(out, 44, Read<std::int32_t>(in, 20));
+    SetRecordField(out, 40, RecordField<std::uint8_t>(in, 16));
+    SetRecordField(out, 44, RecordField<std::int32_t>(in, 20));
 }

@@ -2,28 +2,24 @@
 // base), comparisons, clones and dumps.
 #include "survey_config/tides/tide_source.h"
 
+#include "survey_config/tides/tide_stream_errors.h"
+
 namespace Zav::Tides {
 
 namespace {
 
-constexpr std::int32_t kBaseVersion = 1;
+constexpr std::int32_t kSourceBaseVersion = 1;
 constexpr std::int32_t kObservationVersion = 2;
 constexpr std::int32_t kObservationVersionIdOnly = 1;
 constexpr std::int32_t kFileVersion = 1;
 // The filtering block of an observation source carries this word.
 constexpr int kFilteringVersion = 2;
 
-// The archive's error operation throws; the callers return after it all the same.
-void Unsupported(IArchive& archive, const char* reader)
-{
-    archive.error(kArchiveErrorCode, std::string("Unsupported version in ") + reader);
-}
-
 } // namespace
 
 void CTideSourceBase::serialize_to(IArchive& archive, int) const
 {
-    archive.write_int(kBaseVersion);
+    archive.write_int(kSourceBaseVersion);
     archive.write_uint(_id);
 }
 
@@ -32,8 +28,8 @@ void CTideSourceBase::serialize_from(IArchive& archive)
     reset();
     std::int32_t version = 0;
     archive.read_int(version);
-    if (version != kBaseVersion) {
-        Unsupported(archive, "Zav::Tides::CTideSourceBase::serialize_from");
+    if (version != kSourceBaseVersion) {
+        FailUnsupportedVersion(archive, "Zav::Tides::CTideSourceBase::serialize_from");
         return;
     }
     archive.read_uint(_id);
@@ -65,7 +61,7 @@ void CTideSourceObservation::serialize_from(IArchive& archive)
     std::int32_t version = 0;
     archive.read_int(version);
     if (version != kObservationVersion && version != kObservationVersionIdOnly) {
-        Unsupported(archive, "Zav::Tides::CTideSourceObservation::serialize_from");
+        FailUnsupportedVersion(archive, "Zav::Tides::CTideSourceObservation::serialize_from");
         return;
     }
     archive.read_uint(_observation_id);
@@ -121,7 +117,7 @@ void CTideSourceFile::serialize_from(IArchive& archive)
     std::int32_t version = 0;
     archive.read_int(version);
     if (version != kFileVersion) {
-        Unsupported(archive, "Zav::Tides::CTideSourceFile::serialize_from");
+        FailUnsupportedVersion(archive, "Zav::Tides::CTideSourceFile::serialize_from");
         return;
     }
     archive.read_uint(_node_id);

@@ -2,23 +2,19 @@
 // base), comparisons, clones and the factory by kind.
 #include "survey_config/tides/tide_strategy.h"
 
+#include "survey_config/tides/tide_stream_errors.h"
+
 namespace Zav::Tides {
 
 namespace {
 
-constexpr std::int32_t kBaseVersion = 1;
+constexpr std::int32_t kStrategyBaseVersion = 1;
 // Gauge, file and closest: version 1 carried five more values, dropped on read.
 constexpr std::int32_t kSourcesVersion = 2;
 constexpr std::int32_t kSourcesVersionOld = 1;
 constexpr std::int32_t kPlainVersion = 1;
 // Version 1 of the strategies with sources: bool and float pairs after the time-out.
 constexpr int kOldTimeoutPairs = 3;
-
-// The archive's error operation throws; the callers return after it all the same.
-void Unsupported(IArchive& archive, const char* reader)
-{
-    archive.error(kArchiveErrorCode, std::string("Unsupported version in ") + reader);
-}
 
 void WriteSettings(IArchive& archive, const CTideSourceStrategySettings& settings)
 {
@@ -57,7 +53,7 @@ bool ReadSourcesVersion(IArchive& archive, const char* reader, std::int32_t& ver
 {
     archive.read_int(version);
     if (version != kSourcesVersion && version != kSourcesVersionOld) {
-        Unsupported(archive, reader);
+        FailUnsupportedVersion(archive, reader);
         return false;
     }
     return true;
@@ -68,7 +64,7 @@ bool ReadPlainVersion(IArchive& archive, const char* reader)
     std::int32_t version = 0;
     archive.read_int(version);
     if (version != kPlainVersion) {
-        Unsupported(archive, reader);
+        FailUnsupportedVersion(archive, reader);
         return false;
     }
     return true;
@@ -87,7 +83,7 @@ const T* SameClass(const CTideStrategyBase& other)
 
 void CTideStrategyBase::serialize_to(IArchive& archive, int) const
 {
-    archive.write_int(kBaseVersion);
+    archive.write_int(kStrategyBaseVersion);
     archive.write_string(_name);
     archive.write_uint(_id);
 }
@@ -97,8 +93,8 @@ void CTideStrategyBase::serialize_from(IArchive& archive)
     reset();
     std::int32_t version = 0;
     archive.read_int(version);
-    if (version != kBaseVersion) {
-        Unsupported(archive, "Zav::Tides::CTideStrategyBase::serialize_from");
+    if (version != kStrategyBaseVersion) {
+        FailUnsupportedVersion(archive, "Zav::Tides::CTideStrategyBase::serialize_from");
         return;
     }
     archive.read_string(_name);

@@ -7,12 +7,15 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "foundation/math/math_constants.h"
+#include "survey_config/types/record_fields.h"
+
 namespace {
 
 constexpr std::size_t kSourceOffset = 0;
 constexpr std::size_t kTargetOffset = 4;
 constexpr std::size_t kSignOffset = 8;
-constexpr std::size_t kUnitOffset = 12;
+constexpr std::size_t kRotationUnitOffset = 12;
 constexpr std::size_t kMethodOffset = 24;
 constexpr std::size_t kTranslationsOffset = 32;
 constexpr std::size_t kRotationsOffset = 56;
@@ -22,23 +25,8 @@ constexpr std::size_t kModeOffset = 8;
 constexpr std::size_t kExtraTranslationsOffset = 16;
 constexpr std::size_t kTranslationSize = 40;
 
-constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kTranslationFloor = 0.000001;
 constexpr double kRotationFloor = 0.000000001;
-
-template <class T>
-T Get(const void* record, std::size_t offset)
-{
-    T value{};
-    std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof value);
-    return value;
-}
-
-template <class T>
-void Set(void* record, std::size_t offset, T value)
-{
-    std::memcpy(static_cast<unsigned char*>(record) + offset, &value, sizeof value);
-}
 
 struct sWorking {
     double R[3] = {0.0, 0.0, 0.0};  // rotations in radians, signed for the inversion
@@ -51,38 +39,38 @@ sWorking WorkingValues(const void* record)
     if (record == nullptr) {
         return w;
     }
-    const bool microRadians = Get<std::int32_t>(record, kUnitOffset) == 1;
-    const bool opposite = Get<std::int32_t>(record, kSignOffset) == 1;
+    const bool microRadians = RecordField<std::int32_t>(record, kRotationUnitOffset) == 1;
+    const bool opposite = RecordField<std::int32_t>(record, kSignOffset) == 1;
     for (std::size_t i = 0; i < 3; ++i) {
-        const double r = Get<double>(record, kRotationsOffset + 8 * i);
-        w.R[i] = microRadians ? r * 0.000001 : r / 3600.0 * kDegreesToRadians;
+        const double r = RecordField<double>(record, kRotationsOffset + 8 * i);
+        w.R[i] = microRadians ? r * 0.000001 : r / 3600.0 * kDegToRad;
         if (opposite) {
             w.R[i] = -w.R[i];
         }
     }
-    w.K = 1.0 / (Get<double>(record, kScaleOffset) * 0.000001 + 1.0);
+    w.K = 1.0 / (RecordField<double>(record, kScaleOffset) * 0.000001 + 1.0);
     return w;
 }
 
 void NegateTranslationsAndScale(void* record)
 {
     for (std::size_t i = 0; i < 3; ++i) {
-        Set(record, kTranslationsOffset + 8 * i, -Get<double>(record, kTranslationsOffset + 8 * i));
+        SetRecordField(record, kTranslationsOffset + 8 * i, -RecordField<double>(record, kTranslationsOffset + 8 * i));
     }
-    Set(record, kScaleOffset, -Get<double>(record, kScaleOffset));
+    SetRecordField(record, kScaleOffset, -RecordField<double>(record, kScaleOffset));
 }
 
 void Invert(void* record, const sWorking& w)
 {
-    const std::int32_t method = Get<std::int32_t>(record, kMethodOffset);
+    const std::int32_t method = RecordField<std::int32_t>(record, kMethodOffset);
     if (method == 1 || method == 2) {
         NegateTranslationsAndScale(record);
         return;
     }
-    const double dX = Get<double>(record, kTranslationsOffset);
-    const double dY = Get<double>(record, kTranslationsOffset + 8);
-    const double dZ = Get<double>(record, kTranslationsOffset + 16);
-    const double s = Get<double>(record, kScaleOffset);
+    const double dX = RecordField<double>(record, kTranslationsOffset);
+    const double dY = RecordField<double>(record, kTranslationsOffset + 8);
+    const double dZ = RecordField<double>(record, kTranslationsOffset + 16);
+    const double s = RecordField<double>(record, kScaleOffset);
     const double rX = w.R[0];
     const double rY = w.R[1];
     const double rZ = w.R[2];
@@ -110,24 +98,24 @@ void Invert(void* record, const sWorking& w)
         scale = (k - 1.0) * 1000000.0;
     }
     for (std::size_t i = 0; i < 3; ++i) {
-        Set(record, kTranslationsOffset + 8 * i, out[i]);
+        SetRecordField(record, kTranslationsOffset + 8 * i, out[i]);
     }
-    Set(record, kScaleOffset, scale);
+    SetRecordField(record, kScaleOffset, scale);
 }
 
 void SwapAndNegateRotations(void* record, std::int32_t source, std::int32_t target)
 {
-    Set(record, kSourceOffset, source);
-    Set(record, kTargetOffset, target);
+    SetRecordField(record, kSourceOffset, source);
+    SetRecordField(record, kTargetOffset, target);
     for (std::size_t i = 0; i < 3; ++i) {
-        Set(record, kRotationsOffset + 8 * i, -Get<double>(record, kRotationsOffset + 8 * i));
+        SetRecordField(record, kRotationsOffset + 8 * i, -RecordField<double>(record, kRotationsOffset + 8 * i));
     }
 }
 
 void ClearBelow(void* record, std::size_t offset, double floor)
 {
-    if (std::fabs(Get<double>(record, offset)) < floor) {
-        Set(record, offset, 0.0);
+    if (std::fabs(RecordField<double>(record, offset)) < floor) {
+        SetRecordField(record, offset, 0.0);
     }
 }
 
@@ -146,15 +134,15 @@ void* ReverseDatumShiftRecords(void* shift, void* translation, void* rates, std:
 {
     const sWorking shiftWorking = WorkingValues(shift);
     const sWorking ratesWorking = WorkingValues(rates);
-    const std::int32_t a = shift != nullptr ? Get<std::int32_t>(shift, kSourceOffset) : 0;
-    const std::int32_t b = shift != nullptr ? Get<std::int32_t>(shift, kTargetOffset) : 0;
+    const std::int32_t a = shift != nullptr ? RecordField<std::int32_t>(shift, kSourceOffset) : 0;
+    const std::int32_t b = shift != nullptr ? RecordField<std::int32_t>(shift, kTargetOffset) : 0;
 
-    const std::int32_t mode = translation != nullptr ? Get<std::int32_t>(translation, kModeOffset) : 0;
+    const std::int32_t mode = translation != nullptr ? RecordField<std::int32_t>(translation, kModeOffset) : 0;
     if (translation != nullptr && mode == 1) {
         for (std::size_t i = 0; i < 3; ++i) {
-            const double added = shift != nullptr ? Get<double>(shift, kTranslationsOffset + 8 * i) : 0.0;
-            Set(translation, kExtraTranslationsOffset + 8 * i,
-                Get<double>(translation, kExtraTranslationsOffset + 8 * i) + added);
+            const double added = shift != nullptr ? RecordField<double>(shift, kTranslationsOffset + 8 * i) : 0.0;
+            SetRecordField(translation, kExtraTranslationsOffset + 8 * i,
+                           RecordField<double>(translation, kExtraTranslationsOffset + 8 * i) + added);
         }
         for (void* record : {shift, rates}) {
             if (record != nullptr) {
@@ -170,7 +158,7 @@ void* ReverseDatumShiftRecords(void* shift, void* translation, void* rates, std:
         }
         if (translation != nullptr) {
             for (std::size_t i = 0; i < 3; ++i) {
-                Set(translation, kExtraTranslationsOffset + 8 * i, 0.0);
+                SetRecordField(translation, kExtraTranslationsOffset + 8 * i, 0.0);
             }
         }
     }
@@ -182,8 +170,8 @@ void* ReverseDatumShiftRecords(void* shift, void* translation, void* rates, std:
         }
     }
     if (translation != nullptr) {
-        Set(translation, kSourceOffset, b);
-        Set(translation, kTargetOffset, a);
+        SetRecordField(translation, kSourceOffset, b);
+        SetRecordField(translation, kTargetOffset, a);
         for (std::size_t i = 0; i < 3; ++i) {
             ClearBelow(translation, kExtraTranslationsOffset + 8 * i, kTranslationFloor);
         }

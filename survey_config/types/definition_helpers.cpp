@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/math/math_constants.h"
 #include "foundation/time/time_value.h"
 #include "platform/suite/unit_library.h"
 #include "survey_config/header/hdr_entry.h"
@@ -19,8 +20,6 @@
 #include "survey_config/units/quantity_types.h"
 
 namespace {
-
-constexpr double kDegreesToRadians = 0.017453292519943295;
 
 bool IsMetricQuantity(int type)
 {
@@ -43,7 +42,7 @@ double GetObsUnitFactor(const sObsDef* record, int toMetres, int toRadians)
         factor *= UnitsToMeters(1.0);
     }
     if (toRadians != 0 && quantity >= 3 && quantity <= 7) {
-        return factor * kDegreesToRadians;
+        return factor * kDegToRad;
     }
     return factor;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "survey_config/types/record_fields.h"
+
 namespace {
 
 void Copy(void* target, std::size_t to, const void* source, std::size_t from, std::size_t length)
@@ -13,20 +15,6 @@ void Copy(void* target, std::size_t to, const void* source, std::size_t from, st
 }
 
 void ZeroByte(void* target, std::size_t at) { static_cast<unsigned char*>(target)[at] = 0; }
-
-template <class T>
-void Put(void* target, std::size_t at, T value)
-{
-    std::memcpy(static_cast<unsigned char*>(target) + at, &value, sizeof value);
-}
-
-template <class T>
-T Get(const void* source, std::size_t at)
-{
-    T value{};
-    std::memcpy(&value, static_cast<const unsigned char*>(source) + at, sizeof value);
-    return value;
-}
 
 void StartCurrent(sSysDef* target)
 {
@@ -92,7 +80,7 @@ void ConvertSysDef776To512(void* target512, const sSysDef* source776)
     CopyHeadToOld(target512, source776);
     Copy(target512, 148, source776, 156, 261);
     ZeroByte(target512, 408);
-    Put<std::int32_t>(target512, 412, 1);
+    SetRecordField<std::int32_t>(target512, 412, 1);
     Copy(target512, 416, source776, 680, 16);
     Copy(target512, 432, source776, 696, 1);
 }
@@ -102,74 +90,74 @@ int ConvertEsDtmDef768To568(const void* source768, void* target568)
     if (source768 == nullptr || target568 == nullptr) {
         return -1;
     }
-    const std::uint16_t version = Get<std::uint16_t>(source768, 4);
+    const std::uint16_t version = RecordField<std::uint16_t>(source768, 4);
     if (version != 1) {
         return static_cast<int>(version) - 1;
     }
-    const std::uint32_t flags = Get<std::uint32_t>(source768, 760);
+    const std::uint32_t flags = RecordField<std::uint32_t>(source768, 760);
     const auto flag = [flags](int bit) { return static_cast<std::int32_t>((flags >> bit) & 1u); };
-    const auto int32At = [source768](std::size_t at) { return Get<std::int32_t>(source768, at); };
-    const auto doubleAt = [source768](std::size_t at) { return Get<double>(source768, at); };
+    const auto int32At = [source768](std::size_t at) { return RecordField<std::int32_t>(source768, at); };
+    const auto doubleAt = [source768](std::size_t at) { return RecordField<double>(source768, at); };
     void* t = target568;
 
     std::memset(t, 0, kEsDtmDefV14Size);
-    Put<std::int32_t>(t, 0, static_cast<std::int32_t>(kEsDtmDefV14Size));
-    Put(t, 4, int32At(8));
-    Put(t, 8, flag(12));
+    SetRecordField<std::int32_t>(t, 0, static_cast<std::int32_t>(kEsDtmDefV14Size));
+    SetRecordField(t, 4, int32At(8));
+    SetRecordField(t, 8, flag(12));
     std::uint32_t bits = 0;
     bits |= flag(0) ? 0x1u : 0u;
     bits |= flag(1) ? 0x2u : 0u;
     bits |= flag(16) ? 0x10000u : 0u;
     bits |= flag(17) ? 0x20000u : 0u;
-    Put(t, 12, bits);
-    Put(t, 16, flag(13));
-    Put(t, 20, int32At(16));
-    Put(t, 24, doubleAt(424));
-    Put(t, 32, doubleAt(432));
-    Put(t, 40, flag(14));
+    SetRecordField(t, 12, bits);
+    SetRecordField(t, 16, flag(13));
+    SetRecordField(t, 20, int32At(16));
+    SetRecordField(t, 24, doubleAt(424));
+    SetRecordField(t, 32, doubleAt(432));
+    SetRecordField(t, 40, flag(14));
     Copy(t, 44, source768, 504, 17);
     Copy(t, 61, source768, 20, 227);
-    Put(t, 288, int32At(248));
-    Put(t, 292, int32At(252));
-    Put(t, 304, int32At(12));
-    Put(t, 308, flag(2));
-    Put(t, 312, doubleAt(264));
-    Put(t, 320, doubleAt(272));
-    Put(t, 328, flag(3));
-    Put(t, 332, static_cast<std::uint8_t>(flag(18)));
+    SetRecordField(t, 288, int32At(248));
+    SetRecordField(t, 292, int32At(252));
+    SetRecordField(t, 304, int32At(12));
+    SetRecordField(t, 308, flag(2));
+    SetRecordField(t, 312, doubleAt(264));
+    SetRecordField(t, 320, doubleAt(272));
+    SetRecordField(t, 328, flag(3));
+    SetRecordField(t, 332, static_cast<std::uint8_t>(flag(18)));
     Copy(t, 333, source768, 465, 3);
-    Put(t, 336, doubleAt(280));
-    Put(t, 344, doubleAt(288));
-    Put(t, 352, flag(4));
-    Put(t, 360, doubleAt(296));
-    Put(t, 368, doubleAt(304));
-    Put(t, 376, flag(5));
-    Put(t, 384, doubleAt(312));
-    Put(t, 392, flag(6));
+    SetRecordField(t, 336, doubleAt(280));
+    SetRecordField(t, 344, doubleAt(288));
+    SetRecordField(t, 352, flag(4));
+    SetRecordField(t, 360, doubleAt(296));
+    SetRecordField(t, 368, doubleAt(304));
+    SetRecordField(t, 376, flag(5));
+    SetRecordField(t, 384, doubleAt(312));
+    SetRecordField(t, 392, flag(6));
     Copy(t, 396, source768, 320, 31);
     Copy(t, 427, source768, 464, 1);
-    Put(t, 428, int32At(352));
-    Put(t, 432, doubleAt(360));
-    Put(t, 440, doubleAt(368));
-    Put(t, 448, doubleAt(376));
-    Put(t, 456, int32At(384));
-    Put(t, 460, flag(15));
-    Put(t, 464, int32At(388));
-    Put(t, 472, doubleAt(392));
-    Put(t, 480, doubleAt(400));
-    Put(t, 488, int32At(408));
-    Put(t, 492, int32At(412));
-    Put(t, 496, int32At(416));
-    Put(t, 500, flag(7));
-    Put(t, 504, int32At(440));
-    Put(t, 508, int32At(444));
+    SetRecordField(t, 428, int32At(352));
+    SetRecordField(t, 432, doubleAt(360));
+    SetRecordField(t, 440, doubleAt(368));
+    SetRecordField(t, 448, doubleAt(376));
+    SetRecordField(t, 456, int32At(384));
+    SetRecordField(t, 460, flag(15));
+    SetRecordField(t, 464, int32At(388));
+    SetRecordField(t, 472, doubleAt(392));
+    SetRecordField(t, 480, doubleAt(400));
+    SetRecordField(t, 488, int32At(408));
+    SetRecordField(t, 492, int32At(412));
+    SetRecordField(t, 496, int32At(416));
+    SetRecordField(t, 500, flag(7));
+    SetRecordField(t, 504, int32At(440));
+    SetRecordField(t, 508, int32At(444));
     Copy(t, 512, source768, 468, 20);
-    Put(t, 532, flag(8));
-    Put(t, 536, int32At(448));
-    Put(t, 540, int32At(452));
-    Put(t, 544, int32At(488));
-    Put(t, 552, doubleAt(496));
-    Put(t, 560, int32At(456));
-    Put(t, 564, int32At(460));
+    SetRecordField(t, 532, flag(8));
+    SetRecordField(t, 536, int32At(448));
+    SetRecordField(t, 540, int32At(452));
+    SetRecordField(t, 544, int32At(488));
+    SetRecordField(t, 552, doubleAt(496));
+    SetRecordField(t, 560, int32At(456));
+    SetRecordField(t, 564, int32At(460));
     return 0;
 }

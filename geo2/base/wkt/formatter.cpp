@@ -9,12 +9,12 @@
 #include <climits>
 #include <cstdlib>
 
+#include "geo2/base/trimmed_text.h"
 #include "geo2/base/wkt/parser.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool is_alnum(char c)
 {
     return static_cast<unsigned char>(c) < 128 && std::isalnum(static_cast<unsigned char>(c));

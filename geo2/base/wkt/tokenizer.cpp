@@ -4,13 +4,14 @@
 // unclassified runs.
 #include "geo2/base/wkt/tokenizer.h"
 
+#include "geo2/base/trimmed_text.h"
+
 namespace Zav::geo2::wkt {
 namespace {
 
 bool is_ascii(char c) { return static_cast<unsigned char>(c) < 128; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 namespace Zav::geo2 {
 namespace {
 
-datum_ellipsoid entry(const std::string& name, const ellipsoid& value, int code)
+datum_ellipsoid ellipsoid_entry(const std::string& name, const ellipsoid& value, int code)
 {
     datum_ellipsoid result(name, value);
     result.set_authority(authority("EPSG", code));
@@ -22,43 +22,43 @@ datum_ellipsoid undefined_ellipsoid(const std::string& name)
 
 }  // namespace
 
-datum_ellipsoid predefined_ellipsoid_grs1980() { return entry("GRS 1980", ellipsoid(6378137.0, 298.257222101), 7019); }
-datum_ellipsoid predefined_ellipsoid_airy1830() { return entry("Airy 1830", ellipsoid(6377563.396, 299.3249646), 7001); }
+datum_ellipsoid predefined_ellipsoid_grs1980() { return ellipsoid_entry("GRS 1980", ellipsoid(6378137.0, 298.257222101), 7019); }
+datum_ellipsoid predefined_ellipsoid_airy1830() { return ellipsoid_entry("Airy 1830", ellipsoid(6377563.396, 299.3249646), 7001); }
 datum_ellipsoid predefined_ellipsoid_airy_modified1849()
 {
-    return entry("Airy Modified 1849", ellipsoid(6377340.189, 299.3249646), 7002);
+    return ellipsoid_entry("Airy Modified 1849", ellipsoid(6377340.189, 299.3249646), 7002);
 }
 datum_ellipsoid predefined_ellipsoid_bessel1841()
 {
-    return entry("Bessel 1841", ellipsoid(6377397.155, 299.1528128), 7004);
+    return ellipsoid_entry("Bessel 1841", ellipsoid(6377397.155, 299.1528128), 7004);
 }
 datum_ellipsoid predefined_ellipsoid_clarke1866()
 {
-    return entry("Clarke 1866", ellipsoid::from_semi_minor_axis(6378206.4, 6356583.8), 7008);
+    return ellipsoid_entry("Clarke 1866", ellipsoid::from_semi_minor_axis(6378206.4, 6356583.8), 7008);
 }
 datum_ellipsoid predefined_ellipsoid_clarke1880_ign()
 {
-    return entry("Clarke 1880 (IGN)", ellipsoid::from_semi_minor_axis(6378249.2, 6356515.0), 7011);
+    return ellipsoid_entry("Clarke 1880 (IGN)", ellipsoid::from_semi_minor_axis(6378249.2, 6356515.0), 7011);
 }
 datum_ellipsoid predefined_ellipsoid_clarke1880_rgs()
 {
-    return entry("Clarke 1880 (RGS)", ellipsoid(6378249.145, 293.465), 7012);
+    return ellipsoid_entry("Clarke 1880 (RGS)", ellipsoid(6378249.145, 293.465), 7012);
 }
 datum_ellipsoid predefined_ellipsoid_clarke1880_arc()
 {
-    return entry("Clarke 1880 (Arc)", ellipsoid(6378249.145, 293.4663077), 7013);
+    return ellipsoid_entry("Clarke 1880 (Arc)", ellipsoid(6378249.145, 293.4663077), 7013);
 }
 datum_ellipsoid predefined_ellipsoid_everest1967()
 {
-    return entry("Everest 1830 (1967 Definition)", ellipsoid(6377298.556, 300.8017), 7016);
+    return ellipsoid_entry("Everest 1830 (1967 Definition)", ellipsoid(6377298.556, 300.8017), 7016);
 }
 datum_ellipsoid predefined_ellipsoid_international1924()
 {
-    return entry("International 1924", ellipsoid(6378388.0, 297.0), 7022);
+    return ellipsoid_entry("International 1924", ellipsoid(6378388.0, 297.0), 7022);
 }
 datum_ellipsoid predefined_ellipsoid_krassowsky1940()
 {
-    return entry("Krassowsky 1940", ellipsoid(6378245.0, 298.3), 7024);
+    return ellipsoid_entry("Krassowsky 1940", ellipsoid(6378245.0, 298.3), 7024);
 }
 
 std::vector<datum_ellipsoid> predefined_ellipsoids()

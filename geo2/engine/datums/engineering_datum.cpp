@@ -6,12 +6,11 @@
 
 #include "geo2/base/items/world_area.h"
 #include "geo2/engine/operations/engineering_datum_operation.h"
+#include "geo2/engine/operations/operation_type.h"
 
 namespace Zav::geo2 {
 
 namespace {
-
-constexpr int kEngineeringDatumType = 3;
 
 std::unique_ptr<engineering_grid> grid_clone(const transform* grid) {
     const auto* engineering = dynamic_cast<const engineering_grid*>(grid);
@@ -75,7 +74,7 @@ std::unique_ptr<operation> engineering_datum::create_operation() const {
     return std::make_unique<engineering_datum_operation>(grid_.get());
 }
 
-int engineering_datum::operation_type() const { return kEngineeringDatumType; }
+int engineering_datum::operation_type() const { return operation_engineering_datum; }
 
 void engineering_datum::reset_unit() {
     unit_ = unit_of_measure::metre();

@@ -7,11 +7,10 @@
 
 #include "foundation/text/string_compare.h"
 #include "geo2/base/items/sexagesimal.h"
+#include "geo2/engine/operations/tolerances.h"
 
 namespace Zav::geo2 {
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 datum_meridian sexagesimal_entry(const std::string& name, double dms, const char* authority_text, int code)
 {

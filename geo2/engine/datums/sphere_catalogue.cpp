@@ -7,7 +7,7 @@
 namespace Zav::geo2 {
 namespace {
 
-datum_sphere entry(const std::string& name, double radius, const char* authority_text, int code)
+datum_sphere sphere_entry(const std::string& name, double radius, const char* authority_text, int code)
 {
     datum_sphere result(name, radius);
     result.set_authority(authority(authority_text, code));
@@ -18,13 +18,13 @@ datum_sphere undefined_sphere(const std::string& name) { return datum_sphere(nam
 
 }  // namespace
 
-datum_sphere predefined_sphere_earth() { return entry("Earth", 6371000.0, "EPSG", 7035); }
-datum_sphere predefined_sphere_grs1980() { return entry("GRS 1980", 6371007.0, "EPSG", 7048); }
-datum_sphere predefined_sphere_wgs1984() { return entry("WGS 1984", 6378137.0, "EPSG", 7059); }
+datum_sphere predefined_sphere_earth() { return sphere_entry("Earth", 6371000.0, "EPSG", 7035); }
+datum_sphere predefined_sphere_grs1980() { return sphere_entry("GRS 1980", 6371007.0, "EPSG", 7048); }
+datum_sphere predefined_sphere_wgs1984() { return sphere_entry("WGS 1984", 6378137.0, "EPSG", 7059); }
 
 datum_sphere predefined_sphere_nautical()
 {
-    datum_sphere result = entry("Nautical", 6366707.0, "ZAV", 9999);
+    datum_sphere result = sphere_entry("Nautical", 6366707.0, "ZAV", 9999);
     result.set_unit(unit_of_measure::nautical_mile());
     return result;
 }

@@ -10,13 +10,12 @@
 #include "geo2/base/items/world_area.h"
 #include "geo2/engine/models/model_keys.h"
 #include "geo2/engine/models/fixed_vertical_offset.h"
+#include "geo2/engine/operations/operation_type.h"
 #include "geo2/engine/operations/vertical_datum_operation.h"
 
 namespace Zav::geo2 {
 
 namespace {
-
-constexpr int kVerticalDatumType = 2;
 
 bool is_height_model_kind(int kind) {
     return kind == vertical_model::kGeoidModel || kind == vertical_model::kGeoidHeightModel ||
@@ -77,7 +76,7 @@ std::unique_ptr<operation> vertical_datum::create_operation() const {
     return std::make_unique<vertical_datum_operation>(*this);
 }
 
-int vertical_datum::operation_type() const { return kVerticalDatumType; }
+int vertical_datum::operation_type() const { return operation_vertical_datum; }
 
 void vertical_datum::set_status(std::int32_t status) {
     geodetic_item::set_status(status);

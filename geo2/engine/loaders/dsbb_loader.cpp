@@ -7,16 +7,9 @@
 #include <vector>
 
 #include "geo2/engine/loaders/grid_header.h"
+#include "geo2/engine/operations/tolerances.h"
 
 namespace Zav::geo2 {
-
-namespace {
-
-using namespace dsbb_layout;
-using header_field::get;
-constexpr double kTiny = 2.220446049250313e-16;
-
-}  // namespace
 
 dsbb_loader::~dsbb_loader() = default;
 
@@ -25,6 +18,8 @@ void dsbb_loader::register_loader() { register_grid_loader("dsbb", dsbb_loader()
 std::unique_ptr<grid_loader> dsbb_loader::clone() const { return std::unique_ptr<grid_loader>(new dsbb_loader(*this)); }
 
 bool dsbb_loader::read_header() {
+  using namespace dsbb_layout;
+  using header_field::get;
   double z_min = 0, z_max = 0;
   const auto decode = [&](const std::vector<char>& head, grid_header& out) {
     const std::uint64_t nx = get<std::uint16_t>(head, kColumns);
@@ -43,7 +38,7 @@ bool dsbb_loader::read_header() {
     return true;
   };
   return read_single_header(kHeaderSize, decode, [&] {
-    if (std::fabs(z_min) > kTiny && std::fabs(z_max) > kTiny) {
+    if (std::fabs(z_min) > kNegligible && std::fabs(z_max) > kNegligible) {
       const double a = z_min * applied_scale_x_;
       const double b = z_max * applied_scale_y_;
       value_range_.min = std::min(a, b);

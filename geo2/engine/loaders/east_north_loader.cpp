@@ -10,13 +10,6 @@
 
 namespace Zav::geo2 {
 
-namespace {
-
-using namespace east_north_layout;
-using header_field::get;
-
-}  // namespace
-
 east_north_loader::~east_north_loader() = default;
 
 void east_north_loader::register_loader() { register_grid_loader("eednnd", east_north_loader()); }
@@ -24,6 +17,8 @@ void east_north_loader::register_loader() { register_grid_loader("eednnd", east_
 std::unique_ptr<grid_loader> east_north_loader::clone() const { return std::unique_ptr<grid_loader>(new east_north_loader(*this)); }
 
 bool east_north_loader::read_header() {
+  using namespace east_north_layout;
+  using header_field::get;
   const auto decode = [&](const std::vector<char>& head, grid_header& out) {
     const double f = axis_unit_factor(1);
     out.x = {get<float>(head, kXMin) * f, get<float>(head, kXMax) * f, get<float>(head, kXStep) * f};

@@ -6,31 +6,30 @@
 
 #include "geo2/base/geo_error.h"
 #include "geo2/engine/loaders/loader_registry.h"
+#include "geo2/engine/operations/tolerances.h"
 
 namespace Zav::geo2 {
 
 namespace {
-
-constexpr double kTiny = 2.220446049250313e-16;
 
 bool ellipsoid_within(const ellipsoid& own, const ellipsoid& other, double tolerance) {
   return std::fabs(own.semi_major_axis() - other.semi_major_axis()) < tolerance &&
          std::fabs(own.semi_minor_axis() - other.semi_minor_axis()) < tolerance;
 }
 
-std::unique_ptr<grid_loader> clone_of(const std::unique_ptr<grid_loader>& loader) {
+std::unique_ptr<grid_loader> clone_loader(const std::unique_ptr<grid_loader>& loader) {
   return loader ? loader->clone() : nullptr;
 }
 
 }  // namespace
 
 grid_2d_loader::grid_2d_loader(const grid_2d_loader& other)
-    : first_(clone_of(other.first_)), second_(clone_of(other.second_)) {}
+    : first_(clone_loader(other.first_)), second_(clone_loader(other.second_)) {}
 
 grid_2d_loader& grid_2d_loader::operator=(const grid_2d_loader& other) {
   if (this == &other) return *this;
-  first_ = clone_of(other.first_);
-  second_ = clone_of(other.second_);
+  first_ = clone_loader(other.first_);
+  second_ = clone_loader(other.second_);
   return *this;
 }
 
@@ -126,7 +125,7 @@ double grid_2d_loader::second_max_value() const { return second_ ? second_->valu
 bool grid_2d_loader::has_value_range() const { return max_value() > min_value(); }
 double grid_2d_loader::null_value() const { return first_ ? first_->null_value() : 0; }
 double grid_2d_loader::second_null_value() const { return second_ ? second_->null_value() : 0; }
-bool grid_2d_loader::has_null_value() const { return std::fabs(null_value()) > kTiny; }
+bool grid_2d_loader::has_null_value() const { return std::fabs(null_value()) > kNegligible; }
 bool grid_2d_loader::exceeds_budget() const { return first_ ? first_->exceeds_budget() : false; }
 std::string grid_2d_loader::grid_name() const { return first_ ? first_->grid_name() : std::string(); }
 std::string grid_2d_loader::parent_name() const { return first_ ? first_->parent_name() : std::string(); }

@@ -11,12 +11,12 @@
 #include "foundation/files/read_file_bytes.h"
 #include "geo2/base/settings.h"
 #include "geo2/engine/loaders/loader_registry.h"
+#include "geo2/engine/operations/tolerances.h"
 
 namespace Zav::geo2 {
 
 namespace {
 
-constexpr double kTiny = 2.220446049250313e-16;
 constexpr double kArcSecond = 4.84813681109536e-06;
 constexpr double kDegree = 0.017453292519943295;
 
@@ -135,7 +135,7 @@ bool grid_loader::set_file(const std::string& name) {
 void grid_loader::set_value_settings(int kind, const Zav::vertex3d<double, double>& scales, double null_value) {
   lock_guard lock(mutex_);
   value_kind_ = kind & 0xFFFF;
-  if (scales.x * scales.x + scales.y * scales.y + scales.z * scales.z > kTiny) {
+  if (scales.x * scales.x + scales.y * scales.y + scales.z * scales.z > kNegligible) {
     scale_x_ = scales.x;
     scale_y_ = scales.y;
     scale_z_ = scales.z;
@@ -147,7 +147,7 @@ void grid_loader::set_value_settings(int kind, const Zav::vertex3d<double, doubl
 void grid_loader::set_value_settings(int kind, double scale, double null_value) {
   lock_guard lock(mutex_);
   value_kind_ = kind & 0xFFFF;
-  if (std::fabs(scale) > kTiny) {
+  if (std::fabs(scale) > kNegligible) {
     scale_x_ = scale;
     scale_y_ = scale;
   }
@@ -157,7 +157,7 @@ void grid_loader::set_value_settings(int kind, double scale, double null_value) 
 
 void grid_loader::apply_value_settings() {
   lock_guard lock(mutex_);
-  has_null_value_ = std::fabs(null_value_) > kTiny;
+  has_null_value_ = std::fabs(null_value_) > kNegligible;
   const double f = value_unit_factor(1);
   applied_scale_x_ = scale_x_ * f;
   applied_scale_y_ = scale_y_ * f;

@@ -13,8 +13,6 @@ namespace Zav::geo2 {
 namespace {
 
 using lock_guard = std::lock_guard<std::recursive_mutex>;
-using namespace gtx_layout;
-using header_field::get;
 
 }  // namespace
 
@@ -26,7 +24,7 @@ std::unique_ptr<grid_loader> gtx_loader::clone() const { return std::unique_ptr<
 
 void gtx_loader::apply_value_settings() {
   lock_guard lock(mutex_);
-  null_value_ = kNullValue;
+  null_value_ = gtx_layout::kNullValue;
   grid_loader::apply_value_settings();
   // VERTCON files hold millimetres of the opposite sign. Only the file's own
   // name counts: a folder that happens to hold "vcn" changes nothing.
@@ -40,6 +38,8 @@ void gtx_loader::apply_value_settings() {
 }
 
 bool gtx_loader::read_header() {
+  using namespace gtx_layout;
+  using header_field::get;
   const auto decode = [&](const std::vector<char>& head, grid_header& out) {
     std::uint32_t rows = get<std::uint32_t>(head, kRows);
     std::uint32_t columns = get<std::uint32_t>(head, kColumns);

@@ -10,13 +10,6 @@
 
 namespace Zav::geo2 {
 
-namespace {
-
-using namespace lat_lon_layout;
-using header_field::get;
-
-}  // namespace
-
 lat_lon_loader::~lat_lon_loader() = default;
 
 void lat_lon_loader::register_loader() { register_grid_loader("lldlld", lat_lon_loader()); }
@@ -24,6 +17,8 @@ void lat_lon_loader::register_loader() { register_grid_loader("lldlld", lat_lon_
 std::unique_ptr<grid_loader> lat_lon_loader::clone() const { return std::unique_ptr<grid_loader>(new lat_lon_loader(*this)); }
 
 bool lat_lon_loader::read_header() {
+  using namespace lat_lon_layout;
+  using header_field::get;
   const auto decode = [&](const std::vector<char>& head, grid_header& out) {
     const double f = axis_unit_factor(2);
     out.y = {get<float>(head, kYMin) * f, get<float>(head, kYMax) * f, get<float>(head, kYStep) * f};

@@ -11,13 +11,6 @@
 
 namespace Zav::geo2 {
 
-namespace {
-
-using namespace nadcon_layout;
-using header_field::get;
-
-}  // namespace
-
 nadcon_loader::~nadcon_loader() = default;
 
 void nadcon_loader::register_loader() { register_grid_loader("nadcon", nadcon_loader()); }
@@ -33,6 +26,8 @@ bool nadcon_loader::set_file(const std::string& name) {
 }
 
 bool nadcon_loader::read_header() {
+  using namespace nadcon_layout;
+  using header_field::get;
   const auto decode = [&](const std::vector<char>& head, grid_header& out) {
     if (get<std::int32_t>(head, kZCount) != 1) return false;
     const std::uint64_t columns = get<std::uint32_t>(head, kColumns);

@@ -10,13 +10,6 @@
 
 namespace Zav::geo2 {
 
-namespace {
-
-using namespace ngs_layout;
-using header_field::get;
-
-}  // namespace
-
 ngs_loader::~ngs_loader() = default;
 
 void ngs_loader::register_loader() { register_grid_loader("ngs", ngs_loader()); }
@@ -24,6 +17,8 @@ void ngs_loader::register_loader() { register_grid_loader("ngs", ngs_loader()); 
 std::unique_ptr<grid_loader> ngs_loader::clone() const { return std::unique_ptr<grid_loader>(new ngs_loader(*this)); }
 
 bool ngs_loader::read_header() {
+  using namespace ngs_layout;
+  using header_field::get;
   const auto decode = [&](const std::vector<char>& head, grid_header& out) {
     if (get<std::int32_t>(head, kCheck) != 1) return false;
     const std::uint64_t columns = get<std::uint32_t>(head, kColumns);

@@ -10,13 +10,6 @@
 
 namespace Zav::geo2 {
 
-namespace {
-
-using namespace nrcan_layout;
-using header_field::get;
-
-}  // namespace
-
 nrcan_loader::~nrcan_loader() = default;
 
 void nrcan_loader::register_loader() { register_grid_loader("nrcan", nrcan_loader()); }
@@ -24,6 +17,8 @@ void nrcan_loader::register_loader() { register_grid_loader("nrcan", nrcan_loade
 std::unique_ptr<grid_loader> nrcan_loader::clone() const { return std::unique_ptr<grid_loader>(new nrcan_loader(*this)); }
 
 bool nrcan_loader::read_header() {
+  using namespace nrcan_layout;
+  using header_field::get;
   double factor = 0;
   const auto decode = [&](const std::vector<char>& head, grid_header& out) {
     if (get<std::int16_t>(head, kCheck22) != 1) return false;

@@ -13,7 +13,6 @@ namespace Zav::geo2 {
 namespace {
 
 using lock_guard = std::lock_guard<std::recursive_mutex>;
-using namespace ntv2_layout;
 
 double read_double(const std::vector<char>& block, std::size_t offset) {
   double value;
@@ -32,7 +31,7 @@ std::string read_text(const std::vector<char>& block, std::size_t offset) {
 }
 
 // Trailing white space (and NUL padding) removed.
-std::string trimmed(std::string text) {
+std::string trimmed_field(std::string text) {
   const std::size_t end = text.find_last_not_of(std::string(" \t\r\n\v\f\0", 7));
   text.erase(end == std::string::npos ? 0 : end + 1);
   return text;
@@ -66,10 +65,11 @@ bool ntv2_loader::open_by_path() {
 }
 
 bool ntv2_loader::parse_sub_grid(const std::vector<char>& block, std::uint64_t data_offset, sub_grid& out) const {
+  using namespace ntv2_layout;
   const double sx = scale_x_ * axis_unit_factor(1);
   const double sy = scale_y_ * axis_unit_factor(1);
-  out.name = trimmed(read_text(block, kSubName));
-  out.parent = trimmed(read_text(block, kParent));
+  out.name = trimmed_field(read_text(block, kSubName));
+  out.parent = trimmed_field(read_text(block, kParent));
   if (out.parent == "NONE") out.parent.clear();
   out.x = {read_double(block, kWestLong) * sx, read_double(block, kEastLong) * sx,
            std::fabs(read_double(block, kLongInc) * sx)};
@@ -85,6 +85,7 @@ bool ntv2_loader::parse_sub_grid(const std::vector<char>& block, std::uint64_t d
 }
 
 bool ntv2_loader::read_header() {
+  using namespace ntv2_layout;
   lock_guard lock(mutex_);
   if (header_read_) return true;
   try {
@@ -127,6 +128,7 @@ bool ntv2_loader::read_header() {
 }
 
 void ntv2_loader::select_grid(int index) {
+  using namespace ntv2_layout;
   lock_guard lock(mutex_);
   if (index < 0 || index >= grid_count_) return;
   try {

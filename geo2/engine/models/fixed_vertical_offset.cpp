@@ -6,11 +6,11 @@
 #include <limits>
 
 #include "geo2/engine/operations/fixed_shift_operation.h"
+#include "geo2/engine/operations/operation_type.h"
 
 namespace Zav::geo2 {
 
 namespace {
-constexpr int kFixedShiftType = 13;
 }
 
 fixed_vertical_offset::fixed_vertical_offset()
@@ -42,7 +42,7 @@ std::unique_ptr<operation> fixed_vertical_offset::create_operation() const {
     return std::make_unique<fixed_shift_operation>(vertex{0, 0, -offset_}, datum_.name(), datum_.index());
 }
 
-int fixed_vertical_offset::operation_type() const { return is_valid() ? kFixedShiftType : 0; }
+int fixed_vertical_offset::operation_type() const { return is_valid() ? operation_fixed_shift : 0; }
 
 bool fixed_vertical_offset::matches(const vertical_model& other) const {
     const auto* offset = dynamic_cast<const fixed_vertical_offset*>(&other);

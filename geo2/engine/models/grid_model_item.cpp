@@ -16,8 +16,7 @@
 namespace Zav::geo2 {
 namespace {
 
-using id_t = grid_model_parameter_id_t;
-
+using gm_pid = grid_model_parameter_id_t;
 
 bool is_zero_scale(double value) { return std::fabs(value) <= kScaleEpsilon; }
 
@@ -36,7 +35,7 @@ grid_model_item::grid_model_item(const std::string& name, int model_id) : grid_m
 grid_model_item::grid_model_item(int model_kind, const datum_ellipsoid& ellipsoid) : grid_model_item() {
   if (model_kind != 0) {
     model_kind_ = model_kind;
-    mark(id_t::model_kind, false);
+    mark(gm_pid::model_kind, false);
   }
   set_model_ellipsoid(ellipsoid, false);
 }
@@ -44,7 +43,7 @@ grid_model_item::grid_model_item(int model_kind, const datum_ellipsoid& ellipsoi
 grid_model_item::grid_model_item(int model_kind, int shift_kind) : grid_model_item() {
   if (model_kind != 0) {
     model_kind_ = model_kind;
-    mark(id_t::model_kind, false);
+    mark(gm_pid::model_kind, false);
   }
   set_shift_kind(shift_kind, false);
 }
@@ -71,7 +70,7 @@ grid_model_item::grid_model_item(const grid_model_item& other)
   if (!is_zero_scale(other.scales_[2]))
     scales_ = other.scales_;
   else
-    given_[index(id_t::value_scale)] = false;
+    given_[index(gm_pid::value_scale)] = false;
 }
 
 grid_model_item& grid_model_item::operator=(const grid_model_item& other) {
@@ -83,7 +82,7 @@ grid_model_item& grid_model_item::operator=(const grid_model_item& other) {
   assign_unit_keeping_type(angular_unit_, other.angular_unit_);
   assign_unit_keeping_type(linear_unit_, other.linear_unit_);
   area_ = other.area_;
-  const bool own_scale_flag = given_[index(id_t::value_scale)];
+  const bool own_scale_flag = given_[index(gm_pid::value_scale)];
   given_ = other.given_;
   model_ellipsoid_ = other.model_ellipsoid_;
   target_ellipsoid_ = other.target_ellipsoid_;
@@ -104,7 +103,7 @@ grid_model_item& grid_model_item::operator=(const grid_model_item& other) {
   if (!is_zero_scale(other.scales_[2]))
     scales_ = other.scales_;
   else
-    given_[index(id_t::value_scale)] = own_scale_flag;
+    given_[index(gm_pid::value_scale)] = own_scale_flag;
   parameters_changed();
   return *this;
 }
@@ -135,7 +134,7 @@ void grid_model_item::apply_grid_unit(const unit_of_measure& unit) {
 void grid_model_item::set_grid_unit(const unit_of_measure& unit) {
   apply_grid_unit(unit);
   grid_units_ = grid_units_of(unit);
-  mark(id_t::grid_units, false);
+  mark(gm_pid::grid_units, false);
 }
 
 void grid_model_item::set_value_unit(const unit_of_measure& unit) {
@@ -159,13 +158,13 @@ void grid_model_item::reset_area() {
 
 double grid_model_item::get_parameter_value(id parameter) const {
   switch (parameter) {
-    case id_t::value_scale:
+    case gm_pid::value_scale:
       return scales_[2];
-    case id_t::mask_value:
+    case gm_pid::mask_value:
       return mask_value_;
-    case id_t::max_value:
+    case gm_pid::max_value:
       return max_value_;
-    case id_t::accuracy:
+    case gm_pid::accuracy:
       return accuracy_;
     default:
       return 0.0;
@@ -174,16 +173,16 @@ double grid_model_item::get_parameter_value(id parameter) const {
 
 void grid_model_item::set_parameter_value(id parameter, double value, bool notify) {
   switch (parameter) {
-    case id_t::value_scale:
+    case gm_pid::value_scale:
       set_scales({scales_[0], scales_[1], value}, notify);
       break;
-    case id_t::mask_value:
+    case gm_pid::mask_value:
       set_mask_value(value, notify);
       break;
-    case id_t::max_value:
+    case gm_pid::max_value:
       set_max_value(value, notify);
       break;
-    case id_t::accuracy:
+    case gm_pid::accuracy:
       set_accuracy(value, notify);
       break;
     default:
@@ -202,79 +201,79 @@ void grid_model_item::set_parameter_text(id parameter, const std::string& text, 
     return;
   }
   switch (parameter) {
-    case id_t::model_id:
+    case gm_pid::model_id:
       set_model_id(text, notify);
       return;
-    case id_t::model_name:
+    case gm_pid::model_name:
       set_name(text);
       break;
-    case id_t::model_status:
+    case gm_pid::model_status:
       set_status(str_to_int(text, 0));
       break;
-    case id_t::authority_name:
+    case gm_pid::authority_name:
       set_authority_name(text);
       break;
-    case id_t::authority_code:
+    case gm_pid::authority_code:
       authority_.set_code(str_to_int(text, 0));
       break;
-    case id_t::model_method_authority:
+    case gm_pid::model_method_authority:
       method_.set_authority_name(text);
       break;
-    case id_t::model_method_code: {
+    case gm_pid::model_method_code: {
       authority a = method_.get_authority();
       a.set_code(str_to_int(text, 0));
       method_.set_authority(a);
       break;
     }
-    case id_t::model_ellipsoid:
+    case gm_pid::model_ellipsoid:
       set_model_ellipsoid(text, notify);
       return;
-    case id_t::source_ellipsoid:
+    case gm_pid::source_ellipsoid:
       set_source_ellipsoid(text, notify);
       return;
-    case id_t::target_ellipsoid:
+    case gm_pid::target_ellipsoid:
       set_target_ellipsoid(text, notify);
       return;
-    case id_t::ellipsoid_text:
+    case gm_pid::ellipsoid_text:
       set_ellipsoid_text(text, notify);
       return;
-    case id_t::target_ellipsoid_text:
+    case gm_pid::target_ellipsoid_text:
       set_target_ellipsoid_text(text, notify);
       return;
-    case id_t::extra_text:
+    case gm_pid::extra_text:
       set_extra_text(text, notify);
       return;
-    case id_t::file_folder:
+    case gm_pid::file_folder:
       set_file_folder(text, notify);
       return;
-    case id_t::file_name:
+    case gm_pid::file_name:
       set_file_name(text, notify);
       return;
-    case id_t::file_format:
+    case gm_pid::file_format:
       set_file_format(text, notify);
       return;
-    case id_t::grid_units:
+    case gm_pid::grid_units:
       set_grid_units(text, notify);
       return;
-    case id_t::shift_kind:
+    case gm_pid::shift_kind:
       set_shift_kind(text, notify);
       return;
-    case id_t::interpolation:
+    case gm_pid::interpolation:
       set_interpolation(text, notify);
       return;
-    case id_t::grid_unit_name:
+    case gm_pid::grid_unit_name:
       angular_unit_.set_name(text);
       break;
-    case id_t::value_unit_name:
+    case gm_pid::value_unit_name:
       linear_unit_.set_name(text);
       break;
-    case id_t::grid_unit_factor:
+    case gm_pid::grid_unit_factor:
       angular_unit_.set_factor(str_to_double(text, 1.0));  // only a factor above the threshold is taken
       break;
-    case id_t::value_unit_factor:
+    case gm_pid::value_unit_factor:
       linear_unit_.set_factor(str_to_double(text, 1.0));
       break;
-    case id_t::model_kind:
+    case gm_pid::model_kind:
       set_model_kind(text, notify);
       return;
     default:
@@ -285,17 +284,17 @@ void grid_model_item::set_parameter_text(id parameter, const std::string& text, 
 
 bool grid_model_item::is_parameter_set(id parameter) const {
   switch (parameter) {
-    case id_t::authority_name:
-    case id_t::authority_code:
+    case gm_pid::authority_name:
+    case gm_pid::authority_code:
       return authority_code() >= 0 && !authority_name().empty();
-    case id_t::model_method_authority:
-    case id_t::model_method_code:
+    case gm_pid::model_method_authority:
+    case gm_pid::model_method_code:
       return method_.authority_code() >= 0 && !method_.authority_name().empty();
-    case id_t::grid_unit_name:
-    case id_t::grid_unit_factor:
+    case gm_pid::grid_unit_name:
+    case gm_pid::grid_unit_factor:
       return angular_unit_.is_defined();
-    case id_t::value_unit_name:
-    case id_t::value_unit_factor:
+    case gm_pid::value_unit_name:
+    case gm_pid::value_unit_factor:
       return linear_unit_.is_defined();
     default:
       return parameter_item::is_parameter_set(parameter);
@@ -304,60 +303,60 @@ bool grid_model_item::is_parameter_set(id parameter) const {
 
 std::string grid_model_item::get_parameter_text(id parameter) const {
   switch (parameter) {
-    case id_t::model_id:
+    case gm_pid::model_id:
       return int_to_text(model_id_);
-    case id_t::model_name:
+    case gm_pid::model_name:
       return name();
-    case id_t::model_status:
+    case gm_pid::model_status:
       return int_to_text(status());
-    case id_t::authority_name:
+    case gm_pid::authority_name:
       return authority_name();
-    case id_t::authority_code:
+    case gm_pid::authority_code:
       return int_to_text(authority_code());
-    case id_t::model_method_authority:
+    case gm_pid::model_method_authority:
       return method_.authority_name();
-    case id_t::model_method_code:
+    case gm_pid::model_method_code:
       return int_to_text(method_.authority_code());
-    case id_t::model_ellipsoid:
-    case id_t::source_ellipsoid:
+    case gm_pid::model_ellipsoid:
+    case gm_pid::source_ellipsoid:
       return model_ellipsoid_.name();
-    case id_t::target_ellipsoid:
+    case gm_pid::target_ellipsoid:
       return target_ellipsoid_.name();
-    case id_t::ellipsoid_text:
+    case gm_pid::ellipsoid_text:
       return ellipsoid_text_;
-    case id_t::target_ellipsoid_text:
+    case gm_pid::target_ellipsoid_text:
       return target_ellipsoid_text_;
-    case id_t::extra_text:
+    case gm_pid::extra_text:
       return extra_text_;
-    case id_t::file_folder:
+    case gm_pid::file_folder:
       return file_folder_;
-    case id_t::file_name:
+    case gm_pid::file_name:
       return file_name_;
-    case id_t::file_format:
+    case gm_pid::file_format:
       return file_format_name();
-    case id_t::grid_units:
+    case gm_pid::grid_units:
       return grid_units_name();
-    case id_t::shift_kind:
+    case gm_pid::shift_kind:
       return shift_kind_name();
-    case id_t::interpolation:
+    case gm_pid::interpolation:
       return interpolation_name();
-    case id_t::value_scale:
+    case gm_pid::value_scale:
       return double_to_fixed_text(scales_[2], 15);
-    case id_t::mask_value:
+    case gm_pid::mask_value:
       return double_to_fixed_text(mask_value_, 4);
-    case id_t::max_value:
+    case gm_pid::max_value:
       return double_to_fixed_text(max_value_, 4);
-    case id_t::grid_unit_name:
+    case gm_pid::grid_unit_name:
       return angular_unit_.name();
-    case id_t::grid_unit_factor:
+    case gm_pid::grid_unit_factor:
       return double_to_fixed_text(angular_unit_.factor(), 15);
-    case id_t::value_unit_name:
+    case gm_pid::value_unit_name:
       return linear_unit_.name();
-    case id_t::value_unit_factor:
+    case gm_pid::value_unit_factor:
       return double_to_fixed_text(linear_unit_.factor(), 15);
-    case id_t::accuracy:
+    case gm_pid::accuracy:
       return double_to_fixed_text(accuracy_, 4);
-    case id_t::model_kind:
+    case gm_pid::model_kind:
       return model_kind_name(model_kind_);
   }
   return "unknown parameter";
@@ -365,11 +364,11 @@ std::string grid_model_item::get_parameter_text(id parameter) const {
 
 std::int32_t grid_model_item::parameter_value_kind(id parameter) const {
   switch (parameter) {
-    case id_t::value_scale:
+    case gm_pid::value_scale:
       return 3;
-    case id_t::mask_value:
-    case id_t::max_value:
-    case id_t::accuracy:
+    case gm_pid::mask_value:
+    case gm_pid::max_value:
+    case gm_pid::accuracy:
       return 1;
     default:
       return 0;
@@ -378,11 +377,11 @@ std::int32_t grid_model_item::parameter_value_kind(id parameter) const {
 
 bool grid_model_item::notifies_change(id parameter) const {
   switch (parameter) {
-    case id_t::model_ellipsoid:
-    case id_t::source_ellipsoid:
-    case id_t::target_ellipsoid:
-    case id_t::file_folder:
-    case id_t::file_name:
+    case gm_pid::model_ellipsoid:
+    case gm_pid::source_ellipsoid:
+    case gm_pid::target_ellipsoid:
+    case gm_pid::file_folder:
+    case gm_pid::file_name:
       return true;
     default:
       return false;
@@ -413,7 +412,7 @@ int grid_model_item::model_id() const {
 void grid_model_item::set_model_id(int model_id, bool notify) {
   model_id_ = model_id;
   if (authority_code() < 0) set_authority(authority(std::string(wkt::keywords::zav), model_id));
-  mark(id_t::model_id, notify);
+  mark(gm_pid::model_id, notify);
 }
 
 void grid_model_item::set_model_id(const std::string& text, bool notify) {
@@ -422,7 +421,7 @@ void grid_model_item::set_model_id(const std::string& text, bool notify) {
 
 void grid_model_item::set_model_ellipsoid(const datum_ellipsoid& ellipsoid, bool notify) {
   model_ellipsoid_ = ellipsoid;
-  mark(id_t::model_ellipsoid, notify);
+  mark(gm_pid::model_ellipsoid, notify);
 }
 
 void grid_model_item::set_model_ellipsoid(const std::string& name, bool notify) {
@@ -431,7 +430,7 @@ void grid_model_item::set_model_ellipsoid(const std::string& name, bool notify) 
 
 void grid_model_item::set_source_ellipsoid(const datum_ellipsoid& ellipsoid, bool notify) {
   model_ellipsoid_ = ellipsoid;
-  mark(id_t::source_ellipsoid, notify);
+  mark(gm_pid::source_ellipsoid, notify);
 }
 
 void grid_model_item::set_source_ellipsoid(const std::string& name, bool notify) {
@@ -440,7 +439,7 @@ void grid_model_item::set_source_ellipsoid(const std::string& name, bool notify)
 
 void grid_model_item::set_target_ellipsoid(const datum_ellipsoid& ellipsoid, bool notify) {
   target_ellipsoid_ = ellipsoid;
-  mark(id_t::target_ellipsoid, notify);
+  mark(gm_pid::target_ellipsoid, notify);
 }
 
 void grid_model_item::set_target_ellipsoid(const std::string& name, bool notify) {
@@ -449,29 +448,29 @@ void grid_model_item::set_target_ellipsoid(const std::string& name, bool notify)
 
 void grid_model_item::set_ellipsoid_text(const std::string& text, bool notify) {
   ellipsoid_text_ = text;
-  mark(id_t::ellipsoid_text, notify);
+  mark(gm_pid::ellipsoid_text, notify);
 }
 
 void grid_model_item::set_target_ellipsoid_text(const std::string& text, bool notify) {
   target_ellipsoid_text_ = text;
-  mark(id_t::target_ellipsoid_text, notify);
+  mark(gm_pid::target_ellipsoid_text, notify);
 }
 
 void grid_model_item::set_extra_text(const std::string& text, bool notify) {
   extra_text_ = text;
-  mark(id_t::extra_text, notify);
+  mark(gm_pid::extra_text, notify);
 }
 
 std::string grid_model_item::file_path() const { return path_join(file_folder_, file_name_); }
 
 void grid_model_item::set_file_folder(const std::string& folder, bool notify) {
   file_folder_ = folder;
-  mark(id_t::file_folder, notify);
+  mark(gm_pid::file_folder, notify);
 }
 
 void grid_model_item::set_file_name(const std::string& name, bool notify) {
   file_name_ = name;
-  mark(id_t::file_name, notify);
+  mark(gm_pid::file_name, notify);
 }
 
 bool grid_model_item::set_model_file(const std::string& path, int directory) {
@@ -492,7 +491,7 @@ void grid_model_item::set_file_format(int code, bool notify) {
   file_format_ = code;
   grid_units_ = default_grid_units(code);
   apply_grid_unit(grid_unit_of(grid_units_));
-  mark(id_t::file_format, notify);
+  mark(gm_pid::file_format, notify);
 }
 
 void grid_model_item::set_file_format(const std::string& name, bool notify) {
@@ -504,7 +503,7 @@ std::string grid_model_item::grid_units_name() const { return Zav::geo2::grid_un
 void grid_model_item::set_grid_units(int code, bool notify) {
   grid_units_ = code;
   apply_grid_unit(grid_unit_of(code));
-  mark(id_t::grid_units, notify);
+  mark(gm_pid::grid_units, notify);
 }
 
 void grid_model_item::set_grid_units(const std::string& name, bool notify) {
@@ -515,7 +514,7 @@ std::string grid_model_item::shift_kind_name() const { return Zav::geo2::shift_k
 
 void grid_model_item::set_shift_kind(int code, bool notify) {
   shift_kind_ = code;
-  mark(id_t::shift_kind, notify);
+  mark(gm_pid::shift_kind, notify);
 }
 
 void grid_model_item::set_shift_kind(const std::string& name, bool notify) {
@@ -526,7 +525,7 @@ std::string grid_model_item::interpolation_name() const { return Zav::geo2::inte
 
 void grid_model_item::set_interpolation(int code, bool notify) {
   interpolation_ = code;
-  mark(id_t::interpolation, notify);
+  mark(gm_pid::interpolation, notify);
 }
 
 void grid_model_item::set_interpolation(const std::string& name, bool notify) {
@@ -536,33 +535,33 @@ void grid_model_item::set_interpolation(const std::string& name, bool notify) {
 void grid_model_item::set_scales(const scale_triple& scales, bool notify) {
   if (is_zero_scale(scales[2])) return;
   scales_ = scales;
-  mark(id_t::value_scale, notify);
+  mark(gm_pid::value_scale, notify);
 }
 
 void grid_model_item::set_mask_value(double flag_value, bool notify) {
   mask_value_ = is_zero_scale(flag_value) ? 0.0 : grid_mask_value();
-  mark(id_t::mask_value, notify);
+  mark(gm_pid::mask_value, notify);
 }
 
 void grid_model_item::set_mask_value(double flag_value, double factor, bool notify) {
   mask_value_ = is_zero_scale(flag_value) ? 0.0 : grid_mask_value() * factor;
-  mark(id_t::mask_value, notify);
+  mark(gm_pid::mask_value, notify);
 }
 
 void grid_model_item::set_max_value(double value, bool notify) {
   max_value_ = value;
-  mark(id_t::max_value, notify);
+  mark(gm_pid::max_value, notify);
 }
 
 void grid_model_item::set_accuracy(double metres, bool notify) {
   accuracy_ = metres;
-  mark(id_t::accuracy, notify);
+  mark(gm_pid::accuracy, notify);
 }
 
 void grid_model_item::set_model_kind(int code, bool notify) {
   if (code == model_kind_) return;
   model_kind_ = code;
-  mark(id_t::model_kind, notify);
+  mark(gm_pid::model_kind, notify);
 }
 
 void grid_model_item::set_model_kind(const std::string& name, bool notify) {

@@ -2,23 +2,13 @@
 // inverse applied between a projected and an engineering side.
 #include "geo2/engine/operations/engineering_datum_operation.h"
 
+#include "geo2/engine/operations/datum_operation_side.h"
+#include "geo2/engine/operations/operation_type.h"
+
 namespace Zav::geo2 {
 
-namespace {
-
-constexpr int kEngineeringDatumType = 3;
-
-void set_kind(coordinate_point& side, coordinate_kind kind)
-{
-    const std::uint16_t validity = side.validity();
-    side.set(side.name(), side.index(), kind, side.position());
-    side.set_validity(validity);
-}
-
-}  // namespace
-
 engineering_datum_operation::engineering_datum_operation(const transform* grid)
-    : operation(kind_projected_metres, kind_engineering_metres, {}, {}, kEngineeringDatumType)
+    : operation(kind_projected_metres, kind_engineering_metres, {}, {}, operation_engineering_datum)
 {
     set_transform(grid);
 }
@@ -83,8 +73,8 @@ coordinate_point engineering_datum_operation::run(const coordinate_point& point,
     }
     const coordinate_kind projected = static_cast<coordinate_kind>(point.kind() & ~kind_engineering);
     const coordinate_kind engineering = static_cast<coordinate_kind>(point.kind() | kind_engineering);
-    set_kind(cached.source, forward ? point.kind() : projected);
-    set_kind(cached.target, forward ? engineering : point.kind());
+    set_side_kind(cached.source, forward ? point.kind() : projected);
+    set_side_kind(cached.target, forward ? engineering : point.kind());
     return output;
 }
 

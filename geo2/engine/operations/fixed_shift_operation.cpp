@@ -1,13 +1,9 @@
 // The fixed shift operation: constant offsets in both directions.
 #include "geo2/engine/operations/fixed_shift_operation.h"
 
+#include "geo2/engine/operations/operation_type.h"
+
 namespace Zav::geo2 {
-
-namespace {
-
-constexpr int kFixedShiftType = 13;
-
-}  // namespace
 
 fixed_shift_operation::fixed_shift_operation(const vertex& offsets, const std::string& name, int index)
     : fixed_shift_operation(offsets, name, name, index, index)
@@ -16,7 +12,7 @@ fixed_shift_operation::fixed_shift_operation(const vertex& offsets, const std::s
 
 fixed_shift_operation::fixed_shift_operation(const vertex& offsets, const std::string& source_name,
                                              const std::string& target_name, int source_index, int target_index)
-    : operation(kind_any, kind_any, source_name, target_name, kFixedShiftType), offsets_(offsets)
+    : operation(kind_any, kind_any, source_name, target_name, operation_fixed_shift), offsets_(offsets)
 {
     set_source_index(source_index);
     set_target_index(target_index);
@@ -39,13 +35,13 @@ operation* fixed_shift_operation::match_type_kind_index(int type, coordinate_kin
 
 operation* fixed_shift_operation::match_type_kind_name(int type, coordinate_kind, const std::string& name)
 {
-    return type == kFixedShiftType && (name == source_system().name() || name == target_system().name()) ? this
-                                                                                                          : nullptr;
+    return type == operation_fixed_shift && (name == source_system().name() || name == target_system().name()) ? this
+                                                                                                               : nullptr;
 }
 
 operation* fixed_shift_operation::match_type_index(int type, int index)
 {
-    return type == kFixedShiftType && (index == source_system().index() || index == target_system().index())
+    return type == operation_fixed_shift && (index == source_system().index() || index == target_system().index())
                ? this
                : nullptr;
 }

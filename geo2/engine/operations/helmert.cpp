@@ -6,6 +6,7 @@
 
 #include "geo2/engine/operations/geographic_geocentric.h"
 #include "geo2/engine/operations/longitude_rotation.h"
+#include "geo2/engine/operations/vertex_scaling.h"
 
 namespace Zav::geo2 {
 
@@ -18,16 +19,6 @@ affine_matrix block(double rx, double ry, double rz, double ds, int form) noexce
     if (form == matrix_form_helmert_ra)
         return compose(affine_matrix_scale(1 + ds), affine_matrix_small_rotation(rx, ry, rz));
     return compose(affine_matrix_scale(1 + ds), affine_matrix_rotation_zyx(rx, ry, rz));
-}
-
-void scale(vertex& v, double f) noexcept
-{
-    v.x *= f, v.y *= f, v.z *= f;
-}
-
-void negate(vertex& v) noexcept
-{
-    scale(v, -1);
 }
 
 double round_below(double value, double limit) noexcept
@@ -68,18 +59,18 @@ affine molodensky_badekas_affine(const vertex& p, const vertex& t, const vertex&
 void reverse_helmert_parameters(vertex& p, vertex& t, vertex& r, double& ds, double length_factor,
                                 double angle_factor, double scale_factor, int convention, int form)
 {
-    scale(p, length_factor);
-    scale(t, length_factor);
-    scale(r, angle_factor);
+    scale_vertex(p, length_factor);
+    scale_vertex(t, length_factor);
+    scale_vertex(r, angle_factor);
     ds *= scale_factor;
     if (convention == 0)
-        negate(r);
+        negate_vertex(r);
     // NaN compares unequal to zero, so a NaN evaluation point takes the
     // first-order branch.
     if (form == matrix_form_variant_rc || p.x != 0 || p.y != 0 || p.z != 0) {
         ds = -ds;
         p = {p.x + t.x, p.y + t.y, p.z + t.z};
-        negate(t);
+        negate_vertex(t);
     } else {
         ds = -ds / (1 + ds);
         const affine_matrix n = block(r.x, r.y, r.z, ds, form);
@@ -88,11 +79,11 @@ void reverse_helmert_parameters(vertex& p, vertex& t, vertex& r, double& ds, dou
         t = {-moved.x, -moved.y, -moved.z};
     }
     if (convention == 1)
-        negate(r);
+        negate_vertex(r);
     round_helmert_parameters(p, t, r, ds);
-    scale(p, 1 / length_factor);
-    scale(t, 1 / length_factor);
-    scale(r, 1 / angle_factor);
+    scale_vertex(p, 1 / length_factor);
+    scale_vertex(t, 1 / length_factor);
+    scale_vertex(r, 1 / angle_factor);
     ds /= scale_factor;
 }
 

@@ -4,16 +4,14 @@
 
 #include <cmath>
 
+#include "geo2/engine/operations/tolerances.h"
+
 namespace Zav::geo2 {
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
-
-double through_degrees(double v) noexcept { return v * kDegreesPerRadian / kDegreesPerRadian; }
-
 template <class Grid>
-std::unique_ptr<transform> copy_of(const local_grid_base& from)
+std::unique_ptr<transform> copy_local_grid(const local_grid_base& from)
 {
     return std::make_unique<Grid>(from);
 }
@@ -111,8 +109,8 @@ local_grid::local_grid(const vertex& map_point, const vertex& scales, double rot
     define_by_scale_vector(map_point, scales, rotation);
 }
 
-std::unique_ptr<transform> local_grid::clone() const { return copy_of<local_grid>(*this); }
-std::unique_ptr<transform> local_grid::inverse() const { return copy_of<reverse_local_grid>(*this); }
+std::unique_ptr<transform> local_grid::clone() const { return copy_local_grid<local_grid>(*this); }
+std::unique_ptr<transform> local_grid::inverse() const { return copy_local_grid<reverse_local_grid>(*this); }
 
 reverse_local_grid::reverse_local_grid(const local_grid_base& other) : local_grid_base(other)
 {
@@ -129,8 +127,8 @@ reverse_local_grid::reverse_local_grid(const vertex& map_point, const vertex& sc
     define_by_scale_vector(map_point, scales, rotation);
 }
 
-std::unique_ptr<transform> reverse_local_grid::clone() const { return copy_of<reverse_local_grid>(*this); }
-std::unique_ptr<transform> reverse_local_grid::inverse() const { return copy_of<local_grid>(*this); }
+std::unique_ptr<transform> reverse_local_grid::clone() const { return copy_local_grid<reverse_local_grid>(*this); }
+std::unique_ptr<transform> reverse_local_grid::inverse() const { return copy_local_grid<local_grid>(*this); }
 
 engineering_grid::engineering_grid(const local_grid_base& other) : local_grid_base(other)
 {
@@ -149,8 +147,8 @@ engineering_grid::engineering_grid(const vertex& local_point, const vertex& loca
     define_by_two_points(local_point, local_point_2, map_point, map_point_2);
 }
 
-std::unique_ptr<transform> engineering_grid::clone() const { return copy_of<engineering_grid>(*this); }
-std::unique_ptr<transform> engineering_grid::inverse() const { return copy_of<reverse_engineering_grid>(*this); }
+std::unique_ptr<transform> engineering_grid::clone() const { return copy_local_grid<engineering_grid>(*this); }
+std::unique_ptr<transform> engineering_grid::inverse() const { return copy_local_grid<reverse_engineering_grid>(*this); }
 
 reverse_engineering_grid::reverse_engineering_grid(const local_grid_base& other) : local_grid_base(other)
 {
@@ -176,8 +174,8 @@ reverse_engineering_grid::reverse_engineering_grid(const vertex& local_point, co
 
 std::unique_ptr<transform> reverse_engineering_grid::clone() const
 {
-    return copy_of<reverse_engineering_grid>(*this);
+    return copy_local_grid<reverse_engineering_grid>(*this);
 }
-std::unique_ptr<transform> reverse_engineering_grid::inverse() const { return copy_of<engineering_grid>(*this); }
+std::unique_ptr<transform> reverse_engineering_grid::inverse() const { return copy_local_grid<engineering_grid>(*this); }
 
 }  // namespace Zav::geo2

@@ -5,22 +5,22 @@
 #include <numbers>
 
 #include "geo2/engine/operations/operation_errors.h"
+#include "geo2/engine/operations/tolerances.h"
 
 namespace Zav::geo2 {
 
 namespace {
 
-constexpr double kNegligible = 2.220446049250313e-16;  // 2^-52
 // The library's polar rule: closer than this to a pole, cos φ no longer
 // carries a usable longitude.
 constexpr double kPolarLimit = 2e-5;
 
-struct radii {
+struct curvature_radii {
     double m;  // meridian
     double n;  // prime vertical
 };
 
-radii radii_at(const ellipsoid& e, double s) noexcept
+curvature_radii radii_at_sine(const ellipsoid& e, double s) noexcept
 {
     const double a = e.semi_major_axis(), e2 = e.eccentricity_squared();
     const double w2 = 1.0 - e2 * s * s;
@@ -107,7 +107,7 @@ vertex& molodensky::apply(vertex& out, const vertex& in) const
     require_off_pole(in);
     const double lambda = in.x, phi = in.y, h = in.z;
     const double sp = std::sin(phi), cp = std::cos(phi), sl = std::sin(lambda), cl = std::cos(lambda);
-    const radii r = radii_at(source_, sp);
+    const curvature_radii r = radii_at_sine(source_, sp);
     const double dx = translation_.x, dy = translation_.y, dz = translation_.z;
     const double q = dx * cl + dy * sl;
     const double lambda2 = lambda + (-dx * sl + dy * cl) / ((r.n + h) * cp);
@@ -152,7 +152,7 @@ vertex& molodensky_abridged::apply(vertex& out, const vertex& in) const
     const double lambda = in.x, phi = in.y, h = in.z;
     const double dx = translation_.x, dy = translation_.y, dz = translation_.z;
     const double sp = std::sin(phi), cp = std::cos(phi), sl = std::sin(lambda), cl = std::cos(lambda);
-    const radii r = radii_at(source_, sp);
+    const curvature_radii r = radii_at_sine(source_, sp);
     const double q = dx * cl + dy * sl;
     double dphi = (dz * cp - q * sp + 2.0 * cp * sp * k_source_) / r.m;
     double dlambda = -(dx * sl - dy * cl) / (r.n * cp);
@@ -160,7 +160,7 @@ vertex& molodensky_abridged::apply(vertex& out, const vertex& in) const
     if (iterative_) {
         const double phim = phi + arc_factor_ * dphi, lambdam = lambda + arc_factor_ * dlambda;
         const double spm = std::sin(phim), cpm = std::cos(phim), slm = std::sin(lambdam), clm = std::cos(lambdam);
-        const radii r2 = radii_at(target_, spm);
+        const curvature_radii r2 = radii_at_sine(target_, spm);
         const double q2 = dx * clm + dy * slm;
         dphi = ((dz * cpm - q2 * spm + 2.0 * cpm * spm * k_target_) / r2.m + dphi) * 0.5;
         dlambda = (dlambda - (dx * slm - dy * clm) / (r2.n * cpm)) * 0.5;

@@ -3,13 +3,12 @@
 
 #include "geo2/engine/operations/helmert.h"
 #include "geo2/engine/operations/polynomial_transform.h"
+#include "geo2/engine/operations/tolerances.h"
 #include "geo2/engine/operations/transformation_polynomial.h"
 
 namespace Zav::geo2 {
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 const ellipsoid& international_1924()
 {

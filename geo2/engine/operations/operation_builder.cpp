@@ -7,7 +7,7 @@ namespace Zav::geo2 {
 
 namespace {
 
-std::unique_ptr<operation> clone_of(const operation* op)
+std::unique_ptr<operation> clone_operation(const operation* op)
 {
     return op != nullptr ? op->clone() : nullptr;
 }
@@ -17,7 +17,7 @@ std::unique_ptr<operation> clone_of(const operation* op)
 operation_builder::operation_builder(const operation_builder& other)
 {
     std::lock_guard guard(other.lock_);
-    hold(clone_of(other.cached_.get()));
+    hold(clone_operation(other.cached_.get()));
 }
 
 operation_builder::operation_builder(operation_builder&& other) noexcept
@@ -34,7 +34,7 @@ operation_builder& operation_builder::operator=(const operation_builder& other)
     std::unique_ptr<operation> copy;
     {
         std::lock_guard guard(other.lock_);
-        copy = clone_of(other.cached_.get());
+        copy = clone_operation(other.cached_.get());
     }
     std::lock_guard guard(lock_);
     hold(std::move(copy));

@@ -7,19 +7,9 @@
 #include "geo2/engine/operations/identity.h"
 #include "geo2/engine/operations/molodensky.h"
 #include "geo2/engine/operations/operation_errors.h"
+#include "geo2/engine/operations/tolerances.h"
 
 namespace Zav::geo2 {
-
-namespace {
-
-constexpr double kNegligible = 2.220446049250313e-16;  // 2^-52
-
-bool negligible(double v) noexcept
-{
-    return std::fabs(v) <= kNegligible;
-}
-
-}  // namespace
 
 transformation_geographic::transformation_geographic(const vertex& offsets)
     : transformation(4, kind_geographic_radians, offsets.x, offsets.y, offsets.z, 1.0)

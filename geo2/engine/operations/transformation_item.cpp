@@ -17,32 +17,32 @@ namespace {
 
 constexpr double kScaleFloor = 2.220446049250313e-16;
 
-using id_t = transformation_parameter_id_t;
+using tr_pid = transformation_parameter_id_t;
 
-bool is_one_of(id_t p, std::initializer_list<id_t> ids)
+bool is_one_of(tr_pid p, std::initializer_list<tr_pid> ids)
 {
-    for (id_t i : ids)
+    for (tr_pid i : ids)
         if (i == p)
             return true;
     return false;
 }
 
 // The parameters that are the definition's shared method fields.
-std::optional<method_text_field> shared_field(id_t parameter) noexcept
+std::optional<method_text_field> shared_field(tr_pid parameter) noexcept
 {
     switch (parameter) {
-    case id_t::name: return method_text_field::name;
-    case id_t::status: return method_text_field::status;
-    case id_t::authority_name: return method_text_field::authority_name;
-    case id_t::authority_code: return method_text_field::authority_code;
-    case id_t::method_authority_name: return method_text_field::method_authority_name;
-    case id_t::method_code: return method_text_field::method_code;
-    case id_t::linear_unit_name: return method_text_field::length_unit_name;
-    case id_t::angular_unit_name: return method_text_field::angle_unit_name;
-    case id_t::scale_unit_name: return method_text_field::scale_unit_name;
-    case id_t::linear_unit_factor: return method_text_field::length_unit_factor;
-    case id_t::angular_unit_factor: return method_text_field::angle_unit_factor;
-    case id_t::scale_unit_factor: return method_text_field::scale_unit_factor;
+    case tr_pid::name: return method_text_field::name;
+    case tr_pid::status: return method_text_field::status;
+    case tr_pid::authority_name: return method_text_field::authority_name;
+    case tr_pid::authority_code: return method_text_field::authority_code;
+    case tr_pid::method_authority_name: return method_text_field::method_authority_name;
+    case tr_pid::method_code: return method_text_field::method_code;
+    case tr_pid::linear_unit_name: return method_text_field::length_unit_name;
+    case tr_pid::angular_unit_name: return method_text_field::angle_unit_name;
+    case tr_pid::scale_unit_name: return method_text_field::scale_unit_name;
+    case tr_pid::linear_unit_factor: return method_text_field::length_unit_factor;
+    case tr_pid::angular_unit_factor: return method_text_field::angle_unit_factor;
+    case tr_pid::scale_unit_factor: return method_text_field::scale_unit_factor;
     default: return std::nullopt;
     }
 }
@@ -80,7 +80,7 @@ transformation_item::transformation_item(const transformation_item& other)
       variant_(other.variant_),
       spare_value_(other.spare_value_)
 {
-    mark_parameter_set(id_t::scale, false);
+    mark_parameter_set(tr_pid::scale, false);
 }
 
 transformation_item& transformation_item::operator=(const transformation_item& other)
@@ -105,31 +105,31 @@ transformation_item& transformation_item::operator=(const transformation_item& o
 void transformation_item::set_source_ellipsoid(const datum_ellipsoid& ellipsoid, bool notify)
 {
     source_ellipsoid_ = ellipsoid;
-    mark_parameter_set(id_t::source_ellipsoid, notify);
+    mark_parameter_set(tr_pid::source_ellipsoid, notify);
 }
 
 void transformation_item::set_target_ellipsoid(const datum_ellipsoid& ellipsoid, bool notify)
 {
     target_ellipsoid_ = ellipsoid;
-    mark_parameter_set(id_t::target_ellipsoid, notify);
+    mark_parameter_set(tr_pid::target_ellipsoid, notify);
 }
 
 void transformation_item::set_transformation_type(int type, bool notify)
 {
     transformation_type_ = type;
-    mark_parameter_set(id_t::transformation_type, notify);
+    mark_parameter_set(tr_pid::transformation_type, notify);
 }
 
 void transformation_item::set_working_kind(coordinate_kind kind, bool notify)
 {
     working_kind_ = kind;
-    mark_parameter_set(id_t::working_kind, notify);
+    mark_parameter_set(tr_pid::working_kind, notify);
 }
 
 void transformation_item::set_offsets(double x, double y, double z, bool notify)
 {
     offsets_ = {x, y, z};
-    set_given(id_t::offset_x, id_t::offset_y, id_t::offset_z, notify);
+    set_given(tr_pid::offset_x, tr_pid::offset_y, tr_pid::offset_z, notify);
 }
 
 void transformation_item::set_scale(double value, bool notify)
@@ -139,13 +139,13 @@ void transformation_item::set_scale(double value, bool notify)
         return;
     scale_ = value;
     inverse_scale_ = 1.0 / value;
-    mark_parameter_set(id_t::scale, notify);
+    mark_parameter_set(tr_pid::scale, notify);
 }
 
 void transformation_item::set_accuracy(double value, bool notify)
 {
     accuracy_ = value;
-    mark_parameter_set(id_t::accuracy, notify);
+    mark_parameter_set(tr_pid::accuracy, notify);
 }
 
 void transformation_item::set_variant(int value, bool notify)
@@ -153,7 +153,7 @@ void transformation_item::set_variant(int value, bool notify)
     if (value == variant_)
         return;
     variant_ = value;
-    mark_parameter_set(id_t::variant, notify);
+    mark_parameter_set(tr_pid::variant, notify);
 }
 
 void transformation_item::set_spare_value(int value, bool notify)
@@ -161,17 +161,17 @@ void transformation_item::set_spare_value(int value, bool notify)
     if (value == spare_value_)
         return;
     spare_value_ = value;
-    mark_parameter_set(id_t::spare_value, notify);
+    mark_parameter_set(tr_pid::spare_value, notify);
 }
 
 double transformation_item::get_parameter_value(id parameter) const
 {
     switch (parameter) {
-    case id_t::offset_x: return offsets_.x;
-    case id_t::offset_y: return offsets_.y;
-    case id_t::offset_z: return offsets_.z;
-    case id_t::scale: return scale_;
-    case id_t::accuracy: return accuracy_;
+    case tr_pid::offset_x: return offsets_.x;
+    case tr_pid::offset_y: return offsets_.y;
+    case tr_pid::offset_z: return offsets_.z;
+    case tr_pid::scale: return scale_;
+    case tr_pid::accuracy: return accuracy_;
     default: return 0;
     }
 }
@@ -179,11 +179,11 @@ double transformation_item::get_parameter_value(id parameter) const
 void transformation_item::set_parameter_value(id parameter, double value, bool notify)
 {
     switch (parameter) {
-    case id_t::offset_x: set_offsets(value, offsets_.y, offsets_.z, notify); break;
-    case id_t::offset_y: set_offsets(offsets_.x, value, offsets_.z, notify); break;
-    case id_t::offset_z: set_offsets(offsets_.x, offsets_.y, value, notify); break;
-    case id_t::scale: set_scale(value, notify); break;
-    case id_t::accuracy: set_accuracy(value, notify); break;
+    case tr_pid::offset_x: set_offsets(value, offsets_.y, offsets_.z, notify); break;
+    case tr_pid::offset_y: set_offsets(offsets_.x, value, offsets_.z, notify); break;
+    case tr_pid::offset_z: set_offsets(offsets_.x, offsets_.y, value, notify); break;
+    case tr_pid::scale: set_scale(value, notify); break;
+    case tr_pid::accuracy: set_accuracy(value, notify); break;
     default: break;
     }
 }
@@ -200,8 +200,8 @@ void transformation_item::set_parameter_text(id parameter, const std::string& te
         return;
     }
     switch (parameter) {
-    case id_t::transformation_type: set_transformation_type(str_to_int(text, 0), notify); break;
-    case id_t::working_kind: set_working_kind(static_cast<coordinate_kind>(str_to_int(text, 0)), notify); break;
+    case tr_pid::transformation_type: set_transformation_type(str_to_int(text, 0), notify); break;
+    case tr_pid::working_kind: set_working_kind(static_cast<coordinate_kind>(str_to_int(text, 0)), notify); break;
     default: break;
     }
 }
@@ -212,8 +212,8 @@ bool transformation_item::is_parameter_set(id parameter) const
         if (const auto given = method_text_given(*field))
             return *given;
     switch (parameter) {
-    case id_t::source_ellipsoid:
-    case id_t::target_ellipsoid: return true;
+    case tr_pid::source_ellipsoid:
+    case tr_pid::target_ellipsoid: return true;
     default: return parameter_item::is_parameter_set(parameter);
     }
 }
@@ -223,17 +223,17 @@ std::string transformation_item::get_parameter_text(id parameter) const
     if (const auto field = shared_field(parameter))
         return method_text(*field);
     switch (parameter) {
-    case id_t::source_ellipsoid: return source_ellipsoid_.name();
-    case id_t::target_ellipsoid: return target_ellipsoid_.name();
-    case id_t::transformation_type: return std::to_string(transformation_type_);
-    case id_t::working_kind: return std::to_string(working_kind_);
-    case id_t::offset_x: return wkt::fixed_text(offsets_.x, 4);
-    case id_t::offset_y: return wkt::fixed_text(offsets_.y, 4);
-    case id_t::offset_z: return wkt::fixed_text(offsets_.z, 4);
-    case id_t::scale: return wkt::fixed_text(scale_, 15);
-    case id_t::accuracy: return wkt::fixed_text(accuracy_, 4);
-    case id_t::variant: return std::to_string(variant_);
-    case id_t::spare_value: return std::to_string(spare_value_);
+    case tr_pid::source_ellipsoid: return source_ellipsoid_.name();
+    case tr_pid::target_ellipsoid: return target_ellipsoid_.name();
+    case tr_pid::transformation_type: return std::to_string(transformation_type_);
+    case tr_pid::working_kind: return std::to_string(working_kind_);
+    case tr_pid::offset_x: return wkt::fixed_text(offsets_.x, 4);
+    case tr_pid::offset_y: return wkt::fixed_text(offsets_.y, 4);
+    case tr_pid::offset_z: return wkt::fixed_text(offsets_.z, 4);
+    case tr_pid::scale: return wkt::fixed_text(scale_, 15);
+    case tr_pid::accuracy: return wkt::fixed_text(accuracy_, 4);
+    case tr_pid::variant: return std::to_string(variant_);
+    case tr_pid::spare_value: return std::to_string(spare_value_);
     default: return "unknown parameter";
     }
 }
@@ -241,18 +241,18 @@ std::string transformation_item::get_parameter_text(id parameter) const
 std::int32_t transformation_item::parameter_value_kind(id parameter) const
 {
     switch (parameter) {
-    case id_t::offset_x:
-    case id_t::offset_y: return 2;
-    case id_t::offset_z:
-    case id_t::accuracy: return 1;
-    case id_t::scale: return 3;
+    case tr_pid::offset_x:
+    case tr_pid::offset_y: return 2;
+    case tr_pid::offset_z:
+    case tr_pid::accuracy: return 1;
+    case tr_pid::scale: return 3;
     default: return 0;
     }
 }
 
 bool transformation_item::notifies_change(id parameter) const
 {
-    return is_one_of(parameter, {id_t::source_ellipsoid, id_t::target_ellipsoid});
+    return is_one_of(parameter, {tr_pid::source_ellipsoid, tr_pid::target_ellipsoid});
 }
 
 void transformation_item::units_from_kind()

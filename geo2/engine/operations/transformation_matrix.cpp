@@ -5,24 +5,10 @@
 
 #include "geo2/engine/operations/helmert.h"
 #include "geo2/engine/operations/identity.h"
+#include "geo2/engine/operations/tolerances.h"
+#include "geo2/engine/operations/vertex_scaling.h"
 
 namespace Zav::geo2 {
-
-namespace {
-
-constexpr double kIdentityLimit = 2.220446049250313e-16;
-
-void scale_vertex(vertex& v, double f) noexcept
-{
-    v.x *= f, v.y *= f, v.z *= f;
-}
-
-bool negligible(double v) noexcept
-{
-    return std::fabs(v) <= kIdentityLimit;  // NaN: false
-}
-
-}  // namespace
 
 transformation_matrix::transformation_matrix() : transformation(1, kind_geocentric_metres, 0, 0, 0, 1.0)
 {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geo2/engine/operations/decimal_year_source.h"
+#include "geo2/engine/operations/vertex_scaling.h"
 
 namespace Zav::geo2 {
 
@@ -12,16 +13,6 @@ namespace {
 double epoch_or_none(double epoch) noexcept
 {
     return std::isfinite(epoch) ? epoch : 0.0;
-}
-
-void scale_vertex(vertex& v, double f) noexcept
-{
-    v.x *= f, v.y *= f, v.z *= f;
-}
-
-void negate(vertex& v) noexcept
-{
-    v.x = -v.x, v.y = -v.y, v.z = -v.z;
 }
 
 vertex advance(const vertex& at_reference, const vertex& rate, double dt) noexcept
@@ -152,10 +143,10 @@ std::string transformation_matrix_epoch::epsg_name() const
 void transformation_matrix_epoch::reverse_parameters()
 {
     transformation_matrix::reverse_parameters();
-    negate(reference_translation_);
-    negate(translation_rate_);
-    negate(reference_rotation_);
-    negate(rotation_rate_);
+    negate_vertex(reference_translation_);
+    negate_vertex(translation_rate_);
+    negate_vertex(reference_rotation_);
+    negate_vertex(rotation_rate_);
     reference_scale_difference_ = -reference_scale_difference_;
     scale_difference_rate_ = -scale_difference_rate_;
 }

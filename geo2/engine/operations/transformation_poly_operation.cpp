@@ -5,15 +5,15 @@
 
 #include "geo2/engine/operations/operation_owner.h"
 #include "geo2/engine/operations/operation_errors.h"
+#include "geo2/engine/operations/tolerances.h"
 
 namespace Zav::geo2 {
 
 namespace {
 
-constexpr double kNegligible = 2.220446049250313e-16;  // 2^-52
 constexpr int kMaxEvaluations = 20;
 
-std::unique_ptr<transform> clone_of(const std::unique_ptr<transform>& t)
+std::unique_ptr<transform> clone_transform(const std::unique_ptr<transform>& t)
 {
     return t ? t->clone() : nullptr;
 }
@@ -39,8 +39,8 @@ transformation_poly_operation::transformation_poly_operation(std::unique_ptr<tra
 transformation_poly_operation::transformation_poly_operation(const transformation_poly_operation& other)
     : transformation_operation(other),
       working_kind_(other.working_kind_),
-      polynomial_(clone_of(other.polynomial_)),
-      evaluation_offset_(clone_of(other.evaluation_offset_)),
+      polynomial_(clone_transform(other.polynomial_)),
+      evaluation_offset_(clone_transform(other.evaluation_offset_)),
       source_scale_(other.source_scale_),
       target_scale_(other.target_scale_),
       working_tolerance_(other.working_tolerance_),
@@ -178,7 +178,6 @@ coordinate_point transformation_poly_operation::apply_polynomial(const coordinat
     work.convert_angle_unit(point.kind());
     return work;
 }
-
 
 double transformation_poly_operation::height_from_matrix(coordinate_point reference, const coordinate_point& w,
                                                          bool forward)

@@ -6,28 +6,15 @@
 #include <exception>
 
 #include "geo2/engine/datums/vertical_datum.h"
+#include "geo2/engine/operations/datum_operation_side.h"
 #include "geo2/engine/operations/operation_owner.h"
 #include "geo2/engine/operations/operation_builder.h"
 #include "geo2/engine/operations/operation_type.h"
 
 namespace Zav::geo2 {
 
-namespace {
-
-constexpr int kVerticalDatumType = 2;
-
-// A side given a new kind (and its tolerance), its position and validity kept.
-void set_kind(coordinate_point& side, coordinate_kind kind)
-{
-    const std::uint16_t validity = side.validity();
-    side.set(side.name(), side.index(), kind, side.position());
-    side.set_validity(validity);
-}
-
-}  // namespace
-
 vertical_datum_operation::vertical_datum_operation()
-    : operation(kind_projected_metres, kind_projected_vertical, {}, {}, kVerticalDatumType)
+    : operation(kind_projected_metres, kind_projected_vertical, {}, {}, operation_vertical_datum)
 {
 }
 
@@ -95,12 +82,12 @@ operation* vertical_datum_operation::match_type_kind_index(int type, coordinate_
 
 operation* vertical_datum_operation::match_type_kind_name(int type, coordinate_kind, const std::string& name)
 {
-    return type == kVerticalDatumType && name == source_system().name() ? this : nullptr;
+    return type == operation_vertical_datum && name == source_system().name() ? this : nullptr;
 }
 
 operation* vertical_datum_operation::match_type_index(int type, int index)
 {
-    return type == kVerticalDatumType && index == source_system().index() ? this : nullptr;
+    return type == operation_vertical_datum && index == source_system().index() ? this : nullptr;
 }
 
 void vertical_datum_operation::invalidate()
@@ -149,7 +136,7 @@ std::optional<double> vertical_datum_operation::separation(const coordinate_poin
             if (!reference.same_system(point)) {
                 // The work point is read as this operation's source kind
                 // (an ellipsoidal height) and taken to the model's system.
-                set_kind(work, points().source.kind());
+                set_side_kind(work, points().source.kind());
                 if (owner() == nullptr)
                     return std::nullopt;
                 if (reference.index() >= 0)
@@ -191,7 +178,7 @@ coordinate_point vertical_datum_operation::run(const coordinate_point& point, bo
                                                                         kind_vertical_height)
                                          : static_cast<coordinate_kind>((point.kind() & ~kind_vertical_height) |
                                                                         kind_ellipsoidal_height);
-        set_kind(output, kind);
+        set_side_kind(output, kind);
     }
     const std::optional<double> n = separation(point);
     operation_points& after = points();

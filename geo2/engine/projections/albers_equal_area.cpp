@@ -5,16 +5,12 @@
 #include <cmath>
 
 #include "geo2/engine/operations/operation_errors.h"
+#include "geo2/engine/projections/projection_constants.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
 
 namespace {
-
-constexpr double kDegenerate = 1e-8;
-// How far past ±1 the arcsine argument may stray by rounding at the pole's
-// own image before the grid point counts as beyond the pole.
-constexpr double kRounding = 1e-12;
 
 using pid = projection_parameter_id_t;
 

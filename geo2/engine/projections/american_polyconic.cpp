@@ -3,17 +3,16 @@
 #include "geo2/engine/projections/american_polyconic.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/projections/geodesics.h"
+#include "geo2/engine/projections/projection_constants.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr int kMaxCorrections = 20;
 constexpr double kEquatorArc = 1e-4;
 

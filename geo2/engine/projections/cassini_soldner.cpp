@@ -3,17 +3,14 @@
 #include "geo2/engine/projections/cassini_soldner.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "geo2/engine/operations/operation_errors.h"
+#include "geo2/engine/projections/projection_constants.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kRightAngleBand = 1e-8;
 
 using pid = projection_parameter_id_t;
 

@@ -2,16 +2,14 @@
 #include "geo2/engine/projections/gauss_sphere.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "geo2/engine/projections/geodesics.h"
+#include "geo2/engine/projections/projection_constants.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 double isometric_or_self(double phi, double e) noexcept
 {

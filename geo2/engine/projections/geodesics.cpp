@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "geo2/engine/projections/projection_constants.h"
 
 namespace Zav::geo2 {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr int kMaxRounds = 20;
 
 double clamp_unit(double v) noexcept { return std::clamp(v, -1.0, 1.0); }
 

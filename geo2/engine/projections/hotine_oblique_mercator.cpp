@@ -4,16 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "geo2/engine/projections/geodesics.h"
+#include "geo2/engine/projections/projection_constants.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 using pid = projection_parameter_id_t;
 

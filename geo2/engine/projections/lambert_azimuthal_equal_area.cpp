@@ -3,24 +3,16 @@
 #include "geo2/engine/projections/lambert_azimuthal_equal_area.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/projections/geodesics.h"
+#include "geo2/engine/projections/projection_constants.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kOriginRadius = 1e-4;
-// 1 + cos of the authalic distance from the origin: below this the point is
-// the antipode up to rounding.
-constexpr double kAntipode = 1e-15;
-// How far past ±1 an arcsine argument may stray by rounding on the rim of
-// the image before the grid point counts as beyond it.
-constexpr double kRounding = 1e-12;
 // A latitude of origin beyond ±90° by more than rounding names no point of
 // the ellipsoid: the projection has no result anywhere.
 constexpr double kOriginBeyondPole = 1e-12;

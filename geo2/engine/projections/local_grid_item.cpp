@@ -8,22 +8,21 @@
 
 #include "foundation/text/string_conversion.h"
 #include "geo2/base/items/world_area.h"
+#include "geo2/engine/operations/tolerances.h"
 
 namespace Zav::geo2 {
 
 namespace {
 
-using id_t = local_grid_parameter_id_t;
+using lg_pid = local_grid_parameter_id_t;
 
 constexpr double kZero = 2.220446049250313e-16;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kQuarterTurn = 1.5707963267948966;
 constexpr double kMinimumDistance = 1e-4;
 
 bool is_zero(double s) noexcept { return !(std::fabs(s) > kZero); }
 
 // An angle taken to degrees and back, as the angle pairs store it.
-double through_degrees(double v) noexcept { return v * kDegreesPerRadian / kDegreesPerRadian; }
 
 std::int32_t kind_of(std::int32_t i) noexcept
 {
@@ -137,49 +136,49 @@ void local_grid_item::mark(std::initializer_list<id> ids, bool notify)
 void local_grid_item::set_local_origin(const vertex& point, bool notify)
 {
     local_point_ = point;
-    mark({id_t::local_x, id_t::local_y, id_t::local_z}, notify);
+    mark({lg_pid::local_x, lg_pid::local_y, lg_pid::local_z}, notify);
 }
 
 void local_grid_item::set_local_point_2(const vertex& point, bool notify)
 {
     local_point_2_ = point;
-    mark({id_t::local_x_2, id_t::local_y_2, id_t::local_z_2}, notify);
+    mark({lg_pid::local_x_2, lg_pid::local_y_2, lg_pid::local_z_2}, notify);
 }
 
 void local_grid_item::set_map_origin(const vertex& point, bool notify)
 {
     map_point_ = point;
-    mark({id_t::map_x, id_t::map_y, id_t::map_z}, notify);
+    mark({lg_pid::map_x, lg_pid::map_y, lg_pid::map_z}, notify);
 }
 
 void local_grid_item::set_map_point_2(const vertex& point, bool notify)
 {
     map_point_2_ = point;
-    mark({id_t::map_x_2, id_t::map_y_2, id_t::map_z_2}, notify);
+    mark({lg_pid::map_x_2, lg_pid::map_y_2, lg_pid::map_z_2}, notify);
 }
 
 void local_grid_item::set_local_scales(const vertex& scales, bool notify)
 {
     local_scales_ = normalised_scales(scales);
-    mark({id_t::local_scale_x, id_t::local_scale_y}, notify);
+    mark({lg_pid::local_scale_x, lg_pid::local_scale_y}, notify);
 }
 
 void local_grid_item::set_local_scale(double s, bool notify)
 {
     local_scales_ = {s, s, 1};
-    mark({id_t::local_scale}, notify);
+    mark({lg_pid::local_scale}, notify);
 }
 
 void local_grid_item::set_map_scales(const vertex& scales, bool notify)
 {
     map_scales_ = normalised_scales(scales);
-    mark({id_t::map_scale_x, id_t::map_scale_y}, notify);
+    mark({lg_pid::map_scale_x, lg_pid::map_scale_y}, notify);
 }
 
 void local_grid_item::set_map_scale(double s, bool notify)
 {
     map_scales_ = {s, s, 1};
-    mark({id_t::map_scale}, notify);
+    mark({lg_pid::map_scale}, notify);
 }
 
 void local_grid_item::set_scale_vector(const vertex& scales, bool notify)
@@ -187,7 +186,7 @@ void local_grid_item::set_scale_vector(const vertex& scales, bool notify)
     local_scales_ = scales;
     scales_ = scales;
     map_scales_ = {1, 1, 1};
-    mark({id_t::scale_x, id_t::scale_y}, notify);
+    mark({lg_pid::scale_x, lg_pid::scale_y}, notify);
 }
 
 void local_grid_item::set_uniform_scale(double s, bool notify)
@@ -195,37 +194,37 @@ void local_grid_item::set_uniform_scale(double s, bool notify)
     local_scales_ = {s, s, 1};
     scales_ = {s, s, 1};
     map_scales_ = {1, 1, 1};
-    mark({id_t::scale}, notify);
+    mark({lg_pid::scale}, notify);
 }
 
 void local_grid_item::set_local_axes(const axis_pair& axes, bool notify)
 {
     local_axes_ = axes;
-    mark({id_t::local_x_axis, id_t::local_y_axis}, notify);
+    mark({lg_pid::local_x_axis, lg_pid::local_y_axis}, notify);
 }
 
 void local_grid_item::set_local_azimuth(double angle, bool notify)
 {
     local_axes_ = axis_pair_of(angle);
-    mark({id_t::local_azimuth}, notify);
+    mark({lg_pid::local_azimuth}, notify);
 }
 
 void local_grid_item::set_map_axes(const axis_pair& axes, bool notify)
 {
     map_axes_ = axes;
-    mark({id_t::map_x_axis, id_t::map_y_axis}, notify);
+    mark({lg_pid::map_x_axis, lg_pid::map_y_axis}, notify);
 }
 
 void local_grid_item::set_map_azimuth(double angle, bool notify)
 {
     map_axes_ = axis_pair_of(angle);
-    mark({id_t::map_azimuth}, notify);
+    mark({lg_pid::map_azimuth}, notify);
 }
 
 void local_grid_item::set_axes(const axis_pair& axes, bool notify)
 {
     axes_ = axes;
-    mark({id_t::x_axis, id_t::y_axis}, notify);
+    mark({lg_pid::x_axis, lg_pid::y_axis}, notify);
 }
 
 void local_grid_item::set_rotation(double angle, bool notify)
@@ -233,19 +232,19 @@ void local_grid_item::set_rotation(double angle, bool notify)
     local_axes_ = {kQuarterTurn, 0};
     map_axes_ = axis_pair_of(angle);
     axes_ = {angle, angle};
-    mark({id_t::rotation}, notify);
+    mark({lg_pid::rotation}, notify);
 }
 
 void local_grid_item::set_aux_factors(const axis_pair& factors, bool notify)
 {
     aux_factors_ = factors;
-    mark({id_t::aux_factor_x, id_t::aux_factor_y}, notify);
+    mark({lg_pid::aux_factor_x, lg_pid::aux_factor_y}, notify);
 }
 
 void local_grid_item::set_aux_factor(double value, bool notify)
 {
     aux_factors_ = {value, value};
-    mark({id_t::aux_factor}, notify);
+    mark({lg_pid::aux_factor}, notify);
 }
 
 void local_grid_item::set_vertical_offset(double offset, bool notify)
@@ -253,13 +252,13 @@ void local_grid_item::set_vertical_offset(double offset, bool notify)
     local_point_.z = offset;
     map_point_.z = 0;
     vertical_offset_ = offset;
-    mark({id_t::local_z, id_t::map_z}, notify);
+    mark({lg_pid::local_z, lg_pid::map_z}, notify);
 }
 
 void local_grid_item::set_aux_length(double value, bool notify)
 {
     aux_length_ = value;
-    mark({id_t::aux_length}, notify);
+    mark({lg_pid::aux_length}, notify);
 }
 
 void local_grid_item::set_method(std::int32_t method, bool notify)
@@ -267,7 +266,7 @@ void local_grid_item::set_method(std::int32_t method, bool notify)
     if (method == method_code_)
         return;
     method_code_ = method;
-    mark({id_t::method}, notify);
+    mark({lg_pid::method}, notify);
 }
 
 // --- the definition methods ---------------------------------------------------------
@@ -276,7 +275,7 @@ void local_grid_item::solve_parameters(std::int32_t method)
 {
     if (method != 0 && method != method_code_) {
         method_code_ = method;
-        mark({id_t::method}, false);
+        mark({lg_pid::method}, false);
     }
     if (method_code_ == local_grid_one_point)
         solve_one_point();
@@ -332,41 +331,41 @@ bool local_grid_item::notifies_change(id parameter) const
 double local_grid_item::get_parameter_value(id parameter) const
 {
     switch (parameter) {
-    case id_t::local_x: return local_point_.x;
-    case id_t::local_y: return local_point_.y;
-    case id_t::local_z: return local_point_.z;
-    case id_t::local_x_2: return local_point_2_.x;
-    case id_t::local_y_2: return local_point_2_.y;
-    case id_t::local_z_2: return local_point_2_.z;
-    case id_t::local_scale_x: return local_scales_.x;
-    case id_t::local_scale_y: return local_scales_.y;
-    case id_t::local_scale: return mean_local_scale();
-    case id_t::local_x_axis: return local_axes_.first;
-    case id_t::local_y_axis: return local_axes_.second;
-    case id_t::local_azimuth: return local_azimuth();
-    case id_t::map_x: return map_point_.x;
-    case id_t::map_y: return map_point_.y;
-    case id_t::map_z: return map_point_.z;
-    case id_t::map_x_2: return map_point_2_.x;
-    case id_t::map_y_2: return map_point_2_.y;
-    case id_t::map_z_2: return map_point_2_.z;
-    case id_t::map_scale_x: return map_scales_.x;
-    case id_t::map_scale_y: return map_scales_.y;
-    case id_t::map_scale: return mean_map_scale();
-    case id_t::map_x_axis: return map_axes_.first;
-    case id_t::map_y_axis: return map_axes_.second;
-    case id_t::map_azimuth: return map_azimuth();
-    case id_t::scale_x: return scales().x;
-    case id_t::scale_y: return scales().y;
-    case id_t::scale: return mean_scale();
-    case id_t::x_axis: return axes_.first;
-    case id_t::y_axis: return axes_.second;
-    case id_t::rotation: return rotation();
-    case id_t::aux_factor_x: return aux_factors_.first;
-    case id_t::aux_factor_y: return aux_factors_.second;
-    case id_t::aux_factor: return aux_factor();
-    case id_t::vertical_offset: return vertical_offset_;
-    case id_t::aux_length: return aux_length_;
+    case lg_pid::local_x: return local_point_.x;
+    case lg_pid::local_y: return local_point_.y;
+    case lg_pid::local_z: return local_point_.z;
+    case lg_pid::local_x_2: return local_point_2_.x;
+    case lg_pid::local_y_2: return local_point_2_.y;
+    case lg_pid::local_z_2: return local_point_2_.z;
+    case lg_pid::local_scale_x: return local_scales_.x;
+    case lg_pid::local_scale_y: return local_scales_.y;
+    case lg_pid::local_scale: return mean_local_scale();
+    case lg_pid::local_x_axis: return local_axes_.first;
+    case lg_pid::local_y_axis: return local_axes_.second;
+    case lg_pid::local_azimuth: return local_azimuth();
+    case lg_pid::map_x: return map_point_.x;
+    case lg_pid::map_y: return map_point_.y;
+    case lg_pid::map_z: return map_point_.z;
+    case lg_pid::map_x_2: return map_point_2_.x;
+    case lg_pid::map_y_2: return map_point_2_.y;
+    case lg_pid::map_z_2: return map_point_2_.z;
+    case lg_pid::map_scale_x: return map_scales_.x;
+    case lg_pid::map_scale_y: return map_scales_.y;
+    case lg_pid::map_scale: return mean_map_scale();
+    case lg_pid::map_x_axis: return map_axes_.first;
+    case lg_pid::map_y_axis: return map_axes_.second;
+    case lg_pid::map_azimuth: return map_azimuth();
+    case lg_pid::scale_x: return scales().x;
+    case lg_pid::scale_y: return scales().y;
+    case lg_pid::scale: return mean_scale();
+    case lg_pid::x_axis: return axes_.first;
+    case lg_pid::y_axis: return axes_.second;
+    case lg_pid::rotation: return rotation();
+    case lg_pid::aux_factor_x: return aux_factors_.first;
+    case lg_pid::aux_factor_y: return aux_factors_.second;
+    case lg_pid::aux_factor: return aux_factor();
+    case lg_pid::vertical_offset: return vertical_offset_;
+    case lg_pid::aux_length: return aux_length_;
     default: return 0;
     }
 }
@@ -381,58 +380,58 @@ void local_grid_item::set_parameter_value(id parameter, double v, bool notify)
             triple = normalised_scales(triple);
     };
     switch (parameter) {
-    case id_t::local_x: local_point_.x = v; break;
-    case id_t::local_y: local_point_.y = v; break;
-    case id_t::local_z: local_point_.z = v; break;
-    case id_t::local_x_2: local_point_2_.x = v; break;
-    case id_t::local_y_2: local_point_2_.y = v; break;
-    case id_t::local_z_2: local_point_2_.z = v; break;
-    case id_t::local_scale_x:
-    case id_t::local_scale_y:
-        member(local_scales_, parameter == id_t::local_scale_y, true);
-        mark({id_t::local_scale_x, id_t::local_scale_y}, notify);
+    case lg_pid::local_x: local_point_.x = v; break;
+    case lg_pid::local_y: local_point_.y = v; break;
+    case lg_pid::local_z: local_point_.z = v; break;
+    case lg_pid::local_x_2: local_point_2_.x = v; break;
+    case lg_pid::local_y_2: local_point_2_.y = v; break;
+    case lg_pid::local_z_2: local_point_2_.z = v; break;
+    case lg_pid::local_scale_x:
+    case lg_pid::local_scale_y:
+        member(local_scales_, parameter == lg_pid::local_scale_y, true);
+        mark({lg_pid::local_scale_x, lg_pid::local_scale_y}, notify);
         return;
-    case id_t::local_scale: set_local_scale(v, notify); return;
-    case id_t::local_x_axis: local_axes_.first = v; mark({id_t::local_x_axis, id_t::local_y_axis}, notify); return;
-    case id_t::local_y_axis: local_axes_.second = v; mark({id_t::local_x_axis, id_t::local_y_axis}, notify); return;
-    case id_t::local_azimuth: set_local_azimuth(v, notify); return;
-    case id_t::map_x: map_point_.x = v; break;
-    case id_t::map_y: map_point_.y = v; break;
-    case id_t::map_z: map_point_.z = v; break;
-    case id_t::map_x_2: map_point_2_.x = v; break;
-    case id_t::map_y_2: map_point_2_.y = v; break;
-    case id_t::map_z_2: map_point_2_.z = v; break;
-    case id_t::map_scale_x:
-    case id_t::map_scale_y:
-        member(map_scales_, parameter == id_t::map_scale_y, true);
-        mark({id_t::map_scale_x, id_t::map_scale_y}, notify);
+    case lg_pid::local_scale: set_local_scale(v, notify); return;
+    case lg_pid::local_x_axis: local_axes_.first = v; mark({lg_pid::local_x_axis, lg_pid::local_y_axis}, notify); return;
+    case lg_pid::local_y_axis: local_axes_.second = v; mark({lg_pid::local_x_axis, lg_pid::local_y_axis}, notify); return;
+    case lg_pid::local_azimuth: set_local_azimuth(v, notify); return;
+    case lg_pid::map_x: map_point_.x = v; break;
+    case lg_pid::map_y: map_point_.y = v; break;
+    case lg_pid::map_z: map_point_.z = v; break;
+    case lg_pid::map_x_2: map_point_2_.x = v; break;
+    case lg_pid::map_y_2: map_point_2_.y = v; break;
+    case lg_pid::map_z_2: map_point_2_.z = v; break;
+    case lg_pid::map_scale_x:
+    case lg_pid::map_scale_y:
+        member(map_scales_, parameter == lg_pid::map_scale_y, true);
+        mark({lg_pid::map_scale_x, lg_pid::map_scale_y}, notify);
         return;
-    case id_t::map_scale: set_map_scale(v, notify); return;
-    case id_t::map_x_axis: map_axes_.first = v; mark({id_t::map_x_axis, id_t::map_y_axis}, notify); return;
-    case id_t::map_y_axis: map_axes_.second = v; mark({id_t::map_x_axis, id_t::map_y_axis}, notify); return;
-    case id_t::map_azimuth: set_map_azimuth(v, notify); return;
-    case id_t::scale_x:
-    case id_t::scale_y: {
+    case lg_pid::map_scale: set_map_scale(v, notify); return;
+    case lg_pid::map_x_axis: map_axes_.first = v; mark({lg_pid::map_x_axis, lg_pid::map_y_axis}, notify); return;
+    case lg_pid::map_y_axis: map_axes_.second = v; mark({lg_pid::map_x_axis, lg_pid::map_y_axis}, notify); return;
+    case lg_pid::map_azimuth: set_map_azimuth(v, notify); return;
+    case lg_pid::scale_x:
+    case lg_pid::scale_y: {
         vertex triple = scales_;
-        member(triple, parameter == id_t::scale_y, false);
+        member(triple, parameter == lg_pid::scale_y, false);
         set_scale_vector(triple, notify);
         return;
     }
-    case id_t::scale: set_uniform_scale(v, notify); return;
-    case id_t::x_axis: axes_.first = v; mark({id_t::x_axis, id_t::y_axis}, notify); return;
-    case id_t::y_axis: axes_.second = v; mark({id_t::x_axis, id_t::y_axis}, notify); return;
-    case id_t::rotation: set_rotation(v, notify); return;
-    case id_t::aux_factor_x:
+    case lg_pid::scale: set_uniform_scale(v, notify); return;
+    case lg_pid::x_axis: axes_.first = v; mark({lg_pid::x_axis, lg_pid::y_axis}, notify); return;
+    case lg_pid::y_axis: axes_.second = v; mark({lg_pid::x_axis, lg_pid::y_axis}, notify); return;
+    case lg_pid::rotation: set_rotation(v, notify); return;
+    case lg_pid::aux_factor_x:
         aux_factors_.first = v;
-        mark({id_t::aux_factor_x, id_t::aux_factor_y}, notify);
+        mark({lg_pid::aux_factor_x, lg_pid::aux_factor_y}, notify);
         return;
-    case id_t::aux_factor_y:
+    case lg_pid::aux_factor_y:
         aux_factors_.second = v;
-        mark({id_t::aux_factor_x, id_t::aux_factor_y}, notify);
+        mark({lg_pid::aux_factor_x, lg_pid::aux_factor_y}, notify);
         return;
-    case id_t::aux_factor: set_aux_factor(v, notify); return;
-    case id_t::vertical_offset: set_vertical_offset(v, notify); return;
-    case id_t::aux_length: set_aux_length(v, notify); return;
+    case lg_pid::aux_factor: set_aux_factor(v, notify); return;
+    case lg_pid::vertical_offset: set_vertical_offset(v, notify); return;
+    case lg_pid::aux_length: set_aux_length(v, notify); return;
     default: return;
     }
     // The single coordinates of the four points mark their own triple.
@@ -455,10 +454,10 @@ bool local_grid_item::is_parameter_set(id parameter) const
         if (const auto given = method_text_given(*field))
             return *given;
     switch (parameter) {
-    case id_t::local_x:
-    case id_t::local_y:
-    case id_t::map_x:
-    case id_t::map_y: return true;
+    case lg_pid::local_x:
+    case lg_pid::local_y:
+    case lg_pid::map_x:
+    case lg_pid::map_y: return true;
     default: return parameter_item::is_parameter_set(parameter);
     }
 }
@@ -468,7 +467,7 @@ std::string local_grid_item::get_parameter_text(id parameter) const
     if (const auto field = alias_method_field(parameter))
         return method_text(*field);
     switch (parameter) {
-    case id_t::method:
+    case lg_pid::method:
         switch (method_code_) {
         case local_grid_one_point: return "ONE POINT";
         case local_grid_two_points: return "TWO POINTS";
@@ -476,9 +475,9 @@ std::string local_grid_item::get_parameter_text(id parameter) const
         case local_grid_p6_left: return "P6 LEFT";
         default: return "default";
         }
-    case id_t::aux_factor_x:
-    case id_t::aux_factor_y:
-    case id_t::aux_factor: return double_to_fixed_text(get_parameter_value(parameter), 4);
+    case lg_pid::aux_factor_x:
+    case lg_pid::aux_factor_y:
+    case lg_pid::aux_factor: return double_to_fixed_text(get_parameter_value(parameter), 4);
     default: break;
     }
     switch (parameter_value_kind(parameter)) {

@@ -11,7 +11,7 @@ namespace Zav::geo2 {
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180;
+constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 // δφ in units of 10⁵ arc-seconds per degree.
 constexpr double kLatitudeUnits = 0.036;
 
@@ -118,7 +118,7 @@ double new_zealand_map_grid::default_parameter(projection_parameter_id_t id) noe
 vertex new_zealand_map_grid::project(const vertex& in) const
 {
     const double a = ellipsoid_.semi_major_axis();
-    const double dphi = (in.y - natural_origin_.y) / kDegree * kLatitudeUnits;
+    const double dphi = (in.y - natural_origin_.y) / kRadiansPerDegree * kLatitudeUnits;
     double dpsi = 0;
     for (std::size_t k = kA.size(); k-- > 0;)
         dpsi = dphi * (dpsi + kA[k]);
@@ -142,7 +142,7 @@ vertex new_zealand_map_grid::unproject(const vertex& in) const
     double dphi = 0;
     for (std::size_t k = kD.size(); k-- > 0;)
         dphi = zeta.re * (dphi + kD[k]);
-    return {natural_origin_.x + zeta.im, natural_origin_.y + dphi / kLatitudeUnits * kDegree, v.z};
+    return {natural_origin_.x + zeta.im, natural_origin_.y + dphi / kLatitudeUnits * kRadiansPerDegree, v.z};
 }
 
 vertex& new_zealand_map_grid::apply(vertex& out, const vertex& in) const { return out = project(in); }

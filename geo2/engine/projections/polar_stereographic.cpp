@@ -3,19 +3,17 @@
 #include "geo2/engine/projections/polar_stereographic.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "geo2/engine/operations/operation_errors.h"
+#include "geo2/engine/operations/tolerances.h"
 #include "geo2/engine/projections/geodesics.h"
+#include "geo2/engine/projections/projection_constants.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kPoleBand = 1e-8;
-constexpr double kDegrees = 57.29577951308232;
 constexpr double kUpsAngle = 8.993206178094346e-10;
 
 using pid = projection_parameter_id_t;
@@ -159,8 +157,8 @@ scale_factors polar_stereographic::point_scale_factors(const vertex& p) const
 
 bool polar_stereographic::ups_with_latitude(double degrees) const
 {
-    return std::fabs(natural_origin_.y * kDegrees - degrees) <= kUpsAngle &&
-           std::fabs(natural_origin_.x * kDegrees) <= kUpsAngle && std::fabs(false_origin_.y - 2000000) <= 1e-4 &&
+    return std::fabs(natural_origin_.y * kDegreesPerRadian - degrees) <= kUpsAngle &&
+           std::fabs(natural_origin_.x * kDegreesPerRadian) <= kUpsAngle && std::fabs(false_origin_.y - 2000000) <= 1e-4 &&
            std::fabs(false_origin_.x - 2000000) <= 1e-4 && std::fabs(scale_factor_ - 0.994) <= kAngularTolerance;
 }
 

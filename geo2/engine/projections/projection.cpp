@@ -13,7 +13,7 @@ namespace Zav::geo2 {
 
 namespace {
 
-std::unique_ptr<map_projection> clone_of(const map_projection* p)
+std::unique_ptr<map_projection> clone_projection(const map_projection* p)
 {
     if (p == nullptr)
         return nullptr;
@@ -21,7 +21,7 @@ std::unique_ptr<map_projection> clone_of(const map_projection* p)
     return std::unique_ptr<map_projection>(static_cast<map_projection*>(copy.release()));
 }
 
-std::unique_ptr<shift_grid> copy_of(const shift_grid* g)
+std::unique_ptr<shift_grid> copy_shift_grid(const shift_grid* g)
 {
     return g != nullptr ? std::make_unique<shift_grid>(*g) : nullptr;
 }
@@ -31,8 +31,8 @@ std::unique_ptr<shift_grid> copy_of(const shift_grid* g)
 projection::projection(const projection& other)
     : operation_builder(),
       geodetic_item(other),
-      map_projection_(clone_of(other.map_projection_.get())),
-      shift_grid_(copy_of(other.shift_grid_.get()))
+      map_projection_(clone_projection(other.map_projection_.get())),
+      shift_grid_(copy_shift_grid(other.shift_grid_.get()))
 {
 }
 
@@ -53,8 +53,8 @@ projection& projection::operator=(const projection& other)
     set_authority(other.get_authority());
     set_unit(other.unit());
     area_ = other.area();
-    map_projection_ = clone_of(other.map_projection_.get());
-    shift_grid_ = copy_of(other.shift_grid_.get());
+    map_projection_ = clone_projection(other.map_projection_.get());
+    shift_grid_ = copy_shift_grid(other.shift_grid_.get());
     reset();
     return *this;
 }
@@ -91,7 +91,7 @@ void projection::set_map_projection(std::unique_ptr<map_projection> value)
 void projection::set_map_projection(const map_projection& value)
 {
     // The clone comes first: `value` may be the projection held.
-    std::unique_ptr<map_projection> copy = clone_of(&value);
+    std::unique_ptr<map_projection> copy = clone_projection(&value);
     map_projection_ = std::move(copy);
     reset();
 }
@@ -109,7 +109,7 @@ void projection::set_shift_grid(std::unique_ptr<shift_grid> grid)
 void projection::set_shift_grid(const shift_grid& grid)
 {
     // The copy comes first: `grid` may be the grid held.
-    std::unique_ptr<shift_grid> copy = copy_of(&grid);
+    std::unique_ptr<shift_grid> copy = copy_shift_grid(&grid);
     shift_grid_ = std::move(copy);
     reset();
 }

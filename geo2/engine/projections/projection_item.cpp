@@ -11,7 +11,7 @@ namespace Zav::geo2 {
 
 namespace {
 
-using id_t = projection_parameter_id_t;
+using pid = projection_parameter_id_t;
 
 constexpr double kZeroFactor = 2.220446049250313e-16;
 
@@ -73,19 +73,19 @@ void projection_item::store_marked(double& field, double value, id parameter, bo
 void projection_item::set_ellipsoid(const datum_ellipsoid& value, bool notify)
 {
     ellipsoid_ = value;
-    mark_parameter_set(id_t::ellipsoid, notify);
+    mark_parameter_set(pid::ellipsoid, notify);
 }
 
 void projection_item::set_natural_origin(const vertex& value, bool notify)
 {
     natural_origin_ = {value.x, value.y, 0};
-    set_given(id_t::latitude_of_origin, id_t::longitude_of_origin, id_t::longitude_of_origin, notify);
+    set_given(pid::latitude_of_origin, pid::longitude_of_origin, pid::longitude_of_origin, notify);
 }
 
 void projection_item::set_false_origin(const vertex& value, bool notify)
 {
     false_origin_ = {value.x, value.y, 0};
-    set_given(id_t::false_easting, id_t::false_northing, id_t::false_northing, notify);
+    set_given(pid::false_easting, pid::false_northing, pid::false_northing, notify);
 }
 
 void projection_item::set_scale_factor(double k, bool notify)
@@ -95,46 +95,46 @@ void projection_item::set_scale_factor(double k, bool notify)
         return;
     set_uniform_axis_factor(k);
     scale_factor_ = k;
-    mark_parameter_set(id_t::scale_factor, notify);
+    mark_parameter_set(pid::scale_factor, notify);
 }
 
 void projection_item::set_standard_parallel_1(double value, bool notify)
 {
-    store_marked(standard_parallel_1_, value, id_t::standard_parallel_1, notify);
+    store_marked(standard_parallel_1_, value, pid::standard_parallel_1, notify);
 }
 
 void projection_item::set_standard_parallel_2(double value, bool notify)
 {
-    store_marked(standard_parallel_2_, value, id_t::standard_parallel_2, notify);
+    store_marked(standard_parallel_2_, value, pid::standard_parallel_2, notify);
 }
 
 void projection_item::set_standard_parallels(const vertex& value, bool notify)
 {
     standard_parallel_1_ = value.x;
     standard_parallel_2_ = value.y;
-    set_given(id_t::standard_parallel_1, id_t::standard_parallel_2, id_t::standard_parallel_2, notify);
+    set_given(pid::standard_parallel_1, pid::standard_parallel_2, pid::standard_parallel_2, notify);
 }
 
-void projection_item::set_azimuth(double value, bool notify) { store_marked(azimuth_, value, id_t::azimuth, notify); }
+void projection_item::set_azimuth(double value, bool notify) { store_marked(azimuth_, value, pid::azimuth, notify); }
 void projection_item::set_rectified_grid_angle(double value, bool notify)
 {
-    store_marked(rectified_grid_angle_, value, id_t::rectified_grid_angle, notify);
+    store_marked(rectified_grid_angle_, value, pid::rectified_grid_angle, notify);
 }
 void projection_item::set_extra_angle(double value, bool notify)
 {
-    store_marked(extra_angle_, value, id_t::extra_angle, notify);
+    store_marked(extra_angle_, value, pid::extra_angle, notify);
 }
 void projection_item::set_auxiliary_sphere_radius(double value, bool notify)
 {
-    store_marked(auxiliary_sphere_radius_, value, id_t::auxiliary_sphere_radius, notify);
+    store_marked(auxiliary_sphere_radius_, value, pid::auxiliary_sphere_radius, notify);
 }
 void projection_item::set_origin_height(double value, bool notify)
 {
-    store_marked(origin_height_, value, id_t::origin_height, notify);
+    store_marked(origin_height_, value, pid::origin_height, notify);
 }
 void projection_item::set_extra_length(double value, bool notify)
 {
-    store_marked(extra_length_, value, id_t::extra_length, notify);
+    store_marked(extra_length_, value, pid::extra_length, notify);
 }
 
 void projection_item::set_variant(std::int32_t value, bool notify)
@@ -142,7 +142,7 @@ void projection_item::set_variant(std::int32_t value, bool notify)
     if (value == variant_)
         return;
     variant_ = value;
-    mark_parameter_set(id_t::variant, notify);
+    mark_parameter_set(pid::variant, notify);
 }
 
 void projection_item::set_orientation(std::int32_t value, bool notify)
@@ -150,7 +150,7 @@ void projection_item::set_orientation(std::int32_t value, bool notify)
     if (value == orientation_)
         return;
     orientation_ = value;
-    mark_parameter_set(id_t::orientation, notify);
+    mark_parameter_set(pid::orientation, notify);
 }
 
 void projection_item::set_axis_factors(const vertex& factors)
@@ -177,19 +177,19 @@ void projection_item::set_given_parameters(std::initializer_list<id> ids)
 double projection_item::get_parameter_value(id parameter) const
 {
     switch (parameter) {
-    case id_t::latitude_of_origin: return natural_origin_.y;
-    case id_t::longitude_of_origin: return natural_origin_.x;
-    case id_t::false_easting: return false_origin_.x;
-    case id_t::false_northing: return false_origin_.y;
-    case id_t::scale_factor: return scale_factor_;
-    case id_t::standard_parallel_1: return standard_parallel_1_;
-    case id_t::standard_parallel_2: return standard_parallel_2_;
-    case id_t::azimuth: return azimuth_;
-    case id_t::rectified_grid_angle: return rectified_grid_angle_;
-    case id_t::extra_angle: return extra_angle_;
-    case id_t::auxiliary_sphere_radius: return auxiliary_sphere_radius_;
-    case id_t::origin_height: return origin_height_;
-    case id_t::extra_length: return extra_length_;
+    case pid::latitude_of_origin: return natural_origin_.y;
+    case pid::longitude_of_origin: return natural_origin_.x;
+    case pid::false_easting: return false_origin_.x;
+    case pid::false_northing: return false_origin_.y;
+    case pid::scale_factor: return scale_factor_;
+    case pid::standard_parallel_1: return standard_parallel_1_;
+    case pid::standard_parallel_2: return standard_parallel_2_;
+    case pid::azimuth: return azimuth_;
+    case pid::rectified_grid_angle: return rectified_grid_angle_;
+    case pid::extra_angle: return extra_angle_;
+    case pid::auxiliary_sphere_radius: return auxiliary_sphere_radius_;
+    case pid::origin_height: return origin_height_;
+    case pid::extra_length: return extra_length_;
     default: return 0;
     }
 }
@@ -197,19 +197,19 @@ double projection_item::get_parameter_value(id parameter) const
 void projection_item::set_parameter_value(id parameter, double value, bool notify)
 {
     switch (parameter) {
-    case id_t::latitude_of_origin: set_natural_origin({natural_origin_.x, value, 0}, notify); break;
-    case id_t::longitude_of_origin: set_natural_origin({value, natural_origin_.y, 0}, notify); break;
-    case id_t::false_easting: set_false_origin({value, false_origin_.y, 0}, notify); break;
-    case id_t::false_northing: set_false_origin({false_origin_.x, value, 0}, notify); break;
-    case id_t::scale_factor: set_scale_factor(value, notify); break;
-    case id_t::standard_parallel_1: set_standard_parallel_1(value, notify); break;
-    case id_t::standard_parallel_2: set_standard_parallel_2(value, notify); break;
-    case id_t::azimuth: set_azimuth(value, notify); break;
-    case id_t::rectified_grid_angle: set_rectified_grid_angle(value, notify); break;
-    case id_t::extra_angle: set_extra_angle(value, notify); break;
-    case id_t::auxiliary_sphere_radius: set_auxiliary_sphere_radius(value, notify); break;
-    case id_t::origin_height: set_origin_height(value, notify); break;
-    case id_t::extra_length: set_extra_length(value, notify); break;
+    case pid::latitude_of_origin: set_natural_origin({natural_origin_.x, value, 0}, notify); break;
+    case pid::longitude_of_origin: set_natural_origin({value, natural_origin_.y, 0}, notify); break;
+    case pid::false_easting: set_false_origin({value, false_origin_.y, 0}, notify); break;
+    case pid::false_northing: set_false_origin({false_origin_.x, value, 0}, notify); break;
+    case pid::scale_factor: set_scale_factor(value, notify); break;
+    case pid::standard_parallel_1: set_standard_parallel_1(value, notify); break;
+    case pid::standard_parallel_2: set_standard_parallel_2(value, notify); break;
+    case pid::azimuth: set_azimuth(value, notify); break;
+    case pid::rectified_grid_angle: set_rectified_grid_angle(value, notify); break;
+    case pid::extra_angle: set_extra_angle(value, notify); break;
+    case pid::auxiliary_sphere_radius: set_auxiliary_sphere_radius(value, notify); break;
+    case pid::origin_height: set_origin_height(value, notify); break;
+    case pid::extra_length: set_extra_length(value, notify); break;
     default: break;
     }
 }
@@ -235,15 +235,15 @@ std::string projection_item::get_parameter_text(id parameter) const
     if (const auto field = alias_method_field(parameter))
         return method_text(*field);
     switch (parameter) {
-    case id_t::ellipsoid: return ellipsoid_.name();
-    case id_t::variant:
+    case pid::ellipsoid: return ellipsoid_.name();
+    case pid::variant:
         switch (variant_) {
         case 1: return "A";
         case 2: return "B";
         case 3: return "C";
         default: return "default";
         }
-    case id_t::orientation:
+    case pid::orientation:
         switch (orientation_) {
         case 1: return "E N";
         case 2: return "W S";
@@ -263,24 +263,24 @@ std::string projection_item::get_parameter_text(id parameter) const
 std::int32_t projection_item::parameter_value_kind(id parameter) const
 {
     switch (parameter) {
-    case id_t::false_easting:
-    case id_t::false_northing:
-    case id_t::auxiliary_sphere_radius:
-    case id_t::origin_height:
-    case id_t::extra_length: return 1;
-    case id_t::latitude_of_origin:
-    case id_t::longitude_of_origin:
-    case id_t::standard_parallel_1:
-    case id_t::standard_parallel_2:
-    case id_t::azimuth:
-    case id_t::rectified_grid_angle:
-    case id_t::extra_angle: return 2;
-    case id_t::scale_factor: return 3;
+    case pid::false_easting:
+    case pid::false_northing:
+    case pid::auxiliary_sphere_radius:
+    case pid::origin_height:
+    case pid::extra_length: return 1;
+    case pid::latitude_of_origin:
+    case pid::longitude_of_origin:
+    case pid::standard_parallel_1:
+    case pid::standard_parallel_2:
+    case pid::azimuth:
+    case pid::rectified_grid_angle:
+    case pid::extra_angle: return 2;
+    case pid::scale_factor: return 3;
     default: return 0;
     }
 }
 
-bool projection_item::notifies_change(id parameter) const { return parameter == id_t::ellipsoid; }
+bool projection_item::notifies_change(id parameter) const { return parameter == pid::ellipsoid; }
 
 void projection_item::units_from_kind()
 {

@@ -2,17 +2,15 @@
 #include "geo2/engine/projections/projection_math.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "geo2/engine/projections/geodesics.h"
+#include "geo2/engine/projections/projection_constants.h"
 
 namespace Zav::geo2 {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kZeroArgument = 1e-8;
-constexpr int kMaxRounds = 20;
 
 bool is_zero_argument(double v) noexcept { return std::fabs(v) <= kZeroArgument; }
 

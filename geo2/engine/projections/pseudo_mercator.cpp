@@ -3,18 +3,15 @@
 #include "geo2/engine/projections/pseudo_mercator.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/projections/geodesics.h"
+#include "geo2/engine/projections/projection_constants.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kPoleBand = 1e-8;
 
 using pid = projection_parameter_id_t;
 

@@ -6,16 +6,12 @@
 
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/projections/geodesics.h"
+#include "geo2/engine/projections/projection_constants.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
 
 namespace {
-
-constexpr double kOriginRadius = 1e-4;
-// 1 + cos of the sphere distance from the origin: below this the point is
-// the antipode up to rounding.
-constexpr double kAntipode = 1e-15;
 
 using pid = projection_parameter_id_t;
 

@@ -3,22 +3,16 @@
 #include "geo2/engine/projections/transverse_mercator.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "geo2/engine/operations/operation_errors.h"
+#include "geo2/engine/operations/tolerances.h"
 #include "geo2/engine/projections/geodesics.h"
+#include "geo2/engine/projections/projection_constants.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kRightAngleBand = 1e-8;
-// How far past ±1 an asin argument may stray by rounding before the point
-// counts as outside the projection.
-constexpr double kRounding = 1e-12;
-constexpr double kDegrees = 57.29577951308232;
 
 [[noreturn]] void undefined(const vertex& in) { throw undefined_result(in, kResultNotDefined); }
 
@@ -224,8 +218,8 @@ bool transverse_mercator_base::utm_with_northing(double northing) const
 {
     return std::fabs(scale_factor_ - 0.9996) <= kAngularTolerance && std::fabs(false_origin_.y - northing) <= 2e-4 &&
            std::fabs(false_origin_.x - 500000) <= 2e-4 &&
-           std::fabs(natural_origin_.y * kDegrees) <= 8.993206178094346e-10 &&
-           utm_zone_from_longitude(natural_origin_.x * kDegrees, true) != 0;
+           std::fabs(natural_origin_.y * kDegreesPerRadian) <= 8.993206178094346e-10 &&
+           utm_zone_from_longitude(natural_origin_.x * kDegreesPerRadian, true) != 0;
 }
 
 bool transverse_mercator_base::is_utm_north() const { return utm_with_northing(0); }

@@ -28,23 +28,25 @@
 #include "geo2/engine/projections/tangent_plane.h"
 #include "geo2/engine/projections/transverse_mercator.h"
 #include "geo2/engine/projections/transverse_mercator_south.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
+using test::kDeg;
+
 constexpr double kAngleTolerance = 1e-15;
 
-struct param {
+struct factory_param {
     std::string name;
     std::string value;
     unit_of_measure unit = unit_of_measure();
 };
 
-parameter_list params(std::initializer_list<param> list)
+parameter_list params(std::initializer_list<factory_param> list)
 {
     parameter_list out;
-    for (const param& p : list)
+    for (const factory_param& p : list)
         out.push_back(parameter_entry{p.name, p.value, p.unit});
     return out;
 }

@@ -13,40 +13,35 @@
 #include "geo2/engine/datums/datum_meridian.h"
 #include "geo2/engine/datums/geodetic_datum.h"
 #include "geo2/wkt/wkt_reader.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-// The first top-level node of a text.
-wkt_object node_of(const std::string& text)
-{
-    wkt_object document(text);
-    EXPECT_FALSE(document.children().empty()) << text;
-    return document.children().empty() ? wkt_object() : document.children().front();
-}
+using test::checked_node_of;
 
-struct number_case {
+struct number_text_case {
     const char* text;
     double expected;
 };
 
-class NumberText : public ::testing::TestWithParam<number_case> {};
+class NumberText : public ::testing::TestWithParam<number_text_case> {};
 
 // Every number comes from the leading decimal text; nothing that is not a
 // finite decimal number gets through as NaN, infinity or a hexadecimal value.
 TEST_P(NumberText, ReadsTheLeadingFiniteDecimalNumberOrZero)
 {
-    const number_case& c = GetParam();
+    const number_text_case& c = GetParam();
     EXPECT_EQ(wkt_reader::to_double(c.text), c.expected) << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, NumberText,
-                         ::testing::Values(number_case{"1.5e3", 1500.0}, number_case{"12abc", 12.0},
-                                           number_case{"abc", 0.0}, number_case{"nan", 0.0},
-                                           number_case{"-inf", 0.0}, number_case{"1e999", 0.0},
-                                           number_case{"0x10", 0.0}, number_case{"", 0.0},
-                                           number_case{"  +2.5", 2.5}, number_case{"-298.25", -298.25},
-                                           number_case{"infinity", 0.0}));
+                         ::testing::Values(number_text_case{"1.5e3", 1500.0}, number_text_case{"12abc", 12.0},
+                                           number_text_case{"abc", 0.0}, number_text_case{"nan", 0.0},
+                                           number_text_case{"-inf", 0.0}, number_text_case{"1e999", 0.0},
+                                           number_text_case{"0x10", 0.0}, number_text_case{"", 0.0},
+                                           number_text_case{"  +2.5", 2.5}, number_text_case{"-298.25", -298.25},
+                                           number_text_case{"infinity", 0.0}));
 
 TEST(WktReaderNumbers, IntegersOutsideIntReadAsZero)
 {
@@ -60,7 +55,7 @@ TEST(WktReaderNumbers, IntegersOutsideIntReadAsZero)
 
 TEST(WktReaderNumbers, ValuesBeyondTheLastReadAsZero)
 {
-    const wkt_object node = node_of(R"(X["name",1.5e3])");
+    const wkt_object node = checked_node_of(R"(X["name",1.5e3])");
     EXPECT_EQ(wkt_reader::value_as_double(node, 1), 1500.0);
     EXPECT_EQ(wkt_reader::value_as_double(node, 2), 0.0);
     EXPECT_EQ(wkt_reader::value_as_int(node, 9), 0);
@@ -70,7 +65,7 @@ TEST(WktReaderNumbers, ValuesBeyondTheLastReadAsZero)
 
 TEST(WktReaderParameters, NamesAreFoundLowerCasedWithUnderscores)
 {
-    const parameter_list list = wkt_reader::read_parameters(node_of(R"(PROJCS["p",PARAMETER["Scale Factor",0.9996]])"));
+    const parameter_list list = wkt_reader::read_parameters(checked_node_of(R"(PROJCS["p",PARAMETER["Scale Factor",0.9996]])"));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].name, "scale_factor");
     EXPECT_EQ(wkt_reader::find_parameter(list, "scale_factor").value, "0.9996");
@@ -82,7 +77,7 @@ TEST(WktReaderParameters, NamesAreFoundLowerCasedWithUnderscores)
 TEST(WktReaderParameters, EntriesNeedAValueOrAUnit)
 {
     const parameter_list list = wkt_reader::read_parameters(
-        node_of(R"(PROJCS["p",PARAMETER["k"],PARAMETER["m",UNIT["metre",1]],PARAMETER["",5],PARAMETER["u",UNIT["bad",0]]])"));
+        checked_node_of(R"(PROJCS["p",PARAMETER["k"],PARAMETER["m",UNIT["metre",1]],PARAMETER["",5],PARAMETER["u",UNIT["bad",0]]])"));
     EXPECT_FALSE(wkt_reader::has_parameter(list, "k"));  // no value, no unit
     ASSERT_TRUE(wkt_reader::has_parameter(list, "m"));   // a unit alone keeps it
     const parameter_entry& m = wkt_reader::find_parameter(list, "m");
@@ -96,14 +91,14 @@ TEST(WktReaderParameters, EntriesNeedAValueOrAUnit)
 TEST(WktReaderParameters, FirstOfTwoEqualNamesWins)
 {
     const parameter_list list =
-        wkt_reader::read_parameters(node_of(R"(PARAM_MT["x",PARAMETER["dx",1],PARAMETER["dx",2]])"));
+        wkt_reader::read_parameters(checked_node_of(R"(PARAM_MT["x",PARAMETER["dx",1],PARAMETER["dx",2]])"));
     EXPECT_EQ(wkt_reader::parameter_value(wkt_reader::find_parameter(list, "dx")), 1.0);
 }
 
 TEST(WktReaderParameters, ValueWithUnitIsConvertedToTheAskedUnit)
 {
     const parameter_list list = wkt_reader::read_parameters(
-        node_of(R"(PROJCS["p",PARAMETER["x",1000,UNIT["foot",0.3048]],PARAMETER["y",1000]])"));
+        checked_node_of(R"(PROJCS["p",PARAMETER["x",1000,UNIT["foot",0.3048]],PARAMETER["y",1000]])"));
     EXPECT_NEAR(wkt_reader::parameter_value(wkt_reader::find_parameter(list, "x"), unit_of_measure::metre()), 304.8,
                 1e-9);
     // Without a unit of its own the value is taken as it is.
@@ -115,54 +110,54 @@ TEST(WktReaderParameters, ValueWithUnitIsConvertedToTheAskedUnit)
 TEST(WktReaderParameters, OnlyDirectParameterChildrenCount)
 {
     const parameter_list list = wkt_reader::read_parameters(
-        node_of(R"(PROJCS["p",PROJECTION["tm",PARAMETER["inner",1]],PARAMETER["outer",2]])"));
+        checked_node_of(R"(PROJCS["p",PROJECTION["tm",PARAMETER["inner",1]],PARAMETER["outer",2]])"));
     EXPECT_FALSE(wkt_reader::has_parameter(list, "inner"));
     EXPECT_TRUE(wkt_reader::has_parameter(list, "outer"));
 }
 
 // ---- AUTHORITY ---------------------------------------------------------------------
 
-struct authority_case {
+struct authority_read_case {
     const char* text;
     const char* name;
     int code;
     bool read;
 };
 
-class AuthorityNode : public ::testing::TestWithParam<authority_case> {};
+class AuthorityNode : public ::testing::TestWithParam<authority_read_case> {};
 
 TEST_P(AuthorityNode, TwoValuesReplaceTheTargetAnythingElseLeavesIt)
 {
-    const authority_case& c = GetParam();
+    const authority_read_case& c = GetParam();
     authority target("ZAV", 5);
-    EXPECT_EQ(wkt_reader::read_authority(node_of(c.text), target), c.read) << c.text;
+    EXPECT_EQ(wkt_reader::read_authority(checked_node_of(c.text), target), c.read) << c.text;
     EXPECT_EQ(target.name(), c.name) << c.text;
     EXPECT_EQ(target.code(), c.code) << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AuthorityNode,
-    ::testing::Values(authority_case{R"(X["a",AUTHORITY["EPSG","4326"]])", "EPSG", 4326, true},
-                      authority_case{R"(X["a",AUTHORITY["EPSG"]])", "ZAV", 5, false},
-                      authority_case{R"(X["a",AUTHORITY["EPSG","1","2"]])", "ZAV", 5, false},
-                      authority_case{R"(X["a",AUTHORITY["EPSG","abc"]])", "EPSG", 0, true},
-                      authority_case{R"(X["a",AUTHORITY["EPSG","99999999999"]])", "EPSG", 0, true},
-                      authority_case{R"(X["a",AUTHORITY["epsg","7"]])", "epsg", 7, true},
+    ::testing::Values(authority_read_case{R"(X["a",AUTHORITY["EPSG","4326"]])", "EPSG", 4326, true},
+                      authority_read_case{R"(X["a",AUTHORITY["EPSG"]])", "ZAV", 5, false},
+                      authority_read_case{R"(X["a",AUTHORITY["EPSG","1","2"]])", "ZAV", 5, false},
+                      authority_read_case{R"(X["a",AUTHORITY["EPSG","abc"]])", "EPSG", 0, true},
+                      authority_read_case{R"(X["a",AUTHORITY["EPSG","99999999999"]])", "EPSG", 0, true},
+                      authority_read_case{R"(X["a",AUTHORITY["epsg","7"]])", "epsg", 7, true},
                       // Only the first AUTHORITY child is looked at.
-                      authority_case{R"(X["a",AUTHORITY["A"],AUTHORITY["EPSG","1"]])", "ZAV", 5, false},
-                      authority_case{R"(X["a",AUTHORITY["EPSG","1"],AUTHORITY["ZAV","2"]])", "EPSG", 1, true},
+                      authority_read_case{R"(X["a",AUTHORITY["A"],AUTHORITY["EPSG","1"]])", "ZAV", 5, false},
+                      authority_read_case{R"(X["a",AUTHORITY["EPSG","1"],AUTHORITY["ZAV","2"]])", "EPSG", 1, true},
                       // A grandchild is not the node's authority.
-                      authority_case{R"(X["a",UNIT["m",1,AUTHORITY["EPSG","9001"]]])", "ZAV", 5, false}));
+                      authority_read_case{R"(X["a",UNIT["m",1,AUTHORITY["EPSG","9001"]]])", "ZAV", 5, false}));
 
 TEST(WktReaderAuthority, DatumLevelRecordReadsCodesAsTheOtherTargets)
 {
     geodetic_datum datum;
-    EXPECT_TRUE(wkt_reader::read_datum_authority(node_of(R"(DATUM["D",AUTHORITY["EPSG","6326"]])"), datum));
+    EXPECT_TRUE(wkt_reader::read_datum_authority(checked_node_of(R"(DATUM["D",AUTHORITY["EPSG","6326"]])"), datum));
     EXPECT_EQ(datum.datum_authority_name(), "EPSG");
     EXPECT_EQ(datum.datum_authority_code(), 6326);
-    EXPECT_TRUE(wkt_reader::read_datum_authority(node_of(R"(DATUM["D",AUTHORITY["EPSG","abc"]])"), datum));
+    EXPECT_TRUE(wkt_reader::read_datum_authority(checked_node_of(R"(DATUM["D",AUTHORITY["EPSG","abc"]])"), datum));
     EXPECT_EQ(datum.datum_authority_code(), 0);
-    EXPECT_FALSE(wkt_reader::read_datum_authority(node_of(R"(DATUM["D",AUTHORITY["X"]])"), datum));
+    EXPECT_FALSE(wkt_reader::read_datum_authority(checked_node_of(R"(DATUM["D",AUTHORITY["X"]])"), datum));
     EXPECT_EQ(datum.datum_authority_name(), "EPSG");
     // The system-level authority is another record.
     EXPECT_EQ(datum.authority_code(), -1);
@@ -174,7 +169,7 @@ TEST(WktReaderArea, BoundingBoxIsWestEastSouthNorth)
 {
     wkt_reader reader;
     area_of_use<double> area;
-    ASSERT_TRUE(reader.read_area_of_use(node_of(R"(AREA["A",BBOX[-10,10,40,60],AUTHORITY["EPSG","1262"]])"), area));
+    ASSERT_TRUE(reader.read_area_of_use(checked_node_of(R"(AREA["A",BBOX[-10,10,40,60],AUTHORITY["EPSG","1262"]])"), area));
     EXPECT_EQ(area.name(), "A");
     EXPECT_EQ(area.west(), -10.0);
     EXPECT_EQ(area.east(), 10.0);
@@ -189,7 +184,7 @@ TEST(WktReaderArea, AnAreaChildOfTheNodeIsRead)
 {
     wkt_reader reader;
     area_of_use<double> area;
-    ASSERT_TRUE(reader.read_area_of_use(node_of(R"(METADATA["m",AREA["North Sea",BBOX[-5,10,50,62]]])"), area));
+    ASSERT_TRUE(reader.read_area_of_use(checked_node_of(R"(METADATA["m",AREA["North Sea",BBOX[-5,10,50,62]]])"), area));
     EXPECT_EQ(area.name(), "North Sea");
     EXPECT_EQ(area.north(), 62.0);
 }
@@ -199,7 +194,7 @@ TEST(WktReaderArea, MissingAreaOrBoxFailsAndLeavesTheTarget)
     for (const char* text : {R"(AREA["A"])", R"(METADATA["m"])", R"(METADATA["m",BBOX[1,2,3,4]])"}) {
         wkt_reader reader;
         area_of_use<double> area("kept", 1, 2, 3, 4);
-        EXPECT_FALSE(reader.read_area_of_use(node_of(text), area)) << text;
+        EXPECT_FALSE(reader.read_area_of_use(checked_node_of(text), area)) << text;
         EXPECT_EQ(reader.message(), "Failed to create area of use. ") << text;
         EXPECT_EQ(area.name(), "kept");
         EXPECT_EQ(area.west(), 1.0);
@@ -248,7 +243,7 @@ TEST(WktReaderNames, LowerCasingFoldsAsciiLettersOnly)
 
 TEST(WktReaderNames, ChildIndexUsesTheKeywordTestFromAStart)
 {
-    const wkt_object node = node_of(R"(PROJCS["p",UNIT["a",1],PROJECTION["tm"],UNIT["b",2]])");
+    const wkt_object node = checked_node_of(R"(PROJCS["p",UNIT["a",1],PROJECTION["tm"],UNIT["b",2]])");
     EXPECT_EQ(wkt_reader::child_index(node, "UNIT", 0), 0);
     EXPECT_EQ(wkt_reader::child_index(node, "UNIT", 1), 2);
     EXPECT_EQ(wkt_reader::child_index(node, "UNIT", 3), -1);
@@ -259,12 +254,12 @@ TEST(WktReaderNames, ChildIndexUsesTheKeywordTestFromAStart)
 TEST(WktReaderUnits, UnitChildOfAnItem)
 {
     geodetic_datum datum;
-    EXPECT_TRUE(wkt_reader::read_unit_child(node_of(R"(GEOGCS["g"])"), datum));  // none: nothing to do
+    EXPECT_TRUE(wkt_reader::read_unit_child(checked_node_of(R"(GEOGCS["g"])"), datum));  // none: nothing to do
     EXPECT_EQ(datum.unit().authority_code(), 9102);
-    EXPECT_TRUE(wkt_reader::read_unit_child(node_of(R"(GEOGCS["g",UNIT["grad",0.015707963267948967]])"), datum));
+    EXPECT_TRUE(wkt_reader::read_unit_child(checked_node_of(R"(GEOGCS["g",UNIT["grad",0.015707963267948967]])"), datum));
     EXPECT_NEAR(datum.unit().factor(), 0.015707963267948967, 1e-18);
-    EXPECT_FALSE(wkt_reader::read_unit_child(node_of(R"(GEOGCS["g",UNIT["zz"]])"), datum));
-    EXPECT_FALSE(wkt_reader::read_unit_child(node_of(R"(GEOGCS["g",UNIT["zz","nan"]])"), datum));
+    EXPECT_FALSE(wkt_reader::read_unit_child(checked_node_of(R"(GEOGCS["g",UNIT["zz"]])"), datum));
+    EXPECT_FALSE(wkt_reader::read_unit_child(checked_node_of(R"(GEOGCS["g",UNIT["zz","nan"]])"), datum));
     EXPECT_NEAR(datum.unit().factor(), 0.015707963267948967, 1e-18);  // unchanged
 }
 

@@ -15,18 +15,14 @@
 #include "geo2/wkt/wkt_reader.h"
 #include "geo2/engine/operations/transformation_matrix.h"
 #include "tests/geo2/support/gigs_file.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180.0;
+using test::kDeg;
 
-wkt_object node_of(const std::string& text)
-{
-    wkt_object document(text);
-    EXPECT_FALSE(document.children().empty()) << text;
-    return document.children().empty() ? wkt_object() : document.children().front();
-}
+using test::checked_node_of;
 
 // ---- SPHEROID ----------------------------------------------------------------
 
@@ -44,7 +40,7 @@ TEST_P(SpheroidAccepted, AxesAndFlatteningAsWrittenAndScaled)
     const spheroid_case& c = GetParam();
     wkt_reader reader;
     datum_ellipsoid e;
-    ASSERT_TRUE(reader.read_ellipsoid(node_of(std::string("SPHEROID[\"E\",") + c.values + "]"), e))
+    ASSERT_TRUE(reader.read_ellipsoid(checked_node_of(std::string("SPHEROID[\"E\",") + c.values + "]"), e))
         << c.values << ": " << reader.message();
     EXPECT_EQ(reader.message(), "");
     EXPECT_EQ(e.name(), "E");
@@ -76,14 +72,14 @@ TEST(WktReaderSpheroid, UnitAndAuthorityOfTheEllipsoid)
     wkt_reader reader;
     datum_ellipsoid e;
     ASSERT_TRUE(reader.read_ellipsoid(
-        node_of(R"(SPHEROID["GRS 1980",6378.137,298.257222101,AUTHORITY["EPSG","7019"],UNIT["kilometre",1000]])"), e));
+        checked_node_of(R"(SPHEROID["GRS 1980",6378.137,298.257222101,AUTHORITY["EPSG","7019"],UNIT["kilometre",1000]])"), e));
     EXPECT_EQ(e.unit().factor(), 1000.0);
     EXPECT_EQ(e.authority_name(), "EPSG");
     EXPECT_EQ(e.authority_code(), 7019);
 
     // Without an AUTHORITY child the new ellipsoid has none (the old one's
     // is not kept), and without a UNIT it is in metres.
-    ASSERT_TRUE(reader.read_ellipsoid(node_of(R"(SPHEROID["Plain",6378137,298.25])"), e));
+    ASSERT_TRUE(reader.read_ellipsoid(checked_node_of(R"(SPHEROID["Plain",6378137,298.25])"), e));
     EXPECT_EQ(e.name(), "Plain");
     EXPECT_EQ(e.authority_code(), -1);
     EXPECT_EQ(e.unit().authority_code(), 9001);
@@ -103,7 +99,7 @@ TEST_P(SpheroidRefused, WithItsMessageAndTheTargetUnchanged)
     const refused_case& c = GetParam();
     wkt_reader reader;
     datum_ellipsoid e = datum_ellipsoid::wgs84();
-    EXPECT_FALSE(reader.read_ellipsoid(node_of(std::string("SPHEROID[\"E\",") + c.values + "]"), e)) << c.values;
+    EXPECT_FALSE(reader.read_ellipsoid(checked_node_of(std::string("SPHEROID[\"E\",") + c.values + "]"), e)) << c.values;
     EXPECT_EQ(reader.message(), c.message) << c.values;
     EXPECT_EQ(e.name(), "WGS 84");
     EXPECT_EQ(e.semi_major_axis(), 6378137.0);
@@ -129,7 +125,7 @@ TEST(WktReaderSpheroid, OtherKeywordIsNotASpheroid)
 {
     wkt_reader reader;
     datum_ellipsoid e;
-    EXPECT_FALSE(reader.read_ellipsoid(node_of(R"(PRIMEM["E",6378137,298.25])"), e));
+    EXPECT_FALSE(reader.read_ellipsoid(checked_node_of(R"(PRIMEM["E",6378137,298.25])"), e));
     EXPECT_EQ(reader.message(), "Not of type spheroid. ");
 }
 
@@ -167,7 +163,7 @@ protected:
         EXPECT_TRUE(text.has_value()) << name;
         datum_ellipsoid e;
         wkt_reader reader;
-        EXPECT_TRUE(text && reader.read_ellipsoid(node_of(*text), e)) << name << ": " << reader.message();
+        EXPECT_TRUE(text && reader.read_ellipsoid(checked_node_of(*text), e)) << name << ": " << reader.message();
         return e;
     }
 
@@ -232,7 +228,7 @@ TEST(WktReaderGeographic, GradSystemKeepsTheMeridianInDegrees)
     EXPECT_EQ(d.datum_authority_code(), 6807);
     EXPECT_EQ(d.get_ellipsoid().name(), "Clarke 1880 (IGN)");
     EXPECT_EQ(d.get_ellipsoid().authority_code(), 7011);
-    EXPECT_NEAR(d.get_meridian().longitude(), 2.33722917 * kDegree, 1e-15);
+    EXPECT_NEAR(d.get_meridian().longitude(), 2.33722917 * kDeg, 1e-15);
     EXPECT_EQ(d.get_meridian().name(), "Paris");
     EXPECT_EQ(d.get_meridian().authority_code(), 8903);
     EXPECT_NEAR(d.get_meridian().unit().factor(), 0.01570796326794897, 1e-17);
@@ -303,10 +299,10 @@ TEST(WktReaderGeographic, NodeReadersRefuseOtherKeywords)
     unit_of_measure unit;
     std::unique_ptr<transformation> t;
     datum_meridian meridian;
-    EXPECT_FALSE(reader.read_geographic_crs(node_of(R"(PROJCS["G"])"), datum, unit, t));
-    EXPECT_FALSE(reader.read_datum(node_of(R"(SPHEROID["D",1,2])"), datum, t));
-    EXPECT_FALSE(reader.read_prime_meridian(node_of(R"(DATUM["P",1])"), meridian, unit));
-    EXPECT_FALSE(reader.read_towgs84(node_of(R"(DATUM[1,2,3,4,5,6,7])"), t));
+    EXPECT_FALSE(reader.read_geographic_crs(checked_node_of(R"(PROJCS["G"])"), datum, unit, t));
+    EXPECT_FALSE(reader.read_datum(checked_node_of(R"(SPHEROID["D",1,2])"), datum, t));
+    EXPECT_FALSE(reader.read_prime_meridian(checked_node_of(R"(DATUM["P",1])"), meridian, unit));
+    EXPECT_FALSE(reader.read_towgs84(checked_node_of(R"(DATUM[1,2,3,4,5,6,7])"), t));
     EXPECT_EQ(reader.message(),
               "Not of type geog_cs. Not of type datumNot of type meridian. Not of type towgs84. ");
 }
@@ -315,7 +311,7 @@ TEST(WktReaderGeographic, TowgsValuesBecomeAPositionVectorMatrix)
 {
     wkt_reader reader;
     std::unique_ptr<transformation> t;
-    ASSERT_TRUE(reader.read_towgs84(node_of("TOWGS84[446.448,-125.157,542.06,0.15,0.247,0.842,-20.489]"), t));
+    ASSERT_TRUE(reader.read_towgs84(checked_node_of("TOWGS84[446.448,-125.157,542.06,0.15,0.247,0.842,-20.489]"), t));
     const auto* m = dynamic_cast<const transformation_matrix*>(t.get());
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->translation().x, 446.448);
@@ -338,7 +334,7 @@ TEST(WktReaderGeographic, ALaterTowgsInTheDatumWins)
     geodetic_datum datum;
     std::unique_ptr<transformation> t;
     ASSERT_TRUE(reader.read_datum(
-        node_of(R"(DATUM["D",TOWGS84[1,0,0,0,0,0,0],SPHEROID["S",6378137,298.25],TOWGS84[2,0,0,0,0,0,0]])"), datum, t));
+        checked_node_of(R"(DATUM["D",TOWGS84[1,0,0,0,0,0,0],SPHEROID["S",6378137,298.25],TOWGS84[2,0,0,0,0,0,0]])"), datum, t));
     EXPECT_EQ(dynamic_cast<const transformation_matrix&>(*t).translation().x, 2.0);
 }
 

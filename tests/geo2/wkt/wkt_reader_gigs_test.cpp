@@ -15,11 +15,13 @@
 #include "geo2/wkt/wkt_reader.h"
 #include "tests/geo2/support/gigs_file.h"
 #include "tests/geo2/support/ground_distance.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
+using test::kDeg;
+
 // Coordinate kinds in the manager's own angle and length units.
 constexpr coordinate_kind kGeographicOwnUnit{0x0812};
 constexpr coordinate_kind kProjectedOwnUnit{0x8014};
@@ -27,7 +29,7 @@ constexpr coordinate_kind kGeographicDegrees{0x0212};
 
 const std::string kDegreeUnit = R"wkt(UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9102"]])wkt";
 
-std::string geogcs(const std::string& letter, const std::string& spheroid, const std::string& primem = "0",
+std::string gigs_geogcs(const std::string& letter, const std::string& spheroid, const std::string& primem = "0",
                    const std::string& unit = kDegreeUnit)
 {
     return R"wkt(GEOGCS["GIGS geogCRS )wkt" + letter + R"wkt(",DATUM["GIGS geodetic datum )wkt" + letter +
@@ -35,17 +37,17 @@ std::string geogcs(const std::string& letter, const std::string& spheroid, const
            unit + "]";
 }
 
-const std::string kGeogA = geogcs("A", "6378137,298.257223563");
-const std::string kGeogB = geogcs("B", "6377563.396,299.3249646");
-const std::string kGeogC = geogcs("C", "6377397.155,299.1528128");
-const std::string kGeogD = geogcs("D", "6377397.155,299.1528128", "106.807719444444");
-const std::string kGeogE = geogcs("E", "6378388,297");
-const std::string kGeogG = geogcs("G", "6378137,298.257222101");
+const std::string kGeogA = gigs_geogcs("A", "6378137,298.257223563");
+const std::string kGeogB = gigs_geogcs("B", "6377563.396,299.3249646");
+const std::string kGeogC = gigs_geogcs("C", "6377397.155,299.1528128");
+const std::string kGeogD = gigs_geogcs("D", "6377397.155,299.1528128", "106.807719444444");
+const std::string kGeogE = gigs_geogcs("E", "6378388,297");
+const std::string kGeogG = gigs_geogcs("G", "6378137,298.257222101");
 const std::string kGeogH =
-    geogcs("H", "6378249.2,6356515", "2.33722917",
+    gigs_geogcs("H", "6378249.2,6356515", "2.33722917",
            R"wkt(UNIT["grad",0.01570796326794897,AUTHORITY["EPSG","9105"]])wkt");
-const std::string kGeogK = geogcs("K", "6378160,298.247167427");
-const std::string kGeogY = geogcs("Y", "6378245,298.3");
+const std::string kGeogK = gigs_geogcs("K", "6378160,298.247167427");
+const std::string kGeogY = gigs_geogcs("Y", "6378245,298.3");
 
 std::string parameters(std::initializer_list<std::pair<const char*, const char*>> list)
 {

@@ -17,17 +17,14 @@
 #include "geo2/engine/operations/transformation_matrix.h"
 #include "geo2/engine/operations/transformation_matrix_epoch.h"
 #include "geo2/engine/projections/transverse_mercator.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-wkt_object node_of(const std::string& text)
-{
-    wkt_object document(text);
-    return document.children().empty() ? wkt_object() : document.children().front();
-}
+using test::node_of;
 
-std::string param(const std::string& name, const std::string& value)
+std::string grid_param(const std::string& name, const std::string& value)
 {
     return R"wkt(,PARAMETER[")wkt" + name + R"wkt(",)wkt" + value + "]";
 }
@@ -49,36 +46,36 @@ TEST(WktReaderGrid, ShiftModelParameters)
         double x_scale;
         std::string message;
     };
-    const std::string files = param("easting_difference_file", quoted("e.gri")) +
-                              param("northing_difference_file", quoted("n.gri"));
+    const std::string files = grid_param("easting_difference_file", quoted("e.gri")) +
+                              grid_param("northing_difference_file", quoted("n.gri"));
     const row rows[] = {
         {"position shift in projected metres",
-         R"wkt(PARAM_MT["Horizontal_Offset_Model")wkt" + files + param("coordinates", quoted("topocentric")) +
-             param("interpolation_method", quoted("bilinear")) + "]",
+         R"wkt(PARAM_MT["Horizontal_Offset_Model")wkt" + files + grid_param("coordinates", quoted("topocentric")) +
+             grid_param("interpolation_method", quoted("bilinear")) + "]",
          true, 15, 0x1014, "e.gri", "n.gri", "", 0, 1, ""},
         {"both files from one parameter, geographic, spline, scaled",
-         R"wkt(PARAM_MT["grid_shift_1")wkt" + param("latitude_and_longitude_difference_file", quoted("a.gsb")) +
-             param("coordinates", quoted("geographic")) + param("interpolation_method", quoted("spline")) +
-             param("x_factor", "2") + "]",
+         R"wkt(PARAM_MT["grid_shift_1")wkt" + grid_param("latitude_and_longitude_difference_file", quoted("a.gsb")) +
+             grid_param("coordinates", quoted("geographic")) + grid_param("interpolation_method", quoted("spline")) +
+             grid_param("x_factor", "2") + "]",
          true, 15, 0x212, "a.gsb", "a.gsb", "", 1, 2, ""},
         {"a height shift",
-         R"wkt(PARAM_MT["Horizontal Offset Model")wkt" + param("geoid_model_file", quoted("g.gtx")) + "]",
+         R"wkt(PARAM_MT["Horizontal Offset Model")wkt" + grid_param("geoid_model_file", quoted("g.gtx")) + "]",
          true, 240, 0, "", "", "g.gtx", -1, 1, ""},
-        {"no kinds given keep the shift's own", R"wkt(PARAM_MT["grid_shift")wkt" + param("x_factor", "3") + "]", true,
+        {"no kinds given keep the shift's own", R"wkt(PARAM_MT["grid_shift")wkt" + grid_param("x_factor", "3") + "]", true,
          0, 0, "", "", "", -1, 3, ""},
         {"an empty x_factor (kept in the list by its unit)",
-         R"wkt(PARAM_MT["grid_shift")wkt" + files + param("x_factor", R"wkt("",UNIT["unity",1])wkt") + "]", false,
+         R"wkt(PARAM_MT["grid_shift")wkt" + files + grid_param("x_factor", R"wkt("",UNIT["unity",1])wkt") + "]", false,
          0, 0, "", "", "", -1, 1, ""},
         {"projected is no coordinate kind",
-         R"wkt(PARAM_MT["grid_shift")wkt" + files + param("coordinates", quoted("projected")) + "]", false, 0, 0,
+         R"wkt(PARAM_MT["grid_shift")wkt" + files + grid_param("coordinates", quoted("projected")) + "]", false, 0, 0,
          "", "", "", -1, 1, ""},
         {"an empty difference file",
-         R"wkt(PARAM_MT["grid_shift")wkt" + param("easting_difference_file", quoted("")) + "]", false, 0, 0, "",
+         R"wkt(PARAM_MT["grid_shift")wkt" + grid_param("easting_difference_file", quoted("")) + "]", false, 0, 0, "",
          "", "", -1, 1, ""},
         {"not a grid shift model", R"wkt(PARAM_MT["xgrid_shift")wkt" + files + "]", false, 0, 0, "", "", "", -1, 1, ""},
         {"no parameters", R"wkt(PARAM_MT["grid_shift"])wkt", false, 0, 0, "", "", "", -1, 1, ""},
         {"a rooted model file",
-         R"wkt(PARAM_MT["grid_shift")wkt" + files + param("shift_model_file", quoted("/m.xml")) + "]",
+         R"wkt(PARAM_MT["grid_shift")wkt" + files + grid_param("shift_model_file", quoted("/m.xml")) + "]",
          false, 0, 0, "", "", "", -1, 1, "Geoid model file name not accepted: '/m.xml'. "},
     };
     for (const row& r : rows) {
@@ -112,9 +109,9 @@ std::string british_grid(const std::string& keyword)
 
 std::string ostn_model(const std::string& x_file, const std::string& y_file, const std::string& accuracy)
 {
-    return R"wkt(PARAM_MT["grid_shift")wkt" + param("easting_difference_file", quoted(x_file)) +
-           param("northing_difference_file", quoted(y_file)) + param("coordinates", quoted("topocentric")) +
-           param("transformation_accuracy", accuracy) + R"wkt(,AUTHORITY["EPSG","9633"]])wkt";
+    return R"wkt(PARAM_MT["grid_shift")wkt" + grid_param("easting_difference_file", quoted(x_file)) +
+           grid_param("northing_difference_file", quoted(y_file)) + grid_param("coordinates", quoted("topocentric")) +
+           grid_param("transformation_accuracy", accuracy) + R"wkt(,AUTHORITY["EPSG","9633"]])wkt";
 }
 
 TEST(WktReaderGrid, OstnStyleConcatenation)

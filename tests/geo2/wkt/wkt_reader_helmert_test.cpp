@@ -14,17 +14,14 @@
 #include "geo2/engine/operations/transformation_matrix.h"
 #include "geo2/engine/operations/transformation_matrix_epoch.h"
 #include "geo2/engine/operations/transformation_polynomial.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-wkt_object node_of(const std::string& text)
-{
-    wkt_object document(text);
-    return document.children().empty() ? wkt_object() : document.children().front();
-}
+using test::node_of;
 
-std::string param(const std::string& name, const std::string& value, const std::string& unit = "")
+std::string helmert_param(const std::string& name, const std::string& value, const std::string& unit = "")
 {
     return R"wkt(,PARAMETER[")wkt" + name + R"wkt(",)wkt" + value + (unit.empty() ? "" : "," + unit) + "]";
 }
@@ -49,17 +46,17 @@ TEST(WktReaderHelmert, ValueListUnitsLevelsAndForm)
         int form;
         std::string message;
     };
-    const std::string translations = param("dx", "1") + param("dy", "2") + param("dz", "3");
+    const std::string translations = helmert_param("dx", "1") + helmert_param("dy", "2") + helmert_param("dz", "3");
     const row rows[] = {
         {"translations only", translations, 4.84813681109536e-6, 0, ""},
-        {"ex in radians", translations + param("ex", "0.001", R"wkt(UNIT["radian",1])wkt") + param("ez", "0.002"),
+        {"ex in radians", translations + helmert_param("ex", "0.001", R"wkt(UNIT["radian",1])wkt") + helmert_param("ez", "0.002"),
          1.0, 0, ""},
-        {"ex in arc-seconds", translations + param("ex", "0.5"), 4.84813681109536e-6, 0, ""},
-        {"matrix form without a warning", translations + param("matrix", R"("helmert_ra")"), 4.84813681109536e-6, 1,
+        {"ex in arc-seconds", translations + helmert_param("ex", "0.5"), 4.84813681109536e-6, 0, ""},
+        {"matrix form without a warning", translations + helmert_param("matrix", R"("helmert_ra")"), 4.84813681109536e-6, 1,
          ""},
-        {"an unknown matrix form changes nothing", translations + param("matrix", R"("zyx")"), 4.84813681109536e-6,
+        {"an unknown matrix form changes nothing", translations + helmert_param("matrix", R"("zyx")"), 4.84813681109536e-6,
          0, ""},
-        {"accuracy is not a value", translations + param("transformation_accuracy", "2"), 4.84813681109536e-6, 0,
+        {"accuracy is not a value", translations + helmert_param("transformation_accuracy", "2"), 4.84813681109536e-6, 0,
          kValueWarning},
     };
     for (const row& r : rows) {
@@ -90,12 +87,12 @@ TEST(WktReaderHelmert, ValueListUnitsLevelsAndForm)
 const std::string kMillimetre = R"wkt(UNIT["millimetre",0.001])wkt";
 const std::string kMilliArcSecond = R"wkt(UNIT["milliarc-second",4.84813681109536e-9])wkt";
 const std::string kExampleValues =
-    param("dx", "-84.68", kMillimetre) + param("dy", "-19.42", kMillimetre) + param("dz", "32.01", kMillimetre) +
-    param("ex", "0.4254", kMilliArcSecond) + param("ey", "-2.2578", kMilliArcSecond) +
-    param("ez", "-2.4015", kMilliArcSecond) + param("ppm", "0.00971");
-const std::string kExampleRates = param("rate_dx", "1.42") + param("rate_dy", "1.34") + param("rate_dz", "0.90") +
-                                  param("rate_ex", "-1.5461") + param("rate_ey", "-1.1820") +
-                                  param("rate_ez", "-1.1551") + param("rate_ppm", "0.000109");
+    helmert_param("dx", "-84.68", kMillimetre) + helmert_param("dy", "-19.42", kMillimetre) + helmert_param("dz", "32.01", kMillimetre) +
+    helmert_param("ex", "0.4254", kMilliArcSecond) + helmert_param("ey", "-2.2578", kMilliArcSecond) +
+    helmert_param("ez", "-2.4015", kMilliArcSecond) + helmert_param("ppm", "0.00971");
+const std::string kExampleRates = helmert_param("rate_dx", "1.42") + helmert_param("rate_dy", "1.34") + helmert_param("rate_dz", "0.90") +
+                                  helmert_param("rate_ex", "-1.5461") + helmert_param("rate_ey", "-1.1820") +
+                                  helmert_param("rate_ez", "-1.1551") + helmert_param("rate_ppm", "0.000109");
 
 TEST(WktReaderHelmert, TimeDependentEpochModes)
 {
@@ -109,12 +106,12 @@ TEST(WktReaderHelmert, TimeDependentEpochModes)
     };
     const row rows[] = {
         {"no t_0", kExampleValues + kExampleRates, 0, 0, 0, 7},
-        {"t_0 without t_trans takes the metadata t", kExampleValues + kExampleRates + param("t_0", "1994"), 2013.9,
+        {"t_0 without t_trans takes the metadata t", kExampleValues + kExampleRates + helmert_param("t_0", "1994"), 2013.9,
          2, 2013.9, 8},
-        {"t_0 without t_trans nor metadata t", kExampleValues + param("t_0", "1994"), 0, 2, 0, 1},
-        {"both with rates", kExampleValues + kExampleRates + param("t_0", "1994") + param("t_trans", "2013.9"), 0,
+        {"t_0 without t_trans nor metadata t", kExampleValues + helmert_param("t_0", "1994"), 0, 2, 0, 1},
+        {"both with rates", kExampleValues + kExampleRates + helmert_param("t_0", "1994") + helmert_param("t_trans", "2013.9"), 0,
          1, 2013.9, 9},
-        {"both without rates", kExampleValues + param("t_0", "1994") + param("t_trans", "2013.9"), 0, 3, 2013.9, 2},
+        {"both without rates", kExampleValues + helmert_param("t_0", "1994") + helmert_param("t_trans", "2013.9"), 0, 3, 2013.9, 2},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -144,7 +141,7 @@ TEST(WktReaderHelmert, TimeDependentWorkedExample)
     std::unique_ptr<transformation> t;
     ASSERT_TRUE(reader.read_time_dependent_transformation(
         node_of(R"wkt(PARAM_MT["time_dependent_position_vector")wkt" + kExampleValues + kExampleRates +
-                param("t_0", "1994") + param("t_trans", "2013.9") + "]"),
+                helmert_param("t_0", "1994") + helmert_param("t_trans", "2013.9") + "]"),
         t, "position_vector"));
     const auto forward = t->create_transform();
     ASSERT_NE(forward, nullptr);
@@ -162,8 +159,8 @@ std::string polynomial(const std::string& parameters, const std::string& area = 
 
 TEST(WktReaderHelmert, PolynomialTables)
 {
-    const std::string degree_two = param("dim", "3") + param("A0", "1") + param("Au1v0", "2") + param("Au0v1", "3") +
-                                   param("Au2v0", "4") + param("Au1v1", "5") + param("Au0v2", "6");
+    const std::string degree_two = helmert_param("dim", "3") + helmert_param("A0", "1") + helmert_param("Au1v0", "2") + helmert_param("Au0v1", "3") +
+                                   helmert_param("Au2v0", "4") + helmert_param("Au1v1", "5") + helmert_param("Au0v2", "6");
     struct row {
         const char* what;
         std::string parameters;
@@ -172,15 +169,15 @@ TEST(WktReaderHelmert, PolynomialTables)
     };
     const row rows[] = {
         {"degree two", degree_two, {1, 2, 3, 4, 5, 6}, 0},
-        {"a corner term raises the degree", degree_two + param("Au2v2", "7"),
+        {"a corner term raises the degree", degree_two + helmert_param("Au2v2", "7"),
          {1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0, 7, 0, 0}, 0},
         {"before dim and outside the table",
-         param("a_u1v0", "9") + param("dim", "2") + param("a0", "1") + param("au5v0", "8") + param("au1v1", "5"),
+         helmert_param("a_u1v0", "9") + helmert_param("dim", "2") + helmert_param("a0", "1") + helmert_param("au5v0", "8") + helmert_param("au1v1", "5"),
          {1, 0, 0, 0, 5, 0}, 2},
         {"both spellings fill one slot; a two-character name is element 0",
-         param("dim", "2") + param("a1", "4") + param("a_u0v1", "2") + param("au0v1", "3"), {4, 0, 3}, 0},
+         helmert_param("dim", "2") + helmert_param("a1", "4") + helmert_param("a_u0v1", "2") + helmert_param("au0v1", "3"), {4, 0, 3}, 0},
         {"names that are no coefficient are passed over",
-         param("dim", "2") + param("abc", "4") + param("au1vx", "2") + param("a0", "1"), {1, 0, 0}, 0},
+         helmert_param("dim", "2") + helmert_param("abc", "4") + helmert_param("au1vx", "2") + helmert_param("a0", "1"), {1, 0, 0}, 0},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -214,14 +211,14 @@ TEST(WktReaderHelmert, PolynomialTables)
 TEST(WktReaderHelmert, PolynomialOfIreland)
 {
     const auto ireland = make_ireland_polynomial(nullptr);
-    std::string parameters = param("dim", "4") + param("x_offset", "-7.7") + param("y_offset", "53.5") +
-                             param("src_factor", "0.1") + param("tgt_factor", "3600");
+    std::string parameters = helmert_param("dim", "4") + helmert_param("x_offset", "-7.7") + helmert_param("y_offset", "53.5") +
+                             helmert_param("src_factor", "0.1") + helmert_param("tgt_factor", "3600");
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
             const std::size_t k = static_cast<std::size_t>(i * 4 + j);
             const std::string suffix = "u" + std::to_string(i) + "v" + std::to_string(j);
-            parameters += param("A" + suffix, number(ireland->coefficients_a()[k])) +
-                          param("B_" + suffix, number(ireland->coefficients_b()[k]));
+            parameters += helmert_param("A" + suffix, number(ireland->coefficients_a()[k])) +
+                          helmert_param("B_" + suffix, number(ireland->coefficients_b()[k]));
         }
     }
     wkt_reader reader;
@@ -247,9 +244,9 @@ TEST(WktReaderHelmert, PolynomialFailures)
     };
     const row rows[] = {
         {"a name in other capitals", R"wkt(PARAM_MT["Polynomial_Transformation",PARAMETER["dim",2]])wkt"},
-        {"dim 17", polynomial(param("dim", "17"))},
-        {"dim -1", polynomial(param("dim", "-1"))},
-        {"dim 1000000", polynomial(param("dim", "1000000"))},
+        {"dim 17", polynomial(helmert_param("dim", "17"))},
+        {"dim -1", polynomial(helmert_param("dim", "-1"))},
+        {"dim 1000000", polynomial(helmert_param("dim", "1000000"))},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -11,40 +11,31 @@
 #include "geo2/crs/coordinate_manager.h"
 #include "geo2/wkt/wkt_reader.h"
 #include "geo2/engine/operations/local_grid.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-const std::string kWgs84 =
-    R"wkt(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0],)wkt"
-    R"wkt(UNIT["degree",0.0174532925199433]])wkt";
-const std::string kUtm =
-    R"wkt(PROJCS["WGS 84 / UTM zone 31N",)wkt" + kWgs84 +
-    R"wkt(,PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",3],)wkt"
-    R"wkt(PARAMETER["scale_factor",0.9996],PARAMETER["false_easting",500000],PARAMETER["false_northing",0],)wkt"
-    R"wkt(UNIT["metre",1]])wkt";
+using test::kWgs84;
+using test::kUtm;
 
-wkt_object node_of(const std::string& text)
-{
-    wkt_object document(text);
-    return document.children().empty() ? wkt_object() : document.children().front();
-}
+using test::node_of;
 
-std::string param(const std::string& name, double value)
+std::string number_param(const std::string& name, double value)
 {
     return R"wkt(,PARAMETER[")wkt" + name + "\"," + wkt_object::number_text(value) + "]";
 }
 
-const std::string kOnePoint = param("x_local", 100) + param("y_local", 200) + param("x_global", 431000) +
-                              param("y_global", 5411000) + param("x_scale", 1) + param("y_scale", 1);
-const std::string kRotated = R"wkt(PARAM_MT["engineering")wkt" + kOnePoint + param("local_rotation", 90) +
+const std::string kOnePoint = number_param("x_local", 100) + number_param("y_local", 200) + number_param("x_global", 431000) +
+                              number_param("y_global", 5411000) + number_param("x_scale", 1) + number_param("y_scale", 1);
+const std::string kRotated = R"wkt(PARAM_MT["engineering")wkt" + kOnePoint + number_param("local_rotation", 90) +
                              R"wkt(,AUTHORITY["ZAV","77"]])wkt";
 
 TEST(WktReaderLocalGrid, RotationAndAzimuthPairGiveTheSameAngles)
 {
     const std::string by_rotation = kRotated;
-    const std::string by_azimuths = R"wkt(PARAM_MT["engineering")wkt" + kOnePoint + param("azimuth_local", 0) +
-                                    param("azimuth_global", 90) + "]";
+    const std::string by_azimuths = R"wkt(PARAM_MT["engineering")wkt" + kOnePoint + number_param("azimuth_local", 0) +
+                                    number_param("azimuth_global", 90) + "]";
     engineering_grid a;
     engineering_grid b;
     wkt_reader reader;
@@ -70,10 +61,10 @@ TEST(WktReaderLocalGrid, RotationAndAzimuthPairGiveTheSameAngles)
 
 TEST(WktReaderLocalGrid, TwoPointFitMapsBothPoints)
 {
-    const std::string text = R"wkt(PARAM_MT["engineering")wkt" + param("x_local", 0) + param("y_local", 0) +
-                             param("x_global", 431000) + param("y_global", 5411000) + param("x_local_to", 1000) +
-                             param("y_local_to", 500) + param("x_global_to", 431700.5) +
-                             param("y_global_to", 5411890.25) + "]";
+    const std::string text = R"wkt(PARAM_MT["engineering")wkt" + number_param("x_local", 0) + number_param("y_local", 0) +
+                             number_param("x_global", 431000) + number_param("y_global", 5411000) + number_param("x_local_to", 1000) +
+                             number_param("y_local_to", 500) + number_param("x_global_to", 431700.5) +
+                             number_param("y_global_to", 5411890.25) + "]";
     engineering_grid grid;
     wkt_reader reader;
     ASSERT_TRUE(reader.read_engineering_grid(node_of(text), grid));
@@ -95,7 +86,7 @@ TEST(WktReaderLocalGrid, Refusals)
         std::string text;
         std::string message;
     } rows[] = {
-        {R"wkt(PARAM_MT["engineering")wkt" + param("x_local", 1) + "]", "Not enough parameters in engineering grid. "},
+        {R"wkt(PARAM_MT["engineering")wkt" + number_param("x_local", 1) + "]", "Not enough parameters in engineering grid. "},
         {R"wkt(PARAM_MT["Engineering")wkt" + kOnePoint + "]", kind},
         {R"wkt(PARAMETER["engineering",1])wkt", kind},
         {"PARAM_MT[]", kind},

@@ -10,15 +10,14 @@
 #include "geo2/crs/coordinate_manager.h"
 #include "geo2/wkt/wkt_reader.h"
 #include "geo2/engine/projections/transverse_mercator.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
+using test::kDeg;
+using test::kWgs84;
 
-const std::string kWgs84 =
-    R"wkt(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0],)wkt"
-    R"wkt(UNIT["degree",0.0174532925199433]])wkt";
 const std::string kUtmParameters =
     R"wkt(PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",3],PARAMETER["scale_factor",0.9996],)wkt"
     R"wkt(PARAMETER["false_easting",500000],PARAMETER["false_northing",0])wkt";
@@ -31,12 +30,9 @@ std::string utm(const std::string& inside)
 // The name the reader gives the projection (not the class's method name).
 const std::string& item_name(const map_projection& p) { return static_cast<const named_item&>(p).name(); }
 
-struct read_result {
-    bool ok;
-    std::string message;
-};
+using test::read_result;
 
-read_result read(const std::string& text, coordinate_manager& manager)
+read_result read_system(const std::string& text, coordinate_manager& manager)
 {
     wkt_reader reader;
     const bool ok = reader.create_survey_crs(wkt_object(text), manager, false);
@@ -49,7 +45,7 @@ TEST(WktReaderProjected, UtmWithItsGeographicSystem)
     const std::string text =
         utm(kWgs84 + R"wkt(,PROJECTION["Transverse_Mercator"],)wkt" + kUtmParameters +
             R"wkt(,UNIT["metre",1,AUTHORITY["EPSG","9001"]],AUTHORITY["EPSG","32631"])wkt");
-    const read_result r = read(text, m);
+    const read_result r = read_system(text, m);
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.message, "");
     const map_projection* p = m.map_projection();
@@ -92,7 +88,7 @@ TEST(WktReaderProjected, NamesAndUnits)
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         coordinate_manager m;
-        const read_result result = read(utm(r.inside), m);
+        const read_result result = read_system(utm(r.inside), m);
         ASSERT_TRUE(result.ok) << result.message;
         const map_projection* p = m.map_projection();
         ASSERT_NE(p, nullptr);
@@ -139,7 +135,7 @@ TEST(WktReaderProjected, FailuresAndTheirMessages)
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         coordinate_manager m;
-        const read_result result = read(r.text, m);
+        const read_result result = read_system(r.text, m);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message, r.message);
         EXPECT_EQ(m.map_projection(), nullptr);
@@ -158,7 +154,7 @@ TEST(WktReaderProjected, BarePojcsInsideACompoundTakesTheGeographicUnit)
         R"wkt(PARAMETER["latitude_of_origin",52],PARAMETER["scale_factor",0.99987742],)wkt"
         R"wkt(PARAMETER["false_easting",600000],PARAMETER["false_northing",2200000]]])wkt";
     coordinate_manager m;
-    const read_result r = read(text, m);
+    const read_result r = read_system(text, m);
     ASSERT_TRUE(r.ok) << r.message;
     const map_projection* p = m.map_projection();
     ASSERT_NE(p, nullptr);
@@ -197,7 +193,7 @@ TEST(WktReaderProjected, CorrectionGrid)
         SCOPED_TRACE(r.what);
         coordinate_manager m;
         const read_result result =
-            read(utm(kWgs84 + R"wkt(,PROJECTION["Transverse_Mercator"],)wkt" + kUtmParameters + "," + r.model), m);
+            read_system(utm(kWgs84 + R"wkt(,PROJECTION["Transverse_Mercator"],)wkt" + kUtmParameters + "," + r.model), m);
         ASSERT_TRUE(result.ok) << result.message;
         EXPECT_EQ(result.message, r.message);
         ASSERT_NE(m.map_projection(), nullptr);

@@ -13,7 +13,7 @@
 namespace Zav::geo2::wkt {
 namespace {
 
-std::string geogcs(const std::string& name, const std::string& datum_children = "")
+std::string named_geogcs(const std::string& name, const std::string& datum_children = "")
 {
     return "GEOGCS[\"" + name + "\",DATUM[\"D " + name + "\",SPHEROID[\"S\",6378137,298.257223563]" +
            datum_children + "],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]";
@@ -43,7 +43,7 @@ TEST(WktReaderEntry, EmptyDocumentIsRefused)
 
 TEST(WktReaderEntry, SingleNodeAsRootIsRefusedTheDocumentIsRead)
 {
-    const wkt_object document(geogcs("A"));
+    const wkt_object document(named_geogcs("A"));
     const wkt_object& node = document.children().front();
     wkt_reader reader;
     coordinate_manager manager;
@@ -60,7 +60,7 @@ TEST(WktReaderEntry, ReadOnlyDocumentIsReadLikeTheEditableOne)
 {
     wkt_reader reader;
     coordinate_manager manager;
-    EXPECT_TRUE(reader.create_survey_crs(const_wkt_object(geogcs("A") + geogcs("B")), manager, false));
+    EXPECT_TRUE(reader.create_survey_crs(const_wkt_object(named_geogcs("A") + named_geogcs("B")), manager, false));
     EXPECT_EQ(manager.datum_count(), 2u);
 }
 
@@ -81,7 +81,7 @@ TEST(WktReaderEntry, FailingNodeDoesNotStopTheLoop)
 {
     wkt_reader reader;
     coordinate_manager manager;
-    EXPECT_FALSE(reader.create_survey_crs(wkt_object(geogcs("A") + kBrokenGeogcs + geogcs("B")), manager, false));
+    EXPECT_FALSE(reader.create_survey_crs(wkt_object(named_geogcs("A") + kBrokenGeogcs + named_geogcs("B")), manager, false));
     EXPECT_EQ(reader.message(), kBrokenMessages);
     ASSERT_EQ(manager.datum_count(), 2u);
     EXPECT_EQ(manager.geodetic_datum(0)->name(), "A");
@@ -109,7 +109,7 @@ TEST(WktReaderEntry, SuccessNamesTheSetAfterTheFirstDatum)
 {
     wkt_reader reader;
     coordinate_manager manager;
-    EXPECT_TRUE(reader.create_survey_crs(wkt_object(geogcs("A") + geogcs("B")), manager, false));
+    EXPECT_TRUE(reader.create_survey_crs(wkt_object(named_geogcs("A") + named_geogcs("B")), manager, false));
     EXPECT_EQ(manager.name(), "A");
     EXPECT_EQ(manager.name(crs_part::geographic, false), "A");
     EXPECT_EQ(manager.geodetic_system_name(), "A");
@@ -119,7 +119,7 @@ TEST(WktReaderEntry, SuccessNamesTheSetAfterTheFirstDatum)
     // A name the manager already has is kept.
     coordinate_manager named;
     named.set_name("Survey set");
-    EXPECT_TRUE(reader.create_survey_crs(wkt_object(geogcs("A")), named, false));
+    EXPECT_TRUE(reader.create_survey_crs(wkt_object(named_geogcs("A")), named, false));
     EXPECT_EQ(named.name(), "Survey set");
 }
 
@@ -127,13 +127,13 @@ TEST(WktReaderEntry, SameCrsNameTwiceIsHeldOnce)
 {
     wkt_reader reader;
     coordinate_manager manager;
-    EXPECT_TRUE(reader.create_survey_crs(wkt_object(geogcs("A") + geogcs("A")), manager, false));
+    EXPECT_TRUE(reader.create_survey_crs(wkt_object(named_geogcs("A") + named_geogcs("A")), manager, false));
     EXPECT_EQ(manager.datum_count(), 1u);
 }
 
 TEST(WktReaderEntry, BuildFlagBuildsOtherwiseOnlyPrepared)
 {
-    const wkt_object document(geogcs("A", ",TOWGS84[10,20,30,0,0,0,0]"));
+    const wkt_object document(named_geogcs("A", ",TOWGS84[10,20,30,0,0,0,0]"));
     wkt_reader reader;
     coordinate_manager built;
     ASSERT_TRUE(reader.create_survey_crs(document, built, true)) << reader.message();
@@ -161,7 +161,7 @@ TEST(WktReaderCompound, NamesTheSetAndTakesItsAuthority)
     wkt_reader reader;
     coordinate_manager manager;
     ASSERT_TRUE(reader.create_survey_crs(
-        wkt_object(R"(COMPD_CS["X + Y",)" + geogcs("X") + R"(,VERT_CS["Y"],AUTHORITY["EPSG","9705"]])"), manager,
+        wkt_object(R"(COMPD_CS["X + Y",)" + named_geogcs("X") + R"(,VERT_CS["Y"],AUTHORITY["EPSG","9705"]])"), manager,
         false))
         << reader.message();
     EXPECT_EQ(manager.name(), "X + Y");
@@ -177,7 +177,7 @@ TEST(WktReaderCompound, FailingChildStillNamesTheSet)
     wkt_reader reader;
     coordinate_manager manager;
     EXPECT_FALSE(reader.create_survey_crs(
-        wkt_object(R"(COMPD_CS["C",)" + kBrokenGeogcs + "," + geogcs("G") + R"(,AUTHORITY["EPSG","1"]])"), manager,
+        wkt_object(R"(COMPD_CS["C",)" + kBrokenGeogcs + "," + named_geogcs("G") + R"(,AUTHORITY["EPSG","1"]])"), manager,
         false));
     EXPECT_EQ(reader.message(),
               "Not enough parameters in ellipsoid. Could not construct Geographic CRS"
@@ -192,7 +192,7 @@ TEST(WktReaderCompound, OtherNodeIsNotACompound)
     wkt_reader reader;
     coordinate_manager manager;
     std::string name;
-    EXPECT_FALSE(reader.create_compound_crs(const_wkt_object(geogcs("A")), name, manager));
+    EXPECT_FALSE(reader.create_compound_crs(const_wkt_object(named_geogcs("A")), name, manager));
     EXPECT_EQ(reader.message(), "Not of type compound");
     EXPECT_EQ(manager.datum_count(), 0u);
 }
@@ -202,10 +202,10 @@ TEST(WktReaderCompound, ReadOnlyNodeFormsReturnTheCrsName)
     wkt_reader reader;
     coordinate_manager manager;
     std::string name;
-    EXPECT_TRUE(reader.create_compound_crs(const_wkt_object(R"(COMPD_CS["C",)" + geogcs("Inner") + "]"), name,
+    EXPECT_TRUE(reader.create_compound_crs(const_wkt_object(R"(COMPD_CS["C",)" + named_geogcs("Inner") + "]"), name,
                                            manager));
     EXPECT_EQ(name, "Inner");
-    EXPECT_TRUE(reader.create_geographic_crs(const_wkt_object(geogcs("Other")), name, manager));
+    EXPECT_TRUE(reader.create_geographic_crs(const_wkt_object(named_geogcs("Other")), name, manager));
     EXPECT_EQ(name, "Other");
     EXPECT_EQ(manager.datum_count(), 2u);
 }
@@ -221,7 +221,7 @@ TEST(WktReaderMetadata, EveryFieldByName)
 {
     wkt_reader reader;
     coordinate_manager manager;
-    ASSERT_TRUE(reader.create_survey_crs(wkt_object(kMetadata + geogcs("A")), manager, false)) << reader.message();
+    ASSERT_TRUE(reader.create_survey_crs(wkt_object(kMetadata + named_geogcs("A")), manager, false)) << reader.message();
     const metadata_info& m = reader.metadata();
     EXPECT_EQ(m.name, "Survey");
     EXPECT_EQ(m.version, 2.0);
@@ -237,7 +237,7 @@ TEST(WktReaderMetadata, EveryFieldByName)
     EXPECT_EQ(m.area.north(), 62.0);
 
     // A later document without METADATA keeps the record.
-    ASSERT_TRUE(reader.create_survey_crs(wkt_object(geogcs("B")), manager, false));
+    ASSERT_TRUE(reader.create_survey_crs(wkt_object(named_geogcs("B")), manager, false));
     EXPECT_EQ(reader.metadata().name, "Survey");
     EXPECT_EQ(reader.metadata().code, 12);
 }
@@ -257,7 +257,7 @@ TEST(WktReaderMetadata, MissingAreaIsReportedButTheDocumentSucceeds)
 {
     wkt_reader reader;
     coordinate_manager manager;
-    EXPECT_TRUE(reader.create_survey_crs(wkt_object(R"(METADATA["M",PARAMETER["source","X"]])" + geogcs("A")),
+    EXPECT_TRUE(reader.create_survey_crs(wkt_object(R"(METADATA["M",PARAMETER["source","X"]])" + named_geogcs("A")),
                                          manager, false));
     EXPECT_EQ(reader.message(), "Failed to create area of use. ");
     EXPECT_EQ(reader.metadata().source, "X");
@@ -269,7 +269,7 @@ TEST(WktReaderMetadata, SuppliedRecordIsNotReplaced)
     reader.metadata().name = "Given";
     reader.metadata().metadata_supplied = true;
     coordinate_manager manager;
-    ASSERT_TRUE(reader.create_survey_crs(wkt_object(kMetadata + geogcs("A")), manager, false));
+    ASSERT_TRUE(reader.create_survey_crs(wkt_object(kMetadata + named_geogcs("A")), manager, false));
     EXPECT_EQ(reader.metadata().name, "Given");
     EXPECT_EQ(reader.metadata().code, 0);
     EXPECT_EQ(reader.metadata().version, 2.0);
@@ -279,7 +279,7 @@ TEST(WktReaderMetadata, SuppliedRecordIsNotReplaced)
 
 TEST(WktReaderTransformManager, DocumentsAddManagersSingleNodesAreRefused)
 {
-    const wkt_object document(geogcs("A"));
+    const wkt_object document(named_geogcs("A"));
     wkt_reader reader;
     transform_manager managers;
     EXPECT_FALSE(reader.create_survey_crs(document.children().front(), managers, false));
@@ -295,7 +295,7 @@ TEST(WktReaderTransformManager, DocumentsAddManagersSingleNodesAreRefused)
     EXPECT_FALSE(reader.create_survey_crs(wkt_object(kBrokenGeogcs), managers, false));
     EXPECT_EQ(reader.message(), kBrokenMessages);
     EXPECT_EQ(managers.size(), 1u);
-    EXPECT_TRUE(reader.create_survey_crs(const_wkt_object(geogcs("B")), managers, false));
+    EXPECT_TRUE(reader.create_survey_crs(const_wkt_object(named_geogcs("B")), managers, false));
     EXPECT_EQ(managers.size(), 2u);
 }
 
@@ -304,7 +304,7 @@ TEST(WktReaderTransformManager, DocumentsAddManagersSingleNodesAreRefused)
 TEST(WktReaderBounds, BuildErrorIsReportedNotThrown)
 {
     // A scale difference of -1000000 ppm makes the Helmert matrix singular.
-    const wkt_object document(geogcs("A", ",TOWGS84[0,0,0,0,0,0,-1000000]"));
+    const wkt_object document(named_geogcs("A", ",TOWGS84[0,0,0,0,0,0,-1000000]"));
     wkt_reader reader;
     coordinate_manager manager;
     bool result = true;
@@ -319,7 +319,7 @@ TEST(WktReaderBounds, AtMostSoManyDatumsPerDocument)
 {
     std::string text;
     for (int i = 0; i < 300; ++i)
-        text += geogcs("G" + std::to_string(i));
+        text += named_geogcs("G" + std::to_string(i));
     wkt_reader reader;
     coordinate_manager manager;
     EXPECT_FALSE(reader.create_survey_crs(wkt_object(text), manager, false));
@@ -334,13 +334,13 @@ TEST(WktReaderBounds, AtMostSoManyDatumsPerDocument)
     EXPECT_EQ(reader.message(), "Too many coordinate reference systems in WKT document. ");
     EXPECT_EQ(compound.datum_count(), wkt_reader::kMaxDatums);
     coordinate_manager small;
-    EXPECT_TRUE(reader.create_survey_crs(wkt_object(geogcs("A")), small, false));
+    EXPECT_TRUE(reader.create_survey_crs(wkt_object(named_geogcs("A")), small, false));
 
     // The direct entry points start afresh too, and refuse a full manager.
     EXPECT_FALSE(reader.create_survey_crs(wkt_object(text), manager, false));
     std::string name;
-    EXPECT_TRUE(reader.create_geographic_crs(const_wkt_object(geogcs("B")), name, small));
-    EXPECT_FALSE(reader.create_geographic_crs(const_wkt_object(geogcs("Extra")), name, manager));
+    EXPECT_TRUE(reader.create_geographic_crs(const_wkt_object(named_geogcs("B")), name, small));
+    EXPECT_FALSE(reader.create_geographic_crs(const_wkt_object(named_geogcs("Extra")), name, manager));
     EXPECT_EQ(manager.datum_count(), wkt_reader::kMaxDatums);
 }
 
@@ -349,8 +349,8 @@ TEST(WktReaderBounds, LinkToWgs84CountsAgainstTheBound)
     // 255 systems leave room for one datum: a TOWGS84 system would need two.
     std::string text;
     for (int i = 0; i < 255; ++i)
-        text += geogcs("G" + std::to_string(i));
-    text += geogcs("T", ",TOWGS84[1,2,3,0,0,0,0]");
+        text += named_geogcs("G" + std::to_string(i));
+    text += named_geogcs("T", ",TOWGS84[1,2,3,0,0,0,0]");
     wkt_reader reader;
     coordinate_manager manager;
     EXPECT_FALSE(reader.create_survey_crs(wkt_object(text), manager, false));

@@ -21,26 +21,27 @@
 #include "geo2/engine/operations/transformation_geographic.h"
 #include "geo2/engine/operations/transformation_grid.h"
 #include "geo2/engine/operations/transformation_matrix.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180.0;
+using test::kDeg;
 
-std::string geogcs(const std::string& letter, const std::string& spheroid)
+std::string gigs_pair_geogcs(const std::string& letter, const std::string& spheroid)
 {
     return R"wkt(GEOGCS["GIGS geogCRS )wkt" + letter + R"wkt(",DATUM["GIGS geodetic datum )wkt" + letter +
            R"wkt(",SPHEROID["GIGS ellipsoid )wkt" + letter + R"wkt(",)wkt" + spheroid +
            R"wkt(]],PRIMEM["Greenwich",0],UNIT["degree",0.0174532925199433]])wkt";
 }
 
-const std::string kGeogA = geogcs("A", "6378137,298.257223563");
-const std::string kGeogB = geogcs("B", "6377563.396,299.3249646");
+const std::string kGigsGeogA = gigs_pair_geogcs("A", "6378137,298.257223563");
+const std::string kGigsGeogB = gigs_pair_geogcs("B", "6377563.396,299.3249646");
 
 // TRANSFORM["B to A", GEOGCS B, GEOGCS A, method].
 std::string b_to_a(const std::string& method)
 {
-    return R"wkt(TRANSFORM["B to A",)wkt" + kGeogB + "," + kGeogA + "," + method + "]";
+    return R"wkt(TRANSFORM["B to A",)wkt" + kGigsGeogB + "," + kGigsGeogA + "," + method + "]";
 }
 
 std::string param(const std::string& name, const std::string& value, const std::string& unit = "")
@@ -48,12 +49,9 @@ std::string param(const std::string& name, const std::string& value, const std::
     return R"wkt(PARAMETER[")wkt" + name + R"wkt(",)wkt" + value + (unit.empty() ? "" : "," + unit) + "]";
 }
 
-struct read_result {
-    bool ok;
-    std::string message;
-};
+using test::read_result;
 
-read_result read(const std::string& text, coordinate_manager& m)
+read_result read_transformation(const std::string& text, coordinate_manager& m)
 {
     wkt_reader reader;
     const bool ok = reader.create_survey_crs(wkt_object(text), m, false);
@@ -233,7 +231,7 @@ TEST(WktReaderTransformation, MethodsByNameAndCode)
     for (const method_case& c : method_cases()) {
         SCOPED_TRACE(c.what);
         coordinate_manager m;
-        const read_result r = read("[" + b_to_a(c.method) + "]", m);
+        const read_result r = read_transformation("[" + b_to_a(c.method) + "]", m);
         ASSERT_TRUE(r.ok) << r.message;
         const transformation* t = b_to_a_transformation(m);
         ASSERT_NE(t, nullptr);
@@ -278,7 +276,7 @@ TEST(WktReaderTransformation, FailingMethodsAddNoDefinition)
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         coordinate_manager m;
-        const read_result result = read("[" + b_to_a(r.method) + "]", m);
+        const read_result result = read_transformation("[" + b_to_a(r.method) + "]", m);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message, r.message);
         EXPECT_EQ(m.definition_count(), 0u);
@@ -300,7 +298,7 @@ TEST(WktReaderTransformation, GridFileNamesMustBePlainAndRelative)
               R"wkt(PARAM_MT["nadcon",)wkt" + param("latitude_difference_file", "\"" + r.file + "\"") + "," +
                   param("longitude_difference_file", R"("b.los")") + "]"}) {
             coordinate_manager m;
-            const read_result result = read("[" + b_to_a(method) + "]", m);
+            const read_result result = read_transformation("[" + b_to_a(method) + "]", m);
             EXPECT_EQ(result.ok, r.accepted) << result.message;
             if (r.accepted) {
                 const auto& grid = as<transformation_grid>(*b_to_a_transformation(m));
@@ -316,7 +314,7 @@ TEST(WktReaderTransformation, GridFileNamesMustBePlainAndRelative)
 TEST(WktReaderTransformation, MissingGridFileIsReportedWhenUsed)
 {
     coordinate_manager m;
-    const read_result r = read(
+    const read_result r = read_transformation(
         "[" + b_to_a(R"wkt(PARAM_MT["ntv2",)wkt" +
                      param("latitude_and_longitude_difference_file", R"("sub/never-there.gsb")") + "]") +
             "]",
@@ -333,7 +331,7 @@ TEST(WktReaderTransformation, DatumReferences)
         SCOPED_TRACE("references by name only");
         coordinate_manager m;
         const read_result r =
-            read(R"wkt([TRANSFORM["B to A",GEOGCS["GIGS geogCRS B"],GEOGCS["GIGS geogCRS A"],)wkt" + pv + "]]", m);
+            read_transformation(R"wkt([TRANSFORM["B to A",GEOGCS["GIGS geogCRS B"],GEOGCS["GIGS geogCRS A"],)wkt" + pv + "]]", m);
         ASSERT_TRUE(r.ok) << r.message;
         ASSERT_NE(m.find_geodetic_datum("GIGS geogCRS B"), nullptr);
         ASSERT_NE(m.find_geodetic_datum("GIGS geogCRS A"), nullptr);
@@ -345,7 +343,7 @@ TEST(WktReaderTransformation, DatumReferences)
     {
         SCOPED_TRACE("datums already held are not added again");
         coordinate_manager m;
-        const read_result r = read("[" + kGeogB + R"wkt(,TRANSFORM["",GEOGCS["gigs geogcrs b"],)wkt" + kGeogA + "," +
+        const read_result r = read_transformation("[" + kGigsGeogB + R"wkt(,TRANSFORM["",GEOGCS["gigs geogcrs b"],)wkt" + kGigsGeogA + "," +
                                        pv + "]]",
                                    m);
         ASSERT_TRUE(r.ok) << r.message;
@@ -358,8 +356,8 @@ TEST(WktReaderTransformation, DatumReferences)
     {
         SCOPED_TRACE("a GEOGCS that cannot be read leaves the source to the next");
         coordinate_manager m;
-        const read_result r = read(R"wkt([TRANSFORM["B to A",GEOGCS["X",DATUM["D",SPHEROID["S",1]]],)wkt" + kGeogB +
-                                       "," + kGeogA + "," + pv + "]]",
+        const read_result r = read_transformation(R"wkt([TRANSFORM["B to A",GEOGCS["X",DATUM["D",SPHEROID["S",1]]],)wkt" + kGigsGeogB +
+                                       "," + kGigsGeogA + "," + pv + "]]",
                                    m);
         EXPECT_TRUE(r.ok) << r.message;
         EXPECT_EQ(r.message, "Not enough parameters in ellipsoid. ");
@@ -368,7 +366,7 @@ TEST(WktReaderTransformation, DatumReferences)
     {
         SCOPED_TRACE("one GEOGCS");
         coordinate_manager m;
-        const read_result r = read(R"wkt([TRANSFORM["B to A",)wkt" + kGeogB + "," + pv + "]]", m);
+        const read_result r = read_transformation(R"wkt([TRANSFORM["B to A",)wkt" + kGigsGeogB + "," + pv + "]]", m);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, "Transformation definition does not have both from and to datum (geog_cs). ");
         EXPECT_EQ(m.definition_count(), 0u);
@@ -387,7 +385,7 @@ TEST(WktReaderTransformation, ProjectedCoordinatesBetweenDatums)
     // A survey set on datum B with its projection and the transformation to
     // A: a position on A reaches B's grid through B's geographic system.
     const std::string text =
-        R"wkt([PROJCS["B / British National Grid",)wkt" + kGeogB +
+        R"wkt([PROJCS["B / British National Grid",)wkt" + kGigsGeogB +
         R"wkt(,PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",49],)wkt"
         R"wkt(PARAMETER["central_meridian",-2],PARAMETER["scale_factor",0.9996012717],)wkt"
         R"wkt(PARAMETER["false_easting",400000],PARAMETER["false_northing",-100000],UNIT["metre",1]],)wkt" +
@@ -434,7 +432,7 @@ TEST(WktReaderTransformation, VerticalAndEngineeringTransformsAreNotDefinitions)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
         coordinate_manager m;
-        const read_result r = read(row.text, m);
+        const read_result r = read_transformation(row.text, m);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, row.message);
         EXPECT_EQ(m.definition_count(), 0u);

@@ -25,25 +25,17 @@
 #include "geo2/engine/loaders/loader_registry.h"
 #include "tests/foundation/files/temp_folder.h"
 #include "tests/geo2/support/test_data.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-const std::string kWgs84 =
-    R"wkt(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0],)wkt"
-    R"wkt(UNIT["degree",0.0174532925199433]])wkt";
-const std::string kUtm =
-    R"wkt(PROJCS["WGS 84 / UTM zone 31N",)wkt" + kWgs84 +
-    R"wkt(,PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",3],)wkt"
-    R"wkt(PARAMETER["scale_factor",0.9996],PARAMETER["false_easting",500000],PARAMETER["false_northing",0],)wkt"
-    R"wkt(UNIT["metre",1]])wkt";
-const std::string kVertCs = R"wkt(VERT_CS["MSL height",VERT_DATUM["Mean Sea Level",2005]])wkt";
+using test::kWgs84;
+using test::kUtm;
 
-wkt_object node_of(const std::string& text)
-{
-    wkt_object document(text);
-    return document.children().empty() ? wkt_object() : document.children().front();
-}
+const std::string kMslVertCs = R"wkt(VERT_CS["MSL height",VERT_DATUM["Mean Sea Level",2005]])wkt";
+
+using test::node_of;
 
 std::string offset_model(const std::string& value, const std::string& extra = "")
 {
@@ -146,23 +138,23 @@ TEST_F(WktReaderVertical, HorizontalSystemOfAVerticalTransformation)
     const std::string model = gtx_model("g.gtx");
     const row rows[] = {
         {"a GEOGCS named by a datum the manager holds (case ignored)", "[" + kWgs84 + "]",
-         R"wkt(TRANSFORM["t",GEOGCS["wgs 84"],)wkt" + model + "," + kVertCs + "]", true, 0, ""},
+         R"wkt(TRANSFORM["t",GEOGCS["wgs 84"],)wkt" + model + "," + kMslVertCs + "]", true, 0, ""},
         {"a GEOGCS with children the manager lacks is added", "",
-         R"wkt(TRANSFORM["t",)wkt" + kWgs84 + "," + model + "," + kVertCs + "]", true, 0, ""},
+         R"wkt(TRANSFORM["t",)wkt" + kWgs84 + "," + model + "," + kMslVertCs + "]", true, 0, ""},
         {"an unknown GEOGCS without children", "[" + kWgs84 + "]",
-         R"wkt(TRANSFORM["t",GEOGCS["ED50"],)wkt" + model + "," + kVertCs + "]", false, -1,
+         R"wkt(TRANSFORM["t",GEOGCS["ED50"],)wkt" + model + "," + kMslVertCs + "]", false, -1,
          "Vertical transformation referred to a non-existent horizontal CRS. "},
-        {"one VERT_CS and a datum 0", "[" + kWgs84 + "]", R"wkt(TRANSFORM["t",)wkt" + model + "," + kVertCs + "]",
+        {"one VERT_CS and a datum 0", "[" + kWgs84 + "]", R"wkt(TRANSFORM["t",)wkt" + model + "," + kMslVertCs + "]",
          true, 0, ""},
         {"two VERT_CS and no horizontal system", "[" + kWgs84 + "]",
-         R"wkt(TRANSFORM["t",)wkt" + model + "," + kVertCs + "," + kVertCs + "]", false, -1,
+         R"wkt(TRANSFORM["t",)wkt" + model + "," + kMslVertCs + "," + kMslVertCs + "]", false, -1,
          "No geographic CRS found - Vertical to vertical transformations are not currently supported. "},
         {"a PROJCS when the manager already projects", "[" + kUtm + R"wkt(,GEOGCS["ED50",DATUM["European_1950",)wkt"
                                                              R"wkt(SPHEROID["International 1924",6378388,297]]]])wkt",
-         R"wkt(TRANSFORM["t",PROJCS["other",GEOGCS["ED50"]],)wkt" + model + "," + kVertCs + "]", true, 0, ""},
+         R"wkt(TRANSFORM["t",PROJCS["other",GEOGCS["ED50"]],)wkt" + model + "," + kMslVertCs + "]", true, 0, ""},
         {"a PROJCS read when the manager has no projection", "",
-         R"wkt(TRANSFORM["t",)wkt" + kUtm + "," + model + "," + kVertCs + "]", true, 0, ""},
-        {"not a TRANSFORM", "", kVertCs, false, -1, "Vertical transformation not of type transform. "},
+         R"wkt(TRANSFORM["t",)wkt" + kUtm + "," + model + "," + kMslVertCs + "]", true, 0, ""},
+        {"not a TRANSFORM", "", kMslVertCs, false, -1, "Vertical transformation not of type transform. "},
         {"no children", "", R"wkt(TRANSFORM["t"])wkt", false, -1, "No elements in vertical transformation. "},
     };
     for (const row& r : rows) {
@@ -227,7 +219,7 @@ TEST_F(WktReaderVertical, ModelsOfAVerticalTransformation)
         read_into(m, "[" + kWgs84 + "]");
         wkt_reader reader;
         vertical_datum datum;
-        const std::string text = R"wkt(TRANSFORM["WGS 84 to MSL",GEOGCS["WGS 84"],)wkt" + r.children + "," + kVertCs +
+        const std::string text = R"wkt(TRANSFORM["WGS 84 to MSL",GEOGCS["WGS 84"],)wkt" + r.children + "," + kMslVertCs +
                                  R"wkt(,AUTHORITY["EPSG","10084"]])wkt";
         EXPECT_EQ(reader.read_vertical_transformation(node_of(text), datum, m), r.ok);
         EXPECT_EQ(reader.message(), r.message);
@@ -381,7 +373,7 @@ TEST_F(WktReaderVertical, ModelFileFoundInTheModelFolderOrReportedMissing)
 
         // Kept by the manager, which reports the file it cannot find.
         coordinate_manager m;
-        read_into(m, "[" + kWgs84 + R"wkt(,TRANSFORM["t",GEOGCS["WGS 84"],)wkt" + gtx_model(row.file) + "," + kVertCs +
+        read_into(m, "[" + kWgs84 + R"wkt(,TRANSFORM["t",GEOGCS["WGS 84"],)wkt" + gtx_model(row.file) + "," + kMslVertCs +
                          "]]");
         ASSERT_NE(m.vertical_models("WGS 84"), nullptr);
         EXPECT_EQ(m.vertical_models("WGS 84")->size(), 1u);
@@ -395,13 +387,13 @@ TEST_F(WktReaderVertical, ReadOnlyWrappersTakeTheFirstChildOfABareContainer)
     read_into(m, "[" + kWgs84 + "]");
     wkt_reader reader;
     std::string name = "WGS 84";
-    ASSERT_TRUE(reader.create_vertical_crs(const_wkt_object("[" + kVertCs + "]"), name, m));
+    ASSERT_TRUE(reader.create_vertical_crs(const_wkt_object("[" + kMslVertCs + "]"), name, m));
     ASSERT_NE(m.vertical_datum("WGS 84"), nullptr);
     EXPECT_EQ(m.vertical_datum("WGS 84")->name(), "MSL height");
 
     vertical_datum datum;
     ASSERT_TRUE(reader.create_vertical_transformation(
-        const_wkt_object("[TRANSFORM[\"t\"," + offset_model("4") + "," + kVertCs + "]]"), datum, m))
+        const_wkt_object("[TRANSFORM[\"t\"," + offset_model("4") + "," + kMslVertCs + "]]"), datum, m))
         << reader.message();
     EXPECT_NEAR(datum.fixed_offset(0), 4.0, 1e-12);
 }

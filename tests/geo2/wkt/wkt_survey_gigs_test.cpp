@@ -17,11 +17,12 @@
 #include "tests/geo2/support/gigs_file.h"
 #include "tests/geo2/support/gigs_objects.h"
 #include "tests/geo2/support/ground_distance.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-constexpr double kDeg = 0.017453292519943295;
+using test::kDeg;
 
 // The set written in set form and read back into a fresh, built manager.
 std::optional<coordinate_manager> through_wkt(coordinate_manager& m)
@@ -49,19 +50,19 @@ std::optional<test::gigs_tolerance> tolerance(const test::gigs_file& file, const
     return std::nullopt;
 }
 
-struct helmert_case {
+struct gigs_helmert_case {
     const char* stem;
     int transformation;
     bool heights;  // geographic 3D ends (else 2D)
 };
 
-std::ostream& operator<<(std::ostream& os, const helmert_case& c) { return os << c.stem; }
+std::ostream& operator<<(std::ostream& os, const gigs_helmert_case& c) { return os << c.stem; }
 
-class WktSurveyGigsHelmert : public ::testing::TestWithParam<helmert_case> {};
+class WktSurveyGigsHelmert : public ::testing::TestWithParam<gigs_helmert_case> {};
 
 TEST_P(WktSurveyGigsHelmert, RowsWithinTheFileTolerances)
 {
-    const helmert_case& c = GetParam();
+    const gigs_helmert_case& c = GetParam();
     const auto path = test::find_gigs_file(c.stem);
     if (!path)
         GTEST_SKIP() << "GIGS data not found: " << c.stem;
@@ -133,10 +134,10 @@ TEST_P(WktSurveyGigsHelmert, RowsWithinTheFileTolerances)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, WktSurveyGigsHelmert,
-                         ::testing::Values(helmert_case{"GIGS_tfm_5203_PosVec_output_part1", 61314, false},
-                                           helmert_case{"GIGS_tfm_5203_PosVec_output_part2", 61314, true},
-                                           helmert_case{"GIGS_tfm_5205_MolBad_output_part1", 61003, false},
-                                           helmert_case{"GIGS_tfm_5205_MolBad_output_part2", 61003, true}));
+                         ::testing::Values(gigs_helmert_case{"GIGS_tfm_5203_PosVec_output_part1", 61314, false},
+                                           gigs_helmert_case{"GIGS_tfm_5203_PosVec_output_part2", 61314, true},
+                                           gigs_helmert_case{"GIGS_tfm_5205_MolBad_output_part1", 61003, false},
+                                           gigs_helmert_case{"GIGS_tfm_5205_MolBad_output_part2", 61003, true}));
 
 // GIGS geogCRS H (Paris meridian, grads) and T joined by a null
 // transformation: the prime meridian and the grad unit must survive the text.

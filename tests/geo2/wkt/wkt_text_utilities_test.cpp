@@ -14,17 +14,19 @@
 #include "geo2/wkt/wkt_reader.h"
 #include "geo2/wkt/wkt_text_utilities.h"
 #include "tests/geo2/epsg/epsg_test_support.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
 using test::scratch_folder;
 
-const std::string kDegree = R"(UNIT["degree",0.0174532925199433])";
-std::string geogcs(const std::string& name)
+using test::kDegreeUnitNode;
+
+std::string wgs84_geogcs_named(const std::string& name)
 {
     return R"(GEOGCS[")" + name + R"(",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0],)" +
-           kDegree + "]";
+           kDegreeUnitNode + "]";
 }
 
 std::string dataset_crs(epsg_dataset& dataset, std::int64_t code, bool towgs84 = false)
@@ -37,10 +39,10 @@ std::string dataset_crs(epsg_dataset& dataset, std::int64_t code, bool towgs84 =
 
 TEST(WktCompare, NamesCountOnlyWhenStrict)
 {
-    EXPECT_FALSE(equal_wkt(geogcs("WGS 84"), geogcs("World Geodetic System"), true));
-    EXPECT_TRUE(equal_wkt(geogcs("WGS 84"), geogcs("World Geodetic System"), false));
-    EXPECT_TRUE(equal_wkt(geogcs("WGS 84"), geogcs("WGS 84"), true));
-    EXPECT_FALSE(equal_wkt(geogcs("WGS 84"), geogcs("WGS 84") + "," + geogcs("B"), false)) << "a second object";
+    EXPECT_FALSE(equal_wkt(wgs84_geogcs_named("WGS 84"), wgs84_geogcs_named("World Geodetic System"), true));
+    EXPECT_TRUE(equal_wkt(wgs84_geogcs_named("WGS 84"), wgs84_geogcs_named("World Geodetic System"), false));
+    EXPECT_TRUE(equal_wkt(wgs84_geogcs_named("WGS 84"), wgs84_geogcs_named("WGS 84"), true));
+    EXPECT_FALSE(equal_wkt(wgs84_geogcs_named("WGS 84"), wgs84_geogcs_named("WGS 84") + "," + wgs84_geogcs_named("B"), false)) << "a second object";
 }
 
 TEST(WktCompare, UnparsableAndEmptyTextsCompareEqual)
@@ -48,16 +50,16 @@ TEST(WktCompare, UnparsableAndEmptyTextsCompareEqual)
     EXPECT_TRUE(equal_wkt("GEOGCS[\"a\"", "PROJCS[[", true));
     EXPECT_TRUE(equal_wkt("GEOGCS[\"a\"", "", true));
     EXPECT_TRUE(equal_wkt_definition("", ""));
-    EXPECT_FALSE(equal_wkt(geogcs("A"), "", false));
+    EXPECT_FALSE(equal_wkt(wgs84_geogcs_named("A"), "", false));
 }
 
 // Each row: two texts, the keywords removed, strict, the expected answer,
 // and the fault it catches.
 TEST(WktCompare, IgnoringRemovesTheListedKeywordsAndNameOnlyDatums)
 {
-    const std::string with_spheroid = geogcs("A");
-    const std::string bare_datum = R"(GEOGCS["A",DATUM["WGS_1984"],PRIMEM["Greenwich",0],)" + kDegree + "]";
-    const std::string no_datum = R"(GEOGCS["A",PRIMEM["Greenwich",0],)" + kDegree + "]";
+    const std::string with_spheroid = wgs84_geogcs_named("A");
+    const std::string bare_datum = R"(GEOGCS["A",DATUM["WGS_1984"],PRIMEM["Greenwich",0],)" + kDegreeUnitNode + "]";
+    const std::string no_datum = R"(GEOGCS["A",PRIMEM["Greenwich",0],)" + kDegreeUnitNode + "]";
     const std::string no_unit = R"(GEOGCS["A",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0]])";
     const std::string projection_name = R"(PROJCS["P",PROJECTION["Mercator_1SP"],PROJECTION_NAME["Mercator"]])";
     const std::string projection = R"(PROJCS["P",PROJECTION["Mercator_1SP"]])";
@@ -130,9 +132,9 @@ TEST(WktEdit, RemovalsAnswerTrueForAnyTreeWithAnObject)
     EXPECT_FALSE(remove_nodes(empty, "UNIT"));
     EXPECT_FALSE(remove_bare_nodes(empty, "DATUM"));
 
-    wkt_object plain(geogcs("A"));
+    wkt_object plain(wgs84_geogcs_named("A"));
     EXPECT_TRUE(remove_authorities(plain)) << "nothing to remove is still true";
-    EXPECT_EQ(plain.to_string(), geogcs("A"));
+    EXPECT_EQ(plain.to_string(), wgs84_geogcs_named("A"));
 
     wkt_object nested(R"(PROJCS["P",GEOGCS["G",DATUM["D"],AUTHORITY["EPSG","1"]],AUTHORITY["EPSG","2"]])");
     EXPECT_TRUE(remove_authorities(nested));
@@ -144,26 +146,26 @@ TEST(WktEdit, RemovalsAnswerTrueForAnyTreeWithAnObject)
 TEST(WktEdit, MetadataIsTakenAndReplacedOnlyAtTheEnd)
 {
     const std::string metadata = R"(METADATA["m",PARAMETER["x",1]])";
-    wkt_object tree(geogcs("A") + "," + metadata);
+    wkt_object tree(wgs84_geogcs_named("A") + "," + metadata);
     wkt_object taken;
     EXPECT_TRUE(take_metadata(tree, taken));
     EXPECT_EQ(taken.to_string(), metadata);
-    EXPECT_EQ(tree.to_string(), geogcs("A"));
+    EXPECT_EQ(tree.to_string(), wgs84_geogcs_named("A"));
     EXPECT_FALSE(remove_metadata(tree));
 
     const wkt_object replacement(R"(METADATA["n"])");
     EXPECT_TRUE(replace_metadata(tree, replacement.children().front()));
     EXPECT_TRUE(replace_metadata(tree, replacement.children().front())) << "the old trailing one goes first";
-    EXPECT_EQ(tree.to_string(), geogcs("A") + R"(,METADATA["n"])");
+    EXPECT_EQ(tree.to_string(), wgs84_geogcs_named("A") + R"(,METADATA["n"])");
 
     wkt_object only_metadata(metadata);
     EXPECT_FALSE(replace_metadata(only_metadata, replacement.children().front()));
     EXPECT_EQ(only_metadata.child_count(), 0u) << "removed, nothing appended";
 
-    wkt_object middle(metadata + "," + geogcs("A"));
+    wkt_object middle(metadata + "," + wgs84_geogcs_named("A"));
     EXPECT_FALSE(remove_metadata(middle)) << "a METADATA that is not last stays";
 
-    wkt_object node = wkt_object(geogcs("A")).children().front();
+    wkt_object node = wkt_object(wgs84_geogcs_named("A")).children().front();
     EXPECT_FALSE(replace_metadata(node, replacement.children().front())) << "a node with a keyword";
 }
 

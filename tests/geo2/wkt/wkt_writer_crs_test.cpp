@@ -23,11 +23,12 @@
 #include "geo2/engine/projections/projection.h"
 #include "geo2/engine/projections/transverse_mercator.h"
 #include "geo2/engine/projections/transverse_mercator_south.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180.0;
+using test::kDeg;
 
 geodetic_datum wgs84_datum()
 {
@@ -63,7 +64,7 @@ TEST(WktWriterEllipsoid, PlainAndExtendedForms)
 
 TEST(WktWriterPrimeMeridian, AlwaysDegreesWhateverUnitIsPassed)
 {
-    datum_meridian paris("Paris", 2.33722917 * kDegree);
+    datum_meridian paris("Paris", 2.33722917 * kDeg);
     paris.set_authority(authority("EPSG", 8903));
     const std::string expected = R"(PRIMEM["Paris",2.33722917,AUTHORITY["EPSG","8903"]])";
     EXPECT_EQ(wkt_writer(0).prime_meridian_to_string(paris, unit_of_measure::degree()), expected);
@@ -92,18 +93,18 @@ std::string parameters_of(const map_projection& p, int mode = 0)
     return node.to_string();
 }
 
-const datum_ellipsoid kWgs84 = datum_ellipsoid::wgs84();
+const datum_ellipsoid kWgs84Ellipsoid = datum_ellipsoid::wgs84();
 
 TEST(WktWriterProjection, MercatorVariantsNameAndOmitTheirParameters)
 {
-    const mercator a(kWgs84, {3 * kDegree, 0, 0}, {500000, 0, 0}, 0.9996);
+    const mercator a(kWgs84Ellipsoid, {3 * kDeg, 0, 0}, {500000, 0, 0}, 0.9996);
     EXPECT_EQ(parameters_of(a), R"(P[PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",3],)"
                                 R"(PARAMETER["false_easting",500000],PARAMETER["false_northing",0],)"
                                 R"(PARAMETER["scale_factor",0.9996]])");
-    const mercator b(kWgs84, 3 * kDegree, 42 * kDegree, {500000, 0, 0});
+    const mercator b(kWgs84Ellipsoid, 3 * kDeg, 42 * kDeg, {500000, 0, 0});
     EXPECT_EQ(parameters_of(b), R"(P[PARAMETER["central_meridian",3],PARAMETER["false_easting",500000],)"
                                 R"(PARAMETER["false_northing",0],PARAMETER["standard_parallel_1",42]])");
-    const mercator c(kWgs84, {3 * kDegree, 10 * kDegree, 0}, 42 * kDegree, {500000, 0, 0});
+    const mercator c(kWgs84Ellipsoid, {3 * kDeg, 10 * kDeg, 0}, 42 * kDeg, {500000, 0, 0});
     const std::string c_text = parameters_of(c);
     EXPECT_NE(c_text.find(R"(PARAMETER["latitude_of_false_origin",10])"), std::string::npos) << c_text;
     EXPECT_NE(c_text.find("standard_parallel_1"), std::string::npos) << c_text;
@@ -112,21 +113,21 @@ TEST(WktWriterProjection, MercatorVariantsNameAndOmitTheirParameters)
 
 TEST(WktWriterProjection, LambertScaleAndStandardParallelOmissions)
 {
-    lambert_conic_conformal_2sp two(kWgs84, {3 * kDegree, 46.5 * kDegree, 0}, {700000, 6600000, 0}, 0.9996,
-                                    44 * kDegree, 49 * kDegree);
+    lambert_conic_conformal_2sp two(kWgs84Ellipsoid, {3 * kDeg, 46.5 * kDeg, 0}, {700000, 6600000, 0}, 0.9996,
+                                    44 * kDeg, 49 * kDeg);
     EXPECT_NE(parameters_of(two).find(R"(PARAMETER["scale_factor",0.9996])"), std::string::npos);
     two.set_parameter_value(projection_parameter_id_t::scale_factor, 1.0, false);
     ASSERT_TRUE(two.is_parameter_set(projection_parameter_id_t::scale_factor));
     EXPECT_EQ(parameters_of(two).find("scale_factor"), std::string::npos);
 
-    const lambert_conic_conformal_1sp one(kWgs84, {3 * kDegree, 46.5 * kDegree, 0}, {700000, 6600000, 0}, 0.9996);
+    const lambert_conic_conformal_1sp one(kWgs84Ellipsoid, {3 * kDeg, 46.5 * kDeg, 0}, {700000, 6600000, 0}, 0.9996);
     EXPECT_EQ(parameters_of(one).find("standard_parallel_1"), std::string::npos);
 }
 
 TEST(WktWriterProjection, HotineNamesItsCentre)
 {
-    const hotine_oblique_mercator h(kWgs84, {7.439583333 * kDegree, 46.952405556 * kDegree, 0}, {600000, 200000, 0},
-                                    1.0, 90 * kDegree, 90 * kDegree);
+    const hotine_oblique_mercator h(kWgs84Ellipsoid, {7.439583333 * kDeg, 46.952405556 * kDeg, 0}, {600000, 200000, 0},
+                                    1.0, 90 * kDeg, 90 * kDeg);
     const std::string text = parameters_of(h);
     EXPECT_NE(text.find(R"(PARAMETER["latitude_of_center",46.952405556])"), std::string::npos) << text;
     EXPECT_NE(text.find(R"(PARAMETER["longitude_of_center",7.439583333])"), std::string::npos) << text;
@@ -134,7 +135,7 @@ TEST(WktWriterProjection, HotineNamesItsCentre)
 
 TEST(WktWriterProjection, DigitsPerUnitAndExtendedUnits)
 {
-    const transverse_mercator tm(kWgs84, {(1.0 / 3.0) * kDegree, 0, 0}, {500000.123456, 0, 0}, 0.99961234567891);
+    const transverse_mercator tm(kWgs84Ellipsoid, {(1.0 / 3.0) * kDeg, 0, 0}, {500000.123456, 0, 0}, 0.99961234567891);
     EXPECT_EQ(parameters_of(tm), R"(P[PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",0.333333333],)"
                                  R"(PARAMETER["false_easting",500000.1235],PARAMETER["false_northing",0],)"
                                  R"(PARAMETER["scale_factor",0.9996123457]])");
@@ -151,26 +152,26 @@ TEST(WktWriterProjection, OrientedFalseOriginsKeepTheirDefinitionsSign)
 {
     // The reader's form (orientation 1) and the constructed form (orientation
     // 2, stored negated) both write the false origin as defined.
-    const transverse_mercator_south read(kWgs84, {29 * kDegree, 0, 0}, 500000, 1000, 1.0);
-    const transverse_mercator_south built(kWgs84, {29 * kDegree, 0, 0}, {500000, 1000, 0}, 1.0);
+    const transverse_mercator_south read(kWgs84Ellipsoid, {29 * kDeg, 0, 0}, 500000, 1000, 1.0);
+    const transverse_mercator_south built(kWgs84Ellipsoid, {29 * kDeg, 0, 0}, {500000, 1000, 0}, 1.0);
     for (const transverse_mercator_south* p : {&read, &built}) {
         const std::string text = parameters_of(*p);
         EXPECT_NE(text.find(R"(PARAMETER["false_easting",500000])"), std::string::npos) << text;
         EXPECT_NE(text.find(R"(PARAMETER["false_northing",1000])"), std::string::npos) << text;
     }
-    const lambert_conic_conformal_1sp_west west(kWgs84, {10 * kDegree, 40 * kDegree, 0}, {1000, 2000, 0}, 1.0);
+    const lambert_conic_conformal_1sp_west west(kWgs84Ellipsoid, {10 * kDeg, 40 * kDeg, 0}, {1000, 2000, 0}, 1.0);
     EXPECT_NE(parameters_of(west).find(R"(PARAMETER["false_easting",1000])"), std::string::npos);
 }
 
 TEST(WktWriterProjection, AMethodWithoutParametersStillNamesItsFalseOrigin)
 {
-    const plate_carree p(kWgs84);
+    const plate_carree p(kWgs84Ellipsoid);
     EXPECT_EQ(parameters_of(p), R"(P[PARAMETER["false_easting",0],PARAMETER["false_northing",0]])");
 }
 
 TEST(WktWriterProjection, ParameterListsAreInIncreasingId)
 {
-    const mercator a(kWgs84, {3 * kDegree, 0, 0}, {500000, 0, 0}, 0.9996);
+    const mercator a(kWgs84Ellipsoid, {3 * kDeg, 0, 0}, {500000, 0, 0}, 0.9996);
     std::vector<wkt_writer::numeric_parameter> numbers;
     ASSERT_TRUE(wkt_writer::numeric_parameters(a, numbers));
     std::vector<int> ids;
@@ -191,7 +192,7 @@ TEST(WktWriterProjected, NameIsComposedOnceAndHeldByTheManager)
     coordinate_manager manager;
     manager.add_main_geodetic_datum(wgs84_datum());
     projection definition("UTM 31N");
-    transverse_mercator tm(kWgs84, {3 * kDegree, 0, 0}, {500000, 0, 0}, 0.9996);
+    transverse_mercator tm(kWgs84Ellipsoid, {3 * kDeg, 0, 0}, {500000, 0, 0}, 0.9996);
     tm.set_name("UTM zone 31N");
     definition.set_map_projection(tm);
     wkt_writer writer(0);
@@ -237,7 +238,7 @@ TEST(WktWriterCompound, NamesAreComposedAndStoredForTheWholeSet)
     coordinate_manager projected;
     projected.add_main_geodetic_datum(wgs84_datum());
     projection definition("UTM 31N");
-    definition.set_map_projection(transverse_mercator(kWgs84, {3 * kDegree, 0, 0}, {500000, 0, 0}, 0.9996));
+    definition.set_map_projection(transverse_mercator(kWgs84Ellipsoid, {3 * kDeg, 0, 0}, {500000, 0, 0}, 0.9996));
     const std::string text = writer.compound_projected_crs_to_string(&projected, vertical_datum("MSL height"),
                                                                      definition, wgs84_datum(), nullptr);
     EXPECT_EQ(text.rfind(R"(COMPD_CS["WGS 84 / UTM 31N + MSL height",PROJCS[)", 0), 0u) << text;

@@ -26,21 +26,12 @@
 #include "geo2/engine/operations/transformation_polynomial.h"
 #include "geo2/engine/projections/map_projection.h"
 #include "geo2/engine/projections/projection.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-/// Test names from the cases' labels.
-struct label_name {
-    template <class T>
-    std::string operator()(const ::testing::TestParamInfo<T>& info) const
-    {
-        std::string out;
-        for (char c : std::string(info.param.label))
-            out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return out;
-    }
-};
+using test::label_name;
 
 void expect_close(double a, double b, const char* what)
 {
@@ -259,7 +250,7 @@ const char* const kWgs84Degrees = R"(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["
                                   R"(UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9102"]],AUTHORITY["EPSG","4326"]])";
 const char* const kNtfGrads = R"~(GEOGCS["NTF (Paris)",DATUM["NTF",SPHEROID["Clarke 1880 (IGN)",6378249.2,6356515]],)~"
                               R"(PRIMEM["Paris",2.33722917],UNIT["grad",0.015707963267949,AUTHORITY["EPSG","9105"]]])";
-const char* const kMetreUnit = R"(UNIT["metre",1,AUTHORITY["EPSG","9001"]])";
+const char* const kEpsgMetreUnit = R"(UNIT["metre",1,AUTHORITY["EPSG","9001"]])";
 
 struct projected_case {
     const char* label;
@@ -361,63 +352,63 @@ INSTANTIATE_TEST_SUITE_P(
         projected_case{"TM 65001", "Transverse_Mercator",
                        P("latitude_of_origin", 0) "," P("central_meridian", 3) "," P("scale_factor", 0.9996) "," P(
                            "false_easting", 500000) "," P("false_northing", 0),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"TMSO 65010", "Transverse_Mercator_South_Orientated",
                        P("latitude_of_origin", 0) "," P("central_meridian", 21) "," P("scale_factor", 1) "," P(
                            "false_easting", 0) "," P("false_northing", 0),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"TMSO FE 1000 FN 2000", "Transverse_Mercator_South_Orientated",
                        P("latitude_of_origin", 0) "," P("central_meridian", 21) "," P("scale_factor", 1) "," P(
                            "false_easting", 1000) "," P("false_northing", 2000),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Mercator A 65027", "Mercator_1SP",
                        P("latitude_of_origin", 0) "," P("central_meridian", 110) "," P("scale_factor", 0.997) "," P(
                            "false_easting", 3900000) "," P("false_northing", 900000),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Mercator B 65024", "Mercator_2SP",
                        P("standard_parallel_1", 42) "," P("central_meridian", 51) "," P("false_easting", 0) "," P(
                            "false_northing", 0),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Mercator C", "Mercator (variant C)",
                        P("latitude_of_false_origin", -2) "," P("central_meridian", 110) "," P(
                            "standard_parallel_1", -3) "," P("false_easting", 3900000) "," P("false_northing", 900000),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Pseudo Mercator", "Popular Visualisation Pseudo Mercator",
                        P("latitude_of_origin", 0) "," P("central_meridian", 0) "," P("false_easting", 0) "," P(
                            "false_northing", 0),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Hotine A 65014", "Hotine_Oblique_Mercator",
                        P("latitude_of_center", 4) "," P("longitude_of_center", 115) "," P(
                            "azimuth", 53.31580994) "," P("rectified_grid_angle", 53.13010236) "," P(
                            "scale_factor", 0.99984) "," P("false_easting", 0) "," P("false_northing", 0),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Hotine B 65013", "Hotine_Oblique_Mercator_Azimuth_Center",
                        P("latitude_of_center", 4) "," P("longitude_of_center", 115) "," P(
                            "azimuth", 53.31580994) "," P("rectified_grid_angle", 53.13010236) "," P(
                            "scale_factor", 0.99984) "," P("false_easting", 590521.147) "," P("false_northing",
                                                                                              442890.861),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Swiss 65026", "Swiss_Oblique_Cylindrical",
                        P("latitude_of_center", 47.1443937) "," P("longitude_of_center", 19.0485718) "," P(
                            "scale_factor", 0.99993) "," P("false_easting", 650000) "," P("false_northing", 200000),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"LCC 1SP grads 65019", "Lambert_Conformal_Conic_1SP",
                        P("latitude_of_origin", 52) "," P("central_meridian", 0) "," P("scale_factor", 0.99987742) "," P(
                            "false_easting", 600000) "," P("false_northing", 2200000),
-                       kNtfGrads, kMetreUnit},
+                       kNtfGrads, kEpsgMetreUnit},
         projected_case{"LCC 1SP 65025", "Lambert_Conformal_Conic_1SP",
                        P("latitude_of_origin", 46.8) "," P("central_meridian", 2.337229167) "," P(
                            "scale_factor", 0.99987742) "," P("false_easting", 600000) "," P("false_northing", 2200000),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"LCC 1SP West", "Lambert Conic Conformal (West Orientated)",
                        P("latitude_of_origin", 46.8) "," P("central_meridian", 2.337229167) "," P(
                            "scale_factor", 0.99987742) "," P("false_easting", 1000) "," P("false_northing", 2000),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"LCC 2SP 65006", "Lambert_Conformal_Conic_2SP",
                        P("latitude_of_origin", 90) "," P("central_meridian", 4.367486667) "," P(
                            "standard_parallel_1", 51.16666723) "," P("standard_parallel_2", 49.8333339) "," P(
                            "false_easting", 150000.013) "," P("false_northing", 5400088.438),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"LCC 2SP foot 65017", "Lambert_Conformal_Conic_2SP",
                        P("latitude_of_origin", 40.33333333) "," P("central_meridian", -111.5) "," P(
                            "standard_parallel_1", 41.78333333) "," P("standard_parallel_2", 40.71666667) "," P(
@@ -432,63 +423,63 @@ INSTANTIATE_TEST_SUITE_P(
                        P("latitude_of_origin", 90) "," P("central_meridian", 4.356939722) "," P(
                            "standard_parallel_1", 49.833333333) "," P("standard_parallel_2", 51.166666667) "," P(
                            "false_easting", 150000.01) "," P("false_northing", 5400088.44),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"LCC Michigan", "Lambert Conic Conformal 2SP Michigan",
                        P("latitude_of_origin", 43.316666667) "," P("central_meridian", -84.366666667) "," P(
                            "standard_parallel_1", 44.183333333) "," P("standard_parallel_2", 45.7) "," P(
                            "scale_factor", 1.0000382) "," P("false_easting", 609601.2192) "," P("false_northing", 0),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Albers 65009", "Albers_Conic_Equal_Area",
                        P("latitude_of_origin", 0) "," P("central_meridian", 132) "," P(
                            "standard_parallel_1", -18) "," P("standard_parallel_2", -36) "," P("false_easting", 0) "," P(
                            "false_northing", 0),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Oblique stereographic 65004", "Oblique_Stereographic",
                        P("latitude_of_origin", 52.15616056) "," P("central_meridian", 5.387638889) "," P(
                            "scale_factor", 0.9999079) "," P("false_easting", 155000) "," P("false_northing", 463000),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Polar stereographic A", "Polar_Stereographic",
                        P("latitude_of_origin", 90) "," P("central_meridian", 0) "," P("scale_factor", 0.994) "," P(
                            "false_easting", 2000000) "," P("false_northing", 2000000),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Polar stereographic B", "Polar Stereographic (variant B)",
                        P("standard_parallel_1", -71) "," P("central_meridian", 70) "," P("false_easting", 6000000) "," P(
                            "false_northing", 6000000),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Polar stereographic C", "Polar Stereographic (variant C)",
                        P("latitude_of_standard_parallel", -67) "," P("central_meridian", 140) "," P(
                            "latitude_of_origin", -90) "," P("false_easting", 300000) "," P("false_northing", 200000),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"LAEA 65016", "Lambert_Azimuthal_Equal_Area",
                        P("latitude_of_origin", 52) "," P("central_meridian", 10) "," P("false_easting", 4321000) "," P(
                            "false_northing", 3210000),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Equidistant cylindrical", "Equidistant_Cylindrical",
                        P("standard_parallel_1", 30) "," P("central_meridian", 10) "," P("false_easting", 0) "," P(
                            "false_northing", 0),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Equidistant cylindrical spherical", "Equidistant Cylindrical (Spherical)",
                        P("standard_parallel_1", 30) "," P("central_meridian", 10) "," P("false_easting", 0) "," P(
                            "false_northing", 0),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Cassini 65015", "Cassini_Soldner",
                        P("latitude_of_origin", 2.121679722) "," P("central_meridian", 103.4279362) "," P(
                            "false_easting", -14810.562) "," P("false_northing", 8758.32),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Polyconic 65012", "Polyconic",
                        P("latitude_of_origin", 0) "," P("central_meridian", -54) "," P("false_easting", 5000000) "," P(
                            "false_northing", 10000000),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Plate carree", "Plate_Carree", P("false_easting", 0) "," P("false_northing", 0), kWgs84Degrees,
-                       kMetreUnit},
+                       kEpsgMetreUnit},
         projected_case{"New Zealand map grid", "New_Zealand_Map_Grid",
                        P("latitude_of_origin", -41) "," P("central_meridian", 173) "," P("false_easting", 2510000) "," P(
                            "false_northing", 6023150),
-                       kWgs84Degrees, kMetreUnit},
+                       kWgs84Degrees, kEpsgMetreUnit},
         projected_case{"Tangent plane", "Tangent Plane",
                        P("latitude_of_origin", 50) "," P("central_meridian", 10) "," P("vertical_offset", 120) "," P(
                            "rectified_grid_angle", 15),
-                       kWgs84Degrees, kMetreUnit}), label_name());
+                       kWgs84Degrees, kEpsgMetreUnit}), label_name());
 
 #undef P
 
@@ -695,7 +686,7 @@ const std::string kSec = R"(UNIT["arc-second",4.84813681109536E-06,AUTHORITY["EP
 const std::string kMicro = R"(UNIT["microradian",1E-06,AUTHORITY["EPSG","9109"]])";
 const std::string kPpm = R"(UNIT["parts per million",1E-06,AUTHORITY["EPSG","9202"]])";
 const std::string kYear = R"(UNIT["year",31556925.445,AUTHORITY["EPSG","1029"]])";
-const std::string kDeg = R"(UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9102"]])";
+const std::string kEpsgDegreeUnit = R"(UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9102"]])";
 
 std::string seven_parameters(const char* dx, const char* dy, const char* dz, const char* ex, const char* ey,
                              const char* ez, const char* ppm, const std::string& angle = kSec)
@@ -735,7 +726,7 @@ std::string polynomial_degree_2()
 std::string irish_polynomial()
 {
     std::string text = seven_parameters("482.53", "-130.596", "564.557", "-1.042", "-0.214", "-0.631", "8.15") + "," +
-                       parameter("x_offset", "53.5", kDeg) + "," + parameter("y_offset", "-7.7", kDeg) + "," +
+                       parameter("x_offset", "53.5", kEpsgDegreeUnit) + "," + parameter("y_offset", "-7.7", kEpsgDegreeUnit) + "," +
                        parameter("src_factor", "0.1") + "," + parameter("tgt_factor", "3.6e-06") + "," +
                        parameter("dim", "4");
     for (char table : {'A', 'B'}) {
@@ -826,10 +817,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                             parameter("dz", "116.95", kM))},
         transform_case{"geographic offsets 2D",
                        param_mt("geographic_offset_2d",
-                                parameter("ex", "-0.0006944", kDeg) + "," + parameter("ey", "0.0013889", kDeg))},
+                                parameter("ex", "-0.0006944", kEpsgDegreeUnit) + "," + parameter("ey", "0.0013889", kEpsgDegreeUnit))},
         transform_case{"geographic offsets 3D",
-                       param_mt("geographic_offset_3d", parameter("ex", "-0.0006944", kDeg) + "," +
-                                                            parameter("ey", "0.0013889", kDeg) + "," +
+                       param_mt("geographic_offset_3d", parameter("ex", "-0.0006944", kEpsgDegreeUnit) + "," +
+                                                            parameter("ey", "0.0013889", kEpsgDegreeUnit) + "," +
                                                             parameter("dz", "-4.2", kM))},
         transform_case{"Norway option 1", param_mt("norway_offshore_interpolation", parameter("option", "1"))},
         transform_case{"Norway option 3", param_mt("norway_offshore_interpolation", parameter("option", "3"))},

@@ -18,28 +18,24 @@
 #include "geo2/engine/loaders/loader_registry.h"
 #include "geo2/engine/operations/transformation.h"
 #include "tests/geo2/support/gigs_objects.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-const std::string kDegree = R"wkt(UNIT["degree",0.0174532925199433])wkt";
-const std::string kWgs84 =
-    R"wkt(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0],)wkt" +
-    kDegree + "]";
+using test::kDegreeUnitNode;
+using test::kWgs84;
+using test::kUtm;
+
 const std::string kEd50 =
     R"wkt(GEOGCS["ED50",DATUM["European_Datum_1950",SPHEROID["International 1924",6378388,297]],)wkt"
     R"wkt(PRIMEM["Greenwich",0],)wkt" +
-    kDegree + "]";
+    kDegreeUnitNode + "]";
 const std::string kOsgb =
     R"wkt(GEOGCS["OSGB 1936",DATUM["OSGB_1936",SPHEROID["Airy 1830",6377563.396,299.3249646]],)wkt"
     R"wkt(PRIMEM["Greenwich",0],)wkt" +
-    kDegree + "]";
-const std::string kUtm =
-    R"wkt(PROJCS["WGS 84 / UTM zone 31N",)wkt" + kWgs84 +
-    R"wkt(,PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",3],)wkt"
-    R"wkt(PARAMETER["scale_factor",0.9996],PARAMETER["false_easting",500000],PARAMETER["false_northing",0],)wkt"
-    R"wkt(UNIT["metre",1]])wkt";
-const std::string kVertCs = R"wkt(VERT_CS["MSL height",VERT_DATUM["Mean Sea Level",2005],UNIT["metre",1]])wkt";
+    kDegreeUnitNode + "]";
+const std::string kMslVertCsMetre = R"wkt(VERT_CS["MSL height",VERT_DATUM["Mean Sea Level",2005],UNIT["metre",1]])wkt";
 const std::string kEngineering =
     R"wkt(PARAM_MT["engineering",PARAMETER["x_local",100],PARAMETER["y_local",200],PARAMETER["x_global",431000],)wkt"
     R"wkt(PARAMETER["y_global",5411000],PARAMETER["x_scale",1],PARAMETER["y_scale",1],PARAMETER["local_rotation",30]])wkt";
@@ -55,31 +51,21 @@ const std::string kTimeDependent =
     R"wkt(PARAMETER["rate_dz",0.0009],PARAMETER["rate_ex",-0.0015461],PARAMETER["rate_ey",-0.001182],)wkt"
     R"wkt(PARAMETER["rate_ez",-0.0011551],PARAMETER["rate_ppm",0.000109],PARAMETER["t_0",1994],)wkt"
     R"wkt(PARAMETER["t_trans",2013.9]]],PRIMEM["Greenwich",0],)wkt" +
-    kDegree + "]";
+    kDegreeUnitNode + "]";
 
 // The survey of the round trips: a UTM projection with a one-point local
 // grid and mean sea level heights (a geoid model and a fixed offset) on
 // WGS 84, and ED50 joined to it by a seven-parameter Helmert.
 const std::string kSurvey =
     R"wkt([FITTED_CS["Site grid",)wkt" + kEngineering + R"wkt(,COMPD_CS["WGS 84 / UTM zone 31N + MSL height",)wkt" +
-    kUtm + "," + kVertCs + "]]," + kEd50 + "," + kEd50ToWgs84 +
+    kUtm + "," + kMslVertCsMetre + "]]," + kEd50 + "," + kEd50ToWgs84 +
     R"wkt(,TRANSFORM["WGS 84 to MSL height",GEOGCS["WGS 84"],CONCAT_MT[PARAM_MT["Geoid_Height_Model",)wkt"
     R"wkt(PARAMETER["geoid_model_name","EGM96"],PARAMETER["geoid_model_file","egm96.gtx"],PARAMETER["file_format","gtx"],)wkt"
     R"wkt(PARAMETER["file_unit",UNIT["degree",0.0174532925199433]],PARAMETER["interpolation_method","bilinear"],)wkt"
     R"wkt(PARAMETER["zav_id","96"],UNIT["metre",1]],PARAM_MT["Vertical_Offset",PARAMETER["vertical_offset",0.35]]],)wkt" +
-    kVertCs + "]]";
+    kMslVertCsMetre + "]]";
 
-std::tm fixed_time()
-{
-    std::tm t{};
-    t.tm_year = 2024 - 1900;
-    t.tm_mon = 0;
-    t.tm_mday = 31;
-    t.tm_hour = 23;
-    t.tm_min = 59;
-    t.tm_sec = 59;
-    return t;
-}
+using test::fixed_time;
 
 class WktWriterSurvey : public ::testing::Test {
 protected:

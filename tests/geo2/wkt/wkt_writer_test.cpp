@@ -9,11 +9,12 @@
 #include <string>
 
 #include "geo2/wkt/wkt_writer.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-const std::string kMetreUnit = R"(UNIT["meter",1,AUTHORITY["EPSG","9001"]])";
+const std::string kMeterUnit = R"(UNIT["meter",1,AUTHORITY["EPSG","9001"]])";
 
 TEST(WktWriterSettings, ExtraDecimalsIgnoreNegativeCountsAndResetClearsBoth)
 {
@@ -29,18 +30,18 @@ TEST(WktWriterSettings, ExtraDecimalsIgnoreNegativeCountsAndResetClearsBoth)
     EXPECT_EQ(wkt_writer(7).output_mode(), 7);
 }
 
-struct number_case {
+struct number_format_case {
     double x;
     int digits;
     int extra;
     const char* text;
 };
 
-class WktWriterNumbers : public ::testing::TestWithParam<number_case> {};
+class WktWriterNumbers : public ::testing::TestWithParam<number_format_case> {};
 
 TEST_P(WktWriterNumbers, FollowTheFixedOrBalancedPolicy)
 {
-    const number_case& c = GetParam();
+    const number_format_case& c = GetParam();
     wkt_writer writer(0);
     writer.set_extra_decimals(c.extra);
     EXPECT_EQ(writer.format_number(c.x, c.digits), c.text);
@@ -48,14 +49,14 @@ TEST_P(WktWriterNumbers, FollowTheFixedOrBalancedPolicy)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WktWriterNumbers,
-    ::testing::Values(number_case{0.017453292519943295, 16, 0, "0.0174532925199433"},
-                      number_case{6378137.0, 4, 0, "6378137"},
-                      number_case{1.0 / 3.0, -1, 0, "0.333333333333"},   // 12 below 1
-                      number_case{1.0 / 3.0, -1, 2, "0.33333333333333"},  // plus the extra decimals
-                      number_case{1234.56789, -1, 0, "1234.56789"},       // 6 above 1000
-                      number_case{123456.123456, -1, 0, "123456.1235"},   // 4 above 1e5
-                      number_case{1e-22, -1, 0, "0"},                     // about zero
-                      number_case{2.5e-7, -1, 0, "2.50000000e-07"}));     // scientific keeps its zeros
+    ::testing::Values(number_format_case{0.017453292519943295, 16, 0, "0.0174532925199433"},
+                      number_format_case{6378137.0, 4, 0, "6378137"},
+                      number_format_case{1.0 / 3.0, -1, 0, "0.333333333333"},   // 12 below 1
+                      number_format_case{1.0 / 3.0, -1, 2, "0.33333333333333"},  // plus the extra decimals
+                      number_format_case{1234.56789, -1, 0, "1234.56789"},       // 6 above 1000
+                      number_format_case{123456.123456, -1, 0, "123456.1235"},   // 4 above 1e5
+                      number_format_case{1e-22, -1, 0, "0"},                     // about zero
+                      number_format_case{2.5e-7, -1, 0, "2.50000000e-07"}));     // scientific keeps its zeros
 
 TEST(WktWriterNumbers, TextIsReadAndWrittenBalancedAndANonNumberThrows)
 {
@@ -66,29 +67,29 @@ TEST(WktWriterNumbers, TextIsReadAndWrittenBalancedAndANonNumberThrows)
 
 // ---- AUTHORITY and UNIT -----------------------------------------------------------
 
-struct authority_case {
+struct authority_write_case {
     const char* text;
     int code;
     const char* expected;  // "" for nothing written
 };
 
-class WktWriterAuthority : public ::testing::TestWithParam<authority_case> {};
+class WktWriterAuthority : public ::testing::TestWithParam<authority_write_case> {};
 
 TEST_P(WktWriterAuthority, NeedsAPositiveCodeAndAText)
 {
-    const authority_case& c = GetParam();
+    const authority_write_case& c = GetParam();
     EXPECT_EQ(wkt_writer(0).authority_to_string(authority(c.text, c.code)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WktWriterAuthority,
-                         ::testing::Values(authority_case{"EPSG", 4326, R"(AUTHORITY["EPSG","4326"])"},
-                                           authority_case{"EPSG", 0, ""}, authority_case{"EPSG", -1, ""},
-                                           authority_case{"", 4326, ""}));
+                         ::testing::Values(authority_write_case{"EPSG", 4326, R"(AUTHORITY["EPSG","4326"])"},
+                                           authority_write_case{"EPSG", 0, ""}, authority_write_case{"EPSG", -1, ""},
+                                           authority_write_case{"", 4326, ""}));
 
 TEST(WktWriterUnit, MetreDegreeUnnamedAndTheUnitThatWritesNothing)
 {
     const wkt_writer writer(0);
-    EXPECT_EQ(writer.unit_to_string(unit_of_measure::metre()), kMetreUnit);
+    EXPECT_EQ(writer.unit_to_string(unit_of_measure::metre()), kMeterUnit);
     EXPECT_EQ(writer.unit_to_string(unit_of_measure::degree()),
               R"(UNIT["degree",0.0174532925199433,AUTHORITY["EPSG","9102"]])");
     EXPECT_EQ(writer.unit_to_string(unit_of_measure(0.3048, unit_of_measure::length)),
@@ -121,9 +122,9 @@ TEST(WktWriterParameters, EachFormAppendsItsNode)
     writer.add_accuracy_parameter(0, unit_of_measure::metre(), parent);
     writer.add_axis("height", "UP", parent);
     EXPECT_EQ(parent.to_string(),
-              R"(X[PARAMETER["file","a.gsb"],PARAMETER["option",1],PARAMETER["dx",371,)" + kMetreUnit +
-                  R"(],PARAMETER["rate_dx",0.0001235,)" + kMetreUnit + R"(],PARAMETER["k",0.9996],)" +
-                  R"(PARAMETER["u",)" + kMetreUnit + R"(],PARAMETER["transformation_accuracy",0,)" + kMetreUnit +
+              R"(X[PARAMETER["file","a.gsb"],PARAMETER["option",1],PARAMETER["dx",371,)" + kMeterUnit +
+                  R"(],PARAMETER["rate_dx",0.0001235,)" + kMeterUnit + R"(],PARAMETER["k",0.9996],)" +
+                  R"(PARAMETER["u",)" + kMeterUnit + R"(],PARAMETER["transformation_accuracy",0,)" + kMeterUnit +
                   R"(],AXIS["height",UP]])");
 
     wkt_object extended;
@@ -146,17 +147,7 @@ TEST(WktWriterArea, WritesWestEastSouthNorthAndRefusesWrappedAreas)
 
 // ---- METADATA ----------------------------------------------------------------------
 
-std::tm fixed_time()
-{
-    std::tm t{};
-    t.tm_year = 2024 - 1900;
-    t.tm_mon = 0;
-    t.tm_mday = 31;
-    t.tm_hour = 23;
-    t.tm_min = 59;
-    t.tm_sec = 59;
-    return t;
-}
+using test::fixed_time;
 
 metadata_info full_metadata()
 {

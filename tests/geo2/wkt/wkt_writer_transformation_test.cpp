@@ -25,21 +25,12 @@
 #include "geo2/engine/operations/transformation_matrix_epoch.h"
 #include "geo2/engine/operations/transformation_polynomial.h"
 #include "tests/geo2/support/gigs_objects.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-/// Test names from the cases' labels.
-struct label_name {
-    template <class T>
-    std::string operator()(const ::testing::TestParamInfo<T>& info) const
-    {
-        std::string out;
-        for (char c : std::string(info.param.label))
-            out += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return out;
-    }
-};
+using test::label_name;
 
 const std::string kMetre = R"(UNIT["meter",1,AUTHORITY["EPSG","9001"]])";
 
@@ -113,7 +104,7 @@ TEST(WktWriterHelmert, GigsGeocentricTranslations61196)
                   kMetre + R"(],PARAMETER["dz",434,)" + kMetre + R"(],AUTHORITY["EPSG","9603"]])");
 }
 
-struct helmert_case {
+struct helmert_method_case {
     const char* label;
     int stored_code;  // -1: none stored
     int convention;
@@ -121,11 +112,11 @@ struct helmert_case {
     const char* expected;  // method name and AUTHORITY, "" for nothing
 };
 
-class WktWriterHelmertMethod : public ::testing::TestWithParam<helmert_case> {};
+class WktWriterHelmertMethod : public ::testing::TestWithParam<helmert_method_case> {};
 
 TEST_P(WktWriterHelmertMethod, NameAndCode)
 {
-    const helmert_case& c = GetParam();
+    const helmert_method_case& c = GetParam();
     transformation_matrix t = c.evaluation_point ? badekas(c.convention) : seven({1, 2, 3}, {1, 2, 3}, 1, c.convention);
     if (c.stored_code >= 0)
         t.set_method_authority(authority("EPSG", c.stored_code));
@@ -136,15 +127,15 @@ TEST_P(WktWriterHelmertMethod, NameAndCode)
 INSTANTIATE_TEST_SUITE_P(
     Cases, WktWriterHelmertMethod,
     ::testing::Values(
-        helmert_case{"position vector by value", -1, 1, false, R"(position_vector AUTHORITY["EPSG","9606"]])"},
-        helmert_case{"coordinate frame by value", -1, 0, false, R"(coordinate_frame AUTHORITY["EPSG","9607"]])"},
-        helmert_case{"badekas coordinate frame", -1, 0, true, R"(molodensky_badekas AUTHORITY["EPSG","9636"]])"},
-        helmert_case{"badekas position vector", -1, 1, true, R"(molodensky_badekas AUTHORITY["EPSG","1063"]])"},
-        helmert_case{"stored geocentric", 1031, 1, false, R"(geocentric_translation AUTHORITY["EPSG","1031"]])"},
-        helmert_case{"stored frame", 1032, 0, false, R"(coordinate_frame AUTHORITY["EPSG","1032"]])"},
-        helmert_case{"stored vector", 9606, 1, false, R"(position_vector AUTHORITY["EPSG","9606"]])"},
-        helmert_case{"stored badekas", 1061, 1, true, R"(molodensky_badekas AUTHORITY["EPSG","1061"]])"},
-        helmert_case{"stored outside the table", 9999, 1, false, ""}), label_name());
+        helmert_method_case{"position vector by value", -1, 1, false, R"(position_vector AUTHORITY["EPSG","9606"]])"},
+        helmert_method_case{"coordinate frame by value", -1, 0, false, R"(coordinate_frame AUTHORITY["EPSG","9607"]])"},
+        helmert_method_case{"badekas coordinate frame", -1, 0, true, R"(molodensky_badekas AUTHORITY["EPSG","9636"]])"},
+        helmert_method_case{"badekas position vector", -1, 1, true, R"(molodensky_badekas AUTHORITY["EPSG","1063"]])"},
+        helmert_method_case{"stored geocentric", 1031, 1, false, R"(geocentric_translation AUTHORITY["EPSG","1031"]])"},
+        helmert_method_case{"stored frame", 1032, 0, false, R"(coordinate_frame AUTHORITY["EPSG","1032"]])"},
+        helmert_method_case{"stored vector", 9606, 1, false, R"(position_vector AUTHORITY["EPSG","9606"]])"},
+        helmert_method_case{"stored badekas", 1061, 1, true, R"(molodensky_badekas AUTHORITY["EPSG","1061"]])"},
+        helmert_method_case{"stored outside the table", 9999, 1, false, ""}), label_name());
 
 TEST(WktWriterHelmert, StoredGeocentricWritesTranslationsOnlyAndMatrixForms)
 {

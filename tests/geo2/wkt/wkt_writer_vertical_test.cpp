@@ -18,18 +18,13 @@
 #include "geo2/wkt/wkt_writer.h"
 #include "geo2/engine/models/fixed_vertical_offset.h"
 #include "geo2/engine/loaders/loader_registry.h"
+#include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt {
 namespace {
 
-const std::string kWgs84 =
-    R"wkt(GEOGCS["WGS 84",DATUM["WGS_1984",SPHEROID["WGS 84",6378137,298.257223563]],PRIMEM["Greenwich",0],)wkt"
-    R"wkt(UNIT["degree",0.0174532925199433]])wkt";
-const std::string kUtm =
-    R"wkt(PROJCS["WGS 84 / UTM zone 31N",)wkt" + kWgs84 +
-    R"wkt(,PROJECTION["Transverse_Mercator"],PARAMETER["latitude_of_origin",0],PARAMETER["central_meridian",3],)wkt"
-    R"wkt(PARAMETER["scale_factor",0.9996],PARAMETER["false_easting",500000],PARAMETER["false_northing",0],)wkt"
-    R"wkt(UNIT["metre",1]])wkt";
+using test::kWgs84;
+using test::kUtm;
 
 grid_model_parameters gtx_parameters(const std::string& name, const std::string& file)
 {

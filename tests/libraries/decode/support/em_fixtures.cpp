@@ -6,7 +6,7 @@
 namespace Zav::decode::test {
 namespace {
 
-struct writer {
+struct em_writer {
     bool big;
     std::vector<uint8_t>& out;
     void u8(uint8_t v) { out.push_back(v); }
@@ -37,7 +37,7 @@ struct writer {
 std::vector<uint8_t> em_frame(const em_head& head, const std::vector<uint8_t>& body)
 {
     std::vector<uint8_t> out;
-    writer w{head.bigEndian, out};
+    em_writer w{head.bigEndian, out};
     w.u8(0x02);
     w.u8(head.type);
     w.u16(head.model);
@@ -57,7 +57,7 @@ std::vector<uint8_t> em_frame(const em_head& head, const std::vector<uint8_t>& b
 std::vector<uint8_t> k_frame(const k_datagram& k)
 {
     std::vector<uint8_t> body;
-    writer w{k.head.bigEndian, body};
+    em_writer w{k.head.bigEndian, body};
     w.u16(k.datagramCount);
     w.u16(k.datagramNumber);
     w.u16(static_cast<uint16_t>(k.sectors.size() + static_cast<std::size_t>(k.extraDeclaredSectors)));

@@ -6,7 +6,7 @@
 namespace Zav::decode::test {
 namespace {
 
-struct writer {
+struct kmall_writer {
     std::vector<uint8_t>& out;
     template <typename T>
     void put(T value)
@@ -18,7 +18,7 @@ struct writer {
     void zeros(size_t n) { out.insert(out.end(), n, 0); }
 };
 
-void head(writer& w, const char* type, uint8_t version, uint16_t echoSounder, uint32_t s, uint32_t ns)
+void head(kmall_writer& w, const char* type, uint8_t version, uint16_t echoSounder, uint32_t s, uint32_t ns)
 {
     w.put<uint32_t>(0);  // size, set at the end
     w.out.insert(w.out.end(), type, type + 4);
@@ -31,7 +31,7 @@ void head(writer& w, const char* type, uint8_t version, uint16_t echoSounder, ui
     w.put<uint16_t>(1);
 }
 
-void common(writer& w, uint16_t pingCounter, uint8_t rxTransducer)
+void common(kmall_writer& w, uint16_t pingCounter, uint8_t rxTransducer)
 {
     w.put<uint16_t>(12);
     w.put<uint16_t>(pingCounter);
@@ -48,7 +48,7 @@ void common(writer& w, uint16_t pingCounter, uint8_t rxTransducer)
 void finish(std::vector<uint8_t>& bytes)
 {
     const auto size = static_cast<uint32_t>(bytes.size() + 4);
-    writer w{bytes};
+    kmall_writer w{bytes};
     w.put<uint32_t>(size);
     std::memcpy(bytes.data(), &size, 4);
 }
@@ -60,7 +60,7 @@ void put_u16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) { std::memc
 built_datagram mwc_build(const mwc_datagram& m)
 {
     built_datagram b;
-    writer w{b.bytes};
+    kmall_writer w{b.bytes};
     head(w, "#MWC", 2, m.echoSounderId, m.seconds, m.nanoseconds);
     b.commonAt = b.bytes.size();
     common(w, m.pingCounter, m.rxTransducerIndex);
@@ -110,7 +110,7 @@ built_datagram mwc_build(const mwc_datagram& m)
 built_datagram mrz_build(const mrz_datagram& m)
 {
     built_datagram b;
-    writer w{b.bytes};
+    kmall_writer w{b.bytes};
     head(w, "#MRZ", 3, 2042, 1700000000, 0);
     b.commonAt = b.bytes.size();
     common(w, m.pingCounter, 0);

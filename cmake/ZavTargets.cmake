@@ -28,7 +28,7 @@
 # whole program per batch hardly more than 16 while an edit recompiles every
 # source of the program (figures in docs/architecture.md, "Build and test
 # time"). For the libraries, whose sources parse the platform layer's
-# headers and Boost, it takes about four fifths off their compile time. The
+# headers and Boost, it takes about 70 % off their compile time. The
 # sources of one library or program share one anonymous namespace per batch,
 # so no two of them may define a file-local helper or constant of the same
 # name (a same-named helper of other parameters would even become an overload

@@ -15,12 +15,19 @@ if(ZAV_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${ZAV_CCACHE})
 endif()
 
-# Linker for every program. Measured on a test program of the sanitizer tree
-# (55 MB, -g1), mold took as much processor time as the toolchain's linker
-# (about 4 s, most of it outside the link proper), so the toolchain's linker
-# stays the default and the package list does not need mold; ZAV_LINKER=mold
-# or lld uses that linker when it is installed.
-set(ZAV_LINKER "default" CACHE STRING "Linker for every program: default, mold or lld")
+# Linker for every program: mold when it is installed (scripts/packages.sh
+# installs it). Linking a large test program of the sanitizer tree (-g1,
+# fixed address) took 12 to 16 s of processor time and 20 to 36 s on a busy
+# machine with the toolchain's linker, 3 to 4 s with mold (run with --no-fork,
+# so that its own processes are counted); about seventy programs are linked.
+# ZAV_LINKER=default keeps the toolchain's linker, lld uses lld.
+find_program(ZAV_MOLD_PROGRAM mold)
+if(ZAV_MOLD_PROGRAM)
+  set(ZAV_LINKER_DEFAULT mold)
+else()
+  set(ZAV_LINKER_DEFAULT default)
+endif()
+set(ZAV_LINKER "${ZAV_LINKER_DEFAULT}" CACHE STRING "Linker for every program: default, mold or lld")
 if(NOT ZAV_LINKER STREQUAL "default")
   find_program(ZAV_LINKER_PROGRAM ${ZAV_LINKER})
   if(ZAV_LINKER_PROGRAM)

@@ -6,6 +6,8 @@ ZAV_PACKAGES=(
   libboost-thread-dev libboost-locale-dev libboost-system-dev
   libexpat1-dev libsqlite3-dev
 )
+# mold links the test programs in a quarter of the toolchain linker's time.
+ZAV_PACKAGES+=(mold)
 
 zav_install_packages() {
   local missing=()

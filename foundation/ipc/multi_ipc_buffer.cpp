@@ -99,6 +99,26 @@ bool MultiIPCBuffer::LayoutFits() const
     return true;
 }
 
+void MultiIPCBuffer::RequireBlocksInOrder(std::uint32_t i, const char* operation) const
+{
+    // Removing and resizing move the data after the block and the data
+    // offsets of the blocks after it in the table; that is only right while
+    // each block's data follows the one before. The buffer's own operations
+    // keep it so; a layout a peer left otherwise is read but not changed.
+    std::uint64_t end = 0;
+    const std::uint32_t count = GetBlockCount();
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const unsigned char* d = DescriptorBytes(k);
+        const std::uint32_t offset = Descriptor::kDataOffset.Read(d);
+        if (offset < end)
+            throw std::runtime_error((boost::format("IPCBuffer: Cannot %1% block %2%: the blocks' data do not lie in "
+                                                    "the order of the blocks") %
+                                      operation % i)
+                                         .str());
+        end = std::uint64_t{offset} + Descriptor::kSize.Read(d);
+    }
+}
+
 bool MultiIPCBuffer::LayoutLost() const
 {
     return Header::kBlockCount.Read(header_) == 0 && GetSize() != kNewBufferSize;
@@ -389,6 +409,7 @@ std::uint32_t MultiIPCBuffer::AddRingBlock(std::int32_t id, std::uint32_t size, 
 void MultiIPCBuffer::RemoveBlock(std::uint32_t i)
 {
     CheckIndex(i);
+    RequireBlocksInOrder(i, "remove");
     const std::uint32_t count = GetBlockCount();
     const unsigned char* d = DescriptorBytes(i);
     const std::uint32_t size = Descriptor::kSize.Read(d);
@@ -435,6 +456,7 @@ void MultiIPCBuffer::ResizeBlockTo(std::uint32_t i, std::uint64_t newSize, bool 
     const std::uint64_t tableEnd = DescriptorOffset(count);
     if (newSize == size)
         return;
+    RequireBlocksInOrder(i, "resize");
 
     const auto old = NextGeneration(total - size + newSize);
     // The new total fits 32 bits, so the new block size does too.

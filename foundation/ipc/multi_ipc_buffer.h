@@ -130,7 +130,8 @@ public:
     // Removes block i; the later blocks move up with their data (a write
     // access each, data offset lowered by the size). Marks the buffer dirty,
     // so that removing the last block too moves the header change counter.
-    // Throws IpcBuffer::ResizeError.
+    // Throws IpcBuffer::ResizeError; std::runtime_error, changing nothing,
+    // when the blocks' data do not lie in table order (a peer's layout).
     void RemoveBlock(std::uint32_t i);
     // Gives block i `newSize` bytes (a write access even when the size stays).
     // Record size: for a ring block or without `keepRecordSize` the slot count
@@ -139,7 +140,9 @@ public:
     // that is smaller. The block is cleared, then, when it had records, the
     // first min(old, new record size) bytes of each slot that both layouts
     // have are copied back. Record count and write index stay. Throws
-    // IpcBuffer::ResizeError.
+    // IpcBuffer::ResizeError; std::runtime_error before anything moves when
+    // the size changes and the blocks' data do not lie in table order (a
+    // peer's layout).
     void ResizeBlock(std::uint32_t i, std::uint32_t newSize, bool keepRecordSize);
     // Writes a ring record of `length` bytes, followed by `extraLength` bytes
     // of `extra` when given, into the slot at the write index, advances the
@@ -173,6 +176,9 @@ private:
     // last holder ended: no blocks, yet a size other than the header's (every
     // block operation keeps the size equal to header, descriptors and data).
     bool LayoutLost() const;
+    // Throws std::runtime_error naming the operation and block i unless the
+    // blocks' data lie in the order of the table without overlapping.
+    void RequireBlocksInOrder(std::uint32_t i, const char* operation) const;
 
     unsigned char* header_ = nullptr; // into the current view; null when none fits
     bool dirty_ = false;

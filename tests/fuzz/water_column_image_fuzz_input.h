@@ -59,7 +59,14 @@ inline void RunImage(const std::uint8_t* data, std::size_t size) {
   sample.time = CZAVTime(ping.time) + static_cast<double>(p.trackLead);
   sample.speed = 2.0;
   track.Append(sample, false);
-  WaterColumnImage image;
+  // One image per process: a new one starts with a cleared 1000 x 1000
+  // bitmap, and making and zeroing that megabyte per input took nearly all of
+  // the target's time. Reset leaves it as a new one stands but for the
+  // bitmap's size, and the first Setup below repaints either way (its axis
+  // mode differs from the one the image was left with).
+  static WaterColumnImage* const kept = new WaterColumnImage();
+  WaterColumnImage& image = *kept;
+  image.Reset();
   image.Setup(0.0, 20.0, 64, height, 100.0, 0, &track, false);
   image.Setup(0.0, 20.0, 64, height, 100.0, 0, &track, false);
   image.AddPing(&ping, p.depthOffset, p.depthScale, &track);

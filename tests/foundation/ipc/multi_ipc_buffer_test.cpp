@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "foundation/ipc/ipc_buffer_errors.h"
@@ -370,6 +371,50 @@ TEST(MultiIPCBufferValidation, ALayoutThatDoesNotFitTheMappingIsRefused)
         ASSERT_TRUE(lock.LockExclusive(0));
         lock.UnlockExclusive();
     }
+}
+
+// Removing or resizing a block moves the data after it and lowers or raises
+// the data offsets of the blocks after it in the table, which is right only
+// while the blocks' data lie in table order. A peer's layout in another order
+// still fits the mapping and is read; a writer's removal or resize of it is
+// refused with an error and every block keeps its place and data (before,
+// the offsets wrapped and a record write reached outside the mapping).
+TEST(MultiIPCBufferValidation, BlocksOutOfTableOrderAreReadButNotRemovedOrResized)
+{
+    const std::string name = zav_test::UniqueName("buf");
+    MultiIPCBuffer buffer(name);
+    ASSERT_TRUE(buffer.LockExclusive(INFINITE));
+    buffer.AddBlock(1, 80, 8);
+    buffer.AddBlock(2, 80, 8);
+    std::memset(buffer.GetBlockData(0), 0xA1, 80);
+    std::memset(buffer.GetBlockData(1), 0xB2, 80);
+    // As a peer leaves it: block 0's data after block 1's.
+    const auto setOffset = [&](std::uint32_t i, std::uint32_t offset) {
+        std::memcpy(reinterpret_cast<unsigned char*>(buffer.GetDescriptor(i)) + Off::kDataOffset, &offset,
+                    sizeof offset);
+    };
+    setOffset(0, 80);
+    setOffset(1, 0);
+    ASSERT_TRUE(buffer.Unlock());
+
+    ASSERT_TRUE(buffer.LockExclusive(INFINITE));
+    EXPECT_FALSE(buffer.ContentsLost());
+    const std::uint32_t generation = buffer.GetGeneration();
+    EXPECT_THROW(buffer.RemoveBlock(0), std::runtime_error);
+    EXPECT_THROW(buffer.RemoveBlock(1), std::runtime_error);
+    EXPECT_THROW(buffer.ResizeBlock(0, 40, true), std::runtime_error);
+    EXPECT_THROW(buffer.ResizeBlock(1, 160, false), std::runtime_error);
+    EXPECT_EQ(generation, buffer.GetGeneration());
+    ASSERT_EQ(2u, buffer.GetBlockCount());
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(80u, buffer.GetBlockSize(i));
+        EXPECT_EQ(8u, buffer.GetRecordSize(i));
+        EXPECT_EQ(10u, buffer.GetSlotCount(i));
+    }
+    EXPECT_EQ(HexRun(0xB2, 80), Hex(buffer.GetBlockData(0), 80));
+    EXPECT_EQ(HexRun(0xA1, 80), Hex(buffer.GetBlockData(1), 80));
+    ASSERT_TRUE(buffer.Unlock());
 }
 
 }  // namespace

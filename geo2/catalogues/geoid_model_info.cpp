@@ -283,7 +283,12 @@ std::string geoid_model_info::to_wkt() const
     wkt_object* transform = copy.find("TRANSFORM");
     if (transform == nullptr)
         return wkt.text();
-    transform->remove_child(transform->find_named("AUTHORITY", "ZAV"));
+    // The record's id is the transform's own ZAV authority, which the record
+    // writes apart. Every one of them goes: one left behind would be read as
+    // the id next time. A nested system's ZAV authority is not the record's
+    // and stays.
+    while (transform->remove_child(transform->child_with_value("AUTHORITY", "ZAV"))) {
+    }
     return copy.to_string(false);
 }
 

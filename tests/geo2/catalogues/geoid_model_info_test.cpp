@@ -293,6 +293,21 @@ TEST(GeoidModelInfo, ToWkt)
     const std::string without_code = "TRANSFORM[\"T\",\n  " + kMethod + ",\n  " + kWgs84 + ",\n  " + kNap +
                                      ",\n  " + zav("900") + "]  ";
     EXPECT_EQ(geoid_model_info(without_code).to_wkt(), without_code);
+
+    // Only the transform's own ZAV authorities are the record's id: all of
+    // them go (a second, unreadable one would fail the next read), a nested
+    // system's stays.
+    const std::string zav_crs = R"(GEOGCS["Zav based",DATUM["D",SPHEROID["S",6378137,298.257223563]],)" +
+                                zav("77") + "]";
+    geoid_model_info twice(transform("T", kMethod + "," + zav_crs + "," + kNap + R"(,AUTHORITY["EPSG","9999"],)" +
+                                              zav("900") + R"(,AUTHORITY["ZAV","\xe000"])"));
+    ASSERT_NE(twice.id, model_id(0));
+    const std::string twice_written = twice.to_wkt();
+    EXPECT_EQ(twice_written.find("900"), std::string::npos) << twice_written;
+    EXPECT_EQ(twice_written.find("xe000"), std::string::npos) << twice_written;
+    EXPECT_NE(twice_written.find(zav("77")), std::string::npos) << twice_written;
+    geoid_model_info twice_again;
+    EXPECT_TRUE(twice_again.parse_text(twice_written)) << twice_written;
 }
 
 TEST(GeoidModelInfo, ARecordMovesWithItsNodes)

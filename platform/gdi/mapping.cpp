@@ -1,22 +1,12 @@
 // The logical-to-device mapping: map modes, window and viewport origins and
 // extents, LPtoDP/DPtoLP, and MulDiv, all rounding half away from zero.
-// GCC 12 takes the undefined registers the intrinsics start from for
-// uninitialised reads (its bug 105593): that warning is off for them.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "platform/gdi/dc_internal.h"
 #include "platform/gdi/device_context.h"
+#include "platform/gdi/vector_intrinsics.h"
 
 namespace Zav::gdi {
 

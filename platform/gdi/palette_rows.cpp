@@ -2,20 +2,11 @@
 // processor has them, else a table of index pairs or one look-up a pixel.
 #include "platform/gdi/palette_rows.h"
 
-// GCC 12 takes the undefined registers the intrinsics start from for
-// uninitialised reads (its bug 105593): that warning is off for them.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
+
+#include "platform/gdi/vector_intrinsics.h"
 
 namespace Zav::gdi {
 namespace {

@@ -7,13 +7,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "display/app/win_dib.h"
 #include "display/controls/color_scale.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  char name[] = "/tmp/zav_display_fuzz_XXXXXX";
+  std::string pattern = (std::filesystem::temp_directory_path() / "zav_display_fuzz_XXXXXX").string();
+  char* name = pattern.data();
   const int fd = mkstemp(name);
   if (fd < 0) return 0;
   const bool written = size == 0 || write(fd, data, size) == static_cast<ssize_t>(size);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -20,7 +21,7 @@ struct scratch_file {
     std::string path;
     scratch_file()
     {
-        std::string pattern = "/tmp/zav-epsg-fuzz-XXXXXX";
+        std::string pattern = (std::filesystem::temp_directory_path() / "zav-epsg-fuzz-XXXXXX").string();
         const int fd = mkstemp(pattern.data());
         if (fd >= 0) {
             close(fd);

@@ -16,8 +16,8 @@
 class LegacyGeoidFuzzFolders {
  public:
   LegacyGeoidFuzzFolders() {
-    char pattern[] = "/tmp/zav_legacy_geoid_fuzz_XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return;
+    std::string pattern = (std::filesystem::temp_directory_path() / "zav_legacy_geoid_fuzz_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
     root_ = pattern;
     std::filesystem::create_directories(GeoidFolder());
     std::filesystem::create_directories(root_ + "/Common");

@@ -1,7 +1,11 @@
 // Entry point of every test executable: either a helper process started by a
 // multi-process test, or the GoogleTest run, which first sweeps /dev/shm of
-// names that crashed earlier runs left and, at the end, of its own and of
-// the objects its child processes left behind when they were killed.
+// the marked names that crashed earlier runs left and, at the end, of its
+// own. Objects of other names that a test's processes leave (a killed
+// controller's link, a display's events) are removed by that test, by name:
+// a sweep of every unheld object would also take another program's object
+// in the moment between its creation and its first hold, and would hide a
+// leak from the run's leftover check.
 #include <gtest/gtest.h>
 
 #include "tests/support/helper_process.h"
@@ -12,10 +16,8 @@ int main(int argc, char** argv) {
   if (zav_test::RunHelperIfRequested(argc, argv, exit_code)) return exit_code;
 
   ::testing::InitGoogleTest(&argc, argv);
-  const std::int64_t started = zav_test::NowSeconds();
   zav_test::RemoveLeftoverNames();
   const int result = RUN_ALL_TESTS();
   zav_test::RemoveOwnNames();
-  zav_test::RemoveUnheldObjectsSince(started);
   return result;
 }

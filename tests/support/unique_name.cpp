@@ -2,10 +2,7 @@
 #include "tests/support/unique_name.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <ctime>
 #include <system_error>
 
 namespace zav_test {
@@ -76,31 +72,6 @@ void RemoveLeftoverNames() {
     const long pid = MarkerPid(name);
     return pid > 0 && pid != ::getpid() && !ProcessIsAlive(pid);
   });
-}
-
-std::int64_t NowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
-
-void RemoveUnheldObjectsSince(std::int64_t since) {
-  const std::string own = "zav." + std::to_string(::geteuid()) + ".";
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(kShmFolder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.compare(0, own.size(), own) != 0) continue;
-    const long pid = MarkerPid(name);
-    if (pid > 0 && ProcessIsAlive(pid)) continue;
-    const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) continue;
-    struct stat info {};
-    // Every open of an object holds a shared lock on its file: the exclusive
-    // one is had only when nobody holds it, and while it is held nobody can
-    // open it.
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-        info.st_ctim.tv_sec + 1 >= since && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 &&
-        info.st_nlink > 0) {
-      ::unlink(entry.path().c_str());
-    }
-    ::close(fd);
-  }
 }
 
 void RemoveOwnNames() {

@@ -24,17 +24,4 @@ void RemoveLeftoverNames();
 // Removes /dev/shm entries carrying this process's own marker.
 void RemoveOwnNames();
 
-// Removes the named kernel objects of this user that no process holds open
-// any more and that were made at or after `since` (seconds of the real-time
-// clock): what the processes a test started left when they were killed or
-// ended without closing them (a killed controller's link objects, a display
-// child's events). An object nobody holds is a leftover by the objects' own
-// protocol (the next opener would replace it), so removing it never takes
-// anything from a live process. Names that carry the marker of a running
-// process are left to that process: its tests may look for them.
-void RemoveUnheldObjectsSince(std::int64_t since);
-
-// The real-time clock in seconds, for RemoveUnheldObjectsSince.
-std::int64_t NowSeconds();
-
 }  // namespace zav_test

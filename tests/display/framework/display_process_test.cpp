@@ -130,6 +130,7 @@ ZAV_TEST_HELPER(stuck_worker) {
         return IDOK;
     });
     zav_display_test::ParentLink parent;
+    zav_test::HelperSay(std::string("prefix ") + static_cast<const char*>(parent.Link().GetPrefix()));
     CDspApp app("stuck_worker");
     Zav::display::Waits().workerStopMs = 200;
     if (!app.StartWorkerThread(IgnoreTheExitEvent, nullptr)) {
@@ -252,6 +253,9 @@ INSTANTIATE_TEST_SUITE_P(IdleOrHoldingTheSettingsLock, CrashedControllerTest, ::
 TEST(DisplayStop, WorkerThatIgnoresTheExitEventEndsTheProcessAfterOneMessage)
 {
     zav_test::HelperProcess display("stuck_worker");
+    const auto prefixLine = display.ReadLine(20000);
+    ASSERT_TRUE(prefixLine.has_value());
+    ASSERT_EQ(0u, prefixLine->rfind("prefix ", 0)) << *prefixLine;
     EXPECT_TRUE(display.WaitForLine("box: Workerthread timeout while shutting down"));
     std::vector<std::string> rest;
     while (auto line = display.ReadLine(3000)) {
@@ -259,6 +263,12 @@ TEST(DisplayStop, WorkerThatIgnoresTheExitEventEndsTheProcessAfterOneMessage)
     }
     EXPECT_EQ(std::vector<std::string>{}, rest);
     EXPECT_EQ(1, display.Wait());
+    // Ended by its stop time-out, the display closed nothing: its link and
+    // its events stay until somebody removes them, here the test.
+    const DWORD pid = static_cast<DWORD>(display.Pid());
+    EXPECT_EQ(std::vector<std::string>{},
+              Zav::tools::RemoveLeftoverObjects(
+                  Zav::tools::LinkLeftoverNames(prefixLine->substr(7), 0, pid), Zav::tools::ScaledMs(10000)));
 }
 
 } // namespace

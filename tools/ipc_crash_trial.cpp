@@ -283,7 +283,13 @@ void WriteOnce(Zav::MultiIPCBuffer& buffer, Figures& figures, std::mt19937& rand
   unsigned char record[kRecordSize];
   MakeRecord(record, pid, sequence);
   unsigned char* slot = buffer.GetRecord(0, random() % kSlots);
-  std::memcpy(slot, record, kRecordSize / 2);
+  // The writer's pid goes in first, on its own: a copy may store its bytes
+  // in any order, and a writer killed inside it must not leave the previous
+  // writer's pid on its half-written record (it would count as the
+  // half-written record of a live writer).
+  std::memcpy(slot, record, 4);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(slot + 4, record + 4, kRecordSize / 2 - 4);
   std::this_thread::yield();
   std::memcpy(slot + kRecordSize / 2, record + kRecordSize / 2, kRecordSize / 2);
   figures.records_written.fetch_add(1);

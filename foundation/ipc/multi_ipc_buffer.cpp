@@ -378,12 +378,13 @@ std::uint32_t MultiIPCBuffer::AddBlock(std::int32_t id, std::uint32_t size, std:
     if (lost) {
         // The lost counter is unknown; the new generation's number is one the
         // readers have not seen lately, and the latest time starts again.
-        Header::kChangeCounter.Write(header_, GetGeneration());
+        Header::kChangeCounter.Write(header_, MappedGeneration());
         Header::kLatestTime.Write(header_, NewBufferTime());
     }
     Header::kBlockCount.Write(header_, count + 1);
     Header::kChangeCounter.Write(header_, Header::kChangeCounter.Read(header_) + 1);
     dirty_ = true;
+    PublishGeneration();
     return count;
 }
 
@@ -435,6 +436,7 @@ void MultiIPCBuffer::RemoveBlock(std::uint32_t i)
     // Readers compare the header counter; removing the last block touches no
     // descriptor, so mark the change here.
     dirty_ = true;
+    PublishGeneration();
 }
 
 void MultiIPCBuffer::ResizeBlock(std::uint32_t i, std::uint32_t newSize, bool keepRecordSize)
@@ -495,6 +497,7 @@ void MultiIPCBuffer::ResizeBlockTo(std::uint32_t i, std::uint64_t newSize, bool 
         unsigned char* later = WriteAccess(k);
         Descriptor::kDataOffset.Write(later, Descriptor::kDataOffset.Read(later) + delta);
     }
+    PublishGeneration();
 }
 
 std::uint32_t MultiIPCBuffer::AddRingRecord(std::uint32_t i, const void* record, std::uint32_t length,

@@ -21,6 +21,9 @@ namespace Zav {
 namespace {
 
 constexpr char kManagementSuffix[] = "_MNGT";
+// Next-generation numbers a change passes over when their segments are
+// leftovers too small to reuse; more in a row means something else is wrong.
+constexpr std::uint32_t kLeftoverGenerationsPassedOver = 16;
 
 // The bytes this process can reach from the segment's view, whatever size was
 // asked for: an existing mapping keeps the size its creator gave it (the
@@ -123,23 +126,41 @@ void ResizableIPCBuffer::Resize(std::uint32_t size)
 
 std::unique_ptr<SharedMemorySegment> ResizableIPCBuffer::NextGeneration(std::uint64_t size)
 {
-    const std::uint32_t generation = GetGeneration() + 1;
+    const std::uint32_t current = GetGeneration();
+    std::uint32_t generation = current + 1;
     std::unique_ptr<SharedMemorySegment> segment;
     try {
         if (size > std::numeric_limits<std::uint32_t>::max())
             throw std::length_error("the size does not fit the buffer's 32-bit size field");
-        segment = OpenAtLeast(DataSegmentName(generation), size);
+        // Nobody maps a number before it is published, so a segment of that
+        // name is what a writer killed during its change left; one that is
+        // large enough is reused (and filled over), a smaller one skipped.
+        for (;;) {
+            segment = std::make_unique<SharedMemorySegment>(DataSegmentName(generation), size, nullptr);
+            if (SegmentBytes(*segment) >= size)
+                break;
+            if (generation - current >= kLeftoverGenerationsPassedOver)
+                throw std::runtime_error("Existing shared memory is smaller than asked: " +
+                                         DataSegmentName(generation));
+            segment.reset();
+            ++generation;
+        }
     } catch (const std::exception& e) {
         throw IpcBuffer::ResizeError(
             (boost::format("Failed to create shared memory with size %1%: %2%") % size % e.what()).str());
     }
-    IpcLayout::Management::kGeneration.Write(Management(), generation);
-    SetSize(static_cast<std::uint32_t>(size));
+    pendingSize_ = static_cast<std::uint32_t>(size);
     mappedBytes_ = SegmentBytes(*segment);
     mappedGeneration_ = generation;
     std::swap(segment, dataSegment_);
-    RemoveDeadGenerations();  // the previous one is still held, by `segment`
     return segment;
+}
+
+void ResizableIPCBuffer::PublishGeneration()
+{
+    IpcLayout::Management::kGeneration.Write(Management(), mappedGeneration_);
+    SetSize(pendingSize_);
+    RemoveDeadGenerations();
 }
 
 void ResizableIPCBuffer::Remap()

@@ -40,14 +40,22 @@ public:
     void Resize(std::uint32_t size);
 
     // Creates the data segment of generation g + 1 (g from the management
-    // segment) of `size` bytes, zero when new, records size and generation,
-    // maps it as the current one and returns the previous one, still mapped
-    // (null when there was none) for the caller to copy from and release.
+    // segment) of `size` bytes, zero when new, maps it in this process and
+    // returns the previous one, still mapped (null when there was none), for
+    // the caller to copy from and release. The management segment still names
+    // generation g: the caller fills the new segment and then calls
+    // PublishGeneration, so a process killed before it has filled the new
+    // one leaves the buffer as it was, never half copied. A segment of the
+    // next number that is smaller than asked is a leftover of such a process
+    // (still held while the kernel tears it down): that number is passed over.
     // Hold the lock exclusive. Throws IpcBuffer::ResizeError "Failed to create
     // shared memory with size <size>: <cause>" when the segment cannot be made,
     // is smaller than asked, or size does not fit the 32-bit size field;
     // nothing has changed then.
     std::unique_ptr<SharedMemorySegment> NextGeneration(std::uint64_t size);
+    // Records the size and generation NextGeneration made in the management
+    // segment: from the next lock on every process maps the new segment.
+    void PublishGeneration();
 
     // Writes only the size field of the management segment.
     void SetSize(std::uint32_t size);
@@ -72,6 +80,9 @@ protected:
     // the segment creator's size in whole pages. A peer decides it, so it may
     // be less than GetSize().
     std::uint64_t MappedBytes() const { return mappedBytes_; }
+    // The generation of the data segment this process has mapped: between
+    // NextGeneration and PublishGeneration, the one about to be published.
+    std::uint32_t MappedGeneration() const { return mappedGeneration_; }
     bool IsLockedExclusive() const;
 
 private:
@@ -96,6 +107,8 @@ private:
     std::unique_ptr<SharedMemorySegment> management_;
     std::uint32_t mappedGeneration_ = 0;
     std::uint64_t mappedBytes_ = 0;
+    // The size NextGeneration made, for PublishGeneration.
+    std::uint32_t pendingSize_ = 0;
 };
 
 }  // namespace Zav

@@ -3,7 +3,9 @@
 #include "tests/foundation/ipc/ipc_buffer_test_support.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -118,6 +120,18 @@ std::string Obey(Zav::MultiIPCBuffer& buffer, const std::string& line)
     }
     if (verb == "remove") {
         buffer.RemoveBlock(i);
+        return "ok";
+    }
+    if (verb == "begin-change") {
+        // "begin-change <size>": the first half of a structural change, as a
+        // writer killed in the middle of its copy leaves it: the next
+        // generation made and partly written, never published.
+        static std::unique_ptr<Zav::SharedMemorySegment> previous;
+        previous = buffer.NextGeneration(i);
+        RawSegment next(buffer.GetName() + "_" + std::to_string(buffer.GetGeneration() + 1));
+        if (!next.Exists())
+            return "error no next generation";
+        std::memset(next.Bytes(), 0xA5, 16);
         return "ok";
     }
     if (verb == "poke") {

@@ -342,7 +342,7 @@ TEST(MultiIPCBufferWriteAccess, OnlyAWritingAccessUnderTheExclusiveLockCounts)
 TEST(MultiIPCBufferFailedGeneration, NothingChangesWhenTheNextSegmentCannotBeMade)
 {
     for (const bool byMutex : {true, false}) {
-        SCOPED_TRACE(byMutex ? "name held by a mutex" : "name held by a smaller segment");
+        SCOPED_TRACE(byMutex ? "name held by a mutex" : "names held by smaller segments");
         const std::string name = zav_test::UniqueName("buf");
         MultiIPCBuffer buffer(name);
         ASSERT_TRUE(buffer.LockExclusive(INFINITE));
@@ -352,11 +352,16 @@ TEST(MultiIPCBufferFailedGeneration, NothingChangesWhenTheNextSegmentCannotBeMad
 
         const std::string next = name + "_4";
         HANDLE blocker = nullptr;
-        std::unique_ptr<Zav::SharedMemorySegment> small;
-        if (byMutex)
+        // A smaller segment of the next number is passed over (a leftover
+        // of a writer killed during its change); sixteen in a row are not.
+        std::vector<std::unique_ptr<Zav::SharedMemorySegment>> small;
+        if (byMutex) {
             blocker = CreateMutexA(nullptr, FALSE, next.c_str());
-        else
-            small = std::make_unique<Zav::SharedMemorySegment>(next, 8, nullptr);
+        } else {
+            for (int generation = 4; generation < 20; ++generation)
+                small.push_back(
+                    std::make_unique<Zav::SharedMemorySegment>(name + "_" + std::to_string(generation), 8, nullptr));
+        }
 
         const auto expectUnchanged = [&] {
             RawSegment management(name + "_MNGT");
@@ -413,7 +418,7 @@ TEST(MultiIPCBufferFailedGeneration, NothingChangesWhenTheNextSegmentCannotBeMad
 
         if (blocker != nullptr)
             CloseHandle(blocker);
-        small.reset();
+        small.clear();
         ASSERT_TRUE(buffer.LockExclusive(INFINITE));
         EXPECT_EQ(2u, buffer.AddBlock(1, 20));
         EXPECT_EQ(4u, buffer.GetGeneration());

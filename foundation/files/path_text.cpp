@@ -4,11 +4,13 @@
 
 #include "foundation/files/fs_path.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <locale>
+#include <utility>
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/algorithm/string/trim.hpp>
-#include <boost/regex.hpp>
 
 namespace {
 
@@ -52,6 +54,54 @@ String Join(const String& folder, const String& name) {
   return folder + Char('/') + name;
 }
 
+bool IsLineBreak(char c) { return c == '\n' || c == '\r' || c == '\f'; }
+
+// The clean-up rules hold for each line of a text on its own (a path holds
+// no line break, but a text read from elsewhere may): lines end at "\n",
+// "\r" or "\f", which stay. cut(text, begin, end) gives the part of the
+// line [begin, end) that is kept, as a pair (first, last).
+template <typename Cut>
+std::string CutLines(const std::string& text, Cut&& cut) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t begin = 0;
+  for (;;) {
+    std::size_t end = begin;
+    while (end < text.size() && !IsLineBreak(text[end])) ++end;
+    const std::pair<std::size_t, std::size_t> kept = cut(text, begin, end);
+    out.append(text, kept.first, kept.second - kept.first);
+    if (end == text.size()) return out;
+    out += text[end];
+    begin = end + 1;
+  }
+}
+
+// Length of the dot-and-separator runs ("./", ".\\", ".//", repeated) that
+// open the line [begin, end).
+std::size_t LeadingDotRuns(const std::string& text, std::size_t begin, std::size_t end) {
+  std::size_t i = begin;
+  while (i + 1 < end && text[i] == '.' && IsSeparatorCharacter(text[i + 1])) {
+    i += 2;
+    while (i < end && IsSeparatorCharacter(text[i])) ++i;
+  }
+  return i - begin;
+}
+
+// Where the line [begin, end) stops being kept: the first dot of its longest
+// ending made of dots and separators only, with no two dots side by side and
+// beginning with a dot (a final dot with any separators after it, and the
+// dot-and-separator runs just before it). end when there is none.
+std::size_t TrailingDotStart(const std::string& text, std::size_t begin, std::size_t end) {
+  std::size_t start = end;
+  while (start > begin) {
+    const char c = text[start - 1];
+    if (!IsSeparatorCharacter(c) && (c != '.' || (start < end && text[start] == '.'))) break;
+    --start;
+  }
+  while (start < end && text[start] != '.') ++start;
+  return start;
+}
+
 }  // namespace
 
 std::string path_to_generic(const std::string& path, bool trailing_slash) {
@@ -67,23 +117,38 @@ std::string path_join(const std::string& folder, const std::string& name) { retu
 std::wstring path_join(const std::wstring& folder, const std::wstring& name) { return Join(folder, name); }
 
 std::string fs_clean_path(const std::string& path) {
-  static const boost::regex kLeadingDots(R"(^(\.[\\/]+)+)");
-  static const boost::regex kTrailingDot(R"((\.[\\/]+)*\.[\\/]*$)");
-  const std::string head_cleaned = boost::regex_replace(path, kLeadingDots, "");
-  return boost::regex_replace(head_cleaned, kTrailingDot, "");
+  const std::string head_cleaned = CutLines(path, [](const std::string& text, std::size_t begin, std::size_t end) {
+    return std::pair<std::size_t, std::size_t>(begin + LeadingDotRuns(text, begin, end), end);
+  });
+  return CutLines(head_cleaned, [](const std::string& text, std::size_t begin, std::size_t end) {
+    return std::pair<std::size_t, std::size_t>(begin, TrailingDotStart(text, begin, end));
+  });
+}
+
+namespace {
+
+std::vector<std::string> ElementsOf(const boost::filesystem::path& path) {
+  std::vector<std::string> elements;
+  for (const boost::filesystem::path& element : path) elements.push_back(element.native());
+  return elements;
+}
+
+}  // namespace
+
+std::vector<std::string> fs_inside_path_elements(const std::string& path) {
+  return ElementsOf(Zav::files_detail::to_fs_path(fs_clean_path(path)).lexically_normal());
+}
+
+std::vector<std::string> fs_inside_folder_elements(const std::string& folder) {
+  boost::filesystem::path outer = Zav::files_detail::to_fs_path(fs_clean_path(folder));
+  outer.remove_trailing_separator();
+  return ElementsOf(outer.lexically_normal());
+}
+
+bool fs_elements_inside(const std::vector<std::string>& path, const std::vector<std::string>& folder) {
+  return path.size() > folder.size() && std::equal(folder.begin(), folder.end(), path.begin());
 }
 
 bool fs_is_inside(const std::string& path, const std::string& folder) {
-  using Zav::files_detail::to_fs_path;
-  const boost::filesystem::path inner = to_fs_path(fs_clean_path(path)).lexically_normal();
-  boost::filesystem::path outer = to_fs_path(fs_clean_path(folder));
-  outer.remove_trailing_separator();
-  outer = outer.lexically_normal();
-
-  auto a = inner.begin();
-  auto b = outer.begin();
-  for (; a != inner.end() && b != outer.end(); ++a, ++b) {
-    if (*a != *b) return false;
-  }
-  return b == outer.end() && a != inner.end();
+  return fs_elements_inside(fs_inside_path_elements(path), fs_inside_folder_elements(folder));
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Trims the path (space class of the global locale), turns every "\" into
 // "/", then with trailing_slash ensures one final "/", or without it drops
@@ -34,3 +35,12 @@ std::string fs_clean_path(const std::string& path);
 // itself; "C:/data/" is inside "C:/data" as its trailing separator makes one
 // more element). "\" counts as a separator as it does on Windows.
 bool fs_is_inside(const std::string& path, const std::string& folder);
+
+// fs_is_inside in two steps, for a caller that tests one path against many
+// folders or keeps the folders' forms: the elements compared for the path
+// and for the folder, and whether the path's run on past all of the
+// folder's. fs_is_inside(p, f) is
+// fs_elements_inside(fs_inside_path_elements(p), fs_inside_folder_elements(f)).
+std::vector<std::string> fs_inside_path_elements(const std::string& path);
+std::vector<std::string> fs_inside_folder_elements(const std::string& folder);
+bool fs_elements_inside(const std::vector<std::string>& path, const std::vector<std::string>& folder);

@@ -20,7 +20,11 @@ namespace {
 }  // namespace
 
 std::uint32_t read_file_bytes(const boost::filesystem::path& file, std::vector<char>& bytes) {
-  boost::filesystem::ifstream stream(file, std::ios::in | std::ios::binary);
+  // One read of a known length: no stream buffer (it would only be
+  // allocated and filled to be copied out again).
+  boost::filesystem::ifstream stream;
+  stream.rdbuf()->pubsetbuf(nullptr, 0);
+  stream.open(file, std::ios::in | std::ios::binary);
   // A folder opens as a stream here but not on Windows; it is no file to read.
   boost::system::error_code ignored;
   if (!stream.is_open() || boost::filesystem::is_directory(file, ignored)) throw file_open_error(file);

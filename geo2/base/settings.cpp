@@ -9,6 +9,7 @@
 #include <mutex>
 #include <shared_mutex>
 #include <stdexcept>
+#include <vector>
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/graph/adjacency_list.hpp>
@@ -49,6 +50,30 @@ constexpr const char* kDirectoryNames[] = {"geoid", "shift", "nadcon", "setup"};
 bool entry_exists(const std::string& path) {
   boost::system::error_code ec;
   return boost::filesystem::exists(Zav::files_detail::to_fs_path(path), ec);
+}
+
+// The forms that is_in_model_folders compares (fs_is_inside in two steps),
+// kept per thread: every file name resolution and every open asks again for
+// the same few folders and paths. A form depends on its text alone, so the
+// caches are keyed by the text and never go stale; each is emptied when it
+// grows past a few dozen texts.
+template <typename Make>
+const std::vector<std::string>& cached_elements(std::map<std::string, std::vector<std::string>>& cache,
+                                                const std::string& text, Make make) {
+  const auto found = cache.find(text);
+  if (found != cache.end()) return found->second;
+  if (cache.size() >= 64) cache.clear();
+  return cache.emplace(text, make(text)).first->second;
+}
+
+const std::vector<std::string>& folder_elements(const std::string& folder) {
+  thread_local std::map<std::string, std::vector<std::string>> cache;
+  return cached_elements(cache, folder, fs_inside_folder_elements);
+}
+
+const std::vector<std::string>& path_elements(const std::string& path) {
+  thread_local std::map<std::string, std::vector<std::string>> cache;
+  return cached_elements(cache, path, fs_inside_path_elements);
 }
 
 bool is_token(const std::string& text) { return !text.empty() && text.front() == '$' && text.back() == '$'; }
@@ -246,6 +271,8 @@ std::string settings::get_string(const std::string& key, const std::string& defa
 
 int settings::get_int(const std::string& key, int default_value) {
   const std::string value = get_value(key);
+  // Most keys are not set: no need to throw for them.
+  if (value.empty()) return default_value;
   try {
     return std::stoi(value, nullptr, 10);
   } catch (const std::logic_error&) {
@@ -255,6 +282,7 @@ int settings::get_int(const std::string& key, int default_value) {
 
 double settings::get_double(const std::string& key, double default_value) {
   const std::string value = get_value(key);
+  if (value.empty()) return default_value;
   try {
     return std::stod(value);
   } catch (const std::logic_error&) {
@@ -469,14 +497,14 @@ std::vector<std::string> settings::existing_folders(int directory_id) {
 bool settings::is_in_model_folders(const std::string& path) {
   if (has_parent_component(path)) return false;
   // Without its trailing "/", a folder is not counted as inside itself.
-  const std::string inner = path_to_generic(path, false);
+  const std::vector<std::string>& inner = path_elements(path_to_generic(path, false));
   state& s = the_state();
   shared_lock lock(s.mutex);
   for (const auto& [directory_id, sub] : s.directories) {
     if (is_unexpanded(sub)) continue;
-    if (fs_is_inside(inner, sub)) return true;
+    if (fs_elements_inside(inner, folder_elements(sub))) return true;
     for (const auto& [location_id, folder] : s.locations)
-      if (!is_unexpanded(folder) && fs_is_inside(inner, folder + sub)) return true;
+      if (!is_unexpanded(folder) && fs_elements_inside(inner, folder_elements(folder + sub))) return true;
   }
   return false;
 }

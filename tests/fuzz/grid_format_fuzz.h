@@ -36,7 +36,9 @@ class grid_model_folder {
     boost::filesystem::remove_all(root_, ignored);
   }
   void write(const std::string& folder, const std::string& name, const uint8_t* data, size_t size) const {
-    std::ofstream out((root_ / folder / name).string(), std::ios::binary | std::ios::trunc);
+    std::ofstream out;
+    out.rdbuf()->pubsetbuf(nullptr, 0);  // one write: no stream buffer
+    out.open((root_ / folder / name).string(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
 
@@ -72,10 +74,9 @@ inline int run_grid_format(const char* format, const uint8_t* data, size_t size)
   } else {
     folder.write("Shift", first_file, data, size);
   }
-  auto prototype = Zav::geo2::loader_registry::clone_grid_loader(format);
-  if (!prototype) __builtin_trap();
   for (const int kind : {0x021F, 0x02F0}) {
-    auto grid = prototype->clone();
+    auto grid = Zav::geo2::loader_registry::clone_grid_loader(format);
+    if (!grid) __builtin_trap();
     grid->set_file(first_file);
     grid->set_value_settings(kind, {1, 1, 1}, kind == 0x02F0 ? -88.8888 : 0.0);
     if (grid->read_header_and_size()) read_grid(*grid);

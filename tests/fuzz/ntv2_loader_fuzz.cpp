@@ -34,7 +34,9 @@ class model_folder {
     boost::filesystem::remove_all(root_, ignored);
   }
   void write(const uint8_t* data, size_t size) const {
-    std::ofstream out((root_ / "Shift" / "fuzz.gsb").string(), std::ios::binary | std::ios::trunc);
+    std::ofstream out;
+    out.rdbuf()->pubsetbuf(nullptr, 0);  // one write: no stream buffer
+    out.open((root_ / "Shift" / "fuzz.gsb").string(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
 

@@ -32,6 +32,21 @@ unsigned half_edge_from_settings() {
   return h < 0 ? 0u : static_cast<unsigned>(h);
 }
 
+// The half-edge h kept within the budget: when the window's (2h + 1)² × 8
+// bytes exceed it, ⌊√(budget × 0.125)⌋; bytes = the window's bytes (the
+// budget when exceeded).
+unsigned clamped_half_edge(unsigned h, std::uint64_t budget, std::uint64_t& bytes) {
+  const std::uint64_t edge = 2 * static_cast<std::uint64_t>(h) + 1;
+  // Beyond this edge (2h + 1)² × 8 no longer fits in 64 bits: over any budget.
+  constexpr std::uint64_t kLargestEdge = 1518500249;
+  bytes = edge <= kLargestEdge ? edge * edge * 8 : UINT64_MAX;
+  if (bytes > budget) {
+    h = static_cast<unsigned>(std::sqrt(static_cast<double>(budget) * 0.125));
+    bytes = budget;
+  }
+  return h;
+}
+
 double unit_factor(int unit) {
   if (unit == 2) return kArcSecond;
   if (unit == 1) return kDegree;
@@ -78,7 +93,10 @@ grid_loader::grid_loader(const grid_loader& other, std::unique_lock<std::recursi
   // The copy holds no window: the loaded flag of the source says nothing
   // about this object's buffer.
   loaded_ = false;
-  set_window_half_edge(half_edge_from_settings());
+  // The half-edge only: a copy's buffer stays empty until a read fills it
+  // (every read sizes it itself), so a clone allocates nothing up front.
+  std::uint64_t unused_bytes = 0;
+  half_edge_ = clamped_half_edge(half_edge_from_settings(), memory_budget_, unused_bytes);
 }
 
 grid_loader::~grid_loader() = default;
@@ -168,15 +186,8 @@ void grid_loader::select_grid(int) {}
 
 void grid_loader::set_window_half_edge(unsigned h) {
   lock_guard lock(mutex_);
-  const std::uint64_t edge = 2 * static_cast<std::uint64_t>(h) + 1;
-  // Beyond this edge (2h + 1)² × 8 no longer fits in 64 bits: over any budget.
-  constexpr std::uint64_t kLargestEdge = 1518500249;
-  std::uint64_t bytes = edge <= kLargestEdge ? edge * edge * 8 : UINT64_MAX;
-  if (bytes > memory_budget_) {
-    h = static_cast<unsigned>(std::sqrt(static_cast<double>(memory_budget_) * 0.125));
-    bytes = memory_budget_;
-  }
-  half_edge_ = h;
+  std::uint64_t bytes = 0;
+  half_edge_ = clamped_half_edge(h, memory_budget_, bytes);
   buffer_.resize(static_cast<std::size_t>(bytes));
 }
 

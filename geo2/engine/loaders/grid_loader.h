@@ -53,8 +53,9 @@ class grid_loader : public loader {
   // "grid_dynamic_cell_edge" (default 16) for the window half-edge.
   grid_loader();
   // Ellipsoids, names, value settings, header values, budget, margin and the
-  // header-read flag; not the stream, the buffer contents or the window (the
-  // half-edge is read from the settings again).
+  // header-read flag; not the stream, the buffer or the window (the
+  // half-edge is read from the settings again and kept within the budget;
+  // the buffer starts empty, each read sizes it).
   grid_loader(const grid_loader& other);
   ~grid_loader() override;
 

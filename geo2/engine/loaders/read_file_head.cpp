@@ -16,7 +16,11 @@ bool read_file_head(const std::string& path, std::vector<char>& head, std::size_
   length = 0;
   boost::system::error_code error;
   if (!boost::filesystem::is_regular_file(path, error)) throw Zav::file_open_error(path);
-  std::ifstream in(path, std::ios::binary | std::ios::in);
+  // One read of a known length: no stream buffer (it would only be
+  // allocated and filled to be copied out again).
+  std::ifstream in;
+  in.rdbuf()->pubsetbuf(nullptr, 0);
+  in.open(path, std::ios::binary | std::ios::in);
   if (!in.is_open()) throw Zav::file_open_error(path);
   in.seekg(0, std::ios::end);
   const std::streamoff end = in.tellg();

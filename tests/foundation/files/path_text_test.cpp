@@ -73,6 +73,27 @@ TEST(PathText, CleanPath) {
       {"file.", "file"},
       {"..", "."},
       {"", ""},
+      {"./", ""},
+      {"./.", ""},
+      {"./././a", "a"},              // every run at the head goes
+      {".\\./.\\\\a", "a"},          // with either separator, doubled or not
+      {".//.\\\\a/.", "a/"},
+      {"./a/./", "a/"},
+      {".a", ".a"},                  // a dot without a separator stays
+      {"a.b", "a.b"},
+      {"a/./././.", "a/"},           // the runs before a final dot go with it
+      {"a/.//./", "a/"},
+      {"a\\.\\.", "a\\"},
+      {"a./", "a"},
+      {"a.\\", "a"},
+      {"a/.\\", "a/"},
+      {"...", ".."},                 // two dots side by side end the tail
+      {"../..", "../."},
+      {"a/b/..", "a/b/."},
+      {"a/../.", "a/."},
+      {"./a\n./b.", "a\nb"},         // each line on its own
+      {"a.\r\n./b", "a\r\nb"},
+      {"./a.\f./b", "a\fb"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, fs_clean_path(c.path)) << c.path;
 }

@@ -299,6 +299,36 @@ TEST_F(GridWindowTest, BudgetClampsTheHalfEdge) {
   EXPECT_EQ(none.window_half_edge(), 0u);
 }
 
+TEST_F(GridWindowTest, ClonesReadTheHalfEdgeAgainWithinTheBudget) {
+  test_layout layout;
+  layout.x = {0, 99, 1};
+  layout.y = {0, 49, 1};
+  zav_test::settings_value("geoid_max_size_mb", "1");
+  auto loader = Open(layout);
+  std::vector<double> a, b;
+  ASSERT_TRUE(loader->read_data_around(std::int64_t{50}, std::int64_t{25}, a, b));
+
+  zav_test::settings_value("geoid_max_size_mb", "10");  // the clone keeps the source's budget
+  zav_test::settings_value("grid_dynamic_cell_edge", "400");
+  auto wide = loader->clone();
+  EXPECT_EQ(wide->memory_budget(), 1u << 20);
+  EXPECT_EQ(wide->window_half_edge(), 362u);
+
+  zav_test::settings_value("grid_dynamic_cell_edge", "3");
+  auto narrow = loader->clone();
+  EXPECT_EQ(narrow->window_half_edge(), 3u);
+  std::vector<double> na, nb;
+  ASSERT_TRUE(narrow->read_data_around(std::int64_t{50}, std::int64_t{25}, na, nb));
+  EXPECT_EQ(narrow->window_width(), 7u);
+  ASSERT_EQ(na.size(), 49u);
+  // The same cells as the source's 33 × 33 window around the same node.
+  for (unsigned k = 0; k < 7; ++k)
+    for (unsigned j = 0; j < 7; ++j) {
+      EXPECT_EQ(na[k * 7 + j], a[(k + 13) * 33 + j + 13]);
+      EXPECT_EQ(nb[k * 7 + j], b[(k + 13) * 33 + j + 13]);
+    }
+}
+
 TEST_F(GridWindowTest, LargeGridIsServedFromABoundedBuffer) {
   zav_test::settings_value("geoid_max_size_mb", "1");
   zav_test::ntv2_file file;

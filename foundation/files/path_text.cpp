@@ -66,11 +66,42 @@ std::string path_join(const std::string& folder, const std::string& name) { retu
 
 std::wstring path_join(const std::wstring& folder, const std::wstring& name) { return Join(folder, name); }
 
-std::string fs_clean_path(const std::string& path) {
+namespace {
+
+// The clean-up as two regular expressions. Their "^" and "$" also match at
+// line breaks, so they stay the rule for a text that holds one; every other
+// text takes the plain walk below, which gives the same result (the search
+// of the model folders runs this several times per grid opened).
+std::string CleanPathByExpressions(const std::string& path) {
   static const boost::regex kLeadingDots(R"(^(\.[\\/]+)+)");
   static const boost::regex kTrailingDot(R"((\.[\\/]+)*\.[\\/]*$)");
   const std::string head_cleaned = boost::regex_replace(path, kLeadingDots, "");
   return boost::regex_replace(head_cleaned, kTrailingDot, "");
+}
+
+}  // namespace
+
+std::string fs_clean_path(const std::string& path) {
+  // The characters the expressions take for line breaks.
+  if (path.find_first_of("\n\r\f") != std::string::npos) return CleanPathByExpressions(path);
+  // Leading: "." followed by one or more separators, as often as it comes.
+  std::size_t begin = 0;
+  while (begin + 1 < path.size() && path[begin] == '.' && IsSeparatorCharacter(path[begin + 1])) {
+    begin += 2;
+    while (begin < path.size() && IsSeparatorCharacter(path[begin])) ++begin;
+  }
+  // Trailing: the longest tail made of dots and separators alone, starting
+  // with a dot and holding no two dots side by side.
+  std::size_t first = path.size();
+  std::size_t end = path.size();
+  while (first > begin) {
+    const char c = path[first - 1];
+    if (c != '.' && !IsSeparatorCharacter(c)) break;
+    if (c == '.' && first < path.size() && path[first] == '.') break;
+    --first;
+    if (c == '.') end = first;
+  }
+  return path.substr(begin, end - begin);
 }
 
 bool fs_is_inside(const std::string& path, const std::string& folder) {

@@ -4,6 +4,9 @@
 #include "geo2/base/settings.h"
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -244,22 +247,34 @@ std::string settings::get_string(const std::string& key, const std::string& defa
   return value.empty() ? default_value : value;
 }
 
+// The numbers are read as std::stoi and std::stod read them (the same C
+// conversions and the same refusals: no digits, or out of range), without
+// their exceptions: a missing key, the usual case, is read at every loader
+// made, many times per grid opened.
 int settings::get_int(const std::string& key, int default_value) {
   const std::string value = get_value(key);
-  try {
-    return std::stoi(value, nullptr, 10);
-  } catch (const std::logic_error&) {
-    return default_value;
-  }
+  const char* text = value.c_str();
+  char* end = nullptr;
+  const int saved = errno;
+  errno = 0;
+  const long number = std::strtol(text, &end, 10);
+  const bool out_of_range = errno == ERANGE || number < INT_MIN || number > INT_MAX;
+  errno = saved;
+  if (end == text || out_of_range) return default_value;
+  return static_cast<int>(number);
 }
 
 double settings::get_double(const std::string& key, double default_value) {
   const std::string value = get_value(key);
-  try {
-    return std::stod(value);
-  } catch (const std::logic_error&) {
-    return default_value;
-  }
+  const char* text = value.c_str();
+  char* end = nullptr;
+  const int saved = errno;
+  errno = 0;
+  const double number = std::strtod(text, &end);
+  const bool out_of_range = errno == ERANGE;
+  errno = saved;
+  if (end == text || out_of_range) return default_value;
+  return number;
 }
 
 void settings::set_value(const std::string& key, const std::string& value) {

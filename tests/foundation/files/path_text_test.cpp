@@ -73,6 +73,12 @@ TEST(PathText, CleanPath) {
       {"file.", "file"},
       {"..", "."},
       {"", ""},
+      {"a..", "a."},
+      {".\\a/b.\\", "a/b"},
+      // A line break starts and ends a line for the clean-up too.
+      {"./a\n./b/.", "a\nb/"},
+      {"a/.\nb", "a/\nb"},
+      {"a/.\r", "a/\r"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, fs_clean_path(c.path)) << c.path;
 }

@@ -104,10 +104,14 @@ std::string fs_clean_path(const std::string& path) {
   return path.substr(begin, end - begin);
 }
 
-bool fs_is_inside(const std::string& path, const std::string& folder) {
-  using Zav::files_detail::to_fs_path;
-  const boost::filesystem::path inner = to_fs_path(fs_clean_path(path)).lexically_normal();
-  boost::filesystem::path outer = to_fs_path(fs_clean_path(folder));
+namespace {
+
+boost::filesystem::path InnerForm(const std::string& path) {
+  return Zav::files_detail::to_fs_path(fs_clean_path(path)).lexically_normal();
+}
+
+bool IsInsideForm(const boost::filesystem::path& inner, const std::string& folder) {
+  boost::filesystem::path outer = Zav::files_detail::to_fs_path(fs_clean_path(folder));
   outer.remove_trailing_separator();
   outer = outer.lexically_normal();
 
@@ -117,4 +121,19 @@ bool fs_is_inside(const std::string& path, const std::string& folder) {
     if (*a != *b) return false;
   }
   return b == outer.end() && a != inner.end();
+}
+
+}  // namespace
+
+bool fs_is_inside(const std::string& path, const std::string& folder) {
+  return IsInsideForm(InnerForm(path), folder);
+}
+
+bool fs_is_inside_any(const std::string& path, const std::vector<std::string>& folders) {
+  if (folders.empty()) return false;
+  const boost::filesystem::path inner = InnerForm(path);
+  for (const std::string& folder : folders) {
+    if (IsInsideForm(inner, folder)) return true;
+  }
+  return false;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Trims the path (space class of the global locale), turns every "\" into
 // "/", then with trailing_slash ensures one final "/", or without it drops
@@ -34,3 +35,6 @@ std::string fs_clean_path(const std::string& path);
 // itself; "C:/data/" is inside "C:/data" as its trailing separator makes one
 // more element). "\" counts as a separator as it does on Windows.
 bool fs_is_inside(const std::string& path, const std::string& folder);
+// Whether fs_is_inside(path, folder) holds for any of the folders; the path is
+// cleaned and normalised once for all of them.
+bool fs_is_inside_any(const std::string& path, const std::vector<std::string>& folders);

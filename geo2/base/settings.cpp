@@ -485,15 +485,20 @@ bool settings::is_in_model_folders(const std::string& path) {
   if (has_parent_component(path)) return false;
   // Without its trailing "/", a folder is not counted as inside itself.
   const std::string inner = path_to_generic(path, false);
-  state& s = the_state();
-  shared_lock lock(s.mutex);
-  for (const auto& [directory_id, sub] : s.directories) {
-    if (is_unexpanded(sub)) continue;
-    if (fs_is_inside(inner, sub)) return true;
-    for (const auto& [location_id, folder] : s.locations)
-      if (!is_unexpanded(folder) && fs_is_inside(inner, folder + sub)) return true;
+  // Every model folder, tested against the path normalised once (this runs
+  // at every resolution and opening of a grid file).
+  std::vector<std::string> folders;
+  {
+    state& s = the_state();
+    shared_lock lock(s.mutex);
+    for (const auto& [directory_id, sub] : s.directories) {
+      if (is_unexpanded(sub)) continue;
+      folders.push_back(sub);
+      for (const auto& [location_id, folder] : s.locations)
+        if (!is_unexpanded(folder)) folders.push_back(folder + sub);
+    }
   }
-  return false;
+  return fs_is_inside_any(inner, folders);
 }
 
 }  // namespace Zav::geo2

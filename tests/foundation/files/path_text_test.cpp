@@ -103,7 +103,12 @@ TEST(PathText, IsInside) {
       {"/srv/a/b", "/srv/a", true},
       {"/srv/ab", "/srv/a", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.inside, fs_is_inside(c.path, c.folder)) << c.path << " in " << c.folder;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.inside, fs_is_inside(c.path, c.folder)) << c.path << " in " << c.folder;
+    EXPECT_EQ(c.inside, fs_is_inside_any(c.path, {"/elsewhere", c.folder, "C:/other"})) << c.path << " in " << c.folder;
+  }
+  EXPECT_FALSE(fs_is_inside_any("C:/data/x", {}));
+  EXPECT_FALSE(fs_is_inside_any("C:/data/x", {"C:/Data", "C:/data/x", "D:/data"}));
 }
 
 }  // namespace

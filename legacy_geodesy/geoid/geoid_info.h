@@ -141,6 +141,9 @@ class CGeoidInfo : public CObject {
   // Reads the entry of Id from "GEOIDMODELS.xml" (found by the geoid file
   // search); geoid entries only with status fixed or enabled. True when found.
   bool ReadFromModelFile();
+  // The same search in the model file as parsed into `xml` (the cursor is
+  // put back to the start first), for a list that reads the file once.
+  bool ReadFromModelMarkup(CMarkup& xml);
   // Reads the child elements of the markup's current model element, in the
   // file's order, forward only; a missing element leaves its field.
   void ReadElements(CMarkup& xml);
@@ -167,6 +170,10 @@ class CGeoidInfo : public CObject {
   // geodesy library, source 0 from the model file; then the file header. Not
   // found or a negative id: the default record with Id 0.
   CGeoidInfo& LoadById(int id);
+  // LoadById with the model file already parsed into `modelFile` (source 0
+  // reads the entry from it instead of reading the file again); the same
+  // record as LoadById when it holds the file as it stands.
+  CGeoidInfo& LoadById(int id, CMarkup& modelFile);
   // Fills from library model parameters (taken by value).
   void SetFromGridModel(Zav::geo2::grid_model_parameters parameters);
   // The stored Id from the current source, without reset or header reading.
@@ -217,6 +224,8 @@ class CGeoidInfo : public CObject {
  private:
   void CopyFields(const CGeoidInfo& other);
   bool ReadDllExtent();
+  // LoadById's body; source 0 reads `modelFile` when given, else the file.
+  CGeoidInfo& LoadFrom(int id, CMarkup* modelFile);
 };
 
 // ---- Texts of the enumerations (parsers ignore case) -------------------------------

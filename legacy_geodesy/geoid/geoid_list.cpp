@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -210,6 +212,13 @@ bool CGeoidInfo::ReadFromModelFile() {
   if (Id > 1998) return false;
   CMarkup xml;
   if (!OpenModelMarkup(xml)) return false;
+  return ReadFromModelMarkup(xml);
+}
+
+bool CGeoidInfo::ReadFromModelMarkup(CMarkup& xml) {
+  if (Id > 1998) return false;
+  xml.ResetPos();
+  if (!xml.FindElem(kRootElement) || !xml.IntoElem()) return false;
   const bool level = Id >= 999;
   while (xml.FindElem(level ? kLevelElement : kGeoidElement)) {
     if (TextToInt(xml.GetAttrib("id")) != Id) continue;
@@ -366,15 +375,26 @@ bool CGeoidList::FillFromLibrary() {
 bool CGeoidList::ReadModelFile() {
   CMarkup xml;
   if (!OpenModelMarkup(xml)) return false;
+  std::vector<std::pair<std::vector<CGeoidInfo>*, int>> listed;
   for (const char* element : {kGeoidElement, kLevelElement}) {
     std::vector<CGeoidInfo>& target = element == kGeoidElement ? m_Geoids : m_Levels;
     while (xml.FindElem(element)) {
       const int id = TextToInt(xml.GetAttrib("id"));
       const int status = GeoidStatusFromText(xml.GetAttrib("status"));
-      if (m_Filter == 0 || IsActiveGeoidStatus(status)) target.emplace_back(id);
+      if (m_Filter == 0 || IsActiveGeoidStatus(status)) listed.emplace_back(&target, id);
     }
   }
   xml.OutOfElem();
+  // Each entry is loaded from the file as parsed here: reading and parsing
+  // the file again for every entry made a list of n entries read it n + 1
+  // times.
+  for (const auto& [target, id] : listed) {
+    if (GetGeoidModelSource() == 0) {
+      target->emplace_back().LoadById(id, xml);
+    } else {
+      target->emplace_back(id);
+    }
+  }
   return true;
 }
 

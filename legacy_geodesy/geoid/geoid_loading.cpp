@@ -133,7 +133,11 @@ CGeoidInfo::CGeoidInfo(const Zav::geo2::wkt::geoid_model_info& info) {
   SetFromGridModel(info.to_grid_model_parameters());
 }
 
-CGeoidInfo& CGeoidInfo::LoadById(int id) {
+CGeoidInfo& CGeoidInfo::LoadById(int id) { return LoadFrom(id, nullptr); }
+
+CGeoidInfo& CGeoidInfo::LoadById(int id, CMarkup& modelFile) { return LoadFrom(id, &modelFile); }
+
+CGeoidInfo& CGeoidInfo::LoadFrom(int id, CMarkup* modelFile) {
   Reset();
   if (id < 0) return *this;
   Id = id;
@@ -147,7 +151,7 @@ CGeoidInfo& CGeoidInfo::LoadById(int id) {
       found = LoadFromLibrary();
       break;
     case 0:
-      found = ReadFromModelFile();
+      found = modelFile != nullptr ? ReadFromModelMarkup(*modelFile) : ReadFromModelFile();
       break;
     default:
       Reset();

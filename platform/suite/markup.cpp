@@ -182,6 +182,8 @@ CMarkup::CMarkup(const CString& doc) : CMarkup() { SetDoc(doc); }
 
 CMarkup::~CMarkup() = default;
 
+void CMarkup::ResetPos() { ResetCursor(); }
+
 void CMarkup::ResetCursor() {
   parent_ = document_.get();
   main_ = nullptr;

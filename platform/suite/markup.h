@@ -85,6 +85,10 @@ class CMarkup {
   // the comment. Always true.
   bool AddComment(const CString& text);
 
+  // Puts the cursor back before the root, as SetDoc leaves it, so that a
+  // document parsed once can be searched again from its start.
+  void ResetPos();
+
   static constexpr int kMaxDepth = 256;
   static constexpr int kMaxDocumentBytes = 64 * 1024 * 1024;
 

@@ -3,16 +3,18 @@
 // folders, and a few points are corrected forward and in reverse.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "legacy_geodesy/datum_shifts/east_north_grid.h"
 #include "tests/fuzz/legacy_fuzz_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto shift = zav_fuzz::LegacyFuzzFolders().Shift();
+    static const std::string eastFile = (zav_fuzz::LegacyFuzzFolders().Shift() / "FUZZE.bin").string();
+    static const std::string northFile = (zav_fuzz::LegacyFuzzFolders().Shift() / "FUZZN.bin").string();
     const size_t half = size / 2;
-    zav_fuzz::WriteFuzzFile(shift / "FUZZE.bin", data, half);
-    zav_fuzz::WriteFuzzFile(shift / "FUZZN.bin", data + half, size - half);
+    zav_fuzz::WriteFuzzBytes(eastFile.c_str(), data, half);
+    zav_fuzz::WriteFuzzBytes(northFile.c_str(), data + half, size - half);
     for (int kind : {13, 15}) {
         CEastNorthGrid grid(CString("FUZZ"), -999.0, kind);
         if (grid.GetKind() < 0)

@@ -6,6 +6,7 @@
 // Geo\NadCon folders are the first model folders searched.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -27,13 +28,17 @@ struct LegacyFuzzFolderOwner {
         std::filesystem::create_directories(geo / "Shift");
         std::filesystem::create_directories(geo / "NadCon");
         ::setenv("PUBLIC", (path / "Public").c_str(), 1);
+        shift = geo / "Shift";
     }
     ~LegacyFuzzFolderOwner()
     {
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
     }
-    std::filesystem::path Shift() const { return path / "Public" / "Documents" / "ZAV" / "Shared" / "Geo" / "Shift"; }
+    const std::filesystem::path& Shift() const { return shift; }
+
+private:
+    std::filesystem::path shift;
 };
 
 inline const LegacyFuzzFolderOwner& LegacyFuzzFolders()
@@ -44,10 +49,25 @@ inline const LegacyFuzzFolderOwner& LegacyFuzzFolders()
 
 inline const std::filesystem::path& LegacyFuzzFolder() { return LegacyFuzzFolders().path; }
 
+// Replaces the file's contents by the bytes (a plain descriptor: a stream
+// and its buffer per input cost more than the write).
+inline void WriteFuzzBytes(const char* path, const uint8_t* data, size_t size)
+{
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    for (size_t done = 0; done < size;) {
+        const ssize_t written = ::write(fd, data + done, size - done);
+        if (written <= 0)
+            break;
+        done += static_cast<size_t>(written);
+    }
+    ::close(fd);
+}
+
 inline std::string WriteFuzzFile(const std::filesystem::path& path, const uint8_t* data, size_t size)
 {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    WriteFuzzBytes(path.c_str(), data, size);
     return path.string();
 }
 

@@ -4,7 +4,9 @@
 // Made once per process and removed at exit.
 #pragma once
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -40,9 +42,16 @@ class LegacyGeoidFuzzFolders {
   bool ok() const { return !root_.empty(); }
   // Folder 25's "Geoid" folder, where the model file is looked for first.
   std::string GeoidFolder() const { return root_ + "/Public/Documents/ZAV/Shared/Geo/Geoid"; }
+  // Replaces the file's contents by the bytes, through a plain descriptor.
   void Write(const std::string& path, const uint8_t* data, size_t size) const {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    for (size_t done = 0; done < size;) {
+      const ssize_t written = ::write(fd, data + done, size - done);
+      if (written <= 0) break;
+      done += static_cast<size_t>(written);
+    }
+    ::close(fd);
   }
 
  private:

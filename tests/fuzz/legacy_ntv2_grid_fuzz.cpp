@@ -5,6 +5,7 @@
 // unusable file must only leave the grid unusable.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "legacy_geodesy/datum_shifts/ntv2_shift.h"
 #include "legacy_geodesy/datums/spheroid.h"
@@ -12,8 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto& folders = zav_fuzz::LegacyFuzzFolders();
-    zav_fuzz::WriteFuzzFile(folders.Shift() / "fuzz.gsb", data, size);
+    static const std::string gridFile = (zav_fuzz::LegacyFuzzFolders().Shift() / "fuzz.gsb").string();
+    zav_fuzz::WriteFuzzBytes(gridFile.c_str(), data, size);
     CNTv2GridFile grid("fuzz.gsb");
     if (grid.GetKind() != CNTv2GridFile::kUsable)
         return 0;

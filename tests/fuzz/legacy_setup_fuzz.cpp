@@ -3,14 +3,28 @@
 // the rest its header-record stream. The records fill a geodetic setup (no
 // reporting); when that succeeds an engine is prepared from it and converts
 // a few points between every pair of coordinate kinds and both datums.
+//
+// The newer geodesy library is started once, before the first input, and
+// stays running as it does in the program while its engine lives. The legacy
+// side then finds it running and neither starts nor stops it; started by the
+// legacy side, it was set up (settings, model lists, every grid loader) at
+// each input's set-up and released again with each input's engine, which
+// took most of the time. No input changes what the running library holds:
+// this target has no model or grid files for it to load.
 #include <cstddef>
 #include <cstdint>
 
+#include "geo2/catalogues/geo2_startup.h"
 #include "legacy_geodesy/engine/datum_trafo.h"
 #include "survey_config/header/hdr_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const bool geo2Started = [] {
+        Zav::geo2::geo2_initialize();
+        return true;
+    }();
+    (void)geo2Started;
     const Zav::BoundedBytes input(data, size);
     const std::uint32_t count = input.ReadOr<std::uint32_t>(0, 0);
     CHdrList headers;

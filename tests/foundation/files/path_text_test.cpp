@@ -94,6 +94,11 @@ TEST(PathText, CleanPath) {
       {"./a\n./b.", "a\nb"},         // each line on its own
       {"a.\r\n./b", "a\r\nb"},
       {"./a.\f./b", "a\fb"},
+      {"a..", "a."},
+      {".\\a/b.\\", "a/b"},
+      {"./a\n./b/.", "a\nb/"},
+      {"a/.\nb", "a/\nb"},
+      {"a/.\r", "a/\r"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, fs_clean_path(c.path)) << c.path;
 }
@@ -118,7 +123,11 @@ TEST(PathText, IsInside) {
       {"/srv/a/b", "/srv/a", true},
       {"/srv/ab", "/srv/a", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.inside, fs_is_inside(c.path, c.folder)) << c.path << " in " << c.folder;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.inside, fs_is_inside(c.path, c.folder)) << c.path << " in " << c.folder;
+    EXPECT_EQ(c.inside, fs_elements_inside(fs_inside_path_elements(c.path), fs_inside_folder_elements(c.folder)))
+        << c.path << " in " << c.folder;
+  }
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ TEST_F(SettingsTest, ValueTextIsTheJoinedTextChildren) {
 TEST_F(SettingsTest, NumericGettersFallBackToTheDefault) {
   UseSettingsFile(zav_test::SettingsXml(
       "<trailing>12abc</trailing><letters>abc</letters><huge>99999999999</huge>"
-      "<real>1.5e3x</real><huge_real>1e999</huge_real><negative>-3</negative>"));
+      "<real>1.5e3x</real><huge_real>1e999</huge_real><negative>-3</negative>"
+      "<tiny_real>1e-400</tiny_real><huge_negative>-99999999999</huge_negative>"));
   struct Case {
     const char* key;
     int expected_int;
@@ -73,6 +74,8 @@ TEST_F(SettingsTest, NumericGettersFallBackToTheDefault) {
       {"real", 1, 1500.0},
       {"huge_real", 1, 4.5},     // out of double range
       {"negative", -3, -3.0},
+      {"tiny_real", 1, 4.5},     // below the double range (underflow)
+      {"huge_negative", 42, -99999999999.0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(settings::get_int(c.key, 42), c.expected_int) << c.key;

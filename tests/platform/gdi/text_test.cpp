@@ -179,6 +179,35 @@ TEST(GdiText, EscapementNineHundredTurnsTheInkUpAndRight) {
   EXPECT_GE(box.top, 100 - extent.cx);
 }
 
+// A small surface shows exactly its part of the same text drawn on a large
+// one, in every right-angle escapement: glyphs cut by an edge keep their
+// visible pixels, and glyphs wholly outside put none.
+TEST(GdiText, EdgesOfASmallSurfaceCutTheTextAsALargeOneShowsIt) {
+  constexpr int kLarge = 160, kSmall = 28, kOffset = 66;
+  for (const int escapement : {0, 900, 1800, 2700}) {
+    MemoryCanvas large(kLarge, kLarge), small(kSmall, kSmall);
+    for (MemoryCanvas* c : {&large, &small}) {
+      c->Fill(kWhite);
+      SetBkMode(c->dc(), TRANSPARENT);
+      SetTextColor(c->dc(), kBlue);
+      HFONT font = CreateFontA(-36, 0, escapement, escapement, FW_BOLD, 0, 1, 0, ANSI_CHARSET, 0, 0, 0, FF_SWISS, "Arial");
+      HGDIOBJ old = SelectObject(c->dc(), font);
+      const int at = c == &large ? kLarge / 2 : kLarge / 2 - kOffset;
+      TextOutA(c->dc(), at, at, "WgMy Wq", 7);
+      SelectObject(c->dc(), old);
+      DeleteObject(font);
+    }
+    int inked = 0;
+    for (int y = 0; y < kSmall; ++y) {
+      for (int x = 0; x < kSmall; ++x) {
+        ASSERT_EQ(small.at(x, y), large.at(x + kOffset, y + kOffset)) << escapement << ": " << x << "," << y;
+        inked += small.at(x, y) != kWhite;
+      }
+    }
+    EXPECT_GT(inked, 0) << escapement;
+  }
+}
+
 TEST(GdiText, OpaqueModeFillsTheCellAndTabsExpand) {
   MemoryCanvas c(100, 30);
   c.Fill(kWhite);

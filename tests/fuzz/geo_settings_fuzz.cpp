@@ -58,8 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   settings::init(file.path());
   try {
-    settings::load();
-    read_everything();
+    // Every getter loads on demand, so after a failed load each one reads
+    // the whole file again to the same end: one getter keeps that path, the
+    // rest read what a successful load gave.
+    if (settings::load())
+      read_everything();
+    else
+      (void)settings::get_value("grid_mask_value");
   } catch (const Zav::xml::reader::parse_error&) {
   } catch (const std::runtime_error& e) {
     if (std::string(e.what()) != "xml::dom: too many tags closed") throw;

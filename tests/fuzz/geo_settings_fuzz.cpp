@@ -56,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(file.path(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
+  // A load keeps the directory table when the file has none, so each input
+  // starts from an empty one, whatever the input before it held.
+  settings::set_directories({});
   settings::init(file.path());
   try {
     // Every getter loads on demand, so after a failed load each one reads

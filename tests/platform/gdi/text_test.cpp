@@ -236,6 +236,33 @@ TEST(GdiText, WideAndAnsiFormsDrawAlike) {
   }
 }
 
+// Code points the face lacks (unassigned, private use) all draw its one
+// missing-glyph box, with its advance; a code point it has draws its own.
+TEST(GdiText, CodePointsTheFaceLacksDrawItsMissingGlyphBox) {
+  const wchar_t* texts[] = {L"\u0378", L"\uE000", L"\uE7FF", L"A"};
+  MemoryCanvas c0(30, 30), c1(30, 30), c2(30, 30), c3(30, 30);
+  MemoryCanvas* canvases[] = {&c0, &c1, &c2, &c3};
+  SIZE extents[4]{};
+  for (int i = 0; i < 4; ++i) {
+    canvases[i]->Fill(kWhite);
+    TextOutW(canvases[i]->dc(), 2, 2, texts[i], 1);
+    GetTextExtentPoint32W(canvases[i]->dc(), texts[i], 1, &extents[i]);
+  }
+  EXPECT_GT(extents[0].cx, 0);
+  EXPECT_GE(InkBox(c0, 30, 30).right, 0);
+  bool differs_from_a = false;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 30; ++x) {
+      ASSERT_EQ(c0.at(x, y), c1.at(x, y)) << x << "," << y;
+      ASSERT_EQ(c0.at(x, y), c2.at(x, y)) << x << "," << y;
+      differs_from_a = differs_from_a || c0.at(x, y) != c3.at(x, y);
+    }
+  }
+  EXPECT_EQ(extents[0].cx, extents[1].cx);
+  EXPECT_EQ(extents[0].cx, extents[2].cx);
+  EXPECT_TRUE(differs_from_a);
+}
+
 TEST(GdiText, MissingFontDrawsNothingAndSaysWhereItLooked) {
   std::string said;
   auto old_sink = Zav::platform::set_debug_output_sink([&](const char* text) { said += text; });

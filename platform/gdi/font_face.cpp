@@ -94,12 +94,15 @@ class Instance final : public FontInstance {
   const Glyph& glyph(char32_t code_point) const override {
     Library& lib = library();
     std::lock_guard lock(lib.mutex);
-    auto it = glyphs_.find(code_point);
-    if (it != glyphs_.end()) return it->second;
-    Glyph& g = glyphs_[code_point];
-    if (!face_) return g;
-    FT_Set_Char_Size(face_, 0, em64_, 72, 72);
+    if (!face_) return glyphs_[0];
+    // Kept by glyph index: every code point the face lacks shares its one
+    // missing-glyph box, so text of any code points keeps at most the face's
+    // glyphs per size.
     const FT_UInt index = FT_Get_Char_Index(face_, code_point);
+    auto it = glyphs_.find(index);
+    if (it != glyphs_.end()) return it->second;
+    Glyph& g = glyphs_[index];
+    FT_Set_Char_Size(face_, 0, em64_, 72, 72);
     if (FT_Load_Glyph(face_, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return g;
     FT_GlyphSlot slot = face_->glyph;
     g.advance = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16);
@@ -122,7 +125,7 @@ class Instance final : public FontInstance {
   bool bold_;
   FT_F26Dot6 em64_;
   FontMetrics m_;
-  mutable std::unordered_map<char32_t, Glyph> glyphs_;  // guarded by the library lock
+  mutable std::unordered_map<FT_UInt, Glyph> glyphs_;  // by glyph index, guarded by the library lock
 };
 
 }  // namespace

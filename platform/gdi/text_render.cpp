@@ -133,7 +133,17 @@ int DrawRun(DeviceContext& dc, const FontInstance& font, std::u32string_view tex
     const Glyph& g = font.glyph(text[i]);
     const int gu = u0 + pen[i] + g.left;
     const int gv = baseline - g.top;
-    for (int row = 0; row < g.height; ++row) {
+    // A glyph wholly outside the visible part puts no pixel: its coverage is
+    // not walked (a long run on a small surface is mostly such glyphs).
+    bool shows = g.width > 0 && g.height > 0;
+    if (shows) {
+      std::int64_t ax, ay, bx, by;
+      rot.Map(gu, gv, &ax, &ay);
+      rot.Map(static_cast<std::int64_t>(gu) + g.width - 1, static_cast<std::int64_t>(gv) + g.height - 1, &bx, &by);
+      shows = x + std::max(ax, bx) >= visible.left && x + std::min(ax, bx) < visible.right &&
+              y + std::max(ay, by) >= visible.top && y + std::min(ay, by) < visible.bottom;
+    }
+    for (int row = 0; shows && row < g.height; ++row) {
       for (int col = 0; col < g.width; ++col) {
         const unsigned a = g.coverage[static_cast<std::size_t>(row) * g.width + col];
         if (a == 0) continue;

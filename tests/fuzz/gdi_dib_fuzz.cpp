@@ -8,7 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
+
+#include <sanitizer/asan_interface.h>
 
 #include "platform/gdi/gdi.h"
 #include "tests/fuzz/gdi_fuzz_inputs.h"
@@ -58,6 +61,53 @@ bool ManyPixels(std::int64_t width, std::int64_t height) {
          static_cast<std::uint64_t>(width * height) > kMaxPixels;
 }
 
+// The most bytes InfoBytes gives: the largest header, three masks and a
+// colour table of 65,536 entries.
+constexpr std::size_t kMaxInfoBytes = kLargestHeader + 12 + (std::size_t{1} << 16) * 4;
+
+// A block of `count` bytes handed to the calls: `taken` bytes of the input,
+// zeros after them. Up to `Capacity` they lie at the start of one block kept
+// for the process (one per capacity), everything after them poisoned, so a
+// read past them is caught as in a heap buffer of their own; buffers of up
+// to 256 KB (the colour table) and 4 MB (the pixels) made per input were
+// mapped, zeroed page by page and unmapped again, which took most of the
+// time. Larger counts get a buffer of their own.
+template <std::size_t Capacity>
+class DibSharedBytes {
+ public:
+  DibSharedBytes(const std::uint8_t* bytes, std::size_t taken, std::size_t count) {
+    if (count <= Capacity) {
+      data_ = Block();
+      ASAN_UNPOISON_MEMORY_REGION(data_, count);
+      shared_ = count;
+      std::memset(data_ + taken, 0, count - taken);
+    } else {
+      own_.assign(count, 0);
+      data_ = own_.data();
+    }
+    if (taken) std::memcpy(data_, bytes, taken);
+  }
+  ~DibSharedBytes() {
+    if (shared_) ASAN_POISON_MEMORY_REGION(data_, shared_);
+  }
+  DibSharedBytes(const DibSharedBytes&) = delete;
+  DibSharedBytes& operator=(const DibSharedBytes&) = delete;
+  std::uint8_t* data() const { return data_; }
+
+ private:
+  static std::uint8_t* Block() {
+    static const std::unique_ptr<std::uint8_t[]> block = [] {
+      std::unique_ptr<std::uint8_t[]> made(new std::uint8_t[Capacity]);
+      ASAN_POISON_MEMORY_REGION(made.get(), Capacity);
+      return made;
+    }();
+    return block.get();
+  }
+  std::vector<std::uint8_t> own_;
+  std::uint8_t* data_ = nullptr;
+  std::size_t shared_ = 0;
+};
+
 // Shows a bitmap the way drawing code uses one: copied onto the canvas,
 // drawn on, and copied again.
 void DrawWithDib(HDC canvas, HBITMAP bitmap) {
@@ -83,20 +133,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
   const BITMAPINFOHEADER header = HeaderOf(data, size);
   // The info block and the pixels, each in a buffer of exactly its size.
-  std::vector<std::uint8_t> info_bytes(InfoBytes(header), 0);
-  const std::size_t info_taken = std::min(size, info_bytes.size());
-  if (info_taken) std::memcpy(info_bytes.data(), data, info_taken);
+  const std::size_t info_count = InfoBytes(header);
+  const std::size_t info_taken = std::min(size, info_count);
+  const DibSharedBytes<kMaxInfoBytes> info_bytes(data, info_taken, info_count);
   const auto* info = reinterpret_cast<const BITMAPINFO*>(info_bytes.data());
   const std::uint8_t* pixel_data = data + info_taken;
   const std::size_t pixel_size = size - info_taken;
   // Calls that read a whole image's pixels are left out for larger images.
   const std::uint64_t image_bytes = ImageBytes(header);
   const bool whole_image = image_bytes <= kMaxPixelBytes;
-  std::vector<std::uint8_t> pixels(whole_image ? std::max<std::size_t>(static_cast<std::size_t>(image_bytes), pixel_size)
-                                               : pixel_size,
-                                   0);
-  if (pixel_size) std::memcpy(pixels.data(), pixel_data, pixel_size);
-  if (pixels.empty()) pixels.push_back(0);
+  const std::size_t pixel_count = std::max<std::size_t>(
+      whole_image ? std::max<std::size_t>(static_cast<std::size_t>(image_bytes), pixel_size) : pixel_size, 1);
+  const DibSharedBytes<kMaxPixelBytes> pixels(pixel_data, pixel_size, pixel_count);
 
   HDC canvas = CreateCompatibleDC(nullptr);
   HDC screen = GetDC(nullptr);
@@ -127,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       DIBSECTION ds{};
       if (GetObject(section, sizeof ds, &ds) == static_cast<int>(sizeof ds) && bits) {
         const std::size_t section_bytes = static_cast<std::size_t>(ds.dsBm.bmWidthBytes) * ds.dsBm.bmHeight;
-        std::memcpy(bits, pixels.data(), std::min(section_bytes, pixels.size()));
+        std::memcpy(bits, pixels.data(), std::min(section_bytes, pixel_count));
       }
       DrawWithDib(canvas, section);
       DeleteObject(section);

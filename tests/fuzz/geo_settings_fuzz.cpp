@@ -56,10 +56,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(file.path(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
+  // A load keeps the directory table when the file has none, so each input
+  // starts from an empty one, whatever the input before it held.
+  settings::set_directories({});
   settings::init(file.path());
   try {
-    settings::load();
-    read_everything();
+    // Every getter loads on demand, so after a failed load each one reads
+    // the whole file again to the same end: one getter keeps that path, the
+    // rest read what a successful load gave.
+    if (settings::load())
+      read_everything();
+    else
+      (void)settings::get_value("grid_mask_value");
   } catch (const Zav::xml::reader::parse_error&) {
   } catch (const std::runtime_error& e) {
     if (std::string(e.what()) != "xml::dom: too many tags closed") throw;

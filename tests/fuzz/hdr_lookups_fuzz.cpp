@@ -121,10 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     node.Type = 5;
     node.SatelliteKey = input.ReadOr<std::int32_t>(24, 0);
     nodes.AppendCopy(node);
+    // The one system is rewritten in place for each type: a new heap record
+    // per type (776 bytes, 116 of them) took a third of the time.
+    sSysDef* const system_record = systems.AppendCopy(keyed);
     for (int type = 0; type <= 115; ++type) {
         keyed.Type = type % 40;
-        systems.DeleteAll();
-        systems.AppendCopy(keyed);
+        *system_record = keyed;
         sObsDef observation{};
         observation.Type = type;
         observation.LinkNumber = input.ReadOr<std::int32_t>(4, 0);

@@ -179,6 +179,35 @@ TEST(GdiText, EscapementNineHundredTurnsTheInkUpAndRight) {
   EXPECT_GE(box.top, 100 - extent.cx);
 }
 
+// A small surface shows exactly its part of the same text drawn on a large
+// one, in every right-angle escapement: glyphs cut by an edge keep their
+// visible pixels, and glyphs wholly outside put none.
+TEST(GdiText, EdgesOfASmallSurfaceCutTheTextAsALargeOneShowsIt) {
+  constexpr int kLarge = 160, kSmall = 28, kOffset = 66;
+  for (const int escapement : {0, 900, 1800, 2700}) {
+    MemoryCanvas large(kLarge, kLarge), small(kSmall, kSmall);
+    for (MemoryCanvas* c : {&large, &small}) {
+      c->Fill(kWhite);
+      SetBkMode(c->dc(), TRANSPARENT);
+      SetTextColor(c->dc(), kBlue);
+      HFONT font = CreateFontA(-36, 0, escapement, escapement, FW_BOLD, 0, 1, 0, ANSI_CHARSET, 0, 0, 0, FF_SWISS, "Arial");
+      HGDIOBJ old = SelectObject(c->dc(), font);
+      const int at = c == &large ? kLarge / 2 : kLarge / 2 - kOffset;
+      TextOutA(c->dc(), at, at, "WgMy Wq", 7);
+      SelectObject(c->dc(), old);
+      DeleteObject(font);
+    }
+    int inked = 0;
+    for (int y = 0; y < kSmall; ++y) {
+      for (int x = 0; x < kSmall; ++x) {
+        ASSERT_EQ(small.at(x, y), large.at(x + kOffset, y + kOffset)) << escapement << ": " << x << "," << y;
+        inked += small.at(x, y) != kWhite;
+      }
+    }
+    EXPECT_GT(inked, 0) << escapement;
+  }
+}
+
 TEST(GdiText, OpaqueModeFillsTheCellAndTabsExpand) {
   MemoryCanvas c(100, 30);
   c.Fill(kWhite);
@@ -205,6 +234,33 @@ TEST(GdiText, WideAndAnsiFormsDrawAlike) {
       ASSERT_EQ(a.at(x, y), w.at(x, y)) << x << "," << y;
     }
   }
+}
+
+// Code points the face lacks (unassigned, private use) all draw its one
+// missing-glyph box, with its advance; a code point it has draws its own.
+TEST(GdiText, CodePointsTheFaceLacksDrawItsMissingGlyphBox) {
+  const wchar_t* texts[] = {L"\u0378", L"\uE000", L"\uE7FF", L"A"};
+  MemoryCanvas c0(30, 30), c1(30, 30), c2(30, 30), c3(30, 30);
+  MemoryCanvas* canvases[] = {&c0, &c1, &c2, &c3};
+  SIZE extents[4]{};
+  for (int i = 0; i < 4; ++i) {
+    canvases[i]->Fill(kWhite);
+    TextOutW(canvases[i]->dc(), 2, 2, texts[i], 1);
+    GetTextExtentPoint32W(canvases[i]->dc(), texts[i], 1, &extents[i]);
+  }
+  EXPECT_GT(extents[0].cx, 0);
+  EXPECT_GE(InkBox(c0, 30, 30).right, 0);
+  bool differs_from_a = false;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 30; ++x) {
+      ASSERT_EQ(c0.at(x, y), c1.at(x, y)) << x << "," << y;
+      ASSERT_EQ(c0.at(x, y), c2.at(x, y)) << x << "," << y;
+      differs_from_a = differs_from_a || c0.at(x, y) != c3.at(x, y);
+    }
+  }
+  EXPECT_EQ(extents[0].cx, extents[1].cx);
+  EXPECT_EQ(extents[0].cx, extents[2].cx);
+  EXPECT_TRUE(differs_from_a);
 }
 
 TEST(GdiText, MissingFontDrawsNothingAndSaysWhereItLooked) {

@@ -199,39 +199,62 @@ bool ObjectFile::RemoveUnheld(const std::string& name) {
 
 std::size_t ObjectFile::RemoveUnheldNumbered(const std::string& prefix, std::uint64_t below,
                                              const std::string& suffix) {
+  return RemoveUnheldNumbered(prefix, {NumberedNames{below, suffix}});
+}
+
+std::size_t ObjectFile::RemoveUnheldNumbered(const std::string& prefix, const std::vector<NumberedNames>& groups) {
   std::size_t removed = 0;
   const std::string base = ObjectPath(prefix);
   const std::string largest = std::to_string(UINT64_MAX);
-  if (ObjectPath(prefix + largest + suffix) != base + largest + suffix) {
-    // Hashed names: no common prefix on disk.
-    const std::uint64_t first = below > kNumberedProbe ? below - kNumberedProbe : 0;
-    for (std::uint64_t number = first; number < below; ++number) {
-      removed += RemoveUnheld(prefix + std::to_string(number) + suffix) ? 1 : 0;
-    }
-    return removed;
+  // Hashed names: no common prefix on disk, so the numbers are tried.
+  std::vector<bool> hashed(groups.size());
+  bool listed = false;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    hashed[g] = ObjectPath(prefix + largest + groups[g].suffix) != base + largest + groups[g].suffix;
+    listed = listed || !hashed[g];
   }
-  const std::string folder = std::string(ObjectFolder()) + "/";
-  const std::string_view file_prefix = std::string_view(base).substr(folder.size());
-  std::vector<std::uint64_t> numbers;
-  if (DIR* dir = ::opendir(ObjectFolder())) {
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string_view file(entry->d_name);
-      if (file.size() <= file_prefix.size() + suffix.size() || file.substr(0, file_prefix.size()) != file_prefix ||
-          file.substr(file.size() - suffix.size()) != suffix) {
-        continue;
+  // The numbers found for each group, in the groups' order.
+  std::vector<std::vector<std::uint64_t>> numbers(groups.size());
+  if (listed) {
+    const std::string folder = std::string(ObjectFolder()) + "/";
+    const std::string_view file_prefix = std::string_view(base).substr(folder.size());
+    if (DIR* dir = ::opendir(ObjectFolder())) {
+      while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view file(entry->d_name);
+        if (file.size() <= file_prefix.size() || file.substr(0, file_prefix.size()) != file_prefix) continue;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+          const std::string& suffix = groups[g].suffix;
+          if (hashed[g] || file.size() <= file_prefix.size() + suffix.size() ||
+              file.substr(file.size() - suffix.size()) != suffix) {
+            continue;
+          }
+          const std::string_view digits =
+              file.substr(file_prefix.size(), file.size() - file_prefix.size() - suffix.size());
+          if (digits.size() > largest.size() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+            continue;
+          }
+          const std::string text(digits);
+          if (text.size() > 1 && text[0] == '0') continue;  // not a number this name scheme writes
+          if (text.size() == largest.size() && text > largest) continue;
+          const std::uint64_t number = std::stoull(text);
+          if (number < groups[g].below) numbers[g].push_back(number);
+        }
       }
-      const std::string_view digits = file.substr(file_prefix.size(), file.size() - file_prefix.size() - suffix.size());
-      if (digits.size() > largest.size() || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
-      const std::string text(digits);
-      if (text.size() > 1 && text[0] == '0') continue;  // not a number this name scheme writes
-      if (text.size() == largest.size() && text > largest) continue;
-      const std::uint64_t number = std::stoull(text);
-      if (number < below) numbers.push_back(number);
+      ::closedir(dir);
     }
-    ::closedir(dir);
   }
-  for (const std::uint64_t number : numbers) {
-    removed += RemoveUnheld(prefix + std::to_string(number) + suffix) ? 1 : 0;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const NumberedNames& group = groups[g];
+    if (hashed[g]) {
+      const std::uint64_t first = group.below > kNumberedProbe ? group.below - kNumberedProbe : 0;
+      for (std::uint64_t number = first; number < group.below; ++number) {
+        removed += RemoveUnheld(prefix + std::to_string(number) + group.suffix) ? 1 : 0;
+      }
+      continue;
+    }
+    for (const std::uint64_t number : numbers[g]) {
+      removed += RemoveUnheld(prefix + std::to_string(number) + group.suffix) ? 1 : 0;
+    }
   }
   return removed;
 }

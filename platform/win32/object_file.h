@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/object_record.h"
@@ -72,6 +73,16 @@ class ObjectFile {
   // below `below` are tried one by one. Returns how many files went.
   static std::size_t RemoveUnheldNumbered(const std::string& prefix, std::uint64_t below,
                                           const std::string& suffix = {});
+  // One kind of numbered name for RemoveUnheldNumbered: the number's limit
+  // and what follows the number.
+  struct NumberedNames {
+    std::uint64_t below;
+    std::string suffix;
+  };
+  // RemoveUnheldNumbered for each of `groups` in turn, with one look at the
+  // object folder for all of them (a buffer's generation sweep asks for its
+  // segments and their creation mutexes at every change).
+  static std::size_t RemoveUnheldNumbered(const std::string& prefix, const std::vector<NumberedNames>& groups);
   static constexpr std::uint64_t kNumberedProbe = 64;
 
   ObjectRecord& Record() const { return *record_; }

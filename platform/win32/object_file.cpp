@@ -94,6 +94,36 @@ ObjectRecord* MapRecord(int fd) {
   return address == MAP_FAILED ? nullptr : static_cast<ObjectRecord*>(address);
 }
 
+// A file mapping's record is written once, before its file has a name, and
+// only read afterwards (the size), so a process keeps a copy of it instead of
+// a view of the page: that spares a map and an unmap, with its TLB flush, at
+// every open of a segment. The synchronisation objects' records hold their
+// live state and stay mapped.
+bool RecordIsCopied(ObjectKind kind) { return kind == ObjectKind::kFileMapping; }
+
+// The record of `fd` as this process keeps it: mapped, or a copy read from
+// the file (`fresh`: a new file, whose record page is still all zeros).
+// Null on failure, errno set.
+ObjectRecord* TakeRecord(int fd, ObjectKind kind, bool fresh) {
+  if (!RecordIsCopied(kind)) return MapRecord(fd);
+  auto* record = new ObjectRecord();
+  if (!fresh && ::pread(fd, record, sizeof *record, 0) != static_cast<ssize_t>(sizeof *record)) {
+    const int error = errno != 0 ? errno : EIO;
+    delete record;
+    errno = error;
+    return nullptr;
+  }
+  return record;
+}
+
+void ReleaseRecord(ObjectRecord* record, bool copied) {
+  if (copied) {
+    delete record;
+  } else {
+    ::munmap(record, PageSize());
+  }
+}
+
 }  // namespace
 
 std::uint64_t ObjectFile::DataOffset() { return PageSize(); }
@@ -103,21 +133,29 @@ ObjectFile::Opened ObjectFile::Prepare(const Request& request, std::uint64_t fil
   if (fd.get() < 0) return Failure(ErrorOf(errno));
   ::fchmod(fd.get(), 0600);  // whatever the umask says
   if (const int error = Allocate(fd.get(), file_length)) return Failure(ErrorOf(error));
-  ObjectRecord* record = MapRecord(fd.get());
+  const bool copied = RecordIsCopied(request.kind);
+  ObjectRecord* record = TakeRecord(fd.get(), request.kind, true);
   if (!record) return Failure(ErrorOf(errno));
   record->magic = kRecordMagic;
   record->kind = static_cast<std::uint32_t>(request.kind);
   record->data_size = request.data_size;
   if (request.prepare) request.prepare(*record);
+  // A copied record goes into the file before the file has a name.
+  if (copied && ::pwrite(fd.get(), record, sizeof *record, 0) != static_cast<ssize_t>(sizeof *record)) {
+    const int error = errno != 0 ? errno : EIO;
+    if (request.discard) request.discard(*record);
+    ReleaseRecord(record, copied);
+    return Failure(ErrorOf(error));
+  }
   // Held from before the file has a name: nobody can take it for a leftover.
   if (Flock(fd.get(), LOCK_SH) != 0) {
     const int error = errno;
     if (request.discard) request.discard(*record);
-    ::munmap(record, PageSize());
+    ReleaseRecord(record, copied);
     return Failure(ErrorOf(error));
   }
   Opened result;
-  result.file = std::make_unique<ObjectFile>(Key{}, fd.release(), record);
+  result.file = std::make_unique<ObjectFile>(Key{}, fd.release(), record, copied);
   return result;
 }
 
@@ -165,17 +203,18 @@ ObjectFile::Opened ObjectFile::Open(const Request& request) {
     if (info.st_nlink == 0) continue;  // its last user closed it meanwhile
 
     if (static_cast<std::uint64_t>(info.st_size) < PageSize()) return Failure(ERROR_INVALID_HANDLE);
-    ObjectRecord* record = MapRecord(fd.get());
+    const bool copied = RecordIsCopied(request.kind);
+    ObjectRecord* record = TakeRecord(fd.get(), request.kind, false);
     if (!record) return Failure(ErrorOf(errno));
     const bool fits = record->magic == kRecordMagic &&
                       record->kind == static_cast<std::uint32_t>(request.kind) &&
                       static_cast<std::uint64_t>(info.st_size) >= PageSize() + RoundUpToPage(record->data_size);
     if (!fits) {
-      ::munmap(record, PageSize());
+      ReleaseRecord(record, copied);
       return Failure(ERROR_INVALID_HANDLE);
     }
     Opened result;
-    result.file = std::make_unique<ObjectFile>(Key{}, fd.release(), record);
+    result.file = std::make_unique<ObjectFile>(Key{}, fd.release(), record, copied);
     result.file->path_ = path;
     result.existed = true;
     return result;
@@ -260,7 +299,7 @@ std::size_t ObjectFile::RemoveUnheldNumbered(const std::string& prefix, const st
 }
 
 ObjectFile::~ObjectFile() {
-  ::munmap(record_, PageSize());
+  ReleaseRecord(record_, record_copied_);
   if (!path_.empty() && Flock(fd_, LOCK_EX | LOCK_NB) == 0) {
     // The last open anywhere: the name goes, the next open starts afresh.
     struct stat info {};

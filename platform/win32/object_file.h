@@ -53,7 +53,10 @@ class ObjectFile {
     friend class ObjectFile;
   };
   // Built by Open only.
-  ObjectFile(Key, int fd, ObjectRecord* record) : fd_(fd), record_(record) {}
+  // `record_copied`: the record is this process's own copy (a file
+  // mapping's, which never changes once made), not a view of the file's page.
+  ObjectFile(Key, int fd, ObjectRecord* record, bool record_copied)
+      : fd_(fd), record_(record), record_copied_(record_copied) {}
   ObjectFile(const ObjectFile&) = delete;
   ObjectFile& operator=(const ObjectFile&) = delete;
   // Unmaps the record, removes the name when this was the last open
@@ -85,6 +88,7 @@ class ObjectFile {
   static std::size_t RemoveUnheldNumbered(const std::string& prefix, const std::vector<NumberedNames>& groups);
   static constexpr std::uint64_t kNumberedProbe = 64;
 
+  // The object's record; for a file mapping this process's copy of it.
   ObjectRecord& Record() const { return *record_; }
   int Descriptor() const { return fd_; }
   // Where a mapping's data start in the file: one page, the record's.
@@ -95,6 +99,7 @@ class ObjectFile {
 
   int fd_;
   ObjectRecord* record_;
+  bool record_copied_;
   std::string path_;  // empty for an unnamed object
 };
 

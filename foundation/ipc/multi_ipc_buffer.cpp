@@ -509,6 +509,10 @@ std::uint32_t MultiIPCBuffer::AddRingRecord(std::uint32_t i, const void* record,
     const std::uint32_t slots = GetSlotCount(i);
     if (slots == 0)
         throw IpcBuffer::AddError("Failed to add ring record: the block has no record slot");
+    // A peer's block without slots passes the lock's check whatever its
+    // write index; a resize can then give it slots the index lies beyond.
+    if (Descriptor::kWriteIndex.Read(DescriptorBytes(i)) >= slots)
+        throw IpcBuffer::AddError("Failed to add ring record: the write index lies outside the block's slots");
     const std::uint64_t need = std::uint64_t{length} + extraLength;
     if (Descriptor::kRecordSize.Read(DescriptorBytes(i)) < need) {
         try {

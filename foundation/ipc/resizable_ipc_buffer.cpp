@@ -68,13 +68,13 @@ void ResizableIPCBuffer::RemoveDeadGenerations() const
     // Generations only grow while anyone has the buffer open, and every
     // process maps the current one under the lock, so an older generation
     // nobody holds is never used again.
-    const std::uint32_t current = GetGeneration();
-    Zav::platform::RemoveUnheldNumberedMappings(name_ + "_", current);
     // A process that ended while it made or opened a generation's segment
     // leaves that segment's creation mutex; nobody holds one between
     // creations, so the current generation's goes too when it is unheld.
-    Zav::platform::RemoveUnheldNumberedObjects(name_ + "_", std::uint64_t{current} + 1,
-                                               SharedMemorySegment::kCreationMutexSuffix);
+    // Both are found with one listing of the object folder.
+    const std::uint32_t current = GetGeneration();
+    Zav::platform::RemoveUnheldNumberedMappingsAndObjects(name_ + "_", current, std::uint64_t{current} + 1,
+                                                          SharedMemorySegment::kCreationMutexSuffix);
 }
 
 unsigned char* ResizableIPCBuffer::Management() const

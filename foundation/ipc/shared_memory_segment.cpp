@@ -62,13 +62,9 @@ SharedMemorySegment::SharedMemorySegment(const std::string& name, std::uint64_t 
     mapping_ = nullptr;
     throw std::runtime_error("Could not create view of shared memory: " + name);
   }
-  if (is_new) {
-    if (initial_contents != nullptr) {
-      std::memcpy(view_, initial_contents, size);
-    } else {
-      std::memset(view_, 0, size);
-    }
-  }
+  // A new mapping of the paging file comes zeroed from the system: only given
+  // contents are written (zeroing it again would touch every page for nothing).
+  if (is_new && initial_contents != nullptr) std::memcpy(view_, initial_contents, size);
   size_ = ViewSize(view_);
 }
 

@@ -205,4 +205,9 @@ std::size_t RemoveUnheldNumberedObjects(const std::string& prefix, std::uint64_t
   return ObjectFile::RemoveUnheldNumbered(prefix, below, suffix);
 }
 
+std::size_t RemoveUnheldNumberedMappingsAndObjects(const std::string& prefix, std::uint64_t mappingsBelow,
+                                                   std::uint64_t objectsBelow, const std::string& suffix) {
+  return ObjectFile::RemoveUnheldNumbered(prefix, {{mappingsBelow, std::string()}, {objectsBelow, suffix}});
+}
+
 }  // namespace Zav::platform

@@ -118,4 +118,11 @@ std::size_t RemoveUnheldNumberedMappings(const std::string& prefix, std::uint64_
 // ended while it made or opened a numbered segment left behind, for one.
 std::size_t RemoveUnheldNumberedObjects(const std::string& prefix, std::uint64_t below, const std::string& suffix);
 
+// RemoveUnheldNumberedMappings(prefix, mappingsBelow), then
+// RemoveUnheldNumberedObjects(prefix, objectsBelow, suffix), with one look at
+// the object folder for both: the sweep a numbered buffer makes at every
+// generation change.
+std::size_t RemoveUnheldNumberedMappingsAndObjects(const std::string& prefix, std::uint64_t mappingsBelow,
+                                                   std::uint64_t objectsBelow, const std::string& suffix);
+
 }  // namespace Zav::platform

@@ -94,6 +94,36 @@ ObjectRecord* MapRecord(int fd) {
   return address == MAP_FAILED ? nullptr : static_cast<ObjectRecord*>(address);
 }
 
+// A file mapping's record is written once, before its file has a name, and
+// only read afterwards (the size), so a process keeps a copy of it instead of
+// a view of the page: that spares a map and an unmap, with its TLB flush, at
+// every open of a segment. The synchronisation objects' records hold their
+// live state and stay mapped.
+bool RecordIsCopied(ObjectKind kind) { return kind == ObjectKind::kFileMapping; }
+
+// The record of `fd` as this process keeps it: mapped, or a copy read from
+// the file (`fresh`: a new file, whose record page is still all zeros).
+// Null on failure, errno set.
+ObjectRecord* TakeRecord(int fd, ObjectKind kind, bool fresh) {
+  if (!RecordIsCopied(kind)) return MapRecord(fd);
+  auto* record = new ObjectRecord();
+  if (!fresh && ::pread(fd, record, sizeof *record, 0) != static_cast<ssize_t>(sizeof *record)) {
+    const int error = errno != 0 ? errno : EIO;
+    delete record;
+    errno = error;
+    return nullptr;
+  }
+  return record;
+}
+
+void ReleaseRecord(ObjectRecord* record, bool copied) {
+  if (copied) {
+    delete record;
+  } else {
+    ::munmap(record, PageSize());
+  }
+}
+
 }  // namespace
 
 std::uint64_t ObjectFile::DataOffset() { return PageSize(); }
@@ -103,21 +133,29 @@ ObjectFile::Opened ObjectFile::Prepare(const Request& request, std::uint64_t fil
   if (fd.get() < 0) return Failure(ErrorOf(errno));
   ::fchmod(fd.get(), 0600);  // whatever the umask says
   if (const int error = Allocate(fd.get(), file_length)) return Failure(ErrorOf(error));
-  ObjectRecord* record = MapRecord(fd.get());
+  const bool copied = RecordIsCopied(request.kind);
+  ObjectRecord* record = TakeRecord(fd.get(), request.kind, true);
   if (!record) return Failure(ErrorOf(errno));
   record->magic = kRecordMagic;
   record->kind = static_cast<std::uint32_t>(request.kind);
   record->data_size = request.data_size;
   if (request.prepare) request.prepare(*record);
+  // A copied record goes into the file before the file has a name.
+  if (copied && ::pwrite(fd.get(), record, sizeof *record, 0) != static_cast<ssize_t>(sizeof *record)) {
+    const int error = errno != 0 ? errno : EIO;
+    if (request.discard) request.discard(*record);
+    ReleaseRecord(record, copied);
+    return Failure(ErrorOf(error));
+  }
   // Held from before the file has a name: nobody can take it for a leftover.
   if (Flock(fd.get(), LOCK_SH) != 0) {
     const int error = errno;
     if (request.discard) request.discard(*record);
-    ::munmap(record, PageSize());
+    ReleaseRecord(record, copied);
     return Failure(ErrorOf(error));
   }
   Opened result;
-  result.file = std::make_unique<ObjectFile>(Key{}, fd.release(), record);
+  result.file = std::make_unique<ObjectFile>(Key{}, fd.release(), record, copied);
   return result;
 }
 
@@ -165,17 +203,18 @@ ObjectFile::Opened ObjectFile::Open(const Request& request) {
     if (info.st_nlink == 0) continue;  // its last user closed it meanwhile
 
     if (static_cast<std::uint64_t>(info.st_size) < PageSize()) return Failure(ERROR_INVALID_HANDLE);
-    ObjectRecord* record = MapRecord(fd.get());
+    const bool copied = RecordIsCopied(request.kind);
+    ObjectRecord* record = TakeRecord(fd.get(), request.kind, false);
     if (!record) return Failure(ErrorOf(errno));
     const bool fits = record->magic == kRecordMagic &&
                       record->kind == static_cast<std::uint32_t>(request.kind) &&
                       static_cast<std::uint64_t>(info.st_size) >= PageSize() + RoundUpToPage(record->data_size);
     if (!fits) {
-      ::munmap(record, PageSize());
+      ReleaseRecord(record, copied);
       return Failure(ERROR_INVALID_HANDLE);
     }
     Opened result;
-    result.file = std::make_unique<ObjectFile>(Key{}, fd.release(), record);
+    result.file = std::make_unique<ObjectFile>(Key{}, fd.release(), record, copied);
     result.file->path_ = path;
     result.existed = true;
     return result;
@@ -199,45 +238,68 @@ bool ObjectFile::RemoveUnheld(const std::string& name) {
 
 std::size_t ObjectFile::RemoveUnheldNumbered(const std::string& prefix, std::uint64_t below,
                                              const std::string& suffix) {
+  return RemoveUnheldNumbered(prefix, {NumberedNames{below, suffix}});
+}
+
+std::size_t ObjectFile::RemoveUnheldNumbered(const std::string& prefix, const std::vector<NumberedNames>& groups) {
   std::size_t removed = 0;
   const std::string base = ObjectPath(prefix);
   const std::string largest = std::to_string(UINT64_MAX);
-  if (ObjectPath(prefix + largest + suffix) != base + largest + suffix) {
-    // Hashed names: no common prefix on disk.
-    const std::uint64_t first = below > kNumberedProbe ? below - kNumberedProbe : 0;
-    for (std::uint64_t number = first; number < below; ++number) {
-      removed += RemoveUnheld(prefix + std::to_string(number) + suffix) ? 1 : 0;
-    }
-    return removed;
+  // Hashed names: no common prefix on disk, so the numbers are tried.
+  std::vector<bool> hashed(groups.size());
+  bool listed = false;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    hashed[g] = ObjectPath(prefix + largest + groups[g].suffix) != base + largest + groups[g].suffix;
+    listed = listed || !hashed[g];
   }
-  const std::string folder = std::string(ObjectFolder()) + "/";
-  const std::string_view file_prefix = std::string_view(base).substr(folder.size());
-  std::vector<std::uint64_t> numbers;
-  if (DIR* dir = ::opendir(ObjectFolder())) {
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string_view file(entry->d_name);
-      if (file.size() <= file_prefix.size() + suffix.size() || file.substr(0, file_prefix.size()) != file_prefix ||
-          file.substr(file.size() - suffix.size()) != suffix) {
-        continue;
+  // The numbers found for each group, in the groups' order.
+  std::vector<std::vector<std::uint64_t>> numbers(groups.size());
+  if (listed) {
+    const std::string folder = std::string(ObjectFolder()) + "/";
+    const std::string_view file_prefix = std::string_view(base).substr(folder.size());
+    if (DIR* dir = ::opendir(ObjectFolder())) {
+      while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view file(entry->d_name);
+        if (file.size() <= file_prefix.size() || file.substr(0, file_prefix.size()) != file_prefix) continue;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+          const std::string& suffix = groups[g].suffix;
+          if (hashed[g] || file.size() <= file_prefix.size() + suffix.size() ||
+              file.substr(file.size() - suffix.size()) != suffix) {
+            continue;
+          }
+          const std::string_view digits =
+              file.substr(file_prefix.size(), file.size() - file_prefix.size() - suffix.size());
+          if (digits.size() > largest.size() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+            continue;
+          }
+          const std::string text(digits);
+          if (text.size() > 1 && text[0] == '0') continue;  // not a number this name scheme writes
+          if (text.size() == largest.size() && text > largest) continue;
+          const std::uint64_t number = std::stoull(text);
+          if (number < groups[g].below) numbers[g].push_back(number);
+        }
       }
-      const std::string_view digits = file.substr(file_prefix.size(), file.size() - file_prefix.size() - suffix.size());
-      if (digits.size() > largest.size() || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
-      const std::string text(digits);
-      if (text.size() > 1 && text[0] == '0') continue;  // not a number this name scheme writes
-      if (text.size() == largest.size() && text > largest) continue;
-      const std::uint64_t number = std::stoull(text);
-      if (number < below) numbers.push_back(number);
+      ::closedir(dir);
     }
-    ::closedir(dir);
   }
-  for (const std::uint64_t number : numbers) {
-    removed += RemoveUnheld(prefix + std::to_string(number) + suffix) ? 1 : 0;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const NumberedNames& group = groups[g];
+    if (hashed[g]) {
+      const std::uint64_t first = group.below > kNumberedProbe ? group.below - kNumberedProbe : 0;
+      for (std::uint64_t number = first; number < group.below; ++number) {
+        removed += RemoveUnheld(prefix + std::to_string(number) + group.suffix) ? 1 : 0;
+      }
+      continue;
+    }
+    for (const std::uint64_t number : numbers[g]) {
+      removed += RemoveUnheld(prefix + std::to_string(number) + group.suffix) ? 1 : 0;
+    }
   }
   return removed;
 }
 
 ObjectFile::~ObjectFile() {
-  ::munmap(record_, PageSize());
+  ReleaseRecord(record_, record_copied_);
   if (!path_.empty() && Flock(fd_, LOCK_EX | LOCK_NB) == 0) {
     // The last open anywhere: the name goes, the next open starts afresh.
     struct stat info {};

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/object_record.h"
@@ -52,7 +53,10 @@ class ObjectFile {
     friend class ObjectFile;
   };
   // Built by Open only.
-  ObjectFile(Key, int fd, ObjectRecord* record) : fd_(fd), record_(record) {}
+  // `record_copied`: the record is this process's own copy (a file
+  // mapping's, which never changes once made), not a view of the file's page.
+  ObjectFile(Key, int fd, ObjectRecord* record, bool record_copied)
+      : fd_(fd), record_(record), record_copied_(record_copied) {}
   ObjectFile(const ObjectFile&) = delete;
   ObjectFile& operator=(const ObjectFile&) = delete;
   // Unmaps the record, removes the name when this was the last open
@@ -72,8 +76,19 @@ class ObjectFile {
   // below `below` are tried one by one. Returns how many files went.
   static std::size_t RemoveUnheldNumbered(const std::string& prefix, std::uint64_t below,
                                           const std::string& suffix = {});
+  // One kind of numbered name for RemoveUnheldNumbered: the number's limit
+  // and what follows the number.
+  struct NumberedNames {
+    std::uint64_t below;
+    std::string suffix;
+  };
+  // RemoveUnheldNumbered for each of `groups` in turn, with one look at the
+  // object folder for all of them (a buffer's generation sweep asks for its
+  // segments and their creation mutexes at every change).
+  static std::size_t RemoveUnheldNumbered(const std::string& prefix, const std::vector<NumberedNames>& groups);
   static constexpr std::uint64_t kNumberedProbe = 64;
 
+  // The object's record; for a file mapping this process's copy of it.
   ObjectRecord& Record() const { return *record_; }
   int Descriptor() const { return fd_; }
   // Where a mapping's data start in the file: one page, the record's.
@@ -84,6 +99,7 @@ class ObjectFile {
 
   int fd_;
   ObjectRecord* record_;
+  bool record_copied_;
   std::string path_;  // empty for an unnamed object
 };
 

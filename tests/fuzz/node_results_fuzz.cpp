@@ -4,20 +4,23 @@
 // by id, under the reader's shared lock as the display's worker holds it. A
 // found result must be the node asked for; a failed one leaves the output.
 // The writer and the reader stay open for the whole run, as the controller's
-// and the display's do, and the tables in place serve the next input where
-// they can: every table added, removed or resized makes a new shared-memory
-// generation, which costs far more than the lookup.
+// and the display's do, and the tables stay in place, changed only where the
+// input changes them: every table added, removed or resized makes a new
+// shared-memory generation, which costs far more than the lookup.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/ipc/ipc_buffer.h"
+#include "foundation/ipc/ipc_buffer_layout.h"
+#include "foundation/ipc/multi_ipc_buffer.h"
 #include "survey_config/computations/adj_def_list.h"
 #include "tools/table_writer.h"
 #include "tests/fuzz/fuzz_check.h"
@@ -59,20 +62,25 @@ CIpcBuffer& Reader()
     return reader;
 }
 
-// The tables the writer has in place, in order: the record size each was
-// added with, the record size it holds now (a write that resizes the data
-// clips it to the new length), the data's length and its table number.
-struct TableInPlace {
-    std::uint32_t recordSize;
-    std::uint32_t heldRecordSize;
-    std::uint32_t length;
-    int number;
-};
-
-std::vector<TableInPlace>& InPlace()
+// Makes block `b` (a table of this target's id for its place) the table
+// the writer leaves when it adds a table of
+// `recordSize`-byte records and no slot (TableWriter::AddTable with 0 slots)
+// and then writes `length` bytes raw into it: `length` bytes (a write of
+// none leaves the new table as it was) with the record size clipped to the
+// length. A block of another size is resized (a new generation); the
+// descriptor gets the record size, write index and time of such a table.
+// The caller then writes the data over the whole block.
+void ShapeNodeResultsTable(Zav::MultiIPCBuffer& shared, std::uint32_t b, std::uint32_t recordSize,
+                           std::uint32_t length)
 {
-    static std::vector<TableInPlace> tables;
-    return tables;
+    if (shared.GetBlockSize(b) != length) {
+        shared.ResizeBlock(b, length, true);
+    }
+    IpcBlockDescriptor& d = *shared.GetDescriptor(b);
+    d.recordSize = length == 0 ? recordSize : std::min(recordSize, length);
+    d.writeIndex = 0;
+    d.flags = 0;
+    d.blockTime = Zav::IpcLayout::NewBufferTime();
 }
 
 } // namespace
@@ -98,37 +106,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         t.at = in.at;
         in.at += t.length;
     }
-    // A table in place serves again when it was added with the same record
-    // size and a write of the new length leaves it holding the record size a
-    // new table would hold; the first one that does not is removed with the
-    // tables after it, and the rest are added anew.
+    // The tables stay in place between inputs: each is reshaped to what a
+    // table newly added and written would be, which makes a generation only
+    // when its size changes; tables are added or removed at the end only
+    // when the count changes.
     Zav::tools::TableWriter& writer = Writer();
     writer.Lock();
-    std::vector<TableInPlace>& inPlace = InPlace();
-    std::size_t kept = 0;
-    const auto serves = [&](std::size_t t) {
-        const TableInPlace& held = inPlace[t];
-        const std::uint32_t length = tables[t].length;
-        return held.recordSize == tables[t].recordSize &&
-               (held.length == length || (length > 0 && held.heldRecordSize >= std::min(held.recordSize, length)));
-    };
-    while (kept < tables.size() && kept < inPlace.size() && serves(kept))
-        ++kept;
-    if (kept < inPlace.size()) {
-        writer.Buffer().RemoveTablesFrom(inPlace[kept].number);
-        inPlace.resize(kept);
-    }
-    for (std::size_t t = kept; t < tables.size(); ++t) {
-        const int number = writer.AddTable(1 + static_cast<int>(t % 2), 0, tables[t].recordSize);
-        inPlace.push_back({tables[t].recordSize, tables[t].recordSize, 0, number});
-    }
+    Zav::MultiIPCBuffer& shared = writer.Buffer().m_buffer;
     for (std::size_t t = 0; t < tables.size(); ++t) {
-        writer.WriteRaw(inPlace[t].number, data + tables[t].at, tables[t].length, tables[t].recordCount);
-        if (tables[t].length != inPlace[t].length) {
-            inPlace[t].heldRecordSize = std::min(inPlace[t].heldRecordSize, tables[t].length);
-            inPlace[t].length = tables[t].length;
+        const auto b = static_cast<std::uint32_t>(t);
+        if (b == shared.GetBlockCount()) {
+            shared.AddBlock(1 + static_cast<int>(t % 2), tables[t].length, 0);
         }
+        ShapeNodeResultsTable(shared, b, tables[t].recordSize, tables[t].length);
+        writer.WriteRaw(static_cast<int>(t) + 1, data + tables[t].at, tables[t].length, tables[t].recordCount);
     }
+    writer.Buffer().RemoveTablesFrom(static_cast<int>(tables.size()) + 1);
     writer.Unlock();
 
     CAdjDefList list;

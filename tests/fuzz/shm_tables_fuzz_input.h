@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "foundation/ipc/ipc_buffer.h"
+#include "foundation/ipc/ipc_buffer_layout.h"
+#include "foundation/ipc/multi_ipc_buffer.h"
 #include "tools/table_writer.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -86,17 +88,84 @@ private:
 
 using zav_fuzz::Check;
 
-// Under the writer's lock, replaces every table after the first with 1-4
-// tables read from the input: id (an index into `ids`), ring flag, slots
-// (1..maxSlots), record size (1..maxRecordSize), record count and up to
-// maxLength - 1 data bytes each. Stops at the first table the writer refuses
-// and leaves what stands.
+// What a table holds once the writer has written it: TableWriter::AddTable
+// gives it slots x record size bytes, and the raw write then makes its data
+// the input's `length` bytes, which keeps a plain table's record size
+// (clipped to the length) and a ring's slot count (its record size becomes
+// length / slots).
+struct TableShape {
+    std::int32_t id;
+    bool ring;
+    std::uint32_t size;
+    std::uint32_t recordSize;
+};
+
+inline TableShape ShapeOf(std::int32_t id, bool ring, std::uint32_t slots, std::uint32_t recordSize,
+                          std::uint32_t length)
+{
+    return {id, ring, length, ring ? length / slots : std::min(recordSize, length)};
+}
+
+// Whether block `b` of the buffer holds a table of `shape` that only the
+// input's data and record count have touched since it was added (no ring
+// record written, no time set), so that writing them again leaves it as a
+// table newly added and written would be.
+inline bool Serves(const Zav::MultiIPCBuffer& shared, std::uint32_t b, const TableShape& shape)
+{
+    if (b >= shared.GetBlockCount()) {
+        return false;
+    }
+    const IpcBlockDescriptor& d = *shared.GetDescriptor(b);
+    const std::uint32_t flags = shape.ring ? Zav::IpcLayout::kRingBlockFlag : 0;
+    const sTimeValue added = Zav::IpcLayout::NewBufferTime();
+    return d.id == shape.id && d.size == shape.size && d.recordSize == shape.recordSize && d.flags == flags &&
+           d.writeIndex == 0 && d.reserved1 == 0 && d.reserved2 == 0 && d.blockTime.day == added.day &&
+           d.blockTime.reserved == added.reserved && d.blockTime.seconds == added.seconds;
+}
+
+// Makes block `b` a table of `shape`, as the writer leaves a table it has
+// added with the input's slots and record size and then written the input's
+// data into: the block is resized to the data's length (a new generation)
+// only when its size differs, and its descriptor gets the id, ring flag,
+// record size, write index and time such a new table has. The caller then
+// writes the data over the whole block and sets the record count.
+inline void Reshape(Zav::MultiIPCBuffer& shared, std::uint32_t b, const TableShape& shape)
+{
+    if (shared.GetBlockSize(b) != shape.size) {
+        shared.ResizeBlock(b, shape.size, true);
+    }
+    IpcBlockDescriptor& d = *shared.GetDescriptor(b);
+    d.id = shape.id;
+    d.flags = shape.ring ? Zav::IpcLayout::kRingBlockFlag : 0;
+    d.recordSize = shape.recordSize;
+    d.writeIndex = 0;
+    d.blockTime = Zav::IpcLayout::NewBufferTime();
+}
+
+// Under the writer's lock, makes the buffer's tables the 1-4 tables read
+// from the input: id (an index into `ids`), ring flag, slots (1..maxSlots),
+// record size (1..maxRecordSize), record count and up to maxLength - 1 data
+// bytes each; the reader then sees what the writer leaves when it removes
+// every table, adds each with its slots and record size and writes the data
+// raw (TableWriter::AddTable, WriteRaw). Stops at the first table the writer
+// refuses and leaves what stands.
+//
+// Every table added, removed or resized makes a new shared-memory
+// generation, which costs far more than the read. So the buffer keeps its
+// tables between inputs and changes only what the input changes: a table in
+// place that has the shape the input asks for only gets the input's data
+// and record count; one of another shape is reshaped in place (resized only
+// when its size differs); tables are added or removed at the end only when
+// the count differs. The reader sees the same tables for the same input
+// whatever ran before (only the change counters, which no reader here looks
+// at, go on counting).
 inline void WriteTables(Zav::tools::TableWriter& writer, Input& input, std::span<const std::int32_t> ids,
                         std::uint32_t maxSlots, std::uint32_t maxRecordSize, std::uint32_t maxLength)
 {
     writer.Lock();
-    writer.Buffer().RemoveTablesFrom(1);
+    Zav::MultiIPCBuffer& shared = writer.Buffer().m_buffer;
     const int tables = static_cast<int>(input.Take(1) % 4) + 1;
+    int written = 0;
     for (int k = 0; k < tables; ++k) {
         const std::int32_t id = ids[input.Take(1) % ids.size()];
         const bool ring = (input.Take(1) & 1) != 0;
@@ -105,14 +174,23 @@ inline void WriteTables(Zav::tools::TableWriter& writer, Input& input, std::span
         const std::uint32_t count = input.Take(2);
         std::uint32_t length = input.Take(2) % maxLength;
         const uint8_t* bytes = input.Rest(length);
+        const TableShape shape = ShapeOf(id, ring, slots, recordSize, length);
+        const auto b = static_cast<std::uint32_t>(k);
         try {
-            const int t = writer.AddTable(id, slots, recordSize, ring);
+            if (!Serves(shared, b, shape)) {
+                if (b == shared.GetBlockCount()) {
+                    shared.AddBlock(id, length, 0);
+                }
+                Reshape(shared, b, shape);
+            }
             std::vector<uint8_t> copy(bytes, bytes + length);
-            writer.WriteRaw(t, copy.data(), length, count);
+            writer.WriteRaw(k + 1, copy.data(), length, count);
         } catch (const std::exception&) {
             break;  // a table the writer refuses: read what stands
         }
+        written = k + 1;
     }
+    writer.Buffer().RemoveTablesFrom(written + 1);
     writer.Unlock();
 }
 

@@ -224,6 +224,22 @@ TEST_F(BlockTest, ARingRecordIntoABlockWithoutSlotsIsRefused)
     EXPECT_THROW(buffer_.AddRingRecord(0, "abc", 3), Zav::IpcBuffer::AddError);
 }
 
+// A peer's ring block without slots may carry any write index (the lock only
+// checks blocks with slots); resizing gives it slots, and a record written at
+// that index would land far outside the block: refused, nothing written.
+TEST_F(BlockTest, ARingRecordAtAWriteIndexBeyondTheSlotsIsRefused)
+{
+    buffer_.AddRingBlock(3, 80, 8);
+    buffer_.ResizeBlock(0, 5, false);  // no slot
+    buffer_.GetDescriptor(0)->writeIndex = 524288;  // as a peer left it
+    buffer_.ResizeBlock(0, 208, false);
+    ASSERT_EQ(1u, buffer_.GetSlotCount(0));
+    const std::string before = Block(0);
+    EXPECT_THROW(buffer_.AddRingRecord(0, "abc", 3), Zav::IpcBuffer::AddError);
+    EXPECT_EQ(before, Block(0));
+    EXPECT_EQ(0u, buffer_.GetRecordCount(0));
+}
+
 // ---- Times ---------------------------------------------------------------------
 
 TEST_F(BlockTest, TheLatestTimeOnlyMovesForward)

@@ -275,3 +275,40 @@ TEST(FileMapping, SweepFindsLeftoversOfHashedLongNames) {
   EXPECT_EQ(1u, Zav::platform::RemoveUnheldNumberedMappings(name + "_", 9));
   EXPECT_NE(0, ::stat(path.c_str(), &info));
 }
+
+// The combined sweep of a buffer's generations takes exactly what the two
+// sweeps take one after the other: unheld mappings below their limit and
+// unheld suffixed objects below theirs, nothing held, nothing of the other
+// kind's name scheme, nothing at or above a limit.
+TEST(FileMapping, CombinedSweepRemovesWhatBothSweepsRemove) {
+  const std::string name = UniqueName("gen");
+  const char* mappings[] = {"_1", "_2", "_5", "_6"};
+  const char* mutexes[] = {"_1CTOR_MUX", "_5CTOR_MUX", "_6CTOR_MUX", "_7CTOR_MUX", "_xCTOR_MUX"};
+  std::vector<std::unique_ptr<KernelShell>> shells;
+  for (const char* suffix : mappings) {
+    shells.push_back(std::make_unique<KernelShell>());
+    ASSERT_EQ("handle 1 0", shells.back()->Ask(std::string("mapping 4096 ") + name + suffix));
+  }
+  for (const char* suffix : mutexes) {
+    shells.push_back(std::make_unique<KernelShell>());
+    ASSERT_EQ("handle 1 0", shells.back()->Ask(std::string("mutex 0 ") + name + suffix));
+  }
+  Mapping held(name + "_2", 4096);
+  ASSERT_NE(nullptr, held.view);
+  for (auto& shell : shells) shell->process().Kill();
+
+  auto file_exists = [&](const std::string& suffix) {
+    struct stat info {};
+    return ::stat(Zav::platform::ObjectPath(name + suffix).c_str(), &info) == 0;
+  };
+  // Mappings below 6, mutexes below 7: _1, _5, _1CTOR_MUX, _5CTOR_MUX, _6CTOR_MUX.
+  EXPECT_EQ(5u, Zav::platform::RemoveUnheldNumberedMappingsAndObjects(name + "_", 6, 7, "CTOR_MUX"));
+  for (const char* gone : {"_1", "_5", "_1CTOR_MUX", "_5CTOR_MUX", "_6CTOR_MUX"}) {
+    EXPECT_FALSE(file_exists(gone)) << gone;
+  }
+  for (const char* kept : {"_2", "_6", "_7CTOR_MUX", "_xCTOR_MUX"}) EXPECT_TRUE(file_exists(kept)) << kept;
+  EXPECT_EQ(0u, Zav::platform::RemoveUnheldNumberedMappingsAndObjects(name + "_", 6, 7, "CTOR_MUX"));
+  EXPECT_EQ(2u, Zav::platform::RemoveUnheldNumberedMappingsAndObjects(name + "_", 7, 8, "CTOR_MUX"));
+  for (const char* gone : {"_6", "_7CTOR_MUX"}) EXPECT_FALSE(file_exists(gone)) << gone;
+  ::unlink(Zav::platform::ObjectPath(name + "_xCTOR_MUX").c_str());
+}

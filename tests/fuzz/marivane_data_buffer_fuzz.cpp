@@ -16,6 +16,7 @@
 #include "display/app/marivane/marivane_doc.h"
 #include "display/app/marivane/worker_thread.h"
 #include "display/framework/dsp_names.h"
+#include "foundation/settings/project_settings.h"
 #include "platform/win32/object_names.h"
 #include "tests/fuzz/marivane_data_buffer_fuzz_input.h"
 #include "tests/fuzz/shm_tables_fuzz_input.h"
@@ -74,7 +75,14 @@ struct Display {
 
 Display& Shared()
 {
-    static Display* display = new Display();
+    static Display* display = [] {
+        // The document watches the project settings' reload event, whose
+        // one global name a running console uses, and the kept document
+        // never closes it: the target names it with its marker, so that it
+        // goes with the process's other objects at exit.
+        Zav::project_settings::set_settings_event_name(Marker() + "settings");
+        return new Display();
+    }();
     return *display;
 }
 

@@ -35,8 +35,12 @@
 // and the child's own events, waiting out a dead child's hold on them (see
 // tools/link_leftovers.h). Exit status: 0 when every command
 // was acknowledged, 1 when one was not, 2 for a usage error, 3 when the
-// child did not start, 4 when the child ended before CMD_EXIT. Faults also
-// go to the driver's log file (controller_driver.log beside the display's).
+// child did not start, 4 when the child ended before CMD_EXIT, 5 when a
+// fault stopped the run (such as bytes another process wrote into the
+// link's or the survey's shared memory, which make a buffer operation
+// throw): the driver then tells the child to exit and waits for its end, as
+// after a normal run (tools/child_watch.h). Faults also go to the driver's
+// log file (controller_driver.log beside the display's).
 //
 // Before its first command the driver waits until the child has attached to
 // the link (--attach-timeout, default 120 s), so a child that starts slowly
@@ -301,6 +305,9 @@ void RequestStop(int)
     g_stopRequested = 1;
 }
 
+int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session);
+int SendCommands(const Options& options, Zav::tools::ControllerSession& session);
+
 // The live survey run of --simulate.
 int RunSimulation(const Options& options, RunEnd& end)
 {
@@ -326,6 +333,17 @@ int RunSimulation(const Options& options, RunEnd& end)
         return 3;
     }
     std::cout << "started " << session.ChildProcessId() << " prefix " << session.Prefix().GetString() << std::endl;
+    try {
+        return LiveSurvey(options, session);
+    } catch (const std::exception& fault) {
+        return Zav::tools::EndRunAfterFault(session, fault, options.timeoutMs, options.closeTimeoutMs);
+    }
+}
+
+// The survey of --simulate against a started child, up to CMD_EXIT and the
+// child's end. Faults of the shared memory are thrown.
+int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
+{
     Zav::tools::SimulatedSurvey survey(std::string(session.Prefix().GetString()) + "_SETTINGS");
     survey.Publish();
     if (options.depth) {
@@ -400,7 +418,18 @@ int Run(const Options& options, RunEnd& end)
         return 3;
     }
     std::cout << "started " << session.ChildProcessId() << " prefix " << session.Prefix().GetString() << std::endl;
+    try {
+        return SendCommands(options, session);
+    } catch (const std::exception& fault) {
+        return Zav::tools::EndRunAfterFault(session, fault, options.timeoutMs, options.closeTimeoutMs);
+    }
+}
 
+// The commands of the command line or standard input to a started child;
+// after CMD_EXIT, the child's close and end. Faults of the link's shared
+// memory are thrown.
+int SendCommands(const Options& options, Zav::tools::ControllerSession& session)
+{
     bool allAcknowledged = AwaitAttachment(session, options.attachTimeoutMs);
     bool exitSent = false;
     std::optional<int> ended;
@@ -456,11 +485,14 @@ int main(int argc, char** argv)
     }
     Zav::display::OpenProgramLog("controller_driver");
     RunEnd end;
-    int status = 3;
+    int status = Zav::tools::kRunFaultStatus;
     try {
         status = Run(*options, end);
     } catch (const std::exception& error) {
+        // Thrown before a child was started (the link's objects could not
+        // be made), or after its session was gone.
         std::cerr << "controller_driver: " << error.what() << "\n";
+        QLog::LogPrintf(QLog::Error, "controller_driver: %s", error.what());
     }
     RemoveLeftovers(end);
     return status;

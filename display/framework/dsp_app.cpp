@@ -2,9 +2,11 @@
 // poll on the controller link.
 #include "display/framework/dsp_app.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "display/framework/crash_handler.h"
 #include "display/framework/dsp_main_frame.h"
@@ -96,6 +98,8 @@ int CDspApp::ExitInstance()
 BOOL CDspApp::FailStart(const char* reason)
 {
     QLog::LogPrintf(QLog::Error, "Display: not started: %s", reason);
+    std::fprintf(stderr, "Display: not started: %s\n", reason);
+    std::fflush(stderr);
     m_bStartFailed = TRUE;
     return FALSE;
 }
@@ -131,9 +135,7 @@ BOOL CDspApp::StartWorkerThread(AFX_THREADPROC threadProc, LPVOID param)
         m_pChildProcess = new CChildProcess(prefix);
         m_pExitEvent = new CIpcEvent(Zav::display::ExitEventName());
     } catch (const std::exception& error) {
-        QLog::LogPrintf(QLog::Error, "Display: controller link not made: %s", error.what());
-        m_bStartFailed = TRUE;
-        return FALSE;
+        return FailStart(("the controller link was not made: " + std::string(error.what())).c_str());
     }
     m_pWorkerThread = AfxBeginThread(threadProc, param, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr);
     if (m_pWorkerThread == nullptr) {

@@ -75,9 +75,11 @@ public:
     BOOL m_bStandalone = FALSE;
 
 protected:
-    // Logs "Display: not started: <reason>" as an error, marks the start
-    // failed (ExitInstance then ends the program with a failure) and
-    // returns FALSE, for the application's InitInstance to return.
+    // Logs "Display: not started: <reason>" as an error and writes the same
+    // line to standard error (a program started by hand has no other way to
+    // say why it ended), marks the start failed (ExitInstance then ends the
+    // program with a failure) and returns FALSE, for the application's
+    // InitInstance to return.
     BOOL FailStart(const char* reason);
 
     // The window layer's bars serve the settings stores while the

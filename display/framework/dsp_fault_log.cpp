@@ -1,4 +1,5 @@
-// Rate-limited fault lines, one limit per format text.
+// Rate-limited fault lines, one limit per kind (the format text unless a
+// kind is named).
 #include "display/framework/dsp_fault_log.h"
 
 #include <cstdarg>
@@ -30,33 +31,55 @@ std::map<std::string, FaultKind>& FaultKinds()
     return kinds;
 }
 
-} // namespace
-
-void LogFault(QLog::eSeverity severity, const char* format, ...)
+// Whether a fault of `kind` is written now; the number left out since the
+// last line of the kind goes to `leftOut`.
+bool TakeTurn(const std::string& kind, unsigned long& leftOut)
 {
-    if (!QLog::IsEnabled(severity)) {
-        return;
+    std::lock_guard<std::mutex> lock(FaultMutex());
+    FaultKind& entry = FaultKinds()[kind];
+    const ULONGLONG now = GetTickCount64();
+    if (entry.logged && now - entry.lastMs < kFaultRepeatIntervalMs) {
+        ++entry.leftOut;
+        return false;
     }
-    unsigned long leftOut = 0;
-    {
-        std::lock_guard<std::mutex> lock(FaultMutex());
-        FaultKind& kind = FaultKinds()[format];
-        const ULONGLONG now = GetTickCount64();
-        if (kind.logged && now - kind.lastMs < kFaultRepeatIntervalMs) {
-            ++kind.leftOut;
-            return;
-        }
-        leftOut = kind.leftOut;
-        kind = FaultKind{now, 0, true};
-    }
-    va_list args;
-    va_start(args, format);
+    leftOut = entry.leftOut;
+    entry = FaultKind{now, 0, true};
+    return true;
+}
+
+void WriteFault(QLog::eSeverity severity, unsigned long leftOut, const char* format, va_list args)
+{
     std::string message = str_format_v(format, args);
-    va_end(args);
     if (leftOut != 0) {
         message += " (" + std::to_string(leftOut) + " more like it since the last line)";
     }
     QLog::Write(QLog::GetDefaultFlags(), severity, message);
+}
+
+} // namespace
+
+void LogFault(QLog::eSeverity severity, const char* format, ...)
+{
+    unsigned long leftOut = 0;
+    if (!QLog::IsEnabled(severity) || !TakeTurn(format, leftOut)) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    WriteFault(severity, leftOut, format, args);
+    va_end(args);
+}
+
+void LogFaultOfKind(const std::string& kind, QLog::eSeverity severity, const char* format, ...)
+{
+    unsigned long leftOut = 0;
+    if (!QLog::IsEnabled(severity) || !TakeTurn(kind, leftOut)) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    WriteFault(severity, leftOut, format, args);
+    va_end(args);
 }
 
 } // namespace Zav::display

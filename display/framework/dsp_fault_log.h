@@ -7,11 +7,19 @@
 #include "foundation/log/log.h"
 #include "platform/win32/types.h"
 
+#include <string>
+
 namespace Zav::display {
 
-// The kind of a fault is its format text.
 inline constexpr ULONGLONG kFaultRepeatIntervalMs = 10000;
 
+// The kind of a fault is its format text.
 void LogFault(QLog::eSeverity severity, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The same with the kind named apart from the format, for one format that
+// tells several kinds apart by its arguments (a record refused for one
+// reason or another).
+void LogFaultOfKind(const std::string& kind, QLog::eSeverity severity, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 } // namespace Zav::display

@@ -15,8 +15,10 @@ constexpr int kLogLevel = 2;
 
 std::string ProgramLogPath(const char* programName)
 {
+    // The folder need not exist yet: the log makes it (and ZAV\Logs below
+    // it) when it opens the file.
     char folder[MAX_PATH] = {};
-    if (SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, folder) != S_OK) {
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_DONT_VERIFY, nullptr, 0, folder))) {
         folder[0] = '\0';
     }
     std::string path = Zav::platform::ToDiskPath(folder);

@@ -13,8 +13,10 @@ std::string ProgramLogPath(const char* programName);
 
 // Starts the process's log on that file: errors, warnings and information
 // lines, to the file only (no message boxes, no console), appending. The
-// folder is made when missing; a file that cannot be opened leaves the
-// program running without one.
+// folder and its missing parents are made, owner-only, when missing (also
+// when the local application-data folder itself does not exist yet); a file
+// that cannot be opened leaves the program running without one, and says so
+// once on standard error with the path.
 void OpenProgramLog(const char* programName);
 
 } // namespace Zav::display

@@ -14,6 +14,7 @@
 #include "display/framework/controller_records.h"
 #include "display/framework/dsp_app.h"
 #include "display/framework/dsp_doc.h"
+#include "display/framework/dsp_fault_log.h"
 #include "display/framework/dsp_locks.h"
 #include "display/framework/dsp_names.h"
 #include "foundation/log/log.h"
@@ -81,17 +82,21 @@ bool HasFirstRecord(const CIpcBuffer& buffer, int t)
 }
 
 // Runs `operation`, turning any exception into 0 with a log line, so that
-// bad tables written by another process never end the worker.
+// bad tables written by another process never end the worker. Such tables
+// fail every pass until they are mended: one line per operation and
+// interval at most (dsp_fault_log.h).
 template <class Operation>
 int Guarded(const char* what, Operation operation)
 {
     try {
         return operation();
     } catch (const std::exception& error) {
-        QLog::LogPrintf(QLog::Error, "Display worker: %s failed: %s", what, error.what());
+        Zav::display::LogFaultOfKind(std::string("failed: ") + what, QLog::Error, "Display worker: %s failed: %s",
+                                     what, error.what());
     } catch (CException* error) {
         error->Delete();
-        QLog::LogPrintf(QLog::Error, "Display worker: %s failed", what);
+        Zav::display::LogFaultOfKind(std::string("failed: ") + what, QLog::Error, "Display worker: %s failed",
+                                     what);
     }
     return 0;
 }

@@ -4,6 +4,10 @@
 
 #include "foundation/files/fs_path.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <boost/filesystem/operations.hpp>
 
 namespace fs = boost::filesystem;
@@ -74,4 +78,28 @@ bool fs_create_directories(const std::string& path) {
   } catch (const fs::filesystem_error&) {
     return false;
   }
+}
+
+bool fs_create_private_directories(const std::string& path) {
+  const std::string disk = to_fs_path(path).string();
+  if (disk.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  // Each level in turn, from the top: mkdir leaves an existing folder as it
+  // is, so only the folders made here get the owner-only mode.
+  for (std::size_t slash = disk.find('/', 1);; slash = disk.find('/', slash + 1)) {
+    const std::string level = disk.substr(0, slash);
+    if (!level.empty() && level.back() != '/' && ::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) {
+      return false;
+    }
+    if (slash == std::string::npos) break;
+  }
+  struct stat info {};
+  if (::stat(disk.c_str(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return true;
 }

@@ -34,3 +34,8 @@ std::string fs_current_path();
 // Creates path and any missing parents: true when at least one folder was
 // created, false when it existed already or on an error.
 bool fs_create_directories(const std::string& path);
+
+// Creates path and any missing parents as folders only their owner may enter
+// or read (mode 0700; folders that exist keep theirs): true when path is a
+// folder afterwards. Sets errno to the first failure's cause otherwise.
+bool fs_create_private_directories(const std::string& path);

@@ -7,6 +7,9 @@
 #include "foundation/log/log_clock.h"
 #include "foundation/text/string_format.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace QLog {
@@ -66,16 +69,29 @@ void CLogStream::Open(const std::string& path, bool append) {
   if (IsOpen()) return;
   if (fs_file_name(path).empty()) return;
   const std::string folder = fs_parent_path(path);
-  if (!folder.empty() && !fs_is_directory(folder) && !fs_create_directories(folder)) return;
+  if (!folder.empty() && !fs_is_directory(folder) && !fs_create_private_directories(folder)) {
+    ReportUnwritable(path, errno);
+    return;
+  }
 
   file_.clear();
+  errno = 0;
   file_.open(path, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
+  if (!file_.is_open()) ReportUnwritable(path, errno);
   // On failure the stream is left failed and the banner goes nowhere.
   const std::string stamp = NowText(local_time) + (local_time ? " LTZ" : " UTC");
   file_ << "\n" << std::string(kRuleWidth, '=') << "\n"
         << "===================== Logging Started " << stamp << " ==================\n"
         << "\n";
   file_.flush();
+}
+
+void CLogStream::ReportUnwritable(const std::string& path, int error) {
+  if (!reported_.insert(path).second) return;
+  const std::string who = program_name.empty() ? std::string("log") : program_name;
+  std::fprintf(stderr, "%s: cannot write the log file %s: %s\n", who.c_str(), path.c_str(),
+               error != 0 ? std::strerror(error) : "the file cannot be opened");
+  std::fflush(stderr);
 }
 
 void CLogStream::Close() {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace QLog {
@@ -23,9 +24,11 @@ class CLogStream {
   std::recursive_mutex& Mutex() { return mutex_; }
 
   // Opens path unless a file is open already or path has no file name; the
-  // folder is created when missing. Appends or truncates, then writes the
-  // opening banner with the time now. A file that cannot be opened leaves the
-  // log without a file; nothing is raised. Caller holds Mutex().
+  // folder and its missing parents are created, owner-only (0700). Appends or
+  // truncates, then writes the opening banner with the time now. A file that
+  // cannot be opened leaves the log without a file; nothing is raised, but
+  // the first failure for a path is told on standard error with the path and
+  // the cause, since the log itself cannot tell it. Caller holds Mutex().
   void Open(const std::string& path, bool append);
 
   // When a file is open: writes the closing banner, flushes and closes it.
@@ -49,8 +52,12 @@ class CLogStream {
   bool split_lines = true;
 
  private:
+  // Says once per path on standard error that it cannot be written.
+  void ReportUnwritable(const std::string& path, int error);
+
   std::recursive_mutex mutex_;
   std::ofstream file_;
+  std::set<std::string> reported_;  // paths already reported unwritable
 };
 
 // The one log of the process.

@@ -32,17 +32,22 @@ using Zav::marivane::TimeRefusal;
 
 namespace {
 
-// Logs a refused record (rate-limited) when there is a reason; whether it was
-// refused.
+// Logs a refused record when there is a reason; whether it was refused.
+// Each record type and reason is a kind of its own: one line of a kind per
+// interval at most, with the count of those left out, and a flood of one
+// kind never hides another.
 bool Refused(const char* what, int obsId, const char* reason)
 {
     if (reason == nullptr) {
         return false;
     }
-    Zav::display::LogFault(QLog::Warning, "Display worker: %s record of observation %d refused: %s", what, obsId,
-                           reason);
+    Zav::display::LogFaultOfKind(std::string(what) + ": " + reason, QLog::Warning,
+                                 "Display worker: %s record of observation %d refused: %s", what, obsId, reason);
     return true;
 }
+
+constexpr const char* kUnknownObservation = "no observation of the survey has this id";
+constexpr const char* kNotFinite = "the depth is not a finite number";
 
 CZAVTime NowUtc()
 {
@@ -293,6 +298,11 @@ bool CWorkerThread::ReadDepthTable(CIpcBuffer& buffer, int t, sSystemData& syste
         sSinglebeamRecord record{};
         std::memcpy(&record, shared.GetRecord(block, slot), std::min<std::size_t>(recordSize, sizeof record));
         if (record.ObsId != obs->Id) {
+            // Another observation's record is not this system's; one of no
+            // observation at all is garbage.
+            if (doc.m_ObsDefList.Find(record.ObsId) == nullptr) {
+                Refused("depth", record.ObsId, kUnknownObservation);
+            }
             return;
         }
         CZAVTime time;
@@ -303,7 +313,7 @@ bool CWorkerThread::ReadDepthTable(CIpcBuffer& buffer, int t, sSystemData& syste
             return;
         }
         if (!std::isfinite(record.Depth)) {
-            Refused("depth", obs->Id, "the depth is not a finite number");
+            Refused("depth", obs->Id, kNotFinite);
             return;
         }
         double d = record.Depth;
@@ -316,7 +326,7 @@ bool CWorkerThread::ReadDepthTable(CIpcBuffer& buffer, int t, sSystemData& syste
         if (Refused("depth", obs->Id,
                     AllFinite(coefficients) ? DepthRefusal(coefficients[0], coefficients[1], coefficients[2],
                                                            coefficients[3], coefficients[4], metresToDisplay)
-                                            : "the depth is not a finite number")) {
+                                            : kNotFinite)) {
             return;
         }
         system.lastDepthTime = time;
@@ -346,27 +356,34 @@ bool CWorkerThread::ReadBeamTable(CIpcBuffer& buffer, int t, int type, sSystemDa
         }
         slot = static_cast<std::uint32_t>(latest) - 1;
     }
+    sObsDef* obs = system.pObsDef;
     const std::uint32_t recordSize = shared.GetRecordSize(block);
     if (recordSize < sizeof(sBeamRecordHead)) {
+        Refused("beam", obs->Id, "the table's records are shorter than a beam record");
         return false;
     }
     const unsigned char* data = shared.GetRecord(block, slot);
     sBeamRecordHead head{};
     std::memcpy(&head, data, sizeof head);
-    sObsDef* obs = system.pObsDef;
+    if (head.ObsId != obs->Id) {
+        if (doc.m_ObsDefList.Find(head.ObsId) == nullptr) {
+            Refused("beam", head.ObsId, kUnknownObservation);
+        }
+        return false;
+    }
     CZAVTime time;
     GetRecordTime(time, type, data);
-    if (head.ObsId != obs->Id || Refused("beam", obs->Id, TimeRefusal(time, NowUtc())) ||
-        !IsLater(time, system.lastDepthTime)) {
+    if (Refused("beam", obs->Id, TimeRefusal(time, NowUtc())) || !IsLater(time, system.lastDepthTime)) {
         return false;
     }
     const sEchoSounderBeamEntry* place = SelectBeamEntry(type, data, recordSize, selectedBeam);
-    if (place == nullptr) {
+    if (Refused("beam", obs->Id, place == nullptr ? "the record holds no entry for the selected beam" : nullptr)) {
         return false;
     }
     sEchoSounderBeamEntry entry{};
     std::memcpy(&entry, place, sizeof entry);
-    if (!std::isfinite(head.SoundVelocity)) {
+    if (Refused("beam", obs->Id,
+                std::isfinite(head.SoundVelocity) ? nullptr : "the sound velocity is not a finite number")) {
         return false;
     }
     const int systemId = obs->SystemId;
@@ -396,13 +413,13 @@ bool CWorkerThread::ReadBeamTable(CIpcBuffer& buffer, int t, int type, sSystemDa
             break;
         }
     }
-    if (!std::isfinite(value) || !std::isfinite(velocity)) {
+    if (Refused("beam", obs->Id, std::isfinite(value) && std::isfinite(velocity) ? nullptr : kNotFinite)) {
         return false;
     }
     const float coefficients[2] = {static_cast<float>(ApplyObsCalibration(value, obs)), static_cast<float>(height)};
     if (Refused("beam", obs->Id,
                 AllFinite(coefficients) ? DepthRefusal(coefficients[0], 1.0, 0.0, coefficients[1], 1.0, 1.0)
-                                        : "the depth is not a finite number")) {
+                                        : kNotFinite)) {
         return false;
     }
     system.lastDepthTime = time;
@@ -422,15 +439,21 @@ void CWorkerThread::ReadSamplesTable(CIpcBuffer& buffer, int t, sSystemData& sys
     }
     const std::uint32_t recordSize = shared.GetRecordSize(block);
     if (recordSize < sizeof(sRawSamplesRecord)) {
+        Refused("water-column", system.pWcdObsDef->Id, "the table's records are shorter than a samples record");
         return;
     }
     const unsigned char* data = shared.GetRecord(block, 0);
     std::int32_t obsId = 0;
     std::memcpy(&obsId, data + offsetof(sRawSamplesRecord, ObsId), sizeof obsId);
+    if (obsId != system.pWcdObsDef->Id) {
+        if (Document()->m_ObsDefList.Find(obsId) == nullptr) {
+            Refused("water-column", obsId, kUnknownObservation);
+        }
+        return;
+    }
     CZAVTime time;
     GetRecordTime(time, kRawSamplesRecord, data);
-    if (obsId != system.pWcdObsDef->Id || Refused("water-column", obsId, TimeRefusal(time, NowUtc())) ||
-        !IsLater(time, system.lastPingTime)) {
+    if (Refused("water-column", obsId, TimeRefusal(time, NowUtc())) || !IsLater(time, system.lastPingTime)) {
         return;
     }
     system.pings.push_back(std::make_unique<WaterColumnPing>());
@@ -439,12 +462,14 @@ void CWorkerThread::ReadSamplesTable(CIpcBuffer& buffer, int t, sSystemData& sys
                                                          static_cast<std::size_t>(recordSize));
     m_samplesDecoder.SetTargets(nullptr, nullptr);  // the ping may be dropped below
     const WaterColumnPing& ping = *system.pings.back();
-    if (result == BeamSamplesDecoder::kWaterColumnDecoded &&
-        !Refused("water-column", obsId,
-                 std::isfinite(ping.sampleRate) && ping.sampleRate > 0.0 && std::isfinite(ping.soundSpeed) &&
-                         ping.soundSpeed > 0.0
-                     ? nullptr
-                                                                : "the sample rate or sound speed is not positive")) {
+    const char* refusal = nullptr;
+    if (result != BeamSamplesDecoder::kWaterColumnDecoded) {
+        refusal = "the samples do not decode";
+    } else if (!(std::isfinite(ping.sampleRate) && ping.sampleRate > 0.0 && std::isfinite(ping.soundSpeed) &&
+                 ping.soundSpeed > 0.0)) {
+        refusal = "the sample rate or sound speed is not positive";
+    }
+    if (!Refused("water-column", obsId, refusal)) {
         system.lastPingTime = time;
     } else {
         system.pings.pop_back();

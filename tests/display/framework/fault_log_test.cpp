@@ -43,6 +43,20 @@ TEST(DisplayFaultLog, ARepeatedFaultIsWrittenOnceAndAnotherKindStillIs)
               log.lines);
 }
 
+TEST(DisplayFaultLog, KindsNamedApartFromOneFormatAreLimitedEachOnItsOwn)
+{
+    LoggedLines log;
+    for (int pass = 0; pass < 100; ++pass) {
+        for (const char* reason : {"bad time", "bad depth"}) {
+            Zav::display::LogFaultOfKind(std::string("fault-log test: ") + reason, QLog::Warning,
+                                         "fault-log test: record %d refused: %s", pass, reason);
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"fault-log test: record 0 refused: bad time",
+                                        "fault-log test: record 0 refused: bad depth"}),
+              log.lines);
+}
+
 TEST(DisplayFaultLog, NothingIsCountedWhileTheLogIsOff)
 {
     const int level = QLog::SetLevel(0);

@@ -1,16 +1,19 @@
 // The echo-sounder worker in process against the simulated survey's buffers:
 // which records are taken (observation, later time, ring order, bad values),
 // the depth coefficients, the beam values and entries of '7' and 'S' records,
-// the raw water-column pings and the transducer height.
+// the raw water-column pings and the transducer height, and the log lines of
+// refused records.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "display/app/marivane/controller_value_limits.h"
 #include "display/app/marivane/marivane_view.h"
+#include "foundation/log/log.h"
 #include "foundation/time/windows_time.h"
 #include "survey_config/lists/es_dtm_def.h"
 #include "survey_config/lists/node_def.h"
@@ -152,6 +155,33 @@ TEST(MarivaneTaking, ANonFiniteDepthIsSkippedAndTheNextTaken)
     f.AppendDepth(1, DepthRecord(1, 3.0, 7.5));
     EXPECT_EQ(1, f.ReadData());
     EXPECT_EQ((std::vector<double>{7.5}), Depths(f.System(1)));
+}
+
+TEST(MarivaneTaking, RefusedRecordsAreLoggedOncePerKind)
+{
+    // The log on the signal while the test runs: one line per record type
+    // and reason within the interval, however many passes refuse them.
+    MarivaneFixture f;
+    ASSERT_TRUE(f.InitialiseDisplay());
+    std::vector<std::string> lines;
+    const int level = QLog::SetLevel(2);
+    const int mode = QLog::SetMode(QLog::kModeSignal);
+    boost::signals2::scoped_connection connection = QLog::LogSignal.connect(
+        [&lines](const CZAVTime&, QLog::eSeverity, const std::string& line) { lines.push_back(line); });
+    f.AppendDepth(1, DepthRecord(2, 1.0, 20.0));    // system 2's observation: not this system's, no fault
+    f.AppendDepth(1, DepthRecord(999, 1.5, 20.0));  // no observation of the survey
+    sSinglebeamRecord early = DepthRecord(1, 2.0, 20.0);
+    early.Time.wYear = 1979;
+    f.AppendDepth(1, early);
+    for (int pass = 0; pass < 5; ++pass) {
+        EXPECT_EQ(0, f.ReadData());
+    }
+    QLog::SetMode(mode);
+    QLog::SetLevel(level);
+    EXPECT_EQ((std::vector<std::string>{
+                  "Display worker: depth record of observation 999 refused: no observation of the survey has this id",
+                  "Display worker: depth record of observation 1 refused: the record's time lies before 1980"}),
+              lines);
 }
 
 TEST(MarivaneTaking, ValuesNoDepthDisplayCanMeanAreRefusedAndTheGoodStateStays)

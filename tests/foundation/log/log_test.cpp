@@ -18,6 +18,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -326,6 +329,40 @@ TEST_F(LogTest, AFileThatCannotBeOpenedIsNoError) {
   EXPECT_EQ("ERROR  : still signalled\n", debugger_);
   QLog::Init(3, QLog::kModeFile, 0, (temp_.str() + "/").c_str(), false, 0, true, true);  // no file name
   QLog::LogPrintf(QLog::Error, "x");
+}
+
+TEST_F(LogTest, MissingFoldersAreMadeForTheOwnerOnly) {
+  // Two levels missing below a folder that exists: both are made 0700, the
+  // existing one keeps its mode.
+  const std::string top = temp_.str() + "/Local";
+  path_ = top + "/ZAV/Logs/run.log";
+  InitFile();
+  QLog::LogPrintf(QLog::Error, "first line");
+  EXPECT_EQ("02/07/2021 10:00:01 ->  ERROR  : first line\n", Body());
+  for (const std::string& folder : {top, top + "/ZAV", top + "/ZAV/Logs"}) {
+    struct stat info {};
+    ASSERT_EQ(0, ::stat(folder.c_str(), &info)) << folder;
+    EXPECT_EQ(0700u, info.st_mode & 0777u) << folder;
+  }
+}
+
+TEST_F(LogTest, AnUnwritableLogIsToldOnceOnStandardError) {
+  const std::string blocked = temp_.Write("blocker").string() + "/sub/x.log";  // a file where a folder should be
+  QLog::SetProgramName("prog");
+  ::testing::internal::CaptureStderr();
+  QLog::Init(2, QLog::kModeFile, 0, blocked.c_str(), true, 0, true, true);
+  QLog::LogPrintf(QLog::Error, "goes nowhere");
+  QLog::Close();
+  QLog::Init(2, QLog::kModeFile, 0, blocked.c_str(), true, 0, true, true);  // the same path again
+  const std::string read_only = temp_.str() + "/read-only";
+  ASSERT_EQ(0, ::mkdir(read_only.c_str(), 0500));
+  QLog::Close();
+  QLog::Init(2, QLog::kModeFile, 0, (read_only + "/y.log").c_str(), true, 0, true, true);
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ("prog: cannot write the log file " + blocked + ": Not a directory\n" +
+                (::geteuid() == 0 ? std::string()
+                                  : "prog: cannot write the log file " + read_only + "/y.log: Permission denied\n"),
+            told);
 }
 
 TEST_F(LogTest, NothingIsOpenedWhileDormant) {

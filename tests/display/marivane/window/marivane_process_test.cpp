@@ -1,9 +1,11 @@
 // The echo-sounder program as the controller's real child under Xvfb: a live
 // survey of the controller driver, controllers killed with SIGKILL (once
 // while holding a data buffer's exclusive lock), a survey writing garbage,
-// a display killed under the driver, an unknown command and a start without
-// the controller's prefix, each with the line it leaves in the program's or
-// the driver's log. The settings the program keeps are read back from the
+// a display killed under the driver, an unknown command, a start without
+// the controller's prefix (also with a log folder to make or one that cannot
+// be written), survey records of random bytes and survey buffers whose
+// headers were overwritten, each with the line it leaves in the program's or
+// the driver's log or on the terminal. The settings the program keeps are read back from the
 // test's own registry folder, the logs from its own local application-data
 // folder. Screenshots show the plot and the tool bar at a stored
 // size (the large one is kept as marivane-large-toolbar.png).
@@ -23,6 +25,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -34,8 +39,10 @@
 #include "platform/suite/zav_resource_bitmaps.h"
 #include "platform/gdi/system_look.h"
 #include "platform/win32/object_names.h"
+#include "foundation/ipc/ipc_buffer_layout.h"
 #include "foundation/settings/zav_registry.h"
 #include "tests/support/helper_process.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/unique_name.h"
 #include "tools/controller_session.h"
 #include "tools/link_leftovers.h"
@@ -96,6 +103,53 @@ ZAV_TEST_HELPER(live_controller)
         survey.Tick(Clock::now());
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+// A controller whose survey's records turn into random bytes: says "started
+// <pid> <prefix>" once the display acknowledged CMD_INIT and CMD_PLAY, then
+// for `seconds` (args[1]) overwrites every record of every table of system
+// 1's data buffer with seeded random bytes (the tables themselves left as
+// they are), says "garbage written", ends the display with CMD_EXIT and says
+// "exit code <code>".
+ZAV_TEST_HELPER(random_records_controller)
+{
+    Zav::tools::ControllerSession session(args.at(0), 0);
+    Zav::tools::SimulatedSurvey survey(std::string(session.Prefix().GetString()) + "_SETTINGS");
+    survey.Publish();
+    survey.StartLive();
+    if (!session.WaitUntilAttached(Limit(120000)) || !session.Send(CMD_INIT, Limit(20000)) ||
+        !session.Send(CMD_PLAY, Limit(20000))) {
+        return 1;
+    }
+    zav_test::HelperSay("started " + std::to_string(session.ChildProcessId()) + " " + session.Prefix().GetString());
+    std::mt19937 random(105);
+    Zav::tools::TableWriter writer(survey.DataBufferName(1));
+    const auto end = Clock::now() + std::chrono::seconds(std::stoi(args.at(1)));
+    while (Clock::now() < end) {
+        if (writer.Lock()) {
+            const Zav::MultiIPCBuffer& shared = writer.Buffer().m_buffer;
+            for (std::uint32_t block = 0; block < shared.GetBlockCount(); ++block) {
+                std::vector<unsigned char> bytes(shared.GetRecordSize(block));
+                for (std::uint32_t slot = 0; slot < shared.GetSlotCount(block); ++slot) {
+                    for (unsigned char& byte : bytes) {
+                        byte = static_cast<unsigned char>(random());
+                    }
+                    writer.WriteRecord(static_cast<int>(block) + 1, static_cast<int>(slot) + 1, bytes.data(),
+                                       static_cast<std::uint32_t>(bytes.size()));
+                }
+            }
+            writer.Unlock();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    zav_test::HelperSay("garbage written");
+    if (!session.Send(CMD_EXIT, Limit(20000))) {
+        return 2;
+    }
+    session.WaitForClose(Limit(30000));
+    const std::optional<DWORD> code = session.WaitForExit(Limit(30000));
+    zav_test::HelperSay("exit code " + (code ? std::to_string(*code) : std::string("none")));
+    return 0;
 }
 
 class MarivaneProcess : public ::testing::Test {
@@ -232,6 +286,40 @@ protected:
         }
         return true;
     }
+    // The display started by hand (no "Prefix"), its standard error in a
+    // file: its exit status and what it wrote there.
+    struct StartFailure {
+        int status = -1;
+        std::string errors;
+    };
+    StartFailure RunWithoutPrefix()
+    {
+        StartFailure failure;
+        EXPECT_EQ(nullptr, std::getenv("Prefix"));
+        const std::string errors = folder_ + "/display-errors.txt";
+        std::vector<std::string> argv = {ZAV_MARIVANE, "Echo", "1"};
+        std::vector<char*> pointers;
+        for (std::string& arg : argv) {
+            pointers.push_back(arg.data());
+        }
+        pointers.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        const int error = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(0, error);
+        if (error != 0) {
+            return failure;
+        }
+        failure.status = WaitFor(pid, Limit(60000));
+        std::ifstream in(errors);
+        std::stringstream text;
+        text << in.rdbuf();
+        failure.errors = text.str();
+        return failure;
+    }
     // The keys the display keeps for the next run.
     void ExpectSettingsKept()
     {
@@ -329,20 +417,158 @@ TEST_F(MarivaneProcess, AnUnknownCommandIsLoggedAndTheDisplayGoesOn)
 
 TEST_F(MarivaneProcess, WithoutTheControllerPrefixTheProgramFailsWithALogLine)
 {
-    // A display name but no "Prefix": no window, a failure status, a log line.
-    ASSERT_EQ(nullptr, std::getenv("Prefix"));
-    std::vector<std::string> argv = {ZAV_MARIVANE, "Echo", "1"};
-    std::vector<char*> pointers;
-    for (std::string& arg : argv) {
-        pointers.push_back(arg.data());
-    }
-    pointers.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(0, posix_spawn(&pid, pointers[0], nullptr, nullptr, pointers.data(), environ));
-    EXPECT_EQ(1, WaitFor(pid, 60000));
+    // A display name but no "Prefix": no window, a failure status, a log
+    // line, and the same line on the terminal.
+    const StartFailure failure = RunWithoutPrefix();
+    EXPECT_EQ(1, failure.status);
     const std::string log = LogText("marivane");
-    EXPECT_NE(std::string::npos, log.find("not started")) << log;
-    EXPECT_NE(std::string::npos, log.find("\"Prefix\"")) << log;
+    const std::string line = "Display: not started: no controller link: the environment variable \"Prefix\" is not set";
+    EXPECT_NE(std::string::npos, log.find(line)) << log;
+    EXPECT_NE(std::string::npos, failure.errors.find(line)) << failure.errors;
+}
+
+// Where the log folder comes from, and that it is made when missing.
+struct LogFolderCase {
+    const char* variable;  // the folder variable set; the other one unset
+    const char* below;     // its value below the test's folder: missing levels
+};
+
+class MarivaneLogFolder : public MarivaneProcess, public ::testing::WithParamInterface<LogFolderCase> {};
+
+TEST_P(MarivaneLogFolder, AMissingFolderIsMadeForTheOwnerAndLogged)
+{
+    const zav_test::ScopedEnvironment saved{"LOCALAPPDATA", "XDG_DATA_HOME"};
+    const std::string data = folder_ + "/" + GetParam().below;
+    ::unsetenv("LOCALAPPDATA");
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv(GetParam().variable, data.c_str(), 1);
+    const StartFailure failure = RunWithoutPrefix();
+    EXPECT_EQ(1, failure.status);
+    std::ifstream in(data + "/ZAV/Logs/marivane.log");
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(std::string::npos, log.str().find("Display: not started")) << data;
+    // Every folder the log made is the owner's alone.
+    for (std::filesystem::path folder = data + "/ZAV/Logs"; folder.string().size() > folder_.size();
+         folder = folder.parent_path()) {
+        EXPECT_EQ(std::filesystem::perms::owner_all,
+                  std::filesystem::status(folder).permissions() & std::filesystem::perms::all)
+            << folder;
+    }
+    EXPECT_EQ(std::string::npos, failure.errors.find("cannot write the log file")) << failure.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Variables, MarivaneLogFolder,
+                         ::testing::Values(LogFolderCase{"LOCALAPPDATA", "Local/AppData"},
+                                           LogFolderCase{"LOCALAPPDATA", "x"},
+                                           LogFolderCase{"XDG_DATA_HOME", "xdg/data"}));
+
+TEST_F(MarivaneProcess, ALogThatCannotBeWrittenIsToldOnceOnTheTerminal)
+{
+    // A file where the local application-data folder should be.
+    const std::string blocker = folder_ + "/blocker";
+    std::ofstream(blocker) << "not a folder";
+    ::setenv("LOCALAPPDATA", blocker.c_str(), 1);
+    const StartFailure failure = RunWithoutPrefix();
+    EXPECT_EQ(1, failure.status);
+    const std::string told = "marivane: cannot write the log file " + blocker + "/ZAV/Logs/marivane.log: ";
+    const std::size_t first = failure.errors.find(told);
+    EXPECT_NE(std::string::npos, first) << failure.errors;
+    EXPECT_EQ(std::string::npos, failure.errors.find(told, first + 1)) << failure.errors;
+    EXPECT_NE(std::string::npos, failure.errors.find("Display: not started")) << failure.errors;
+}
+
+TEST_F(MarivaneProcess, RecordsOfRandomBytesAreRefusedWithRateLimitedLines)
+{
+    // Fourteen seconds of garbage: each kind of refusal has its first line
+    // at once and at most one more, after ten seconds, with the count of
+    // those left out in between.
+    zav_test::HelperProcess controller("random_records_controller", {kDisplayLine, "14"});
+    const std::optional<std::string> started = controller.ReadLine(120000 + 60000);
+    ASSERT_TRUE(started.has_value());
+    std::istringstream words(*started);
+    std::string word;
+    long displayId = 0;
+    std::string prefix;
+    ASSERT_TRUE(words >> word >> displayId >> prefix && word == "started") << *started;
+    ASSERT_TRUE(controller.WaitForLine("garbage written", Limit(14000 + 20000)));
+    ASSERT_TRUE(controller.WaitForLine("exit code 0", Limit(60000)));
+    EXPECT_EQ(0, controller.Wait(Limit(30000)));
+
+    std::map<std::string, std::vector<std::string>> kinds;
+    std::istringstream lines(LogText("marivane"));
+    const std::string start = "Display worker: ";
+    const std::string counted = " more like it since the last line)";
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t refused = line.find(" refused: ");
+        const std::size_t at = line.find(start);
+        if (refused == std::string::npos || at == std::string::npos) {
+            continue;
+        }
+        std::string reason = line.substr(refused + 10);
+        reason = reason.substr(0, reason.find(" ("));
+        const std::string what = line.substr(at + start.size(), line.find(" record of", at) - at - start.size());
+        kinds[what + ": " + reason].push_back(line);
+    }
+    const auto unknown = kinds.find("depth: no observation of the survey has this id");
+    ASSERT_NE(kinds.end(), unknown) << LogText("marivane");
+    for (const auto& [kind, found] : kinds) {
+        EXPECT_LE(found.size(), 2u) << kind;
+        EXPECT_EQ(std::string::npos, found.front().find(counted)) << found.front();
+    }
+    ASSERT_EQ(2u, unknown->second.size()) << LogText("marivane");
+    EXPECT_NE(std::string::npos, unknown->second.back().find(counted)) << unknown->second.back();
+    EXPECT_EQ(std::vector<std::string>{},
+              Zav::tools::RemoveLeftoverObjects(
+                  Zav::tools::LinkLeftoverNames(prefix, static_cast<DWORD>(controller.Pid()), 0), Limit(10000)));
+}
+
+TEST_F(MarivaneProcess, BrokenSurveyBufferHeadersEndTheRunWithItsOwnStatus)
+{
+    const pid_t driver = StartDriver({"--simulate", "--timeout", "60000", "--seconds", "600", kDisplayLine});
+    ASSERT_GT(driver, 0);
+    const pid_t display = DisplayPid(Limit(20000));
+    ASSERT_GT(display, 0) << DriverOutput();
+    ASSERT_TRUE(WaitForOutput("CMD_PLAY acknowledged", Limit(120000 + 60000))) << DriverOutput();
+    std::istringstream started(DriverOutput());
+    std::string word;
+    std::string prefix;
+    started >> word >> word >> word >> prefix;
+    ASSERT_FALSE(prefix.empty());
+    // Random bytes over the header and block descriptors of every data
+    // segment of the survey's buffers (named "zt<driver pid>_<n>_<generation>").
+    const std::regex segment(std::filesystem::path(Zav::platform::ObjectPath("zt" + std::to_string(driver))).filename().string() +
+                             "_[0-9a-z]+_[0-9]+");
+    std::mt19937 random(105);
+    int broken = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Zav::platform::ObjectFolder())) {
+        if (!std::regex_match(entry.path().filename().string(), segment)) {
+            continue;
+        }
+        std::vector<unsigned char> bytes(Zav::IpcLayout::kHeaderSize + 2 * Zav::IpcLayout::kDescriptorSize);
+        for (unsigned char& byte : bytes) {
+            byte = static_cast<unsigned char>(random());
+        }
+        const int file = ::open(entry.path().c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(file, 0) << entry.path();
+        EXPECT_EQ(static_cast<ssize_t>(bytes.size()),
+                  ::pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(::sysconf(_SC_PAGESIZE))));
+        ::close(file);
+        ++broken;
+    }
+    ASSERT_GT(broken, 0);
+    // The driver's own status, the display told to exit and ended cleanly,
+    // the fault in the driver's log, nothing left behind.
+    EXPECT_EQ(5, WaitFor(driver, Limit(60000 + 30000 + 30000))) << DriverOutput();
+    const std::string output = DriverOutput();
+    EXPECT_NE(std::string::npos, output.find("fault: IPCBuffer: Invalid block index")) << output;
+    EXPECT_NE(std::string::npos, output.find("CMD_EXIT acknowledged")) << output;
+    EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
+    const std::string log = LogText("controller_driver");
+    EXPECT_NE(std::string::npos, log.find("the run stopped on a fault: IPCBuffer: Invalid block index")) << log;
+    EXPECT_NE(std::string::npos, log.find("ended with exit code 0 after the fault")) << log;
+    EXPECT_EQ(std::vector<std::string>{}, ObjectsNamedAfter(prefix));
+    EXPECT_EQ(std::vector<std::string>{}, ObjectsNamedAfter("zt" + std::to_string(driver) + "_"));
 }
 
 class MarivaneDeadController : public MarivaneProcess, public ::testing::WithParamInterface<const char*> {};

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "geo2/engine/datums/engineering_datum.h"
@@ -259,6 +260,17 @@ public:
     /// The input converted to the point's datum and kind (converted once per
     /// target); the position written into the point, the result's validity
     /// ORed into its flags. Returns the position.
+    ///
+    /// How a conversion fails, here and in convert: a result it cannot give
+    /// comes back with flags that are not valid: a failure mark in the high
+    /// byte when the position is NaN or infinite (a non-finite input, or a
+    /// policy in mode 2) or a step could not give it (a point outside a
+    /// grid), 0 when no chain reaches the target. Errors an operation throws
+    /// pass through unchanged: undefined_result where a projection or model
+    /// has no result for the position (the reverse of a grid position far
+    /// outside the projection's domain, an infinite one), geo_error from a
+    /// policy in mode 3. Either way nothing of the failed conversion is kept:
+    /// the next call computes afresh.
     vertex get_point(coordinate_point& p);
     vertex get_point(const std::string& name, coordinate_kind kind, std::uint16_t* status = nullptr);
     vertex get_point(int index, coordinate_kind kind, std::uint16_t* status = nullptr);
@@ -277,6 +289,9 @@ public:
                                int target_code, coordinate_kind target_kind);
     /// One locked conversion of `in` through a prepared request; the
     /// validity flags of the result (0 for a request without both ends).
+    /// Fails as get_point does: invalid flags for a result it cannot give,
+    /// and the operations' errors (undefined_result, geo_error) thrown
+    /// through.
     std::uint16_t convert(vertex& out, const vertex& in, const conversion_request& request);
 
     // ---- Quantities derived through conversion (locked) -------------------------------
@@ -524,9 +539,30 @@ private:
     void set_input(const vertex& v, int index, coordinate_kind kind);
     void update_result(int index, coordinate_kind kind);
     vertex result_for(int index, coordinate_kind kind, std::uint16_t* status);
-    // The result invalid and both caches NaN: nothing half-converted stays
-    // cached when an operation throws.
+    // The result invalid and both caches NaN.
     void forget_result() noexcept;
+    // Every operation's points (the calling thread's) invalidated.
+    void invalidate_operations();
+    // Every operation's points invalidated, then the point set into the
+    // operations it enters, on the calling thread.
+    void push_input(const coordinate_point& point);
+    // After a failed conversion: both caches NaN and the operations as right
+    // after the input was set, so nothing computed on the way is reused.
+    void restore_input() noexcept;
+    // Held across one conversion of the input: when it leaves by an
+    // exception, the result is invalidated and the input restored before the
+    // exception goes on.
+    class failed_conversion_guard {
+    public:
+        explicit failed_conversion_guard(coordinate_manager& manager) noexcept;
+        ~failed_conversion_guard();
+        failed_conversion_guard(const failed_conversion_guard&) = delete;
+        failed_conversion_guard& operator=(const failed_conversion_guard&) = delete;
+
+    private:
+        coordinate_manager& manager_;
+        int exceptions_;
+    };
 
     // The breadth-first chains between every pair of datums.
     void search_paths();
@@ -570,6 +606,8 @@ private:
     datum_transformation_table datum_transformations_;
     datum_conversion_table datum_conversions_;
     coordinate_point input_point_;
+    // The thread that last pushed the input into the operations.
+    std::thread::id input_thread_;
     coordinate_point result_point_;
     double convergence_cache_;
     double scale_cache_[2];

@@ -5,7 +5,9 @@
 // members take no manager lock: operations call them while the manager that
 // runs them holds it, and they only read the built network.
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <thread>
 
 #include "geo2/crs/coordinate_manager.h"
 
@@ -114,6 +116,11 @@ void coordinate_manager::convert_point(coordinate_point& point, int index, coord
         return;
     }
     datum_conversions_.convert(point, kind);
+    // NaN or infinity (a non-finite input, or a policy's NaN for a value an
+    // operation could not give) is no position, whatever the steps said.
+    const vertex& p = point.position();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+        point.mark(coordinate_point::kFailed);
 }
 
 void coordinate_manager::convert_point(coordinate_point& point, const std::string& name, coordinate_kind kind)
@@ -139,22 +146,42 @@ void coordinate_manager::forget_result() noexcept
     scale_cache_[0] = scale_cache_[1] = nan;
 }
 
+void coordinate_manager::invalidate_operations()
+{
+    for (operation* op : datum_operations_)
+        if (op != nullptr)
+            op->invalidate();
+    for (operation* op : transformation_operations_)
+        if (op != nullptr)
+            op->invalidate();
+    datum_conversions_.invalidate_all();
+}
+
+void coordinate_manager::push_input(const coordinate_point& point)
+{
+    // Every operation of the network drops what it holds, not only those the
+    // point enters: a side kept from an earlier input (of another datum, or
+    // of a conversion that failed half-way) must never answer for this one.
+    invalidate_operations();
+    for (operation* op : datum_operations_)
+        if (op != nullptr)
+            op->set_point(point);
+    for (operation* op : transformation_operations_)
+        if (op != nullptr)
+            op->set_point(point);
+    datum_conversions_.set_point(point);
+    input_thread_ = std::this_thread::get_id();
+}
+
 void coordinate_manager::set_input(const vertex& v, int index, coordinate_kind kind)
 {
-    if (input_point_.valid() && input_point_.matches(index, kind) && input_point_.position_equals(v))
+    // The operations keep their points per thread: an input pushed on
+    // another thread left this thread's points as they were.
+    if (input_point_.valid() && input_point_.matches(index, kind) && input_point_.position_equals(v) &&
+        input_thread_ == std::this_thread::get_id())
         return;
     coordinate_point point(std::string(), index, kind, v);
-    for (operation* op : datum_operations_)
-        if (op != nullptr) {
-            op->invalidate();
-            op->set_point(point);
-        }
-    for (operation* op : transformation_operations_)
-        if (op != nullptr) {
-            op->invalidate();
-            op->set_point(point);
-        }
-    datum_conversions_.set_point(point);
+    push_input(point);
     input_point_ = point;
     forget_result();
 }
@@ -169,12 +196,45 @@ void coordinate_manager::update_result(int index, coordinate_kind kind)
     if (index < 0)
         return;
     result_point_ = input_point_;
+    const failed_conversion_guard guard(*this);
+    convert_point(result_point_, index, kind);
+    // A result that is no position leaves nothing behind either: what the
+    // steps stored on the way was computed from a failure.
+    if (!result_point_.valid())
+        restore_input();
+}
+
+void coordinate_manager::restore_input() noexcept
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    convergence_cache_ = nan;
+    scale_cache_[0] = scale_cache_[1] = nan;
     try {
-        convert_point(result_point_, index, kind);
+        // Back to the state right after the input was set: every side
+        // cleared and the input in the operations it enters, so asking again
+        // gives what a fresh conversion of this input gives.
+        if (input_point_.valid())
+            push_input(input_point_);
+        else
+            invalidate_operations();
     } catch (...) {
-        forget_result();
-        throw;
+        // Without memory to push it again, the input is forgotten: the next
+        // set_point pushes whatever it is.
+        input_point_.invalidate();
     }
+}
+
+coordinate_manager::failed_conversion_guard::failed_conversion_guard(coordinate_manager& manager) noexcept
+    : manager_(manager), exceptions_(std::uncaught_exceptions())
+{
+}
+
+coordinate_manager::failed_conversion_guard::~failed_conversion_guard()
+{
+    if (std::uncaught_exceptions() <= exceptions_)
+        return;
+    manager_.result_point_.invalidate();
+    manager_.restore_input();
 }
 
 vertex coordinate_manager::result_for(int index, coordinate_kind kind, std::uint16_t* status)
@@ -246,13 +306,7 @@ void coordinate_manager::convert_within_datum(const vertex& v, int index, coordi
 void coordinate_manager::invalidate_points()
 {
     lock_t guard(lock_);
-    for (operation* op : datum_operations_)
-        if (op != nullptr)
-            op->invalidate();
-    for (operation* op : transformation_operations_)
-        if (op != nullptr)
-            op->invalidate();
-    datum_conversions_.invalidate_all();
+    invalidate_operations();
     input_point_.invalidate();
     forget_result();
 }

@@ -80,6 +80,7 @@ coordinate_point tin_shift_operation::reverse(const coordinate_point& point) { r
 
 coordinate_point tin_shift_operation::step(const coordinate_point& point, bool forward)
 {
+    const step_guard guard(*this);
     operation_points& cached = points();
     coordinate_point& input_side = forward ? cached.source : cached.target;
     coordinate_point& result_side = forward ? cached.target : cached.source;

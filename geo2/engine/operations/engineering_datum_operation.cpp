@@ -55,11 +55,15 @@ bool engineering_datum_operation::accepts_target(const coordinate_point& point) 
 
 coordinate_point engineering_datum_operation::run(const coordinate_point& point, bool forward)
 {
+    const step_guard guard(*this);
     operation_points& cached = points();
     coordinate_point& input = forward ? cached.source : cached.target;
     coordinate_point& output = forward ? cached.target : cached.source;
     const transform* t = forward ? forward_.get() : inverse_.get();
     if (t == nullptr) {
+        // Both sides hold the point: an input side kept from an earlier
+        // point must not pair with this output.
+        store_fresh(input, point.position());
         store_fresh(output, point.position());
     } else if (forward ? accepts_source(point) : accepts_target(point)) {
         if (!(input.valid() && output.valid() && input.position_equals(point.position()))) {

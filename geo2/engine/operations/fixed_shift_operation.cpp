@@ -58,6 +58,7 @@ bool fixed_shift_operation::accepts_target(const coordinate_point& point) const
 
 coordinate_point fixed_shift_operation::run(const coordinate_point& point, bool forward)
 {
+    const step_guard guard(*this);
     operation_points& cached = points();
     coordinate_point& input = forward ? cached.source : cached.target;
     coordinate_point& output = forward ? cached.target : cached.source;

@@ -40,6 +40,7 @@ std::unique_ptr<operation> geodetic_datum_operation::clone() const
 
 coordinate_point geodetic_datum_operation::forward(const coordinate_point& point)
 {
+    const step_guard guard(*this);
     operation_points& cached = points();
     if (!accepts_source(point))
         return reject_input(point, cached.target);
@@ -57,6 +58,7 @@ coordinate_point geodetic_datum_operation::forward(const coordinate_point& point
 
 coordinate_point geodetic_datum_operation::reverse(const coordinate_point& point)
 {
+    const step_guard guard(*this);
     operation_points& cached = points();
     if (!accepts_target(point))
         return reject_input(point, cached.source);

@@ -309,6 +309,7 @@ coordinate_point grid_shift_operation::reject(const coordinate_point& point, boo
 
 coordinate_point grid_shift_operation::forward(const coordinate_point& point)
 {
+    const step_guard guard(*this);
     coordinate_point work = point;
     if (!resolve(work, points().source))
         return reject(point, true);
@@ -329,6 +330,7 @@ coordinate_point grid_shift_operation::forward(const coordinate_point& point)
 
 coordinate_point grid_shift_operation::reverse(const coordinate_point& point)
 {
+    const step_guard guard(*this);
     coordinate_point work = point;
     if (!resolve(work, points().target))
         return reject(point, false);

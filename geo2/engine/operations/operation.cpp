@@ -3,6 +3,7 @@
 // the forward/reverse pattern the concrete operations share.
 #include "geo2/engine/operations/operation.h"
 
+#include <exception>
 #include <unordered_map>
 #include <utility>
 
@@ -214,6 +215,31 @@ void operation::set_system_kinds(coordinate_kind source_kind, coordinate_kind ta
 void operation::throw_undefined()
 {
     throw undefined_result(vertex{}, kResultNotDefined);
+}
+
+operation::step_guard::step_guard(const operation& op) noexcept
+    : op_(op), exceptions_(std::uncaught_exceptions())
+{
+}
+
+operation::step_guard::~step_guard()
+{
+    if (std::uncaught_exceptions() > exceptions_)
+        op_.forget_points();
+}
+
+void operation::forget_points() const noexcept
+{
+    try {
+        operation_points& cached = points();
+        cached.source.invalidate();
+        cached.target.invalidate();
+        cached.work_first.invalidate();
+        cached.work_second.invalidate();
+    } catch (...) {
+        // No record to reach (no memory for one): nothing of this thread's
+        // is left to mislead.
+    }
 }
 
 // --- slots --------------------------------------------------------------------
@@ -449,13 +475,13 @@ coordinate_point operation::result(int index, coordinate_kind kind) const
 bool operation::source_changed(const vertex& v) const
 {
     const operation_points& cached = points();
-    return !(cached.target.valid() && cached.source.position_equals(v));
+    return !(cached.source.valid() && cached.target.valid() && cached.source.position_equals(v));
 }
 
 bool operation::target_changed(const vertex& v) const
 {
     const operation_points& cached = points();
-    return !(cached.source.valid() && cached.target.position_equals(v));
+    return !(cached.source.valid() && cached.target.valid() && cached.target.position_equals(v));
 }
 
 bool operation::keeps_direction(const geodetic_datum&, const geodetic_datum&) const
@@ -646,6 +672,7 @@ coordinate_point operation::run_step(const coordinate_point& point, const transf
 {
     if (t == nullptr)
         throw invalid_transformation(*this, point.position());
+    const step_guard guard(*this);
     if (std::optional<coordinate_point> answer = start_step(point, forward))
         return *answer;
     vertex out;

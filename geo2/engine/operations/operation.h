@@ -130,10 +130,12 @@ public:
     /// The valid side matching (index, kind), source first; else throws
     /// undefined_result.
     virtual coordinate_point result(int index, coordinate_kind kind) const;
-    /// False when the target is valid and `v` equals the source position
-    /// within the source tolerance; true otherwise.
+    /// False when both sides are valid and `v` equals the source position
+    /// within the source tolerance; true otherwise. A side left invalid by a
+    /// failed step keeps its position, so the position alone never vouches
+    /// for the other side.
     virtual bool source_changed(const vertex& v) const;
-    /// False when the source is valid and `v` equals the target position.
+    /// False when both sides are valid and `v` equals the target position.
     virtual bool target_changed(const vertex& v) const;
     /// Whether the operation runs in its own direction between the datums;
     /// true in the base.
@@ -225,6 +227,24 @@ protected:
     static void store_fresh(coordinate_point& side, const vertex& position) noexcept;
     /// Throws undefined_result with a zero vertex.
     [[noreturn]] static void throw_undefined();
+    /// Held by a step for as long as it works on its sides: when the step
+    /// leaves by an exception, the calling thread's source, target and work
+    /// points are invalidated on the way out, so an input stored before the
+    /// throw never pairs with a result from an earlier input.
+    class step_guard {
+    public:
+        explicit step_guard(const operation& op) noexcept;
+        ~step_guard();
+        step_guard(const step_guard&) = delete;
+        step_guard& operator=(const step_guard&) = delete;
+
+    private:
+        const operation& op_;
+        int exceptions_;
+    };
+    /// Invalidates the calling thread's four points (nothing when they
+    /// cannot be reached).
+    void forget_points() const noexcept;
     /// Gives both configured systems a new kind (and its tolerance); names,
     /// indices and cached positions stay.
     void set_system_kinds(coordinate_kind source_kind, coordinate_kind target_kind);

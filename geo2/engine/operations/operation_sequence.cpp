@@ -160,6 +160,20 @@ void datum_conversion::convert_backward(coordinate_point& point, coordinate_kind
     walk_backward(point, wanted);
 }
 
+namespace {
+
+// A step's result taken over (not the name) with the failure marks the point
+// already carried: a later step that computes from a value an earlier one
+// could not give does not make it good.
+void take_step(coordinate_point& point, const coordinate_point& result) noexcept
+{
+    const auto marks = static_cast<std::uint16_t>(point.validity() & 0xFF00);
+    point.assign_values(result);
+    point.mark(marks);
+}
+
+}  // namespace
+
 void datum_conversion::walk_forward(coordinate_point& point, coordinate_kind wanted) const
 {
     for (operation* op : operations_) {
@@ -167,7 +181,7 @@ void datum_conversion::walk_forward(coordinate_point& point, coordinate_kind wan
             continue;
         if (!can_walk_forward(point.kind(), wanted, op))
             continue;
-        point.assign_values(op->forward(point));
+        take_step(point, op->forward(point));
         if (point.matches(datum_index_, wanted))
             return;
     }
@@ -181,7 +195,7 @@ void datum_conversion::walk_backward(coordinate_point& point, coordinate_kind wa
             continue;
         if (!can_walk_backward(point.kind(), wanted, op))
             continue;
-        point.assign_values(op->reverse(point));
+        take_step(point, op->reverse(point));
         if (point.matches(datum_index_, wanted))
             return;
     }
@@ -314,13 +328,13 @@ void datum_transformation::apply(coordinate_point& point, int index, coordinate_
     for (operation* op : operations_) {
         if (op == nullptr)
             continue;
-        point.assign_values(op->apply(point));
+        take_step(point, op->apply(point));
         if (op->has_result(index, kind)) {
-            point.assign_values(op->result(index, kind));
+            take_step(point, op->result(index, kind));
             return;
         }
         if ((kind & kind_geocentric) == 0 && op->has_result(index, kind_geographic_radians)) {
-            point.assign_values(op->result(index, kind_geographic_radians));
+            take_step(point, op->result(index, kind_geographic_radians));
             return;
         }
     }

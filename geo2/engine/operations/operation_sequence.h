@@ -83,6 +83,8 @@ public:
     /// wanted kind has the higher bits of the compared group (projection and
     /// engineering first, else the heights), backward otherwise; a geocentric
     /// point or an empty chain is left alone. Throws nothing of its own.
+    /// Failure marks (high byte of the validity) that a step sets stay on the
+    /// point through the later steps.
     void convert(coordinate_point& point, coordinate_kind wanted) const;
     /// The point (empty name, index, kind, the vertex, valid) walked.
     coordinate_point convert(const vertex& position, int index, coordinate_kind kind, coordinate_kind wanted) const;
@@ -138,7 +140,8 @@ public:
 
     /// Applies each operation in turn and stops at the first that holds a
     /// valid point of (index, kind), or, when `kind` is not geocentric, a
-    /// geographic 0x0112 point of the index, taking that point.
+    /// geographic 0x0112 point of the index, taking that point. Failure
+    /// marks a step sets stay on the point, as in a conversion walk.
     void apply(coordinate_point& point, int index, coordinate_kind kind) const;
     /// A point of the first operation's source index with the kind and the
     /// vertex (valid), walked towards (index, wanted). Throws undefined_result

@@ -91,6 +91,7 @@ coordinate_point projection_operation::forward(const coordinate_point& point)
 {
     if (!forward_projection_)
         throw invalid_transformation(*this, point.position());
+    const step_guard guard(*this);
     if (std::optional<coordinate_point> answer = start_step(point, true))
         return *answer;
     vertex out;
@@ -111,6 +112,7 @@ coordinate_point projection_operation::reverse(const coordinate_point& point)
 {
     if (!reverse_projection_)
         throw invalid_transformation(*this, point.position());
+    const step_guard guard(*this);
     if (std::optional<coordinate_point> answer = start_step(point, false))
         return *answer;
     vertex grid = point.position();

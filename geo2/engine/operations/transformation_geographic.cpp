@@ -160,6 +160,7 @@ coordinate_point transformation_geo_operation::convert(const coordinate_point& p
     const transform* t = forward ? forward_.get() : reverse_.get();
     if (t == nullptr)
         throw invalid_transformation(*this, point.position());
+    const step_guard guard(*this);
     operation_points& cached = points();
     coordinate_point& input_side = forward ? cached.source : cached.target;
     coordinate_point& output_side = forward ? cached.target : cached.source;

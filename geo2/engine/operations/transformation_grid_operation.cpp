@@ -171,6 +171,7 @@ coordinate_point transformation_grid_operation::run(const coordinate_point& poin
 {
     if (!shift_)
         throw invalid_transformation(*this, point.position());
+    const step_guard guard(*this);
     {
         operation_points& cached = points();
         coordinate_point& input = forward ? cached.source : cached.target;

@@ -218,6 +218,7 @@ coordinate_point transformation_poly_operation::convert(const coordinate_point& 
     operation* target_datum = target_datum_.load();
     if (source_datum == nullptr || target_datum == nullptr)
         throw invalid_transformation(*this, point.position());
+    const step_guard guard(*this);
     operation_points& cached = points();
     coordinate_point& input_side = forward ? cached.source : cached.target;
     coordinate_point& output_side = forward ? cached.target : cached.source;

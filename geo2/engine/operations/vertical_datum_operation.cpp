@@ -159,6 +159,7 @@ std::optional<double> vertical_datum_operation::separation(const coordinate_poin
 
 coordinate_point vertical_datum_operation::run(const coordinate_point& point, bool forward)
 {
+    const step_guard guard(*this);
     {
         operation_points& cached = points();
         coordinate_point& input = forward ? cached.source : cached.target;

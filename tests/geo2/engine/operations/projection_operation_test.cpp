@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <thread>
@@ -148,6 +149,31 @@ TEST(projection_operation, non_finite_results_are_undefined)
     const transverse_mercator tm = utm31();
     projection_operation tm_op(&tm);
     EXPECT_THROW(tm_op.forward(geographic(3 * kDeg + std::numbers::pi / 2, 0)), undefined_result);
+}
+
+// A step that throws leaves neither side valid: the earlier point converted
+// again is computed, not answered by what the failed step had stored.
+TEST(projection_operation, a_throw_leaves_no_side_behind)
+{
+    const transverse_mercator tm = utm31();
+    projection_operation op(&tm);
+    const coordinate_point on_land = geographic(3 * kDeg, 50 * kDeg);
+    const coordinate_point first = op.forward(on_land);
+    ASSERT_TRUE(first.valid());
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const vertex& bad : {vertex{1e8, 1e8, 0}, vertex{inf, 5e6, 0}, vertex{-1e15, 1e15, 0}}) {
+        EXPECT_THROW(op.reverse(projected(bad)), undefined_result);
+        EXPECT_FALSE(op.has_any_result());
+        const coordinate_point again = op.forward(on_land);
+        EXPECT_TRUE(again.valid());
+        EXPECT_EQ(again.position(), first.position());
+    }
+    // The same the other way: after a forward that throws, the earlier grid
+    // point's reverse is what a fresh operation gives.
+    projection_operation fresh(&tm);
+    const vertex back = fresh.reverse(first).position();
+    EXPECT_THROW(op.forward(geographic(3 * kDeg + std::numbers::pi / 2, 0)), undefined_result);
+    EXPECT_EQ(op.reverse(first).position(), back);
 }
 
 TEST(projection_operation, threads_get_their_single_threaded_answers)

@@ -187,36 +187,34 @@ int CReson7kDecoder::DecodeRecord7042(const uint8_t* record, int length)
     const int64_t F = U32(record + 92);
     const int64_t D = (flags & 0x0F00u) != 0 ? (flags >> 4) & 0xFu : 1;
     const int64_t element = ((flags & 0x4u) != 0 ? 1 : 2) * ((flags & 0x2u) != 0 ? 1 : 2);
+    // Every beam is S * D values long whatever its block carries: declared
+    // lengths beyond a beam's limit are refused before anything else.
+    const int64_t values = S * D;
+    if (values > kReson7kMaxBeamValues || F > kReson7kMaxBeamValues || F * D > kReson7kMaxBeamValues)
+        return kNotDecoded;
     // Every beam block must lie inside the record before the ping is touched.
-    // A beam holds its F leading values and its own n elements (each D
-    // times), at most S * D: what the record carries, not what S announces.
     int64_t at = k7042Beams;
-    int64_t values = 0;
     for (int b = 0; b < N; ++b) {
         if (at + 6 > length)
             return kNotDecoded;
-        const int64_t n = U32(record + at + 2);
-        at += 6 + n * element;
+        at += 6 + int64_t{U32(record + at + 2)} * element;
         if (at > length)
             return kNotDecoded;
-        values += std::min(S, F + n) * D;
     }
     if (N == 0) {
         m_ping->Resize(0, -1);
         return kNotDecoded;
     }
-    if (values > kReson7kMaxPingValues)
+    if (N * values > kReson7kMaxPingValues)
         return kNotDecoded;
-    m_ping->Resize(N, -1);
+    m_ping->Resize(N, static_cast<int>(values));
     const bool eightBit = (flags & 0x4u) != 0;
     at = k7042Beams;
     for (int b = 0; b < N; ++b) {
         const int64_t n = U32(record + at + 2);
         const uint8_t* e = record + at + 6;
         at += 6 + n * element;
-        WaterColumnBeam& beam = *m_ping->beams[static_cast<size_t>(b)];
-        beam.ResizeSamples(static_cast<int>(std::min(S, F + n) * D));
-        std::vector<float>& out = beam.samples;
+        std::vector<float>& out = m_ping->beams[static_cast<size_t>(b)]->samples;
         const int64_t size = static_cast<int64_t>(out.size());
         if (size < n * D)
             continue;

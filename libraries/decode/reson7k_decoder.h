@@ -15,14 +15,24 @@ constexpr int kReson7kFrameSize = 64;
 // A ping holds at most this many sample values; a record asking for more is
 // refused (0) before anything is allocated. 2^26 values (256 MB of floats) is
 // far above any ping a 7k sonar sends (at most 1,024 beams of a few tens of
-// thousands of samples); it holds the first-sample offset of record 7042, the
-// one count such a record declares without carrying the values. The fuzzing
-// build sets it lower so that no input takes long under the sanitizers.
+// thousands of samples). The fuzzing build sets it lower so that no input
+// takes long under the sanitizers.
 #ifdef ZAV_DECODE_FUZZ_LIMITS
 constexpr int64_t kReson7kMaxPingValues = int64_t{1} << 20;
 #else
 constexpr int64_t kReson7kMaxPingValues = int64_t{1} << 26;
 #endif
+
+// A beam of record 7042 holds at most this many values. That record gives
+// every beam its declared sample count times the downsampling factor, also
+// where the beam carries fewer samples or none, so its declared counts alone
+// decide what a short record makes. 65,536 is above the few tens of thousands
+// of samples of a 7k beam; a record whose beams (samples times factor) or
+// whose first sample (with or without the factor) go beyond it is refused (0)
+// before the ping is touched. One record then makes at most its beam count
+// times this, and (outside the fuzzing build) 1,024 beams of this length
+// fill kReson7kMaxPingValues.
+constexpr int64_t kReson7kMaxBeamValues = int64_t{1} << 16;
 
 // Read-only view over a calibrated snippet record (7058).
 class CReson7kCalibratedSnippets {
@@ -78,11 +88,11 @@ public:
     // descriptor with its 16-bit samples (image not reset; mode 2, type
     // 10011). An error flag empties the image and gives 0. 2.
     int DecodeRecord7028(const uint8_t* record, int length);
-    // Ping only, every beam block inside the length: N beams from the
-    // compressed magnitudes, each of min(S, F + n) * D values (its F leading
-    // values and its own n elements D times, -128 where the beam has no
-    // sample); a beam is never sized beyond what its block carries. N = 0
-    // empties the ping and gives 0. 2.
+    // Ping only, every beam block inside the length: N beams of S * D values
+    // from the compressed magnitudes (F * D leading values and those after
+    // the beam's own elements -128). S * D, F or F * D beyond
+    // kReson7kMaxBeamValues, or a ping beyond kReson7kMaxPingValues: 0, the
+    // ping untouched. N = 0 empties the ping and gives 0. 2.
     int DecodeRecord7042(const uint8_t* record, int length);
     // Image only: calibrated dB values as (v + 128) * 256 in 16 bits, one
     // image beam per descriptor whose first sample is not past its last.

@@ -214,7 +214,7 @@ TEST(BeamSamplesDispatch, ResonRecords)
     EXPECT_FLOAT_EQ(72.0f, ping.beams[0]->samples[0]);
     const uint32_t downsampled = 0x0100u | (2u << 4) | 0x6u;
     ASSERT_EQ(4, Dispatch(d, 10013, reson_7042(5, downsampled, 1, {{138, 148, 158}})));
-    EXPECT_EQ((std::vector<float>{-128, -128, 10, 10, 20, 20, 30, 30}), ping.beams[0]->samples);
+    EXPECT_EQ((std::vector<float>{-128, -128, 10, 10, 20, 20, 30, 30, -128, -128}), ping.beams[0]->samples);
 
     EXPECT_EQ(5, Dispatch(d, 10011, reson_7028(3, {{0, 1, 1, 1}}, {5})));
     EXPECT_EQ(5, Dispatch(d, 10015, reson_7058(3, {{0, 1, 1, 1}}, {0.0f})));

@@ -78,31 +78,23 @@ TEST(Reson7k, WaterColumn7018IsSampleMajor)
 
 TEST(Reson7k, CompressedWaterColumn7042)
 {
-    // n = 3, D = 2 (downsampling type set, factor 2), F = 1, S = 5: the beam
-    // holds (F + n) * D = 8 values, what the record carries.
+    // n = 3, D = 2 (downsampling type set, factor 2), F = 1, S * D = 10 values.
     const uint32_t flags = 0x0100u | (2u << 4) | 0x4u | 0x2u;  // 8-bit magnitudes only
     WaterColumnPing ping;
     ASSERT_EQ(2, DecodeInto(ping, reson_7042(5, flags, 1, {{138, 148, 158}})));
     ASSERT_EQ(1u, ping.beams.size());
-    EXPECT_EQ((std::vector<float>{-128, -128, 10, 10, 20, 20, 30, 30}), ping.beams[0]->samples);
+    EXPECT_EQ((std::vector<float>{-128, -128, 10, 10, 20, 20, 30, 30, -128, -128}), ping.beams[0]->samples);
 
-    // 16-bit magnitudes with phase: u16 / 256 - 128; D 1 without a type. A
-    // beam without elements holds no values.
+    // 16-bit magnitudes with phase: u16 / 256 - 128; D 1 without a type.
+    // Every beam has S * D values, also one without elements.
     ASSERT_EQ(2, DecodeInto(ping, reson_7042(3, 0x0030u, 0, {{256 * 200, 0}, {}})));
     ASSERT_EQ(2u, ping.beams.size());
-    EXPECT_EQ((std::vector<float>{72.0f, -128.0f}), ping.beams[0]->samples);
-    EXPECT_TRUE(ping.beams[1]->samples.empty());
+    EXPECT_EQ((std::vector<float>{72.0f, -128.0f, -128.0f}), ping.beams[0]->samples);
+    EXPECT_EQ((std::vector<float>{-128.0f, -128.0f, -128.0f}), ping.beams[1]->samples);
 
-    // S caps a beam: F + n beyond S leaves S * D values, trailing ones cut.
+    // F + n beyond S: writing stops at the end of the beam.
     ASSERT_EQ(2, DecodeInto(ping, reson_7042(3, 0x6u, 2, {{200, 201}})));
     EXPECT_EQ((std::vector<float>{-128.0f, -128.0f, 72.0f}), ping.beams[0]->samples);
-
-    // A record announcing 2^26 samples per beam with a few carried: the beams
-    // are sized from what the record carries.
-    ASSERT_EQ(2, DecodeInto(ping, reson_7042(1u << 26, 0x6u, 0, {{200, 201}, {202}})));
-    ASSERT_EQ(2u, ping.beams.size());
-    EXPECT_EQ((std::vector<float>{72.0f, 73.0f}), ping.beams[0]->samples);
-    EXPECT_EQ((std::vector<float>{74.0f}), ping.beams[1]->samples);
 
     // A beam holding more values than its array is left alone, and the next
     // beam still starts after its data.
@@ -120,11 +112,61 @@ TEST(Reson7k, CompressedWaterColumn7042)
     EXPECT_EQ(0, DecodeInto(ping, std::vector<uint8_t>(r.begin(), r.end() - 1)));
     EXPECT_EQ(1u, ping.beams.size());
     EXPECT_EQ(1u, ping.beams[0]->samples.size());
+}
 
-    // A first sample putting more values in the ping than it may hold:
-    // refused before allocation.
-    EXPECT_EQ(0, DecodeInto(ping, reson_7042(0x01000000u, 0x0100u | (15u << 4), 0x01000000u, {{1}, {1}})));
-    EXPECT_EQ(1u, ping.beams.size());
+// A 7042 record of `beams` beams without elements, padded with zeros to
+// `size` bytes as a record cut from a stream may be.
+std::vector<uint8_t> Empty7042(uint32_t samples, uint32_t flags, uint32_t first, size_t beams, size_t size = 0)
+{
+    auto r = reson_7042(samples, flags, first, std::vector<std::vector<uint16_t>>(beams));
+    if (r.size() < size) {
+        r.resize(size, 0);
+        reson_u32(r, 8, static_cast<uint32_t>(size));
+    }
+    return r;
+}
+
+TEST(Reson7k, CompressedWaterColumn7042BeamLimits)
+{
+    // Beams as long as the limit allows are decoded at their full length.
+    const uint32_t byTwo = 0x0100u | (2u << 4) | 0x6u;
+    const uint32_t limit = static_cast<uint32_t>(kReson7kMaxBeamValues);
+    WaterColumnPing ping;
+    ASSERT_EQ(2, DecodeInto(ping, reson_7042(limit, 0x6u, 0, {{200}})));
+    ASSERT_EQ(static_cast<size_t>(limit), ping.beams[0]->samples.size());
+    EXPECT_EQ(72.0f, ping.beams[0]->samples.front());
+    EXPECT_EQ(-128.0f, ping.beams[0]->samples.back());
+    ASSERT_EQ(2, DecodeInto(ping, reson_7042(limit / 2, byTwo, limit / 2, {{200}})));
+    ASSERT_EQ(static_cast<size_t>(limit), ping.beams[0]->samples.size());
+    EXPECT_EQ(-128.0f, ping.beams[0]->samples.back());
+
+    // Declared beams beyond the limit are refused before the ping is touched,
+    // however few bytes the record carries.
+    const struct {
+        const char* what;
+        std::vector<uint8_t> record;
+    } refused[] = {
+        {"S one past the limit", reson_7042(limit + 1, 0x6u, 0, {{200}})},
+        {"S * D past the limit", reson_7042(limit / 2 + 1, byTwo, 0, {{200}})},
+        {"F past the limit", reson_7042(4, 0x6u, limit + 1, {{200}})},
+        {"F * D past the limit", reson_7042(4, byTwo, limit / 2 + 1, {{200}})},
+        {"four empty beams of 10,713,856 samples from 12,189,696",
+         Empty7042(10713856u, 0, 12189696u, 4, 214)},
+        {"four empty beams of 2^24 samples from 2^24", Empty7042(1u << 24, 0, 1u << 24, 4, 214)},
+        {"two beams of 2^24 samples, D 15, from 2^24",
+         reson_7042(1u << 24, 0x0100u | (15u << 4), 1u << 24, {{1}, {1}})},
+        {"a ping of more values than one may hold",
+         Empty7042(limit, 0x6u, 0, static_cast<size_t>(kReson7kMaxPingValues / limit) + 1)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        WaterColumnPing kept;
+        kept.Resize(2, 3);
+        kept.beams[1]->FillSamples(5.0f);
+        EXPECT_EQ(0, DecodeInto(kept, c.record));
+        ASSERT_EQ(2u, kept.beams.size());
+        EXPECT_EQ((std::vector<float>{5.0f, 5.0f, 5.0f}), kept.beams[1]->samples);
+    }
 }
 
 TEST(Reson7k, Snippets7028)

@@ -445,8 +445,9 @@ TEST(R2SonicBathymetry, HeadDeclaringTooManyBeamsIsRefused)
         EXPECT_EQ(kept.beams.GetSize(), c.result ? c.points : 2) << c.points;
         EXPECT_EQ(kept.head.BeamCount, c.result ? c.points : 2) << c.points;
         EXPECT_EQ(kept.head.PingNumber, c.result ? 78 : 77) << c.points;
-        if (!c.result)
+        if (!c.result) {
             EXPECT_EQ(keptSteering, 9.0) << c.points;
+        }
     }
 }
 

@@ -555,14 +555,21 @@ bool settings::is_in_model_folders(const std::string& path) {
   const std::string generic = path_to_generic(path, false);
   const std::vector<std::string> spelled = spelled_elements(generic);
   const std::vector<std::string>* normal = has_parent_component(path) ? nullptr : &path_elements(generic);
-  state& s = the_state();
-  shared_lock lock(s.mutex);
-  for (const auto& [directory_id, sub] : s.directories) {
-    if (is_unexpanded(sub)) continue;
-    if (inside_model_folder(spelled, normal, sub)) return true;
-    for (const auto& [location_id, folder] : s.locations)
-      if (!is_unexpanded(folder) && inside_model_folder(spelled, normal, folder + sub)) return true;
+  // The folders are compared outside the lock: one named through ".." is
+  // resolved on the disk.
+  std::vector<std::string> folders;
+  {
+    state& s = the_state();
+    shared_lock lock(s.mutex);
+    for (const auto& [directory_id, sub] : s.directories) {
+      if (is_unexpanded(sub)) continue;
+      folders.push_back(sub);
+      for (const auto& [location_id, folder] : s.locations)
+        if (!is_unexpanded(folder)) folders.push_back(folder + sub);
+    }
   }
+  for (const std::string& folder : folders)
+    if (inside_model_folder(spelled, normal, folder)) return true;
   return false;
 }
 

@@ -116,14 +116,40 @@ std::string path_join(const std::string& folder, const std::string& name) { retu
 
 std::wstring path_join(const std::wstring& folder, const std::wstring& name) { return Join(folder, name); }
 
-std::string fs_clean_path(const std::string& path) {
-  const std::string head_cleaned = CutLines(path, [](const std::string& text, std::size_t begin, std::size_t end) {
+namespace {
+
+std::string CleanHead(const std::string& path) {
+  return CutLines(path, [](const std::string& text, std::size_t begin, std::size_t end) {
     return std::pair<std::size_t, std::size_t>(begin + LeadingDotRuns(text, begin, end), end);
   });
-  return CutLines(head_cleaned, [](const std::string& text, std::size_t begin, std::size_t end) {
+}
+
+std::string CleanTail(const std::string& path) {
+  return CutLines(path, [](const std::string& text, std::size_t begin, std::size_t end) {
     return std::pair<std::size_t, std::size_t>(begin, TrailingDotStart(text, begin, end));
   });
 }
+
+// The path's last element, any separators after it aside, is "..".
+bool EndsWithParentElement(const std::string& path) {
+  std::size_t end = path.size();
+  while (end > 0 && IsSeparatorCharacter(path[end - 1])) --end;
+  return end >= 2 && path.compare(end - 2, 2, "..") == 0 && (end == 2 || IsSeparatorCharacter(path[end - 3]));
+}
+
+// The path text whose elements the containment test compares. The tail
+// rule of fs_clean_path reads a final ".." as a name ending in a dot and
+// keeps one dot ("a/b/.." gives "a/b/."), which would turn the parent into
+// the folder itself; such a path keeps its ".." for lexical normalisation.
+boost::filesystem::path InsideForm(const std::string& path) {
+  const std::string head_cleaned = CleanHead(path);
+  const bool keep_tail = EndsWithParentElement(head_cleaned);
+  return Zav::files_detail::to_fs_path(keep_tail ? head_cleaned : CleanTail(head_cleaned));
+}
+
+}  // namespace
+
+std::string fs_clean_path(const std::string& path) { return CleanTail(CleanHead(path)); }
 
 namespace {
 
@@ -136,11 +162,11 @@ std::vector<std::string> ElementsOf(const boost::filesystem::path& path) {
 }  // namespace
 
 std::vector<std::string> fs_inside_path_elements(const std::string& path) {
-  return ElementsOf(Zav::files_detail::to_fs_path(fs_clean_path(path)).lexically_normal());
+  return ElementsOf(InsideForm(path).lexically_normal());
 }
 
 std::vector<std::string> fs_inside_folder_elements(const std::string& folder) {
-  boost::filesystem::path outer = Zav::files_detail::to_fs_path(fs_clean_path(folder));
+  boost::filesystem::path outer = InsideForm(folder);
   outer.remove_trailing_separator();
   return ElementsOf(outer.lexically_normal());
 }

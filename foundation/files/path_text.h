@@ -33,7 +33,9 @@ std::string fs_clean_path(const std::string& path);
 // fs_clean_path and lexical normalisation, with case ("C:/data/x" is inside
 // "C:/data/", "C:/Data/x" is not inside "C:/data", a path is not inside
 // itself; "C:/data/" is inside "C:/data" as its trailing separator makes one
-// more element). "\" counts as a separator as it does on Windows.
+// more element). "\" counts as a separator as it does on Windows. A text
+// whose last element is ".." keeps it (fs_clean_path would leave "."), so
+// "C:/data/x/.." names "C:/data", which is not inside itself.
 bool fs_is_inside(const std::string& path, const std::string& folder);
 
 // fs_is_inside in two steps, for a caller that tests one path against many

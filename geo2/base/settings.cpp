@@ -3,7 +3,9 @@
 // and file finders (which resolve only relative names below their folders).
 #include "geo2/base/settings.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -74,6 +76,60 @@ const std::vector<std::string>& folder_elements(const std::string& folder) {
 const std::vector<std::string>& path_elements(const std::string& path) {
   thread_local std::map<std::string, std::vector<std::string>> cache;
   return cached_elements(cache, path, fs_inside_path_elements);
+}
+
+// The elements of a path as spelled: "." elements and the empty ones of
+// doubled or trailing separators left out, ".." kept where it stands. Two
+// texts with the same spelled elements name the same entry on the disk,
+// whatever links they pass through.
+std::vector<std::string> make_spelled_elements(const std::string& text) {
+  std::vector<std::string> elements;
+  for (const boost::filesystem::path& element : Zav::files_detail::to_fs_path(text)) {
+    const std::string& name = element.native();
+    if (!name.empty() && name != ".") elements.push_back(name);
+  }
+  return elements;
+}
+
+const std::vector<std::string>& spelled_elements(const std::string& text) {
+  thread_local std::map<std::string, std::vector<std::string>> cache;
+  return cached_elements(cache, text, make_spelled_elements);
+}
+
+bool is_parent_element(const std::string& element) { return element == ".."; }
+
+// The path's spelled elements run on past all of the folder's, with no ".."
+// among the rest: the path names an entry below the folder however the
+// folder itself is spelled (through "..", ".", doubled separators or links).
+bool spelled_inside(const std::vector<std::string>& path, const std::vector<std::string>& folder) {
+  return path.size() > folder.size() && std::equal(folder.begin(), folder.end(), path.begin()) &&
+         std::none_of(path.begin() + static_cast<std::ptrdiff_t>(folder.size()), path.end(), is_parent_element);
+}
+
+// The folder's elements for a path without "..": its lexical form, or for a
+// folder named through ".." the folder it names on the disk (a ".." after a
+// link leads to the link target's parent, which text alone cannot tell).
+// Those are resolved at each call, as the disk may change; empty when the
+// folder cannot be resolved.
+std::vector<std::string> resolved_folder_elements(const std::string& folder) {
+  boost::system::error_code ec;
+  const boost::filesystem::path resolved = boost::filesystem::weakly_canonical(Zav::files_detail::to_fs_path(folder), ec);
+  if (ec) return {};
+  return fs_inside_folder_elements(resolved.generic_string());
+}
+
+// path lies strictly inside folder (see settings::is_in_model_folders):
+// `spelled` are the path's spelled elements, `normal` its lexical elements
+// when the path holds no "..", else null.
+bool inside_model_folder(const std::vector<std::string>& spelled, const std::vector<std::string>* normal,
+                         const std::string& folder) {
+  const std::vector<std::string>& folder_spelled = spelled_elements(folder);
+  if (spelled_inside(spelled, folder_spelled)) return true;
+  if (normal == nullptr) return false;
+  if (std::none_of(folder_spelled.begin(), folder_spelled.end(), is_parent_element))
+    return fs_elements_inside(*normal, folder_elements(folder));
+  const std::vector<std::string> resolved = resolved_folder_elements(folder);
+  return !resolved.empty() && fs_elements_inside(*normal, resolved);
 }
 
 bool is_token(const std::string& text) { return !text.empty() && text.front() == '$' && text.back() == '$'; }
@@ -495,17 +551,25 @@ std::vector<std::string> settings::existing_folders(int directory_id) {
 }
 
 bool settings::is_in_model_folders(const std::string& path) {
-  if (has_parent_component(path)) return false;
   // Without its trailing "/", a folder is not counted as inside itself.
-  const std::vector<std::string>& inner = path_elements(path_to_generic(path, false));
-  state& s = the_state();
-  shared_lock lock(s.mutex);
-  for (const auto& [directory_id, sub] : s.directories) {
-    if (is_unexpanded(sub)) continue;
-    if (fs_elements_inside(inner, folder_elements(sub))) return true;
-    for (const auto& [location_id, folder] : s.locations)
-      if (!is_unexpanded(folder) && fs_elements_inside(inner, folder_elements(folder + sub))) return true;
+  const std::string generic = path_to_generic(path, false);
+  const std::vector<std::string> spelled = spelled_elements(generic);
+  const std::vector<std::string>* normal = has_parent_component(path) ? nullptr : &path_elements(generic);
+  // The folders are compared outside the lock: one named through ".." is
+  // resolved on the disk.
+  std::vector<std::string> folders;
+  {
+    state& s = the_state();
+    shared_lock lock(s.mutex);
+    for (const auto& [directory_id, sub] : s.directories) {
+      if (is_unexpanded(sub)) continue;
+      folders.push_back(sub);
+      for (const auto& [location_id, folder] : s.locations)
+        if (!is_unexpanded(folder)) folders.push_back(folder + sub);
+    }
   }
+  for (const std::string& folder : folders)
+    if (inside_model_folder(spelled, normal, folder)) return true;
   return false;
 }
 

@@ -158,7 +158,12 @@ class settings {
   static std::vector<std::string> existing_folders(int directory_id);
   // True when `path` lies strictly inside a folder the finders search: a
   // location folder followed by a model directory, or a directory's own
-  // sub-folder. False for any path with a ".." component. Lexical only.
+  // sub-folder. The part of the path below the folder never holds a ".."
+  // component. A path that begins with the folder as spelled ("." elements
+  // and doubled separators aside) is inside whatever that spelling holds, so
+  // a folder named through ".." or a link covers the paths the finders
+  // compose from it; any other path may hold no ".." at all and is compared
+  // lexically, with a folder named through ".." resolved on the disk first.
   static bool is_in_model_folders(const std::string& path);
 };
 

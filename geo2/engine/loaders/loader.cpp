@@ -15,18 +15,6 @@ namespace {
 std::atomic<bool> g_quiet_fail{true};
 std::atomic<int> g_max_log_size{100};
 
-bool has_parent_component(const std::string& name) {
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    const std::size_t end = name.find_first_of("/\\", start);
-    const std::size_t stop = end == std::string::npos ? name.size() : end;
-    if (name.compare(start, stop - start, "..") == 0 && stop - start == 2) return true;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return false;
-}
-
 bool is_regular_file(const std::string& path) {
   boost::system::error_code error;
   return boost::filesystem::is_regular_file(path, error);
@@ -77,7 +65,9 @@ int loader::max_log_size() noexcept { return g_max_log_size.load(); }
 
 bool loader::resolve_file_name(const std::string& name, std::string& full) {
   full = name;
-  if (name.empty() || has_parent_component(name)) return false;
+  if (name.empty()) return false;
+  // A path inside the model folders holds no ".." below its folder; any
+  // other name with ".." is refused by is_relative_file_name.
   if (!settings::is_in_model_folders(name)) {
     if (!settings::is_relative_file_name(name)) return false;
     const std::string folder = settings::find_file(name);
@@ -88,7 +78,7 @@ bool loader::resolve_file_name(const std::string& name, std::string& full) {
 }
 
 bool loader::may_open(const std::string& path) {
-  return !path.empty() && !has_parent_component(path) && settings::is_in_model_folders(path);
+  return !path.empty() && settings::is_in_model_folders(path);
 }
 
 }  // namespace Zav::geo2

@@ -54,17 +54,19 @@ class loader {
   static void set_quiet_fail(bool quiet) noexcept;
   static int max_log_size() noexcept;
 
-  // Where a model file name leads. A name with a ".." component (either
-  // separator) is refused. A name that already lies inside the folders the
-  // finders search (a path composed from a found folder) is taken as given;
-  // any other relative name is looked up with settings::find_file and gives
-  // the found folder + name; any other absolute path is refused. `full`
-  // receives the resolved path, or the name as given when it is refused or
-  // not found. True when the name resolved and the file exists; the disk is
-  // never touched for a refused name.
+  // Where a model file name leads. A name that already lies inside the
+  // folders the finders search (settings::is_in_model_folders: a path
+  // composed from a found folder, which may itself be named through "..")
+  // is taken as given; any other relative name without a ".." component
+  // (either separator) is looked up with settings::find_file and gives the
+  // found folder + name; anything else is refused. `full` receives the
+  // resolved path, or the name as given when it is refused or not found.
+  // True when the name resolved and the file exists; the disk is never
+  // touched for a refused name (but for resolving a model folder named
+  // through "..").
   static bool resolve_file_name(const std::string& name, std::string& full);
-  // True when the path may be opened: no ".." component and inside the
-  // model folders (settings::is_in_model_folders).
+  // True when the path may be opened: inside the model folders
+  // (settings::is_in_model_folders), so no ".." below its folder.
   static bool may_open(const std::string& path);
 
  protected:

@@ -122,6 +122,13 @@ TEST(PathText, IsInside) {
       {"C:\\data\\x", "C:/data", true},
       {"/srv/a/b", "/srv/a", true},
       {"/srv/ab", "/srv/a", false},
+      // A final ".." names the parent (fs_clean_path alone would leave ".").
+      {"C:/data/x/..", "C:/data", false},
+      {"C:/data/x/..", "C:/data/x", false},
+      {"C:/data/y", "C:/data/x/..", true},
+      {"C:/data/y", "C:/data/x/../", true},
+      {"C:/data/x/y", "C:/data/x/..", true},
+      {"C:/data", "C:/data/x/..", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.inside, fs_is_inside(c.path, c.folder)) << c.path << " in " << c.folder;

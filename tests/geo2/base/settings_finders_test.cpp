@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <boost/algorithm/string/replace.hpp>
+#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include "geo2/base/settings.h"
@@ -115,6 +116,53 @@ TEST_F(SettingsFinderTest, InsideTheModelFolders) {
   EXPECT_FALSE(settings::is_in_model_folders(Folder("three/Geoid") + "../x.gsb"));
   EXPECT_FALSE(settings::is_in_model_folders(Folder("three/Geoid") + "sub/../m.gtx"));
   EXPECT_FALSE(settings::is_in_model_folders("/etc/passwd"));
+}
+
+// A location named through "..", "." or a link holds the paths composed from
+// it as well as the plain spelling of those paths; the part below the folder
+// may not climb out. A ".." after a link leads to the link target's parent,
+// not back to the folder holding the link, so a folder of that name there is
+// outside.
+TEST_F(SettingsFinderTest, InsideAFolderNamedThroughParentsOrLinks) {
+  folder_.Write("data/Geoid/m.gtx");
+  folder_.Write("deep/Geoid/m.gtx");
+  folder_.MakeFolder("side");
+  boost::system::error_code ec;
+  boost::filesystem::create_directory_symlink(folder_.path() / "data/Geoid", folder_.path() / "deep/link", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  settings::set_directories({{1, "Geoid/"}});
+  struct Case {
+    const char* location;
+    const char* path;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"side/../data/", "side/../data/Geoid/m.gtx", true},
+      {"side/../data/", "side/../data//Geoid/./m.gtx", true},
+      {"side/../data/", "data/Geoid/m.gtx", true},
+      {"side/../data/", "side/../data/Geoid", false},
+      {"side/../data/", "side/../data/Geoid/../m.gtx", false},
+      {"side/../data/", "side/../data/Geoid/sub/../m.gtx", false},
+      {"side/../data/", "side/../data/Geoid/../../deep/Geoid/m.gtx", false},
+      {"side/../data/", "other/../data/Geoid/m.gtx", false},
+      {"data/Geoid/..", "data/Geoid/../Geoid/m.gtx", true},
+      {"data/Geoid/..", "data/Geoid/m.gtx", true},
+      {"data/Geoid/..", "data/m.gtx", false},
+      {"./data/.", "./data/./Geoid/m.gtx", true},
+      {"deep/link/../", "deep/link/../Geoid/m.gtx", true},
+      {"deep/link/../", "data/Geoid/m.gtx", true},
+      {"deep/link/../", "deep/Geoid/m.gtx", false},
+  };
+  // The plain spellings are compared with the folder found on the disk.
+  const std::string root = boost::filesystem::canonical(folder_.path()).generic_string() + "/";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.location) + " holding " + c.path);
+    settings::set_locations({{3, root + c.location}});
+    EXPECT_EQ(settings::is_in_model_folders(root + c.path), c.inside);
+  }
+  settings::set_locations({{3, root + "deep/link/../"}});
+  EXPECT_EQ(settings::find_model_file("m.gtx", 1), root + "deep/link/../Geoid/m.gtx");
+  EXPECT_EQ(settings::find_model_file("../Geoid/m.gtx", 1), "");
 }
 
 }  // namespace

@@ -345,6 +345,24 @@ double latitude_from_conformal_series(const conformal_series& c, double chi) noe
     return latitude_from_conformal_series(c, chi, std::sin(2 * chi), std::cos(2 * chi));
 }
 
+conformal_series geodetic_to_conformal_coefficients(double n) noexcept
+{
+    const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+    return {n * (-2 + n * (2.0 / 3 + n * (4.0 / 3 + n * (-82.0 / 45 + n * (32.0 / 45 + n * (4642.0 / 4725)))))),
+            n2 * (5.0 / 3 + n * (-16.0 / 15 + n * (-13.0 / 9 + n * (904.0 / 315 + n * (-1522.0 / 945))))),
+            n3 * (-26.0 / 15 + n * (34.0 / 21 + n * (8.0 / 5 + n * (-12686.0 / 2835)))),
+            n4 * (1237.0 / 630 + n * (-12.0 / 5 + n * (-24832.0 / 14175))),
+            n5 * (-734.0 / 315 + n * (109598.0 / 31185)),
+            n6 * (444337.0 / 155925)};
+}
+
+double conformal_from_latitude_series(const conformal_series& c, double phi, double sin_2phi,
+                                      double cos_2phi) noexcept
+{
+    // The same sum of sines as the way back, on φ instead of χ.
+    return latitude_from_conformal_series(c, phi, sin_2phi, cos_2phi);
+}
+
 double meridian_arc(const ellipsoid& ell, double phi, int order) noexcept
 {
     return ell.semi_major_axis() * sum_series(arc_terms_e(ell, order > 6), phi);

@@ -83,6 +83,12 @@ conformal_series conformal_to_geodetic_coefficients(double n) noexcept;
 double latitude_from_conformal_series(const conformal_series& c, double chi, double sin_2chi,
                                       double cos_2chi) noexcept;
 double latitude_from_conformal_series(const conformal_series& c, double chi) noexcept;
+/// The other way, χ = φ + Σ c_k sin 2kφ: Krüger's series of the geodetic to
+/// the conformal latitude, of the same order and accuracy.
+conformal_series geodetic_to_conformal_coefficients(double n) noexcept;
+/// χ from φ and sin 2φ, cos 2φ with those coefficients.
+double conformal_from_latitude_series(const conformal_series& c, double phi, double sin_2phi,
+                                      double cos_2phi) noexcept;
 
 // --- meridian arcs: order ≤ 6 uses terms through e⁶ (n³), above through
 //     e¹⁰ (n⁵) ---

@@ -16,34 +16,17 @@ namespace {
 
 [[noreturn]] void undefined(const vertex& in) { throw undefined_result(in, kResultNotDefined); }
 
-// asin of an argument that may exceed ±1 by rounding only.
-double checked_asin(double x, const vertex& in)
-{
-    if (!(std::fabs(x) <= 1 + kRounding))
-        undefined(in);
-    return std::asin(std::fmax(-1.0, std::fmin(1.0, x)));
-}
-
-double checked_atanh(double x, const vertex& in)
-{
-    if (!(std::fabs(x) < 1))
-        undefined(in);
-    return std::atanh(x);
-}
-
 // Isometric latitude of the conformal sphere: asinh(tan φ) − e·atanh(e sin φ).
 double isometric(double phi, double e) noexcept { return std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi)); }
 
 // Σ c_k sin(2k z) for k = 1..4 on the complex z = ξ + iη by Clenshaw's
-// recurrence: its real part is Σ c_k sin(2kξ) cosh(2kη), its imaginary part
-// Σ c_k cos(2kξ) sinh(2kη). One sine, cosine, sinh and cosh in all; the
-// complex arithmetic is written out (no special-value handling needed, the
-// callers check the results).
-void sine_series(const std::array<double, 4>& c, double xi, double eta, double& re, double& im) noexcept
+// recurrence, from sin 2ξ, cos 2ξ, sinh 2η and cosh 2η: its real part is
+// Σ c_k sin(2kξ) cosh(2kη), its imaginary part Σ c_k cos(2kξ) sinh(2kη).
+// The complex arithmetic is written out (no special-value handling needed,
+// the callers check the results).
+void sine_series(const std::array<double, 4>& c, double s, double co, double sh, double ch, double& re,
+                 double& im) noexcept
 {
-    const double s = std::sin(2 * xi), co = std::cos(2 * xi);
-    const double e2 = std::exp(2 * eta);
-    const double sh = (e2 - 1 / e2) / 2, ch = (e2 + 1 / e2) / 2;
     // a = 2 cos(2z) = 2 (cos 2ξ cosh 2η − i sin 2ξ sinh 2η)
     const double ar = 2 * co * ch, ai = -2 * s * sh;
     double b1r = 0, b1i = 0, b2r = 0, b2i = 0;
@@ -59,6 +42,13 @@ void sine_series(const std::array<double, 4>& c, double xi, double eta, double& 
     const double sr = s * ch, si = co * sh;
     re = b1r * sr - b1i * si;
     im = b1r * si + b1i * sr;
+}
+
+// The same from ξ and η: one sine, cosine and exponential.
+void sine_series(const std::array<double, 4>& c, double xi, double eta, double& re, double& im) noexcept
+{
+    const double e2 = std::exp(2 * eta);
+    sine_series(c, std::sin(2 * xi), std::cos(2 * xi), (e2 - 1 / e2) / 2, (e2 + 1 / e2) / 2, re, im);
 }
 
 }  // namespace
@@ -78,6 +68,7 @@ void transverse_mercator_base::compute_series() noexcept
     inverse_coefficients_ = {(((555 - 4 * n) * n - 960) * n + 720) * n / 1440, ((96 - 437 * n) * n + 30) * n * n / 1440,
                              (119 - 148 * n) * n * n * n / 3360, 4397 * n * n * n * n / 161280};
     geodetic_coefficients_ = conformal_to_geodetic_coefficients(n);
+    conformal_coefficients_ = geodetic_to_conformal_coefficients(n);
     // The series for every latitude of origin: the linear shortcut near the
     // equator and the poles is off by decimetres, the series is exact.
     const double phi0 = natural_origin_.y;
@@ -97,25 +88,36 @@ vertex transverse_mercator_base::project(const vertex& in) const
     // A missing position stays missing; every other failure is an error.
     if (std::isnan(in.x) || std::isnan(in.y))
         return {std::nan(""), std::nan(""), in.z};
-    const double e = ellipsoid_.eccentricity();
     double dlam = wrap_longitude_exact(in.x - natural_origin_.x);
     if (std::fabs(std::fabs(dlam) - kPi / 2) <= kRightAngleBand)
         undefined(in);
     const bool far = std::fabs(dlam) > kPi / 2;
     if (far)
         dlam = dlam >= 0 ? kPi - dlam : -kPi - dlam;
-    // β = atan(sinh Q): sin β = tanh Q, cos β = 1/cosh Q; cosh η0 =
-    // 1/sqrt(1 − x²) for η0 = atanh x.
-    const double q = isometric(in.y, e);
-    const double exp_q = std::exp(q);
-    const double cosh_q = (exp_q + 1 / exp_q) / 2;
-    const double sin_beta = (exp_q - 1 / exp_q) / 2 / cosh_q;
-    const double cos_beta = 1 / cosh_q;
-    const double x = cos_beta * std::sin(dlam);
-    const double eta0 = checked_atanh(x, in);
-    const double xi0 = checked_asin(sin_beta / std::sqrt((1 - x) * (1 + x)), in);
+    // The conformal latitude χ by its series in φ; then the conformal
+    // sphere's angles through tangents, ξ0 = atan2(sin χ, cos χ cos Δλ) and
+    // sinh η0 = cos χ sin Δλ / r with r = √(sin²χ + cos²χ cos²Δλ). Each step
+    // keeps its digits at every latitude (an arcsine of a value near 1 would
+    // lose half of them towards the pole), and the same quotients give the
+    // series its doubled angles without further sines or exponentials.
+    const double chi =
+        conformal_from_latitude_series(conformal_coefficients_, in.y, std::sin(2 * in.y), std::cos(2 * in.y));
+    const double sin_chi = std::sin(chi), cos_chi = std::cos(chi);
+    const double sin_dlam = std::sin(dlam), cos_dlam = std::cos(dlam);
+    // cos χ sin Δλ = tanh η0 rounding to ±1 (η0 beyond about 19, some 10⁸ m
+    // out) leaves no representable result; NaN from an infinite input ends
+    // here too.
+    if (!(std::fabs(cos_chi * sin_dlam) < 1))
+        undefined(in);
+    const double u = cos_chi * cos_dlam;
+    const double r2 = sin_chi * sin_chi + u * u;
+    const double sinh_eta = cos_chi * sin_dlam / std::sqrt(r2);
+    const double cosh_eta = std::sqrt(1 + sinh_eta * sinh_eta);
+    const double xi0 = std::atan2(sin_chi, u);
+    const double eta0 = std::asinh(sinh_eta);
     double re = 0, im = 0;
-    sine_series(forward_coefficients_, xi0, eta0, re, im);
+    sine_series(forward_coefficients_, 2 * sin_chi * u / r2, (u - sin_chi) * (u + sin_chi) / r2,
+                2 * sinh_eta * cosh_eta, 1 + 2 * sinh_eta * sinh_eta, re, im);
     double xi = xi0 + re;
     const double eta = eta0 + im;
     if (far && std::fabs(xi) < kPolarLatitude)

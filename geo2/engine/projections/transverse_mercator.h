@@ -39,8 +39,8 @@ protected:
     transverse_mercator_base& operator=(const transverse_mercator_base&) = default;
 
     bool utm_with_northing(double northing) const;
-    /// B, h1..h4, h1'..h4', the conformal-to-geodetic latitude series and
-    /// M0 from the ellipsoid and φ0.
+    /// B, h1..h4, h1'..h4', the latitude series between geodetic and
+    /// conformal both ways and M0 from the ellipsoid and φ0.
     void compute_series() noexcept;
     /// Geographic to grid; throws undefined_result (input vertex) within
     /// 1e-8 rad of 90° from λ0 and wherever the series leave their domain.
@@ -56,6 +56,7 @@ protected:
     std::array<double, 4> forward_coefficients_{};
     std::array<double, 4> inverse_coefficients_{};
     conformal_series geodetic_coefficients_{};
+    conformal_series conformal_coefficients_{};
 };
 
 class transverse_mercator : public transverse_mercator_base {

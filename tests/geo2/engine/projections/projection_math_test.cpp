@@ -70,6 +70,30 @@ TEST(projection_math, latitude_functions)
     EXPECT_FALSE(std::isinf(latitude_from_isometric(2.0, 0.999999)));
 }
 
+// The series between geodetic and conformal latitude, both ways, against the
+// closed formula χ = atan(sinh(asinh(tan φ) − e·atanh(e sin φ))) in long
+// double, from the equator to the pole, on WGS 84 and the flatter Clarke 1880.
+TEST(projection_math, conformal_series_both_ways_against_the_closed_formula)
+{
+    for (const ellipsoid& ell : {kWgs84, ellipsoid(6378249.145, 293.465)}) {
+        const double n = third_flattening(ell);
+        const conformal_series to_conformal = geodetic_to_conformal_coefficients(n);
+        const conformal_series to_geodetic = conformal_to_geodetic_coefficients(n);
+        const long double e = ell.eccentricity();
+        for (double degrees : {0.0, 1e-6, 7.5, 30.0, 45.0, 63.0, 80.0, 89.0, 89.99999, 90.0}) {
+            for (const double phi : {degrees * kDeg, -degrees * kDeg}) {
+                const long double lphi = phi;
+                const long double closed =
+                    std::atan(std::sinh(std::asinh(std::tan(lphi)) - e * std::atanh(e * std::sin(lphi))));
+                const double chi = conformal_from_latitude_series(to_conformal, phi, std::sin(2 * phi),
+                                                                  std::cos(2 * phi));
+                EXPECT_NEAR(chi, static_cast<double>(closed), 1e-15) << degrees;
+                EXPECT_NEAR(latitude_from_conformal_series(to_geodetic, chi), phi, 1e-15) << degrees;
+            }
+        }
+    }
+}
+
 TEST(projection_math, meridian_arcs_against_geographiclib)
 {
     const GeographicLib::Geodesic reference(6378137, 1 / 298.257223563);

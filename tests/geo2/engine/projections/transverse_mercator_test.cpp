@@ -248,6 +248,65 @@ TEST(transverse_mercator, both_directions_within_a_micrometre_of_the_exact_proje
     EXPECT_LE(worst_reverse, 1e-6);
 }
 
+// Up to the pole and 4,000 km out, on two ellipsoids: the forward within a
+// micrometre to 10° from the central meridian and, near the pole, at every
+// longitude (where an arcsine of a value close to 1 once lost millimetres to
+// decimetres), and within 2e-5 m (the fourth-order series) out to 4,000 km;
+// the reverse of the exact grid point within a micrometre on the ground
+// everywhere. Every sign of latitude and longitude difference.
+TEST(transverse_mercator, both_directions_against_the_exact_projection_up_to_the_pole)
+{
+    const struct {
+        const char* name;
+        double a, rf;
+    } ellipsoids[] = {{"WGS 84", 6378137, 298.257223563}, {"Clarke 1880 (RGS)", 6378249.145, 293.465}};
+    const double latitudes[] = {0,  3,  10, 20, 30,   40,   50,    56,     60,      64,       68,       72,
+                                76, 80, 84, 88, 89.0, 89.5, 89.9, 89.99, 89.999, 89.9999, 89.99999, 90};
+    struct worst {
+        double error = 0, phi = 0, dlam = 0;
+        void take(double e, double p, double l)
+        {
+            if (!(e <= error)) {
+                error = e;
+                phi = p;
+                dlam = l;
+            }
+        }
+    };
+    for (const auto& ell : ellipsoids) {
+        const GeographicLib::TransverseMercatorExact exact(ell.a, 1 / ell.rf, 0.9996);
+        const transverse_mercator tm(datum_ellipsoid(ell.name, ell.a, ell.rf), {0, 0, 0}, {0, 0, 0}, 0.9996);
+        const auto reverse = tm.inverse();
+        worst fine, wide, back;
+        int points = 0;
+        for (double phi_abs : latitudes)
+            for (int step = 0;; ++step) {
+                const double dlam_abs = std::min(89.9, step * 0.7);
+                double x = 0, y = 0;
+                exact.Forward(0, phi_abs, dlam_abs, x, y);
+                if (std::fabs(x) > 0.9996 * 4e6)
+                    break;
+                for (const double phi : {phi_abs, -phi_abs})
+                    for (const double dlam : {dlam_abs, -dlam_abs}) {
+                        exact.Forward(0, phi, dlam, x, y);
+                        const vertex grid = forward(tm, {dlam * kDeg, phi * kDeg, 0});
+                        const double error = std::hypot(grid.x - x, grid.y - y);
+                        (dlam_abs <= 10 || phi_abs >= 89 ? fine : wide).take(error, phi, dlam);
+                        const vertex p = forward(*reverse, {x, y, 0});
+                        back.take(6.4e6 * std::hypot(p.y - phi * kDeg, (p.x - dlam * kDeg) * std::cos(phi * kDeg)),
+                                  phi, dlam);
+                        ++points;
+                    }
+                if (dlam_abs == 89.9)
+                    break;
+            }
+        EXPECT_GT(points, 5000) << ell.name;
+        EXPECT_LE(fine.error, 1e-6) << ell.name << " forward at " << fine.phi << ", " << fine.dlam;
+        EXPECT_LE(wide.error, 2e-5) << ell.name << " forward at " << wide.phi << ", " << wide.dlam;
+        EXPECT_LE(back.error, 1e-6) << ell.name << " reverse at " << back.phi << ", " << back.dlam;
+    }
+}
+
 TEST(transverse_mercator, round_trips_over_a_grid)
 {
     const transverse_mercator tm = utm(31, true);

@@ -52,13 +52,21 @@ inline double reduce_longitude(double lambda, double lambda0) noexcept
     return lambda0 + std::remainder(difference, kDomainTurn);
 }
 
-/// A latitude within kBeyondPole past a pole taken as the pole.
+/// A latitude within kBeyondPole past a pole taken as the pole (plain
+/// comparisons: fmin and fmax are library calls on every point).
 inline double latitude_at_most_pole(double phi) noexcept
 {
-    return std::fmax(-kDomainLatitude, std::fmin(kDomainLatitude, phi));
+    if (phi > kDomainLatitude)
+        return kDomainLatitude;
+    if (phi < -kDomainLatitude)
+        return -kDomainLatitude;
+    return phi;
 }
 
-[[noreturn]] inline void refuse(const vertex& in) { throw undefined_result(in, kResultNotDefined); }
+/// Throws undefined_result ("geo2::error: result not defined") carrying
+/// `in`; out of line, so the checks around every point stay small enough
+/// to inline.
+[[noreturn]] void refuse(const vertex& in);
 
 /// The geographic position (λ, φ, h) a forward computes with: throws for
 /// an infinite coordinate or |φ| beyond π/2 + kBeyondPole; φ within that

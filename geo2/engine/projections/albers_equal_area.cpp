@@ -6,6 +6,7 @@
 
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/projections/projection_constants.h"
+#include "geo2/engine/projections/projection_domain.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
@@ -97,7 +98,10 @@ vertex albers_equal_area::unproject(const vertex& in) const
     return {wrap_longitude(lambda), phi, v.z};
 }
 
-vertex& albers_equal_area::apply(vertex& out, const vertex& in) const { return out = project(in); }
+vertex& albers_equal_area::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+}
 
 std::unique_ptr<transform> albers_equal_area::clone() const { return std::make_unique<albers_equal_area>(*this); }
 
@@ -106,7 +110,10 @@ std::unique_ptr<transform> albers_equal_area::inverse() const
     return std::make_unique<reverse_albers_equal_area>(*this);
 }
 
-vertex& reverse_albers_equal_area::apply(vertex& out, const vertex& in) const { return out = unproject(in); }
+vertex& reverse_albers_equal_area::apply(vertex& out, const vertex& in) const
+{
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+}
 
 std::unique_ptr<transform> reverse_albers_equal_area::clone() const
 {

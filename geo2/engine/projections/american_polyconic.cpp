@@ -7,6 +7,7 @@
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/projections/geodesics.h"
 #include "geo2/engine/projections/projection_constants.h"
+#include "geo2/engine/projections/projection_domain.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
@@ -136,7 +137,10 @@ vertex american_polyconic::unproject(const vertex& in) const
     return {wrap_longitude(natural_origin_.x + dlam), phi, v.z};
 }
 
-vertex& american_polyconic::apply(vertex& out, const vertex& in) const { return out = project(in); }
+vertex& american_polyconic::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+}
 
 std::unique_ptr<transform> american_polyconic::clone() const { return std::make_unique<american_polyconic>(*this); }
 
@@ -145,7 +149,10 @@ std::unique_ptr<transform> american_polyconic::inverse() const
     return std::make_unique<reverse_american_polyconic>(*this);
 }
 
-vertex& reverse_american_polyconic::apply(vertex& out, const vertex& in) const { return out = unproject(in); }
+vertex& reverse_american_polyconic::apply(vertex& out, const vertex& in) const
+{
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+}
 
 std::unique_ptr<transform> reverse_american_polyconic::clone() const
 {

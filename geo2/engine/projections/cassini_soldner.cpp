@@ -6,6 +6,7 @@
 
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/projections/projection_constants.h"
+#include "geo2/engine/projections/projection_domain.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
@@ -109,7 +110,10 @@ vertex cassini_soldner::unproject(const vertex& in) const
     return {wrap_longitude(natural_origin_.x + dlam), phi, v.z};
 }
 
-vertex& cassini_soldner::apply(vertex& out, const vertex& in) const { return out = project(in); }
+vertex& cassini_soldner::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+}
 
 std::unique_ptr<transform> cassini_soldner::clone() const { return std::make_unique<cassini_soldner>(*this); }
 
@@ -118,7 +122,10 @@ std::unique_ptr<transform> cassini_soldner::inverse() const
     return std::make_unique<reverse_cassini_soldner>(*this);
 }
 
-vertex& reverse_cassini_soldner::apply(vertex& out, const vertex& in) const { return out = unproject(in); }
+vertex& reverse_cassini_soldner::apply(vertex& out, const vertex& in) const
+{
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+}
 
 std::unique_ptr<transform> reverse_cassini_soldner::clone() const
 {

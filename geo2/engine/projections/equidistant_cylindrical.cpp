@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "geo2/engine/projections/projection_domain.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
@@ -70,7 +71,10 @@ vertex equidistant_cylindrical::unproject(const vertex& in) const
     return {wrap_longitude(natural_origin_.x + v.x / standard_parallel_radius_), phi, v.z};
 }
 
-vertex& equidistant_cylindrical::apply(vertex& out, const vertex& in) const { return out = project(in); }
+vertex& equidistant_cylindrical::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+}
 
 std::unique_ptr<transform> equidistant_cylindrical::clone() const
 {
@@ -82,7 +86,10 @@ std::unique_ptr<transform> equidistant_cylindrical::inverse() const
     return std::make_unique<reverse_equidistant_cylindrical>(*this);
 }
 
-vertex& reverse_equidistant_cylindrical::apply(vertex& out, const vertex& in) const { return out = unproject(in); }
+vertex& reverse_equidistant_cylindrical::apply(vertex& out, const vertex& in) const
+{
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+}
 
 std::unique_ptr<transform> reverse_equidistant_cylindrical::clone() const
 {

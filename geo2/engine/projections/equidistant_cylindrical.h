@@ -38,8 +38,8 @@ public:
     bool is_conformal() const override { return false; }
 
     /// ν1·cos φ1; φ1 is φ0 unless φ0 is exactly 0, then the standard
-    /// parallel. 0 for a parallel at a pole (the reverse then gives
-    /// non-finite longitudes).
+    /// parallel. 0 for a parallel at a pole (the reverse then has no finite
+    /// longitude and refuses every point).
     double standard_parallel_radius() const noexcept { return standard_parallel_radius_; }
 
     void parameters_changed() override;

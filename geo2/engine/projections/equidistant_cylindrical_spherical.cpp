@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geo2/engine/projections/geodesics.h"
+#include "geo2/engine/projections/projection_domain.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
@@ -111,7 +112,10 @@ scale_factors equidistant_cylindrical_spherical::point_scale_factors(const verte
     return {axis_factors_.x * k, axis_factors_.y};
 }
 
-vertex& equidistant_cylindrical_spherical::apply(vertex& out, const vertex& in) const { return out = project(in); }
+vertex& equidistant_cylindrical_spherical::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+}
 
 std::unique_ptr<transform> equidistant_cylindrical_spherical::clone() const
 {
@@ -125,7 +129,7 @@ std::unique_ptr<transform> equidistant_cylindrical_spherical::inverse() const
 
 vertex& reverse_equidistant_cylindrical_spherical::apply(vertex& out, const vertex& in) const
 {
-    return out = unproject(in);
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
 }
 
 std::unique_ptr<transform> reverse_equidistant_cylindrical_spherical::clone() const

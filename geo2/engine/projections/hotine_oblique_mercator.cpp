@@ -7,6 +7,7 @@
 
 #include "geo2/engine/projections/geodesics.h"
 #include "geo2/engine/projections/projection_constants.h"
+#include "geo2/engine/projections/projection_domain.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
@@ -165,7 +166,10 @@ scale_factors hotine_oblique_mercator::point_scale_factors(const vertex& p) cons
     return {mean, mean};
 }
 
-vertex& hotine_oblique_mercator::apply(vertex& out, const vertex& in) const { return out = project(in); }
+vertex& hotine_oblique_mercator::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_in_domain(in, lambda0_, [this](const vertex& p) { return project(p); });
+}
 
 std::unique_ptr<transform> hotine_oblique_mercator::clone() const
 {
@@ -177,7 +181,10 @@ std::unique_ptr<transform> hotine_oblique_mercator::inverse() const
     return std::make_unique<reverse_hotine_oblique_mercator>(*this);
 }
 
-vertex& reverse_hotine_oblique_mercator::apply(vertex& out, const vertex& in) const { return out = unproject(in); }
+vertex& reverse_hotine_oblique_mercator::apply(vertex& out, const vertex& in) const
+{
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+}
 
 std::unique_ptr<transform> reverse_hotine_oblique_mercator::clone() const
 {

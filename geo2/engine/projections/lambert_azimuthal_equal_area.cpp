@@ -7,6 +7,7 @@
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/projections/geodesics.h"
 #include "geo2/engine/projections/projection_constants.h"
+#include "geo2/engine/projections/projection_domain.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
@@ -153,7 +154,10 @@ vertex lambert_azimuthal_equal_area::unproject(const vertex& in) const
     return {wrap_longitude(natural_origin_.x + dlam), phi, v.z};
 }
 
-vertex& lambert_azimuthal_equal_area::apply(vertex& out, const vertex& in) const { return out = project(in); }
+vertex& lambert_azimuthal_equal_area::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+}
 
 std::unique_ptr<transform> lambert_azimuthal_equal_area::clone() const
 {
@@ -167,7 +171,7 @@ std::unique_ptr<transform> lambert_azimuthal_equal_area::inverse() const
 
 vertex& reverse_lambert_azimuthal_equal_area::apply(vertex& out, const vertex& in) const
 {
-    return out = unproject(in);
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
 }
 
 std::unique_ptr<transform> reverse_lambert_azimuthal_equal_area::clone() const

@@ -7,6 +7,7 @@
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/projections/geodesics.h"
 #include "geo2/engine/projections/projection_constants.h"
+#include "geo2/engine/projections/projection_domain.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
@@ -131,7 +132,10 @@ bool lambert_conic_conformal_1sp::notifies_change(id parameter) const
     return parameter == pid::ellipsoid || parameter == pid::latitude_of_origin;
 }
 
-vertex& lambert_conic_conformal_1sp::apply(vertex& out, const vertex& in) const { return out = project(in); }
+vertex& lambert_conic_conformal_1sp::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+}
 
 std::unique_ptr<transform> lambert_conic_conformal_1sp::clone() const
 {
@@ -145,7 +149,7 @@ std::unique_ptr<transform> lambert_conic_conformal_1sp::inverse() const
 
 vertex& reverse_lambert_conic_conformal_1sp::apply(vertex& out, const vertex& in) const
 {
-    return out = unproject(in);
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
 }
 
 std::unique_ptr<transform> reverse_lambert_conic_conformal_1sp::clone() const
@@ -221,7 +225,7 @@ vertex lambert_conic_conformal_1sp_west::unproject_west(const vertex& in) const
 
 vertex& lambert_conic_conformal_1sp_west::apply(vertex& out, const vertex& in) const
 {
-    return out = project_west(in);
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project_west(p); });
 }
 
 std::unique_ptr<transform> lambert_conic_conformal_1sp_west::clone() const
@@ -236,7 +240,7 @@ std::unique_ptr<transform> lambert_conic_conformal_1sp_west::inverse() const
 
 vertex& reverse_lambert_conic_conformal_1sp_west::apply(vertex& out, const vertex& in) const
 {
-    return out = unproject_west(in);
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject_west(p); });
 }
 
 std::unique_ptr<transform> reverse_lambert_conic_conformal_1sp_west::clone() const
@@ -284,7 +288,10 @@ bool lambert_conic_conformal_2sp::notifies_change(id parameter) const
            parameter == pid::standard_parallel_1 || parameter == pid::standard_parallel_2;
 }
 
-vertex& lambert_conic_conformal_2sp::apply(vertex& out, const vertex& in) const { return out = project(in); }
+vertex& lambert_conic_conformal_2sp::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+}
 
 std::unique_ptr<transform> lambert_conic_conformal_2sp::clone() const
 {
@@ -298,7 +305,7 @@ std::unique_ptr<transform> lambert_conic_conformal_2sp::inverse() const
 
 vertex& reverse_lambert_conic_conformal_2sp::apply(vertex& out, const vertex& in) const
 {
-    return out = unproject(in);
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
 }
 
 std::unique_ptr<transform> reverse_lambert_conic_conformal_2sp::clone() const
@@ -330,7 +337,10 @@ void lambert_conic_conformal_2sp_belgium::parameters_changed()
     compute_2sp();
 }
 
-vertex& lambert_conic_conformal_2sp_belgium::apply(vertex& out, const vertex& in) const { return out = project(in); }
+vertex& lambert_conic_conformal_2sp_belgium::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+}
 
 std::unique_ptr<transform> lambert_conic_conformal_2sp_belgium::clone() const
 {
@@ -344,7 +354,7 @@ std::unique_ptr<transform> lambert_conic_conformal_2sp_belgium::inverse() const
 
 vertex& reverse_lambert_conic_conformal_2sp_belgium::apply(vertex& out, const vertex& in) const
 {
-    return out = unproject(in);
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
 }
 
 std::unique_ptr<transform> reverse_lambert_conic_conformal_2sp_belgium::clone() const
@@ -396,7 +406,10 @@ bool lambert_conic_conformal_2sp_michigan::notifies_change(id parameter) const
     return parameter == pid::scale_factor || lambert_conic_conformal_2sp::notifies_change(parameter);
 }
 
-vertex& lambert_conic_conformal_2sp_michigan::apply(vertex& out, const vertex& in) const { return out = project(in); }
+vertex& lambert_conic_conformal_2sp_michigan::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+}
 
 std::unique_ptr<transform> lambert_conic_conformal_2sp_michigan::clone() const
 {
@@ -410,7 +423,7 @@ std::unique_ptr<transform> lambert_conic_conformal_2sp_michigan::inverse() const
 
 vertex& reverse_lambert_conic_conformal_2sp_michigan::apply(vertex& out, const vertex& in) const
 {
-    return out = unproject(in);
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
 }
 
 std::unique_ptr<transform> reverse_lambert_conic_conformal_2sp_michigan::clone() const

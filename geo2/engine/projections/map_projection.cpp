@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geo2/engine/projections/geodesics.h"
+#include "geo2/engine/projections/projection_constants.h"
 
 namespace Zav::geo2 {
 
@@ -14,10 +15,22 @@ constexpr double kSixMetres = 9.417663487106513e-7;
 constexpr double kHundredMetres = 1.5696105811844187e-5;
 constexpr double kGridStep = 100.0;
 
+// A step of the defaults may cross a pole. The projections refuse a
+// latitude beyond ±90°, so such a point is taken as the one it names: over
+// the pole, on the opposite meridian.
+vertex over_pole(const vertex& p) noexcept
+{
+    if (p.y > kPi / 2)
+        return {p.x + kPi, kPi - p.y, p.z};
+    if (p.y < -kPi / 2)
+        return {p.x + kPi, -kPi - p.y, p.z};
+    return p;
+}
+
 vertex project(const map_projection& forward, double lambda, double phi)
 {
     vertex out;
-    forward.apply(out, {lambda, phi, 0});
+    forward.apply(out, over_pole({lambda, phi, 0}));
     return out;
 }
 
@@ -89,7 +102,7 @@ double map_projection::line_scale(const map_projection& forward, const vertex& p
         return geodesic_scale(forward, p1, false).k;
     const vertex g1 = project(forward, p1.x, p1.y);
     const vertex g2 = project(forward, p2.x, p2.y);
-    return std::hypot(g2.x - g1.x, g2.y - g1.y) / geodesic_inverse(ellipsoid_, p1, p2).distance;
+    return std::hypot(g2.x - g1.x, g2.y - g1.y) / geodesic_inverse(ellipsoid_, over_pole(p1), over_pole(p2)).distance;
 }
 
 double map_projection::line_scale_factor(const vertex& p1, const vertex& p2) const

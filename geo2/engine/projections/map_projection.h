@@ -5,7 +5,9 @@
 // convergence, point and line scale factors) with numeric defaults that any
 // method whose forward and reverse exist can use; methods with closed
 // formulas override them. Projections are not changed while applied: the
-// defaults work on per-call temporaries, so threads may share one.
+// defaults work on per-call temporaries, so threads may share one. Every
+// method's apply keeps the domain of projection_domain.h (NaN stays NaN,
+// no position beyond a pole in or out, longitudes modulo whole turns).
 #pragma once
 
 #include <memory>

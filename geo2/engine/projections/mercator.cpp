@@ -7,6 +7,7 @@
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/projections/geodesics.h"
 #include "geo2/engine/projections/projection_constants.h"
+#include "geo2/engine/projections/projection_domain.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
@@ -147,13 +148,19 @@ scale_factors mercator::point_scale_factors(const vertex& p) const
     return {axis_factors_.x * w, axis_factors_.y * w};
 }
 
-vertex& mercator::apply(vertex& out, const vertex& in) const { return out = project(in); }
+vertex& mercator::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+}
 
 std::unique_ptr<transform> mercator::clone() const { return std::make_unique<mercator>(*this); }
 
 std::unique_ptr<transform> mercator::inverse() const { return std::make_unique<reverse_mercator>(*this); }
 
-vertex& reverse_mercator::apply(vertex& out, const vertex& in) const { return out = unproject(in); }
+vertex& reverse_mercator::apply(vertex& out, const vertex& in) const
+{
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+}
 
 std::unique_ptr<transform> reverse_mercator::clone() const { return std::make_unique<reverse_mercator>(*this); }
 

@@ -7,6 +7,8 @@
 #include <limits>
 #include <numbers>
 
+#include "geo2/engine/projections/projection_domain.h"
+
 namespace Zav::geo2 {
 
 namespace {
@@ -122,7 +124,8 @@ vertex new_zealand_map_grid::project(const vertex& in) const
     double dpsi = 0;
     for (std::size_t k = kA.size(); k-- > 0;)
         dpsi = dphi * (dpsi + kA[k]);
-    // Longitudes are taken as they come: the series is the definition.
+    // The longitude comes within half a turn of λ0 (forward_in_domain):
+    // whole turns are the same meridian, not a further term of the series.
     const cplx zeta{dpsi, in.x - natural_origin_.x};
     const cplx z = series(kB, zeta, [](std::size_t) { return 1.0; });
     return apply_false_origin(apply_axis_factors({a * z.im, a * z.re, in.z}, false), false);
@@ -145,7 +148,10 @@ vertex new_zealand_map_grid::unproject(const vertex& in) const
     return {natural_origin_.x + zeta.im, natural_origin_.y + dphi / kLatitudeUnits * kRadiansPerDegree, v.z};
 }
 
-vertex& new_zealand_map_grid::apply(vertex& out, const vertex& in) const { return out = project(in); }
+vertex& new_zealand_map_grid::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+}
 
 std::unique_ptr<transform> new_zealand_map_grid::clone() const { return std::make_unique<new_zealand_map_grid>(*this); }
 
@@ -154,7 +160,10 @@ std::unique_ptr<transform> new_zealand_map_grid::inverse() const
     return std::make_unique<reverse_new_zealand_map_grid>(*this);
 }
 
-vertex& reverse_new_zealand_map_grid::apply(vertex& out, const vertex& in) const { return out = unproject(in); }
+vertex& reverse_new_zealand_map_grid::apply(vertex& out, const vertex& in) const
+{
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+}
 
 std::unique_ptr<transform> reverse_new_zealand_map_grid::clone() const
 {

@@ -2,7 +2,8 @@
 // series from latitude to isometric latitude followed by a complex power
 // series, with the published fixed coefficients; the reverse inverts the
 // complex series by a starting series and two Newton steps. Only the
-// semi-major axis of the ellipsoid is used, and longitudes are not ranged.
+// semi-major axis of the ellipsoid is used; longitudes count modulo whole
+// turns, as in every projection (projection_domain.h).
 #pragma once
 
 #include <memory>

@@ -2,11 +2,26 @@
 // identity).
 #include "geo2/engine/projections/plate_carree.h"
 
+#include "geo2/engine/projections/projection_domain.h"
+
 namespace Zav::geo2 {
+
+namespace {
+
+vertex identity(const vertex& p) noexcept { return p; }
+
+}  // namespace
+
+vertex& plate_carree::apply(vertex& out, const vertex& in) const { return out = forward_in_domain(in, 0, identity); }
 
 std::unique_ptr<transform> plate_carree::clone() const { return std::make_unique<plate_carree>(*this); }
 
 std::unique_ptr<transform> plate_carree::inverse() const { return std::make_unique<reverse_plate_carree>(*this); }
+
+vertex& reverse_plate_carree::apply(vertex& out, const vertex& in) const
+{
+    return out = reverse_in_domain(in, identity);
+}
 
 std::unique_ptr<transform> reverse_plate_carree::clone() const { return std::make_unique<reverse_plate_carree>(*this); }
 

@@ -1,7 +1,8 @@
 // Plate carrée (EPSG 9825) and its reverse twin: the longitude and latitude
 // in radians taken as the grid coordinates, in both directions; origin,
-// false origin and axis factors have no effect and longitudes are not
-// ranged.
+// false origin and axis factors have no effect. Like every projection it
+// keeps the domain: NaN stays NaN, infinities and latitudes beyond a pole
+// are refused, longitudes come within ±π by whole turns.
 #pragma once
 
 #include <memory>
@@ -19,8 +20,8 @@ public:
     plate_carree(const plate_carree&) = default;
     plate_carree& operator=(const plate_carree&) = default;
 
-    /// The input unchanged.
-    vertex& apply(vertex& out, const vertex& in) const override { return out = in; }
+    /// The input, its longitude within ±π.
+    vertex& apply(vertex& out, const vertex& in) const override;
     std::unique_ptr<transform> clone() const override;
     std::unique_ptr<transform> inverse() const override;
     coordinate_kind source_kind() const override { return kind_geographic_radians; }
@@ -46,6 +47,8 @@ public:
     explicit reverse_plate_carree(const plate_carree& forward) : plate_carree(forward) {}
     reverse_plate_carree& operator=(const reverse_plate_carree&) = default;
 
+    /// The input, its longitude within ±π.
+    vertex& apply(vertex& out, const vertex& in) const override;
     std::unique_ptr<transform> clone() const override;
     std::unique_ptr<transform> inverse() const override;
     coordinate_kind source_kind() const override { return kind_projected_metres; }

@@ -8,6 +8,7 @@
 #include "geo2/engine/operations/tolerances.h"
 #include "geo2/engine/projections/geodesics.h"
 #include "geo2/engine/projections/projection_constants.h"
+#include "geo2/engine/projections/projection_domain.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
@@ -165,7 +166,10 @@ bool polar_stereographic::ups_with_latitude(double degrees) const
 bool polar_stereographic::is_ups_north() const { return ups_with_latitude(90); }
 bool polar_stereographic::is_ups_south() const { return ups_with_latitude(-90); }
 
-vertex& polar_stereographic::apply(vertex& out, const vertex& in) const { return out = project(in); }
+vertex& polar_stereographic::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+}
 
 std::unique_ptr<transform> polar_stereographic::clone() const { return std::make_unique<polar_stereographic>(*this); }
 
@@ -174,7 +178,10 @@ std::unique_ptr<transform> polar_stereographic::inverse() const
     return std::make_unique<reverse_polar_stereographic>(*this);
 }
 
-vertex& reverse_polar_stereographic::apply(vertex& out, const vertex& in) const { return out = unproject(in); }
+vertex& reverse_polar_stereographic::apply(vertex& out, const vertex& in) const
+{
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+}
 
 std::unique_ptr<transform> reverse_polar_stereographic::clone() const
 {

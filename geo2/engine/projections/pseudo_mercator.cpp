@@ -7,6 +7,7 @@
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/projections/geodesics.h"
 #include "geo2/engine/projections/projection_constants.h"
+#include "geo2/engine/projections/projection_domain.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
@@ -121,13 +122,19 @@ double pseudo_mercator::maximum_angular_distortion(const vertex& p) const
     return 2 * std::asin(std::fabs(r.n - r.m) / (r.n + r.m));
 }
 
-vertex& pseudo_mercator::apply(vertex& out, const vertex& in) const { return out = project(in); }
+vertex& pseudo_mercator::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+}
 
 std::unique_ptr<transform> pseudo_mercator::clone() const { return std::make_unique<pseudo_mercator>(*this); }
 
 std::unique_ptr<transform> pseudo_mercator::inverse() const { return std::make_unique<reverse_pseudo_mercator>(*this); }
 
-vertex& reverse_pseudo_mercator::apply(vertex& out, const vertex& in) const { return out = unproject(in); }
+vertex& reverse_pseudo_mercator::apply(vertex& out, const vertex& in) const
+{
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+}
 
 std::unique_ptr<transform> reverse_pseudo_mercator::clone() const
 {

@@ -7,6 +7,7 @@
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/projections/geodesics.h"
 #include "geo2/engine/projections/projection_constants.h"
+#include "geo2/engine/projections/projection_domain.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
@@ -89,13 +90,19 @@ scale_factors stereographic::point_scale_factors(const vertex& p) const
     return {k, k};
 }
 
-vertex& stereographic::apply(vertex& out, const vertex& in) const { return out = project(in); }
+vertex& stereographic::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+}
 
 std::unique_ptr<transform> stereographic::clone() const { return std::make_unique<stereographic>(*this); }
 
 std::unique_ptr<transform> stereographic::inverse() const { return std::make_unique<reverse_stereographic>(*this); }
 
-vertex& reverse_stereographic::apply(vertex& out, const vertex& in) const { return out = unproject(in); }
+vertex& reverse_stereographic::apply(vertex& out, const vertex& in) const
+{
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+}
 
 std::unique_ptr<transform> reverse_stereographic::clone() const
 {

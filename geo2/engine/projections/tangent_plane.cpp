@@ -2,15 +2,26 @@
 // and four affines, and its inversion for the reverse twin.
 #include "geo2/engine/projections/tangent_plane.h"
 
+#include <limits>
+
 #include "geo2/engine/operations/affine.h"
 #include "geo2/engine/operations/affine_matrix.h"
 #include "geo2/engine/operations/geographic_geocentric.h"
+#include "geo2/engine/projections/projection_domain.h"
 
 namespace Zav::geo2 {
 
 namespace {
 
 using pid = projection_parameter_id_t;
+
+// The height is a coordinate of the chain too: a missing horizontal
+// position leaves nothing of the point.
+vertex all_missing() noexcept
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    return {nan, nan, nan};
+}
 
 }  // namespace
 
@@ -60,7 +71,15 @@ bool tangent_plane::notifies_change(id parameter) const
            parameter == pid::rectified_grid_angle || parameter == pid::origin_height;
 }
 
-vertex& tangent_plane::apply(vertex& out, const vertex& in) const { return chain_.apply(out, in); }
+vertex& tangent_plane::apply(vertex& out, const vertex& in) const
+{
+    if (is_missing(in))
+        return out = all_missing();
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) {
+               vertex grid;
+               return chain_.apply(grid, p);
+           });
+}
 
 std::unique_ptr<transform> tangent_plane::clone() const { return std::make_unique<tangent_plane>(*this); }
 
@@ -86,6 +105,16 @@ reverse_tangent_plane::reverse_tangent_plane(const reverse_tangent_plane& other)
 reverse_tangent_plane::reverse_tangent_plane(const tangent_plane& forward) : tangent_plane(forward)
 {
     chain_.invert();
+}
+
+vertex& reverse_tangent_plane::apply(vertex& out, const vertex& in) const
+{
+    if (is_missing(in))
+        return out = all_missing();
+    return out = reverse_in_domain(in, [this](const vertex& p) {
+               vertex geographic;
+               return chain_.apply(geographic, p);
+           });
 }
 
 void reverse_tangent_plane::parameters_changed()

@@ -27,7 +27,8 @@ public:
     tangent_plane& operator=(const tangent_plane& other);
     ~tangent_plane() override = default;
 
-    /// The chain applied to the input.
+    /// The chain applied to the input (λ, φ, h), kept to the projections'
+    /// domain (projection_domain.h); a missing position gives all NaN.
     vertex& apply(vertex& out, const vertex& in) const override;
     std::unique_ptr<transform> clone() const override;
     std::unique_ptr<transform> inverse() const override;
@@ -75,6 +76,9 @@ public:
     explicit reverse_tangent_plane(const tangent_plane& forward);
     reverse_tangent_plane& operator=(const reverse_tangent_plane&) = default;
 
+    /// The inverted chain applied to the grid point, kept to the
+    /// projections' domain; a missing position gives all NaN.
+    vertex& apply(vertex& out, const vertex& in) const override;
     std::unique_ptr<transform> clone() const override;
     std::unique_ptr<transform> inverse() const override;
     coordinate_kind source_kind() const override { return kind_projected_metres; }

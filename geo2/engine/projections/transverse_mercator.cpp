@@ -8,6 +8,7 @@
 #include "geo2/engine/operations/tolerances.h"
 #include "geo2/engine/projections/geodesics.h"
 #include "geo2/engine/projections/projection_constants.h"
+#include "geo2/engine/projections/projection_domain.h"
 #include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
@@ -275,8 +276,7 @@ void transverse_mercator::parameters_changed()
 
 vertex& transverse_mercator::apply(vertex& out, const vertex& in) const
 {
-    out = project(in);
-    return out;
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> transverse_mercator::clone() const { return std::make_unique<transverse_mercator>(*this); }
@@ -290,8 +290,7 @@ std::unique_ptr<transform> transverse_mercator::inverse() const
 
 vertex& reverse_transverse_mercator::apply(vertex& out, const vertex& in) const
 {
-    out = unproject(in);
-    return out;
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
 }
 
 std::unique_ptr<transform> reverse_transverse_mercator::clone() const

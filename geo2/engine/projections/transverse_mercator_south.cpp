@@ -2,6 +2,8 @@
 // transverse Mercator forward and reverse.
 #include "geo2/engine/projections/transverse_mercator_south.h"
 
+#include "geo2/engine/projections/projection_domain.h"
+
 namespace Zav::geo2 {
 
 namespace {
@@ -71,7 +73,10 @@ vertex transverse_mercator_south::unproject_south(const vertex& in) const
     return {g.x, g.y, in.z};
 }
 
-vertex& transverse_mercator_south::apply(vertex& out, const vertex& in) const { return out = project_south(in); }
+vertex& transverse_mercator_south::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project_south(p); });
+}
 
 std::unique_ptr<transform> transverse_mercator_south::clone() const
 {
@@ -85,7 +90,7 @@ std::unique_ptr<transform> transverse_mercator_south::inverse() const
 
 vertex& reverse_transverse_mercator_south::apply(vertex& out, const vertex& in) const
 {
-    return out = unproject_south(in);
+    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject_south(p); });
 }
 
 std::unique_ptr<transform> reverse_transverse_mercator_south::clone() const

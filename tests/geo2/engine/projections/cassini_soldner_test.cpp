@@ -61,11 +61,11 @@ TEST(cassini_soldner, right_angle_throws_and_back_half_reflects)
     }
     const vertex reflected = run(c, {kPi / 2 + 2e-8, 0.4, 0});
     EXPECT_TRUE(std::isfinite(reflected.x) && std::isfinite(reflected.y));
-    // A back-half point takes the image of its reflection over the pole.
+    // A back-half point is computed as its reflection over the pole; the
+    // reflection itself, at 120°, names no point and is refused.
     const vertex far = run(c, {150 * kDeg, 60 * kDeg, 0});
-    const vertex mirror = run(c, {30 * kDeg, 120 * kDeg, 0});
-    EXPECT_NEAR(far.x, mirror.x, 1e-6);
-    EXPECT_NEAR(far.y, mirror.y, 1e-6);
+    EXPECT_TRUE(std::isfinite(far.x) && std::isfinite(far.y));
+    EXPECT_THROW(run(c, {30 * kDeg, 120 * kDeg, 0}), undefined_result);
 }
 
 TEST(cassini_soldner, round_trips_near_the_central_meridian)

@@ -47,7 +47,8 @@ TEST(equidistant_cylindrical, parallel_at_the_pole)
     const equidistant_cylindrical polar(datum_ellipsoid(), 0, kPi / 2, {0, 0, 0});
     EXPECT_EQ(polar.standard_parallel_radius(), 0);
     const auto reverse = polar.inverse();
-    EXPECT_FALSE(std::isfinite(run(*reverse, {1000, 1000, 0}).x));
+    // The reverse divides by that radius: no finite longitude, refused.
+    EXPECT_THROW(run(*reverse, {1000, 1000, 0}), undefined_result);
     const reverse_equidistant_cylindrical r(polar);
     projection_operation op(&polar);
     EXPECT_THROW(op.reverse(coordinate_point("", kind_projected_metres, {1000, 1000, 0})), undefined_result);
@@ -86,9 +87,13 @@ TEST(equidistant_cylindrical, plate_carree_is_the_identity)
     plate_carree p(datum_ellipsoid{});
     p.set_false_origin({1000, 2000, 0}, true);
     p.set_natural_origin({0.5, 0.5, 0}, true);
-    const vertex in{4.0, 1.2, 7};
+    const vertex in{2.0, 1.2, 7};
     EXPECT_EQ(run(p, in), in);
     EXPECT_EQ(run(*p.inverse(), in), in);
+    // Longitudes within ±π, as every projection gives them.
+    const vertex turned{4.0 - 2 * kPi, 1.2, 7};
+    EXPECT_EQ(run(p, {4.0, 1.2, 7}), turned);
+    EXPECT_EQ(run(*p.inverse(), {4.0, 1.2, 7}), turned);
     EXPECT_EQ(p.inverse()->epsg_code(), -9825);
 }
 

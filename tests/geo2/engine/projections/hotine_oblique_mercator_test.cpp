@@ -89,16 +89,15 @@ TEST(hotine_oblique_mercator, point_scale_has_equal_elements)
 
 // On the equator D is 1 and rounds to just below it on some ellipsoids (this
 // one): an azimuth of 90° then has |sin αc| > D, the constants are not
-// numbers, the transform says so, and the projection operation refuses the
-// result.
+// numbers, and the transform refuses the point, through the projection
+// operation too.
 TEST(hotine_oblique_mercator, impossible_azimuth_is_refused_by_the_operation)
 {
     const hotine_oblique_mercator bad(datum_ellipsoid("rounding", 6378388, 290.06), {0.1, 0, 0}, 0.0, 0.0, 1, kPi / 2,
                                       kPi / 2);
     ASSERT_TRUE(std::isnan(bad.lambda0()));
     vertex out;
-    bad.apply(out, {0.11, 0.01, 0});
-    ASSERT_TRUE(std::isnan(out.x) || std::isnan(out.y));
+    EXPECT_THROW(bad.apply(out, {0.11, 0.01, 0}), undefined_result);
     projection_operation op(&bad);
     EXPECT_THROW(op.forward(coordinate_point("", kind_geographic_radians, {0.11, 0.01, 0})), undefined_result);
 }

@@ -91,6 +91,23 @@ TEST(map_projection, conformal_and_polar_scales_have_k_equal_h)
     EXPECT_EQ(polar.k, polar.h);
 }
 
+// At a pole the numeric steps cross it. The projections refuse a latitude
+// beyond ±90°, so the defaults take the point over the pole instead and
+// still answer (the values are the method's own: the transverse Mercator
+// does not reflect far-side points this close to the pole).
+TEST(map_projection, numeric_steps_over_a_pole)
+{
+    const numeric_tm numeric(datum_ellipsoid(), {3 * kDeg, 0, 0}, {500000, 0, 0}, 0.9996);
+    for (double pole : {std::numbers::pi / 2, -std::numbers::pi / 2}) {
+        const vertex p{4 * kDeg, pole, 0};
+        const scale_factors at_pole = numeric.point_scale_factors(p);
+        EXPECT_EQ(at_pole.k, at_pole.h);
+        EXPECT_TRUE(std::isfinite(at_pole.k));
+        EXPECT_TRUE(std::isfinite(numeric.meridian_convergence(p)));
+        EXPECT_EQ(numeric.line_scale_factor(p, p), at_pole.k);
+    }
+}
+
 TEST(map_projection, other_kinds_get_neutral_values)
 {
     const other_kinds odd;

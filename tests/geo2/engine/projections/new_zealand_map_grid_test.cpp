@@ -31,15 +31,17 @@ new_zealand_map_grid nzmg()
                                 new_zealand_map_grid::default_parameter(pid::scale_factor));
 }
 
-TEST(new_zealand_map_grid, origin_and_unranged_longitudes)
+TEST(new_zealand_map_grid, origin_and_whole_turns)
 {
     const new_zealand_map_grid p = nzmg();
     const vertex origin = run(p, {173 * kDeg, -41 * kDeg, 0});
     EXPECT_EQ(origin.x, 2510000);
     EXPECT_EQ(origin.y, 6023150);
-    // λ0 + 2π enters the series as 2π, far from the origin's image.
+    // λ0 + 2π is the same meridian: it once entered the series as 2π and
+    // landed thousands of kilometres from the origin.
     const vertex turned = run(p, {173 * kDeg + 2 * kPi, -41 * kDeg, 0});
-    EXPECT_GT(std::fabs(turned.x - 2510000), 1e6);
+    EXPECT_NEAR(turned.x, 2510000, 1e-6);
+    EXPECT_NEAR(turned.y, 6023150, 1e-6);
     EXPECT_EQ(new_zealand_map_grid::default_parameter(pid::azimuth), 0);
 }
 

@@ -121,7 +121,12 @@ vertex transverse_mercator_base::project(const vertex& in) const
                 2 * sinh_eta * cosh_eta, 1 + 2 * sinh_eta * sinh_eta, re, im);
     double xi = xi0 + re;
     const double eta = eta0 + im;
-    if (far && std::fabs(xi) < kPolarLatitude)
+    // A point beyond 90° from the central meridian is the mirror of its
+    // near-side image across the pole, however close to the pole it lies:
+    // at the pole itself the mirror is the same point, so reflecting there
+    // too keeps the mapping continuous (a polar band left unreflected put
+    // far-side points up to 2e-5 rad from the pole on the near side).
+    if (far)
         xi = (north_ || xi >= 0) ? kPi - xi : -kPi - xi;
     const vertex unscaled{radius_b_ * eta, radius_b_ * xi - origin_arc_, in.z};
     return apply_false_origin(apply_axis_factors(unscaled, false), false);

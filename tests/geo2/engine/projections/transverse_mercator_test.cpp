@@ -137,6 +137,24 @@ TEST(transverse_mercator, far_side_round_trip)
     EXPECT_NEAR(back.y / kDeg, 60, 1e-9);
 }
 
+TEST(transverse_mercator, far_side_next_to_the_pole_is_the_mirror_across_it)
+{
+    // Across the pole from the central meridian (Δλ = 180°), a point lies on
+    // the meridian's own line beyond the pole: its northing is the pole's
+    // doubled less the near-side northing, at any distance from the pole.
+    const transverse_mercator tm = utm(31, true);
+    const double pole = forward(tm, {3 * kDeg, 90 * kDeg, 0}).y;
+    for (const double lat : {60.0, 89.9, 89.999, 89.9991, 89.99999, 89.9999999}) {
+        const vertex near_side = forward(tm, {3 * kDeg, lat * kDeg, 0});
+        const vertex far_side = forward(tm, {183 * kDeg, lat * kDeg, 0});
+        EXPECT_NEAR(far_side.x, 500000, 1e-6) << lat;
+        EXPECT_NEAR(far_side.y, 2 * pole - near_side.y, 1e-6) << lat;
+        const vertex back = forward(*tm.inverse(), far_side);
+        EXPECT_NEAR(std::remainder(back.x / kDeg - 183, 360), 0, 1e-6) << lat;
+        EXPECT_NEAR(back.y / kDeg, lat, 1e-9) << lat;
+    }
+}
+
 TEST(transverse_mercator, right_angle_from_the_meridian_is_undefined)
 {
     const transverse_mercator tm = utm(31, true);

@@ -37,6 +37,7 @@
 #include "platform/mfc/menu.h"
 #include "platform/ui/app.h"
 #include "platform/ui/wx_window_system.h"
+#include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tests/support/unique_name.h"
 
@@ -509,6 +510,7 @@ TEST_F(MarivaneViewWindow, MenuCommandsOpenTheSettingsDialogs)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    zav_test::FailTestsOnToolkitAssertions();
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr && *display != '\0') {
         int wxArgc = 1;

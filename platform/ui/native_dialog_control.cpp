@@ -301,7 +301,9 @@ void NativeDialogControl::BindUserActions() {
     if (::IsWindow(handle_)) after();
   });
   const auto select = [this, dialog, id, after](wxCommandEvent& event) {
-    if (syncing_) return;
+    // The owner-drawn combo's dropped-down list reports its highlight as it
+    // moves; only the combo's own choice (Enter, a click) selects.
+    if (syncing_ || (owner_drawn_ && event.GetEventObject() != window_)) return;
     Zav::platform::DialogSelect(*dialog, id, event.GetSelection());
     if (::IsWindow(handle_)) after();
   };

@@ -607,6 +607,13 @@ TEST_F(DialogWindows, EveryDialogAnswersTheKeyboardAndOkAppliesTheChoice)
                   keys.Press(WXK_RETURN);
                   EXPECT_FALSE(d.IsEnded());
                   EXPECT_EQ(13, keys.Selected(IDC_DC_BACKGROUND)); // Steel Blue
+                  // Escape closes the dropped-down list only, choosing nothing.
+                  keys.Press(WXK_F4);
+                  keys.Press(WXK_DOWN);
+                  keys.Press(WXK_ESCAPE);
+                  EXPECT_FALSE(drop->IsPopupShown());
+                  EXPECT_FALSE(d.IsEnded());
+                  EXPECT_EQ(13, keys.Selected(IDC_DC_BACKGROUND));
                   keys.Press(WXK_TAB);
                   EXPECT_EQ(IDC_DC_GRID_MAIN, keys.Focus());
                   keys.Press(WXK_DOWN);
@@ -714,6 +721,14 @@ TEST_F(DialogWindows, EveryDialogAnswersTheKeyboardAndOkAppliesTheChoice)
                   EXPECT_EQ(blue + 1, keys.Selected(IDC_WS_COLOR));
                   keys.Press(WXK_TAB);
                   EXPECT_EQ(IDC_WS_SLIDER, keys.Focus());
+                  // The range slider takes the arrows: the range moves up.
+                  auto& self = static_cast<CDiaWcdSettings&>(d);
+                  const int low = self.m_current.minIntensity;
+                  keys.Press(WXK_RIGHT);
+                  keys.Press(WXK_RIGHT);
+                  keys.Press(WXK_RIGHT);
+                  EXPECT_GT(self.m_current.minIntensity, low);
+                  EXPECT_EQ(IDC_WS_SLIDER, keys.Focus());
                   keys.Press(WXK_TAB);
                   EXPECT_EQ(IDC_WS_AUTO, keys.Focus());
                   keys.Press(WXK_TAB);
@@ -723,6 +738,7 @@ TEST_F(DialogWindows, EveryDialogAnswersTheKeyboardAndOkAppliesTheChoice)
               }));
     EXPECT_EQ(0, wcd.m_current.paletteMode);
     EXPECT_EQ(4, wcd.m_current.palette); // Green, after Blue
+    EXPECT_GT(wcd.m_current.minIntensity, -64);
 
     CDiaViewProperties view;
     view.m_nMode = 0;

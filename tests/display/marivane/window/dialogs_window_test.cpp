@@ -811,6 +811,16 @@ TEST_F(DialogWindows, EveryDialogAnswersTheKeyboardAndOkAppliesTheChoice)
     });
     EXPECT_EQ(IDOK, ShowAboutBox("Echosounder Display", "marivane"));
     Zav::platform::set_dialog_driver(nullptr);
+
+    // The German template's "&Abbrechen" with Alt+A.
+    Zav::platform::ScopedUiLanguage german(0x0407);
+    CDiaDspRefreshRate german_rate(nullptr, 0.1f, 10.0f);
+    german_rate.m_fRate = 1.0f;
+    EXPECT_EQ(IDCANCEL, Show(german_rate, "refresh_rate_de_keys", [](CDialog& d) {
+                  Keyboard keys(d);
+                  keys.Press('a', wxMOD_ALT);
+                  EXPECT_TRUE(d.IsEnded());
+              }));
 }
 
 // The transparency dialog's colour list on screen, English and German, with

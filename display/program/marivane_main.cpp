@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "display/app/marivane/marivane_app.h"
+#include "display/framework/dsp_assertion_log.h"
 #include "display/framework/dsp_log.h"
 #include "display/framework/dsp_names.h"
 #include "foundation/settings/project_settings.h"
@@ -38,5 +39,7 @@ int main(int argc, char** argv)
         return 77;
     }
     Zav::display::OpenProgramLog("marivane");
+    // A toolkit assertion is logged once per place and the display goes on.
+    Zav::display::LogToolkitAssertions();
     return AfxWinMain(argc, argv);
 }

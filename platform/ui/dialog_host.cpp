@@ -6,7 +6,12 @@
 // hosts and of the window system in front of the wx one.
 #include "platform/ui/dialog_host.h"
 
+#include <wx/choice.h>
+#include <wx/combo.h>
+#include <wx/combobox.h>
 #include <wx/dcscreen.h>
+#include <wx/listbox.h>
+#include <wx/time.h>
 #include <wx/evtloop.h>
 #include <wx/settings.h>
 #include <wx/timer.h>
@@ -16,6 +21,9 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <cstring>
+#include <cctype>
+#include <string>
 #include <map>
 #include <memory>
 
@@ -286,6 +294,115 @@ void WxDialogHost::MoveInGroup(CDialog& dialog, HWND from, bool backwards) {
   if (control != nullptr && control->IsRadio()) Zav::platform::DialogClick(dialog, ::GetDlgCtrlID(next));
 }
 
+namespace {
+
+constexpr DWORD kStaticNoPrefix = 0x80;  // SS_NOPREFIX: '&' is shown, not a mnemonic
+
+// The letter a control's text marks with '&' ("&&" is a plain '&'), upper
+// case; 0 without one.
+int MnemonicLetter(const std::string& text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    const auto letter = static_cast<unsigned char>(text[i + 1]);
+    return letter < 0x80 ? std::toupper(letter) : letter;
+  }
+  return 0;
+}
+
+std::string TextOf(HWND control) {
+  char text[512] = {};
+  ::GetWindowTextA(control, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+bool WxDialogHost::Mnemonic(CDialog& dialog, HWND focus, int letter) {
+  // As the system does: the search starts after the focus and goes round, so
+  // a letter two controls share moves between them.
+  const std::vector<HWND> all = Zav::platform::children_of(dialog.m_hWnd);
+  const std::size_t n = all.size();
+  if (n == 0 || letter <= 0) return false;
+  const auto at = std::find(all.begin(), all.end(), focus);
+  const std::size_t start = at != all.end() ? static_cast<std::size_t>(at - all.begin()) + 1 : 0;
+  for (std::size_t step = 0; step < n; ++step) {
+    const HWND control = all[(start + step) % n];
+    if ((StyleOf(control) & WS_VISIBLE) == 0) continue;
+    const DWORD style = StyleOf(control);
+    NativeDialogControl* native = ControlOf(control);
+    const bool labels = native == nullptr ||
+                        native->item().kind != Zav::platform::ControlClass::kStatic || (style & kStaticNoPrefix) == 0;
+    if (!labels || MnemonicLetter(TextOf(control)) != letter) continue;
+    const bool button = native != nullptr && native->item().kind == Zav::platform::ControlClass::kButton &&
+                        (style & BS_TYPEMASK) != BS_GROUPBOX;
+    if (button) {
+      if (!CanTakeFocus(control)) return true;
+      if (!native->IsPushButton()) dialog.GotoDlgCtrl(CWnd::FromHandle(control));
+      Zav::platform::DialogClick(dialog, ::GetDlgCtrlID(control));
+      return true;
+    }
+    // A label or group box: the focus goes to the next control that takes it.
+    const std::size_t index = (start + step) % n;
+    for (std::size_t next = 1; next < n; ++next) {
+      const HWND candidate = all[(index + next) % n];
+      NativeDialogControl* shown = ControlOf(candidate);
+      const bool passive = shown != nullptr && (shown->item().kind == Zav::platform::ControlClass::kStatic ||
+                                                (shown->item().kind == Zav::platform::ControlClass::kButton &&
+                                                 (StyleOf(candidate) & BS_TYPEMASK) == BS_GROUPBOX));
+      if (passive) continue;
+      if (CanTakeFocus(candidate)) dialog.GotoDlgCtrl(CWnd::FromHandle(candidate));
+      return true;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool WxDialogHost::TypeAhead(CDialog& dialog, NativeDialogControl& control, int typed) {
+  // A drop-down combo types into its edit; the owner-drawn list searches itself.
+  wxWindow* native = control.window();
+  const bool list = dynamic_cast<wxListBox*>(native) != nullptr ||
+                    (dynamic_cast<wxChoice*>(native) != nullptr && dynamic_cast<wxComboBox*>(native) == nullptr);
+  if (!list || typed <= 0x20 || typed == 0x7F) return false;  // Space stays the list's own
+  const bool list_box = control.item().kind == Zav::platform::ControlClass::kListBox;
+  const HWND handle = control.handle();
+  const auto now = static_cast<long long>(wxGetLocalTimeMillis().GetValue());
+  const std::string letter = Zav::platform::Utf8ToAnsi(wxString(static_cast<wxChar>(typed)).utf8_string());
+  if (letter.empty()) return true;
+  if (typed_in_ != handle || now - typed_at_ms_ > 1000) typed_.clear();
+  typed_in_ = handle;
+  typed_at_ms_ = now;
+  typed_ += letter;
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  // One letter typed again and again steps through the items it starts.
+  const bool repeated = std::all_of(typed_.begin(), typed_.end(), [&](char c) { return c == typed_[0]; });
+  const std::string wanted = lower(repeated ? typed_.substr(0, 1) : typed_);
+  const int count = static_cast<int>(::SendMessage(handle, list_box ? LB_GETCOUNT : CB_GETCOUNT, 0, 0));
+  const int current = static_cast<int>(::SendMessage(handle, list_box ? LB_GETCURSEL : CB_GETCURSEL, 0, 0));
+  // A longer prefix may still match the current item; one letter moves on.
+  const int first = typed_.size() > 1 && !repeated ? std::max(current, 0) : current + 1;
+  for (int step = 0; step < count; ++step) {
+    const int index = (first + step + count) % count;
+    const auto length = ::SendMessage(handle, list_box ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) continue;
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    ::SendMessage(handle, list_box ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(index),
+                  reinterpret_cast<LPARAM>(text.data()));
+    text.resize(std::strlen(text.c_str()));
+    if (lower(text).compare(0, wanted.size(), wanted) != 0) continue;
+    if (index != current) Zav::platform::DialogSelect(dialog, ::GetDlgCtrlID(handle), index);
+    return true;
+  }
+  return true;
+}
+
 void WxDialogHost::OnKey(CDialog& dialog, wxKeyEvent& event) {
   const HWND focus = ::GetFocus();
   const bool in_dialog = focus != nullptr && ::GetParent(focus) == dialog.m_hWnd;
@@ -294,6 +411,16 @@ void WxDialogHost::OnKey(CDialog& dialog, wxKeyEvent& event) {
   const bool wants_all = (code & DLGC_WANTALLKEYS) != 0;
   const auto state = dialogs_.find(&dialog);
   const bool page = state != dialogs_.end() && state->second.child;
+  // An owner-drawn list that is dropped down (its list has the focus) takes
+  // every key itself: Enter and Escape close the list, not the dialog.
+  if (state != dialogs_.end()) {
+    for (const auto& control : state->second.controls) {
+      if (auto* drop = dynamic_cast<wxComboCtrl*>(control->window()); drop != nullptr && drop->IsPopupShown()) {
+        event.Skip();
+        return;
+      }
+    }
+  }
   if (page && (event.GetKeyCode() == WXK_ESCAPE || event.GetKeyCode() == WXK_RETURN)) {
     event.Skip();  // the sheet's buttons answer them
     return;
@@ -331,7 +458,18 @@ void WxDialogHost::OnKey(CDialog& dialog, wxKeyEvent& event) {
       MoveInGroup(dialog, focus, key == WXK_LEFT || key == WXK_UP);
       return;
     }
-    default: break;
+    default:
+      // Alt+letter: the control the letter names (menus keep Alt+letter
+      // without a dialog, as a dialog has no menu bar).
+      if (event.AltDown() && !event.ControlDown() && event.GetKeyCode() > ' ' && event.GetKeyCode() < WXK_DELETE) {
+        const int letter = std::toupper(event.GetKeyCode());
+        if (Mnemonic(dialog, in_dialog ? focus : nullptr, letter)) return;
+      }
+      if (!event.AltDown() && !event.ControlDown() && native != nullptr && event.GetUnicodeKey() != WXK_NONE &&
+          TypeAhead(dialog, *native, static_cast<int>(event.GetUnicodeKey()))) {
+        return;
+      }
+      break;
   }
   event.Skip();
 }

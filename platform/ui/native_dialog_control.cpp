@@ -90,24 +90,27 @@ void FillTree(wxTreeCtrl* native, const CTreeCtrl& tree, HTREEITEM item, const w
   }
 }
 
-// The owner-drawn combo: the toolkit's owner-drawn combo whose closed box
-// and list items are raster images drawn by WM_DRAWITEM.
-class RasterCombo final : public wxOwnerDrawnComboBox {
+// The list of the owner-drawn combo: the toolkit's owner-drawn list whose
+// items (and the closed box) are raster images drawn by WM_DRAWITEM. It draws
+// and measures them itself rather than asking its combo, as the toolkit asks
+// of such lists: its own way checks the combo's type on every row and key
+// and fails wherever the combo is not (yet, or no longer) of that type.
+class RasterPopup final : public wxVListBoxComboPopup {
  public:
-  RasterCombo(NativeDialogControl& owner, wxWindow* parent, const wxRect& rect, long style)
-      : wxOwnerDrawnComboBox(parent, wxID_ANY, wxEmptyString, rect.GetPosition(), rect.GetSize(), 0, nullptr, style),
-        owner_(owner) {}
+  explicit RasterPopup(NativeDialogControl& owner) : owner_(owner) {}
 
+ protected:
   void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override {
+    const wxWindow* combo = GetComboCtrl();
     UINT state = 0;
     const bool closed_box = (flags & wxODCB_PAINTING_CONTROL) != 0;
     if (closed_box) {
       state |= ODS_COMBOBOXEDIT;
-      if (HasFocus()) state |= ODS_SELECTED | ODS_FOCUS;
+      if (combo != nullptr && combo->HasFocus()) state |= ODS_SELECTED | ODS_FOCUS;
     } else if ((flags & wxODCB_PAINTING_SELECTED) != 0) {
       state |= ODS_SELECTED | ODS_FOCUS;
     }
-    if (!IsEnabled()) state |= ODS_DISABLED;
+    if (combo != nullptr && !combo->IsEnabled()) state |= ODS_DISABLED;
     const std::vector<std::uint32_t> pixels = owner_.DrawOwnerDrawn(item, state, rect.width, rect.height);
     dc.DrawBitmap(BitmapOfPixels(pixels, std::max(rect.width, 1), std::max(rect.height, 1)), rect.x, rect.y, false);
     if (closed_box) {
@@ -116,12 +119,21 @@ class RasterCombo final : public wxOwnerDrawnComboBox {
       owner_.set_last_box(RECT{at.x, at.y, at.x + rect.width, at.y + rect.height});
     }
   }
-  void OnDrawBackground(wxDC&, const wxRect&, int, int) const override {}  // the item covers it
+  void OnDrawBg(wxDC&, const wxRect&, int, int) const override {}  // the item covers it
   wxCoord OnMeasureItem(size_t) const override { return owner_.item_height() > 0 ? owner_.item_height() : 16; }
-  wxCoord OnMeasureItemWidth(size_t) const override { return -1; }
+  wxCoord OnMeasureItemWidth(size_t) const override { return -1; }  // as wide as the list
 
  private:
   NativeDialogControl& owner_;
+};
+
+// The owner-drawn combo: the toolkit's owner-drawn combo with the raster list.
+class RasterCombo final : public wxOwnerDrawnComboBox {
+ public:
+  RasterCombo(NativeDialogControl& owner, wxWindow* parent, const wxRect& rect, long style)
+      : wxOwnerDrawnComboBox(parent, wxID_ANY, wxEmptyString, rect.GetPosition(), rect.GetSize(), 0, nullptr, style) {
+    SetPopupControl(new RasterPopup(owner));
+  }
 };
 
 }  // namespace
@@ -289,7 +301,9 @@ void NativeDialogControl::BindUserActions() {
     if (::IsWindow(handle_)) after();
   });
   const auto select = [this, dialog, id, after](wxCommandEvent& event) {
-    if (syncing_) return;
+    // The owner-drawn combo's dropped-down list reports its highlight as it
+    // moves; only the combo's own choice (Enter, a click) selects.
+    if (syncing_ || (owner_drawn_ && event.GetEventObject() != window_)) return;
     Zav::platform::DialogSelect(*dialog, id, event.GetSelection());
     if (::IsWindow(handle_)) after();
   };

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/mfc/dialog.h"
@@ -51,8 +52,18 @@ class WxDialogHost final : public Zav::platform::DialogHost {
   void OnKey(CDialog& dialog, wxKeyEvent& event);
   void MoveTab(CDialog& dialog, HWND from, bool backwards);
   void MoveInGroup(CDialog& dialog, HWND from, bool backwards);
+  // Alt+letter: the control whose text marks `letter` with '&' acts; false
+  // when none does.
+  bool Mnemonic(CDialog& dialog, HWND focus, int letter);
+  // A typed character in a list box or drop-down list: the selection goes to
+  // the next item that starts with what was typed (the letters of the last
+  // second); false when the focus is no such list.
+  bool TypeAhead(CDialog& dialog, NativeDialogControl& control, int typed);
 
   std::map<CDialog*, DialogState> dialogs_;
+  HWND typed_in_ = nullptr;
+  std::string typed_;
+  long long typed_at_ms_ = 0;
 };
 
 // The one instance.

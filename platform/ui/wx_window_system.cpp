@@ -485,6 +485,9 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
     MSG message{handle, kind, static_cast<WPARAM>(static_cast<unsigned char>(ansi[0])), 1, 0, {0, 0}};
     if (CWnd::WalkPreTranslateTree(nullptr, &message)) return;
     ::SendMessage(handle, kind, message.wParam, message.lParam);
+    // Alt+letter goes on to the menu bar's mnemonics, as the system's default
+    // handling of WM_SYSCHAR opens the menu the letter names.
+    if (kind == WM_SYSCHAR) event.Skip();
   });
   w->Bind(wxEVT_SET_FOCUS, [handle](wxFocusEvent& event) {
     ::SendMessage(handle, WM_SETFOCUS, 0, 0);

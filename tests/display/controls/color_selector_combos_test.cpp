@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "display/controls/s52_colors.h"
 #include "platform/gdi/system_look.h"
@@ -127,8 +129,38 @@ TEST(S52ColorSelector, DrawsTheSwatchInThePaletteAndTheSelectionHighlighted) {
   }
   EXPECT_GT(textPixels, 10);
 
+  // Disabled: the swatch keeps its colour.
   drawn.Draw(combo, 1, ODS_DISABLED);
-  EXPECT_EQ(GetSysColor(COLOR_INACTIVECAPTIONTEXT) & 0xFFFFFFu, drawn.At(10, 10));
+  EXPECT_EQ(GetS52Color(6, 2), drawn.At(10, 10));
+}
+
+// Every item of both lists shows its own colour in its swatch, whether
+// normal, selected (the closed box with the focus) or disabled; "White" is
+// white, never black.
+TEST(ColorSelectors, EverySwatchShowsItsOwnColourInEveryState) {
+  CCmbS52ColorSelector s52(1);
+  s52.Fill();
+  CCmbColorSelector standard;
+  for (const auto& [name, colour] : std::vector<std::pair<const char*, COLORREF>>{
+           {"Black", RGB(0, 0, 0)}, {"Silver", RGB(192, 192, 192)}, {"Red", RGB(255, 0, 0)}, {"White", RGB(255, 255, 255)}}) {
+    standard.AddColor(name, colour);
+  }
+  DrawnItem drawn;
+  for (const UINT state : {0u, static_cast<UINT>(ODS_SELECTED | ODS_FOCUS | ODS_COMBOBOXEDIT), static_cast<UINT>(ODS_DISABLED),
+                           static_cast<UINT>(ODS_DISABLED | ODS_COMBOBOXEDIT)}) {
+    for (int item = 0; item < s52.GetCount(); ++item) {
+      drawn.Draw(s52, item, state);
+      EXPECT_EQ(GetS52Color(static_cast<int>(s52.GetItemData(item)), 1), drawn.At(10, 10))
+          << ItemText(s52, item).GetString() << " state " << state;
+    }
+    for (int item = 0; item < standard.GetCount(); ++item) {
+      drawn.Draw(standard, item, state);
+      EXPECT_EQ(static_cast<COLORREF>(standard.GetItemData(item)), drawn.At(10, 10))
+          << ItemText(standard, item).GetString() << " state " << state;
+    }
+  }
+  drawn.Draw(standard, 3, ODS_DISABLED);
+  EXPECT_EQ(RGB(255, 255, 255), drawn.At(10, 10));  // "White"
 }
 
 // A folder of our own as the shared documents and current folder, so that

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/wx_session.h"
 
 namespace zav_test {
@@ -19,6 +20,7 @@ bool& WxStarted() {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  zav_test::FailTestsOnToolkitAssertions();
   const char* display = std::getenv("DISPLAY");
   if (display != nullptr && *display != '\0') {
     int wx_argc = 1;

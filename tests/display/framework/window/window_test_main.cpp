@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tests/support/unique_name.h"
 
@@ -23,6 +24,7 @@ bool& WxStarted()
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    zav_test::FailTestsOnToolkitAssertions();
     zav_test::RemoveLeftoverNames();
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr && *display != '\0') {

@@ -9,7 +9,9 @@
 #include <wx/bitmap.h>
 #include <wx/arrstr.h>
 #include <wx/combobox.h>
+#include <wx/combo.h>
 #include <wx/control.h>
+#include <wx/ctrlsub.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -33,6 +35,7 @@
 #include "display/app/dia_system_properties.h"
 #include "display/app/dia_view_properties.h"
 #include "display/app/dia_wcd_settings.h"
+#include "display/controls/about_box.h"
 #include "display/framework/dia_dsp_refresh_rate.h"
 #include "display/framework/dia_dsp_transparency.h"
 #include "foundation/settings/project_settings.h"
@@ -57,6 +60,7 @@
 #include "platform/win32/path_mapping.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/ui_language.h"
+#include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/wx_session.h"
 
 namespace zav_test {
@@ -514,6 +518,345 @@ TEST_F(DialogWindows, TheGermanDialogsShowTheirTextsWhole)
     }
 }
 
+// The keyboard as a user uses it, through the X server: keys pressed and
+// released with the pointer away from the dialog.
+class Keyboard {
+public:
+    explicit Keyboard(CDialog& dialog) : dialog_(dialog)
+    {
+        RECT rect{};
+        ::GetWindowRect(dialog.m_hWnd, &rect);
+        user_.MouseMove(rect.left > 10 ? rect.left - 10 : rect.right + 10, rect.top > 10 ? rect.top - 10 : rect.bottom + 10);
+        Pump(100);
+    }
+    void Press(int key, int modifiers = wxMOD_NONE)
+    {
+        user_.Char(key, modifiers);
+        Pump(120);
+    }
+    void Type(const char* text)
+    {
+        for (const char* c = text; *c != '\0'; ++c) {
+            Press(static_cast<unsigned char>(*c));
+        }
+    }
+    // Enter, and the dialog ends as its default button ends it.
+    void Enter()
+    {
+        user_.Char(WXK_RETURN);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!dialog_.IsEnded() && std::chrono::steady_clock::now() < end) {
+            Pump(20);
+        }
+    }
+    int Focus() const { return ::GetDlgCtrlID(::GetFocus()) & 0xFFFF; }
+    // The selected item of combo `id` in the model and in its native control.
+    int Selected(int id) const
+    {
+        const HWND combo = ::GetDlgItem(dialog_.m_hWnd, id);
+        const int model = static_cast<int>(::SendMessage(combo, CB_GETCURSEL, 0, 0));
+        if (auto* native = dynamic_cast<wxItemContainerImmutable*>(Zav::ui::NativeControlOf(combo))) {
+            EXPECT_EQ(model, native->GetSelection()) << "combo " << id << ": the native selection";
+        }
+        return model;
+    }
+    bool Checked(int id) const { return ::SendMessage(::GetDlgItem(dialog_.m_hWnd, id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+private:
+    CDialog& dialog_;
+    wxUIActionSimulator user_;
+};
+
+// Every dialog under the keyboard alone: Tab and Shift+Tab through the tab
+// stops, Up/Down/Home/End/Page keys and typed letters in the lists and
+// combos (owner-drawn ones included, closed and dropped down), arrows
+// through radio groups, Space on check boxes, Alt+letter for the marked
+// controls, Enter for OK; the selection follows the keys, OK applies it, and
+// no toolkit assertion is raised (the test program fails on one).
+TEST_F(DialogWindows, EveryDialogAnswersTheKeyboardAndOkAppliesTheChoice)
+{
+    CDiaDisplayColors colours;
+    colours.m_nBackground = 12; // Khaki, item 8
+    colours.m_nGridMain = 2;    // Red, item 4
+    colours.m_nGridWing = 18;
+    colours.m_nFix = 6;
+    EXPECT_EQ(IDOK, Show(colours, "display_colors_keys", [](CDialog& d) {
+                  Keyboard keys(d);
+                  ASSERT_EQ(IDC_DC_BACKGROUND, keys.Focus());
+                  keys.Press(WXK_DOWN);
+                  EXPECT_EQ(9, keys.Selected(IDC_DC_BACKGROUND)); // Beige
+                  keys.Press(WXK_UP);
+                  EXPECT_EQ(8, keys.Selected(IDC_DC_BACKGROUND));
+                  keys.Press(WXK_END);
+                  EXPECT_EQ(23, keys.Selected(IDC_DC_BACKGROUND)); // White
+                  keys.Press(WXK_HOME);
+                  EXPECT_EQ(0, keys.Selected(IDC_DC_BACKGROUND)); // Black
+                  keys.Press(WXK_PAGEDOWN);
+                  EXPECT_EQ(10, keys.Selected(IDC_DC_BACKGROUND));
+                  keys.Press(WXK_PAGEUP);
+                  EXPECT_EQ(0, keys.Selected(IDC_DC_BACKGROUND));
+                  keys.Press('l'); // the first name with L: Light Gray
+                  EXPECT_EQ(11, keys.Selected(IDC_DC_BACKGROUND));
+                  // Dropped down with F4: Down moves in the list, Enter takes it.
+                  keys.Press(WXK_F4);
+                  auto* drop = dynamic_cast<wxComboCtrl*>(Zav::ui::NativeControlOf(::GetDlgItem(d.m_hWnd, IDC_DC_BACKGROUND)));
+                  ASSERT_NE(nullptr, drop);
+                  EXPECT_TRUE(drop->IsPopupShown());
+                  keys.Press(WXK_DOWN);
+                  keys.Press(WXK_DOWN);
+                  keys.Press(WXK_RETURN);
+                  EXPECT_FALSE(d.IsEnded());
+                  EXPECT_EQ(13, keys.Selected(IDC_DC_BACKGROUND)); // Steel Blue
+                  // Escape closes the dropped-down list only, choosing nothing.
+                  keys.Press(WXK_F4);
+                  keys.Press(WXK_DOWN);
+                  keys.Press(WXK_ESCAPE);
+                  EXPECT_FALSE(drop->IsPopupShown());
+                  EXPECT_FALSE(d.IsEnded());
+                  EXPECT_EQ(13, keys.Selected(IDC_DC_BACKGROUND));
+                  keys.Press(WXK_TAB);
+                  EXPECT_EQ(IDC_DC_GRID_MAIN, keys.Focus());
+                  keys.Press(WXK_DOWN);
+                  EXPECT_EQ(5, keys.Selected(IDC_DC_GRID_MAIN)); // Magenta
+                  keys.Press(WXK_TAB, wxMOD_SHIFT);
+                  EXPECT_EQ(IDC_DC_BACKGROUND, keys.Focus());
+                  for (const int next : {IDC_DC_GRID_MAIN, IDC_DC_GRID_WING, IDC_DC_FIX, IDOK, IDCANCEL, IDC_DC_BACKGROUND}) {
+                      keys.Press(WXK_TAB);
+                      EXPECT_EQ(next, keys.Focus());
+                  }
+                  Zav::ui::SyncWithServer();
+                  RECT rect{};
+                  const std::vector<std::uint32_t> pixels = CaptureWindow(d.m_hWnd, rect);
+                  if (!pixels.empty()) {
+                      Zav::ui::BitmapOfPixels(pixels, rect.right - rect.left, rect.bottom - rect.top)
+                          .ConvertToImage()
+                          .SaveFile((ScreenshotFolder() / "display_colors_after_keys.png").string(), wxBITMAP_TYPE_PNG);
+                  }
+                  keys.Enter();
+                  EXPECT_TRUE(d.IsEnded());
+              }));
+    EXPECT_EQ(19, colours.m_nBackground); // Steel Blue
+    EXPECT_EQ(14, colours.m_nGridMain);   // Magenta
+    EXPECT_EQ(18, colours.m_nGridWing);
+    EXPECT_EQ(6, colours.m_nFix);
+
+    CDiaSelectBeam beams;
+    beams.m_nBeamCount = 5;
+    beams.m_nSelectedBeam = 3;
+    EXPECT_EQ(IDOK, Show(beams, "select_beam_keys", [](CDialog& d) {
+                  Keyboard keys(d);
+                  ASSERT_EQ(IDC_SB_BEAMS, keys.Focus());
+                  keys.Press(WXK_DOWN);
+                  EXPECT_EQ(3, keys.Selected(IDC_SB_BEAMS));
+                  keys.Press(WXK_END);
+                  EXPECT_EQ(4, keys.Selected(IDC_SB_BEAMS));
+                  keys.Press(WXK_HOME);
+                  EXPECT_EQ(0, keys.Selected(IDC_SB_BEAMS));
+                  keys.Press('b'); // the next item with B
+                  EXPECT_EQ(1, keys.Selected(IDC_SB_BEAMS));
+                  keys.Press(WXK_TAB);
+                  EXPECT_EQ(IDOK, keys.Focus());
+                  keys.Press(WXK_TAB, wxMOD_SHIFT);
+                  EXPECT_EQ(IDC_SB_BEAMS, keys.Focus());
+                  keys.Enter();
+              }));
+    EXPECT_EQ(2, beams.m_nSelectedBeam);
+
+    CDiaDspRefreshRate rate(nullptr, 0.1f, 10.0f);
+    rate.m_fRate = 1.0f;
+    EXPECT_EQ(IDOK, Show(rate, "refresh_rate_keys", [](CDialog& d) {
+                  Keyboard keys(d);
+                  keys.Press(WXK_TAB); // to OK
+                  EXPECT_EQ(IDOK, keys.Focus());
+                  keys.Press('r', wxMOD_ALT); // "&Refresh Rate": its edit
+                  ASSERT_EQ(49007, keys.Focus());
+                  keys.Press('a', wxMOD_CONTROL);
+                  keys.Type("2.5");
+                  keys.Enter();
+              }));
+    EXPECT_FLOAT_EQ(2.5f, rate.m_fRate);
+
+    CDiaDspTransparency transparency(1, nullptr);
+    transparency.m_nMode = 0;
+    transparency.m_crColor = RGB(255, 255, 255);
+    EXPECT_EQ(IDOK, Show(transparency, "transparency_keys", [](CDialog& d) {
+                  Keyboard keys(d);
+                  ASSERT_EQ(CDiaDspTransparency::kNormalWindow, keys.Focus());
+                  keys.Press(WXK_DOWN);
+                  EXPECT_TRUE(keys.Checked(CDiaDspTransparency::kTransparentWindow));
+                  EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(d.m_hWnd, CDiaDspTransparency::kPercentEdit)));
+                  keys.Press(WXK_DOWN);
+                  EXPECT_TRUE(keys.Checked(CDiaDspTransparency::kTransparentBackground));
+                  keys.Press(WXK_TAB); // past the disabled percent and the hidden list
+                  ASSERT_EQ(CDiaDspTransparency::kColorCombo, keys.Focus());
+                  const int white = keys.Selected(CDiaDspTransparency::kColorCombo);
+                  keys.Press(WXK_UP);
+                  EXPECT_EQ(white - 1, keys.Selected(CDiaDspTransparency::kColorCombo));
+                  keys.Enter();
+              }));
+    EXPECT_EQ(2, transparency.m_nMode);
+    EXPECT_EQ(RGB(255, 255, 0), transparency.m_crColor); // Yellow, before White
+
+    CDiaWcdSettings wcd(nullptr);
+    sWcdSettings settings;
+    settings.paletteMode = 1;
+    settings.palette = 6;
+    settings.minIntensity = -64;
+    settings.maxIntensity = 63;
+    wcd.m_initial = wcd.m_current = settings;
+    EXPECT_EQ(IDOK, Show(wcd, "wcd_settings_keys", [](CDialog& d) {
+                  Keyboard keys(d);
+                  const int first = keys.Focus();
+                  EXPECT_TRUE(first == IDC_WS_MONOCHROME || first == IDC_WS_EA400) << first;
+                  keys.Press(first == IDC_WS_EA400 ? WXK_UP : WXK_DOWN);
+                  keys.Press(first == IDC_WS_EA400 ? WXK_DOWN : WXK_UP); // back and forth
+                  if (first == IDC_WS_EA400) {
+                      keys.Press(WXK_UP);
+                  }
+                  EXPECT_TRUE(keys.Checked(IDC_WS_MONOCHROME));
+                  keys.Press(WXK_TAB);
+                  ASSERT_EQ(IDC_WS_COLOR, keys.Focus());
+                  const int blue = keys.Selected(IDC_WS_COLOR);
+                  keys.Press(WXK_DOWN);
+                  EXPECT_EQ(blue + 1, keys.Selected(IDC_WS_COLOR));
+                  keys.Press(WXK_TAB);
+                  EXPECT_EQ(IDC_WS_SLIDER, keys.Focus());
+                  // The range slider takes the arrows: the range moves up.
+                  auto& self = static_cast<CDiaWcdSettings&>(d);
+                  const int low = self.m_current.minIntensity;
+                  keys.Press(WXK_RIGHT);
+                  keys.Press(WXK_RIGHT);
+                  keys.Press(WXK_RIGHT);
+                  EXPECT_GT(self.m_current.minIntensity, low);
+                  EXPECT_EQ(IDC_WS_SLIDER, keys.Focus());
+                  keys.Press(WXK_TAB);
+                  EXPECT_EQ(IDC_WS_AUTO, keys.Focus());
+                  keys.Press(WXK_TAB);
+                  ASSERT_EQ(IDOK, keys.Focus());
+                  keys.Press(WXK_SPACE); // Space pushes the focused button
+                  EXPECT_TRUE(d.IsEnded());
+              }));
+    EXPECT_EQ(0, wcd.m_current.paletteMode);
+    EXPECT_EQ(4, wcd.m_current.palette); // Green, after Blue
+    EXPECT_GT(wcd.m_current.minIntensity, -64);
+
+    CDiaViewProperties view;
+    view.m_nMode = 0;
+    view.m_nRange = 50;
+    view.m_nTimespan = 60;
+    view.m_nPlotwidth = 100;
+    view.m_nCorrection = 2;
+    view.m_bGrid = 0;
+    view.m_bLines = 1;
+    int unit = -1;
+    EXPECT_EQ(IDOK, Show(view, "view_properties_keys", [&unit](CDialog& d) {
+                  Keyboard keys(d);
+                  EXPECT_EQ(IDC_VP_TIME, keys.Focus());
+                  keys.Press(WXK_DOWN);
+                  EXPECT_TRUE(keys.Checked(IDC_VP_DISTANCE));
+                  keys.Press('g', wxMOD_ALT); // "Show &Grid Lines"
+                  EXPECT_TRUE(keys.Checked(IDC_VP_GRID));
+                  EXPECT_EQ(IDC_VP_GRID, keys.Focus());
+                  keys.Press('l', wxMOD_ALT); // "Show Connected &Lines"
+                  EXPECT_FALSE(keys.Checked(IDC_VP_LINES));
+                  keys.Press(WXK_SPACE);
+                  EXPECT_TRUE(keys.Checked(IDC_VP_LINES));
+                  keys.Press(WXK_SPACE);
+                  EXPECT_FALSE(keys.Checked(IDC_VP_LINES));
+                  keys.Press('u', wxMOD_ALT); // "Display &Unit:": its list
+                  ASSERT_EQ(IDC_VP_UNIT, keys.Focus());
+                  const int before = keys.Selected(IDC_VP_UNIT);
+                  keys.Press(before > 0 ? WXK_UP : WXK_DOWN);
+                  unit = keys.Selected(IDC_VP_UNIT);
+                  EXPECT_NE(before, unit);
+                  keys.Enter();
+              }));
+    EXPECT_EQ(1, view.m_nMode);
+    EXPECT_EQ(1, view.m_bGrid);
+    EXPECT_EQ(0, view.m_bLines);
+
+    SelectedSystemSet set = TwoSystems();
+    CDiaSystemProperties systems(nullptr);
+    systems.m_pSystems = &set;
+    systems.m_nColorMode = 0;
+    systems.m_strColorMapPath = "C:\\Maps\\zav.clr";
+    EXPECT_EQ(IDOK, Show(systems, "system_properties_keys", [](CDialog& d) {
+                  Keyboard keys(d);
+                  ASSERT_EQ(IDC_SP_SYSTEMS, keys.Focus());
+                  const HWND list = ::GetDlgItem(d.m_hWnd, IDC_SP_SYSTEMS);
+                  const int first = static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0));
+                  keys.Press(first > 0 ? WXK_HOME : WXK_END);
+                  const int now = static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0));
+                  EXPECT_NE(first, now);
+                  keys.Press('s'); // the next system with S, round the list
+                  EXPECT_NE(now, static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0)));
+                  const bool shown = keys.Checked(IDC_SP_SHOW_DEPTH);
+                  keys.Press('s', wxMOD_ALT); // "&Show depth"
+                  EXPECT_NE(shown, keys.Checked(IDC_SP_SHOW_DEPTH));
+                  keys.Press(WXK_TAB);
+                  EXPECT_NE(IDC_SP_SHOW_DEPTH, keys.Focus());
+                  keys.Enter();
+              }));
+
+    Zav::platform::set_dialog_driver([](CDialog& d) {
+        Pump(400);
+        Keyboard keys(d);
+        keys.Press(WXK_TAB);
+        keys.Press(WXK_TAB, wxMOD_SHIFT);
+        keys.Enter();
+        if (!d.IsEnded()) {
+            ADD_FAILURE() << "about box: Enter left it open";
+            d.EndDialog(IDCANCEL);
+        }
+    });
+    EXPECT_EQ(IDOK, ShowAboutBox("Echosounder Display", "marivane"));
+    Zav::platform::set_dialog_driver(nullptr);
+
+    // The German template's "&Abbrechen" with Alt+A.
+    Zav::platform::ScopedUiLanguage german(0x0407);
+    CDiaDspRefreshRate german_rate(nullptr, 0.1f, 10.0f);
+    german_rate.m_fRate = 1.0f;
+    EXPECT_EQ(IDCANCEL, Show(german_rate, "refresh_rate_de_keys", [](CDialog& d) {
+                  Keyboard keys(d);
+                  keys.Press('a', wxMOD_ALT);
+                  EXPECT_TRUE(d.IsEnded());
+              }));
+}
+
+// The transparency dialog's colour list on screen, English and German, with
+// the list enabled (mode 2) and disabled (mode 0): the closed box's swatch
+// shows the chosen colour itself.
+TEST_F(DialogWindows, TheTransparencyColourListShowsTheChosenColourInItsSwatch)
+{
+    for (const LANGID language : {LANGID{0x0409}, LANGID{0x0407}}) {
+        Zav::platform::ScopedUiLanguage shown(language);
+        for (const int mode : {0, 2}) {
+            for (const COLORREF colour : {RGB(255, 0, 0), RGB(0, 0, 128), RGB(255, 255, 255)}) {
+                CDiaDspTransparency transparency(1, nullptr);
+                transparency.m_nMode = mode;
+                transparency.m_crColor = colour;
+                const std::string name = "transparency_swatch_" + std::to_string(language) + "_" + std::to_string(mode);
+                const auto check = [&](CDialog& d) {
+                    const HWND list = ::GetDlgItem(d.m_hWnd, CDiaDspTransparency::kColorCombo);
+                    EXPECT_EQ(mode == 2, ::IsWindowEnabled(list) != FALSE) << name;
+                    RECT box{};
+                    ASSERT_TRUE(Zav::ui::OwnerDrawnBoxOnScreen(list, box)) << name;
+                    const int width = box.right - box.left;
+                    const int height = box.bottom - box.top;
+                    ASSERT_GT(width, 16) << name;
+                    std::vector<std::uint32_t> pixels;
+                    ASSERT_TRUE(Zav::ui::CaptureScreenArea(box.left, box.top, width, height, pixels)) << name;
+                    // The swatch runs from 2 pixels in to a quarter of the width.
+                    const std::uint32_t swatch = pixels[static_cast<std::size_t>(height / 2) * width + width / 8];
+                    const std::uint32_t wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+                    EXPECT_EQ(wanted, swatch) << name << std::hex << ": the swatch of 0x" << wanted;
+                };
+                EXPECT_EQ(IDCANCEL, Show(transparency, name.c_str(), check));
+            }
+        }
+    }
+}
+
 TEST_F(DialogWindows, TheRangeSliderPaintsItsRangeOnScreen)
 {
     CDiaWcdSettings dialog(nullptr);
@@ -559,6 +902,7 @@ TEST_F(DialogWindows, TheRangeSliderPaintsItsRangeOnScreen)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    zav_test::FailTestsOnToolkitAssertions();
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr && *display != '\0') {
         int wxArgc = 1;

@@ -17,10 +17,15 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
 
 #include "display/app/marivane/main_frame.h"
 #include "display/app/marivane/marivane_app.h"
@@ -33,10 +38,12 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/system_look.h"
 #include "platform/ui/native_menu.h"
+#include "platform/ui/native_popup.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/menu.h"
 #include "platform/ui/app.h"
 #include "platform/ui/wx_window_system.h"
+#include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tests/support/unique_name.h"
 
@@ -504,11 +511,137 @@ TEST_F(MarivaneViewWindow, MenuCommandsOpenTheSettingsDialogs)
     }
 }
 
+// ---- The menus under the keyboard ----------------------------------------------------
+
+// Keys through the X server with the frame holding the keyboard, as a window
+// manager gives it to the active window, and the pointer over the plot.
+class MenuKeys {
+public:
+    MenuKeys(CMainFrame& frame, CMarivaneView& view)
+    {
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(frame.m_hWnd))) {
+            top->Raise();
+        }
+        Pump(100);
+        RECT plot{};
+        ::GetWindowRect(view.m_hWnd, &plot);
+        user_.MouseMove((plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2);
+        if (wxWindow* shown = Zav::ui::WxWindowOf(view.m_hWnd)) {
+            shown->SetFocus();
+        }
+        Pump(200);
+    }
+    void Press(int key, int modifiers = wxMOD_NONE)
+    {
+        user_.Char(key, modifiers);
+        Pump(150);
+    }
+    // A right click where the pointer is.
+    void RightClick()
+    {
+        user_.MouseClick(wxMOUSE_BTN_RIGHT);
+        Pump(50);
+    }
+
+private:
+    wxUIActionSimulator user_;
+};
+
+// Presses `keys` one by one from a timer while a modal menu runs its own loop.
+class KeysWhileModal {
+public:
+    explicit KeysWhileModal(std::vector<int> keys) : keys_(std::move(keys))
+    {
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (next_ < keys_.size()) {
+                wxUIActionSimulator().Char(keys_[next_++]);
+            } else {
+                timer_.Stop();
+            }
+        });
+    }
+    void Start() { timer_.Start(250); }
+    bool Done() const { return next_ == keys_.size(); }
+
+private:
+    std::vector<int> keys_;
+    std::size_t next_ = 0;
+    wxTimer timer_;
+};
+
+TEST_F(MarivaneViewWindow, TheMenuBarOpensWithAltLetterAndChoosesWithArrowsAndEnter)
+{
+    MenuKeys keys(*frame_, *view_);
+    // Escape closes the opened menu and chooses nothing.
+    keys.Press('v', wxMOD_ALT);
+    keys.Press(WXK_ESCAPE);
+    keys.Press(WXK_ESCAPE);
+    EXPECT_EQ(99u, StoredToolbarSize()) << "nothing chosen";
+    // "&View", "Toolbar &Size" (the second item), its third item "Large".
+    keys.Press('v', wxMOD_ALT);
+    keys.Press(WXK_DOWN);
+    keys.Press(WXK_RIGHT);
+    keys.Press(WXK_DOWN);
+    keys.Press(WXK_DOWN);
+    keys.Press(WXK_RETURN);
+    Pump(200);
+    EXPECT_EQ(2u, StoredToolbarSize());
+    EXPECT_EQ(2, frame_->m_nToolbarSizeClass);
+}
+
+// The view opens its menu on the right button only (as it always did); once
+// open, the menu is the keyboard's.
+TEST_F(MarivaneViewWindow, TheContextMenuAnswersArrowsEnterAndEscape)
+{
+    Zav::ui::InstallNativePopupChooser();
+    int shown = 0;
+    UINT chosen = 0;
+    Zav::platform::PopupChooser native = Zav::platform::SetPopupChooser({});
+    Zav::platform::SetPopupChooser([&](HMENU popup, UINT flags, int x, int y) {
+        ++shown;
+        chosen = native(popup, flags, x, y);
+        return chosen;
+    });
+    doc_->m_ViewProperties.VP_Grid = 1;
+    MenuKeys keys(*frame_, *view_);
+    {
+        // Escape: the menu closes and nothing changes.
+        KeysWhileModal inside({WXK_DOWN, WXK_ESCAPE});
+        inside.Start();
+        keys.RightClick();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!inside.Done() && std::chrono::steady_clock::now() < end) {
+            Pump(50);
+        }
+        Pump(300);
+        EXPECT_TRUE(inside.Done()) << "the menu did not take the keys";
+        EXPECT_EQ(1, shown) << "the right button shows the menu";
+        EXPECT_EQ(0u, chosen);
+        EXPECT_EQ(1, doc_->m_ViewProperties.VP_Grid);
+    }
+    {
+        // "Appearance" (the second item), its first item "Show &Grid".
+        KeysWhileModal inside({WXK_DOWN, WXK_DOWN, WXK_RIGHT, WXK_RETURN});
+        inside.Start();
+        keys.RightClick();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!inside.Done() && std::chrono::steady_clock::now() < end) {
+            Pump(50);
+        }
+        Pump(300);
+        EXPECT_TRUE(inside.Done()) << "the menu did not take the keys";
+        EXPECT_EQ(2, shown);
+        EXPECT_EQ(32776u, chosen) << "Show Grid";
+        EXPECT_EQ(0, doc_->m_ViewProperties.VP_Grid);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    zav_test::FailTestsOnToolkitAssertions();
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr && *display != '\0') {
         int wxArgc = 1;

@@ -192,7 +192,7 @@ bool NodeDefFromPositionAsIs(const unsigned char* position, sNodeDef* node)
     node->Setting84 = I(position, kPositionDatum);
     node->CoordKind = static_cast<std::uint8_t>(kind);
     node->QuantityType = position[kPositionState];
-    double point[3];
+    double point[3] = {0, 0, 0};  // every kind checked above fills all three
     PositionToPoint(position, point, false);
     node->X = point[0];
     node->Y = point[1];
@@ -489,7 +489,7 @@ bool CDatumTrafo::NodeDefFromPosition(const unsigned char* position, sNodeDef* n
     const int kind = I(position, kPositionKind);
     if (kind != 0 && kind != 1 && kind != 9) return false;
     const int target = NodeTargetDatum();
-    double point[3];
+    double point[3] = {0, 0, 0};  // every kind checked above fills all three
     PositionToPoint(position, point, true);
     Convert(point, kind, 2, I(position, kPositionDatum), target, true);
     StartNode(node, I(position, kPositionId), kNodeTypeFixed);

@@ -172,7 +172,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
   const DeviceRect r = DeviceRectOf(d->state, left, top, right, bottom);
   const DeviceRect& v = t.visible();
   if (r.empty() || v.empty()) return TRUE;
-  Pixel pen;
+  Pixel pen{};
   const bool outlined = PenPixel(s, d->state, &pen);
   const BrushPaint paint = PaintOf(s, d->state, BrushOf(d->state));
   const int y0 = std::max(r.top, v.top), y1 = std::min(r.bottom, v.bottom);

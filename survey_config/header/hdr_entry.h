@@ -51,7 +51,11 @@ struct sHdrEntry {
     void FitData()
     {
         const std::size_t wanted = static_cast<std::size_t>(std::max({Size, GetHdrRecordSize(RecId), 0}));
-        if (Data.size() < wanted) {
+        // A new block is made whole rather than grown from nothing (GCC 12's
+        // bounds check misreads the inlined grow of an empty vector).
+        if (Data.empty()) {
+            Data.assign(wanted, 0);
+        } else if (Data.size() < wanted) {
             Data.resize(wanted, 0);
         }
     }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 
@@ -302,8 +304,9 @@ TEST(DefinitionListBlock, LastPartialRecordIsZeroPaddedAtTheBlocksEnd) {
 
 TEST(DefinitionListBlock, FileEndingInsideARecordFailsAndDropsIt) {
   const Bytes record = RecordBytes(16).Int32(0, 1).bytes();
-  Bytes data = record;
-  data.insert(data.end(), record.begin(), record.begin() + 5);
+  Bytes data(record.size() + 5);
+  std::copy(record.begin(), record.end(), data.begin());
+  std::copy_n(record.begin(), 5, data.begin() + static_cast<std::ptrdiff_t>(record.size()));
   auto file = BlockFileBuilder().BlockWithSize(kTestBlock, 32, data).MemFile();
   file->Seek(4, CFile::begin);
   CTestDefList list;

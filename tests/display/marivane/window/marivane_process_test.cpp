@@ -68,6 +68,21 @@ int Limit(DWORD ms)
 // ask for the project's XML settings file).
 const std::string kDisplayLine = "\"" + std::string(ZAV_MARIVANE) + "\" Echo 1";
 
+// Publishes the survey, starts it live and plays it on the session's display;
+// says "started <pid> <prefix>" once the display acknowledged CMD_INIT and
+// CMD_PLAY. False when the display never attached or answered.
+bool StartLiveDisplay(Zav::tools::ControllerSession& session, Zav::tools::SimulatedSurvey& survey)
+{
+    survey.Publish();
+    survey.StartLive();
+    if (!session.WaitUntilAttached(Limit(120000)) || !session.Send(CMD_INIT, Limit(20000)) ||
+        !session.Send(CMD_PLAY, Limit(20000))) {
+        return false;
+    }
+    zav_test::HelperSay("started " + std::to_string(session.ChildProcessId()) + " " + session.Prefix().GetString());
+    return true;
+}
+
 // A controller with a live survey; says "started <pid> <prefix>" once the
 // display acknowledged CMD_INIT and CMD_PLAY, ticks for a second and a half, then
 // says "running" (or, with "lock", takes system 1's data buffer exclusively
@@ -76,13 +91,9 @@ ZAV_TEST_HELPER(live_controller)
 {
     Zav::tools::ControllerSession session(args.at(0), 0);
     Zav::tools::SimulatedSurvey survey(std::string(session.Prefix().GetString()) + "_SETTINGS");
-    survey.Publish();
-    survey.StartLive();
-    if (!session.WaitUntilAttached(Limit(120000)) || !session.Send(CMD_INIT, Limit(20000)) ||
-        !session.Send(CMD_PLAY, Limit(20000))) {
+    if (!StartLiveDisplay(session, survey)) {
         return 1;
     }
-    zav_test::HelperSay("started " + std::to_string(session.ChildProcessId()) + " " + session.Prefix().GetString());
     const auto end = Clock::now() + std::chrono::milliseconds(1500);
     while (Clock::now() < end) {
         if (survey.Tick(Clock::now()).results) {
@@ -115,13 +126,9 @@ ZAV_TEST_HELPER(random_records_controller)
 {
     Zav::tools::ControllerSession session(args.at(0), 0);
     Zav::tools::SimulatedSurvey survey(std::string(session.Prefix().GetString()) + "_SETTINGS");
-    survey.Publish();
-    survey.StartLive();
-    if (!session.WaitUntilAttached(Limit(120000)) || !session.Send(CMD_INIT, Limit(20000)) ||
-        !session.Send(CMD_PLAY, Limit(20000))) {
+    if (!StartLiveDisplay(session, survey)) {
         return 1;
     }
-    zav_test::HelperSay("started " + std::to_string(session.ChildProcessId()) + " " + session.Prefix().GetString());
     std::mt19937 random(105);
     Zav::tools::TableWriter writer(survey.DataBufferName(1));
     const auto end = Clock::now() + std::chrono::seconds(std::stoi(args.at(1)));

@@ -567,6 +567,50 @@ TEST_F(ViewDrawing, UnpaintedWaterColumnTakesTheBackgroundColourAtOnce)
     }
 }
 
+TEST_F(ViewDrawing, AfterABackgroundChangeThePlotBeforeTheFirstPingIsTheNewColourAlone)
+{
+    // Pings painted on the right; the part of the plot no ping reached yet
+    // shows the chosen background in every pixel after each change, while
+    // the painted pings keep their colours.
+    f.doc->m_ViewProperties.VP_Grid = 0;
+    SelectedSystem& entry = f.doc->m_SelectedSystems.Find(1)->second;
+    entry.show = 0;
+    entry.showWcd = 1;
+    for (int t = 0; t <= 50; t += 5) {
+        Add(t, 10.0);
+    }
+    {
+        DrawSurface s(kWidth, kHeight);
+        Draw(s); // sets the image up on the track
+        auto& pings = f.System(1).pings;
+        for (int t = 30; t <= 50; t += 5) {
+            pings.push_back(VerticalPing(2000.0, 1500.0, 0, std::vector<float>(60, 0.0F), kBase + t));
+        }
+        Draw(s);
+        ASSERT_TRUE(pings.empty());
+    }
+    const CRect plot = view.GetPlotRect();
+    const CWinDib& dib = f.doc->m_WcdImage.GetDib();
+    int painted = -1;
+    for (int c = 0; c < plot.Width() && painted < 0; ++c) {
+        if (dib.Row(plot.Height() / 4)[c] != 0) {
+            painted = c;
+        }
+    }
+    ASSERT_GT(painted, plot.Width() / 3) << "the pings are on the right";
+    for (const int token : {2, 7, 13, 1}) {
+        SCOPED_TRACE(token);
+        f.doc->m_ViewProperties.colors[0] = token;
+        DrawSurface s(kWidth, kHeight);
+        Draw(s);
+        EXPECT_EQ(painted * plot.Height(),
+                  s.Count(plot.left, plot.top, plot.left + painted - 1, plot.bottom - 1, Token(token)));
+        const int x = plot.left + painted;
+        EXPECT_LT(s.Count(x, plot.top, x, plot.bottom - 1, Token(token)), plot.Height() / 2)
+            << "the painted ping keeps its colours";
+    }
+}
+
 // ---- Fixes ---------------------------------------------------------------------------
 
 TEST_F(ViewDrawing, FixLinesInsideTheSpanOnlyAndTheirLabel)

@@ -1,7 +1,8 @@
 // The depth plot as a real window under Xvfb, in process: a mouse move sent
 // to the view writes the readout into the frame's panes 101 and 102, and a
 // right-button release tracks context menu 133 at the screen point with the
-// settings' check marks.
+// settings' check marks; at every tool-bar size the pointer over a drawn
+// button picture finds that button.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -27,6 +28,7 @@
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
+#include "display/app/marivane/command_set.h"
 #include "display/app/marivane/main_frame.h"
 #include "display/app/marivane/marivane_app.h"
 #include "display/app/marivane/marivane_doc.h"
@@ -41,6 +43,8 @@
 #include "platform/ui/native_popup.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/menu.h"
+#include "platform/mfc/string_table.h"
+#include "platform/suite/zav_resource_bitmaps.h"
 #include "platform/ui/app.h"
 #include "platform/ui/wx_window_system.h"
 #include "tests/platform/ui/failing_assertions.h"
@@ -389,6 +393,109 @@ TEST_F(MarivaneViewWindow, CodeTenRebuildsTheToolBars)
     EXPECT_NE(before, frame_->m_pMainToolbar);
     EXPECT_EQ(3u, StoredToolbarSize());
     EXPECT_EQ(55, frame_->m_pMainToolbar->GetButtonSize().cx);
+}
+
+// ---- The tool bar under the mouse -------------------------------------------------------
+
+// Where the bar's raster shows the picture of `icon` at `size` (the image
+// size of the bar's class) in the images a bar of the project's palette
+// holds: the top-left corner in window coordinates, or (-1, -1).
+POINT FindDrawnIcon(HWND bar, int icon, SIZE size)
+{
+    constexpr DWORD kKey = 0xFF00FF;
+    CProjectSettings project(false, 1);
+    const int palette = CMainFrame::ToolbarPaletteFor(project.GetRecord().ColourPalette);
+    const std::vector<DWORD> picture =
+        CZavResourceBitmaps::RenderPixels(icon, size.cx, size.cy, ImageListNormal, palette, kKey);
+    const HDC image = Zav::ui::ClientImageOf(bar);
+    RECT window{};
+    ::GetWindowRect(bar, &window);
+    for (int top = 0; top + size.cy <= window.bottom - window.top; ++top) {
+        for (int left = 0; left + size.cx <= window.right - window.left; ++left) {
+            bool same = true;
+            int covered = 0;
+            for (int y = 0; y < size.cy && same; ++y) {
+                for (int x = 0; x < size.cx && same; ++x) {
+                    const DWORD p = picture[static_cast<std::size_t>(y * size.cx + x)];
+                    if (p == kKey) {
+                        continue;
+                    }
+                    ++covered;
+                    same = ::GetPixel(image, left + x, top + y) == RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+                }
+            }
+            if (same && covered > 0) {
+                return POINT{left, top};
+            }
+        }
+    }
+    return POINT{-1, -1};
+}
+
+// At start-up and after each choice of View > Toolbar Size, every button's
+// picture is drawn where the bar finds that button under the pointer: the
+// pointer over each drawn picture shows that command's prompt, and a click
+// on the drawn Display Colors picture opens Display Colors.
+TEST_F(MarivaneViewWindow, AtEverySizeTheMouseFindsTheButtonWhosePictureItIsOver)
+{
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(frame_->m_hWnd))) {
+        top->Raise();
+    }
+    wxUIActionSimulator user;
+    // -1: the bar as the frame built it at start-up (Medium); then Small,
+    // Large, Extra Large and Medium again as the menu chooses them.
+    for (const int choice : {-1, 0, 2, 3, 1}) {
+        SCOPED_TRACE(choice);
+        if (choice >= 0) {
+            frame_->SendMessage(WM_COMMAND, CMainFrame::kCmdToolbarSmall + static_cast<UINT>(choice), 0);
+        }
+        const int sizeClass = choice >= 0 ? choice : 1;
+        ASSERT_EQ(sizeClass, frame_->m_nToolbarSizeClass);
+        Zav::UI::Customizable::CDynamicToolBar* bar = frame_->m_pMainToolbar;
+        ASSERT_NE(nullptr, bar);
+        app_->OnIdle(0); // the buttons of handled commands are enabled
+        Pump(300);
+        const SIZE image = CZavResourceBitmaps::ImageSize(sizeClass);
+        RECT window{};
+        bar->GetWindowRect(&window);
+        std::vector<UINT> ids;
+        bar->GetButtonIds(ids);
+        ASSERT_EQ(9u, ids.size());
+        CCommandSet commands;
+        for (const UINT id : ids) {
+            SCOPED_TRACE(id);
+            std::string name;
+            int icon = 0;
+            int type = 0;
+            ASSERT_TRUE(commands.GetCommand(id, name, icon, type));
+            const POINT drawn = FindDrawnIcon(bar->m_hWnd, icon, image);
+            ASSERT_GE(drawn.x, 0) << "the picture is not on the bar";
+            const POINT centre{window.left + drawn.x + image.cx / 2, window.top + drawn.y + image.cy / 2};
+            user.MouseMove(centre.x, centre.y);
+            Pump(120);
+            CString prompt = AfxFindString(id);
+            if (prompt.Find('\n') >= 0) {
+                prompt = prompt.Left(prompt.Find('\n'));
+            }
+            EXPECT_STREQ(static_cast<LPCSTR>(prompt), static_cast<LPCSTR>(Pane(ID_SEPARATOR)))
+                << "the pointer over the picture at " << drawn.x << " finds another button";
+            if (id != 32781) {
+                continue;
+            }
+            UINT opened = 0;
+            Zav::platform::set_dialog_driver([&](CDialog& dialog) {
+                opened = dialog.GetTemplateId();
+                Zav::platform::DialogClick(dialog, IDCANCEL);
+            });
+            user.MouseClick();
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (opened == 0 && std::chrono::steady_clock::now() < end) {
+                Pump(50);
+            }
+            Zav::platform::set_dialog_driver(nullptr);
+            EXPECT_EQ(143u, opened) << "a click on the drawn Display Colors picture";
+        }
+    }
 }
 
 TEST_F(MarivaneViewWindow, TheMainMenuShowsTheCommandImages)

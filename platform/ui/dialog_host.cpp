@@ -10,10 +10,10 @@
 #include <wx/combo.h>
 #include <wx/combobox.h>
 #include <wx/dcscreen.h>
-#include <wx/listbox.h>
-#include <wx/time.h>
 #include <wx/evtloop.h>
+#include <wx/listbox.h>
 #include <wx/settings.h>
+#include <wx/time.h>
 #include <wx/timer.h>
 #include <wx/frame.h>
 #include <wx/toplevel.h>
@@ -21,11 +21,11 @@
 #include <wx/window.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cctype>
-#include <string>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/mfc/control_messages.h"
 #include "platform/mfc/dialog.h"
@@ -331,8 +331,8 @@ bool WxDialogHost::Mnemonic(CDialog& dialog, HWND focus, int letter) {
   const std::size_t start = at != all.end() ? static_cast<std::size_t>(at - all.begin()) + 1 : 0;
   for (std::size_t step = 0; step < n; ++step) {
     const HWND control = all[(start + step) % n];
-    if ((StyleOf(control) & WS_VISIBLE) == 0) continue;
     const DWORD style = StyleOf(control);
+    if ((style & WS_VISIBLE) == 0) continue;
     NativeDialogControl* native = ControlOf(control);
     const bool labels = native == nullptr ||
                         native->item().kind != Zav::platform::ControlClass::kStatic || (style & kStaticNoPrefix) == 0;

@@ -116,6 +116,18 @@ protected:
         s.speed = speed;
         track().Append(s, false);
     }
+    // System 1's water column alone, without grid lines, over samples of
+    // the first 50 s.
+    void WaterColumnAloneOverFiftySeconds()
+    {
+        f.doc->m_ViewProperties.VP_Grid = 0;
+        SelectedSystem& entry = f.doc->m_SelectedSystems.Find(1)->second;
+        entry.show = 0;
+        entry.showWcd = 1;
+        for (int t = 0; t <= 50; t += 5) {
+            Add(t, 10.0);
+        }
+    }
     // Background and data, as a paint composes them.
     void Draw(DrawSurface& s)
     {
@@ -548,13 +560,7 @@ TEST_F(ViewDrawing, UnpaintedWaterColumnTakesTheBackgroundColourAtOnce)
 {
     // The image covers the plot; its unpainted part shows the background
     // colour, also right after the colour changed and before any repaint.
-    f.doc->m_ViewProperties.VP_Grid = 0;
-    SelectedSystem& entry = f.doc->m_SelectedSystems.Find(1)->second;
-    entry.show = 0;
-    entry.showWcd = 1;
-    for (int t = 0; t <= 50; t += 5) {
-        Add(t, 10.0);
-    }
+    WaterColumnAloneOverFiftySeconds();
     for (const int token : {f.doc->m_ViewProperties.colors[0], 2, 7}) {
         SCOPED_TRACE(token);
         f.doc->m_ViewProperties.colors[0] = token;
@@ -572,13 +578,7 @@ TEST_F(ViewDrawing, AfterABackgroundChangeThePlotBeforeTheFirstPingIsTheNewColou
     // Pings painted on the right; the part of the plot no ping reached yet
     // shows the chosen background in every pixel after each change, while
     // the painted pings keep their colours.
-    f.doc->m_ViewProperties.VP_Grid = 0;
-    SelectedSystem& entry = f.doc->m_SelectedSystems.Find(1)->second;
-    entry.show = 0;
-    entry.showWcd = 1;
-    for (int t = 0; t <= 50; t += 5) {
-        Add(t, 10.0);
-    }
+    WaterColumnAloneOverFiftySeconds();
     {
         DrawSurface s(kWidth, kHeight);
         Draw(s); // sets the image up on the track

@@ -242,6 +242,18 @@ void PressEscape(CDialog& dialog)
     }
 }
 
+// Water-column settings of palette 6 over the whole intensity range, with
+// the given palette mode (0 monochrome, 1 EA400).
+sWcdSettings WcdSettingsOfPaletteMode(int paletteMode)
+{
+    sWcdSettings settings;
+    settings.paletteMode = paletteMode;
+    settings.palette = 6;
+    settings.minIntensity = -64;
+    settings.maxIntensity = 63;
+    return settings;
+}
+
 class DialogWindows : public ::testing::Test {
 protected:
     void SetUp() override
@@ -479,12 +491,7 @@ TEST_F(DialogWindows, EveryDialogShowsItsTextsWholeAndEscapeCancelsIt)
     EXPECT_EQ(IDCANCEL, Show(colours, "display_colors", fits("display_colors"), true));
 
     CDiaWcdSettings wcd(nullptr);
-    sWcdSettings settings;
-    settings.paletteMode = 1;
-    settings.palette = 6;
-    settings.minIntensity = -64;
-    settings.maxIntensity = 63;
-    wcd.m_initial = wcd.m_current = settings;
+    wcd.m_initial = wcd.m_current = WcdSettingsOfPaletteMode(1);
     EXPECT_EQ(IDCANCEL, Show(wcd, "wcd_settings", fits("wcd_settings"), true));
 
     CDiaDspRefreshRate rate(nullptr, 0.1f, 10.0f);
@@ -698,12 +705,7 @@ TEST_F(DialogWindows, EveryDialogAnswersTheKeyboardAndOkAppliesTheChoice)
     EXPECT_EQ(RGB(255, 255, 0), transparency.m_crColor); // Yellow, before White
 
     CDiaWcdSettings wcd(nullptr);
-    sWcdSettings settings;
-    settings.paletteMode = 1;
-    settings.palette = 6;
-    settings.minIntensity = -64;
-    settings.maxIntensity = 63;
-    wcd.m_initial = wcd.m_current = settings;
+    wcd.m_initial = wcd.m_current = WcdSettingsOfPaletteMode(1);
     EXPECT_EQ(IDOK, Show(wcd, "wcd_settings_keys", [](CDialog& d) {
                   Keyboard keys(d);
                   const int first = keys.Focus();
@@ -860,12 +862,7 @@ TEST_F(DialogWindows, TheTransparencyColourListShowsTheChosenColourInItsSwatch)
 TEST_F(DialogWindows, TheRangeSliderPaintsItsRangeOnScreen)
 {
     CDiaWcdSettings dialog(nullptr);
-    sWcdSettings settings;
-    settings.paletteMode = 0;
-    settings.palette = 6;
-    settings.minIntensity = -64;
-    settings.maxIntensity = 63;
-    dialog.m_initial = dialog.m_current = settings;
+    dialog.m_initial = dialog.m_current = WcdSettingsOfPaletteMode(0);
     EXPECT_EQ(IDCANCEL, Show(dialog, "wcd_settings", [](CDialog& d) {
                   auto& self = static_cast<CDiaWcdSettings&>(d);
                   RECT rect{};

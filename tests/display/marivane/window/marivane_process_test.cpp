@@ -192,11 +192,10 @@ protected:
     }
 
     // Starts the controller driver with `args`, its output into a file.
-    pid_t StartDriver(const std::vector<std::string>& args)
+    // Starts `argv` with the descriptor `fd` (1 or 2) going to the file
+    // `into`; the process id, or -1.
+    static pid_t Spawn(std::vector<std::string> argv, int fd, const std::string& into)
     {
-        output_ = folder_ + "/driver.txt";
-        std::vector<std::string> argv = {ZAV_CONTROLLER_DRIVER};
-        argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> pointers;
         for (std::string& arg : argv) {
             pointers.push_back(arg.data());
@@ -204,11 +203,18 @@ protected:
         pointers.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, fd, into.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         pid_t pid = -1;
         const int error = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         return error == 0 ? pid : -1;
+    }
+    pid_t StartDriver(const std::vector<std::string>& args)
+    {
+        output_ = folder_ + "/driver.txt";
+        std::vector<std::string> argv = {ZAV_CONTROLLER_DRIVER};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return Spawn(std::move(argv), 1, output_);
     }
     std::string DriverOutput() const
     {
@@ -304,20 +310,9 @@ protected:
         StartFailure failure;
         EXPECT_EQ(nullptr, std::getenv("Prefix"));
         const std::string errors = folder_ + "/display-errors.txt";
-        std::vector<std::string> argv = {ZAV_MARIVANE, "Echo", "1"};
-        std::vector<char*> pointers;
-        for (std::string& arg : argv) {
-            pointers.push_back(arg.data());
-        }
-        pointers.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        const int error = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(0, error);
-        if (error != 0) {
+        const pid_t pid = Spawn({ZAV_MARIVANE, "Echo", "1"}, 2, errors);
+        EXPECT_NE(-1, pid);
+        if (pid == -1) {
             return failure;
         }
         failure.status = WaitFor(pid, Limit(60000));

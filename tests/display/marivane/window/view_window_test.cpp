@@ -50,6 +50,7 @@
 #include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tests/support/unique_name.h"
+#include "tools/time_scale.h"
 
 namespace zav_test {
 
@@ -84,6 +85,20 @@ void Pump(int milliseconds)
         Zav::ui::PumpPending();
         wxEventLoopBase::GetActive()->DispatchTimeout(5);
     }
+}
+
+// Pumps until `done` holds or the limit (stretched on a slow machine) runs
+// out; whether it held.
+bool PumpUntil(const std::function<bool()>& done, int limitMs = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(limitMs));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        Pump(20);
+    }
+    return true;
 }
 
 class MarivaneViewWindow : public ::testing::Test {
@@ -472,11 +487,11 @@ TEST_F(MarivaneViewWindow, AtEverySizeTheMouseFindsTheButtonWhosePictureItIsOver
             ASSERT_GE(drawn.x, 0) << "the picture is not on the bar";
             const POINT centre{window.left + drawn.x + image.cx / 2, window.top + drawn.y + image.cy / 2};
             user.MouseMove(centre.x, centre.y);
-            Pump(120);
             CString prompt = AfxFindString(id);
             if (prompt.Find('\n') >= 0) {
                 prompt = prompt.Left(prompt.Find('\n'));
             }
+            PumpUntil([&] { return prompt == Pane(ID_SEPARATOR); });
             EXPECT_STREQ(static_cast<LPCSTR>(prompt), static_cast<LPCSTR>(Pane(ID_SEPARATOR)))
                 << "the pointer over the picture at " << drawn.x << " finds another button";
             if (id != 32781) {
@@ -488,10 +503,7 @@ TEST_F(MarivaneViewWindow, AtEverySizeTheMouseFindsTheButtonWhosePictureItIsOver
                 Zav::platform::DialogClick(dialog, IDCANCEL);
             });
             user.MouseClick();
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (opened == 0 && std::chrono::steady_clock::now() < end) {
-                Pump(50);
-            }
+            PumpUntil([&] { return opened != 0; });
             Zav::platform::set_dialog_driver(nullptr);
             EXPECT_EQ(143u, opened) << "a click on the drawn Display Colors picture";
         }
@@ -691,7 +703,7 @@ TEST_F(MarivaneViewWindow, TheMenuBarOpensWithAltLetterAndChoosesWithArrowsAndEn
     keys.Press(WXK_DOWN);
     keys.Press(WXK_DOWN);
     keys.Press(WXK_RETURN);
-    Pump(200);
+    PumpUntil([&] { return StoredToolbarSize() == 2u; });
     EXPECT_EQ(2u, StoredToolbarSize());
     EXPECT_EQ(2, frame_->m_nToolbarSizeClass);
 }
@@ -702,43 +714,39 @@ TEST_F(MarivaneViewWindow, TheContextMenuAnswersArrowsEnterAndEscape)
 {
     Zav::ui::InstallNativePopupChooser();
     int shown = 0;
+    int closed = 0;
     UINT chosen = 0;
     Zav::platform::PopupChooser native = Zav::platform::SetPopupChooser({});
     Zav::platform::SetPopupChooser([&](HMENU popup, UINT flags, int x, int y) {
         ++shown;
         chosen = native(popup, flags, x, y);
+        ++closed;
         return chosen;
     });
     doc_->m_ViewProperties.VP_Grid = 1;
     MenuKeys keys(*frame_, *view_);
-    {
-        // Escape: the menu closes and nothing changes.
-        KeysWhileModal inside({WXK_DOWN, WXK_ESCAPE});
+    // A right click with `sequence` typed into the menu it opens; true once
+    // the menu took every key and was closed again.
+    const auto rightClickTyping = [&](std::vector<int> sequence) {
+        const int before = closed;
+        KeysWhileModal inside(std::move(sequence));
         inside.Start();
         keys.RightClick();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!inside.Done() && std::chrono::steady_clock::now() < end) {
-            Pump(50);
-        }
-        Pump(300);
-        EXPECT_TRUE(inside.Done()) << "the menu did not take the keys";
+        return PumpUntil([&] { return inside.Done() && closed > before; });
+    };
+    {
+        // Escape: the menu closes and nothing changes.
+        EXPECT_TRUE(rightClickTyping({WXK_DOWN, WXK_ESCAPE})) << "the menu did not take the keys";
         EXPECT_EQ(1, shown) << "the right button shows the menu";
         EXPECT_EQ(0u, chosen);
         EXPECT_EQ(1, doc_->m_ViewProperties.VP_Grid);
     }
     {
         // "Appearance" (the second item), its first item "Show &Grid".
-        KeysWhileModal inside({WXK_DOWN, WXK_DOWN, WXK_RIGHT, WXK_RETURN});
-        inside.Start();
-        keys.RightClick();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!inside.Done() && std::chrono::steady_clock::now() < end) {
-            Pump(50);
-        }
-        Pump(300);
-        EXPECT_TRUE(inside.Done()) << "the menu did not take the keys";
+        EXPECT_TRUE(rightClickTyping({WXK_DOWN, WXK_DOWN, WXK_RIGHT, WXK_RETURN})) << "the menu did not take the keys";
         EXPECT_EQ(2, shown);
         EXPECT_EQ(32776u, chosen) << "Show Grid";
+        PumpUntil([&] { return doc_->m_ViewProperties.VP_Grid == 0; });
         EXPECT_EQ(0, doc_->m_ViewProperties.VP_Grid);
     }
 }

@@ -2,12 +2,15 @@
 // modal dialog, and the user actions the driver performs.
 #include "platform/mfc/dialog.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/mfc/data_exchange.h"
 #include "platform/mfc/exception.h"
+#include "platform/mfc/message_queue.h"
 #include "platform/mfc/window_style.h"
 #include "platform/mfc/window_tree.h"
 #include "platform/win32/debug_output.h"
@@ -36,6 +39,27 @@ DialogGlobals& Globals() {
   static auto* globals = new DialogGlobals;
   return *globals;
 }
+
+// The modal dialogs running on this thread, outermost first, and the windows
+// whose close waits for them.
+thread_local std::vector<CDialog*> t_modal_dialogs;
+thread_local std::vector<HWND> t_closes_after_modal;
+
+// Holds `dialog` on the thread's modal stack while its loop runs; when the
+// outermost one leaves, the deferred closes are posted.
+class ModalScope {
+ public:
+  explicit ModalScope(CDialog& dialog) { t_modal_dialogs.push_back(&dialog); }
+  ~ModalScope() {
+    t_modal_dialogs.pop_back();
+    if (!t_modal_dialogs.empty()) return;
+    std::vector<HWND> closes;
+    closes.swap(t_closes_after_modal);
+    for (HWND window : closes) ::PostMessage(window, WM_CLOSE, 0, 0);
+  }
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+};
 
 void RecordFailure(std::string text) {
   OutputDebugStringA((text + "\n").c_str());
@@ -212,10 +236,13 @@ INT_PTR CDialog::DoModal() {
     if (!ended_) EndDialog(IDCANCEL);
   };
   Zav::platform::DialogHost* host = windowed_ ? Host() : nullptr;
-  if (host != nullptr && !ended_) {
-    host->RunModal(*this, act);
-  } else {
-    act();
+  {
+    const ModalScope modal(*this);
+    if (host != nullptr && !ended_) {
+      host->RunModal(*this, act);
+    } else {
+      act();
+    }
   }
   const int result = result_;
   DestroyControls();
@@ -486,6 +513,17 @@ void DialogKey(CDialog& dialog, UINT key) {
     }
     default: return;
   }
+}
+
+bool DeferCloseWhileModal(HWND window) {
+  if (t_modal_dialogs.empty()) return false;
+  for (CDialog* dialog : t_modal_dialogs) {
+    if (!dialog->IsEnded()) dialog->EndDialog(IDCANCEL);
+  }
+  if (std::find(t_closes_after_modal.begin(), t_closes_after_modal.end(), window) == t_closes_after_modal.end()) {
+    t_closes_after_modal.push_back(window);
+  }
+  return true;
 }
 
 }  // namespace Zav::platform

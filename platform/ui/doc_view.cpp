@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/mfc/archive.h"
+#include "platform/mfc/dialog.h"
 #include "platform/mfc/file.h"
 #include "platform/mfc/string_table.h"
 #include "platform/ui/app.h"
@@ -516,6 +517,10 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* inf
 }
 
 void CFrameWnd::OnClose() {
+  // A close that reaches the frame through a modal dialog's loop (the
+  // controller's exit while the user has a dialog open) waits until the
+  // dialog and the command that opened it are done with the document.
+  if (Zav::platform::DeferCloseWhileModal(m_hWnd)) return;
   CDocument* document = GetActiveDocument();
   if (document != nullptr && AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd == this) {
     document->OnCloseDocument();  // destroys this frame with the views

@@ -630,6 +630,25 @@ TEST_F(MarivaneViewWindow, MenuCommandsOpenTheSettingsDialogs)
     }
 }
 
+// The controller's exit closes the frame from the worker (a posted WM_CLOSE)
+// while the user has a dialog open: the dialog ends with Cancel, the command
+// that opened it finishes with its document whole, and the frame closes
+// after that.
+TEST_F(MarivaneViewWindow, AFrameClosedUnderAnOpenDialogClosesOnceTheDialogHasEnded)
+{
+    bool endedByTheClose = false;
+    Zav::platform::set_dialog_driver([&](CDialog& dialog) {
+        frame_->SendMessage(WM_CLOSE);
+        endedByTheClose = dialog.IsEnded();
+    });
+    frame_->SendMessage(WM_COMMAND, 32781); // Display Colors, on the document
+    Zav::platform::set_dialog_driver(nullptr);
+    EXPECT_TRUE(endedByTheClose) << "the close ends the open dialog";
+    ASSERT_EQ(frame_, app_->m_pMainWnd) << "the frame waits for the command to return";
+    app_->Run(); // the close comes again through the program's own loop
+    EXPECT_EQ(nullptr, app_->m_pMainWnd);
+}
+
 // ---- The menus under the keyboard ----------------------------------------------------
 
 // Keys through the X server with the frame holding the keyboard, as a window

@@ -43,6 +43,7 @@
 #include "platform/ui/native_menu.h"
 #include "platform/ui/native_popup.h"
 #include "platform/ui/toolkit.h"
+#include "platform/ui/dialog_host.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/menu.h"
 #include "platform/mfc/string_table.h"
@@ -755,6 +756,11 @@ TEST_F(MarivaneViewWindow, TheMenuBarOpensWithAltLetterAndChoosesWithArrowsAndEn
 TEST_F(MarivaneViewWindow, AfterEveryDialogTheAcceleratorsReachTheFrameAgain)
 {
     Zav::platform::clear_recorded_dialog_failures();
+    // The dialogs as windows, as the program shows them.
+    Zav::ui::InstallWxDialogs();
+    struct Headless {
+        ~Headless() { Zav::ui::RemoveWxDialogs(); }
+    } headless;
     MenuKeys keys(*frame_, *view_);
     const auto toolbarShown = [&] {
         return (::GetWindowLongA(frame_->m_pMainToolbar->m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;

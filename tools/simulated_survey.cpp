@@ -27,6 +27,7 @@ constexpr std::uint32_t kTextRecordSize = 260;
 constexpr std::uint32_t kAdjustSetupSize = sizeof(sAdjustSetup);
 constexpr std::uint32_t kAdjustObsSize = sizeof(sAdjustObsRecord);
 constexpr std::uint32_t kSurveyStateSize = 4;
+constexpr int kSysTypeMultibeamSystem = 20;
 
 template <class Text>
 void CopyText(char* field, std::size_t size, const Text& text)
@@ -66,7 +67,7 @@ std::string ShortBufferNameMarker(DWORD processId)
 }
 
 SimulatedSurvey::SimulatedSurvey(const std::string& settingsName)
-    : settings_(settingsName), systemNames_{"SB 200 kHz", "SB 33 kHz"}
+    : settings_(settingsName), systemNames_{"SB 200 kHz", "SB 33 kHz", "MB 400 kHz"}
 {
     // Table 2: program (1), computation results (2), nothing (3), results
     // (4), fix (5), two further buffers (6, 7), then one data buffer per
@@ -120,7 +121,7 @@ void SimulatedSurvey::WriteSystems()
     for (int id = 1; id <= kSystemCount; ++id) {
         auto* system = new sSysDef{};
         system->Size = sizeof(sSysDef);
-        system->Type = 1;
+        system->Type = id == kMultibeamSystem ? kSysTypeMultibeamSystem : 1;
         system->Id = id;
         CopyText(system->Name, sizeof system->Name, systemNames_[static_cast<std::size_t>(id - 1)]);
         systems.AddTail(system);
@@ -138,8 +139,9 @@ void SimulatedSurvey::WriteAll()
         settings_.WriteRecord(2, static_cast<int>(r + 1), name, kNameRecordSize);
     }
 
+    // A single-beam header record for each single-beam system.
     CHdrList headers;
-    for (int id = 1; id <= kSystemCount; ++id) {
+    for (int id = 1; id <= kHeaderRecordCount; ++id) {
         std::array<unsigned char, 72> data{};
         headers.AddRecord(HDR_iH14xx, static_cast<int>(data.size()), data.data(), -1);
     }
@@ -160,17 +162,22 @@ void SimulatedSurvey::WriteAll()
 
     CObsDefList observations;
     struct ObservationPlan {
-        int id, system, type;
+        int id, system, type, node;
     };
-    const std::array<ObservationPlan, kObservationCount> plan = {{{1, 1, 50}, {2, 2, 50}, {3, 1, 90}}};
+    const std::array<ObservationPlan, kObservationCount> plan = {
+        {{1, 1, kObsTypeSinglebeam, 1}, {2, 2, kObsTypeSinglebeam, 2}, {3, 1, kObsTypeRawSamples, 1},
+         {4, kMultibeamSystem, kObsTypeMultibeam, 1}}};
     for (const ObservationPlan& item : plan) {
         auto* observation = new sObsDef{};
         observation->Id = item.id;
         observation->SystemId = item.system;
-        observation->Node1 = item.system;
+        observation->Node1 = item.node;
         observation->Type = item.type;
-        CopyText(observation->Name, sizeof observation->Name, std::string(item.type == 50 ? "Depth " : "Samples ") +
-                                                                     std::to_string(item.system));
+        if (item.type == kObsTypeMultibeam) {
+            observation->Param104 = kBeamCount;
+        }
+        CopyText(observation->Name, sizeof observation->Name,
+                 std::string(item.type == kObsTypeRawSamples ? "Samples " : "Depth ") + std::to_string(item.system));
         CopyText(observation->BufferName, sizeof observation->BufferName,
                  names_[static_cast<std::size_t>(7 + item.system - 1)]);
         observations.AddTail(observation);

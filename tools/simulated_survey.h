@@ -21,14 +21,18 @@ namespace Zav::tools {
 
 class SimulatedSurvey {
 public:
-    // The survey: two single-beam systems (ids 1 and 2), a node each, a
+    // The survey: two single-beam systems (ids 1 and 2) with a node each, a
     // depth observation (type 50) per system and a raw-samples observation
-    // (type 90) for system 1, one single-beam header record and one
-    // echo-sounder definition per system, survey state 0, project texts and
-    // one computation over the depth observations.
-    static constexpr int kSystemCount = 2;
+    // (type 90) for system 1, a single-beam header record each; a multibeam
+    // system (id 3, type 20) whose depth observation (type 54, on node 1)
+    // has kBeamCount beams, so that its beam can be chosen; an echo-sounder
+    // definition per system, survey state 0, project texts and one
+    // computation over the single-beam depth observations.
+    static constexpr int kSystemCount = 3;
+    static constexpr int kMultibeamSystem = 3;
+    static constexpr int kBeamCount = 9;
     static constexpr int kNodeCount = 2;
-    static constexpr int kObservationCount = 3;
+    static constexpr int kObservationCount = 4;
     static constexpr int kHeaderRecordCount = 2;
     // Every table from 1 to 22 exists.
     static constexpr int kTableCount = 22;
@@ -74,9 +78,11 @@ public:
         bool fix = false;
     };
 
-    // Makes the live buffers named in table 2: per system a data buffer with
-    // a '0' ring table (kDepthSlots slots of 80 bytes) and, for system 1, a
-    // 'd' table of one slot; the computation-results buffer (record 2) with
+    // Makes the live buffers named in table 2: per single-beam system a data
+    // buffer with a '0' ring table (kDepthSlots slots of 80 bytes) and, for
+    // system 1, a 'd' table of one slot; for the multibeam system a '7' ring
+    // table (kDepthSlots slots of an 80-byte head and kBeamCount 48-byte
+    // beams, each beam's depth as a range); the computation-results buffer (record 2) with
     // one computation's head and the node results (heights at 296). Call it
     // before CMD_INIT so the display finds them. Idempotent.
     void StartLive();
@@ -85,12 +91,16 @@ public:
     // Overwrites every live, results and fix record with bytes of this seed.
     void SetGarbage(std::uint32_t seed);
     // Writes what fell due up to `now` (a steady clock), each record stamped
-    // with the current UTC time: depth records at 10 Hz per system, raw
+    // with the current UTC time: depth (or beam) records at 10 Hz per system, raw
     // samples at 5 Hz, results at 1 Hz, a fix every 10 s. The first tick
     // writes one of each.
     TickResult Tick(std::chrono::steady_clock::time_point now);
-    // The depth of system `id` at `t` seconds since the start.
+    // The depth of system `id` at `t` seconds since the start (for the
+    // multibeam system, under its middle beam).
     double DepthAt(int id, double t) const;
+    // The depth under beam `beam` (1 to kBeamCount) of the multibeam system:
+    // 0.25 m deeper for each beam away from the middle one.
+    double BeamDepthAt(int beam, double t) const;
     // The name of a system's data buffer and of the computation results.
     const std::string& DataBufferName(int id) const { return names_.at(static_cast<std::size_t>(6 + id)); }
     const std::string& ComputationResultsName() const { return names_.at(1); }
@@ -114,6 +124,7 @@ private:
 
     // Live part (simulated_survey_live.cpp).
     void WriteDepthRecords(int id, const SYSTEMTIME& time, double t);
+    void WriteBeamRecord(const SYSTEMTIME& time, double t);
     void WriteSamplesRecord(const SYSTEMTIME& time, double t);
     void WriteComputationResults();
     std::vector<std::unique_ptr<TableWriter>> data_;

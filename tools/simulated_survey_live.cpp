@@ -1,10 +1,12 @@
-// The live part of the simulated survey: depth records in a ring per system,
-// raw water-column samples of system 1, the computation results with the
-// node heights, the vessel's results and the fixes, each written at its own
+// The live part of the simulated survey: depth (or multibeam) records in a
+// ring per system, raw water-column samples of system 1, the computation
+// results with the node heights, the vessel's results and the fixes, each written at its own
 // rate under the buffer's exclusive lock and stamped with the current UTC
 // time. In garbage mode every record is seeded random bytes instead, to show
 // that the display survives whatever another process writes.
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -22,10 +24,15 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr std::int32_t kDepthType = '0';
 constexpr std::int32_t kSamplesType = 'd';
+constexpr std::int32_t kBeamType = '7';
+constexpr std::uint16_t kBeamValueIsRange = 1;  // each beam's Value3 is its depth
+constexpr std::uint32_t kBeamRecordSize = static_cast<std::uint32_t>(
+    sizeof(sBeamRecordHead) + SimulatedSurvey::kBeamCount * sizeof(sEchoSounderBeamEntry));
 constexpr std::uint32_t kSamplesRecordSize =
     static_cast<std::uint32_t>(sizeof(sRawSamplesRecord)) + SimulatedSurvey::kSampleCount;
 constexpr int kComputationId = 1;
 constexpr int kWcdObservationId = 3;
+constexpr int kMultibeamObservationId = 4;
 
 SYSTEMTIME UtcNow()
 {
@@ -52,7 +59,11 @@ void SimulatedSurvey::StartLive()
     for (int id = 1; id <= kSystemCount; ++id) {
         auto writer = std::make_unique<TableWriter>(DataBufferName(id));
         writer->Lock();
-        writer->AddTable(kDepthType, kDepthSlots, kDepthRecordSize, true);
+        if (id == kMultibeamSystem) {
+            writer->AddTable(kBeamType, kDepthSlots, kBeamRecordSize, true);
+        } else {
+            writer->AddTable(kDepthType, kDepthSlots, kDepthRecordSize, true);
+        }
         if (id == 1) {
             writer->AddTable(kSamplesType, 1, kSamplesRecordSize);
         }
@@ -83,7 +94,42 @@ void SimulatedSurvey::SetNodeHeight(int node, double height)
 double SimulatedSurvey::DepthAt(int id, double t) const
 {
     const double base = constantDepth_ ? *constantDepth_ : 12.0 + 3.0 * std::sin(2.0 * kPi * t / 120.0);
-    return id == 2 ? base + 0.4 : base;
+    return id == 2 ? base + 0.4 : id == kMultibeamSystem ? base - 0.6 : base;
+}
+
+double SimulatedSurvey::BeamDepthAt(int beam, double t) const
+{
+    const int middle = (kBeamCount + 1) / 2;
+    return DepthAt(kMultibeamSystem, t) + 0.25 * std::abs(beam - middle);
+}
+
+void SimulatedSurvey::WriteBeamRecord(const SYSTEMTIME& time, double t)
+{
+    std::vector<unsigned char> bytes(kBeamRecordSize, 0);
+    sBeamRecordHead head{};
+    head.Time = time;
+    head.ObsId = kMultibeamObservationId;
+    head.Word24 = 2;
+    head.ValueKind = kBeamValueIsRange;
+    head.SoundVelocity = kSoundVelocity;
+    head.PingNumber = pingNumber_;
+    head.BeamCount = kBeamCount;
+    std::memcpy(bytes.data(), &head, sizeof head);
+    for (int beam = 1; beam <= kBeamCount; ++beam) {
+        sEchoSounderBeamEntry entry{};
+        entry.Value3 = BeamDepthAt(beam, t);
+        entry.BeamNumber = beam;
+        std::memcpy(bytes.data() + sizeof head + static_cast<std::size_t>(beam - 1) * sizeof entry, &entry,
+                    sizeof entry);
+    }
+    if (garbage_) {
+        FillRandom(*garbage_, bytes.data(), bytes.size());
+        if ((*garbage_)() & 1u) {
+            std::memcpy(bytes.data() + offsetof(sBeamRecordHead, ObsId), &head.ObsId, sizeof head.ObsId);
+            std::memcpy(bytes.data() + offsetof(sBeamRecordHead, Time), &time, sizeof time);
+        }
+    }
+    data_[static_cast<std::size_t>(kMultibeamSystem - 1)]->AppendRecord(1, bytes.data(), kBeamRecordSize);
 }
 
 void SimulatedSurvey::WriteComputationResults()
@@ -189,7 +235,11 @@ SimulatedSurvey::TickResult SimulatedSurvey::Tick(std::chrono::steady_clock::tim
     if (t >= nextDepth_) {
         ++pingNumber_;
         for (int id = 1; id <= kSystemCount; ++id) {
-            WriteDepthRecords(id, time, t);
+            if (id == kMultibeamSystem) {
+                WriteBeamRecord(time, t);
+            } else {
+                WriteDepthRecords(id, time, t);
+            }
             ++result.depthRecords;
         }
         nextDepth_ = std::floor(t / kDepthPeriodS + 1.0) * kDepthPeriodS;

@@ -9,6 +9,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/mfc/data_exchange.h"
+#include "platform/mfc/dialog_groups.h"
 #include "platform/mfc/exception.h"
 #include "platform/mfc/message_queue.h"
 #include "platform/mfc/window_style.h"
@@ -208,7 +209,7 @@ INT_PTR CDialog::DoModal() {
     for (HWND child : Zav::platform::children_of(m_hWnd)) {
       const DWORD style = WindowStyleOf(child);
       if ((style & WS_TABSTOP) != 0 && (style & WS_DISABLED) == 0 && (style & WS_VISIBLE) != 0) {
-        GotoDlgCtrl(CWnd::FromHandle(child));
+        GotoDlgCtrl(CWnd::FromHandle(Zav::platform::TabTargetOf(child)));  // a group's checked radio button
         break;
       }
     }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -29,6 +30,7 @@
 
 #include "platform/mfc/control_messages.h"
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/dialog_groups.h"
 #include "platform/mfc/message_queue.h"
 #include "platform/mfc/property_sheet.h"
 #include "platform/mfc/window_tree.h"
@@ -70,6 +72,27 @@ DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongA(window, GW
 bool CanTakeFocus(HWND control) {
   const DWORD style = StyleOf(control);
   return (style & WS_DISABLED) == 0 && (style & WS_VISIBLE) != 0;
+}
+
+// The top-level window that holds `window` (itself when it is one).
+HWND TopLevelOf(HWND window) {
+  while (window != nullptr && (StyleOf(window) & WS_CHILD) != 0) {
+    const HWND parent = ::GetParent(window);
+    if (parent == nullptr) break;
+    window = parent;
+  }
+  return window;
+}
+
+// Gives the keyboard back to `focus` (when it still exists and is shown) in
+// the top-level window `active`: that window is activated (raised and given
+// the input focus, also without a window manager), then the control focused.
+void GiveKeyboardBack(HWND focus, HWND active) {
+  if (focus != nullptr && (!::IsWindow(focus) || !::IsWindowVisible(focus))) focus = nullptr;
+  if (focus != nullptr) active = TopLevelOf(focus);
+  if (active == nullptr || !::IsWindow(active) || !::IsWindowVisible(active)) return;
+  if (auto* top = dynamic_cast<wxTopLevelWindow*>(WxWindowOf(active))) top->Raise();
+  if (focus != nullptr) ::SetFocus(focus);
 }
 
 wxRect PixelsOf(const CDialog& dialog, const Zav::platform::DialogItem& item) {
@@ -133,6 +156,13 @@ bool WxDialogHost::CreateDialogWindow(CDialog& dialog, const Zav::platform::Dial
   DialogState& state = dialogs_[&dialog];
   state.top = top;
   state.child = child;
+  if (!child) {
+    // Before the dialog's first control takes the focus.
+    state.focus_before = ::GetFocus();
+    if (state.focus_before == dialog.m_hWnd || TopLevelOf(state.focus_before) == dialog.m_hWnd) state.focus_before = nullptr;
+    state.active_before = state.focus_before != nullptr ? TopLevelOf(state.focus_before) : TopLevelOf(parent);
+    if (state.active_before == nullptr && AfxGetMainWnd() != nullptr) state.active_before = AfxGetMainWnd()->m_hWnd;
+  }
   // The template's font, as near as the toolkit has it; the base units that
   // placed the controls were measured in it.
   top->SetFont(DialogFont(dialog_template));
@@ -212,7 +242,9 @@ void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside
   const HWND focus = ::GetFocus();
   ::ShowWindow(dialog.m_hWnd, SW_SHOW);
   if (focus != nullptr) ::SetFocus(focus);
-  wxWindowDisabler disabler(top);
+  auto disabler = std::make_unique<wxWindowDisabler>(top);
+  const HWND focus_before = found->second.focus_before;
+  const HWND active_before = found->second.active_before;
   constexpr int kRefreshMs = 50;
   found->second.refresh = std::make_unique<wxTimer>();
   CDialog* target = &dialog;
@@ -246,6 +278,11 @@ void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside
     if (wxEventLoopBase* current = wxEventLoopBase::GetActive()) current->DispatchTimeout(5);
   }
   ::ShowWindow(dialog.m_hWnd, SW_HIDE);
+  // As on the desktop, the window that had the keyboard before the dialog
+  // has it again: its accelerators and keys work without a click, and an
+  // owner dialog is the active window again with its focused control.
+  disabler.reset();
+  GiveKeyboardBack(focus_before, active_before);
 }
 
 void WxDialogHost::DestroyDialogWindow(CDialog& dialog) {
@@ -266,10 +303,12 @@ void WxDialogHost::MoveTab(CDialog& dialog, HWND from, bool backwards) {
   for (std::size_t step = 0; step < n; ++step) {
     index = backwards ? (index + n - 1) % n : (index + 1) % n;
     const HWND candidate = all[index];
-    if ((StyleOf(candidate) & WS_TABSTOP) != 0 && CanTakeFocus(candidate)) {
-      dialog.GotoDlgCtrl(CWnd::FromHandle(candidate));
-      return;
-    }
+    if ((StyleOf(candidate) & WS_TABSTOP) == 0 || !CanTakeFocus(candidate)) continue;
+    // A radio group is entered at its checked button; the group Tab leaves is passed.
+    const HWND target = Zav::platform::TabTargetOf(candidate);
+    if (candidate != from && from != nullptr && target == Zav::platform::TabTargetOf(from)) continue;
+    dialog.GotoDlgCtrl(CWnd::FromHandle(target));
+    return;
   }
 }
 
@@ -329,6 +368,7 @@ bool WxDialogHost::Mnemonic(CDialog& dialog, HWND focus, int letter) {
   if (n == 0 || letter <= 0) return false;
   const auto at = std::find(all.begin(), all.end(), focus);
   const std::size_t start = at != all.end() ? static_cast<std::size_t>(at - all.begin()) + 1 : 0;
+  bool any_marked = false;
   for (std::size_t step = 0; step < n; ++step) {
     const HWND control = all[(start + step) % n];
     const DWORD style = StyleOf(control);
@@ -337,15 +377,17 @@ bool WxDialogHost::Mnemonic(CDialog& dialog, HWND focus, int letter) {
     const bool labels = native == nullptr ||
                         native->item().kind != Zav::platform::ControlClass::kStatic || (style & kStaticNoPrefix) == 0;
     if (!labels || MnemonicLetter(TextOf(control)) != letter) continue;
+    any_marked = true;
     const bool button = native != nullptr && native->item().kind == Zav::platform::ControlClass::kButton &&
                         (style & BS_TYPEMASK) != BS_GROUPBOX;
     if (button) {
-      if (!CanTakeFocus(control)) return true;
+      if (!CanTakeFocus(control)) continue;  // a disabled one passes the letter on
       if (!native->IsPushButton()) dialog.GotoDlgCtrl(CWnd::FromHandle(control));
       Zav::platform::DialogClick(dialog, ::GetDlgCtrlID(control));
       return true;
     }
-    // A label or group box: the focus goes to the next control that takes it.
+    // A label or group box: the focus goes to the control it labels (the
+    // next one that is not a label); a disabled one passes the letter on.
     const std::size_t index = (start + step) % n;
     for (std::size_t next = 1; next < n; ++next) {
       const HWND candidate = all[(index + next) % n];
@@ -354,12 +396,14 @@ bool WxDialogHost::Mnemonic(CDialog& dialog, HWND focus, int letter) {
                                                 (shown->item().kind == Zav::platform::ControlClass::kButton &&
                                                  (StyleOf(candidate) & BS_TYPEMASK) == BS_GROUPBOX));
       if (passive) continue;
-      if (CanTakeFocus(candidate)) dialog.GotoDlgCtrl(CWnd::FromHandle(candidate));
+      if (!CanTakeFocus(candidate)) break;
+      dialog.GotoDlgCtrl(CWnd::FromHandle(candidate));
       return true;
     }
-    return true;
   }
-  return false;
+  // Only disabled controls carry the letter: it is used up, as a dialog
+  // takes Alt+letter whether or not a control answers.
+  return any_marked;
 }
 
 bool WxDialogHost::TypeAhead(CDialog& dialog, NativeDialogControl& control, int typed) {
@@ -370,7 +414,10 @@ bool WxDialogHost::TypeAhead(CDialog& dialog, NativeDialogControl& control, int 
   if (!list || typed <= 0x20 || typed == 0x7F) return false;  // Space stays the list's own
   const bool list_box = control.item().kind == Zav::platform::ControlClass::kListBox;
   const HWND handle = control.handle();
-  const auto now = static_cast<long long>(wxGetLocalTimeMillis().GetValue());
+  // Timed by a steady clock: a change of the wall clock neither joins nor splits what was typed.
+  const auto now = static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
   const std::string letter = Zav::platform::Utf8ToAnsi(wxString(static_cast<wxChar>(typed)).utf8_string());
   if (letter.empty()) return true;
   if (typed_in_ != handle || now - typed_at_ms_ > 1000) typed_.clear();

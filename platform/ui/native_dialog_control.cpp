@@ -97,7 +97,9 @@ void FillTree(wxTreeCtrl* native, const CTreeCtrl& tree, HTREEITEM item, const w
 // and fails wherever the combo is not (yet, or no longer) of that type.
 class RasterPopup final : public wxVListBoxComboPopup {
  public:
-  explicit RasterPopup(NativeDialogControl& owner) : owner_(owner) {}
+  explicit RasterPopup(NativeDialogControl& owner) : owner_(owner) {
+    Bind(wxEVT_KEY_DOWN, &RasterPopup::OnPageKey, this);
+  }
 
  protected:
   void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override {
@@ -124,6 +126,32 @@ class RasterPopup final : public wxVListBoxComboPopup {
   wxCoord OnMeasureItemWidth(size_t) const override { return -1; }  // as wide as the list
 
  private:
+  // As in a plain list: PageDown and PageUp move the highlight by the rows
+  // the open list shows (less one, so one row stays in view), Home and End
+  // to the ends; the toolkit's own list only scrolls, which moves nothing
+  // when the list is nearly all in view.
+  void OnPageKey(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const int count = static_cast<int>(GetItemCount());
+    const bool known = key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN || key == WXK_PAGEUP ||
+                       key == WXK_NUMPAD_PAGEUP || key == WXK_HOME || key == WXK_NUMPAD_HOME || key == WXK_END ||
+                       key == WXK_NUMPAD_END;
+    if (!known || event.HasAnyModifiers() || count == 0) {
+      event.Skip();
+      return;
+    }
+    const int row = std::max(OnMeasureItem(0), 1);
+    const int page = std::max(GetClientSize().y / row - 1, 1);
+    const int current = std::max(wxVListBox::GetSelection(), 0);
+    int target = current;
+    if (key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN) target = current + page;
+    if (key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP) target = current - page;
+    if (key == WXK_HOME || key == WXK_NUMPAD_HOME) target = 0;
+    if (key == WXK_END || key == WXK_NUMPAD_END) target = count - 1;
+    wxVListBox::SetSelection(std::clamp(target, 0, count - 1));
+    Refresh();
+  }
+
   NativeDialogControl& owner_;
 };
 

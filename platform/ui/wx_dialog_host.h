@@ -26,6 +26,11 @@ struct DialogState {
   // objects of common controls, EnableWindow on a plain handle).
   std::unique_ptr<wxTimer> refresh;
   bool child = false;  // a property page
+  // Where the keyboard was when the dialog was made, and that window's
+  // top-level window (or the owner's, when nothing had the focus): the
+  // keyboard goes back there when the modal dialog ends.
+  HWND focus_before = nullptr;
+  HWND active_before = nullptr;
   ~DialogState();
 };
 

@@ -200,7 +200,7 @@ TEST_F(DisplayProcessTest, DisplayChildAcknowledgesEveryCommandHoldsTheSurveyAnd
     EXPECT_TRUE(session.Send(CMD_EXIT, 10000));
     EXPECT_TRUE(session.WaitForClose(10000));
     EXPECT_EQ(std::optional<DWORD>(0), session.WaitForExit(20000));
-    EXPECT_EQ((std::vector<std::string>{"init 1 2 2 3 2 SB 200 kHz", "init 1 2 2 3 2 Renamed"}), ReportLines(report));
+    EXPECT_EQ((std::vector<std::string>{"init 1 3 2 4 2 SB 200 kHz", "init 1 3 2 4 2 Renamed"}), ReportLines(report));
 }
 
 class CrashedControllerTest : public DisplayProcessTest, public ::testing::WithParamInterface<const char*> {};

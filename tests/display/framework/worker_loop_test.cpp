@@ -134,8 +134,8 @@ TEST_F(WorkerLoopTest, AfterInitEachCommandPostsItsCode)
     EXPECT_EQ(90.0, doc_->m_Results.course);
     EXPECT_EQ(17, doc_->m_Fix.fixNumber);
     EXPECT_EQ(1, doc_->m_nSurveyState);  // the record hook came last
-    EXPECT_EQ(2, doc_->m_SysDefList.GetCount());
-    EXPECT_EQ(3, doc_->m_ObsDefList.GetCount());
+    EXPECT_EQ(Zav::tools::SimulatedSurvey::kSystemCount, doc_->m_SysDefList.GetCount());
+    EXPECT_EQ(Zav::tools::SimulatedSurvey::kObservationCount, doc_->m_ObsDefList.GetCount());
 }
 
 TEST_F(WorkerLoopTest, SettingsPostsResultsCodeOnlyWhenResultsAreThere)

@@ -118,19 +118,19 @@ TEST_F(WorkerReadsTest, RepeatedInitReadsTheConfigurationAfresh)
 {
     Publish();
     ASSERT_EQ(1, worker_.Initialize());
-    EXPECT_EQ(2, doc_->m_SysDefList.GetCount());
-    EXPECT_EQ(2, doc_->m_NodeDefList.GetCount());
-    EXPECT_EQ(3, doc_->m_ObsDefList.GetCount());
-    EXPECT_EQ(2, doc_->m_HdrList.GetCount());
+    EXPECT_EQ(Zav::tools::SimulatedSurvey::kSystemCount, doc_->m_SysDefList.GetCount());
+    EXPECT_EQ(Zav::tools::SimulatedSurvey::kNodeCount, doc_->m_NodeDefList.GetCount());
+    EXPECT_EQ(Zav::tools::SimulatedSurvey::kObservationCount, doc_->m_ObsDefList.GetCount());
+    EXPECT_EQ(Zav::tools::SimulatedSurvey::kHeaderRecordCount, doc_->m_HdrList.GetCount());
     survey_->RenameSystem(1, "Renamed");
     ASSERT_EQ(1, worker_.Initialize());
-    EXPECT_EQ(2, doc_->m_SysDefList.GetCount());
-    EXPECT_EQ(3, doc_->m_ObsDefList.GetCount());
-    EXPECT_EQ(2, doc_->m_HdrList.GetCount());
+    EXPECT_EQ(Zav::tools::SimulatedSurvey::kSystemCount, doc_->m_SysDefList.GetCount());
+    EXPECT_EQ(Zav::tools::SimulatedSurvey::kObservationCount, doc_->m_ObsDefList.GetCount());
+    EXPECT_EQ(Zav::tools::SimulatedSurvey::kHeaderRecordCount, doc_->m_HdrList.GetCount());
     ASSERT_NE(nullptr, doc_->m_SysDefList.Find(1));
     EXPECT_STREQ("Renamed", doc_->m_SysDefList.Find(1)->Name);
     ASSERT_EQ(1, worker_.ReadConfiguration());
-    EXPECT_EQ(2, doc_->m_EsDtmDefList.GetCount());
+    EXPECT_EQ(Zav::tools::SimulatedSurvey::kSystemCount, doc_->m_EsDtmDefList.GetCount());
     ASSERT_EQ(1, doc_->m_AdjDefList.GetCount());
     const auto* computation = static_cast<const CAdjustDef*>(doc_->m_AdjDefList.GetHead());
     EXPECT_STREQ("Depths", computation->Setup().Name);

@@ -17,6 +17,7 @@
 #include "foundation/time/windows_time.h"
 #include "platform/suite/unit_library.h"
 #include "tests/display/marivane/marivane_fixture.h"
+#include "tools/simulated_survey.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ TEST_F(MarivaneSettings, SavedSettingsComeBack)
     EXPECT_EQ(120u, timespan);
     int systems = 0;
     EXPECT_TRUE(store->ReadInt("Number of Systems", systems));
-    EXPECT_EQ(2, systems);
+    EXPECT_EQ(Zav::tools::SimulatedSurvey::kSystemCount, systems);
 
     vp = ViewProperties{};
     f.doc->m_SelectedSystems.Clear();
@@ -283,7 +284,7 @@ TEST_F(MarivaneSettings, SavedSettingsComeBack)
     EXPECT_EQ(2, vp.VP_Correction);
     EXPECT_EQ(1, vp.VP_Unit);
     EXPECT_EQ(11, vp.colors[2]);
-    ASSERT_EQ(2u, f.doc->m_SelectedSystems.size());
+    ASSERT_EQ(static_cast<std::size_t>(Zav::tools::SimulatedSurvey::kSystemCount), f.doc->m_SelectedSystems.size());
     EXPECT_EQ(21, f.doc->m_SelectedSystems.Find(2)->second.monoColor);
 }
 

@@ -69,8 +69,9 @@ MarivaneFixture::~MarivaneFixture()
 {
     worker.Detach();
     doc.reset();
-    writers[0].reset();
-    writers[1].reset();
+    for (auto& writer : writers) {
+        writer.reset();
+    }
     survey.reset();
     delete app->m_pChildProcess;
     app->m_pChildProcess = nullptr;

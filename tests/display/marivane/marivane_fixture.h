@@ -50,7 +50,7 @@ public:
     std::unique_ptr<CDspApp> app;
     std::unique_ptr<CMarivaneDoc> doc;
     std::unique_ptr<Zav::tools::SimulatedSurvey> survey;
-    std::unique_ptr<Zav::tools::TableWriter> writers[2];
+    std::unique_ptr<Zav::tools::TableWriter> writers[Zav::tools::SimulatedSurvey::kSystemCount];
     CWorkerThread worker;
 };
 

@@ -5,6 +5,7 @@
 // refused records.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -18,6 +19,8 @@
 #include "survey_config/lists/es_dtm_def.h"
 #include "survey_config/lists/node_def.h"
 #include "tests/display/marivane/marivane_fixture.h"
+#include "tools/simulated_survey.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -333,6 +336,43 @@ TEST(MarivaneBeams, ValueKindsAndEntriesOfMultibeamAndMultiTransducerRecords)
     }
 }
 
+// The simulated survey's multibeam system as the display reads it: its beam
+// count from the observation, the middle beam chosen at first, and the depth
+// of whichever beam is selected from the live '7' records.
+TEST(MarivaneBeams, TheSimulatedMultibeamGivesTheSelectedBeamsDepth)
+{
+    using Zav::tools::SimulatedSurvey;
+    MarivaneFixture f;
+    f.survey->SetConstantDepth(10.0);
+    ASSERT_TRUE(f.InitialiseDisplay());
+    SelectedSystem& entry = f.doc->m_SelectedSystems.Find(SimulatedSurvey::kMultibeamSystem)->second;
+    EXPECT_EQ(SimulatedSurvey::kBeamCount, entry.beamCount);
+    EXPECT_EQ((SimulatedSurvey::kBeamCount + 1) / 2, entry.selectedBeam);
+    const auto start = std::chrono::steady_clock::now();
+    int tick = 0;
+    // Ticks 0.1 s apart until the display takes a record (a record stamped
+    // in the same millisecond as the one before is not later, so not taken).
+    const auto takeOne = [&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+        while (std::chrono::steady_clock::now() < end) {
+            f.survey->Tick(start + std::chrono::milliseconds(100 * tick++));
+            if (f.ReadData() == 1) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const int beam : {(SimulatedSurvey::kBeamCount + 1) / 2, 1, SimulatedSurvey::kBeamCount}) {
+        SCOPED_TRACE(beam);
+        entry.selectedBeam = beam;
+        ASSERT_TRUE(takeOne());
+        EXPECT_NEAR(f.survey->BeamDepthAt(beam, 0.0), f.System(SimulatedSurvey::kMultibeamSystem).track.Samples().back().d,
+                    1e-4);
+    }
+    EXPECT_NEAR(9.4, f.survey->BeamDepthAt(5, 0.0), 1e-9);
+    EXPECT_NEAR(10.4, f.survey->BeamDepthAt(1, 0.0), 1e-9);
+}
+
 TEST(MarivaneBeams, ACountTheRecordCannotHoldIsSkippedAndALaterRecordTaken)
 {
     MarivaneFixture f;
@@ -462,7 +502,7 @@ TEST(MarivaneConfiguration, RepeatedInitialisationDropsAndRebuildsTheRecords)
     EXPECT_EQ(0, f.ReadData());
     ASSERT_TRUE(f.worker.ReadConfiguration());
     CMarivaneView::ApplyConfigurationHint(*f.doc, false);
-    ASSERT_EQ(2, f.doc->m_Systems.GetCount());
+    ASSERT_EQ(Zav::tools::SimulatedSurvey::kSystemCount, f.doc->m_Systems.GetCount());
     f.AppendDepth(1, DepthRecord(1, 2.0, 11.0));
     EXPECT_EQ(1, f.ReadData());
     // The records start afresh, so what the ring still holds is taken again.

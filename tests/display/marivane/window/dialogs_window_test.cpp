@@ -15,7 +15,9 @@
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
+#include <wx/vlbox.h>
 #include <wx/window.h>
 
 #include <stdlib.h>
@@ -62,6 +64,7 @@
 #include "platform/win32/ui_language.h"
 #include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/wx_session.h"
+#include "tools/time_scale.h"
 
 namespace zav_test {
 
@@ -234,9 +237,10 @@ void PressEscape(CDialog& dialog)
     ::GetWindowRect(dialog.m_hWnd, &rect);
     wxUIActionSimulator user;
     user.MouseMove(rect.left > 10 ? rect.left - 10 : rect.right + 10, rect.top > 10 ? rect.top - 10 : rect.bottom + 10);
-    Pump(100);
+    Zav::ui::SyncWithServer();
+    Zav::ui::PumpPending();
     user.Char(WXK_ESCAPE);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(3000));
     while (!dialog.IsEnded() && std::chrono::steady_clock::now() < end) {
         Pump(20);
     }
@@ -525,6 +529,12 @@ TEST_F(DialogWindows, TheGermanDialogsShowTheirTextsWhole)
     }
 }
 
+// The X server sends the keys the user presses to the dialog's window.
+bool HasTheKeyboard(CDialog& dialog)
+{
+    return Zav::ui::HoldsInputFocus(dialog.m_hWnd);
+}
+
 // The keyboard as a user uses it, through the X server: keys pressed and
 // released with the pointer away from the dialog.
 class Keyboard {
@@ -534,12 +544,38 @@ public:
         RECT rect{};
         ::GetWindowRect(dialog.m_hWnd, &rect);
         user_.MouseMove(rect.left > 10 ? rect.left - 10 : rect.right + 10, rect.top > 10 ? rect.top - 10 : rect.bottom + 10);
-        Pump(100);
+        Settle();
+        EXPECT_TRUE(Until([&] { return HasTheKeyboard(dialog_); })) << "the dialog never had the keyboard";
     }
+    // The key, then until the X server and the program have handled it and
+    // the native controls show the models' state.
     void Press(int key, int modifiers = wxMOD_NONE)
     {
         user_.Char(key, modifiers);
-        Pump(120);
+        Settle();
+    }
+    // Until `done` holds (the limit stretched on a slow machine); whether it held.
+    bool Until(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end) {
+                return false;
+            }
+            Pump(10);
+            Settle();
+        }
+        return true;
+    }
+    void Settle()
+    {
+        for (int round = 0; round < 2; ++round) {
+            Zav::ui::SyncWithServer();
+            Zav::ui::PumpPending();
+        }
+        if (!dialog_.IsEnded()) {
+            Zav::ui::DialogHostInstance().Refresh(dialog_);
+        }
     }
     void Type(const char* text)
     {
@@ -551,10 +587,7 @@ public:
     void Enter()
     {
         user_.Char(WXK_RETURN);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (!dialog_.IsEnded() && std::chrono::steady_clock::now() < end) {
-            Pump(20);
-        }
+        Until([&] { return dialog_.IsEnded(); });
     }
     int Focus() const { return ::GetDlgCtrlID(::GetFocus()) & 0xFFFF; }
     // The selected item of combo `id` in the model and in its native control.
@@ -608,7 +641,36 @@ TEST_F(DialogWindows, EveryDialogAnswersTheKeyboardAndOkAppliesTheChoice)
                   keys.Press(WXK_F4);
                   auto* drop = dynamic_cast<wxComboCtrl*>(Zav::ui::NativeControlOf(::GetDlgItem(d.m_hWnd, IDC_DC_BACKGROUND)));
                   ASSERT_NE(nullptr, drop);
-                  EXPECT_TRUE(drop->IsPopupShown());
+                  ASSERT_TRUE(keys.Until([&] { return drop->IsPopupShown(); }));
+                  // The open list: Page keys move by the rows it shows less
+                  // one, Home and End to the ends; nothing is chosen yet.
+                  auto* open = dynamic_cast<wxVListBox*>(drop->GetPopupControl()->GetControl());
+                  ASSERT_NE(nullptr, open);
+                  const Zav::ui::NativeDialogControl* mirror =
+                      Zav::ui::DialogHostInstance().ControlOf(::GetDlgItem(d.m_hWnd, IDC_DC_BACKGROUND));
+                  ASSERT_NE(nullptr, mirror);
+                  const int rows = open->GetClientSize().y / std::max(mirror->item_height(), 1);
+                  const int page = std::max(rows - 1, 1);
+                  const int last = static_cast<int>(open->GetItemCount()) - 1;
+                  ASSERT_EQ(23, last);
+                  keys.Press(WXK_HOME);
+                  EXPECT_EQ(0, open->GetSelection());
+                  keys.Press(WXK_PAGEDOWN);
+                  EXPECT_EQ(std::min(page, last), open->GetSelection()) << rows << " rows shown";
+                  keys.Press(WXK_PAGEDOWN);
+                  EXPECT_EQ(std::min(2 * page, last), open->GetSelection());
+                  keys.Press(WXK_END);
+                  EXPECT_EQ(last, open->GetSelection());
+                  keys.Press(WXK_PAGEUP);
+                  EXPECT_EQ(std::max(last - page, 0), open->GetSelection());
+                  keys.Press(WXK_HOME);
+                  EXPECT_EQ(0, open->GetSelection());
+                  EXPECT_EQ(11, keys.Selected(IDC_DC_BACKGROUND)) << "chosen only by Enter";
+                  keys.Press(WXK_ESCAPE);
+                  ASSERT_TRUE(keys.Until([&] { return !drop->IsPopupShown(); }));
+                  EXPECT_FALSE(d.IsEnded());
+                  keys.Press(WXK_F4);
+                  ASSERT_TRUE(keys.Until([&] { return drop->IsPopupShown(); }));
                   keys.Press(WXK_DOWN);
                   keys.Press(WXK_DOWN);
                   keys.Press(WXK_RETURN);
@@ -616,9 +678,10 @@ TEST_F(DialogWindows, EveryDialogAnswersTheKeyboardAndOkAppliesTheChoice)
                   EXPECT_EQ(13, keys.Selected(IDC_DC_BACKGROUND)); // Steel Blue
                   // Escape closes the dropped-down list only, choosing nothing.
                   keys.Press(WXK_F4);
+                  ASSERT_TRUE(keys.Until([&] { return drop->IsPopupShown(); }));
                   keys.Press(WXK_DOWN);
                   keys.Press(WXK_ESCAPE);
-                  EXPECT_FALSE(drop->IsPopupShown());
+                  EXPECT_TRUE(keys.Until([&] { return !drop->IsPopupShown(); }));
                   EXPECT_FALSE(d.IsEnded());
                   EXPECT_EQ(13, keys.Selected(IDC_DC_BACKGROUND));
                   keys.Press(WXK_TAB);
@@ -704,12 +767,35 @@ TEST_F(DialogWindows, EveryDialogAnswersTheKeyboardAndOkAppliesTheChoice)
     EXPECT_EQ(2, transparency.m_nMode);
     EXPECT_EQ(RGB(255, 255, 0), transparency.m_crColor); // Yellow, before White
 
+    // The dialog opens on the checked mode, and Tab comes back to it: the
+    // first arrow key moves from there, never from the group's first button.
+    for (const int mode : {1, 2}) {
+        CDiaDspTransparency checked(1, nullptr);
+        checked.m_nMode = mode;
+        checked.m_crColor = RGB(255, 255, 255);
+        const int button = mode == 1 ? CDiaDspTransparency::kTransparentWindow : CDiaDspTransparency::kTransparentBackground;
+        EXPECT_EQ(IDOK, Show(checked, "transparency_checked_keys", [&](CDialog& d) {
+                      Keyboard keys(d);
+                      EXPECT_EQ(button, keys.Focus()) << "mode " << mode;
+                      keys.Press(WXK_TAB);
+                      EXPECT_NE(button, keys.Focus());
+                      keys.Press(WXK_TAB, wxMOD_SHIFT);
+                      EXPECT_EQ(button, keys.Focus()) << "Shift+Tab enters the group at its checked button";
+                      EXPECT_TRUE(keys.Checked(button));
+                      keys.Press(WXK_UP);
+                      EXPECT_TRUE(keys.Checked(mode == 1 ? CDiaDspTransparency::kNormalWindow
+                                                         : CDiaDspTransparency::kTransparentWindow));
+                      keys.Enter();
+                  }));
+        EXPECT_EQ(mode - 1, checked.m_nMode) << "Up from the checked mode " << mode;
+    }
+
     CDiaWcdSettings wcd(nullptr);
     wcd.m_initial = wcd.m_current = WcdSettingsOfPaletteMode(1);
     EXPECT_EQ(IDOK, Show(wcd, "wcd_settings_keys", [](CDialog& d) {
                   Keyboard keys(d);
                   const int first = keys.Focus();
-                  EXPECT_TRUE(first == IDC_WS_MONOCHROME || first == IDC_WS_EA400) << first;
+                  EXPECT_EQ(IDC_WS_EA400, first) << "the focus starts on the checked palette mode";
                   keys.Press(first == IDC_WS_EA400 ? WXK_UP : WXK_DOWN);
                   keys.Press(first == IDC_WS_EA400 ? WXK_DOWN : WXK_UP); // back and forth
                   if (first == IDC_WS_EA400) {
@@ -823,6 +909,90 @@ TEST_F(DialogWindows, EveryDialogAnswersTheKeyboardAndOkAppliesTheChoice)
                   keys.Press('a', wxMOD_ALT);
                   EXPECT_TRUE(d.IsEnded());
               }));
+}
+
+// A dialog that a dialog opens, ended from the keyboard: its owner is the
+// active window again with the control that opened it focused, and takes
+// Tab, Alt+letter and Enter. Water-column Settings opens from "Settings...",
+// Select Beam from "Select Beam..." for the multibeam system; each dialog
+// opens with the focus on its group's checked radio button.
+TEST_F(DialogWindows, ANestedDialogGivesTheKeyboardBackToItsOwner)
+{
+    SelectedSystemSet set = TwoSystems();
+    set.Find(4)->second.showWcd = 1;
+    set.Find(4)->second.wcdPaletteMode = 1; // EA400, the group's second button
+    set.Find(9)->second.selectedBeam = 3;
+    CDiaSystemProperties systems(nullptr);
+    systems.m_pSystems = &set;
+    systems.m_nColorMode = 1; // the colour palette, the group's second button
+    systems.m_strColorMapPath = "C:\\Maps\\zav.clr";
+    std::vector<std::string> inner;
+    int beamShown = 0; // the beam Select Beam opened with
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        if (dynamic_cast<CDiaWcdSettings*>(&d) != nullptr) {
+            inner.push_back("wcd");
+            Keyboard keys(d);
+            EXPECT_EQ(IDC_WS_EA400, keys.Focus()) << "the checked palette mode";
+            PressEscape(d);
+            return;
+        }
+        if (dynamic_cast<CDiaSelectBeam*>(&d) != nullptr) {
+            inner.push_back("beam");
+            Keyboard keys(d);
+            EXPECT_EQ(IDC_SB_BEAMS, keys.Focus());
+            const int first = keys.Selected(IDC_SB_BEAMS);
+            beamShown = first + 1;
+            keys.Press(WXK_DOWN);
+            EXPECT_EQ(first + 1, keys.Selected(IDC_SB_BEAMS));
+            keys.Enter();
+            return;
+        }
+        Keyboard keys(d);
+        ASSERT_EQ(IDC_SP_SYSTEMS, keys.Focus());
+        const HWND list = ::GetDlgItem(d.m_hWnd, IDC_SP_SYSTEMS);
+        keys.Press(WXK_HOME); // Sounder, the system with the water column
+        ASSERT_EQ(0, static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0)));
+        for (int tab = 0; tab < 12 && keys.Focus() != IDC_SP_WCD_SETTINGS; ++tab) {
+            keys.Press(WXK_TAB);
+        }
+        ASSERT_EQ(IDC_SP_WCD_SETTINGS, keys.Focus());
+        keys.Press(WXK_TAB);
+        EXPECT_EQ(IDC_SP_COLOR_PALETTE, keys.Focus()) << "Tab enters the group at its checked button";
+        keys.Press(WXK_TAB, wxMOD_SHIFT);
+        ASSERT_EQ(IDC_SP_WCD_SETTINGS, keys.Focus());
+        keys.Press(WXK_SPACE); // Water-column Settings, ended with Escape
+        EXPECT_EQ(std::vector<std::string>{"wcd"}, inner);
+        EXPECT_TRUE(keys.Until([&] { return HasTheKeyboard(d); })) << "the owner is not the active window";
+        EXPECT_EQ(IDC_SP_WCD_SETTINGS, keys.Focus()) << "the focus the owner had";
+        keys.Press(WXK_TAB);
+        EXPECT_EQ(IDC_SP_COLOR_PALETTE, keys.Focus()) << "Tab after the nested dialog";
+        const bool shown = keys.Checked(IDC_SP_SHOW_DEPTH);
+        keys.Press('s', wxMOD_ALT); // "&Show depth"
+        EXPECT_NE(shown, keys.Checked(IDC_SP_SHOW_DEPTH)) << "Alt+S after the nested dialog";
+        EXPECT_TRUE(keys.Checked(IDC_SP_COLOR_PALETTE)) << "no key changed the colour mode";
+        // The multibeam system: Select Beam, Down and Enter.
+        for (int tab = 0; tab < 12 && keys.Focus() != IDC_SP_SYSTEMS; ++tab) {
+            keys.Press(WXK_TAB);
+        }
+        ASSERT_EQ(IDC_SP_SYSTEMS, keys.Focus());
+        keys.Press(WXK_END); // Swath
+        ASSERT_TRUE(::IsWindowEnabled(::GetDlgItem(d.m_hWnd, IDC_SP_SELECT_BEAM)));
+        EXPECT_EQ(3, set.Find(9)->second.selectedBeam);
+        keys.Press(WXK_TAB);
+        keys.Press(WXK_TAB);
+        ASSERT_EQ(IDC_SP_SELECT_BEAM, keys.Focus());
+        keys.Press(WXK_SPACE); // "Select Beam..."
+        EXPECT_EQ((std::vector<std::string>{"wcd", "beam"}), inner);
+        EXPECT_TRUE(keys.Until([&] { return HasTheKeyboard(d); })) << "the owner is not the active window";
+        EXPECT_EQ(IDC_SP_SELECT_BEAM, keys.Focus()) << "the focus the owner had";
+        keys.Press(WXK_TAB); // off the push button, so Enter is OK
+        keys.Enter();
+    });
+    EXPECT_EQ(IDOK, systems.DoModal());
+    Zav::platform::set_dialog_driver(nullptr);
+    EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+    EXPECT_EQ(beamShown + 1, set.Find(9)->second.selectedBeam) << "Down in Select Beam, applied by Enter";
+    EXPECT_EQ(1, systems.m_nColorMode);
 }
 
 // The transparency dialog's colour list on screen, English and German, with

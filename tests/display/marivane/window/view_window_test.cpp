@@ -33,6 +33,7 @@
 #include "display/app/marivane/marivane_app.h"
 #include "display/app/marivane/marivane_doc.h"
 #include "display/app/marivane/marivane_view.h"
+#include "display/controls/about_box.h"
 #include "display/framework/dsp_main_frame.h"
 #include "foundation/settings/project_settings.h"
 #include "foundation/settings/settings_provider.h"
@@ -41,6 +42,8 @@
 #include "platform/gdi/system_look.h"
 #include "platform/ui/native_menu.h"
 #include "platform/ui/native_popup.h"
+#include "platform/ui/toolkit.h"
+#include "platform/ui/dialog_host.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/menu.h"
 #include "platform/mfc/string_table.h"
@@ -651,37 +654,59 @@ TEST_F(MarivaneViewWindow, AFrameClosedUnderAnOpenDialogClosesOnceTheDialogHasEn
 
 // ---- The menus under the keyboard ----------------------------------------------------
 
+// Until the X server has handled every key sent so far and the program has
+// handled what followed from them: the simulator waits for the server on its
+// own connection, a round trip on the toolkit's brings in the events, and
+// the queues are drained until idle.
+void Settle()
+{
+    for (int round = 0; round < 2; ++round) {
+        Zav::ui::SyncWithServer();
+        Zav::ui::PumpPending();
+    }
+}
+
 // Keys through the X server with the frame holding the keyboard, as a window
 // manager gives it to the active window, and the pointer over the plot.
 class MenuKeys {
 public:
-    MenuKeys(CMainFrame& frame, CMarivaneView& view)
+    MenuKeys(CMainFrame& frame, CMarivaneView& view) : view_(view.m_hWnd)
     {
-        if (auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(frame.m_hWnd))) {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(frame.m_hWnd));
+        if (top != nullptr) {
             top->Raise();
         }
-        Pump(100);
         RECT plot{};
         ::GetWindowRect(view.m_hWnd, &plot);
         user_.MouseMove((plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2);
         if (wxWindow* shown = Zav::ui::WxWindowOf(view.m_hWnd)) {
             shown->SetFocus();
         }
-        Pump(200);
+        Settle();
+        // Until the keys go to the view (what each test then checks is the
+        // keys' effect).
+        PumpUntil([&] { return ViewHasTheKeyboard(); });
     }
     void Press(int key, int modifiers = wxMOD_NONE)
     {
         user_.Char(key, modifiers);
-        Pump(150);
+        Settle();
     }
     // A right click where the pointer is.
     void RightClick()
     {
         user_.MouseClick(wxMOUSE_BTN_RIGHT);
-        Pump(50);
+        Settle();
+    }
+    // The view has the focus, and the X server sends the keys to its window.
+    bool ViewHasTheKeyboard() const
+    {
+        wxWindow* view = Zav::ui::WxWindowOf(view_);
+        return view != nullptr && wxWindow::FindFocus() == view && Zav::ui::HoldsInputFocus(view_);
     }
 
 private:
+    HWND view_;
     wxUIActionSimulator user_;
 };
 
@@ -725,6 +750,73 @@ TEST_F(MarivaneViewWindow, TheMenuBarOpensWithAltLetterAndChoosesWithArrowsAndEn
     PumpUntil([&] { return StoredToolbarSize() == 2u; });
     EXPECT_EQ(2u, StoredToolbarSize());
     EXPECT_EQ(2, frame_->m_nToolbarSizeClass);
+}
+
+// After every dialog, ended with Escape from the keyboard alone, the view
+// has the keyboard again: Ctrl+T hides and shows the tool bar and Alt+Enter
+// opens View Properties without a click into the plot.
+TEST_F(MarivaneViewWindow, AfterEveryDialogTheAcceleratorsReachTheFrameAgain)
+{
+    Zav::platform::clear_recorded_dialog_failures();
+    // The dialogs as windows, as the program shows them.
+    Zav::ui::InstallWxDialogs();
+    struct Headless {
+        ~Headless() { Zav::ui::RemoveWxDialogs(); }
+    } headless;
+    MenuKeys keys(*frame_, *view_);
+    const auto toolbarShown = [&] {
+        return (::GetWindowLongA(frame_->m_pMainToolbar->m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    };
+    // Ctrl+T twice: hidden and shown again.
+    const auto toggleToolbar = [&](const std::string& after) {
+        ASSERT_TRUE(toolbarShown()) << after;
+        keys.Press('t', wxMOD_CONTROL);
+        EXPECT_TRUE(PumpUntil([&] { return !toolbarShown(); })) << "Ctrl+T after " << after;
+        keys.Press('t', wxMOD_CONTROL);
+        EXPECT_TRUE(PumpUntil([&] { return toolbarShown(); })) << "Ctrl+T again after " << after;
+    };
+    std::vector<UINT> opened;
+    // Every dialog ends with the Escape key as the user presses it.
+    Zav::platform::set_dialog_driver([&](CDialog& dialog) {
+        opened.push_back(dialog.GetTemplateId());
+        EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(dialog.m_hWnd) != FALSE; }));
+        keys.Press(WXK_ESCAPE);
+        EXPECT_TRUE(PumpUntil([&] { return dialog.IsEnded(); })) << "Escape did not reach the dialog";
+    });
+    toggleToolbar("the start");
+    struct Case {
+        UINT command; // 0: the About box
+        UINT dialog;
+        const char* name;
+    };
+    const Case cases[] = {{0, 0, "About"},
+                          {32772, 130, "View Properties"},
+                          {32780, 141, "System Properties"},
+                          {32781, 143, "Display Colors"},
+                          {49017, 49004, "Refresh Rate"},
+                          {49019, 49005, "Transparency"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        if (c.command == 0) {
+            ShowAboutBox("Echosounder Display", "marivane");
+        } else {
+            frame_->SendMessage(WM_COMMAND, c.command);
+        }
+        ASSERT_EQ(1u, opened.size()) << "the dialog did not open";
+        if (c.dialog != 0) {
+            EXPECT_EQ(c.dialog, opened.front());
+        }
+        EXPECT_TRUE(PumpUntil([&] { return keys.ViewHasTheKeyboard(); })) << "the view lost the keyboard";
+        toggleToolbar(c.name);
+        opened.clear();
+        keys.Press(WXK_RETURN, wxMOD_ALT);
+        EXPECT_TRUE(PumpUntil([&] { return !opened.empty(); })) << "Alt+Enter after " << c.name;
+        EXPECT_EQ(std::vector<UINT>{130}, opened) << "Alt+Enter opens View Properties";
+        EXPECT_TRUE(PumpUntil([&] { return keys.ViewHasTheKeyboard(); }));
+    }
+    Zav::platform::set_dialog_driver(nullptr);
+    EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
 }
 
 // The view opens its menu on the right button only (as it always did); once

@@ -177,7 +177,7 @@ TEST_F(LogFileTest, AFailingWriteIsToldOncePerFileAndAgainAfterItWorked) {
   const SmallFileSystem disk(folder);
   if (!disk.Mounted()) {
     GTEST_SKIP() << "no file system may be mounted here (" << std::strerror(disk.Error())
-                 << "); the display's process tests write to /dev/full instead";
+                 << "); AFileThatRefusesEveryWriteIsToldOnce writes to /dev/full instead";
   }
   const std::string path = folder + "/Logs/run.log";
   const std::string told = "prog: cannot write the log file " + path + ": No space left on device\n";

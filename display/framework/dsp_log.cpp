@@ -2,8 +2,7 @@
 #include "display/framework/dsp_log.h"
 
 #include "foundation/log/log.h"
-#include "platform/win32/path_mapping.h"
-#include "platform/win32/special_folders.h"
+#include "foundation/log/log_folder.h"
 
 namespace Zav::display {
 namespace {
@@ -15,17 +14,9 @@ constexpr int kLogLevel = 2;
 
 std::string ProgramLogPath(const char* programName)
 {
-    // The folder need not exist yet: the log makes it (and ZAV\Logs below
+    // The folder need not exist yet: the log makes it (and ZAV/Logs below
     // it) when it opens the file.
-    char folder[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_DONT_VERIFY, nullptr, 0, folder))) {
-        folder[0] = '\0';
-    }
-    std::string path = Zav::platform::ToDiskPath(folder);
-    if (!path.empty() && path.back() != '/') {
-        path += '/';
-    }
-    return path + "ZAV/Logs/" + programName + ".log";
+    return QLog::LocalLogPath(std::string(programName) + ".log", programName);
 }
 
 void OpenProgramLog(const char* programName)

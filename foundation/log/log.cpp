@@ -6,6 +6,7 @@
 
 #include "foundation/files/file_system.h"
 #include "foundation/log/log_clock.h"
+#include "foundation/log/log_folder.h"
 #include "foundation/log/log_stream.h"
 #include "foundation/text/string_format.h"
 #include "foundation/text/unicode.h"
@@ -346,13 +347,8 @@ void ForceLog(eSeverity severity, const wchar_t* format, ...) {
 }
 
 std::string DefaultLogPath() {
-  const char* local_app_data = std::getenv("LOCALAPPDATA");
-  const boost::filesystem::path folder = (local_app_data != nullptr)
-                                             ? boost::filesystem::path(local_app_data) / "ZAV" / "Logs"
-                                             : boost::filesystem::path("Logs");
-  boost::filesystem::path name = boost::dll::program_location().filename();
-  name.replace_extension(".log");
-  return (folder / name).make_preferred().string();
+  const boost::filesystem::path program = boost::dll::program_location();
+  return LocalLogPath(program.stem().string() + ".log", program.stem().string());
 }
 
 void Write(int flags, eSeverity severity, const std::string& message) {

@@ -107,9 +107,9 @@ void LogPrintf(int flags, eSeverity severity, const wchar_t* format, ...);
 void ForceLog(eSeverity severity, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void ForceLog(eSeverity severity, const wchar_t* format, ...);
 
-// %LOCALAPPDATA%/ZAV/Logs (or the relative folder Logs when LOCALAPPDATA is
-// not set) joined with the program file's name with its extension replaced
-// by ".log". Throws boost::system::system_error ("boost::dll::
+// The program file's name with its extension replaced by ".log" in the
+// local application-data folder's ZAV/Logs (LocalLogPath, log_folder.h:
+// %LOCALAPPDATA% when set, else $XDG_DATA_HOME or ~/.local/share). Throws boost::system::system_error ("boost::dll::
 // program_location() failed") when the program file cannot be found.
 std::string DefaultLogPath();
 

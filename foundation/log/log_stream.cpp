@@ -7,7 +7,6 @@
 #include "foundation/log/log_clock.h"
 #include "foundation/text/string_format.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -17,6 +16,8 @@ namespace {
 
 constexpr const char* kDateFormat = "%d/%m/%Y";
 constexpr std::size_t kRuleWidth = 80;
+// Text written before a flush is asked for goes out at this size.
+constexpr std::size_t kFlushSize = 64 * 1024;
 
 struct ClockState {
   std::mutex mutex;
@@ -68,48 +69,50 @@ CLogStream::~CLogStream() {
 void CLogStream::Open(const std::string& path, bool append) {
   if (IsOpen()) return;
   if (fs_file_name(path).empty()) return;
-  const std::string folder = fs_parent_path(path);
-  if (!folder.empty() && !fs_is_directory(folder) && !fs_create_private_directories(folder)) {
-    ReportUnwritable(path, errno);
+  const std::string refused = file_.Open(path, append);
+  if (!refused.empty()) {
+    Report(path, refused);
     return;
   }
-
-  file_.clear();
-  errno = 0;
-  file_.open(path, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
-  if (!file_.is_open()) ReportUnwritable(path, errno);
-  // On failure the stream is left failed and the banner goes nowhere.
+  path_ = path;
   const std::string stamp = NowText(local_time) + (local_time ? " LTZ" : " UTC");
-  file_ << "\n" << std::string(kRuleWidth, '=') << "\n"
-        << "===================== Logging Started " << stamp << " ==================\n"
-        << "\n";
-  file_.flush();
+  pending_ = "\n" + std::string(kRuleWidth, '=') + "\n" + "===================== Logging Started " + stamp +
+             " ==================\n" + "\n";
+  Flush();
 }
 
-void CLogStream::ReportUnwritable(const std::string& path, int error) {
-  if (!reported_.insert(path).second) return;
+void CLogStream::Report(const std::string& path, const std::string& what) {
+  if (!failing_.insert(path).second) return;
   const std::string who = program_name.empty() ? std::string("log") : program_name;
-  std::fprintf(stderr, "%s: cannot write the log file %s: %s\n", who.c_str(), path.c_str(),
-               error != 0 ? std::strerror(error) : "the file cannot be opened");
+  std::fprintf(stderr, "%s: %s\n", who.c_str(), what.c_str());
   std::fflush(stderr);
 }
 
 void CLogStream::Close() {
   if (!IsOpen()) return;
-  file_ << "\n"
-        << "===================== Logging Stopped " << NowText(local_time) << " ======================\n"
-        << std::string(kRuleWidth, '=') << "\n"
-        << "\n";
-  file_.flush();
-  file_.close();
+  pending_ += "\n===================== Logging Stopped " + NowText(local_time) + " ======================\n" +
+              std::string(kRuleWidth, '=') + "\n" + "\n";
+  Flush();
+  file_.Close();
+  // A file opened again is a new log: its first failure is told again.
+  failing_.erase(path_);
 }
 
 void CLogStream::WriteText(const std::string& text) {
-  if (IsOpen()) file_ << text;
+  if (!IsOpen()) return;
+  pending_ += text;
+  if (pending_.size() >= kFlushSize) Flush();
 }
 
 void CLogStream::Flush() {
-  if (IsOpen()) file_.flush();
+  if (!IsOpen() || pending_.empty()) return;
+  const int error = file_.Write(pending_);
+  pending_.clear();
+  if (error == 0) {
+    failing_.erase(path_);
+  } else {
+    Report(path_, "cannot write the log file " + path_ + ": " + std::strerror(error));
+  }
 }
 
 CLogStream& TheLogStream() {

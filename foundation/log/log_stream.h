@@ -3,8 +3,9 @@
 // QLog functions (log.h) are its only users and hold its lock around it.
 #pragma once
 
+#include "foundation/log/log_file.h"
+
 #include <atomic>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <string>
@@ -23,21 +24,24 @@ class CLogStream {
   // another while holding it.
   std::recursive_mutex& Mutex() { return mutex_; }
 
-  // Opens path unless a file is open already or path has no file name; the
-  // folder and its missing parents are created, owner-only (0700). Appends or
-  // truncates, then writes the opening banner with the time now. A file that
-  // cannot be opened leaves the log without a file; nothing is raised, but
-  // the first failure for a path is told on standard error with the path and
-  // the cause, since the log itself cannot tell it. Caller holds Mutex().
+  // Opens path unless a file is open already or path has no file name, as
+  // CLogFile::Open does: missing folders made owner-only, links and other
+  // users' folders refused. Appends or truncates, then writes the opening
+  // banner with the time now. A file that cannot be opened leaves the log
+  // without a file; nothing is raised, but the failure is told on standard
+  // error with the path and the cause (see Report), since the log itself
+  // cannot tell it. Caller holds Mutex().
   void Open(const std::string& path, bool append);
 
   // When a file is open: writes the closing banner, flushes and closes it.
   // Caller holds Mutex().
   void Close();
 
-  bool IsOpen() const { return file_.is_open(); }
+  bool IsOpen() const { return file_.IsOpen(); }
 
-  // Writes text to the open file (nothing when none) and flushes on request.
+  // Adds text for the open file (nothing when none); Flush writes what was
+  // added. A write that fails (no space, an I/O error) loses that text and
+  // is told on standard error (see Report); the log goes on.
   void WriteText(const std::string& text);
   void Flush();
 
@@ -52,12 +56,16 @@ class CLogStream {
   bool split_lines = true;
 
  private:
-  // Says once per path on standard error that it cannot be written.
-  void ReportUnwritable(const std::string& path, int error);
+  // Tells "<program>: <what>" on standard error unless the path's last
+  // failure was told already: once per path while it keeps failing, again
+  // after a write to it has worked or after it was closed.
+  void Report(const std::string& path, const std::string& what);
 
   std::recursive_mutex mutex_;
-  std::ofstream file_;
-  std::set<std::string> reported_;  // paths already reported unwritable
+  CLogFile file_;
+  std::string path_;               // path of the open file
+  std::string pending_;            // text not yet written
+  std::set<std::string> failing_;  // paths whose failure was told and has not ended
 };
 
 // The one log of the process.

@@ -182,6 +182,11 @@ int CReson7kDecoder::DecodeRecord7042(const uint8_t* record, int length)
     if (m_ping == nullptr || record == nullptr || length < k7042Beams)
         return kNotDecoded;
     const int N = U16(record + 78);
+    if (N == 0) {
+        // No beams: the ping is emptied whatever the other counts say.
+        m_ping->Resize(0, -1);
+        return kNotDecoded;
+    }
     const int64_t S = U32(record + 84);
     const uint32_t flags = U32(record + 88);
     const int64_t F = U32(record + 92);
@@ -201,10 +206,6 @@ int CReson7kDecoder::DecodeRecord7042(const uint8_t* record, int length)
         if (at > length)
             return kNotDecoded;
     }
-    if (N == 0) {
-        m_ping->Resize(0, -1);
-        return kNotDecoded;
-    }
     if (N * values > kReson7kMaxPingValues)
         return kNotDecoded;
     m_ping->Resize(N, static_cast<int>(values));
@@ -216,9 +217,14 @@ int CReson7kDecoder::DecodeRecord7042(const uint8_t* record, int length)
         at += 6 + n * element;
         std::vector<float>& out = m_ping->beams[static_cast<size_t>(b)]->samples;
         const int64_t size = static_cast<int64_t>(out.size());
-        if (size < n * D)
-            continue;
         float* v = out.data();
+        // A beam whose elements do not fit its array is not written; it holds
+        // what a new beam of this size holds (Resize keeps the values of an
+        // array whose size is unchanged, so they would be an earlier ping's).
+        if (size < n * D) {
+            std::fill(v, v + size, 0.0f);
+            continue;
+        }
         const int64_t lead = std::min(F * D, size);
         std::fill(v, v + lead, -128.0f);
         int64_t k = lead;

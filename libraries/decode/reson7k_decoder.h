@@ -88,11 +88,13 @@ public:
     // descriptor with its 16-bit samples (image not reset; mode 2, type
     // 10011). An error flag empties the image and gives 0. 2.
     int DecodeRecord7028(const uint8_t* record, int length);
-    // Ping only, every beam block inside the length: N beams of S * D values
-    // from the compressed magnitudes (F * D leading values and those after
-    // the beam's own elements -128). S * D, F or F * D beyond
-    // kReson7kMaxBeamValues, or a ping beyond kReson7kMaxPingValues: 0, the
-    // ping untouched. N = 0 empties the ping and gives 0. 2.
+    // Ping only. N = 0 empties the ping and gives 0, whatever the other
+    // counts say. Else every beam block inside the length: N beams of S * D
+    // values from the compressed magnitudes (F * D leading values and those
+    // after the beam's own elements -128); a beam with more than S * D values
+    // of elements holds S * D values 0.0, as a new beam does. S * D, F or
+    // F * D beyond kReson7kMaxBeamValues, or a ping beyond
+    // kReson7kMaxPingValues: 0, the ping untouched. 2.
     int DecodeRecord7042(const uint8_t* record, int length);
     // Image only: calibrated dB values as (v + 128) * 256 in 16 bits, one
     // image beam per descriptor whose first sample is not past its last.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -145,6 +146,20 @@ int CreateFolders(const std::string& disk_path) {
 }
 
 }  // namespace
+
+namespace Zav::platform {
+
+std::optional<std::string> SpecialFolderDiskPath(int csidl) {
+  auto folder = FolderOf(csidl & ~CSIDL_FLAG_MASK);
+  if (!folder) return std::nullopt;
+  while (folder->size() > 1 && folder->back() == '/') folder->pop_back();
+  if (folder->size() >= PATH_MAX) return std::nullopt;
+  return folder;
+}
+
+std::string UserDataDiskFolder() { return DataFolder(); }
+
+}  // namespace Zav::platform
 
 HRESULT SHGetFolderPathA(HWND /*window*/, int csidl, HANDLE /*token*/, DWORD /*type*/, LPSTR path) {
   if (path == nullptr) return E_INVALIDARG;

@@ -25,6 +25,9 @@
 // backslash form, without a trailing backslash.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/win32/last_error.h"
 #include "platform/win32/types.h"
 
@@ -103,3 +106,18 @@ HRESULT SHGetFolderPathA(HWND window, int csidl, HANDLE token, DWORD type, LPSTR
 // The same as TRUE/FALSE: TRUE only when SHGetFolderPathA gives S_OK (with
 // CSIDL_FLAG_CREATE added when `create` is set).
 BOOL SHGetSpecialFolderPathA(HWND window, LPSTR path, int csidl, BOOL create);
+
+namespace Zav::platform {
+
+// The folder `csidl` (as above; the flags are ignored) as a disk path
+// (UTF-8, "/" separators, no trailing "/"), of any length below PATH_MAX,
+// neither checked nor created. Nothing for a CSIDL outside the table or a
+// path of PATH_MAX characters or more.
+std::optional<std::string> SpecialFolderDiskPath(int csidl);
+
+// The user's data folder as a disk path: $XDG_DATA_HOME when it is absolute,
+// else $HOME/.local/share (the home folder from the user database when HOME
+// is not absolute).
+std::string UserDataDiskFolder();
+
+}  // namespace Zav::platform

@@ -14,6 +14,7 @@
 #include "platform/win32/foreground_window_title.h"
 #include "platform/win32/message_box.h"
 #include "tests/foundation/files/temp_folder.h"
+#include "tests/support/scoped_environment.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -68,6 +69,7 @@ class LogTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    QLog::Init(0, 0, 0, kNoPath, false, 0, true, true);  // local time and split lines back to their defaults
     QLog::Close();
     QLog::SetProgramName("");
     QLog::SetTimeDecimals(0);
@@ -259,8 +261,15 @@ TEST_F(LogTest, ForceLogAppendsToTheDefaultLogAndLeavesTheLevel) {
 }
 
 TEST_F(LogTest, DefaultLogPathWithoutLocalAppData) {
+  // The user's data folder, never one relative to the working folder.
+  const zav_test::ScopedEnvironment saved{"XDG_DATA_HOME", "HOME"};
+  const std::string file = "/ZAV/Logs/" + boost::dll::program_location().stem().string() + ".log";
   unsetenv("LOCALAPPDATA");
-  EXPECT_EQ("Logs/" + boost::dll::program_location().stem().string() + ".log", QLog::DefaultLogPath());
+  setenv("XDG_DATA_HOME", (temp_.str() + "/data").c_str(), 1);
+  EXPECT_EQ(temp_.str() + "/data" + file, QLog::DefaultLogPath());
+  unsetenv("XDG_DATA_HOME");
+  setenv("HOME", temp_.str().c_str(), 1);
+  EXPECT_EQ(temp_.str() + "/.local/share" + file, QLog::DefaultLogPath());
 }
 
 TEST_F(LogTest, MessageBoxCaptionAndBox) {
@@ -332,17 +341,30 @@ TEST_F(LogTest, AFileThatCannotBeOpenedIsNoError) {
 }
 
 TEST_F(LogTest, MissingFoldersAreMadeForTheOwnerOnly) {
-  // Two levels missing below a folder that exists: both are made 0700, the
-  // existing one keeps its mode.
-  const std::string top = temp_.str() + "/Local";
-  path_ = top + "/ZAV/Logs/run.log";
-  InitFile();
-  QLog::LogPrintf(QLog::Error, "first line");
-  EXPECT_EQ("02/07/2021 10:00:01 ->  ERROR  : first line\n", Body());
-  for (const std::string& folder : {top, top + "/ZAV", top + "/ZAV/Logs"}) {
+  // Levels missing below folders that exist: the missing ones are made 0700,
+  // the existing ones keep their modes (also one open to everybody).
+  struct Case {
+    const char* existing;  // below the test's folder, made with `mode`
+    mode_t mode;
+    const char* missing;   // below `existing`, made by the log
+  };
+  for (const Case& c : {Case{"Local", 0751, "ZAV/Logs"}, Case{"Open", 0777, "Logs"}, Case{"Open/ZAV", 0777, ""}}) {
+    SCOPED_TRACE(c.existing);
+    const std::string existing = temp_.str() + "/" + c.existing;
+    ASSERT_EQ(0, ::mkdir(existing.c_str(), 0700));
+    ASSERT_EQ(0, ::chmod(existing.c_str(), c.mode));
+    const std::string folder = *c.missing ? existing + "/" + c.missing : existing;
+    path_ = folder + "/run.log";
+    InitFile();
+    QLog::LogPrintf(QLog::Error, "first line");
+    EXPECT_EQ("02/07/2021 10:00:01 ->  ERROR  : first line\n", Body());
     struct stat info {};
-    ASSERT_EQ(0, ::stat(folder.c_str(), &info)) << folder;
-    EXPECT_EQ(0700u, info.st_mode & 0777u) << folder;
+    ASSERT_EQ(0, ::stat(existing.c_str(), &info));
+    EXPECT_EQ(c.mode, info.st_mode & 0777u);
+    for (std::string made = folder; made.size() > existing.size(); made = made.substr(0, made.rfind('/'))) {
+      ASSERT_EQ(0, ::stat(made.c_str(), &info)) << made;
+      EXPECT_EQ(0700u, info.st_mode & 0777u) << made;
+    }
   }
 }
 

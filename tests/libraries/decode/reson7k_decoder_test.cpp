@@ -3,6 +3,8 @@
 // the short records each must refuse before writing.
 #include <cmath>
 #include <limits>
+#include <random>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -107,11 +109,121 @@ TEST(Reson7k, CompressedWaterColumn7042)
     EXPECT_EQ(0, DecodeInto(ping, reson_7042(3, 0, 0, {})));
     EXPECT_TRUE(ping.beams.empty());
 
+    // N = 0 empties the ping also where S, F or F * D lie beyond a beam's
+    // limit: the counts of beams that do not exist decide nothing.
+    const uint32_t beyond = static_cast<uint32_t>(kReson7kMaxBeamValues) + 1;
+    const uint32_t byFifteen = 0x0100u | (15u << 4);
+    for (const auto& [S, flagsOfN0, F] : {std::tuple{beyond, 0u, 0u}, std::tuple{4u, 0u, beyond},
+                                          std::tuple{4u, byFifteen, beyond / 8}, std::tuple{beyond, byFifteen, beyond}}) {
+        SCOPED_TRACE(testing::Message() << "S " << S << ", flags " << flagsOfN0 << ", F " << F);
+        ping.Resize(2, 3);
+        EXPECT_EQ(0, DecodeInto(ping, reson_7042(S, flagsOfN0, F, {})));
+        EXPECT_TRUE(ping.beams.empty());
+    }
+
     ping.Resize(1, 1);
     const auto r = reson_7042(5, flags, 1, {{138, 148, 158}});
     EXPECT_EQ(0, DecodeInto(ping, std::vector<uint8_t>(r.begin(), r.end() - 1)));
     EXPECT_EQ(1u, ping.beams.size());
     EXPECT_EQ(1u, ping.beams[0]->samples.size());
+}
+
+// A beam that the record does not fill holds what it holds in a new ping,
+// also in a ping kept from record to record as the display keeps one: beams
+// of an unchanged size keep their values through Resize.
+TEST(Reson7k, CompressedWaterColumn7042UnfilledBeamOfAKeptPing)
+{
+    WaterColumnPing ping;
+    ASSERT_EQ(2, DecodeInto(ping, reson_7042(2, 0x6u, 0, {{200, 201}, {202, 203}})));
+    EXPECT_EQ((std::vector<float>{72.0f, 73.0f}), ping.beams[0]->samples);
+    // Beam 0 carries 3 elements for 2 values: not written, and the next beam
+    // still starts after its data.
+    ASSERT_EQ(2, DecodeInto(ping, reson_7042(2, 0x6u, 0, {{1, 2, 3}, {204, 205}})));
+    ASSERT_EQ(2u, ping.beams.size());
+    EXPECT_EQ((std::vector<float>{0.0f, 0.0f}), ping.beams[0]->samples);
+    EXPECT_EQ((std::vector<float>{76.0f, 77.0f}), ping.beams[1]->samples);
+}
+
+void ExpectSamePing(const WaterColumnPing& expected, const WaterColumnPing& actual)
+{
+    EXPECT_EQ(expected.pingNumber, actual.pingNumber);
+    EXPECT_EQ(expected.sampleRate, actual.sampleRate);
+    EXPECT_EQ(expected.soundSpeed, actual.soundSpeed);
+    EXPECT_EQ(expected.time, actual.time);
+    ASSERT_EQ(expected.beams.size(), actual.beams.size());
+    for (size_t b = 0; b < expected.beams.size(); ++b) {
+        SCOPED_TRACE(testing::Message() << "beam " << b);
+        const WaterColumnBeam& e = *expected.beams[b];
+        const WaterColumnBeam& a = *actual.beams[b];
+        EXPECT_EQ(e.startSample, a.startSample);
+        EXPECT_EQ(e.beamNumber, a.beamNumber);
+        EXPECT_EQ(e.flag, a.flag);
+        EXPECT_EQ(e.detectedRange, a.detectedRange);
+        EXPECT_EQ(e.txTiltAngle, a.txTiltAngle);
+        EXPECT_EQ(e.beamAngle, a.beamAngle);
+        EXPECT_EQ(e.rangeOffset, a.rangeOffset);
+        EXPECT_EQ(e.samples, a.samples);
+    }
+}
+
+// A random water-column record of small counts: mostly 7042 (any element
+// width, downsampling, first sample, beams short, long or empty, now and then
+// N = 0 with counts beyond a beam's limit, cut short or beyond the limit),
+// sometimes 7018.
+std::vector<uint8_t> RandomWaterColumnRecord(std::mt19937& random)
+{
+    auto pick = [&random](uint32_t from, uint32_t to) {
+        return std::uniform_int_distribution<uint32_t>(from, to)(random);
+    };
+    if (pick(0, 9) == 0)
+        return reson_7018(static_cast<uint16_t>(pick(0, 4)), pick(0, 5));
+    const uint32_t beyond = static_cast<uint32_t>(kReson7kMaxBeamValues) + 1;
+    const uint32_t factor = pick(0, 3);
+    const uint32_t flags = (pick(0, 1) != 0 ? 0x0100u | (factor << 4) : factor << 4) | (pick(0, 3) << 1);
+    uint32_t samples = pick(0, 6);
+    uint32_t first = pick(0, 4);
+    std::vector<std::vector<uint16_t>> beams(pick(0, 4));
+    for (auto& beam : beams) {
+        beam.resize(pick(0, 8));
+        for (auto& v : beam)
+            v = static_cast<uint16_t>(pick(0, 0xFFFF));
+    }
+    switch (pick(0, 9)) {
+    case 0: samples = beyond; break;
+    case 1: first = beyond; break;
+    default: break;
+    }
+    auto r = reson_7042(samples, flags, first, beams);
+    if (pick(0, 9) == 0 && r.size() > 108) {
+        r.resize(r.size() - pick(1, static_cast<uint32_t>(r.size()) - 108));
+        reson_u32(r, 8, static_cast<uint32_t>(r.size()));
+    }
+    return r;
+}
+
+TEST(Reson7k, KeptPingHoldsWhatAFreshPingHoldsAfterEveryRecord)
+{
+    // A record the decoder writes (2) or that empties the ping (N = 0) leaves
+    // the kept ping as it leaves a new one; one it refuses leaves both as
+    // they were.
+    std::mt19937 random(7042);
+    WaterColumnPing kept;
+    for (int i = 0; i < 3000; ++i) {
+        const auto r = RandomWaterColumnRecord(random);
+        SCOPED_TRACE(testing::Message() << "record " << i << ", " << r.size() << " bytes");
+        WaterColumnPing before;
+        before.CopyFrom(kept);
+        WaterColumnPing fresh;
+        const int result = DecodeInto(fresh, r);
+        ASSERT_EQ(result, DecodeInto(kept, r));
+        const bool emptied = r[78] == 0 && r[79] == 0;
+        if (result == 2 || emptied)
+            ExpectSamePing(fresh, kept);
+        else
+            ExpectSamePing(before, kept);
+        if (testing::Test::HasFailure())
+            return;
+    }
 }
 
 // A 7042 record of `beams` beams without elements, padded with zeros to

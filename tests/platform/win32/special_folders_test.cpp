@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -122,4 +123,35 @@ TEST_F(SpecialFolders, UnknownFoldersAndBadArguments) {
   EXPECT_EQ("", Folder(0x0077, &result));
   EXPECT_EQ(E_FAIL, result);
   EXPECT_EQ(E_INVALIDARG, SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, nullptr));
+}
+
+TEST_F(SpecialFolders, DiskPathsOfAnyLengthBelowPathMax) {
+  // The query into a MAX_PATH buffer refuses a long folder; the disk-path
+  // query takes it up to PATH_MAX - 1 characters, without the trailing "/".
+  const std::string data = DiskOf("data");
+  EXPECT_EQ(data, Zav::platform::SpecialFolderDiskPath(CSIDL_LOCAL_APPDATA | CSIDL_FLAG_DONT_VERIFY));
+  EXPECT_EQ(data, Zav::platform::UserDataDiskFolder());
+  struct Case {
+    std::size_t length;
+    bool taken;
+  };
+  for (const Case& c : {Case{300, true}, Case{PATH_MAX - 1, true}, Case{PATH_MAX, false}, Case{4936, false}}) {
+    SCOPED_TRACE(c.length);
+    std::string local = DiskOf("local");
+    while (local.size() < c.length) local += "/" + std::string(150, 'a');
+    local.resize(c.length);
+    if (local.back() == '/') local.back() = 'b';
+    SetEnv("LOCALAPPDATA", (local + "/").c_str());
+    HRESULT result = S_OK;
+    Folder(CSIDL_LOCAL_APPDATA | CSIDL_FLAG_DONT_VERIFY, &result);
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE), result);
+    const std::optional<std::string> folder = Zav::platform::SpecialFolderDiskPath(CSIDL_LOCAL_APPDATA);
+    if (c.taken) {
+      EXPECT_EQ(local, folder);
+    } else {
+      EXPECT_EQ(std::nullopt, folder);
+    }
+    EXPECT_EQ(data, Zav::platform::UserDataDiskFolder());
+  }
+  EXPECT_EQ(std::nullopt, Zav::platform::SpecialFolderDiskPath(0x0077));
 }

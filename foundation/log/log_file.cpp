@@ -1,0 +1,81 @@
+// The log's file through a descriptor: the folder is opened first (not
+// through a link, and only when it is the user's), the file relative to it
+// with O_NOFOLLOW, so nothing between the check and the open can redirect
+// the log; every write's result is handed to the caller.
+#include "foundation/log/log_file.h"
+
+#include "foundation/files/file_system.h"
+#include "foundation/files/fs_path.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace QLog {
+namespace {
+
+std::string CannotWrite(const std::string& path, int error) {
+  const char* cause = error == ELOOP ? "the file is a symbolic link" : std::strerror(error);
+  return "cannot write the log file " + path + ": " + cause;
+}
+
+}  // namespace
+
+CLogFile::~CLogFile() { Close(); }
+
+std::string CLogFile::Open(const std::string& path, bool append) {
+  Close();
+  const std::string disk = Zav::files_detail::to_fs_path(path).string();
+  const std::string name = fs_file_name(disk);
+  std::string folder = fs_parent_path(disk);
+  if (folder.empty()) folder = ".";
+
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) == 0) {
+    if (S_ISLNK(info.st_mode)) return "the log folder " + folder + " is a symbolic link";
+  } else if (!fs_create_private_directories(folder)) {
+    return CannotWrite(path, errno);
+  }
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0) {
+    const int error = errno;
+    if (::lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      return "the log folder " + folder + " is a symbolic link";
+    }
+    return CannotWrite(path, error);
+  }
+  if (::fstat(dir, &info) != 0 || info.st_uid != ::geteuid()) {
+    ::close(dir);
+    return "the log folder " + folder + " belongs to another user";
+  }
+  const int flags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | (append ? 0 : O_TRUNC);
+  fd_ = ::openat(dir, name.c_str(), flags, 0666);
+  const int error = errno;
+  ::close(dir);
+  return fd_ >= 0 ? std::string() : CannotWrite(path, error);
+}
+
+int CLogFile::Write(const std::string& text) {
+  if (fd_ < 0) return 0;
+  const char* at = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd_, at, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return written < 0 ? errno : EIO;
+    at += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+void CLogFile::Close() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace QLog

@@ -1,0 +1,232 @@
+// The log's file on the disk: where the log folder lies whatever the length
+// of the local application-data folder, the links and other users' folders
+// the log refuses, and the writes that fail on a full disk, each told once on
+// standard error (again once writing has worked in between).
+#include "foundation/log/log.h"
+#include "foundation/log/log_clock.h"
+#include "foundation/log/log_folder.h"
+
+#include "tests/foundation/files/temp_folder.h"
+#include "tests/support/scoped_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr const char* kLine = "02/07/2021 10:00:01 ->  ERROR  : ";
+
+class LogFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QLog::SetClock([](bool) { return CZAVTime(2021, 7, 2, 10, 0, 1.0); });
+    QLog::SetProgramName("prog");
+  }
+  void TearDown() override {
+    QLog::Init(0, 0, 0, static_cast<const char*>(nullptr), false, 0, true, true);
+    QLog::Close();
+    QLog::SetProgramName("");
+    QLog::SetClock({});
+  }
+
+  // Opens `path` for appending, logs `text` as an error and closes the log;
+  // what that told on standard error.
+  static std::string LogOnce(const std::string& path, const std::string& text) {
+    ::testing::internal::CaptureStderr();
+    QLog::Init(2, QLog::kModeFile, 0, path.c_str(), true, 0, true, true);
+    QLog::LogPrintf(QLog::Error, "%s", text.c_str());
+    QLog::Close();
+    return ::testing::internal::GetCapturedStderr();
+  }
+
+  zav_test::ScopedEnvironment saved_{"LOCALAPPDATA", "XDG_DATA_HOME"};
+  zav_test::TempFolder temp_;
+};
+
+// A folder of `length` characters below `top`, in levels of at most 200.
+std::string FolderOfLength(const std::string& top, std::size_t length) {
+  std::string folder = top;
+  std::size_t left = length - top.size();
+  while (left > 201) {
+    const std::size_t level = left - 201 == 1 ? 199 : 200;  // never a last level of no name
+    folder += "/" + std::string(level, 'a');
+    left -= level + 1;
+  }
+  if (left > 1) folder += "/" + std::string(left - 1, 'a');
+  return folder;
+}
+
+// Appends filler lines to the file up to a multiple of 4 KiB, so that the
+// next write needs a page of the file system of its own.
+void PadToPage(const std::string& path) {
+  const std::size_t size = zav_test::ReadText(path).size();
+  const std::size_t pad = (4096 - size % 4096) % 4096;
+  std::ofstream(path, std::ios::app | std::ios::binary) << std::string(pad, '\n');
+}
+
+TEST_F(LogFileTest, TheLocalFolderIsTakenWhateverItsLengthBelowPathMax) {
+  // The path's length decides: below PATH_MAX the local folder, else the
+  // user's data folder, told on standard error; never the working folder.
+  const std::string file = "/ZAV/Logs/prog.log";
+  const std::string data = temp_.str() + "/data";
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const struct {
+    std::size_t length;  // of LOCALAPPDATA
+    bool taken;
+  } cases[] = {{300, true}, {PATH_MAX - 1 - 18, true}, {PATH_MAX - 18, false}, {4936, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    const std::string local = FolderOfLength(temp_.str(), c.length);
+    ::setenv("LOCALAPPDATA", local.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    const std::string path = QLog::LocalLogPath("prog.log", "prog");
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    if (c.taken) {
+      EXPECT_EQ(local + file, path);
+      EXPECT_EQ("", told);
+    } else {
+      EXPECT_EQ(data + file, path);
+      EXPECT_EQ("prog: the local application-data folder gives no log path of fewer than " +
+                    std::to_string(PATH_MAX) + " characters; the log goes to " + data + file + "\n",
+                told);
+    }
+  }
+  // A 300-character folder is made and written.
+  const std::string local = FolderOfLength(temp_.str() + "/long", 300);
+  ::setenv("LOCALAPPDATA", local.c_str(), 1);
+  EXPECT_EQ("", LogOnce(QLog::LocalLogPath("prog.log", "prog"), "in the long folder"));
+  EXPECT_NE(std::string::npos, zav_test::ReadText(local + file).find("in the long folder"));
+}
+
+TEST_F(LogFileTest, LinksAndOtherUsersFoldersAreRefused) {
+  const std::string other = temp_.Write("other.txt", "kept\n").string();
+  const std::string target = temp_.MakeFolder("target").string();
+  struct Case {
+    const char* what;
+    std::string path;
+    std::string told;
+  };
+  const std::string linked_file = temp_.MakeFolder("a").string() + "/run.log";
+  ASSERT_EQ(0, ::symlink(other.c_str(), linked_file.c_str()));
+  const std::string linked_folder = temp_.str() + "/b";
+  ASSERT_EQ(0, ::symlink(target.c_str(), linked_folder.c_str()));
+  // Another user's folder: one handed to nobody, or the root folder when the
+  // test may not hand folders over.
+  std::string foreign = temp_.MakeFolder("c").string();
+  if (::geteuid() != 0 || ::chown(foreign.c_str(), 65534, 65534) != 0) foreign = "/";
+  const std::string foreign_path = (foreign == "/" ? "" : foreign) + "/zav-log-test.log";
+  const Case cases[] = {
+      {"the file a link", linked_file, "prog: cannot write the log file " + linked_file + ": the file is a symbolic link\n"},
+      {"the folder a link", linked_folder + "/run.log", "prog: the log folder " + linked_folder + " is a symbolic link\n"},
+      {"another user's folder", foreign_path, "prog: the log folder " + foreign + " belongs to another user\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.told, LogOnce(c.path, "nowhere"));
+  }
+  EXPECT_EQ("kept\n", zav_test::ReadText(other));
+  EXPECT_TRUE(boost::filesystem::is_empty(target));
+  EXPECT_FALSE(boost::filesystem::exists(foreign_path));
+}
+
+// A file system of 64 KiB mounted on a folder of the test, unmounted at the
+// end; Mounted() is false when the test may not mount one.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const std::string& folder) : folder_(folder) {
+    mounted_ = ::mount("zav-log-test", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") == 0;
+    error_ = errno;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+  int Error() const { return error_; }
+  // Fills what is left with a file of its own; true once a write met ENOSPC.
+  bool Fill() const {
+    const int fd = ::open((folder_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const std::string block(4096, 'x');
+    int error = 0;
+    while (error == 0) {
+      if (::write(fd, block.data(), block.size()) < 0) error = errno;
+    }
+    ::close(fd);
+    return error == ENOSPC;
+  }
+  void Free() const { ::unlink((folder_ + "/filler").c_str()); }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+  int error_ = 0;
+};
+
+TEST_F(LogFileTest, AFailingWriteIsToldOncePerFileAndAgainAfterItWorked) {
+  const std::string folder = temp_.MakeFolder("full").string();
+  const SmallFileSystem disk(folder);
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << "no file system may be mounted here (" << std::strerror(disk.Error())
+                 << "); AFileThatRefusesEveryWriteIsToldOnce writes to /dev/full instead";
+  }
+  const std::string path = folder + "/Logs/run.log";
+  const std::string told = "prog: cannot write the log file " + path + ": No space left on device\n";
+  ASSERT_EQ("", LogOnce(path, "before"));  // the folder and the file exist
+  PadToPage(path);
+  ASSERT_TRUE(disk.Fill());
+
+  ::testing::internal::CaptureStderr();
+  QLog::Init(2, QLog::kModeFile, 0, path.c_str(), true, 0, true, true);
+  QLog::LogPrintf(QLog::Error, "lost 1");
+  QLog::LogPrintf(QLog::Error, "lost 2");
+  EXPECT_EQ(told, ::testing::internal::GetCapturedStderr());
+
+  ::testing::internal::CaptureStderr();
+  disk.Free();
+  QLog::LogPrintf(QLog::Error, "written");
+  EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
+
+  ::testing::internal::CaptureStderr();
+  PadToPage(path);
+  ASSERT_TRUE(disk.Fill());
+  QLog::LogPrintf(QLog::Error, "lost 3");
+  QLog::LogPrintf(QLog::Error, "lost 4");
+  QLog::Close();
+  EXPECT_EQ(told, ::testing::internal::GetCapturedStderr());
+  disk.Free();
+
+  const std::string text = zav_test::ReadText(path);
+  EXPECT_NE(std::string::npos, text.find(std::string(kLine) + "before\n"));
+  EXPECT_NE(std::string::npos, text.find(std::string(kLine) + "written\n"));
+  EXPECT_EQ(std::string::npos, text.find("lost")) << text;
+}
+
+TEST_F(LogFileTest, AFileThatRefusesEveryWriteIsToldOnce) {
+  // /dev/full may be written only where /dev is the user's own folder.
+  struct stat info {};
+  if (::stat("/dev", &info) != 0 || info.st_uid != ::geteuid()) {
+    GTEST_SKIP() << "/dev is not this user's folder, so the log refuses it";
+  }
+  // Once per opening, however many lines are lost.
+  const std::string told = "prog: cannot write the log file /dev/full: No space left on device\n";
+  ::testing::internal::CaptureStderr();
+  QLog::Init(2, QLog::kModeFile, 0, "/dev/full", true, 0, true, true);
+  for (int i = 0; i < 3; ++i) QLog::LogPrintf(QLog::Error, "lost %d", i);
+  QLog::Close();
+  QLog::Init(2, QLog::kModeFile, 0, "/dev/full", true, 0, true, true);
+  QLog::LogPrintf(QLog::Error, "lost again");
+  QLog::Close();
+  EXPECT_EQ(told + told, ::testing::internal::GetCapturedStderr());
+}
+
+}  // namespace

@@ -313,7 +313,8 @@ private:
         std::array<double, 2> r{};
         const auto lerp = [](double a, double b, double t) { return a + (b - a) * t; };
         if (mask == 15) {
-            for (int k = 0; k < traits::components; ++k) r[k] = lerp(lerp(a00[k], a10[k], fu), lerp(a01[k], a11[k], fu), fv);
+            for (int k = 0; k < traits::components; ++k)
+                r[k] = lerp(lerp(a00[k], a10[k], fu), lerp(a01[k], a11[k], fu), fv);
             return traits::make(r);
         }
         const auto main_diagonal = [&](int k) {

@@ -142,12 +142,27 @@ bounded_shift* innermost_by_extent(bounded_shift& shift, const vertex& v)
     return &shift;
 }
 
+// The two grid shift classes themselves (not a class derived from them).
+bool is_grid_shift_itself(const bounded_shift& shift)
+{
+    const std::type_info& type = typeid(shift);
+    return type == typeid(grid_position_shift) || type == typeid(grid_height_shift);
+}
+
 }  // namespace
 
 bounded_shift* grid_shift_operation::find_shift(const vertex& position) const
 {
-    if (bounded_shift* found = shifts_.find_for(position))
+    bounded_shift* root = shifts_.size() == 1 ? shifts_.at(0) : nullptr;
+    if (root != nullptr && root->children().empty() && is_grid_shift_itself(*root)) {
+        // The list's look-up for one grid without sub-grids, whose class
+        // keeps the rectangle tests of bounded_shift: the grid when its
+        // rectangle holds the position.
+        if (root->bounded_shift::contains(position))
+            return root;
+    } else if (bounded_shift* found = shifts_.find_for(position)) {
         return found;
+    }
     // A windowed grid's rectangle is its current window: a point elsewhere
     // in the file is found by the file's extent, and prepare loads its
     // window.
@@ -337,8 +352,9 @@ coordinate_point grid_shift_operation::apply_shift(const coordinate_point& point
 {
     coordinate_point work = point;
     vertex out;
-    if (shift != nullptr &&
-        with_steps(*shift, [&](const auto& steps) { return shifted_position(steps, point.position(), point.kind(), out); })) {
+    if (shift != nullptr && with_steps(*shift, [&](const auto& steps) {
+            return shifted_position(steps, point.position(), point.kind(), out);
+        })) {
         work.set_position(out);
         work.set_validity(coordinate_point::kStored);
         return work;
@@ -390,11 +406,10 @@ coordinate_point grid_shift_operation::forward(const coordinate_point& point)
         return cached.target;
     store_fresh(cached.source, work.position());
     cached.target.invalidate();
-    const coordinate_point shifted = apply_shift(work, find_shift(work.position()));
     operation_points& after = points();
-    after.work_first = shifted;
-    after.target.set_position(shifted.position());
-    after.target.set_validity(shifted.validity());
+    after.work_first = apply_shift(work, find_shift(work.position()));
+    after.target.set_position(after.work_first.position());
+    after.target.set_validity(after.work_first.validity());
     return after.target;
 }
 

@@ -65,8 +65,8 @@ public:
         grid_loader* l = geometry_loader();
         if (!l) return false;
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-        const grid_limits xr = l->x_limits();
-        const grid_limits yr = l->y_limits();
+        const grid_limits& xr = l->x_limits();
+        const grid_limits& yr = l->y_limits();
         constexpr double two_pi = 6.283185307179586;
         const bool angular = (kind & 0x0F00) != 0;
         if (angular && l->spans_full_turn()) {

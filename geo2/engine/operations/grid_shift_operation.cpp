@@ -425,11 +425,8 @@ coordinate_point grid_shift_operation::reverse(const coordinate_point& point)
     store_fresh(cached.target, work.position());
     cached.source.invalidate();
     bounded_shift* found = find_shift(work.position());
-    coordinate_point result;
-    if (gives_positions()) {
-        result = inverse_shift(work, found);
-    } else {
-        result = apply_shift(work, found);
+    coordinate_point result = gives_positions() ? inverse_shift(work, found) : apply_shift(work, found);
+    if (!gives_positions()) {
         if (result.valid()) {
             // The height value the forward step adds is taken off.
             const vertex& in = work.position();
@@ -438,9 +435,10 @@ coordinate_point grid_shift_operation::reverse(const coordinate_point& point)
         }
     }
     operation_points& after = points();
-    after.work_first = result;
-    after.source.set_position(result.position());
-    after.source.set_validity(static_cast<std::uint16_t>(coordinate_point::kStored | (result.validity() & 0xFF00)));
+    after.work_first = std::move(result);
+    const coordinate_point& done = after.work_first;
+    after.source.set_position(done.position());
+    after.source.set_validity(static_cast<std::uint16_t>(coordinate_point::kStored | (done.validity() & 0xFF00)));
     return after.source;
 }
 

@@ -348,34 +348,32 @@ bool unshifted_position(const Steps& steps, const vertex& in, coordinate_kind ki
 
 }  // namespace
 
-coordinate_point grid_shift_operation::apply_shift(const coordinate_point& point, bounded_shift* shift) const
+void grid_shift_operation::apply_shift(coordinate_point& point, bounded_shift* shift) const
 {
-    coordinate_point work = point;
     vertex out;
     if (shift != nullptr && with_steps(*shift, [&](const auto& steps) {
             return shifted_position(steps, point.position(), point.kind(), out);
         })) {
-        work.set_position(out);
-        work.set_validity(coordinate_point::kStored);
-        return work;
+        point.set_position(out);
+        point.set_validity(coordinate_point::kStored);
+        return;
     }
-    fail(work, point);
-    return work;
+    const coordinate_point input = point;
+    fail(point, input);
 }
 
-coordinate_point grid_shift_operation::inverse_shift(const coordinate_point& point, bounded_shift* shift) const
+void grid_shift_operation::inverse_shift(coordinate_point& point, bounded_shift* shift) const
 {
-    coordinate_point work = point;
     vertex out;
     if (shift != nullptr && with_steps(*shift, [&](const auto& steps) {
             return unshifted_position(steps, point.position(), point.kind(), point.tolerance(), out);
         })) {
-        work.set_position(out);
-        work.set_validity(coordinate_point::kStored);
-        return work;
+        point.set_position(out);
+        point.set_validity(coordinate_point::kStored);
+        return;
     }
-    fail(work, point);
-    return work;
+    const coordinate_point input = point;
+    fail(point, input);
 }
 
 // --- forward and reverse -------------------------------------------------------------------
@@ -406,8 +404,9 @@ coordinate_point grid_shift_operation::forward(const coordinate_point& point)
         return cached.target;
     store_fresh(cached.source, work.position());
     cached.target.invalidate();
+    apply_shift(work, find_shift(work.position()));
     operation_points& after = points();
-    after.work_first = apply_shift(work, find_shift(work.position()));
+    after.work_first = std::move(work);
     after.target.set_position(after.work_first.position());
     after.target.set_validity(after.work_first.validity());
     return after.target;
@@ -425,17 +424,19 @@ coordinate_point grid_shift_operation::reverse(const coordinate_point& point)
     store_fresh(cached.target, work.position());
     cached.source.invalidate();
     bounded_shift* found = find_shift(work.position());
-    coordinate_point result = gives_positions() ? inverse_shift(work, found) : apply_shift(work, found);
-    if (!gives_positions()) {
-        if (result.valid()) {
+    if (gives_positions()) {
+        inverse_shift(work, found);
+    } else {
+        const vertex in = work.position();
+        apply_shift(work, found);
+        if (work.valid()) {
             // The height value the forward step adds is taken off.
-            const vertex& in = work.position();
-            const vertex& s = result.position();
-            result.set_position({in.x - (s.x - in.x), in.y - (s.y - in.y), in.z - (s.z - in.z)});
+            const vertex s = work.position();
+            work.set_position({in.x - (s.x - in.x), in.y - (s.y - in.y), in.z - (s.z - in.z)});
         }
     }
     operation_points& after = points();
-    after.work_first = std::move(result);
+    after.work_first = std::move(work);
     const coordinate_point& done = after.work_first;
     after.source.set_position(done.position());
     after.source.set_validity(static_cast<std::uint16_t>(coordinate_point::kStored | (done.validity() & 0xFF00)));

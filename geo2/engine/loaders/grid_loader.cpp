@@ -298,23 +298,6 @@ scan_range grid_loader::scan_order() const {
   return range;
 }
 
-namespace {
-constexpr double kFullTurn = 6.283185307179586;
-bool makes_full_turn(double count, double step) { return std::fabs(count * step - kFullTurn) <= 0.01 * step; }
-}  // namespace
-
-// Read from the header fields without the lock, as the other field
-// accessors: prepare asks for every point.
-bool grid_loader::wraps_past_last_column() const {
-  return (value_kind_ & 0x200) != 0 && columns_ > 1 && x_limits_.step > 0 && makes_full_turn(columns_, x_limits_.step);
-}
-
-bool grid_loader::spans_full_turn() const {
-  return wraps_past_last_column() ||
-         ((value_kind_ & 0x200) != 0 && columns_ > 1 && x_limits_.step > 0 &&
-          makes_full_turn(columns_ - 1.0, x_limits_.step));
-}
-
 grid_limits grid_loader::window_x_limits() const { lock_guard lock(mutex_); return window_x_limits_; }
 grid_limits grid_loader::window_y_limits() const { lock_guard lock(mutex_); return window_y_limits_; }
 unsigned grid_loader::window_half_edge() const { lock_guard lock(mutex_); return half_edge_; }

@@ -4,6 +4,7 @@
 // piece by piece into a bounded buffer.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -157,11 +158,16 @@ class grid_loader : public loader {
   // 0x200, limits in radians) whose columns × step, or (columns − 1) × step,
   // make a full turn to within a hundredth of a step. Such a grid is
   // continuous across ±180°: a longitude is taken modulo the turn.
-  bool spans_full_turn() const;
+  // Read from the header fields without the lock, as the other field
+  // accessors (prepare asks for every point).
+  bool spans_full_turn() const {
+    return angular_columns() &&
+           (makes_full_turn(columns_, x_limits_.step) || makes_full_turn(columns_ - 1.0, x_limits_.step));
+  }
   // The first of those: columns × step make the turn, so the cell across the
   // seam lies between the last column and the first, and the windows read
   // past the last column go on with the first.
-  bool wraps_past_last_column() const;
+  bool wraps_past_last_column() const { return angular_columns() && makes_full_turn(columns_, x_limits_.step); }
 
   // ---- Fields --------------------------------------------------------------
 
@@ -222,6 +228,13 @@ class grid_loader : public loader {
   void finish_whole_read(bool loaded);
   // The grid cell of a point, false when it is not finite or beyond int.
   bool cell_of(double x, double y, std::int64_t& column, std::int64_t& row) const;
+  // An angular axis (kind bit 0x200) of more than one column and a positive
+  // step.
+  bool angular_columns() const noexcept { return (value_kind_ & 0x200) != 0 && columns_ > 1 && x_limits_.step > 0; }
+  // count × step make a full turn to within a hundredth of a step.
+  static bool makes_full_turn(double count, double step) {
+    return std::fabs(count * step - 6.283185307179586) <= 0.01 * step;
+  }
 
   mutable std::recursive_mutex mutex_;
 

@@ -149,7 +149,11 @@ class grid_interpolate : public grid<T> {
 public:
     grid_interpolate() : check_(std::make_unique<grid_data_check>()) {}
     grid_interpolate(const grid_interpolate& other)
-        : grid<T>(other), method_(other.method_), fallback_(other.fallback_), check_(other.check_->clone())
+        : grid<T>(other),
+          method_(other.method_),
+          fallback_(other.fallback_),
+          check_(other.check_->clone()),
+          inline_check_(other.inline_check_)
     {
     }
     grid_interpolate& operator=(const grid_interpolate& other)
@@ -159,6 +163,7 @@ public:
             method_ = other.method_;
             fallback_ = other.fallback_;
             check_ = other.check_->clone();
+            inline_check_ = other.inline_check_;
         }
         return *this;
     }
@@ -204,9 +209,62 @@ public:
     void set_fallback(int fallback) noexcept { fallback_ = fallback; }
     const grid_data_check& check() const noexcept { return *check_; }
     /// Installs a clone of `check`.
-    void set_check(const grid_data_check& check) { check_ = check.clone(); }
+    void set_check(const grid_data_check& check)
+    {
+        check_ = check.clone();
+        inline_check_ = inline_check::of(*check_);
+    }
 
     T bilinear(double x, double y) const
+    {
+        switch (inline_check_.which) {
+        case inline_check::kind::any: return bilinear_with(x, y, [](const T&) { return true; });
+        case inline_check::kind::mask: return bilinear_with(x, y, [this](const T& c) { return accepts_mask(c); });
+        case inline_check::kind::range: return bilinear_with(x, y, [this](const T& c) { return accepts_range(c); });
+        case inline_check::kind::other: break;
+        }
+        return bilinear_with(x, y, [this](const T& c) { return grid_value_traits<T>::valid(*check_, c); });
+    }
+
+    T spline(double x, double y) const
+    {
+        using traits = grid_value_traits<T>;
+        if (!std::isfinite(x) || !std::isfinite(y)) undefined(x, y);
+        const double u = (x - this->origin_x_) / this->step_x_;
+        const double v = (y - this->origin_y_) / this->step_y_;
+        const double flu = std::floor(u);
+        const double flv = std::floor(v);
+        const long long columns = this->columns_;
+        const long long rows = this->rows();
+        if (u == flu && v == flv) {
+            if (!(flu >= 0 && flv >= 0 && flu < columns && flv < rows)) undefined(x, y);
+            const T c00 = this->value(static_cast<unsigned>(flu), static_cast<unsigned>(flv));
+            if (!accepts(c00)) undefined(x, y);
+            return c00;
+        }
+        // Signed limits: grids of fewer than four nodes per axis always fall back.
+        if (u < 1 || u >= static_cast<double>(columns - 2) || v < 1 || v >= static_cast<double>(rows - 2))
+            return fall_back(x, y);
+        const auto col = static_cast<unsigned>(flu);
+        const auto row = static_cast<unsigned>(flv);
+        const auto wx = weights(u - flu);
+        const auto wy = weights(v - flv);
+        std::array<double, 2> sum{};
+        for (int i = -1; i <= 2; ++i) {
+            for (int j = -1; j <= 2; ++j) {
+                const T c = this->value(col + j, row + i);
+                if (!accepts(c)) return fall_back(x, y);
+                const auto a = traits::get(c);
+                for (int k = 0; k < traits::components; ++k) sum[k] += wy[i + 1] * wx[j + 1] * a[k];
+            }
+        }
+        return traits::make(sum);
+    }
+
+private:
+    // The bilinear interpolation with `accepts` as the check of a node.
+    template <class Accepts>
+    T bilinear_with(double x, double y, const Accepts& accepts) const
     {
         using traits = grid_value_traits<T>;
         if (!covered(x, y)) undefined(x, y);
@@ -215,15 +273,23 @@ public:
         const double flu = std::floor(u);
         const double flv = std::floor(v);
         const unsigned columns = this->columns_;
-        const unsigned rows = this->rows();
-        // The cover's east and north edges name no node.
-        if (!(flu >= 0 && flv >= 0 && flu < columns && flv < rows)) undefined(x, y);
+        const std::size_t size = this->values_.size();
+        // The cover's east and north edges name no node. A row r is a whole
+        // row of values (r < values / columns) when (r + 1) × columns ≤
+        // values: exact in doubles for every row a grid can hold.
+        if (!(flu >= 0 && flv >= 0 && flu < columns && (flv + 1) * columns <= static_cast<double>(size)))
+            undefined(x, y);
         const auto col = static_cast<unsigned>(flu);
         const auto row = static_cast<unsigned>(flv);
         const double fu = u - flu;
         const double fv = v - flv;
-        const T c00 = this->value(col, row);
-        const bool v00 = traits::valid(*check_, c00);
+        // Every node read below lies inside the values (col < columns, and
+        // the next row only when it is whole), so they are read without the
+        // index test of value().
+        const T* const at = this->values_.data() + (col + static_cast<std::size_t>(row) * columns);
+        const bool next_row = (static_cast<std::size_t>(row) + 2) * columns <= size;
+        const T c00 = at[0];
+        const bool v00 = accepts(c00);
         if (fu == 0 && fv == 0) {
             if (!v00) undefined(x, y);
             return c00;
@@ -231,21 +297,26 @@ public:
         int mask = v00 ? 1 : 0;
         T c10{}, c01{}, c11{};
         if (col + 1 < columns) {
-            c10 = this->value(col + 1, row);
-            if (traits::valid(*check_, c10)) mask |= 2;
-            if (row + 1 < rows) {
-                c01 = this->value(col, row + 1);
-                if (traits::valid(*check_, c01)) mask |= 4;
-                c11 = this->value(col + 1, row + 1);
-                if (traits::valid(*check_, c11)) mask |= 8;
+            c10 = at[1];
+            if (accepts(c10)) mask |= 2;
+            if (next_row) {
+                c01 = at[columns];
+                if (accepts(c01)) mask |= 4;
+                c11 = at[columns + 1];
+                if (accepts(c11)) mask |= 8;
             }
-        } else if (row + 1 < rows) {
-            c01 = this->value(col, row + 1);
-            if (traits::valid(*check_, c01)) mask |= 4;
+        } else if (next_row) {
+            c01 = at[columns];
+            if (accepts(c01)) mask |= 4;
         }
         const auto a00 = traits::get(c00), a10 = traits::get(c10), a01 = traits::get(c01), a11 = traits::get(c11);
         std::array<double, 2> r{};
         const auto lerp = [](double a, double b, double t) { return a + (b - a) * t; };
+        if (mask == 15) {
+            for (int k = 0; k < traits::components; ++k)
+                r[k] = lerp(lerp(a00[k], a10[k], fu), lerp(a01[k], a11[k], fu), fv);
+            return traits::make(r);
+        }
         const auto main_diagonal = [&](int k) {
             const double t = std::sqrt((fu * fu + fv * fv) / 2);
             return a00[k] + (a11[k] - a00[k]) * t;
@@ -325,42 +396,66 @@ public:
         return traits::make(r);
     }
 
-    T spline(double x, double y) const
-    {
-        using traits = grid_value_traits<T>;
-        if (!std::isfinite(x) || !std::isfinite(y)) undefined(x, y);
-        const double u = (x - this->origin_x_) / this->step_x_;
-        const double v = (y - this->origin_y_) / this->step_y_;
-        const double flu = std::floor(u);
-        const double flv = std::floor(v);
-        const long long columns = this->columns_;
-        const long long rows = this->rows();
-        if (u == flu && v == flv) {
-            if (!(flu >= 0 && flv >= 0 && flu < columns && flv < rows)) undefined(x, y);
-            const T c00 = this->value(static_cast<unsigned>(flu), static_cast<unsigned>(flv));
-            if (!traits::valid(*check_, c00)) undefined(x, y);
-            return c00;
-        }
-        // Signed limits: grids of fewer than four nodes per axis always fall back.
-        if (u < 1 || u >= static_cast<double>(columns - 2) || v < 1 || v >= static_cast<double>(rows - 2))
-            return fall_back(x, y);
-        const auto col = static_cast<unsigned>(flu);
-        const auto row = static_cast<unsigned>(flv);
-        const auto wx = weights(u - flu);
-        const auto wy = weights(v - flv);
-        std::array<double, 2> sum{};
-        for (int i = -1; i <= 2; ++i) {
-            for (int j = -1; j <= 2; ++j) {
-                const T c = this->value(col + j, row + i);
-                if (!traits::valid(*check_, c)) return fall_back(x, y);
-                const auto a = traits::get(c);
-                for (int k = 0; k < traits::components; ++k) sum[k] += wy[i + 1] * wx[j + 1] * a[k];
+    // The installed check when it is exactly one of the library's three
+    // kinds, taken in by value so a node's test needs no virtual call; any
+    // other check is asked through its virtual operations.
+    struct inline_check {
+        enum class kind { any, mask, range, other };
+        kind which = kind::any;
+        double mask = 0;
+        std::array<double, 2> minimum{};
+        std::array<double, 2> maximum{};
+
+        static inline_check of(const grid_data_check& check)
+        {
+            inline_check c;
+            if (typeid(check) == typeid(grid_data_check)) {
+                c.which = kind::any;
+            } else if (typeid(check) == typeid(grid_mask_check)) {
+                c.which = kind::mask;
+                c.mask = static_cast<const grid_mask_check&>(check).mask_value();
+            } else if (typeid(check) == typeid(grid_min_max_check)) {
+                const auto& range = static_cast<const grid_min_max_check&>(check);
+                c.which = kind::range;
+                c.minimum = {range.minimum().first, range.minimum().second};
+                c.maximum = {range.maximum().first, range.maximum().second};
+            } else {
+                c.which = kind::other;
             }
+            return c;
         }
-        return traits::make(sum);
+    };
+
+    // The check's verdict on one node, as grid_value_traits<T>::valid gives
+    // it: the pair test for two components, the single-value test for one.
+    bool accepts(const T& node) const
+    {
+        switch (inline_check_.which) {
+        case inline_check::kind::any: return true;
+        case inline_check::kind::mask: return accepts_mask(node);
+        case inline_check::kind::range: return accepts_range(node);
+        case inline_check::kind::other: break;
+        }
+        return grid_value_traits<T>::valid(*check_, node);
+    }
+    // grid_mask_check: no component NaN or within 1e-4 of the mask.
+    bool accepts_mask(const T& node) const
+    {
+        const auto a = grid_value_traits<T>::get(node);
+        for (int k = 0; k < grid_value_traits<T>::components; ++k)
+            if (std::isnan(a[k]) || std::fabs(a[k] - inline_check_.mask) < 1e-4) return false;
+        return true;
+    }
+    // grid_min_max_check: each component within its axis's bounds (a
+    // single value within the x bounds).
+    bool accepts_range(const T& node) const
+    {
+        const auto a = grid_value_traits<T>::get(node);
+        for (int k = 0; k < grid_value_traits<T>::components; ++k)
+            if (!(inline_check_.minimum[k] <= a[k] && a[k] <= inline_check_.maximum[k])) return false;
+        return true;
     }
 
-private:
     bool covered(double x, double y) const
     {
         // Written so that NaN is never covered.
@@ -385,6 +480,7 @@ private:
     int method_ = 0;
     int fallback_ = -1;
     std::unique_ptr<grid_data_check> check_;
+    inline_check inline_check_;
 };
 
 /// Applies the interpolated correction of a shared grid: heights as

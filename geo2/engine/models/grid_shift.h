@@ -32,7 +32,20 @@ public:
     vertex& apply(vertex& out, const vertex& in) const override
     {
         std::lock_guard lock(mutex_);
-        return offset_grid<grid_type>(grid_).apply(out, in);
+        return apply_held(out, in);
+    }
+    /// apply for a caller that holds cache_lock(): the same answer without
+    /// taking the lock again.
+    vertex& apply_held(vertex& out, const vertex& in) const
+    {
+        // The cache is always a grid_type itself (made here), so the
+        // interpolation is called without the virtual dispatch.
+        const auto c = grid_value_traits<T>::get(grid_->grid_type::interpolate(in.x, in.y));
+        if constexpr (grid_value_traits<T>::components == 1)
+            out = {in.x, in.y, in.z - c[0]};
+        else
+            out = {in.x - c[0], in.y - c[1], in.z};
+        return out;
     }
     std::uint32_t tag() const override { return make_tag("gdcr"); }
     grid_loader* loader() const override { return nullptr; }
@@ -44,11 +57,16 @@ public:
     bool prepare(vertex& p, coordinate_kind kind) override
     {
         std::lock_guard lock(mutex_);
+        return prepare_held(p, kind);
+    }
+    /// prepare for a caller that holds cache_lock().
+    bool prepare_held(vertex& p, coordinate_kind kind)
+    {
         grid_loader* l = geometry_loader();
         if (!l) return false;
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-        const grid_limits xr = l->x_limits();
-        const grid_limits yr = l->y_limits();
+        const grid_limits& xr = l->x_limits();
+        const grid_limits& yr = l->y_limits();
         constexpr double two_pi = 6.283185307179586;
         const bool angular = (kind & 0x0F00) != 0;
         if (angular && l->spans_full_turn()) {
@@ -76,9 +94,9 @@ public:
             snap(p.y, yr);
             if (!(p.x >= xr.min && p.x <= xr.max && p.y >= yr.min && p.y <= yr.max)) return false;
         }
-        if (is_windowed()) {
+        if (l->exceeds_budget()) {
             if (!l->loaded() || !contains(p)) load_around_point(p);
-        } else {
+        } else if (!l->loaded()) {
             load_all();
         }
         return true;

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <typeinfo>
 #include <utility>
 
 #include "geo2/engine/datums/geodetic_datum.h"
@@ -140,12 +142,27 @@ bounded_shift* innermost_by_extent(bounded_shift& shift, const vertex& v)
     return &shift;
 }
 
+// The two grid shift classes themselves (not a class derived from them).
+bool is_grid_shift_itself(const bounded_shift& shift)
+{
+    const std::type_info& type = typeid(shift);
+    return type == typeid(grid_position_shift) || type == typeid(grid_height_shift);
+}
+
 }  // namespace
 
 bounded_shift* grid_shift_operation::find_shift(const vertex& position) const
 {
-    if (bounded_shift* found = shifts_.find_for(position))
+    bounded_shift* root = shifts_.size() == 1 ? shifts_.at(0) : nullptr;
+    if (root != nullptr && root->children().empty() && is_grid_shift_itself(*root)) {
+        // The list's look-up for one grid without sub-grids, whose class
+        // keeps the rectangle tests of bounded_shift: the grid when its
+        // rectangle holds the position.
+        if (root->bounded_shift::contains(position))
+            return root;
+    } else if (bounded_shift* found = shifts_.find_for(position)) {
         return found;
+    }
     // A windowed grid's rectangle is its current window: a point elsewhere
     // in the file is found by the file's extent, and prepare loads its
     // window.
@@ -221,75 +238,142 @@ void grid_shift_operation::fail(coordinate_point& work, const coordinate_point& 
     work.set_validity(static_cast<std::uint16_t>(coordinate_point::kStored | failure_marks()));
 }
 
-coordinate_point grid_shift_operation::apply_shift(const coordinate_point& point, bounded_shift* shift) const
+namespace {
+
+// prepare and apply of a grid shift whose cache lock the caller holds: the
+// exact grid shift classes, which override neither.
+template <class Shift>
+struct held_steps {
+    Shift& shift;
+    bool prepare(vertex& p, coordinate_kind kind) const { return shift.prepare_held(p, kind); }
+    void apply(vertex& out, const vertex& in) const { shift.apply_held(out, in); }
+};
+
+// prepare and apply through the virtual slots, for any other shift.
+struct virtual_steps {
+    bounded_shift& shift;
+    bool prepare(vertex& p, coordinate_kind kind) const { return shift.prepare(p, kind); }
+    void apply(vertex& out, const vertex& in) const { shift.apply(out, in); }
+};
+
+// Runs `use(steps)` with the steps that suit the shift, under its cache
+// lock: the held steps for the two grid shift classes themselves, the
+// virtual slots (locked as lock_shift does) for anything derived or else.
+template <class Use>
+bool with_steps(bounded_shift& shift, const Use& use)
 {
-    coordinate_point work = point;
-    if (shift != nullptr) {
-        auto lock = lock_shift(shift);
-        vertex prepared = point.position();
-        if (shift->prepare(prepared, point.kind())) {
-            const vertex& in = point.position();
-            const vertex d{in.x - prepared.x, in.y - prepared.y, in.z - prepared.z};
-            try {
-                vertex r;
-                shift->apply(r, prepared);
-                work.set_position({r.x + d.x, r.y + d.y, r.z + d.z});
-                work.set_validity(coordinate_point::kStored);
-                return work;
-            } catch (const std::exception&) {
-                // No answer in this cell: the failure branch below.
-            }
-        }
+    const std::type_info& type = typeid(shift);
+    if (type == typeid(grid_position_shift)) {
+        auto& grid = static_cast<grid_position_shift&>(shift);
+        const auto lock = grid.cache_lock();
+        return use(held_steps<grid_position_shift>{grid});
     }
-    fail(work, point);
-    return work;
+    if (type == typeid(grid_height_shift)) {
+        auto& grid = static_cast<grid_height_shift&>(shift);
+        const auto lock = grid.cache_lock();
+        return use(held_steps<grid_height_shift>{grid});
+    }
+    std::unique_lock<std::recursive_mutex> lock;
+    if (const auto* height = dynamic_cast<const grid_height_shift*>(&shift))
+        lock = height->cache_lock();
+    else if (const auto* position = dynamic_cast<const grid_position_shift*>(&shift))
+        lock = position->cache_lock();
+    return use(virtual_steps{shift});
 }
 
-coordinate_point grid_shift_operation::inverse_shift(const coordinate_point& point, bounded_shift* shift) const
+// The shifted position of `in` into `out`: the shift's transform of the
+// prepared position plus what preparing moved it by. False where the shift
+// refuses the position or its transform throws.
+template <class Steps>
+bool shifted_position(const Steps& steps, const vertex& in, coordinate_kind kind, vertex& out)
 {
-    coordinate_point work = point;
-    if (shift != nullptr) {
-        auto lock = lock_shift(shift);
-        vertex p = point.position();
-        if (shift->prepare(p, point.kind())) {
-            const vertex& in = point.position();
-            const vertex d{in.x - p.x, in.y - p.y, in.z - p.z};
-            const double tolerance = point.tolerance();
-            try {
-                // S(e) = p is solved by correcting e with the residual.
-                const auto image = [&](const vertex& e) {
-                    vertex at = e;
-                    if (!shift->prepare(at, point.kind()))
-                        throw std::range_error("outside the grid");
-                    vertex r;
-                    shift->apply(r, at);
-                    return vertex{r.x - (at.x - e.x), r.y - (at.y - e.y), r.z};
-                };
-                vertex e = p;
-                vertex r = image(e);
-                double rx = r.x - p.x;
-                double ry = r.y - p.y;
-                for (int corrections = 0; (std::fabs(rx) > tolerance || std::fabs(ry) > tolerance) &&
-                                          corrections < kMaxInverseCorrections;
-                     ++corrections) {
-                    e.x -= rx;
-                    e.y -= ry;
-                    r = image(e);
-                    rx = r.x - p.x;
-                    ry = r.y - p.y;
-                }
-                if (std::isfinite(e.x) && std::isfinite(e.y)) {
-                    work.set_position({e.x + d.x, e.y + d.y, in.z});
-                    work.set_validity(coordinate_point::kStored);
-                    return work;
-                }
-            } catch (const std::exception&) {
-                // The iteration left the grid or met a cell without values.
-            }
-        }
+    vertex prepared = in;
+    if (!steps.prepare(prepared, kind))
+        return false;
+    const vertex d{in.x - prepared.x, in.y - prepared.y, in.z - prepared.z};
+    try {
+        vertex r;
+        steps.apply(r, prepared);
+        out = {r.x + d.x, r.y + d.y, r.z + d.z};
+        return true;
+    } catch (const std::exception&) {
+        // No answer in this cell.
+        return false;
     }
-    fail(work, point);
-    return work;
+}
+
+// The position whose shifted image is `in` into `out` (input height kept):
+// S(e) = p solved by correcting e with the residual until both components
+// are within `tolerance` or kMaxInverseCorrections corrections are made.
+// False where the shift refuses the position, the iteration leaves the grid
+// or meets a cell without values, or the answer is not finite.
+template <class Steps>
+bool unshifted_position(const Steps& steps, const vertex& in, coordinate_kind kind, double tolerance, vertex& out)
+{
+    vertex p = in;
+    if (!steps.prepare(p, kind))
+        return false;
+    const vertex d{in.x - p.x, in.y - p.y, in.z - p.z};
+    try {
+        const auto image = [&](const vertex& e) {
+            vertex at = e;
+            if (!steps.prepare(at, kind))
+                throw std::range_error("outside the grid");
+            vertex r;
+            steps.apply(r, at);
+            return vertex{r.x - (at.x - e.x), r.y - (at.y - e.y), r.z};
+        };
+        vertex e = p;
+        vertex r = image(e);
+        double rx = r.x - p.x;
+        double ry = r.y - p.y;
+        for (int corrections = 0; (std::fabs(rx) > tolerance || std::fabs(ry) > tolerance) &&
+                                  corrections < grid_shift_operation::kMaxInverseCorrections;
+             ++corrections) {
+            e.x -= rx;
+            e.y -= ry;
+            r = image(e);
+            rx = r.x - p.x;
+            ry = r.y - p.y;
+        }
+        if (std::isfinite(e.x) && std::isfinite(e.y)) {
+            out = {e.x + d.x, e.y + d.y, in.z};
+            return true;
+        }
+    } catch (const std::exception&) {
+        // The iteration left the grid or met a cell without values.
+    }
+    return false;
+}
+
+}  // namespace
+
+void grid_shift_operation::apply_shift(coordinate_point& point, bounded_shift* shift) const
+{
+    vertex out;
+    if (shift != nullptr && with_steps(*shift, [&](const auto& steps) {
+            return shifted_position(steps, point.position(), point.kind(), out);
+        })) {
+        point.set_position(out);
+        point.set_validity(coordinate_point::kStored);
+        return;
+    }
+    const coordinate_point input = point;
+    fail(point, input);
+}
+
+void grid_shift_operation::inverse_shift(coordinate_point& point, bounded_shift* shift) const
+{
+    vertex out;
+    if (shift != nullptr && with_steps(*shift, [&](const auto& steps) {
+            return unshifted_position(steps, point.position(), point.kind(), point.tolerance(), out);
+        })) {
+        point.set_position(out);
+        point.set_validity(coordinate_point::kStored);
+        return;
+    }
+    const coordinate_point input = point;
+    fail(point, input);
 }
 
 // --- forward and reverse -------------------------------------------------------------------
@@ -320,11 +404,11 @@ coordinate_point grid_shift_operation::forward(const coordinate_point& point)
         return cached.target;
     store_fresh(cached.source, work.position());
     cached.target.invalidate();
-    const coordinate_point shifted = apply_shift(work, find_shift(work.position()));
+    apply_shift(work, find_shift(work.position()));
     operation_points& after = points();
-    after.work_first = shifted;
-    after.target.set_position(shifted.position());
-    after.target.set_validity(shifted.validity());
+    after.work_first = std::move(work);
+    after.target.set_position(after.work_first.position());
+    after.target.set_validity(after.work_first.validity());
     return after.target;
 }
 
@@ -340,22 +424,22 @@ coordinate_point grid_shift_operation::reverse(const coordinate_point& point)
     store_fresh(cached.target, work.position());
     cached.source.invalidate();
     bounded_shift* found = find_shift(work.position());
-    coordinate_point result;
     if (gives_positions()) {
-        result = inverse_shift(work, found);
+        inverse_shift(work, found);
     } else {
-        result = apply_shift(work, found);
-        if (result.valid()) {
+        const vertex in = work.position();
+        apply_shift(work, found);
+        if (work.valid()) {
             // The height value the forward step adds is taken off.
-            const vertex& in = work.position();
-            const vertex& s = result.position();
-            result.set_position({in.x - (s.x - in.x), in.y - (s.y - in.y), in.z - (s.z - in.z)});
+            const vertex s = work.position();
+            work.set_position({in.x - (s.x - in.x), in.y - (s.y - in.y), in.z - (s.z - in.z)});
         }
     }
     operation_points& after = points();
-    after.work_first = result;
-    after.source.set_position(result.position());
-    after.source.set_validity(static_cast<std::uint16_t>(coordinate_point::kStored | (result.validity() & 0xFF00)));
+    after.work_first = std::move(work);
+    const coordinate_point& done = after.work_first;
+    after.source.set_position(done.position());
+    after.source.set_validity(static_cast<std::uint16_t>(coordinate_point::kStored | (done.validity() & 0xFF00)));
     return after.source;
 }
 

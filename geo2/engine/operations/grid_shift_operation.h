@@ -156,10 +156,11 @@ protected:
     shift_list shifts_;
 
 private:
-    // The point with the grid's shift added, or the failure branch.
-    coordinate_point apply_shift(const coordinate_point& point, bounded_shift* shift) const;
-    // The position whose shifted image is the point (position grids).
-    coordinate_point inverse_shift(const coordinate_point& point, bounded_shift* shift) const;
+    // The point gets the grid's shift added, or the failure branch.
+    void apply_shift(coordinate_point& point, bounded_shift* shift) const;
+    // The point becomes the position whose shifted image it is (position
+    // grids), or takes the failure branch.
+    void inverse_shift(coordinate_point& point, bounded_shift* shift) const;
     // The failure branch: result policy answer, validity 0x0F plus the mark.
     void fail(coordinate_point& work, const coordinate_point& input) const;
     // A foreign point through the input policy into `side`, marked.

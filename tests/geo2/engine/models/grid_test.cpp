@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <utility>
 
 #include "geo2/engine/models/grid.h"
 
@@ -206,6 +208,70 @@ TEST(GridInterpolate, PairsUseThePairCheck)
     EXPECT_NEAR(out.x, 0.2 - p.x, 1e-12);
     EXPECT_NEAR(out.y, 0.3 - p.y, 1e-12);
     EXPECT_EQ(out.z, 5);
+}
+
+// A check of its own: pairs with x above 3.5 are missing.
+struct below_check : grid_data_check {
+    std::unique_ptr<grid_data_check> clone() const override { return std::make_unique<below_check>(*this); }
+    bool accepts_pair(double x, double) const override { return x <= 3.5; }
+};
+
+// A mask check whose pair test is its own: only the y component counts.
+struct y_mask_check : grid_mask_check {
+    using grid_mask_check::grid_mask_check;
+    std::unique_ptr<grid_data_check> clone() const override { return std::make_unique<y_mask_check>(*this); }
+    bool accepts_pair(double, double y) const override { return accepts_value(y); }
+};
+
+TEST(GridInterpolate, EveryKindOfCheckDecidesTheNodes)
+{
+    using pair_grid = grid_interpolate<Zav::vertex<double>, throw_exception>;
+    // c11 = (4, 40) is the node the checks disagree on; in a full cell the
+    // bilinear answer at (0.9, 0.9) is exact, with c11 missing (mask 7) the
+    // point lies beyond the cross diagonal's band and has none.
+    const struct {
+        const char* name;
+        std::unique_ptr<grid_data_check> check;
+        bool c11_valid;
+    } rows[] = {
+        {"base", std::make_unique<grid_data_check>(), true},
+        {"mask on x", std::make_unique<grid_mask_check>(4.0), false},
+        {"mask elsewhere", std::make_unique<grid_mask_check>(5.0), true},
+        {"range holds", std::make_unique<grid_min_max_check>(std::pair{0.0, 0.0}, std::pair{4.0, 40.0}), true},
+        {"range x", std::make_unique<grid_min_max_check>(std::pair{0.0, 0.0}, std::pair{3.9, 40.0}), false},
+        {"range y", std::make_unique<grid_min_max_check>(std::pair{0.0, 0.0}, std::pair{4.0, 39.9}), false},
+        {"own class", std::make_unique<below_check>(), false},
+        {"derived mask", std::make_unique<y_mask_check>(4.0), true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        pair_grid g;
+        g.resize(2, 2);
+        g.values() = {{1, 10}, {2, 20}, {3, 30}, {4, 40}};
+        g.set_check(*row.check);
+        const pair_grid& original = g;
+        const pair_grid copy = g;
+        for (const pair_grid* grid : {&original, &copy}) {
+            if (row.c11_valid) {
+                const auto p = grid->interpolate(0.9, 0.9);
+                EXPECT_NEAR(p.x, 1 + 0.9 + 2 * 0.9, 1e-12);
+                EXPECT_NEAR(p.y, 10 + 10 * 0.9 + 20 * 0.9, 1e-12);
+            } else {
+                EXPECT_THROW(grid->interpolate(0.9, 0.9), undefined_result);
+            }
+            // c00 .. c01 hold under every check here.
+            EXPECT_NEAR(grid->interpolate(0.2, 0.3).x, 1 + 0.2 + 2 * 0.3, 1e-12);
+        }
+    }
+}
+
+TEST(GridInterpolate, HeightRangeCheckUsesTheXBounds)
+{
+    height_grid g = two_by_two(15);
+    g.set_check(grid_min_max_check({0.0, 100.0}, {3.5, 200.0}));
+    // c11 = 4 is beyond the x bounds; the y bounds play no part for heights.
+    EXPECT_THROW(g.interpolate(0.9, 0.9), undefined_result);
+    EXPECT_NEAR(g.interpolate(0.2, 0.3).value, 1 + 0.2 + 2 * 0.3, 1e-12);
 }
 
 TEST(OffsetGrid, HeightsCloneAndTag)

@@ -669,7 +669,9 @@ protected:
     void SetUp() override
     {
         MarivaneViewWindow::SetUp();
+        // As the program runs them: windows that wait for the user.
         Zav::ui::InstallDesktopHooks();
+        Zav::ui::InstallWxDialogs();
         Zav::ui::InstallNativeFileChooser();
         Zav::platform::set_dialogs_wait_for_user(true);
     }
@@ -677,6 +679,7 @@ protected:
     {
         Zav::platform::set_dialogs_wait_for_user(false);
         Zav::platform::set_file_chooser_hook(nullptr);
+        Zav::ui::RemoveWxDialogs();
         Zav::ui::RemoveDesktopHooks();
         MarivaneViewWindow::TearDown();
     }
@@ -697,7 +700,7 @@ TEST_P(MarivaneViewWindowModal, TheControllersExitEndsTheOpenLoopAndClosesAfterI
     EXPECT_EQ(view_, frame_->GetActiveView());
     app_->Run();
     EXPECT_EQ(nullptr, app_->m_pMainWnd);
-    EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+    EXPECT_EQ(std::vector<std::string>{}, Zav::platform::recorded_dialog_failures());
     Zav::platform::clear_recorded_dialog_failures();
 }
 
@@ -711,8 +714,8 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         ModalEntry{"PropertySheet",
                    [](CWnd* frame) {
-                       CPropertySheet sheet("Sheet", frame);
                        CPropertyPage page(130);
+                       CPropertySheet sheet("Sheet", frame);
                        sheet.AddPage(&page);
                        return sheet.DoModal();
                    }},
@@ -735,7 +738,7 @@ TEST_P(MarivaneViewWindowModal, ALoopOpenedWhileTheCloseWaitsAnswersCancelAtOnce
     INT_PTR later = 0;
     Zav::platform::set_dialog_driver([&](CDialog& dialog) {
         ++driven;
-        if (driven == 1) { // Display Colors: its code opens a dialog, then another
+        if (driven == 1) { // View Properties: its code opens a dialog, then another
             CDialog first(130, frame_);
             inner = first.DoModal();
             EXPECT_TRUE(dialog.IsEnded()) << "the close ended the outer dialog too";
@@ -745,7 +748,7 @@ TEST_P(MarivaneViewWindowModal, ALoopOpenedWhileTheCloseWaitsAnswersCancelAtOnce
             EXPECT_TRUE(PumpUntil([&] { return dialog.IsEnded(); }));
         }
     });
-    frame_->SendMessage(WM_COMMAND, 32781);
+    frame_->SendMessage(WM_COMMAND, 32772);
     Zav::platform::set_dialog_driver(nullptr);
     EXPECT_EQ(2, driven) << "the dialog opened after the close was never shown";
     EXPECT_EQ(IDCANCEL, inner);

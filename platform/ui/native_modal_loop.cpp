@@ -45,13 +45,19 @@ void NativeModalLoop::DispatchPosted() {
   }
 }
 
+// GTK's own calls are looked up in the toolkit already loaded (its headers
+// are not part of the build).
 void CancelNativeMessageDialog(void* native_dialog) {
-  // GTK's own call, looked up in the toolkit already loaded (its headers are
-  // not part of the build).
   using Response = void (*)(void* dialog, int response_id);
   constexpr int kGtkResponseCancel = -6;
   static const auto respond = reinterpret_cast<Response>(::dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
   if (native_dialog != nullptr && respond != nullptr) respond(native_dialog, kGtkResponseCancel);
+}
+
+void CancelNativePopupMenu(void* native_menu) {
+  using Popdown = void (*)(void* menu);
+  static const auto popdown = reinterpret_cast<Popdown>(::dlsym(RTLD_DEFAULT, "gtk_menu_popdown"));
+  if (native_menu != nullptr && popdown != nullptr) popdown(native_menu);
 }
 
 }  // namespace Zav::ui

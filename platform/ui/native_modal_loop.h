@@ -1,5 +1,5 @@
 // A toolkit dialog that runs the toolkit's own modal loop (the message box,
-// the file chooser) as one of the thread's modal loops (modal_loop.h): the
+// the file chooser, a popup menu) as one of the thread's modal loops (modal_loop.h): the
 // program's posted messages are dispatched while it runs, so a close posted
 // by another thread arrives, waits for the loop and ends it with Cancel; a
 // quit ends it too and goes on to the outer loop.
@@ -36,5 +36,7 @@ class NativeModalLoop {
 // Ends a running message dialog of the toolkit with Cancel (on GTK its
 // native dialog runs gtk_dialog_run, which only a response ends).
 void CancelNativeMessageDialog(void* native_dialog);
+// Takes down a popup menu the toolkit shows (its GTK menu), choosing nothing.
+void CancelNativePopupMenu(void* native_menu);
 
 }  // namespace Zav::ui

@@ -655,13 +655,14 @@ TEST_F(MarivaneViewWindow, AFrameClosedUnderAnOpenDialogClosesOnceTheDialogHasEn
 }
 
 // Every modal loop the display's code can open (a dialog, a property sheet,
-// the file chooser, a message box) waits for the user; the controller's
-// exit (WM_CLOSE posted by the worker) arrives through that loop, ends it
-// with Cancel, and the frame closes only once the code that opened it has
-// returned, its document whole.
+// the file chooser, a message box, a context menu) waits for the user; the
+// controller's exit (WM_CLOSE posted by the worker) arrives through that
+// loop, ends it with Cancel (a menu choosing nothing), and the frame closes
+// only once the code that opened it has returned, its document whole.
 struct ModalEntry {
     const char* name;
     INT_PTR (*open)(CWnd* frame);
+    INT_PTR cancelled = IDCANCEL;
 };
 
 class MarivaneViewWindowModal : public MarivaneViewWindow, public ::testing::WithParamInterface<ModalEntry> {
@@ -673,6 +674,7 @@ protected:
         Zav::ui::InstallDesktopHooks();
         Zav::ui::InstallWxDialogs();
         Zav::ui::InstallNativeFileChooser();
+        Zav::ui::InstallNativePopupChooser();
         Zav::platform::set_dialogs_wait_for_user(true);
     }
     void TearDown() override
@@ -694,7 +696,7 @@ protected:
 TEST_P(MarivaneViewWindowModal, TheControllersExitEndsTheOpenLoopAndClosesAfterIt)
 {
     PostCloseAsTheWorkerDoes();
-    EXPECT_EQ(IDCANCEL, GetParam().open(frame_));
+    EXPECT_EQ(GetParam().cancelled, GetParam().open(frame_));
     ASSERT_EQ(frame_, app_->m_pMainWnd) << "the frame waits for the code that opened the loop";
     EXPECT_EQ(doc_, frame_->GetActiveDocument());
     EXPECT_EQ(view_, frame_->GetActiveView());
@@ -725,7 +727,18 @@ INSTANTIATE_TEST_SUITE_P(
                        return dialog.DoModal();
                    }},
         ModalEntry{"MessageBox",
-                   [](CWnd*) { return static_cast<INT_PTR>(AfxMessageBox("Go on?", MB_YESNOCANCEL)); }}),
+                   [](CWnd*) { return static_cast<INT_PTR>(AfxMessageBox("Go on?", MB_YESNOCANCEL)); }},
+        ModalEntry{"ContextMenu",
+                   [](CWnd* frame) {
+                       CMenu menu;
+                       menu.CreatePopupMenu();
+                       menu.AppendMenu(MF_STRING, 40001, "Item");
+                       RECT shown{};
+                       frame->GetWindowRect(&shown);
+                       return static_cast<INT_PTR>(
+                           menu.TrackPopupMenu(TPM_RETURNCMD, shown.left + 60, shown.top + 60, frame));
+                   },
+                   0}),
     [](const ::testing::TestParamInfo<ModalEntry>& info) { return std::string(info.param.name); });
 
 // A dialog whose code opens another one after the close ended the first:
@@ -752,7 +765,7 @@ TEST_P(MarivaneViewWindowModal, ALoopOpenedWhileTheCloseWaitsAnswersCancelAtOnce
     Zav::platform::set_dialog_driver(nullptr);
     EXPECT_EQ(2, driven) << "the dialog opened after the close was never shown";
     EXPECT_EQ(IDCANCEL, inner);
-    EXPECT_EQ(IDCANCEL, later);
+    EXPECT_EQ(GetParam().cancelled, later);
     ASSERT_EQ(frame_, app_->m_pMainWnd);
     EXPECT_EQ(doc_, frame_->GetActiveDocument());
     app_->Run();

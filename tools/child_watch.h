@@ -7,12 +7,19 @@
 #pragma once
 
 #include <exception>
+#include <iostream>
 #include <optional>
+#include <string>
+
+#include "foundation/log/log.h"
 
 #include "tools/controller_session.h"
 
 namespace Zav::tools {
 
+// The driver's exit status when its child did not start (it could not be
+// run, or the link's objects could not be made before it).
+inline constexpr int kChildNotStartedStatus = 3;
 // The driver's exit status when its child ended before CMD_EXIT.
 inline constexpr int kChildEndedStatus = 4;
 // The driver's exit status when a fault stopped its run.
@@ -32,8 +39,53 @@ std::optional<int> ReportEndedChild(ControllerSession& session);
 // reporting its exit code on standard output. When CMD_EXIT cannot be sent
 // (the link's own buffer is the faulty one) or the child does not end, that
 // is logged and the child is left to end by itself, as it does once its
-// controller is gone. Returns kRunFaultStatus.
-int EndRunAfterFault(ControllerSession& session, const std::exception& fault, DWORD commandTimeoutMs,
-                     DWORD closeTimeoutMs);
+// controller is gone. Another fault while it does so (the same buffer
+// failing again) is logged and skips no wait. Returns kRunFaultStatus.
+// (ControllerSession, or a stand-in with its IsStarted, ChildProcessId,
+// EndedChildStatus, Send, WaitForClose and WaitForExit.)
+template <class Session>
+int EndRunAfterFault(Session& session, const std::exception& fault, DWORD commandTimeoutMs, DWORD closeTimeoutMs);
+
+// One line of the driver's log: "controller_driver: <note>".
+void LogFaultNote(QLog::eSeverity severity, const std::string& note);
+
+template <class Session>
+int EndRunAfterFault(Session& session, const std::exception& fault, DWORD commandTimeoutMs, DWORD closeTimeoutMs)
+{
+    std::cout << "fault: " << fault.what() << std::endl;
+    std::cerr << "controller_driver: " << fault.what() << std::endl;
+    LogFaultNote(QLog::Error, std::string("the run stopped on a fault: ") + fault.what());
+    if (!session.IsStarted()) {
+        return kRunFaultStatus;
+    }
+    const std::string child = "child " + std::to_string(session.ChildProcessId());
+    // Each step that fails again is logged; none skips the steps after it.
+    const auto step = [&child](const char* what, const auto& act) {
+        try {
+            act();
+        } catch (const std::exception& error) {
+            LogFaultNote(QLog::Error, std::string(what) + " " + child + " failed: " + error.what());
+        }
+    };
+    bool sent = false;
+    if (!session.EndedChildStatus()) {
+        step("sending CMD_EXIT to", [&] { sent = session.Send(CMD_EXIT, commandTimeoutMs); });
+        std::cout << (sent ? "CMD_EXIT acknowledged" : "CMD_EXIT not acknowledged") << std::endl;
+        if (sent) {
+            step("waiting for the close of", [&] { session.WaitForClose(closeTimeoutMs); });
+        }
+    }
+    // A child not told to exit runs on until it sees this process gone.
+    std::optional<DWORD> code;
+    step("waiting for the end of", [&] { code = session.WaitForExit(sent ? closeTimeoutMs : 0); });
+    if (code) {
+        std::cout << "exit code " << *code << std::endl;
+        LogFaultNote(QLog::Info, child + " ended with exit code " + std::to_string(*code) + " after the fault");
+    } else {
+        std::cout << "still running" << std::endl;
+        LogFaultNote(QLog::Error, child + " still running after the fault; it ends once the driver has");
+    }
+    return kRunFaultStatus;
+}
 
 } // namespace Zav::tools

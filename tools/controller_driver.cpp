@@ -35,7 +35,8 @@
 // and the child's own events, waiting out a dead child's hold on them (see
 // tools/link_leftovers.h). Exit status: 0 when every command
 // was acknowledged, 1 when one was not, 2 for a usage error, 3 when the
-// child did not start, 4 when the child ended before CMD_EXIT, 5 when a
+// child did not start (it could not be run, or the link's objects could not
+// be made before it), 4 when the child ended before CMD_EXIT, 5 when a
 // fault stopped the run (such as bytes another process wrote into the
 // link's or the survey's shared memory, which make a buffer operation
 // throw): the driver then tells the child to exit and waits for its end, as
@@ -105,7 +106,11 @@ constexpr const char* kUsage =
     "                         [--seed-settings [--no-wcd] [--fixed-window START RANGE]]\n"
     "                         [--index N] [--timeout MS]\n"
     "                         [--close-timeout MS] [--attach-timeout MS] CHILD_COMMAND_LINE\n"
-    "  COMMAND: CMD_INIT ... CMD_DEVICE_SETTINGS or a number; read from standard input when none is given\n";
+    "  COMMAND: CMD_INIT ... CMD_DEVICE_SETTINGS or a number; read from standard input when none is given\n"
+    "exit status: 0 every command acknowledged (with --simulate: and the child ended with 0), 1 a command\n"
+    "  not acknowledged (with --simulate: or the child ended otherwise), 2 usage error, 3 the child did not start\n"
+    "  (it could not be run or its link could not be made), 4 the child ended before CMD_EXIT, 5 a fault\n"
+    "  stopped the run (the child is then told to exit and waited for)\n";
 
 std::optional<long> Number(const char* text)
 {
@@ -330,7 +335,7 @@ int RunSimulation(const Options& options, RunEnd& end)
     if (!session.IsStarted()) {
         std::cout << "child not started" << std::endl;
         QLog::LogPrintf(QLog::Error, "controller_driver: child not started: %s", options.child.c_str());
-        return 3;
+        return Zav::tools::kChildNotStartedStatus;
     }
     std::cout << "started " << session.ChildProcessId() << " prefix " << session.Prefix().GetString() << std::endl;
     try {
@@ -415,7 +420,7 @@ int Run(const Options& options, RunEnd& end)
     if (!session.IsStarted()) {
         std::cout << "child not started" << std::endl;
         QLog::LogPrintf(QLog::Error, "controller_driver: child not started: %s", options.child.c_str());
-        return 3;
+        return Zav::tools::kChildNotStartedStatus;
     }
     std::cout << "started " << session.ChildProcessId() << " prefix " << session.Prefix().GetString() << std::endl;
     try {
@@ -490,9 +495,14 @@ int main(int argc, char** argv)
         status = Run(*options, end);
     } catch (const std::exception& error) {
         // Thrown before a child was started (the link's objects could not
-        // be made), or after its session was gone.
+        // be made): the child did not start. Once one started, a fault
+        // ends its run inside Run.
         std::cerr << "controller_driver: " << error.what() << "\n";
         QLog::LogPrintf(QLog::Error, "controller_driver: %s", error.what());
+        if (end.childId == 0) {
+            std::cout << "child not started" << std::endl;
+            status = Zav::tools::kChildNotStartedStatus;
+        }
     }
     RemoveLeftovers(end);
     return status;

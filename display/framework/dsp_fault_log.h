@@ -22,4 +22,8 @@ void LogFault(QLog::eSeverity severity, const char* format, ...) __attribute__((
 void LogFaultOfKind(const std::string& kind, QLog::eSeverity severity, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
+// Forgets every kind's last line and count, as at the program's start (a
+// test that checks the limits begins with it).
+void ForgetFaultKinds();
+
 } // namespace Zav::display

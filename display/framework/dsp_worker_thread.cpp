@@ -17,6 +17,7 @@
 #include "display/framework/dsp_fault_log.h"
 #include "display/framework/dsp_locks.h"
 #include "display/framework/dsp_names.h"
+#include "display/framework/dsp_worker_guard.h"
 #include "foundation/log/log.h"
 #include "survey_config/computations/adj_def_list.h"
 #include "survey_config/computations/adjust_def.h"
@@ -81,25 +82,7 @@ bool HasFirstRecord(const CIpcBuffer& buffer, int t)
            shared.GetRecordCount(static_cast<std::uint32_t>(t) - 1u) >= 1;
 }
 
-// Runs `operation`, turning any exception into 0 with a log line, so that
-// bad tables written by another process never end the worker. Such tables
-// fail every pass until they are mended: one line per operation and
-// interval at most (dsp_fault_log.h).
-template <class Operation>
-int Guarded(const char* what, Operation operation)
-{
-    try {
-        return operation();
-    } catch (const std::exception& error) {
-        Zav::display::LogFaultOfKind(std::string("failed: ") + what, QLog::Error, "Display worker: %s failed: %s",
-                                     what, error.what());
-    } catch (CException* error) {
-        error->Delete();
-        Zav::display::LogFaultOfKind(std::string("failed: ") + what, QLog::Error, "Display worker: %s failed",
-                                     what);
-    }
-    return 0;
-}
+using Zav::display::Guarded;
 
 } // namespace
 

@@ -41,27 +41,6 @@ DialogGlobals& Globals() {
   return *globals;
 }
 
-// The modal dialogs running on this thread, outermost first, and the windows
-// whose close waits for them.
-thread_local std::vector<CDialog*> t_modal_dialogs;
-thread_local std::vector<HWND> t_closes_after_modal;
-
-// Holds `dialog` on the thread's modal stack while its loop runs; when the
-// outermost one leaves, the deferred closes are posted.
-class ModalScope {
- public:
-  explicit ModalScope(CDialog& dialog) { t_modal_dialogs.push_back(&dialog); }
-  ~ModalScope() {
-    t_modal_dialogs.pop_back();
-    if (!t_modal_dialogs.empty()) return;
-    std::vector<HWND> closes;
-    closes.swap(t_closes_after_modal);
-    for (HWND window : closes) ::PostMessage(window, WM_CLOSE, 0, 0);
-  }
-  ModalScope(const ModalScope&) = delete;
-  ModalScope& operator=(const ModalScope&) = delete;
-};
-
 void RecordFailure(std::string text) {
   OutputDebugStringA((text + "\n").c_str());
   DialogGlobals& globals = Globals();
@@ -197,6 +176,7 @@ void CDialog::DestroyControls() {
 }
 
 INT_PTR CDialog::DoModal() {
+  if (Zav::platform::modal_close_pending()) return IDCANCEL;  // nobody waits for it: the window is closing
   const auto dialog = Zav::platform::LoadDialogTemplate(template_id_);
   if (!dialog) {
     OutputDebugStringA(("Dialog template " + std::to_string(template_id_) + " is missing or damaged\n").c_str());
@@ -238,7 +218,9 @@ INT_PTR CDialog::DoModal() {
   };
   Zav::platform::DialogHost* host = windowed_ ? Host() : nullptr;
   {
-    const ModalScope modal(*this);
+    const Zav::platform::ModalLoop modal([this] {
+      if (!ended_) EndDialog(IDCANCEL);
+    });
     if (host != nullptr && !ended_) {
       host->RunModal(*this, act);
     } else {
@@ -514,17 +496,6 @@ void DialogKey(CDialog& dialog, UINT key) {
     }
     default: return;
   }
-}
-
-bool DeferCloseWhileModal(HWND window) {
-  if (t_modal_dialogs.empty()) return false;
-  for (CDialog* dialog : t_modal_dialogs) {
-    if (!dialog->IsEnded()) dialog->EndDialog(IDCANCEL);
-  }
-  if (std::find(t_closes_after_modal.begin(), t_closes_after_modal.end(), window) == t_closes_after_modal.end()) {
-    t_closes_after_modal.push_back(window);
-  }
-  return true;
 }
 
 }  // namespace Zav::platform

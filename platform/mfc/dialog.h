@@ -14,6 +14,7 @@
 #include "platform/mfc/combo_box.h"
 #include "platform/mfc/control_models.h"
 #include "platform/mfc/dialog_template.h"
+#include "platform/mfc/modal_loop.h"
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/wnd.h"
 
@@ -173,13 +174,6 @@ class DialogHost {
   // Lets go of the native controls before the dialog's window goes.
   virtual void DestroyDialogWindow(CDialog& dialog) = 0;
 };
-// A window asked to close while modal dialogs run on this thread (a close
-// posted by another thread reaches it through a dialog's loop): every running
-// dialog ends with IDCANCEL, and `window` gets WM_CLOSE again once the
-// outermost DoModal has returned, so the code that opened the dialogs ends
-// before whatever the close destroys. False, and nothing done, when no
-// dialog runs.
-bool DeferCloseWhileModal(HWND window);
 
 // Installs the host (not owned; null: headless dialogs) and returns the old one.
 DialogHost* set_dialog_host(DialogHost* host);

@@ -58,6 +58,7 @@ CFileDialog::CFileDialog(BOOL open_file_dialog, LPCSTR default_ext, LPCSTR file_
 }
 
 INT_PTR CFileDialog::DoModal() {
+  if (Zav::platform::modal_close_pending()) return IDCANCEL;  // nobody waits for it: the window is closing
   Zav::platform::FileChooserHook hook;
   {
     ChooserSlot& slot = TheChooserSlot();

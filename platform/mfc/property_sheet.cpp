@@ -110,6 +110,7 @@ LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 INT_PTR CPropertySheet::DoModal() {
+  if (Zav::platform::modal_close_pending()) return IDCANCEL;  // nobody waits for it: the window is closing
   if (m_hWnd != nullptr) return -1;
   Zav::platform::PropertySheetHost* host = nullptr;
   Zav::platform::PropertySheetDriver driver;
@@ -153,6 +154,9 @@ INT_PTR CPropertySheet::DoModal() {
       }
       if (windowed && driver && !ended_) PressButton(PSBTN_CANCEL);
     };
+    const Zav::platform::ModalLoop modal([this] {
+      if (!ended_) PressButton(PSBTN_CANCEL);
+    });
     if (windowed) {
       host->RunSheet(*this, act);
     } else {

@@ -16,6 +16,7 @@
 #include "platform/mfc/file_dialog.h"
 #include "platform/mfc/message_queue.h"
 #include "platform/ui/desktop_hooks.h"
+#include "platform/ui/doc_view.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/native_popup.h"
 #include "platform/ui/wx_window_system.h"
@@ -256,6 +257,25 @@ bool PumpPending() {
 
 }  // namespace Zav::ui
 
+namespace {
+
+// A start that fails leaves nothing behind: the main window made so far goes,
+// with its document and whatever that holds (named objects among it).
+void CloseAfterFailedStart(CWinApp& app) {
+  CWnd* main = app.m_pMainWnd;
+  if (main == nullptr) return;
+  auto* frame = dynamic_cast<CFrameWnd*>(main);
+  CDocument* document = frame != nullptr ? frame->GetActiveDocument() : nullptr;
+  if (document != nullptr) {
+    document->OnCloseDocument();  // destroys the frame with its views
+  } else if (::IsWindow(main->m_hWnd)) {
+    main->DestroyWindow();
+  }
+  app.m_pMainWnd = nullptr;
+}
+
+}  // namespace
+
 int AfxWinMain(int argc, char** argv) {
   g_arguments.clear();
   for (int i = 1; i < argc; ++i) g_arguments.emplace_back(argv[i]);
@@ -283,6 +303,7 @@ int AfxWinMain(int argc, char** argv) {
     if (app == nullptr) {
       code = 1;
     } else if (!app->InitInstance()) {
+      CloseAfterFailedStart(*app);
       code = app->ExitInstance();
     } else {
       code = app->Run();

@@ -29,9 +29,18 @@ AssertionHandlerState& AssertionState() {
 
 thread_local bool t_writing_assertion = false;
 
-void OnToolkitAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
-                        const wxString& message) {
-  if (t_writing_assertion) return;  // the writer's own failure would recurse
+// Clears the thread's re-entry flag however the writer leaves.
+class WritingAssertion {
+ public:
+  WritingAssertion() noexcept { t_writing_assertion = true; }
+  ~WritingAssertion() { t_writing_assertion = false; }
+  WritingAssertion(const WritingAssertion&) = delete;
+  WritingAssertion& operator=(const WritingAssertion&) = delete;
+};
+
+void WriteAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                    const wxString& message) {
+  const WritingAssertion writing;  // an assertion while the text is made or written would recurse
   ToolkitAssertion assertion{file.utf8_string(), line, function.utf8_string(), condition.utf8_string(),
                              message.utf8_string()};
   // The toolkit's checks and plain failures hand their condition on quoted
@@ -49,9 +58,19 @@ void OnToolkitAssertion(const wxString& file, int line, const wxString& function
     }
     writer = state.writer;
   }
-  t_writing_assertion = true;
   writer(assertion);
-  t_writing_assertion = false;
+}
+
+// Called by the toolkit, often from within GTK's C code: nothing may leave
+// it. What the writer (or the making of the text) throws is dropped; the
+// assertion is then not written, and the next one is.
+void OnToolkitAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                        const wxString& message) noexcept {
+  if (t_writing_assertion) return;
+  try {
+    WriteAssertion(file, line, function, condition, message);
+  } catch (...) {
+  }
 }
 
 }  // namespace

@@ -15,8 +15,10 @@
 #include <thread>
 
 #include "platform/gdi/system_look.h"
+#include "platform/mfc/modal_loop.h"
 #include "platform/mfc/ui_hooks.h"
 #include "platform/mfc/wnd.h"
+#include "platform/ui/native_modal_loop.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/display_monitors.h"
@@ -60,7 +62,12 @@ int ShowDialog(HWND, const char* text, const char* caption, UINT type) {
   wxMessageDialog dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, FromAnsi(text), FromAnsi(caption),
                          style);
   if ((type & MB_TYPEMASK) == MB_RETRYCANCEL) dialog.SetOKCancelLabels("&Retry", "Cancel");
-  switch (dialog.ShowModal()) {
+  int answer = wxID_CANCEL;
+  {
+    const NativeModalLoop modal([&dialog] { CancelNativeMessageDialog(dialog.GetHandle()); });
+    answer = dialog.ShowModal();
+  }
+  switch (answer) {
     case wxID_YES: return IDYES;
     case wxID_NO: return IDNO;
     case wxID_CANCEL: return IDCANCEL;
@@ -74,7 +81,10 @@ void InstallDesktopHooks(MessageBoxShower shower) {
   g_ui_thread = std::this_thread::get_id();
   MessageBoxShower show = shower ? std::move(shower) : MessageBoxShower(&ShowDialog);
   Zav::platform::set_message_box_hook([show](HWND owner, const char* text, const char* caption, UINT type) {
-    return OnUiThread<int>([=] { return show(owner, text, caption, type); });
+    return OnUiThread<int>([=] {
+      // Nobody waits on a box while a window is closing.
+      return Zav::platform::modal_close_pending() ? IDCANCEL : show(owner, text, caption, type);
+    });
   });
   Zav::platform::set_wait_cursor_hook([](int change) {
     OnUiThread<int>([change] {

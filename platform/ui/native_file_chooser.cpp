@@ -10,6 +10,7 @@
 
 #include "platform/mfc/file_dialog.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/native_modal_loop.h"
 
 namespace Zav::ui {
 
@@ -31,7 +32,11 @@ std::optional<std::string> ChooseNatively(const Zav::platform::FileChoiceRequest
                        wxString::FromUTF8(request.folder.c_str()), wxString::FromUTF8(request.file_name.c_str()),
                        wildcard, style);
   g_open_chooser = &chooser;
-  const int answer = chooser.ShowModal();
+  int answer = wxID_CANCEL;
+  {
+    const NativeModalLoop modal([&chooser] { chooser.EndModal(wxID_CANCEL); });
+    answer = chooser.ShowModal();
+  }
   g_open_chooser = nullptr;
   if (answer != wxID_OK) return std::nullopt;
   return chooser.GetPath().utf8_string();

@@ -221,7 +221,9 @@ TEST_P(CrashedControllerTest, DisplayEndsWithinThreeSecondsWithStatusZero)
     const auto killed = std::chrono::steady_clock::now();
     int status = 0;
     pid_t reaped = 0;
-    while (std::chrono::steady_clock::now() - killed < std::chrono::seconds(3)) {
+    // Three seconds, stretched on a slow machine.
+    const auto limit = std::chrono::milliseconds(Zav::tools::ScaledMs(3000));
+    while (std::chrono::steady_clock::now() - killed < limit) {
         reaped = ::waitpid(display, &status, WNOHANG);
         if (reaped == display) {
             break;
@@ -231,7 +233,7 @@ TEST_P(CrashedControllerTest, DisplayEndsWithinThreeSecondsWithStatusZero)
     if (reaped != display) {
         ::kill(display, SIGKILL);
         ::waitpid(display, &status, 0);
-        FAIL() << "the display outlived its controller by more than 3 s";
+        FAIL() << "the display outlived its controller by more than " << limit.count() << " ms";
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status));

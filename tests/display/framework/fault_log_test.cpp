@@ -34,6 +34,7 @@ private:
 
 TEST(DisplayFaultLog, ARepeatedFaultIsWrittenOnceAndAnotherKindStillIs)
 {
+    Zav::display::ForgetFaultKinds();
     LoggedLines log;
     for (int pass = 0; pass < 500; ++pass) {
         Zav::display::LogFault(QLog::Warning, "fault-log test: buffer %d held elsewhere", pass);
@@ -45,6 +46,7 @@ TEST(DisplayFaultLog, ARepeatedFaultIsWrittenOnceAndAnotherKindStillIs)
 
 TEST(DisplayFaultLog, KindsNamedApartFromOneFormatAreLimitedEachOnItsOwn)
 {
+    Zav::display::ForgetFaultKinds();
     LoggedLines log;
     for (int pass = 0; pass < 100; ++pass) {
         for (const char* reason : {"bad time", "bad depth"}) {
@@ -59,6 +61,7 @@ TEST(DisplayFaultLog, KindsNamedApartFromOneFormatAreLimitedEachOnItsOwn)
 
 TEST(DisplayFaultLog, NothingIsCountedWhileTheLogIsOff)
 {
+    Zav::display::ForgetFaultKinds();
     const int level = QLog::SetLevel(0);
     Zav::display::LogFault(QLog::Error, "fault-log test: while off %d", 1);
     QLog::SetLevel(level);

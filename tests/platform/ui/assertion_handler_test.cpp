@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <wx/debug.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +75,38 @@ TEST(AssertionHandler, AnAssertionInsideTheWriterIsDropped) {
   wxFAIL_MSG("outside");
   zav_test::FailTestsOnToolkitAssertions();
   EXPECT_EQ(1, calls);
+}
+
+// A writer that throws (a test failure under --gtest_throw_on_failure, an
+// allocation that fails) stops at the handler: the code that asserted goes
+// on, and every later assertion on the thread reaches the writer again.
+TEST(AssertionHandler, WhatTheWriterThrowsStaysInTheHandler) {
+  struct Throw {
+    const char* name;
+    void (*raise)();
+  };
+  const Throw throws[] = {
+      {"bad_alloc", [] { throw std::bad_alloc(); }},
+      {"runtime_error", [] { throw std::runtime_error("writer failed"); }},
+      {"not an exception", [] { throw 7; }},
+  };
+  for (const Throw& each : throws) {
+    int calls = 0;
+    Zav::ui::InstallAssertionHandler(
+        [&calls, &each](const Zav::ui::ToolkitAssertion&) {
+          ++calls;
+          each.raise();
+        },
+        Zav::ui::AssertionRepeats::kEveryTime);
+    int sum = 0;
+    EXPECT_NO_THROW({
+      for (int value : {-1, -2, 5}) sum += Checked(value);
+      wxFAIL_MSG("after the checks");
+    }) << each.name;
+    zav_test::FailTestsOnToolkitAssertions();
+    EXPECT_EQ(3, sum) << each.name;
+    EXPECT_EQ(3, calls) << each.name << ": every assertion reached the writer";
+  }
 }
 
 // The handler the windowed test programs install: the running test fails

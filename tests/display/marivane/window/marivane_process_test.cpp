@@ -15,6 +15,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -408,6 +410,54 @@ TEST_F(MarivaneProcess, AKilledDisplayEndsTheDriverAndLeavesNoObjects)
     EXPECT_EQ(std::vector<std::string>{}, ObjectsNamedAfter(prefix));
 }
 
+// The link's shared memory cannot be made (another holder keeps bytes that
+// are no object under its first name): the driver ends before any child
+// started, with the status and the line of a child that did not start, and
+// leaves nothing of the link behind.
+TEST_F(MarivaneProcess, ALinkThatCannotBeMadeEndsTheDriverAsAChildNotStarted)
+{
+    output_ = folder_ + "/driver.txt";
+    const int output = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(output, 0);
+    int go[2];
+    ASSERT_EQ(0, ::pipe2(go, O_CLOEXEC));
+    const pid_t driver = ::fork();
+    ASSERT_NE(-1, driver);
+    if (driver == 0) {
+        // Waits until the name is taken, then becomes the driver.
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 1 || ::dup2(output, 1) != 1) {
+            ::_exit(126);
+        }
+        char program[] = ZAV_CONTROLLER_DRIVER;
+        char child[] = "true";
+        char command[] = "CMD_INIT";
+        char* argv[] = {program, child, command, nullptr};
+        ::execv(program, argv);
+        ::_exit(127);
+    }
+    ::close(go[0]);
+    ::close(output);
+    // The driver's link prefix: its process id and index 0.
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "%08X_%04d", static_cast<unsigned>(driver), 0);
+    const std::string taken = Zav::platform::ObjectPath(std::string(prefix) + "_SETTINGS_MNGT");
+    const int holder = ::open(taken.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0) << taken;
+    const std::string bytes(8192, 'x');
+    EXPECT_EQ(static_cast<ssize_t>(bytes.size()), ::write(holder, bytes.data(), bytes.size()));
+    EXPECT_EQ(0, ::flock(holder, LOCK_SH));
+    EXPECT_EQ(1, ::write(go[1], "g", 1));
+    ::close(go[1]);
+    EXPECT_EQ(3, WaitFor(driver, Limit(60000))) << DriverOutput();
+    ::unlink(taken.c_str());
+    ::close(holder);
+    EXPECT_NE(std::string::npos, DriverOutput().find("child not started")) << DriverOutput();
+    EXPECT_NE(std::string::npos, LogText("controller_driver").find("Could not create shared memory"))
+        << LogText("controller_driver");
+    EXPECT_EQ(std::vector<std::string>{}, ObjectsNamedAfter(prefix));
+}
+
 TEST_F(MarivaneProcess, AnUnknownCommandIsLoggedAndTheDisplayGoesOn)
 {
     const pid_t driver = StartDriver({"--timeout", "60000", kDisplayLine, "CMD_INIT", "99", "CMD_EXIT"});
@@ -427,6 +477,15 @@ TEST_F(MarivaneProcess, WithoutTheControllerPrefixTheProgramFailsWithALogLine)
     const std::string line = "Display: not started: no controller link: the environment variable \"Prefix\" is not set";
     EXPECT_NE(std::string::npos, log.find(line)) << log;
     EXPECT_NE(std::string::npos, failure.errors.find(line)) << failure.errors;
+    // What the failed start made (its settings event under this test's own
+    // name among it) is gone with it.
+    const std::string settingsEvent = std::getenv("ZAV_TEST_SETTINGS_EVENT");
+    const std::string triggerBuffer = std::getenv("ZAV_TEST_TRIGGER_BUFFER");
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(std::string::npos, name.find(settingsEvent)) << name;
+        EXPECT_EQ(std::string::npos, name.find(triggerBuffer)) << name;
+    }
 }
 
 // Where the log folder comes from, and that it is made when missing.

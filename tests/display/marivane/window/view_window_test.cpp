@@ -45,10 +45,15 @@
 #include "platform/ui/toolkit.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/file_dialog.h"
+#include "platform/mfc/property_sheet.h"
+#include "platform/mfc/ui_hooks.h"
 #include "platform/mfc/menu.h"
 #include "platform/mfc/string_table.h"
 #include "platform/suite/zav_resource_bitmaps.h"
 #include "platform/ui/app.h"
+#include "platform/ui/desktop_hooks.h"
+#include "platform/ui/dialog_host.h"
 #include "platform/ui/wx_window_system.h"
 #include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/wx_session.h"
@@ -650,6 +655,125 @@ TEST_F(MarivaneViewWindow, AFrameClosedUnderAnOpenDialogClosesOnceTheDialogHasEn
     ASSERT_EQ(frame_, app_->m_pMainWnd) << "the frame waits for the command to return";
     app_->Run(); // the close comes again through the program's own loop
     EXPECT_EQ(nullptr, app_->m_pMainWnd);
+}
+
+// Every modal loop the display's code can open (a dialog, a property sheet,
+// the file chooser, a message box, a context menu) waits for the user; the
+// controller's exit (WM_CLOSE posted by the worker) arrives through that
+// loop, ends it with Cancel (a menu choosing nothing), and the frame closes
+// only once the code that opened it has returned, its document whole.
+struct ModalEntry {
+    const char* name;
+    INT_PTR (*open)(CWnd* frame);
+    INT_PTR cancelled = IDCANCEL;
+};
+
+class MarivaneViewWindowModal : public MarivaneViewWindow, public ::testing::WithParamInterface<ModalEntry> {
+protected:
+    void SetUp() override
+    {
+        MarivaneViewWindow::SetUp();
+        // As the program runs them: windows that wait for the user.
+        Zav::ui::InstallDesktopHooks();
+        Zav::ui::InstallWxDialogs();
+        Zav::ui::InstallNativeFileChooser();
+        Zav::ui::InstallNativePopupChooser();
+        Zav::platform::set_dialogs_wait_for_user(true);
+    }
+    void TearDown() override
+    {
+        Zav::platform::set_dialogs_wait_for_user(false);
+        Zav::platform::set_file_chooser_hook(nullptr);
+        Zav::ui::RemoveWxDialogs();
+        Zav::ui::RemoveDesktopHooks();
+        MarivaneViewWindow::TearDown();
+    }
+    // WM_CLOSE from another thread, as the worker posts it on the controller's exit.
+    void PostCloseAsTheWorkerDoes()
+    {
+        const HWND frame = frame_->m_hWnd;
+        std::thread([frame] { ::PostMessage(frame, WM_CLOSE, 0, 0); }).join();
+    }
+};
+
+TEST_P(MarivaneViewWindowModal, TheControllersExitEndsTheOpenLoopAndClosesAfterIt)
+{
+    PostCloseAsTheWorkerDoes();
+    EXPECT_EQ(GetParam().cancelled, GetParam().open(frame_));
+    ASSERT_EQ(frame_, app_->m_pMainWnd) << "the frame waits for the code that opened the loop";
+    EXPECT_EQ(doc_, frame_->GetActiveDocument());
+    EXPECT_EQ(view_, frame_->GetActiveView());
+    app_->Run();
+    EXPECT_EQ(nullptr, app_->m_pMainWnd);
+    EXPECT_EQ(std::vector<std::string>{}, Zav::platform::recorded_dialog_failures());
+    Zav::platform::clear_recorded_dialog_failures();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, MarivaneViewWindowModal,
+    ::testing::Values(
+        ModalEntry{"Dialog",
+                   [](CWnd* frame) {
+                       CDialog dialog(130, frame);
+                       return dialog.DoModal();
+                   }},
+        ModalEntry{"PropertySheet",
+                   [](CWnd* frame) {
+                       CPropertyPage page(130);
+                       CPropertySheet sheet("Sheet", frame);
+                       sheet.AddPage(&page);
+                       return sheet.DoModal();
+                   }},
+        ModalEntry{"FileDialog",
+                   [](CWnd* frame) {
+                       CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, "All files (*.*)|*.*||", frame);
+                       return dialog.DoModal();
+                   }},
+        ModalEntry{"MessageBox",
+                   [](CWnd*) { return static_cast<INT_PTR>(AfxMessageBox("Go on?", MB_YESNOCANCEL)); }},
+        ModalEntry{"ContextMenu",
+                   [](CWnd* frame) {
+                       CMenu menu;
+                       menu.CreatePopupMenu();
+                       menu.AppendMenu(MF_STRING, 40001, "Item");
+                       RECT shown{};
+                       frame->GetWindowRect(&shown);
+                       return static_cast<INT_PTR>(
+                           menu.TrackPopupMenu(TPM_RETURNCMD, shown.left + 60, shown.top + 60, frame));
+                   },
+                   0}),
+    [](const ::testing::TestParamInfo<ModalEntry>& info) { return std::string(info.param.name); });
+
+// A dialog whose code opens another one after the close ended the first:
+// the later one answers Cancel at once and is never shown, so the exit does
+// not wait for a person.
+TEST_P(MarivaneViewWindowModal, ALoopOpenedWhileTheCloseWaitsAnswersCancelAtOnce)
+{
+    int driven = 0;
+    INT_PTR inner = 0;
+    INT_PTR later = 0;
+    Zav::platform::set_dialog_driver([&](CDialog& dialog) {
+        ++driven;
+        if (driven == 1) { // View Properties: its code opens a dialog, then another
+            CDialog first(130, frame_);
+            inner = first.DoModal();
+            EXPECT_TRUE(dialog.IsEnded()) << "the close ended the outer dialog too";
+            later = GetParam().open(frame_);
+        } else if (driven == 2) { // the close arrives through this dialog's loop
+            PostCloseAsTheWorkerDoes();
+            EXPECT_TRUE(PumpUntil([&] { return dialog.IsEnded(); }));
+        }
+    });
+    frame_->SendMessage(WM_COMMAND, 32772);
+    Zav::platform::set_dialog_driver(nullptr);
+    EXPECT_EQ(2, driven) << "the dialog opened after the close was never shown";
+    EXPECT_EQ(IDCANCEL, inner);
+    EXPECT_EQ(GetParam().cancelled, later);
+    ASSERT_EQ(frame_, app_->m_pMainWnd);
+    EXPECT_EQ(doc_, frame_->GetActiveDocument());
+    app_->Run();
+    EXPECT_EQ(nullptr, app_->m_pMainWnd);
+    Zav::platform::clear_recorded_dialog_failures();
 }
 
 // ---- The menus under the keyboard ----------------------------------------------------

@@ -48,6 +48,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/wx_window_system.h"
 #include "tests/platform/ui/failing_assertions.h"
+#include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tests/support/unique_name.h"
 #include "tools/time_scale.h"
@@ -776,6 +777,7 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     zav_test::FailTestsOnToolkitAssertions();
+    zav_test::FailTestsOnToolkitMessages();
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr && *display != '\0') {
         int wxArgc = 1;

@@ -1,0 +1,90 @@
+// GDK calls on a frame's toplevel window. GDK's headers are not part of the
+// build; the functions are looked up once in the GDK that wxWidgets loaded,
+// with their stable GTK 3 signatures.
+#include "platform/ui/frame_surface.h"
+
+#include <dlfcn.h>
+#include <wx/toplevel.h>
+
+namespace Zav::ui {
+
+namespace {
+
+struct Gdk {
+  using WidgetWindow = GdkWindow* (*)(GtkWidget*);
+  using ShapeCombine = void (*)(GdkWindow*, const cairo_region_t*, int, int);
+  using SetOpacity = void (*)(GdkWindow*, double);
+  using GetOrigin = int (*)(GdkWindow*, int*, int*);
+  using GetExtent = int (*)(GdkWindow*);
+  using Xid = unsigned long (*)(GdkWindow*);
+
+  WidgetWindow widget_window = nullptr;
+  ShapeCombine shape_combine = nullptr;
+  SetOpacity set_opacity = nullptr;
+  GetOrigin get_origin = nullptr;
+  GetExtent get_width = nullptr;
+  GetExtent get_height = nullptr;
+  Xid xid = nullptr;
+};
+
+template <typename F>
+F Find(const char* name) {
+  return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
+}
+
+const Gdk& Calls() {
+  static const Gdk calls = [] {
+    Gdk found;
+    found.widget_window = Find<Gdk::WidgetWindow>("gtk_widget_get_window");
+    found.shape_combine = Find<Gdk::ShapeCombine>("gdk_window_shape_combine_region");
+    found.set_opacity = Find<Gdk::SetOpacity>("gdk_window_set_opacity");
+    found.get_origin = Find<Gdk::GetOrigin>("gdk_window_get_origin");
+    found.get_width = Find<Gdk::GetExtent>("gdk_window_get_width");
+    found.get_height = Find<Gdk::GetExtent>("gdk_window_get_height");
+    found.xid = Find<Gdk::Xid>("gdk_x11_window_get_xid");
+    return found;
+  }();
+  return calls;
+}
+
+// The frame's toplevel GDK window; null before it is realised.
+GdkWindow* WindowOf(wxTopLevelWindow& frame) {
+  const Gdk& gdk = Calls();
+  GtkWidget* widget = frame.GetHandle();
+  return gdk.widget_window != nullptr && widget != nullptr ? gdk.widget_window(widget) : nullptr;
+}
+
+}  // namespace
+
+bool SetFrameShape(wxTopLevelWindow& frame, const cairo_region_t* shape) {
+  GdkWindow* window = WindowOf(frame);
+  if (window == nullptr || Calls().shape_combine == nullptr) return false;
+  Calls().shape_combine(window, shape, 0, 0);
+  return true;
+}
+
+bool FrameBounds(wxTopLevelWindow& frame, int& x, int& y, int& width, int& height) {
+  GdkWindow* window = WindowOf(frame);
+  const Gdk& gdk = Calls();
+  if (window == nullptr || gdk.get_origin == nullptr || gdk.get_width == nullptr || gdk.get_height == nullptr) {
+    return false;
+  }
+  gdk.get_origin(window, &x, &y);
+  width = gdk.get_width(window);
+  height = gdk.get_height(window);
+  return true;
+}
+
+bool SetFrameOpacity(wxTopLevelWindow& frame, unsigned char alpha) {
+  GdkWindow* window = WindowOf(frame);
+  if (window == nullptr || Calls().set_opacity == nullptr) return false;
+  Calls().set_opacity(window, alpha / 255.0);
+  return true;
+}
+
+unsigned long FrameXWindow(wxTopLevelWindow& frame) {
+  GdkWindow* window = WindowOf(frame);
+  return window != nullptr && Calls().xid != nullptr ? Calls().xid(window) : 0;
+}
+
+}  // namespace Zav::ui

@@ -63,6 +63,9 @@ struct Native {
   cairo_region_t* keyed = nullptr;
   COLORREF keyed_for = CLR_INVALID;
   bool shaped = false;  // a frame whose window has a shape now
+  // Drawn outside a paint (through GetDC) or as the frame of a bordered
+  // window: looked at again for key-coloured pixels at the next paint.
+  RECT drawn{0, 0, 0, 0};
   // A frame's menu bar, held off the frame from its first show until the
   // toolkit has shown it: under a window manager wx shows a frame only once
   // the manager has told its decorations, first laying it out at 2 x 1
@@ -666,7 +669,8 @@ void WxWindowSystem::OnPaint(HWND handle) {
   const bool frame_due = native->frame_dirty && native->Bordered();
   if ((!IsEmptyRect(native->invalid) || frame_due) && native->redraw) {
     native->in_paint = true;
-    const RECT painted = native->ToImage(native->invalid);
+    Union(native->drawn, native->ToImage(native->invalid));
+    if (native->frame_dirty) Union(native->drawn, RECT{0, 0, native->width, native->height});
     if (native->frame_dirty) {
       // The frame first (a window without borders has none to draw; its
       // window DC is its image), then the client.
@@ -679,7 +683,11 @@ void WxWindowSystem::OnPaint(HWND handle) {
     native = Find(handle);  // the handler may have destroyed the window
     if (native == nullptr) return;
     native->in_paint = false;
-    UpdateShape(TopLevelOf(handle), handle, painted);
+  }
+  if (!IsEmptyRect(native->drawn)) {
+    const RECT drawn = native->drawn;
+    native->drawn = RECT{0, 0, 0, 0};
+    UpdateShape(TopLevelOf(handle), handle, drawn);
     native = Find(handle);
     if (native == nullptr) return;
   }
@@ -1016,6 +1024,7 @@ int WxWindowSystem::ReleaseDC(HWND window, HDC dc) {
   if (native == nullptr) return 0;
   if (dc != nullptr && dc == native->window_dc) return 1;  // kept for the next composition
   if (dc != native->image_dc) return 0;
+  if (!native->in_paint) Union(native->drawn, RECT{0, 0, native->width, native->height});
   if (!native->client_dc_saves.empty()) {
     if (native->client_dc_saves.back() != 0) RestoreDC(native->image_dc, native->client_dc_saves.back());
     native->client_dc_saves.pop_back();

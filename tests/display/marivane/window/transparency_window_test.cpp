@@ -138,6 +138,12 @@ protected:
             app_->m_pMainWnd->SendMessage(WM_CLOSE);
             app_->Run();
         }
+        // The toolkit deletes a closed frame when idle; until then it stays on
+        // screen, where the next test's cut-out pixels would show it.
+        EXPECT_TRUE(PumpUntil([] {
+            wxTheApp->ProcessIdle();
+            return wxTopLevelWindows.IsEmpty();
+        }));
         app_.reset();
         active_.reset();
         loop_.reset();
@@ -170,27 +176,32 @@ protected:
         ASSERT_EQ(kWhite, frame_->m_crTransparencyColor);
         ASSERT_EQ(30, frame_->m_nTransparencyPercent);
     }
-    // The child's image against the screen; false when the screen cannot be read.
-    static bool Read(HWND child, ChildPixels& read)
+    // The child's image, as far as it lies inside the frame's window,
+    // against the screen; false when the screen cannot be read.
+    bool Read(HWND child, ChildPixels& read) const
     {
         read = ChildPixels{};
         wxWindow* window = Zav::ui::WxWindowOf(child);
+        auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(frame_->m_hWnd));
         const HDC image = Zav::ui::ClientImageOf(child);
-        if (window == nullptr || image == nullptr || !window->IsShownOnScreen()) {
+        wxRect frame;
+        if (window == nullptr || top == nullptr || image == nullptr || !window->IsShownOnScreen() ||
+            !Zav::ui::FrameBounds(*top, frame.x, frame.y, frame.width, frame.height)) {
             return false;
         }
-        const wxPoint at = window->GetScreenPosition();
-        const wxSize size = window->GetSize();
+        const wxRect whole(window->GetScreenPosition(), window->GetSize());
+        const wxRect part = whole.Intersect(frame);
         std::vector<std::uint32_t> shot;
-        if (!Zav::ui::CaptureScreenArea(at.x, at.y, size.x, size.y, shot)) {
+        if (part.IsEmpty() || !Zav::ui::CaptureScreenArea(part.x, part.y, part.width, part.height, shot)) {
             return false;
         }
-        for (int y = 0; y < size.y; ++y) {
-            for (int x = 0; x < size.x; ++x) {
-                const COLORREF c = GetPixel(image, x, y);
+        const wxPoint from = part.GetPosition() - whole.GetPosition();
+        for (int y = 0; y < part.height; ++y) {
+            for (int x = 0; x < part.width; ++x) {
+                const COLORREF c = GetPixel(image, from.x + x, from.y + y);
                 const std::uint32_t rgb = (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
                                           (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
-                const bool asItIs = shot[static_cast<std::size_t>(y) * size.x + x] == rgb;
+                const bool asItIs = shot[static_cast<std::size_t>(y) * part.width + x] == rgb;
                 if (c == kWhite) {
                     ++read.keyed;
                     read.keyedShown += asItIs;
@@ -222,13 +233,15 @@ protected:
             if (x.shaped != cut || x.opacity != opacity || (x.shape_area < x.window_area) != cut) {
                 return false;
             }
+            long white = 0; // none until the frame's parts have painted
             for (int i = 0; i < 3; ++i) {
                 if (!Read(children[i].window, shown[i]) || shown[i].othersWrong != 0 ||
                     shown[i].keyedShown != (cut ? 0 : shown[i].keyed)) {
                     return false;
                 }
+                white += shown[i].keyed;
             }
-            return true;
+            return white > 0;
         };
         EXPECT_TRUE(PumpUntil(matches)) << mode.name;
         EXPECT_EQ(cut, x.shaped) << mode.name << ": the frame's shape";

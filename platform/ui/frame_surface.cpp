@@ -5,6 +5,13 @@
 
 #include <dlfcn.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include <vector>
+
+// After the wx headers: Xlib's macros (None, Bool) collide with them.
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 namespace Zav::ui {
 
@@ -12,14 +19,12 @@ namespace {
 
 struct Gdk {
   using WidgetWindow = GdkWindow* (*)(GtkWidget*);
-  using ShapeCombine = void (*)(GdkWindow*, const cairo_region_t*, int, int);
   using SetOpacity = void (*)(GdkWindow*, double);
   using GetOrigin = int (*)(GdkWindow*, int*, int*);
   using GetExtent = int (*)(GdkWindow*);
   using Xid = unsigned long (*)(GdkWindow*);
 
   WidgetWindow widget_window = nullptr;
-  ShapeCombine shape_combine = nullptr;
   SetOpacity set_opacity = nullptr;
   GetOrigin get_origin = nullptr;
   GetExtent get_width = nullptr;
@@ -36,7 +41,6 @@ const Gdk& Calls() {
   static const Gdk calls = [] {
     Gdk found;
     found.widget_window = Find<Gdk::WidgetWindow>("gtk_widget_get_window");
-    found.shape_combine = Find<Gdk::ShapeCombine>("gdk_window_shape_combine_region");
     found.set_opacity = Find<Gdk::SetOpacity>("gdk_window_set_opacity");
     found.get_origin = Find<Gdk::GetOrigin>("gdk_window_get_origin");
     found.get_width = Find<Gdk::GetExtent>("gdk_window_get_width");
@@ -56,10 +60,27 @@ GdkWindow* WindowOf(wxTopLevelWindow& frame) {
 
 }  // namespace
 
+// Set on the X window itself: GDK applies a toplevel's shape only when the
+// clip region it derives from it changes, which a shape set again after
+// being cleared does not always do.
 bool SetFrameShape(wxTopLevelWindow& frame, const cairo_region_t* shape) {
-  GdkWindow* window = WindowOf(frame);
-  if (window == nullptr || Calls().shape_combine == nullptr) return false;
-  Calls().shape_combine(window, shape, 0, 0);
+  Display* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long window = FrameXWindow(frame);
+  if (display == nullptr || window == 0) return false;
+  if (shape == nullptr) {
+    XShapeCombineMask(display, window, ShapeBounding, 0, 0, 0 /* no mask: unshaped */, ShapeSet);
+  } else {
+    std::vector<XRectangle> rectangles(static_cast<std::size_t>(cairo_region_num_rectangles(shape)));
+    for (std::size_t i = 0; i < rectangles.size(); ++i) {
+      cairo_rectangle_int_t r{};
+      cairo_region_get_rectangle(shape, static_cast<int>(i), &r);
+      rectangles[i] = XRectangle{static_cast<short>(r.x), static_cast<short>(r.y), static_cast<unsigned short>(r.width),
+                                 static_cast<unsigned short>(r.height)};
+    }
+    XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, rectangles.data(),
+                            static_cast<int>(rectangles.size()), ShapeSet, Unsorted);
+  }
+  XFlush(display);
   return true;
 }
 

@@ -2,7 +2,7 @@
 // window. wxWidgets offers shape and opacity only in forms that stop working
 // once the frame is shown (a cleared shape stays, an opacity set after the
 // first show never reaches the window manager), so the window backend makes
-// these few GDK calls itself.
+// these few calls itself.
 #pragma once
 
 #include <cairo.h>

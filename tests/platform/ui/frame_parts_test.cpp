@@ -250,19 +250,18 @@ TEST_F(FrameParts, AClientShorterThanItsBarsLeavesTheViewEmpty) {
   frame_->ShowWindow(SW_SHOWNORMAL);
   CWnd* view = frame_->GetActiveView();
   ASSERT_NE(nullptr, view);
-  frame_->SetWindowPos(nullptr, 0, 0, 300, 60, SWP_NOZORDER | SWP_NOMOVE);
+  frame_->SetWindowPos(nullptr, 0, 0, 300, 20, SWP_NOZORDER | SWP_NOMOVE);
   frame_->RecalcLayout();
   RECT client{};
   frame_->GetClientRect(&client);
   RECT bar{};
   frame_->status.GetWindowRect(&bar);
-  ASSERT_LT(client.bottom, 2 * (bar.bottom - bar.top)) << "a client too short for the bars";
+  ASSERT_LT(client.bottom, bar.bottom - bar.top) << "a client too short for the bar";
   RECT shown{};
-  ASSERT_TRUE(RunUntil([&] {
+  EXPECT_TRUE(RunUntil([&] {
     view->GetWindowRect(&shown);
     return shown.bottom == shown.top;
-  }));
-  EXPECT_EQ(shown.bottom, shown.top) << "the view is empty";
+  })) << "the view is empty: " << shown.top << " to " << shown.bottom << " in a client " << client.bottom << " high";
 
   const struct {
     int cx, cy;

@@ -26,6 +26,11 @@ bool FrameBounds(wxTopLevelWindow& frame, int& x, int& y, int& width, int& heigh
 // manager applies. False when the frame is not realised.
 bool SetFrameOpacity(wxTopLevelWindow& frame, unsigned char alpha);
 
+// Whether a window manager runs that tells a new window its decorations
+// before showing it (_NET_REQUEST_FRAME_EXTENTS): wx then shows a frame only
+// after a first layout at 2 x 1 pixels.
+bool WindowManagerTellsDecorations();
+
 // The X window of the frame's toplevel window; 0 when it is not realised.
 unsigned long FrameXWindow(wxTopLevelWindow& frame);
 

@@ -67,9 +67,9 @@ struct Native {
   // window: looked at again for key-coloured pixels at the next paint.
   RECT drawn{0, 0, 0, 0};
   // A frame's menu bar, held off the frame from its first show until the
-  // toolkit has shown it: under a window manager wx shows a frame only once
-  // the manager has told its decorations, first laying it out at 2 x 1
-  // pixels, where no menu bar fits.
+  // toolkit has shown it, where a window manager tells decorations: wx then
+  // shows a frame only once the manager has told them, first laying it out
+  // at 2 x 1 pixels, where no menu bar fits.
   bool shown_once = false;
   wxMenuBar* held_menus = nullptr;
   // A child's borders (WM_NCCALCSIZE): its image is the whole window, the
@@ -730,8 +730,10 @@ BOOL WxWindowSystem::Show(HWND window, int command) {
   const bool was = native->window->IsShown();
   if (native->frame != nullptr && command != SW_HIDE && !native->shown_once) {
     native->shown_once = true;
-    native->held_menus = native->frame->GetMenuBar();  // back on the frame when the toolkit shows it
-    if (native->held_menus != nullptr) native->frame->SetMenuBar(nullptr);
+    if (WindowManagerTellsDecorations()) {
+      native->held_menus = native->frame->GetMenuBar();  // back on the frame when the toolkit shows it
+      if (native->held_menus != nullptr) native->frame->SetMenuBar(nullptr);
+    }
   }
   switch (command) {
     case SW_HIDE: native->window->Hide(); break;

@@ -24,10 +24,14 @@ zav_install_packages() {
 # The GDI's raster (FreeType, cairo, the bundled sans-serif face) and, for the
 # windowed tests, wxWidgets on GTK 3 with a virtual X server.
 ZAV_PACKAGES+=(libfreetype-dev libcairo2-dev fonts-liberation2 libwxgtk3.2-dev xvfb xauth)
+# The windowed tests run once more under a window manager (openbox, found
+# ready by xprop) and fail on GTK's own warnings (GLib's log handlers).
+ZAV_PACKAGES+=(openbox x11-utils libglib2.0-dev)
 # PROJ: the reference the geodesy benchmarks compare against (bench/ only).
 ZAV_PACKAGES+=(libproj-dev)
-# The window backend reads the screen back and waits on the X server (Xlib).
-ZAV_PACKAGES+=(libx11-dev)
+# The window backend reads the screen back and waits on the X server (Xlib);
+# the windowed tests read window shapes back (XShape).
+ZAV_PACKAGES+=(libx11-dev libxext-dev)
 ZAV_PACKAGES+=(libgeographiclib-dev)
 # MD5 digests of WKT texts come from OpenSSL's libcrypto.
 ZAV_PACKAGES+=(libssl-dev)

@@ -197,7 +197,8 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int cx, int cy, 
   if (flags & SWP_SHOWWINDOW) ShowWindow(window, SW_SHOWNA);
   if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);
   auto* system = System();
-  return system != nullptr ? system->SetPosition(window, x, y, cx, cy, flags) : TRUE;
+  // As on Windows, a negative width or height makes an empty window.
+  return system != nullptr ? system->SetPosition(window, x, y, std::max(cx, 0), std::max(cy, 0), flags) : TRUE;
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {

@@ -253,6 +253,10 @@ void CFrameWnd::RecalcLayout(BOOL /*notify*/) {
     }
     bar->MoveWindow(&bar->m_dockRect);
   }
+  // A client smaller than its bars (as a window manager's first layout can
+  // give) leaves the view empty, never inverted.
+  client.right = std::max(client.right, client.left);
+  client.bottom = std::max(client.bottom, client.top);
   CWnd* view = GetDlgItem(AFX_IDW_PANE_FIRST);
   if (view != nullptr) view->MoveWindow(&client);
 }

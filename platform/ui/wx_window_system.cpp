@@ -22,6 +22,7 @@
 #include "platform/gdi/cairo_paint.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/wnd.h"
+#include "platform/ui/frame_surface.h"
 #include "platform/ui/native_menu.h"
 #include "platform/ui/x_capture.h"
 #include "platform/ui/x_keyboard.h"
@@ -61,6 +62,16 @@ struct Native {
   // key, kept between paints so that a paint rescans only what it painted.
   cairo_region_t* keyed = nullptr;
   COLORREF keyed_for = CLR_INVALID;
+  bool shaped = false;  // a frame whose window has a shape now
+  // Drawn outside a paint (through GetDC) or as the frame of a bordered
+  // window: looked at again for key-coloured pixels at the next paint.
+  RECT drawn{0, 0, 0, 0};
+  // A frame's menu bar, held off the frame from its first show until the
+  // toolkit has shown it, where a window manager tells decorations: wx then
+  // shows a frame only once the manager has told them, first laying it out
+  // at 2 x 1 pixels, where no menu bar fits.
+  bool shown_once = false;
+  wxMenuBar* held_menus = nullptr;
   // A child's borders (WM_NCCALCSIZE): its image is the whole window, the
   // client lies inside them.
   RECT insets{0, 0, 0, 0};
@@ -186,6 +197,7 @@ class WxWindowSystem final : public Zav::platform::WindowSystem {
   bool Key(HWND handle, const wxKeyEvent& event, bool down);
   // `painted`, when given, is the child whose `area` was just painted.
   void UpdateShape(HWND top, HWND painted = nullptr, const RECT& area = RECT{0, 0, 0, 0});
+  void ApplyOpacity(HWND window);
   // WM_WINDOWPOSCHANGED for a place or visibility that changed since the last one.
   void Announce(HWND handle, UINT flags);
   void Wheel(HWND handle, const wxMouseEvent& event);
@@ -413,6 +425,13 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
   });
   w->Bind(wxEVT_MOUSEWHEEL, [this, handle](wxMouseEvent& event) { Wheel(handle, event); });
   if (native.frame != nullptr) {
+    native.frame->Bind(wxEVT_SHOW, [this, handle](wxShowEvent& event) {
+      event.Skip();
+      Native* n = Find(handle);
+      if (n == nullptr || !event.IsShown() || n->held_menus == nullptr) return;
+      n->frame->SetMenuBar(n->held_menus);
+      n->held_menus = nullptr;
+    });
     native.frame->Bind(wxEVT_CLOSE_WINDOW, [handle](wxCloseEvent& event) {
       if (event.CanVeto()) event.Veto();
       ::SendMessage(handle, WM_CLOSE, 0, 0);
@@ -650,7 +669,8 @@ void WxWindowSystem::OnPaint(HWND handle) {
   const bool frame_due = native->frame_dirty && native->Bordered();
   if ((!IsEmptyRect(native->invalid) || frame_due) && native->redraw) {
     native->in_paint = true;
-    const RECT painted = native->ToImage(native->invalid);
+    Union(native->drawn, native->ToImage(native->invalid));
+    if (native->frame_dirty) Union(native->drawn, RECT{0, 0, native->width, native->height});
     if (native->frame_dirty) {
       // The frame first (a window without borders has none to draw; its
       // window DC is its image), then the client.
@@ -663,7 +683,11 @@ void WxWindowSystem::OnPaint(HWND handle) {
     native = Find(handle);  // the handler may have destroyed the window
     if (native == nullptr) return;
     native->in_paint = false;
-    UpdateShape(TopLevelOf(handle), handle, painted);
+  }
+  if (!IsEmptyRect(native->drawn)) {
+    const RECT drawn = native->drawn;
+    native->drawn = RECT{0, 0, 0, 0};
+    UpdateShape(TopLevelOf(handle), handle, drawn);
     native = Find(handle);
     if (native == nullptr) return;
   }
@@ -690,6 +714,7 @@ void WxWindowSystem::Destroy(HWND window) {
   DeleteObject(native->image);
   DeleteDC(native->image_dc);
   if (native->keyed != nullptr) cairo_region_destroy(native->keyed);
+  delete native->held_menus;
   if (native->window_dc != nullptr) {
     SelectObject(native->window_dc, native->window_old);
     DeleteObject(native->window_image);
@@ -703,6 +728,13 @@ BOOL WxWindowSystem::Show(HWND window, int command) {
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
   const bool was = native->window->IsShown();
+  if (native->frame != nullptr && command != SW_HIDE && !native->shown_once) {
+    native->shown_once = true;
+    if (WindowManagerTellsDecorations()) {
+      native->held_menus = native->frame->GetMenuBar();  // back on the frame when the toolkit shows it
+      if (native->held_menus != nullptr) native->frame->SetMenuBar(nullptr);
+    }
+  }
   switch (command) {
     case SW_HIDE: native->window->Hide(); break;
     case SW_MINIMIZE:
@@ -727,6 +759,7 @@ BOOL WxWindowSystem::Show(HWND window, int command) {
     default: native->window->Show(); break;
   }
   const bool now = native->window->IsShown();
+  if (now && !was && native->frame != nullptr) ApplyOpacity(window);
   if (now != was) {
     native->frame_dirty = true;
     Announce(window, now ? SWP_SHOWWINDOW : SWP_HIDEWINDOW);
@@ -877,14 +910,22 @@ BOOL WxWindowSystem::SetMenu(HWND window, HMENU menu) {
     wxMenuBar* old = native->frame->GetMenuBar();
     native->frame->SetMenuBar(nullptr);
     delete old;
+    delete native->held_menus;
+    native->held_menus = nullptr;
     return TRUE;
   }
   if (!native->bridge) {
     native->bridge = std::make_unique<NativeMenuBridge>(window);
     native->bridge->Bind(native->frame);
   }
+  wxMenuBar* built = native->bridge->BuildMenuBar(menu);
+  if (native->held_menus != nullptr) {  // still waiting for the toolkit's show
+    delete native->held_menus;
+    native->held_menus = built;
+    return TRUE;
+  }
   wxMenuBar* old = native->frame->GetMenuBar();
-  native->frame->SetMenuBar(native->bridge->BuildMenuBar(menu));
+  native->frame->SetMenuBar(built);
   delete old;
   return TRUE;
 }
@@ -985,6 +1026,7 @@ int WxWindowSystem::ReleaseDC(HWND window, HDC dc) {
   if (native == nullptr) return 0;
   if (dc != nullptr && dc == native->window_dc) return 1;  // kept for the next composition
   if (dc != native->image_dc) return 0;
+  if (!native->in_paint) Union(native->drawn, RECT{0, 0, native->width, native->height});
   if (!native->client_dc_saves.empty()) {
     if (native->client_dc_saves.back() != 0) RestoreDC(native->image_dc, native->client_dc_saves.back());
     native->client_dc_saves.pop_back();
@@ -1008,9 +1050,20 @@ void WxWindowSystem::LayeredChanged(HWND window) {
   if (native == nullptr || native->frame == nullptr) return;
   Zav::platform::KeptWindowState state;
   Zav::platform::GetKeptState(window, state);
-  const bool alpha = (state.ex_style & WS_EX_LAYERED) && (state.layered_flags & LWA_ALPHA);
-  native->frame->SetTransparent(alpha ? state.alpha : 255);
+  ApplyOpacity(window);
   UpdateShape(window);
+}
+
+// With LWA_ALPHA the frame's window has the kept alpha as its opacity;
+// otherwise it is opaque. Applied again when the frame is shown, since a
+// frame is realised by its first show.
+void WxWindowSystem::ApplyOpacity(HWND window) {
+  Native* native = Find(window);
+  if (native == nullptr || native->frame == nullptr) return;
+  Zav::platform::KeptWindowState state;
+  Zav::platform::GetKeptState(window, state);
+  const bool alpha = (state.ex_style & WS_EX_LAYERED) && (state.layered_flags & LWA_ALPHA);
+  SetFrameOpacity(*native->frame, alpha ? state.alpha : 255);
 }
 
 // Finds the key-coloured pixels of `area` of a window's image again: read
@@ -1071,17 +1124,25 @@ void WxWindowSystem::UpdateShape(HWND top, HWND painted, const RECT& area) {
   Zav::platform::GetKeptState(top, state);
   const bool keyed = (state.ex_style & WS_EX_LAYERED) && (state.layered_flags & LWA_COLORKEY);
   if (!keyed) {
-    if (frame->HasFlag(wxFRAME_SHAPED)) {
-      frame->SetShape(wxRegion());
-      frame->SetWindowStyleFlag(frame->GetWindowStyleFlag() & ~wxFRAME_SHAPED);
+    // Paints no longer keep the children's key-coloured pixels: the next key
+    // looks at all of each child again.
+    for (auto& [handle, native] : natives_) {
+      if (native.keyed == nullptr || TopLevelOf(handle) != top) continue;
+      cairo_region_destroy(native.keyed);
+      native.keyed = nullptr;
+      native.keyed_for = CLR_INVALID;
+    }
+    if (frame_native->shaped && SetFrameShape(*frame, nullptr)) {
+      frame_native->shaped = false;
+      frame->Refresh(true);  // what the shape left out is drawn again
     }
     return;
   }
-  if (!frame->HasFlag(wxFRAME_SHAPED)) frame->SetWindowStyleFlag(frame->GetWindowStyleFlag() | wxFRAME_SHAPED);
-  const wxSize size = frame->GetSize();
-  wxRegion shape(0, 0, size.x, size.y);  // made here, so its region is this object's alone
-  cairo_region_t* outline = shape.GetRegion();
-  const wxPoint origin = frame->GetScreenPosition();
+  wxPoint origin;
+  wxSize size;
+  if (!FrameBounds(*frame, origin.x, origin.y, size.x, size.y)) return;  // shaped after its first show
+  const cairo_rectangle_int_t whole{0, 0, size.x, size.y};
+  cairo_region_t* outline = cairo_region_create_rectangle(&whole);
   const COLORREF key = state.key & 0x00FFFFFFu;
   for (auto& [handle, native] : natives_) {
     if (native.frame != nullptr || TopLevelOf(handle) != top || !native.window->IsShownOnScreen()) continue;
@@ -1098,10 +1159,11 @@ void WxWindowSystem::UpdateShape(HWND top, HWND painted, const RECT& area) {
     const wxPoint at = native.window->GetScreenPosition() - origin;
     cairo_region_t* placed = cairo_region_copy(native.keyed);
     cairo_region_translate(placed, at.x, at.y);
-    if (outline != nullptr) cairo_region_subtract(outline, placed);
+    cairo_region_subtract(outline, placed);
     cairo_region_destroy(placed);
   }
-  frame->SetShape(shape);
+  frame_native->shaped = SetFrameShape(*frame, outline);
+  cairo_region_destroy(outline);
 }
 
 LRESULT StateMessage(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {

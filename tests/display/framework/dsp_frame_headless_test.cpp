@@ -237,6 +237,38 @@ TEST_F(HeadlessFrame, TheStandaloneStartUsesTimerFifteenAndNoEvent)
 
 // The refresh-rate and transparency commands show their dialogs with the
 // frame's values; OK applies what the user chose, Cancel leaves everything.
+// Each transparency mode replaces the window's layered state of the one
+// before, in either direction: a transparent window has only the alpha, a
+// transparent background only the colour key, a normal window neither; each
+// change gives the views hint 6.
+TEST_F(HeadlessFrame, EachTransparencyModeReplacesTheLayeredStateBefore)
+{
+    const std::vector<std::vector<int>> sequences = {{2, 0}, {1, 0}, {1, 2}, {2, 1}, {1, 2, 1, 0}, {2, 2, 0, 0}};
+    for (const std::vector<int>& sequence : sequences) {
+        std::string path = "0";
+        for (const int mode : sequence) {
+            path += " -> " + std::to_string(mode);
+            frame_.log.clear();
+            frame_.SetTransparency(mode, 30, 1, RGB(10, 20, 30));
+            EXPECT_EQ((std::vector<std::string>{"v6"}), frame_.log) << path;
+            COLORREF key = 0;
+            BYTE alpha = 0;
+            DWORD flags = 0;
+            const BOOL layered = frame_.GetLayeredWindowAttributes(&key, &alpha, &flags);
+            EXPECT_EQ(mode != 0, (frame_.GetExStyle() & WS_EX_LAYERED) != 0) << path;
+            EXPECT_EQ(mode != 0, layered != FALSE) << path;
+            if (mode == 1) {
+                EXPECT_EQ(static_cast<DWORD>(LWA_ALPHA), flags) << path;
+                EXPECT_EQ(178, alpha) << path;
+            } else if (mode == 2) {
+                EXPECT_EQ(static_cast<DWORD>(LWA_COLORKEY), flags) << path;
+                EXPECT_EQ(RGB(10, 20, 30), key) << path;
+            }
+        }
+        frame_.SetTransparency(0, 30, 1, 0xFFFFFF);
+    }
+}
+
 TEST_F(HeadlessFrame, RefreshRateAndTransparencyCommandsOpenTheirDialogs)
 {
     frame_.m_fRefreshRate = 3.0f;

@@ -1,25 +1,30 @@
-// The colour-key shape kept between paints under Xvfb: after a partial
-// repaint the frame's X shape follows the key-coloured pixels exactly, both
-// where they appeared and where they went away, and a new key is applied
-// to all of the view.
+// The layered frame under Xvfb: after a partial repaint the frame's X shape
+// follows the key-coloured pixels exactly, both where they appeared and where
+// they went away, and a new key is applied to all of the view; the key's
+// shape, the alpha's opacity property and the plain window replace each
+// other in every order, on the X window and on screen.
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/app.h"
+#include "platform/ui/frame_surface.h"
 #include "platform/ui/wx_window_system.h"
 #include "tests/platform/gdi/window/x_readback.h"
 #include "tests/platform/mfc/resources/test_resource_ids.h"
 #include "tests/platform/ui/wx_frame_fixture.h"
 #include "tests/platform/ui/wx_session.h"
+#include "tests/platform/ui/x_window_state.h"
 
 namespace {
 
@@ -116,8 +121,83 @@ class ColourKey : public zav_test::WxFrameTest<KeyApp, KeyFrame> {
       }
     }
   }
+  // The frame's X window as the server holds it.
+  zav_test::XWindowState XState() {
+    auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(frame_->m_hWnd));
+    const unsigned long window = top != nullptr ? Zav::ui::FrameXWindow(*top) : 0;
+    return zav_test::ReadXWindowState(window).value_or(zav_test::XWindowState{});
+  }
   KeyView* view_ = nullptr;
 };
+
+// One layered state of the frame and what the X window and the screen show.
+struct Layering {
+  const char* name;
+  DWORD flags;  // 0: not layered
+  BYTE alpha;
+};
+
+constexpr Layering kPlain{"plain", 0, 255};
+constexpr Layering kKeyed{"colour key", LWA_COLORKEY, 255};
+constexpr Layering kTranslucent{"alpha 178", LWA_ALPHA, 178};
+
+class LayeredStates : public ColourKey, public testing::WithParamInterface<std::vector<Layering>> {
+ protected:
+  void Apply(const Layering& state) {
+    if (state.flags == 0) {
+      frame_->ModifyStyleEx(WS_EX_LAYERED, 0);
+    } else {
+      frame_->ModifyStyleEx(0, WS_EX_LAYERED);
+      ASSERT_TRUE(frame_->SetLayeredWindowAttributes(kKey, state.alpha, state.flags));
+    }
+  }
+  // Waits until the X window and the screen show `state`: cut out exactly
+  // the key box with the key, whole otherwise; the opacity property only
+  // with the alpha.
+  void Expect(const Layering& state) {
+    const bool keyed = state.flags == LWA_COLORKEY;
+    const std::optional<std::uint32_t> opacity =
+        state.flags == LWA_ALPHA ? std::optional<std::uint32_t>(zav_test::OpacityOfAlpha(state.alpha)) : std::nullopt;
+    long keyed_pixels = 0;
+    long keyed_shown = 0;
+    long others_wrong = 0;
+    zav_test::XWindowState x;
+    const bool shown = RunUntil([&] {
+      x = XState();
+      Compare(keyed_pixels, keyed_shown, others_wrong);
+      return x.shaped == keyed && x.opacity == opacity && others_wrong == 0 &&
+             keyed_shown == (keyed ? 0 : keyed_pixels);
+    });
+    EXPECT_TRUE(shown) << state.name;
+    EXPECT_EQ(keyed, x.shaped) << state.name;
+    EXPECT_EQ(keyed ? x.window_area - 40 * 30 : x.window_area, x.shape_area) << state.name;
+    EXPECT_EQ(opacity, x.opacity) << state.name;
+    EXPECT_EQ(40 * 30, keyed_pixels) << state.name;
+    EXPECT_EQ(keyed ? 0 : keyed_pixels, keyed_shown) << state.name << ": the key box on screen";
+    EXPECT_EQ(0, others_wrong) << state.name;
+  }
+};
+
+TEST_P(LayeredStates, EachStateReplacesThePreviousOneOnTheXWindowAndOnScreen) {
+  Apply(kPlain);
+  Expect(kPlain);
+  for (const Layering& state : GetParam()) {
+    Apply(state);
+    Expect(state);
+    if (state.flags == 0) {
+      // Painted while no key applies: the next key finds the box where it is now.
+      view_->box = RECT{view_->box.left + 25, view_->box.top + 15, view_->box.right + 25, view_->box.bottom + 15};
+      const int draws = view_->draws;
+      view_->InvalidateRect(nullptr, FALSE);
+      ASSERT_TRUE(RunUntil([&] { return view_->draws > draws; }));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, LayeredStates,
+                         testing::Values(std::vector<Layering>{kKeyed, kPlain, kKeyed},
+                                         std::vector<Layering>{kTranslucent, kPlain},
+                                         std::vector<Layering>{kTranslucent, kKeyed, kTranslucent, kPlain}));
 
 TEST_F(ColourKey, ShapeFollowsAPartialRepaint) {
   long keyed = 0;

@@ -7,6 +7,7 @@
 #include <wx/evtloop.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
@@ -239,6 +240,39 @@ TEST_F(FrameParts, SetMenuNullGrowsTheClientAndKeepsTheWindowRectangle) {
   EXPECT_EQ(window_before.right - window_before.left, window_after.right - window_after.left);
   EXPECT_EQ(window_before.bottom - window_before.top, window_after.bottom - window_after.top);
   EXPECT_GT(client_after.bottom, client_before.bottom) << "the menu bar's height goes to the client";
+}
+
+// A frame whose client is shorter than its bars (as a window manager's first
+// layout gives it) leaves its view empty rather than inverted, and a window
+// given a negative size is empty, as on Windows; the toolkit is never asked
+// for a negative size (a Gtk-CRITICAL would fail the test).
+TEST_F(FrameParts, AClientShorterThanItsBarsLeavesTheViewEmpty) {
+  frame_->ShowWindow(SW_SHOWNORMAL);
+  CWnd* view = frame_->GetActiveView();
+  ASSERT_NE(nullptr, view);
+  frame_->SetWindowPos(nullptr, 0, 0, 300, 20, SWP_NOZORDER | SWP_NOMOVE);
+  frame_->RecalcLayout();
+  RECT client{};
+  frame_->GetClientRect(&client);
+  RECT bar{};
+  frame_->status.GetWindowRect(&bar);
+  ASSERT_LT(client.bottom, bar.bottom - bar.top) << "a client too short for the bar";
+  RECT shown{};
+  EXPECT_TRUE(RunUntil([&] {
+    view->GetWindowRect(&shown);
+    return shown.bottom == shown.top;
+  })) << "the view is empty: " << shown.top << " to " << shown.bottom << " in a client " << client.bottom << " high";
+
+  const struct {
+    int cx, cy;
+  } negative[] = {{-5, 40}, {40, -51}, {-1, -1}};
+  for (const auto& size : negative) {
+    view->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+    RECT rect{};
+    view->GetWindowRect(&rect);
+    EXPECT_EQ(std::max(size.cx, 0), rect.right - rect.left) << size.cx << "x" << size.cy;
+    EXPECT_EQ(std::max(size.cy, 0), rect.bottom - rect.top) << size.cx << "x" << size.cy;
+  }
 }
 
 TEST_F(FrameParts, PlacementRoundTrip) {

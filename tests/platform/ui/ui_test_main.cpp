@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "tests/platform/ui/failing_assertions.h"
+#include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
 
 namespace zav_test {
@@ -21,6 +22,7 @@ bool& WxStarted() {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   zav_test::FailTestsOnToolkitAssertions();
+  zav_test::FailTestsOnToolkitMessages();
   const char* display = std::getenv("DISPLAY");
   if (display != nullptr && *display != '\0') {
     int wx_argc = 1;

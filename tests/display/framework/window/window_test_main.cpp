@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "tests/platform/ui/failing_assertions.h"
+#include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tests/support/unique_name.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     zav_test::FailTestsOnToolkitAssertions();
+    zav_test::FailTestsOnToolkitMessages();
     zav_test::RemoveLeftoverNames();
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr && *display != '\0') {

@@ -63,6 +63,7 @@
 #include "platform/win32/registry.h"
 #include "platform/win32/ui_language.h"
 #include "tests/platform/ui/failing_assertions.h"
+#include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tools/time_scale.h"
 
@@ -1070,6 +1071,7 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     zav_test::FailTestsOnToolkitAssertions();
+    zav_test::FailTestsOnToolkitMessages();
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr && *display != '\0') {
         int wxArgc = 1;

@@ -56,6 +56,7 @@
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/wx_window_system.h"
 #include "tests/platform/ui/failing_assertions.h"
+#include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tests/support/unique_name.h"
 #include "tools/time_scale.h"
@@ -992,6 +993,7 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     zav_test::FailTestsOnToolkitAssertions();
+    zav_test::FailTestsOnToolkitMessages();
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr && *display != '\0') {
         int wxArgc = 1;

@@ -31,6 +31,7 @@
 #include "platform/win32/module_resources.h"
 #include "platform/win32/version_info.h"
 #include "tests/platform/ui/failing_assertions.h"
+#include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
 
 namespace zav_test {
@@ -129,6 +130,7 @@ TEST(AboutBoxWindow, ShowsTheVersionTextsAndTheProgramsIcon) {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   zav_test::FailTestsOnToolkitAssertions();
+  zav_test::FailTestsOnToolkitMessages();
   const char* display = std::getenv("DISPLAY");
   if (display != nullptr && *display != '\0') {
     int wxArgc = 1;

@@ -1,0 +1,133 @@
+// GDK calls on a frame's toplevel window. GDK's headers are not part of the
+// build; the functions are looked up once in the GDK that wxWidgets loaded,
+// with their stable GTK 3 signatures.
+#include "platform/ui/frame_surface.h"
+
+#include <dlfcn.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include <vector>
+
+// After the wx headers: Xlib's macros (None, Bool) collide with them.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+namespace Zav::ui {
+
+namespace {
+
+struct Gdk {
+  using WidgetWindow = GdkWindow* (*)(GtkWidget*);
+  using SetOpacity = void (*)(GdkWindow*, double);
+  using GetOrigin = int (*)(GdkWindow*, int*, int*);
+  using GetExtent = int (*)(GdkWindow*);
+  using Xid = unsigned long (*)(GdkWindow*);
+
+  WidgetWindow widget_window = nullptr;
+  SetOpacity set_opacity = nullptr;
+  GetOrigin get_origin = nullptr;
+  GetExtent get_width = nullptr;
+  GetExtent get_height = nullptr;
+  Xid xid = nullptr;
+};
+
+template <typename F>
+F Find(const char* name) {
+  return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
+}
+
+const Gdk& Calls() {
+  static const Gdk calls = [] {
+    Gdk found;
+    found.widget_window = Find<Gdk::WidgetWindow>("gtk_widget_get_window");
+    found.set_opacity = Find<Gdk::SetOpacity>("gdk_window_set_opacity");
+    found.get_origin = Find<Gdk::GetOrigin>("gdk_window_get_origin");
+    found.get_width = Find<Gdk::GetExtent>("gdk_window_get_width");
+    found.get_height = Find<Gdk::GetExtent>("gdk_window_get_height");
+    found.xid = Find<Gdk::Xid>("gdk_x11_window_get_xid");
+    return found;
+  }();
+  return calls;
+}
+
+// The frame's toplevel GDK window; null before it is realised.
+GdkWindow* WindowOf(wxTopLevelWindow& frame) {
+  const Gdk& gdk = Calls();
+  GtkWidget* widget = frame.GetHandle();
+  return gdk.widget_window != nullptr && widget != nullptr ? gdk.widget_window(widget) : nullptr;
+}
+
+}  // namespace
+
+// Set on the X window itself: GDK applies a toplevel's shape only when the
+// clip region it derives from it changes, which a shape set again after
+// being cleared does not always do.
+bool SetFrameShape(wxTopLevelWindow& frame, const cairo_region_t* shape) {
+  Display* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long window = FrameXWindow(frame);
+  if (display == nullptr || window == 0) return false;
+  if (shape == nullptr) {
+    XShapeCombineMask(display, window, ShapeBounding, 0, 0, 0 /* no mask: unshaped */, ShapeSet);
+  } else {
+    std::vector<XRectangle> rectangles(static_cast<std::size_t>(cairo_region_num_rectangles(shape)));
+    for (std::size_t i = 0; i < rectangles.size(); ++i) {
+      cairo_rectangle_int_t r{};
+      cairo_region_get_rectangle(shape, static_cast<int>(i), &r);
+      rectangles[i] = XRectangle{static_cast<short>(r.x), static_cast<short>(r.y), static_cast<unsigned short>(r.width),
+                                 static_cast<unsigned short>(r.height)};
+    }
+    XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, rectangles.data(),
+                            static_cast<int>(rectangles.size()), ShapeSet, Unsorted);
+  }
+  XFlush(display);
+  return true;
+}
+
+bool FrameBounds(wxTopLevelWindow& frame, int& x, int& y, int& width, int& height) {
+  GdkWindow* window = WindowOf(frame);
+  const Gdk& gdk = Calls();
+  if (window == nullptr || gdk.get_origin == nullptr || gdk.get_width == nullptr || gdk.get_height == nullptr) {
+    return false;
+  }
+  gdk.get_origin(window, &x, &y);
+  width = gdk.get_width(window);
+  height = gdk.get_height(window);
+  return true;
+}
+
+bool SetFrameOpacity(wxTopLevelWindow& frame, unsigned char alpha) {
+  GdkWindow* window = WindowOf(frame);
+  if (window == nullptr || Calls().set_opacity == nullptr) return false;
+  Calls().set_opacity(window, alpha / 255.0);
+  return true;
+}
+
+bool WindowManagerTellsDecorations() {
+  Display* display = static_cast<Display*>(wxGetX11Display());
+  if (display == nullptr) return false;
+  const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+  const Atom wanted = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM, &type, &format, &count,
+                         &after, &data) == Success &&
+      type == XA_ATOM && format == 32 && data != nullptr) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == wanted;
+  }
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+unsigned long FrameXWindow(wxTopLevelWindow& frame) {
+  GdkWindow* window = WindowOf(frame);
+  return window != nullptr && Calls().xid != nullptr ? Calls().xid(window) : 0;
+}
+
+}  // namespace Zav::ui

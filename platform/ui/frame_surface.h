@@ -1,0 +1,37 @@
+// A shown frame's own toolkit window: its shape, its opacity and its X
+// window. wxWidgets offers shape and opacity only in forms that stop working
+// once the frame is shown (a cleared shape stays, an opacity set after the
+// first show never reaches the window manager), so the window backend makes
+// these few calls itself.
+#pragma once
+
+#include <cairo.h>
+
+class wxTopLevelWindow;
+
+namespace Zav::ui {
+
+// Shapes the frame's toplevel window to `shape` (in the coordinates of that
+// window, which starts below any window-manager decoration), or makes it
+// whole again when `shape` is null. False when the frame is not realised yet
+// or the toolkit lacks the call.
+bool SetFrameShape(wxTopLevelWindow& frame, const cairo_region_t* shape);
+
+// The screen position and size of the frame's toplevel window (inside any
+// decoration); false when it is not realised.
+bool FrameBounds(wxTopLevelWindow& frame, int& x, int& y, int& width, int& height);
+
+// Sets the frame's window opacity (alpha 0 ... 255, 255 opaque); under X11
+// the window's _NET_WM_WINDOW_OPACITY property, which a compositing window
+// manager applies. False when the frame is not realised.
+bool SetFrameOpacity(wxTopLevelWindow& frame, unsigned char alpha);
+
+// Whether a window manager runs that tells a new window its decorations
+// before showing it (_NET_REQUEST_FRAME_EXTENTS): wx then shows a frame only
+// after a first layout at 2 x 1 pixels.
+bool WindowManagerTellsDecorations();
+
+// The X window of the frame's toplevel window; 0 when it is not realised.
+unsigned long FrameXWindow(wxTopLevelWindow& frame);
+
+}  // namespace Zav::ui

@@ -581,7 +581,9 @@ TEST_F(WindowedDialogs, TabMovesThroughTheTabStopsAndArrowsThroughARadioGroup) {
     d.EndDialog(IDOK);
   });
   EXPECT_EQ(IDOK, dialog.DoModal());
-  EXPECT_EQ((std::vector<int>{IDC_WIN_OPTION_A, IDC_WIN_OPTION_B, IDC_WIN_OPTION_A, IDC_WIN_NOTES}), visited);
+  // Shift+Tab leaves the radio group whole: the edit before it, then the
+  // list before that.
+  EXPECT_EQ((std::vector<int>{IDC_WIN_OPTION_A, IDC_WIN_OPTION_B, IDC_WIN_NOTES, IDC_WIN_QUIET}), visited);
   EXPECT_EQ(BST_CHECKED, checked_after_arrow);
 }
 

@@ -333,7 +333,7 @@ protected:
         EXPECT_EQ(1003u, version);
         int systems = 0;
         EXPECT_TRUE(store.ReadInt("Number of Systems", systems));
-        EXPECT_EQ(2, systems);
+        EXPECT_EQ(Zav::tools::SimulatedSurvey::kSystemCount, systems);
         int id = 0;
         EXPECT_TRUE(store.ReadInt("System 1 - ID", id));
         EXPECT_EQ(1, id);

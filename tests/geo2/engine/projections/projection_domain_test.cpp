@@ -389,7 +389,7 @@ TEST(projection_domain, helpers)
     EXPECT_EQ(geographic_result({0, -kPi / 2 - 1e-13, 3}, in).y, -kPi / 2);
     EXPECT_THROW(geographic_result({0, kPi / 2 + 1e-9, 3}, in), undefined_result);
     EXPECT_THROW(geographic_result({kNaN, 0, 3}, in), undefined_result);
-    EXPECT_THROW(grid_result({kInf, 0, 3}, in), undefined_result);
+    EXPECT_THROW(finite_grid_result({kInf, 0, 3}, in), undefined_result);
     EXPECT_EQ(missing_position(in).z, 3);
 }
 

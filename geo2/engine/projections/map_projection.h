@@ -78,8 +78,8 @@ public:
     virtual double central_longitude() const noexcept { return natural_origin_.x; }
 
     /// A forward answer reverses to its input within this angle (radians,
-    /// about 1 m on the Earth), or the input is refused.
-    static constexpr double kForwardRoundTrip = 2e-7;
+    /// under 1 m on the Earth), or the input is refused.
+    static constexpr double kForwardRoundTrip = 1.5e-7;
     /// A reverse answer maps forward to within this many metres of its
     /// input, or kReverseRoundTripRelative of the input's distance from the
     /// false origin where that is more (doubles run out), or the input is
@@ -115,7 +115,8 @@ protected:
     /// position of the domain, λ within half a turn of central_longitude()
     /// and |φ| at most π/2; a non-finite result is refused; outside the
     /// round-trip region the result goes through `unproject` and is refused
-    /// unless it comes back within kForwardRoundTrip. Every refusal is
+    /// unless it comes back within kForwardRoundTrip and that position maps
+    /// forward within the reverse tolerance. Every refusal is
     /// undefined_result carrying `in`.
     template <typename Project, typename Unproject>
     vertex forward_checked(const vertex& in, const Project& project, const Unproject& unproject) const
@@ -126,7 +127,10 @@ protected:
         const vertex g = finite_grid_result(carrying_input(in, p, project), in);
         if ((p.y >= round_trip_.south && p.y <= round_trip_.north) || in_round_trip_region(g))
             return g;
-        confirm_forward(in, p, reversed(in, g, unproject));
+        // The answer reverses to the input, and that reverse would stand.
+        const vertex back = geographic_result(reversed(in, g, unproject), in);
+        confirm_forward(in, p, back);
+        confirm_reverse(in, g, reversed(in, back, project));
         return g;
     }
 
@@ -135,7 +139,8 @@ protected:
     /// result that is not finite or lies beyond a pole is refused, its
     /// longitude ranged within ±π; outside the round-trip region the answer
     /// goes through `project` and is refused unless it comes back within
-    /// the reverse tolerance (or whole turns of the grid's period from it).
+    /// the reverse tolerance (or whole turns of the grid's period from it)
+    /// and that grid position reverses within kForwardRoundTrip.
     template <typename Unproject, typename Project>
     vertex reverse_checked(const vertex& in, const Unproject& unproject, const Project& project) const
     {
@@ -144,8 +149,11 @@ protected:
         const vertex q = geographic_result(carrying_input(in, grid_in_domain(in), unproject), in);
         if (in_round_trip_region(in))
             return q;
-        const double lambda0 = central_longitude();
-        confirm_reverse(in, reversed(in, q, [&](const vertex& a) { return project(geographic_in_domain(a, lambda0)); }));
+        // The answer maps forward to the input, and that forward would stand.
+        const vertex p = geographic_in_domain(q, central_longitude());
+        const vertex again = reversed(in, p, project);
+        confirm_reverse(in, in, again);
+        confirm_forward(in, p, reversed(in, again, unproject));
         return q;
     }
 
@@ -190,9 +198,9 @@ private:
     }
     // Refuse `in` unless `back` is the position `p` within kForwardRoundTrip.
     void confirm_forward(const vertex& in, const vertex& p, const vertex& back) const;
-    // Refuse `in` unless `again` is `in` within the reverse tolerance, whole
-    // turns of the period aside.
-    void confirm_reverse(const vertex& in, const vertex& again) const;
+    // Refuse `in` unless `again` is the grid position `g` within the reverse
+    // tolerance, whole turns of the period aside.
+    void confirm_reverse(const vertex& in, const vertex& g, const vertex& again) const;
 
     round_trip_region round_trip_;
 

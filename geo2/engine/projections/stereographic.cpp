@@ -36,9 +36,16 @@ void stereographic::parameters_changed()
     const double chi0 = sphere_.to_sphere({natural_origin_.x, natural_origin_.y, 0}).y;
     sin_chi0_ = std::sin(chi0);
     cos_chi0_ = std::cos(chi0);
-    // The conformal sphere and the plane are each other's inverse
-    // everywhere.
-    set_round_trip_region(everywhere());
+    // The conformal sphere and the plane are each other's inverse to far
+    // below a millimetre within some 140° of the origin (two sphere
+    // diameters on the plane); towards the antipode the scale grows without
+    // bound and the answers are confirmed.
+    round_trip_region region = everywhere();
+    region.south = 1;
+    region.north = -1;
+    region.half_width_x = double_radius_ * 2;
+    region.half_width_y = double_radius_ * 2;
+    set_round_trip_region(region);
 }
 
 bool stereographic::notifies_change(id parameter) const

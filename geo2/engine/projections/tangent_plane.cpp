@@ -75,7 +75,8 @@ bool tangent_plane::notifies_change(id parameter) const
 
 vertex& tangent_plane::apply(vertex& out, const vertex& in) const
 {
-    if (is_missing_position(in))
+    // The plane is three-dimensional: a missing height is a missing point.
+    if (is_missing_position(in) || std::isnan(in.z))
         return out = all_missing();
     // The region is everywhere: the reverse twin is never asked.
     return out = forward_checked(
@@ -118,7 +119,8 @@ reverse_tangent_plane::reverse_tangent_plane(const tangent_plane& forward) : tan
 
 vertex& reverse_tangent_plane::apply(vertex& out, const vertex& in) const
 {
-    if (is_missing_position(in))
+    // The plane is three-dimensional: a missing height is a missing point.
+    if (is_missing_position(in) || std::isnan(in.z))
         return out = all_missing();
     // The region is everywhere: the forward twin is never asked.
     return out = reverse_checked(

@@ -18,6 +18,8 @@ namespace {
 // The η (some 3,800 km on the Earth) to which the round trip of the series
 // is known to hold.
 constexpr double kExactEta = 0.6;
+// The ξ (80° of conformal latitude) to which it is known to hold.
+constexpr double kExactXi = 1.4;
 
 // Isometric latitude of the conformal sphere: asinh(tan φ) − e·atanh(e sin φ).
 double isometric(double phi, double e) noexcept { return std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi)); }
@@ -84,12 +86,12 @@ void transverse_mercator_base::compute_series() noexcept
         origin_arc_ = radius_b_ * xi0;
     }
     // The series are each other's inverse to far below a millimetre within
-    // kExactEta of the central meridian, at every northing of the half
-    // turn of ξ about the equator; the grid repeats along the meridian
-    // every 2π of ξ.
+    // kExactEta of the central meridian and kExactXi of the equator, where
+    // only near-side points have their image; the grid repeats along the
+    // meridian every 2π of ξ.
     round_trip_region region;
     region.half_width_x = kExactEta * radius_b_;
-    region.half_width_y = kPi * radius_b_ - std::fabs(origin_arc_);
+    region.half_width_y = std::fmax(0.0, kExactXi * radius_b_ - std::fabs(origin_arc_));
     region.period_y = 2 * kPi * radius_b_;
     set_round_trip_region(region);
 }

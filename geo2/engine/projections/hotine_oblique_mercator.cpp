@@ -108,6 +108,8 @@ void hotine_oblique_mercator::parameters_changed()
         arc = std::asin(std::clamp(g * std::tan(gamma0), -1.0, 1.0));
     }
     lambda0_ = natural_origin_.x - arc / b_factor_;
+    // Longitudes are reduced towards the cylinder's origin, not the centre.
+    set_central_longitude(lambda0_);
     sin_gamma0_ = std::sin(gamma0);
     cos_gamma0_ = std::cos(gamma0);
     sin_gammac_ = std::sin(rectified_grid_angle_);

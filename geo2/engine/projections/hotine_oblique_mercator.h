@@ -45,8 +45,6 @@ public:
     double h_factor() const noexcept { return h_factor_; }
     double centre_u() const noexcept { return centre_u_; }
     double lambda0() const noexcept { return lambda0_; }
-    /// λ0, the longitude of the cylinder's origin, not the centre's.
-    double central_longitude() const noexcept override { return lambda0_; }
 
     /// The constants of the oblique cylinder. An azimuth impossible at the
     /// centre latitude (|sin αc| > D) leaves them not numbers, and with them

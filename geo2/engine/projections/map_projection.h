@@ -48,6 +48,8 @@ public:
     {
         round_trip_ = other.round_trip_;
         false_origin_signs_ = other.false_origin_signs_;
+        own_central_ = other.own_central_;
+        central_longitude_ = other.central_longitude_;
         projection_item::operator=(other);
         return *this;
     }
@@ -74,8 +76,9 @@ public:
     virtual bool is_ups() const { return false; }
 
     /// λ0 of the domain: a longitude is reduced by whole turns to within
-    /// half a turn of it. The natural origin's; Hotine's own λ0.
-    virtual double central_longitude() const noexcept { return natural_origin_.x; }
+    /// half a turn of it. The natural origin's unless the method set its
+    /// own (Hotine's λ0, plate carrée's 0).
+    double central_longitude() const noexcept { return own_central_ ? central_longitude_ : natural_origin_.x; }
 
     /// A forward answer reverses to its input within this angle (radians,
     /// under 1 m on the Earth), or the input is refused.
@@ -171,6 +174,14 @@ protected:
     /// west-orientated grids) sets the signs of the turned axes to −1.
     vertex false_origin_signs_{1, 1, 1};
 
+    /// A method whose λ0 is not the natural origin's sets it here, again
+    /// whenever its constants change.
+    void set_central_longitude(double lambda0) noexcept
+    {
+        own_central_ = true;
+        central_longitude_ = lambda0;
+    }
+
 
     /// (fx·x, fy·y, fz·z), or with the inverse factors.
     vertex apply_axis_factors(const vertex& v, bool inverse) const noexcept;
@@ -203,6 +214,8 @@ private:
     void confirm_reverse(const vertex& in, const vertex& g, const vertex& again) const;
 
     round_trip_region round_trip_;
+    bool own_central_ = false;
+    double central_longitude_ = 0;
 
     // The forward projection of this object: itself, a temporary forward
     // twin held by `twin`, or null for other kinds.

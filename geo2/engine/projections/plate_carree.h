@@ -15,15 +15,15 @@ namespace Zav::geo2 {
 
 class plate_carree : public map_projection {
 public:
-    plate_carree() { set_round_trip_region(identity_region()); }
+    plate_carree() { set_identity_region(); }
     /// Origin and false origin 0, scale 1.
     explicit plate_carree(const datum_ellipsoid& ellipsoid) : map_projection(ellipsoid, {}, {}, 1)
     {
-        set_round_trip_region(identity_region());
+        set_identity_region();
     }
     explicit plate_carree(const datum_sphere& sphere) : map_projection(sphere, {}, {}, 1)
     {
-        set_round_trip_region(identity_region());
+        set_identity_region();
     }
     plate_carree(const plate_carree&) = default;
     plate_carree& operator=(const plate_carree&) = default;
@@ -41,19 +41,20 @@ public:
     double meridian_convergence(const vertex&) const override { return 0; }
     bool is_conformal() const override { return false; }
 
-    /// Longitudes come within ±π of 0, whatever the origin.
-    double central_longitude() const noexcept override { return 0; }
     /// Nothing to rebuild.
     void parameters_changed() override {}
     /// No id.
     bool notifies_change(id) const override { return false; }
 
 private:
-    static constexpr round_trip_region identity_region() noexcept
+    // Longitudes come within ±π of 0, whatever the origin; the grid repeats
+    // every 2π along x.
+    void set_identity_region() noexcept
     {
         round_trip_region region = everywhere();
         region.period_x = 2 * std::numbers::pi;
-        return region;
+        set_round_trip_region(region);
+        set_central_longitude(0);
     }
 };
 

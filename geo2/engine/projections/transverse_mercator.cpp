@@ -18,8 +18,9 @@ namespace {
 // The η (some 3,800 km on the Earth) to which the round trip of the series
 // is known to hold.
 constexpr double kExactEta = 0.6;
-// The ξ (80° of conformal latitude) to which it is known to hold.
-constexpr double kExactXi = 1.4;
+// The ξ (about 89° of conformal latitude) to which it is known to hold:
+// only near-side points have their image there.
+constexpr double kExactXi = 1.55;
 
 // Isometric latitude of the conformal sphere: asinh(tan φ) − e·atanh(e sin φ).
 double isometric(double phi, double e) noexcept { return std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi)); }

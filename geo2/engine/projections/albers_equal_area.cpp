@@ -100,7 +100,9 @@ vertex albers_equal_area::unproject(const vertex& in) const
 
 vertex& albers_equal_area::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project(p); },
+               [this](const vertex& g) { return unproject(g); });
 }
 
 std::unique_ptr<transform> albers_equal_area::clone() const { return std::make_unique<albers_equal_area>(*this); }
@@ -112,7 +114,9 @@ std::unique_ptr<transform> albers_equal_area::inverse() const
 
 vertex& reverse_albers_equal_area::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject(g); },
+               [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> reverse_albers_equal_area::clone() const

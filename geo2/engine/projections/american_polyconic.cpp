@@ -139,7 +139,9 @@ vertex american_polyconic::unproject(const vertex& in) const
 
 vertex& american_polyconic::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project(p); },
+               [this](const vertex& g) { return unproject(g); });
 }
 
 std::unique_ptr<transform> american_polyconic::clone() const { return std::make_unique<american_polyconic>(*this); }
@@ -151,7 +153,9 @@ std::unique_ptr<transform> american_polyconic::inverse() const
 
 vertex& reverse_american_polyconic::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject(g); },
+               [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> reverse_american_polyconic::clone() const

@@ -112,7 +112,9 @@ vertex cassini_soldner::unproject(const vertex& in) const
 
 vertex& cassini_soldner::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project(p); },
+               [this](const vertex& g) { return unproject(g); });
 }
 
 std::unique_ptr<transform> cassini_soldner::clone() const { return std::make_unique<cassini_soldner>(*this); }
@@ -124,7 +126,9 @@ std::unique_ptr<transform> cassini_soldner::inverse() const
 
 vertex& reverse_cassini_soldner::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject(g); },
+               [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> reverse_cassini_soldner::clone() const

@@ -3,6 +3,7 @@
 #include "geo2/engine/projections/equidistant_cylindrical.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "geo2/engine/projections/projection_domain.h"
@@ -50,6 +51,16 @@ void equidistant_cylindrical::parameters_changed()
     // cos(π/2) is 6e-17 in double precision: a parallel at the pole has no
     // radius at all, so that its reverse is non-finite rather than wild.
     standard_parallel_radius_ = std::fabs(phi1) >= std::numbers::pi / 2 ? 0.0 : ellipsoid_.parallel_radius(phi1);
+    // The arc and the footpoint series are each other's inverse at every
+    // latitude; a northing beyond the quarter meridian has no latitude and
+    // every easting reverses to a longitude whole turns from its own.
+    round_trip_region region;
+    region.south = -std::numbers::pi / 2;
+    region.north = std::numbers::pi / 2;
+    region.half_width_x = std::numeric_limits<double>::infinity();
+    region.half_width_y = meridian_arc(ellipsoid_, std::numbers::pi / 2, kLongSeries);
+    region.period_x = 2 * std::numbers::pi * standard_parallel_radius_;
+    set_round_trip_region(region);
 }
 
 bool equidistant_cylindrical::notifies_change(id parameter) const
@@ -73,7 +84,9 @@ vertex equidistant_cylindrical::unproject(const vertex& in) const
 
 vertex& equidistant_cylindrical::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project(p); },
+               [this](const vertex& g) { return unproject(g); });
 }
 
 std::unique_ptr<transform> equidistant_cylindrical::clone() const
@@ -88,7 +101,9 @@ std::unique_ptr<transform> equidistant_cylindrical::inverse() const
 
 vertex& reverse_equidistant_cylindrical::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject(g); },
+               [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> reverse_equidistant_cylindrical::clone() const

@@ -3,6 +3,7 @@
 #include "geo2/engine/projections/equidistant_cylindrical_spherical.h"
 
 #include <cmath>
+#include <limits>
 
 #include "geo2/engine/projections/geodesics.h"
 #include "geo2/engine/projections/projection_domain.h"
@@ -78,6 +79,15 @@ void equidistant_cylindrical_spherical::parameters_changed()
         c = std::cos(phi1);
     // set_axis_factors turns a factor of (nearly) 0 into 1.
     set_axis_factors(scale_factor_ * c, scale_factor_, 1);
+    // Linear both ways: exact up to the poles, whole turns of easting apart.
+    const double r = auxiliary_sphere_radius_;
+    round_trip_region region;
+    region.south = -kPi / 2;
+    region.north = kPi / 2;
+    region.half_width_x = std::numeric_limits<double>::infinity();
+    region.half_width_y = r * (kPi / 2 - std::fabs(natural_origin_.y));
+    region.period_x = 2 * kPi * r;
+    set_round_trip_region(region);
 }
 
 bool equidistant_cylindrical_spherical::notifies_change(id parameter) const
@@ -114,7 +124,9 @@ scale_factors equidistant_cylindrical_spherical::point_scale_factors(const verte
 
 vertex& equidistant_cylindrical_spherical::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project(p); },
+               [this](const vertex& g) { return unproject(g); });
 }
 
 std::unique_ptr<transform> equidistant_cylindrical_spherical::clone() const
@@ -129,7 +141,9 @@ std::unique_ptr<transform> equidistant_cylindrical_spherical::inverse() const
 
 vertex& reverse_equidistant_cylindrical_spherical::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject(g); },
+               [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> reverse_equidistant_cylindrical_spherical::clone() const

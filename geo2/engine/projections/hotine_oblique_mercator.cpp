@@ -25,6 +25,9 @@ double clamp_latitude(double phi) noexcept
     return phi;
 }
 
+// How far past ±1 U may lie by rounding and still name a pole.
+constexpr double kPoleRounding = 1e-12;
+
 double sign_of(double v) noexcept { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
 }  // namespace
@@ -105,6 +108,8 @@ void hotine_oblique_mercator::parameters_changed()
         arc = std::asin(std::clamp(g * std::tan(gamma0), -1.0, 1.0));
     }
     lambda0_ = natural_origin_.x - arc / b_factor_;
+    // Longitudes are reduced towards the cylinder's origin, not the centre.
+    set_central_longitude(lambda0_);
     sin_gamma0_ = std::sin(gamma0);
     cos_gamma0_ = std::cos(gamma0);
     sin_gammac_ = std::sin(rectified_grid_angle_);
@@ -116,6 +121,12 @@ void hotine_oblique_mercator::parameters_changed()
     }
     if (natural_origin_.y < 0)
         centre_u_ = -centre_u_;
+    // Every answer is confirmed (no region is known exact); the grid repeats
+    // along the central line every 2π·A/B of u.
+    round_trip_region region;
+    region.period_x = 2 * kPi * a_factor_ * sin_gammac_;
+    region.period_y = 2 * kPi * a_factor_ * cos_gammac_;
+    set_round_trip_region(region);
 }
 
 bool hotine_oblique_mercator::notifies_change(id parameter) const
@@ -127,16 +138,24 @@ bool hotine_oblique_mercator::notifies_change(id parameter) const
 
 vertex hotine_oblique_mercator::project(const vertex& in) const
 {
-    const double dlam = wrap_longitude_exact(in.x - lambda0_);
-    const double phi = clamp_latitude(in.y);
-    const double q = h_factor_ / std::pow(t_function(phi, ellipsoid_.eccentricity()), b_factor_);
-    const double s = (q - 1 / q) / 2;
-    const double t = (q + 1 / q) / 2;
-    const double bl = b_factor_ * dlam;
-    const double v_ = std::sin(bl);
-    const double u_ = (s * sin_gamma0_ - v_ * cos_gamma0_) / t;
+    double u_ = 0, u = 0;
+    if (std::fabs(in.y) == kPi / 2) {
+        // A pole is one point of every meridian: the limits of U and u as
+        // S/T tends to ±1, U = ±sin γ0 and u = ±(A/B)·π/2.
+        const double sign = in.y > 0 ? 1.0 : -1.0;
+        u_ = sign * sin_gamma0_;
+        u = sign * a_factor_ * kPi / 2 - centre_u_;
+    } else {
+        const double dlam = wrap_longitude_exact(in.x - lambda0_);
+        const double q = h_factor_ / std::pow(t_function(in.y, ellipsoid_.eccentricity()), b_factor_);
+        const double s = (q - 1 / q) / 2;
+        const double t = (q + 1 / q) / 2;
+        const double bl = b_factor_ * dlam;
+        const double v_ = std::sin(bl);
+        u_ = (s * sin_gamma0_ - v_ * cos_gamma0_) / t;
+        u = a_factor_ * std::atan2(s * cos_gamma0_ + v_ * sin_gamma0_, std::cos(bl)) - centre_u_;
+    }
     const double v = a_factor_ * std::log((1 - u_) / (1 + u_)) / 2;
-    const double u = a_factor_ * std::atan2(s * cos_gamma0_ + v_ * sin_gamma0_, std::cos(bl)) - centre_u_;
     const vertex unscaled{v * cos_gammac_ + u * sin_gammac_, u * cos_gammac_ - v * sin_gammac_, in.z};
     return apply_false_origin(apply_axis_factors(unscaled, false), false);
 }
@@ -151,6 +170,10 @@ vertex hotine_oblique_mercator::unproject(const vertex& in) const
     const double t = (q + 1 / q) / 2;
     const double v_ = std::sin(up / a_factor_);
     const double u_ = (v_ * cos_gamma0_ + s * sin_gamma0_) / t;
+    // U = ±1 is a pole, every longitude of it the same point; the image of
+    // a pole gives U past ±1 by rounding.
+    if (std::fabs(u_) > 1 && std::fabs(u_) - 1 <= kPoleRounding)
+        return {wrap_longitude(lambda0_), u_ > 0 ? kPi / 2 : -kPi / 2, g.z};
     const double tp = std::pow(h_factor_ / std::sqrt((1 + u_) / (1 - u_)), 1 / b_factor_);
     const double chi = kPi / 2 - 2 * std::atan(tp);
     const double phi = latitude_from_conformal(chi, ellipsoid_.eccentricity());
@@ -168,7 +191,9 @@ scale_factors hotine_oblique_mercator::point_scale_factors(const vertex& p) cons
 
 vertex& hotine_oblique_mercator::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, lambda0_, [this](const vertex& p) { return project(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project(p); },
+               [this](const vertex& g) { return unproject(g); });
 }
 
 std::unique_ptr<transform> hotine_oblique_mercator::clone() const
@@ -183,7 +208,9 @@ std::unique_ptr<transform> hotine_oblique_mercator::inverse() const
 
 vertex& reverse_hotine_oblique_mercator::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject(g); },
+               [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> reverse_hotine_oblique_mercator::clone() const

@@ -156,7 +156,9 @@ vertex lambert_azimuthal_equal_area::unproject(const vertex& in) const
 
 vertex& lambert_azimuthal_equal_area::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project(p); },
+               [this](const vertex& g) { return unproject(g); });
 }
 
 std::unique_ptr<transform> lambert_azimuthal_equal_area::clone() const
@@ -171,7 +173,9 @@ std::unique_ptr<transform> lambert_azimuthal_equal_area::inverse() const
 
 vertex& reverse_lambert_azimuthal_equal_area::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject(g); },
+               [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> reverse_lambert_azimuthal_equal_area::clone() const

@@ -16,6 +16,12 @@ namespace {
 
 using pid = projection_parameter_id_t;
 
+// The latitude towards the pole opposite the apex down to which a forward
+// round trip is known to hold, and the farthest grid reach (metres before
+// the axis factors) of the box where both directions are known to hold.
+constexpr double kExactLatitude = 80 * kPi / 180;
+constexpr double kExactReach = 5e6;
+
 }  // namespace
 
 // --- base -----------------------------------------------------------------
@@ -36,6 +42,7 @@ void lambert_conic_conformal_base::compute_1sp() noexcept
     // At φ0 = 0 the cone is the cylinder's limit n = 1: a·m0/(n·t0^n) = a.
     radius_factor_ = a * m0 / (n * t0n);
     origin_radius_ = radius_factor_ * t0n;
+    set_cone_region();
 }
 
 void lambert_conic_conformal_base::compute_2sp() noexcept
@@ -61,6 +68,27 @@ void lambert_conic_conformal_base::compute_2sp() noexcept
     cone_constant_ = n;
     radius_factor_ = a * m1 / (std::pow(t1, n) * n);
     origin_radius_ = std::pow(tf, n) * radius_factor_;
+    set_cone_region();
+}
+
+void lambert_conic_conformal_base::set_cone_region() noexcept
+{
+    // The reverse leaves the image where the grid point lies in the gap of
+    // the developed cone, behind its apex, or so far that the latitude
+    // rounds to the pole opposite the apex; none lies within 0.7 of the
+    // apex's distance from the false origin. The forward of every longitude
+    // stays within the cone's sector.
+    round_trip_region region;
+    if (cone_constant_ > 0) {
+        region.south = -kExactLatitude;
+        region.north = kPi / 2;
+    } else {
+        region.south = -kPi / 2;
+        region.north = kExactLatitude;
+    }
+    region.half_width_x = std::fmin(0.7 * std::fabs(origin_radius_), kExactReach);
+    region.half_width_y = region.half_width_x;
+    set_round_trip_region(region);
 }
 
 vertex lambert_conic_conformal_base::project(const vertex& in) const
@@ -134,7 +162,9 @@ bool lambert_conic_conformal_1sp::notifies_change(id parameter) const
 
 vertex& lambert_conic_conformal_1sp::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project(p); },
+               [this](const vertex& g) { return unproject(g); });
 }
 
 std::unique_ptr<transform> lambert_conic_conformal_1sp::clone() const
@@ -149,7 +179,9 @@ std::unique_ptr<transform> lambert_conic_conformal_1sp::inverse() const
 
 vertex& reverse_lambert_conic_conformal_1sp::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject(g); },
+               [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> reverse_lambert_conic_conformal_1sp::clone() const
@@ -164,7 +196,7 @@ std::unique_ptr<transform> reverse_lambert_conic_conformal_1sp::inverse() const
 
 // --- 1SP West -------------------------------------------------------------
 
-lambert_conic_conformal_1sp_west::lambert_conic_conformal_1sp_west() = default;
+lambert_conic_conformal_1sp_west::lambert_conic_conformal_1sp_west() { orientation_changed(); }
 
 lambert_conic_conformal_1sp_west::lambert_conic_conformal_1sp_west(const datum_ellipsoid& ellipsoid,
                                                                    const vertex& natural_origin,
@@ -173,6 +205,7 @@ lambert_conic_conformal_1sp_west::lambert_conic_conformal_1sp_west(const datum_e
 {
     set_orientation(3, false);
     false_origin_.x = -false_origin_.x;
+    orientation_changed();
 }
 
 lambert_conic_conformal_1sp_west::lambert_conic_conformal_1sp_west(const datum_ellipsoid& ellipsoid,
@@ -182,6 +215,7 @@ lambert_conic_conformal_1sp_west::lambert_conic_conformal_1sp_west(const datum_e
     : lambert_conic_conformal_1sp(ellipsoid, natural_origin, {false_easting, false_northing, 0}, k)
 {
     set_orientation(1, false);
+    orientation_changed();
 }
 
 lambert_conic_conformal_1sp_west::lambert_conic_conformal_1sp_west(const lambert_conic_conformal_1sp& other)
@@ -189,14 +223,20 @@ lambert_conic_conformal_1sp_west::lambert_conic_conformal_1sp_west(const lambert
 {
     if (orientation_ == 0)
         set_orientation(3, false);
+    orientation_changed();
 }
 
-void lambert_conic_conformal_1sp_west::parameters_changed() { compute_1sp(); }
+void lambert_conic_conformal_1sp_west::parameters_changed()
+{
+    compute_1sp();
+    orientation_changed();
+}
 
 void lambert_conic_conformal_1sp_west::notify_parameter(id parameter)
 {
     if (parameter == pid::orientation) {
         false_origin_.x = -false_origin_.x;
+        orientation_changed();
         return;
     }
     lambert_conic_conformal_1sp::notify_parameter(parameter);
@@ -225,7 +265,9 @@ vertex lambert_conic_conformal_1sp_west::unproject_west(const vertex& in) const
 
 vertex& lambert_conic_conformal_1sp_west::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project_west(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project_west(p); },
+               [this](const vertex& g) { return unproject_west(g); });
 }
 
 std::unique_ptr<transform> lambert_conic_conformal_1sp_west::clone() const
@@ -240,7 +282,9 @@ std::unique_ptr<transform> lambert_conic_conformal_1sp_west::inverse() const
 
 vertex& reverse_lambert_conic_conformal_1sp_west::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject_west(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject_west(g); },
+               [this](const vertex& p) { return project_west(p); });
 }
 
 std::unique_ptr<transform> reverse_lambert_conic_conformal_1sp_west::clone() const
@@ -290,7 +334,9 @@ bool lambert_conic_conformal_2sp::notifies_change(id parameter) const
 
 vertex& lambert_conic_conformal_2sp::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project(p); },
+               [this](const vertex& g) { return unproject(g); });
 }
 
 std::unique_ptr<transform> lambert_conic_conformal_2sp::clone() const
@@ -305,7 +351,9 @@ std::unique_ptr<transform> lambert_conic_conformal_2sp::inverse() const
 
 vertex& reverse_lambert_conic_conformal_2sp::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject(g); },
+               [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> reverse_lambert_conic_conformal_2sp::clone() const
@@ -339,7 +387,9 @@ void lambert_conic_conformal_2sp_belgium::parameters_changed()
 
 vertex& lambert_conic_conformal_2sp_belgium::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project(p); },
+               [this](const vertex& g) { return unproject(g); });
 }
 
 std::unique_ptr<transform> lambert_conic_conformal_2sp_belgium::clone() const
@@ -354,7 +404,9 @@ std::unique_ptr<transform> lambert_conic_conformal_2sp_belgium::inverse() const
 
 vertex& reverse_lambert_conic_conformal_2sp_belgium::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject(g); },
+               [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> reverse_lambert_conic_conformal_2sp_belgium::clone() const
@@ -408,7 +460,9 @@ bool lambert_conic_conformal_2sp_michigan::notifies_change(id parameter) const
 
 vertex& lambert_conic_conformal_2sp_michigan::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project(p); },
+               [this](const vertex& g) { return unproject(g); });
 }
 
 std::unique_ptr<transform> lambert_conic_conformal_2sp_michigan::clone() const
@@ -423,7 +477,9 @@ std::unique_ptr<transform> lambert_conic_conformal_2sp_michigan::inverse() const
 
 vertex& reverse_lambert_conic_conformal_2sp_michigan::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject(g); },
+               [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> reverse_lambert_conic_conformal_2sp_michigan::clone() const

@@ -36,6 +36,11 @@ protected:
     /// n from the two standard parallels (sin φ1 for a tangent cone, 1 for a
     /// degenerate one), a·F from φ1 and r_F from φF.
     void compute_2sp() noexcept;
+    /// The round-trip region of the cone: forward for latitudes up to 80°
+    /// towards the pole opposite the apex; both ways within a box about the
+    /// false origin clear of the apex (0.7 of its distance, at most
+    /// kExactReach).
+    void set_cone_region() noexcept;
     /// Geographic to grid (axis factors and false origin applied). Raises
     /// undefined_result at the pole opposite the apex (within 1e-8 rad),
     /// whose image lies at infinity.
@@ -139,6 +144,10 @@ public:
 protected:
     vertex project_west(const vertex& in) const;
     vertex unproject_west(const vertex& in) const;
+
+private:
+    /// The sign of the false easting's image: orientation 3 turns x.
+    void orientation_changed() noexcept { false_origin_signs_ = {orientation_ == 3 ? -1.0 : 1.0, 1, 1}; }
 };
 
 class reverse_lambert_conic_conformal_1sp_west : public lambert_conic_conformal_1sp_west {

@@ -36,6 +36,35 @@ vertex project(const map_projection& forward, double lambda, double phi)
 
 }  // namespace
 
+void map_projection::confirm_forward(const vertex& in, const vertex& p, const vertex& back) const
+{
+    // Longitudes compare modulo whole turns and as distances along the
+    // parallel, so every longitude of a pole is the pole.
+    const double dphi = back.y - p.y;
+    const double dlam = std::remainder(back.x - p.x, 2 * kPi) * std::cos(p.y);
+    if (!(std::hypot(dphi, dlam) <= kForwardRoundTrip))
+        refuse_position(in);
+}
+
+void map_projection::confirm_reverse(const vertex& in, const vertex& g, const vertex& again) const
+{
+    double dx = again.x - g.x;
+    double dy = again.y - g.y;
+    const double tx = round_trip_.period_x * axis_factors_.x;
+    const double ty = round_trip_.period_y * axis_factors_.y;
+    const double turn = tx * tx + ty * ty;
+    if (turn > 0) {
+        const double turns = std::round((dx * tx + dy * ty) / turn);
+        dx -= turns * tx;
+        dy -= turns * ty;
+    }
+    const double reach = std::hypot(g.x - false_origin_signs_.x * false_origin_.x,
+                                    g.y - false_origin_signs_.y * false_origin_.y);
+    const double tolerance = std::fmax(kReverseRoundTrip, kReverseRoundTripRelative * reach);
+    if (!(std::hypot(dx, dy) <= tolerance))
+        refuse_position(in);
+}
+
 vertex map_projection::apply_axis_factors(const vertex& v, bool inverse) const noexcept
 {
     const vertex& f = inverse ? inverse_axis_factors_ : axis_factors_;

@@ -6,14 +6,20 @@
 // method whose forward and reverse exist can use; methods with closed
 // formulas override them. Projections are not changed while applied: the
 // defaults work on per-call temporaries, so threads may share one. Every
-// method's apply keeps the domain of projection_domain.h (NaN stays NaN,
-// no position beyond a pole in or out, longitudes modulo whole turns).
+// method's apply hands its formulas to forward_checked or reverse_checked,
+// the one place of the contract: the domain of projection_domain.h (NaN
+// stays NaN, no position beyond a pole in or out, longitudes modulo whole
+// turns) and the round trip (an answer maps back to its input, or the input
+// is refused).
 #pragma once
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 
 #include "geo2/engine/operations/transform.h"
+#include "geo2/engine/projections/projection_domain.h"
 #include "geo2/engine/projections/projection_item.h"
 
 namespace Zav::geo2 {
@@ -40,6 +46,10 @@ public:
     /// The parameters (flags included), then the derived constants rebuilt.
     map_projection& operator=(const map_projection& other)
     {
+        round_trip_ = other.round_trip_;
+        false_origin_signs_ = other.false_origin_signs_;
+        own_central_ = other.own_central_;
+        central_longitude_ = other.central_longitude_;
         projection_item::operator=(other);
         return *this;
     }
@@ -65,13 +75,148 @@ public:
     virtual bool is_utm() const { return false; }
     virtual bool is_ups() const { return false; }
 
+    /// λ0 of the domain: a longitude is reduced by whole turns to within
+    /// half a turn of it. The natural origin's unless the method set its
+    /// own (Hotine's λ0, plate carrée's 0).
+    double central_longitude() const noexcept { return own_central_ ? central_longitude_ : natural_origin_.x; }
+
+    /// A forward answer reverses to its input within this angle (radians,
+    /// under 1 m on the Earth), or the input is refused.
+    static constexpr double kForwardRoundTrip = 1.5e-7;
+    /// A reverse answer maps forward to within this many metres of its
+    /// input, or kReverseRoundTripRelative of the input's distance from the
+    /// false origin where that is more (doubles run out), or the input is
+    /// refused.
+    static constexpr double kReverseRoundTrip = 1;
+    static constexpr double kReverseRoundTripRelative = 1e-6;
+
 protected:
+    /// Where a method's forward and reverse are known to be each other's
+    /// inverse within the round-trip tolerances, so that no round trip is
+    /// run there, and the one direction along which its grid repeats. The
+    /// default knows no such region: every answer is confirmed.
+    struct round_trip_region {
+        /// A forward whose latitude lies in [south, north] (radians).
+        double south = 1;
+        double north = -1;
+        /// Either direction with a grid position within these half-widths
+        /// of the false origin, in the method's metres before the axis
+        /// factors (|E − FE|/|fx|, |N − FN|/|fy|).
+        double half_width_x = 0;
+        double half_width_y = 0;
+        /// One turn of the grid along its periodic direction, before the
+        /// axis factors; (0, 0) when the grid does not repeat. A reverse
+        /// answer whose forward lies a whole number of turns from the input
+        /// is kept.
+        double period_x = 0;
+        double period_y = 0;
+    };
+
+    /// The contract around a method's forward formulas: a missing position
+    /// gives (NaN, NaN, h); an infinite coordinate or height, or a latitude
+    /// beyond a pole, is refused; `project` (a vertex from a vertex) sees a
+    /// position of the domain, λ within half a turn of central_longitude()
+    /// and |φ| at most π/2; a non-finite result is refused; outside the
+    /// round-trip region the result goes through `unproject` and is refused
+    /// unless it comes back within kForwardRoundTrip and that position maps
+    /// forward within the reverse tolerance. Every refusal is
+    /// undefined_result carrying `in`.
+    template <typename Project, typename Unproject>
+    vertex forward_checked(const vertex& in, const Project& project, const Unproject& unproject) const
+    {
+        if (is_missing_position(in))
+            return missing_position(in);
+        const vertex p = geographic_in_domain(in, central_longitude());
+        const vertex g = finite_grid_result(carrying_input(in, p, project), in);
+        if ((p.y >= round_trip_.south && p.y <= round_trip_.north) || in_round_trip_region(g))
+            return g;
+        // The answer reverses to the input, and that reverse would stand.
+        const vertex back = geographic_result(reversed(in, g, unproject), in);
+        confirm_forward(in, p, back);
+        confirm_reverse(in, g, reversed(in, back, project));
+        return g;
+    }
+
+    /// The contract around a method's reverse formulas: a missing position
+    /// gives (NaN, NaN, h); an infinite coordinate or height is refused; a
+    /// result that is not finite or lies beyond a pole is refused, its
+    /// longitude ranged within ±π; outside the round-trip region the answer
+    /// goes through `project` and is refused unless it comes back within
+    /// the reverse tolerance (or whole turns of the grid's period from it)
+    /// and that grid position reverses within kForwardRoundTrip.
+    template <typename Unproject, typename Project>
+    vertex reverse_checked(const vertex& in, const Unproject& unproject, const Project& project) const
+    {
+        if (is_missing_position(in))
+            return missing_position(in);
+        const vertex q = geographic_result(carrying_input(in, grid_in_domain(in), unproject), in);
+        if (in_round_trip_region(in))
+            return q;
+        // The answer maps forward to the input, and that forward would stand.
+        const vertex p = geographic_in_domain(q, central_longitude());
+        const vertex again = reversed(in, p, project);
+        confirm_reverse(in, in, again);
+        confirm_forward(in, p, reversed(in, again, unproject));
+        return q;
+    }
+
+    /// The region of a method whose round trip holds everywhere.
+    static constexpr round_trip_region everywhere() noexcept
+    {
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        return {-inf, inf, inf, inf, 0, 0};
+    }
+    /// The round-trip region, set by each method with its constants.
+    void set_round_trip_region(const round_trip_region& region) noexcept { round_trip_ = region; }
+
+    /// Where the image of the false origin lies: (sx·FE, sy·FN). A method
+    /// that turns its axes after the false origin is added (south- or
+    /// west-orientated grids) sets the signs of the turned axes to −1.
+    vertex false_origin_signs_{1, 1, 1};
+
+    /// A method whose λ0 is not the natural origin's sets it here, again
+    /// whenever its constants change.
+    void set_central_longitude(double lambda0) noexcept
+    {
+        own_central_ = true;
+        central_longitude_ = lambda0;
+    }
+
+
     /// (fx·x, fy·y, fz·z), or with the inverse factors.
     vertex apply_axis_factors(const vertex& v, bool inverse) const noexcept;
     /// (FE + x, FN + y, z), or (x − FE, y − FN, z).
     vertex apply_false_origin(const vertex& v, bool inverse) const noexcept;
 
 private:
+    bool in_round_trip_region(const vertex& g) const noexcept
+    {
+        const double dx = g.x - false_origin_signs_.x * false_origin_.x;
+        const double dy = g.y - false_origin_signs_.y * false_origin_.y;
+        return std::fabs(dx * inverse_axis_factors_.x) <= round_trip_.half_width_x &&
+               std::fabs(dy * inverse_axis_factors_.y) <= round_trip_.half_width_y;
+    }
+    // The other direction's formulas on an answer; their refusal is the
+    // input's.
+    template <typename Formulas>
+    static vertex reversed(const vertex& in, const vertex& answer, const Formulas& formulas)
+    {
+        try {
+            return formulas(answer);
+        } catch (const undefined_result&) {
+            refuse_position(in);
+        }
+    }
+    // Refuse `in` unless `back` is the position `p` within kForwardRoundTrip.
+    void confirm_forward(const vertex& in, const vertex& p, const vertex& back) const;
+    // Refuse `in` unless `again` is the grid position `g` within the reverse
+    // tolerance, whole turns of the period aside.
+    void confirm_reverse(const vertex& in, const vertex& g, const vertex& again) const;
+
+    round_trip_region round_trip_;
+    bool own_central_ = false;
+    double central_longitude_ = 0;
+
     // The forward projection of this object: itself, a temporary forward
     // twin held by `twin`, or null for other kinds.
     const map_projection* forward_projection(std::unique_ptr<transform>& twin) const;

@@ -3,6 +3,7 @@
 #include "geo2/engine/projections/mercator.h"
 
 #include <cmath>
+#include <limits>
 
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/projections/geodesics.h"
@@ -13,6 +14,11 @@
 namespace Zav::geo2 {
 
 namespace {
+
+// The reach of the round trip known to hold: the isometric latitude and the
+// latitude (89°) to which it is exact.
+constexpr double kExactIsometric = 5;
+constexpr double kExactMercatorLatitude = 89 * kPi / 180;
 
 constexpr double kUnity = 2.220446049250313e-16;
 
@@ -83,6 +89,7 @@ std::string mercator::variant_name(bool legacy) const
 
 void mercator::parameters_changed()
 {
+    set_mercator_region();
     const double e = ellipsoid_.eccentricity();
     const double k0 = scale_factor_;
     const bool unit_scale = std::fabs(k0 - 1) <= kUnity;
@@ -106,6 +113,23 @@ void mercator::parameters_changed()
     if (variant_ == 3)
         origin_northing_ =
             axis_factors_.y * ellipsoid_.semi_major_axis() * isometric_latitude(natural_origin_.y, e);
+    set_mercator_region();
+}
+
+void mercator::set_mercator_region() noexcept
+{
+    // The isometric latitude and its inverse are each other's inverse to
+    // far below a millimetre up to ψ = kExactIsometric (89.4°); every
+    // easting reverses to a longitude whole turns from its own.
+    const double a = ellipsoid_.semi_major_axis();
+    round_trip_region region;
+    region.south = -kExactMercatorLatitude;
+    region.north = kExactMercatorLatitude;
+    region.half_width_x = std::numeric_limits<double>::infinity();
+    const double offset = variant_ == 3 ? std::fabs(origin_northing_ / axis_factors_.y) : 0.0;
+    region.half_width_y = std::fmax(0.0, a * kExactIsometric - offset);
+    region.period_x = 2 * kPi * a;
+    set_round_trip_region(region);
 }
 
 bool mercator::notifies_change(id parameter) const
@@ -150,7 +174,9 @@ scale_factors mercator::point_scale_factors(const vertex& p) const
 
 vertex& mercator::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project(p); },
+               [this](const vertex& g) { return unproject(g); });
 }
 
 std::unique_ptr<transform> mercator::clone() const { return std::make_unique<mercator>(*this); }
@@ -159,7 +185,9 @@ std::unique_ptr<transform> mercator::inverse() const { return std::make_unique<r
 
 vertex& reverse_mercator::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject(g); },
+               [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> reverse_mercator::clone() const { return std::make_unique<reverse_mercator>(*this); }

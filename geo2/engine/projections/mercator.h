@@ -73,6 +73,10 @@ protected:
     /// northing is infinite.
     vertex project(const vertex& in) const;
     vertex unproject(const vertex& in) const;
+    /// The round trip is known to hold for latitudes within ±89° and grid
+    /// points within 5a of the false origin's northing (before the axis
+    /// factors); the grid repeats every 2πa of easting.
+    void set_mercator_region() noexcept;
 
     double origin_northing_ = 0;
 };

@@ -150,7 +150,9 @@ vertex new_zealand_map_grid::unproject(const vertex& in) const
 
 vertex& new_zealand_map_grid::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project(p); },
+               [this](const vertex& g) { return unproject(g); });
 }
 
 std::unique_ptr<transform> new_zealand_map_grid::clone() const { return std::make_unique<new_zealand_map_grid>(*this); }
@@ -162,7 +164,9 @@ std::unique_ptr<transform> new_zealand_map_grid::inverse() const
 
 vertex& reverse_new_zealand_map_grid::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject(g); },
+               [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> reverse_new_zealand_map_grid::clone() const

@@ -2,7 +2,6 @@
 // identity).
 #include "geo2/engine/projections/plate_carree.h"
 
-#include "geo2/engine/projections/projection_domain.h"
 
 namespace Zav::geo2 {
 
@@ -12,7 +11,10 @@ vertex identity(const vertex& p) noexcept { return p; }
 
 }  // namespace
 
-vertex& plate_carree::apply(vertex& out, const vertex& in) const { return out = forward_in_domain(in, 0, identity); }
+vertex& plate_carree::apply(vertex& out, const vertex& in) const
+{
+    return out = forward_checked(in, identity, identity);
+}
 
 std::unique_ptr<transform> plate_carree::clone() const { return std::make_unique<plate_carree>(*this); }
 
@@ -20,7 +22,7 @@ std::unique_ptr<transform> plate_carree::inverse() const { return std::make_uniq
 
 vertex& reverse_plate_carree::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, identity);
+    return out = reverse_checked(in, identity, identity);
 }
 
 std::unique_ptr<transform> reverse_plate_carree::clone() const { return std::make_unique<reverse_plate_carree>(*this); }

@@ -2,10 +2,12 @@
 // in radians taken as the grid coordinates, in both directions; origin,
 // false origin and axis factors have no effect. Like every projection it
 // keeps the domain: NaN stays NaN, infinities and latitudes beyond a pole
-// are refused, longitudes come within ±π by whole turns.
+// are refused, longitudes come within ±π of 0 by whole turns. Its round
+// trip holds everywhere (the grid repeats every 2π along x).
 #pragma once
 
 #include <memory>
+#include <numbers>
 
 #include "geo2/engine/projections/map_projection.h"
 
@@ -13,10 +15,16 @@ namespace Zav::geo2 {
 
 class plate_carree : public map_projection {
 public:
-    plate_carree() = default;
+    plate_carree() { set_identity_region(); }
     /// Origin and false origin 0, scale 1.
-    explicit plate_carree(const datum_ellipsoid& ellipsoid) : map_projection(ellipsoid, {}, {}, 1) {}
-    explicit plate_carree(const datum_sphere& sphere) : map_projection(sphere, {}, {}, 1) {}
+    explicit plate_carree(const datum_ellipsoid& ellipsoid) : map_projection(ellipsoid, {}, {}, 1)
+    {
+        set_identity_region();
+    }
+    explicit plate_carree(const datum_sphere& sphere) : map_projection(sphere, {}, {}, 1)
+    {
+        set_identity_region();
+    }
     plate_carree(const plate_carree&) = default;
     plate_carree& operator=(const plate_carree&) = default;
 
@@ -37,6 +45,17 @@ public:
     void parameters_changed() override {}
     /// No id.
     bool notifies_change(id) const override { return false; }
+
+private:
+    // Longitudes come within ±π of 0, whatever the origin; the grid repeats
+    // every 2π along x.
+    void set_identity_region() noexcept
+    {
+        round_trip_region region = everywhere();
+        region.period_x = 2 * std::numbers::pi;
+        set_round_trip_region(region);
+        set_central_longitude(0);
+    }
 };
 
 class reverse_plate_carree : public plate_carree {

@@ -59,6 +59,8 @@ polar_stereographic::polar_stereographic(const datum_ellipsoid& ellipsoid, doubl
 
 void polar_stereographic::parameters_changed()
 {
+    // The plane and the latitude series are each other's inverse everywhere.
+    set_round_trip_region(everywhere());
     orientation_ = pole_sign_ >= 0 ? 1 : 2;
     const double a = ellipsoid_.semi_major_axis();
     const double e = ellipsoid_.eccentricity();
@@ -168,7 +170,9 @@ bool polar_stereographic::is_ups_south() const { return ups_with_latitude(-90); 
 
 vertex& polar_stereographic::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project(p); },
+               [this](const vertex& g) { return unproject(g); });
 }
 
 std::unique_ptr<transform> polar_stereographic::clone() const { return std::make_unique<polar_stereographic>(*this); }
@@ -180,7 +184,9 @@ std::unique_ptr<transform> polar_stereographic::inverse() const
 
 vertex& reverse_polar_stereographic::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject(g); },
+               [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> reverse_polar_stereographic::clone() const

@@ -4,6 +4,6 @@
 
 namespace Zav::geo2 {
 
-void refuse(const vertex& in) { throw undefined_result(in, kResultNotDefined); }
+void refuse_position(const vertex& in) { throw undefined_result(in, kResultNotDefined); }
 
 }  // namespace Zav::geo2

@@ -4,9 +4,10 @@
 // refused; a longitude is brought within half a turn of the central meridian
 // by whole turns however far off it is; a computed position that is not
 // finite, or a reverse latitude beyond a pole, is refused too, so no
-// folded or impossible position is ever handed back as a result. Each
-// method's apply wraps its formulas in forward_in_domain or
-// reverse_in_domain; the refusal is undefined_result ("geo2::error: result
+// folded or impossible position is ever handed back as a result. A NaN
+// height stays NaN; an infinite one is refused. map_projection's
+// forward_checked and reverse_checked apply these rules around every
+// method's formulas; the refusal is undefined_result ("geo2::error: result
 // not defined") carrying the position as it was handed in.
 #pragma once
 
@@ -33,7 +34,7 @@ inline constexpr double kBeyondPole = 1e-12;
 inline constexpr double kLongitudeSlack = 1e-8;
 
 /// Either horizontal coordinate is NaN.
-inline bool is_missing(const vertex& p) noexcept { return std::isnan(p.x) || std::isnan(p.y); }
+inline bool is_missing_position(const vertex& p) noexcept { return std::isnan(p.x) || std::isnan(p.y); }
 
 /// (NaN, NaN, z): a missing position stays missing.
 inline vertex missing_position(const vertex& p) noexcept
@@ -66,24 +67,24 @@ inline double latitude_at_most_pole(double phi) noexcept
 /// Throws undefined_result ("geo2::error: result not defined") carrying
 /// `in`; out of line, so the checks around every point stay small enough
 /// to inline.
-[[noreturn]] void refuse(const vertex& in);
+[[noreturn]] void refuse_position(const vertex& in);
 
 /// The geographic position (λ, φ, h) a forward computes with: throws for
-/// an infinite coordinate or |φ| beyond π/2 + kBeyondPole; φ within that
+/// an infinite coordinate (height included) or |φ| beyond π/2 + kBeyondPole; φ within that
 /// tolerance becomes the pole, λ is reduced toward λ0. The caller answers a
 /// missing position first.
 inline vertex geographic_in_domain(const vertex& in, double lambda0)
 {
-    if (!std::isfinite(in.x) || !(std::fabs(in.y) <= kDomainLatitude + kBeyondPole))
-        refuse(in);
+    if (!std::isfinite(in.x) || !(std::fabs(in.y) <= kDomainLatitude + kBeyondPole) || std::isinf(in.z))
+        refuse_position(in);
     return {reduce_longitude(in.x, lambda0), latitude_at_most_pole(in.y), in.z};
 }
 
 /// A forward's grid result: refused unless both coordinates are finite.
-inline vertex grid_result(const vertex& out, const vertex& in)
+inline vertex finite_grid_result(const vertex& out, const vertex& in)
 {
     if (!std::isfinite(out.x) || !std::isfinite(out.y))
-        refuse(in);
+        refuse_position(in);
     return out;
 }
 
@@ -93,7 +94,7 @@ inline vertex grid_result(const vertex& out, const vertex& in)
 inline vertex geographic_result(const vertex& out, const vertex& in)
 {
     if (!std::isfinite(out.x) || !(std::fabs(out.y) <= kDomainLatitude + kBeyondPole))
-        refuse(in);
+        refuse_position(in);
     const bool ranged = std::fabs(out.x) <= kDomainLongitude + kLongitudeSlack;
     const double lambda = ranged ? out.x : std::remainder(out.x, kDomainTurn);
     return {lambda, latitude_at_most_pole(out.y), out.z};
@@ -113,27 +114,13 @@ vertex carrying_input(const vertex& in, const vertex& given, Compute& compute)
     }
 }
 
-/// A forward within the domain: missing in, missing out; `compute` (the
-/// method's formulas, a vertex from a vertex) sees only a position of the
-/// domain; its refusals and the result check carry `in`.
-template <typename Compute>
-vertex forward_in_domain(const vertex& in, double lambda0, Compute&& compute)
+/// A grid position a reverse computes with: refused when a coordinate is
+/// infinite (height included); the caller answers a missing position first.
+inline const vertex& grid_in_domain(const vertex& in)
 {
-    if (is_missing(in))
-        return missing_position(in);
-    return grid_result(carrying_input(in, geographic_in_domain(in, lambda0), compute), in);
-}
-
-/// A reverse within the domain: missing in, missing out; an infinite grid
-/// coordinate is refused; the result goes through geographic_result.
-template <typename Compute>
-vertex reverse_in_domain(const vertex& in, Compute&& compute)
-{
-    if (is_missing(in))
-        return missing_position(in);
-    if (!std::isfinite(in.x) || !std::isfinite(in.y))
-        refuse(in);
-    return geographic_result(carrying_input(in, in, compute), in);
+    if (!std::isfinite(in.x) || !std::isfinite(in.y) || std::isinf(in.z))
+        refuse_position(in);
+    return in;
 }
 
 }  // namespace Zav::geo2

@@ -3,6 +3,7 @@
 #include "geo2/engine/projections/pseudo_mercator.h"
 
 #include <cmath>
+#include <limits>
 
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/projections/geodesics.h"
@@ -72,7 +73,21 @@ pseudo_mercator::pseudo_mercator(const datum_sphere& sphere, const vertex& natur
 {
 }
 
-void pseudo_mercator::parameters_changed() { auxiliary_sphere_radius_ = ellipsoid_.semi_major_axis(); }
+void pseudo_mercator::parameters_changed()
+{
+    auxiliary_sphere_radius_ = ellipsoid_.semi_major_axis();
+    // The spherical isometric latitude is inverted exactly to ψ = 5 (89.4°
+    // from the origin's latitude); every easting reverses to a longitude
+    // whole turns from its own.
+    const double r = auxiliary_sphere_radius_;
+    round_trip_region region;
+    region.south = natural_origin_.y - 89 * kPi / 180;
+    region.north = natural_origin_.y + 89 * kPi / 180;
+    region.half_width_x = std::numeric_limits<double>::infinity();
+    region.half_width_y = 5 * r;
+    region.period_x = 2 * kPi * r;
+    set_round_trip_region(region);
+}
 
 vertex pseudo_mercator::project(const vertex& in) const
 {
@@ -124,7 +139,9 @@ double pseudo_mercator::maximum_angular_distortion(const vertex& p) const
 
 vertex& pseudo_mercator::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project(p); },
+               [this](const vertex& g) { return unproject(g); });
 }
 
 std::unique_ptr<transform> pseudo_mercator::clone() const { return std::make_unique<pseudo_mercator>(*this); }
@@ -133,7 +150,9 @@ std::unique_ptr<transform> pseudo_mercator::inverse() const { return std::make_u
 
 vertex& reverse_pseudo_mercator::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject(g); },
+               [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> reverse_pseudo_mercator::clone() const

@@ -36,6 +36,16 @@ void stereographic::parameters_changed()
     const double chi0 = sphere_.to_sphere({natural_origin_.x, natural_origin_.y, 0}).y;
     sin_chi0_ = std::sin(chi0);
     cos_chi0_ = std::cos(chi0);
+    // The conformal sphere and the plane are each other's inverse to far
+    // below a millimetre within some 140° of the origin (two sphere
+    // diameters on the plane); towards the antipode the scale grows without
+    // bound and the answers are confirmed.
+    round_trip_region region = everywhere();
+    region.south = 1;
+    region.north = -1;
+    region.half_width_x = double_radius_ * 2;
+    region.half_width_y = double_radius_ * 2;
+    set_round_trip_region(region);
 }
 
 bool stereographic::notifies_change(id parameter) const
@@ -92,7 +102,9 @@ scale_factors stereographic::point_scale_factors(const vertex& p) const
 
 vertex& stereographic::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project(p); },
+               [this](const vertex& g) { return unproject(g); });
 }
 
 std::unique_ptr<transform> stereographic::clone() const { return std::make_unique<stereographic>(*this); }
@@ -101,7 +113,9 @@ std::unique_ptr<transform> stereographic::inverse() const { return std::make_uni
 
 vertex& reverse_stereographic::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject(g); },
+               [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> reverse_stereographic::clone() const

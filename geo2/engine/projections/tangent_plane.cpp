@@ -50,6 +50,8 @@ tangent_plane& tangent_plane::operator=(const tangent_plane& other)
 
 void tangent_plane::build_chain()
 {
+    // The chain's steps are exact inverses of their twins' everywhere.
+    set_round_trip_region(everywhere());
     chain_.clear();
     auto to_geocentric = std::make_unique<geographic_to_geocentric>(ellipsoid_);
     to_geocentric->apply(geocentric_origin_, {natural_origin_.x, natural_origin_.y, origin_height_});
@@ -73,12 +75,20 @@ bool tangent_plane::notifies_change(id parameter) const
 
 vertex& tangent_plane::apply(vertex& out, const vertex& in) const
 {
-    if (is_missing(in))
+    // The plane is three-dimensional: a missing height is a missing point.
+    if (is_missing_position(in) || std::isnan(in.z))
         return out = all_missing();
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) {
-               vertex grid;
-               return chain_.apply(grid, p);
-           });
+    // The region is everywhere: the reverse twin is never asked.
+    return out = forward_checked(
+               in,
+               [this](const vertex& p) {
+                   vertex grid;
+                   return chain_.apply(grid, p);
+               },
+               [this](const vertex& g) {
+                   vertex geographic;
+                   return inverse()->apply(geographic, g);
+               });
 }
 
 std::unique_ptr<transform> tangent_plane::clone() const { return std::make_unique<tangent_plane>(*this); }
@@ -109,12 +119,20 @@ reverse_tangent_plane::reverse_tangent_plane(const tangent_plane& forward) : tan
 
 vertex& reverse_tangent_plane::apply(vertex& out, const vertex& in) const
 {
-    if (is_missing(in))
+    // The plane is three-dimensional: a missing height is a missing point.
+    if (is_missing_position(in) || std::isnan(in.z))
         return out = all_missing();
-    return out = reverse_in_domain(in, [this](const vertex& p) {
-               vertex geographic;
-               return chain_.apply(geographic, p);
-           });
+    // The region is everywhere: the forward twin is never asked.
+    return out = reverse_checked(
+               in,
+               [this](const vertex& g) {
+                   vertex geographic;
+                   return chain_.apply(geographic, g);
+               },
+               [this](const vertex& p) {
+                   vertex grid;
+                   return inverse()->apply(grid, p);
+               });
 }
 
 void reverse_tangent_plane::parameters_changed()

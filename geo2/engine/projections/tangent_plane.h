@@ -28,7 +28,8 @@ public:
     ~tangent_plane() override = default;
 
     /// The chain applied to the input (λ, φ, h), kept to the projections'
-    /// domain (projection_domain.h); a missing position gives all NaN.
+    /// domain (projection_domain.h); a missing position or height gives all
+    /// NaN.
     vertex& apply(vertex& out, const vertex& in) const override;
     std::unique_ptr<transform> clone() const override;
     std::unique_ptr<transform> inverse() const override;

@@ -15,7 +15,12 @@ namespace Zav::geo2 {
 
 namespace {
 
-[[noreturn]] void undefined(const vertex& in) { throw undefined_result(in, kResultNotDefined); }
+// The η (some 3,800 km on the Earth) to which the round trip of the series
+// is known to hold.
+constexpr double kExactEta = 0.6;
+// The ξ (about 89° of conformal latitude) to which it is known to hold:
+// only near-side points have their image there.
+constexpr double kExactXi = 1.55;
 
 // Isometric latitude of the conformal sphere: asinh(tan φ) − e·atanh(e sin φ).
 double isometric(double phi, double e) noexcept { return std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi)); }
@@ -73,25 +78,30 @@ void transverse_mercator_base::compute_series() noexcept
     // The series for every latitude of origin: the linear shortcut near the
     // equator and the poles is off by decimetres, the series is exact.
     const double phi0 = natural_origin_.y;
-    if (phi0 == 0) {
-        origin_arc_ = 0;
-        return;
+    origin_arc_ = 0;
+    if (phi0 != 0) {
+        const double beta0 = std::atan(std::sinh(isometric(phi0, e)));
+        double xi0 = beta0;
+        for (int i = 0; i < 4; ++i)
+            xi0 += forward_coefficients_[i] * std::sin(2 * (i + 1) * beta0);
+        origin_arc_ = radius_b_ * xi0;
     }
-    const double beta0 = std::atan(std::sinh(isometric(phi0, e)));
-    double xi0 = beta0;
-    for (int i = 0; i < 4; ++i)
-        xi0 += forward_coefficients_[i] * std::sin(2 * (i + 1) * beta0);
-    origin_arc_ = radius_b_ * xi0;
+    // The series are each other's inverse to far below a millimetre within
+    // kExactEta of the central meridian and kExactXi of the equator, where
+    // only near-side points have their image; the grid repeats along the
+    // meridian every 2π of ξ.
+    round_trip_region region;
+    region.half_width_x = kExactEta * radius_b_;
+    region.half_width_y = std::fmax(0.0, kExactXi * radius_b_ - std::fabs(origin_arc_));
+    region.period_y = 2 * kPi * radius_b_;
+    set_round_trip_region(region);
 }
 
 vertex transverse_mercator_base::project(const vertex& in) const
 {
-    // A missing position stays missing; every other failure is an error.
-    if (std::isnan(in.x) || std::isnan(in.y))
-        return {std::nan(""), std::nan(""), in.z};
     double dlam = wrap_longitude_exact(in.x - natural_origin_.x);
     if (std::fabs(std::fabs(dlam) - kPi / 2) <= kRightAngleBand)
-        undefined(in);
+        refuse_position(in);
     const bool far = std::fabs(dlam) > kPi / 2;
     if (far)
         dlam = dlam >= 0 ? kPi - dlam : -kPi - dlam;
@@ -105,11 +115,8 @@ vertex transverse_mercator_base::project(const vertex& in) const
         conformal_from_latitude_series(conformal_coefficients_, in.y, std::sin(2 * in.y), std::cos(2 * in.y));
     const double sin_chi = std::sin(chi), cos_chi = std::cos(chi);
     const double sin_dlam = std::sin(dlam), cos_dlam = std::cos(dlam);
-    // cos χ sin Δλ = tanh η0 rounding to ±1 (η0 beyond about 19, some 10⁸ m
-    // out) leaves no representable result; NaN from an infinite input ends
-    // here too.
-    if (!(std::fabs(cos_chi * sin_dlam) < 1))
-        undefined(in);
+    // Where cos χ sin Δλ = tanh η0 rounds to ±1 (η0 beyond about 19, some
+    // 10⁸ m out) r2 is 0 and the result not finite: the contract refuses it.
     const double u = cos_chi * cos_dlam;
     const double r2 = sin_chi * sin_chi + u * u;
     const double sinh_eta = cos_chi * sin_dlam / std::sqrt(r2);
@@ -123,9 +130,8 @@ vertex transverse_mercator_base::project(const vertex& in) const
     const double eta = eta0 + im;
     // A point beyond 90° from the central meridian is the mirror of its
     // near-side image across the pole, however close to the pole it lies:
-    // at the pole itself the mirror is the same point, so reflecting there
-    // too keeps the mapping continuous (a polar band left unreflected put
-    // far-side points up to 2e-5 rad from the pole on the near side).
+    // at the pole itself the mirror is the same point, so the reflection
+    // keeps the mapping continuous into the pole from either side.
     if (far)
         xi = (north_ || xi >= 0) ? kPi - xi : -kPi - xi;
     const vertex unscaled{radius_b_ * eta, radius_b_ * xi - origin_arc_, in.z};
@@ -134,11 +140,13 @@ vertex transverse_mercator_base::project(const vertex& in) const
 
 vertex transverse_mercator_base::unproject(const vertex& in) const
 {
-    if (std::isnan(in.x) || std::isnan(in.y))
-        return {std::nan(""), std::nan(""), in.z};
     const vertex v = apply_axis_factors(apply_false_origin(in, true), true);
     const double eta_p = v.x / radius_b_;
-    const double xi_p = (v.y + origin_arc_) / radius_b_;
+    double xi_p = (v.y + origin_arc_) / radius_b_;
+    // The grid repeats along the central meridian every 2π of ξ: a northing
+    // beyond half a turn is the point whole turns nearer.
+    if (std::fabs(xi_p) > kPi)
+        xi_p = std::remainder(xi_p, 2 * kPi);
     const bool far = std::fabs(xi_p) > kPi / 2;
     double re = 0, im = 0;
     sine_series(inverse_coefficients_, xi_p, eta_p, re, im);
@@ -154,9 +162,9 @@ vertex transverse_mercator_base::unproject(const vertex& in) const
     const double r2 = sinh_eta * sinh_eta + cos_xi * cos_xi;
     const double cosh2_eta = 1 + sinh_eta * sinh_eta;
     const double r = std::sqrt(r2);
+    // An easting too far for exp(η) leaves φ not finite: the contract
+    // refuses it.
     const double chi = std::atan2(sin_xi, r);
-    if (!std::isfinite(chi) || !std::isfinite(sinh_eta))
-        undefined(in);
     const double phi = latitude_from_conformal_series(geodetic_coefficients_, chi, 2 * sin_xi * r / cosh2_eta,
                                                       (r2 - sin_xi * sin_xi) / cosh2_eta);
     // At a pole (r = 0) every longitude is the same point; Δλ is taken on
@@ -281,7 +289,9 @@ void transverse_mercator::parameters_changed()
 
 vertex& transverse_mercator::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project(p); },
+               [this](const vertex& g) { return unproject(g); });
 }
 
 std::unique_ptr<transform> transverse_mercator::clone() const { return std::make_unique<transverse_mercator>(*this); }
@@ -295,7 +305,9 @@ std::unique_ptr<transform> transverse_mercator::inverse() const
 
 vertex& reverse_transverse_mercator::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject(g); },
+               [this](const vertex& p) { return project(p); });
 }
 
 std::unique_ptr<transform> reverse_transverse_mercator::clone() const

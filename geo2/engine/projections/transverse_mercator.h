@@ -42,12 +42,13 @@ protected:
     /// B, h1..h4, h1'..h4', the latitude series between geodetic and
     /// conformal both ways and M0 from the ellipsoid and φ0.
     void compute_series() noexcept;
-    /// Geographic to grid; throws undefined_result (input vertex) within
-    /// 1e-8 rad of 90° from λ0 and wherever the series leave their domain.
-    /// A NaN longitude or latitude gives NaN coordinates (no error).
+    /// Geographic to grid for a position of the domain (map_projection's
+    /// forward_checked); throws undefined_result (input vertex) within
+    /// 1e-8 rad of 90° from λ0; elsewhere a result that is not finite is
+    /// left to the contract to refuse.
     vertex project(const vertex& in) const;
-    /// Grid to geographic; undefined_result where the arguments leave their
-    /// domain beyond rounding.
+    /// Grid to geographic for finite coordinates; a northing beyond half a
+    /// turn of ξ is taken whole turns nearer.
     vertex unproject(const vertex& in) const;
 
     bool north_ = true;

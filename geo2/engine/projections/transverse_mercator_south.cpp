@@ -2,7 +2,6 @@
 // transverse Mercator forward and reverse.
 #include "geo2/engine/projections/transverse_mercator_south.h"
 
-#include "geo2/engine/projections/projection_domain.h"
 
 namespace Zav::geo2 {
 
@@ -12,7 +11,14 @@ using pid = projection_parameter_id_t;
 
 }  // namespace
 
-transverse_mercator_south::transverse_mercator_south() { north_ = natural_origin_.y > 0; }
+void transverse_mercator_south::orientation_changed() noexcept
+{
+    north_ = natural_origin_.y > 0;
+    // Orientation 2 turns both axes after the false origin is added.
+    false_origin_signs_ = orientation_ == 2 ? vertex{-1, -1, 1} : vertex{1, 1, 1};
+}
+
+transverse_mercator_south::transverse_mercator_south() { orientation_changed(); }
 
 transverse_mercator_south::transverse_mercator_south(const datum_ellipsoid& ellipsoid, const vertex& natural_origin,
                                                      const vertex& false_origin, double k)
@@ -20,7 +26,7 @@ transverse_mercator_south::transverse_mercator_south(const datum_ellipsoid& elli
 {
     set_orientation(2, false);
     false_origin_ = {-false_origin.x, -false_origin.y, 0};
-    north_ = natural_origin_.y > 0;
+    orientation_changed();
 }
 
 transverse_mercator_south::transverse_mercator_south(const datum_ellipsoid& ellipsoid, const vertex& natural_origin,
@@ -28,20 +34,20 @@ transverse_mercator_south::transverse_mercator_south(const datum_ellipsoid& elli
     : transverse_mercator(ellipsoid, natural_origin, {false_easting, false_northing, 0}, k)
 {
     set_orientation(1, false);
-    north_ = natural_origin_.y > 0;
+    orientation_changed();
 }
 
 void transverse_mercator_south::parameters_changed()
 {
     transverse_mercator::parameters_changed();
-    north_ = natural_origin_.y > 0;
+    orientation_changed();
 }
 
 void transverse_mercator_south::notify_parameter(id parameter)
 {
     if (parameter == pid::orientation) {
         false_origin_ = {-false_origin_.x, -false_origin_.y, 0};
-        north_ = natural_origin_.y > 0;
+        orientation_changed();
         return;
     }
     transverse_mercator::notify_parameter(parameter);
@@ -75,7 +81,9 @@ vertex transverse_mercator_south::unproject_south(const vertex& in) const
 
 vertex& transverse_mercator_south::apply(vertex& out, const vertex& in) const
 {
-    return out = forward_in_domain(in, natural_origin_.x, [this](const vertex& p) { return project_south(p); });
+    return out = forward_checked(
+               in, [this](const vertex& p) { return project_south(p); },
+               [this](const vertex& g) { return unproject_south(g); });
 }
 
 std::unique_ptr<transform> transverse_mercator_south::clone() const
@@ -90,7 +98,9 @@ std::unique_ptr<transform> transverse_mercator_south::inverse() const
 
 vertex& reverse_transverse_mercator_south::apply(vertex& out, const vertex& in) const
 {
-    return out = reverse_in_domain(in, [this](const vertex& p) { return unproject_south(p); });
+    return out = reverse_checked(
+               in, [this](const vertex& g) { return unproject_south(g); },
+               [this](const vertex& p) { return project_south(p); });
 }
 
 std::unique_ptr<transform> reverse_transverse_mercator_south::clone() const

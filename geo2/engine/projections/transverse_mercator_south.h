@@ -54,6 +54,10 @@ protected:
     vertex project_south(const vertex& in) const;
     /// The height handed in comes back unchanged (no z axis factor).
     vertex unproject_south(const vertex& in) const;
+
+private:
+    /// North from φ0 and the signs of the false origin's image.
+    void orientation_changed() noexcept;
 };
 
 class reverse_transverse_mercator_south : public transverse_mercator_south {

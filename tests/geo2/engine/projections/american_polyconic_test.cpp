@@ -20,16 +20,19 @@ using test::kPi;
 
 using test::clarke1866;
 
-TEST(american_polyconic, far_point_without_fold)
+// Off the equator the reverse returns to the point to some 82° from the
+// central meridian; beyond, the forward's answer would not reverse and is
+// refused, as is the grid point the formulas give for 100° E.
+TEST(american_polyconic, far_points_are_refused_where_the_round_trip_fails)
 {
     const american_polyconic p(clarke1866(), {0, 0, 0}, {0, 0, 0}, 1);
-    const vertex far = run(p, {100 * kDeg, 30 * kDeg, 0});
-    EXPECT_NEAR(far.x, 8469951.49, 0.01);
-    EXPECT_NEAR(far.y, 7269536.54, 0.01);
-    const vertex right_angle = run(p, {90 * kDeg, 30 * kDeg, 0});
-    EXPECT_TRUE(std::isfinite(right_angle.x) && std::isfinite(right_angle.y));
-    EXPECT_GT(right_angle.x, 0);
-    EXPECT_THROW(run(*p.inverse(), far), undefined_result);
+    EXPECT_THROW(run(p, {100 * kDeg, 30 * kDeg, 0}), undefined_result);
+    EXPECT_THROW(run(p, {90 * kDeg, 30 * kDeg, 0}), undefined_result);
+    EXPECT_THROW(run(*p.inverse(), {8469951.49, 7269536.54, 0}), undefined_result);
+    const vertex near = run(p, {80 * kDeg, 30 * kDeg, 0});
+    const vertex back = run(*p.inverse(), near);
+    EXPECT_NEAR(back.x, 80 * kDeg, 2e-7);
+    EXPECT_NEAR(back.y, 30 * kDeg, 2e-7);
 }
 
 TEST(american_polyconic, equator_branches)

@@ -59,12 +59,16 @@ TEST(cassini_soldner, right_angle_throws_and_back_half_reflects)
             EXPECT_EQ(e.position(), in);
         }
     }
-    const vertex reflected = run(c, {kPi / 2 + 2e-8, 0.4, 0});
-    EXPECT_TRUE(std::isfinite(reflected.x) && std::isfinite(reflected.y));
-    // A back-half point is computed as its reflection over the pole; the
+    // A back-half point is computed as its reflection over the pole: on the
+    // opposite meridian that is exact and reverses to the point; off it the
+    // series' reverse does not come back and the point is refused. The
     // reflection itself, at 120°, names no point and is refused.
-    const vertex far = run(c, {150 * kDeg, 60 * kDeg, 0});
-    EXPECT_TRUE(std::isfinite(far.x) && std::isfinite(far.y));
+    const vertex opposite = run(c, {kPi, 0.4, 0});
+    const vertex back = run(*c.inverse(), opposite);
+    EXPECT_NEAR(std::remainder(back.x - kPi, 2 * kPi), 0, 2e-7);
+    EXPECT_NEAR(back.y, 0.4, 2e-7);
+    EXPECT_THROW(run(c, {kPi / 2 + 2e-8, 0.4, 0}), undefined_result);
+    EXPECT_THROW(run(c, {150 * kDeg, 60 * kDeg, 0}), undefined_result);
     EXPECT_THROW(run(c, {30 * kDeg, 120 * kDeg, 0}), undefined_result);
 }
 

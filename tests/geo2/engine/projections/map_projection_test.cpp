@@ -93,8 +93,9 @@ TEST(map_projection, conformal_and_polar_scales_have_k_equal_h)
 
 // At a pole the numeric steps cross it. The projections refuse a latitude
 // beyond ±90°, so the defaults take the point over the pole instead and
-// still answer (the values are the method's own: the transverse Mercator
-// does not reflect far-side points this close to the pole).
+// still answer. The transverse Mercator reflects a far-side point across
+// the pole however close to it the point lies, so a step over the pole
+// lands where the same step on the near side mirrors it.
 TEST(map_projection, numeric_steps_over_a_pole)
 {
     const numeric_tm numeric(datum_ellipsoid(), {3 * kDeg, 0, 0}, {500000, 0, 0}, 0.9996);
@@ -105,6 +106,17 @@ TEST(map_projection, numeric_steps_over_a_pole)
         EXPECT_TRUE(std::isfinite(at_pole.k));
         EXPECT_TRUE(std::isfinite(numeric.meridian_convergence(p)));
         EXPECT_EQ(numeric.line_scale_factor(p, p), at_pole.k);
+    }
+    const double lambda0 = 3 * kDeg;
+    vertex pole, near, far;
+    numeric.apply(pole, {lambda0, std::numbers::pi / 2, 0});
+    for (double dphi : {1e-9, 1e-7, 1e-5}) {
+        const double phi = std::numbers::pi / 2 - dphi;
+        numeric.apply(near, {lambda0 + 30 * kDeg, phi, 0});
+        numeric.apply(far, {lambda0 + 150 * kDeg, phi, 0});
+        EXPECT_NEAR(far.x, near.x, 1e-6) << dphi;
+        EXPECT_NEAR(far.y - pole.y, pole.y - near.y, 1e-6) << dphi;
+        EXPECT_GT(far.y, pole.y) << dphi;
     }
 }
 

@@ -4,9 +4,9 @@
 // carrying the input; a longitude counts modulo whole turns however many;
 // and no reverse hands back a latitude beyond a pole, a non-finite position
 // or a longitude outside ±180°. One table of set-ups, one per class and
-// variant, runs through the fixed cases of the faults once seen (a folded
-// latitude taken for its mirror, NaN turned into the pole, a longitude
-// ranged by one turn or none, latitudes of 900° from far grid points) and
+// variant, runs through fixed cases at the edges of the domain (a latitude
+// past a pole is not its mirror, NaN is not the pole, a longitude counts
+// every whole turn, a far grid point gives no latitude beyond a pole) and
 // through seeded random points.
 #include <gtest/gtest.h>
 
@@ -216,8 +216,8 @@ TEST(projection_domain, a_missing_coordinate_stays_missing)
 
 TEST(projection_domain, impossible_geographic_positions_are_refused)
 {
-    // 90.5° projected as the mirror of 89.5°, 180° as the equator, a NaN
-    // latitude as the pole: each of these came back as a position once.
+    // Each names no point: 90.5° is not the mirror of 89.5°, nor 180° the
+    // equator.
     const double latitudes[] = {90.5, -91, 180, -180, 1e6, 90 + 1e-9};
     for (const setup& s : setups()) {
         const auto forward = s.make();
@@ -252,8 +252,8 @@ TEST(projection_domain, a_pole_by_rounding_is_the_pole)
     }
 }
 
-// Whole turns are the same meridian however many there are: one turn used
-// to be removed at most (−1e6° landed 1,230 km off), in some methods none.
+// Whole turns are the same meridian however many there are (−1e6° is 80°,
+// not a point 1,230 km from it), in every method.
 TEST(projection_domain, longitudes_count_modulo_whole_turns)
 {
     for (const setup& s : setups()) {
@@ -291,9 +291,10 @@ TEST(projection_domain, longitudes_count_modulo_whole_turns)
     }
 }
 
-// Grid points far outside every projection's image reversed once to
-// latitudes of 900° (equidistant cylindrical), −4e30° (Cassini), −2.7e73°
-// (NZMG) and to a longitude of 659° (Mercator).
+// Grid points far outside every projection's image reverse to a position
+// of the domain or are refused: never a latitude beyond a pole (900° from
+// equidistant cylindrical, −4e30° from Cassini, −2.7e73° from NZMG by their
+// bare formulas) nor a longitude beyond ±180° (659° from Mercator's).
 TEST(projection_domain, far_grid_points_are_refused_or_land_in_the_domain)
 {
     const double far[][2] = {{1e8, 1e8},   {-1e8, 1e8},  {1e8, -1e8}, {-1e8, -1e8}, {0, 1e8},     {1e8, 0},
@@ -389,7 +390,7 @@ TEST(projection_domain, helpers)
     EXPECT_EQ(geographic_result({0, -kPi / 2 - 1e-13, 3}, in).y, -kPi / 2);
     EXPECT_THROW(geographic_result({0, kPi / 2 + 1e-9, 3}, in), undefined_result);
     EXPECT_THROW(geographic_result({kNaN, 0, 3}, in), undefined_result);
-    EXPECT_THROW(grid_result({kInf, 0, 3}, in), undefined_result);
+    EXPECT_THROW(finite_grid_result({kInf, 0, 3}, in), undefined_result);
     EXPECT_EQ(missing_position(in).z, 3);
 }
 

@@ -268,8 +268,8 @@ TEST(transverse_mercator, both_directions_within_a_micrometre_of_the_exact_proje
 
 // Up to the pole and 4,000 km out, on two ellipsoids: the forward within a
 // micrometre to 10° from the central meridian and, near the pole, at every
-// longitude (where an arcsine of a value close to 1 once lost millimetres to
-// decimetres), and within 2e-5 m (the fourth-order series) out to 4,000 km;
+// longitude (the conformal angles come through tangents, which keep their
+// digits where an arcsine of a value close to 1 would not), and within 2e-5 m (the fourth-order series) out to 4,000 km;
 // the reverse of the exact grid point within a micrometre on the ground
 // everywhere. Every sign of latitude and longitude difference.
 TEST(transverse_mercator, both_directions_against_the_exact_projection_up_to_the_pole)

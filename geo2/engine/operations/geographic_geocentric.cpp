@@ -3,8 +3,10 @@
 #include "geo2/engine/operations/geographic_geocentric.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
+#include "geo2/engine/operations/geographic_domain.h"
 #include "geo2/engine/operations/tolerances.h"
 
 namespace Zav::geo2 {
@@ -13,6 +15,12 @@ namespace {
 
 constexpr double kNearAxis = 0.001;  // metres: |Z| or p below this is "on" the plane or axis
 constexpr int kMaxPasses = 20;
+// Above this fraction of the semi-minor axis below the surface (about
+// 4,770 km) the iteration is exact; deeper, near the centre, a reverse
+// answer is checked by its forward.
+constexpr double kDeepFraction = 0.75;
+// How far the forward of a deep reverse answer may lie from the input.
+constexpr double kDeepRoundTrip = 0.001;
 
 }  // namespace
 
@@ -23,9 +31,12 @@ geographic_to_geocentric::geographic_to_geocentric(const ellipsoid& figure)
 
 vertex& geographic_to_geocentric::apply(vertex& out, const vertex& in) const
 {
+    require_geographic_position(in);
     const double s = std::sin(in.y);
     const double c = std::cos(in.y);
     const double n = ellipsoid_.prime_vertical_radius_from_sin(s);
+    if (at_or_past_centre(n, e2_, s, in.z)) [[unlikely]]
+        refuse_position(in);
     const double r = c * (n + in.z);
     const double lambda = in.x;
     const double h = in.z;
@@ -49,6 +60,41 @@ geocentric_to_geographic::geocentric_to_geographic(const ellipsoid& figure) : ge
 
 vertex& geocentric_to_geographic::apply(vertex& out, const vertex& in) const
 {
+    const vertex answer = solve(in);
+    // One comparison on the common path: a finite input whose answer lies
+    // above the deep interior is its true position.
+    constexpr double infinite = std::numeric_limits<double>::infinity();
+    if (!(std::fabs(in.x) + std::fabs(in.y) + std::fabs(in.z) < infinite) ||
+        !(answer.z >= -kDeepFraction * ellipsoid_.semi_minor_axis())) [[unlikely]]
+        check_answer(answer, in);
+    out = answer;
+    return out;
+}
+
+void geocentric_to_geographic::check_answer(const vertex& answer, const vertex& in) const
+{
+    if (has_missing_coordinate(in))
+        return;
+    if (!std::isfinite(in.x) || !std::isfinite(in.y) || !std::isfinite(in.z) || !std::isfinite(answer.x) ||
+        !std::isfinite(answer.y) || !std::isfinite(answer.z))
+        refuse_position(in);
+    if (answer.z >= -kDeepFraction * ellipsoid_.semi_minor_axis())
+        return;
+    // At or past the centre, the answer names no point of its own; short of
+    // it, near the centre, the iteration may have settled on a position
+    // whose forward is not the input.
+    const double s = std::sin(answer.y);
+    if (at_or_past_centre(ellipsoid_.prime_vertical_radius_from_sin(s), e2_, s, answer.z))
+        refuse_position(in);
+    vertex back;
+    geographic_to_geocentric::apply(back, answer);
+    if (!(std::hypot(back.x - in.x, back.y - in.y, back.z - in.z) <= kDeepRoundTrip))
+        refuse_position(in);
+}
+
+vertex geocentric_to_geographic::solve(const vertex& in) const
+{
+    vertex out;
     const double x = in.x;
     const double y = in.y;
     const double z = in.z;

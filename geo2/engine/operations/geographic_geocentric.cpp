@@ -15,10 +15,11 @@ namespace {
 
 constexpr double kNearAxis = 0.001;  // metres: |Z| or p below this is "on" the plane or axis
 constexpr int kMaxPasses = 20;
-// Above this fraction of the semi-minor axis below the surface (about
-// 4,770 km) the iteration is exact; deeper, near the centre, a reverse
-// answer is checked by its forward.
-constexpr double kDeepFraction = 0.75;
+// Farther from the centre than this fraction of the semi-minor axis (about
+// 1,590 km) the iteration is exact; nearer, where it can settle on another
+// point (it does within about 140 km), a reverse answer is checked by its
+// forward.
+constexpr double kNearCentreFraction = 0.25;
 // How far the forward of a deep reverse answer may lie from the input.
 constexpr double kDeepRoundTrip = 0.001;
 
@@ -61,11 +62,12 @@ geocentric_to_geographic::geocentric_to_geographic(const ellipsoid& figure) : ge
 vertex& geocentric_to_geographic::apply(vertex& out, const vertex& in) const
 {
     const vertex answer = solve(in);
-    // One comparison on the common path: a finite input whose answer lies
-    // above the deep interior is its true position.
+    // Two comparisons on the common path: the answer for a finite input far
+    // enough from the centre is its true position.
     constexpr double infinite = std::numeric_limits<double>::infinity();
-    if (!(std::fabs(in.x) + std::fabs(in.y) + std::fabs(in.z) < infinite) ||
-        !(answer.z >= -kDeepFraction * ellipsoid_.semi_minor_axis())) [[unlikely]]
+    const double near_centre = kNearCentreFraction * ellipsoid_.semi_minor_axis();
+    const double r2 = in.x * in.x + in.y * in.y + in.z * in.z;
+    if (!(r2 >= near_centre * near_centre && r2 < infinite)) [[unlikely]]
         check_answer(answer, in);
     out = answer;
     return out;
@@ -78,7 +80,8 @@ void geocentric_to_geographic::check_answer(const vertex& answer, const vertex& 
     if (!std::isfinite(in.x) || !std::isfinite(in.y) || !std::isfinite(in.z) || !std::isfinite(answer.x) ||
         !std::isfinite(answer.y) || !std::isfinite(answer.z))
         refuse_position(in);
-    if (answer.z >= -kDeepFraction * ellipsoid_.semi_minor_axis())
+    const double near_centre = kNearCentreFraction * ellipsoid_.semi_minor_axis();
+    if (!(std::hypot(in.x, in.y, in.z) < near_centre))
         return;
     // At or past the centre, the answer names no point of its own; short of
     // it, near the centre, the iteration may have settled on a position

@@ -51,10 +51,10 @@ public:
     /// |Δφ| < 1.5696105811844188e-11 and |Δh| < 0.0001 (the first pass
     /// compares h with 0). NaN propagates. The answer is the forward's
     /// domain: throws undefined_result carrying `in` for an infinite input
-    /// or an answer that is not finite; deeper than 3/4 b, for an answer at
-    /// or past the centre (the origin among them) or one whose forward lies
-    /// more than 1 mm from the input (near the centre, where the iteration
-    /// can settle on another point).
+    /// or an answer that is not finite; within b/4 of the centre, for an
+    /// answer at or past the centre (the origin among them) or one whose
+    /// forward lies more than 1 mm from the input (the iteration can settle
+    /// on another point there).
     vertex& apply(vertex& out, const vertex& in) const override;
     std::unique_ptr<transform> clone() const override;
     /// A geographic_to_geocentric on the same ellipsoid.

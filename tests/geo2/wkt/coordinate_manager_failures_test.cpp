@@ -264,14 +264,18 @@ TEST_F(Ed50FailuresTest, WhatNamesNoPointIsRefusedWithAndWithoutTheShift)
     }
 }
 
-// Over the whole globe, heights from −1e7 m to 1e7 m, with and without the
-// shift: a conversion is refused, or its answer is valid and converts back
-// to the input (within 1 m on the surface, so longitudes by whole turns and
-// any longitude at a pole count as the same point; heights within 1 mm).
+// Over every latitude, longitudes within 60° of the zone's meridian by any
+// of five whole turns (where the projection itself is exact; farther off,
+// its own round-trip rules decide), heights from −1e7 m to 1e7 m, with and
+// without the shift: a conversion is refused, or its answer is valid and
+// converts back to the input (within 1 m on the surface, so longitudes by
+// whole turns and any longitude at a pole count as the same point; heights
+// within 1 mm).
 TEST_F(Ed50FailuresTest, ValidAnswersAreImagesOfTheirInputsOverTheGlobe)
 {
     std::mt19937 random(112);
-    std::uniform_real_distribution<double> lon(-540, 540), lat(-90, 90), h(-1e7, 1e7), low(-1e4, 1e4);
+    std::uniform_real_distribution<double> off_meridian(-60, 60), lat(-90, 90), h(-1e7, 1e7), low(-1e4, 1e4);
+    std::uniform_int_distribution<int> turns(-2, 2);
     for (const geographic_source& source : kSources) {
         SCOPED_TRACE(source.name);
         conversion_request there, back;
@@ -281,7 +285,7 @@ TEST_F(Ed50FailuresTest, ValidAnswersAreImagesOfTheirInputsOverTheGlobe)
         const geographic_to_geocentric to_space(figure);
         int refused = 0, kept = 0;
         for (int i = 0; i < 6000; ++i) {
-            const vertex in{lon(random), i % 40 == 0 ? std::copysign(90.0, lat(random)) : lat(random),
+            const vertex in{3 + off_meridian(random) + 360 * turns(random), i % 40 == 0 ? std::copysign(90.0, lat(random)) : lat(random),
                             i % 2 == 0 ? low(random) : h(random)};
             SCOPED_TRACE(::testing::Message() << "(" << in.x << ", " << in.y << ", " << in.z << ")");
             const failure_answer a = convert_through(set.manager, there, in);
@@ -302,8 +306,9 @@ TEST_F(Ed50FailuresTest, ValidAnswersAreImagesOfTheirInputsOverTheGlobe)
             EXPECT_LT(std::hypot(p.x - q.x, p.y - q.y, p.z - q.z), 1.0);
             EXPECT_NEAR(returned.out.z, in.z, 1e-3);
         }
-        if (source.shifted)
+        if (source.shifted) {
             EXPECT_GT(refused, 500) << "heights past the centre are refused";
+        }
         EXPECT_GT(kept, 3000);
     }
 }
@@ -470,10 +475,12 @@ TEST_P(FailureSetupTest, AFailedPointLeavesNothingForTheNext)
                 if (c.misses_are_marked) {
                     ASSERT_FALSE(failed.thrown) << failed.what;
                     EXPECT_NE(failed.status & 0xFF00, 0) << hex(failed.status);
-                    if (mode == 2 && c.nan_horizontal)
+                    if (mode == 2 && c.nan_horizontal) {
                         EXPECT_TRUE(std::isnan(failed.out.x) && std::isnan(failed.out.y)) << "NaN for what it has not";
-                    if (mode == 2 && c.nan_height)
+                    }
+                    if (mode == 2 && c.nan_height) {
                         EXPECT_TRUE(std::isnan(failed.out.z)) << "NaN for the height it has not";
+                    }
                 }
                 for (int again = 0; again < 3; ++again)
                     EXPECT_TRUE(same_answer(here(good, by_convert), first)) << "repeat " << again;
@@ -654,10 +661,12 @@ TEST_P(FailureSetupTest, TheGoodPointIsConverted)
     const failure_answer first = convert_through(manager, forward, c.good);
     ASSERT_FALSE(first.thrown) << first.what;
     ASSERT_EQ(first.status, 0x000F);
-    if (&c == &kGridSetup)
+    if (&c == &kGridSetup) {
         EXPECT_GT(std::hypot(first.out.x - c.good.x, first.out.y - c.good.y), 1e-6) << "the grid shifts";
-    if (&c == &kTinSetup)
+    }
+    if (&c == &kTinSetup) {
         EXPECT_NEAR(first.out.z, 100 - tin_height(first.out.x, first.out.y), 1e-6) << "the network's height";
+    }
 }
 
 // Under error policy 3 a grid miss is thrown, and the next point is right.

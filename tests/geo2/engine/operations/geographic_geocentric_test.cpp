@@ -254,8 +254,8 @@ TEST_F(GeographicGeocentric, ForwardAnswersAreImagesOverTheGlobe)
                 back = run(reverse, xyz);
             } catch (const undefined_result&) {
                 // Near the centre the reverse may find no answer; never
-                // within 3/4 b of the surface.
-                EXPECT_LT(in.z, -0.75 * figure.semi_minor_axis());
+                // farther than b/4 from it.
+                EXPECT_LT(std::hypot(xyz.x, xyz.y, xyz.z), 0.25 * figure.semi_minor_axis());
                 continue;
             }
             const vertex again = run(forward, back);
@@ -380,8 +380,9 @@ TEST(GeographicSteps, RefuseWhatNamesNoPoint)
         for (const vertex& in : refused) {
             EXPECT_THROW(run(step.t, in), undefined_result) << "(" << in.x << ", " << in.y << ", " << in.z << ")";
         }
-        if (step.uses_height)
+        if (step.uses_height) {
             EXPECT_THROW(run(step.t, vertex{0.05, 0.87, -1e7}), undefined_result) << "past the centre";
+        }
         const vertex kept = run(step.t, vertex{kLongitudeLimit, 0.87, 0});
         EXPECT_TRUE(std::isfinite(kept.x));
         EXPECT_TRUE(std::isnan(run(step.t, vertex{nan, 0.87, 0}).x)) << "NaN passes through";

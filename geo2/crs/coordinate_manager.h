@@ -549,20 +549,6 @@ private:
     // After a failed conversion: both caches NaN and the operations as right
     // after the input was set, so nothing computed on the way is reused.
     void restore_input() noexcept;
-    // Held across one conversion of the input: when it leaves by an
-    // exception, the result is invalidated and the input restored before the
-    // exception goes on.
-    class failed_conversion_guard {
-    public:
-        explicit failed_conversion_guard(coordinate_manager& manager) noexcept;
-        ~failed_conversion_guard();
-        failed_conversion_guard(const failed_conversion_guard&) = delete;
-        failed_conversion_guard& operator=(const failed_conversion_guard&) = delete;
-
-    private:
-        coordinate_manager& manager_;
-        int exceptions_;
-    };
 
     // The breadth-first chains between every pair of datums.
     void search_paths();

@@ -5,7 +5,6 @@
 // members take no manager lock: operations call them while the manager that
 // runs them holds it, and they only read the built network.
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <thread>
 
@@ -196,8 +195,15 @@ void coordinate_manager::update_result(int index, coordinate_kind kind)
     if (index < 0)
         return;
     result_point_ = input_point_;
-    const failed_conversion_guard guard(*this);
-    convert_point(result_point_, index, kind);
+    try {
+        convert_point(result_point_, index, kind);
+    } catch (...) {
+        // Nothing of a conversion that throws is kept: the result goes and
+        // the input is restored before the exception goes on.
+        result_point_.invalidate();
+        restore_input();
+        throw;
+    }
     // A result that is no position leaves nothing behind either: what the
     // steps stored on the way was computed from a failure.
     if (!result_point_.valid())
@@ -222,19 +228,6 @@ void coordinate_manager::restore_input() noexcept
         // set_point pushes whatever it is.
         input_point_.invalidate();
     }
-}
-
-coordinate_manager::failed_conversion_guard::failed_conversion_guard(coordinate_manager& manager) noexcept
-    : manager_(manager), exceptions_(std::uncaught_exceptions())
-{
-}
-
-coordinate_manager::failed_conversion_guard::~failed_conversion_guard()
-{
-    if (std::uncaught_exceptions() <= exceptions_)
-        return;
-    manager_.result_point_.invalidate();
-    manager_.restore_input();
 }
 
 vertex coordinate_manager::result_for(int index, coordinate_kind kind, std::uint16_t* status)

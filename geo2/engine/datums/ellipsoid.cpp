@@ -72,11 +72,6 @@ double ellipsoid::second_eccentricity_from_inverse_flattening(double rf, bool sq
     return squared ? second : std::sqrt(second);
 }
 
-double ellipsoid::w_factor_from_sin(double s) const noexcept
-{
-    return std::sqrt(1 - eccentricity_squared_ * s * s);
-}
-
 double ellipsoid::meridian_radius_from_sin(double s) const noexcept
 {
     const double w = w_factor_from_sin(s);
@@ -84,11 +79,6 @@ double ellipsoid::meridian_radius_from_sin(double s) const noexcept
 }
 
 double ellipsoid::meridian_radius(double phi) const noexcept { return meridian_radius_from_sin(std::sin(phi)); }
-
-double ellipsoid::prime_vertical_radius_from_sin(double s) const noexcept
-{
-    return semi_major_axis_ / w_factor_from_sin(s);
-}
 
 double ellipsoid::prime_vertical_radius(double phi) const noexcept
 {

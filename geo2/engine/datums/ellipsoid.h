@@ -3,6 +3,8 @@
 // that projections, datum shifts and grid loaders need are closed formulas.
 #pragma once
 
+#include <cmath>
+
 namespace Zav::geo2 {
 
 class ellipsoid {
@@ -53,7 +55,10 @@ public:
     double meridian_radius_from_sin(double s) const noexcept;
     /// N = a/W.
     double prime_vertical_radius(double phi) const noexcept;
-    double prime_vertical_radius_from_sin(double s) const noexcept;
+    double prime_vertical_radius_from_sin(double s) const noexcept
+    {
+        return semi_major_axis_ / w_factor_from_sin(s);
+    }
     /// N·cos φ; the sine form N·√(1 − s²).
     double parallel_radius(double phi) const noexcept;
     double parallel_radius_from_sin(double s) const noexcept;
@@ -72,7 +77,7 @@ public:
     double v_squared(double phi) const noexcept;
     double v_squared_from_sin(double s) const noexcept;
     /// W.
-    double w_factor_from_sin(double s) const noexcept;
+    double w_factor_from_sin(double s) const noexcept { return std::sqrt(1 - eccentricity_squared_ * s * s); }
     /// √(1 + e′²c²).
     double v_factor_from_cos(double c) const noexcept;
 

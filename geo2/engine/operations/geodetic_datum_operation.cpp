@@ -40,7 +40,18 @@ std::unique_ptr<operation> geodetic_datum_operation::clone() const
 
 coordinate_point geodetic_datum_operation::forward(const coordinate_point& point)
 {
-    const step_guard guard(*this);
+    // What step_guard does, as a handler: nothing to pay on a step that
+    // succeeds.
+    try {
+        return forward_step(point);
+    } catch (...) {
+        forget_points();
+        throw;
+    }
+}
+
+coordinate_point geodetic_datum_operation::forward_step(const coordinate_point& point)
+{
     operation_points& cached = points();
     if (!accepts_source(point))
         return reject_input(point, cached.target);
@@ -58,7 +69,16 @@ coordinate_point geodetic_datum_operation::forward(const coordinate_point& point
 
 coordinate_point geodetic_datum_operation::reverse(const coordinate_point& point)
 {
-    const step_guard guard(*this);
+    try {
+        return reverse_step(point);
+    } catch (...) {
+        forget_points();
+        throw;
+    }
+}
+
+coordinate_point geodetic_datum_operation::reverse_step(const coordinate_point& point)
+{
     operation_points& cached = points();
     if (!accepts_target(point))
         return reject_input(point, cached.source);

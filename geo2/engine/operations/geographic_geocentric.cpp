@@ -3,8 +3,10 @@
 #include "geo2/engine/operations/geographic_geocentric.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
+#include "geo2/engine/operations/geographic_domain.h"
 #include "geo2/engine/operations/tolerances.h"
 
 namespace Zav::geo2 {
@@ -13,6 +15,13 @@ namespace {
 
 constexpr double kNearAxis = 0.001;  // metres: |Z| or p below this is "on" the plane or axis
 constexpr int kMaxPasses = 20;
+// Farther from the centre than this fraction of the semi-minor axis (about
+// 1,590 km) the iteration is exact; nearer, where it can settle on another
+// point (it does within about 140 km), a reverse answer is checked by its
+// forward.
+constexpr double kNearCentreFraction = 0.25;
+// How far the forward of a deep reverse answer may lie from the input.
+constexpr double kDeepRoundTrip = 0.001;
 
 }  // namespace
 
@@ -23,9 +32,12 @@ geographic_to_geocentric::geographic_to_geocentric(const ellipsoid& figure)
 
 vertex& geographic_to_geocentric::apply(vertex& out, const vertex& in) const
 {
+    require_geographic_position(in);
     const double s = std::sin(in.y);
     const double c = std::cos(in.y);
     const double n = ellipsoid_.prime_vertical_radius_from_sin(s);
+    if (at_or_past_centre(n, e2_, s, in.z)) [[unlikely]]
+        refuse_position(in);
     const double r = c * (n + in.z);
     const double lambda = in.x;
     const double h = in.z;
@@ -49,6 +61,43 @@ geocentric_to_geographic::geocentric_to_geographic(const ellipsoid& figure) : ge
 
 vertex& geocentric_to_geographic::apply(vertex& out, const vertex& in) const
 {
+    const vertex answer = solve(in);
+    // Two comparisons on the common path: the answer for a finite input far
+    // enough from the centre is its true position.
+    constexpr double infinite = std::numeric_limits<double>::infinity();
+    const double near_centre = kNearCentreFraction * ellipsoid_.semi_minor_axis();
+    const double r2 = in.x * in.x + in.y * in.y + in.z * in.z;
+    if (!(r2 >= near_centre * near_centre && r2 < infinite)) [[unlikely]]
+        check_answer(answer, in);
+    out = answer;
+    return out;
+}
+
+void geocentric_to_geographic::check_answer(const vertex& answer, const vertex& in) const
+{
+    if (has_missing_coordinate(in))
+        return;
+    if (!std::isfinite(in.x) || !std::isfinite(in.y) || !std::isfinite(in.z) || !std::isfinite(answer.x) ||
+        !std::isfinite(answer.y) || !std::isfinite(answer.z))
+        refuse_position(in);
+    const double near_centre = kNearCentreFraction * ellipsoid_.semi_minor_axis();
+    if (!(std::hypot(in.x, in.y, in.z) < near_centre))
+        return;
+    // At or past the centre, the answer names no point of its own; short of
+    // it, near the centre, the iteration may have settled on a position
+    // whose forward is not the input.
+    const double s = std::sin(answer.y);
+    if (at_or_past_centre(ellipsoid_.prime_vertical_radius_from_sin(s), e2_, s, answer.z))
+        refuse_position(in);
+    vertex back;
+    geographic_to_geocentric::apply(back, answer);
+    if (!(std::hypot(back.x - in.x, back.y - in.y, back.z - in.z) <= kDeepRoundTrip))
+        refuse_position(in);
+}
+
+vertex geocentric_to_geographic::solve(const vertex& in) const
+{
+    vertex out;
     const double x = in.x;
     const double y = in.y;
     const double z = in.z;

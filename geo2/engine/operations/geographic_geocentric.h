@@ -15,7 +15,13 @@ public:
     explicit geographic_to_geocentric(const ellipsoid& figure);
 
     /// (λ, φ, h) → (X, Y, Z): N from sin φ, r = cos φ (N + h),
-    /// X = cos λ·r, Y = sin λ·r, Z = ((1 − e²) N + h) sin φ. NaN propagates.
+    /// X = cos λ·r, Y = sin λ·r, Z = ((1 − e²) N + h) sin φ. A position with
+    /// a NaN coordinate comes out NaN. Throws undefined_result carrying `in`
+    /// for a position outside geographic_domain.h's domain (|λ| beyond
+    /// kLongitudeLimit, |φ| beyond π/2 + kBeyondPole, infinite), an infinite
+    /// height, or a height at or past the Earth's centre: h ≤ −a√(1 − e²sin²φ),
+    /// where the point reaches the plane through the centre parallel to the
+    /// tangent plane (−a at the equator, −b at the poles).
     vertex& apply(vertex& out, const vertex& in) const override;
     std::unique_ptr<transform> clone() const override;
     /// A geocentric_to_geographic on the same ellipsoid.
@@ -43,7 +49,12 @@ public:
     /// p < 0.001 m: λ 0, φ ±π/2 by the sign of Z, h = |Z| − b; else at most
     /// 20 passes of φ' = atan(t / (1 − e²N/(N + h))), stopping when both
     /// |Δφ| < 1.5696105811844188e-11 and |Δh| < 0.0001 (the first pass
-    /// compares h with 0). NaN propagates.
+    /// compares h with 0). NaN propagates. The answer is the forward's
+    /// domain: throws undefined_result carrying `in` for an infinite input
+    /// or an answer that is not finite; within b/4 of the centre, for an
+    /// answer at or past the centre (the origin among them) or one whose
+    /// forward lies more than 1 mm from the input (the iteration can settle
+    /// on another point there).
     vertex& apply(vertex& out, const vertex& in) const override;
     std::unique_ptr<transform> clone() const override;
     /// A geographic_to_geocentric on the same ellipsoid.
@@ -65,6 +76,13 @@ public:
     /// The closed (non-iterative) form; λ = 2 atan2(Y, X + p). Away from the
     /// centre of the earth only.
     vertex& apply_closed_form(vertex& out, const vertex& in) const;
+
+private:
+    // The iteration of apply, unchecked.
+    vertex solve(const vertex& in) const;
+    // apply's checks off the common path: returns for a missing input or a
+    // true answer, else refuses.
+    void check_answer(const vertex& answer, const vertex& in) const;
 };
 
 }  // namespace Zav::geo2

@@ -1,6 +1,8 @@
 // The longitude rotation: an offset added component by component.
 #include "geo2/engine/operations/longitude_rotation.h"
 
+#include "geo2/engine/operations/geographic_domain.h"
+
 namespace Zav::geo2 {
 
 longitude_rotation::longitude_rotation(double offset) : rotation_offset_{offset, 0.0, 0.0} {}
@@ -9,6 +11,7 @@ longitude_rotation::longitude_rotation(const vertex& offset) : rotation_offset_(
 
 vertex& longitude_rotation::apply(vertex& out, const vertex& in) const
 {
+    require_geographic_position(in);
     out = {in.x + rotation_offset_.x, in.y + rotation_offset_.y, in.z + rotation_offset_.z};
     return out;
 }

@@ -15,6 +15,8 @@ public:
     explicit longitude_rotation(const vertex& offset);
 
     /// in + offset, component by component; the longitude is not wrapped.
+    /// A position outside the geographic domain (geographic_domain.h) or
+    /// with an infinite height is refused (undefined_result); NaN passes.
     vertex& apply(vertex& out, const vertex& in) const override;
     std::unique_ptr<transform> clone() const override;
     /// The rotation by (−x, 0, 0).

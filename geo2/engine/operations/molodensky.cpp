@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "geo2/engine/operations/geographic_domain.h"
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/operations/tolerances.h"
 
@@ -34,6 +35,7 @@ curvature_radii radii_at_sine(const ellipsoid& e, double s) noexcept
 
 vertex& geographic_offset::apply(vertex& out, const vertex& in) const
 {
+    require_geographic_position(in);
     out = {in.x + shift_.x, in.y + shift_.y, in.z + shift_.z};
     return out;
 }
@@ -80,6 +82,7 @@ bool molodensky_base::is_zero() const noexcept
 
 void molodensky_base::require_off_pole(const vertex& in)
 {
+    require_geographic_position(in);
     if (!(std::fabs(std::fabs(in.y) - std::numbers::pi / 2) >= kPolarLimit) && !std::isnan(in.y))
         throw undefined_result(in, kResultNotDefined);
 }
@@ -108,6 +111,8 @@ vertex& molodensky::apply(vertex& out, const vertex& in) const
     const double lambda = in.x, phi = in.y, h = in.z;
     const double sp = std::sin(phi), cp = std::cos(phi), sl = std::sin(lambda), cl = std::cos(lambda);
     const curvature_radii r = radii_at_sine(source_, sp);
+    if (at_or_past_centre(r.n, source_.eccentricity_squared(), sp, h)) [[unlikely]]
+        throw undefined_result(in, kResultNotDefined);
     const double dx = translation_.x, dy = translation_.y, dz = translation_.z;
     const double q = dx * cl + dy * sl;
     const double lambda2 = lambda + (-dx * sl + dy * cl) / ((r.n + h) * cp);
@@ -153,6 +158,8 @@ vertex& molodensky_abridged::apply(vertex& out, const vertex& in) const
     const double dx = translation_.x, dy = translation_.y, dz = translation_.z;
     const double sp = std::sin(phi), cp = std::cos(phi), sl = std::sin(lambda), cl = std::cos(lambda);
     const curvature_radii r = radii_at_sine(source_, sp);
+    if (at_or_past_centre(r.n, source_.eccentricity_squared(), sp, h)) [[unlikely]]
+        throw undefined_result(in, kResultNotDefined);
     const double q = dx * cl + dy * sl;
     double dphi = (dz * cp - q * sp + 2.0 * cp * sp * k_source_) / r.m;
     double dlambda = -(dx * sl - dy * cl) / (r.n * cp);

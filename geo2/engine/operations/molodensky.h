@@ -11,6 +11,8 @@
 namespace Zav::geo2 {
 
 /// (λ + dx, φ + dy, h + dz); EPSG 9619 when dz is exactly 0.0, else 9660.
+/// A position outside the geographic domain (geographic_domain.h) or with
+/// an infinite height is refused (undefined_result); NaN passes through.
 class geographic_offset final : public transform {
 public:
     explicit geographic_offset(const vertex& shift) : shift_(shift) {}
@@ -32,7 +34,8 @@ private:
 
 /// The two ellipsoids, the translations and da = a_target − a_source,
 /// df = f_target − f_source. Positions within 2e-5 rad of a pole have no
-/// result: the longitude terms divide by cos φ.
+/// result: the longitude terms divide by cos φ; nor have positions outside
+/// the geographic domain (geographic_domain.h) or at or past the centre.
 class molodensky_base : public transform {
 public:
     coordinate_kind source_kind() const override { return kind_geographic_radians; }
@@ -51,7 +54,10 @@ public:
 protected:
     molodensky_base(const ellipsoid& source, const ellipsoid& target, const vertex& translation);
     molodensky_base(const molodensky_base&) = default;
-    /// Throws undefined_result with `in` when φ lies within 2e-5 rad of ±π/2.
+    /// Throws undefined_result with `in` for a position outside the
+    /// geographic domain (require_geographic_position) or with φ within
+    /// 2e-5 rad of ±π/2. The formulas refuse a height at or past the
+    /// Earth's centre (at_or_past_centre on the source ellipsoid).
     static void require_off_pole(const vertex& in);
 
     ellipsoid source_;

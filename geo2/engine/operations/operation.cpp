@@ -3,6 +3,7 @@
 // the forward/reverse pattern the concrete operations share.
 #include "geo2/engine/operations/operation.h"
 
+#include <array>
 #include <exception>
 #include <unordered_map>
 #include <utility>
@@ -24,8 +25,10 @@ class thread_points;
 thread_local thread_points* t_points = nullptr;
 
 // The cached points of every operation the thread has converted through,
-// keyed by operation id. The last record used is remembered, since a thread
-// usually works one operation at a time. An operation deleted on this thread
+// keyed by operation id. A small table indexed by the id's low bits
+// remembers recent records (a conversion walks a few operations made one
+// after another, so their ids fall in different slots), sparing the map's
+// look-up on every step. An operation deleted on this thread
 // drops its record at once; records it left on other threads are dropped
 // when their map has grown to twice its size after the last sweep.
 class thread_points {
@@ -37,22 +40,21 @@ public:
 
     void erase(std::uint64_t id)
     {
-        if (id == last_id_) {
-            last_id_ = 0;
-            last_ = nullptr;
-        }
+        slot& recent = slot_of(id);
+        if (recent.id == id)
+            recent = {};
         entries_.erase(id);
     }
 
     operation_points* find(std::uint64_t id)
     {
-        if (id == last_id_)
-            return last_;
+        const slot& recent = slot_of(id);
+        if (recent.id == id)
+            return recent.points;
         auto it = entries_.find(id);
         if (it == entries_.end())
             return nullptr;
-        remember(id, &it->second.points);
-        return last_;
+        return remember(id, &it->second.points);
     }
 
     operation_points& insert(std::uint64_t id, std::weak_ptr<const int> alive)
@@ -71,23 +73,31 @@ private:
         operation_points points;
     };
 
-    void remember(std::uint64_t id, operation_points* points)
+    // A recent record; id 0 (no operation has it) marks an empty slot. The
+    // map's elements keep their addresses until erased.
+    struct slot {
+        std::uint64_t id = 0;
+        operation_points* points = nullptr;
+    };
+    static constexpr std::size_t kSlots = 16;
+
+    slot& slot_of(std::uint64_t id) noexcept { return recent_[id & (kSlots - 1)]; }
+
+    operation_points* remember(std::uint64_t id, operation_points* points)
     {
-        last_id_ = id;
-        last_ = points;
+        slot_of(id) = {id, points};
+        return points;
     }
 
     void sweep()
     {
         std::erase_if(entries_, [](const auto& item) { return item.second.alive.expired(); });
-        last_id_ = 0;
-        last_ = nullptr;
+        recent_ = {};
         sweep_at_ = std::max<std::size_t>(64, 2 * entries_.size());
     }
 
     std::unordered_map<std::uint64_t, entry> entries_;
-    std::uint64_t last_id_ = 0;
-    operation_points* last_ = nullptr;
+    std::array<slot, kSlots> recent_{};
     std::size_t sweep_at_ = 64;
 };
 
@@ -672,15 +682,21 @@ coordinate_point operation::run_step(const coordinate_point& point, const transf
 {
     if (t == nullptr)
         throw invalid_transformation(*this, point.position());
-    const step_guard guard(*this);
-    if (std::optional<coordinate_point> answer = start_step(point, forward))
-        return *answer;
-    vertex out;
-    t->apply(out, point.position());
-    operation_points& cached = points();
-    coordinate_point& result = forward ? cached.target : cached.source;
-    store_fresh(result, out);
-    return result;
+    // What step_guard does, as a handler: nothing to pay on a step that
+    // succeeds.
+    try {
+        if (std::optional<coordinate_point> answer = start_step(point, forward))
+            return *answer;
+        vertex out;
+        t->apply(out, point.position());
+        operation_points& cached = points();
+        coordinate_point& result = forward ? cached.target : cached.source;
+        store_fresh(result, out);
+        return result;
+    } catch (...) {
+        forget_points();
+        throw;
+    }
 }
 
 coordinate_point operation::run_forward(const coordinate_point& point, const transform* t)

@@ -1,34 +1,33 @@
 // The domain every map projection keeps, forward and reverse alike. A
 // position with a NaN coordinate is missing and stays missing (NaN); an
-// infinite coordinate or a latitude beyond a pole names no point and is
-// refused; a longitude is brought within half a turn of the central meridian
-// by whole turns however far off it is; a computed position that is not
-// finite, or a reverse latitude beyond a pole, is refused too, so no
-// folded or impossible position is ever handed back as a result. A NaN
-// height stays NaN; an infinite one is refused. map_projection's
-// forward_checked and reverse_checked apply these rules around every
-// method's formulas; the refusal is undefined_result ("geo2::error: result
-// not defined") carrying the position as it was handed in.
+// infinite coordinate, a latitude beyond a pole or a longitude beyond the
+// bound of geographic_domain.h names no point and is refused; a longitude is
+// brought within half a turn of the central meridian by whole turns; a
+// computed position that is not finite, or a reverse latitude beyond a
+// pole, is refused too, so no folded or impossible position is ever handed
+// back as a result. A NaN height stays NaN; an infinite one is refused.
+// map_projection's forward_checked and reverse_checked apply these rules
+// around every method's formulas; the refusal is undefined_result
+// ("geo2::error: result not defined") carrying the position as it was
+// handed in.
 #pragma once
 
 #include <cmath>
 #include <limits>
 #include <numbers>
 
+#include "geo2/engine/operations/geographic_domain.h"
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/operations/vertex.h"
 
 namespace Zav::geo2 {
 
 // The limits by names of their own (tests that include this header bring
-// their own kPi into the namespace): ±π/2 of latitude, ±π of longitude.
-inline constexpr double kDomainLatitude = std::numbers::pi / 2;
+// their own kPi into the namespace): ±π of longitude, a whole turn; the
+// latitude's and the longitude's bounds are geographic_domain.h's.
 inline constexpr double kDomainLongitude = std::numbers::pi;
 inline constexpr double kDomainTurn = 2 * std::numbers::pi;
 
-/// How far beyond ±90° a latitude may lie by rounding and still be the pole
-/// (6 µm on the Earth); further it names no point.
-inline constexpr double kBeyondPole = 1e-12;
 /// A reverse longitude this far beyond ±π is left as the methods' own
 /// ranging leaves it (wrap_longitude's threshold); further it is ranged.
 inline constexpr double kLongitudeSlack = 1e-8;
@@ -64,18 +63,14 @@ inline double latitude_at_most_pole(double phi) noexcept
     return phi;
 }
 
-/// Throws undefined_result ("geo2::error: result not defined") carrying
-/// `in`; out of line, so the checks around every point stay small enough
-/// to inline.
-[[noreturn]] void refuse_position(const vertex& in);
-
-/// The geographic position (λ, φ, h) a forward computes with: throws for
-/// an infinite coordinate (height included) or |φ| beyond π/2 + kBeyondPole; φ within that
+/// The geographic position (λ, φ, h) a forward computes with: throws
+/// unless names_geographic_position (|λ| up to kLongitudeLimit, |φ| up to
+/// π/2 + kBeyondPole) or when the height is infinite; φ within that
 /// tolerance becomes the pole, λ is reduced toward λ0. The caller answers a
 /// missing position first.
 inline vertex geographic_in_domain(const vertex& in, double lambda0)
 {
-    if (!std::isfinite(in.x) || !(std::fabs(in.y) <= kDomainLatitude + kBeyondPole) || std::isinf(in.z))
+    if (!names_geographic_position(in) || std::isinf(in.z))
         refuse_position(in);
     return {reduce_longitude(in.x, lambda0), latitude_at_most_pole(in.y), in.z};
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "geo2/engine/datums/ellipsoid_catalogue.h"
 #include "geo2/engine/datums/meridian_catalogue.h"
 #include "geo2/engine/models/shift_presets.h"
+#include "geo2/engine/operations/geographic_geocentric.h"
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/operations/transformation_grid.h"
 #include "geo2/engine/loaders/loader_registry.h"
@@ -194,35 +196,9 @@ TEST_F(Ed50FailuresTest, TheGoodPointIsRight)
     EXPECT_NEAR(a.out.y, 5538839.249, 1e-3);
 }
 
-// A good point, a bad one, and the good one again (three times): the good
-// answer never changes, through convert and through set_point/get_point.
-TEST_F(Ed50FailuresTest, AFailedConversionLeavesNothingForTheNext)
-{
-    for (const converter through : kBothEntries) {
-        SCOPED_TRACE(through == &convert_step ? "convert" : "set_point/get_point");
-        const failure_answer first = through(set, kGood);
-        ASSERT_FALSE(first.thrown) << first.what;
-        ASSERT_EQ(first.status, 0x000F);
-        for (const bad_input& bad : kBadInputs) {
-            SCOPED_TRACE(bad.label);
-            const failure_answer failed = through(set, bad.s);
-            EXPECT_TRUE(failed.undefined || (!failed.thrown && !flags_valid(failed.status)))
-                << failed.what << " status " << hex(failed.status);
-            for (int again = 0; again < 3; ++again)
-                EXPECT_TRUE(same_answer(through(set, kGood), first)) << "repeat " << again;
-            // The bad point again, then a good reverse in between.
-            EXPECT_TRUE(same_answer(through(set, bad.s), failed));
-            const step back{false, first.out};
-            const failure_answer good_back = through(set, back);
-            ASSERT_FALSE(good_back.thrown);
-            EXPECT_NEAR(good_back.out.x, 3, 1e-9);
-            EXPECT_NEAR(good_back.out.y, 50, 1e-9);
-        }
-    }
-}
-
-// What the user met: the reverse of (1e8, 1e8) throws
-// undefined_result (passed through), and the good point is right after it.
+// A grid point far off the projection: its reverse throws undefined_result,
+// passed through the manager as the projection raised it, and the good
+// point is right after it.
 TEST_F(Ed50FailuresTest, UndefinedResultPassesThroughAndTheNextPointIsRight)
 {
     const failure_answer first = convert_step(set, kGood);
@@ -232,6 +208,109 @@ TEST_F(Ed50FailuresTest, UndefinedResultPassesThroughAndTheNextPointIsRight)
     const failure_answer after = convert_step(set, kGood);
     EXPECT_TRUE(same_answer(after, first));
     EXPECT_NEAR(after.out.x, 500085.847, 1e-3);
+}
+
+// Geographic positions no point of the Earth has: beyond a pole, a
+// latitude the sine would fold back, a longitude too large to name a
+// meridian. Each is refused, as undefined_result, whether the conversion
+// passes through the datum shift (WGS 84 degrees to ED50 / UTM) or stays on
+// ED50; the point after it is right.
+const vertex kNoPoint[] = {{3, 90.5, 0}, {3, -91, 0}, {3, 180, 0}, {3, 1e6, 0}, {1e17, 50, 0}, {1e300, 50, 0}};
+// A height past the centre: the shift, which needs the point in space, refuses
+// it; the projection alone maps (λ, φ) and carries the height as it is.
+const vertex kPastTheCentre{3, 50, -1e7};
+
+// The two ways into ED50 / UTM: from WGS 84 through the shift, from ED50.
+struct geographic_source {
+    const char* name;
+    bool shifted;
+};
+const geographic_source kSources[] = {{"WGS 84", true}, {"ED50", false}};
+
+TEST_F(Ed50FailuresTest, WhatNamesNoPointIsRefusedWithAndWithoutTheShift)
+{
+    for (const geographic_source& source : kSources) {
+        SCOPED_TRACE(source.name);
+        conversion_request request;
+        ASSERT_TRUE(set.manager.make_request_by_names(request, source.name, 0x0212, "ED50", 0x1014));
+        const failure_answer good = convert_through(set.manager, request, kGood.in);
+        ASSERT_FALSE(good.thrown) << good.what;
+        ASSERT_EQ(good.status, 0x000F);
+        for (const vertex& in : kNoPoint) {
+            SCOPED_TRACE(::testing::Message() << "(" << in.x << ", " << in.y << ", " << in.z << ")");
+            const failure_answer a = convert_through(set.manager, request, in);
+            EXPECT_TRUE(a.undefined) << "status " << hex(a.status) << " (" << a.out.x << ", " << a.out.y << ")";
+            EXPECT_EQ(a.what, "geo2::error: result not defined");
+            EXPECT_TRUE(same_answer(convert_through(set.manager, request, kGood.in), good));
+        }
+        const failure_answer deep = convert_through(set.manager, request, kPastTheCentre);
+        if (source.shifted) {
+            EXPECT_TRUE(deep.undefined) << "status " << hex(deep.status) << " (" << deep.out.x << ", " << deep.out.y
+                                        << ")";
+        } else {
+            ASSERT_FALSE(deep.thrown) << deep.what;
+            EXPECT_EQ(deep.status, 0x000F);
+            EXPECT_NEAR(deep.out.x, 500000.000, 1e-3);
+            EXPECT_NEAR(deep.out.y, 5538742.330, 1e-3);
+            EXPECT_EQ(deep.out.z, -1e7);
+        }
+        // A missing position is no refusal: NaN back, marked failed.
+        for (const vertex& in : {vertex{kNaN, 50, 0}, vertex{3, kNaN, 0}, vertex{3, 50, kNaN}}) {
+            const failure_answer a = convert_through(set.manager, request, in);
+            ASSERT_FALSE(a.thrown) << a.what;
+            EXPECT_EQ(a.status, 0x010F);
+            EXPECT_TRUE(std::isnan(a.out.x) || std::isnan(a.out.y) || std::isnan(a.out.z));
+        }
+    }
+}
+
+// Over every latitude, longitudes within 60° of the zone's meridian by any
+// of five whole turns (where the projection itself is exact; farther off,
+// its own round-trip rules decide), heights from −1e7 m to 1e7 m, with and
+// without the shift: a conversion is refused, or its answer is valid and
+// converts back to the input (within 1 m on the surface, so longitudes by
+// whole turns and any longitude at a pole count as the same point; heights
+// within 1 mm).
+TEST_F(Ed50FailuresTest, ValidAnswersAreImagesOfTheirInputsOverTheGlobe)
+{
+    std::mt19937 random(112);
+    std::uniform_real_distribution<double> off_meridian(-60, 60), lat(-90, 90), h(-1e7, 1e7), low(-1e4, 1e4);
+    std::uniform_int_distribution<int> turns(-2, 2);
+    for (const geographic_source& source : kSources) {
+        SCOPED_TRACE(source.name);
+        conversion_request there, back;
+        ASSERT_TRUE(set.manager.make_request_by_names(there, source.name, 0x0212, "ED50", 0x1014));
+        ASSERT_TRUE(set.manager.make_request_by_names(back, "ED50", 0x1014, source.name, 0x0212));
+        const ellipsoid figure = source.shifted ? ellipsoid::wgs84() : ellipsoid(6378388, 297);
+        const geographic_to_geocentric to_space(figure);
+        int refused = 0, kept = 0;
+        for (int i = 0; i < 6000; ++i) {
+            const vertex in{3 + off_meridian(random) + 360 * turns(random), i % 40 == 0 ? std::copysign(90.0, lat(random)) : lat(random),
+                            i % 2 == 0 ? low(random) : h(random)};
+            SCOPED_TRACE(::testing::Message() << "(" << in.x << ", " << in.y << ", " << in.z << ")");
+            const failure_answer a = convert_through(set.manager, there, in);
+            if (a.thrown) {
+                ASSERT_TRUE(a.undefined) << a.what;
+                ++refused;
+                continue;
+            }
+            ASSERT_EQ(a.status, 0x000F);
+            ++kept;
+            const failure_answer returned = convert_through(set.manager, back, a.out);
+            ASSERT_FALSE(returned.thrown) << returned.what;
+            ASSERT_EQ(returned.status, 0x000F);
+            constexpr double deg = std::numbers::pi / 180;
+            vertex p, q;
+            to_space.apply(p, vertex{in.x * deg, in.y * deg, 0});
+            to_space.apply(q, vertex{returned.out.x * deg, returned.out.y * deg, 0});
+            EXPECT_LT(std::hypot(p.x - q.x, p.y - q.y, p.z - q.z), 1.0);
+            EXPECT_NEAR(returned.out.z, in.z, 1e-3);
+        }
+        if (source.shifted) {
+            EXPECT_GT(refused, 500) << "heights past the centre are refused";
+        }
+        EXPECT_GT(kept, 3000);
+    }
 }
 
 // Non-finite inputs under every result policy: never a valid status; NaN
@@ -257,8 +336,8 @@ TEST_F(Ed50FailuresTest, NonFiniteInputsGiveInvalidFlagsUnderEveryPolicy)
     }
 }
 
-// The manager as the user met it, but the point after the failure
-// converted on a second thread; then back on the first.
+// A failure on one thread, the good point on a second, then back on the
+// first: what the failure left on either thread never answers for it.
 TEST_F(Ed50FailuresTest, TheNextPointOnAnotherThread)
 {
     const failure_answer first = convert_step(set, kGood);
@@ -278,151 +357,57 @@ TEST_F(Ed50FailuresTest, TheNextPointOnAnotherThread)
     }
 }
 
-// Random sequences of good and bad points through one manager, each answer
-// compared with a fresh manager's for that point alone. Good points come
-// often again right after a bad one, the case a kept side would spoil.
-TEST_F(Ed50FailuresTest, RandomSequencesAgreeWithAFreshManagerPerPoint)
-{
-    std::mt19937 random(104);
-    std::uniform_real_distribution<double> lon(-3, 9), lat(38, 62), east(2e5, 8e5), north(4.2e6, 6.9e6);
-    std::uniform_int_distribution<int> pick(0, 9);
-    std::uniform_int_distribution<std::size_t> pick_bad(0, std::size(kBadInputs) - 1);
-    std::vector<step> sequence;
-    step last_good = kGood;
-    for (int i = 0; i < 150; ++i) {
-        const int k = pick(random);
-        if (k < 2)
-            last_good = {true, {lon(random), lat(random), 0}};
-        else if (k < 4)
-            last_good = {false, {east(random), north(random), 0}};
-        if (k < 7)
-            sequence.push_back(last_good);
-        else
-            sequence.push_back(kBadInputs[pick_bad(random)].s);
-    }
-    for (std::size_t i = 0; i < sequence.size(); ++i) {
-        SCOPED_TRACE(::testing::Message() << "point " << i << " (" << sequence[i].in.x << ", " << sequence[i].in.y
-                                          << (sequence[i].forward ? ") forward" : ") reverse"));
-        ed50_set fresh;
-        ASSERT_TRUE(fresh.built);
-        const bool through_convert = i % 2 == 0;
-        const failure_answer here = through_convert ? convert_step(set, sequence[i]) : set_and_get(set, sequence[i]);
-        const failure_answer alone =
-            through_convert ? convert_step(fresh, sequence[i]) : set_and_get(fresh, sequence[i]);
-        ASSERT_TRUE(same_answer(here, alone));
-    }
-}
+// ---- Three set-ups, the same guarantees --------------------------------------------------------------
+//
+// ED50 / UTM zone 31N from WKT (a datum shift and a projection, both
+// directions), NTF to RGF93 on the French NTv2 grid, and ED50 with a
+// triangle-network height model over 200 km × 300 km around (3°, 50°)
+// written as a vkd file. For each: a failed point leaves nothing behind for
+// the next, on this thread or another, under result policies 1 and 2, through
+// convert and through set_point/get_point; and random sequences of points
+// agree, point by point, with a fresh manager per point.
 
-// ---- A grid shift: NTF to RGF93 on the French NTv2 grid ----------------------------------------------
+class FailureSetupTest;
 
-class GridShiftFailuresTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const auto grids = Zav::geo2::test::shared_data_path("grids/ntf_r93.gsb");
-        if (!grids)
-            GTEST_SKIP() << "shared grids folder absent (../shared/data/grids/)";
-        settings::set_locations({});
-        settings::set_directories({{1, grids->parent_path().generic_string() + "/"}});
-        build(manager);
-        ASSERT_TRUE(manager.make_request_by_names(forward, "NTF", 0x0212, "RGF93", 0x0212));
-    }
-    void TearDown() override { settings::set_directories({}); }
-
-    static void build(coordinate_manager& m)
-    {
-        m.add_main_geodetic_datum(
-            geodetic_datum("NTF", predefined_ellipsoid_clarke1880_ign(), predefined_meridian_greenwich()));
-        m.add_geodetic_datum(geodetic_datum("RGF93", predefined_ellipsoid_grs1980(), predefined_meridian_greenwich()));
-        const shift_ntv2 grid("ntf_r93.gsb");
-        const transformation_grid t(grid_variant_ntv2, &grid);
-        m.add_transformation("NTF", "RGF93", &t);
-        m.build();
-    }
-
-    coordinate_manager manager;
-    conversion_request forward;
+struct failure_setup {
+    const char* label;
+    // Finds or writes what the managers read: empty when ready, else why the
+    // set-up cannot run.
+    std::string (*prepare)(FailureSetupTest&);
+    // Builds one manager; false when it could not be built.
+    bool (*build)(const FailureSetupTest&, coordinate_manager&);
+    const char* source;
+    coordinate_kind source_kind;
+    const char* target;
+    coordinate_kind target_kind;
+    bool has_reverse;  // reverse steps (target to source) are converted too
+    vertex good;
+    std::vector<step> bad;
+    // Whether a miss comes back with failure marks rather than thrown, and
+    // which coordinates are NaN under policy 2.
+    bool misses_are_marked;
+    bool nan_horizontal;
+    bool nan_height;
+    // The next point of a random sequence; `last` is the last good one.
+    step (*draw)(std::mt19937&, step& last);
+    unsigned seed;
+    int length;
 };
 
-TEST_F(GridShiftFailuresTest, APointOutsideTheGridLeavesNothingForTheNext)
-{
-    const vertex paris{2.35, 48.85, 0}, outside{30, 10, 0};
-    const failure_answer first = convert_through(manager, forward, paris);
-    ASSERT_FALSE(first.thrown) << first.what;
-    ASSERT_EQ(first.status, 0x000F);
-    EXPECT_GT(std::hypot(first.out.x - paris.x, first.out.y - paris.y), 1e-6) << "the grid shifts";
+class FailureSetupTest : public zav_test::LoaderTest, public ::testing::WithParamInterface<const failure_setup*> {
+public:
+    std::string write_model(const std::string& name, const std::string& bytes) { return WriteModel(name, bytes); }
+    std::string folder(const std::string& relative) const { return Folder(relative); }
 
-    for (int mode : {1, 2}) {
-        SCOPED_TRACE(::testing::Message() << "result policy " << mode);
-        manager.set_result_policy_mode(mode);
-        const failure_answer missed = convert_through(manager, forward, outside);
-        ASSERT_FALSE(missed.thrown) << missed.what;
-        EXPECT_NE(missed.status & 0xFF00, 0) << hex(missed.status);
-        if (mode == 2) {
-            EXPECT_TRUE(std::isnan(missed.out.x) && std::isnan(missed.out.y)) << "NaN for the position it has not";
-        }
-        for (int again = 0; again < 2; ++again)
-            EXPECT_TRUE(same_answer(convert_through(manager, forward, paris), first));
-        std::thread other([&] { EXPECT_TRUE(same_answer(convert_through(manager, forward, paris), first)); });
-        other.join();
-    }
-}
-
-// Under error policy 3 the miss is thrown, and the next point is right.
-TEST_F(GridShiftFailuresTest, AThrownMissLeavesNothingForTheNext)
-{
-    const vertex paris{2.35, 48.85, 0}, outside{30, 10, 0};
-    const failure_answer first = convert_through(manager, forward, paris);
-    manager.set_result_policy_mode(3);
-    const failure_answer missed = convert_through(manager, forward, outside);
-    EXPECT_TRUE(missed.thrown);
-    EXPECT_TRUE(same_answer(convert_through(manager, forward, paris), first));
-}
-
-TEST_F(GridShiftFailuresTest, RandomSequencesAgreeWithAFreshManagerPerPoint)
-{
-    std::mt19937 random(1104);
-    std::uniform_real_distribution<double> lon(-6, 9), lat(41, 52), far_lon(-60, 60), far_lat(-60, 80);
-    std::uniform_int_distribution<int> pick(0, 9);
-    vertex last_inside{2.35, 48.85, 0};
-    for (int i = 0; i < 60; ++i) {
-        const int k = pick(random);
-        vertex in = last_inside;
-        if (k < 3)
-            in = last_inside = {lon(random), lat(random), 0};
-        else if (k >= 6)
-            in = {far_lon(random), far_lat(random), 0};
-        if (k == 9)
-            in.x = kNaN;
-        SCOPED_TRACE(::testing::Message() << "point " << i << " (" << in.x << ", " << in.y << ")");
-        coordinate_manager fresh;
-        build(fresh);
-        conversion_request request;
-        ASSERT_TRUE(fresh.make_request_by_names(request, "NTF", 0x0212, "RGF93", 0x0212));
-        ASSERT_TRUE(same_answer(convert_through(manager, forward, in), convert_through(fresh, request, in)));
-    }
-}
-
-// ---- A triangle-network height model ------------------------------------------------------------------
-
-// ED50 with UTM zone 31N and a vertical datum whose geoid is a triangle
-// network over 200 km × 300 km around the point (3°, 50°), written as a vkd
-// file: projected positions with model heights from ED50 geographic ones.
-class TinFailuresTest : public zav_test::LoaderTest {
 protected:
     void SetUp() override
     {
         LoaderTest::SetUp();
         loader_registry::release();
-        vkd::vkd_loader().register_loader();
-        using zav_test::tin::point3;
-        const std::vector<point3> corners = {
-            {4e5, 5.4e6, height(4e5, 5.4e6)}, {6e5, 5.4e6, height(6e5, 5.4e6)},
-            {6e5, 5.7e6, height(6e5, 5.7e6)}, {4e5, 5.7e6, height(4e5, 5.7e6)}};
-        WriteModel("network.vkd", zav_test::tin::vkd_file({zav_test::tin::layer(
-                                      "GEOIDPOINTS", {zav_test::tin::mesh_block(corners, {{0, 1, 2}, {0, 2, 3}})})}));
-        build(manager);
-        ASSERT_TRUE(manager.make_request_by_names(forward, "ED50", 0x0212, "ED50", 0x1024));
+        const std::string missing = setup().prepare(*this);
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        ASSERT_TRUE(make(manager, forward, reverse));
     }
     void TearDown() override
     {
@@ -430,69 +415,272 @@ protected:
         LoaderTest::TearDown();
     }
 
-    static double height(double east, double north) { return 40 + 1e-5 * (east - 4e5) - 2e-5 * (north - 5.4e6); }
+    static const failure_setup& setup() { return *GetParam(); }
 
-    void build(coordinate_manager& m) const
+    bool make(coordinate_manager& m, conversion_request& there, conversion_request& back) const
     {
-        m.add_main_geodetic_datum(
-            geodetic_datum("ED50", predefined_ellipsoid_international1924(), predefined_meridian_greenwich()));
-        m.set_utm_zone(31, true);
-        grid_model_parameters p;
-        p.set_model_id(7, false);
-        p.set_file_format("vkd", false);
-        p.set_file_folder(Folder("models/Shift"), false);
-        p.set_file_name("network.vkd", false);
-        geoid_tin model;
-        static_cast<grid_model_item&>(model) = p;
-        ASSERT_NE(m.add_geoid_model("ED50", &model, "ED50", 1), nullptr);
-        m.build();
+        const failure_setup& c = setup();
+        return c.build(*this, m) && m.make_request_by_names(there, c.source, c.source_kind, c.target, c.target_kind) &&
+               m.make_request_by_names(back, c.target, c.target_kind, c.source, c.source_kind);
     }
 
+    // One step through convert or through set_point/get_point.
+    static failure_answer through(coordinate_manager& m, const conversion_request& there,
+                                  const conversion_request& back, const step& s, bool by_convert)
+    {
+        if (by_convert)
+            return convert_through(m, s.forward ? there : back, s.in);
+        const failure_setup& c = setup();
+        failure_answer a;
+        try {
+            m.set_point(s.in, s.forward ? c.source : c.target, s.forward ? c.source_kind : c.target_kind);
+            a.out = m.get_point(s.forward ? c.target : c.source, s.forward ? c.target_kind : c.source_kind, &a.status);
+        } catch (const undefined_result& e) {
+            a.thrown = a.undefined = true;
+            a.what = e.what();
+        } catch (const std::exception& e) {
+            a.thrown = true;
+            a.what = e.what();
+        }
+        return a;
+    }
+
+    failure_answer here(const step& s, bool by_convert) { return through(manager, forward, reverse, s, by_convert); }
+
     coordinate_manager manager;
-    conversion_request forward;
+    conversion_request forward, reverse;
 };
 
-TEST_F(TinFailuresTest, APointOffTheNetworkLeavesNothingForTheNext)
+// A good point, a bad one, then the good one again three times, on another
+// thread, the bad one again, and the way back: the good answer never
+// changes and the bad one is the same each time.
+TEST_P(FailureSetupTest, AFailedPointLeavesNothingForTheNext)
 {
-    const vertex inside{3, 50, 100}, outside{3, 60, 100};
-    const failure_answer first = convert_through(manager, forward, inside);
-    ASSERT_FALSE(first.thrown) << first.what;
-    ASSERT_EQ(first.status, 0x000F);
-    EXPECT_NEAR(first.out.z, 100 - height(first.out.x, first.out.y), 1e-6) << "the network's height";
-
+    const failure_setup& c = setup();
+    const step good{true, c.good};
     for (int mode : {1, 2}) {
         SCOPED_TRACE(::testing::Message() << "result policy " << mode);
         manager.set_result_policy_mode(mode);
-        const failure_answer missed = convert_through(manager, forward, outside);
-        ASSERT_FALSE(missed.thrown) << missed.what;
-        EXPECT_NE(missed.status & 0xFF00, 0) << hex(missed.status);
-        if (mode == 2) {
-            EXPECT_TRUE(std::isnan(missed.out.z));
+        for (const bool by_convert : {true, false}) {
+            SCOPED_TRACE(by_convert ? "convert" : "set_point/get_point");
+            const failure_answer first = here(good, by_convert);
+            ASSERT_FALSE(first.thrown) << first.what;
+            ASSERT_EQ(first.status, 0x000F);
+            for (const step& bad : c.bad) {
+                SCOPED_TRACE(::testing::Message() << (bad.forward ? "forward of (" : "reverse of (") << bad.in.x
+                                                  << ", " << bad.in.y << ", " << bad.in.z << ")");
+                const failure_answer failed = here(bad, by_convert);
+                EXPECT_TRUE(failed.undefined || (!failed.thrown && !flags_valid(failed.status)))
+                    << failed.what << " status " << hex(failed.status);
+                if (c.misses_are_marked) {
+                    ASSERT_FALSE(failed.thrown) << failed.what;
+                    EXPECT_NE(failed.status & 0xFF00, 0) << hex(failed.status);
+                    if (mode == 2 && c.nan_horizontal) {
+                        EXPECT_TRUE(std::isnan(failed.out.x) && std::isnan(failed.out.y)) << "NaN for what it has not";
+                    }
+                    if (mode == 2 && c.nan_height) {
+                        EXPECT_TRUE(std::isnan(failed.out.z)) << "NaN for the height it has not";
+                    }
+                }
+                for (int again = 0; again < 3; ++again)
+                    EXPECT_TRUE(same_answer(here(good, by_convert), first)) << "repeat " << again;
+                std::thread other([&] { EXPECT_TRUE(same_answer(here(good, by_convert), first)); });
+                other.join();
+                EXPECT_TRUE(same_answer(here(bad, by_convert), failed));
+                if (!c.has_reverse)
+                    continue;
+                const failure_answer good_back = here({false, first.out}, by_convert);
+                ASSERT_FALSE(good_back.thrown) << good_back.what;
+                EXPECT_NEAR(good_back.out.x, c.good.x, 1e-9);
+                EXPECT_NEAR(good_back.out.y, c.good.y, 1e-9);
+            }
         }
-        for (int again = 0; again < 2; ++again)
-            EXPECT_TRUE(same_answer(convert_through(manager, forward, inside), first));
-        std::thread other([&] { EXPECT_TRUE(same_answer(convert_through(manager, forward, inside), first)); });
-        other.join();
     }
 }
 
-TEST_F(TinFailuresTest, RandomSequencesAgreeWithAFreshManagerPerPoint)
+// Random sequences of good and bad points through one manager, each answer
+// compared with a fresh manager's for that point alone; convert and
+// set_point/get_point take turns. Good points come often again right after
+// a bad one, the case a kept side would spoil.
+TEST_P(FailureSetupTest, RandomSequencesAgreeWithAFreshManagerPerPoint)
 {
-    std::mt19937 random(2104);
+    const failure_setup& c = setup();
+    std::mt19937 random(c.seed);
+    step last{true, c.good};
+    for (int i = 0; i < c.length; ++i) {
+        const step s = c.draw(random, last);
+        SCOPED_TRACE(::testing::Message() << "point " << i << " (" << s.in.x << ", " << s.in.y << ", " << s.in.z
+                                          << (s.forward ? ") forward" : ") reverse"));
+        coordinate_manager fresh;
+        conversion_request there, back;
+        ASSERT_TRUE(make(fresh, there, back));
+        const bool by_convert = i % 2 == 0;
+        ASSERT_TRUE(same_answer(here(s, by_convert), through(fresh, there, back, s, by_convert)));
+    }
+}
+
+// ED50 / UTM zone 31N: the good point, every bad input, both directions.
+bool build_ed50(const FailureSetupTest&, coordinate_manager& m)
+{
+    wkt_reader reader;
+    const bool built = reader.create_survey_crs(wkt_object(kEd50Utm31), m, true);
+    EXPECT_TRUE(built) << reader.message();
+    return built;
+}
+
+std::vector<step> ed50_bad_steps()
+{
+    std::vector<step> out;
+    for (const bad_input& bad : kBadInputs)
+        out.push_back(bad.s);
+    return out;
+}
+
+// A new good point forward or reverse one time in five each, the last good
+// one two times in ten, a bad input three times in ten.
+step draw_ed50(std::mt19937& random, step& last)
+{
+    std::uniform_real_distribution<double> lon(-3, 9), lat(38, 62), east(2e5, 8e5), north(4.2e6, 6.9e6);
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::uniform_int_distribution<std::size_t> pick_bad(0, std::size(kBadInputs) - 1);
+    const int k = pick(random);
+    if (k < 2)
+        last = {true, {lon(random), lat(random), 0}};
+    else if (k < 4)
+        last = {false, {east(random), north(random), 0}};
+    return k < 7 ? last : kBadInputs[pick_bad(random)].s;
+}
+
+// NTF to RGF93 on ntf_r93.gsb: a point outside the grid is marked, not
+// thrown.
+std::string prepare_grid(FailureSetupTest&)
+{
+    const auto grids = Zav::geo2::test::shared_data_path("grids/ntf_r93.gsb");
+    if (!grids)
+        return "shared grids folder absent (../shared/data/grids/)";
+    settings::set_locations({});
+    settings::set_directories({{1, grids->parent_path().generic_string() + "/"}});
+    return {};
+}
+
+bool build_grid(const FailureSetupTest&, coordinate_manager& m)
+{
+    m.add_main_geodetic_datum(
+        geodetic_datum("NTF", predefined_ellipsoid_clarke1880_ign(), predefined_meridian_greenwich()));
+    m.add_geodetic_datum(geodetic_datum("RGF93", predefined_ellipsoid_grs1980(), predefined_meridian_greenwich()));
+    const shift_ntv2 grid("ntf_r93.gsb");
+    const transformation_grid t(grid_variant_ntv2, &grid);
+    m.add_transformation("NTF", "RGF93", &t);
+    m.build();
+    return true;
+}
+
+// A new point inside France three times in ten, a far one four times in
+// ten (its longitude NaN one time in ten), else the last inside again.
+step draw_grid(std::mt19937& random, step& last)
+{
+    std::uniform_real_distribution<double> lon(-6, 9), lat(41, 52), far_lon(-60, 60), far_lat(-60, 80);
+    std::uniform_int_distribution<int> pick(0, 9);
+    const int k = pick(random);
+    if (k < 3) {
+        last = {true, {lon(random), lat(random), 0}};
+        return last;
+    }
+    if (k < 6)
+        return last;
+    step far{true, {far_lon(random), far_lat(random), 0}};
+    if (k == 9)
+        far.in.x = kNaN;
+    return far;
+}
+
+// ED50 with UTM zone 31N and a vertical datum whose geoid is the triangle
+// network: projected positions with model heights from ED50 geographic ones.
+double tin_height(double east, double north) { return 40 + 1e-5 * (east - 4e5) - 2e-5 * (north - 5.4e6); }
+
+std::string prepare_tin(FailureSetupTest& test)
+{
+    vkd::vkd_loader().register_loader();
+    using zav_test::tin::point3;
+    const std::vector<point3> corners = {{4e5, 5.4e6, tin_height(4e5, 5.4e6)},
+                                         {6e5, 5.4e6, tin_height(6e5, 5.4e6)},
+                                         {6e5, 5.7e6, tin_height(6e5, 5.7e6)},
+                                         {4e5, 5.7e6, tin_height(4e5, 5.7e6)}};
+    test.write_model("network.vkd", zav_test::tin::vkd_file({zav_test::tin::layer(
+                                        "GEOIDPOINTS", {zav_test::tin::mesh_block(corners, {{0, 1, 2}, {0, 2, 3}})})}));
+    return {};
+}
+
+bool build_tin(const FailureSetupTest& test, coordinate_manager& m)
+{
+    m.add_main_geodetic_datum(
+        geodetic_datum("ED50", predefined_ellipsoid_international1924(), predefined_meridian_greenwich()));
+    m.set_utm_zone(31, true);
+    grid_model_parameters p;
+    p.set_model_id(7, false);
+    p.set_file_format("vkd", false);
+    p.set_file_folder(test.folder("models/Shift"), false);
+    p.set_file_name("network.vkd", false);
+    geoid_tin model;
+    static_cast<grid_model_item&>(model) = p;
+    if (m.add_geoid_model("ED50", &model, "ED50", 1) == nullptr)
+        return false;
+    m.build();
+    return true;
+}
+
+// A new point two times in three, else the last one again.
+step draw_tin(std::mt19937& random, step& last)
+{
     std::uniform_real_distribution<double> lon(0, 6), lat(47, 53), h(-50, 500);
     std::uniform_int_distribution<int> pick(0, 2);
-    vertex in{3, 50, 100};
-    for (int i = 0; i < 40; ++i) {
-        // A new point two times in three, else the last one again.
-        if (pick(random) != 0)
-            in = {lon(random), lat(random), h(random)};
-        SCOPED_TRACE(::testing::Message() << "point " << i << " (" << in.x << ", " << in.y << ")");
-        coordinate_manager fresh;
-        build(fresh);
-        conversion_request request;
-        ASSERT_TRUE(fresh.make_request_by_names(request, "ED50", 0x0212, "ED50", 0x1024));
-        ASSERT_TRUE(same_answer(convert_through(manager, forward, in), convert_through(fresh, request, in)));
+    if (pick(random) != 0)
+        last = {true, {lon(random), lat(random), h(random)}};
+    return last;
+}
+
+const failure_setup kEd50Setup{"ed50_utm31_from_wkt", [](FailureSetupTest&) { return std::string(); },
+                               &build_ed50, "WGS 84", 0x0212, "ED50", 0x1014, true, kGood.in, ed50_bad_steps(),
+                               false, false, false, &draw_ed50, 104, 150};
+const failure_setup kGridSetup{"ntf_to_rgf93_ntv2", &prepare_grid, &build_grid, "NTF", 0x0212, "RGF93", 0x0212,
+                               false, {2.35, 48.85, 0}, {{true, {30, 10, 0}}}, true, true, false, &draw_grid,
+                               1104, 60};
+const failure_setup kTinSetup{"ed50_tin_heights", &prepare_tin, &build_tin, "ED50", 0x0212, "ED50", 0x1024, false,
+                              {3, 50, 100}, {{true, {3, 60, 100}}}, true, false, true, &draw_tin, 2104, 40};
+
+INSTANTIATE_TEST_SUITE_P(Setups, FailureSetupTest, ::testing::Values(&kEd50Setup, &kGridSetup, &kTinSetup),
+                         [](const ::testing::TestParamInfo<const failure_setup*>& info) {
+                             return std::string(info.param->label);
+                         });
+
+// The good points are what they should be: the grid shifts, the network
+// gives its height.
+TEST_P(FailureSetupTest, TheGoodPointIsConverted)
+{
+    const failure_setup& c = setup();
+    const failure_answer first = convert_through(manager, forward, c.good);
+    ASSERT_FALSE(first.thrown) << first.what;
+    ASSERT_EQ(first.status, 0x000F);
+    if (&c == &kGridSetup) {
+        EXPECT_GT(std::hypot(first.out.x - c.good.x, first.out.y - c.good.y), 1e-6) << "the grid shifts";
     }
+    if (&c == &kTinSetup) {
+        EXPECT_NEAR(first.out.z, 100 - tin_height(first.out.x, first.out.y), 1e-6) << "the network's height";
+    }
+}
+
+// Under error policy 3 a grid miss is thrown, and the next point is right.
+TEST_P(FailureSetupTest, AThrownMissLeavesNothingForTheNext)
+{
+    const failure_setup& c = setup();
+    if (!c.misses_are_marked)
+        GTEST_SKIP() << "its failures are refusals, not policy-governed misses";
+    const step good{true, c.good};
+    const failure_answer first = here(good, true);
+    manager.set_result_policy_mode(3);
+    const failure_answer missed = here(c.bad.front(), true);
+    EXPECT_TRUE(missed.thrown);
+    EXPECT_TRUE(same_answer(here(good, true), first));
 }
 
 }  // namespace

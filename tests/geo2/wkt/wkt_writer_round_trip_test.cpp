@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "geo2/engine/datums/geodetic_datum.h"
 #include "geo2/engine/datums/vertical_datum.h"
 #include "geo2/crs/conversion_request.h"
 #include "geo2/crs/coordinate_manager.h"
+#include "geo2/engine/operations/operation_errors.h"
 #include "geo2/wkt/wkt_reader.h"
 #include "geo2/wkt/wkt_writer.h"
 #include "geo2/engine/models/shift_grid.h"
@@ -604,7 +606,8 @@ void expect_same_transformation(const transformation& a, const transformation& b
 }
 
 /// A few points from GIGS B to GIGS A through a manager built from each text
-/// agree within 1e-9 degree.
+/// agree within 1e-9 degree, or both managers refuse them (a test method
+/// whose result names no geographic position).
 void expect_same_conversions(const std::string& a_text, const std::string& b_text)
 {
     constexpr coordinate_kind kGeographicDegrees{0x0812};
@@ -623,8 +626,23 @@ void expect_same_conversions(const std::string& a_text, const std::string& b_tex
     for (const vertex& p : {vertex{-1.5, 52.5, 0}, vertex{-7.7, 53.5, 10}, vertex{2.1, 58.2, 0}}) {
         vertex out_a{};
         vertex out_b{};
-        const auto ok_a = a.convert(out_a, p, to_a);
-        const auto ok_b = b.convert(out_b, p, to_b);
+        const auto convert = [](coordinate_manager& m, vertex& out, const vertex& in,
+                                const conversion_request& request) -> std::optional<std::uint16_t> {
+            try {
+                return m.convert(out, in, request);
+            } catch (const undefined_result&) {
+                return std::nullopt;
+            }
+        };
+        const auto answer_a = convert(a, out_a, p, to_a);
+        const auto answer_b = convert(b, out_b, p, to_b);
+        ASSERT_EQ(answer_a.has_value(), answer_b.has_value()) << "one manager refuses what the other converts";
+        if (!answer_a) {
+            ++converted;
+            continue;
+        }
+        const auto ok_a = *answer_a;
+        const auto ok_b = *answer_b;
         EXPECT_EQ(ok_a != 0, ok_b != 0);
         if (ok_a == 0 || ok_b == 0)
             continue;

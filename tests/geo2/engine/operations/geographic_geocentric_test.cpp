@@ -1,7 +1,9 @@
 // Geographic ↔ geocentric conversion (EPSG 9602) and the longitude rotation
 // (EPSG 9601): the special branches of the reverse, round trips, the
 // alternative solutions, the EPSG worked example and the GIGS 5201 and 5208
-// test files.
+// test files; the geographic domain both directions keep (refusals, and
+// as a property over the globe and heights of ±1e7 m, answers that are the
+// images of their inputs).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,13 +11,18 @@
 #include <numbers>
 #include <map>
 #include <optional>
+#include <random>
 #include <regex>
 #include <string>
 
 #include "geo2/engine/datums/ellipsoid.h"
+#include "geo2/engine/operations/geographic_domain.h"
 #include "geo2/engine/operations/geographic_geocentric.h"
 #include "geo2/engine/operations/longitude_rotation.h"
+#include "geo2/engine/operations/molodensky.h"
+#include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/operations/tolerances.h"
+#include "geo2/engine/projections/transverse_mercator.h"
 #include "tests/geo2/support/gigs_file.h"
 #include "tests/geo2/support/ground_distance.h"
 #include "tests/geo2/support/test_data.h"
@@ -82,7 +89,6 @@ TEST_F(GeographicGeocentric, ReverseSpecialBranches)
         {{2 * a, 3 * a, 0.0009}, {std::atan2(3 * a, 2 * a), 0, std::hypot(2 * a, 3 * a) - a},
          "|Z| < 1 mm far outside the earth: latitude 0"},
         {{100, 0, -0.0009}, {0, 0, 100 - a}, "|Z| < 1 mm deep inside: latitude 0, h = p − a"},
-        {{0, 0, 0}, {std::atan2(0.0, 0.0), 0, -a}, "the origin takes the |Z| branch first"},
         {{0.0005, -0.0005, 7000000}, {0, std::numbers::pi / 2, 7000000 - b}, "on the axis, north"},
         {{0, 0, -6000000}, {0, -std::numbers::pi / 2, 6000000 - b}, "on the axis, south"},
     };
@@ -91,6 +97,203 @@ TEST_F(GeographicGeocentric, ReverseSpecialBranches)
         EXPECT_EQ(out.x, c.expected.x) << c.why;
         EXPECT_EQ(out.y, c.expected.y) << c.why;
         EXPECT_DOUBLE_EQ(out.z, c.expected.z) << c.why;
+    }
+}
+
+// Positions no point of the Earth has as its geographic coordinates: each
+// refused with the position handed in, NaN passed through as NaN.
+TEST_F(GeographicGeocentric, ForwardRefusesWhatNamesNoPoint)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double a = wgs84.semi_major_axis();
+    const double b = wgs84.semi_minor_axis();
+    const double pole = std::numbers::pi / 2;
+    struct Case {
+        vertex in;
+        const char* why;
+    };
+    const Case refused[] = {
+        {{0.05, 90.5 * kRadiansPerDegree, 0}, "half a degree beyond the north pole"},
+        {{0.05, -91 * kRadiansPerDegree, 0}, "a degree beyond the south pole"},
+        {{0.05, std::numbers::pi, 0}, "a latitude of 180°"},
+        {{0.05, 1e6 * kRadiansPerDegree, 0}, "a latitude of 1e6°, folded to −80° by the sine"},
+        {{0.05, pole + 2 * kBeyondPole, 0}, "just past the pole's rounding"},
+        {{1e17 * kRadiansPerDegree, 0.87, 0}, "a longitude of 1e17°: 16° between doubles"},
+        {{1e300 * kRadiansPerDegree, 0.87, 0}, "a longitude of 1e300°"},
+        {{std::nextafter(kLongitudeLimit, inf), 0.87, 0}, "the first longitude past the bound"},
+        {{-std::nextafter(kLongitudeLimit, inf), 0.87, 0}, "and west"},
+        {{inf, 0.87, 0}, "an infinite longitude"},
+        {{0.05, -inf, 0}, "an infinite latitude"},
+        {{0.05, 0.87, inf}, "an infinite height"},
+        {{0.05, 0.87, -inf}, "a height of minus infinity"},
+        {{0.05, 0.87, -1e7}, "10,000 km down: past the centre, the far side of the Earth"},
+        {{0.05, 0, -a}, "the centre from the equator"},
+        {{0.05, pole, -b}, "the centre from the north pole"},
+        {{0.05, -pole, -b - 1}, "a metre past the centre from the south pole"},
+    };
+    for (const Case& c : refused) {
+        try {
+            run(to_geocentric, c.in);
+            ADD_FAILURE() << c.why << ": not refused";
+        } catch (const undefined_result& e) {
+            EXPECT_STREQ(e.what(), "geo2::error: result not defined") << c.why;
+            EXPECT_EQ(e.position(), c.in) << c.why << ": the position handed in";
+        }
+    }
+    const Case accepted[] = {
+        {{kLongitudeLimit, 0.87, 0}, "the longitude bound itself"},
+        {{-kLongitudeLimit, 0.87, 0}, "and west"},
+        {{0.05, pole + kBeyondPole, 0}, "the pole's rounding"},
+        {{0.05, 0, std::nextafter(-a, 0.0)}, "the last double short of the centre from the equator"},
+        {{0.05, pole, -b + 1e-6}, "a micrometre short of the centre from the pole"},
+        {{0.05, 0.87, 1e7}, "10,000 km up"},
+    };
+    for (const Case& c : accepted) {
+        const vertex out = run(to_geocentric, c.in);
+        EXPECT_TRUE(std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z)) << c.why;
+    }
+    // Whole turns come off the bound's longitude to within 1e-10 rad.
+    const double turns = std::round(kLongitudeLimit / (2 * std::numbers::pi));
+    const double reduced = kLongitudeLimit - turns * 2 * std::numbers::pi;
+    const vertex far = run(to_geocentric, {kLongitudeLimit, 0.87, 0});
+    const vertex near = run(to_geocentric, {reduced, 0.87, 0});
+    EXPECT_LT(std::hypot(far.x - near.x, far.y - near.y), 1e-10 * a);
+}
+
+// One longitude bound for the projections and the conversions: both take
+// the zone's meridian by as many whole turns as fit within the bound, and
+// refuse the next double beyond it.
+TEST_F(GeographicGeocentric, OneLongitudeBoundForProjectionsAndConversions)
+{
+    const transverse_mercator utm31(datum_ellipsoid(), vertex{3 * kRadiansPerDegree, 0, 0}, vertex{500000, 0, 0},
+                                    0.9996);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const transform* t : {static_cast<const transform*>(&utm31), static_cast<const transform*>(&to_geocentric)}) {
+        SCOPED_TRACE(t->name());
+        for (const double sign : {1.0, -1.0}) {
+            const double turns = std::floor(kLongitudeLimit / (2 * std::numbers::pi));
+            EXPECT_NO_THROW(run(*t, {3 * kRadiansPerDegree + sign * turns * 2 * std::numbers::pi, 0.87, 0}));
+            EXPECT_THROW(run(*t, {sign * std::nextafter(kLongitudeLimit, inf), 0.87, 0}), undefined_result);
+            EXPECT_THROW(run(*t, {sign * 1e17 * kRadiansPerDegree, 0.87, 0}), undefined_result);
+        }
+    }
+}
+
+TEST_F(GeographicGeocentric, MissingPositionsStayMissing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // NaN anywhere wins over what would be refused.
+    for (const vertex& in : {vertex{nan, 0.87, 0}, vertex{0.05, nan, 0}, vertex{0.05, 0.87, nan},
+                             vertex{inf, nan, 0}, vertex{nan, 4.0, 0}, vertex{0.05, 0.87, nan}}) {
+        const vertex out = run(to_geocentric, in);
+        EXPECT_TRUE(std::isnan(out.x) || std::isnan(out.y) || std::isnan(out.z));
+    }
+    for (const vertex& in : {vertex{nan, 0, 0}, vertex{inf, nan, 0}, vertex{0, 0, nan}}) {
+        const vertex out = run(to_geographic, in);
+        EXPECT_TRUE(std::isnan(out.x) || std::isnan(out.y) || std::isnan(out.z));
+    }
+}
+
+TEST_F(GeographicGeocentric, ReverseRefusesWhatNoPointAnswers)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        vertex in;
+        const char* why;
+    };
+    const Case refused[] = {
+        {{0, 0, 0}, "the centre: every direction, no height of its own"},
+        {{1e-12, 0, 0}, "a picometre from it: h rounds to −a"},
+        {{inf, 0, 7e6}, "an infinite X"},
+        {{0, -inf, 7e6}, "an infinite Y"},
+        {{1e5, 0, inf}, "an infinite Z"},
+        {{1e300, 1e300, 0}, "so far out that p overflows"},
+    };
+    for (const Case& c : refused) {
+        try {
+            run(to_geographic, c.in);
+            ADD_FAILURE() << c.why << ": not refused";
+        } catch (const undefined_result& e) {
+            EXPECT_STREQ(e.what(), "geo2::error: result not defined") << c.why;
+            EXPECT_EQ(e.position(), c.in) << c.why << ": the position handed in";
+        }
+    }
+}
+
+// Over the whole globe, heights from −1e7 m to 1e7 m: a forward answer is
+// refused exactly when the height reaches the centre, and otherwise the
+// reverse of it is the input again (longitudes by whole turns).
+TEST_F(GeographicGeocentric, ForwardAnswersAreImagesOverTheGlobe)
+{
+    for (const ellipsoid& figure : {wgs84, ellipsoid(6378388, 297), ellipsoid(6371000, 0)}) {
+        const geographic_to_geocentric forward(figure);
+        const geocentric_to_geographic reverse(figure);
+        std::mt19937_64 random(9602);
+        std::uniform_real_distribution<double> lon(-20, 20), lat(-std::numbers::pi / 2, std::numbers::pi / 2),
+            h(-1e7, 1e7);
+        int refused = 0, kept = 0;
+        for (int i = 0; i < 200000; ++i) {
+            const vertex in{lon(random), i % 50 == 0 ? std::copysign(std::numbers::pi / 2, lat(random)) : lat(random),
+                            i % 3 == 0 ? h(random) / 1000 : h(random)};
+            const double s = std::sin(in.y);
+            const double w = std::sqrt(1 - figure.eccentricity_squared() * s * s);
+            const double depth = figure.semi_major_axis() * w;  // to the plane through the centre
+            vertex xyz;
+            try {
+                xyz = run(forward, in);
+            } catch (const undefined_result&) {
+                ++refused;
+                EXPECT_LE(in.z, -depth * (1 - 1e-15)) << "refused at a height short of the centre " << in.z;
+                continue;
+            }
+            ++kept;
+            ASSERT_GT(in.z, -depth * (1 + 1e-15)) << "a height past the centre answered";
+            vertex back;
+            try {
+                back = run(reverse, xyz);
+            } catch (const undefined_result&) {
+                // Near the centre the reverse may find no answer; never
+                // farther than b/4 from it.
+                EXPECT_LT(std::hypot(xyz.x, xyz.y, xyz.z), 0.25 * figure.semi_minor_axis());
+                continue;
+            }
+            const vertex again = run(forward, back);
+            EXPECT_LT(std::hypot(again.x - xyz.x, again.y - xyz.y, again.z - xyz.z), 0.001)
+                << "(" << in.x << ", " << in.y << ", " << in.z << ")";
+            if (in.z > -0.75 * figure.semi_minor_axis() && std::fabs(in.y) < 1.5) {
+                EXPECT_NEAR(std::remainder(back.x - in.x, 2 * std::numbers::pi), 0, 1e-9);
+                EXPECT_NEAR(back.y, in.y, 1e-9);
+                EXPECT_NEAR(back.z, in.z, 1e-3);
+            }
+        }
+        EXPECT_GT(refused, 10000);
+        EXPECT_GT(kept, 100000);
+    }
+}
+
+// Geocentric points from the centre to 1e8 m out: the reverse answers a
+// position whose forward is the point (within 1 mm), or refuses.
+TEST_F(GeographicGeocentric, ReverseAnswersAreImagesOverSpace)
+{
+    std::mt19937_64 random(9603);
+    for (double extent : {2e5, 7e6, 1e8}) {
+        std::uniform_real_distribution<double> coordinate(-extent, extent);
+        for (int i = 0; i < 100000; ++i) {
+            const vertex in{coordinate(random), coordinate(random), coordinate(random)};
+            vertex geo;
+            try {
+                geo = run(to_geographic, in);
+            } catch (const undefined_result& e) {
+                EXPECT_EQ(e.position(), in);
+                EXPECT_LT(std::hypot(in.x, in.y, in.z), wgs84.semi_major_axis() / 4) << "refused far from the centre";
+                continue;
+            }
+            ASSERT_LE(std::fabs(geo.y), std::numbers::pi / 2);
+            const vertex back = run(to_geocentric, geo);
+            EXPECT_LT(std::hypot(back.x - in.x, back.y - in.y, back.z - in.z), 0.001)
+                << "(" << in.x << ", " << in.y << ", " << in.z << ")";
+        }
     }
 }
 
@@ -147,6 +350,43 @@ TEST(LongitudeRotation, AddsWithoutWrapping)
     EXPECT_DOUBLE_EQ(back.x, 0.1);
     EXPECT_EQ(back.y, 0.8);
     EXPECT_EQ(dynamic_cast<const longitude_rotation&>(*inverse).rotation_offset().x, -0.04);
+}
+
+// The other steps that take geographic positions keep the same domain.
+TEST(GeographicSteps, RefuseWhatNamesNoPoint)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const ellipsoid wgs84 = ellipsoid::wgs84();
+    const ellipsoid international(6378388, 297);
+    const longitude_rotation rotation(0.04);
+    const geographic_offset offset(vertex{1e-5, -2e-5, 3});
+    const molodensky full(wgs84, international, vertex{87, 98, 121});
+    const molodensky_abridged abridged(wgs84, international, vertex{87, 98, 121});
+    struct Step {
+        const transform& t;
+        const char* name;
+        bool uses_height;
+    };
+    const Step steps[] = {{rotation, "rotation", false},
+                          {offset, "offset", false},
+                          {full, "Molodensky", true},
+                          {abridged, "abridged Molodensky", true}};
+    const vertex refused[] = {{0.05, 91 * kRadiansPerDegree, 0}, {0.05, std::numbers::pi, 0},
+                              {1e17 * kRadiansPerDegree, 0.87, 0}, {inf, 0.87, 0},
+                              {0.05, 0.87, inf}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (const vertex& in : refused) {
+            EXPECT_THROW(run(step.t, in), undefined_result) << "(" << in.x << ", " << in.y << ", " << in.z << ")";
+        }
+        if (step.uses_height) {
+            EXPECT_THROW(run(step.t, vertex{0.05, 0.87, -1e7}), undefined_result) << "past the centre";
+        }
+        const vertex kept = run(step.t, vertex{kLongitudeLimit, 0.87, 0});
+        EXPECT_TRUE(std::isfinite(kept.x));
+        EXPECT_TRUE(std::isnan(run(step.t, vertex{nan, 0.87, 0}).x)) << "NaN passes through";
+    }
 }
 
 // --- EPSG worked example ----------------------------------------------------

@@ -82,4 +82,10 @@ void LogFaultOfKind(const std::string& kind, QLog::eSeverity severity, const cha
     va_end(args);
 }
 
+void ForgetLoggedFaultKinds()
+{
+    std::lock_guard<std::mutex> lock(FaultMutex());
+    FaultKinds().clear();
+}
+
 } // namespace Zav::display

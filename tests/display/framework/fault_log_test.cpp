@@ -10,11 +10,13 @@
 
 namespace {
 
-// The process's log switched to the signal while the test runs.
+// The process's log switched to the signal while the test runs, with no
+// kind of fault logged yet (as in a new process).
 class LoggedLines {
 public:
     LoggedLines() : level_(QLog::SetLevel(2)), mode_(QLog::SetMode(QLog::kModeSignal))
     {
+        Zav::display::ForgetLoggedFaultKinds();
         connection_ = QLog::LogSignal.connect(
             [this](const CZAVTime&, QLog::eSeverity, const std::string& line) { lines.push_back(line); });
     }
@@ -59,10 +61,10 @@ TEST(DisplayFaultLog, KindsNamedApartFromOneFormatAreLimitedEachOnItsOwn)
 
 TEST(DisplayFaultLog, NothingIsCountedWhileTheLogIsOff)
 {
+    LoggedLines log;
     const int level = QLog::SetLevel(0);
     Zav::display::LogFault(QLog::Error, "fault-log test: while off %d", 1);
     QLog::SetLevel(level);
-    LoggedLines log;
     Zav::display::LogFault(QLog::Error, "fault-log test: while off %d", 2);
     EXPECT_EQ((std::vector<std::string>{"fault-log test: while off 2"}), log.lines);
 }

@@ -46,6 +46,7 @@
 #include "tests/support/unique_name.h"
 #include "tools/controller_session.h"
 #include "tools/link_leftovers.h"
+#include "tools/screen_capture.h"
 #include "tools/simulated_survey.h"
 #include "tools/table_writer.h"
 #include "tools/time_scale.h"
@@ -692,15 +693,14 @@ PlotBox FindPlot(const Screenshot& image)
 class MarivaneScreenshot : public MarivaneProcess {
 protected:
     // The driver's 6-second survey at a constant 12.5 m in a fixed 0 ... 20 m
-    // window, every command acknowledged and exit code 0; the screenshot's path.
-    std::string RunAndShoot(bool waterColumn)
+    // window without the water column, every command acknowledged and exit
+    // code 0; the screenshot's path.
+    std::string RunAndShoot()
     {
         const std::string shot = folder_ + "/shot.png";
-        std::vector<std::string> args = {"--simulate", "--seconds", "6", "--depth", "12.5", "--seed-settings"};
-        if (!waterColumn) {
-            args.push_back("--no-wcd");
-        }
-        args.insert(args.end(), {"--fixed-window", "0", "20", "--screenshot", shot, kDisplayLine});
+        const std::vector<std::string> args = {"--simulate",     "--seconds", "6",  "--depth",      "12.5",
+                                               "--seed-settings", "--no-wcd",  "--fixed-window", "0", "20",
+                                               "--screenshot",   shot,        kDisplayLine};
         const pid_t driver = StartDriver(args);
         EXPECT_GT(driver, 0);
         EXPECT_EQ(0, WaitFor(driver, Limit(120000 + 6000 + 20000 + 10000))) << DriverOutput();
@@ -713,7 +713,7 @@ protected:
 
 TEST_F(MarivaneScreenshot, TheDepthLineLiesInItsPlace)
 {
-    Screenshot image(RunAndShoot(false));
+    Screenshot image(RunAndShoot());
     ASSERT_TRUE(image.Ok());
     const PlotBox plot = FindPlot(image);
     ASSERT_GT(plot.bottom - plot.top, 200) << "no plot found";
@@ -726,19 +726,58 @@ TEST_F(MarivaneScreenshot, TheDepthLineLiesInItsPlace)
     EXPECT_GT(found, 0) << "plot " << plot.left << ", " << plot.top << ", " << plot.right << ", " << plot.bottom;
 }
 
-TEST_F(MarivaneScreenshot, TheWaterColumnFillsTheRowsBelowTheLine)
+// Of the 9 rows just below the depth line (12.5 m in 0 ... 20 m) at the
+// plot's right, how many carry the water-column image rather than the
+// background; -1 with `*seen` telling why when the shot shows no plot.
+int WaterColumnRows(const std::string& shot, std::string* seen)
 {
-    Screenshot image(RunAndShoot(true));
-    ASSERT_TRUE(image.Ok());
+    Screenshot image(shot);
+    if (!image.Ok()) {
+        *seen = "the screenshot cannot be read";
+        return -1;
+    }
     const PlotBox plot = FindPlot(image);
-    ASSERT_GT(plot.bottom - plot.top, 200) << "no plot found";
+    if (plot.bottom - plot.top <= 200) {
+        *seen = "no plot found";
+        return -1;
+    }
     const std::uint32_t white = Rgb(GetS52Color(1, 1));
     const int line = plot.top + static_cast<int>(0.625 * (plot.bottom - plot.top));
-    int ramp = 0;
+    int rows = 0;
     for (int y = line + 4; y <= line + 12; ++y) {
-        ramp += image.At(plot.right - 10, y) != white ? 1 : 0;
+        rows += image.At(plot.right - 10, y) != white ? 1 : 0;
     }
-    EXPECT_GE(ramp, 7) << "rows below the line carry the image, not the background";
+    *seen = std::to_string(rows) + " of 9 rows below the line carry the image";
+    return rows;
+}
+
+TEST_F(MarivaneScreenshot, TheWaterColumnFillsTheRowsBelowTheLine)
+{
+    // The image at the plot's right needs the newest pings, of which a
+    // display slowed by a busy machine reads fewer than the survey's five a
+    // second. So the driver's survey runs until the screen shows the image
+    // (looked at every second, up to a limit stretched by the time scale);
+    // then SIGTERM ends the run as Ctrl-C would, with CMD_EXIT.
+    const pid_t driver = StartDriver({"--simulate", "--seconds", "600", "--depth", "12.5", "--seed-settings",
+                                      "--fixed-window", "0", "20", kDisplayLine});
+    ASSERT_GT(driver, 0);
+    ASSERT_TRUE(WaitForOutput("CMD_PLAY acknowledged", Limit(120000 + 60000))) << DriverOutput();
+    const std::string shot = folder_ + "/shot.png";
+    const auto end = Clock::now() + std::chrono::milliseconds(Limit(60000));
+    int rows = -1;
+    std::string seen = "no screenshot taken";
+    while (rows < 7 && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (Zav::tools::CaptureScreenPng(nullptr, shot, &seen)) {
+            rows = WaterColumnRows(shot, &seen);
+        }
+    }
+    ::kill(driver, SIGTERM);
+    EXPECT_EQ(0, WaitFor(driver, Limit(5000 + 30000 + 30000 + 10000))) << DriverOutput();
+    EXPECT_GE(rows, 7) << seen;
+    const std::string output = DriverOutput();
+    EXPECT_NE(std::string::npos, output.find("every command acknowledged")) << output;
+    EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
 }
 
 TEST_F(MarivaneScreenshot, TheToolBarShowsAtTheStoredLargeSize)
@@ -749,7 +788,7 @@ TEST_F(MarivaneScreenshot, TheToolBarShowsAtTheStoredLargeSize)
         CZAVRegistry store(CString("marivane"), CString("Echo 1\\Toolbar settings"), 2, 2, HKEY_CURRENT_USER, 0);
         ASSERT_TRUE(store.WriteUint("Toolbar Size", 2));
     }
-    const std::string shot = RunAndShoot(false);
+    const std::string shot = RunAndShoot();
     // Kept beside the test for people to look at.
     std::error_code ignored;
     std::filesystem::copy_file(shot, "marivane-large-toolbar.png", std::filesystem::copy_options::overwrite_existing,

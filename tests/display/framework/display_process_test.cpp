@@ -113,15 +113,16 @@ ZAV_TEST_HELPER(doomed_controller) {
     char path[4096];
     const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
     static std::atomic<int> index{700};
-    Zav::tools::ControllerSession session("\"" + std::string(path, n) + "\" --zav-helper framework_display /dev/null \"" +
-                                              args.at(1) + "\"",
-                                          index++);
+    const std::string display =
+        "\"" + std::string(path, n) + "\" --zav-helper framework_display /dev/null \"" + args.at(1) + "\"";
+    Zav::tools::ControllerSession session(display, index++);
     if (!session.IsStarted()) {
         return 2;
     }
     Zav::tools::SimulatedSurvey survey(std::string(static_cast<const char*>(session.Prefix())) + "_SETTINGS");
     survey.Publish();
-    if (!session.WaitUntilAttached(Zav::tools::ScaledMs(120000)) || !session.Send(CMD_INIT, 10000)) {
+    if (!session.WaitUntilAttached(Zav::tools::ScaledMs(120000)) ||
+        !session.Send(CMD_INIT, Zav::tools::ScaledMs(10000))) {
         return 4;
     }
     Zav::tools::TableWriter writer(std::string(static_cast<const char*>(session.Prefix())) + "_SETTINGS");
@@ -211,13 +212,13 @@ TEST_F(DisplayProcessTest, DisplayChildAcknowledgesEveryCommandHoldsTheSurveyAnd
     for (int command : {CMD_INIT, CMD_PLAY, CMD_TRIGGER, CMD_RESET, CMD_SETTINGS, CMD_STOP, CMD_PAUSE,
                         CMD_RES_UPDATE, CMD_RAW_UPDATE, CMD_RECORD, CMD_FIX_UPDATE, CMD_SPLIT, CMD_HEARTBEAT,
                         CMD_DEVICE_SETTINGS}) {
-        EXPECT_TRUE(session.Send(command, 10000)) << "command " << command;
+        EXPECT_TRUE(session.Send(command, Zav::tools::ScaledMs(10000))) << "command " << command;
     }
     survey.RenameSystem(1, "Renamed");
-    EXPECT_TRUE(session.Send(CMD_INIT, 10000));
-    EXPECT_TRUE(session.Send(CMD_EXIT, 10000));
-    EXPECT_TRUE(session.WaitForClose(10000));
-    EXPECT_EQ(std::optional<DWORD>(0), session.WaitForExit(20000));
+    EXPECT_TRUE(session.Send(CMD_INIT, Zav::tools::ScaledMs(10000)));
+    EXPECT_TRUE(session.Send(CMD_EXIT, Zav::tools::ScaledMs(10000)));
+    EXPECT_TRUE(session.WaitForClose(Zav::tools::ScaledMs(10000)));
+    EXPECT_EQ(std::optional<DWORD>(0), session.WaitForExit(Zav::tools::ScaledMs(20000)));
     EXPECT_EQ((std::vector<std::string>{"init 1 2 2 3 2 SB 200 kHz", "init 1 2 2 3 2 Renamed"}), ReportLines(report));
 }
 

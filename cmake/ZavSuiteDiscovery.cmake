@@ -3,7 +3,12 @@
 #
 #   cmake -D EXECUTABLE=<program> -D STEM=<name> -D OUTPUT=<file>
 #         -D WORKING_DIRECTORY=<folder> -D DISCOVERY_TIMEOUT=<s>
-#         -D TIMEOUT=<s> -D TIMEOUT_PER_TEST=<s> -P ZavSuiteDiscovery.cmake
+#         -D TIMEOUT=<s> -D TIMEOUT_PER_TEST=<s>
+#         -D TIME_SCALE_SCRIPT=<ZavTestTimeScale.cmake> -P ZavSuiteDiscovery.cmake
+#
+# The seconds are those of an unstretched run: the listing's time-out is
+# scaled by ZAV_TEST_TIME_SCALE as this script finds it, and the file written
+# scales each suite's time-out by the variable as ctest finds it when it runs.
 #
 # A test process of the sanitizer tree costs about half a second before its
 # first test runs (loading, the sanitizers' start and the leak scan at exit);
@@ -15,10 +20,12 @@
 # "skipped" answer (with several tests a skipped one must not hide another
 # that failed).
 
+include("${TIME_SCALE_SCRIPT}")
+zav_scaled_seconds(discovery_timeout ${DISCOVERY_TIMEOUT})
 execute_process(
   COMMAND "${EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKING_DIRECTORY}"
-  TIMEOUT ${DISCOVERY_TIMEOUT}
+  TIMEOUT ${discovery_timeout}
   OUTPUT_VARIABLE listing
   ERROR_VARIABLE errors
   RESULT_VARIABLE result)
@@ -45,7 +52,7 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-set(script "")
+set(script "include([==[${TIME_SCALE_SCRIPT}]==])\n")
 foreach(suite IN LISTS suites)
   set(count ${count_${suite}})
   if(count EQUAL 0)
@@ -54,7 +61,8 @@ foreach(suite IN LISTS suites)
   math(EXPR limit "${TIMEOUT} + (${count} - 1) * ${TIMEOUT_PER_TEST}")
   set(name "${STEM}::${suite}")
   string(APPEND script "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n")
-  string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] TIMEOUT ${limit}")
+  string(APPEND script "zav_scaled_seconds(_zav_timeout ${limit})\n")
+  string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] TIMEOUT \${_zav_timeout}")
   if(count EQUAL 1)
     string(APPEND script " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
   endif()

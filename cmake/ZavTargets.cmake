@@ -15,8 +15,13 @@
 #   test per suite, named <folder stem>::<suite> (cmake/ZavSuiteDiscovery.cmake
 #   says why suites rather than single tests).
 #
-# zav_test_timeout(<variable> <seconds>)
-#   <seconds> times ZAV_TEST_TIME_SCALE, for a test's TIMEOUT property.
+# zav_add_test(NAME <name> TIMEOUT <seconds> COMMAND <program> [<arg>...]
+#              [PROPERTIES <property> <value>...])
+#   A CTest test as add_test(NAME ...) makes it (a target as <program> stands
+#   for its file; generator expressions work), whose time-out is <seconds>
+#   times ZAV_TEST_TIME_SCALE as ctest finds it when it runs. The test is
+#   written into a CTest file of the folder's own, since a TIMEOUT given to
+#   CMake is a fixed number.
 #
 # ZAV_UNITY_BUILD (ON by default, so scripts/test and CI use it): each area
 # library and each area test program compiles its sources in batches of
@@ -34,14 +39,15 @@
 # name (a same-named helper of other parameters would even become an overload
 # that a call of the other file could pick silently).
 #
-# ZAV_TEST_TIME_SCALE (from the environment when CMake runs, default 1): a
-# whole number that multiplies every test's time-out; scripts/test raises it on
-# machines with few cores. The tests and the controller driver read the same
-# variable at run time for their own waits (tools/time_scale.h).
-set(ZAV_TEST_TIME_SCALE "$ENV{ZAV_TEST_TIME_SCALE}")
-if(NOT ZAV_TEST_TIME_SCALE MATCHES "^[1-9][0-9]*$")
-  set(ZAV_TEST_TIME_SCALE 1)
-endif()
+# ZAV_TEST_TIME_SCALE (from the environment when the tests run, default 1):
+# a number that multiplies every test's CTest time-out, the listing time-out
+# of the suite discovery after a link, the test programs' own waits and the
+# controller driver's (tools/time_scale.h); scripts/test chooses it from the
+# machine's cores and how busy it is. Nothing of it is fixed when CMake
+# configures: the CTest files compute the time-outs when ctest reads them
+# (cmake/ZavTestTimeScale.cmake), so setting the variable for a later plain
+# `ctest` run takes effect.
+set(ZAV_TEST_TIME_SCALE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ZavTestTimeScale.cmake)
 
 option(ZAV_UNITY_BUILD "Compile the area libraries and test programs in unity batches" ON)
 set(ZAV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of an area library or test program (0: all of it)")
@@ -61,9 +67,42 @@ function(zav_unity target folder)
   endif()
 endfunction()
 
-function(zav_test_timeout variable seconds)
-  math(EXPR scaled "${seconds} * ${ZAV_TEST_TIME_SCALE}")
-  set(${variable} ${scaled} PARENT_SCOPE)
+function(zav_add_test)
+  cmake_parse_arguments(PARSE_ARGV 0 ZT "" "NAME;TIMEOUT" "COMMAND;PROPERTIES")
+  if(NOT ZT_NAME OR NOT ZT_TIMEOUT MATCHES "^[0-9]+$" OR NOT ZT_COMMAND)
+    message(FATAL_ERROR "zav_add_test: NAME, TIMEOUT <seconds> and COMMAND are needed")
+  endif()
+  list(GET ZT_COMMAND 0 program)
+  if(TARGET ${program})
+    list(REMOVE_AT ZT_COMMAND 0)
+    list(INSERT ZT_COMMAND 0 "$<TARGET_FILE:${program}>")
+  endif()
+  set(text "add_test([==[${ZT_NAME}]==]")
+  foreach(argument IN LISTS ZT_COMMAND)
+    string(APPEND text " [==[${argument}]==]")
+  endforeach()
+  string(APPEND text ")\nzav_scaled_seconds(_zav_timeout ${ZT_TIMEOUT})\n")
+  string(APPEND text "set_tests_properties([==[${ZT_NAME}]==] PROPERTIES")
+  foreach(item IN LISTS ZT_PROPERTIES)
+    string(APPEND text " [==[${item}]==]")
+  endforeach()
+  string(APPEND text " TIMEOUT \${_zav_timeout})\n")
+  get_property(file DIRECTORY PROPERTY ZAV_TEST_FILE)
+  if(NOT file)
+    # One CTest file per folder, written once the folder is read.
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/zav_tests.cmake)
+    set_property(DIRECTORY PROPERTY ZAV_TEST_FILE ${file})
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+    set_property(DIRECTORY PROPERTY ZAV_TEST_TEXT "include([==[${ZAV_TEST_TIME_SCALE_SCRIPT}]==])\n")
+    cmake_language(DEFER CALL zav_write_tests)
+  endif()
+  set_property(DIRECTORY APPEND_STRING PROPERTY ZAV_TEST_TEXT "${text}")
+endfunction()
+
+function(zav_write_tests)
+  get_property(file DIRECTORY PROPERTY ZAV_TEST_FILE)
+  get_property(text DIRECTORY PROPERTY ZAV_TEST_TEXT)
+  file(GENERATE OUTPUT ${file} CONTENT "${text}")
 endfunction()
 
 function(zav_area target folder)
@@ -97,15 +136,14 @@ endfunction()
 
 function(zav_test_suites target)
   string(REGEX REPLACE "^zav_(.*)_tests$" "\\1" stem ${target})
-  zav_test_timeout(discovery 60)
-  # A suite may take a test's time-out, and 10 s more for each further test.
-  zav_test_timeout(timeout 120)
-  zav_test_timeout(per_test 10)
+  # Listing the tests may take 60 s; a suite may take a test's time-out,
+  # 120 s, and 10 s more for each further test. All scaled when they apply.
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${target}> -D STEM=${stem}
       -D OUTPUT=${ctest_file} -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
-      -D DISCOVERY_TIMEOUT=${discovery} -D TIMEOUT=${timeout} -D TIMEOUT_PER_TEST=${per_test}
+      -D DISCOVERY_TIMEOUT=60 -D TIMEOUT=120 -D TIMEOUT_PER_TEST=10
+      -D TIME_SCALE_SCRIPT=${ZAV_TEST_TIME_SCALE_SCRIPT}
       -P ${PROJECT_SOURCE_DIR}/cmake/ZavSuiteDiscovery.cmake
     BYPRODUCTS ${ctest_file}
     VERBATIM)

@@ -82,7 +82,7 @@ void LogFaultOfKind(const std::string& kind, QLog::eSeverity severity, const cha
     va_end(args);
 }
 
-void ForgetFaultKinds()
+void ForgetLoggedFaultKinds()
 {
     std::lock_guard<std::mutex> lock(FaultMutex());
     FaultKinds().clear();

@@ -22,8 +22,9 @@ void LogFault(QLog::eSeverity severity, const char* format, ...) __attribute__((
 void LogFaultOfKind(const std::string& kind, QLog::eSeverity severity, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
-// Forgets every kind's last line and count, as at the program's start (a
-// test that checks the limits begins with it).
-void ForgetFaultKinds();
+// Forgets every kind's last line and count, as at the start of the process.
+// For tests: the table is the process's, and a test that expects a line must
+// not find its kind already logged by an earlier test within the interval.
+void ForgetLoggedFaultKinds();
 
 } // namespace Zav::display

@@ -119,6 +119,7 @@ bool CMainFrame::CreateToolbars(bool skipBarState)
     const int palette = ToolbarPalette();
     DeleteToolbars();
     definition.BuildToolbars(this, m_nToolbarSizeClass, m_toolbars, palette);
+    ++m_nToolbarBuilds;
     for (Zav::UI::Customizable::CDynamicToolBar* bar : m_toolbars) {
         if (bar->m_hWnd == nullptr) {
             continue;

@@ -79,6 +79,9 @@ public:
     CStatusBar m_wndStatusBar;
     std::vector<Zav::UI::Customizable::CDynamicToolBar*> m_toolbars; // owned
     Zav::UI::Customizable::CDynamicToolBar* m_pMainToolbar = nullptr;
+    // How often the tool bars were built: a rebuilt bar may get the freed
+    // one's address, so tests tell a rebuild by this count.
+    int m_nToolbarBuilds = 0;
     int m_nToolbarSizeClass = 1;
     int m_bPaused = 0;
     int m_bRecording = 0;

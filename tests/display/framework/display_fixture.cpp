@@ -98,7 +98,7 @@ std::string ParentLink::SettingsName() const
 
 bool ParentLink::Send(int command, unsigned timeoutMs)
 {
-    return link_->WriteCommand(command) && link_->NotifyNewSettings(timeoutMs);
+    return link_->WriteCommand(command) && link_->NotifyNewSettings(Zav::tools::ScaledMs(timeoutMs));
 }
 
 bool ParentLink::CloseSignalled(unsigned timeoutMs)

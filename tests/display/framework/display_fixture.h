@@ -60,7 +60,10 @@ public:
     ParentLink();
     CChildProcess& Link() { return *link_; }
     std::string SettingsName() const;
-    // Writes the command and waits for the acknowledgement.
+    // Writes the command and waits for the acknowledgement (the limit
+    // stretched by the time scale). The worker reads a command only once it
+    // has done with the one before, so an acknowledged command also tells
+    // that the earlier ones were handled.
     bool Send(int command, unsigned timeoutMs = 5000);
     bool CloseSignalled(unsigned timeoutMs = 0);
 

@@ -25,6 +25,7 @@
 #include "platform/win32/waits.h"
 #include "tests/display/controls/bitmap_menu_test_support.h"
 #include "tests/support/unique_name.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -153,7 +154,8 @@ TEST_F(HeadlessFrame, CodesBecomeHintsAndTheRefreshTickOnlySetsTheEvent)
     ::ResetEvent(frame_.m_pReadDataEvent->GetHandle());
     MSG tick{};
     bool ticked = false;
-    for (int i = 0; i < 100 && !ticked; ++i) {
+    const ULONGLONG end = GetTickCount64() + Zav::tools::ScaledMs(1000);
+    while (!ticked && GetTickCount64() < end) {
         Sleep(10);
         ticked = PeekMessageA(&tick, frameWindow_, WM_TIMER, WM_TIMER, PM_REMOVE) && tick.wParam == 3;
     }

@@ -10,11 +10,13 @@
 
 namespace {
 
-// The process's log switched to the signal while the test runs.
+// The process's log switched to the signal while the test runs, with no
+// kind of fault logged yet (as in a new process).
 class LoggedLines {
 public:
     LoggedLines() : level_(QLog::SetLevel(2)), mode_(QLog::SetMode(QLog::kModeSignal))
     {
+        Zav::display::ForgetLoggedFaultKinds();
         connection_ = QLog::LogSignal.connect(
             [this](const CZAVTime&, QLog::eSeverity, const std::string& line) { lines.push_back(line); });
     }
@@ -34,7 +36,6 @@ private:
 
 TEST(DisplayFaultLog, ARepeatedFaultIsWrittenOnceAndAnotherKindStillIs)
 {
-    Zav::display::ForgetFaultKinds();
     LoggedLines log;
     for (int pass = 0; pass < 500; ++pass) {
         Zav::display::LogFault(QLog::Warning, "fault-log test: buffer %d held elsewhere", pass);
@@ -46,7 +47,6 @@ TEST(DisplayFaultLog, ARepeatedFaultIsWrittenOnceAndAnotherKindStillIs)
 
 TEST(DisplayFaultLog, KindsNamedApartFromOneFormatAreLimitedEachOnItsOwn)
 {
-    Zav::display::ForgetFaultKinds();
     LoggedLines log;
     for (int pass = 0; pass < 100; ++pass) {
         for (const char* reason : {"bad time", "bad depth"}) {
@@ -61,11 +61,10 @@ TEST(DisplayFaultLog, KindsNamedApartFromOneFormatAreLimitedEachOnItsOwn)
 
 TEST(DisplayFaultLog, NothingIsCountedWhileTheLogIsOff)
 {
-    Zav::display::ForgetFaultKinds();
+    LoggedLines log;
     const int level = QLog::SetLevel(0);
     Zav::display::LogFault(QLog::Error, "fault-log test: while off %d", 1);
     QLog::SetLevel(level);
-    LoggedLines log;
     Zav::display::LogFault(QLog::Error, "fault-log test: while off %d", 2);
     EXPECT_EQ((std::vector<std::string>{"fault-log test: while off 2"}), log.lines);
 }

@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/win32/waits.h"
 #include "tests/display/framework/display_fixture.h"
 #include "tests/support/unique_name.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -83,6 +85,20 @@ protected:
         ASSERT_TRUE(parent_->Send(CMD_EXIT));
         window_.Collect(true);
         ASSERT_EQ(1, window_.Closes());
+    }
+
+    // Waits until the worker has reset `event` after its announcement.
+    static bool EventResets(CIpcEvent& event)
+    {
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(10000));
+        while (WaitForSingleObject(event.GetHandle(), 0) == WAIT_OBJECT_0) {
+            if (std::chrono::steady_clock::now() >= end) {
+                return false;
+            }
+            Sleep(1);
+        }
+        return true;
     }
 
     void SetViewsReady()
@@ -166,10 +182,15 @@ TEST_F(WorkerLoopTest, ModeThreeAnnouncesOncePerReadDataEvent)
     ASSERT_TRUE(parent_->Send(CMD_INIT));
     ASSERT_TRUE(window_.WaitForCode(5, 1));
     for (int round = 2; round <= 3; ++round) {
+        // The worker posts its code, then resets the event: the frame's next
+        // set counts only after that (the frame's refresh tick sets it again
+        // and again, so a set lost to the reset costs the display nothing).
+        ASSERT_TRUE(EventResets(readData));
         ::SetEvent(readData.GetHandle());
         ASSERT_TRUE(window_.WaitForCode(5, round));
     }
-    Sleep(100);
+    ASSERT_TRUE(EventResets(readData));
+    Sleep(100);  // no further announcement meanwhile
     SendAll({});
     int announcements = 0;
     for (int code : window_.Codes()) {
@@ -204,7 +225,8 @@ TEST_F(WorkerLoopTest, HeldDocumentLockSkipsTheOperationsThenTheyWork)
     ASSERT_TRUE(doc_->m_pLock->Lock(2000));
     ASSERT_TRUE(parent_->Send(CMD_INIT));
     ASSERT_TRUE(parent_->Send(CMD_PLAY));
-    Sleep(600);  // both waits of 200 ms ran out
+    // Read only once the play command's wait of 200 ms ran out.
+    ASSERT_TRUE(parent_->Send(CMD_HEARTBEAT));
     doc_->m_pLock->Unlock();
     window_.Collect(false);
     EXPECT_EQ(std::vector<int>{}, window_.Codes());
@@ -214,7 +236,7 @@ TEST_F(WorkerLoopTest, HeldDocumentLockSkipsTheOperationsThenTheyWork)
     SetViewsReady();
     ASSERT_TRUE(doc_->m_pLock->Lock(2000));
     ASSERT_TRUE(parent_->Send(CMD_RES_UPDATE));
-    Sleep(400);
+    ASSERT_TRUE(parent_->Send(CMD_HEARTBEAT));  // the results' wait ran out
     doc_->m_pLock->Unlock();
     SendAll({CMD_RES_UPDATE});
     EXPECT_EQ((std::vector<int>{1, 8}), window_.Codes());

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "display/app/marivane/marivane_view.h"
+#include "display/framework/dsp_fault_log.h"
 #include "display/framework/dsp_names.h"
 #include "foundation/settings/project_settings.h"
 #include "tests/support/unique_name.h"
@@ -55,6 +56,8 @@ MarivaneFixture::MarivaneFixture()
     previousEvent = Zav::project_settings::set_settings_event_name(zav_test::UniqueName("settings"));
     previousTrigger = Zav::display::set_trigger_buffer_name(zav_test::UniqueName("trigger"));
     Zav::display::Waits().documentLockMs = 200;
+    // Refused records are logged once per kind and interval, process-wide.
+    Zav::display::ForgetLoggedFaultKinds();
     parent = std::make_unique<zav_display_test::ParentLink>();
     app = std::make_unique<CDspApp>("marivane_test");
     app->m_pChildProcess = new CChildProcess(parent->Link().GetPrefix());

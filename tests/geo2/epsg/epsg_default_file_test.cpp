@@ -33,12 +33,14 @@ ZAV_TEST_HELPER(default_dataset_file_helper)
     return 0;
 }
 
-std::string first_answer(const std::vector<std::string>& args, std::string* second = nullptr)
+// The helper's answers; `limitMs` (stretched by the time scale) for each.
+// The answer ends the wait, whenever it comes; the helper's end too.
+std::string first_answer(const std::vector<std::string>& args, std::string* second = nullptr, int limitMs = 60000)
 {
     zav_test::HelperProcess helper("default_dataset_file_helper", args);
-    const auto first = helper.ReadLine(60000);
-    const auto again = helper.ReadLine(60000);
-    EXPECT_EQ(helper.Wait(60000), 0);
+    const auto first = helper.ReadLine(limitMs);
+    const auto again = helper.ReadLine(limitMs);
+    EXPECT_EQ(helper.Wait(limitMs), 0);
     if (second != nullptr)
         *second = again.value_or("none");
     return first.value_or("none");
@@ -133,7 +135,10 @@ TEST(EpsgDefaultFile, RealScriptsBuildAnAccessorDatabase)
         GTEST_SKIP() << "EPSG dataset not available: " << test::epsg_problem();
     scratch_folder folder;
     const std::string target = folder.file("real.db");
-    EXPECT_EQ(first_answer({target, "-", "-", scripts->string()}), "first:" + target);
+    // Building the whole dataset under the sanitizers takes a minute or more
+    // on a busy machine: the test waits for the build's own outcome (the
+    // suite's CTest time-out is the bound of a build that hangs).
+    EXPECT_EQ(first_answer({target, "-", "-", scripts->string()}, nullptr, 3600000), "first:" + target);
     epsg_dataset dataset(target);
     EXPECT_EQ(dataset.last_error(), "");
     EXPECT_EQ(dataset.crs_code_by_name("WGS 84"), 4326);

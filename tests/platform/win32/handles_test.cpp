@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -13,6 +20,7 @@
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
 #include "tests/support/unique_name.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -36,20 +44,36 @@ TEST(Handles, ClosedHandleStaysInvalidAfterItsSlotIsReused) {
   CloseHandle(second);
 }
 
+// Whether thread `id` of this process is asleep ("S" in its stat) within
+// `limit_ms`.
+bool ThreadSleeps(pid_t id, DWORD limit_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+  for (;;) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(id) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The state follows the command name, which is in parentheses.
+    const size_t close = text.rfind(')');
+    if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S') return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    Sleep(1);
+  }
+}
+
 TEST(Handles, HandleClosedDuringAWaitKeepsItsObjectUntilTheWaitEnds) {
   const std::string name = zav_test::UniqueName();
   HANDLE waited = CreateEventA(nullptr, TRUE, FALSE, name.c_str());
   HANDLE other = CreateEventA(nullptr, TRUE, FALSE, name.c_str());
   DWORD result = 0;
-  std::atomic<bool> started{false};
+  std::atomic<pid_t> waiter_id{0};
   std::thread waiter([&] {
-    started = true;
+    waiter_id = static_cast<pid_t>(::syscall(SYS_gettid));
     result = WaitForSingleObject(waited, 10000);
   });
   // Starting a thread can take long on a loaded machine: close only once the
-  // waiter is about to wait, and then give it time to get inside the wait.
-  while (!started) Sleep(1);
-  Sleep(50);
+  // waiter is about to wait, and then once the kernel has put it to sleep,
+  // which after that point only the wait does.
+  while (waiter_id == 0) Sleep(1);
+  ASSERT_TRUE(ThreadSleeps(waiter_id, Zav::tools::ScaledMs(10000)));
   ASSERT_TRUE(CloseHandle(waited));
   SetEvent(other);
   waiter.join();

@@ -25,6 +25,7 @@
 #include "platform/ui/x_capture.h"
 #include "tests/display/framework/window/x_client_window.h"
 #include "tests/platform/ui/wx_session.h"
+#include "tools/time_scale.h"
 
 extern char** environ;
 
@@ -99,7 +100,7 @@ TEST_F(CrashDialogProgram, ShowsTheDialogUntilDismissed)
     ASSERT_EQ(0, ::posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()));
 
     zav_test::ClientWindow window;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(20000));
     while (window.id == 0 && std::chrono::steady_clock::now() < end) {
         ASSERT_EQ(-1, WaitForExit(0)) << "the program ended before its window came up";
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -111,18 +112,34 @@ TEST_F(CrashDialogProgram, ShowsTheDialogUntilDismissed)
     ASSERT_GT(window.width, 280);
     ASSERT_GT(window.height, 200);
 
-    // Let the first paint reach the server before reading the screen back.
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // The screen is read back until the first paint has reached the server
+    // (the white band over its black line), or a limit runs out.
+    const int boundary = window.height / 5;
     std::vector<std::uint32_t> pixels;
-    ASSERT_TRUE(Zav::ui::CaptureScreenArea(window.x, window.y, window.width, window.height, pixels));
+    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * window.width + x]; };
+    const auto paintEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(20000));
+    // Dark (smoothed text) pixels in the white band.
+    const auto darkInBand = [&] {
+        int dark = 0;
+        for (int y = 0; y < boundary - 1; ++y) {
+            for (int x = 0; x < window.width; ++x) {
+                const std::uint32_t c = at(x, y);
+                dark += ((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60 ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(Zav::ui::CaptureScreenArea(window.x, window.y, window.width, window.height, pixels));
+    } while (!(at(2, boundary - 1) == 0xFFFFFFu && at(2, boundary) == 0x000000u && darkInBand() > 50) &&
+             std::chrono::steady_clock::now() < paintEnd);
     if (const char* path = std::getenv("ZAV_CRASH_DIALOG_SCREENSHOT"); path != nullptr && *path != '\0') {
         // For looking at by hand: the dialog as the server shows it.
         wxInitAllImageHandlers();
         Zav::ui::BitmapOfPixels(pixels, window.width, window.height).ConvertToImage().SaveFile(path,
                                                                                           wxBITMAP_TYPE_PNG);
     }
-    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * window.width + x]; };
-    const int boundary = window.height / 5;
     // The dialog's own background left of its controls: white band, black
     // line, button face below.
     EXPECT_EQ(0xFFFFFFu, at(2, boundary - 1));
@@ -130,21 +147,14 @@ TEST_F(CrashDialogProgram, ShowsTheDialogUntilDismissed)
     EXPECT_EQ(Rgb(GetSysColor(COLOR_BTNFACE)), at(2, boundary + 1));
     EXPECT_EQ(Rgb(GetSysColor(COLOR_BTNFACE)), at(2, window.height - 2));
     // The headline is drawn in the band as dark (smoothed) text.
-    int dark = 0;
-    for (int y = 0; y < boundary - 1; ++y) {
-        for (int x = 0; x < window.width; ++x) {
-            const std::uint32_t c = at(x, y);
-            dark += ((c >> 16) & 0xFF) < 0x60 && ((c >> 8) & 0xFF) < 0x60 && (c & 0xFF) < 0x60 ? 1 : 0;
-        }
-    }
-    EXPECT_GT(dark, 50) << "no headline text in the white band";
+    EXPECT_GT(darkInBand(), 50) << "no headline text in the white band";
     EXPECT_EQ(-1, WaitForExit(0)) << "the dialog closed without the user";
 
     // "Dismiss": dialog units 220, 176, 50 x 14; its centre in pixels.
     const int x = 245 * window.width / 280;
     const int y = 183 * window.height / 200;
     ASSERT_TRUE(zav_test::ClickInWindow(window.id, x, y));
-    const int status = WaitForExit(15000);
+    const int status = WaitForExit(static_cast<int>(Zav::tools::ScaledMs(15000)));
     ASSERT_NE(-1, status) << "Dismiss did not close the program";
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(0, WEXITSTATUS(status));

@@ -35,10 +35,11 @@ std::vector<std::string> Lines(const std::string& path)
     return lines;
 }
 
-// Waits until a line of the report begins with `prefix`; that line, or "".
+// Waits until a line of the report begins with `prefix` (the limit stretched
+// by the time scale); that line, or "".
 std::string WaitForLine(const std::string& path, const std::string& prefix, int milliseconds = 15000)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(milliseconds));
     do {
         for (const std::string& line : Lines(path)) {
             if (line.rfind(prefix, 0) == 0) {
@@ -88,11 +89,11 @@ protected:
         // Still hidden a moment later, until the controller initialises it.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(1u, Lines(report).size());
-        EXPECT_TRUE(session.Send(CMD_INIT, 15000));
+        EXPECT_TRUE(session.Send(CMD_INIT, Zav::tools::ScaledMs(15000)));
         EXPECT_NE("", WaitForLine(report, "code 1 "));
-        EXPECT_TRUE(session.Send(CMD_EXIT, 15000));
-        EXPECT_TRUE(session.WaitForClose(15000));
-        EXPECT_EQ(std::optional<DWORD>(0), session.WaitForExit(20000));
+        EXPECT_TRUE(session.Send(CMD_EXIT, Zav::tools::ScaledMs(15000)));
+        EXPECT_TRUE(session.WaitForClose(Zav::tools::ScaledMs(15000)));
+        EXPECT_EQ(std::optional<DWORD>(0), session.WaitForExit(Zav::tools::ScaledMs(20000)));
         return Lines(report);
     }
 
@@ -140,12 +141,12 @@ TEST_F(DisplayProgram, DISABLED_StaysShownForALook)
     Zav::tools::SimulatedSurvey survey(std::string(static_cast<const char*>(session.Prefix())) + "_SETTINGS");
     survey.Publish();
     ASSERT_TRUE(session.WaitUntilAttached(Zav::tools::ScaledMs(120000)));
-    ASSERT_TRUE(session.Send(CMD_INIT, 15000));
+    ASSERT_TRUE(session.Send(CMD_INIT, Zav::tools::ScaledMs(15000)));
     EXPECT_NE("", WaitForLine(report, "code 1 "));
     const char* hold = std::getenv("ZAV_TEST_HOLD_MS");
     std::this_thread::sleep_for(std::chrono::milliseconds(hold != nullptr ? std::atoi(hold) : 3000));
-    EXPECT_TRUE(session.Send(CMD_EXIT, 15000));
-    EXPECT_EQ(std::optional<DWORD>(0), session.WaitForExit(20000));
+    EXPECT_TRUE(session.Send(CMD_EXIT, Zav::tools::ScaledMs(15000)));
+    EXPECT_EQ(std::optional<DWORD>(0), session.WaitForExit(Zav::tools::ScaledMs(20000)));
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <regex>
@@ -48,6 +49,7 @@
 #include "tests/support/unique_name.h"
 #include "tools/controller_session.h"
 #include "tools/link_leftovers.h"
+#include "tools/screen_capture.h"
 #include "tools/simulated_survey.h"
 #include "tools/table_writer.h"
 #include "tools/time_scale.h"
@@ -384,9 +386,9 @@ TEST_F(MarivaneProcess, AKilledDisplayEndsTheDriverAndLeavesNoObjects)
 {
     const pid_t driver = StartDriver({"--simulate", "--timeout", "60000", "--seconds", "600", kDisplayLine});
     ASSERT_GT(driver, 0);
-    const pid_t display = DisplayPid(20000);
+    const pid_t display = DisplayPid(Limit(20000));
     ASSERT_GT(display, 0) << DriverOutput();
-    ASSERT_TRUE(WaitForOutput("CMD_PLAY acknowledged", 60000)) << DriverOutput();
+    ASSERT_TRUE(WaitForOutput("CMD_PLAY acknowledged", Limit(120000 + 60000))) << DriverOutput();
     std::istringstream started(DriverOutput());
     std::string word;
     std::string prefix;
@@ -395,7 +397,7 @@ TEST_F(MarivaneProcess, AKilledDisplayEndsTheDriverAndLeavesNoObjects)
     ASSERT_EQ(0, ::kill(display, SIGKILL));
     // The driver notices the end itself: not its 600 s, not a command's
     // time-out, but the status of a child that ended before CMD_EXIT.
-    EXPECT_EQ(4, WaitFor(driver, 60000)) << DriverOutput();
+    EXPECT_EQ(4, WaitFor(driver, Limit(60000))) << DriverOutput();
     const std::string output = DriverOutput();
     EXPECT_NE(std::string::npos, output.find("child " + std::to_string(display) + " ended with exit code")) << output;
     EXPECT_EQ(std::string::npos, output.find("not acknowledged")) << output;
@@ -462,7 +464,7 @@ TEST_F(MarivaneProcess, AnUnknownCommandIsLoggedAndTheDisplayGoesOn)
 {
     const pid_t driver = StartDriver({"--timeout", "60000", kDisplayLine, "CMD_INIT", "99", "CMD_EXIT"});
     ASSERT_GT(driver, 0);
-    EXPECT_EQ(0, WaitFor(driver, 60000)) << DriverOutput();
+    EXPECT_EQ(0, WaitFor(driver, Limit(60000))) << DriverOutput();
     EXPECT_NE(std::string::npos, DriverOutput().find("exit code 0")) << DriverOutput();
     EXPECT_NE(std::string::npos, LogText("marivane").find("unknown controller command 99")) << LogText("marivane");
 }
@@ -748,75 +750,67 @@ PlotBox FindPlot(const Screenshot& image)
     return box;
 }
 
-class MarivaneScreenshot : public MarivaneProcess {
-protected:
-    // The driver's 6-second survey at a constant 12.5 m in a fixed 0 ... 20 m
-    // window, every command acknowledged and exit code 0; the screenshot's path.
-    std::string RunAndShoot(bool waterColumn)
-    {
-        const std::string shot = folder_ + "/shot.png";
-        std::vector<std::string> args = {"--simulate", "--seconds", "6", "--depth", "12.5", "--seed-settings"};
-        if (!waterColumn) {
-            args.push_back("--no-wcd");
-        }
-        args.insert(args.end(), {"--fixed-window", "0", "20", "--screenshot", shot, kDisplayLine});
-        const pid_t driver = StartDriver(args);
-        EXPECT_GT(driver, 0);
-        EXPECT_EQ(0, WaitFor(driver, Limit(120000 + 6000 + 20000 + 10000))) << DriverOutput();
-        const std::string output = DriverOutput();
-        EXPECT_NE(std::string::npos, output.find("every command acknowledged")) << output;
-        EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
-        return shot;
-    }
-};
+// What a screenshot shows of the plot: whether it holds what a test looks
+// for, with what was seen in `*seen`.
+using ScreenCheck = std::function<bool(const Screenshot&, std::string*)>;
 
-TEST_F(MarivaneScreenshot, TheDepthLineLiesInItsPlace)
+// The plot of a shot, or false with `*seen` saying there is none.
+bool PlotOf(const Screenshot& image, PlotBox* plot, std::string* seen)
 {
-    Screenshot image(RunAndShoot(false));
-    ASSERT_TRUE(image.Ok());
-    const PlotBox plot = FindPlot(image);
-    ASSERT_GT(plot.bottom - plot.top, 200) << "no plot found";
+    *plot = FindPlot(image);
+    if (plot->bottom - plot->top <= 200) {
+        *seen = "no plot found";
+        return false;
+    }
+    return true;
+}
+
+// The depth line (12.5 m in 0 ... 20 m) lies at 62.5 % of the plot's height
+// at its right.
+bool DepthLineInPlace(const Screenshot& image, std::string* seen)
+{
+    PlotBox plot;
+    if (!PlotOf(image, &plot, seen)) {
+        return false;
+    }
     const std::uint32_t series = Rgb(GetS52Color(4, 1));
     const int expected = plot.top + static_cast<int>(0.625 * (plot.bottom - plot.top));
     int found = 0;
     for (int y = expected - 3; y <= expected + 3; ++y) {
         found += image.At(plot.right - 10, y) == series ? 1 : 0;
     }
-    EXPECT_GT(found, 0) << "plot " << plot.left << ", " << plot.top << ", " << plot.right << ", " << plot.bottom;
+    *seen = "no depth line near row " + std::to_string(expected) + " of the plot " + std::to_string(plot.left) +
+            ", " + std::to_string(plot.top) + ", " + std::to_string(plot.right) + ", " + std::to_string(plot.bottom);
+    return found > 0;
 }
 
-TEST_F(MarivaneScreenshot, TheWaterColumnFillsTheRowsBelowTheLine)
+// At least 7 of the 9 rows just below the depth line at the plot's right
+// carry the water-column image rather than the background.
+bool WaterColumnBelowTheLine(const Screenshot& image, std::string* seen)
 {
-    Screenshot image(RunAndShoot(true));
-    ASSERT_TRUE(image.Ok());
-    const PlotBox plot = FindPlot(image);
-    ASSERT_GT(plot.bottom - plot.top, 200) << "no plot found";
+    PlotBox plot;
+    if (!PlotOf(image, &plot, seen)) {
+        return false;
+    }
     const std::uint32_t white = Rgb(GetS52Color(1, 1));
     const int line = plot.top + static_cast<int>(0.625 * (plot.bottom - plot.top));
-    int ramp = 0;
+    int rows = 0;
     for (int y = line + 4; y <= line + 12; ++y) {
-        ramp += image.At(plot.right - 10, y) != white ? 1 : 0;
+        rows += image.At(plot.right - 10, y) != white ? 1 : 0;
     }
-    EXPECT_GE(ramp, 7) << "rows below the line carry the image, not the background";
+    *seen = std::to_string(rows) + " of 9 rows below the line carry the image, not the background";
+    return rows >= 7;
 }
 
-TEST_F(MarivaneScreenshot, TheToolBarShowsAtTheStoredLargeSize)
+// The blue of the tool bar's grid pictogram above the plot spans the rows
+// of the large size: 28 rows with 32-pixel images (22 at the medium size,
+// with 24 pixels).
+bool LargeToolBarAbove(const Screenshot& image, std::string* seen)
 {
-    {
-        // Where the display keeps "Toolbar Size": program "marivane", its
-        // display name, section "Toolbar settings" (product 2, area 2).
-        CZAVRegistry store(CString("marivane"), CString("Echo 1\\Toolbar settings"), 2, 2, HKEY_CURRENT_USER, 0);
-        ASSERT_TRUE(store.WriteUint("Toolbar Size", 2));
+    PlotBox plot;
+    if (!PlotOf(image, &plot, seen)) {
+        return false;
     }
-    const std::string shot = RunAndShoot(false);
-    // Kept beside the test for people to look at.
-    std::error_code ignored;
-    std::filesystem::copy_file(shot, "marivane-large-toolbar.png", std::filesystem::copy_options::overwrite_existing,
-                               ignored);
-    Screenshot image(shot);
-    ASSERT_TRUE(image.Ok());
-    const PlotBox plot = FindPlot(image);
-    ASSERT_GT(plot.bottom - plot.top, 200) << "no plot found";
     // The blue of the grid pictogram in each palette the project may choose.
     std::vector<std::uint32_t> blues;
     for (int palette = 0; palette <= 3; ++palette) {
@@ -832,9 +826,92 @@ TEST_F(MarivaneScreenshot, TheToolBarShowsAtTheStoredLargeSize)
             }
         }
     }
-    ASSERT_GE(bottom, 0) << "no tool-bar image above the plot";
-    // The blue of the bar's images spans 28 rows at the large size (32-pixel
-    // images) and 22 at the medium one (24 pixels).
-    EXPECT_GE(bottom - top + 1, 25) << top << " ... " << bottom;
-    EXPECT_LE(bottom - top + 1, 32);
+    if (bottom < 0) {
+        *seen = "no tool-bar image above the plot";
+        return false;
+    }
+    *seen = "the tool bar's blue spans rows " + std::to_string(top) + " ... " + std::to_string(bottom);
+    return bottom - top + 1 >= 25 && bottom - top + 1 <= 32;
+}
+
+class MarivaneScreenshot : public MarivaneProcess {
+protected:
+    // The driver's survey at a constant 12.5 m in a fixed 0 ... 20 m window,
+    // with or without the water column, runs until the screen shows what
+    // `check` looks for: a display slowed by a busy machine draws late, so
+    // the test looks every second, up to a limit stretched by the time
+    // scale. Then SIGTERM ends the run as Ctrl-C would: the driver takes its
+    // screenshot, and every command was acknowledged and the display ended
+    // with 0. The path of the driver's screenshot.
+    std::string SurveyUntilTheScreenShows(bool waterColumn, const ScreenCheck& check)
+    {
+        const std::string shot = folder_ + "/shot.png";
+        std::vector<std::string> args = {"--simulate", "--seconds", "600", "--depth", "12.5", "--seed-settings"};
+        if (!waterColumn) {
+            args.push_back("--no-wcd");
+        }
+        args.insert(args.end(), {"--fixed-window", "0", "20", "--screenshot", shot, kDisplayLine});
+        const pid_t driver = StartDriver(args);
+        EXPECT_GT(driver, 0);
+        if (driver <= 0) {
+            return shot;
+        }
+        bool shown = false;
+        std::string seen = "the display did not play";
+        if (WaitForOutput("CMD_PLAY acknowledged", Limit(120000 + 60000))) {
+            const std::string own = folder_ + "/look.png";
+            const auto end = Clock::now() + std::chrono::milliseconds(Limit(60000));
+            seen = "no screenshot taken";
+            while (!shown && Clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                if (Zav::tools::CaptureScreenPng(nullptr, own, &seen)) {
+                    const Screenshot image(own);
+                    shown = image.Ok() && check(image, &seen);
+                }
+            }
+        }
+        EXPECT_TRUE(shown) << seen;
+        ::kill(driver, SIGTERM);
+        EXPECT_EQ(0, WaitFor(driver, Limit(5000 + 30000 + 30000 + 10000))) << DriverOutput();
+        const std::string output = DriverOutput();
+        EXPECT_NE(std::string::npos, output.find("every command acknowledged")) << output;
+        EXPECT_NE(std::string::npos, output.find("screenshot " + shot)) << output;
+        EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
+        return shot;
+    }
+};
+
+TEST_F(MarivaneScreenshot, TheDepthLineLiesInItsPlace)
+{
+    const Screenshot image(SurveyUntilTheScreenShows(false, DepthLineInPlace));
+    ASSERT_TRUE(image.Ok());
+    std::string seen;
+    EXPECT_TRUE(DepthLineInPlace(image, &seen)) << "the driver's screenshot: " << seen;
+}
+
+TEST_F(MarivaneScreenshot, TheWaterColumnFillsTheRowsBelowTheLine)
+{
+    const Screenshot image(SurveyUntilTheScreenShows(true, WaterColumnBelowTheLine));
+    ASSERT_TRUE(image.Ok());
+    std::string seen;
+    EXPECT_TRUE(WaterColumnBelowTheLine(image, &seen)) << "the driver's screenshot: " << seen;
+}
+
+TEST_F(MarivaneScreenshot, TheToolBarShowsAtTheStoredLargeSize)
+{
+    {
+        // Where the display keeps "Toolbar Size": program "marivane", its
+        // display name, section "Toolbar settings" (product 2, area 2).
+        CZAVRegistry store(CString("marivane"), CString("Echo 1\\Toolbar settings"), 2, 2, HKEY_CURRENT_USER, 0);
+        ASSERT_TRUE(store.WriteUint("Toolbar Size", 2));
+    }
+    const std::string shot = SurveyUntilTheScreenShows(false, LargeToolBarAbove);
+    // Kept beside the test for people to look at.
+    std::error_code ignored;
+    std::filesystem::copy_file(shot, "marivane-large-toolbar.png", std::filesystem::copy_options::overwrite_existing,
+                               ignored);
+    const Screenshot image(shot);
+    ASSERT_TRUE(image.Ok());
+    std::string seen;
+    EXPECT_TRUE(LargeToolBarAbove(image, &seen)) << "the driver's screenshot: " << seen;
 }

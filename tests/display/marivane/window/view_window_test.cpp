@@ -307,10 +307,10 @@ TEST_F(MarivaneViewWindow, HidingAndShowingMenuAndTitleRebuildsTheImageMenu)
         EXPECT_EQ(3, properties->m_imageList->GetImageCount());
     }
     // The suite's resource message rebuilds icon, menu and bars as well.
-    const auto* before = frame_->m_pMainToolbar;
+    const int builds = frame_->m_nToolbarBuilds;
     frame_->SendMessage(CDspApp::GetZavMessage(), 0, 0);
-    Pump(30);
-    EXPECT_NE(before, frame_->m_pMainToolbar);
+    EXPECT_TRUE(PumpUntil([&] { return frame_->m_nToolbarBuilds > builds; }));
+    EXPECT_NE(nullptr, frame_->m_pMainToolbar);
     ASSERT_NE(nullptr, ::GetMenu(frame_->m_hWnd));
 }
 
@@ -410,11 +410,11 @@ TEST_F(MarivaneViewWindow, AStoredSizeOutsideTheMenuCountsAsMedium)
 
 TEST_F(MarivaneViewWindow, CodeTenRebuildsTheToolBars)
 {
-    const Zav::UI::Customizable::CDynamicToolBar* before = frame_->m_pMainToolbar;
+    const int builds = frame_->m_nToolbarBuilds;
     frame_->m_nToolbarSizeClass = 3;
     frame_->SendMessage(WM_TIMER, CMainFrame::kCodeRefreshToolbars, 0);
     ASSERT_NE(nullptr, frame_->m_pMainToolbar);
-    EXPECT_NE(before, frame_->m_pMainToolbar);
+    EXPECT_GT(frame_->m_nToolbarBuilds, builds);
     EXPECT_EQ(3u, StoredToolbarSize());
     EXPECT_EQ(55, frame_->m_pMainToolbar->GetButtonSize().cx);
 }
@@ -478,14 +478,25 @@ TEST_F(MarivaneViewWindow, AtEverySizeTheMouseFindsTheButtonWhosePictureItIsOver
         Zav::UI::Customizable::CDynamicToolBar* bar = frame_->m_pMainToolbar;
         ASSERT_NE(nullptr, bar);
         app_->OnIdle(0); // the buttons of handled commands are enabled
-        Pump(300);
         const SIZE image = CZavResourceBitmaps::ImageSize(sizeClass);
-        RECT window{};
-        bar->GetWindowRect(&window);
         std::vector<UINT> ids;
         bar->GetButtonIds(ids);
         ASSERT_EQ(9u, ids.size());
         CCommandSet commands;
+        // Until the bar has painted every button's picture.
+        PumpUntil([&] {
+            for (const UINT id : ids) {
+                std::string name;
+                int icon = 0;
+                int type = 0;
+                if (!commands.GetCommand(id, name, icon, type) || FindDrawnIcon(bar->m_hWnd, icon, image).x < 0) {
+                    return false;
+                }
+            }
+            return true;
+        });
+        RECT window{};
+        bar->GetWindowRect(&window);
         for (const UINT id : ids) {
             SCOPED_TRACE(id);
             std::string name;

@@ -1,0 +1,27 @@
+# The tests' time scale when they run, not when CMake configures: included by
+# the CTest files that the build writes (zav_add_test, zav_test_suites), which
+# ctest evaluates at the start of every run, and by the suite discovery after
+# a link. So `ZAV_TEST_TIME_SCALE=3 ctest` stretches the time-outs of that run
+# without configuring again.
+#
+# zav_scaled_seconds(<variable> <seconds>)
+#   <seconds> (a whole number) times ZAV_TEST_TIME_SCALE of the environment,
+#   rounded up to whole seconds. The variable is read as tools/time_scale.h
+#   reads it for the test programs' own waits: a decimal number from 1 to 100
+#   ("3", "1.5"); unset, empty or anything else counts as 1.
+function(zav_scaled_seconds variable seconds)
+  set(text "$ENV{ZAV_TEST_TIME_SCALE}")
+  set(thousandths 1000)
+  if(text MATCHES "^0*([0-9][0-9]?[0-9]?)(\\.([0-9]*))?$")
+    set(whole "${CMAKE_MATCH_1}")
+    # Three decimals, without leading zeros that math() could misread.
+    string(SUBSTRING "${CMAKE_MATCH_3}000" 0 3 decimals)
+    string(REGEX REPLACE "^0+(.)" "\\1" decimals "${decimals}")
+    math(EXPR value "${whole} * 1000 + ${decimals}")
+    if(value GREATER_EQUAL 1000 AND value LESS_EQUAL 100000)
+      set(thousandths ${value})
+    endif()
+  endif()
+  math(EXPR scaled "(${seconds} * ${thousandths} + 999) / 1000")
+  set(${variable} ${scaled} PARENT_SCOPE)
+endfunction()

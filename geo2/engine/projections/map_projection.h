@@ -118,8 +118,9 @@ protected:
     /// position of the domain, λ within half a turn of central_longitude()
     /// and |φ| at most π/2; a non-finite result is refused; outside the
     /// round-trip region the result goes through `unproject` and is refused
-    /// unless it comes back within kForwardRoundTrip and that position maps
-    /// forward within the reverse tolerance. Every refusal is
+    /// unless it comes back within kForwardRoundTrip and the reverse's own
+    /// checks pass on it (confirm_image), so the reverse answers every
+    /// image the forward gives. Every refusal is
     /// undefined_result carrying `in`.
     template <typename Project, typename Unproject>
     vertex forward_checked(const vertex& in, const Project& project, const Unproject& unproject) const
@@ -128,12 +129,7 @@ protected:
             return missing_position(in);
         const vertex p = geographic_in_domain(in, central_longitude());
         const vertex g = finite_grid_result(carrying_input(in, p, project), in);
-        if ((p.y >= round_trip_.south && p.y <= round_trip_.north) || in_round_trip_region(g))
-            return g;
-        // The answer reverses to the input, and that reverse would stand.
-        const vertex back = geographic_result(reversed(in, g, unproject), in);
-        confirm_forward(in, p, back);
-        confirm_reverse(in, g, reversed(in, back, project));
+        confirm_image(in, p, g, project, unproject);
         return g;
     }
 
@@ -143,7 +139,8 @@ protected:
     /// longitude ranged within ±π; outside the round-trip region the answer
     /// goes through `project` and is refused unless it comes back within
     /// the reverse tolerance (or whole turns of the grid's period from it)
-    /// and that grid position reverses within kForwardRoundTrip.
+    /// and the forward's checks pass on the answer (confirm_image): an
+    /// answer the forward would refuse means the input has no position.
     template <typename Unproject, typename Project>
     vertex reverse_checked(const vertex& in, const Unproject& unproject, const Project& project) const
     {
@@ -152,11 +149,12 @@ protected:
         const vertex q = geographic_result(carrying_input(in, grid_in_domain(in), unproject), in);
         if (in_round_trip_region(in))
             return q;
-        // The answer maps forward to the input, and that forward would stand.
+        // The answer maps forward to the input, and that forward stands: a
+        // forward that refuses the answer leaves the input no position.
         const vertex p = geographic_in_domain(q, central_longitude());
         const vertex again = reversed(in, p, project);
         confirm_reverse(in, in, again);
-        confirm_forward(in, p, reversed(in, again, unproject));
+        confirm_image(in, p, again, project, unproject);
         return q;
     }
 
@@ -206,6 +204,25 @@ private:
         } catch (const undefined_result&) {
             refuse_position(in);
         }
+    }
+    // The forward's confirmation of the image `g` of the domain position
+    // `p`, refusing `in`: outside the round-trip region, `g` reverses to `p`
+    // within kForwardRoundTrip, and the reverse of `g` stands by its own
+    // checks (its answer maps forward to `g`, and that image reverses to
+    // the answer), so that every image the forward gives is one the reverse
+    // answers.
+    template <typename Project, typename Unproject>
+    void confirm_image(const vertex& in, const vertex& p, const vertex& g, const Project& project,
+                       const Unproject& unproject) const
+    {
+        if ((p.y >= round_trip_.south && p.y <= round_trip_.north) || in_round_trip_region(g))
+            return;
+        const vertex back = geographic_result(reversed(in, g, unproject), in);
+        confirm_forward(in, p, back);
+        const vertex answer = geographic_in_domain(back, central_longitude());
+        const vertex again = reversed(in, answer, project);
+        confirm_reverse(in, g, again);
+        confirm_forward(in, answer, geographic_result(reversed(in, again, unproject), in));
     }
     // Refuse `in` unless `back` is the position `p` within kForwardRoundTrip.
     void confirm_forward(const vertex& in, const vertex& p, const vertex& back) const;

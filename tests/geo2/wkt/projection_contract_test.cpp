@@ -126,17 +126,6 @@ std::vector<contract_case> cases()
     };
 }
 
-// The cases whose round trip over the whole globe or plane does not hold
-// yet: the polyconic's south pole, and grid points of Hotine and NZMG far
-// off the map whose answer the forward then refuses.
-bool pending(const std::string& name, bool forward)
-{
-    if (forward)
-        return name == "American polyconic";
-    return name == "Hotine A" || name == "Hotine B" || name == "Swiss oblique cylindrical" ||
-           name == "New Zealand map grid";
-}
-
 struct made {
     std::unique_ptr<map_projection> forward;
     std::unique_ptr<transform> reverse;
@@ -254,8 +243,6 @@ TEST_P(projection_contract, missing_infinite_and_beyond_pole_inputs)
 // Random positions over the whole globe, poles and the far side included.
 TEST_P(projection_contract, a_forward_answer_reverses_to_its_input_or_is_refused)
 {
-    if (pending(GetParam().name, true))
-        GTEST_SKIP() << "not yet confirmed over the whole globe";
     const made m = make(GetParam());
     std::mt19937_64 random(11);
     std::uniform_real_distribution<double> lon(-kPi, kPi), sine(-1, 1), pick(0, 1);
@@ -290,8 +277,6 @@ TEST_P(projection_contract, a_forward_answer_reverses_to_its_input_or_is_refused
 // Random grid points out to 1e12 m from the image of the origin.
 TEST_P(projection_contract, a_reverse_answer_maps_forward_to_its_input_or_is_refused)
 {
-    if (pending(GetParam().name, false))
-        GTEST_SKIP() << "not yet confirmed over the whole plane";
     const made m = make(GetParam());
     const vertex centre = run(*m.forward, {m.forward->central_longitude(), m.forward->natural_origin().y, 0});
     const vertex turn = period(GetParam(), *m.forward);

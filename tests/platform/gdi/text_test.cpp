@@ -268,7 +268,10 @@ TEST(GdiText, MissingFontDrawsNothingAndSaysWhereItLooked) {
   auto old_sink = Zav::platform::set_debug_output_sink([&](const char* text) { said += text; });
   const char* old_dir = std::getenv("ZAV_FONT_DIR");
   const std::string saved = old_dir ? old_dir : "";
-  setenv("ZAV_FONT_DIR", "/nonexistent/zav-fonts", 1);
+  // A folder of this run's own: each folder is named once per process.
+  static int run = 0;
+  const std::string missing = "/nonexistent/zav-fonts-" + std::to_string(++run);
+  setenv("ZAV_FONT_DIR", missing.c_str(), 1);
   {
     MemoryCanvas c(40, 20);
     c.Fill(kWhite);
@@ -286,7 +289,7 @@ TEST(GdiText, MissingFontDrawsNothingAndSaysWhereItLooked) {
     unsetenv("ZAV_FONT_DIR");
   }
   Zav::platform::set_debug_output_sink(old_sink);
-  EXPECT_NE(said.find("/nonexistent/zav-fonts"), std::string::npos);
+  EXPECT_NE(said.find(missing), std::string::npos);
   EXPECT_EQ(said.find('\n'), said.size() - 1);  // one line
 }
 

@@ -354,6 +354,12 @@ void settings::set_value(const std::string& key, const std::string& value) {
 
 // ---- Locations, directories, tokens -----------------------------------------
 
+void settings::forget_path_tokens() {
+  state& s = the_state();
+  unique_lock lock(s.mutex);
+  s.tokens.clear();
+}
+
 void settings::set_path_token(const std::string& token, const std::string& folder) {
   if (!is_token(token)) return;
   state& s = the_state();

@@ -72,6 +72,9 @@ class settings {
   // Clears the loaded flag, the values and the locations; directories,
   // tokens and the settings file path stay.
   static void reset();
+  // Forgets every path token, as at the process's start; the tables keep
+  // their entries as already expanded. For tests that need a fresh start.
+  static void forget_path_tokens();
 
   // ---- Values ------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // Shared pieces of the settings tests: a temporary folder holding a
 // "settings.xml" built from a body of child elements, and a fixture that
-// starts every test from empty directory and location tables.
+// starts every test from empty directory and location tables and no path
+// tokens.
 #pragma once
 
 #include <string>
@@ -23,6 +24,7 @@ class SettingsFileTest : public ::testing::Test {
   void SetUp() override {
     Zav::geo2::settings::set_directories({});
     Zav::geo2::settings::reset();
+    Zav::geo2::settings::forget_path_tokens();
   }
 
   // Writes "settings.xml" with `content` and points the settings at it.

@@ -1,9 +1,10 @@
-// Helpers shared by the catalogue tests: a closed EPSG accessor and the EPSG
-// code a WKT node carries.
+// Helpers shared by the catalogue tests: a closed EPSG accessor, the EPSG
+// code a WKT node carries, and the reset of the process-wide model lists.
 #pragma once
 
 #include <string>
 
+#include "geo2/catalogues/dataset_registry.h"
 #include "geo2/epsg/epsg_dataset.h"
 #include "geo2/base/wkt/wkt_object.h"
 
@@ -21,6 +22,16 @@ inline int epsg_code(const wkt::wkt_object& node)
 {
     const wkt::wkt_object* authority = node.child_with_value("AUTHORITY", "EPSG");
     return authority ? authority->value_as_int(1) : 0;
+}
+
+// Every process-wide model list (file and catalogue geoids, shifts,
+// predefined set-ups) not loaded and empty, as at the process's start.
+inline void forget_model_lists()
+{
+    wkt::file_geoid_models()->clear();
+    wkt::xml_geoid_models()->clear();
+    wkt::file_shift_models()->clear();
+    wkt::predefined_infos()->clear();
 }
 
 }  // namespace Zav::geo2::test

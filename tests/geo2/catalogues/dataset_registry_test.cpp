@@ -16,6 +16,7 @@
 #include "geo2/catalogues/geoid_model_finder.h"
 #include "geo2/base/settings.h"
 #include "tests/foundation/files/temp_folder.h"
+#include "tests/geo2/catalogues/catalogue_test_helpers.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/geo2/catalogues/model_record_fixtures.h"
@@ -36,11 +37,16 @@ void point_settings_at(const std::string& folder)
 
 class DatasetRegistry : public ::testing::Test {
 protected:
-    void SetUp() override { point_settings_at(temp_.str()); }
+    void SetUp() override
+    {
+        Zav::geo2::test::forget_model_lists();
+        point_settings_at(temp_.str());
+    }
     void TearDown() override
     {
         settings::set_locations({});
         settings::set_directories({});
+        Zav::geo2::test::forget_model_lists();
     }
     zav_test::ScopedEnvironment environment_{"ZAV_EPSG_DATABASE", "ZAV_EPSG_SCRIPTS"};
     zav_test::TempFolder temp_;

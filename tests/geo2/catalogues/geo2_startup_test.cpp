@@ -1,7 +1,7 @@
-// Starting and releasing the geodesy library. Every test runs in a process of
-// its own (the process-wide objects are created once per process); shell
-// folders, registry hive, working directory and EPSG database point into the
-// test's temporary folder.
+// Starting and releasing the geodesy library. Every test starts and ends
+// with the library released, no path tokens, empty settings tables and the
+// model lists not loaded; shell folders, registry hive, working directory and
+// EPSG database point into the test's temporary folder.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -18,6 +18,7 @@
 #include "geo2/engine/loaders/loader_registry.h"
 #include "platform/win32/registry.h"
 #include "tests/foundation/files/temp_folder.h"
+#include "tests/geo2/catalogues/catalogue_test_helpers.h"
 #include "tests/geo2/catalogues/model_record_fixtures.h"
 #include "tests/geo2/base/settings_test_support.h"
 #include "tests/platform/win32/registry_test_folder.h"
@@ -52,6 +53,25 @@ protected:
         std::filesystem::create_directories(root_ + "/Work");
         ASSERT_EQ(::chdir((root_ + "/Work").c_str()), 0);
         settings_folder_ = root_ + "/Common/ZAV/Geo/";
+        forget_library_state();
+    }
+
+    void TearDown() override
+    {
+        forget_library_state();
+        RegistryFolderTest::TearDown();
+    }
+
+    // The library released, and the settings and model lists as at the
+    // process's start (the settings file path aside).
+    static void forget_library_state()
+    {
+        Zav::geo2::geo2_release();
+        settings::reset();
+        settings::forget_path_tokens();
+        settings::set_locations({});
+        settings::set_directories({});
+        Zav::geo2::test::forget_model_lists();
     }
 
     void write_project(const std::string& file, const std::string& support)

@@ -1,8 +1,9 @@
 // The window test of the raster: a picture drawn into a memory DC (fills,
 // lines, text, a stretched DIB) is shown in a plain wx window through the
 // cairo paint routine and read back from the X server, which must give the
-// memory DC's pixels byte for byte. It starts its own Xvfb and skips with a
-// message when neither that nor a server on DISPLAY can be reached.
+// memory DC's pixels byte for byte. It starts its own Xvfb (once per process)
+// and skips with a message when neither that nor a server on DISPLAY can be
+// reached.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -112,24 +113,61 @@ bool WaitFor(const std::function<bool()>& done, int limit_ms) {
   return false;
 }
 
+// The X server and the wx application, started on first use and kept for the
+// rest of the process: GTK opens its display once per process, so every run
+// of the test (as under --gtest_repeat) shares them. The application is
+// cleaned up, and then the server stopped, when the process ends.
+class Display {
+ public:
+  // The one display of the process; `skip` is empty when it is usable.
+  static Display& Get() {
+    static Display display;
+    return display;
+  }
+  const std::string& skip() const { return skip_; }
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+ private:
+  Display() {
+    // A private 24-bit Xvfb keeps the test independent of the desktop;
+    // without one, a server already on DISPLAY (as under xvfb-run) is used.
+    std::string why;
+    if (!server_.Start(&why)) {
+      const char* display = std::getenv("DISPLAY");
+      if (!display || !*display) {
+        skip_ = "no X server: " + why + ", and DISPLAY is not set";
+        return;
+      }
+    }
+    const std::string display_name = std::getenv("DISPLAY");
+    if (!zav_test::XServerAvailable(&why)) {
+      skip_ = "no X server on " + display_name + ": " + why;
+      return;
+    }
+    static int argc = 1;
+    static char name[] = "zav_gdi_screenshot";
+    static char* argv[] = {name, nullptr};
+    wxApp::SetInstance(new wxApp());  // a GUI application, owned and deleted by wxEntryCleanup
+    if (!wxEntryStart(argc, argv)) {
+      skip_ = "wxWidgets cannot start on display " + display_name;
+      return;
+    }
+    started_ = true;
+  }
+  ~Display() {
+    if (started_) wxEntryCleanup();
+  }
+
+  zav_test::VirtualXServer server_;  // stopped after the application is cleaned up
+  bool started_ = false;
+  std::string skip_;
+};
+
 TEST(GdiScreenshot, WindowShowsTheSurfaceByteForByte) {
-  // A private 24-bit Xvfb keeps the test independent of the desktop; without
-  // one, a server already on DISPLAY (as under xvfb-run) is used.
-  zav_test::VirtualXServer server;
+  const Display& display = Display::Get();
+  if (!display.skip().empty()) GTEST_SKIP() << display.skip();
   std::string why;
-  if (!server.Start(&why)) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no X server: " << why << ", and DISPLAY is not set";
-  }
-  const std::string display_name = std::getenv("DISPLAY");
-  if (!zav_test::XServerAvailable(&why)) GTEST_SKIP() << "no X server on " << display_name << ": " << why;
-  int argc = 1;
-  char name[] = "zav_gdi_screenshot";
-  char* argv[] = {name, nullptr};
-  wxApp::SetInstance(new wxApp());  // a GUI application, owned and deleted by wxEntryCleanup
-  if (!wxEntryStart(argc, argv)) {
-    GTEST_SKIP() << "wxWidgets cannot start on display " << display_name;
-  }
 
   // The picture in a 32-bit top-down DIB section, so its bytes are at hand.
   BITMAPINFO info{};
@@ -169,7 +207,6 @@ TEST(GdiScreenshot, WindowShowsTheSurfaceByteForByte) {
   SelectObject(memory, old);
   DeleteDC(memory);
   DeleteObject(surface);
-  wxEntryCleanup();
 }
 
 }  // namespace

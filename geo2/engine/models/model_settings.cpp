@@ -39,6 +39,12 @@ values snapshot() {
 
 }  // namespace
 
+void reset_model_settings() {
+  state& s = the_state();
+  std::unique_lock lock(s.mutex);
+  s.current = values{};
+}
+
 void load_model_settings() {
   values v = snapshot();
   v.grid_mask_value = settings::get_double("grid_mask_value", v.grid_mask_value);

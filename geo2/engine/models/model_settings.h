@@ -15,6 +15,10 @@ namespace Zav::geo2 {
 // the settings' load raises; the values then stay as they were.
 void load_model_settings();
 
+// Gives every value back its built-in default, as at the process's start
+// (for tests: the values are the process's and outlive each test).
+void reset_model_settings();
+
 // The values the process holds; safe from any thread (the values have a
 // reader/writer lock of their own, taken alone only by the store at the end
 // of load_model_settings).

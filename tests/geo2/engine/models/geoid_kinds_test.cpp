@@ -50,6 +50,9 @@ class GeoidKindsTest : public zav_test::LoaderTest {
     LoaderTest::SetUp();
     loader_registry::release();
     vkd::vkd_loader().register_loader();
+    // The grid mask is the process's: start from the built-in one whatever
+    // an earlier test configured.
+    reset_model_settings();
   }
   void TearDown() override {
     geoid_factory::release();

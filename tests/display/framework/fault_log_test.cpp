@@ -8,35 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/display/framework/logged_lines.h"
+
 namespace {
-
-// The process's log switched to the signal while the test runs, with no
-// kind of fault logged yet (as in a new process).
-class LoggedLines {
-public:
-    LoggedLines() : level_(QLog::SetLevel(2)), mode_(QLog::SetMode(QLog::kModeSignal))
-    {
-        Zav::display::ForgetLoggedFaultKinds();
-        connection_ = QLog::LogSignal.connect(
-            [this](const CZAVTime&, QLog::eSeverity, const std::string& line) { lines.push_back(line); });
-    }
-    ~LoggedLines()
-    {
-        connection_.disconnect();
-        QLog::SetMode(mode_);
-        QLog::SetLevel(level_);
-    }
-    std::vector<std::string> lines;
-
-private:
-    int level_;
-    int mode_;
-    boost::signals2::connection connection_;
-};
 
 TEST(DisplayFaultLog, ARepeatedFaultIsWrittenOnceAndAnotherKindStillIs)
 {
-    LoggedLines log;
+    zav_test::LoggedLines log;
     for (int pass = 0; pass < 500; ++pass) {
         Zav::display::LogFault(QLog::Warning, "fault-log test: buffer %d held elsewhere", pass);
     }
@@ -47,7 +25,7 @@ TEST(DisplayFaultLog, ARepeatedFaultIsWrittenOnceAndAnotherKindStillIs)
 
 TEST(DisplayFaultLog, KindsNamedApartFromOneFormatAreLimitedEachOnItsOwn)
 {
-    LoggedLines log;
+    zav_test::LoggedLines log;
     for (int pass = 0; pass < 100; ++pass) {
         for (const char* reason : {"bad time", "bad depth"}) {
             Zav::display::LogFaultOfKind(std::string("fault-log test: ") + reason, QLog::Warning,
@@ -61,7 +39,7 @@ TEST(DisplayFaultLog, KindsNamedApartFromOneFormatAreLimitedEachOnItsOwn)
 
 TEST(DisplayFaultLog, NothingIsCountedWhileTheLogIsOff)
 {
-    LoggedLines log;
+    zav_test::LoggedLines log;
     const int level = QLog::SetLevel(0);
     Zav::display::LogFault(QLog::Error, "fault-log test: while off %d", 1);
     QLog::SetLevel(level);

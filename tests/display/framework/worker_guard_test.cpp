@@ -12,32 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "foundation/log/log.h"
 #include "tests/display/framework/failing_allocations.h"
+#include "tests/display/framework/logged_lines.h"
 
 namespace {
-
-// The process's log switched to the signal while the test runs.
-class GuardLoggedLines {
-public:
-    GuardLoggedLines() : level_(QLog::SetLevel(2)), mode_(QLog::SetMode(QLog::kModeSignal))
-    {
-        connection_ = QLog::LogSignal.connect(
-            [this](const CZAVTime&, QLog::eSeverity, const std::string& line) { lines.push_back(line); });
-    }
-    ~GuardLoggedLines()
-    {
-        connection_.disconnect();
-        QLog::SetMode(mode_);
-        QLog::SetLevel(level_);
-    }
-    std::vector<std::string> lines;
-
-private:
-    int level_;
-    int mode_;
-    boost::signals2::connection connection_;
-};
 
 // An operation name of its own for each use, kept for the program's life
 // (the guard keeps the pointer), so repeated runs are not limited by earlier
@@ -64,7 +42,7 @@ TEST(DisplayWorkerGuard, WhatAnOperationThrowsBecomesZeroAndOneLine)
     };
     for (const Thrown& thrown : cases) {
         const char* operation = OperationName(thrown.operation);
-        GuardLoggedLines log;
+        zav_test::LoggedLines log;
         for (int pass = 0; pass < 50; ++pass) {
             EXPECT_EQ(0, Zav::display::Guarded(operation, [&] {
                           thrown.raise();
@@ -85,7 +63,7 @@ TEST(DisplayWorkerGuard, NoMemoryForTheLineLosesNoFaultAndEndsNothing)
 {
     static_assert(noexcept(Zav::display::Guarded("guard test", [] { return 1; })));
     const char* operation = OperationName("guard test");
-    GuardLoggedLines log;
+    zav_test::LoggedLines log;
     const int refusedBefore = zav_test::FailingAllocations::Refused();
     int result = -1;
     {

@@ -53,6 +53,23 @@ foreach(line IN LISTS lines)
 endforeach()
 
 set(script "include([==[${TIME_SCALE_SCRIPT}]==])\n")
+# ZAV_TEST_WHOLE_PROGRAMS set when ctest runs: the program is one test, all
+# its suites in one process, so GTEST_SHUFFLE and GTEST_REPEAT show whether
+# its tests depend on order, repetition or state another suite left behind.
+# Its time-out is that of one suite holding all the tests.
+set(whole_count 0)
+foreach(suite IN LISTS suites)
+  math(EXPR whole_count "${whole_count} + ${count_${suite}}")
+endforeach()
+if(whole_count GREATER 0)
+  math(EXPR whole_limit "${TIMEOUT} + (${whole_count} - 1) * ${TIMEOUT_PER_TEST}")
+  set(name "${STEM}::whole")
+  string(APPEND script "if(DEFINED ENV{ZAV_TEST_WHOLE_PROGRAMS})\n")
+  string(APPEND script "add_test([==[${name}]==] [==[${EXECUTABLE}]==])\n")
+  string(APPEND script "zav_scaled_seconds(_zav_timeout ${whole_limit})\n")
+  string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] TIMEOUT \${_zav_timeout})\n")
+  string(APPEND script "return()\nendif()\n")
+endif()
 foreach(suite IN LISTS suites)
   set(count ${count_${suite}})
   if(count EQUAL 0)

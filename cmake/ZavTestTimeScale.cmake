@@ -8,7 +8,8 @@
 #   <seconds> (a whole number) times ZAV_TEST_TIME_SCALE of the environment,
 #   rounded up to whole seconds. The variable is read as tools/time_scale.h
 #   reads it for the test programs' own waits: a decimal number from 1 to 100
-#   ("3", "1.5"); unset, empty or anything else counts as 1.
+#   ("3", "1.5"); unset, empty or anything else counts as 1. A GTEST_REPEAT
+#   from 1 to 99 multiplies it too.
 function(zav_scaled_seconds variable seconds)
   set(text "$ENV{ZAV_TEST_TIME_SCALE}")
   set(thousandths 1000)
@@ -21,6 +22,12 @@ function(zav_scaled_seconds variable seconds)
     if(value GREATER_EQUAL 1000 AND value LESS_EQUAL 100000)
       set(thousandths ${value})
     endif()
+  endif()
+  # A program told to repeat its tests (GTEST_REPEAT, as GoogleTest reads
+  # it) takes that many times as long.
+  set(repeat "$ENV{GTEST_REPEAT}")
+  if(repeat MATCHES "^[1-9][0-9]?$")
+    math(EXPR thousandths "${thousandths} * ${repeat}")
   endif()
   math(EXPR scaled "(${seconds} * ${thousandths} + 999) / 1000")
   set(${variable} ${scaled} PARENT_SCOPE)

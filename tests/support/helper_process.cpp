@@ -120,7 +120,10 @@ HelperProcess::~HelperProcess() {
 }
 
 std::optional<std::string> HelperProcess::ReadLine(int timeout_ms) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(timeout_ms));
+  return ReadLineBefore(Clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(timeout_ms)));
+}
+
+std::optional<std::string> HelperProcess::ReadLineBefore(Deadline deadline) {
   for (;;) {
     const size_t newline = pending_.find('\n');
     if (newline != std::string::npos) {
@@ -143,7 +146,7 @@ std::optional<std::string> HelperProcess::ReadLine(int timeout_ms) {
 bool HelperProcess::WaitForLine(const std::string& line, int timeout_ms) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(timeout_ms));
   for (;;) {
-    const auto got = ReadLine(MillisecondsLeft(deadline));
+    const auto got = ReadLineBefore(deadline);
     if (!got) return false;
     if (*got == line) return true;
   }

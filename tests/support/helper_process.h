@@ -20,6 +20,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ class HelperProcess {
   int from_child_ = -1;
   std::string pending_;
   std::optional<int> exit_code_;
+
+  using Deadline = std::chrono::steady_clock::time_point;
+  std::optional<std::string> ReadLineBefore(Deadline deadline);
 };
 
 // Inside a helper: prints one line to the test and flushes it.

@@ -3,6 +3,7 @@
 // and ends after CMD_EXIT; a child that cannot start takes no commands; and
 // the command texts the driver accepts.
 #include "tools/controller_session.h"
+#include "tools/time_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -98,11 +99,11 @@ TEST(ControllerSession, ChildAcknowledgesEachCommandThenClosesAndEnds)
     ASSERT_TRUE(session.IsStarted());
     EXPECT_NE(0u, session.ChildProcessId());
     // The first answer waits for the child to come up.
-    EXPECT_TRUE(session.Send(CMD_INIT, 20000));
-    EXPECT_TRUE(session.Send(CMD_PLAY, 5000));
-    EXPECT_TRUE(session.Send(CMD_EXIT, 5000));
-    EXPECT_TRUE(session.WaitForClose(20000));
-    EXPECT_EQ(3u, session.WaitForExit(20000));
+    EXPECT_TRUE(session.Send(CMD_INIT, Zav::tools::ScaledMs(20000)));
+    EXPECT_TRUE(session.Send(CMD_PLAY, Zav::tools::ScaledMs(5000)));
+    EXPECT_TRUE(session.Send(CMD_EXIT, Zav::tools::ScaledMs(5000)));
+    EXPECT_TRUE(session.WaitForClose(Zav::tools::ScaledMs(20000)));
+    EXPECT_EQ(3u, session.WaitForExit(Zav::tools::ScaledMs(20000)));
     // Nobody acknowledges any more.
     EXPECT_FALSE(session.Send(CMD_INIT, 20));
 }
@@ -114,9 +115,9 @@ TEST(ControllerSession, WaitsUntilTheChildHasAttached)
 {
     Zav::tools::ControllerSession session(SelfLine("session_child"), NextIndex());
     ASSERT_TRUE(session.IsStarted());
-    EXPECT_TRUE(session.WaitUntilAttached(60000));
-    EXPECT_TRUE(session.Send(CMD_EXIT, 20000));
-    EXPECT_EQ(1u, session.WaitForExit(20000));
+    EXPECT_TRUE(session.WaitUntilAttached(Zav::tools::ScaledMs(60000)));
+    EXPECT_TRUE(session.Send(CMD_EXIT, Zav::tools::ScaledMs(20000)));
+    EXPECT_EQ(1u, session.WaitForExit(Zav::tools::ScaledMs(20000)));
 }
 
 TEST(ControllerSession, WaitForAttachmentGivesUpOnAChildThatNeverAttaches)
@@ -125,14 +126,14 @@ TEST(ControllerSession, WaitForAttachmentGivesUpOnAChildThatNeverAttaches)
     ASSERT_TRUE(session.IsStarted());
     EXPECT_FALSE(session.WaitUntilAttached(300));
     kill(static_cast<pid_t>(session.ChildProcessId()), SIGKILL);
-    EXPECT_TRUE(session.WaitForExit(60000));
+    EXPECT_TRUE(session.WaitForExit(Zav::tools::ScaledMs(60000)));
 }
 
 TEST(ControllerSession, WaitForAttachmentEndsWhenTheChildHasEnded)
 {
     Zav::tools::ControllerSession session(SelfLine("session_child_ends_at_once"), NextIndex());
     ASSERT_TRUE(session.IsStarted());
-    ASSERT_EQ(4u, session.WaitForExit(60000));
+    ASSERT_EQ(4u, session.WaitForExit(Zav::tools::ScaledMs(60000)));
     EXPECT_FALSE(session.WaitUntilAttached(600000));
 }
 
@@ -140,7 +141,7 @@ TEST(ControllerSession, AChildThatEndsEndsTheWaitForItsAcknowledgement)
 {
     Zav::tools::ControllerSession session(SelfLine("session_child_dies"), NextIndex());
     ASSERT_TRUE(session.IsStarted());
-    EXPECT_TRUE(session.Send(CMD_INIT, 20000));
+    EXPECT_TRUE(session.Send(CMD_INIT, Zav::tools::ScaledMs(20000)));
     EXPECT_FALSE(session.EndedChildStatus().has_value()) << "it still runs";
     // No time-out: only the child's end can end this wait.
     EXPECT_FALSE(session.Send(CMD_PLAY, INFINITE));

@@ -74,54 +74,39 @@ void tin_shift_operation::load(const std::string& file_name)
     }
 }
 
-coordinate_point tin_shift_operation::forward(const coordinate_point& point) { return step(point, true); }
+coordinate_point tin_shift_operation::forward(const coordinate_point& point) { return run(point, true); }
 
-coordinate_point tin_shift_operation::reverse(const coordinate_point& point) { return step(point, false); }
+coordinate_point tin_shift_operation::reverse(const coordinate_point& point) { return run(point, false); }
 
-coordinate_point tin_shift_operation::step(const coordinate_point& point, bool forward)
+coordinate_point tin_shift_operation::run(const coordinate_point& point, bool forward)
 {
-    const step_guard guard(*this);
-    operation_points& cached = points();
-    coordinate_point& input_side = forward ? cached.source : cached.target;
-    coordinate_point& result_side = forward ? cached.target : cached.source;
-    if (!(forward ? accepts_source(point) : accepts_target(point)))
-        return reject_input(point, result_side);
-    // The cached pair answers only when both sides hold results: after a
-    // failed step the stored input alone must not pass for a conversion.
-    if (input_side.valid() && result_side.valid() &&
-        !(forward ? source_changed(point.position()) : target_changed(point.position())))
-        return result_side;
-    store_fresh(input_side, point.position());
-    result_side.invalidate();
-    const vertex in = point.position();
-    vertex shifted;
-    bool served = false;
-    {
-        std::lock_guard lock(mutex_);
-        vertex prepared = in;
-        if (tin_.prepare(prepared, point.kind())) {
-            try {
-                tin_.apply(shifted, prepared);
-                served = true;
-            } catch (const std::exception&) {
-                // No plane height here: the failure below.
+    return step(point, forward, [&] {
+        const vertex in = point.position();
+        vertex shifted;
+        bool served = false;
+        {
+            std::lock_guard lock(mutex_);
+            vertex prepared = in;
+            if (tin_.prepare(prepared, point.kind())) {
+                try {
+                    tin_.apply(shifted, prepared);
+                    served = true;
+                } catch (const std::exception&) {
+                    // No plane height here: the failure below.
+                }
             }
         }
-    }
-    coordinate_point& result = result_side;
-    if (served) {
-        // Forward z - N; reverse z + N (the forward step undone).
-        const double z = forward ? shifted.z : in.z + (in.z - shifted.z);
-        store_fresh(result, vertex{in.x, in.y, z});
-        return result;
-    }
-    error_policy policy = effective_result_policy();
-    policy.set_message(point, result, *this);
-    vertex out = in;
-    policy.apply(out, out, true);
-    result.set_position(out);
-    result.set_validity(static_cast<std::uint16_t>(coordinate_point::kStored | kHeightFailed));
-    return result;
+        if (served) {
+            // Forward z - N; reverse z + N (the forward step undone).
+            const double z = forward ? shifted.z : in.z + (in.z - shifted.z);
+            return step_result{vertex{in.x, in.y, z}};
+        }
+        error_policy policy = effective_result_policy();
+        policy.set_message(point, forward ? points().target : points().source, *this);
+        vertex out = in;
+        policy.apply(out, out, true);
+        return step_result{out, static_cast<std::uint16_t>(coordinate_point::kStored | kHeightFailed)};
+    });
 }
 
 tin_height_operation::tin_height_operation(coordinate_kind unit_flags, const std::string& format_name,

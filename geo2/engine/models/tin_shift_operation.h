@@ -67,7 +67,7 @@ class tin_shift_operation : public operation {
 
  private:
   // One direction: forward gives z - N, reverse z + N.
-  coordinate_point step(const coordinate_point& point, bool forward);
+  coordinate_point run(const coordinate_point& point, bool forward);
 
   std::string format_name_;
   scale_triple scales_;

@@ -2,6 +2,8 @@
 // inverse applied between a projected and an engineering side.
 #include "geo2/engine/operations/engineering_datum_operation.h"
 
+#include <optional>
+
 #include "geo2/engine/operations/datum_operation_side.h"
 #include "geo2/engine/operations/operation_type.h"
 
@@ -55,31 +57,35 @@ bool engineering_datum_operation::accepts_target(const coordinate_point& point) 
 
 coordinate_point engineering_datum_operation::run(const coordinate_point& point, bool forward)
 {
-    const step_guard guard(*this);
-    operation_points& cached = points();
-    coordinate_point& input = forward ? cached.source : cached.target;
-    coordinate_point& output = forward ? cached.target : cached.source;
     const transform* t = forward ? forward_.get() : inverse_.get();
-    if (t == nullptr) {
-        // Both sides hold the point: an input side kept from an earlier
-        // point must not pair with this output.
+    // Without a grid both sides hold the point, whatever its system: an
+    // input side kept from an earlier point must not pair with this output.
+    const auto entry = [&](operation_points& cached) -> std::optional<coordinate_point> {
+        coordinate_point& input = forward ? cached.source : cached.target;
+        coordinate_point& output = forward ? cached.target : cached.source;
+        if (t != nullptr && !(forward ? accepts_source(point) : accepts_target(point)))
+            return reject_input(point, output);
+        if (t != nullptr && input.valid() && output.valid() && input.position_equals(point.position()))
+            return output;
         store_fresh(input, point.position());
-        store_fresh(output, point.position());
-    } else if (forward ? accepts_source(point) : accepts_target(point)) {
-        if (!(input.valid() && output.valid() && input.position_equals(point.position()))) {
-            store_fresh(input, point.position());
-            vertex out;
-            t->apply(out, point.position());
-            store_fresh(output, out);
-        }
-    } else {
-        reject_input(point, output);
-    }
+        output.invalidate();
+        return std::nullopt;
+    };
+    step_with_entry(forward, entry, [&] {
+        if (t == nullptr)
+            return point.position();
+        vertex out;
+        t->apply(out, point.position());
+        return out;
+    });
+    // Both sides take the kinds of the point's system, with and without the
+    // engineering bit.
+    operation_points& cached = points();
     const coordinate_kind projected = static_cast<coordinate_kind>(point.kind() & ~kind_engineering);
     const coordinate_kind engineering = static_cast<coordinate_kind>(point.kind() | kind_engineering);
     set_side_kind(cached.source, forward ? point.kind() : projected);
     set_side_kind(cached.target, forward ? engineering : point.kind());
-    return output;
+    return forward ? cached.target : cached.source;
 }
 
 coordinate_point engineering_datum_operation::forward(const coordinate_point& point)

@@ -1,6 +1,8 @@
 // The fixed shift operation: constant offsets in both directions.
 #include "geo2/engine/operations/fixed_shift_operation.h"
 
+#include <optional>
+
 #include "geo2/engine/operations/operation_type.h"
 
 namespace Zav::geo2 {
@@ -58,17 +60,21 @@ bool fixed_shift_operation::accepts_target(const coordinate_point& point) const
 
 coordinate_point fixed_shift_operation::run(const coordinate_point& point, bool forward)
 {
-    const step_guard guard(*this);
-    operation_points& cached = points();
-    coordinate_point& input = forward ? cached.source : cached.target;
-    coordinate_point& output = forward ? cached.target : cached.source;
-    if (!(forward ? accepts_source(point) : accepts_target(point)))
-        return reject_input(point, output);
-    const vertex& p = point.position();
-    const double sign = forward ? 1.0 : -1.0;
-    store_fresh(input, p);
-    store_fresh(output, {p.x + sign * offsets_.x, p.y + sign * offsets_.y, p.z + sign * offsets_.z});
-    return output;
+    // The offset is added afresh for every point: no cached answer.
+    const auto entry = [&](operation_points& cached) -> std::optional<coordinate_point> {
+        coordinate_point& input = forward ? cached.source : cached.target;
+        coordinate_point& output = forward ? cached.target : cached.source;
+        if (!(forward ? accepts_source(point) : accepts_target(point)))
+            return reject_input(point, output);
+        store_fresh(input, point.position());
+        output.invalidate();
+        return std::nullopt;
+    };
+    return step_with_entry(forward, entry, [&] {
+        const vertex& p = point.position();
+        const double sign = forward ? 1.0 : -1.0;
+        return vertex{p.x + sign * offsets_.x, p.y + sign * offsets_.y, p.z + sign * offsets_.z};
+    });
 }
 
 coordinate_point fixed_shift_operation::forward(const coordinate_point& point)

@@ -40,58 +40,24 @@ std::unique_ptr<operation> geodetic_datum_operation::clone() const
 
 coordinate_point geodetic_datum_operation::forward(const coordinate_point& point)
 {
-    // What step_guard does, as a handler: nothing to pay on a step that
-    // succeeds.
-    try {
-        return forward_step(point);
-    } catch (...) {
-        forget_points();
-        throw;
-    }
-}
-
-coordinate_point geodetic_datum_operation::forward_step(const coordinate_point& point)
-{
-    operation_points& cached = points();
-    if (!accepts_source(point))
-        return reject_input(point, cached.target);
-    if (!source_changed(point.position()))
-        return cached.target;
-    store_fresh(cached.source, point.position());
-    cached.target.invalidate();
-    vertex out = point.position();
-    if (has_prime_meridian_)
-        from_prime_meridian_.apply(out, out);
-    to_geocentric_.apply(out, out);
-    store_fresh(cached.target, out);
-    return cached.target;
+    return step(point, true, [&] {
+        vertex out = point.position();
+        if (has_prime_meridian_)
+            from_prime_meridian_.apply(out, out);
+        to_geocentric_.apply(out, out);
+        return out;
+    });
 }
 
 coordinate_point geodetic_datum_operation::reverse(const coordinate_point& point)
 {
-    try {
-        return reverse_step(point);
-    } catch (...) {
-        forget_points();
-        throw;
-    }
-}
-
-coordinate_point geodetic_datum_operation::reverse_step(const coordinate_point& point)
-{
-    operation_points& cached = points();
-    if (!accepts_target(point))
-        return reject_input(point, cached.source);
-    if (!target_changed(point.position()))
-        return cached.source;
-    store_fresh(cached.target, point.position());
-    cached.source.invalidate();
-    vertex out;
-    to_geographic_.apply(out, point.position());
-    if (has_prime_meridian_)
-        to_prime_meridian_.apply(out, out);
-    store_fresh(cached.source, out);
-    return cached.source;
+    return step(point, false, [&] {
+        vertex out;
+        to_geographic_.apply(out, point.position());
+        if (has_prime_meridian_)
+            to_prime_meridian_.apply(out, out);
+        return out;
+    });
 }
 
 }  // namespace Zav::geo2

@@ -44,11 +44,6 @@ public:
     bool has_prime_meridian() const noexcept { return has_prime_meridian_; }
 
 private:
-    // The two directions; forward and reverse forget the calling thread's
-    // points when one throws.
-    coordinate_point forward_step(const coordinate_point& point);
-    coordinate_point reverse_step(const coordinate_point& point);
-
     geographic_to_geocentric to_geocentric_;
     geocentric_to_geographic to_geographic_;
     longitude_rotation to_prime_meridian_;

@@ -393,54 +393,57 @@ coordinate_point grid_shift_operation::reject(const coordinate_point& point, boo
 
 coordinate_point grid_shift_operation::forward(const coordinate_point& point)
 {
-    const step_guard guard(*this);
+    // The step works on the point brought to the source's system; a cached
+    // pair is reused only when both sides hold results.
     coordinate_point work = point;
-    if (!resolve(work, points().source))
-        return reject(point, true);
-    operation_points& cached = points();
-    // A cached pair is reused only when both sides hold results: after a
-    // failed step the stored input side alone must not answer.
-    if (cached.source.valid() && !source_changed(work.position()))
-        return cached.target;
-    store_fresh(cached.source, work.position());
-    cached.target.invalidate();
-    apply_shift(work, find_shift(work.position()));
-    operation_points& after = points();
-    after.work_first = std::move(work);
-    after.target.set_position(after.work_first.position());
-    after.target.set_validity(after.work_first.validity());
-    return after.target;
+    const auto entry = [&](operation_points& cached) -> std::optional<coordinate_point> {
+        if (!resolve(work, cached.source))
+            return reject(point, true);
+        if (cached.source.valid() && !source_changed(work.position()))
+            return cached.target;
+        store_fresh(cached.source, work.position());
+        cached.target.invalidate();
+        return std::nullopt;
+    };
+    return step_with_entry(true, entry, [&] {
+        apply_shift(work, find_shift(work.position()));
+        operation_points& after = points();
+        after.work_first = std::move(work);
+        return step_result{after.work_first.position(), after.work_first.validity()};
+    });
 }
 
 coordinate_point grid_shift_operation::reverse(const coordinate_point& point)
 {
-    const step_guard guard(*this);
     coordinate_point work = point;
-    if (!resolve(work, points().target))
-        return reject(point, false);
-    operation_points& cached = points();
-    if (cached.target.valid() && !target_changed(work.position()))
-        return cached.source;
-    store_fresh(cached.target, work.position());
-    cached.source.invalidate();
-    bounded_shift* found = find_shift(work.position());
-    if (gives_positions()) {
-        inverse_shift(work, found);
-    } else {
-        const vertex in = work.position();
-        apply_shift(work, found);
-        if (work.valid()) {
-            // The height value the forward step adds is taken off.
-            const vertex s = work.position();
-            work.set_position({in.x - (s.x - in.x), in.y - (s.y - in.y), in.z - (s.z - in.z)});
+    const auto entry = [&](operation_points& cached) -> std::optional<coordinate_point> {
+        if (!resolve(work, cached.target))
+            return reject(point, false);
+        if (cached.target.valid() && !target_changed(work.position()))
+            return cached.source;
+        store_fresh(cached.target, work.position());
+        cached.source.invalidate();
+        return std::nullopt;
+    };
+    return step_with_entry(false, entry, [&] {
+        bounded_shift* found = find_shift(work.position());
+        if (gives_positions()) {
+            inverse_shift(work, found);
+        } else {
+            const vertex in = work.position();
+            apply_shift(work, found);
+            if (work.valid()) {
+                // The height value the forward step adds is taken off.
+                const vertex s = work.position();
+                work.set_position({in.x - (s.x - in.x), in.y - (s.y - in.y), in.z - (s.z - in.z)});
+            }
         }
-    }
-    operation_points& after = points();
-    after.work_first = std::move(work);
-    const coordinate_point& done = after.work_first;
-    after.source.set_position(done.position());
-    after.source.set_validity(static_cast<std::uint16_t>(coordinate_point::kStored | (done.validity() & 0xFF00)));
-    return after.source;
+        operation_points& after = points();
+        after.work_first = std::move(work);
+        const coordinate_point& done = after.work_first;
+        return step_result{done.position(),
+                           static_cast<std::uint16_t>(coordinate_point::kStored | (done.validity() & 0xFF00))};
+    });
 }
 
 }  // namespace Zav::geo2

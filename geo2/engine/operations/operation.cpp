@@ -664,7 +664,12 @@ coordinate_point operation::reject_input(const coordinate_point& point, coordina
 
 std::optional<coordinate_point> operation::start_step(const coordinate_point& point, bool forward)
 {
-    operation_points& cached = points();
+    return start_step(points(), point, forward);
+}
+
+std::optional<coordinate_point> operation::start_step(operation_points& cached, const coordinate_point& point,
+                                                      bool forward)
+{
     coordinate_point& input = forward ? cached.source : cached.target;
     coordinate_point& result = forward ? cached.target : cached.source;
     if (!(forward ? accepts_source(point) : accepts_target(point)))
@@ -682,21 +687,11 @@ coordinate_point operation::run_step(const coordinate_point& point, const transf
 {
     if (t == nullptr)
         throw invalid_transformation(*this, point.position());
-    // What step_guard does, as a handler: nothing to pay on a step that
-    // succeeds.
-    try {
-        if (std::optional<coordinate_point> answer = start_step(point, forward))
-            return *answer;
+    return step(point, forward, [&] {
         vertex out;
         t->apply(out, point.position());
-        operation_points& cached = points();
-        coordinate_point& result = forward ? cached.target : cached.source;
-        store_fresh(result, out);
-        return result;
-    } catch (...) {
-        forget_points();
-        throw;
-    }
+        return out;
+    });
 }
 
 coordinate_point operation::run_forward(const coordinate_point& point, const transform* t)

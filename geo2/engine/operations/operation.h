@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geo2/engine/operations/coordinate_point.h"
@@ -198,7 +199,35 @@ public:
 protected:
     /// The calling thread's cached points of this operation, created on the
     /// thread's first use and brought up to date with the configuration.
+    /// The record keeps its address for as long as the operation lives, so
+    /// a step may hold it while other operations work on their own.
     operation_points& points() const;
+
+    /// What a step's formula gives for the result side: the position and
+    /// its validity (kStored for a fresh result, failure marks beside it).
+    struct step_result {
+        vertex position;
+        std::uint16_t validity = coordinate_point::kStored;
+    };
+    /// The one step of every operation's forward (`forward` true: source to
+    /// target) and reverse, around the operation's own formula. The entry
+    /// is start_step's: a foreign point goes through the input policy and
+    /// an unchanged one is answered from the cached pair; otherwise the
+    /// input is stored, the old result cleared, and `formula()` computes the
+    /// result (a vertex, stored as a fresh result, or a step_result), which
+    /// is stored on the result side and returned. When anything throws, the
+    /// calling thread's source, target and work points are invalidated on
+    /// the way out, so an input stored before the throw never pairs with a
+    /// result from an earlier input. A step that succeeds pays nothing for
+    /// this (a handler, no guard object).
+    template <class Formula>
+    coordinate_point step(const coordinate_point& point, bool forward, Formula&& formula);
+    /// The same with the operation's own entry in place of start_step's:
+    /// `entry(points)` gets the calling thread's points and returns the
+    /// answer to give at once, or nothing once it has stored the input and
+    /// cleared the result.
+    template <class Entry, class Formula>
+    coordinate_point step_with_entry(bool forward, Entry&& entry, Formula&& formula);
 
     /// The forward pattern of the concrete operations: a missing transform
     /// throws invalid_transformation first; a foreign point goes through the
@@ -219,6 +248,8 @@ protected:
     /// the caller must compute, the input then stored and the old result
     /// cleared first, so a step that throws leaves no stale result behind.
     std::optional<coordinate_point> start_step(const coordinate_point& point, bool forward);
+    /// The same on the calling thread's points, already looked up.
+    std::optional<coordinate_point> start_step(operation_points& cached, const coordinate_point& point, bool forward);
     /// The policy apply_result_policy (apply_input_policy) uses, as a copy a
     /// caller may compose a message into.
     error_policy effective_result_policy() const;
@@ -227,10 +258,10 @@ protected:
     static void store_fresh(coordinate_point& side, const vertex& position) noexcept;
     /// Throws undefined_result with a zero vertex.
     [[noreturn]] static void throw_undefined();
-    /// Held by a step for as long as it works on its sides: when the step
-    /// leaves by an exception, the calling thread's source, target and work
-    /// points are invalidated on the way out, so an input stored before the
-    /// throw never pairs with a result from an earlier input.
+    /// What step promises on a throw, as an object a caller may hold for as
+    /// long as it works on an operation's sides: when it is left by an
+    /// exception, the calling thread's source, target and work points are
+    /// invalidated on the way out.
     class step_guard {
     public:
         explicit step_guard(const operation& op) noexcept;
@@ -257,6 +288,12 @@ protected:
     }
 
 private:
+    static void store_result(coordinate_point& side, const vertex& position) noexcept { store_fresh(side, position); }
+    static void store_result(coordinate_point& side, const step_result& result) noexcept
+    {
+        side.set_position(result.position);
+        side.set_validity(result.validity);
+    }
     void configuration_changed() noexcept { configuration_.fetch_add(1, std::memory_order_release); }
     void sync(operation_points& cached) const;
     bool resolve_through_datum(coordinate_point& point, const coordinate_point& reference, bool geographic);
@@ -283,5 +320,29 @@ private:
     // operation as it was and are dropped at their next use.
     std::atomic<std::uint64_t> assignment_{0};
 };
+
+template <class Entry, class Formula>
+coordinate_point operation::step_with_entry(bool forward, Entry&& entry, Formula&& formula)
+{
+    try {
+        operation_points& cached = points();
+        if (std::optional<coordinate_point> answer = entry(cached))
+            return std::move(*answer);
+        coordinate_point& result = forward ? cached.target : cached.source;
+        store_result(result, formula());
+        return result;
+    } catch (...) {
+        forget_points();
+        throw;
+    }
+}
+
+template <class Formula>
+coordinate_point operation::step(const coordinate_point& point, bool forward, Formula&& formula)
+{
+    return step_with_entry(
+        forward, [&](operation_points& cached) { return start_step(cached, point, forward); },
+        std::forward<Formula>(formula));
+}
 
 }  // namespace Zav::geo2

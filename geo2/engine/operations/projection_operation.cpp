@@ -3,7 +3,6 @@
 #include "geo2/engine/operations/projection_operation.h"
 
 #include <cmath>
-#include <optional>
 
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/projections/map_projection.h"
@@ -91,42 +90,35 @@ coordinate_point projection_operation::forward(const coordinate_point& point)
 {
     if (!forward_projection_)
         throw invalid_transformation(*this, point.position());
-    const step_guard guard(*this);
-    if (std::optional<coordinate_point> answer = start_step(point, true))
-        return *answer;
-    vertex out;
-    forward_projection_->apply(out, point.position());
-    if (grid_operation_) {
-        coordinate_point projected = target_system();
-        store_fresh(projected, out);
-        out = grid_operation_->forward(projected).position();
-    }
-    check_result(point.position(), out);
-    // The grid operation has its own scratch; ask for ours again.
-    operation_points& cached = points();
-    store_fresh(cached.target, out);
-    return cached.target;
+    return step(point, true, [&] {
+        vertex out;
+        forward_projection_->apply(out, point.position());
+        if (grid_operation_) {
+            coordinate_point projected = target_system();
+            store_fresh(projected, out);
+            out = grid_operation_->forward(projected).position();
+        }
+        check_result(point.position(), out);
+        return out;
+    });
 }
 
 coordinate_point projection_operation::reverse(const coordinate_point& point)
 {
     if (!reverse_projection_)
         throw invalid_transformation(*this, point.position());
-    const step_guard guard(*this);
-    if (std::optional<coordinate_point> answer = start_step(point, false))
-        return *answer;
-    vertex grid = point.position();
-    if (grid_operation_) {
-        coordinate_point corrected = target_system();
-        store_fresh(corrected, grid);
-        grid = grid_operation_->reverse(corrected).position();
-    }
-    vertex out;
-    reverse_projection_->apply(out, grid);
-    check_result(point.position(), out);
-    operation_points& cached = points();
-    store_fresh(cached.source, out);
-    return cached.source;
+    return step(point, false, [&] {
+        vertex grid = point.position();
+        if (grid_operation_) {
+            coordinate_point corrected = target_system();
+            store_fresh(corrected, grid);
+            grid = grid_operation_->reverse(corrected).position();
+        }
+        vertex out;
+        reverse_projection_->apply(out, grid);
+        check_result(point.position(), out);
+        return out;
+    });
 }
 
 void projection_operation::invalidate()

@@ -160,29 +160,21 @@ coordinate_point transformation_geo_operation::convert(const coordinate_point& p
     const transform* t = forward ? forward_.get() : reverse_.get();
     if (t == nullptr)
         throw invalid_transformation(*this, point.position());
-    const step_guard guard(*this);
-    operation_points& cached = points();
-    coordinate_point& input_side = forward ? cached.source : cached.target;
-    coordinate_point& output_side = forward ? cached.target : cached.source;
-    if (!(forward ? accepts_source(point) : accepts_target(point)))
-        return reject_input(point, output_side);
-    if (!(forward ? source_changed(point.position()) : target_changed(point.position())))
-        return output_side;
-    store_fresh(input_side, point.position());
-    output_side.invalidate();
-    coordinate_point work = cached.work_first;
-    work.assign_values(input_side);
-    vertex out;
-    t->apply(out, point.position());
-    work.store(out);
-    const coordinate_point reference = output_side;
-    // A geocentric output side of another system gets the geocentric point
-    // through the owner's datum operation; its outcome is not needed here.
-    (void)to_geocentric(work, reference);
-    operation_points& after = points();
-    after.work_first = work;
-    store_fresh(forward ? after.target : after.source, work.position());
-    return forward ? after.target : after.source;
+    return step(point, forward, [&] {
+        const operation_points& cached = points();
+        coordinate_point work = cached.work_first;
+        work.assign_values(forward ? cached.source : cached.target);
+        vertex out;
+        t->apply(out, point.position());
+        work.store(out);
+        const coordinate_point reference = forward ? cached.target : cached.source;
+        // A geocentric output side of another system gets the geocentric
+        // point through the owner's datum operation; its outcome is not
+        // needed here.
+        (void)to_geocentric(work, reference);
+        points().work_first = work;
+        return work.position();
+    });
 }
 
 coordinate_point transformation_geo_operation::forward(const coordinate_point& point)

@@ -171,57 +171,42 @@ coordinate_point transformation_grid_operation::run(const coordinate_point& poin
 {
     if (!shift_)
         throw invalid_transformation(*this, point.position());
-    const step_guard guard(*this);
-    {
-        operation_points& cached = points();
-        coordinate_point& input = forward ? cached.source : cached.target;
-        coordinate_point& output = forward ? cached.target : cached.source;
-        if (!(forward ? accepts_source(point) : accepts_target(point)))
-            return reject_input(point, output);
-        if (input.valid() && output.valid() &&
-            !(forward ? source_changed(point.position()) : target_changed(point.position())))
-            return output;
-        store_fresh(input, point.position());
-        output.invalidate();
-    }
-    coordinate_point work = forward ? points().source : points().target;
-    std::uint16_t marks = 0;
-    // Each step's result carries its system (name, index, kind) on.
-    const auto step = [&](const coordinate_point& result) {
-        work = result;
-        marks |= marks_of(work);
-    };
-    // A side the owner cannot reach is not passed on as a result.
-    const auto reach = [&](bool reached) {
-        if (!reached)
-            marks |= coordinate_point::kFailed;
-    };
-    if (forward) {
-        if (source_projection_) {
-            reach(to_geographic(work, source_projection_->source_system()));
-            step(source_projection_->forward(work));
+    return step(point, forward, [&] {
+        coordinate_point work = forward ? points().source : points().target;
+        std::uint16_t marks = 0;
+        // Each step's result carries its system (name, index, kind) on.
+        const auto walk = [&](const coordinate_point& result) {
+            work = result;
+            marks |= marks_of(work);
+        };
+        // A side the owner cannot reach is not passed on as a result.
+        const auto reach = [&](bool reached) {
+            if (!reached)
+                marks |= coordinate_point::kFailed;
+        };
+        if (forward) {
+            if (source_projection_) {
+                reach(to_geographic(work, source_projection_->source_system()));
+                walk(source_projection_->forward(work));
+            }
+            walk(shift_->forward(work));
+            if (target_projection_)
+                walk(target_projection_->reverse(work));
+            reach(to_geocentric(work, target_system()));
+        } else {
+            if (target_projection_) {
+                reach(to_geographic(work, target_projection_->source_system()));
+                walk(target_projection_->forward(work));
+            }
+            walk(shift_->reverse(work));
+            if (source_projection_)
+                walk(source_projection_->reverse(work));
+            reach(to_geocentric(work, source_system()));
         }
-        step(shift_->forward(work));
-        if (target_projection_)
-            step(target_projection_->reverse(work));
-        reach(to_geocentric(work, target_system()));
-    } else {
-        if (target_projection_) {
-            reach(to_geographic(work, target_projection_->source_system()));
-            step(target_projection_->forward(work));
-        }
-        step(shift_->reverse(work));
-        if (source_projection_)
-            step(source_projection_->reverse(work));
-        reach(to_geocentric(work, source_system()));
-    }
-    // The sub-operations have their own scratch: ask for ours again.
-    operation_points& after = points();
-    after.work_first = work;
-    coordinate_point& output = forward ? after.target : after.source;
-    output.set_position(work.position());
-    output.set_validity(static_cast<std::uint16_t>(coordinate_point::kStored | marks));
-    return output;
+        // The sub-operations have their own scratch.
+        points().work_first = work;
+        return step_result{work.position(), static_cast<std::uint16_t>(coordinate_point::kStored | marks)};
+    });
 }
 
 coordinate_point transformation_grid_operation::forward(const coordinate_point& point)

@@ -2,6 +2,7 @@
 // result, and the pass-through of the null transformation.
 #include "geo2/engine/operations/transformation_operation.h"
 
+#include <optional>
 #include <utility>
 
 #include "geo2/engine/operations/operation_owner.h"
@@ -51,20 +52,24 @@ std::unique_ptr<operation> null_transformation_operation::clone() const
     return std::make_unique<null_transformation_operation>(*this);
 }
 
+// The point itself on both sides, whatever its system: no policy, nothing
+// cached to answer from.
 coordinate_point null_transformation_operation::forward(const coordinate_point& point)
 {
-    operation_points& cached = points();
-    store_fresh(cached.source, point.position());
-    store_fresh(cached.target, point.position());
-    return cached.target;
+    const auto entry = [&](operation_points& cached) {
+        store_fresh(cached.source, point.position());
+        return std::optional<coordinate_point>();
+    };
+    return step_with_entry(true, entry, [&] { return point.position(); });
 }
 
 coordinate_point null_transformation_operation::reverse(const coordinate_point& point)
 {
-    operation_points& cached = points();
-    store_fresh(cached.source, point.position());
-    store_fresh(cached.target, point.position());
-    return cached.source;
+    const auto entry = [&](operation_points& cached) {
+        store_fresh(cached.target, point.position());
+        return std::optional<coordinate_point>();
+    };
+    return step_with_entry(false, entry, [&] { return point.position(); });
 }
 
 }  // namespace Zav::geo2

@@ -218,30 +218,20 @@ coordinate_point transformation_poly_operation::convert(const coordinate_point& 
     operation* target_datum = target_datum_.load();
     if (source_datum == nullptr || target_datum == nullptr)
         throw invalid_transformation(*this, point.position());
-    const step_guard guard(*this);
-    operation_points& cached = points();
-    coordinate_point& input_side = forward ? cached.source : cached.target;
-    coordinate_point& output_side = forward ? cached.target : cached.source;
-    if (!(forward ? accepts_source(point) : accepts_target(point)))
-        return reject_input(point, output_side);
-    if (!(forward ? source_changed(point.position()) : target_changed(point.position())))
-        return output_side;
-    store_fresh(input_side, point.position());
-    output_side.invalidate();
-    operation* from = forward ? source_datum : target_datum;
-    operation* to = forward ? target_datum : source_datum;
-    coordinate_point w = from->reverse(point);
-    points().work_second = w;
-    w = apply_polynomial(w, forward);
-    if (height_operation_) {
-        vertex with_height = w.position();
-        with_height.z = height_from_matrix(forward ? points().source : points().target, w, forward);
-        w.store(with_height);
-    }
-    w = to->forward(w);
-    operation_points& after = points();
-    store_fresh(forward ? after.target : after.source, w.position());
-    return forward ? after.target : after.source;
+    return step(point, forward, [&] {
+        operation* from = forward ? source_datum : target_datum;
+        operation* to = forward ? target_datum : source_datum;
+        coordinate_point w = from->reverse(point);
+        points().work_second = w;
+        w = apply_polynomial(w, forward);
+        if (height_operation_) {
+            vertex with_height = w.position();
+            with_height.z = height_from_matrix(forward ? points().source : points().target, w, forward);
+            w.store(with_height);
+        }
+        w = to->forward(w);
+        return w.position();
+    });
 }
 
 coordinate_point transformation_poly_operation::forward(const coordinate_point& point)

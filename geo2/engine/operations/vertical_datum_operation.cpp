@@ -159,9 +159,9 @@ std::optional<double> vertical_datum_operation::separation(const coordinate_poin
 
 coordinate_point vertical_datum_operation::run(const coordinate_point& point, bool forward)
 {
-    const step_guard guard(*this);
-    {
-        operation_points& cached = points();
+    // A cached pair answers only for a point of the same kind; both sides
+    // take the point's values, the output side its height kind.
+    const auto entry = [&](operation_points& cached) -> std::optional<coordinate_point> {
         coordinate_point& input = forward ? cached.source : cached.target;
         coordinate_point& output = forward ? cached.target : cached.source;
         if (!(forward ? accepts_source(point) : accepts_target(point)))
@@ -169,7 +169,6 @@ coordinate_point vertical_datum_operation::run(const coordinate_point& point, bo
         if (input.valid() && output.valid() && input.kind() == point.kind() &&
             input.position_equals(point.position()))
             return output;
-        // Both sides take the point's values; the output side its height kind.
         input.assign_values(point);
         input.set_validity(coordinate_point::kStored);
         output.assign_values(point);
@@ -180,23 +179,19 @@ coordinate_point vertical_datum_operation::run(const coordinate_point& point, bo
                                          : static_cast<coordinate_kind>((point.kind() & ~kind_vertical_height) |
                                                                         kind_ellipsoidal_height);
         set_side_kind(output, kind);
-    }
-    const std::optional<double> n = separation(point);
-    operation_points& after = points();
-    coordinate_point& output = forward ? after.target : after.source;
-    const vertex& p = point.position();
-    if (n) {
-        output.set_position({p.x, p.y, forward ? p.z - *n : p.z + *n});
-        output.set_validity(coordinate_point::kStored);
-    } else {
+        return std::nullopt;
+    };
+    return step_with_entry(forward, entry, [&] {
+        const std::optional<double> n = separation(point);
+        const vertex& p = point.position();
+        if (n)
+            return step_result{{p.x, p.y, forward ? p.z - *n : p.z + *n}};
         vertex failed;
         error_policy policy = effective_result_policy();
-        policy.set_message(point, after.target, *this);
+        policy.set_message(point, points().target, *this);
         policy.apply(failed, p, true);
-        output.set_position(failed);
-        output.set_validity(static_cast<std::uint16_t>(coordinate_point::kStored | kHeightFailed));
-    }
-    return output;
+        return step_result{failed, static_cast<std::uint16_t>(coordinate_point::kStored | kHeightFailed)};
+    });
 }
 
 coordinate_point vertical_datum_operation::forward(const coordinate_point& point)

@@ -1,5 +1,9 @@
 // The Albers equal-area conic projection (EPSG 9822) and its reverse twin.
 // Spheres (e = 0) use the spherical limits of the authalic functions.
+// No region is known exact: every answer is confirmed both ways (a forward
+// answer reverses within 1.5e-7 rad, a reverse answer projects back within
+// 1 m, or 1e-6 of its distance from the false origin far out), and an input
+// whose round trip fails is refused.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,7 @@
 // the reverse Newton iteration on the latitude.
 #include "geo2/engine/projections/american_polyconic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geo2/engine/operations/operation_errors.h"
@@ -127,14 +128,35 @@ vertex american_polyconic::unproject(const vertex& in) const
             break;
         }
     }
-    if (!met || !(std::fabs(phi) <= kPi / 2))
+    if (!met || !(std::fabs(phi) <= kPi / 2)) {
+        if (v.x == 0)
+            return {natural_origin_.x, meridian_latitude(aa, in), v.z};
         throw undefined_result(in, kResultNotDefined);
+    }
     // C at the latitude found, not at the one before the last correction:
     // far out (tan L large) that correction still moves λ by 1e-8°.
     const double s = std::sin(phi);
     c = std::sqrt(1 - e2 * s * s) * std::tan(phi);
     const double dlam = s == 0 ? v.x / a : std::asin(v.x * c / a) / s;
     return {wrap_longitude(natural_origin_.x + dlam), phi, v.z};
+}
+
+double american_polyconic::meridian_latitude(double arc, const vertex& in) const
+{
+    // On the central meridian the grid northing is the meridian arc itself;
+    // S(φ) rises steadily (S′ > 0), so Newton's steps on it converge up to
+    // the poles, where the general iteration's tan φ overflows its terms.
+    if (!(std::fabs(arc) <= arc_series(kPi / 2)))
+        throw undefined_result(in, kResultNotDefined);
+    double phi = arc / arc_coefficients_[0];
+    for (int correction = 1; correction <= kMaxCorrections; ++correction) {
+        const double next = std::clamp(phi - (arc_series(phi) - arc) / arc_slope(phi), -kPi / 2, kPi / 2);
+        const double change = std::fabs(next - phi);
+        phi = next;
+        if (change < kAngularTolerance)
+            return phi;
+    }
+    throw undefined_result(in, kResultNotDefined);
 }
 
 vertex& american_polyconic::apply(vertex& out, const vertex& in) const

@@ -2,7 +2,9 @@
 // forward applies the published formulas at every longitude difference
 // (there is no singularity at 90° and nothing to fold); the reverse is a
 // Newton iteration on the latitude that refuses grid points it cannot bring
-// back rather than return a point that does not project back.
+// back rather than return a point that does not project back; on the
+// central meridian, where next to a pole that iteration fails, the meridian
+// arc is inverted instead.
 // The series round-trip (within 1.5e-7 rad) to 81° from the central
 // meridian at every latitude (88° near the poles, all along the equator);
 // every answer is confirmed both ways and a point where the round trip
@@ -53,6 +55,11 @@ protected:
     /// without meeting its tolerance, on a vanishing derivative, or beyond
     /// ±90° of latitude (the stop at the equator counts as met).
     vertex unproject(const vertex& in) const;
+    /// The latitude whose arc series S(φ) is `arc` (M(φ)/a): what unproject
+    /// answers on the central meridian where its iteration fails (next to a
+    /// pole); undefined_result carrying `in` beyond a pole's arc or without
+    /// convergence.
+    double meridian_latitude(double arc, const vertex& in) const;
 
     double origin_arc_ = 0;
     std::array<double, 4> arc_coefficients_{};

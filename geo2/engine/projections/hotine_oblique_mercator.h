@@ -3,6 +3,12 @@
 // class serves the three; the variant decides the code, the name and where
 // the u coordinate is counted from. The scale on the initial line reaches
 // the results only through the axis factors.
+// No region is known exact: every answer is confirmed both ways (a forward
+// answer reverses within 1.5e-7 rad, a reverse answer projects back within
+// 1 m, or 1e-6 of its distance from the false origin far out), and an input
+// whose round trip fails is refused. The grid repeats along the central
+// line every 2π·A of u: a reverse answer whose forward lies whole turns
+// along it from the input is kept.
 #pragma once
 
 #include <memory>

@@ -3,6 +3,13 @@
 // constants, the forward and reverse mathematics and the convergence; each
 // method only computes its cone from its own parameters. Every member has a
 // reverse twin that applies the inverse mathematics.
+// The pole opposite the apex (within 1e-8 rad) has no image and is refused.
+// The round trip is exact from 80° on the far side of the equator to the
+// apex and within 0.7 of the apex's distance from the false origin (at most
+// 5,000 km) on the grid; beyond, every answer is confirmed both ways
+// (1.5e-7 rad forward, 1 m or 1e-6 of the reach in reverse) and refused
+// when it fails, as a grid point in the gap of the developed cone, behind
+// its apex or so far out that its latitude rounds to the far pole is.
 #pragma once
 
 #include <memory>

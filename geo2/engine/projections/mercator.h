@@ -2,6 +2,12 @@
 // 9805 B, 1044 C) and its reverse twin. The variant decides the code, the
 // name and how the scale factor or standard parallel becomes the grid
 // scale, which this class sets through the axis factors itself.
+// Latitudes within 1e-8 rad of a pole have no image and are refused. The
+// round trip is exact to 89° of latitude and to an isometric latitude of 5
+// (89.4°) on the grid; beyond, every answer is confirmed both ways (1.5e-7
+// rad forward, 1 m or 1e-6 of the reach in reverse) and refused when it
+// fails. Eastings repeat every 2πa: a reverse answer whose forward lies
+// whole turns from the input is kept.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,13 @@
 // system) by Krüger's series in n to the fourth order, with points more than
 // 90° from the central meridian carried to the far side; its reverse twin;
 // the UTM tests of a parameter set and the UTM default parameters.
+// A point within 1e-8 rad of 90° from the central meridian has no image and
+// is refused. The series round-trip exactly within η = 0.6 (some 3,800 km)
+// of the central meridian and ξ = 1.55 of the equator on the grid; beyond,
+// every answer is confirmed both ways (1.5e-7 rad forward, 1 m or 1e-6 of
+// the reach in reverse) and refused when it fails. Northings repeat along
+// the central meridian every 2π of ξ: a reverse answer whose forward lies
+// whole turns from the input is kept.
 #pragma once
 
 #include <array>

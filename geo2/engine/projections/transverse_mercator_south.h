@@ -1,6 +1,7 @@
 // The transverse Mercator with west and south grid axes (EPSG 9808): the
 // transverse Mercator mathematics with the grid offsets negated while the
 // orientation is 2, and its reverse twin.
+// Its refusals and round-trip bounds are the transverse Mercator's.
 //
 // Axes are applied once: an orientation-2 object yields westing and
 // southing itself and stores its false origin negated (parameters 9 and 10

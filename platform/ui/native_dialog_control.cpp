@@ -4,6 +4,7 @@
 // box and items are drawn by the raster through WM_DRAWITEM.
 #include "platform/ui/native_dialog_control.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -303,6 +304,26 @@ void NativeDialogControl::Create(wxWindow* parent, const wxRect& rect, const Nat
   }
 }
 
+namespace {
+
+// Set after a list's Enter was given to its dialog: the toolkit's press of the
+// default button that follows in the same key event is not a click. Cleared
+// by that press or once the toolkit is idle again (UI thread only).
+bool g_swallow_default_button_press = false;
+
+void SwallowDefaultButtonPress() {
+  g_swallow_default_button_press = true;
+  if (wxTheApp != nullptr) wxTheApp->CallAfter([] { g_swallow_default_button_press = false; });
+}
+
+bool DefaultButtonPressSwallowed() {
+  const bool swallowed = g_swallow_default_button_press;
+  g_swallow_default_button_press = false;
+  return swallowed;
+}
+
+}  // namespace
+
 void NativeDialogControl::BindUserActions() {
   CDialog* dialog = &dialog_;
   const int id = static_cast<int>(item_.id);
@@ -310,7 +331,7 @@ void NativeDialogControl::BindUserActions() {
   // shows what the model made of it (a radio group, a text limit).
   const auto after = [this] { Sync(); };
   window_->Bind(wxEVT_BUTTON, [this, dialog, id](wxCommandEvent&) {
-    if (syncing_) return;
+    if (syncing_ || DefaultButtonPressSwallowed()) return;
     Zav::platform::DialogClick(*dialog, id);
   });
   window_->Bind(wxEVT_CHECKBOX, [this, dialog, id, after](wxCommandEvent&) {
@@ -338,8 +359,33 @@ void NativeDialogControl::BindUserActions() {
   window_->Bind(wxEVT_LISTBOX, select);
   window_->Bind(wxEVT_COMBOBOX, select);
   window_->Bind(wxEVT_CHOICE, select);
+  // The toolkit's list box answers Enter itself, before the dialog sees the
+  // key: it reports a double-click and then presses the window's default
+  // button. Enter in a list is the dialog's Enter, once; only the mouse's
+  // double-click is a double-click.
+  if (dynamic_cast<wxListBox*>(window_) != nullptr) {
+    window_->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+      mouse_double_click_ = false;
+      event.Skip();
+    });
+    window_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+      mouse_double_click_ = false;
+      event.Skip();
+    });
+    window_->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
+      mouse_double_click_ = true;
+      event.Skip();
+    });
+  }
   window_->Bind(wxEVT_LISTBOX_DCLICK, [this, dialog, id](wxCommandEvent& event) {
     if (syncing_) return;
+    const bool mouse = mouse_double_click_;
+    mouse_double_click_ = false;
+    if (!mouse) {
+      Zav::platform::DialogKey(*dialog, VK_RETURN);
+      SwallowDefaultButtonPress();
+      return;
+    }
     Zav::platform::DialogDoubleClick(*dialog, id, event.GetSelection());
   });
   if (IsNamed(item_, "systabcontrol32")) {

@@ -943,6 +943,7 @@ TEST_F(DialogWindows, ANestedDialogGivesTheKeyboardBackToItsOwner)
             EXPECT_EQ(IDC_SB_BEAMS, keys.Focus());
             const int first = keys.Selected(IDC_SB_BEAMS);
             beamShown = first + 1;
+            EXPECT_EQ(3, beamShown) << "Select Beam opens at the system's own beam";
             keys.Press(WXK_DOWN);
             EXPECT_EQ(first + 1, keys.Selected(IDC_SB_BEAMS));
             keys.Enter();
@@ -994,6 +995,43 @@ TEST_F(DialogWindows, ANestedDialogGivesTheKeyboardBackToItsOwner)
     EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
     EXPECT_EQ(beamShown + 1, set.Find(9)->second.selectedBeam) << "Down in Select Beam, applied by Enter";
     EXPECT_EQ(1, systems.m_nColorMode);
+}
+
+// Enter in a dialog's list is the dialog's Enter: its default button, once.
+// It opens nothing that a double-click on the list opens (System Properties'
+// Select Beam), also after a nested dialog gave the list its focus back.
+TEST_F(DialogWindows, EnterInAListPressesTheDefaultButtonOnly)
+{
+    for (const bool nestedFirst : {false, true}) {
+        SCOPED_TRACE(nestedFirst ? "after Select Beam from Alt+B" : "at once");
+        SelectedSystemSet set = TwoSystems();
+        set.Find(9)->second.selectedBeam = 3;
+        CDiaSystemProperties systems(nullptr);
+        systems.m_pSystems = &set;
+        int opened = 0;
+        Zav::platform::set_dialog_driver([&](CDialog& d) {
+            if (dynamic_cast<CDiaSelectBeam*>(&d) != nullptr) {
+                ++opened;
+                Keyboard keys(d);
+                PressEscape(d);
+                return;
+            }
+            Keyboard keys(d);
+            ASSERT_EQ(IDC_SP_SYSTEMS, keys.Focus());
+            keys.Press(WXK_END); // Swath, whose double-click opens Select Beam
+            if (nestedFirst) {
+                keys.Press('b', wxMOD_ALT); // "Select &Beam...", ended by Escape
+                ASSERT_EQ(1, opened);
+                EXPECT_TRUE(keys.Until([&] { return HasTheKeyboard(d); })) << "the owner is not the active window";
+                ASSERT_EQ(IDC_SP_SYSTEMS, keys.Focus()) << "the focus the owner had";
+            }
+            keys.Enter();
+        });
+        EXPECT_EQ(IDOK, systems.DoModal());
+        Zav::platform::set_dialog_driver(nullptr);
+        EXPECT_EQ(nestedFirst ? 1 : 0, opened) << "Enter in the list opened Select Beam";
+        EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+    }
 }
 
 // The transparency dialog's colour list on screen, English and German, with

@@ -22,6 +22,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -311,6 +313,25 @@ namespace {
 // by that press or once the toolkit is idle again (UI thread only).
 bool g_swallow_default_button_press = false;
 
+// Whether the toolkit is handling a key press now: GDK's type of the current
+// event. GTK's C interface is looked up at run time, as its headers are not
+// among the build's; without it every double-click counts as the mouse's.
+bool HandlingKeyPress() {
+  using CurrentEvent = void* (*)();
+  using EventType = int (*)(const void*);
+  using FreeEvent = void (*)(void*);
+  static const auto current = reinterpret_cast<CurrentEvent>(::dlsym(RTLD_DEFAULT, "gtk_get_current_event"));
+  static const auto type_of = reinterpret_cast<EventType>(::dlsym(RTLD_DEFAULT, "gdk_event_get_event_type"));
+  static const auto release = reinterpret_cast<FreeEvent>(::dlsym(RTLD_DEFAULT, "gdk_event_free"));
+  if (current == nullptr || type_of == nullptr || release == nullptr) return false;
+  void* event = current();
+  if (event == nullptr) return false;
+  constexpr int kGdkKeyPress = 8;  // GDK_KEY_PRESS
+  const bool key = type_of(event) == kGdkKeyPress;
+  release(event);
+  return key;
+}
+
 void SwallowDefaultButtonPress() {
   g_swallow_default_button_press = true;
   if (wxTheApp != nullptr) wxTheApp->CallAfter([] { g_swallow_default_button_press = false; });
@@ -363,25 +384,9 @@ void NativeDialogControl::BindUserActions() {
   // key: it reports a double-click and then presses the window's default
   // button. Enter in a list is the dialog's Enter, once; only the mouse's
   // double-click is a double-click.
-  if (dynamic_cast<wxListBox*>(window_) != nullptr) {
-    window_->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
-      mouse_double_click_ = false;
-      event.Skip();
-    });
-    window_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
-      mouse_double_click_ = false;
-      event.Skip();
-    });
-    window_->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
-      mouse_double_click_ = true;
-      event.Skip();
-    });
-  }
   window_->Bind(wxEVT_LISTBOX_DCLICK, [this, dialog, id](wxCommandEvent& event) {
     if (syncing_) return;
-    const bool mouse = mouse_double_click_;
-    mouse_double_click_ = false;
-    if (!mouse) {
+    if (HandlingKeyPress()) {
       Zav::platform::DialogKey(*dialog, VK_RETURN);
       SwallowDefaultButtonPress();
       return;

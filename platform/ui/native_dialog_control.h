@@ -75,7 +75,6 @@ class NativeDialogControl {
   wxWindow* window_ = nullptr;
   bool syncing_ = false;
   bool owner_drawn_ = false;
-  bool mouse_double_click_ = false;  // a list's double-click came from the mouse
   int item_height_ = 0;
   bool measured_ = false;
   HANDLE shown_image_ = nullptr;

@@ -4,6 +4,7 @@
 // box and items are drawn by the raster through WM_DRAWITEM.
 #include "platform/ui/native_dialog_control.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -20,6 +21,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -303,6 +306,45 @@ void NativeDialogControl::Create(wxWindow* parent, const wxRect& rect, const Nat
   }
 }
 
+namespace {
+
+// Set after a list's Enter was given to its dialog: the toolkit's press of the
+// default button that follows in the same key event is not a click. Cleared
+// by that press or once the toolkit is idle again (UI thread only).
+bool g_swallow_default_button_press = false;
+
+// Whether the toolkit is handling a key press now: GDK's type of the current
+// event. GTK's C interface is looked up at run time, as its headers are not
+// among the build's; without it every double-click counts as the mouse's.
+bool HandlingKeyPress() {
+  using CurrentEvent = void* (*)();
+  using EventType = int (*)(const void*);
+  using FreeEvent = void (*)(void*);
+  static const auto current = reinterpret_cast<CurrentEvent>(::dlsym(RTLD_DEFAULT, "gtk_get_current_event"));
+  static const auto type_of = reinterpret_cast<EventType>(::dlsym(RTLD_DEFAULT, "gdk_event_get_event_type"));
+  static const auto release = reinterpret_cast<FreeEvent>(::dlsym(RTLD_DEFAULT, "gdk_event_free"));
+  if (current == nullptr || type_of == nullptr || release == nullptr) return false;
+  void* event = current();
+  if (event == nullptr) return false;
+  constexpr int kGdkKeyPress = 8;  // GDK_KEY_PRESS
+  const bool key = type_of(event) == kGdkKeyPress;
+  release(event);
+  return key;
+}
+
+void SwallowDefaultButtonPress() {
+  g_swallow_default_button_press = true;
+  if (wxTheApp != nullptr) wxTheApp->CallAfter([] { g_swallow_default_button_press = false; });
+}
+
+bool DefaultButtonPressSwallowed() {
+  const bool swallowed = g_swallow_default_button_press;
+  g_swallow_default_button_press = false;
+  return swallowed;
+}
+
+}  // namespace
+
 void NativeDialogControl::BindUserActions() {
   CDialog* dialog = &dialog_;
   const int id = static_cast<int>(item_.id);
@@ -310,7 +352,7 @@ void NativeDialogControl::BindUserActions() {
   // shows what the model made of it (a radio group, a text limit).
   const auto after = [this] { Sync(); };
   window_->Bind(wxEVT_BUTTON, [this, dialog, id](wxCommandEvent&) {
-    if (syncing_) return;
+    if (syncing_ || DefaultButtonPressSwallowed()) return;
     Zav::platform::DialogClick(*dialog, id);
   });
   window_->Bind(wxEVT_CHECKBOX, [this, dialog, id, after](wxCommandEvent&) {
@@ -338,8 +380,17 @@ void NativeDialogControl::BindUserActions() {
   window_->Bind(wxEVT_LISTBOX, select);
   window_->Bind(wxEVT_COMBOBOX, select);
   window_->Bind(wxEVT_CHOICE, select);
+  // The toolkit's list box answers Enter itself, before the dialog sees the
+  // key: it reports a double-click and then presses the window's default
+  // button. Enter in a list is the dialog's Enter, once; only the mouse's
+  // double-click is a double-click.
   window_->Bind(wxEVT_LISTBOX_DCLICK, [this, dialog, id](wxCommandEvent& event) {
     if (syncing_) return;
+    if (HandlingKeyPress()) {
+      Zav::platform::DialogKey(*dialog, VK_RETURN);
+      SwallowDefaultButtonPress();
+      return;
+    }
     Zav::platform::DialogDoubleClick(*dialog, id, event.GetSelection());
   });
   if (IsNamed(item_, "systabcontrol32")) {

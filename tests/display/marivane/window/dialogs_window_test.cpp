@@ -15,6 +15,7 @@
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/listbox.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/vlbox.h>
@@ -943,6 +944,7 @@ TEST_F(DialogWindows, ANestedDialogGivesTheKeyboardBackToItsOwner)
             EXPECT_EQ(IDC_SB_BEAMS, keys.Focus());
             const int first = keys.Selected(IDC_SB_BEAMS);
             beamShown = first + 1;
+            EXPECT_EQ(3, beamShown) << "Select Beam opens at the system's own beam";
             keys.Press(WXK_DOWN);
             EXPECT_EQ(first + 1, keys.Selected(IDC_SB_BEAMS));
             keys.Enter();
@@ -994,6 +996,61 @@ TEST_F(DialogWindows, ANestedDialogGivesTheKeyboardBackToItsOwner)
     EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
     EXPECT_EQ(beamShown + 1, set.Find(9)->second.selectedBeam) << "Down in Select Beam, applied by Enter";
     EXPECT_EQ(1, systems.m_nColorMode);
+}
+
+// Enter in a dialog's list is the dialog's Enter: its default button, once.
+// It opens nothing that a double-click on the list opens (System Properties'
+// Select Beam), also after a nested dialog gave the list its focus back; the
+// mouse's double-click still opens it.
+TEST_F(DialogWindows, EnterInAListPressesTheDefaultButtonOnly)
+{
+    enum class Way { kEnter, kEnterAfterNested, kMouseDoubleClick };
+    for (const Way way : {Way::kEnter, Way::kEnterAfterNested, Way::kMouseDoubleClick}) {
+        SCOPED_TRACE(way == Way::kEnter ? "Enter" : way == Way::kEnterAfterNested ? "Enter after Select Beam" : "mouse");
+        SelectedSystemSet set = TwoSystems();
+        set.Find(9)->second.selectedBeam = 3;
+        CDiaSystemProperties systems(nullptr);
+        systems.m_pSystems = &set;
+        int opened = 0;
+        Zav::platform::set_dialog_driver([&](CDialog& d) {
+            if (dynamic_cast<CDiaSelectBeam*>(&d) != nullptr) {
+                ++opened;
+                Keyboard keys(d);
+                PressEscape(d);
+                return;
+            }
+            Keyboard keys(d);
+            ASSERT_EQ(IDC_SP_SYSTEMS, keys.Focus());
+            keys.Press(WXK_END); // Swath, whose double-click opens Select Beam
+            if (way == Way::kEnterAfterNested) {
+                keys.Press('b', wxMOD_ALT); // "Select &Beam...", ended by Escape
+                ASSERT_EQ(1, opened);
+                EXPECT_TRUE(keys.Until([&] { return HasTheKeyboard(d); })) << "the owner is not the active window";
+                ASSERT_EQ(IDC_SP_SYSTEMS, keys.Focus()) << "the focus the owner had";
+            }
+            if (way != Way::kMouseDoubleClick) {
+                keys.Enter();
+                return;
+            }
+            // Swath is the list's second row.
+            auto* list = dynamic_cast<wxListBox*>(Zav::ui::NativeControlOf(::GetDlgItem(d.m_hWnd, IDC_SP_SYSTEMS)));
+            ASSERT_NE(nullptr, list);
+            const int rows = std::max(list->GetCountPerPage(), 2);
+            const wxPoint at = list->GetScreenPosition();
+            const int row = list->GetClientSize().y / rows;
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(at.x + list->GetClientSize().x / 2, at.y + row + row / 2);
+            keys.Settle();
+            mouse.MouseDblClick();
+            EXPECT_TRUE(keys.Until([&] { return opened == 1; })) << "the double-click opened no Select Beam";
+            EXPECT_TRUE(keys.Until([&] { return HasTheKeyboard(d); })) << "the owner is not the active window";
+            PressEscape(d);
+        });
+        EXPECT_EQ(way == Way::kMouseDoubleClick ? IDCANCEL : IDOK, systems.DoModal());
+        Zav::platform::set_dialog_driver(nullptr);
+        EXPECT_EQ(way == Way::kEnter ? 0 : 1, opened) << "Select Beam opened by Enter in the list";
+        EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+    }
 }
 
 // The transparency dialog's colour list on screen, English and German, with

@@ -15,7 +15,9 @@
 // thread never sees it. Results leave by value.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,6 +43,18 @@ struct operation_points {
     std::uint64_t configuration = 0;  // the configuration generation these points follow
     std::uint64_t assignment = 0;     // the assignment generation their positions belong to
 };
+
+/// A record the calling thread used recently: an operation's id (0 for an
+/// empty slot) and its points.
+struct operation_points_slot {
+    std::uint64_t id = 0;
+    operation_points* points = nullptr;
+};
+inline constexpr std::size_t kRecentPointSlots = 16;
+/// The calling thread's recent records, indexed by the id's low bits; kept
+/// by operation.cpp's per-thread registry (emptied with it), read inline by
+/// operation::points() so a step finds its points without a call.
+inline thread_local constinit std::array<operation_points_slot, kRecentPointSlots> operation_recent_points{};
 
 class operation {
 public:
@@ -198,7 +212,14 @@ public:
 protected:
     /// The calling thread's cached points of this operation, created on the
     /// thread's first use and brought up to date with the configuration.
-    operation_points& points() const;
+    operation_points& points() const
+    {
+        const operation_points_slot& recent = operation_recent_points[id_ & (kRecentPointSlots - 1)];
+        if (recent.id == id_ && recent.points->configuration == configuration_.load(std::memory_order_acquire))
+            [[likely]]
+            return *recent.points;
+        return find_points();
+    }
 
     /// The forward pattern of the concrete operations: a missing transform
     /// throws invalid_transformation first; a foreign point goes through the
@@ -259,6 +280,8 @@ protected:
 private:
     void configuration_changed() noexcept { configuration_.fetch_add(1, std::memory_order_release); }
     void sync(operation_points& cached) const;
+    // points() past the recent slot: the registry's record, made or synced.
+    operation_points& find_points() const;
     bool resolve_through_datum(coordinate_point& point, const coordinate_point& reference, bool geographic);
     // run_forward and run_reverse: `forward` picks the direction.
     coordinate_point run_step(const coordinate_point& point, const transform* t, bool forward);

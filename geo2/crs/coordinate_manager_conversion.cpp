@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #include "geo2/crs/coordinate_manager.h"
 
@@ -161,14 +162,21 @@ void coordinate_manager::push_input(const coordinate_point& point)
     // Every operation of the network drops what it holds, not only those the
     // point enters: a side kept from an earlier input (of another datum, or
     // of a conversion that failed half-way) must never answer for this one.
-    invalidate_operations();
+    // Every chain is done before the two lists get the point, so an operation
+    // that is in a list and in a chain ends holding it, as the lists ask.
+    for (operation* op : datum_operations_)
+        if (op != nullptr)
+            op->invalidate();
+    for (operation* op : transformation_operations_)
+        if (op != nullptr)
+            op->invalidate();
+    datum_conversions_.invalidate_and_set(point);
     for (operation* op : datum_operations_)
         if (op != nullptr)
             op->set_point(point);
     for (operation* op : transformation_operations_)
         if (op != nullptr)
             op->set_point(point);
-    datum_conversions_.set_point(point);
     input_thread_ = std::this_thread::get_id();
 }
 
@@ -181,7 +189,7 @@ void coordinate_manager::set_input(const vertex& v, int index, coordinate_kind k
         return;
     coordinate_point point(std::string(), index, kind, v);
     push_input(point);
-    input_point_ = point;
+    input_point_ = std::move(point);
     forget_result();
 }
 

@@ -79,18 +79,6 @@ void coordinate_point::reset() noexcept
     tolerance_ = 0;
 }
 
-void coordinate_point::assign_values(const coordinate_point& other) noexcept
-{
-    if (this == &other)
-        return;
-    index_ = other.index_;
-    kind_ = other.kind_;
-    position_ = other.position_;
-    second_ = other.second_;
-    validity_ = other.validity_;
-    tolerance_ = other.tolerance_;
-}
-
 double coordinate_point::tolerance_for(coordinate_kind kind) noexcept
 {
     if (kind & unit_metre)
@@ -102,32 +90,9 @@ double coordinate_point::tolerance_for(coordinate_kind kind) noexcept
     return kLengthTolerance;
 }
 
-bool coordinate_point::position_equals(const vertex& v) const noexcept
-{
-    return position_equals(v, 1.0);
-}
-
-bool coordinate_point::position_equals(const vertex& v, double factor) const noexcept
-{
-    const double t = tolerance_ * (factor > 1.0 ? factor : 1.0);
-    return std::fabs(position_.x - v.x) < t && std::fabs(position_.y - v.y) < t && std::fabs(position_.z - v.z) < t;
-}
-
-bool coordinate_point::matches(int index, coordinate_kind kind) const noexcept
-{
-    return index_ == index && kinds_compatible(kind_, kind);
-}
-
 bool coordinate_point::matches(const std::string& name, coordinate_kind kind) const noexcept
 {
     return kinds_compatible(kind_, kind) && name_ == name;
-}
-
-bool coordinate_point::same_system(const coordinate_point& other) const noexcept
-{
-    if (index_ >= 0 && other.index_ >= 0)
-        return index_ == other.index_ && kinds_compatible(kind_, other.kind_);
-    return kinds_compatible(kind_, other.kind_) && name_ == other.name_;
 }
 
 bool coordinate_point::same_datum(const coordinate_point& other) const noexcept

@@ -4,6 +4,7 @@
 // comparison tolerance that follows the kind's unit bits.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -50,7 +51,17 @@ public:
     void reset() noexcept;
     /// Index, kind, both vertices, validity and tolerance of `other`; the name
     /// stays.
-    void assign_values(const coordinate_point& other) noexcept;
+    void assign_values(const coordinate_point& other) noexcept
+    {
+        if (this == &other)
+            return;
+        index_ = other.index_;
+        kind_ = other.kind_;
+        position_ = other.position_;
+        second_ = other.second_;
+        validity_ = other.validity_;
+        tolerance_ = other.tolerance_;
+    }
 
     /// Non-zero validity with a zero high byte.
     bool valid() const noexcept { return validity_ != 0 && (validity_ & 0xFF00) == 0; }
@@ -58,17 +69,30 @@ public:
     /// |Δx|, |Δy| and |Δz| each strictly below the tolerance (a tolerance of
     /// 0 matches nothing, not even the point's own position; NaN never
     /// matches).
-    bool position_equals(const vertex& v) const noexcept;
+    bool position_equals(const vertex& v) const noexcept { return position_equals(v, 1.0); }
     /// The same with the tolerance times max(factor, 1).
-    bool position_equals(const vertex& v, double factor) const noexcept;
+    bool position_equals(const vertex& v, double factor) const noexcept
+    {
+        const double t = tolerance_ * (factor > 1.0 ? factor : 1.0);
+        return std::fabs(position_.x - v.x) < t && std::fabs(position_.y - v.y) < t &&
+               std::fabs(position_.z - v.z) < t;
+    }
 
     /// Equal indices (-1 equals -1) and compatible kinds.
-    bool matches(int index, coordinate_kind kind) const noexcept;
+    bool matches(int index, coordinate_kind kind) const noexcept
+    {
+        return index_ == index && kinds_compatible(kind_, kind);
+    }
     /// Compatible kinds and equal names (exact, case-sensitive).
     bool matches(const std::string& name, coordinate_kind kind) const noexcept;
     /// Both indices >= 0: equal indices and compatible kinds; else compatible
     /// kinds and equal names.
-    bool same_system(const coordinate_point& other) const noexcept;
+    bool same_system(const coordinate_point& other) const noexcept
+    {
+        if (index_ >= 0 && other.index_ >= 0)
+            return index_ == other.index_ && kinds_compatible(kind_, other.kind_);
+        return kinds_compatible(kind_, other.kind_) && name_ == other.name_;
+    }
     /// Both indices >= 0: equal indices; else equal names. Kinds do not count.
     bool same_datum(const coordinate_point& other) const noexcept;
 

@@ -34,7 +34,12 @@ thread_local thread_points* t_points = nullptr;
 class thread_points {
 public:
     thread_points() { t_points = this; }
-    ~thread_points() { t_points = nullptr; }
+    ~thread_points()
+    {
+        // The records go with this object: no slot may name them after it.
+        operation_recent_points = {};
+        t_points = nullptr;
+    }
     thread_points(const thread_points&) = delete;
     thread_points& operator=(const thread_points&) = delete;
 
@@ -73,15 +78,12 @@ private:
         operation_points points;
     };
 
-    // A recent record; id 0 (no operation has it) marks an empty slot. The
-    // map's elements keep their addresses until erased.
-    struct slot {
-        std::uint64_t id = 0;
-        operation_points* points = nullptr;
-    };
-    static constexpr std::size_t kSlots = 16;
+    // A recent record lives in operation_recent_points, where points() reads
+    // it inline; id 0 (no operation has it) marks an empty slot. The map's
+    // elements keep their addresses until erased.
+    using slot = operation_points_slot;
 
-    slot& slot_of(std::uint64_t id) noexcept { return recent_[id & (kSlots - 1)]; }
+    static slot& slot_of(std::uint64_t id) noexcept { return operation_recent_points[id & (kRecentPointSlots - 1)]; }
 
     operation_points* remember(std::uint64_t id, operation_points* points)
     {
@@ -92,12 +94,11 @@ private:
     void sweep()
     {
         std::erase_if(entries_, [](const auto& item) { return item.second.alive.expired(); });
-        recent_ = {};
+        operation_recent_points = {};
         sweep_at_ = std::max<std::size_t>(64, 2 * entries_.size());
     }
 
     std::unordered_map<std::uint64_t, entry> entries_;
-    std::array<slot, kSlots> recent_{};
     std::size_t sweep_at_ = 64;
 };
 
@@ -175,7 +176,7 @@ operation::~operation()
 
 // --- the per-thread points ---------------------------------------------------
 
-operation_points& operation::points() const
+operation_points& operation::find_points() const
 {
     auto& registry = this_thread_points();
     operation_points* cached = registry.find(id_);
@@ -225,17 +226,6 @@ void operation::set_system_kinds(coordinate_kind source_kind, coordinate_kind ta
 void operation::throw_undefined()
 {
     throw undefined_result(vertex{}, kResultNotDefined);
-}
-
-operation::step_guard::step_guard(const operation& op) noexcept
-    : op_(op), exceptions_(std::uncaught_exceptions())
-{
-}
-
-operation::step_guard::~step_guard()
-{
-    if (std::uncaught_exceptions() > exceptions_)
-        op_.forget_points();
 }
 
 void operation::forget_points() const noexcept

@@ -15,7 +15,9 @@
 // thread never sees it. Results leave by value.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -42,6 +44,18 @@ struct operation_points {
     std::uint64_t configuration = 0;  // the configuration generation these points follow
     std::uint64_t assignment = 0;     // the assignment generation their positions belong to
 };
+
+/// A record the calling thread used recently: an operation's id (0 for an
+/// empty slot) and its points.
+struct operation_points_slot {
+    std::uint64_t id = 0;
+    operation_points* points = nullptr;
+};
+inline constexpr std::size_t kRecentPointSlots = 16;
+/// The calling thread's recent records, indexed by the id's low bits; kept
+/// by operation.cpp's per-thread registry (emptied with it), read inline by
+/// operation::points() so a step finds its points without a call.
+inline thread_local constinit std::array<operation_points_slot, kRecentPointSlots> operation_recent_points{};
 
 class operation {
 public:
@@ -201,7 +215,14 @@ protected:
     /// thread's first use and brought up to date with the configuration.
     /// The record keeps its address for as long as the operation lives, so
     /// a step may hold it while other operations work on their own.
-    operation_points& points() const;
+    operation_points& points() const
+    {
+        const operation_points_slot& recent = operation_recent_points[id_ & (kRecentPointSlots - 1)];
+        if (recent.id == id_ && recent.points->configuration == configuration_.load(std::memory_order_acquire))
+            [[likely]]
+            return *recent.points;
+        return find_points();
+    }
 
     /// What a step's formula gives for the result side: the position and
     /// its validity (kStored for a fresh result, failure marks beside it).
@@ -258,21 +279,6 @@ protected:
     static void store_fresh(coordinate_point& side, const vertex& position) noexcept;
     /// Throws undefined_result with a zero vertex.
     [[noreturn]] static void throw_undefined();
-    /// What step promises on a throw, as an object a caller may hold for as
-    /// long as it works on an operation's sides: when it is left by an
-    /// exception, the calling thread's source, target and work points are
-    /// invalidated on the way out.
-    class step_guard {
-    public:
-        explicit step_guard(const operation& op) noexcept;
-        ~step_guard();
-        step_guard(const step_guard&) = delete;
-        step_guard& operator=(const step_guard&) = delete;
-
-    private:
-        const operation& op_;
-        int exceptions_;
-    };
     /// Invalidates the calling thread's four points (nothing when they
     /// cannot be reached).
     void forget_points() const noexcept;
@@ -296,6 +302,8 @@ private:
     }
     void configuration_changed() noexcept { configuration_.fetch_add(1, std::memory_order_release); }
     void sync(operation_points& cached) const;
+    // points() past the recent slot: the registry's record, made or synced.
+    operation_points& find_points() const;
     bool resolve_through_datum(coordinate_point& point, const coordinate_point& reference, bool geographic);
     // run_forward and run_reverse: `forward` picks the direction.
     coordinate_point run_step(const coordinate_point& point, const transform* t, bool forward);

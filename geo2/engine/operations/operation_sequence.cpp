@@ -412,6 +412,16 @@ bool datum_conversion_table::link_all()
     return true;
 }
 
+void datum_conversion_table::invalidate_and_set(const coordinate_point& point) const
+{
+    for (const auto& [index, c] : conversions_) {
+        if (index == point.index())
+            c.set_point(point);
+        else
+            c.invalidate();
+    }
+}
+
 void datum_conversion_table::invalidate_all() const
 {
     for (const auto& entry : conversions_)

@@ -167,6 +167,9 @@ public:
     /// set_point on the chain of the point's index.
     void set_point(const coordinate_point& point) const;
     void set_point(const vertex& position, int index, coordinate_kind kind) const;
+    /// invalidate_all, then set_point, in one pass: the chain of the point's
+    /// index is invalidated once, by its own set_point.
+    void invalidate_and_set(const coordinate_point& point) const;
     /// convert on the chain of the point's index; nothing without one.
     void convert(coordinate_point& point, coordinate_kind wanted) const;
     /// Links every chain and numbers its points; false for an empty chain or

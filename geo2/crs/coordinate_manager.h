@@ -543,6 +543,8 @@ private:
     void forget_result() noexcept;
     // Every operation's points (the calling thread's) invalidated.
     void invalidate_operations();
+    // Only the operations of the two lists, not the conversion chains.
+    void invalidate_listed_operations();
     // Every operation's points invalidated, then the point set into the
     // operations it enters, on the calling thread.
     void push_input(const coordinate_point& point);

@@ -146,7 +146,7 @@ void coordinate_manager::forget_result() noexcept
     scale_cache_[0] = scale_cache_[1] = nan;
 }
 
-void coordinate_manager::invalidate_operations()
+void coordinate_manager::invalidate_listed_operations()
 {
     for (operation* op : datum_operations_)
         if (op != nullptr)
@@ -154,6 +154,11 @@ void coordinate_manager::invalidate_operations()
     for (operation* op : transformation_operations_)
         if (op != nullptr)
             op->invalidate();
+}
+
+void coordinate_manager::invalidate_operations()
+{
+    invalidate_listed_operations();
     datum_conversions_.invalidate_all();
 }
 
@@ -164,12 +169,7 @@ void coordinate_manager::push_input(const coordinate_point& point)
     // of a conversion that failed half-way) must never answer for this one.
     // Every chain is done before the two lists get the point, so an operation
     // that is in a list and in a chain ends holding it, as the lists ask.
-    for (operation* op : datum_operations_)
-        if (op != nullptr)
-            op->invalidate();
-    for (operation* op : transformation_operations_)
-        if (op != nullptr)
-            op->invalidate();
+    invalidate_listed_operations();
     datum_conversions_.invalidate_and_set(point);
     for (operation* op : datum_operations_)
         if (op != nullptr)

@@ -86,6 +86,13 @@ function(zav_add_test)
   foreach(item IN LISTS ZT_PROPERTIES)
     string(APPEND text " [==[${item}]==]")
   endforeach()
+  # Tests that share a lock (the windowed ones, one X server at a time) run
+  # one after another. Without timings of an earlier run CTest starts tests
+  # in the order of their cost, so these go first and their chain runs beside
+  # the others rather than alone at the end.
+  if("RESOURCE_LOCK" IN_LIST ZT_PROPERTIES AND NOT "COST" IN_LIST ZT_PROPERTIES)
+    string(APPEND text " COST 1000")
+  endif()
   string(APPEND text " TIMEOUT \${_zav_timeout})\n")
   get_property(file DIRECTORY PROPERTY ZAV_TEST_FILE)
   if(NOT file)

@@ -119,12 +119,15 @@ bool WaitFor(const std::function<bool()>& done, int limit_ms) {
 // cleaned up, and then the server stopped, when the process ends.
 class Display {
  public:
-  // The one display of the process; `skip` is empty when it is usable.
+  // The one display of the process; `skip` and `error` are empty when it is
+  // usable.
   static Display& Get() {
     static Display display;
     return display;
   }
   const std::string& skip() const { return skip_; }
+  // Empty unless the server answered but the toolkit did not start on it.
+  const std::string& error() const { return error_; }
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
 
@@ -149,8 +152,10 @@ class Display {
     static char name[] = "zav_gdi_screenshot";
     static char* argv[] = {name, nullptr};
     wxApp::SetInstance(new wxApp());  // a GUI application, owned and deleted by wxEntryCleanup
+    // The server answered, so a toolkit that cannot start on it is a fault
+    // of the test's set-up, not a missing server: the test fails.
     if (!wxEntryStart(argc, argv)) {
-      skip_ = "wxWidgets cannot start on display " + display_name;
+      error_ = "wxWidgets cannot start on display " + display_name + ", which answered";
       return;
     }
     started_ = true;
@@ -162,11 +167,13 @@ class Display {
   zav_test::VirtualXServer server_;  // stopped after the application is cleaned up
   bool started_ = false;
   std::string skip_;
+  std::string error_;
 };
 
 TEST(GdiScreenshot, WindowShowsTheSurfaceByteForByte) {
   const Display& display = Display::Get();
   if (!display.skip().empty()) GTEST_SKIP() << display.skip();
+  ASSERT_TRUE(display.error().empty()) << display.error();
   std::string why;
 
   // The picture in a 32-bit top-down DIB section, so its bytes are at hand.

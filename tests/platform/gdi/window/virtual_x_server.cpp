@@ -33,9 +33,13 @@ bool VirtualXServer::Start(std::string* why) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);  // the copy on 3 stays open in the child
   std::string program = "Xvfb", displayfd = "-displayfd", fd = "3", screen = "-screen", number = "0",
-              geometry = "1024x768x24", nolisten = "-nolisten", tcp = "tcp";
+              geometry = "1024x768x24", nolisten = "-nolisten", tcp = "tcp", noreset = "-noreset";
+  // -noreset: by default the server resets when its last client goes, and a
+  // client that connects meanwhile is refused. The test's own check that
+  // the server answers is such a last client, right before the toolkit
+  // connects.
   char* argv[] = {program.data(), displayfd.data(), fd.data(), screen.data(), number.data(), geometry.data(),
-                  nolisten.data(), tcp.data(), nullptr};
+                  nolisten.data(), tcp.data(), noreset.data(), nullptr};
   const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[1]);

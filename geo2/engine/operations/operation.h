@@ -130,7 +130,9 @@ public:
     virtual bool retreat_named(coordinate_point& point, int number, const std::string& name, coordinate_kind kind);
     /// The source computed from a target-side point (see run_reverse).
     virtual coordinate_point reverse(const coordinate_point& point) = 0;
-    /// A valid side matching (index, kind).
+    /// A valid side matching (index, kind). Never true where serves(index,
+    /// kind) is false: a class that looks further (into operations it
+    /// holds) makes serves look as far.
     virtual bool has_result(int index, coordinate_kind kind) const;
     virtual bool has_result_named(const std::string& name, coordinate_kind kind) const;
     /// Either side valid.
@@ -215,7 +217,7 @@ protected:
     /// thread's first use and brought up to date with the configuration.
     /// The record keeps its address for as long as the operation lives, so
     /// a step may hold it while other operations work on their own.
-    operation_points& points() const
+    [[gnu::always_inline]] operation_points& points() const
     {
         const operation_points_slot& recent = operation_recent_points[id_ & (kRecentPointSlots - 1)];
         if (recent.id == id_ && recent.points->configuration == configuration_.load(std::memory_order_acquire))

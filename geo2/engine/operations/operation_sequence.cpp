@@ -325,15 +325,20 @@ void datum_conversion::insert_before(const operation* existing, operation* added
 
 void datum_transformation::apply(coordinate_point& point, int index, coordinate_kind kind) const
 {
+    // An operation holds no result for a system it does not serve, and
+    // whether it serves one is a question of its configuration alone: the
+    // cheap question goes first, and the cached sides are only read for
+    // the systems an operation serves.
     for (operation* op : operations_) {
         if (op == nullptr)
             continue;
         take_step(point, op->apply(point));
-        if (op->has_result(index, kind)) {
+        if (op->serves(index, kind) && op->has_result(index, kind)) {
             take_step(point, op->result(index, kind));
             return;
         }
-        if ((kind & kind_geocentric) == 0 && op->has_result(index, kind_geographic_radians)) {
+        if ((kind & kind_geocentric) == 0 && op->serves(index, kind_geographic_radians) &&
+            op->has_result(index, kind_geographic_radians)) {
             take_step(point, op->result(index, kind_geographic_radians));
             return;
         }

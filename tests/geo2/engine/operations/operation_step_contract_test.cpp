@@ -289,6 +289,32 @@ TEST_P(operation_step_contract, a_step_that_throws_leaves_no_point_behind)
     }
 }
 
+// A chain asks whether an operation serves a system before it reads the
+// operation's results for it, so no operation may hold a result for a
+// system it does not serve: after a step each way, for the operation's own
+// systems and others.
+TEST_P(operation_step_contract, a_result_is_held_only_for_a_system_it_serves)
+{
+    const step_case& c = GetParam();
+    const std::unique_ptr<operation> op = c.make();
+    const coordinate_point source = side_point(*op, true, false, c.source);
+    const coordinate_point there = op->forward(source);
+    op->reverse(side_point(*op, false, false, there.position()));
+    op->forward(source);
+    std::set<int> indices{-1, 0, 1, 97, op->source_system().index(), op->target_system().index()};
+    std::set<coordinate_kind> kinds{0,      kind_any,        kind_geographic_radians, kind_geocentric_metres,
+                                    0x1014, 0x0212,          op->source_system().kind(),
+                                    op->target_system().kind()};
+    int held = 0;
+    for (int index : indices)
+        for (coordinate_kind kind : kinds)
+            if (op->has_result(index, kind)) {
+                ++held;
+                EXPECT_TRUE(op->serves(index, kind)) << "index " << index << ", kind 0x" << std::hex << kind;
+            }
+    EXPECT_GT(held, 0) << "the step left no result to look at";
+}
+
 INSTANTIATE_TEST_SUITE_P(every_operation_class, operation_step_contract, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<step_case>& info) {
                              std::string name;

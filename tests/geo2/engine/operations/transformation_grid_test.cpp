@@ -233,6 +233,11 @@ TEST_F(TransformationGridTest, StagedStepsAndGatheredAnswers) {
   EXPECT_EQ(walking.position(), whole.position());
   EXPECT_TRUE(op.has_result_named("T", 0x1011));
   EXPECT_TRUE(op.has_result_named("T", 0x0112)) << "the shift operation's target";
+  // A chain asks whether an operation serves a system before it reads the
+  // results it holds for it: the systems of the held operations count.
+  EXPECT_TRUE(op.has_result(-1, 0x0112));
+  EXPECT_TRUE(op.serves(-1, 0x0112));
+  EXPECT_TRUE(op.serves_named("T", 0x0112));
   std::vector<int> numbers;
   EXPECT_GE(op.collect_valid_numbers(numbers), 2u);
 

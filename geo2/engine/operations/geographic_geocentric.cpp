@@ -15,6 +15,8 @@ namespace {
 
 constexpr double kNearAxis = 0.001;  // metres: |Z| or p below this is "on" the plane or axis
 constexpr int kMaxPasses = 20;
+// A tangent whose square would overflow; beyond it √(1 + u²) rounds to |u|.
+constexpr double kHugeTangent = 1e150;
 // Farther from the centre than this fraction of the semi-minor axis (about
 // 1,590 km) the iteration is exact; nearer, where it can settle on another
 // point (it does within about 140 km), a reverse answer is checked by its
@@ -111,14 +113,22 @@ vertex geocentric_to_geographic::solve(const vertex& in) const
         return out;
     }
     const double t = z / p;
-    double phi = std::atan(t / (1 - e2_));
+    // Each pass's latitude is an arctangent, φ = atan(u), so its sine and
+    // secant come from u itself: sin φ = u/√(1 + u²), 1/cos φ = √(1 + u²).
+    // That spares a sine and a cosine a pass, and near the poles it is the
+    // more exact form: it is the cosine of atan(u), not of atan(u) rounded.
+    // Past |u| = 1e150 the square would overflow; there √(1 + u²) is |u|.
+    double u = t / (1 - e2_);
+    double phi = std::atan(u);
     double h_previous = 0;
     double phi_next = phi;
     double h = 0;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
-        const double n = ellipsoid_.prime_vertical_radius_from_sin(std::sin(phi));
-        h = p / std::cos(phi) - n;
-        phi_next = std::atan(t / (1 - e2_ * n / (n + h)));
+        const double secant = std::fabs(u) < kHugeTangent ? std::sqrt(1 + u * u) : std::fabs(u);
+        const double n = ellipsoid_.prime_vertical_radius_from_sin(u / secant);
+        h = p * secant - n;
+        u = t / (1 - e2_ * n / (n + h));
+        phi_next = std::atan(u);
         if (std::fabs(phi_next - phi) < kAngleTolerance && std::fabs(h - h_previous) < kLengthTolerance)
             break;
         phi = phi_next;

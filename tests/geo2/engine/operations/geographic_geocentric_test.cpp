@@ -297,6 +297,26 @@ TEST_F(GeographicGeocentric, ReverseAnswersAreImagesOverSpace)
     }
 }
 
+// Within metres of the polar axis the secant of the latitude is huge: a
+// secant taken from the rounded latitude would carry that rounding into the
+// height, metres of it a few millimetres from the axis. A point there (as a
+// datum shift leaves it, not one made from a latitude) reverses to a
+// position whose forward is the point.
+TEST_F(GeographicGeocentric, ReverseAnswersAreImagesNearThePolarAxis)
+{
+    for (const double side : {1.0, -1.0})
+        for (const double p : {0.002, 0.01, 0.1, 1.0, 10.0, 100.0})
+            for (const double h : {0.0, 100.0, -1e4, 1e5})
+                for (const double a : {0.3, 1.0, -2.5}) {
+                    const vertex in{p * std::cos(a), p * std::sin(a), side * (wgs84.semi_minor_axis() + h)};
+                    const vertex geo = run(to_geographic, in);
+                    const vertex back = run(to_geocentric, geo);
+                    EXPECT_LT(std::hypot(back.x - in.x, back.y - in.y, back.z - in.z), 0.001)
+                        << p << " m from the axis, " << h << " m up";
+                    EXPECT_NEAR(geo.z, h, 0.01);
+                }
+}
+
 TEST_F(GeographicGeocentric, RoundTrip)
 {
     const vertex start{0.1, 0.8, 100};

@@ -25,6 +25,21 @@ constexpr double kNearCentreFraction = 0.25;
 // How far the forward of a deep reverse answer may lie from the input.
 constexpr double kDeepRoundTrip = 0.001;
 
+// Whether |atan(v) − atan(u)| < tolerance. Where 1 + uv > 0 that difference
+// is atan((v − u)/(1 + uv)), and an arctangent below the tolerance is a
+// quotient below its tangent, which for so small a tolerance is the
+// tolerance itself: no arctangent needed. A product too large to hold is of
+// two tangents of the same sign beyond 1e154, whose latitudes are within
+// 1e-154 of each other. Elsewhere (opposite signs, NaN) the arctangents
+// themselves are compared.
+bool latitudes_within(double u, double v, double tolerance) noexcept
+{
+    const double d = 1 + u * v;
+    if (d > 0)
+        return std::fabs(v - u) < tolerance * d;
+    return std::fabs(std::atan(v) - std::atan(u)) < tolerance;
+}
+
 }  // namespace
 
 geographic_to_geocentric::geographic_to_geocentric(const ellipsoid& figure)
@@ -118,23 +133,23 @@ vertex geocentric_to_geographic::solve(const vertex& in) const
     // That spares a sine and a cosine a pass, and near the poles it is the
     // more exact form: it is the cosine of atan(u), not of atan(u) rounded.
     // Past |u| = 1e150 the square would overflow; there √(1 + u²) is |u|.
+    // Only the answer's latitude needs its arctangent: the passes compare
+    // latitudes through their tangents (latitudes_within).
     double u = t / (1 - e2_);
-    double phi = std::atan(u);
     double h_previous = 0;
-    double phi_next = phi;
     double h = 0;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         const double secant = std::fabs(u) < kHugeTangent ? std::sqrt(1 + u * u) : std::fabs(u);
         const double n = ellipsoid_.prime_vertical_radius_from_sin(u / secant);
         h = p * secant - n;
-        u = t / (1 - e2_ * n / (n + h));
-        phi_next = std::atan(u);
-        if (std::fabs(phi_next - phi) < kAngleTolerance && std::fabs(h - h_previous) < kLengthTolerance)
+        const double u_next = t / (1 - e2_ * n / (n + h));
+        const bool settled = latitudes_within(u, u_next, kAngleTolerance) && std::fabs(h - h_previous) < kLengthTolerance;
+        u = u_next;
+        if (settled)
             break;
-        phi = phi_next;
         h_previous = h;
     }
-    out = {std::atan2(y, x), phi_next, h};
+    out = {std::atan2(y, x), std::atan(u), h};
     return out;
 }
 

@@ -6,8 +6,10 @@
 // ED50 / UTM 31N with a 7-parameter TOWGS84, read from WKT) beside PROJ's
 // proj_create_crs_to_crs for the same pair. PROJ runs proj_trans_generic
 // over the same arrays. One iteration is the whole array; run with
-// --benchmark_repetitions=5 and read the "min" rows for best of 5. Before
-// the runs the largest difference to PROJ of every case is printed.
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true and
+// read the "min" rows for best of 5: interleaved, ours and PROJ's
+// repetitions share whatever else the machine does at the time. Before the
+// runs the largest difference to PROJ of every case is printed.
 #include <benchmark/benchmark.h>
 #include <proj.h>
 

@@ -50,11 +50,36 @@ void sine_series(const std::array<double, 4>& c, double s, double co, double sh,
     im = b1r * si + b1i * sr;
 }
 
-// The same from ξ and η: one sine, cosine and exponential.
-void sine_series(const std::array<double, 4>& c, double xi, double eta, double& re, double& im) noexcept
+// The same from sin ξ, cos ξ and η: the doubled angle by products, one
+// exponential.
+void sine_series(const std::array<double, 4>& c, double sin_xi, double cos_xi, double eta, double& re,
+                 double& im) noexcept
 {
     const double e2 = std::exp(2 * eta);
-    sine_series(c, std::sin(2 * xi), std::cos(2 * xi), (e2 - 1 / e2) / 2, (e2 + 1 / e2) / 2, re, im);
+    sine_series(c, 2 * sin_xi * cos_xi, (cos_xi - sin_xi) * (cos_xi + sin_xi), (e2 - 1 / e2) / 2, (e2 + 1 / e2) / 2,
+                re, im);
+}
+
+// Below it, the sine and cosine of a small angle come from their series.
+constexpr double kSmallAngle = 0.01;
+
+// sin(a + d) and cos(a + d) from sin a and cos a: the latitude series move
+// an angle by a few thousandths of a radian, whose sine and cosine their
+// Taylor series give to the last digit (the first term left out is below
+// 1e-18); a larger move, on a very flattened ellipsoid, takes the sine and
+// cosine of the sum itself.
+void sin_cos_moved(double sin_a, double cos_a, double a, double d, double& sin_sum, double& cos_sum) noexcept
+{
+    if (!(std::fabs(d) < kSmallAngle)) {
+        sin_sum = std::sin(a + d);
+        cos_sum = std::cos(a + d);
+        return;
+    }
+    const double d2 = d * d;
+    const double sin_d = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42)));
+    const double cos_d = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30));
+    sin_sum = sin_a * cos_d + cos_a * sin_d;
+    cos_sum = cos_a * cos_d - sin_a * sin_d;
 }
 
 }  // namespace
@@ -111,9 +136,13 @@ vertex transverse_mercator_base::project(const vertex& in) const
     // keeps its digits at every latitude (an arcsine of a value near 1 would
     // lose half of them towards the pole), and the same quotients give the
     // series its doubled angles without further sines or exponentials.
-    const double chi =
-        conformal_from_latitude_series(conformal_coefficients_, in.y, std::sin(2 * in.y), std::cos(2 * in.y));
-    const double sin_chi = std::sin(chi), cos_chi = std::cos(chi);
+    // sin 2φ and cos 2φ by products of sin φ and cos φ, and sin χ, cos χ
+    // from them moved by χ − φ: one sine and cosine for both latitudes.
+    const double sin_phi = std::sin(in.y), cos_phi = std::cos(in.y);
+    const double chi = conformal_from_latitude_series(conformal_coefficients_, in.y, 2 * sin_phi * cos_phi,
+                                                      (cos_phi - sin_phi) * (cos_phi + sin_phi));
+    double sin_chi = 0, cos_chi = 0;
+    sin_cos_moved(sin_phi, cos_phi, in.y, chi - in.y, sin_chi, cos_chi);
     const double sin_dlam = std::sin(dlam), cos_dlam = std::cos(dlam);
     // Where cos χ sin Δλ = tanh η0 rounds to ±1 (η0 beyond about 19, some
     // 10⁸ m out) r2 is 0 and the result not finite: the contract refuses it.
@@ -148,15 +177,16 @@ vertex transverse_mercator_base::unproject(const vertex& in) const
     if (std::fabs(xi_p) > kPi)
         xi_p = std::remainder(xi_p, 2 * kPi);
     const bool far = std::fabs(xi_p) > kPi / 2;
+    const double sin_xi_p = std::sin(xi_p), cos_xi_p = std::cos(xi_p);
     double re = 0, im = 0;
-    sine_series(inverse_coefficients_, xi_p, eta_p, re, im);
-    const double xi0 = xi_p - re;
+    sine_series(inverse_coefficients_, sin_xi_p, cos_xi_p, eta_p, re, im);
     const double eta0 = eta_p - im;
     // On the sphere of the conformal latitude χ: sin χ = sin ξ/cosh η and
     // tan Δλ = sinh η/cos ξ. With r = sqrt(sinh²η + cos²ξ), cos χ = r/cosh η,
     // so χ and Δλ come from two atan2 and sin 2χ, cos 2χ from no further
     // sine; then the series in 2χ gives φ without iterating.
-    const double sin_xi = std::sin(xi0), cos_xi = std::cos(xi0);
+    double sin_xi = 0, cos_xi = 0;
+    sin_cos_moved(sin_xi_p, cos_xi_p, xi_p, -re, sin_xi, cos_xi);
     const double exp_eta = std::exp(eta0);
     const double sinh_eta = (exp_eta - 1 / exp_eta) / 2;
     const double r2 = sinh_eta * sinh_eta + cos_xi * cos_xi;

@@ -30,8 +30,9 @@ constexpr double kDeepRoundTrip = 0.001;
 // quotient below its tangent, which for so small a tolerance is the
 // tolerance itself: no arctangent needed. A product too large to hold is of
 // two tangents of the same sign beyond 1e154, whose latitudes are within
-// 1e-154 of each other. Elsewhere (opposite signs, NaN) the arctangents
-// themselves are compared.
+// 1e-154 of each other. Elsewhere (1 + uv not above 0, which takes
+// tangents of opposite signs, or NaN) the arctangents themselves are
+// compared.
 bool latitudes_within(double u, double v, double tolerance) noexcept
 {
     const double d = 1 + u * v;
@@ -143,7 +144,8 @@ vertex geocentric_to_geographic::solve(const vertex& in) const
         const double n = ellipsoid_.prime_vertical_radius_from_sin(u / secant);
         h = p * secant - n;
         const double u_next = t / (1 - e2_ * n / (n + h));
-        const bool settled = latitudes_within(u, u_next, kAngleTolerance) && std::fabs(h - h_previous) < kLengthTolerance;
+        const bool settled =
+            latitudes_within(u, u_next, kAngleTolerance) && std::fabs(h - h_previous) < kLengthTolerance;
         u = u_next;
         if (settled)
             break;

@@ -82,9 +82,9 @@ std::string CLogFile::Open(const std::string& path, bool append) {
   ::close(dir);
   if (fd < 0) return CannotWrite(path, error);
   const char* refused = ::fstat(fd, &info) != 0 ? std::strerror(errno) : NotARegularFile(info.st_mode);
-  const int status = ::fcntl(fd, F_GETFL);
-  if (refused == nullptr && (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)) {
-    refused = std::strerror(errno);
+  if (refused == nullptr) {
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) refused = std::strerror(errno);
   }
   if (refused != nullptr) {
     ::close(fd);

@@ -11,6 +11,7 @@
 #include "tests/foundation/files/temp_folder.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/unique_name.h"
 
 #include <gtest/gtest.h>
 
@@ -230,7 +231,9 @@ TEST_F(LogFileTest, LinksAndOtherUsersFoldersAreRefused) {
   // test may not hand folders over.
   std::string foreign = temp_.MakeFolder("c").string();
   if (::geteuid() != 0 || ::chown(foreign.c_str(), 65534, 65534) != 0) foreign = "/";
-  const std::string foreign_path = (foreign == "/" ? "" : foreign) + "/zav-log-test.log";
+  // A name of its own each time: the log tells a path's failure once for
+  // the process's life, while it keeps failing.
+  const std::string foreign_path = (foreign == "/" ? "" : foreign) + "/" + zav_test::UniqueName("log") + ".log";
   const Case cases[] = {
       {"the file a link", linked_file, "prog: cannot write the log file " + linked_file + ": the file is a symbolic link\n"},
       {"the folder a link", linked_folder + "/run.log", "prog: the log folder " + linked_folder + " is a symbolic link\n"},

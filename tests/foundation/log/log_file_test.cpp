@@ -114,7 +114,9 @@ class StandardErrorPipe {
     if (pipe_[1] < 0) return text;
     ::close(pipe_[1]);
     char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe_[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(pipe_[0], buffer, sizeof buffer)) > 0;) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
     ::close(pipe_[0]);
     return text;
   }

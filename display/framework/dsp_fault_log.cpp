@@ -1,11 +1,13 @@
 // Rate-limited fault lines, one limit per kind (the format text unless a
-// kind is named).
+// kind is named), kept in fixed storage: taking a turn never needs memory,
+// so the worker's guard can ask while memory has run out.
 #include "display/framework/dsp_fault_log.h"
 
+#include <algorithm>
 #include <cstdarg>
-#include <map>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
-#include <string>
 
 #include "foundation/text/string_format.h"
 #include "platform/win32/system_time.h"
@@ -13,38 +15,79 @@
 namespace Zav::display {
 namespace {
 
+// Far more kinds than the display has (its formats, the worker's operations,
+// the record types times the reasons a record is refused).
+constexpr std::size_t kFaultKinds = 256;
+// A kind is known by its length, a hash of all of it and its first
+// characters, which tell apart every kind the display has.
+constexpr std::size_t kKindHead = 120;
+
 struct FaultKind {
+    bool used = false;
+    std::uint64_t hash = 0;
+    std::size_t length = 0;
+    char head[kKindHead] = {};
     ULONGLONG lastMs = 0;
     unsigned long leftOut = 0;
-    bool logged = false;
+    bool logged = false; // a line of the kind was written at lastMs
 };
 
-std::mutex& FaultMutex()
+struct FaultKinds {
+    std::mutex mutex;
+    FaultKind kinds[kFaultKinds];
+};
+
+FaultKinds& Faults() noexcept
 {
-    static std::mutex mutex;
-    return mutex;
+    static FaultKinds faults; // constructing it allocates nothing
+    return faults;
 }
 
-std::map<std::string, FaultKind>& FaultKinds()
+std::uint64_t HashOf(std::string_view kind) noexcept
 {
-    static std::map<std::string, FaultKind> kinds;
-    return kinds;
-}
-
-// Whether a fault of `kind` is written now; the number left out since the
-// last line of the kind goes to `leftOut`.
-bool TakeTurn(const std::string& kind, unsigned long& leftOut)
-{
-    std::lock_guard<std::mutex> lock(FaultMutex());
-    FaultKind& entry = FaultKinds()[kind];
-    const ULONGLONG now = GetTickCount64();
-    if (entry.logged && now - entry.lastMs < kFaultRepeatIntervalMs) {
-        ++entry.leftOut;
-        return false;
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const char c : kind) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     }
-    leftOut = entry.leftOut;
-    entry = FaultKind{now, 0, true};
-    return true;
+    return hash;
+}
+
+bool IsKind(const FaultKind& entry, std::string_view kind, std::uint64_t hash) noexcept
+{
+    return entry.used && entry.hash == hash && entry.length == kind.size() &&
+           std::memcmp(entry.head, kind.data(), std::min(kind.size(), kKindHead)) == 0;
+}
+
+// An entry whose kind is forgotten without changing what is written: its
+// last line is older than the interval and nothing was left out since.
+bool IsSpent(const FaultKind& entry, ULONGLONG now) noexcept
+{
+    return !entry.used || (entry.logged && entry.leftOut == 0 && now - entry.lastMs >= kFaultRepeatIntervalMs);
+}
+
+// The entry of `kind`, made when there is none; null when every entry holds
+// a kind that is still limited (the caller then writes without a limit,
+// rather than lose the line). Caller holds the mutex.
+FaultKind* EntryOf(FaultKinds& faults, std::string_view kind, ULONGLONG now) noexcept
+{
+    const std::uint64_t hash = HashOf(kind);
+    FaultKind* free = nullptr;
+    for (FaultKind& entry : faults.kinds) {
+        if (IsKind(entry, kind, hash)) {
+            return &entry;
+        }
+        if (free == nullptr && IsSpent(entry, now)) {
+            free = &entry;
+        }
+    }
+    if (free != nullptr) {
+        *free = FaultKind{};
+        free->used = true;
+        free->hash = hash;
+        free->length = kind.size();
+        std::memcpy(free->head, kind.data(), std::min(kind.size(), kKindHead));
+    }
+    return free;
 }
 
 void WriteFault(QLog::eSeverity severity, unsigned long leftOut, const char* format, va_list args)
@@ -58,10 +101,41 @@ void WriteFault(QLog::eSeverity severity, unsigned long leftOut, const char* for
 
 } // namespace
 
+bool TakeFaultTurn(std::string_view kind, unsigned long& leftOut)
+{
+    FaultKinds& faults = Faults();
+    std::lock_guard<std::mutex> lock(faults.mutex);
+    const ULONGLONG now = GetTickCount64();
+    FaultKind* entry = EntryOf(faults, kind, now);
+    leftOut = 0;
+    if (entry == nullptr) {
+        return true;
+    }
+    if (entry->logged && now - entry->lastMs < kFaultRepeatIntervalMs) {
+        ++entry->leftOut;
+        return false;
+    }
+    leftOut = entry->leftOut;
+    entry->lastMs = now;
+    entry->leftOut = 0;
+    entry->logged = true;
+    return true;
+}
+
+void GiveBackFaultTurn(std::string_view kind, unsigned long leftOut)
+{
+    FaultKinds& faults = Faults();
+    std::lock_guard<std::mutex> lock(faults.mutex);
+    if (FaultKind* entry = EntryOf(faults, kind, GetTickCount64())) {
+        entry->leftOut += leftOut + 1;
+        entry->logged = false;
+    }
+}
+
 void LogFault(QLog::eSeverity severity, const char* format, ...)
 {
     unsigned long leftOut = 0;
-    if (!QLog::IsEnabled(severity) || !TakeTurn(format, leftOut)) {
+    if (!QLog::IsEnabled(severity) || !TakeFaultTurn(format, leftOut)) {
         return;
     }
     va_list args;
@@ -73,7 +147,7 @@ void LogFault(QLog::eSeverity severity, const char* format, ...)
 void LogFaultOfKind(const std::string& kind, QLog::eSeverity severity, const char* format, ...)
 {
     unsigned long leftOut = 0;
-    if (!QLog::IsEnabled(severity) || !TakeTurn(kind, leftOut)) {
+    if (!QLog::IsEnabled(severity) || !TakeFaultTurn(kind, leftOut)) {
         return;
     }
     va_list args;
@@ -84,8 +158,9 @@ void LogFaultOfKind(const std::string& kind, QLog::eSeverity severity, const cha
 
 void ForgetLoggedFaultKinds()
 {
-    std::lock_guard<std::mutex> lock(FaultMutex());
-    FaultKinds().clear();
+    FaultKinds& faults = Faults();
+    std::lock_guard<std::mutex> lock(faults.mutex);
+    std::fill(std::begin(faults.kinds), std::end(faults.kinds), FaultKind{});
 }
 
 } // namespace Zav::display

@@ -1,6 +1,7 @@
 // The log's file through a descriptor: the folder is opened first (not
 // through a link, and only when it is the user's), the file relative to it
-// with O_NOFOLLOW, so nothing between the check and the open can redirect
+// with O_NOFOLLOW and without waiting, and kept only when it is a regular
+// file, so nothing between the check and the open can redirect or hold up
 // the log; every write's result is handed to the caller.
 #include "foundation/log/log_file.h"
 
@@ -17,9 +18,23 @@
 namespace QLog {
 namespace {
 
-std::string CannotWrite(const std::string& path, int error) {
-  const char* cause = error == ELOOP ? "the file is a symbolic link" : std::strerror(error);
+std::string CannotWrite(const std::string& path, const char* cause) {
   return "cannot write the log file " + path + ": " + cause;
+}
+
+std::string CannotWrite(const std::string& path, int error) {
+  return CannotWrite(path, error == ELOOP ? "the file is a symbolic link" : std::strerror(error));
+}
+
+// Why a file of this type is no log file; null for a regular file.
+const char* NotARegularFile(mode_t mode) {
+  if (S_ISREG(mode)) return nullptr;
+  if (S_ISLNK(mode)) return "the file is a symbolic link";
+  if (S_ISFIFO(mode)) return "the file is a named pipe";
+  if (S_ISDIR(mode)) return "the file is a folder";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "the file is a device";
+  if (S_ISSOCK(mode)) return "the file is a socket";
+  return "the file is not a regular file";
 }
 
 }  // namespace
@@ -51,11 +66,32 @@ std::string CLogFile::Open(const std::string& path, bool append) {
     ::close(dir);
     return "the log folder " + folder + " belongs to another user";
   }
-  const int flags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | (append ? 0 : O_TRUNC);
-  fd_ = ::openat(dir, name.c_str(), flags, 0666);
+  // Only a regular file is a log: a named pipe would hold the program until
+  // a reader comes, a device would take the lines somewhere else. The type
+  // is looked at before the open, so that nothing else is opened at all,
+  // and again on what was opened, which O_NONBLOCK keeps from waiting.
+  if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (const char* cause = NotARegularFile(info.st_mode)) {
+      ::close(dir);
+      return CannotWrite(path, cause);
+    }
+  }
+  const int flags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? 0 : O_TRUNC);
+  const int fd = ::openat(dir, name.c_str(), flags, 0666);
   const int error = errno;
   ::close(dir);
-  return fd_ >= 0 ? std::string() : CannotWrite(path, error);
+  if (fd < 0) return CannotWrite(path, error);
+  const char* refused = ::fstat(fd, &info) != 0 ? std::strerror(errno) : NotARegularFile(info.st_mode);
+  if (refused == nullptr) {
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) refused = std::strerror(errno);
+  }
+  if (refused != nullptr) {
+    ::close(fd);
+    return CannotWrite(path, refused);
+  }
+  fd_ = fd;
+  return std::string();
 }
 
 int CLogFile::Write(const std::string& text) {

@@ -19,9 +19,11 @@ class CLogFile {
   // folder of path ("." when it has none) is made with its missing parents,
   // owner-only (0700), when it does not exist; folders that exist keep their
   // mode. Refused: a folder that is a symbolic link or belongs to another
-  // user, and a file that is a symbolic link. Returns "" when open, else why
-  // not, as a phrase for a line on standard error ("cannot write the log
-  // file <path>: <cause>" or "the log folder <folder> is a symbolic link").
+  // user, and a file that is a symbolic link or anything but a regular file
+  // (a named pipe, a folder, a device); the open never waits for a reader.
+  // Returns "" when open, else why not, as a phrase for a line on standard
+  // error ("cannot write the log file <path>: <cause>" or "the log folder
+  // <folder> is a symbolic link").
   // An open file is closed first.
   std::string Open(const std::string& path, bool append);
 

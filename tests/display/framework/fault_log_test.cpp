@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,24 @@ TEST(DisplayFaultLog, KindsNamedApartFromOneFormatAreLimitedEachOnItsOwn)
     EXPECT_EQ((std::vector<std::string>{"fault-log test: record 0 refused: bad time",
                                         "fault-log test: record 0 refused: bad depth"}),
               log.lines);
+}
+
+// More kinds failing at once than the limit keeps track of (far more than
+// the display has): no kind loses its first line, and the kinds it keeps
+// are still limited.
+TEST(DisplayFaultLog, MoreKindsAtOnceThanItTracksLoseNoFirstLine)
+{
+    constexpr int kKinds = 300;
+    zav_test::LoggedLines log;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int kind = 0; kind < kKinds; ++kind) {
+            Zav::display::LogFaultOfKind("fault-log test: kind " + std::to_string(kind), QLog::Warning,
+                                         "fault-log test: kind %d", kind);
+        }
+    }
+    const std::set<std::string> written(log.lines.begin(), log.lines.end());
+    EXPECT_EQ(static_cast<std::size_t>(kKinds), written.size());
+    EXPECT_EQ(1, std::count(log.lines.begin(), log.lines.end(), "fault-log test: kind 0"));
 }
 
 TEST(DisplayFaultLog, NothingIsCountedWhileTheLogIsOff)

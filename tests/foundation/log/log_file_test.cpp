@@ -1,26 +1,36 @@
 // The log's file on the disk: where the log folder lies whatever the length
-// of the local application-data folder, the links and other users' folders
-// the log refuses, and the writes that fail on a full disk, each told once on
-// standard error (again once writing has worked in between).
+// of the local application-data folder, the links, other users' folders and
+// files that are no regular files the log refuses (a named pipe without
+// waiting for a reader), and the writes that fail on a full disk or over the
+// file size limit, each told once on standard error (again once writing has
+// worked in between, or the log was started again).
 #include "foundation/log/log.h"
 #include "foundation/log/log_clock.h"
 #include "foundation/log/log_folder.h"
 
 #include "tests/foundation/files/temp_folder.h"
+#include "tests/support/helper_process.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/unique_name.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +84,105 @@ void PadToPage(const std::string& path) {
   std::ofstream(path, std::ios::app | std::ios::binary) << std::string(pad, '\n');
 }
 
+// Newlines as the two characters \n, so that a text fits on one line.
+std::string OnOneLine(const std::string& text) {
+  std::string line;
+  for (const char c : text) line += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return line;
+}
+
+// What the process writes on standard error from its making to Text(),
+// taken through a pipe: a file would be held to the file size limit too.
+class StandardErrorPipe {
+ public:
+  StandardErrorPipe() {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    if (::pipe2(pipe_, O_CLOEXEC) == 0) ::dup2(pipe_[1], 2);
+  }
+  ~StandardErrorPipe() { Text(); }
+  StandardErrorPipe(const StandardErrorPipe&) = delete;
+  StandardErrorPipe& operator=(const StandardErrorPipe&) = delete;
+
+  std::string Text() {
+    std::string text;
+    if (saved_ < 0) return text;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+    if (pipe_[1] < 0) return text;
+    ::close(pipe_[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipe_[0], buffer, sizeof buffer)) > 0;) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipe_[0]);
+    return text;
+  }
+
+ private:
+  int saved_ = -1;
+  int pipe_[2] = {-1, -1};
+};
+
+// The log of a process of its own, driven line by line, so that what a
+// step does to the process (a limit on the size of the files it writes, an
+// open that waits) stays there. Commands: "open PATH" (appending), "log
+// TEXT" (an error), "close", "limit PATH" (the files may not grow past the
+// size of PATH now), "unlimit". Each is answered with "told:" and what it
+// wrote on standard error, on one line. SIGXFSZ is ignored, so that a write
+// over the limit fails with EFBIG instead of ending the process.
+ZAV_TEST_HELPER(log_steps) {
+  QLog::SetClock([](bool) { return CZAVTime(2021, 7, 2, 10, 0, 1.0); });
+  QLog::SetProgramName("prog");
+  std::signal(SIGXFSZ, SIG_IGN);
+  for (std::string command = zav_test::HelperHear(); !command.empty(); command = zav_test::HelperHear()) {
+    const std::string word = command.substr(0, command.find(' '));
+    const std::string rest = command.size() > word.size() ? command.substr(word.size() + 1) : std::string();
+    StandardErrorPipe told;
+    if (word == "open") {
+      QLog::Init(2, QLog::kModeFile, 0, rest.c_str(), true, 0, true, true);
+    } else if (word == "log") {
+      QLog::LogPrintf(QLog::Error, "%s", rest.c_str());
+    } else if (word == "close") {
+      QLog::Close();
+    } else if (word == "limit" || word == "unlimit") {
+      struct rlimit limit {};
+      struct stat info {};
+      if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || (word == "limit" && ::stat(rest.c_str(), &info) != 0)) {
+        return 2;
+      }
+      limit.rlim_cur = word == "limit" ? static_cast<rlim_t>(info.st_size) : limit.rlim_max;
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    } else {
+      return 3;
+    }
+    zav_test::HelperSay("told:" + OnOneLine(told.Text()));
+  }
+  return 0;
+}
+
+struct Step {
+  std::string command;
+  std::string told;  // on standard error
+};
+
+// Runs the steps in a log_steps helper: each must be answered in time (an
+// open that waits is not) with what it should tell.
+void ExpectSteps(const std::vector<Step>& steps) {
+  zav_test::HelperProcess helper("log_steps");
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.command);
+    helper.Send(step.command);
+    const std::optional<std::string> answer = helper.ReadLine();
+    ASSERT_TRUE(answer.has_value()) << "no answer in time";
+    EXPECT_EQ("told:" + OnOneLine(step.told), *answer);
+  }
+  helper.Send("");
+  EXPECT_EQ(0, helper.Wait());
+}
+
 TEST_F(LogFileTest, TheLocalFolderIsTakenWhateverItsLengthBelowPathMax) {
   // The path's length decides: below PATH_MAX the local folder, else the
   // user's data folder, told on standard error; never the working folder.
@@ -124,7 +233,9 @@ TEST_F(LogFileTest, LinksAndOtherUsersFoldersAreRefused) {
   // test may not hand folders over.
   std::string foreign = temp_.MakeFolder("c").string();
   if (::geteuid() != 0 || ::chown(foreign.c_str(), 65534, 65534) != 0) foreign = "/";
-  const std::string foreign_path = (foreign == "/" ? "" : foreign) + "/zav-log-test.log";
+  // A name of its own each time: the log tells a path's failure once for
+  // the process's life, while it keeps failing.
+  const std::string foreign_path = (foreign == "/" ? "" : foreign) + "/" + zav_test::UniqueName("log") + ".log";
   const Case cases[] = {
       {"the file a link", linked_file, "prog: cannot write the log file " + linked_file + ": the file is a symbolic link\n"},
       {"the folder a link", linked_folder + "/run.log", "prog: the log folder " + linked_folder + " is a symbolic link\n"},
@@ -177,7 +288,7 @@ TEST_F(LogFileTest, AFailingWriteIsToldOncePerFileAndAgainAfterItWorked) {
   const SmallFileSystem disk(folder);
   if (!disk.Mounted()) {
     GTEST_SKIP() << "no file system may be mounted here (" << std::strerror(disk.Error())
-                 << "); AFileThatRefusesEveryWriteIsToldOnce writes to /dev/full instead";
+                 << "); AWriteOverTheFileSizeLimitIsToldOncePerOpening fails the writes instead";
   }
   const std::string path = folder + "/Logs/run.log";
   const std::string told = "prog: cannot write the log file " + path + ": No space left on device\n";
@@ -211,22 +322,76 @@ TEST_F(LogFileTest, AFailingWriteIsToldOncePerFileAndAgainAfterItWorked) {
   EXPECT_EQ(std::string::npos, text.find("lost")) << text;
 }
 
-TEST_F(LogFileTest, AFileThatRefusesEveryWriteIsToldOnce) {
-  // /dev/full may be written only where /dev is the user's own folder.
-  struct stat info {};
-  if (::stat("/dev", &info) != 0 || info.st_uid != ::geteuid()) {
-    GTEST_SKIP() << "/dev is not this user's folder, so the log refuses it";
+// A limit on the size of the files the process writes fails the log's writes
+// for any user (EFBIG), as a full disk does: told once while it lasts, again
+// once a write has worked in between or the log was started again, and the
+// program goes on. The limit is set in a helper process and stays there.
+TEST_F(LogFileTest, AWriteOverTheFileSizeLimitIsToldOncePerOpening) {
+  const std::string path = temp_.str() + "/Logs/run.log";
+  ASSERT_EQ("", LogOnce(path, "before"));  // the folder and the file exist
+  const std::string told = "prog: cannot write the log file " + path + ": " + std::strerror(EFBIG) + "\n";
+  ExpectSteps({
+      {"limit " + path, ""},
+      {"open " + path, told},
+      {"log lost 1", ""},
+      {"log lost 2", ""},
+      {"unlimit", ""},
+      {"log written", ""},
+      {"limit " + path, ""},
+      {"log lost 3", told},
+      {"log lost 4", ""},
+      {"close", ""},
+      {"open " + path, told},
+      {"log lost 5", ""},
+      {"close", ""},
+  });
+  const std::string text = zav_test::ReadText(path);
+  EXPECT_NE(std::string::npos, text.find(std::string(kLine) + "before\n"));
+  EXPECT_NE(std::string::npos, text.find(std::string(kLine) + "written\n"));
+  EXPECT_EQ(std::string::npos, text.find("lost")) << text;
+}
+
+// Only a regular file is a log: a named pipe (which would hold the program
+// until a reader came) and a folder are refused at once, told once, and left
+// as they were. In a helper, so that a wait would fail the test, not hold it.
+TEST_F(LogFileTest, AnythingButARegularFileIsRefusedWithoutWaiting) {
+  const std::string pipe = temp_.str() + "/pipe.log";
+  ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+  const std::string folder = temp_.MakeFolder("folder.log").string();
+  const struct {
+    std::string path;
+    const char* cause;
+  } cases[] = {{pipe, "the file is a named pipe"}, {folder, "the file is a folder"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ExpectSteps({
+        {"open " + c.path, "prog: cannot write the log file " + c.path + ": " + c.cause + "\n"},
+        {"log lost", ""},
+        {"close", ""},
+    });
   }
-  // Once per opening, however many lines are lost.
-  const std::string told = "prog: cannot write the log file /dev/full: No space left on device\n";
+  struct stat info {};
+  ASSERT_EQ(0, ::stat(pipe.c_str(), &info));
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_TRUE(boost::filesystem::is_empty(folder));
+}
+
+// A device is no log either (the null device, where the test may make one):
+// refused without a write, and told once while the log keeps failing.
+TEST_F(LogFileTest, ADeviceIsRefusedAndToldOnce) {
+  const std::string device = temp_.str() + "/device.log";
+  if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "the test may not make a device (" << std::strerror(errno) << ")";
+  }
   ::testing::internal::CaptureStderr();
-  QLog::Init(2, QLog::kModeFile, 0, "/dev/full", true, 0, true, true);
+  QLog::Init(2, QLog::kModeFile, 0, device.c_str(), true, 0, true, true);
   for (int i = 0; i < 3; ++i) QLog::LogPrintf(QLog::Error, "lost %d", i);
   QLog::Close();
-  QLog::Init(2, QLog::kModeFile, 0, "/dev/full", true, 0, true, true);
+  QLog::Init(2, QLog::kModeFile, 0, device.c_str(), true, 0, true, true);
   QLog::LogPrintf(QLog::Error, "lost again");
   QLog::Close();
-  EXPECT_EQ(told + told, ::testing::internal::GetCapturedStderr());
+  EXPECT_EQ("prog: cannot write the log file " + device + ": the file is a device\n",
+            ::testing::internal::GetCapturedStderr());
 }
 
 }  // namespace

@@ -2,17 +2,20 @@
 // cannot write there: the program started without the controller's prefix
 // (it opens its log, writes its line and ends with 1) in a fresh working
 // folder of its own, with a long local application-data folder, a full file
-// system (new and existing log), a log file that is a link, an existing log
-// folder open to everybody, and a log folder that is a link or another
-// user's. Each case is checked by the program's standard error and by where
-// the log is found, never in the working folder.
+// system (new and existing log), a log over the file size limit, a log file
+// that is a link, a named pipe, a folder or a device, an existing log folder
+// open to everybody, and a log folder that is a link or another user's. Each
+// case is checked by the program's standard error and by where the log is
+// found, never in the working folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
 #include "tools/time_scale.h"
 
@@ -64,6 +68,7 @@ struct LogSetup {
     std::string local;
     std::string data;
     std::vector<std::string> mounted;  // file systems to unmount at the end
+    long long fileSizeLimit = -1;      // bytes the program may write to a file; -1: no limit
 };
 
 struct LogCase {
@@ -148,6 +153,52 @@ std::string Cannot(const std::string& path, const std::string& cause)
     return "marivane: cannot write the log file " + path + ": " + cause + "\n";
 }
 
+// Runs the program in args (its path first) with a limit on the size of the
+// files it writes, in bytes (args[0]), and SIGXFSZ ignored, as a user's
+// `ulimit -f` with the signal trapped does: a write over the limit fails
+// with EFBIG. The test program starts itself as this helper, so that the
+// limit is set in the child alone.
+ZAV_TEST_HELPER(with_file_size_limit)
+{
+    if (args.size() < 2) {
+        return 125;
+    }
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        return 125;
+    }
+    limit.rlim_cur = static_cast<rlim_t>(std::stoll(args[0]));
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) {
+        return 125;
+    }
+    std::vector<char*> argv;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        argv.push_back(const_cast<char*>(args[i].c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    return 127;
+}
+
+// A log file that is no regular file: refused at once (a named pipe never
+// holds the program up), told once, and left as it was.
+LogCase NotARegularFile(const char* name, const char* cause, std::function<std::string(const std::string&)> make,
+                        mode_t type)
+{
+    return {name,
+            [make](LogSetup& s) {
+                s.local = s.top + "/local";
+                fs::create_directories(s.local + "/ZAV/Logs");
+                return make(LogPath(s.local));
+            },
+            [cause, type](const LogSetup& s, const Outcome& run) {
+                ExpectTold(run, Cannot(LogPath(s.local), cause));
+                struct stat info {};
+                ASSERT_EQ(0, ::lstat(LogPath(s.local).c_str(), &info));
+                EXPECT_EQ(type, info.st_mode & S_IFMT);
+            }};
+}
+
 const LogCase kCases[] = {
     {"LocalFolderOf300Characters",
      [](LogSetup& s) {
@@ -194,6 +245,42 @@ const LogCase kCases[] = {
          ExpectTold(run, Cannot(LogPath(s.local), "No space left on device"));
          EXPECT_EQ(std::string(4095, 'e') + "\n", ReadText(LogPath(s.local)));
      }},
+    {"LogFileOverTheFileSizeLimit",
+     [](LogSetup& s) {
+         s.local = s.top + "/local";
+         fs::create_directories(s.local + "/ZAV/Logs");
+         // The log may not grow; the program's standard error, a new file,
+         // has the same 4 KiB.
+         std::ofstream(LogPath(s.local)) << std::string(4095, 'e') << '\n';
+         s.fileSizeLimit = 4096;
+         return std::string();
+     },
+     [](const LogSetup& s, const Outcome& run) {
+         ExpectTold(run, Cannot(LogPath(s.local), std::strerror(EFBIG)));
+         EXPECT_EQ(std::string(4095, 'e') + "\n", ReadText(LogPath(s.local)));
+     }},
+    NotARegularFile(
+        "LogFileANamedPipe", "the file is a named pipe",
+        [](const std::string& path) {
+            return ::mkfifo(path.c_str(), 0600) == 0 ? std::string() : std::string("no named pipe may be made here");
+        },
+        S_IFIFO),
+    NotARegularFile(
+        "LogFileAFolder", "the file is a folder",
+        [](const std::string& path) {
+            fs::create_directories(path);
+            return std::string();
+        },
+        S_IFDIR),
+    NotARegularFile(
+        "LogFileADevice", "the file is a device",
+        [](const std::string& path) {
+            // The null device, where the test may make one.
+            return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0
+                       ? std::string()
+                       : std::string("the test may not make a device (") + std::strerror(errno) + ")";
+        },
+        S_IFCHR),
     {"LogFileALinkToAnotherFile",
      [](LogSetup& s) {
          s.local = s.top + "/local";
@@ -306,6 +393,10 @@ protected:
         }
         envp.push_back(nullptr);
         std::vector<std::string> argv = {ZAV_MARIVANE, "Echo", "1"};
+        if (setup_.fileSizeLimit >= 0) {
+            argv.insert(argv.begin(), {fs::read_symlink("/proc/self/exe").string(), "--zav-helper",
+                                       "with_file_size_limit", std::to_string(setup_.fileSizeLimit)});
+        }
         std::vector<char*> args;
         for (std::string& arg : argv) {
             args.push_back(arg.data());

@@ -23,7 +23,7 @@ constexpr double kOriginBeyondPole = 1e-12;
 // antipode. The sum loses the digits of its small value there, about
 // 2e-16/(1 + cos z) of the image's radius, so that the reverse of an image
 // within 0.1° of the antipode comes back 1e-8 to 1e-7 rad away and a round
-// trip holds by chance; at this bound the image is within 1e-10 rad of its
+// trip holds by chance; at this bound the image is within 3e-10 rad of its
 // point, and the reverse of a grid point beyond it (the rim) lands inside
 // the cap, which its round trip refuses.
 constexpr double kAntipodeCap = 1e-4;

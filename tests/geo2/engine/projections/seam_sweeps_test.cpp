@@ -278,7 +278,7 @@ TEST_P(seam_sweeps, grid_points_about_the_seam_images_reverse_faithfully)
     for (int i = 0; i < kCount; ++i) {
         const double phi = sweep_latitude(i, kCount) * kDeg;
         for (const double side : {-1.0, 1.0})
-            for (const double offset : {0.0, 1e-7, 0.3}) {
+            for (const double offset : {0.0, 1e-7, 1e-5, 0.3}) {
                 vertex g;
                 if (!answers(*forward, {(GetParam().lon0 + side * (180 - offset)) * kDeg, phi, 0}, g))
                     continue;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geo2/engine/operations/operation_errors.h"
+#include "geo2/engine/projections/cone_seam.h"
 #include "geo2/engine/projections/projection_constants.h"
 #include "geo2/engine/projections/projection_domain.h"
 #include "geo2/engine/projections/projection_math.h"
@@ -66,7 +67,7 @@ vertex albers_equal_area::project(const vertex& in) const
     const double n = cone_constant_;
     if (!(std::fabs(n) > kDegenerate))
         throw undefined_result(in, kResultNotDefined);
-    const double dlam = wrap_longitude_exact(in.x - natural_origin_.x);
+    const double dlam = cone_longitude(in.x - natural_origin_.x);
     const double rho =
         std::sqrt(authalic_constant_ - n * authalic_q(in.y, ellipsoid_.eccentricity())) * radius_scale_;
     const double theta = n * dlam;

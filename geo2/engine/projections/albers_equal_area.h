@@ -3,7 +3,9 @@
 // No region is known exact: every answer is confirmed both ways (a forward
 // answer reverses within 1.5e-7 rad, a reverse answer projects back within
 // 1 m, or 1e-6 of its distance from the false origin far out), and an input
-// whose round trip fails is refused.
+// whose round trip fails is refused. The meridian λ0 ± 180°, however
+// written, maps onto the edge of the cone's gap at Δλ = +180° (cone_seam.h);
+// the other edge is no image and is refused.
 #pragma once
 
 #include <memory>

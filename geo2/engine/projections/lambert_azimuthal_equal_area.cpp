@@ -18,6 +18,16 @@ namespace {
 // the ellipsoid: the projection has no result anywhere.
 constexpr double kOriginBeyondPole = 1e-12;
 
+// 1 + cos z of an oblique point at the angle z from the origin on the
+// authalic sphere, below which the point is refused: within some 0.8° of the
+// antipode. The sum loses the digits of its small value there, about
+// 2e-16/(1 + cos z) of the image's radius, so that the reverse of an image
+// within 0.1° of the antipode comes back 1e-8 to 1e-7 rad away and a round
+// trip holds by chance; at this bound the image is within 3e-10 rad of its
+// point, and the reverse of a grid point beyond it (the rim) lands inside
+// the cap, which its round trip refuses.
+constexpr double kAntipodeCap = 1e-4;
+
 using pid = projection_parameter_id_t;
 
 double clamped_asin(double x) noexcept { return std::asin(std::fmax(-1.0, std::fmin(1.0, x))); }
@@ -104,7 +114,7 @@ vertex lambert_azimuthal_equal_area::project(const vertex& in) const
         const double sin_beta = std::fmax(-1.0, std::fmin(1.0, q / q_pole_));
         const double cos_beta = std::sqrt(std::fmax(0.0, from_pole * (2 * q_pole_ - from_pole))) / q_pole_;
         const double denominator = 1 + sin_beta0_ * sin_beta + cos_beta0_ * cos_beta * cos_dlam;
-        if (!(denominator > kAntipode))
+        if (!(denominator > kAntipodeCap))
             throw undefined_result(in, kResultNotDefined);
         const double b = authalic_radius_ * std::sqrt(2 / denominator);
         x = b * d_factor_ * cos_beta * sin_dlam;

@@ -42,8 +42,9 @@ public:
     bool notifies_change(id parameter) const override;
 
 protected:
-    /// undefined_result at the antipode of an oblique origin and at the
-    /// opposite pole of a polar one.
+    /// undefined_result within some 0.8° of the antipode of an oblique
+    /// origin (1 + cos z ≤ 1e-4 on the authalic sphere), where the formulas
+    /// cannot confirm each other, and at the opposite pole of a polar one.
     vertex project(const vertex& in) const;
     /// Within 1e-4 of the false origin (unscaled): the origin itself. A grid
     /// point beyond the image (the rim circle) raises undefined_result.

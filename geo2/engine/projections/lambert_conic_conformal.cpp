@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geo2/engine/operations/operation_errors.h"
+#include "geo2/engine/projections/cone_seam.h"
 #include "geo2/engine/projections/geodesics.h"
 #include "geo2/engine/projections/projection_constants.h"
 #include "geo2/engine/projections/projection_domain.h"
@@ -100,7 +101,7 @@ vertex lambert_conic_conformal_base::project(const vertex& in) const
     if ((n > 0 && in.y <= -kPi / 2 + kDegenerate) || (n < 0 && in.y >= kPi / 2 - kDegenerate))
         throw undefined_result(in, kResultNotDefined);
     const double r = radius_factor_ * std::pow(t_function(in.y, e), n);
-    const double dlam = wrap_longitude_exact(in.x - natural_origin_.x);
+    const double dlam = cone_longitude(in.x - natural_origin_.x);
     const double theta = n * dlam - angle_correction_;
     const vertex unscaled{r * std::sin(theta), origin_radius_ - r * std::cos(theta), in.z};
     return apply_false_origin(apply_axis_factors(unscaled, false), false);

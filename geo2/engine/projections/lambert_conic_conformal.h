@@ -10,6 +10,8 @@
 // (1.5e-7 rad forward, 1 m or 1e-6 of the reach in reverse) and refused
 // when it fails, as a grid point in the gap of the developed cone, behind
 // its apex or so far out that its latitude rounds to the far pole is.
+// The meridian λ0 ± 180°, however written, maps onto the edge of the gap
+// at Δλ = +180° (cone_seam.h); the other edge is no image and is refused.
 #pragma once
 
 #include <memory>

@@ -136,6 +136,10 @@ vertex polar_stereographic::unproject(const vertex& in) const
     const double chi = (kPi / 2 - 2 * std::atan(t)) * s;
     const double dlam = std::atan2(v.x, -s * v.y);
     const double phi = latitude_from_conformal(chi, ellipsoid_.eccentricity());
+    // Grid points some 1e15 m out name latitudes the forward refuses; the
+    // round trip is never run here, so the reverse refuses them itself.
+    if (s * phi <= -kPi / 2 + kPoleBand)
+        throw undefined_result(in, kResultNotDefined);
     return {wrap_longitude(natural_origin_.x + dlam), phi, v.z};
 }
 

@@ -64,6 +64,8 @@ protected:
     /// Raises undefined_result within 1e-8 rad of the opposite pole, whose
     /// image is at infinity.
     vertex project(const vertex& in) const;
+    /// Raises undefined_result where the answer lies within 1e-8 rad of the
+    /// opposite pole, as the forward does (grid points beyond some 1e15 m).
     vertex unproject(const vertex& in) const;
 
     double pole_sign_ = 1;

@@ -16,6 +16,15 @@ namespace {
 
 using pid = projection_parameter_id_t;
 
+// The sphere longitude Λ = n·Δλ spans n times a half turn each way, n > 1
+// off the poles: the points with |Λ| beyond π lie on the sphere where
+// others already do, and the points either side of Λ = ±π have images
+// either side of one grid ray, where the rounding of a grid coordinate picks
+// the side and so one of two points 2π/n apart. Both ways refuse |Λ| within
+// this angle of π and beyond, save at a polar latitude, where those points
+// are closer than the round-trip tolerance.
+constexpr double kSphereSeam = 1e-8;
+
 }  // namespace
 
 stereographic::stereographic() { parameters_changed(); }
@@ -58,6 +67,8 @@ vertex stereographic::project(const vertex& in) const
 {
     const double dlam = wrap_longitude_exact(in.x - natural_origin_.x);
     const vertex s = sphere_.to_sphere({dlam, in.y, in.z});
+    if (!(std::fabs(s.x) < kPi - kSphereSeam) && !is_polar_latitude(s.y))
+        throw undefined_result(in, kResultNotDefined);
     const double sin_chi = std::sin(s.y), cos_chi = std::cos(s.y);
     const double cos_lam = std::cos(s.x);
     const double d = 1 + sin_chi0_ * sin_chi + cos_chi0_ * cos_chi * cos_lam;
@@ -79,6 +90,8 @@ vertex stereographic::unproject(const vertex& in) const
     const double sin_c = std::sin(c), cos_c = std::cos(c);
     const double chi = std::asin(std::fmax(-1.0, std::fmin(1.0, cos_c * sin_chi0_ + v.y * sin_c * cos_chi0_ / rho)));
     const double lam = std::atan2(v.x * sin_c, rho * cos_chi0_ * cos_c - v.y * sin_chi0_ * sin_c);
+    if (!(std::fabs(lam) < kPi - kSphereSeam) && !is_polar_latitude(chi))
+        throw undefined_result(in, kResultNotDefined);
     const vertex g = sphere_.from_sphere({lam, chi, v.z});
     return {wrap_longitude(natural_origin_.x + g.x), g.y, v.z};
 }

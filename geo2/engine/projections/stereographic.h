@@ -46,11 +46,16 @@ public:
 
 protected:
     /// Raises undefined_result at the antipode of the origin on the sphere,
-    /// whose image lies at infinity.
+    /// whose image lies at infinity, and where the sphere longitude
+    /// Λ = n·Δλ comes within 1e-8 of ±π or passes it (a strip of some
+    /// 0.17° on either side of λ0 ± 180° when n − 1 is 5e-4), off the
+    /// poles: the strip's images are those of other points.
     vertex project(const vertex& in) const;
     /// (FE, FN) and any point within 1e-4 of it (unscaled) give exactly
     /// (λ0, φ0). Spherical longitudes use the two-argument arctangent, so
     /// points more than 90° of sphere longitude away come back on their side.
+    /// A sphere longitude within 1e-8 of ±π, off the poles, is refused as
+    /// in the forward.
     vertex unproject(const vertex& in) const;
 
     gauss_sphere sphere_;

@@ -144,10 +144,11 @@ protected:
     /// gives (NaN, NaN, h); an infinite coordinate or height is refused; a
     /// result that is not finite or lies beyond a pole is refused, its
     /// longitude ranged within ±π; for a grid position outside the reverse's
-    /// round-trip region the answer goes through `project` and is refused unless it comes back within
-    /// the reverse tolerance (or whole turns of the grid's period from it)
-    /// and the forward's checks pass on the answer (confirm_image): an
-    /// answer the forward would refuse means the input has no position.
+    /// round-trip region the answer goes through `project` and is refused
+    /// unless it comes back within the reverse tolerance (or whole turns of
+    /// the grid's period from it) and the forward's checks pass on the
+    /// answer (confirm_image): an answer the forward would refuse means the
+    /// input has no position.
     template <typename Unproject, typename Project>
     vertex reverse_checked(const vertex& in, const Unproject& unproject, const Project& project) const
     {
@@ -223,11 +224,10 @@ private:
     }
     // The forward's confirmation of the image `g` of the domain position
     // `p`, refusing `in`: for `p` outside the forward's round-trip region,
-    // `g` reverses to `p`
-    // within kForwardRoundTrip, and the reverse of `g` stands by its own
-    // checks (its answer maps forward to `g`, and that image reverses to
-    // the answer), so that every image the forward gives is one the reverse
-    // answers.
+    // `g` reverses to `p` within kForwardRoundTrip, and the reverse of `g`
+    // stands by its own checks (its answer maps forward to `g`, and that
+    // image reverses to the answer), so that every image the forward gives
+    // is one the reverse answers.
     template <typename Project, typename Unproject>
     void confirm_image(const vertex& in, const vertex& p, const vertex& g, const Project& project,
                        const Unproject& unproject) const

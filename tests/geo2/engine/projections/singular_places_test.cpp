@@ -214,8 +214,8 @@ TEST(singular_places, transverse_mercator_reverse_along_the_line_of_the_poles)
 struct mercator_setup {
     std::string name;
     std::function<std::unique_ptr<map_projection>()> make;
-    // The easting of one turn, and the northing the forward gives to
-    // (λ0, 89°) and the reverse answers up to.
+    // The easting of one turn, and a northing (either side of the equator)
+    // near the last the reverse answers.
     double turn;
     double last_answered_northing;
 };
@@ -224,17 +224,19 @@ std::vector<mercator_setup> mercator_setups()
 {
     const datum_ellipsoid wgs84;
     const double a = wgs84.semi_major_axis();
+    // Variants B and C scale the grid by the parallel of 42°.
+    const double s42 = std::sin(42 * kDeg);
+    const double parallel_turn =
+        2 * kPi * a * std::cos(42 * kDeg) / std::sqrt(1 - wgs84.eccentricity_squared() * s42 * s42);
     return {
         {"Mercator A", [=] { return std::make_unique<mercator>(wgs84, vertex{0, 0, 0}, vertex{0, 0, 0}, 1.0); },
          2 * kPi * a, 1.2e8},
         {"Mercator B",
          [=] { return std::make_unique<mercator>(wgs84, 51 * kDeg, 42 * kDeg, vertex{0, 0, 0}); },
-         2 * kPi * a * std::cos(42 * kDeg) / std::sqrt(1 - wgs84.eccentricity_squared() * std::pow(std::sin(42 * kDeg), 2)),
-         0.8e8},
+         parallel_turn, 0.8e8},
         {"Mercator C",
          [=] { return std::make_unique<mercator>(wgs84, vertex{51 * kDeg, 10 * kDeg, 0}, 42 * kDeg, vertex{0, 0, 0}); },
-         2 * kPi * a * std::cos(42 * kDeg) / std::sqrt(1 - wgs84.eccentricity_squared() * std::pow(std::sin(42 * kDeg), 2)),
-         0.8e8},
+         parallel_turn, 0.8e8},
         {"pseudo-Mercator",
          [=] { return std::make_unique<pseudo_mercator>(wgs84, vertex{0, 0, 0}, vertex{0, 0, 0}, 1.0); }, 2 * kPi * a,
          1.2e8},

@@ -17,11 +17,18 @@ constexpr double kNearAxis = 0.001;  // metres: |Z| or p below this is "on" the 
 constexpr int kMaxPasses = 20;
 // A tangent whose square would overflow; beyond it √(1 + u²) rounds to |u|.
 constexpr double kHugeTangent = 1e150;
-// Farther from the centre than this fraction of the semi-minor axis (about
-// 1,590 km) the iteration is exact; nearer, where it can settle on another
-// point (it does within about 140 km), a reverse answer is checked by its
-// forward.
+// Nearer the centre than this fraction of the semi-minor axis (about
+// 1,590 km) the iteration can settle on another point (it does within about
+// 140 km): a reverse answer there is checked by its forward.
 constexpr double kNearCentreFraction = 0.25;
+// At a distance r from the centre each pass shrinks the latitude's error by
+// a factor of about e²a/r: where that exceeds some 1/4 the passes have not
+// settled after kMaxPasses (on an ellipsoid with f = 1/20 out to 0.31 b,
+// with f = 1/10 out to 0.67 b). Beyond kConvergenceReach·e²·a (a factor of
+// at most 1/8) they are known to settle; nearer, a reverse answer is
+// checked by its forward too. On every Earth ellipsoid that reach lies well
+// within b/4 (some 340 km on WGS 84).
+constexpr double kConvergenceReach = 8;
 // How far the forward of a deep reverse answer may lie from the input.
 constexpr double kDeepRoundTrip = 0.001;
 
@@ -39,6 +46,15 @@ bool latitudes_within(double u, double v, double tolerance) noexcept
     if (d > 0)
         return std::fabs(v - u) < tolerance * d;
     return std::fabs(std::atan(v) - std::atan(u)) < tolerance;
+}
+
+// The distance from the centre within which a reverse answer is checked:
+// the iteration is known to settle on the input's own position beyond it.
+double checked_reach(const ellipsoid& figure, double e2) noexcept
+{
+    const double near_centre = kNearCentreFraction * figure.semi_minor_axis();
+    const double slow_passes = kConvergenceReach * e2 * figure.semi_major_axis();
+    return near_centre > slow_passes ? near_centre : slow_passes;
 }
 
 }  // namespace
@@ -83,9 +99,9 @@ vertex& geocentric_to_geographic::apply(vertex& out, const vertex& in) const
     // Two comparisons on the common path: the answer for a finite input far
     // enough from the centre is its true position.
     constexpr double infinite = std::numeric_limits<double>::infinity();
-    const double near_centre = kNearCentreFraction * ellipsoid_.semi_minor_axis();
+    const double reach = checked_reach(ellipsoid_, e2_);
     const double r2 = in.x * in.x + in.y * in.y + in.z * in.z;
-    if (!(r2 >= near_centre * near_centre && r2 < infinite)) [[unlikely]]
+    if (!(r2 >= reach * reach && r2 < infinite)) [[unlikely]]
         check_answer(answer, in);
     out = answer;
     return out;
@@ -98,12 +114,11 @@ void geocentric_to_geographic::check_answer(const vertex& answer, const vertex& 
     if (!std::isfinite(in.x) || !std::isfinite(in.y) || !std::isfinite(in.z) || !std::isfinite(answer.x) ||
         !std::isfinite(answer.y) || !std::isfinite(answer.z))
         refuse_position(in);
-    const double near_centre = kNearCentreFraction * ellipsoid_.semi_minor_axis();
-    if (!(std::hypot(in.x, in.y, in.z) < near_centre))
+    if (!(std::hypot(in.x, in.y, in.z) < checked_reach(ellipsoid_, e2_)))
         return;
     // At or past the centre, the answer names no point of its own; short of
     // it, near the centre, the iteration may have settled on a position
-    // whose forward is not the input.
+    // whose forward is not the input, or not settled at all.
     const double s = std::sin(answer.y);
     if (at_or_past_centre(ellipsoid_.prime_vertical_radius_from_sin(s), e2_, s, answer.z))
         refuse_position(in);

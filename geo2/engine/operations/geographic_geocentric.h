@@ -45,16 +45,18 @@ public:
     explicit geocentric_to_geographic(const ellipsoid& figure);
 
     /// (X, Y, Z) → (λ, φ, h). |Z| < 0.001 m first: φ 0, h = p − a (even far
-    /// from the surface; the origin gives (atan2(0, 0), 0, −a)); then
-    /// p < 0.001 m: λ 0, φ ±π/2 by the sign of Z, h = |Z| − b; else at most
-    /// 20 passes of φ' = atan(t / (1 − e²N/(N + h))), stopping when both
-    /// |Δφ| < 1.5696105811844188e-11 and |Δh| < 0.0001 (the first pass
-    /// compares h with 0). NaN propagates. The answer is the forward's
-    /// domain: throws undefined_result carrying `in` for an infinite input
-    /// or an answer that is not finite; within b/4 of the centre, for an
-    /// answer at or past the centre (the origin among them) or one whose
-    /// forward lies more than 1 mm from the input (the iteration can settle
-    /// on another point there).
+    /// from the surface); then p < 0.001 m: λ 0, φ ±π/2 by the sign of Z,
+    /// h = |Z| − b; else at most 20 passes of φ' = atan(t / (1 − e²N/(N +
+    /// h))), stopping when both |Δφ| < 1.5696105811844188e-11 and |Δh| <
+    /// 0.0001 (the first pass compares h with 0). NaN propagates. The answer
+    /// is the forward's domain: throws undefined_result carrying `in` for an
+    /// infinite input or an answer that is not finite; and where the passes
+    /// are not known to settle on the input's own position, within b/4 of
+    /// the centre or within 8e²a (the larger; only on ellipsoids flatter
+    /// than about 1/30 is that the second), for an answer at or past the
+    /// centre or one whose forward lies more than 1 mm from the input. The
+    /// origin is refused: its answer (atan2(0, 0), 0, −a) lies at the
+    /// centre and names no point of its own.
     vertex& apply(vertex& out, const vertex& in) const override;
     std::unique_ptr<transform> clone() const override;
     /// A geographic_to_geocentric on the same ellipsoid.

@@ -2,10 +2,11 @@
 // published method, and its reverse twin. Points on the back half of the
 // globe are reflected over the pole before the series apply; a point 90°
 // from the central meridian has no image.
-// The series round-trip (within 1.5e-7 rad) to 7.5° from the central
-// meridian at every latitude, and along the equator, the poles and the
-// opposite meridian beyond; every answer is confirmed both ways and a point
-// where the round trip fails is refused.
+// The series round-trip (within 1.5e-7 rad) to 7.1° from the central
+// meridian at every latitude (the nearest failure lies 7.18° out, at 55° of
+// latitude), and along the equator, the poles and the opposite meridian
+// beyond; every answer is confirmed both ways and a point where the round
+// trip fails is refused.
 #pragma once
 
 #include <array>

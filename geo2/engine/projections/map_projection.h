@@ -93,15 +93,21 @@ public:
 protected:
     /// Where a method's forward and reverse are known to be each other's
     /// inverse within the round-trip tolerances, so that no round trip is
-    /// run there, and the one direction along which its grid repeats. The
-    /// default knows no such region: every answer is confirmed.
+    /// run there, and the one direction along which its grid repeats. Each
+    /// direction judges by its own input, never by its answer (a wrong
+    /// answer could land where right ones lie): the forward by the position
+    /// it is handed, the reverse by the grid position. The default knows no
+    /// such region: every answer is confirmed.
     struct round_trip_region {
-        /// A forward whose latitude lies in [south, north] (radians).
+        /// A forward whose latitude lies in [south, north] and whose
+        /// longitude lies within half_width_lambda of central_longitude()
+        /// (radians, the position as the domain ranges it).
         double south = 1;
         double north = -1;
-        /// Either direction with a grid position within these half-widths
-        /// of the false origin, in the method's metres before the axis
-        /// factors (|E − FE|/|fx|, |N − FN|/|fy|).
+        double half_width_lambda = std::numeric_limits<double>::infinity();
+        /// A reverse whose grid position lies within these half-widths of
+        /// the false origin, in the method's metres before the axis factors
+        /// (|E − FE|/|fx|, |N − FN|/|fy|).
         double half_width_x = 0;
         double half_width_y = 0;
         /// One turn of the grid along its periodic direction, before the
@@ -116,8 +122,9 @@ protected:
     /// gives (NaN, NaN, h); an infinite coordinate or height, or a latitude
     /// beyond a pole, is refused; `project` (a vertex from a vertex) sees a
     /// position of the domain, λ within half a turn of central_longitude()
-    /// and |φ| at most π/2; a non-finite result is refused; outside the
-    /// round-trip region the result goes through `unproject` and is refused
+    /// and |φ| at most π/2; a non-finite result is refused; for a position
+    /// outside the forward's round-trip region (judged by the position, not
+    /// by the result) the result goes through `unproject` and is refused
     /// unless it comes back within kForwardRoundTrip and the reverse's own
     /// checks pass on it (confirm_image), so the reverse answers every
     /// image the forward gives. Every refusal is
@@ -136,18 +143,19 @@ protected:
     /// The contract around a method's reverse formulas: a missing position
     /// gives (NaN, NaN, h); an infinite coordinate or height is refused; a
     /// result that is not finite or lies beyond a pole is refused, its
-    /// longitude ranged within ±π; outside the round-trip region the answer
-    /// goes through `project` and is refused unless it comes back within
-    /// the reverse tolerance (or whole turns of the grid's period from it)
-    /// and the forward's checks pass on the answer (confirm_image): an
-    /// answer the forward would refuse means the input has no position.
+    /// longitude ranged within ±π; for a grid position outside the reverse's
+    /// round-trip region the answer goes through `project` and is refused
+    /// unless it comes back within the reverse tolerance (or whole turns of
+    /// the grid's period from it) and the forward's checks pass on the
+    /// answer (confirm_image): an answer the forward would refuse means the
+    /// input has no position.
     template <typename Unproject, typename Project>
     vertex reverse_checked(const vertex& in, const Unproject& unproject, const Project& project) const
     {
         if (is_missing_position(in))
             return missing_position(in);
         const vertex q = geographic_result(carrying_input(in, grid_in_domain(in), unproject), in);
-        if (in_round_trip_region(in))
+        if (in_reverse_region(in))
             return q;
         // The answer maps forward to the input, and that forward stands: a
         // forward that refuses the answer leaves the input no position.
@@ -162,7 +170,7 @@ protected:
     static constexpr round_trip_region everywhere() noexcept
     {
         constexpr double inf = std::numeric_limits<double>::infinity();
-        return {-inf, inf, inf, inf, 0, 0};
+        return {-inf, inf, inf, inf, inf, 0, 0};
     }
     /// The round-trip region, set by each method with its constants.
     void set_round_trip_region(const round_trip_region& region) noexcept { round_trip_ = region; }
@@ -187,7 +195,16 @@ protected:
     vertex apply_false_origin(const vertex& v, bool inverse) const noexcept;
 
 private:
-    bool in_round_trip_region(const vertex& g) const noexcept
+    // Whether the forward's input, a position of the domain, lies where the
+    // round trip is known to hold.
+    bool in_forward_region(const vertex& p) const noexcept
+    {
+        return p.y >= round_trip_.south && p.y <= round_trip_.north &&
+               std::fabs(p.x - central_longitude()) <= round_trip_.half_width_lambda;
+    }
+    // Whether the reverse's input, a grid position, lies where the round
+    // trip is known to hold.
+    bool in_reverse_region(const vertex& g) const noexcept
     {
         const double dx = g.x - false_origin_signs_.x * false_origin_.x;
         const double dy = g.y - false_origin_signs_.y * false_origin_.y;
@@ -206,16 +223,16 @@ private:
         }
     }
     // The forward's confirmation of the image `g` of the domain position
-    // `p`, refusing `in`: outside the round-trip region, `g` reverses to `p`
-    // within kForwardRoundTrip, and the reverse of `g` stands by its own
-    // checks (its answer maps forward to `g`, and that image reverses to
-    // the answer), so that every image the forward gives is one the reverse
-    // answers.
+    // `p`, refusing `in`: for `p` outside the forward's round-trip region,
+    // `g` reverses to `p` within kForwardRoundTrip, and the reverse of `g`
+    // stands by its own checks (its answer maps forward to `g`, and that
+    // image reverses to the answer), so that every image the forward gives
+    // is one the reverse answers.
     template <typename Project, typename Unproject>
     void confirm_image(const vertex& in, const vertex& p, const vertex& g, const Project& project,
                        const Unproject& unproject) const
     {
-        if ((p.y >= round_trip_.south && p.y <= round_trip_.north) || in_round_trip_region(g))
+        if (in_forward_region(p))
             return;
         const vertex back = geographic_result(reversed(in, g, unproject), in);
         confirm_forward(in, p, back);

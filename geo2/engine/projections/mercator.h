@@ -2,12 +2,17 @@
 // 9805 B, 1044 C) and its reverse twin. The variant decides the code, the
 // name and how the scale factor or standard parallel becomes the grid
 // scale, which this class sets through the axis factors itself.
-// Latitudes within 1e-8 rad of a pole have no image and are refused. The
-// round trip is exact to 89° of latitude and to an isometric latitude of 5
-// (89.4°) on the grid; beyond, every answer is confirmed both ways (1.5e-7
-// rad forward, 1 m or 1e-6 of the reach in reverse) and refused when it
-// fails. Eastings repeat every 2πa: a reverse answer whose forward lies
-// whole turns from the input is kept.
+// Latitudes within 1e-8 rad of a pole are refused (the pole has no image;
+// nearer it the latitudes a double can hold soon lie too far apart to pin a
+// northing: near ψ = 37, 2.36e8 m, neighbouring ones lie over a unit of ψ
+// apart), and so is a northing whose latitude lies there: the reverse
+// answers to an isometric latitude of 19.1 (1.22e8 m before the grid scale
+// on the Earth's ellipsoids). The round trip is exact for a position within
+// 89° of latitude (forward) and to an isometric latitude of 5 (89.4°) on the
+// grid (reverse); beyond, every answer is confirmed both ways (1.5e-7 rad
+// forward, 1 m or 1e-6 of the reach in reverse) and refused when it fails.
+// Eastings repeat every 2πa: a reverse answer whose forward lies whole
+// turns from the input is kept.
 #pragma once
 
 #include <memory>
@@ -79,9 +84,10 @@ protected:
     /// northing is infinite.
     vertex project(const vertex& in) const;
     vertex unproject(const vertex& in) const;
-    /// The round trip is known to hold for latitudes within ±89° and grid
-    /// points within 5a of the false origin's northing (before the axis
-    /// factors); the grid repeats every 2πa of easting.
+    /// The round trip is known to hold for positions within ±89° of
+    /// latitude (forward) and grid points within 5a of the false origin's
+    /// northing (before the axis factors; reverse); the grid repeats every
+    /// 2πa of easting.
     void set_mercator_region() noexcept;
 
     double origin_northing_ = 0;

@@ -4,9 +4,9 @@
 // complex series by a starting series and two Newton steps. Only the
 // semi-major axis of the ellipsoid is used; longitudes count modulo whole
 // turns, as in every projection (projection_domain.h).
-// The series round-trip (within 1.5e-7 rad) to some 15° from the origin
-// (nearest failure 15° south of it); every answer is confirmed both ways and
-// a point where the round trip fails is refused.
+// The series round-trip (within 1.5e-7 rad) to 14.3° from the origin (the
+// nearest failure lies 14.4° south of it); every answer is confirmed both
+// ways and a point where the round trip fails is refused.
 #pragma once
 
 #include <memory>

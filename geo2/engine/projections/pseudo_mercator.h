@@ -2,6 +2,11 @@
 // Mercator formulas on ellipsoidal latitude and longitude with the sphere
 // radius R = a, and its reverse twin. The method is not conformal; it also
 // reports its scale in a direction and its maximum angular distortion.
+// Latitudes within 1e-8 rad of a pole (from the origin's latitude) are
+// refused, as the Mercator's are, and so is a northing whose latitude lies
+// there: the reverse answers to 19.1 R (1.22e8 m on the Earth). The round
+// trip is exact to 89° from the origin's latitude; beyond, every answer is
+// confirmed both ways. Eastings repeat every 2πR.
 #pragma once
 
 #include <memory>

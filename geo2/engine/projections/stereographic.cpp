@@ -48,10 +48,13 @@ void stereographic::parameters_changed()
     // The conformal sphere and the plane are each other's inverse to far
     // below a millimetre within some 140° of the origin (two sphere
     // diameters on the plane); towards the antipode the scale grows without
-    // bound and the answers are confirmed.
+    // bound and the answers are confirmed. A forward judges its position:
+    // within 50° of the origin's latitude and 90° of its longitude it lies
+    // at most some 100° from the origin.
     round_trip_region region = everywhere();
-    region.south = 1;
-    region.north = -1;
+    region.south = natural_origin_.y - 50 * kPi / 180;
+    region.north = natural_origin_.y + 50 * kPi / 180;
+    region.half_width_lambda = kPi / 2;
     region.half_width_x = double_radius_ * 2;
     region.half_width_y = double_radius_ * 2;
     set_round_trip_region(region);

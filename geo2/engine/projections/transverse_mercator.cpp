@@ -16,11 +16,15 @@ namespace Zav::geo2 {
 namespace {
 
 // The η (some 3,800 km on the Earth) to which the round trip of the series
-// is known to hold.
+// is known to hold, on the grid.
 constexpr double kExactEta = 0.6;
-// The ξ (about 89° of conformal latitude) to which it is known to hold:
-// only near-side points have their image there.
+// The ξ (about 89° of conformal latitude) to which it is known to hold on
+// the grid: only near-side points have their image there.
 constexpr double kExactXi = 1.55;
+// The longitude from the central meridian to which it is known to hold for
+// a forward, at every latitude: the point lies on the near side and its η
+// is at most atanh(sin 30°) = 0.55 (at the equator; less elsewhere).
+constexpr double kExactLongitude = 30 * kPi / 180;
 
 // Isometric latitude of the conformal sphere: asinh(tan φ) − e·atanh(e sin φ).
 double isometric(double phi, double e) noexcept { return std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi)); }
@@ -113,9 +117,13 @@ void transverse_mercator_base::compute_series() noexcept
     }
     // The series are each other's inverse to far below a millimetre within
     // kExactEta of the central meridian and kExactXi of the equator, where
-    // only near-side points have their image; the grid repeats along the
-    // meridian every 2π of ξ.
+    // only near-side points have their image: a forward judges its position
+    // by the longitude, which keeps its η within kExactEta, and a reverse
+    // its grid position. The grid repeats along the meridian every 2π of ξ.
     round_trip_region region;
+    region.south = -kPi / 2;
+    region.north = kPi / 2;
+    region.half_width_lambda = kExactLongitude;
     region.half_width_x = kExactEta * radius_b_;
     region.half_width_y = std::fmax(0.0, kExactXi * radius_b_ - std::fabs(origin_arc_));
     region.period_y = 2 * kPi * radius_b_;
@@ -125,8 +133,6 @@ void transverse_mercator_base::compute_series() noexcept
 vertex transverse_mercator_base::project(const vertex& in) const
 {
     double dlam = wrap_longitude_exact(in.x - natural_origin_.x);
-    if (std::fabs(std::fabs(dlam) - kPi / 2) <= kRightAngleBand)
-        refuse_position(in);
     const bool far = std::fabs(dlam) > kPi / 2;
     if (far)
         dlam = dlam >= 0 ? kPi - dlam : -kPi - dlam;
@@ -145,7 +151,11 @@ vertex transverse_mercator_base::project(const vertex& in) const
     sin_cos_moved(sin_phi, cos_phi, in.y, chi - in.y, sin_chi, cos_chi);
     const double sin_dlam = std::sin(dlam), cos_dlam = std::cos(dlam);
     // Where cos χ sin Δλ = tanh η0 rounds to ±1 (η0 beyond about 19, some
-    // 10⁸ m out) r2 is 0 and the result not finite: the contract refuses it.
+    // 10⁸ m out; the point on the equator 90° from the central meridian,
+    // which has no image, among them) r2 is 0 or the series overflow: the
+    // result is not finite, or not one the reverse takes back to the point,
+    // and the contract refuses it. Elsewhere on that meridian the point has
+    // its image, and the round trip decides whether the series reach it.
     const double u = cos_chi * cos_dlam;
     const double r2 = sin_chi * sin_chi + u * u;
     const double sinh_eta = cos_chi * sin_dlam / std::sqrt(r2);

@@ -2,13 +2,16 @@
 // system) by Krüger's series in n to the fourth order, with points more than
 // 90° from the central meridian carried to the far side; its reverse twin;
 // the UTM tests of a parameter set and the UTM default parameters.
-// A point within 1e-8 rad of 90° from the central meridian has no image and
-// is refused. The series round-trip exactly within η = 0.6 (some 3,800 km)
-// of the central meridian and ξ = 1.55 of the equator on the grid; beyond,
-// every answer is confirmed both ways (1.5e-7 rad forward, 1 m or 1e-6 of
-// the reach in reverse) and refused when it fails. Northings repeat along
-// the central meridian every 2π of ξ: a reverse answer whose forward lies
-// whole turns from the input is kept.
+// The point on the equator 90° from the central meridian has no image and is
+// refused; every other point of that meridian has one (it lies beyond the
+// reach of the series near the equator, where the round trip refuses it).
+// The series round-trip exactly for a position within 30° of the central
+// meridian (forward) and within η = 0.6 (some 3,800 km) of the central
+// meridian and ξ = 1.55 of the equator on the grid (reverse); beyond, every
+// answer is confirmed both ways (1.5e-7 rad forward, 1 m or 1e-6 of the
+// reach in reverse) and refused when it fails. Northings repeat along the
+// central meridian every 2π of ξ: a reverse answer whose forward lies whole
+// turns from the input is kept.
 #pragma once
 
 #include <array>
@@ -50,9 +53,8 @@ protected:
     /// conformal both ways and M0 from the ellipsoid and φ0.
     void compute_series() noexcept;
     /// Geographic to grid for a position of the domain (map_projection's
-    /// forward_checked); throws undefined_result (input vertex) within
-    /// 1e-8 rad of 90° from λ0; elsewhere a result that is not finite is
-    /// left to the contract to refuse.
+    /// forward_checked); a result that is not finite, or wrong where the
+    /// series do not reach, is left to the contract to refuse.
     vertex project(const vertex& in) const;
     /// Grid to geographic for finite coordinates; a northing beyond half a
     /// turn of ξ is taken whole turns nearer.

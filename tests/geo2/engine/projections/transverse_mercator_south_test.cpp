@@ -75,7 +75,7 @@ TEST(transverse_mercator_south, hemisphere_flag_height_and_errors)
     transverse_mercator_south tall(kSouthWgs84, kSouthOrigin, {0, 0, 0}, 1);
     tall.set_axis_factors(1, 1, 2);
     EXPECT_EQ(run(*tall.inverse(), {1000, -2000, 7}).z, 7);
-    EXPECT_THROW(run(tall, {21 * kDeg + kPi / 2, 0.3, 0}), undefined_result);
+    EXPECT_THROW(run(tall, {21 * kDeg + kPi / 2, 0, 0}), undefined_result);
 }
 
 TEST(transverse_mercator_south, round_trips)

@@ -155,13 +155,12 @@ TEST(transverse_mercator, far_side_next_to_the_pole_is_the_mirror_across_it)
     }
 }
 
-TEST(transverse_mercator, right_angle_from_the_meridian_is_undefined)
+TEST(transverse_mercator, right_angle_from_the_meridian_is_undefined_only_on_the_equator)
 {
     const transverse_mercator tm = utm(31, true);
-    const vertex cases[] = {{3 * kDeg + kPi / 2, 0.3, 0},
-                            {3 * kDeg - kPi / 2, -0.3, 0},
-                            {3 * kDeg + kPi / 2 + 1.05e-8, 0, 0}};
-    for (const vertex& v : cases) {
+    const auto reverse = tm.inverse();
+    // The point on the equator 90° from the central meridian has no image.
+    for (const vertex& v : {vertex{3 * kDeg + kPi / 2, 0, 0}, vertex{3 * kDeg - kPi / 2, 0, 0}}) {
         try {
             forward(tm, v);
             ADD_FAILURE() << "no error at " << v.x;
@@ -170,6 +169,42 @@ TEST(transverse_mercator, right_angle_from_the_meridian_is_undefined)
             EXPECT_EQ(e.position(), v);
         }
     }
+    // The rest of that meridian has one, on the line of the poles (ξ =
+    // ±π/2): where the series reach it, the answer is that image (the exact
+    // transverse Mercator takes it back to the point) and the reverse
+    // returns the point; nearer the equator the point may be refused, never
+    // answered wrongly.
+    const GeographicLib::TransverseMercatorExact exact(6378137, 1 / 298.257223563, 0.9996);
+    int answered = 0;
+    for (const double side : {-1.0, 1.0})
+        for (const double lat : {-89.0, -80.0, -45.0, -17.0, -1.0, 1e-6, 0.3, 17.0, 30.0, 60.0, 89.9}) {
+            const vertex p{(3 + side * 90) * kDeg, lat * kDeg, 0};
+            vertex grid;
+            try {
+                grid = forward(tm, p);
+            } catch (const undefined_result&) {
+                EXPECT_LT(std::fabs(lat), 17) << side << " " << lat;
+                continue;
+            }
+            ++answered;
+            double exact_lat = 0, exact_lon = 0;
+            exact.Reverse(3, (grid.x - 500000), grid.y, exact_lat, exact_lon);
+            const double dlon = std::remainder((exact_lon - 3 - side * 90) * kDeg, 2 * kPi) * std::cos(p.y);
+            // At the reach of the series (η near 2) the answer stands within
+            // the round trip's tolerance of its own reverse, and about as
+            // near the exact image.
+            EXPECT_LE(std::hypot(dlon, exact_lat * kDeg - p.y), 2 * map_projection::kForwardRoundTrip)
+                << side << " " << lat;
+            const vertex back = forward(*reverse, grid);
+            EXPECT_LE(std::hypot(std::remainder(back.x - p.x, 2 * kPi) * std::cos(p.y), back.y - p.y),
+                      map_projection::kForwardRoundTrip)
+                << side << " " << lat;
+        }
+    EXPECT_GE(answered, 16);
+    // The example of the exact transverse Mercator, with UTM's false easting.
+    const vertex far_south = forward(tm, {93 * kDeg, -80 * kDeg, 0});
+    EXPECT_NEAR(far_south.x, 1622089.3071, 1e-4);
+    EXPECT_NEAR(far_south.y, -9997964.9430, 1e-4);
 }
 
 TEST(transverse_mercator, reverse_outside_the_domain_is_undefined)

@@ -37,6 +37,26 @@ inline vertex run(const transform& t, const vertex& v)
     return t.apply(out, v);
 }
 
+/// The answer of `t` to `in` in `out`, or false when `t` refuses it.
+inline bool answers(const transform& t, const vertex& in, vertex& out)
+{
+    try {
+        t.apply(out, in);
+        return true;
+    } catch (const geo_error&) {
+        return false;
+    }
+}
+
+/// The angle between two geographic positions (radians), longitudes modulo
+/// whole turns and measured along b's parallel, so that every longitude of
+/// a pole is the pole.
+inline double angle_apart(const vertex& a, const vertex& b)
+{
+    const double dlam = std::remainder(a.x - b.x, 2 * kPi) * std::cos(b.y);
+    return std::hypot(dlam, a.y - b.y);
+}
+
 /// Degrees from degrees, minutes and seconds, the sign from `degrees` (or
 /// from `negative`).
 inline double dms(double degrees, double minutes, double seconds, bool negative = false)

@@ -27,6 +27,8 @@
 namespace Zav::geo2 {
 namespace {
 
+using test::angle_apart;
+using test::answers;
 using test::bessel1841;
 using test::clarke1866;
 using test::dms;
@@ -138,16 +140,6 @@ const seam_setup kSetups[] = {
      -54, 0},
 };
 
-bool answers(const transform& t, const vertex& in, vertex& out)
-{
-    try {
-        t.apply(out, in);
-        return true;
-    } catch (const geo_error&) {
-        return false;
-    }
-}
-
 // The faults of one set-up's sweep: a count and the first few, described.
 struct faults {
     long count = 0;
@@ -190,8 +182,7 @@ void check_forward(const transform& forward, const transform& reverse, const ver
         found.add(degrees(p) + " → " + metres(g) + ": the reverse refuses it");
         return;
     }
-    const double dlam = std::remainder(back.x - p.x, 2 * test::kPi) * std::cos(p.y);
-    if (!(std::hypot(dlam, back.y - p.y) <= 1.5e-7)) {
+    if (!(angle_apart(back, p) <= 1.5e-7)) {
         found.add(degrees(p) + " → " + metres(g) + " → " + degrees(back));
         return;
     }

@@ -29,27 +29,10 @@
 namespace Zav::geo2 {
 namespace {
 
+using test::angle_apart;
+using test::answers;
 using test::kDeg;
 using test::kPi;
-
-// The angle between two positions on the sphere of directions, longitudes
-// modulo whole turns (every longitude of a pole is the pole).
-double angle_apart(const vertex& a, const vertex& b)
-{
-    const double dlam = std::remainder(a.x - b.x, 2 * kPi) * std::cos(b.y);
-    return std::hypot(dlam, a.y - b.y);
-}
-
-// The answer to `in`, or false when refused.
-bool answer(const transform& t, const vertex& in, vertex& out)
-{
-    try {
-        t.apply(out, in);
-        return true;
-    } catch (const geo_error&) {
-        return false;
-    }
-}
 
 struct sweep_counts {
     int points = 0;
@@ -71,10 +54,10 @@ sweep_counts forward_sweep(const map_projection& forward, double lon0, const std
             const vertex p{(lon0 + dlam) * kDeg, lat * kDeg, 0};
             ++counts.points;
             vertex grid, back;
-            if (!answer(forward, p, grid))
+            if (!answers(forward, p, grid))
                 continue;
             ++counts.answered;
-            const bool right = answer(*reverse, grid, back) &&
+            const bool right = answers(*reverse, grid, back) &&
                                angle_apart(back, p) <= map_projection::kForwardRoundTrip && (!judge || judge(p, grid));
             if (!right && ++counts.wrong <= 5)
                 ADD_FAILURE() << "(" << dlam << ", " << lat << ") answered (" << grid.x << ", " << grid.y
@@ -96,10 +79,10 @@ sweep_counts reverse_sweep(const map_projection& forward, const std::vector<doub
             const vertex g{e, n, 0};
             ++counts.points;
             vertex q, again;
-            if (!answer(*reverse, g, q))
+            if (!answers(*reverse, g, q))
                 continue;
             ++counts.answered;
-            bool right = answer(forward, q, again);
+            bool right = answers(forward, q, again);
             if (right) {
                 double dx = again.x - g.x, dy = again.y - g.y;
                 const double t2 = turn.x * turn.x + turn.y * turn.y;
@@ -282,10 +265,10 @@ TEST(singular_places, mercator_family_reverse_of_huge_northings)
         // of a pole and is refused.
         const std::unique_ptr<transform> reverse = m->inverse();
         vertex q;
-        EXPECT_TRUE(answer(*reverse, {0, s.last_answered_northing, 0}, q));
-        EXPECT_TRUE(answer(*reverse, {0, -s.last_answered_northing, 0}, q));
-        EXPECT_FALSE(answer(*reverse, {0, 235805185.015, 0}, q));
-        EXPECT_FALSE(answer(*reverse, {0, -235805185.015, 0}, q));
+        EXPECT_TRUE(answers(*reverse, {0, s.last_answered_northing, 0}, q));
+        EXPECT_TRUE(answers(*reverse, {0, -s.last_answered_northing, 0}, q));
+        EXPECT_FALSE(answers(*reverse, {0, 235805185.015, 0}, q));
+        EXPECT_FALSE(answers(*reverse, {0, -235805185.015, 0}, q));
     }
 }
 

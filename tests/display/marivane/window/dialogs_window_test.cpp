@@ -53,6 +53,7 @@
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"
 #include "platform/mfc/file_dialog.h"
+#include "platform/mfc/modal_loop.h"
 #include "platform/mfc/dialog_template.h"
 #include "platform/mfc/window_system.h"
 #include "platform/mfc/window_tree.h"
@@ -1153,33 +1154,66 @@ bool PumpUntil(const std::function<bool()>& done)
 }
 
 // Acts once the toolkit's own modal loop (a message box, the file chooser)
-// has its window up: asked from a timer that the loop runs; `ready` must not
-// wait, `act` runs inside the loop and may.
+// has its window up: asked from a timer that the loop runs; `up` must not
+// wait, `act` runs inside the loop and may, and ends the loop. When the
+// window does not come up, or stays up after `act`, within the limit, the
+// test fails and the loops end as a pending close ends them.
 class InsideNativeLoop {
 public:
-    InsideNativeLoop(std::function<bool()> ready, std::function<void()> act)
-        : ready_(std::move(ready)), act_(std::move(act))
+    InsideNativeLoop(std::function<bool()> up, std::function<void()> act)
+        : up_(std::move(up)), act_(std::move(act))
     {
-        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (busy_ || done_ || !ready_()) {
-                return;
-            }
-            busy_ = true;
-            timer_.Stop();
-            act_();
-            done_ = true;
-        });
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
         timer_.Start(20);
     }
-    ~InsideNativeLoop() { timer_.Stop(); }
+    ~InsideNativeLoop()
+    {
+        timer_.Stop();
+        if (sink_ != nullptr) {
+            Zav::platform::register_window_handler(sink_, nullptr);
+        }
+    }
     bool done() const { return done_; }
 
 private:
-    std::function<bool()> ready_;
+    void Tick()
+    {
+        if (busy_ || given_up_) {
+            return;
+        }
+        const bool up = up_();
+        if (!done_ && up) {
+            busy_ = true;
+            act_();
+            busy_ = false;
+            done_ = true;
+            limit_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+            return;
+        }
+        if (done_ && !up) {
+            timer_.Stop();
+            return;
+        }
+        if (std::chrono::steady_clock::now() < limit_) {
+            return;
+        }
+        ADD_FAILURE() << (done_ ? "the toolkit's dialog stayed open" : "the toolkit's dialog never came up");
+        given_up_ = true;
+        timer_.Stop();
+        sink_ = Zav::platform::new_headless_window_handle();
+        Zav::platform::register_window_handler(sink_, [](UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+        Zav::platform::DeferCloseWhileModal(sink_);
+    }
+
+    std::function<bool()> up_;
     std::function<void()> act_;
     wxTimer timer_;
+    std::chrono::steady_clock::time_point limit_ =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(10000));
+    HWND sink_ = nullptr;
     bool busy_ = false;
     bool done_ = false;
+    bool given_up_ = false;
 };
 
 // The dialogs over the display's frame, the window that opens them, as on a

@@ -219,6 +219,14 @@ bool KeysGoTo(unsigned long window) {
   return false;
 }
 
+bool DestroyXWindowElsewhere(unsigned long window) {
+  const Connection x;
+  if (x.display == nullptr || window == 0) return false;
+  XDestroyWindow(x.display, window);
+  XSync(x.display, False);
+  return true;
+}
+
 bool SettleWindowManager(int milliseconds) {
   const Connection x;
   if (x.display == nullptr) return false;

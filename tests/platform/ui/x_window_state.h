@@ -46,6 +46,9 @@ bool HasAtom(unsigned long window, const char* property, const char* value);
 // Whether the X server sends the keys to `window` (the input focus on it or
 // inside it, or, with the focus on the pointer's root, the pointer inside it).
 bool KeysGoTo(unsigned long window);
+// Destroys X window `window` from a connection of its own, as another
+// client may; false when the server refused.
+bool DestroyXWindowElsewhere(unsigned long window);
 // Waits until the window manager has handled every event the server sent it
 // so far (a frame-extents request answered), at most `milliseconds`; without
 // a window manager, one round trip to the server. False when it did not answer.

@@ -22,6 +22,7 @@
 #include "foundation/log/log.h"
 #include "foundation/settings/zav_registry.h"
 #include "platform/mfc/message_queue.h"
+#include "platform/mfc/modal_loop.h"
 #include "platform/ui/app.h"
 #include "platform/ui/status_bar.h"
 #include "platform/win32/accelerator_table.h"
@@ -200,6 +201,11 @@ void CDspMainFrame::OnDestroy()
 
 void CDspMainFrame::OnClose()
 {
+    // A close that waits for a modal dialog comes again when the dialog is
+    // done: the settings are saved then, once, as the window really closes.
+    if (Zav::platform::DeferCloseWhileModal(m_hWnd)) {
+        return;
+    }
     SaveWindowSettings();
     CFrameWnd::OnClose();
 }

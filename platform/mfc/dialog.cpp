@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -12,6 +13,7 @@
 #include "platform/mfc/dialog_groups.h"
 #include "platform/mfc/exception.h"
 #include "platform/mfc/message_queue.h"
+#include "platform/mfc/modal_loop.h"
 #include "platform/mfc/window_style.h"
 #include "platform/mfc/window_tree.h"
 #include "platform/win32/debug_output.h"
@@ -185,6 +187,12 @@ INT_PTR CDialog::DoModal() {
   if (m_hWnd != nullptr || !CreateFromTemplate(*dialog, m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr)) return -1;
   ended_ = false;
   result_ = IDCANCEL;
+  // On the thread's modal stack before WM_INITDIALOG: a close that arrives
+  // while OnInitDialog runs (it may pump messages) ends the dialog too.
+  std::optional<Zav::platform::ModalLoop> modal;
+  modal.emplace([this] {
+    if (!ended_) EndDialog(IDCANCEL);
+  });
   if (SendMessage(WM_INITDIALOG, 0, 0) != 0 && !ended_) {
     for (HWND child : Zav::platform::children_of(m_hWnd)) {
       const DWORD style = WindowStyleOf(child);
@@ -217,16 +225,14 @@ INT_PTR CDialog::DoModal() {
     if (!ended_) EndDialog(IDCANCEL);
   };
   Zav::platform::DialogHost* host = windowed_ ? Host() : nullptr;
-  {
-    const Zav::platform::ModalLoop modal([this] {
-      if (!ended_) EndDialog(IDCANCEL);
-    });
-    if (host != nullptr && !ended_) {
-      host->RunModal(*this, act);
-    } else {
-      act();
-    }
+  // A close that waits already: the loop ends at once, and nobody is asked.
+  if (Zav::platform::modal_close_pending() && !ended_) EndDialog(IDCANCEL);
+  if (host != nullptr && !ended_) {
+    host->RunModal(*this, act);
+  } else {
+    act();
   }
+  modal.reset();
   const int result = result_;
   DestroyControls();
   DestroyWindow();

@@ -79,6 +79,10 @@ INT_PTR CFileDialog::DoModal() {
   request.default_ext = Zav::platform::AnsiToUtf8(static_cast<LPCSTR>(default_ext_));
   request.filters = SplitFilter(static_cast<LPCSTR>(filter_));
   request.flags = m_ofn.Flags;
+  request.title = m_ofn.lpstrTitle != nullptr && m_ofn.lpstrTitle[0] != '\0'
+                      ? Zav::platform::AnsiToUtf8(m_ofn.lpstrTitle)
+                      : std::string(request.open ? "Open" : "Save As");
+  request.owner = m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr;
   const std::optional<std::string> chosen = hook(request);
   if (!chosen || chosen->empty()) return IDCANCEL;
   std::filesystem::path path(*chosen);

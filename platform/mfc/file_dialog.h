@@ -60,9 +60,13 @@ class CFileDialog : public CDialog {
 namespace Zav::platform {
 
 // What the chooser is asked: the folder to start in and the name (disk
-// paths, UTF-8), the filters as (text, pattern) pairs, open or save.
+// paths, UTF-8), the filters as (text, pattern) pairs, open or save, the
+// title (UTF-8: the caller's, else "Open" or "Save As") and the window the
+// dialog was given as its parent (null: none).
 struct FileChoiceRequest {
   bool open = true;
+  std::string title;
+  HWND owner = nullptr;
   std::string folder;
   std::string file_name;
   std::string default_ext;

@@ -18,7 +18,9 @@
 #include "platform/mfc/modal_loop.h"
 #include "platform/mfc/ui_hooks.h"
 #include "platform/mfc/wnd.h"
+#include "platform/ui/modal_owner.h"
 #include "platform/ui/native_modal_loop.h"
+#include "platform/ui/wx_window_system.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/display_monitors.h"
@@ -42,8 +44,11 @@ Result OnUiThread(std::function<Result()> work) {
 
 wxString FromAnsi(const char* text) { return wxString::FromUTF8(Zav::platform::AnsiToUtf8(text).c_str()); }
 
-// The toolkit's message dialog for a Windows message box.
-int ShowDialog(HWND, const char* text, const char* caption, UINT type) {
+// The toolkit's message dialog for a Windows message box. It belongs to the
+// window that opened it (the running dialog, else the owner's window or the
+// main frame): it stays above that window, which has the keyboard again with
+// the focus it had when the box ends.
+int ShowDialog(HWND owner, const char* text, const char* caption, UINT type) {
   long style = 0;
   switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: style = wxOK | wxCANCEL; break;
@@ -59,18 +64,26 @@ int ShowDialog(HWND, const char* text, const char* caption, UINT type) {
     case MB_ICONASTERISK: style |= wxICON_INFORMATION; break;
     default: break;
   }
-  wxMessageDialog dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, FromAnsi(text), FromAnsi(caption),
-                         style);
+  const HWND focus = ::GetFocus();
+  const HWND shown_over = ModalOwnerFor(owner);
+  wxWindow* parent = shown_over != nullptr ? WxWindowOf(shown_over) : nullptr;
+  if (parent == nullptr && wxTheApp != nullptr) parent = wxTheApp->GetTopWindow();
+  wxMessageDialog dialog(parent, FromAnsi(text), FromAnsi(caption), style);
   if ((type & MB_TYPEMASK) == MB_RETRYCANCEL) dialog.SetOKCancelLabels("&Retry", "Cancel");
   int answer = wxID_CANCEL;
   {
-    const NativeModalLoop modal([&dialog] { CancelNativeMessageDialog(dialog.GetHandle()); });
+    const NativeModalLoop modal([&dialog] { CancelNativeMessageDialog(dialog.GetHandle()); },
+                                [&dialog] { return ActivateWhenMapped(dialog.GetHandle()); });
     answer = dialog.ShowModal();
+  }
+  if (shown_over != nullptr) {
+    GiveKeyboardBack(focus != nullptr && TopLevelWindowOf(focus) == shown_over ? focus : nullptr, shown_over);
   }
   switch (answer) {
     case wxID_YES: return IDYES;
     case wxID_NO: return IDNO;
-    case wxID_CANCEL: return IDCANCEL;
+    // Closed rather than answered: what the box's own close gives.
+    case wxID_CANCEL: return Zav::platform::message_box_close_answer(type);
     default: return (type & MB_TYPEMASK) == MB_RETRYCANCEL ? IDRETRY : IDOK;
   }
 }
@@ -82,8 +95,10 @@ void InstallDesktopHooks(MessageBoxShower shower) {
   MessageBoxShower show = shower ? std::move(shower) : MessageBoxShower(&ShowDialog);
   Zav::platform::set_message_box_hook([show](HWND owner, const char* text, const char* caption, UINT type) {
     return OnUiThread<int>([=] {
-      // Nobody waits on a box while a window is closing.
-      return Zav::platform::modal_close_pending() ? IDCANCEL : show(owner, text, caption, type);
+      // Nobody waits on a box while a window is closing: it answers as its
+      // own close does.
+      return Zav::platform::modal_close_pending() ? Zav::platform::message_box_close_answer(type)
+                                                  : show(owner, text, caption, type);
     });
   });
   Zav::platform::set_wait_cursor_hook([](int change) {

@@ -35,6 +35,7 @@
 #include "platform/mfc/property_sheet.h"
 #include "platform/mfc/window_tree.h"
 #include "platform/ui/app.h"
+#include "platform/ui/modal_owner.h"
 #include "platform/ui/native_dialog_control.h"
 #include "platform/ui/wx_dialog_host.h"
 #include "platform/ui/toolkit.h"
@@ -72,27 +73,6 @@ DWORD StyleOf(HWND window) { return static_cast<DWORD>(GetWindowLongA(window, GW
 bool CanTakeFocus(HWND control) {
   const DWORD style = StyleOf(control);
   return (style & WS_DISABLED) == 0 && (style & WS_VISIBLE) != 0;
-}
-
-// The top-level window that holds `window` (itself when it is one).
-HWND TopLevelOf(HWND window) {
-  while (window != nullptr && (StyleOf(window) & WS_CHILD) != 0) {
-    const HWND parent = ::GetParent(window);
-    if (parent == nullptr) break;
-    window = parent;
-  }
-  return window;
-}
-
-// Gives the keyboard back to `focus` (when it still exists and is shown) in
-// the top-level window `active`: that window is activated (raised and given
-// the input focus, also without a window manager), then the control focused.
-void GiveKeyboardBack(HWND focus, HWND active) {
-  if (focus != nullptr && (!::IsWindow(focus) || !::IsWindowVisible(focus))) focus = nullptr;
-  if (focus != nullptr) active = TopLevelOf(focus);
-  if (active == nullptr || !::IsWindow(active) || !::IsWindowVisible(active)) return;
-  if (auto* top = dynamic_cast<wxTopLevelWindow*>(WxWindowOf(active))) top->Raise();
-  if (focus != nullptr) ::SetFocus(focus);
 }
 
 wxRect PixelsOf(const CDialog& dialog, const Zav::platform::DialogItem& item) {
@@ -157,11 +137,14 @@ bool WxDialogHost::CreateDialogWindow(CDialog& dialog, const Zav::platform::Dial
   state.top = top;
   state.child = child;
   if (!child) {
+    // The window manager keeps the dialog above the window that opened it
+    // (the frame, or the dialog of a nested one) and treats it as a dialog.
+    const HWND owner = ModalOwnerFor(parent);
+    MakeDialogWindowOf(*top, owner != nullptr ? WxWindowOf(owner) : nullptr);
     // Before the dialog's first control takes the focus.
     state.focus_before = ::GetFocus();
-    if (state.focus_before == dialog.m_hWnd || TopLevelOf(state.focus_before) == dialog.m_hWnd) state.focus_before = nullptr;
-    state.active_before = state.focus_before != nullptr ? TopLevelOf(state.focus_before) : TopLevelOf(parent);
-    if (state.active_before == nullptr && AfxGetMainWnd() != nullptr) state.active_before = AfxGetMainWnd()->m_hWnd;
+    if (state.focus_before == dialog.m_hWnd || TopLevelWindowOf(state.focus_before) == dialog.m_hWnd) state.focus_before = nullptr;
+    state.active_before = state.focus_before != nullptr ? TopLevelWindowOf(state.focus_before) : owner;
   }
   // The template's font, as near as the toolkit has it; the base units that
   // placed the controls were measured in it.
@@ -240,6 +223,9 @@ void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside
   // Centred over the screen; the owner's other windows take no input meanwhile.
   if (auto* frame = dynamic_cast<wxTopLevelWindow*>(top)) frame->CentreOnScreen();
   const HWND focus = ::GetFocus();
+  // Modal for the window manager while the loop runs: a click into the
+  // owner activates the dialog, not the owner.
+  MarkModal(*top, true);
   ::ShowWindow(dialog.m_hWnd, SW_SHOW);
   if (focus != nullptr) ::SetFocus(focus);
   auto disabler = std::make_unique<wxWindowDisabler>(top);
@@ -267,6 +253,9 @@ void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside
   if (auto* frame = dynamic_cast<wxTopLevelWindow*>(top)) frame->Raise();
   RunToolkitUntil(nullptr, nullptr, 20);
   Refresh(dialog);
+  // What opens from here on (a nested dialog, a message box, the file
+  // chooser) belongs to this dialog.
+  const RunningModalWindow running(dialog.m_hWnd);
   inside();
   while (!dialog.IsEnded()) {
     if (!PumpPending()) {
@@ -277,6 +266,7 @@ void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside
     }
     if (wxEventLoopBase* current = wxEventLoopBase::GetActive()) current->DispatchTimeout(5);
   }
+  MarkModal(*top, false);
   ::ShowWindow(dialog.m_hWnd, SW_HIDE);
   // As on the desktop, the window that had the keyboard before the dialog
   // has it again: its accelerators and keys work without a click, and an

@@ -7,7 +7,11 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <atomic>
+#include <string>
 #include <vector>
+
+#include "platform/win32/debug_output.h"
 
 // After the wx headers: Xlib's macros (None, Bool) collide with them.
 #include <X11/Xatom.h>
@@ -24,6 +28,9 @@ struct Gdk {
   using GetOrigin = int (*)(GdkWindow*, int*, int*);
   using GetExtent = int (*)(GdkWindow*);
   using Xid = unsigned long (*)(GdkWindow*);
+  using DefaultDisplay = void* (*)();
+  using ErrorTrap = void (*)(void* display);
+  using ErrorTrapPop = int (*)(void* display);
 
   WidgetWindow widget_window = nullptr;
   SetOpacity set_opacity = nullptr;
@@ -31,6 +38,9 @@ struct Gdk {
   GetExtent get_width = nullptr;
   GetExtent get_height = nullptr;
   Xid xid = nullptr;
+  DefaultDisplay default_display = nullptr;
+  ErrorTrap trap_push = nullptr;
+  ErrorTrapPop trap_pop = nullptr;
 };
 
 template <typename F>
@@ -47,6 +57,9 @@ const Gdk& Calls() {
     found.get_width = Find<Gdk::GetExtent>("gdk_window_get_width");
     found.get_height = Find<Gdk::GetExtent>("gdk_window_get_height");
     found.xid = Find<Gdk::Xid>("gdk_x11_window_get_xid");
+    found.default_display = Find<Gdk::DefaultDisplay>("gdk_display_get_default");
+    found.trap_push = Find<Gdk::ErrorTrap>("gdk_x11_display_error_trap_push");
+    found.trap_pop = Find<Gdk::ErrorTrapPop>("gdk_x11_display_error_trap_pop");
     return found;
   }();
   return calls;
@@ -64,10 +77,19 @@ GdkWindow* WindowOf(wxTopLevelWindow& frame) {
 // Set on the X window itself: GDK applies a toplevel's shape only when the
 // clip region it derives from it changes, which a shape set again after
 // being cleared does not always do.
+// The X calls run inside GDK's error trap: an error (the window gone at the
+// server, a shape the server refuses) fails the call and is told once,
+// instead of reaching GDK's handler, which ends the program.
 bool SetFrameShape(wxTopLevelWindow& frame, const cairo_region_t* shape) {
   Display* display = static_cast<Display*>(wxGetX11Display());
   const unsigned long window = FrameXWindow(frame);
   if (display == nullptr || window == 0) return false;
+  const Gdk& gdk = Calls();
+  void* trapped = gdk.default_display != nullptr && gdk.trap_push != nullptr && gdk.trap_pop != nullptr
+                      ? gdk.default_display()
+                      : nullptr;
+  if (trapped == nullptr) return false;  // no trap, no shape: better unshaped than ended
+  gdk.trap_push(trapped);
   if (shape == nullptr) {
     XShapeCombineMask(display, window, ShapeBounding, 0, 0, 0 /* no mask: unshaped */, ShapeSet);
   } else {
@@ -81,7 +103,14 @@ bool SetFrameShape(wxTopLevelWindow& frame, const cairo_region_t* shape) {
     XShapeCombineRectangles(display, window, ShapeBounding, 0, 0, rectangles.data(),
                             static_cast<int>(rectangles.size()), ShapeSet, Unsorted);
   }
-  XFlush(display);
+  const int error = gdk.trap_pop(trapped);  // waits for the server's answer
+  if (error != 0) {
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true)) {
+      OutputDebugStringA(("The window's shape could not be set (X error " + std::to_string(error) + ")\n").c_str());
+    }
+    return false;
+  }
   return true;
 }
 

@@ -1,7 +1,6 @@
 // The file dialog's chooser in the windowed program: the toolkit's file
 // dialog, which on GTK is the native GTK file chooser, started in the asked
 // folder with the asked name and filters; tests install their own chooser.
-#include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/window.h>
 
@@ -10,7 +9,9 @@
 
 #include "platform/mfc/file_dialog.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/modal_owner.h"
 #include "platform/ui/native_modal_loop.h"
+#include "platform/ui/wx_window_system.h"
 
 namespace Zav::ui {
 
@@ -27,17 +28,24 @@ std::optional<std::string> ChooseNatively(const Zav::platform::FileChoiceRequest
   if (wildcard.empty()) wildcard = "*";
   long style = request.open ? wxFD_OPEN : (wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (request.open && (request.flags & OFN_FILEMUSTEXIST) != 0) style |= wxFD_FILE_MUST_EXIST;
+  // The chooser belongs to the window that opened it (the dialog whose
+  // button asked, not the main frame): it stays above that window, and when
+  // it ends that window has the keyboard again with the focus it had.
+  const HWND focus = ::GetFocus();
+  const HWND owner = ModalOwnerFor(request.owner);
   // The chooser never changes the process's current folder (OFN_NOCHANGEDIR is the rule here).
-  wxFileDialog chooser(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr, wxEmptyString,
+  wxFileDialog chooser(owner != nullptr ? WxWindowOf(owner) : nullptr, wxString::FromUTF8(request.title.c_str()),
                        wxString::FromUTF8(request.folder.c_str()), wxString::FromUTF8(request.file_name.c_str()),
                        wildcard, style);
   g_open_chooser = &chooser;
   int answer = wxID_CANCEL;
   {
-    const NativeModalLoop modal([&chooser] { chooser.EndModal(wxID_CANCEL); });
+    const NativeModalLoop modal([&chooser] { chooser.EndModal(wxID_CANCEL); },
+                                [&chooser] { return ActivateWhenMapped(chooser.GetHandle()); });
     answer = chooser.ShowModal();
   }
   g_open_chooser = nullptr;
+  GiveKeyboardBack(focus != nullptr && TopLevelWindowOf(focus) == owner ? focus : nullptr, owner);
   if (answer != wxID_OK) return std::nullopt;
   return chooser.GetPath().utf8_string();
 }

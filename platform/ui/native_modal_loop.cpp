@@ -17,8 +17,8 @@ constexpr int kDispatchEveryMs = 20;
 
 }  // namespace
 
-NativeModalLoop::NativeModalLoop(std::function<void()> cancel)
-    : cancel_(std::move(cancel)), loop_([this] {
+NativeModalLoop::NativeModalLoop(std::function<void()> cancel, std::function<bool()> bring_up)
+    : cancel_(std::move(cancel)), bring_up_(std::move(bring_up)), loop_([this] {
         if (cancel_) cancel_();
       }) {
   pump_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { DispatchPosted(); });
@@ -31,6 +31,7 @@ NativeModalLoop::~NativeModalLoop() {
 }
 
 void NativeModalLoop::DispatchPosted() {
+  if (bring_up_ && bring_up_()) bring_up_ = nullptr;
   MSG message{};
   while (!quit_ && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {

@@ -17,8 +17,10 @@ namespace Zav::ui {
 class NativeModalLoop {
  public:
   // Made on the UI thread just before the toolkit's loop starts; `cancel`
-  // ends that loop as its Cancel button does.
-  explicit NativeModalLoop(std::function<void()> cancel);
+  // ends that loop as its Cancel button does. `bring_up`, when given, is
+  // asked while the loop runs until it answers true (it activates the
+  // dialog once it is on screen).
+  explicit NativeModalLoop(std::function<void()> cancel, std::function<bool()> bring_up = {});
   // Posts again a quit that arrived while the loop ran.
   ~NativeModalLoop();
   NativeModalLoop(const NativeModalLoop&) = delete;
@@ -28,6 +30,7 @@ class NativeModalLoop {
   void DispatchPosted();
 
   std::function<void()> cancel_;
+  std::function<bool()> bring_up_;
   Zav::platform::ModalLoop loop_;
   wxTimer pump_;
   std::optional<int> quit_;

@@ -17,6 +17,7 @@
 #include "platform/mfc/message_queue.h"
 #include "platform/mfc/property_sheet.h"
 #include "platform/ui/app.h"
+#include "platform/ui/modal_owner.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/wx_dialog_host.h"
 #include "platform/ui/wx_window_system.h"
@@ -42,6 +43,9 @@ class WxSheetHost final : public Zav::platform::PropertySheetHost {
     if (auto* frame = dynamic_cast<wxFrame*>(top)) {
       frame->SetWindowStyleFlag(wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxFRAME_NO_TASKBAR);
     }
+    // Above the window that opened it, as a dialog.
+    const HWND owner = ModalOwnerFor(nullptr);
+    MakeDialogWindowOf(*top, owner != nullptr ? WxWindowOf(owner) : nullptr);
     Parts& parts = sheets_[&sheet];
     parts.notebook = new wxNotebook(top, wxID_ANY);
     return true;
@@ -108,11 +112,13 @@ class WxSheetHost final : public Zav::platform::PropertySheetHost {
     });
     parts.refresh->Start(50);
     if (auto* frame = dynamic_cast<wxTopLevelWindow*>(top)) frame->CentreOnScreen();
+    MarkModal(*top, true);
     ::ShowWindow(sheet.m_hWnd, SW_SHOW);
     wxWindowDisabler disabler(top);
     RunToolkitUntil([](void* context) { return static_cast<wxWindow*>(context)->IsShownOnScreen(); }, top, 1000);
     RunToolkitUntil(nullptr, nullptr, 20);
     Sync(sheet);
+    const RunningModalWindow running(sheet.m_hWnd);
     inside();
     while (!sheet.IsEnded()) {
       if (!PumpPending()) {
@@ -122,6 +128,7 @@ class WxSheetHost final : public Zav::platform::PropertySheetHost {
       }
       if (wxEventLoopBase* current = wxEventLoopBase::GetActive()) current->DispatchTimeout(5);
     }
+    MarkModal(*top, false);
     ::ShowWindow(sheet.m_hWnd, SW_HIDE);
   }
 

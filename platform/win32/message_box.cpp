@@ -71,6 +71,18 @@ int message_box_default_answer(UINT type) {
   return index < count ? buttons[index] : buttons[0];
 }
 
+int message_box_close_answer(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL:
+    case MB_CANCELTRYCONTINUE: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    default: return IDOK;
+  }
+}
+
 std::vector<MessageBoxCall> recorded_message_boxes() {
   std::lock_guard lock(g_message_box_mutex);
   return {g_calls.begin(), g_calls.end()};

@@ -98,6 +98,12 @@ MessageBoxHook set_message_box_hook(MessageBoxHook hook);
 // when n is beyond them; IDOK for an unknown button set).
 int message_box_default_answer(UINT type);
 
+// The answer a box of the given type gives when it is closed rather than
+// answered (its close button, Escape, the program ending under it): IDCANCEL
+// where it has a Cancel button, IDNO for Yes/No, IDABORT for
+// Abort/Retry/Ignore, IDOK for OK alone (and an unknown button set).
+int message_box_close_answer(UINT type);
+
 // The calls the headless default has recorded, oldest first. At most
 // kMaxRecordedMessageBoxes are kept; older ones are dropped.
 inline constexpr std::size_t kMaxRecordedMessageBoxes = 256;

@@ -21,6 +21,7 @@
 #include "foundation/settings/project_settings.h"
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/message_queue.h"
+#include "platform/mfc/modal_loop.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
 #include "tests/display/controls/bitmap_menu_test_support.h"
@@ -39,11 +40,12 @@ public:
     }
     void RefreshToolbars() override { ++toolbarRefreshes; }
     void LoadSettings(ISettingsProvider*) override { ++loads; }
-    void SaveSettings(ISettingsProvider*) override {}
+    void SaveSettings(ISettingsProvider*) override { ++saves; }
     void OnTimerHook(UINT_PTR code) override { log.push_back("h" + std::to_string(code)); }
     void PostNcDestroy() override {} // the test owns the object
     std::vector<std::string> log;
     int loads = 0;
+    int saves = 0;
     int menusMade = 0;
     int toolbarRefreshes = 0;
 };
@@ -160,6 +162,32 @@ TEST_F(HeadlessFrame, CodesBecomeHintsAndTheRefreshTickOnlySetsTheEvent)
         ticked = PeekMessageA(&tick, frameWindow_, WM_TIMER, WM_TIMER, PM_REMOVE) && tick.wParam == 3;
     }
     EXPECT_TRUE(ticked);
+}
+
+// A close that waits for a modal dialog (the controller's exit while the user
+// has one open) saves nothing yet; the window settings are saved once, when
+// the close comes again after the dialog and the frame really closes.
+TEST_F(HeadlessFrame, ACloseThatWaitsForADialogSavesTheSettingsOnceWhenTheFrameCloses)
+{
+    LoggingFrame closing;
+    const HWND window = NewHeadlessWindow();
+    ASSERT_TRUE(closing.SubclassWindow(window));
+    {
+        const Zav::platform::ModalLoop dialog([] {});
+        closing.SendMessage(WM_CLOSE);
+        EXPECT_EQ(0, closing.saves) << "saved while the close waits for the dialog";
+    }
+    EXPECT_EQ(0, closing.saves);
+    ASSERT_EQ(1u, TakePosted(window, WM_CLOSE).size()) << "the close comes again after the dialog";
+    closing.SendMessage(WM_CLOSE);
+    EXPECT_EQ(1, closing.saves);
+    if (closing.m_hWnd != nullptr) {
+        closing.UnsubclassWindow();
+        closing.Detach();
+    }
+    TakePosted(window, 0);
+    Zav::platform::forget_window_relation(window);
+    Zav::platform::register_window_handler(window, nullptr);
 }
 
 TEST_F(HeadlessFrame, AfterTheWindowIsGoneOnlyTheHookHearsTheCodes)

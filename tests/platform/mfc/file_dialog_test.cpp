@@ -45,6 +45,31 @@ TEST(CFileDialog, GivesTheChosenFileInBackslashFormWithTheDefaultExtension) {
   EXPECT_EQ(filters, seen.filters);
 }
 
+// The chooser's title: "Open" or "Save As" unless the caller gives one; and
+// the window the dialog was given as its parent.
+TEST(CFileDialog, TheChooserIsTitledAndToldItsParent) {
+  std::vector<Zav::platform::FileChoiceRequest> seen;
+  ChooserScope scope([&](const Zav::platform::FileChoiceRequest& request) {
+    seen.push_back(request);
+    return std::optional<std::string>();
+  });
+  CWnd parent;
+  parent.m_hWnd = Zav::platform::new_headless_window_handle();
+  CFileDialog open(TRUE);
+  CFileDialog save(FALSE, nullptr, nullptr, OFN_OVERWRITEPROMPT, nullptr, &parent);
+  CFileDialog titled(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, nullptr, &parent);
+  titled.m_ofn.lpstrTitle = "Choose a colour map";
+  for (CFileDialog* dialog : {&open, &save, &titled}) EXPECT_EQ(IDCANCEL, dialog->DoModal());
+  parent.m_hWnd = nullptr;
+  ASSERT_EQ(3u, seen.size());
+  EXPECT_EQ("Open", seen[0].title);
+  EXPECT_EQ(nullptr, seen[0].owner);
+  EXPECT_EQ("Save As", seen[1].title);
+  EXPECT_NE(nullptr, seen[1].owner);
+  EXPECT_EQ("Choose a colour map", seen[2].title);
+  EXPECT_EQ(seen[1].owner, seen[2].owner);
+}
+
 TEST(CFileDialog, CancellingOrNoChooserGivesCancel) {
   {
     ChooserScope scope([](const Zav::platform::FileChoiceRequest&) { return std::optional<std::string>(); });

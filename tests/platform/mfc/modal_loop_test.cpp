@@ -1,7 +1,8 @@
 // The thread's stack of modal loops: a close asked for while loops run ends
 // each once, innermost first, and comes again as one WM_CLOSE only after the
 // outermost has left; meanwhile the modal entries answer IDCANCEL without
-// starting (their drivers and choosers are never called).
+// starting (their drivers and choosers are never called). A dialog is on the
+// stack from before WM_INITDIALOG.
 #include "platform/mfc/modal_loop.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/mfc/dialog.h"
 #include "platform/mfc/file_dialog.h"
 #include "platform/mfc/message_queue.h"
 #include "platform/mfc/property_sheet.h"
 #include "platform/mfc/window_messages.h"
+#include "tests/platform/mfc/resources/dialog_test_ids.h"
 
 namespace {
 
@@ -74,6 +77,62 @@ TEST(ModalLoop, ACloseWaitsForTheOutermostLoopAndEntriesMeanwhileAnswerCancel) {
   EXPECT_EQ((std::vector<std::string>{"inner", "outer"}), ended);
   Zav::platform::set_file_chooser_hook(oldChooser);
   Zav::platform::set_property_sheet_driver(oldSheetDriver);
+}
+
+// A dialog whose OnInitDialog handles the thread's queue (as one that waits
+// for something does): a posted close reaches its window meanwhile.
+class PumpingDialog : public CDialog {
+ public:
+  PumpingDialog() : CDialog(IDD_TEST_LINK) {}
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    return TRUE;
+  }
+};
+
+// A frame's close: it waits while modal loops run, else the frame closes.
+struct ClosingFrame {
+  HWND handle = Zav::platform::new_headless_window_handle();
+  int deferred = 0;
+  int closed = 0;
+  ClosingFrame() {
+    Zav::platform::register_window_handler(handle, [this](UINT message, WPARAM, LPARAM) {
+      if (message == WM_CLOSE) ++(Zav::platform::DeferCloseWhileModal(handle) ? deferred : closed);
+      return LRESULT{0};
+    });
+  }
+  ~ClosingFrame() { Zav::platform::register_window_handler(handle, nullptr); }
+  void Pump() {
+    MSG message{};
+    while (PeekMessageA(&message, handle, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  }
+};
+
+TEST(ModalLoop, ACloseWhileOnInitDialogRunsEndsTheDialogAndComesAgainAfterIt) {
+  ClosingFrame frame;
+  int driven = 0;
+  Zav::platform::clear_recorded_dialog_failures();
+  Zav::platform::set_dialog_driver([&](CDialog& dialog) {
+    ++driven;
+    dialog.EndDialog(IDOK);
+  });
+  ::PostMessage(frame.handle, WM_CLOSE, 0, 0);
+  PumpingDialog dialog;
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+  EXPECT_EQ(0, driven) << "the dialog waited for its user while the frame closes";
+  EXPECT_EQ(1, frame.deferred);
+  EXPECT_EQ(0, frame.closed) << "the frame closed under the dialog";
+  EXPECT_FALSE(Zav::platform::modal_close_pending());
+  frame.Pump();
+  EXPECT_EQ(1, frame.closed) << "the close comes again once the dialog is done";
+  // With no close the same dialog runs to its driver.
+  PumpingDialog again;
+  EXPECT_EQ(IDOK, again.DoModal());
+  EXPECT_EQ(1, driven);
+  Zav::platform::set_dialog_driver(nullptr);
+  EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
 }
 
 }  // namespace

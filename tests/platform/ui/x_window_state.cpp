@@ -1,13 +1,74 @@
-// Xlib and XShape read-back of a top-level window's shape and opacity.
+// Xlib and XShape read-back of top-level windows: shape, opacity, hints,
+// stacking and the keyboard focus.
 #include "tests/platform/ui/x_window_state.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace zav_test {
 
 namespace {
+
+// One connection per question: the tests' own display stays untouched.
+struct Connection {
+  Display* display = XOpenDisplay(nullptr);
+  ~Connection() {
+    if (display != nullptr) XCloseDisplay(display);
+  }
+  Connection() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+};
+
+// The 32-bit items of `property` on `window` of type `type`.
+std::vector<unsigned long> Items(Display* display, Window window, const char* property, Atom type) {
+  std::vector<unsigned long> items;
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False, type, &actual, &format,
+                         &count, &after, &data) == Success &&
+      actual == type && format == 32 && data != nullptr) {
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    items.assign(values, values + count);
+  }
+  if (data != nullptr) XFree(data);
+  return items;
+}
+
+bool ManagerRuns(Display* display) {
+  return !Items(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+}
+
+bool Viewable(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+std::vector<unsigned long> Stacking(Display* display) {
+  if (ManagerRuns(display)) return Items(display, DefaultRootWindow(display), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+  std::vector<unsigned long> order;
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count; ++i) {
+      if (Viewable(display, children[i])) order.push_back(children[i]);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return order;
+}
 
 long Area(const XRectangle* rectangles, int count) {
   long area = 0;  // the server's bounding rectangles do not overlap
@@ -59,5 +120,140 @@ std::optional<XWindowState> ReadXWindowState(unsigned long window) {
 }
 
 std::uint32_t OpacityOfAlpha(int alpha) { return static_cast<std::uint32_t>(alpha / 255.0 * 0xFFFFFFFFu); }
+
+bool WindowManagerRuns() {
+  const Connection x;
+  return x.display != nullptr && ManagerRuns(x.display);
+}
+
+std::vector<unsigned long> StackingOrder() {
+  const Connection x;
+  return x.display != nullptr ? Stacking(x.display) : std::vector<unsigned long>();
+}
+
+bool StackedAbove(unsigned long upper, unsigned long lower) {
+  const std::vector<unsigned long> order = StackingOrder();
+  const auto up = std::find(order.begin(), order.end(), upper);
+  const auto low = std::find(order.begin(), order.end(), lower);
+  return up != order.end() && low != order.end() && up > low;
+}
+
+unsigned long TransientFor(unsigned long window) {
+  const Connection x;
+  Window owner = 0;
+  if (x.display == nullptr || window == 0 || XGetTransientForHint(x.display, window, &owner) == 0) return 0;
+  return owner;
+}
+
+std::vector<unsigned long> TransientsOf(unsigned long owner) {
+  const Connection x;
+  std::vector<unsigned long> found;
+  if (x.display == nullptr || owner == 0) return found;
+  for (const unsigned long window : Stacking(x.display)) {
+    Window named = 0;
+    if (XGetTransientForHint(x.display, window, &named) != 0 && named == owner && Viewable(x.display, window)) {
+      found.push_back(window);
+    }
+  }
+  return found;
+}
+
+std::string WindowTitle(unsigned long window) {
+  const Connection x;
+  std::string title;
+  if (x.display == nullptr || window == 0) return title;
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x.display, window, XInternAtom(x.display, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(x.display, "UTF8_STRING", False), &actual, &format, &count, &after, &data) ==
+          Success &&
+      format == 8 && data != nullptr) {
+    title.assign(reinterpret_cast<const char*>(data), count);
+  }
+  if (data != nullptr) XFree(data);
+  return title;
+}
+
+bool HasAtom(unsigned long window, const char* property, const char* value) {
+  const Connection x;
+  if (x.display == nullptr || window == 0) return false;
+  const Atom wanted = XInternAtom(x.display, value, False);
+  const std::vector<unsigned long> atoms = Items(x.display, window, property, XA_ATOM);
+  return std::find(atoms.begin(), atoms.end(), wanted) != atoms.end();
+}
+
+bool KeysGoTo(unsigned long window) {
+  const Connection x;
+  if (x.display == nullptr || window == 0) return false;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(x.display, &focus, &revert);
+  if (focus == PointerRoot) {
+    // The keys go to the window under the pointer: is it the wanted one or inside it?
+    Window at = DefaultRootWindow(x.display);
+    for (int depth = 0; depth < 64; ++depth) {
+      Window root = 0;
+      Window child = 0;
+      int root_x = 0, root_y = 0, px = 0, py = 0;
+      unsigned mask = 0;
+      if (!XQueryPointer(x.display, at, &root, &child, &root_x, &root_y, &px, &py, &mask) || child == 0) return false;
+      if (child == window) return true;
+      at = child;
+    }
+    return false;
+  }
+  while (focus != 0 && focus != PointerRoot) {
+    if (focus == window) return true;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x.display, focus, &root, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    if (parent == root) return false;
+    focus = parent;
+  }
+  return false;
+}
+
+bool DestroyXWindowElsewhere(unsigned long window) {
+  const Connection x;
+  if (x.display == nullptr || window == 0) return false;
+  XDestroyWindow(x.display, window);
+  XSync(x.display, False);
+  return true;
+}
+
+bool SettleWindowManager(int milliseconds) {
+  const Connection x;
+  if (x.display == nullptr) return false;
+  XSync(x.display, False);
+  if (!ManagerRuns(x.display)) return true;
+  // The window manager handles its events in order: once it has answered a
+  // request sent now, it has handled the clicks and keys sent before it.
+  const Window root = DefaultRootWindow(x.display);
+  XSetWindowAttributes attributes{};
+  const Window probe = XCreateWindow(x.display, root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent, 0,
+                                     &attributes);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = probe;
+  request.xclient.message_type = XInternAtom(x.display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  request.xclient.format = 32;
+  XSendEvent(x.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XSync(x.display, False);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  bool answered = false;
+  while (!(answered = !Items(x.display, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).empty()) &&
+         std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  XDestroyWindow(x.display, probe);
+  XSync(x.display, False);
+  return answered;
+}
 
 }  // namespace zav_test

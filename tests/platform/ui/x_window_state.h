@@ -1,10 +1,13 @@
 // What the X server holds for a top-level window that the window manager and
-// compositor act on: its bounding shape and its opacity property. Kept apart
+// compositor act on: its bounding shape and its opacity property, its owner,
+// type and state hints, the stacking order and where the keys go. Kept apart
 // from the tests because Xlib's macros collide with other headers.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace zav_test {
 
@@ -22,5 +25,33 @@ std::optional<XWindowState> ReadXWindowState(unsigned long window);
 // The opacity property's value for alpha 0 ... 255 as the toolkit writes it
 // (opacity alpha / 255 of 0xFFFFFFFF).
 std::uint32_t OpacityOfAlpha(int alpha);
+
+// Whether a window manager runs on $DISPLAY (it names itself on the root).
+bool WindowManagerRuns();
+// The top-level client windows, bottom to top: as the window manager stacks
+// them (_NET_CLIENT_LIST_STACKING) when one runs, else the root's viewable
+// children.
+std::vector<unsigned long> StackingOrder();
+// Whether `upper` lies above `lower` in StackingOrder (false when either is
+// not in it).
+bool StackedAbove(unsigned long upper, unsigned long lower);
+// The window WM_TRANSIENT_FOR of `window` names; 0 when none.
+unsigned long TransientFor(unsigned long window);
+// The viewable top-level client windows transient for `owner`.
+std::vector<unsigned long> TransientsOf(unsigned long owner);
+// The title the window shows (_NET_WM_NAME, UTF-8); empty when none.
+std::string WindowTitle(unsigned long window);
+// Whether the atom list `property` of `window` holds the atom `value`.
+bool HasAtom(unsigned long window, const char* property, const char* value);
+// Whether the X server sends the keys to `window` (the input focus on it or
+// inside it, or, with the focus on the pointer's root, the pointer inside it).
+bool KeysGoTo(unsigned long window);
+// Destroys X window `window` from a connection of its own, as another
+// client may; false when the server refused.
+bool DestroyXWindowElsewhere(unsigned long window);
+// Waits until the window manager has handled every event the server sent it
+// so far (a frame-extents request answered), at most `milliseconds`; without
+// a window manager, one round trip to the server. False when it did not answer.
+bool SettleWindowManager(int milliseconds);
 
 }  // namespace zav_test

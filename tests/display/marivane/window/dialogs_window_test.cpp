@@ -13,9 +13,11 @@
 #include <wx/control.h>
 #include <wx/ctrlsub.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/listbox.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/vlbox.h>
@@ -31,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/app/dia_display_colors.h"
@@ -49,11 +52,16 @@
 #include "platform/gdi/system_look.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"
+#include "platform/mfc/file_dialog.h"
+#include "platform/mfc/modal_loop.h"
 #include "platform/mfc/dialog_template.h"
 #include "platform/mfc/window_system.h"
 #include "platform/mfc/window_tree.h"
+#include "platform/mfc/wnd.h"
 #include "platform/ui/app.h"
+#include "platform/ui/desktop_hooks.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/frame_surface.h"
 #include "platform/mfc/property_sheet.h"
 #include "platform/ui/wx_dialog_host.h"
 #include "platform/ui/raster_image.h"
@@ -66,6 +74,7 @@
 #include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
+#include "tests/platform/ui/x_window_state.h"
 #include "tools/time_scale.h"
 
 namespace zav_test {
@@ -1120,6 +1129,392 @@ TEST_F(DialogWindows, TheRangeSliderPaintsItsRangeOnScreen)
                   Pump(300);
                   Zav::ui::SyncWithServer();
               }));
+}
+
+// The X window of a top-level window of the program; 0 when it has none.
+unsigned long XWindowOf(HWND window)
+{
+    auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(window));
+    return top != nullptr ? Zav::ui::FrameXWindow(*top) : 0;
+}
+
+// Until `done` holds, handling the program's events meanwhile (the limit
+// stretched on a slow machine); whether it held.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        Pump(10);
+        Zav::ui::SyncWithServer();
+    }
+    return true;
+}
+
+// Acts once the toolkit's own modal loop (a message box, the file chooser)
+// has its window up: asked from a timer that the loop runs; `up` must not
+// wait, `act` runs inside the loop and may, and ends the loop. When the
+// window does not come up, or stays up after `act`, within the limit, the
+// test fails and the loops end as a pending close ends them.
+class InsideNativeLoop {
+public:
+    InsideNativeLoop(std::function<bool()> up, std::function<void()> act)
+        : up_(std::move(up)), act_(std::move(act))
+    {
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
+        timer_.Start(20);
+    }
+    ~InsideNativeLoop()
+    {
+        timer_.Stop();
+        if (sink_ != nullptr) {
+            Zav::platform::register_window_handler(sink_, nullptr);
+        }
+    }
+    bool done() const { return done_; }
+
+private:
+    void Tick()
+    {
+        if (busy_ || given_up_) {
+            return;
+        }
+        const bool up = up_();
+        if (!done_ && up) {
+            busy_ = true;
+            act_();
+            busy_ = false;
+            done_ = true;
+            limit_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+            return;
+        }
+        if (done_ && !up) {
+            timer_.Stop();
+            return;
+        }
+        if (std::chrono::steady_clock::now() < limit_) {
+            return;
+        }
+        ADD_FAILURE() << (done_ ? "the toolkit's dialog stayed open" : "the toolkit's dialog never came up");
+        given_up_ = true;
+        timer_.Stop();
+        sink_ = Zav::platform::new_headless_window_handle();
+        Zav::platform::register_window_handler(sink_, [](UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+        Zav::platform::DeferCloseWhileModal(sink_);
+    }
+
+    std::function<bool()> up_;
+    std::function<void()> act_;
+    wxTimer timer_;
+    std::chrono::steady_clock::time_point limit_ =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(10000));
+    HWND sink_ = nullptr;
+    bool busy_ = false;
+    bool done_ = false;
+    bool given_up_ = false;
+};
+
+// The dialogs over the display's frame, the window that opens them, as on a
+// user's desktop: each dialog, message box and file chooser is transient for
+// the window that opened it (the frame, or the dialog that opened a nested
+// one), typed as a dialog and modal while it runs; a click into the frame
+// leaves it on top with the keyboard, under a window manager too; when a
+// chooser or box ends its owner is on top again with the keyboard and the
+// focus it had.
+class DialogsOverTheFrame : public DialogWindows {
+protected:
+    void SetUp() override
+    {
+        DialogWindows::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(frame_.CreateEx(0, nullptr, "Echosounder Display", WS_OVERLAPPEDWINDOW, 40, 40, 1100, 850, nullptr,
+                                    nullptr, nullptr));
+        ::ShowWindow(frame_.m_hWnd, SW_SHOW);
+        frameX_ = XWindowOf(frame_.m_hWnd);
+        ASSERT_NE(0u, frameX_);
+        ASSERT_TRUE(PumpUntil([&] {
+            const std::vector<unsigned long> order = zav_test::StackingOrder();
+            return std::find(order.begin(), order.end(), frameX_) != order.end();
+        })) << "the frame never came on screen";
+        Zav::platform::SetMainWindow(&frame_);
+    }
+    void TearDown() override
+    {
+        Zav::platform::SetMainWindow(nullptr);
+        if (frame_.m_hWnd != nullptr) {
+            frame_.DestroyWindow();
+        }
+        DialogWindows::TearDown();
+    }
+    // A click into the frame where none of `above` covers it, as a user
+    // clicks (through the X server), and until the window manager has
+    // handled it.
+    void ClickIntoFrame(const std::vector<RECT>& above)
+    {
+        RECT frame{};
+        ::GetWindowRect(frame_.m_hWnd, &frame);
+        const int inset = 40;
+        const POINT corners[] = {{frame.left + inset, frame.top + inset},
+                                 {frame.right - inset, frame.top + inset},
+                                 {frame.left + inset, frame.bottom - inset},
+                                 {frame.right - inset, frame.bottom - inset}};
+        const POINT* at = nullptr;
+        for (const POINT& corner : corners) {
+            const bool covered = std::any_of(above.begin(), above.end(), [&](const RECT& r) {
+                return corner.x >= r.left && corner.x < r.right && corner.y >= r.top && corner.y < r.bottom;
+            });
+            if (!covered) {
+                at = &corner;
+                break;
+            }
+        }
+        ASSERT_NE(nullptr, at) << "no part of the frame is uncovered";
+        wxUIActionSimulator user;
+        user.MouseMove(at->x, at->y);
+        Zav::ui::SyncWithServer();
+        user.MouseClick();
+        Zav::ui::SyncWithServer();
+        EXPECT_TRUE(zav_test::SettleWindowManager(Zav::tools::ScaledMs(5000))) << "the window manager did not answer";
+        Pump(10);
+    }
+    // `window` (whose owner is the X window `owner`) is typed as a dialog and
+    // modal, and stays on top of the frame with the keyboard after a click
+    // into the frame.
+    void ExpectAboveTheFrameAfterAClick(unsigned long window, unsigned long owner, const std::vector<RECT>& above,
+                                        const std::string& what)
+    {
+        EXPECT_EQ(owner, zav_test::TransientFor(window)) << what << ": WM_TRANSIENT_FOR";
+        EXPECT_TRUE(zav_test::HasAtom(window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG")) << what;
+        EXPECT_TRUE(zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MODAL")) << what;
+        ClickIntoFrame(above);
+        EXPECT_TRUE(PumpUntil([&] { return zav_test::StackedAbove(window, frameX_) && zav_test::KeysGoTo(window); }))
+            << what << ": after a click into the frame, on top: " << zav_test::StackedAbove(window, frameX_)
+            << ", with the keys: " << zav_test::KeysGoTo(window);
+    }
+    static RECT RectOf(HWND window)
+    {
+        RECT rect{};
+        ::GetWindowRect(window, &rect);
+        return rect;
+    }
+
+    CWnd frame_;
+    unsigned long frameX_ = 0;
+};
+
+TEST_F(DialogsOverTheFrame, EveryDialogStaysAboveTheFrameWithTheKeyboard)
+{
+    SelectedSystemSet set = TwoSystems();
+    std::string name;
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        ASSERT_TRUE(PumpUntil([&] { return HasTheKeyboard(d); })) << name << ": never had the keyboard";
+        const unsigned long dialog = XWindowOf(d.m_hWnd);
+        ExpectAboveTheFrameAfterAClick(dialog, frameX_, {RectOf(d.m_hWnd)}, name);
+        PressEscape(d); // the keys reach the dialog
+        if (!d.IsEnded()) {
+            ADD_FAILURE() << name << ": Escape after the click left the dialog open";
+            d.EndDialog(IDCANCEL);
+        }
+    });
+    const std::vector<std::pair<std::string, std::function<INT_PTR()>>> dialogs = {
+        {"view properties",
+         [] {
+             CDiaViewProperties view;
+             view.m_nRange = 50;
+             view.m_nTimespan = 60;
+             view.m_nPlotwidth = 100;
+             return view.DoModal();
+         }},
+        {"system properties",
+         [&set] {
+             CDiaSystemProperties systems(nullptr);
+             systems.m_pSystems = &set;
+             systems.m_strColorMapPath = "C:\\Maps\\zav.clr";
+             return systems.DoModal();
+         }},
+        {"select beam",
+         [] {
+             CDiaSelectBeam beams;
+             beams.m_nBeamCount = 5;
+             beams.m_nSelectedBeam = 3;
+             return beams.DoModal();
+         }},
+        {"display colours",
+         [] {
+             CDiaDisplayColors colours;
+             colours.m_nBackground = 1;
+             return colours.DoModal();
+         }},
+        {"water-column settings",
+         [] {
+             CDiaWcdSettings wcd(nullptr);
+             wcd.m_initial = wcd.m_current = WcdSettingsOfPaletteMode(1);
+             return wcd.DoModal();
+         }},
+        {"refresh rate",
+         [] {
+             CDiaDspRefreshRate rate(nullptr, 0.1f, 10.0f);
+             rate.m_fRate = 1.0f;
+             return rate.DoModal();
+         }},
+        {"transparency",
+         [] {
+             CDiaDspTransparency transparency(1, nullptr);
+             transparency.m_nMode = 2;
+             return transparency.DoModal();
+         }},
+        {"about", [] { return ShowAboutBox("Echosounder Display", "marivane"); }},
+    };
+    for (const auto& [shown, open] : dialogs) {
+        name = shown;
+        EXPECT_EQ(IDCANCEL, open()) << name;
+    }
+    Zav::platform::set_dialog_driver(nullptr);
+    EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+}
+
+// Water-column Settings over System Properties: transient for System
+// Properties, on top after a click into the frame; when it ends, System
+// Properties is on top with the keyboard on the button that opened it.
+TEST_F(DialogsOverTheFrame, ANestedDialogStaysAboveItsOwnerAndTheFrame)
+{
+    SelectedSystemSet set = TwoSystems();
+    set.Find(4)->second.showWcd = 1;
+    CDiaSystemProperties systems(nullptr);
+    systems.m_pSystems = &set;
+    systems.m_strColorMapPath = "C:\\Maps\\zav.clr";
+    bool nested = false;
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        if (dynamic_cast<CDiaWcdSettings*>(&d) != nullptr) {
+            nested = true;
+            ASSERT_TRUE(PumpUntil([&] { return HasTheKeyboard(d); })) << "the nested dialog never had the keyboard";
+            const unsigned long inner = XWindowOf(d.m_hWnd);
+            const unsigned long outer = XWindowOf(systems.m_hWnd);
+            ExpectAboveTheFrameAfterAClick(inner, outer, {RectOf(d.m_hWnd), RectOf(systems.m_hWnd)}, "water-column settings");
+            EXPECT_TRUE(zav_test::StackedAbove(inner, outer)) << "the nested dialog under its owner";
+            PressEscape(d);
+            return;
+        }
+        Keyboard keys(d);
+        const unsigned long outer = XWindowOf(d.m_hWnd);
+        EXPECT_EQ(frameX_, zav_test::TransientFor(outer));
+        keys.Press(WXK_HOME); // Sounder, the system with the water column
+        d.GotoDlgCtrl(d.GetDlgItem(IDC_SP_WCD_SETTINGS));
+        keys.Settle();
+        ASSERT_EQ(IDC_SP_WCD_SETTINGS, keys.Focus());
+        keys.Press(WXK_SPACE);
+        ASSERT_TRUE(keys.Until([&] { return nested; }));
+        EXPECT_TRUE(keys.Until([&] { return HasTheKeyboard(d) && zav_test::StackedAbove(outer, frameX_); }))
+            << "the owner is not on top with the keyboard";
+        EXPECT_EQ(IDC_SP_WCD_SETTINGS, keys.Focus()) << "the focus the owner had";
+        PressEscape(d);
+    });
+    EXPECT_EQ(IDCANCEL, systems.DoModal());
+    Zav::platform::set_dialog_driver(nullptr);
+    EXPECT_TRUE(nested);
+    EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+}
+
+// The colour palette's "..." in System Properties opens the toolkit's file
+// chooser: titled "Open", transient for System Properties, on top after a
+// click into the frame; Escape ends it and System Properties is on top with
+// the keyboard on "...".
+TEST_F(DialogsOverTheFrame, TheFileChooserBelongsToTheDialogThatOpenedIt)
+{
+    const Zav::platform::FileChooserHook before = Zav::platform::set_file_chooser_hook(nullptr);
+    Zav::ui::InstallNativeFileChooser();
+    SelectedSystemSet set = TwoSystems();
+    CDiaSystemProperties systems(nullptr);
+    systems.m_pSystems = &set;
+    systems.m_nColorMode = 1; // the colour palette: "..." is enabled
+    systems.m_strColorMapPath = "C:\\Maps\\zav.clr";
+    bool chosen = false;
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        Keyboard keys(d);
+        const unsigned long owner = XWindowOf(d.m_hWnd);
+        InsideNativeLoop chooser(
+            [] {
+                wxFileDialog* open = Zav::ui::OpenFileChooser();
+                const unsigned long window = open != nullptr ? Zav::ui::FrameXWindow(*open) : 0;
+                const std::vector<unsigned long> order = zav_test::StackingOrder();
+                return window != 0 && std::find(order.begin(), order.end(), window) != order.end();
+            },
+            [&] {
+                wxFileDialog* open = Zav::ui::OpenFileChooser();
+                const unsigned long window = Zav::ui::FrameXWindow(*open);
+                EXPECT_EQ("Open", zav_test::WindowTitle(window));
+                ASSERT_TRUE(PumpUntil([&] { return zav_test::KeysGoTo(window); })) << "the chooser never had the keys";
+                const wxRect shown = open->GetScreenRect();
+                const RECT rect{shown.x, shown.y, shown.x + shown.width, shown.y + shown.height};
+                ExpectAboveTheFrameAfterAClick(window, owner, {rect, RectOf(d.m_hWnd)}, "file chooser");
+                EXPECT_TRUE(zav_test::StackedAbove(window, owner)) << "the chooser under its owner";
+                wxUIActionSimulator user;
+                user.Char(WXK_ESCAPE);
+                chosen = true;
+            });
+        d.GotoDlgCtrl(d.GetDlgItem(IDC_SP_BROWSE));
+        keys.Settle();
+        ASSERT_EQ(IDC_SP_BROWSE, keys.Focus());
+        keys.Press(WXK_SPACE);
+        ASSERT_TRUE(keys.Until([&] { return chooser.done() && Zav::ui::OpenFileChooser() == nullptr; }))
+            << "the chooser never ended";
+        EXPECT_TRUE(keys.Until([&] { return HasTheKeyboard(d) && zav_test::StackedAbove(owner, frameX_); }))
+            << "System Properties is not on top with the keyboard after the chooser";
+        EXPECT_EQ(IDC_SP_BROWSE, keys.Focus()) << "the focus the owner had";
+        PressEscape(d);
+    });
+    EXPECT_EQ(IDCANCEL, systems.DoModal());
+    Zav::platform::set_dialog_driver(nullptr);
+    Zav::platform::set_file_chooser_hook(before);
+    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+}
+
+// The Refresh Rate check's message box ("Please enter a number between 0.1
+// and 10."): transient for the Refresh Rate dialog, on top after a click
+// into the frame; Enter ends it and the dialog is on top with the keyboard.
+TEST_F(DialogsOverTheFrame, AMessageBoxBelongsToTheDialogThatOpenedIt)
+{
+    Zav::ui::InstallDesktopHooks();
+    CDiaDspRefreshRate rate(nullptr, 0.1f, 10.0f);
+    rate.m_fRate = 1.0f;
+    bool told = false;
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        Keyboard keys(d);
+        const unsigned long owner = XWindowOf(d.m_hWnd);
+        keys.Press('r', wxMOD_ALT); // "&Refresh Rate": its edit
+        ASSERT_EQ(49007, keys.Focus());
+        keys.Press('a', wxMOD_CONTROL);
+        keys.Type("20");
+        InsideNativeLoop box([owner] { return zav_test::TransientsOf(owner).size() == 1; },
+                             [&] {
+                                 const unsigned long window = zav_test::TransientsOf(owner).front();
+                                 ASSERT_TRUE(PumpUntil([&] { return zav_test::KeysGoTo(window); }))
+                                     << "the box never had the keys";
+                                 ExpectAboveTheFrameAfterAClick(window, owner, {RectOf(d.m_hWnd)}, "message box");
+                                 EXPECT_TRUE(zav_test::StackedAbove(window, owner)) << "the box under its owner";
+                                 wxUIActionSimulator user;
+                                 user.Char(WXK_RETURN);
+                                 told = true;
+                             });
+        keys.Press(WXK_RETURN); // OK: the rate is out of range
+        ASSERT_TRUE(keys.Until([&] { return box.done() && zav_test::TransientsOf(owner).empty(); }))
+            << "no message box over the dialog, or it never ended";
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_TRUE(keys.Until([&] { return HasTheKeyboard(d) && zav_test::StackedAbove(owner, frameX_); }))
+            << "the dialog is not on top with the keyboard after the box";
+        EXPECT_EQ(49007, keys.Focus()) << "the edit that failed its check";
+        PressEscape(d);
+    });
+    EXPECT_EQ(IDCANCEL, rate.DoModal());
+    Zav::platform::set_dialog_driver(nullptr);
+    Zav::ui::RemoveDesktopHooks();
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
 }
 
 } // namespace

@@ -1,0 +1,139 @@
+// Owners of modal windows and the window manager's hints for them. GTK's
+// headers are not part of the build: its calls are looked up once in the
+// toolkit wxWidgets loaded, with their stable GTK 3 signatures.
+#include "platform/ui/modal_owner.h"
+
+#include <dlfcn.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/mfc/wnd.h"
+#include "platform/ui/wx_window_system.h"
+
+namespace Zav::ui {
+
+namespace {
+
+std::vector<HWND> g_running_modal;  // innermost last; the UI thread's
+
+struct Gtk {
+  using SetTransientFor = void (*)(void* window, void* parent);
+  using SetTypeHint = void (*)(void* window, int hint);
+  using Realize = void (*)(void* widget);
+  using WidgetWindow = void* (*)(void* widget);
+  using SetModalHint = void (*)(void* gdk_window, int modal);
+  using Mapped = int (*)(void* widget);
+  using Present = void (*)(void* window);
+
+  SetTransientFor set_transient_for = nullptr;
+  SetTypeHint set_type_hint = nullptr;
+  Realize realize = nullptr;
+  WidgetWindow widget_window = nullptr;
+  SetModalHint set_modal_hint = nullptr;
+  Mapped mapped = nullptr;
+  Present present = nullptr;
+};
+
+template <typename F>
+F FindGtk(const char* name) {
+  return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
+}
+
+const Gtk& GtkCalls() {
+  static const Gtk calls = [] {
+    Gtk found;
+    found.set_transient_for = FindGtk<Gtk::SetTransientFor>("gtk_window_set_transient_for");
+    found.set_type_hint = FindGtk<Gtk::SetTypeHint>("gtk_window_set_type_hint");
+    found.realize = FindGtk<Gtk::Realize>("gtk_widget_realize");
+    found.widget_window = FindGtk<Gtk::WidgetWindow>("gtk_widget_get_window");
+    found.set_modal_hint = FindGtk<Gtk::SetModalHint>("gdk_window_set_modal_hint");
+    found.mapped = FindGtk<Gtk::Mapped>("gtk_widget_get_mapped");
+    found.present = FindGtk<Gtk::Present>("gtk_window_present");
+    return found;
+  }();
+  return calls;
+}
+
+constexpr int kGdkWindowTypeHintDialog = 1;
+
+bool IsOnScreen(HWND window) { return window != nullptr && ::IsWindow(window) && WxWindowOf(window) != nullptr; }
+
+// The toolkit's window of a top-level wx window, realised so the hints
+// reach the X window before it is mapped.
+void* RealisedGdkWindow(wxWindow& window) {
+  const Gtk& gtk = GtkCalls();
+  void* widget = window.GetHandle();
+  if (widget == nullptr || gtk.widget_window == nullptr) return nullptr;
+  void* gdk_window = gtk.widget_window(widget);
+  if (gdk_window == nullptr && gtk.realize != nullptr) {
+    gtk.realize(widget);
+    gdk_window = gtk.widget_window(widget);
+  }
+  return gdk_window;
+}
+
+}  // namespace
+
+HWND TopLevelWindowOf(HWND window) {
+  while (window != nullptr && (static_cast<DWORD>(::GetWindowLongA(window, GWL_STYLE)) & WS_CHILD) != 0) {
+    const HWND parent = ::GetParent(window);
+    if (parent == nullptr) break;
+    window = parent;
+  }
+  return window;
+}
+
+HWND ModalOwnerFor(HWND asked) {
+  for (auto running = g_running_modal.rbegin(); running != g_running_modal.rend(); ++running) {
+    if (IsOnScreen(*running) && ::IsWindowVisible(*running)) return *running;
+  }
+  const HWND top = TopLevelWindowOf(asked);
+  if (IsOnScreen(top)) return top;
+  CWnd* main = AfxGetMainWnd();
+  return main != nullptr && IsOnScreen(main->m_hWnd) ? main->m_hWnd : nullptr;
+}
+
+RunningModalWindow::RunningModalWindow(HWND window) : window_(window) { g_running_modal.push_back(window); }
+
+RunningModalWindow::~RunningModalWindow() {
+  const auto self = std::find(g_running_modal.rbegin(), g_running_modal.rend(), window_);
+  if (self != g_running_modal.rend()) g_running_modal.erase(std::next(self).base());
+}
+
+void MakeDialogWindowOf(wxWindow& window, wxWindow* owner) {
+  const Gtk& gtk = GtkCalls();
+  void* widget = window.GetHandle();
+  if (widget == nullptr) return;
+  if (gtk.set_type_hint != nullptr) gtk.set_type_hint(widget, kGdkWindowTypeHintDialog);
+  wxWindow* owner_top = owner != nullptr ? wxGetTopLevelParent(owner) : nullptr;
+  if (owner_top == &window) owner_top = nullptr;
+  if (gtk.set_transient_for != nullptr) {
+    gtk.set_transient_for(widget, owner_top != nullptr ? owner_top->GetHandle() : nullptr);
+  }
+}
+
+void MarkModal(wxWindow& window, bool modal) {
+  void* gdk_window = RealisedGdkWindow(window);
+  if (gdk_window != nullptr && GtkCalls().set_modal_hint != nullptr) GtkCalls().set_modal_hint(gdk_window, modal ? 1 : 0);
+}
+
+bool ActivateWhenMapped(void* gtk_window) {
+  const Gtk& gtk = GtkCalls();
+  if (gtk.mapped == nullptr || gtk.present == nullptr) return true;  // nothing to ask again
+  if (gtk_window == nullptr || gtk.mapped(gtk_window) == 0) return false;
+  gtk.present(gtk_window);
+  return true;
+}
+
+void GiveKeyboardBack(HWND focus, HWND active) {
+  if (focus != nullptr && (!::IsWindow(focus) || !::IsWindowVisible(focus))) focus = nullptr;
+  if (focus != nullptr) active = TopLevelWindowOf(focus);
+  if (active == nullptr || !::IsWindow(active) || !::IsWindowVisible(active)) return;
+  if (auto* top = dynamic_cast<wxTopLevelWindow*>(WxWindowOf(active))) top->Raise();
+  if (focus != nullptr) ::SetFocus(focus);
+}
+
+}  // namespace Zav::ui

@@ -1,9 +1,7 @@
-// GDK calls on a frame's toplevel window. GDK's headers are not part of the
-// build; the functions are looked up once in the GDK that wxWidgets loaded,
-// with their stable GTK 3 signatures.
+// GDK and X calls on a frame's toplevel window: its shape, opacity, place
+// and X window, through the toolkit's calls of toolkit_calls.h.
 #include "platform/ui/frame_surface.h"
 
-#include <dlfcn.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/toolkit_calls.h"
 #include "platform/win32/debug_output.h"
 
 // After the wx headers: Xlib's macros (None, Bool) collide with them.
@@ -22,54 +21,11 @@ namespace Zav::ui {
 
 namespace {
 
-struct Gdk {
-  using WidgetWindow = GdkWindow* (*)(GtkWidget*);
-  using SetOpacity = void (*)(GdkWindow*, double);
-  using GetOrigin = int (*)(GdkWindow*, int*, int*);
-  using GetExtent = int (*)(GdkWindow*);
-  using Xid = unsigned long (*)(GdkWindow*);
-  using DefaultDisplay = void* (*)();
-  using ErrorTrap = void (*)(void* display);
-  using ErrorTrapPop = int (*)(void* display);
-
-  WidgetWindow widget_window = nullptr;
-  SetOpacity set_opacity = nullptr;
-  GetOrigin get_origin = nullptr;
-  GetExtent get_width = nullptr;
-  GetExtent get_height = nullptr;
-  Xid xid = nullptr;
-  DefaultDisplay default_display = nullptr;
-  ErrorTrap trap_push = nullptr;
-  ErrorTrapPop trap_pop = nullptr;
-};
-
-template <typename F>
-F Find(const char* name) {
-  return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
-}
-
-const Gdk& Calls() {
-  static const Gdk calls = [] {
-    Gdk found;
-    found.widget_window = Find<Gdk::WidgetWindow>("gtk_widget_get_window");
-    found.set_opacity = Find<Gdk::SetOpacity>("gdk_window_set_opacity");
-    found.get_origin = Find<Gdk::GetOrigin>("gdk_window_get_origin");
-    found.get_width = Find<Gdk::GetExtent>("gdk_window_get_width");
-    found.get_height = Find<Gdk::GetExtent>("gdk_window_get_height");
-    found.xid = Find<Gdk::Xid>("gdk_x11_window_get_xid");
-    found.default_display = Find<Gdk::DefaultDisplay>("gdk_display_get_default");
-    found.trap_push = Find<Gdk::ErrorTrap>("gdk_x11_display_error_trap_push");
-    found.trap_pop = Find<Gdk::ErrorTrapPop>("gdk_x11_display_error_trap_pop");
-    return found;
-  }();
-  return calls;
-}
-
 // The frame's toplevel GDK window; null before it is realised.
 GdkWindow* WindowOf(wxTopLevelWindow& frame) {
-  const Gdk& gdk = Calls();
+  const ToolkitCalls& gdk = Toolkit();
   GtkWidget* widget = frame.GetHandle();
-  return gdk.widget_window != nullptr && widget != nullptr ? gdk.widget_window(widget) : nullptr;
+  return gdk.widget_window != nullptr && widget != nullptr ? static_cast<GdkWindow*>(gdk.widget_window(widget)) : nullptr;
 }
 
 }  // namespace
@@ -84,7 +40,7 @@ bool SetFrameShape(wxTopLevelWindow& frame, const cairo_region_t* shape) {
   Display* display = static_cast<Display*>(wxGetX11Display());
   const unsigned long window = FrameXWindow(frame);
   if (display == nullptr || window == 0) return false;
-  const Gdk& gdk = Calls();
+  const ToolkitCalls& gdk = Toolkit();
   void* trapped = gdk.default_display != nullptr && gdk.trap_push != nullptr && gdk.trap_pop != nullptr
                       ? gdk.default_display()
                       : nullptr;
@@ -116,7 +72,7 @@ bool SetFrameShape(wxTopLevelWindow& frame, const cairo_region_t* shape) {
 
 bool FrameBounds(wxTopLevelWindow& frame, int& x, int& y, int& width, int& height) {
   GdkWindow* window = WindowOf(frame);
-  const Gdk& gdk = Calls();
+  const ToolkitCalls& gdk = Toolkit();
   if (window == nullptr || gdk.get_origin == nullptr || gdk.get_width == nullptr || gdk.get_height == nullptr) {
     return false;
   }
@@ -128,8 +84,8 @@ bool FrameBounds(wxTopLevelWindow& frame, int& x, int& y, int& width, int& heigh
 
 bool SetFrameOpacity(wxTopLevelWindow& frame, unsigned char alpha) {
   GdkWindow* window = WindowOf(frame);
-  if (window == nullptr || Calls().set_opacity == nullptr) return false;
-  Calls().set_opacity(window, alpha / 255.0);
+  if (window == nullptr || Toolkit().set_opacity == nullptr) return false;
+  Toolkit().set_opacity(window, alpha / 255.0);
   return true;
 }
 
@@ -156,7 +112,7 @@ bool WindowManagerTellsDecorations() {
 
 unsigned long FrameXWindow(wxTopLevelWindow& frame) {
   GdkWindow* window = WindowOf(frame);
-  return window != nullptr && Calls().xid != nullptr ? Calls().xid(window) : 0;
+  return window != nullptr && Toolkit().xid != nullptr ? Toolkit().xid(window) : 0;
 }
 
 }  // namespace Zav::ui

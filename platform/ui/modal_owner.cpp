@@ -1,9 +1,7 @@
-// Owners of modal windows and the window manager's hints for them. GTK's
-// headers are not part of the build: its calls are looked up once in the
-// toolkit wxWidgets loaded, with their stable GTK 3 signatures.
+// Owners of modal windows and the window manager's hints for them, given
+// through the toolkit's own calls (toolkit_calls.h).
 #include "platform/ui/modal_owner.h"
 
-#include <dlfcn.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "platform/mfc/wnd.h"
+#include "platform/ui/toolkit_calls.h"
 #include "platform/ui/wx_window_system.h"
 
 namespace Zav::ui {
@@ -19,52 +18,13 @@ namespace {
 
 std::vector<HWND> g_running_modal;  // innermost last; the UI thread's
 
-struct Gtk {
-  using SetTransientFor = void (*)(void* window, void* parent);
-  using SetTypeHint = void (*)(void* window, int hint);
-  using Realize = void (*)(void* widget);
-  using WidgetWindow = void* (*)(void* widget);
-  using SetModalHint = void (*)(void* gdk_window, int modal);
-  using Mapped = int (*)(void* widget);
-  using Present = void (*)(void* window);
-
-  SetTransientFor set_transient_for = nullptr;
-  SetTypeHint set_type_hint = nullptr;
-  Realize realize = nullptr;
-  WidgetWindow widget_window = nullptr;
-  SetModalHint set_modal_hint = nullptr;
-  Mapped mapped = nullptr;
-  Present present = nullptr;
-};
-
-template <typename F>
-F FindGtk(const char* name) {
-  return reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
-}
-
-const Gtk& GtkCalls() {
-  static const Gtk calls = [] {
-    Gtk found;
-    found.set_transient_for = FindGtk<Gtk::SetTransientFor>("gtk_window_set_transient_for");
-    found.set_type_hint = FindGtk<Gtk::SetTypeHint>("gtk_window_set_type_hint");
-    found.realize = FindGtk<Gtk::Realize>("gtk_widget_realize");
-    found.widget_window = FindGtk<Gtk::WidgetWindow>("gtk_widget_get_window");
-    found.set_modal_hint = FindGtk<Gtk::SetModalHint>("gdk_window_set_modal_hint");
-    found.mapped = FindGtk<Gtk::Mapped>("gtk_widget_get_mapped");
-    found.present = FindGtk<Gtk::Present>("gtk_window_present");
-    return found;
-  }();
-  return calls;
-}
-
-constexpr int kGdkWindowTypeHintDialog = 1;
 
 bool IsOnScreen(HWND window) { return window != nullptr && ::IsWindow(window) && WxWindowOf(window) != nullptr; }
 
 // The toolkit's window of a top-level wx window, realised so the hints
 // reach the X window before it is mapped.
 void* RealisedGdkWindow(wxWindow& window) {
-  const Gtk& gtk = GtkCalls();
+  const ToolkitCalls& gtk = Toolkit();
   void* widget = window.GetHandle();
   if (widget == nullptr || gtk.widget_window == nullptr) return nullptr;
   void* gdk_window = gtk.widget_window(widget);
@@ -104,7 +64,7 @@ RunningModalWindow::~RunningModalWindow() {
 }
 
 void MakeDialogWindowOf(wxWindow& window, wxWindow* owner) {
-  const Gtk& gtk = GtkCalls();
+  const ToolkitCalls& gtk = Toolkit();
   void* widget = window.GetHandle();
   if (widget == nullptr) return;
   if (gtk.set_type_hint != nullptr) gtk.set_type_hint(widget, kGdkWindowTypeHintDialog);
@@ -117,11 +77,11 @@ void MakeDialogWindowOf(wxWindow& window, wxWindow* owner) {
 
 void MarkModal(wxWindow& window, bool modal) {
   void* gdk_window = RealisedGdkWindow(window);
-  if (gdk_window != nullptr && GtkCalls().set_modal_hint != nullptr) GtkCalls().set_modal_hint(gdk_window, modal ? 1 : 0);
+  if (gdk_window != nullptr && Toolkit().set_modal_hint != nullptr) Toolkit().set_modal_hint(gdk_window, modal ? 1 : 0);
 }
 
 bool ActivateWhenMapped(void* gtk_window) {
-  const Gtk& gtk = GtkCalls();
+  const ToolkitCalls& gtk = Toolkit();
   if (gtk.mapped == nullptr || gtk.present == nullptr) return true;  // nothing to ask again
   if (gtk_window == nullptr || gtk.mapped(gtk_window) == 0) return false;
   gtk.present(gtk_window);

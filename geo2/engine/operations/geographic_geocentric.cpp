@@ -91,7 +91,10 @@ std::unique_ptr<transform> geographic_to_geocentric::inverse() const
     return std::make_unique<geocentric_to_geographic>(ellipsoid_);
 }
 
-geocentric_to_geographic::geocentric_to_geographic(const ellipsoid& figure) : geographic_to_geocentric(figure) {}
+geocentric_to_geographic::geocentric_to_geographic(const ellipsoid& figure)
+    : geographic_to_geocentric(figure), checked_reach_(checked_reach(figure, e2_))
+{
+}
 
 vertex& geocentric_to_geographic::apply(vertex& out, const vertex& in) const
 {
@@ -99,9 +102,8 @@ vertex& geocentric_to_geographic::apply(vertex& out, const vertex& in) const
     // Two comparisons on the common path: the answer for a finite input far
     // enough from the centre is its true position.
     constexpr double infinite = std::numeric_limits<double>::infinity();
-    const double reach = checked_reach(ellipsoid_, e2_);
     const double r2 = in.x * in.x + in.y * in.y + in.z * in.z;
-    if (!(r2 >= reach * reach && r2 < infinite)) [[unlikely]]
+    if (!(r2 >= checked_reach_ * checked_reach_ && r2 < infinite)) [[unlikely]]
         check_answer(answer, in);
     out = answer;
     return out;
@@ -114,7 +116,7 @@ void geocentric_to_geographic::check_answer(const vertex& answer, const vertex& 
     if (!std::isfinite(in.x) || !std::isfinite(in.y) || !std::isfinite(in.z) || !std::isfinite(answer.x) ||
         !std::isfinite(answer.y) || !std::isfinite(answer.z))
         refuse_position(in);
-    if (!(std::hypot(in.x, in.y, in.z) < checked_reach(ellipsoid_, e2_)))
+    if (!(std::hypot(in.x, in.y, in.z) < checked_reach_))
         return;
     // At or past the centre, the answer names no point of its own; short of
     // it, near the centre, the iteration may have settled on a position

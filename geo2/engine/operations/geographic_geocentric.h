@@ -85,6 +85,9 @@ private:
     // apply's checks off the common path: returns for a missing input or a
     // true answer, else refuses.
     void check_answer(const vertex& answer, const vertex& in) const;
+
+    // The distance from the centre within which an answer is checked.
+    double checked_reach_;
 };
 
 }  // namespace Zav::geo2

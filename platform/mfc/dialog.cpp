@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -187,52 +186,52 @@ INT_PTR CDialog::DoModal() {
   if (m_hWnd != nullptr || !CreateFromTemplate(*dialog, m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr)) return -1;
   ended_ = false;
   result_ = IDCANCEL;
-  // On the thread's modal stack before WM_INITDIALOG: a close that arrives
-  // while OnInitDialog runs (it may pump messages) ends the dialog too.
-  std::optional<Zav::platform::ModalLoop> modal;
-  modal.emplace([this] {
-    if (!ended_) EndDialog(IDCANCEL);
-  });
-  if (SendMessage(WM_INITDIALOG, 0, 0) != 0 && !ended_) {
-    for (HWND child : Zav::platform::children_of(m_hWnd)) {
-      const DWORD style = WindowStyleOf(child);
-      if ((style & WS_TABSTOP) != 0 && (style & WS_DISABLED) == 0 && (style & WS_VISIBLE) != 0) {
-        GotoDlgCtrl(CWnd::FromHandle(Zav::platform::TabTargetOf(child)));  // a group's checked radio button
-        break;
+  {
+    // On the thread's modal stack before WM_INITDIALOG: a close that arrives
+    // while OnInitDialog runs (it may pump messages) ends the dialog too.
+    const Zav::platform::ModalLoop modal([this] {
+      if (!ended_) EndDialog(IDCANCEL);
+    });
+    if (SendMessage(WM_INITDIALOG, 0, 0) != 0 && !ended_) {
+      for (HWND child : Zav::platform::children_of(m_hWnd)) {
+        const DWORD style = WindowStyleOf(child);
+        if ((style & WS_TABSTOP) != 0 && (style & WS_DISABLED) == 0 && (style & WS_VISIBLE) != 0) {
+          GotoDlgCtrl(CWnd::FromHandle(Zav::platform::TabTargetOf(child)));  // a group's checked radio button
+          break;
+        }
       }
     }
-  }
-  Zav::platform::DialogDriver driver;
-  bool wait_for_user = false;
-  {
-    DialogGlobals& globals = Globals();
-    std::lock_guard lock(globals.mutex);
-    driver = globals.driver;
-    wait_for_user = globals.wait_for_user;
-  }
-  // The driver acts as the user; without one, only the program's real user
-  // may end a windowed dialog, and a test never waits.
-  const auto act = [this, &driver, wait_for_user] {
-    if (ended_) return;
-    if (driver) {
-      driver(*this);
-      if (!ended_) RecordFailure("Dialog " + std::to_string(template_id_) + " was left open by its test driver");
-    } else if (!windowed_ || !wait_for_user) {
-      RecordFailure("Dialog " + std::to_string(template_id_) + " was opened without a test driver");
-    } else {
-      return;
+    Zav::platform::DialogDriver driver;
+    bool wait_for_user = false;
+    {
+      DialogGlobals& globals = Globals();
+      std::lock_guard lock(globals.mutex);
+      driver = globals.driver;
+      wait_for_user = globals.wait_for_user;
     }
-    if (!ended_) EndDialog(IDCANCEL);
-  };
-  Zav::platform::DialogHost* host = windowed_ ? Host() : nullptr;
-  // A close that waits already: the loop ends at once, and nobody is asked.
-  if (Zav::platform::modal_close_pending() && !ended_) EndDialog(IDCANCEL);
-  if (host != nullptr && !ended_) {
-    host->RunModal(*this, act);
-  } else {
-    act();
+    // The driver acts as the user; without one, only the program's real user
+    // may end a windowed dialog, and a test never waits.
+    const auto act = [this, &driver, wait_for_user] {
+      if (ended_) return;
+      if (driver) {
+        driver(*this);
+        if (!ended_) RecordFailure("Dialog " + std::to_string(template_id_) + " was left open by its test driver");
+      } else if (!windowed_ || !wait_for_user) {
+        RecordFailure("Dialog " + std::to_string(template_id_) + " was opened without a test driver");
+      } else {
+        return;
+      }
+      if (!ended_) EndDialog(IDCANCEL);
+    };
+    Zav::platform::DialogHost* host = windowed_ ? Host() : nullptr;
+    // A close that waits already: the loop ends at once, and nobody is asked.
+    if (Zav::platform::modal_close_pending() && !ended_) EndDialog(IDCANCEL);
+    if (host != nullptr && !ended_) {
+      host->RunModal(*this, act);
+    } else {
+      act();
+    }
   }
-  modal.reset();
   const int result = result_;
   DestroyControls();
   DestroyWindow();

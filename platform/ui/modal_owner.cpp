@@ -18,7 +18,6 @@ namespace {
 
 std::vector<HWND> g_running_modal;  // innermost last; the UI thread's
 
-
 bool IsOnScreen(HWND window) { return window != nullptr && ::IsWindow(window) && WxWindowOf(window) != nullptr; }
 
 // The toolkit's window of a top-level wx window, realised so the hints

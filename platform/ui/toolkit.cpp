@@ -8,13 +8,11 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-#include <dlfcn.h>
-
 #include <chrono>
 #include <memory>
 
 #include "platform/ui/app.h"
-
+#include "platform/ui/toolkit_calls.h"
 #include "platform/ui/wx_window_system.h"
 
 namespace Zav::ui {
@@ -62,15 +60,11 @@ bool HoldsInputFocus(HWND window) {
   if (display == nullptr || shown == nullptr) return false;
   wxWindow* top = wxGetTopLevelParent(shown);
   if (top == nullptr) return false;
-  // The toolkit's own calls, found at run time as the menu bridge finds its.
-  using WidgetWindow = void* (*)(void*);
-  using WindowXid = unsigned long (*)(void*);
-  static const auto widget_window = reinterpret_cast<WidgetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-  static const auto window_xid = reinterpret_cast<WindowXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-  if (widget_window == nullptr || window_xid == nullptr) return false;
-  void* gdk_window = widget_window(top->GetHandle());
+  const ToolkitCalls& gtk = Toolkit();
+  if (gtk.widget_window == nullptr || gtk.xid == nullptr) return false;
+  void* gdk_window = gtk.widget_window(top->GetHandle());
   if (gdk_window == nullptr) return false;
-  const Window wanted = window_xid(gdk_window);
+  const Window wanted = gtk.xid(gdk_window);
   Window focus = None;
   int revert = 0;
   XGetInputFocus(display, &focus, &revert);

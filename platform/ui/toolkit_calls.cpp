@@ -9,7 +9,7 @@ namespace Zav::ui {
 namespace {
 
 template <typename F>
-void Find(F& call, const char* name) {
+void LookUp(F& call, const char* name) {
   call = reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
 }
 
@@ -18,21 +18,21 @@ void Find(F& call, const char* name) {
 const ToolkitCalls& Toolkit() {
   static const ToolkitCalls calls = [] {
     ToolkitCalls found;
-    Find(found.widget_window, "gtk_widget_get_window");
-    Find(found.realize, "gtk_widget_realize");
-    Find(found.mapped, "gtk_widget_get_mapped");
-    Find(found.present, "gtk_window_present");
-    Find(found.set_transient_for, "gtk_window_set_transient_for");
-    Find(found.set_type_hint, "gtk_window_set_type_hint");
-    Find(found.set_modal_hint, "gdk_window_set_modal_hint");
-    Find(found.set_opacity, "gdk_window_set_opacity");
-    Find(found.get_origin, "gdk_window_get_origin");
-    Find(found.get_width, "gdk_window_get_width");
-    Find(found.get_height, "gdk_window_get_height");
-    Find(found.xid, "gdk_x11_window_get_xid");
-    Find(found.default_display, "gdk_display_get_default");
-    Find(found.trap_push, "gdk_x11_display_error_trap_push");
-    Find(found.trap_pop, "gdk_x11_display_error_trap_pop");
+    LookUp(found.widget_window, "gtk_widget_get_window");
+    LookUp(found.realize, "gtk_widget_realize");
+    LookUp(found.mapped, "gtk_widget_get_mapped");
+    LookUp(found.present, "gtk_window_present");
+    LookUp(found.set_transient_for, "gtk_window_set_transient_for");
+    LookUp(found.set_type_hint, "gtk_window_set_type_hint");
+    LookUp(found.set_modal_hint, "gdk_window_set_modal_hint");
+    LookUp(found.set_opacity, "gdk_window_set_opacity");
+    LookUp(found.get_origin, "gdk_window_get_origin");
+    LookUp(found.get_width, "gdk_window_get_width");
+    LookUp(found.get_height, "gdk_window_get_height");
+    LookUp(found.xid, "gdk_x11_window_get_xid");
+    LookUp(found.default_display, "gdk_display_get_default");
+    LookUp(found.trap_push, "gdk_x11_display_error_trap_push");
+    LookUp(found.trap_pop, "gdk_x11_display_error_trap_pop");
     return found;
   }();
   return calls;

@@ -3,6 +3,8 @@
 // then reverse (angles), and reverse then forward (grid metres).
 #pragma once
 
+#include <cmath>
+
 #include "geo2/engine/operations/transform.h"
 
 namespace Zav::geo2::test {
@@ -28,5 +30,19 @@ struct round_trip_result {
 /// Runs both round trips over the grid; a point the forward refuses
 /// (geo_error) is skipped.
 round_trip_result run_round_trip(const transform& forward, const transform& reverse, const round_trip_grid& grid);
+
+/// The distance between two grid positions, whole turns of `turn` (the grid
+/// vector of one turn of a repeating axis; (0, 0) for none) aside.
+inline double grid_apart(const vertex& a, const vertex& b, const vertex& turn)
+{
+    double dx = a.x - b.x, dy = a.y - b.y;
+    const double turn2 = turn.x * turn.x + turn.y * turn.y;
+    if (turn2 > 0) {
+        const double turns = std::round((dx * turn.x + dy * turn.y) / turn2);
+        dx -= turns * turn.x;
+        dy -= turns * turn.y;
+    }
+    return std::hypot(dx, dy);
+}
 
 }  // namespace Zav::geo2::test

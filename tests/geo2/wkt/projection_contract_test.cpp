@@ -21,6 +21,7 @@
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/projections/hotine_oblique_mercator.h"
 #include "geo2/wkt/projection_factory.h"
+#include "tests/geo2/support/round_trip.h"
 #include "tests/geo2/wkt/wkt_test_support.h"
 
 namespace Zav::geo2::wkt::contract_test {
@@ -299,15 +300,8 @@ TEST_P(projection_contract, a_reverse_answer_maps_forward_to_its_input_or_is_ref
             ADD_FAILURE() << "(" << g.x << ", " << g.y << ") gave a position the forward refuses";
             continue;
         }
-        double dx = again.x - g.x, dy = again.y - g.y;
-        const double turn2 = turn.x * turn.x + turn.y * turn.y;
-        if (turn2 > 0) {
-            const double k = std::round((dx * turn.x + dy * turn.y) / turn2);
-            dx -= k * turn.x;
-            dy -= k * turn.y;
-        }
         const double tolerance = std::fmax(1.0, 1e-6 * std::hypot(g.x - centre.x, g.y - centre.y));
-        EXPECT_LE(std::hypot(dx, dy), tolerance * 1.01)
+        EXPECT_LE(test::grid_apart(again, g, turn), tolerance * 1.01)
             << "(" << g.x << ", " << g.y << ") reversed to (" << p.x / kDeg << "°, " << p.y / kDeg
             << "°), whose forward is (" << again.x << ", " << again.y << ")";
     }

@@ -20,13 +20,21 @@
 
 namespace {
 
-// A headless window of this thread that counts the closes it gets.
+// A headless window of this thread that counts the closes it gets. One
+// that defers, as a frame does, first asks whether a running modal loop
+// keeps its close waiting and counts those apart.
 struct ClosingWindow {
   HWND handle = Zav::platform::new_headless_window_handle();
   int closes = 0;
-  ClosingWindow() {
-    Zav::platform::register_window_handler(handle, [this](UINT message, WPARAM, LPARAM) {
-      if (message == WM_CLOSE) ++closes;
+  int deferred = 0;
+  explicit ClosingWindow(bool defers = false) {
+    Zav::platform::register_window_handler(handle, [this, defers](UINT message, WPARAM, LPARAM) {
+      if (message != WM_CLOSE) return LRESULT{0};
+      if (defers && Zav::platform::DeferCloseWhileModal(handle)) {
+        ++deferred;
+      } else {
+        ++closes;
+      }
       return LRESULT{0};
     });
   }
@@ -92,26 +100,8 @@ class PumpingDialog : public CDialog {
   }
 };
 
-// A frame's close: it waits while modal loops run, else the frame closes.
-struct ClosingFrame {
-  HWND handle = Zav::platform::new_headless_window_handle();
-  int deferred = 0;
-  int closed = 0;
-  ClosingFrame() {
-    Zav::platform::register_window_handler(handle, [this](UINT message, WPARAM, LPARAM) {
-      if (message == WM_CLOSE) ++(Zav::platform::DeferCloseWhileModal(handle) ? deferred : closed);
-      return LRESULT{0};
-    });
-  }
-  ~ClosingFrame() { Zav::platform::register_window_handler(handle, nullptr); }
-  void Pump() {
-    MSG message{};
-    while (PeekMessageA(&message, handle, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-  }
-};
-
 TEST(ModalLoop, ACloseWhileOnInitDialogRunsEndsTheDialogAndComesAgainAfterIt) {
-  ClosingFrame frame;
+  ClosingWindow frame(/*defers=*/true);
   int driven = 0;
   Zav::platform::clear_recorded_dialog_failures();
   Zav::platform::set_dialog_driver([&](CDialog& dialog) {
@@ -123,10 +113,10 @@ TEST(ModalLoop, ACloseWhileOnInitDialogRunsEndsTheDialogAndComesAgainAfterIt) {
   EXPECT_EQ(IDCANCEL, dialog.DoModal());
   EXPECT_EQ(0, driven) << "the dialog waited for its user while the frame closes";
   EXPECT_EQ(1, frame.deferred);
-  EXPECT_EQ(0, frame.closed) << "the frame closed under the dialog";
+  EXPECT_EQ(0, frame.closes) << "the frame closed under the dialog";
   EXPECT_FALSE(Zav::platform::modal_close_pending());
   frame.Pump();
-  EXPECT_EQ(1, frame.closed) << "the close comes again once the dialog is done";
+  EXPECT_EQ(1, frame.closes) << "the close comes again once the dialog is done";
   // With no close the same dialog runs to its driver.
   PumpingDialog again;
   EXPECT_EQ(IDOK, again.DoModal());

@@ -84,15 +84,8 @@ sweep_counts reverse_sweep(const map_projection& forward, const std::vector<doub
             ++counts.answered;
             bool right = answers(forward, q, again);
             if (right) {
-                double dx = again.x - g.x, dy = again.y - g.y;
-                const double t2 = turn.x * turn.x + turn.y * turn.y;
-                if (t2 > 0) {
-                    const double turns = std::round((dx * turn.x + dy * turn.y) / t2);
-                    dx -= turns * turn.x;
-                    dy -= turns * turn.y;
-                }
                 const double reach = std::hypot(g.x - forward.false_origin().x, g.y - forward.false_origin().y);
-                right = std::hypot(dx, dy) <=
+                right = test::grid_apart(again, g, turn) <=
                         std::fmax(map_projection::kReverseRoundTrip, map_projection::kReverseRoundTripRelative * reach);
             }
             if (!right && ++counts.wrong <= 5)

@@ -154,10 +154,10 @@ std::string Cannot(const std::string& path, const std::string& cause)
 }
 
 // Runs the program in args (its path first) with a limit on the size of the
-// files it writes, in bytes (args[0]), and SIGXFSZ ignored, as a user's
-// `ulimit -f` with the signal trapped does: a write over the limit fails
-// with EFBIG. The test program starts itself as this helper, so that the
-// limit is set in the child alone.
+// files it writes, in bytes (args[0]), and SIGXFSZ at its default, as a
+// user's `ulimit -f` leaves it: a write over the limit ends the process
+// unless the program itself ignores the signal. The test program starts
+// itself as this helper, so that the limit is set in the child alone.
 ZAV_TEST_HELPER(with_file_size_limit)
 {
     if (args.size() < 2) {
@@ -168,7 +168,7 @@ ZAV_TEST_HELPER(with_file_size_limit)
         return 125;
     }
     limit.rlim_cur = static_cast<rlim_t>(std::stoll(args[0]));
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) {
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::signal(SIGXFSZ, SIG_DFL) == SIG_ERR) {
         return 125;
     }
     std::vector<char*> argv;

@@ -3,10 +3,10 @@
 // (it opens its log, writes its line and ends with 1) in a fresh working
 // folder of its own, with a long local application-data folder, a full file
 // system (new and existing log), a log over the file size limit, a log file
-// that is a link, a named pipe, a folder or a device, an existing log folder
-// open to everybody, and a log folder that is a link or another user's. Each
-// case is checked by the program's standard error and by where the log is
-// found, never in the working folder.
+// that is a link, a named pipe, a folder, a device or a socket, an existing
+// log folder open to everybody, and a log folder that is a link or another
+// user's. Each case is checked by the program's standard error and by where
+// the log is found, never in the working folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -281,6 +281,14 @@ const LogCase kCases[] = {
                        : std::string("the test may not make a device (") + std::strerror(errno) + ")";
         },
         S_IFCHR),
+    NotARegularFile(
+        "LogFileASocket", "the file is a socket",
+        [](const std::string& path) {
+            return ::mknod(path.c_str(), S_IFSOCK | 0600, 0) == 0
+                       ? std::string()
+                       : std::string("the test may not make a socket (") + std::strerror(errno) + ")";
+        },
+        S_IFSOCK),
     {"LogFileALinkToAnotherFile",
      [](LogSetup& s) {
          s.local = s.top + "/local";

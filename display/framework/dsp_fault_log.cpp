@@ -28,12 +28,14 @@ struct FaultKind {
     std::size_t length = 0;
     char head[kKindHead] = {};
     ULONGLONG lastMs = 0;
+    std::uint64_t lastUse = 0; // when the kind last came, in the table's count of uses
     unsigned long leftOut = 0;
     bool logged = false; // a line of the kind was written at lastMs
 };
 
 struct FaultKinds {
     std::mutex mutex;
+    std::uint64_t uses = 0; // orders the entries by when their kind last came
     FaultKind kinds[kFaultKinds];
 };
 
@@ -65,29 +67,37 @@ bool IsSpent(const FaultKind& entry, ULONGLONG now) noexcept
     return !entry.used || (entry.logged && entry.leftOut == 0 && now - entry.lastMs >= kFaultRepeatIntervalMs);
 }
 
-// The entry of `kind`, made when there is none; null when every entry holds
-// a kind that is still limited (the caller then writes without a limit,
-// rather than lose the line). Caller holds the mutex.
-FaultKind* EntryOf(FaultKinds& faults, std::string_view kind, ULONGLONG now) noexcept
+// The entry of `kind`, marked as the one used last. A new kind takes a spent
+// entry, else the entry whose kind has been idle longest: a kind that still
+// owes a count of left-out lines but no longer comes must not hold its entry
+// for ever, or every new kind would be written without a limit. Caller holds
+// the mutex.
+FaultKind& EntryOf(FaultKinds& faults, std::string_view kind, ULONGLONG now) noexcept
 {
     const std::uint64_t hash = HashOf(kind);
-    FaultKind* free = nullptr;
+    const std::uint64_t use = ++faults.uses;
+    FaultKind* spent = nullptr;
+    FaultKind* idlest = &faults.kinds[0];
     for (FaultKind& entry : faults.kinds) {
         if (IsKind(entry, kind, hash)) {
-            return &entry;
+            entry.lastUse = use;
+            return entry;
         }
-        if (free == nullptr && IsSpent(entry, now)) {
-            free = &entry;
+        if (spent == nullptr && IsSpent(entry, now)) {
+            spent = &entry;
+        }
+        if (entry.lastUse < idlest->lastUse) {
+            idlest = &entry;
         }
     }
-    if (free != nullptr) {
-        *free = FaultKind{};
-        free->used = true;
-        free->hash = hash;
-        free->length = kind.size();
-        std::memcpy(free->head, kind.data(), std::min(kind.size(), kKindHead));
-    }
-    return free;
+    FaultKind& taken = spent != nullptr ? *spent : *idlest;
+    taken = FaultKind{};
+    taken.used = true;
+    taken.hash = hash;
+    taken.length = kind.size();
+    std::memcpy(taken.head, kind.data(), std::min(kind.size(), kKindHead));
+    taken.lastUse = use;
+    return taken;
 }
 
 void WriteFault(QLog::eSeverity severity, unsigned long leftOut, const char* format, va_list args)
@@ -106,19 +116,16 @@ bool TakeFaultTurn(std::string_view kind, unsigned long& leftOut)
     FaultKinds& faults = Faults();
     std::lock_guard<std::mutex> lock(faults.mutex);
     const ULONGLONG now = GetTickCount64();
-    FaultKind* entry = EntryOf(faults, kind, now);
+    FaultKind& entry = EntryOf(faults, kind, now);
     leftOut = 0;
-    if (entry == nullptr) {
-        return true;
-    }
-    if (entry->logged && now - entry->lastMs < kFaultRepeatIntervalMs) {
-        ++entry->leftOut;
+    if (entry.logged && now - entry.lastMs < kFaultRepeatIntervalMs) {
+        ++entry.leftOut;
         return false;
     }
-    leftOut = entry->leftOut;
-    entry->lastMs = now;
-    entry->leftOut = 0;
-    entry->logged = true;
+    leftOut = entry.leftOut;
+    entry.lastMs = now;
+    entry.leftOut = 0;
+    entry.logged = true;
     return true;
 }
 
@@ -126,10 +133,9 @@ void GiveBackFaultTurn(std::string_view kind, unsigned long leftOut)
 {
     FaultKinds& faults = Faults();
     std::lock_guard<std::mutex> lock(faults.mutex);
-    if (FaultKind* entry = EntryOf(faults, kind, GetTickCount64())) {
-        entry->leftOut += leftOut + 1;
-        entry->logged = false;
-    }
+    FaultKind& entry = EntryOf(faults, kind, GetTickCount64());
+    entry.leftOut += leftOut + 1;
+    entry.logged = false;
 }
 
 void LogFault(QLog::eSeverity severity, const char* format, ...)
@@ -161,6 +167,7 @@ void ForgetLoggedFaultKinds()
     FaultKinds& faults = Faults();
     std::lock_guard<std::mutex> lock(faults.mutex);
     std::fill(std::begin(faults.kinds), std::end(faults.kinds), FaultKind{});
+    faults.uses = 0;
 }
 
 } // namespace Zav::display

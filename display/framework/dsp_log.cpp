@@ -1,6 +1,8 @@
 // The programs' log file in the local application-data folder.
 #include "display/framework/dsp_log.h"
 
+#include <csignal>
+
 #include "foundation/log/log.h"
 #include "foundation/log/log_folder.h"
 
@@ -21,6 +23,10 @@ std::string ProgramLogPath(const char* programName)
 
 void OpenProgramLog(const char* programName)
 {
+    // A write past the file size limit (`ulimit -f`) would otherwise end the
+    // program at its first log line, silently; ignored, the write fails with
+    // EFBIG and the log tells it once, as it tells a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::string path = ProgramLogPath(programName);
     QLog::SetProgramName(programName);
     QLog::Init(kLogLevel, QLog::kModeFile, 0, path.c_str(), true, 0, true, true);

@@ -23,6 +23,8 @@ std::string ProgramLogPath(const char* programName);
 // program running without a log; a write that fails (no space, an I/O error)
 // loses its line. Each is told once on standard error with the path and the
 // cause, a failing write again after writing has worked in between.
+// Ignores SIGXFSZ for the process, so that a log past the file size limit
+// fails its writes (EFBIG, told as above) instead of ending the program.
 void OpenProgramLog(const char* programName);
 
 } // namespace Zav::display

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -39,22 +38,45 @@ TEST(DisplayFaultLog, KindsNamedApartFromOneFormatAreLimitedEachOnItsOwn)
               log.lines);
 }
 
-// More kinds failing at once than the limit keeps track of (far more than
-// the display has): no kind loses its first line, and the kinds it keeps
-// are still limited.
+// More kinds failing at once than the table keeps (far more than the
+// display has): no kind loses its first line, and none is written more
+// often than it came.
 TEST(DisplayFaultLog, MoreKindsAtOnceThanItTracksLoseNoFirstLine)
 {
     constexpr int kKinds = 300;
+    constexpr int kPasses = 2;
     zav_test::LoggedLines log;
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < kPasses; ++pass) {
         for (int kind = 0; kind < kKinds; ++kind) {
             Zav::display::LogFaultOfKind("fault-log test: kind " + std::to_string(kind), QLog::Warning,
                                          "fault-log test: kind %d", kind);
         }
     }
-    const std::set<std::string> written(log.lines.begin(), log.lines.end());
-    EXPECT_EQ(static_cast<std::size_t>(kKinds), written.size());
-    EXPECT_EQ(1, std::count(log.lines.begin(), log.lines.end(), "fault-log test: kind 0"));
+    for (int kind = 0; kind < kKinds; ++kind) {
+        const auto times = std::count(log.lines.begin(), log.lines.end(), "fault-log test: kind " + std::to_string(kind));
+        EXPECT_LE(1, times) << kind;
+        EXPECT_GE(kPasses, times) << kind;
+    }
+}
+
+// A table full of kinds that each still owe a count of left-out lines and
+// have gone quiet: a new kind takes the entry idle longest and is limited as
+// in a free table, one line for a burst of it.
+TEST(DisplayFaultLog, KindsThatOweACountAndWentQuietMakeRoomForANewKind)
+{
+    constexpr int kQuietKinds = 400;
+    zav_test::LoggedLines log;
+    for (int kind = 0; kind < kQuietKinds; ++kind) {
+        for (int time = 0; time < 2; ++time) {
+            Zav::display::LogFaultOfKind("fault-log test: quiet " + std::to_string(kind), QLog::Warning,
+                                         "fault-log test: quiet %d", kind);
+        }
+    }
+    log.lines.clear();
+    for (int time = 0; time < 100; ++time) {
+        Zav::display::LogFault(QLog::Warning, "fault-log test: new kind, time %d", time);
+    }
+    EXPECT_EQ((std::vector<std::string>{"fault-log test: new kind, time 0"}), log.lines);
 }
 
 TEST(DisplayFaultLog, NothingIsCountedWhileTheLogIsOff)

@@ -3,10 +3,10 @@
 // (it opens its log, writes its line and ends with 1) in a fresh working
 // folder of its own, with a long local application-data folder, a full file
 // system (new and existing log), a log over the file size limit, a log file
-// that is a link, a named pipe, a folder or a device, an existing log folder
-// open to everybody, and a log folder that is a link or another user's. Each
-// case is checked by the program's standard error and by where the log is
-// found, never in the working folder.
+// that is a link, a named pipe, a folder, a device or a socket, an existing
+// log folder open to everybody, and a log folder that is a link or another
+// user's. Each case is checked by the program's standard error and by where
+// the log is found, never in the working folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -154,10 +154,10 @@ std::string Cannot(const std::string& path, const std::string& cause)
 }
 
 // Runs the program in args (its path first) with a limit on the size of the
-// files it writes, in bytes (args[0]), and SIGXFSZ ignored, as a user's
-// `ulimit -f` with the signal trapped does: a write over the limit fails
-// with EFBIG. The test program starts itself as this helper, so that the
-// limit is set in the child alone.
+// files it writes, in bytes (args[0]), and SIGXFSZ at its default, as a
+// user's `ulimit -f` leaves it: a write over the limit ends the process
+// unless the program itself ignores the signal. The test program starts
+// itself as this helper, so that the limit is set in the child alone.
 ZAV_TEST_HELPER(with_file_size_limit)
 {
     if (args.size() < 2) {
@@ -168,7 +168,7 @@ ZAV_TEST_HELPER(with_file_size_limit)
         return 125;
     }
     limit.rlim_cur = static_cast<rlim_t>(std::stoll(args[0]));
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) {
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::signal(SIGXFSZ, SIG_DFL) == SIG_ERR) {
         return 125;
     }
     std::vector<char*> argv;
@@ -281,6 +281,14 @@ const LogCase kCases[] = {
                        : std::string("the test may not make a device (") + std::strerror(errno) + ")";
         },
         S_IFCHR),
+    NotARegularFile(
+        "LogFileASocket", "the file is a socket",
+        [](const std::string& path) {
+            return ::mknod(path.c_str(), S_IFSOCK | 0600, 0) == 0
+                       ? std::string()
+                       : std::string("the test may not make a socket (") + std::strerror(errno) + ")";
+        },
+        S_IFSOCK),
     {"LogFileALinkToAnotherFile",
      [](LogSetup& s) {
          s.local = s.top + "/local";

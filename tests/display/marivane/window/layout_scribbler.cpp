@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "foundation/ipc/ipc_buffer_layout.h"
 #include "platform/win32/object_names.h"

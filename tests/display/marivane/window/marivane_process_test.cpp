@@ -179,7 +179,8 @@ protected:
         ::setenv("ZAV_REGISTRY_DIR", folder_.c_str(), 1);
         ::setenv("ZAV_TEST_TRIGGER_BUFFER", zav_test::UniqueName("trigger").c_str(), 1);
         ::setenv("ZAV_TEST_SETTINGS_EVENT", zav_test::UniqueName("settings").c_str(), 1);
-        // The display's and the driver's log files go to the test's folder.
+        // The display's and the driver's log files, and the display's crash
+        // files (ZAV/CrashDumps), go to the test's folder.
         ::setenv("LOCALAPPDATA", folder_.c_str(), 1);
         // Displays whose controller dies are handed to this process, so
         // their exit status can be read.

@@ -106,10 +106,15 @@ bool ReadNodeResultWith(CIpcBuffer* buffer, int computationId, int nodeId, Head*
                 continue;
             }
             // The whole record over a freshly prepared one: a short record
-            // leaves the prepared values, not another record's bytes.
+            // leaves the prepared values, not another record's bytes. The
+            // copy is what is handed out, so the id is judged again on it: a
+            // peer may have rewritten the record since the look in place.
             sAdjustNodeResult result;
             InitAdjustNodeResult(&result, 0, 0);
             buffer->ReadRecord(t + 1, static_cast<int>(r), &result, sizeof result);
+            if (result.NodeId != nodeId) {
+                continue;
+            }
             if (!IsAcceptedResultStatus(level, result.Status)) {
                 break;
             }

@@ -59,7 +59,9 @@ bool IsAcceptedResultStatus(int level, std::uint32_t status);
 // head of each odd table t (while table t + 1 exists) names its computation;
 // in the matching computation's node table the first record of the node
 // decides (accepted: found; rejected: the next odd table). Short records read
-// over a freshly prepared record. On success copies the head and the node
+// over a freshly prepared record. A record whose copy no longer carries the
+// node (a peer rewrote it after the look in place) is passed over, so a
+// result handed out is always the node's. On success copies the head and the node
 // result to the outputs that are not null and returns true; otherwise
 // leaves them untouched. False for no buffer, no tables, ids below 1.
 bool ReadNodeResult(CIpcBuffer* buffer, int computationId, int nodeId, sAdjustResultHead* headOut,

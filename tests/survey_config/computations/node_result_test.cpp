@@ -4,13 +4,16 @@
 // from the settings buffer's table pairs as the display's worker does.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/ipc/ipc_buffer.h"
 #include "survey_config/computations/adj_def_list.h"
 #include "survey_config/lists/obs_def_list.h"
+#include "tests/support/helper_process.h"
 #include "tests/survey_config/support/record_bytes.h"
 #include "tests/survey_config/support/short_buffer_name.h"
 #include "tools/table_writer.h"
@@ -67,6 +70,24 @@ class ResultsReader {
   CIpcBuffer buffer_;
   bool locked_ = false;
 };
+
+// A peer that breaks the protocol: switches the id of the first node result
+// of table 2 between args[1] and args[2] without the lock, byte by byte; says
+// "switching" once it holds no lock and goes on until it is killed.
+ZAV_TEST_HELPER(switch_node_id) {
+  Zav::tools::TableWriter writer(args.at(0));
+  writer.Lock();
+  volatile unsigned char* id = writer.Buffer().m_buffer.GetRecord(1, 0) + 8;
+  writer.Unlock();
+  const std::int32_t ids[2] = {std::stoi(args.at(1)), std::stoi(args.at(2))};
+  unsigned char bytes[2][sizeof(std::int32_t)];
+  std::memcpy(bytes[0], &ids[0], sizeof ids[0]);
+  std::memcpy(bytes[1], &ids[1], sizeof ids[1]);
+  zav_test::HelperSay("switching");
+  for (unsigned n = 0;; ++n) {
+    for (std::size_t i = 0; i < sizeof(std::int32_t); ++i) id[i] = bytes[n & 1u][i];
+  }
+}
 
 class NodeResultTest : public ::testing::Test {
  protected:
@@ -233,6 +254,26 @@ TEST_F(NodeResultTest, ShortHeads) {
   EXPECT_EQ(out.Data[0], 0x33);
   EXPECT_EQ(result.Height, 5.0);
   EXPECT_FALSE(ReadNodeResultShortHead(reader.get(), 6, 0, &out, &result, 1));
+}
+
+TEST_F(NodeResultTest, AResultAPeerRewritesMeanwhileIsNeverAnotherNodes) {
+  list_.Append(Computation(1, 0, 0));
+  AddPair(writer_, 1, {NodeResult(kNode, 0, 4.0)});
+  zav_test::HelperProcess peer("switch_node_id", {name_, std::to_string(kNode), std::to_string(kNode + 1)});
+  ASSERT_TRUE(peer.WaitForLine("switching", 20000));
+  ResultsReader reader(name_);
+  int found = 0;
+  for (int lookup = 0; lookup < 50000; ++lookup) {
+    sAdjustNodeResult result;
+    InitAdjustNodeResult(&result, 0, 0);
+    if (ReadNodeResult(reader.get(), 1, kNode, nullptr, &result, 1)) {
+      ++found;
+      ASSERT_EQ(result.NodeId, kNode) << "lookup " << lookup;
+      EXPECT_EQ(result.Height, 4.0);
+    }
+  }
+  EXPECT_GT(found, 0);
+  peer.Kill(SIGKILL);
 }
 
 TEST(AdjDefListFinders, UsagesAndSystemRoles) {

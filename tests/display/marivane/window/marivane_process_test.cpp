@@ -3,9 +3,10 @@
 // while holding a data buffer's exclusive lock), a survey writing garbage,
 // a display killed under the driver, an unknown command, a start without
 // the controller's prefix (also with a log folder to make or one that cannot
-// be written), survey records of random bytes and survey buffers whose
-// headers were overwritten, each with the line it leaves in the program's or
-// the driver's log or on the terminal. The settings the program keeps are read back from the
+// be written), survey records of random bytes, survey buffers whose
+// headers were overwritten once and a peer that keeps switching them between
+// their own and hostile layouts, each with the line it leaves in the
+// program's or the driver's log or on the terminal. The settings the program keeps are read back from the
 // test's own registry folder, the logs from its own local application-data
 // folder. Screenshots show the plot and the tool bar at a stored
 // size (the large one is kept as marivane-large-toolbar.png).
@@ -44,6 +45,7 @@
 #include "platform/win32/object_names.h"
 #include "foundation/ipc/ipc_buffer_layout.h"
 #include "foundation/settings/zav_registry.h"
+#include "tests/display/marivane/window/layout_scribbler.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/unique_name.h"
@@ -177,7 +179,8 @@ protected:
         ::setenv("ZAV_REGISTRY_DIR", folder_.c_str(), 1);
         ::setenv("ZAV_TEST_TRIGGER_BUFFER", zav_test::UniqueName("trigger").c_str(), 1);
         ::setenv("ZAV_TEST_SETTINGS_EVENT", zav_test::UniqueName("settings").c_str(), 1);
-        // The display's and the driver's log files go to the test's folder.
+        // The display's and the driver's log files, and the display's crash
+        // files (ZAV/CrashDumps), go to the test's folder.
         ::setenv("LOCALAPPDATA", folder_.c_str(), 1);
         // Displays whose controller dies are handed to this process, so
         // their exit status can be read.
@@ -632,6 +635,175 @@ TEST_F(MarivaneProcess, BrokenSurveyBufferHeadersEndTheRunWithItsOwnStatus)
     EXPECT_NE(std::string::npos, log.find("ended with exit code 0 after the fault")) << log;
     EXPECT_EQ(std::vector<std::string>{}, ObjectsNamedAfter(prefix));
     EXPECT_EQ(std::vector<std::string>{}, ObjectsNamedAfter("zt" + std::to_string(driver) + "_"));
+}
+
+// A child of the driver's run, waited for at most once: the driver (this
+// process's child) and the display, which is handed to this process when the
+// driver ends before it. Whatever still runs when the test ends is killed and
+// reaped, so a failed run leaves no process behind.
+class RunProcesses {
+public:
+    explicit RunProcesses(pid_t driver) : driver_(driver) {}
+    ~RunProcesses()
+    {
+        if (DriverStatus(0) == -1) {
+            ::kill(driver_, SIGKILL);
+            DriverStatus(Limit(10000));
+        }
+        // A display handed over ends once it sees its controller gone.
+        if (display_ > 0 && Reap(display_, Limit(10000)) == -1) {
+            ::kill(display_, SIGKILL);
+            Reap(display_, Limit(10000));
+        }
+    }
+    RunProcesses(const RunProcesses&) = delete;
+    RunProcesses& operator=(const RunProcesses&) = delete;
+
+    void SetDisplay(pid_t display) { display_ = display; }
+    // The driver's exit status within `timeoutMs` (128 + signal after a
+    // signal); -1 while it runs.
+    int DriverStatus(int timeoutMs)
+    {
+        if (driverStatus_ == -1) {
+            driverStatus_ = Reap(driver_, timeoutMs);
+        }
+        return driverStatus_;
+    }
+    // The display's exit status within `timeoutMs` once it was handed to
+    // this process; -2 when it is not this process's child (its driver
+    // waited for it), -1 while it runs.
+    int DisplayStatus(int timeoutMs) { return Reap(display_, timeoutMs); }
+
+private:
+    static int Reap(pid_t pid, int timeoutMs)
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (done == -1) {
+                return -2;
+            }
+            if (Clock::now() >= end) {
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    pid_t driver_;
+    pid_t display_ = -1;
+    int driverStatus_ = -1;
+};
+
+// The files under `folder` and its subfolders; none when it does not exist.
+std::vector<std::string> FilesBelow(const std::string& folder)
+{
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+        if (!entry->is_directory()) {
+            found.push_back(entry->path().string());
+        }
+    }
+    return found;
+}
+
+TEST_F(MarivaneProcess, APeerSwitchingSurveyBufferLayoutsCostsAFaultNotACrash)
+{
+    const pid_t driver = StartDriver({"--simulate", "--timeout", "60000", "--seconds", "600", kDisplayLine});
+    ASSERT_GT(driver, 0);
+    RunProcesses run(driver);
+    const pid_t display = DisplayPid(Limit(20000));
+    ASSERT_GT(display, 0) << DriverOutput();
+    run.SetDisplay(display);
+    ASSERT_TRUE(WaitForOutput("CMD_PLAY acknowledged", Limit(120000 + 60000))) << DriverOutput();
+    std::istringstream started(DriverOutput());
+    std::string word;
+    std::string prefix;
+    started >> word >> word >> word >> prefix;
+    ASSERT_FALSE(prefix.empty());
+
+    // For a few seconds (or a bounded number of switches, or until the
+    // driver stops) a peer switches the header and descriptor table of every
+    // data segment of the survey's buffers between the bytes it found and
+    // hostile values, new generations included, then puts back what it
+    // found. A hostile layout is put back at once and the found one held a
+    // random moment from 0.2 to 1.2 ms: a lock's check of the layout mostly
+    // meets the found bytes, the reads and writes after it meet the switch.
+    const std::string marker = "zt" + std::to_string(driver);
+    int switches = 0;
+    {
+        zav_test::LayoutScribbler peer(
+            std::regex(std::filesystem::path(Zav::platform::ObjectPath(marker)).filename().string() +
+                       "_[0-9a-z]+_[0-9]+"),
+            122);
+        ASSERT_GT(peer.Discover(), 0u);
+        constexpr int kMostSwitches = 10000;
+        std::mt19937 pace(7);
+        const auto end = Clock::now() + std::chrono::milliseconds(Limit(4000));
+        while (switches < kMostSwitches && Clock::now() < end && run.DriverStatus(0) == -1) {
+            if (switches % 32 == 0) {
+                peer.Discover();
+            }
+            const bool hostile = switches % 2 == 0;
+            peer.Write(hostile);
+            ++switches;
+            if (!hostile) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200 + pace() % 1000));
+            }
+        }
+        peer.Write(false);
+    }
+    EXPECT_GT(switches, 1);
+
+    // A run the peer did not stop ends as on Ctrl-C; either way the driver
+    // ends with its own status, not left hanging.
+    if (run.DriverStatus(0) == -1) {
+        ::kill(driver, SIGTERM);
+    }
+    const int status = run.DriverStatus(Limit(60000 + 30000 + 30000));
+    ASSERT_NE(-1, status) << "the driver was left hanging after " << switches << " switches\n" << DriverOutput();
+    const std::string output = DriverOutput();
+    EXPECT_TRUE(status == 0 || status == 5) << "driver status " << status << " after " << switches
+                                            << " switches\n" << output;
+    if (status == 5) {
+        EXPECT_NE(std::string::npos, output.find("fault: ")) << output;
+        EXPECT_NE(std::string::npos, LogText("controller_driver").find("the run stopped on a fault: "))
+            << LogText("controller_driver");
+    }
+    // The display ended with its own status: told to exit, without a signal
+    // and without a crash file.
+    EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
+    const int handedOver = run.DisplayStatus(Limit(10000));
+    EXPECT_TRUE(handedOver == -2 || handedOver == 0) << "display status " << handedOver;
+    EXPECT_EQ(std::vector<std::string>{}, FilesBelow(folder_ + "/ZAV/CrashDumps"));
+
+    // Nothing of the run is left: the link, the survey's buffers, the
+    // display's own events and the objects it named after this test.
+    EXPECT_EQ(std::vector<std::string>{}, ObjectsNamedAfter(prefix));
+    EXPECT_EQ(std::vector<std::string>{}, ObjectsNamedAfter(marker + "_"));
+    const std::string id = std::to_string(display);
+    for (const std::string& name : {"Exit Event " + id, "Read Data Event " + id}) {
+        EXPECT_FALSE(std::filesystem::exists(Zav::platform::ObjectPath(name))) << name;
+    }
+    for (const char* variable : {"ZAV_TEST_SETTINGS_EVENT", "ZAV_TEST_TRIGGER_BUFFER"}) {
+        const std::string start = std::filesystem::path(Zav::platform::ObjectPath(std::getenv(variable))).filename().string();
+        for (const auto& entry : std::filesystem::directory_iterator(Zav::platform::ObjectFolder())) {
+            EXPECT_NE(0u, entry.path().filename().string().rfind(start, 0)) << entry.path();
+        }
+    }
+    // What a failed run left goes, so that it does not outlive the test.
+    Zav::tools::LeftoverNames left =
+        Zav::tools::LinkLeftoverNames(prefix, static_cast<DWORD>(driver), static_cast<DWORD>(display));
+    for (const char* variable : {"ZAV_TEST_SETTINGS_EVENT", "ZAV_TEST_TRIGGER_BUFFER"}) {
+        left.starts.emplace_back(std::getenv(variable));
+    }
+    Zav::tools::RemoveLeftoverObjects(left, Limit(10000));
 }
 
 class MarivaneDeadController : public MarivaneProcess, public ::testing::WithParamInterface<const char*> {};

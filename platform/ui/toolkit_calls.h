@@ -12,7 +12,6 @@ struct ToolkitCalls {
   void* (*widget_window)(void* widget) = nullptr;  // its GdkWindow*, null before it is realised
   void (*realize)(void* widget) = nullptr;
   int (*mapped)(void* widget) = nullptr;
-  void (*present)(void* window) = nullptr;
   void (*set_transient_for)(void* window, void* parent) = nullptr;
   void (*set_type_hint)(void* window, int hint) = nullptr;
   // GDK windows (GdkWindow*).
@@ -22,10 +21,16 @@ struct ToolkitCalls {
   int (*get_width)(void* gdk_window) = nullptr;
   int (*get_height)(void* gdk_window) = nullptr;
   unsigned long (*xid)(void* gdk_window) = nullptr;
+  // Activates the window as of `timestamp` (a _NET_ACTIVE_WINDOW request
+  // from an application; without a window manager, raised and focused).
+  void (*focus)(void* gdk_window, unsigned timestamp) = nullptr;
+  unsigned (*server_time)(void* gdk_window) = nullptr;  // the X server's time now (a round trip)
   // The default display (GdkDisplay*) and its X error trap.
   void* (*default_display)() = nullptr;
   void (*trap_push)(void* display) = nullptr;
   int (*trap_pop)(void* display) = nullptr;  // the trapped error's code, 0 for none; waits for the server
+  // The time of the latest key or button press the toolkit received on the display (0 before any).
+  unsigned (*user_time)(void* display) = nullptr;
 };
 
 // The calls, looked up at the first use.

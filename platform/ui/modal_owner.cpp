@@ -110,7 +110,8 @@ void Leave(wxWindow* window, HWND handle) {
   const auto self = std::find_if(g_running_modal.rbegin(), g_running_modal.rend(), [&](const Running& running) {
     return running.window == window && running.handle == handle;
   });
-  if (self != g_running_modal.rend()) g_running_modal.erase(std::next(self).base());
+  if (self == g_running_modal.rend()) return;
+  g_running_modal.erase(std::next(self).base());
   if (g_running_modal.empty()) wxEvtHandler::RemoveFilter(&g_guard);
 }
 

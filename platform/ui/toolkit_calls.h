@@ -1,8 +1,9 @@
 // The GTK 3 and GDK calls the window backend makes beyond wxWidgets: window
-// manager hints, opacity, the X window and X error traps. Their headers are
-// not part of the build; the functions are looked up once in the toolkit
-// wxWidgets loaded, with their stable GTK 3 signatures, pointers to the
-// toolkit's objects passed as void*. A call the toolkit lacks is null.
+// manager hints, activation and the times it carries, opacity, the X window
+// and X error traps. Their headers are not part of the build; the functions
+// are looked up once in the toolkit wxWidgets loaded, with their stable GTK 3
+// signatures, pointers to the toolkit's objects passed as void*. A call the
+// toolkit lacks is null.
 #pragma once
 
 namespace Zav::ui {

@@ -27,6 +27,10 @@ ZAV_PACKAGES+=(libfreetype-dev libcairo2-dev fonts-liberation2 libwxgtk3.2-dev x
 # The windowed tests run once more under a window manager (openbox, found
 # ready by xprop) and fail on GTK's own warnings (GLib's log handlers).
 ZAV_PACKAGES+=(openbox x11-utils libglib2.0-dev)
+# The dialog tests run under xfwm4 too (Xfce's window manager, which passes
+# the focus on itself and judges activations by their time); it runs in a
+# D-Bus session of its own (dbus-run-session).
+ZAV_PACKAGES+=(xfwm4 dbus dbus-x11)
 # PROJ: the reference the geodesy benchmarks compare against (bench/ only).
 ZAV_PACKAGES+=(libproj-dev)
 # The window backend reads the screen back and waits on the X server (Xlib);

@@ -74,6 +74,7 @@ int ShowDialog(HWND owner, const char* text, const char* caption, UINT type) {
   {
     const NativeModalLoop modal([&dialog] { CancelNativeMessageDialog(dialog.GetHandle()); },
                                 [&dialog] { return ActivateWhenMapped(dialog.GetHandle()); });
+    const RunningModalWindow running(dialog);
     answer = dialog.ShowModal();
   }
   if (shown_over != nullptr) {

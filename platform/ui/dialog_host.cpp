@@ -250,12 +250,12 @@ void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside
   RunToolkitUntil([](void* context) { return static_cast<ModalWait*>(context)->top->IsShownOnScreen(); }, &wait, 1000);
   // The keyboard goes to the dialog, not to whatever window lies under the
   // pointer: without a window manager nobody else gives it the focus.
-  if (auto* frame = dynamic_cast<wxTopLevelWindow*>(top)) frame->Raise();
+  ActivateWhenMapped(top->GetHandle());
   RunToolkitUntil(nullptr, nullptr, 20);
   Refresh(dialog);
   // What opens from here on (a nested dialog, a message box, the file
   // chooser) belongs to this dialog.
-  const RunningModalWindow running(dialog.m_hWnd);
+  auto running = std::make_unique<RunningModalWindow>(dialog.m_hWnd);
   inside();
   while (!dialog.IsEnded()) {
     if (!PumpPending()) {
@@ -267,12 +267,16 @@ void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside
     if (wxEventLoopBase* current = wxEventLoopBase::GetActive()) current->DispatchTimeout(5);
   }
   MarkModal(*top, false);
-  ::ShowWindow(dialog.m_hWnd, SW_HIDE);
+  running.reset();
   // As on the desktop, the window that had the keyboard before the dialog
   // has it again: its accelerators and keys work without a click, and an
-  // owner dialog is the active window again with its focused control.
+  // owner dialog is the active window again with its focused control. It
+  // is enabled and activated while the dialog is still shown: a window
+  // manager passes the focus on itself when the focused window goes, to a
+  // window of its choice.
   disabler.reset();
   GiveKeyboardBack(focus_before, active_before);
+  ::ShowWindow(dialog.m_hWnd, SW_HIDE);
 }
 
 void WxDialogHost::DestroyDialogWindow(CDialog& dialog) {

@@ -20,17 +20,22 @@ HWND ModalOwnerFor(HWND asked);
 // The top-level window that holds `window` (itself when it is one).
 HWND TopLevelWindowOf(HWND window);
 
-// Holds `window` as the innermost running modal window for its lifetime
-// (UI thread only).
+// Holds `window` (a dialog or property sheet, or the toolkit's own message
+// box or file chooser) as the innermost running modal window for its
+// lifetime (UI thread only). Meanwhile, when the window manager or the user
+// activates a window the loops hold (a disabled one, an outer modal window,
+// the owner), the innermost one is activated instead.
 class RunningModalWindow {
  public:
   explicit RunningModalWindow(HWND window);
+  explicit RunningModalWindow(wxWindow& toolkit_dialog);
   ~RunningModalWindow();
   RunningModalWindow(const RunningModalWindow&) = delete;
   RunningModalWindow& operator=(const RunningModalWindow&) = delete;
 
  private:
-  HWND window_;
+  HWND handle_ = nullptr;
+  wxWindow* window_ = nullptr;
 };
 
 // Makes the top-level `window` transient for `owner`'s top-level window
@@ -41,12 +46,16 @@ void MarkModal(wxWindow& window, bool modal);
 
 // Activates the toolkit's top-level `gtk_window` (raised and given the
 // input focus, also without a window manager, which gives a new window
-// nothing) once it is mapped; whether it was.
+// nothing) once it is mapped, with the X server's time now as every
+// activation here carries (an older one the X server would ignore after a
+// newer focus change); whether it was.
 bool ActivateWhenMapped(void* gtk_window);
 
 // Gives the keyboard back to `focus` (when it still exists and is shown) in
 // the top-level window `active`: that window is activated (raised and given
-// the input focus, also without a window manager), then the control focused.
+// the input focus, also without a window manager) with the X server's time
+// now, which a window manager that judges activations by their time
+// grants, then the control focused.
 void GiveKeyboardBack(HWND focus, HWND active);
 
 }  // namespace Zav::ui

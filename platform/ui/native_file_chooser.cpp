@@ -42,6 +42,7 @@ std::optional<std::string> ChooseNatively(const Zav::platform::FileChoiceRequest
   {
     const NativeModalLoop modal([&chooser] { chooser.EndModal(wxID_CANCEL); },
                                 [&chooser] { return ActivateWhenMapped(chooser.GetHandle()); });
+    const RunningModalWindow running(chooser);
     answer = chooser.ShowModal();
   }
   g_open_chooser = nullptr;

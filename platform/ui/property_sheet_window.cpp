@@ -114,11 +114,11 @@ class WxSheetHost final : public Zav::platform::PropertySheetHost {
     if (auto* frame = dynamic_cast<wxTopLevelWindow*>(top)) frame->CentreOnScreen();
     MarkModal(*top, true);
     ::ShowWindow(sheet.m_hWnd, SW_SHOW);
-    wxWindowDisabler disabler(top);
+    auto disabler = std::make_unique<wxWindowDisabler>(top);
     RunToolkitUntil([](void* context) { return static_cast<wxWindow*>(context)->IsShownOnScreen(); }, top, 1000);
     RunToolkitUntil(nullptr, nullptr, 20);
     Sync(sheet);
-    const RunningModalWindow running(sheet.m_hWnd);
+    auto running = std::make_unique<RunningModalWindow>(sheet.m_hWnd);
     inside();
     while (!sheet.IsEnded()) {
       if (!PumpPending()) {
@@ -129,6 +129,10 @@ class WxSheetHost final : public Zav::platform::PropertySheetHost {
       if (wxEventLoopBase* current = wxEventLoopBase::GetActive()) current->DispatchTimeout(5);
     }
     MarkModal(*top, false);
+    running.reset();
+    // The other windows are enabled before the sheet goes, so that the
+    // window the window manager passes the focus to can take it.
+    disabler.reset();
     ::ShowWindow(sheet.m_hWnd, SW_HIDE);
   }
 

@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "platform/ui/app.h"
-#include "platform/ui/toolkit_calls.h"
 #include "platform/ui/wx_window_system.h"
 
 namespace Zav::ui {
@@ -52,49 +51,6 @@ bool RunToolkitUntil(bool (*done)(void* context), void* context, int millisecond
     if (done != nullptr && done(context)) return true;
   }
   return done != nullptr && done(context);
-}
-
-bool HoldsInputFocus(HWND window) {
-  Display* display = wxGetX11Display();
-  wxWindow* shown = WxWindowOf(window);
-  if (display == nullptr || shown == nullptr) return false;
-  wxWindow* top = wxGetTopLevelParent(shown);
-  if (top == nullptr) return false;
-  const ToolkitCalls& gtk = Toolkit();
-  if (gtk.widget_window == nullptr || gtk.xid == nullptr) return false;
-  void* gdk_window = gtk.widget_window(top->GetHandle());
-  if (gdk_window == nullptr) return false;
-  const Window wanted = gtk.xid(gdk_window);
-  Window focus = None;
-  int revert = 0;
-  XGetInputFocus(display, &focus, &revert);
-  if (focus == PointerRoot) {
-    // The keys go to the window under the pointer: is it inside the wanted one?
-    Window at = DefaultRootWindow(display);
-    for (int depth = 0; depth < 64; ++depth) {
-      Window root = None;
-      Window child = None;
-      int root_x = 0, root_y = 0, x = 0, y = 0;
-      unsigned mask = 0;
-      if (!XQueryPointer(display, at, &root, &child, &root_x, &root_y, &x, &y, &mask) || child == None) return false;
-      if (child == wanted) return true;
-      at = child;
-    }
-    return false;
-  }
-  // The focus may be on a window inside the top-level one.
-  while (focus != None && focus != PointerRoot) {
-    if (focus == wanted) return true;
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) return false;
-    if (children != nullptr) XFree(children);
-    if (parent == root) return false;
-    focus = parent;
-  }
-  return false;
 }
 
 void SyncWithServer() {

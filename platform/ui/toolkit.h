@@ -1,7 +1,6 @@
 // The toolkit's start and stop for programs and measurements that run windows
 // without AfxWinMain, and the two ways to wait for the screen: painting a
-// window's pending areas at once, and one round trip to the X server; where
-// the X server sends the keys.
+// window's pending areas at once, and one round trip to the X server.
 #pragma once
 
 #include "platform/mfc/window_messages.h"
@@ -17,10 +16,6 @@ void StopToolkit();
 void RepaintNow(HWND window);
 // Waits until the X server has handled every request sent so far.
 void SyncWithServer();
-// Whether the X server sends the keys to the top-level window that holds
-// `window`: its input focus is on that window or inside it, or (with the
-// focus following the pointer, as without a window manager) the pointer is.
-bool HoldsInputFocus(HWND window);
 // Handles the toolkit's events and the thread's messages for `milliseconds`
 // or until `done` answers true; returns what `done` last answered.
 bool RunToolkitUntil(bool (*done)(void* context), void* context, int milliseconds);

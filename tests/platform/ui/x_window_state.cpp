@@ -11,20 +11,57 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace zav_test {
 
 namespace {
 
-// One connection per question: the tests' own display stays untouched.
+// The error a trapped connection's last request caused; 0 for none. The
+// handler is the process's (Xlib has one for all connections), so errors of
+// other connections, the toolkit's own among them, go on to the handler
+// installed before.
+Display* g_trapped = nullptr;
+int g_trapped_error = 0;
+XErrorHandler g_handler_before = nullptr;
+
+int RecordError(Display* display, XErrorEvent* error) {
+  if (display == g_trapped) {
+    g_trapped_error = error->error_code;
+    return 0;
+  }
+  return g_handler_before != nullptr ? g_handler_before(display, error) : 0;
+}
+
+// One connection per question: the tests' own display stays untouched. The
+// windows asked about are often other clients' (the window manager's frames,
+// a box closing meanwhile), which may go at any moment: an error on this
+// connection is trapped for its lifetime and the question answers "no",
+// never reaching the toolkit's handler.
 struct Connection {
   Display* display = XOpenDisplay(nullptr);
-  ~Connection() {
-    if (display != nullptr) XCloseDisplay(display);
+  Connection() {
+    if (display == nullptr || g_trapped != nullptr) return;
+    g_trapped = display;
+    g_trapped_error = 0;
+    g_handler_before = XSetErrorHandler(RecordError);
   }
-  Connection() = default;
+  ~Connection() {
+    if (display == nullptr) return;
+    if (g_trapped == display) {
+      XSync(display, False);
+      XSetErrorHandler(g_handler_before);
+      g_trapped = nullptr;
+    }
+    XCloseDisplay(display);
+  }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
+  // Whether a request sent so far failed (waits for the server).
+  bool Failed() const {
+    XSync(display, False);
+    return g_trapped == display && g_trapped_error != 0;
+  }
 };
 
 // The 32-bit items of `property` on `window` of type `type`.
@@ -54,19 +91,62 @@ bool Viewable(Display* display, Window window) {
   return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
-std::vector<unsigned long> Stacking(Display* display) {
-  if (ManagerRuns(display)) return Items(display, DefaultRootWindow(display), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+// The root's children, bottom to top.
+std::vector<unsigned long> RootChildren(Display* display) {
   std::vector<unsigned long> order;
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
   if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
-    for (unsigned i = 0; i < count; ++i) {
-      if (Viewable(display, children[i])) order.push_back(children[i]);
-    }
+    order.assign(children, children + count);
   }
   if (children != nullptr) XFree(children);
+  return order;
+}
+
+// The root's child that holds `window` (the window manager's frame around
+// it, or itself); 0 when it is gone.
+unsigned long TopAncestor(Display* display, Window window) {
+  for (int depth = 0; depth < 64 && window != 0; ++depth) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return 0;
+    if (children != nullptr) XFree(children);
+    if (parent == root) return window;
+    window = parent;
+  }
+  return 0;
+}
+
+std::vector<unsigned long> Stacking(Display* display) {
+  const std::vector<unsigned long> below_top = RootChildren(display);
+  if (!ManagerRuns(display)) {
+    std::vector<unsigned long> order;
+    for (const unsigned long child : below_top) {
+      if (Viewable(display, child)) order.push_back(child);
+    }
+    return order;
+  }
+  const Window root = DefaultRootWindow(display);
+  std::vector<unsigned long> stacking = Items(display, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+  std::vector<unsigned long> clients = Items(display, root, "_NET_CLIENT_LIST", XA_WINDOW);
+  std::vector<unsigned long> sorted = stacking;
+  std::sort(sorted.begin(), sorted.end());
+  std::sort(clients.begin(), clients.end());
+  if (sorted == clients) return stacking;
+  // Some window managers (xfwm4) write the stacking list only once they
+  // restack: the clients are ordered as their frames lie under the root.
+  std::vector<std::pair<std::size_t, unsigned long>> placed;
+  for (const unsigned long client : clients) {
+    const auto at = std::find(below_top.begin(), below_top.end(), TopAncestor(display, client));
+    if (at != below_top.end()) placed.emplace_back(static_cast<std::size_t>(at - below_top.begin()), client);
+  }
+  std::sort(placed.begin(), placed.end());
+  std::vector<unsigned long> order;
+  for (const auto& [place, client] : placed) order.push_back(client);
   return order;
 }
 
@@ -79,7 +159,8 @@ long Area(const XRectangle* rectangles, int count) {
 }  // namespace
 
 std::optional<XWindowState> ReadXWindowState(unsigned long window) {
-  Display* display = XOpenDisplay(nullptr);
+  const Connection connection;
+  Display* display = connection.display;
   if (display == nullptr) return std::nullopt;
   XSync(display, False);
   std::optional<XWindowState> state;
@@ -113,9 +194,8 @@ std::optional<XWindowState> ReadXWindowState(unsigned long window) {
       read.opacity = static_cast<std::uint32_t>(*reinterpret_cast<unsigned long*>(data));
     }
     if (data != nullptr) XFree(data);
-    state = read;
+    if (!connection.Failed()) state = read;
   }
-  XCloseDisplay(display);
   return state;
 }
 
@@ -219,12 +299,22 @@ bool KeysGoTo(unsigned long window) {
   return false;
 }
 
+unsigned long ActiveWindow() {
+  const Connection x;
+  if (x.display == nullptr || !ManagerRuns(x.display)) return 0;
+  const std::vector<unsigned long> active = Items(x.display, DefaultRootWindow(x.display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  return active.empty() ? 0 : active.front();
+}
+
+bool ActiveWithTheKeys(unsigned long window) {
+  return KeysGoTo(window) && (!WindowManagerRuns() || ActiveWindow() == window);
+}
+
 bool DestroyXWindowElsewhere(unsigned long window) {
   const Connection x;
   if (x.display == nullptr || window == 0) return false;
   XDestroyWindow(x.display, window);
-  XSync(x.display, False);
-  return true;
+  return !x.Failed();
 }
 
 bool SettleWindowManager(int milliseconds) {

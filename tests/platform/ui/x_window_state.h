@@ -46,6 +46,12 @@ bool HasAtom(unsigned long window, const char* property, const char* value);
 // Whether the X server sends the keys to `window` (the input focus on it or
 // inside it, or, with the focus on the pointer's root, the pointer inside it).
 bool KeysGoTo(unsigned long window);
+// The window the window manager names active (_NET_ACTIVE_WINDOW); 0 when
+// none is or no window manager runs.
+unsigned long ActiveWindow();
+// Whether the user's keys act in top-level `window`: the keys go to it and,
+// under a window manager, it is the active window.
+bool ActiveWithTheKeys(unsigned long window);
 // Destroys X window `window` from a connection of its own, as another
 // client may; false when the server refused.
 bool DestroyXWindowElsewhere(unsigned long window);

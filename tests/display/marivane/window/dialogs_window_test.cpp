@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -540,10 +541,17 @@ TEST_F(DialogWindows, TheGermanDialogsShowTheirTextsWhole)
     }
 }
 
+// The X window of a top-level window of the program; 0 when it has none.
+unsigned long XWindowOf(HWND window)
+{
+    auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(window));
+    return top != nullptr ? Zav::ui::FrameXWindow(*top) : 0;
+}
+
 // The X server sends the keys the user presses to the dialog's window.
 bool HasTheKeyboard(CDialog& dialog)
 {
-    return Zav::ui::HoldsInputFocus(dialog.m_hWnd);
+    return zav_test::KeysGoTo(XWindowOf(dialog.m_hWnd));
 }
 
 // The keyboard as a user uses it, through the X server: keys pressed and
@@ -1131,13 +1139,6 @@ TEST_F(DialogWindows, TheRangeSliderPaintsItsRangeOnScreen)
               }));
 }
 
-// The X window of a top-level window of the program; 0 when it has none.
-unsigned long XWindowOf(HWND window)
-{
-    auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(window));
-    return top != nullptr ? Zav::ui::FrameXWindow(*top) : 0;
-}
-
 // Until `done` holds, handling the program's events meanwhile (the limit
 // stretched on a slow machine); whether it held.
 bool PumpUntil(const std::function<bool()>& done)
@@ -1291,9 +1292,22 @@ protected:
         EXPECT_TRUE(zav_test::HasAtom(window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG")) << what;
         EXPECT_TRUE(zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MODAL")) << what;
         ClickIntoFrame(above);
-        EXPECT_TRUE(PumpUntil([&] { return zav_test::StackedAbove(window, frameX_) && zav_test::KeysGoTo(window); }))
+        EXPECT_TRUE(PumpUntil([&] { return zav_test::StackedAbove(window, frameX_) && zav_test::ActiveWithTheKeys(window); }))
             << what << ": after a click into the frame, on top: " << zav_test::StackedAbove(window, frameX_)
-            << ", with the keys: " << zav_test::KeysGoTo(window);
+            << ", with the keys: " << zav_test::KeysGoTo(window) << ", active: " << std::hex
+            << zav_test::ActiveWindow() << " (itself " << window << ")" << std::dec;
+    }
+    // Until the user's keys act in the program's top-level `window` (active
+    // under a window manager, with the keys); whether they came to.
+    static bool UntilActive(HWND window)
+    {
+        return PumpUntil([&] { return zav_test::ActiveWithTheKeys(XWindowOf(window)); });
+    }
+    static std::string ActiveNow()
+    {
+        std::ostringstream text;
+        text << "active " << std::hex << zav_test::ActiveWindow();
+        return text.str();
     }
     static RECT RectOf(HWND window)
     {
@@ -1397,6 +1411,7 @@ TEST_F(DialogsOverTheFrame, ANestedDialogStaysAboveItsOwnerAndTheFrame)
             ExpectAboveTheFrameAfterAClick(inner, outer, {RectOf(d.m_hWnd), RectOf(systems.m_hWnd)}, "water-column settings");
             EXPECT_TRUE(zav_test::StackedAbove(inner, outer)) << "the nested dialog under its owner";
             PressEscape(d);
+            EXPECT_TRUE(d.IsEnded()) << "Escape after the click left the nested dialog open";
             return;
         }
         Keyboard keys(d);
@@ -1514,6 +1529,147 @@ TEST_F(DialogsOverTheFrame, AMessageBoxBelongsToTheDialogThatOpenedIt)
     Zav::platform::set_dialog_driver(nullptr);
     Zav::ui::RemoveDesktopHooks();
     EXPECT_TRUE(told);
+    EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+}
+
+// Each window that ends by a key, with no click anywhere, leaves its owner
+// the active window with the keyboard, also under a window manager that
+// passes the focus on itself as a window goes (xfwm4 gives it to the
+// frame, which the owner's loop keeps disabled): the next key acts there.
+
+// The chooser ended by Escape: Escape next ends System Properties.
+TEST_F(DialogsOverTheFrame, AfterTheChooserEndsByKeyItsOwnerTakesTheKeys)
+{
+    const Zav::platform::FileChooserHook before = Zav::platform::set_file_chooser_hook(nullptr);
+    Zav::ui::InstallNativeFileChooser();
+    SelectedSystemSet set = TwoSystems();
+    CDiaSystemProperties systems(nullptr);
+    systems.m_pSystems = &set;
+    systems.m_nColorMode = 1; // the colour palette: "..." is enabled
+    systems.m_strColorMapPath = "C:\\Maps\\zav.clr";
+    bool ended = false;
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        Keyboard keys(d);
+        InsideNativeLoop chooser(
+            [] {
+                wxFileDialog* open = Zav::ui::OpenFileChooser();
+                return open != nullptr && zav_test::KeysGoTo(Zav::ui::FrameXWindow(*open));
+            },
+            [&] {
+                wxUIActionSimulator user;
+                user.Char(WXK_ESCAPE);
+                ended = true;
+            });
+        d.GotoDlgCtrl(d.GetDlgItem(IDC_SP_BROWSE));
+        keys.Settle();
+        keys.Press(WXK_SPACE);
+        ASSERT_TRUE(keys.Until([&] { return chooser.done() && Zav::ui::OpenFileChooser() == nullptr; }))
+            << "the chooser never ended";
+        EXPECT_TRUE(UntilActive(d.m_hWnd)) << "System Properties is not active with the keys: " << ActiveNow();
+        wxUIActionSimulator user;
+        user.Char(WXK_ESCAPE);
+        EXPECT_TRUE(keys.Until([&] { return d.IsEnded(); })) << "Escape after the chooser went nowhere";
+        if (!d.IsEnded()) {
+            d.EndDialog(IDCANCEL);
+        }
+    });
+    EXPECT_EQ(IDCANCEL, systems.DoModal());
+    Zav::platform::set_dialog_driver(nullptr);
+    Zav::platform::set_file_chooser_hook(before);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+}
+
+// Water-column Settings ended by Escape: Alt+S next toggles "Show depth" in
+// System Properties and Escape ends it.
+TEST_F(DialogsOverTheFrame, AfterANestedDialogEndsByKeyItsOwnerTakesTheKeys)
+{
+    SelectedSystemSet set = TwoSystems();
+    set.Find(4)->second.showWcd = 1;
+    CDiaSystemProperties systems(nullptr);
+    systems.m_pSystems = &set;
+    systems.m_strColorMapPath = "C:\\Maps\\zav.clr";
+    bool nested = false;
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        if (dynamic_cast<CDiaWcdSettings*>(&d) != nullptr) {
+            nested = true;
+            Keyboard keys(d);
+            wxUIActionSimulator user;
+            user.Char(WXK_ESCAPE);
+            EXPECT_TRUE(keys.Until([&] { return d.IsEnded(); })) << "Escape left the nested dialog open";
+            if (!d.IsEnded()) {
+                d.EndDialog(IDCANCEL);
+            }
+            return;
+        }
+        Keyboard keys(d);
+        keys.Press(WXK_HOME); // Sounder, the system with the water column
+        d.GotoDlgCtrl(d.GetDlgItem(IDC_SP_WCD_SETTINGS));
+        keys.Settle();
+        keys.Press(WXK_SPACE);
+        ASSERT_TRUE(keys.Until([&] { return nested; }));
+        EXPECT_TRUE(UntilActive(d.m_hWnd)) << "System Properties is not active with the keys: " << ActiveNow();
+        const bool shown = keys.Checked(IDC_SP_SHOW_DEPTH);
+        keys.Press('s', wxMOD_ALT); // "&Show depth"
+        EXPECT_TRUE(keys.Until([&] { return keys.Checked(IDC_SP_SHOW_DEPTH) != shown; }))
+            << "Alt+S after the nested dialog went nowhere";
+        wxUIActionSimulator user;
+        user.Char(WXK_ESCAPE);
+        EXPECT_TRUE(keys.Until([&] { return d.IsEnded(); })) << "Escape after the nested dialog went nowhere";
+        if (!d.IsEnded()) {
+            d.EndDialog(IDCANCEL);
+        }
+    });
+    EXPECT_EQ(IDCANCEL, systems.DoModal());
+    Zav::platform::set_dialog_driver(nullptr);
+    EXPECT_TRUE(nested);
+    EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+}
+
+// The Refresh Rate check's box ended by Enter: "2" and Enter next set the
+// rate and end the dialog with OK.
+TEST_F(DialogsOverTheFrame, AfterAMessageBoxEndsByKeyItsOwnerTakesTheKeys)
+{
+    Zav::ui::InstallDesktopHooks();
+    CDiaDspRefreshRate rate(nullptr, 0.1f, 10.0f);
+    rate.m_fRate = 1.0f;
+    bool told = false;
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        Keyboard keys(d);
+        const unsigned long owner = XWindowOf(d.m_hWnd);
+        keys.Press('r', wxMOD_ALT); // "&Refresh Rate": its edit
+        ASSERT_EQ(49007, keys.Focus());
+        keys.Press('a', wxMOD_CONTROL);
+        keys.Type("20");
+        InsideNativeLoop box(
+            [owner] {
+                const std::vector<unsigned long> shown = zav_test::TransientsOf(owner);
+                return shown.size() == 1 && zav_test::KeysGoTo(shown.front());
+            },
+            [&] {
+                wxUIActionSimulator user;
+                user.Char(WXK_RETURN);
+                told = true;
+            });
+        keys.Press(WXK_RETURN); // OK: the rate is out of range
+        ASSERT_TRUE(keys.Until([&] { return box.done() && zav_test::TransientsOf(owner).empty(); }))
+            << "no message box over the dialog, or it never ended";
+        ASSERT_FALSE(d.IsEnded());
+        EXPECT_TRUE(UntilActive(d.m_hWnd)) << "Refresh Rate is not active with the keys: " << ActiveNow();
+        keys.Press('a', wxMOD_CONTROL);
+        keys.Type("2");
+        wxUIActionSimulator user;
+        user.Char(WXK_RETURN);
+        EXPECT_TRUE(keys.Until([&] { return d.IsEnded(); })) << "2 and Enter after the box went nowhere";
+        if (!d.IsEnded()) {
+            d.EndDialog(IDCANCEL);
+        }
+    });
+    EXPECT_EQ(IDOK, rate.DoModal());
+    Zav::platform::set_dialog_driver(nullptr);
+    Zav::ui::RemoveDesktopHooks();
+    EXPECT_TRUE(told);
+    EXPECT_FLOAT_EQ(2.0f, rate.m_fRate);
     EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
 }
 

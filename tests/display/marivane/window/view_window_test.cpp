@@ -53,11 +53,13 @@
 #include "platform/suite/zav_resource_bitmaps.h"
 #include "platform/ui/app.h"
 #include "platform/ui/desktop_hooks.h"
+#include "platform/ui/frame_surface.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/wx_window_system.h"
 #include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
+#include "tests/platform/ui/x_window_state.h"
 #include "tests/support/unique_name.h"
 #include "tools/time_scale.h"
 
@@ -838,7 +840,8 @@ public:
     bool ViewHasTheKeyboard() const
     {
         wxWindow* view = Zav::ui::WxWindowOf(view_);
-        return view != nullptr && wxWindow::FindFocus() == view && Zav::ui::HoldsInputFocus(view_);
+        auto* top = view != nullptr ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(view)) : nullptr;
+        return top != nullptr && wxWindow::FindFocus() == view && zav_test::KeysGoTo(Zav::ui::FrameXWindow(*top));
     }
 
 private:

@@ -293,11 +293,14 @@ std::uint32_t MultiIPCBuffer::FindBlock(std::int32_t id) const
 
 // ---- One block --------------------------------------------------------------
 
+[[noreturn]] void MultiIPCBuffer::ThrowInvalidIndex()
+{
+    throw std::out_of_range("IPCBuffer: Invalid block index");
+}
+
 void MultiIPCBuffer::CheckIndex(std::uint32_t i) const
 {
-    TakeHandedOut();
-    if (i >= layout_.blocks.size())
-        throw std::out_of_range("IPCBuffer: Invalid block index");
+    Block(i);
 }
 
 IpcBlockDescriptor& MultiIPCBuffer::WriteAccess(std::uint32_t i)
@@ -397,8 +400,7 @@ unsigned char* MultiIPCBuffer::GetBlockData(std::uint32_t i)
 
 const unsigned char* MultiIPCBuffer::GetBlockData(std::uint32_t i) const
 {
-    CheckIndex(i);
-    return header_ + DescriptorOffset(layout_.blocks.size()) + layout_.blocks[i].dataOffset;
+    return header_ + DescriptorOffset(layout_.header.blockCount) + Block(i).dataOffset;
 }
 
 unsigned char* MultiIPCBuffer::GetRecord(std::uint32_t i, std::uint32_t j)
@@ -409,8 +411,9 @@ unsigned char* MultiIPCBuffer::GetRecord(std::uint32_t i, std::uint32_t j)
 
 const unsigned char* MultiIPCBuffer::GetRecord(std::uint32_t i, std::uint32_t j) const
 {
-    const unsigned char* data = GetBlockData(i);
-    return data + std::size_t{j} * layout_.blocks[i].recordSize;
+    // The display's hot path: one check, one descriptor of the copy.
+    const IpcBlockDescriptor& d = Block(i);
+    return header_ + DescriptorOffset(layout_.header.blockCount) + d.dataOffset + std::size_t{j} * d.recordSize;
 }
 
 // ---- Writing -------------------------------------------------------------------

@@ -189,6 +189,16 @@ private:
 
     // Throws std::out_of_range unless i is below the block count.
     void CheckIndex(std::uint32_t i) const;
+    // CheckIndex, then the copy's descriptor i.
+    const IpcBlockDescriptor& Block(std::uint32_t i) const
+    {
+        if (handedOut_ != kNoBlock)
+            TakeHandedOut();
+        if (i >= layout_.header.blockCount)
+            ThrowInvalidIndex();
+        return layout_.blocks[i];
+    }
+    [[noreturn]] static void ThrowInvalidIndex();
     // Takes a descriptor handed out in place into the copy (see GetDescriptor).
     void TakeHandedOut() const;
     // The write access to block i: checks i, bumps the block change counter

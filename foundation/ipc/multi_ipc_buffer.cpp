@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -112,7 +113,12 @@ bool MultiIPCBuffer::LoadLayout()
     const std::uint64_t tableEnd = DescriptorOffset(header.blockCount);
     if (tableEnd > size)
         return false;
-    layout_.blocks.resize(header.blockCount);
+    try {
+        layout_.blocks.resize(header.blockCount);
+    } catch (const std::bad_alloc&) {
+        // A table as large as a mapping we could not copy: not one to use.
+        return false;
+    }
     if (header.blockCount > 0)
         std::memcpy(layout_.blocks.data(), view + kHeaderSize, tableEnd - kHeaderSize);
     const std::uint64_t dataArea = size - tableEnd;
@@ -220,7 +226,7 @@ bool MultiIPCBuffer::Unlock()
     TakeHandedOut();
     if (dirty_ && header_ != nullptr && IsLockedExclusive()) {
         ++layout_.header.changeCounter;
-        StoreHeader();
+        StoreHeaderField(Header::kChangeCounter.offset, sizeof(std::uint32_t));
     }
     const bool released = ResizableIPCBuffer::Unlock();
     dirty_ = false;
@@ -229,19 +235,20 @@ bool MultiIPCBuffer::Unlock()
 
 // ---- The copy and the view ---------------------------------------------------
 
-void MultiIPCBuffer::StoreHeader()
+void MultiIPCBuffer::StoreHeaderField(std::size_t offset, std::size_t bytes)
 {
-    std::memcpy(header_, &layout_.header, kHeaderSize);
+    std::memcpy(header_ + offset, reinterpret_cast<const unsigned char*>(&layout_.header) + offset, bytes);
 }
 
-void MultiIPCBuffer::StoreDescriptor(std::uint32_t i)
+void MultiIPCBuffer::StoreField(std::uint32_t i, std::size_t offset, std::size_t bytes)
 {
-    std::memcpy(header_ + DescriptorOffset(i), &layout_.blocks[i], kDescriptorSize);
+    std::memcpy(header_ + DescriptorOffset(i) + offset,
+                reinterpret_cast<const unsigned char*>(&layout_.blocks[i]) + offset, bytes);
 }
 
 void MultiIPCBuffer::StoreLayout()
 {
-    StoreHeader();
+    std::memcpy(header_, &layout_.header, kHeaderSize);
     if (!layout_.blocks.empty())
         std::memcpy(header_ + kHeaderSize, layout_.blocks.data(), kDescriptorSize * layout_.blocks.size());
 }
@@ -309,6 +316,7 @@ IpcBlockDescriptor& MultiIPCBuffer::WriteAccess(std::uint32_t i)
     IpcBlockDescriptor& d = layout_.blocks[i];
     if (IsLockedExclusive()) {
         ++d.changeCounter;
+        StoreField(i, Descriptor::kChangeCounter.offset, sizeof(std::uint32_t));
         dirty_ = true;
     }
     return d;
@@ -380,7 +388,6 @@ std::uint32_t MultiIPCBuffer::GetLatestRecordIndex(std::uint32_t i) const
 IpcBlockDescriptor* MultiIPCBuffer::GetDescriptor(std::uint32_t i)
 {
     WriteAccess(i);
-    StoreDescriptor(i);
     handedOut_ = i;
     return reinterpret_cast<IpcBlockDescriptor*>(header_ + DescriptorOffset(i));
 }
@@ -394,7 +401,6 @@ const IpcBlockDescriptor* MultiIPCBuffer::GetDescriptor(std::uint32_t i) const
 unsigned char* MultiIPCBuffer::GetBlockData(std::uint32_t i)
 {
     const IpcBlockDescriptor& d = WriteAccess(i);
-    StoreDescriptor(i);
     return header_ + DescriptorOffset(layout_.blocks.size()) + d.dataOffset;
 }
 
@@ -421,13 +427,13 @@ const unsigned char* MultiIPCBuffer::GetRecord(std::uint32_t i, std::uint32_t j)
 void MultiIPCBuffer::SetRecordSize(std::uint32_t i, std::uint32_t recordSize)
 {
     WriteAccess(i).recordSize = recordSize;
-    StoreDescriptor(i);
+    StoreField(i, Descriptor::kRecordSize.offset, sizeof(std::uint32_t));
 }
 
 void MultiIPCBuffer::SetRecordCount(std::uint32_t i, std::uint32_t recordCount)
 {
     WriteAccess(i).recordCount = recordCount;
-    StoreDescriptor(i);
+    StoreField(i, Descriptor::kRecordCount.offset, sizeof(std::uint32_t));
 }
 
 void MultiIPCBuffer::SetBlockTime(std::uint32_t i, const CZAVTime& time)
@@ -436,10 +442,10 @@ void MultiIPCBuffer::SetBlockTime(std::uint32_t i, const CZAVTime& time)
     sTimeValue value;
     time.GetTimeValue(value);
     d.blockTime = value;
-    StoreDescriptor(i);
+    StoreField(i, Descriptor::kBlockTime.offset, sizeof(sTimeValue));
     if (CZAVTime(sTimeValue(layout_.header.latestTime)) < time) {
         layout_.header.latestTime = value;
-        StoreHeader();
+        StoreHeaderField(Header::kLatestTime.offset, sizeof(sTimeValue));
     }
 }
 
@@ -509,7 +515,7 @@ std::uint32_t MultiIPCBuffer::AddRingBlock(std::int32_t id, std::uint32_t size, 
             (boost::format("Failed to add ring block because resizing of the block failed: %1%") % e.what()).str());
     }
     WriteAccess(index).flags = kRingBlockFlag;
-    StoreDescriptor(index);
+    StoreField(index, Descriptor::kFlags.offset, sizeof(std::uint32_t));
     return index;
 }
 
@@ -555,7 +561,6 @@ void MultiIPCBuffer::ResizeBlock(std::uint32_t i, std::uint32_t newSize, bool ke
 void MultiIPCBuffer::ResizeBlockTo(std::uint32_t i, std::uint64_t newSize, bool keepRecordSize)
 {
     WriteAccess(i);
-    StoreDescriptor(i);
     const IpcBlockDescriptor d = layout_.blocks[i];
     const std::uint32_t size = d.size;
     const std::uint32_t offset = d.dataOffset;
@@ -646,7 +651,8 @@ std::uint32_t MultiIPCBuffer::AddRingRecord(std::uint32_t i, const void* record,
     d.writeIndex = writeIndex + 1 == slots ? 0 : writeIndex + 1;
     if (d.recordCount < slots)
         ++d.recordCount;
-    StoreDescriptor(i);
+    StoreField(i, Descriptor::kRecordCount.offset, sizeof(std::uint32_t));
+    StoreField(i, Descriptor::kWriteIndex.offset, sizeof(std::uint32_t));
     return d.recordCount;
 }
 

@@ -203,12 +203,15 @@ private:
     void TakeHandedOut() const;
     // The write access to block i: checks i, bumps the block change counter
     // and sets the dirty mark when this object holds the lock exclusive.
-    // Returns the copy's descriptor; StoreDescriptor(i) writes it out.
+    // Returns the copy's descriptor, for the caller to change and store
+    // field by field.
     IpcBlockDescriptor& WriteAccess(std::uint32_t i);
-    // Write the copy's header, descriptor i or both with the whole table into
-    // the current view.
-    void StoreHeader();
-    void StoreDescriptor(std::uint32_t i);
+    // Write `bytes` at `offset` of the copy's header, or of its descriptor i,
+    // into the current view: only what this object changed, so that a
+    // holder of no lock or a shared one overwrites nobody's newer fields.
+    void StoreHeaderField(std::size_t offset, std::size_t bytes);
+    void StoreField(std::uint32_t i, std::size_t offset, std::size_t bytes);
+    // The copy's header and whole table into the current view.
     void StoreLayout();
     // Reads the header and descriptor table of the mapped data segment, once,
     // into the copy and checks it; false, leaving no blocks, when it does not

@@ -1,5 +1,7 @@
 // TableWriter: table creation, record and raw writes and table times on the
-// writer's side of a controller buffer, each under the exclusive lock.
+// writer's side of a controller buffer, each under the exclusive lock. Sizes
+// and counts come from the buffer's checked copy of its layout, so a bound
+// taken from one accessor holds for the copy through another.
 #include "tools/table_writer.h"
 
 #include <algorithm>

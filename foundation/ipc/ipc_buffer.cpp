@@ -2,7 +2,9 @@
 // operation turns the table number into a block index (which the buffer
 // checks), bounds the record number by the table's slots and every copy by
 // the block and the caller's area, and reads through the buffer's read-only
-// accessors so that reading never counts as a change.
+// accessors so that reading never counts as a change. The buffer answers from
+// its checked copy of the layout, so a slot count and the record address
+// after it always agree.
 #include "foundation/ipc/ipc_buffer.h"
 
 #include <algorithm>

@@ -1,12 +1,15 @@
 // Zav::MultiIPCBuffer: a buffer of numbered blocks in one shared data segment
 // (header, descriptor table, block data). Every structural change copies the
 // segment into the next generation; records and block data are written in
-// place. Each lock checks the layout against the mapping before any address is
-// handed out, so a corrupt or hostile peer cannot send us outside it.
+// place. Each lock reads the header and descriptor table once into this
+// object and checks that copy against the mapping; addresses are computed
+// from the copy only, so a corrupt or hostile peer cannot send us outside the
+// mapping, not even by rewriting the table while we hold the lock.
 #include "foundation/ipc/multi_ipc_buffer.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -46,6 +49,28 @@ std::uint32_t SlotCount(std::uint32_t blockSize, std::uint32_t recordSize)
     return recordSize == 0 ? 0 : blockSize / recordSize;
 }
 
+// Whether a descriptor fits a data area of `dataArea` bytes: the block lies
+// inside it, and the slots a ring write or a reader walking back from the
+// latest record reaches lie inside the block.
+bool DescriptorFits(const IpcBlockDescriptor& d, std::uint64_t dataArea)
+{
+    if (std::uint64_t{d.dataOffset} + d.size > dataArea)
+        return false;
+    const std::uint32_t slots = SlotCount(d.size, d.recordSize);
+    if (slots == 0)
+        return true;
+    if (d.writeIndex >= slots)
+        return false;
+    return (d.flags & kRingBlockFlag) == 0 || d.recordCount <= slots;
+}
+
+IpcBufferHeader NewHeader()
+{
+    IpcBufferHeader header{};
+    header.latestTime = NewBufferTime();
+    return header;
+}
+
 }  // namespace
 
 // ---- Construction and locking -------------------------------------------
@@ -56,47 +81,70 @@ MultiIPCBuffer::MultiIPCBuffer(const std::string& name) : ResizableIPCBuffer(nam
         throw std::runtime_error("IPCBuffer: Could not lock " + name);
     ConstructionLock unlock(*this);
     if (GetSize() != 0) {
-        header_ = LayoutFits() ? DataView() : nullptr;
+        header_ = LoadLayout() ? DataView() : nullptr;
         contentsLost_ = header_ == nullptr || LayoutLost();
     } else {
         Resize(kNewBufferSize);
         header_ = DataView();
-        Header::kBlockCount.Write(header_, 0);
-        Header::kChangeCounter.Write(header_, 0);
-        Header::kLatestTime.Write(header_, NewBufferTime());
+        layout_.header = NewHeader();
+        layout_.blocks.clear();
+        layout_.size = kNewBufferSize;
+        StoreLayout();
     }
     dirty_ = false;
 }
 
 MultiIPCBuffer::~MultiIPCBuffer() = default;
 
-bool MultiIPCBuffer::LayoutFits() const
+bool MultiIPCBuffer::LoadLayout()
 {
+    handedOut_ = kNoBlock;
+    layout_.header = IpcBufferHeader{};
+    layout_.blocks.clear();
+    layout_.size = 0;
+    // Each shared value is read once; only the local copies are checked and used.
     const unsigned char* view = DataView();
-    const std::uint64_t size = GetSize();
-    if (view == nullptr || size > MappedBytes() || size < kHeaderSize)
+    const std::uint64_t mapped = MappedBytes();
+    const std::uint32_t size = GetSize();
+    if (view == nullptr || size > mapped || size < kHeaderSize)
         return false;
-    const std::uint64_t count = Header::kBlockCount.Read(view);
-    const std::uint64_t tableEnd = kHeaderSize + kDescriptorSize * count;
+    IpcBufferHeader header;
+    std::memcpy(&header, view, kHeaderSize);
+    const std::uint64_t tableEnd = DescriptorOffset(header.blockCount);
     if (tableEnd > size)
         return false;
-    const std::uint64_t dataArea = size - tableEnd;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const unsigned char* d = view + DescriptorOffset(i);
-        const std::uint32_t blockSize = Descriptor::kSize.Read(d);
-        if (std::uint64_t{Descriptor::kDataOffset.Read(d)} + blockSize > dataArea)
-            return false;
-        // The slots a ring write or a reader walking back from the latest
-        // record reaches must lie inside the block.
-        const std::uint32_t slots = SlotCount(blockSize, Descriptor::kRecordSize.Read(d));
-        if (slots == 0)
-            continue;
-        if (Descriptor::kWriteIndex.Read(d) >= slots)
-            return false;
-        if ((Descriptor::kFlags.Read(d) & kRingBlockFlag) != 0 && Descriptor::kRecordCount.Read(d) > slots)
-            return false;
+    try {
+        layout_.blocks.resize(header.blockCount);
+    } catch (const std::bad_alloc&) {
+        // A table as large as a mapping we could not copy: not one to use.
+        return false;
     }
+    if (header.blockCount > 0)
+        std::memcpy(layout_.blocks.data(), view + kHeaderSize, tableEnd - kHeaderSize);
+    const std::uint64_t dataArea = size - tableEnd;
+    for (const IpcBlockDescriptor& d : layout_.blocks) {
+        if (!DescriptorFits(d, dataArea)) {
+            layout_.blocks.clear();
+            return false;
+        }
+    }
+    layout_.header = header;
+    layout_.size = size;
     return true;
+}
+
+void MultiIPCBuffer::TakeHandedOut() const
+{
+    const std::uint32_t i = handedOut_;
+    if (i == kNoBlock)
+        return;
+    handedOut_ = kNoBlock;
+    if (header_ == nullptr || i >= layout_.blocks.size())
+        return;
+    IpcBlockDescriptor written;
+    std::memcpy(&written, header_ + DescriptorOffset(i), kDescriptorSize);
+    if (DescriptorFits(written, layout_.size - DescriptorOffset(layout_.blocks.size())))
+        layout_.blocks[i] = written;
 }
 
 void MultiIPCBuffer::RequireBlocksInOrder(std::uint32_t i, const char* operation) const
@@ -106,22 +154,19 @@ void MultiIPCBuffer::RequireBlocksInOrder(std::uint32_t i, const char* operation
     // each block's data follows the one before. The buffer's own operations
     // keep it so; a layout a peer left otherwise is read but not changed.
     std::uint64_t end = 0;
-    const std::uint32_t count = GetBlockCount();
-    for (std::uint32_t k = 0; k < count; ++k) {
-        const unsigned char* d = DescriptorBytes(k);
-        const std::uint32_t offset = Descriptor::kDataOffset.Read(d);
-        if (offset < end)
+    for (const IpcBlockDescriptor& d : layout_.blocks) {
+        if (d.dataOffset < end)
             throw std::runtime_error((boost::format("IPCBuffer: Cannot %1% block %2%: the blocks' data do not lie in "
                                                     "the order of the blocks") %
                                       operation % i)
                                          .str());
-        end = std::uint64_t{offset} + Descriptor::kSize.Read(d);
+        end = std::uint64_t{d.dataOffset} + d.size;
     }
 }
 
 bool MultiIPCBuffer::LayoutLost() const
 {
-    return Header::kBlockCount.Read(header_) == 0 && GetSize() != kNewBufferSize;
+    return layout_.blocks.empty() && layout_.size != kNewBufferSize;
 }
 
 bool MultiIPCBuffer::AcceptLock(bool locked, bool exclusive)
@@ -131,7 +176,7 @@ bool MultiIPCBuffer::AcceptLock(bool locked, bool exclusive)
     if (!locked)
         return false;
     header_ = DataView();
-    const bool fits = LayoutFits();
+    const bool fits = LoadLayout();
     if (fits && !LayoutLost())
         return true;
     contentsLost_ = true;
@@ -150,40 +195,92 @@ bool MultiIPCBuffer::AcceptLock(bool locked, bool exclusive)
     return false;
 }
 
+template <typename Take>
+bool MultiIPCBuffer::LockAndLoad(Take take, bool exclusive)
+{
+    bool locked = false;
+    try {
+        locked = take();
+    } catch (...) {
+        // The old view went before the new one failed: nothing to reach.
+        header_ = nullptr;
+        layout_ = Layout{};
+        handedOut_ = kNoBlock;
+        throw;
+    }
+    return AcceptLock(locked, exclusive);
+}
+
 bool MultiIPCBuffer::LockExclusive(DWORD timeoutMs)
 {
-    return AcceptLock(ResizableIPCBuffer::LockExclusive(timeoutMs), true);
+    return LockAndLoad([&] { return ResizableIPCBuffer::LockExclusive(timeoutMs); }, true);
 }
 
 bool MultiIPCBuffer::LockShared(DWORD timeoutMs)
 {
-    return AcceptLock(ResizableIPCBuffer::LockShared(timeoutMs), false);
+    return LockAndLoad([&] { return ResizableIPCBuffer::LockShared(timeoutMs); }, false);
 }
 
 bool MultiIPCBuffer::Unlock()
 {
-    if (dirty_ && header_ != nullptr && IsLockedExclusive())
-        Header::kChangeCounter.Write(header_, Header::kChangeCounter.Read(header_) + 1);
+    TakeHandedOut();
+    if (dirty_ && header_ != nullptr && IsLockedExclusive()) {
+        ++layout_.header.changeCounter;
+        StoreHeaderField(Header::kChangeCounter.offset, sizeof(std::uint32_t));
+    }
     const bool released = ResizableIPCBuffer::Unlock();
     dirty_ = false;
     return released;
+}
+
+// ---- The copy and the view ---------------------------------------------------
+
+void MultiIPCBuffer::StoreHeaderField(std::size_t offset, std::size_t bytes)
+{
+    std::memcpy(header_ + offset, reinterpret_cast<const unsigned char*>(&layout_.header) + offset, bytes);
+}
+
+void MultiIPCBuffer::StoreField(std::uint32_t i, std::size_t offset, std::size_t bytes)
+{
+    std::memcpy(header_ + DescriptorOffset(i) + offset,
+                reinterpret_cast<const unsigned char*>(&layout_.blocks[i]) + offset, bytes);
+}
+
+void MultiIPCBuffer::StoreLayout()
+{
+    std::memcpy(header_, &layout_.header, kHeaderSize);
+    if (!layout_.blocks.empty())
+        std::memcpy(header_ + kHeaderSize, layout_.blocks.data(), kDescriptorSize * layout_.blocks.size());
+}
+
+void MultiIPCBuffer::CommitLayout(Layout next)
+{
+    next.header.blockCount = static_cast<std::uint32_t>(next.blocks.size());
+    layout_ = std::move(next);
+    handedOut_ = kNoBlock;
+    header_ = DataView();
+    StoreLayout();
 }
 
 // ---- Header ---------------------------------------------------------------
 
 std::uint32_t MultiIPCBuffer::GetBlockCount() const
 {
-    return header_ ? Header::kBlockCount.Read(header_) : 0;
+    TakeHandedOut();
+    return static_cast<std::uint32_t>(layout_.blocks.size());
 }
 
 std::uint32_t MultiIPCBuffer::GetChangeCounter() const
 {
-    return header_ ? Header::kChangeCounter.Read(header_) : 0;
+    return header_ ? layout_.header.changeCounter : 0;
 }
 
 const sTimeValue* MultiIPCBuffer::GetLatestTime() const
 {
-    return header_ ? reinterpret_cast<const sTimeValue*>(header_ + Header::kLatestTime.offset) : nullptr;
+    if (header_ == nullptr)
+        return nullptr;
+    return reinterpret_cast<const sTimeValue*>(reinterpret_cast<const unsigned char*>(&layout_.header) +
+                                               Header::kLatestTime.offset);
 }
 
 std::uint32_t MultiIPCBuffer::GetHeaderSize() const
@@ -195,7 +292,7 @@ std::uint32_t MultiIPCBuffer::FindBlock(std::int32_t id) const
 {
     const std::uint32_t count = GetBlockCount();
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (Descriptor::kId.Read(DescriptorBytes(i)) == id)
+        if (layout_.blocks[i].id == id)
             return i;
     }
     return count;
@@ -203,20 +300,23 @@ std::uint32_t MultiIPCBuffer::FindBlock(std::int32_t id) const
 
 // ---- One block --------------------------------------------------------------
 
-void MultiIPCBuffer::CheckIndex(std::uint32_t i) const
+[[noreturn]] void MultiIPCBuffer::ThrowInvalidIndex()
 {
-    if (i >= GetBlockCount())
-        throw std::out_of_range("IPCBuffer: Invalid block index");
+    throw std::out_of_range("IPCBuffer: Invalid block index");
 }
 
-unsigned char* MultiIPCBuffer::DescriptorBytes(std::uint32_t i) const { return header_ + DescriptorOffset(i); }
+void MultiIPCBuffer::CheckIndex(std::uint32_t i) const
+{
+    Block(i);
+}
 
-unsigned char* MultiIPCBuffer::WriteAccess(std::uint32_t i)
+IpcBlockDescriptor& MultiIPCBuffer::WriteAccess(std::uint32_t i)
 {
     CheckIndex(i);
-    unsigned char* d = DescriptorBytes(i);
+    IpcBlockDescriptor& d = layout_.blocks[i];
     if (IsLockedExclusive()) {
-        Descriptor::kChangeCounter.Write(d, Descriptor::kChangeCounter.Read(d) + 1);
+        ++d.changeCounter;
+        StoreField(i, Descriptor::kChangeCounter.offset, sizeof(std::uint32_t));
         dirty_ = true;
     }
     return d;
@@ -225,122 +325,128 @@ unsigned char* MultiIPCBuffer::WriteAccess(std::uint32_t i)
 std::int32_t MultiIPCBuffer::GetBlockId(std::uint32_t i) const
 {
     CheckIndex(i);
-    return Descriptor::kId.Read(DescriptorBytes(i));
+    return layout_.blocks[i].id;
 }
 
 std::uint32_t MultiIPCBuffer::GetBlockSize(std::uint32_t i) const
 {
     CheckIndex(i);
-    return Descriptor::kSize.Read(DescriptorBytes(i));
+    return layout_.blocks[i].size;
 }
 
 std::uint32_t MultiIPCBuffer::GetBlockChangeCounter(std::uint32_t i) const
 {
     CheckIndex(i);
-    return Descriptor::kChangeCounter.Read(DescriptorBytes(i));
+    return layout_.blocks[i].changeCounter;
 }
 
 const sTimeValue* MultiIPCBuffer::GetBlockTime(std::uint32_t i) const
 {
     CheckIndex(i);
-    return reinterpret_cast<const sTimeValue*>(DescriptorBytes(i) + Descriptor::kBlockTime.offset);
+    return reinterpret_cast<const sTimeValue*>(reinterpret_cast<const unsigned char*>(&layout_.blocks[i]) +
+                                               Descriptor::kBlockTime.offset);
 }
 
 bool MultiIPCBuffer::IsRingBlock(std::uint32_t i) const
 {
     CheckIndex(i);
-    return (Descriptor::kFlags.Read(DescriptorBytes(i)) & kRingBlockFlag) != 0;
+    return (layout_.blocks[i].flags & kRingBlockFlag) != 0;
 }
 
 std::uint32_t MultiIPCBuffer::GetRecordSize(std::uint32_t i) const
 {
     CheckIndex(i);
-    return Descriptor::kRecordSize.Read(DescriptorBytes(i));
+    return layout_.blocks[i].recordSize;
 }
 
 std::uint32_t MultiIPCBuffer::GetRecordCount(std::uint32_t i) const
 {
     CheckIndex(i);
-    return Descriptor::kRecordCount.Read(DescriptorBytes(i));
+    return layout_.blocks[i].recordCount;
 }
 
 std::uint32_t MultiIPCBuffer::GetSlotCount(std::uint32_t i) const
 {
     CheckIndex(i);
-    const unsigned char* d = DescriptorBytes(i);
-    return SlotCount(Descriptor::kSize.Read(d), Descriptor::kRecordSize.Read(d));
+    const IpcBlockDescriptor& d = layout_.blocks[i];
+    return SlotCount(d.size, d.recordSize);
 }
 
 std::uint32_t MultiIPCBuffer::GetLatestRecordIndex(std::uint32_t i) const
 {
-    const std::uint32_t slots = GetSlotCount(i);
-    const unsigned char* d = DescriptorBytes(i);
-    const std::uint32_t count = Descriptor::kRecordCount.Read(d);
-    const std::uint32_t writeIndex = Descriptor::kWriteIndex.Read(d);
-    if (count == 0)
-        return slots;
-    if (writeIndex == 0)
-        return count - 1;
-    return writeIndex - 1;
+    CheckIndex(i);
+    const IpcBlockDescriptor& d = layout_.blocks[i];
+    if (d.recordCount == 0)
+        return SlotCount(d.size, d.recordSize);
+    if (d.writeIndex == 0)
+        return d.recordCount - 1;
+    return d.writeIndex - 1;
 }
 
 // ---- Addresses ---------------------------------------------------------------
 
 IpcBlockDescriptor* MultiIPCBuffer::GetDescriptor(std::uint32_t i)
 {
-    return reinterpret_cast<IpcBlockDescriptor*>(WriteAccess(i));
+    WriteAccess(i);
+    handedOut_ = i;
+    return reinterpret_cast<IpcBlockDescriptor*>(header_ + DescriptorOffset(i));
 }
 
 const IpcBlockDescriptor* MultiIPCBuffer::GetDescriptor(std::uint32_t i) const
 {
     CheckIndex(i);
-    return reinterpret_cast<const IpcBlockDescriptor*>(DescriptorBytes(i));
+    return &layout_.blocks[i];
 }
 
 unsigned char* MultiIPCBuffer::GetBlockData(std::uint32_t i)
 {
-    const unsigned char* d = WriteAccess(i);
-    return header_ + GetHeaderSize() + Descriptor::kDataOffset.Read(d);
+    const IpcBlockDescriptor& d = WriteAccess(i);
+    return header_ + DescriptorOffset(layout_.blocks.size()) + d.dataOffset;
 }
 
 const unsigned char* MultiIPCBuffer::GetBlockData(std::uint32_t i) const
 {
-    CheckIndex(i);
-    return header_ + GetHeaderSize() + Descriptor::kDataOffset.Read(DescriptorBytes(i));
+    return header_ + DescriptorOffset(layout_.header.blockCount) + Block(i).dataOffset;
 }
 
 unsigned char* MultiIPCBuffer::GetRecord(std::uint32_t i, std::uint32_t j)
 {
     unsigned char* data = GetBlockData(i);
-    return data + std::size_t{j} * Descriptor::kRecordSize.Read(DescriptorBytes(i));
+    return data + std::size_t{j} * layout_.blocks[i].recordSize;
 }
 
 const unsigned char* MultiIPCBuffer::GetRecord(std::uint32_t i, std::uint32_t j) const
 {
-    const unsigned char* data = GetBlockData(i);
-    return data + std::size_t{j} * Descriptor::kRecordSize.Read(DescriptorBytes(i));
+    // The display's hot path: one check, one descriptor of the copy.
+    const IpcBlockDescriptor& d = Block(i);
+    return header_ + DescriptorOffset(layout_.header.blockCount) + d.dataOffset + std::size_t{j} * d.recordSize;
 }
 
 // ---- Writing -------------------------------------------------------------------
 
 void MultiIPCBuffer::SetRecordSize(std::uint32_t i, std::uint32_t recordSize)
 {
-    Descriptor::kRecordSize.Write(WriteAccess(i), recordSize);
+    WriteAccess(i).recordSize = recordSize;
+    StoreField(i, Descriptor::kRecordSize.offset, sizeof(std::uint32_t));
 }
 
 void MultiIPCBuffer::SetRecordCount(std::uint32_t i, std::uint32_t recordCount)
 {
-    Descriptor::kRecordCount.Write(WriteAccess(i), recordCount);
+    WriteAccess(i).recordCount = recordCount;
+    StoreField(i, Descriptor::kRecordCount.offset, sizeof(std::uint32_t));
 }
 
 void MultiIPCBuffer::SetBlockTime(std::uint32_t i, const CZAVTime& time)
 {
-    unsigned char* d = WriteAccess(i);
+    IpcBlockDescriptor& d = WriteAccess(i);
     sTimeValue value;
     time.GetTimeValue(value);
-    Descriptor::kBlockTime.Write(d, value);
-    if (CZAVTime(Header::kLatestTime.Read(header_)) < time)
-        Header::kLatestTime.Write(header_, value);
+    d.blockTime = value;
+    StoreField(i, Descriptor::kBlockTime.offset, sizeof(sTimeValue));
+    if (CZAVTime(sTimeValue(layout_.header.latestTime)) < time) {
+        layout_.header.latestTime = value;
+        StoreHeaderField(Header::kLatestTime.offset, sizeof(sTimeValue));
+    }
 }
 
 // ---- Structure -------------------------------------------------------------------
@@ -352,37 +458,42 @@ std::uint32_t MultiIPCBuffer::AddBlock(std::int32_t id, std::uint32_t size, std:
     const bool lost = rebuildFromEmpty_ && IsLockedExclusive();
     if (header_ == nullptr && !lost)
         throw std::logic_error("IPCBuffer: No valid buffer is mapped");
-    const std::uint32_t count = lost ? 0 : GetBlockCount();
-    const std::uint64_t total = lost ? kNewBufferSize : GetSize();
+    TakeHandedOut();
+    Layout next;
+    if (lost) {
+        next.header = NewHeader();
+        next.size = kNewBufferSize;
+    } else {
+        next = layout_;
+    }
+    const auto count = static_cast<std::uint32_t>(next.blocks.size());
+    const std::uint64_t total = next.size;
     const std::uint64_t tableEnd = DescriptorOffset(count);
 
     const auto old = NextGeneration(total + size + kDescriptorSize);
     unsigned char* to = DataView();
-    std::vector<unsigned char> emptyHeader(kHeaderSize, 0);
-    const unsigned char* from = lost || old == nullptr ? emptyHeader.data() : Bytes(*old);
-
-    std::memcpy(to, from, tableEnd);
-    unsigned char* d = to + tableEnd;
-    std::memset(d, 0, kDescriptorSize);
-    Descriptor::kId.Write(d, id);
-    Descriptor::kSize.Write(d, size);
-    Descriptor::kBlockTime.Write(d, NewBufferTime());
-    Descriptor::kRecordSize.Write(d, recordSize != 0 ? recordSize : size);
-    Descriptor::kDataOffset.Write(d, static_cast<std::uint32_t>(total - tableEnd));
-    std::memcpy(to + tableEnd + kDescriptorSize, from + tableEnd, total - tableEnd);
+    // The blocks' data move one descriptor up; the checked size bounds them
+    // in the old view.
+    if (!lost && old != nullptr)
+        std::memcpy(to + tableEnd + kDescriptorSize, Bytes(*old) + tableEnd, total - tableEnd);
     // Zero even when a stale segment of this generation's name was reopened.
     std::memset(to + total + kDescriptorSize, 0, size);
 
-    header_ = to;
+    IpcBlockDescriptor d{};
+    d.id = id;
+    d.size = size;
+    d.blockTime = NewBufferTime();
+    d.recordSize = recordSize != 0 ? recordSize : size;
+    d.dataOffset = static_cast<std::uint32_t>(total - tableEnd);
+    next.blocks.push_back(d);
+    next.size = static_cast<std::uint32_t>(total + size + kDescriptorSize);
+    // The lost counter is unknown; the new generation's number is one the
+    // readers have not seen lately, and the latest time starts again.
+    if (lost)
+        next.header.changeCounter = MappedGeneration();
+    ++next.header.changeCounter;
+    CommitLayout(std::move(next));
     rebuildFromEmpty_ = false;
-    if (lost) {
-        // The lost counter is unknown; the new generation's number is one the
-        // readers have not seen lately, and the latest time starts again.
-        Header::kChangeCounter.Write(header_, MappedGeneration());
-        Header::kLatestTime.Write(header_, NewBufferTime());
-    }
-    Header::kBlockCount.Write(header_, count + 1);
-    Header::kChangeCounter.Write(header_, Header::kChangeCounter.Read(header_) + 1);
     dirty_ = true;
     PublishGeneration();
     return count;
@@ -403,7 +514,8 @@ std::uint32_t MultiIPCBuffer::AddRingBlock(std::int32_t id, std::uint32_t size, 
         throw IpcBuffer::AddError(
             (boost::format("Failed to add ring block because resizing of the block failed: %1%") % e.what()).str());
     }
-    Descriptor::kFlags.Write(WriteAccess(index), kRingBlockFlag);
+    WriteAccess(index).flags = kRingBlockFlag;
+    StoreField(index, Descriptor::kFlags.offset, sizeof(std::uint32_t));
     return index;
 }
 
@@ -411,28 +523,30 @@ void MultiIPCBuffer::RemoveBlock(std::uint32_t i)
 {
     CheckIndex(i);
     RequireBlocksInOrder(i, "remove");
-    const std::uint32_t count = GetBlockCount();
-    const unsigned char* d = DescriptorBytes(i);
-    const std::uint32_t size = Descriptor::kSize.Read(d);
-    const std::uint64_t position = DescriptorOffset(count) + Descriptor::kDataOffset.Read(d);
-    const std::uint64_t total = GetSize();
+    Layout next = layout_;
+    const std::uint32_t count = static_cast<std::uint32_t>(next.blocks.size());
+    const std::uint32_t size = next.blocks[i].size;
+    const std::uint64_t offset = next.blocks[i].dataOffset;
+    const std::uint64_t oldTableEnd = DescriptorOffset(count);
+    const std::uint64_t newTableEnd = DescriptorOffset(count - 1);
+    const std::uint64_t total = next.size;
 
     const auto old = NextGeneration(total - size - kDescriptorSize);
     const unsigned char* from = Bytes(*old);
     unsigned char* to = DataView();
 
-    // Header and descriptors before i; the later descriptors and the data of
-    // the blocks before i; the data after block i.
-    std::memcpy(to, from, DescriptorOffset(i));
-    std::memcpy(to + DescriptorOffset(i), from + DescriptorOffset(i + 1), position - DescriptorOffset(i + 1));
-    std::memcpy(to + position - kDescriptorSize, from + position + size, total - position - size);
+    // The data of the blocks before i, then the data after block i.
+    std::memcpy(to + newTableEnd, from + oldTableEnd, offset);
+    std::memcpy(to + newTableEnd + offset, from + oldTableEnd + offset + size, total - oldTableEnd - offset - size);
 
-    header_ = to;
-    Header::kBlockCount.Write(header_, count - 1);
+    next.blocks.erase(next.blocks.begin() + i);
     for (std::uint32_t k = i; k + 1 < count; ++k) {
-        unsigned char* moved = WriteAccess(k);
-        Descriptor::kDataOffset.Write(moved, Descriptor::kDataOffset.Read(moved) - size);
+        next.blocks[k].dataOffset -= size;
+        if (IsLockedExclusive())
+            ++next.blocks[k].changeCounter;
     }
+    next.size = static_cast<std::uint32_t>(total - size - kDescriptorSize);
+    CommitLayout(std::move(next));
     // Readers compare the header counter; removing the last block touches no
     // descriptor, so mark the change here.
     dirty_ = true;
@@ -446,15 +560,15 @@ void MultiIPCBuffer::ResizeBlock(std::uint32_t i, std::uint32_t newSize, bool ke
 
 void MultiIPCBuffer::ResizeBlockTo(std::uint32_t i, std::uint64_t newSize, bool keepRecordSize)
 {
-    const unsigned char* d = WriteAccess(i);
-    const std::uint32_t size = Descriptor::kSize.Read(d);
-    const std::uint32_t offset = Descriptor::kDataOffset.Read(d);
-    const std::uint32_t recordSize = Descriptor::kRecordSize.Read(d);
-    const std::uint32_t recordCount = Descriptor::kRecordCount.Read(d);
-    const bool ring = (Descriptor::kFlags.Read(d) & kRingBlockFlag) != 0;
+    WriteAccess(i);
+    const IpcBlockDescriptor d = layout_.blocks[i];
+    const std::uint32_t size = d.size;
+    const std::uint32_t offset = d.dataOffset;
+    const std::uint32_t recordSize = d.recordSize;
+    const bool ring = (d.flags & kRingBlockFlag) != 0;
     const std::uint32_t slots = SlotCount(size, recordSize);
-    const std::uint32_t count = GetBlockCount();
-    const std::uint64_t total = GetSize();
+    const auto count = static_cast<std::uint32_t>(layout_.blocks.size());
+    const std::uint64_t total = layout_.size;
     const std::uint64_t tableEnd = DescriptorOffset(count);
     if (newSize == size)
         return;
@@ -466,7 +580,7 @@ void MultiIPCBuffer::ResizeBlockTo(std::uint32_t i, std::uint64_t newSize, bool 
     const unsigned char* from = Bytes(*old);
     unsigned char* to = DataView();
 
-    std::memcpy(to, from, tableEnd + offset);
+    std::memcpy(to + tableEnd, from + tableEnd, offset);
     if (i + 1 < count)
         std::memcpy(to + tableEnd + offset + length, from + tableEnd + offset + size,
                     total - tableEnd - offset - size);
@@ -476,14 +590,11 @@ void MultiIPCBuffer::ResizeBlockTo(std::uint32_t i, std::uint64_t newSize, bool 
         newRecordSize = slots > 0 ? length / slots : length;
     else
         newRecordSize = std::min(recordSize, length);
-    unsigned char* nd = to + DescriptorOffset(i);
-    Descriptor::kSize.Write(nd, length);
-    Descriptor::kRecordSize.Write(nd, newRecordSize);
 
     unsigned char* block = to + tableEnd + offset;
     const unsigned char* oldBlock = from + tableEnd + offset;
     std::memset(block, 0, length);
-    if (recordSize > 0 && recordCount > 0) {
+    if (recordSize > 0 && d.recordCount > 0) {
         // Every slot both layouts have, filled or not.
         const std::uint32_t kept = std::min(slots, SlotCount(length, newRecordSize));
         const std::uint32_t bytes = std::min(recordSize, newRecordSize);
@@ -491,12 +602,17 @@ void MultiIPCBuffer::ResizeBlockTo(std::uint32_t i, std::uint64_t newSize, bool 
             std::memcpy(block + std::size_t{j} * newRecordSize, oldBlock + std::size_t{j} * recordSize, bytes);
     }
 
-    header_ = to;
+    Layout next = layout_;
+    next.blocks[i].size = length;
+    next.blocks[i].recordSize = newRecordSize;
     const std::uint32_t delta = length - size; // modular: adding it moves an offset either way
     for (std::uint32_t k = i + 1; k < count; ++k) {
-        unsigned char* later = WriteAccess(k);
-        Descriptor::kDataOffset.Write(later, Descriptor::kDataOffset.Read(later) + delta);
+        next.blocks[k].dataOffset += delta;
+        if (IsLockedExclusive())
+            ++next.blocks[k].changeCounter;
     }
+    next.size = static_cast<std::uint32_t>(total - size + newSize);
+    CommitLayout(std::move(next));
     PublishGeneration();
 }
 
@@ -505,16 +621,16 @@ std::uint32_t MultiIPCBuffer::AddRingRecord(std::uint32_t i, const void* record,
 {
     CheckIndex(i);
     if (record == nullptr || length == 0)
-        return Descriptor::kRecordCount.Read(DescriptorBytes(i));
+        return layout_.blocks[i].recordCount;
     const std::uint32_t slots = GetSlotCount(i);
     if (slots == 0)
         throw IpcBuffer::AddError("Failed to add ring record: the block has no record slot");
     // A peer's block without slots passes the lock's check whatever its
     // write index; a resize can then give it slots the index lies beyond.
-    if (Descriptor::kWriteIndex.Read(DescriptorBytes(i)) >= slots)
+    if (layout_.blocks[i].writeIndex >= slots)
         throw IpcBuffer::AddError("Failed to add ring record: the write index lies outside the block's slots");
     const std::uint64_t need = std::uint64_t{length} + extraLength;
-    if (Descriptor::kRecordSize.Read(DescriptorBytes(i)) < need) {
+    if (layout_.blocks[i].recordSize < need) {
         try {
             ResizeBlockTo(i, (need + need / 10) * slots, true);
         } catch (const IpcBuffer::ResizeError& e) {
@@ -524,21 +640,20 @@ std::uint32_t MultiIPCBuffer::AddRingRecord(std::uint32_t i, const void* record,
         }
     }
 
-    unsigned char* d = WriteAccess(i);
-    const std::uint32_t recordSize = Descriptor::kRecordSize.Read(d);
-    const std::uint32_t writeIndex = Descriptor::kWriteIndex.Read(d);
-    unsigned char* slot = header_ + GetHeaderSize() + Descriptor::kDataOffset.Read(d) +
-                          std::size_t{writeIndex} * recordSize;
+    IpcBlockDescriptor& d = WriteAccess(i);
+    const std::uint32_t writeIndex = d.writeIndex;
+    unsigned char* slot = header_ + DescriptorOffset(layout_.blocks.size()) + d.dataOffset +
+                          std::size_t{writeIndex} * d.recordSize;
     std::memcpy(slot, record, length);
     if (extra != nullptr && extraLength != 0)
         std::memcpy(slot + length, extra, extraLength);
 
-    Descriptor::kWriteIndex.Write(d, writeIndex + 1 == slots ? 0 : writeIndex + 1);
-    std::uint32_t recordCount = Descriptor::kRecordCount.Read(d);
-    if (recordCount < slots)
-        ++recordCount;
-    Descriptor::kRecordCount.Write(d, recordCount);
-    return recordCount;
+    d.writeIndex = writeIndex + 1 == slots ? 0 : writeIndex + 1;
+    if (d.recordCount < slots)
+        ++d.recordCount;
+    StoreField(i, Descriptor::kRecordCount.offset, sizeof(std::uint32_t));
+    StoreField(i, Descriptor::kWriteIndex.offset, sizeof(std::uint32_t));
+    return d.recordCount;
 }
 
 }  // namespace Zav

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/ipc/ipc_buffer_layout.h"
 #include "foundation/ipc/resizable_ipc_buffer.h"
@@ -23,6 +24,17 @@ namespace Zav {
 // shared to read and exclusive to write or change the structure; the buffer
 // does not check this. Addresses are valid until this process next locks, and
 // point into a view whose alignment a peer chose: copy values out with memcpy.
+//
+// The layout is read once per lock. Taking the lock copies the header and the
+// descriptor table into this object and checks the copy against the mapped
+// size; every count, size, offset, index and flag an accessor returns, and
+// every address it computes, comes from that copy, so a peer that rewrites the
+// shared header or descriptors while the lock is held (breaking the protocol)
+// cannot move an address outside the mapping: it sees its bytes again only at
+// the next lock, and refused there when they do not fit. This object's own
+// changes go to the copy and the shared memory together. Only record and
+// block bytes are read in place; they are data, and may change under a reader
+// whose peer breaks the protocol.
 //
 // A write access is every use of a block's descriptor through a writing
 // accessor (GetDescriptor, GetBlockData, GetRecord on a non-const buffer, the
@@ -72,8 +84,9 @@ public:
     // 0 when no valid layout is mapped.
     std::uint32_t GetBlockCount() const;
     std::uint32_t GetChangeCounter() const;
-    // The header's latest block time, in place (may be unaligned: copy it out
-    // with memcpy); null when no valid layout is mapped.
+    // The header's latest block time as this object last read or wrote it
+    // (may be unaligned: copy it out with memcpy); null when no valid layout
+    // is mapped.
     const sTimeValue* GetLatestTime() const;
     // 24 + 56 x block count.
     std::uint32_t GetHeaderSize() const;
@@ -84,7 +97,8 @@ public:
     std::int32_t GetBlockId(std::uint32_t i) const;
     std::uint32_t GetBlockSize(std::uint32_t i) const;
     std::uint32_t GetBlockChangeCounter(std::uint32_t i) const;
-    // The block's time, in place (may be unaligned: copy it out with memcpy).
+    // The block's time as this object last read or wrote it (may be
+    // unaligned: copy it out with memcpy).
     const sTimeValue* GetBlockTime(std::uint32_t i) const;
     bool IsRingBlock(std::uint32_t i) const;
     std::uint32_t GetRecordSize(std::uint32_t i) const;
@@ -96,7 +110,15 @@ public:
     std::uint32_t GetLatestRecordIndex(std::uint32_t i) const;
 
     // ---- Addresses --------------------------------------------------------
-    // The descriptor in place; the non-const form is a write access.
+    // The non-const form: the descriptor in place in the shared memory, a
+    // write access, for a holder to write fields the setters do not offer.
+    // What it writes there is taken into this object's copy at the next call
+    // of any member, and only when the descriptor then fits the mapping as a
+    // lock would check it (else the copy keeps the descriptor it had): write
+    // every field before calling the buffer again, and keep no such pointer
+    // across calls. The const form: this object's checked copy of the
+    // descriptor (the values every accessor uses), valid until the next lock
+    // or change.
     IpcBlockDescriptor* GetDescriptor(std::uint32_t i);
     const IpcBlockDescriptor* GetDescriptor(std::uint32_t i) const;
     // The block's data: view + 24 + 56 x count + data offset. The non-const
@@ -156,31 +178,72 @@ public:
                                 const void* extra = nullptr, std::uint32_t extraLength = 0);
 
 private:
+    // The copy of the header and descriptor table this object works from:
+    // checked against the mapping when read, changed only by this object.
+    struct Layout {
+        IpcBufferHeader header{};
+        std::vector<IpcBlockDescriptor> blocks; // header.blockCount of them
+        std::uint32_t size = 0;                 // bytes of the data segment, within the mapping
+    };
+    static constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;
+
     // Throws std::out_of_range unless i is below the block count.
     void CheckIndex(std::uint32_t i) const;
-    // Start of descriptor i in the current view (no check).
-    unsigned char* DescriptorBytes(std::uint32_t i) const;
+    // CheckIndex, then the copy's descriptor i.
+    const IpcBlockDescriptor& Block(std::uint32_t i) const
+    {
+        if (handedOut_ != kNoBlock)
+            TakeHandedOut();
+        if (i >= layout_.header.blockCount)
+            ThrowInvalidIndex();
+        return layout_.blocks[i];
+    }
+    [[noreturn]] static void ThrowInvalidIndex();
+    // Takes a descriptor handed out in place into the copy (see GetDescriptor).
+    void TakeHandedOut() const;
     // The write access to block i: checks i, bumps the block change counter
     // and sets the dirty mark when this object holds the lock exclusive.
-    unsigned char* WriteAccess(std::uint32_t i);
-    // Whether the header and every descriptor fit the mapped data segment.
-    bool LayoutFits() const;
+    // Returns the copy's descriptor, for the caller to change and store
+    // field by field.
+    IpcBlockDescriptor& WriteAccess(std::uint32_t i);
+    // Write `bytes` at `offset` of the copy's header, or of its descriptor i,
+    // into the current view: only what this object changed, so that a
+    // holder of no lock or a shared one overwrites nobody's newer fields.
+    void StoreHeaderField(std::size_t offset, std::size_t bytes);
+    void StoreField(std::uint32_t i, std::size_t offset, std::size_t bytes);
+    // The copy's header and whole table into the current view.
+    void StoreLayout();
+    // Reads the header and descriptor table of the mapped data segment, once,
+    // into the copy and checks it; false, leaving no blocks, when it does not
+    // fit the mapping.
+    bool LoadLayout();
     // ResizeBlock with a size that may not fit 32 bits (a grown ring slot):
     // such a size fails as the new generation's creation does.
     void ResizeBlockTo(std::uint32_t i, std::uint64_t newSize, bool keepRecordSize);
-    // After a lock: points the header at the view and checks the layout; a
-    // layout that does not fit releases the lock again, and so do lost
-    // contents under a shared lock.
+    // After a lock: loads and checks the layout; a layout that does not fit
+    // releases the lock again, and so do lost contents under a shared lock.
     bool AcceptLock(bool locked, bool exclusive);
-    // Whether the mapped layout is that of a segment remade empty after its
-    // last holder ended: no blocks, yet a size other than the header's (every
+    // Takes the lock by `take`, then AcceptLock; when `take` throws (the new
+    // data segment could not be mapped, the old one is gone) no block is
+    // left to reach and the exception passes on.
+    template <typename Take>
+    bool LockAndLoad(Take take, bool exclusive);
+    // Whether the layout is that of a segment remade empty after its last
+    // holder ended: no blocks, yet a size other than the header's (every
     // block operation keeps the size equal to header, descriptors and data).
     bool LayoutLost() const;
     // Throws std::runtime_error naming the operation and block i unless the
     // blocks' data lie in the order of the table without overlapping.
     void RequireBlocksInOrder(std::uint32_t i, const char* operation) const;
+    // Makes `next` the layout of the view just filled by a structural change
+    // and writes its header and table there.
+    void CommitLayout(Layout next);
 
-    unsigned char* header_ = nullptr; // into the current view; null when none fits
+    unsigned char* header_ = nullptr; // the current view while a checked layout is held; else null
+    // Mutable: a descriptor written in place through GetDescriptor is taken in
+    // by the next call, const or not.
+    mutable Layout layout_;
+    mutable std::uint32_t handedOut_ = kNoBlock;
     bool dirty_ = false;
     bool contentsLost_ = false;
     bool rebuildFromEmpty_ = false; // under the exclusive lock, until the first AddBlock

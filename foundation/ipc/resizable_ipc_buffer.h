@@ -26,7 +26,9 @@ public:
 
     // The buffer name the named objects are formed from.
     const std::string& GetName() const { return name_; }
-    // Data size in bytes, from the management segment.
+    // Data size in bytes, from the management segment. A peer can change it
+    // at any time: a caller reads it once and bounds accesses by what it
+    // checked that one read against (the mapping), never by a second read.
     std::uint32_t GetSize() const;
     // Current generation, from the management segment; 0 = no data segment yet.
     std::uint32_t GetGeneration() const;

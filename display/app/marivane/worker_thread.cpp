@@ -3,7 +3,10 @@
 // record counts only when it belongs to the system's observation and is
 // later than the last one taken, so that a ring read twice never adds a
 // sample twice. Records are read in place under the buffer's shared lock;
-// every beam entry goes through the bounded accessor.
+// every beam entry goes through the bounded accessor. Counts, record sizes
+// and record addresses come from the buffer's checked copy of its layout,
+// taken at the lock, so they agree with each other for the whole pass
+// whatever a peer writes meanwhile.
 #include "display/app/marivane/worker_thread.h"
 
 #include <cmath>

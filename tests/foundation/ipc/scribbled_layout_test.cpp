@@ -1,0 +1,413 @@
+// A peer that breaks the protocol and rewrites a buffer's header and
+// descriptor table while this process holds the lock. The buffer reads the
+// layout once per lock and works from that checked copy, so whatever the peer
+// writes, no access leaves the mapping: the views here end in inaccessible
+// pages (the sanitizers do not watch mapped memory), so a stray access faults
+// at once instead of reaching a neighbouring mapping.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "foundation/ipc/ipc_buffer.h"
+#include "foundation/ipc/ipc_buffer_errors.h"
+#include "foundation/ipc/multi_ipc_buffer.h"
+#include "platform/win32/waits.h"
+#include "tests/foundation/ipc/ipc_buffer_test_support.h"
+#include "tests/support/unique_name.h"
+
+namespace {
+
+using namespace ipcbuf_test;
+using Zav::MultiIPCBuffer;
+
+std::uintptr_t PageSize() { return static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)); }
+
+std::uintptr_t PageEnd(const void* at, std::uint64_t bytes)
+{
+    const std::uintptr_t page = PageSize();
+    return (reinterpret_cast<std::uintptr_t>(at) + bytes + page - 1) / page * page;
+}
+
+// The layout every test buffer starts with: a plain table, a ring, a table
+// read whole, and a large block that makes the data segment's view 16 pages,
+// so that the small mappings a buffer makes for its lock do not fit where the
+// view is meant to go.
+constexpr std::uint32_t kPlainSlots = 10, kPlainRecord = 16;
+constexpr std::uint32_t kRingSlots = 8, kRingRecord = 24;
+constexpr std::uint32_t kWholeSize = 64;
+constexpr std::uint32_t kBlockCount = 4;
+constexpr std::uint32_t kSegmentSize = 16 * 4096;
+constexpr std::uint32_t kPaddingSize =
+    kSegmentSize - 24 - 56 * kBlockCount - kPlainSlots * kPlainRecord - kRingSlots * kRingRecord - kWholeSize;
+
+void MakeLayout(MultiIPCBuffer& buffer)
+{
+    ASSERT_TRUE(buffer.LockExclusive(INFINITE));
+    buffer.AddBlock(1, kPlainSlots * kPlainRecord, kPlainRecord);
+    buffer.AddRingBlock(2, kRingSlots * kRingRecord, kRingRecord);
+    buffer.AddBlock(CIpcBuffer::kWholeBlockTableId, kWholeSize);
+    buffer.AddBlock(3, kPaddingSize);
+    buffer.SetRecordCount(0, kPlainSlots);
+    for (std::uint32_t k = 0; k < kRingSlots + 3; ++k)
+        buffer.AddRingRecord(1, "ring record", 11);
+    ASSERT_EQ(kSegmentSize, buffer.GetSize());
+    ASSERT_TRUE(buffer.Unlock());
+}
+
+// The start of the data segment's view, as the accessors give it (the buffer
+// must hold a layout with blocks).
+const unsigned char* ViewOf(const MultiIPCBuffer& buffer)
+{
+    return buffer.GetBlockData(0) - buffer.GetHeaderSize() - buffer.GetDescriptor(0)->dataOffset;
+}
+
+// Inaccessible pages right after the data segment's view of buffers this
+// test opens. The kernel places a new mapping at the top of the highest free
+// gap that fits it, so a gap of exactly the view's size is left below a
+// reserved page before each open; an open whose view lands elsewhere is kept
+// open (it fills the gap it took) and tried again.
+class GuardedViews {
+public:
+    GuardedViews() = default;
+    GuardedViews(const GuardedViews&) = delete;
+    GuardedViews& operator=(const GuardedViews&) = delete;
+    ~GuardedViews()
+    {
+        parked_.clear();
+        for (const auto& [at, bytes] : reserved_)
+            ::munmap(at, bytes);
+    }
+
+    // Opens by `open` until the view `viewOf` names is followed by an
+    // inaccessible page; null when that never happens.
+    template <typename T>
+    std::unique_ptr<T> Open(const std::function<std::unique_ptr<T>()>& open,
+                            const std::function<const unsigned char*(T&)>& viewOf)
+    {
+        const std::size_t page = PageSize();
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            void* hole = ::mmap(nullptr, kSegmentSize + page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                                -1, 0);
+            if (hole == MAP_FAILED)
+                return nullptr;
+            ::munmap(hole, kSegmentSize);
+            reserved_.emplace_back(static_cast<unsigned char*>(hole) + kSegmentSize, page);
+            std::unique_ptr<T> opened = open();
+            const std::uintptr_t end = PageEnd(viewOf(*opened), kSegmentSize);
+            if (IsReserved(end) || Reserve(end))
+                return opened;
+            parked_.push_back(std::shared_ptr<void>(opened.release(), [](void* p) { delete static_cast<T*>(p); }));
+        }
+        return nullptr;
+    }
+
+private:
+    bool IsReserved(std::uintptr_t at) const
+    {
+        return std::any_of(reserved_.begin(), reserved_.end(),
+                           [&](const auto& r) { return reinterpret_cast<std::uintptr_t>(r.first) == at; });
+    }
+    bool Reserve(std::uintptr_t at)
+    {
+        void* wanted = reinterpret_cast<void*>(at);
+        void* got = ::mmap(wanted, PageSize(), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+        if (got == MAP_FAILED)
+            return false;
+        if (got != wanted) { // a kernel that took the address as a hint
+            ::munmap(got, PageSize());
+            return false;
+        }
+        reserved_.emplace_back(got, PageSize());
+        return true;
+    }
+
+    std::vector<std::pair<void*, std::size_t>> reserved_;
+    std::vector<std::shared_ptr<void>> parked_;
+};
+
+// A buffer that tells where its view is.
+class ViewedBuffer : public MultiIPCBuffer {
+public:
+    using MultiIPCBuffer::MultiIPCBuffer;
+    const unsigned char* View() const { return DataView(); }
+};
+
+// ---- One peer's rewrite ----------------------------------------------------------
+
+struct Hostile {
+    const char* what;
+    std::size_t offset; // in the data segment
+    std::uint32_t value;
+};
+
+// Values a peer may write over the valid layout: block counts beyond the
+// table, data offsets and sizes just and far past the data area, record
+// sizes that make many slots, counts and write indexes past the slots, a
+// plain block marked ring and a ring marked plain.
+std::vector<Hostile> HostileValues()
+{
+    const std::uint32_t dataArea = kSegmentSize - 24 - 56 * kBlockCount;
+    std::vector<Hostile> values = {
+        {"count + 1", Off::kCount, kBlockCount + 1},
+        {"count 1000", Off::kCount, 1000},
+        {"count 2^31", Off::kCount, 0x80000000u},
+        {"count 2^32 - 1", Off::kCount, 0xFFFFFFFFu},
+    };
+    const std::uint32_t sizes[kBlockCount] = {kPlainSlots * kPlainRecord, kRingSlots * kRingRecord, kWholeSize,
+                                              kPaddingSize};
+    for (std::uint32_t i = 0; i < kBlockCount; ++i) {
+        const std::size_t d = DescriptorAt(i);
+        const std::vector<Hostile> block = {
+            {"offset just past", d + Off::kDataOffset, dataArea - sizes[i] + 8},
+            {"offset at the end", d + Off::kDataOffset, dataArea},
+            {"offset 2^31", d + Off::kDataOffset, 0x80000000u},
+            {"offset 2^32 - 16", d + Off::kDataOffset, 0xFFFFFFF0u},
+            {"size the data area", d + Off::kSize, dataArea},
+            {"size 2^32 - 1", d + Off::kSize, 0xFFFFFFFFu},
+            {"record size 1", d + Off::kRecordSize, 1},
+            {"record size 0", d + Off::kRecordSize, 0},
+            {"record size 2^32 - 1", d + Off::kRecordSize, 0xFFFFFFFFu},
+            {"record count 2^32 - 1", d + Off::kRecordCount, 0xFFFFFFFFu},
+            {"write index 2^20", d + Off::kWriteIndex, 1u << 20},
+            {"write index 2^32 - 1", d + Off::kWriteIndex, 0xFFFFFFFFu},
+            {"flags ring", d + Off::kFlags, 1},
+            {"flags none", d + Off::kFlags, 0},
+        };
+        values.insert(values.end(), block.begin(), block.end());
+    }
+    return values;
+}
+
+// ---- What a reader and a writer do ---------------------------------------------
+
+// Every read-only accessor, each copy bounded as a careful caller bounds it.
+void ReadThroughEveryAccessor(const MultiIPCBuffer& buffer, std::vector<unsigned char>& out)
+{
+    const std::uint32_t count = buffer.GetBlockCount();
+    std::uint32_t sum = buffer.GetChangeCounter() + buffer.GetHeaderSize() + buffer.FindBlock(3);
+    if (const sTimeValue* latest = buffer.GetLatestTime())
+        std::memcpy(out.data(), latest, sizeof(sTimeValue));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        sum += static_cast<std::uint32_t>(buffer.GetBlockId(i)) + buffer.GetBlockChangeCounter(i) +
+               buffer.GetRecordCount(i) + (buffer.IsRingBlock(i) ? 1 : 0);
+        std::memcpy(out.data(), buffer.GetBlockTime(i), sizeof(sTimeValue));
+        std::memcpy(out.data(), buffer.GetDescriptor(i), sizeof(IpcBlockDescriptor));
+        const std::uint32_t size = buffer.GetBlockSize(i);
+        std::memcpy(out.data(), buffer.GetBlockData(i), std::min<std::size_t>(size, out.size()));
+        const std::uint32_t slots = buffer.GetSlotCount(i);
+        const std::uint32_t recordSize = buffer.GetRecordSize(i);
+        const std::size_t length = std::min<std::size_t>(recordSize, out.size());
+        for (std::uint32_t j = 0; j < slots; j += 1 + slots / 64)
+            std::memcpy(out.data(), buffer.GetRecord(i, j), length);
+        const std::uint32_t latest = buffer.GetLatestRecordIndex(i);
+        if (latest < slots)
+            std::memcpy(out.data(), buffer.GetRecord(i, latest), length);
+    }
+    out[0] = static_cast<unsigned char>(sum);
+}
+
+// Every table operation of the handle that does not change the structure,
+// and the writing accessors of the buffer underneath.
+void WriteThroughTheHandle(CIpcBuffer& handle, std::vector<unsigned char>& out, std::uint32_t round)
+{
+    Zav::MultiIPCBuffer& buffer = handle.m_buffer;
+    const auto count = static_cast<int>(buffer.GetBlockCount());
+    std::vector<unsigned char> record(kRingRecord, static_cast<unsigned char>(round));
+    const auto capacity = static_cast<UINT>(out.size());
+    for (int t = 1; t <= count; ++t) {
+        const auto i = static_cast<std::uint32_t>(t - 1);
+        const std::uint32_t slots = buffer.GetSlotCount(i);
+        const int r = static_cast<int>(round % (slots + 2)); // 0 and slots + 1 are refused
+        handle.ReadRecord(t, r, out.data(), capacity);
+        handle.WriteRecord(t, r, record.data(), static_cast<UINT>(record.size()));
+        handle.GetLatestRecordNumber(t);
+        handle.ReadTable(t, out.data(), capacity);
+        handle.GetTableTime(t);
+        handle.WriteTableAt(t, round % 64, record.data(), 8);
+        if (t == 3)
+            handle.WriteTable(t, out.data(), capacity);
+        handle.SetTableTimeNow(t);
+        // The accessors underneath, as the controller's tables use them.
+        if (buffer.IsRingBlock(i) && buffer.GetRecordSize(i) >= record.size())
+            buffer.AddRingRecord(i, record.data(), static_cast<std::uint32_t>(record.size()));
+        if (!buffer.IsRingBlock(i) && slots > 0)
+            buffer.SetRecordCount(i, std::min(buffer.GetRecordCount(i) + 1, slots));
+        const std::uint32_t size = buffer.GetBlockSize(i);
+        if (size > 0)
+            buffer.GetBlockData(i)[size - 1] = static_cast<unsigned char>(round);
+        const std::uint32_t recordSize = buffer.GetRecordSize(i);
+        if (slots > 0 && recordSize > 0)
+            std::memset(buffer.GetRecord(i, round % slots), 0x5A, recordSize);
+    }
+    handle.GetLatestTime();
+    if (round % 16 == 0)
+        handle.ClearTables();
+}
+
+// ---- The trial -----------------------------------------------------------------
+
+TEST(ScribbledLayout, APeerRewritingTheTableUnderTheLockNeverSendsAnAccessOutsideTheMapping)
+{
+    const std::string name = zav_test::UniqueName("buf");
+    MultiIPCBuffer owner(name);
+    MakeLayout(owner);
+    if (HasFatalFailure())
+        return;
+
+    GuardedViews guards;
+    std::unique_ptr<ViewedBuffer> reader = guards.Open<ViewedBuffer>(
+        [&] { return std::make_unique<ViewedBuffer>(name); }, [](ViewedBuffer& b) { return b.View(); });
+    std::unique_ptr<CIpcBuffer> writer = guards.Open<CIpcBuffer>(
+        [&] { return std::make_unique<CIpcBuffer>(CString(name.c_str()), CIpcBuffer::kWriterMode); },
+        [](CIpcBuffer& handle) {
+            EXPECT_TRUE(handle.Lock());
+            const unsigned char* view = ViewOf(handle.m_buffer);
+            handle.m_buffer.Unlock();
+            return view;
+        });
+    ASSERT_NE(nullptr, reader) << "no guard page could be placed after the reader's view";
+    ASSERT_NE(nullptr, writer) << "no guard page could be placed after the writer's view";
+
+    RawSegment peer(name + "_" + std::to_string(owner.GetGeneration()));
+    ASSERT_TRUE(peer.Exists());
+    const std::vector<unsigned char> table(peer.Bytes(), peer.Bytes() + DescriptorAt(kBlockCount));
+    const std::vector<Hostile> hostile = HostileValues();
+    constexpr std::uint32_t kSwitches = 20000;
+    std::atomic<bool> done{false};
+    std::thread scribbler([&] {
+        for (std::uint32_t s = 0; s < kSwitches; ++s) {
+            const Hostile& h = hostile[s % hostile.size()];
+            const std::uint32_t valid = peer.U32(h.offset);
+            peer.PutU32(h.offset, h.value);
+            std::this_thread::yield();
+            peer.PutU32(h.offset, valid);
+            std::this_thread::yield();
+        }
+        done.store(true);
+    });
+
+    std::vector<unsigned char> out(kSegmentSize);
+    std::uint32_t rounds = 0;
+    std::uint32_t refused = 0;
+    while (!done.load()) {
+        ++rounds;
+        if (reader->LockShared(INFINITE)) {
+            try {
+                ReadThroughEveryAccessor(*reader, out);
+            } catch (const std::out_of_range&) {
+            }
+            reader->Unlock();
+        } else {
+            ++refused;
+        }
+        ASSERT_TRUE(writer->Lock());
+        try {
+            WriteThroughTheHandle(*writer, out, rounds);
+        } catch (const std::out_of_range&) {
+            // A table the layout of this lock does not have.
+        } catch (const Zav::IpcBuffer::AddError&) {
+            // A ring the layout of this lock gives no slot.
+        }
+        writer->m_buffer.Unlock();
+    }
+    scribbler.join();
+    RecordProperty("rounds", static_cast<int>(rounds));
+    RecordProperty("refused", static_cast<int>(refused));
+
+    // A hostile table that fitted the mapping was the writer's layout for a
+    // lock, and may have been written back with its changes. With the table
+    // as it was, both sides see the four blocks and what the writer writes.
+    std::memcpy(peer.Bytes(), table.data(), table.size());
+    ASSERT_TRUE(writer->Lock());
+    ASSERT_EQ(kBlockCount, writer->m_buffer.GetBlockCount());
+    const char text[kPlainRecord] = "after the peer";
+    ASSERT_EQ(1, writer->WriteRecord(1, 2, text, sizeof text));
+    writer->m_buffer.Unlock();
+    ASSERT_TRUE(reader->LockShared(INFINITE));
+    ASSERT_EQ(kBlockCount, reader->GetBlockCount());
+    EXPECT_EQ(Hex(text, sizeof text), Hex(std::as_const(*reader).GetRecord(0, 1), kPlainRecord));
+    reader->Unlock();
+}
+
+// ---- The copy a lock takes ---------------------------------------------------------
+
+// Each hostile value written while a reader holds the lock changes nothing
+// the reader computes until its next lock, which refuses the layout.
+TEST(ScribbledLayout, WhatAPeerWritesUnderTheLockIsSeenOnlyAtTheNextLock)
+{
+    const std::string name = zav_test::UniqueName("buf");
+    MultiIPCBuffer owner(name);
+    MakeLayout(owner);
+    if (HasFatalFailure())
+        return;
+    MultiIPCBuffer reader(name);
+    RawSegment peer(name + "_" + std::to_string(owner.GetGeneration()));
+    ASSERT_TRUE(peer.Exists());
+
+    const auto snapshot = [&] {
+        std::vector<std::uintptr_t> values = {reader.GetBlockCount(), reader.GetHeaderSize()};
+        for (std::uint32_t i = 0; i < reader.GetBlockCount(); ++i) {
+            values.insert(values.end(),
+                          {reader.GetBlockSize(i), reader.GetRecordSize(i), reader.GetRecordCount(i),
+                           reader.GetSlotCount(i), reader.GetLatestRecordIndex(i), reader.IsRingBlock(i) ? 1u : 0u,
+                           reinterpret_cast<std::uintptr_t>(std::as_const(reader).GetBlockData(i)),
+                           reinterpret_cast<std::uintptr_t>(std::as_const(reader).GetRecord(i, 1))});
+        }
+        return values;
+    };
+    for (const Hostile& h : HostileValues()) {
+        SCOPED_TRACE(std::string(h.what) + " at " + std::to_string(h.offset));
+        ASSERT_TRUE(reader.LockShared(INFINITE));
+        const std::vector<std::uintptr_t> before = snapshot();
+        const std::uint32_t valid = peer.U32(h.offset);
+        peer.PutU32(h.offset, h.value);
+        EXPECT_EQ(before, snapshot());
+        ASSERT_TRUE(reader.Unlock());
+        const bool taken = reader.LockShared(INFINITE);
+        if (taken) {
+            // Only values that still fit the mapping (a plain block's record
+            // count, a block made a ring whose count and slots agree).
+            EXPECT_LE(reader.GetBlockCount(), kBlockCount + 1);
+            reader.Unlock();
+        }
+        peer.PutU32(h.offset, valid);
+    }
+}
+
+// A holder that writes a descriptor in place sees its fields from the next
+// call on, unless they do not fit the mapping: then the buffer goes on with
+// the descriptor it had.
+TEST(ScribbledLayout, ADescriptorWrittenInPlaceIsTakenOnlyWhenItFits)
+{
+    const std::string name = zav_test::UniqueName("buf");
+    MultiIPCBuffer buffer(name);
+    MakeLayout(buffer);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(buffer.LockExclusive(INFINITE));
+    const unsigned char* data = std::as_const(buffer).GetBlockData(2);
+
+    buffer.GetDescriptor(2)->recordSize = 8;
+    EXPECT_EQ(8u, buffer.GetRecordSize(2));
+    EXPECT_EQ(kWholeSize / 8, buffer.GetSlotCount(2));
+
+    buffer.GetDescriptor(2)->dataOffset = 0xFFFFFF00u;
+    EXPECT_EQ(data, std::as_const(buffer).GetBlockData(2));
+    EXPECT_EQ(8u, buffer.GetRecordSize(2));
+    ASSERT_TRUE(buffer.Unlock());
+}
+
+}  // namespace

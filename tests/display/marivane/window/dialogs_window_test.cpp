@@ -1489,6 +1489,15 @@ TEST_F(DialogsOverTheFrame, TheFileChooserBelongsToTheDialogThatOpenedIt)
     EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
 }
 
+// Types 20, out of the Refresh Rate dialog's range, over its edit's text.
+void TypeARateOutOfRange(Keyboard& keys)
+{
+    keys.Press('r', wxMOD_ALT); // "&Refresh Rate": its edit
+    ASSERT_EQ(49007, keys.Focus());
+    keys.Press('a', wxMOD_CONTROL);
+    keys.Type("20");
+}
+
 // The Refresh Rate check's message box ("Please enter a number between 0.1
 // and 10."): transient for the Refresh Rate dialog, on top after a click
 // into the frame; Enter ends it and the dialog is on top with the keyboard.
@@ -1501,10 +1510,7 @@ TEST_F(DialogsOverTheFrame, AMessageBoxBelongsToTheDialogThatOpenedIt)
     Zav::platform::set_dialog_driver([&](CDialog& d) {
         Keyboard keys(d);
         const unsigned long owner = XWindowOf(d.m_hWnd);
-        keys.Press('r', wxMOD_ALT); // "&Refresh Rate": its edit
-        ASSERT_EQ(49007, keys.Focus());
-        keys.Press('a', wxMOD_CONTROL);
-        keys.Type("20");
+        ASSERT_NO_FATAL_FAILURE(TypeARateOutOfRange(keys));
         InsideNativeLoop box([owner] { return zav_test::TransientsOf(owner).size() == 1; },
                              [&] {
                                  const unsigned long window = zav_test::TransientsOf(owner).front();
@@ -1637,10 +1643,7 @@ TEST_F(DialogsOverTheFrame, AfterAMessageBoxEndsByKeyItsOwnerTakesTheKeys)
     Zav::platform::set_dialog_driver([&](CDialog& d) {
         Keyboard keys(d);
         const unsigned long owner = XWindowOf(d.m_hWnd);
-        keys.Press('r', wxMOD_ALT); // "&Refresh Rate": its edit
-        ASSERT_EQ(49007, keys.Focus());
-        keys.Press('a', wxMOD_CONTROL);
-        keys.Type("20");
+        ASSERT_NO_FATAL_FAILURE(TypeARateOutOfRange(keys));
         InsideNativeLoop box(
             [owner] {
                 const std::vector<unsigned long> shown = zav_test::TransientsOf(owner);

@@ -165,6 +165,28 @@ ZAV_TEST_HELPER(random_records_controller)
     return 0;
 }
 
+// The exit status of this process's child `pid` within `timeoutMs` (128 +
+// the signal after a signal); -1 while it runs, -2 when it is no child of
+// this process (or was already reaped).
+int ExitStatusWithin(pid_t pid, int timeoutMs)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (done == -1) {
+            return -2;
+        }
+        if (Clock::now() >= end) {
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 class MarivaneProcess : public ::testing::Test {
 protected:
     void SetUp() override
@@ -231,21 +253,7 @@ protected:
         return text.str();
     }
     // The exit status of `pid` within `timeoutMs`; -1 when it still runs.
-    static int WaitFor(pid_t pid, int timeoutMs)
-    {
-        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            int status = 0;
-            const pid_t done = ::waitpid(pid, &status, WNOHANG);
-            if (done == pid) {
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (Clock::now() >= end) {
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
+    static int WaitFor(pid_t pid, int timeoutMs) { return ExitStatusWithin(pid, timeoutMs); }
     // The display's pid from the driver's "started <pid> ..." line.
     pid_t DisplayPid(int timeoutMs)
     {
@@ -651,9 +659,9 @@ public:
             DriverStatus(Limit(10000));
         }
         // A display handed over ends once it sees its controller gone.
-        if (display_ > 0 && Reap(display_, Limit(10000)) == -1) {
+        if (display_ > 0 && ExitStatusWithin(display_, Limit(10000)) == -1) {
             ::kill(display_, SIGKILL);
-            Reap(display_, Limit(10000));
+            ExitStatusWithin(display_, Limit(10000));
         }
     }
     RunProcesses(const RunProcesses&) = delete;
@@ -665,35 +673,16 @@ public:
     int DriverStatus(int timeoutMs)
     {
         if (driverStatus_ == -1) {
-            driverStatus_ = Reap(driver_, timeoutMs);
+            driverStatus_ = ExitStatusWithin(driver_, timeoutMs);
         }
         return driverStatus_;
     }
     // The display's exit status within `timeoutMs` once it was handed to
     // this process; -2 when it is not this process's child (its driver
     // waited for it), -1 while it runs.
-    int DisplayStatus(int timeoutMs) { return Reap(display_, timeoutMs); }
+    int DisplayStatus(int timeoutMs) { return ExitStatusWithin(display_, timeoutMs); }
 
 private:
-    static int Reap(pid_t pid, int timeoutMs)
-    {
-        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            int status = 0;
-            const pid_t done = ::waitpid(pid, &status, WNOHANG);
-            if (done == pid) {
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (done == -1) {
-                return -2;
-            }
-            if (Clock::now() >= end) {
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-
     pid_t driver_;
     pid_t display_ = -1;
     int driverStatus_ = -1;

@@ -66,6 +66,15 @@ bool stereographic::notifies_change(id parameter) const
            parameter == pid::longitude_of_origin;
 }
 
+bool stereographic::clear_of_thresholds(const vertex& p, const vertex& /*g*/) const noexcept
+{
+    // In the refused band only a polar latitude is answered, and clear of
+    // the band's edge only one short of the polar bound by rounding.
+    if (sphere_.n * std::fabs(p.x - natural_origin_.x) < kPi - 2 * kSphereSeam)
+        return true;
+    return std::fabs(std::fabs(p.y) - kPolarLatitude) > kSphereSeam;
+}
+
 vertex stereographic::project(const vertex& in) const
 {
     const double dlam = wrap_longitude_exact(in.x - natural_origin_.x);

@@ -50,7 +50,8 @@ void stereographic::parameters_changed()
     // diameters on the plane); towards the antipode the scale grows without
     // bound and the answers are confirmed. A forward judges its position:
     // within 50° of the origin's latitude and 90° of its longitude it lies
-    // at most some 100° from the origin.
+    // at most some 100° from the origin. On figures flatter than 1/f = 50
+    // the base confirms every answer.
     round_trip_region region = everywhere();
     region.south = natural_origin_.y - 50 * kPi / 180;
     region.north = natural_origin_.y + 50 * kPi / 180;

@@ -181,18 +181,19 @@ protected:
     /// The region of a method of closed formulas without series, which hold
     /// on every figure: kept as given.
     void set_exact_round_trip_region(const round_trip_region& region) noexcept { round_trip_ = region; }
-    /// The largest third flattening for which the round-trip regions hold:
-    /// 1/f = 50, six times the Earth's flattening (the regions' sweeps ran
-    /// clean there).
+    /// The largest third flattening for which the round-trip regions are
+    /// left unchecked: 1/f = 50, six times the Earth's flattening (the
+    /// transverse Mercator's and the oblique stereographic's regions, swept
+    /// there, hold; flatter, they fail).
     static constexpr double kRegionThirdFlattening = 1.0 / 99;
 
     /// Whether, near the position `p` of the domain (whose image is `g`),
     /// the forward refuses by no threshold and its image is no seam's: the
     /// positions the round trip passes through within its tolerance of `p`
-    /// are then all answered alike. Where a method answers false, a forward
-    /// outside its region follows the reverse of its image through that
-    /// reverse's own checks, so that the two directions decide alike on a
-    /// threshold however near it a position lies. By default true.
+    /// are then all answered alike, and one pass of the round trip decides.
+    /// Where a method answers false the passes go on (confirm_image), so
+    /// that the two directions decide alike on a threshold however near it a
+    /// position lies. By default true.
     virtual bool clear_of_thresholds(const vertex& /*p*/, const vertex& /*g*/) const noexcept { return true; }
 
     /// Where the image of the false origin lies: (sx·FE, sy·FN). A method

@@ -62,6 +62,11 @@ bool albers_equal_area::notifies_change(id parameter) const
            parameter == pid::standard_parallel_1 || parameter == pid::standard_parallel_2;
 }
 
+bool albers_equal_area::clear_of_thresholds(const vertex& p, const vertex& /*g*/) const noexcept
+{
+    return clear_of_cone_seam(p.x - natural_origin_.x);
+}
+
 vertex albers_equal_area::project(const vertex& in) const
 {
     const double n = cone_constant_;

@@ -48,6 +48,8 @@ public:
     bool notifies_change(id parameter) const override;
 
 protected:
+    /// Off the seam (clear_of_cone_seam).
+    bool clear_of_thresholds(const vertex& p, const vertex& g) const noexcept override;
     /// undefined_result when the cone is degenerate.
     vertex project(const vertex& in) const;
     /// undefined_result when the cone is degenerate, and for a grid point

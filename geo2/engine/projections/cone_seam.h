@@ -8,6 +8,7 @@
 // round trip refuses it.
 #pragma once
 
+#include <cmath>
 #include <numbers>
 
 namespace Zav::geo2 {
@@ -27,6 +28,18 @@ inline double cone_longitude(double dlam) noexcept
     if (dlam > inner || dlam < -inner)
         return std::numbers::pi;
     return dlam;
+}
+
+/// Whether Δλ (reduced towards λ0) lies clear of the edge of the band that
+/// cone_longitude sends to the seam: outside it by a further kConeSeam, or
+/// inside it by half that, both far wider than the rounding of a round
+/// trip's longitude, so that every position a round trip passes through is
+/// sent to the same edge. The cones' forwards leave their round trip
+/// unchecked only outside the band.
+inline bool clear_of_cone_seam(double dlam) noexcept
+{
+    const double from_seam = std::numbers::pi - std::fabs(dlam);
+    return from_seam >= 2 * kConeSeam || from_seam <= kConeSeam / 2;
 }
 
 }  // namespace Zav::geo2

@@ -28,6 +28,13 @@ constexpr double kOriginBeyondPole = 1e-12;
 // the cap, which its round trip refuses.
 constexpr double kAntipodeCap = 1e-4;
 
+// Past the cap by this fraction of its bound, a position lies clear of it:
+// a round trip moves 1 + cos z there by some 4e-8 of it.
+constexpr double kCapMargin = 1e-6;
+// The polar aspect's opposite pole: refused within 1e-8 rad, clear beyond
+// twice that.
+constexpr double kOppositePole = 1e-8;
+
 using pid = projection_parameter_id_t;
 
 double clamped_asin(double x) noexcept { return std::asin(std::fmax(-1.0, std::fmin(1.0, x))); }
@@ -84,6 +91,18 @@ bool lambert_azimuthal_equal_area::origin_beyond_pole() const noexcept
     return !(std::fabs(natural_origin_.y) <= kPi / 2 + kOriginBeyondPole);
 }
 
+bool lambert_azimuthal_equal_area::clear_of_thresholds(const vertex& p, const vertex& g) const noexcept
+{
+    if (orientation_ == 1)
+        return p.y > -kPi / 2 + 2 * kOppositePole;
+    if (orientation_ == 2)
+        return p.y < kPi / 2 - 2 * kOppositePole;
+    const vertex v = apply_axis_factors(apply_false_origin(g, true), true);
+    const double x = v.x / d_factor_, y = v.y * d_factor_;
+    const double one_plus_cos_z = 2 - (x * x + y * y) * half_inverse_radius_ * half_inverse_radius_ * 2;
+    return one_plus_cos_z > kAntipodeCap * (1 + kCapMargin);
+}
+
 vertex lambert_azimuthal_equal_area::project(const vertex& in) const
 {
     if (origin_beyond_pole())
@@ -96,7 +115,7 @@ vertex lambert_azimuthal_equal_area::project(const vertex& in) const
     if (orientation_ == 1 || orientation_ == 2) {
         const bool north = orientation_ == 1;
         // The opposite pole's image is a circle, not a point.
-        if ((north && in.y <= -kPi / 2 + 1e-8) || (!north && in.y >= kPi / 2 - 1e-8))
+        if ((north && in.y <= -kPi / 2 + kOppositePole) || (!north && in.y >= kPi / 2 - kOppositePole))
             throw undefined_result(in, kResultNotDefined);
         // qP − q(φ) from its own formula, not as a difference: near the
         // pole the two are equal to every digit and the root of their

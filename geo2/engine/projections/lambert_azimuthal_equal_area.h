@@ -42,6 +42,10 @@ public:
     bool notifies_change(id parameter) const override;
 
 protected:
+    /// Oblique: 1 + cos z past the refused cap's bound by 1e-6 of it, judged
+    /// by the image (1 + cos z = 2 − ρ²/2R² on the authalic sphere); polar:
+    /// more than twice the refused 1e-8 rad from the opposite pole.
+    bool clear_of_thresholds(const vertex& p, const vertex& g) const noexcept override;
     /// undefined_result within some 0.8° of the antipode of an oblique
     /// origin (1 + cos z ≤ 1e-4 on the authalic sphere), where the formulas
     /// cannot confirm each other, and at the opposite pole of a polar one.

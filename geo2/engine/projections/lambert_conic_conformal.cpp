@@ -80,6 +80,7 @@ void lambert_conic_conformal_base::set_cone_region() noexcept
     // apex's distance from the false origin. The forward of every longitude
     // stays within the cone's sector.
     round_trip_region region;
+    region.half_width_lambda = kPi - 2 * kConeSeam;
     if (cone_constant_ > 0) {
         region.south = -kExactLatitude;
         region.north = kPi / 2;
@@ -90,6 +91,12 @@ void lambert_conic_conformal_base::set_cone_region() noexcept
     region.half_width_x = std::fmin(0.7 * std::fabs(origin_radius_), kExactReach);
     region.half_width_y = region.half_width_x;
     set_round_trip_region(region);
+}
+
+bool lambert_conic_conformal_base::clear_of_thresholds(const vertex& p, const vertex& /*g*/) const noexcept
+{
+    const bool off_pole = cone_constant_ > 0 ? p.y > -kPi / 2 + 2 * kDegenerate : p.y < kPi / 2 - 2 * kDegenerate;
+    return off_pole && clear_of_cone_seam(p.x - natural_origin_.x);
 }
 
 vertex lambert_conic_conformal_base::project(const vertex& in) const

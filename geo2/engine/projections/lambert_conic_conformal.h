@@ -46,10 +46,13 @@ protected:
     /// degenerate one), a·F from φ1 and r_F from φF.
     void compute_2sp() noexcept;
     /// The round-trip region of the cone: forward for latitudes up to 80°
-    /// towards the pole opposite the apex; both ways within a box about the
-    /// false origin clear of the apex (0.7 of its distance, at most
-    /// kExactReach).
+    /// towards the pole opposite the apex and longitudes clear of the seam;
+    /// both ways within a box about the false origin clear of the apex (0.7
+    /// of its distance, at most kExactReach).
     void set_cone_region() noexcept;
+    /// Off the seam (clear_of_cone_seam) and more than twice the refused
+    /// 1e-8 rad from the pole opposite the apex.
+    bool clear_of_thresholds(const vertex& p, const vertex& g) const noexcept override;
     /// Geographic to grid (axis factors and false origin applied). Raises
     /// undefined_result at the pole opposite the apex (within 1e-8 rad),
     /// whose image lies at infinity.

@@ -6,6 +6,7 @@
 
 #include "geo2/engine/projections/geodesics.h"
 #include "geo2/engine/projections/projection_constants.h"
+#include "geo2/engine/projections/projection_math.h"
 
 namespace Zav::geo2 {
 
@@ -35,6 +36,18 @@ vertex project(const map_projection& forward, double lambda, double phi)
 }
 
 }  // namespace
+
+void map_projection::set_round_trip_region(const round_trip_region& region) noexcept
+{
+    round_trip_ = region;
+    const double n = third_flattening(ellipsoid_);
+    if (n >= 0 && n <= kRegionThirdFlattening)
+        return;
+    round_trip_region confirmed;
+    confirmed.period_x = region.period_x;
+    confirmed.period_y = region.period_y;
+    round_trip_ = confirmed;
+}
 
 void map_projection::confirm_forward(const vertex& in, const vertex& p, const vertex& back) const
 {

@@ -172,8 +172,29 @@ protected:
         constexpr double inf = std::numeric_limits<double>::infinity();
         return {-inf, inf, inf, inf, inf, 0, 0};
     }
-    /// The round-trip region, set by each method with its constants.
-    void set_round_trip_region(const round_trip_region& region) noexcept { round_trip_ = region; }
+    /// The round-trip region, set by each method with its constants. The
+    /// methods' regions are shown for figures whose third flattening n lies
+    /// in [0, kRegionThirdFlattening]; on any other figure (a flatter or a
+    /// prolate spheroid, which a WKT text may give) only the grid's period
+    /// is kept, and every answer is confirmed.
+    void set_round_trip_region(const round_trip_region& region) noexcept;
+    /// The region of a method of closed formulas without series, which hold
+    /// on every figure: kept as given.
+    void set_exact_round_trip_region(const round_trip_region& region) noexcept { round_trip_ = region; }
+    /// The largest third flattening for which the round-trip regions are
+    /// left unchecked: 1/f = 50, six times the Earth's flattening (the
+    /// transverse Mercator's and the oblique stereographic's regions, swept
+    /// there, hold; flatter, they fail).
+    static constexpr double kRegionThirdFlattening = 1.0 / 99;
+
+    /// Whether, near the position `p` of the domain (whose image is `g`),
+    /// the forward refuses by no threshold and its image is no seam's: the
+    /// positions the round trip passes through within its tolerance of `p`
+    /// are then all answered alike, and one pass of the round trip decides.
+    /// Where a method answers false the passes go on (confirm_image), so
+    /// that the two directions decide alike on a threshold however near it a
+    /// position lies. By default true.
+    virtual bool clear_of_thresholds(const vertex& /*p*/, const vertex& /*g*/) const noexcept { return true; }
 
     /// Where the image of the false origin lies: (sx·FE, sy·FN). A method
     /// that turns its axes after the false origin is added (south- or
@@ -223,23 +244,55 @@ private:
         }
     }
     // The forward's confirmation of the image `g` of the domain position
-    // `p`, refusing `in`: for `p` outside the forward's round-trip region,
-    // `g` reverses to `p` within kForwardRoundTrip, and the reverse of `g`
-    // stands by its own checks (its answer maps forward to `g`, and that
-    // image reverses to the answer), so that every image the forward gives
-    // is one the reverse answers.
+    // `p`, refusing `in`, which the reverse runs on its answer as well: for
+    // `p` outside the forward's round-trip region, `g` reverses to `p`
+    // within kForwardRoundTrip and the reverse of `g` stands by its own
+    // checks (its answer maps forward to `g`, and that image reverses to the
+    // answer), so that every image the forward gives is one the reverse
+    // answers and every answer of the reverse one the forward gives. Clear
+    // of the method's thresholds (clear_of_thresholds) that is one pass. Near
+    // one, the reverse's answer may lie on the other side of it: the pass is
+    // repeated on that answer and its image, as the forward of it would run,
+    // until a pass lies clear of the thresholds or brings back a position or
+    // an image met before (the passes from there repeat); after kConfirmingPasses
+    // without either the input is refused. A forward and the reverse of its
+    // image thus run the same passes, and decide alike.
     template <typename Project, typename Unproject>
-    void confirm_image(const vertex& in, const vertex& p, const vertex& g, const Project& project,
-                       const Unproject& unproject) const
+    void confirm_image(const vertex& in, vertex p, vertex g, const Project& project, const Unproject& unproject) const
     {
-        if (in_forward_region(p))
-            return;
-        const vertex back = geographic_result(reversed(in, g, unproject), in);
-        confirm_forward(in, p, back);
-        const vertex answer = geographic_in_domain(back, central_longitude());
-        const vertex again = reversed(in, answer, project);
-        confirm_reverse(in, g, again);
-        confirm_forward(in, answer, geographic_result(reversed(in, again, unproject), in));
+        vertex before = p;
+        for (int pass = 0; !in_forward_region(p); ++pass) {
+            const vertex back = geographic_result(reversed(in, g, unproject), in);
+            confirm_forward(in, p, back);
+            const vertex answer = geographic_in_domain(back, central_longitude());
+            const vertex again = reversed(in, answer, project);
+            confirm_reverse(in, g, again);
+            // The next pass would repeat this one or the one before (the
+            // image of a point on a cone's seam is that of every longitude
+            // there, so the image tells).
+            const bool repeats =
+                same_position(again, g) || same_position(answer, p) || same_position(answer, before);
+            if (clear_of_thresholds(p, g)) {
+                // A pass from a repeated position has passed already.
+                if (!repeats)
+                    confirm_forward(in, answer, geographic_result(reversed(in, again, unproject), in));
+                return;
+            }
+            if (repeats)
+                return;
+            if (pass + 1 == kConfirmingPasses)
+                refuse_position(in);
+            before = p;
+            p = answer;
+            g = again;
+        }
+    }
+    // The passes near a threshold after which a round trip that never comes
+    // back to a position is refused.
+    static constexpr int kConfirmingPasses = 8;
+    static bool same_position(const vertex& a, const vertex& b) noexcept
+    {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
     }
     // Refuse `in` unless `back` is the position `p` within kForwardRoundTrip.
     void confirm_forward(const vertex& in, const vertex& p, const vertex& back) const;

@@ -50,7 +50,8 @@ void stereographic::parameters_changed()
     // diameters on the plane); towards the antipode the scale grows without
     // bound and the answers are confirmed. A forward judges its position:
     // within 50° of the origin's latitude and 90° of its longitude it lies
-    // at most some 100° from the origin.
+    // at most some 100° from the origin. On figures flatter than 1/f = 50
+    // the base confirms every answer.
     round_trip_region region = everywhere();
     region.south = natural_origin_.y - 50 * kPi / 180;
     region.north = natural_origin_.y + 50 * kPi / 180;
@@ -64,6 +65,15 @@ bool stereographic::notifies_change(id parameter) const
 {
     return parameter == pid::ellipsoid || parameter == pid::latitude_of_origin ||
            parameter == pid::longitude_of_origin;
+}
+
+bool stereographic::clear_of_thresholds(const vertex& p, const vertex& /*g*/) const noexcept
+{
+    // In the refused band only a polar latitude is answered, and clear of
+    // the band's edge only one short of the polar bound by rounding.
+    if (sphere_.n * std::fabs(p.x - natural_origin_.x) < kPi - 2 * kSphereSeam)
+        return true;
+    return std::fabs(std::fabs(p.y) - kPolarLatitude) > kSphereSeam;
 }
 
 vertex stereographic::project(const vertex& in) const

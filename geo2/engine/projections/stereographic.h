@@ -45,6 +45,10 @@ public:
     bool notifies_change(id parameter) const override;
 
 protected:
+    /// A sphere longitude n·|Δλ| short of the refused band by its own width
+    /// (the antipode lies in it), or a latitude 1e-8 rad from the polar
+    /// bound that answers in the band.
+    bool clear_of_thresholds(const vertex& p, const vertex& g) const noexcept override;
     /// Raises undefined_result at the antipode of the origin on the sphere,
     /// whose image lies at infinity, and where the sphere longitude
     /// Λ = n·Δλ comes within 1e-8 of ±π or passes it (a strip of some

@@ -51,7 +51,7 @@ tangent_plane& tangent_plane::operator=(const tangent_plane& other)
 void tangent_plane::build_chain()
 {
     // The chain's steps are exact inverses of their twins' everywhere.
-    set_round_trip_region(everywhere());
+    set_exact_round_trip_region(everywhere());
     chain_.clear();
     auto to_geocentric = std::make_unique<geographic_to_geocentric>(ellipsoid_);
     to_geocentric->apply(geocentric_origin_, {natural_origin_.x, natural_origin_.y, origin_height_});

@@ -9,7 +9,9 @@
 // meridian (forward) and within η = 0.6 (some 3,800 km) of the central
 // meridian and ξ = 1.55 of the equator on the grid (reverse); beyond, every
 // answer is confirmed both ways (1.5e-7 rad forward, 1 m or 1e-6 of the
-// reach in reverse) and refused when it fails. Northings repeat along the
+// reach in reverse) and refused when it fails. Those regions hold for the
+// Earth's figures, up to 1/f = 50; on a flatter spheroid every answer is
+// confirmed (map_projection's region bound). Northings repeat along the
 // central meridian every 2π of ξ: a reverse answer whose forward lies whole
 // turns from the input is kept.
 #pragma once

@@ -5,7 +5,9 @@
 // answer reverses to its input within 1 m or the point is refused; over the
 // whole plane, to 1e12 m off, a reverse answer maps forward to its input
 // (whole turns aside on a periodic axis) or the point is refused. A method
-// that bypassed the checks would fail here.
+// that bypassed the checks would fail here. Each on WGS 84 and on flattened
+// spheroids a WKT text may give (1/f = 20, 10 and 5), where the methods'
+// series no longer reach as on the Earth and nothing may be left unchecked.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <typeindex>
 #include <vector>
 
@@ -132,12 +135,21 @@ struct made {
     std::unique_ptr<transform> reverse;
 };
 
-made make(const contract_case& c)
+// The figures every case runs on: the Earth's and flattened spheroids.
+struct figure {
+    const char* name;
+    double inverse_flattening;
+};
+
+const figure kFigures[] = {{"WGS84", 298.257223563}, {"flattening_1_20", 20}, {"flattening_1_10", 10},
+                           {"flattening_1_5", 5}};
+
+made make(const contract_case& c, const figure& on = kFigures[0])
 {
     parameter_list list;
     for (const auto& [name, value] : c.parameters)
         list.push_back(parameter_entry{name, value, unit_of_measure()});
-    const datum_ellipsoid ellipsoid = datum_ellipsoid::wgs84();
+    const datum_ellipsoid ellipsoid("contract", 6378137, on.inverse_flattening);
     // The factory keeps pointers to these for as long as it lives.
     const unit_of_measure degree = unit_of_measure::degree(), metre = unit_of_measure::metre();
     const unit_of_measure unity = unit_of_measure::unity();
@@ -199,12 +211,17 @@ double ground_distance(const vertex& a, const vertex& b)
 }
 
 void PrintTo(const contract_case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const figure& f, std::ostream* out) { *out << f.name; }
 
-class projection_contract : public ::testing::TestWithParam<contract_case> {};
+class projection_contract : public ::testing::TestWithParam<std::tuple<contract_case, figure>> {
+protected:
+    const contract_case& the_case() const { return std::get<0>(GetParam()); }
+    made make_it() const { return make(std::get<0>(GetParam()), std::get<1>(GetParam())); }
+};
 
 TEST_P(projection_contract, the_factory_builds_a_forward_and_its_reverse_twin)
 {
-    const made m = make(GetParam());
+    const made m = make_it();
     ASSERT_NE(m.forward, nullptr);
     EXPECT_EQ(m.forward->source_kind(), kind_geographic_radians);
     EXPECT_EQ(m.reverse->source_kind(), kind_projected_metres);
@@ -214,9 +231,18 @@ TEST_P(projection_contract, the_factory_builds_a_forward_and_its_reverse_twin)
 
 TEST_P(projection_contract, missing_infinite_and_beyond_pole_inputs)
 {
-    const made m = make(GetParam());
+    const made m = make_it();
     const vertex p{m.forward->natural_origin().x + 0.01, 0.99 * m.forward->natural_origin().y, 0};
-    const vertex g = run(*m.forward, p);
+    // On the Earth the point is answered; on a flattened figure a method's
+    // series may not reach it, and it is refused: the grid inputs then take
+    // another finite grid point.
+    vertex g{1000, 2000, 0};
+    const bool answered = !refuses(*m.forward, p);
+    if (answered) {
+        g = run(*m.forward, p);
+    } else {
+        EXPECT_LT(std::get<1>(GetParam()).inverse_flattening, 250);
+    }
     for (const vertex& in : {vertex{kNaN, p.y, 0}, vertex{p.x, kNaN, 0}, vertex{kNaN, kInf, 0}}) {
         const vertex out = run(*m.forward, in);
         EXPECT_TRUE(std::isnan(out.x) && std::isnan(out.y));
@@ -237,14 +263,18 @@ TEST_P(projection_contract, missing_infinite_and_beyond_pole_inputs)
     const auto kept = [](const vertex& v) {
         return std::isnan(v.z) && ((std::isfinite(v.x) && std::isfinite(v.y)) || (std::isnan(v.x) && std::isnan(v.y)));
     };
-    EXPECT_TRUE(kept(run(*m.forward, {p.x, p.y, kNaN})));
-    EXPECT_TRUE(kept(run(*m.reverse, {g.x, g.y, kNaN})));
+    if (answered) {
+        EXPECT_TRUE(kept(run(*m.forward, {p.x, p.y, kNaN})));
+    }
+    if (!refuses(*m.reverse, g)) {
+        EXPECT_TRUE(kept(run(*m.reverse, {g.x, g.y, kNaN})));
+    }
 }
 
 // Random positions over the whole globe, poles and the far side included.
 TEST_P(projection_contract, a_forward_answer_reverses_to_its_input_or_is_refused)
 {
-    const made m = make(GetParam());
+    const made m = make_it();
     std::mt19937_64 random(11);
     std::uniform_real_distribution<double> lon(-kPi, kPi), sine(-1, 1), pick(0, 1);
     int answered = 0;
@@ -278,9 +308,12 @@ TEST_P(projection_contract, a_forward_answer_reverses_to_its_input_or_is_refused
 // Random grid points out to 1e12 m from the image of the origin.
 TEST_P(projection_contract, a_reverse_answer_maps_forward_to_its_input_or_is_refused)
 {
-    const made m = make(GetParam());
-    const vertex centre = run(*m.forward, {m.forward->central_longitude(), m.forward->natural_origin().y, 0});
-    const vertex turn = period(GetParam(), *m.forward);
+    const made m = make_it();
+    // The image of the origin; on a flattened figure, where the series may
+    // not reach it and it is refused, the false origin.
+    const vertex origin{m.forward->central_longitude(), m.forward->natural_origin().y, 0};
+    const vertex centre = refuses(*m.forward, origin) ? m.forward->false_origin() : run(*m.forward, origin);
+    const vertex turn = period(the_case(), *m.forward);
     std::mt19937_64 random(12);
     std::uniform_real_distribution<double> exponent(0, 12), angle(-kPi, kPi);
     for (int i = 0; i < 4000; ++i) {
@@ -307,12 +340,13 @@ TEST_P(projection_contract, a_reverse_answer_maps_forward_to_its_input_or_is_ref
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(every_factory_class, projection_contract, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<contract_case>& info) {
+INSTANTIATE_TEST_SUITE_P(every_factory_class, projection_contract,
+                         ::testing::Combine(::testing::ValuesIn(cases()), ::testing::ValuesIn(kFigures)),
+                         [](const ::testing::TestParamInfo<std::tuple<contract_case, figure>>& info) {
                              std::string name;
-                             for (char ch : info.param.name)
+                             for (char ch : std::get<0>(info.param).name)
                                  name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
+                             return name + "_on_" + std::get<1>(info.param).name;
                          });
 
 // The builders above are every builder of the factory: each class (and with

@@ -57,6 +57,29 @@ inline double angle_apart(const vertex& a, const vertex& b)
     return std::hypot(dlam, a.y - b.y);
 }
 
+/// Over a grid of positions (degrees: longitudes lon0 + [−half_width,
+/// half_width], latitudes [south, north], one step), the forward answers
+/// that are no true answer by the projection's own reverse: refused by it,
+/// or reversed more than 1.5e-7 rad (the forward round trip) away. `answered`
+/// counts the forward's answers.
+inline long answers_not_reversed(const transform& forward, const transform& reverse, double lon0,
+                                 double half_width, double south, double north, double step, long& answered)
+{
+    long faults = 0;
+    answered = 0;
+    for (double lon = -half_width; lon <= half_width + 1e-9; lon += step)
+        for (double lat = south; lat <= north + 1e-9; lat += step) {
+            const vertex p{(lon0 + lon) * kDeg, std::clamp(lat, -90.0, 90.0) * kDeg, 0};
+            vertex g, back;
+            if (!answers(forward, p, g))
+                continue;
+            ++answered;
+            if (!answers(reverse, g, back) || !(angle_apart(back, p) <= 1.5e-7))
+                ++faults;
+        }
+    return faults;
+}
+
 /// Degrees from degrees, minutes and seconds, the sign from `degrees` (or
 /// from `negative`).
 inline double dms(double degrees, double minutes, double seconds, bool negative = false)

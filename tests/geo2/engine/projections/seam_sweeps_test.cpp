@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -43,6 +44,12 @@ struct seam_setup {
     std::function<std::unique_ptr<map_projection>()> make;
     double lon0;  // degrees
     double lat0;  // degrees: the centre of an azimuthal set-up
+    // What must be answered at mid latitudes (|φ| ≤ 60°, more than 3° from
+    // the centre's antipode): the opposite meridian, or not (the oblique
+    // stereographic refuses a strip about it), and the strips beside it from
+    // this offset (degrees) on (the polyconic answers none of them).
+    bool seam_answered = true;
+    double strips_answered_from = 0;
 };
 
 const seam_setup kSetups[] = {
@@ -114,12 +121,12 @@ const seam_setup kSetups[] = {
                                                 vertex{dms(5, 23, 15.5) * kDeg, dms(52, 9, 22.178) * kDeg, 0},
                                                 vertex{155000, 463000, 0}, 0.9999079);
      },
-     dms(5, 23, 15.5), dms(52, 9, 22.178)},
+     dms(5, 23, 15.5), dms(52, 9, 22.178), false, 0.1},
     {"oblique stereographic 10°S",
      [] {
          return std::make_unique<stereographic>(grs1980(), vertex{-60 * kDeg, -10 * kDeg, 0}, vertex{0, 0, 0}, 1.0);
      },
-     -60, -10},
+     -60, -10, false, 1.0},
     {"UPS North (polar stereographic A)",
      [] {
          return std::make_unique<polar_stereographic>(wgs84(), vertex{0, 90 * kDeg, 0}, vertex{2000000, 2000000, 0},
@@ -137,7 +144,7 @@ const seam_setup kSetups[] = {
          return std::make_unique<american_polyconic>(grs1980(), vertex{-54 * kDeg, 0, 0}, vertex{5000000, 10000000, 0},
                                                      1.0);
      },
-     -54, 0},
+     -54, 0, false, std::numeric_limits<double>::infinity()},
 };
 
 // The faults of one set-up's sweep: a count and the first few, described.
@@ -207,6 +214,28 @@ void check_reverse(const transform& forward, const transform& reverse, const ver
 // Latitudes across the whole range, off the grid of whole degrees.
 double sweep_latitude(int i, int count) { return -90 + 180.0 * (i + 0.5) / count; }
 
+// A mid latitude (degrees) away from the set-up's antipode, where what must
+// be answered is asserted.
+bool mid_latitude(const seam_setup& setup, double phi)
+{
+    return std::fabs(phi) <= 60 && std::fabs(phi + setup.lat0) > 3;
+}
+
+// How many of a sweep's mid-latitude points were answered.
+struct answered_count {
+    long points = 0;
+    long answered = 0;
+
+    void add(const transform& forward, const seam_setup& setup, const vertex& p)
+    {
+        if (!mid_latitude(setup, p.y / kDeg))
+            return;
+        vertex g;
+        ++points;
+        answered += answers(forward, p, g) ? 1 : 0;
+    }
+};
+
 void PrintTo(const seam_setup& setup, std::ostream* out) { *out << setup.name; }
 
 class seam_sweeps : public testing::TestWithParam<seam_setup> {};
@@ -219,6 +248,7 @@ TEST_P(seam_sweeps, opposite_meridian_answered_alike_in_every_spelling)
     const auto reverse = forward->inverse();
     const double spellings[] = {180, -180, 540, -540};
     faults round_trip, alike;
+    answered_count mid;
     constexpr int kCount = 2000;
     for (int i = 0; i < kCount; ++i) {
         const double phi = sweep_latitude(i, kCount) * kDeg;
@@ -228,6 +258,7 @@ TEST_P(seam_sweeps, opposite_meridian_answered_alike_in_every_spelling)
             const vertex p{(GetParam().lon0 + spellings[k]) * kDeg, phi, 0};
             check_forward(*forward, *reverse, p, round_trip);
             answered[k] = answers(*forward, p, images[k]);
+            mid.add(*forward, GetParam(), p);
         }
         for (int k = 1; k < 4; ++k)
             if (answered[k] != answered[0] ||
@@ -239,6 +270,8 @@ TEST_P(seam_sweeps, opposite_meridian_answered_alike_in_every_spelling)
     }
     EXPECT_EQ(round_trip.count, 0) << round_trip.first.str();
     EXPECT_EQ(alike.count, 0) << alike.first.str();
+    ASSERT_GT(mid.points, 4000);
+    EXPECT_EQ(mid.answered, GetParam().seam_answered ? mid.points : 0);
 }
 
 // Strips beside the opposite meridian on both sides, from rounding's width
@@ -248,12 +281,49 @@ TEST_P(seam_sweeps, strips_beside_the_opposite_meridian_hold_both_ways)
     const auto forward = GetParam().make();
     const auto reverse = forward->inverse();
     faults found;
+    answered_count mid;
     constexpr int kCount = 500;
     for (int i = 0; i < kCount; ++i) {
         const double phi = sweep_latitude(i, kCount) * kDeg;
-        for (const double offset : {1e-13, 1e-10, 1e-7, 1e-5, 1e-3, 0.05, 0.1, 0.2})
-            for (const double side : {-1.0, 1.0})
-                check_forward(*forward, *reverse, {(GetParam().lon0 + side * (180 - offset)) * kDeg, phi, 0}, found);
+        for (const double offset : {1e-13, 1e-10, 1e-7, 1e-5, 1e-3, 0.05, 0.1, 0.2, 1.0})
+            for (const double side : {-1.0, 1.0}) {
+                const vertex p{(GetParam().lon0 + side * (180 - offset)) * kDeg, phi, 0};
+                check_forward(*forward, *reverse, p, found);
+                if (offset >= GetParam().strips_answered_from)
+                    mid.add(*forward, GetParam(), p);
+            }
+    }
+    EXPECT_EQ(found.count, 0) << found.first.str();
+    if (GetParam().strips_answered_from <= 1) {
+        ASSERT_GT(mid.points, 500);
+        EXPECT_EQ(mid.answered, mid.points);
+    }
+}
+
+// The seam's own threshold: longitudes within 64 steps of the last double
+// either side of λ0 ± (π − 1e-8), where the cones begin to send a longitude
+// to the seam, at every latitude. However near it a point lies, a forward
+// answer reverses to its input and the reverse answers it, and the reverse
+// of every image (and of grid points beside it) projects back.
+TEST_P(seam_sweeps, seam_threshold_decided_alike_both_ways)
+{
+    const auto forward = GetParam().make();
+    const auto reverse = forward->inverse();
+    faults found;
+    for (const double side : {-1.0, 1.0}) {
+        const double edge = GetParam().lon0 * kDeg + side * (test::kPi - 1e-8);
+        double lambda = edge;
+        for (int step = 0; step < 64; ++step)
+            lambda = std::nextafter(lambda, -10.0);
+        for (int step = 0; step <= 128; ++step, lambda = std::nextafter(lambda, 10.0))
+            for (double phi = -89.5; phi <= 89.5; phi += 1) {
+                const vertex p{lambda, phi * kDeg, 0};
+                check_forward(*forward, *reverse, p, found);
+                vertex g;
+                if (answers(*forward, p, g))
+                    for (const vertex d : {vertex{0, 0, 0}, vertex{1e-3, 0, 0}, vertex{0, 1e-3, 0}})
+                        check_reverse(*forward, *reverse, {g.x + d.x, g.y + d.y, 0}, found);
+            }
     }
     EXPECT_EQ(found.count, 0) << found.first.str();
 }
@@ -305,6 +375,47 @@ TEST_P(seam_sweeps, antipode_surroundings_hold_both_ways)
                           {origin.x + distance * std::sin(azimuth), origin.y + distance * std::cos(azimuth), 0}, found);
     }
     EXPECT_EQ(found.count, 0) << found.first.str();
+}
+
+// The edge of the cap LAEA refuses about the centre's antipode (EPSG 3035):
+// on rays from the antipode, the edge found by bisection and points within
+// 8e-10 rad either side of it, where a round trip moves a position across
+// the edge and back. There the two directions decide alike: every forward
+// answer reverses to its input and the reverse answers it, and every
+// reverse answer of an image projects back.
+TEST(seam_sweeps_laea, antipode_cap_edge_decided_alike_both_ways)
+{
+    const lambert_azimuthal_equal_area forward(grs1980(), vertex{10 * kDeg, 52 * kDeg, 0},
+                                               vertex{4321000, 3210000, 0}, 1.0);
+    const auto reverse = forward.inverse();
+    const vertex antipode{190 * kDeg, -52 * kDeg, 0};
+    const auto at = [&](double azimuth, double distance) {
+        return vertex{antipode.x + distance * std::sin(azimuth) / std::cos(antipode.y),
+                      antipode.y + distance * std::cos(azimuth), 0};
+    };
+    faults found;
+    long answered = 0;
+    for (int k = 0; k < 360; ++k) {
+        const double azimuth = (k + 0.25) * kDeg;
+        double inside = 0.005, outside = 0.03;
+        vertex g;
+        ASSERT_FALSE(answers(forward, at(azimuth, inside), g));
+        ASSERT_TRUE(answers(forward, at(azimuth, outside), g));
+        for (int halving = 0; halving < 60; ++halving) {
+            const double middle = (inside + outside) / 2;
+            (answers(forward, at(azimuth, middle), g) ? outside : inside) = middle;
+        }
+        for (int step = -40; step <= 40; ++step) {
+            const vertex p = at(azimuth, outside + step * 2e-11);
+            check_forward(forward, *reverse, p, found);
+            if (answers(forward, p, g)) {
+                ++answered;
+                check_reverse(forward, *reverse, g, found);
+            }
+        }
+    }
+    EXPECT_EQ(found.count, 0) << found.first.str();
+    EXPECT_GT(answered, 360);
 }
 
 std::string setup_name(const testing::TestParamInfo<seam_setup>& info)

@@ -107,5 +107,21 @@ TEST(stereographic, round_trips_within_sixty_degrees)
     }
 }
 
+// On a spheroid far flatter than the Earth the Gauss sphere no longer maps
+// the box of φ0 ± 50°, |Δλ| ≤ 90° to a round trip within its tolerance:
+// nothing there may be left unchecked, and every answer reverses to its
+// input.
+TEST(stereographic, flattened_figures_answer_only_what_reverses)
+{
+    for (const double rf : {3.0, 2.0})
+        for (const double lat0 : {0.0, 52.0, 80.0}) {
+            const stereographic st(datum_ellipsoid("flattened", 6378137, rf), {0, lat0 * kDeg, 0}, {0, 0, 0}, 1);
+            long answered = 0;
+            EXPECT_EQ(test::answers_not_reversed(st, *st.inverse(), 0, 90, lat0 - 50, lat0 + 50, 1, answered), 0)
+                << "1/f " << rf << " φ0 " << lat0;
+            EXPECT_GT(answered, 0);
+        }
+}
+
 }  // namespace
 }  // namespace Zav::geo2

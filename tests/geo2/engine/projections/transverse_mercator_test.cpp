@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,7 @@
 #include "geo2/engine/datums/ellipsoid_catalogue.h"
 #include "geo2/engine/operations/operation_errors.h"
 #include "geo2/engine/projections/projection_math.h"
+#include "geo2/engine/projections/transverse_mercator_south.h"
 #include "tests/geo2/support/round_trip.h"
 #include "tests/geo2/support/test_data.h"
 #include "tests/geo2/engine/projections/projection_test_support.h"
@@ -383,6 +385,74 @@ TEST(transverse_mercator, notification_follows_the_declared_ids)
     transverse_mercator assigned = utm(32, true);
     assigned = tm;
     EXPECT_EQ(assigned.origin_arc(), tm.origin_arc());
+}
+
+// The forward's unchecked region, |Δλ| ≤ 30° at every latitude, against the
+// exact projection: every answer there within a millimetre on the Earth's
+// figures, at every latitude of origin the region's northing bound moves.
+TEST(transverse_mercator, forward_region_within_a_millimetre_of_the_exact_projection)
+{
+    const struct {
+        const char* name;
+        double a, rf;
+    } ellipsoids[] = {{"WGS 84", 6378137, 298.257223563}, {"Clarke 1880 (RGS)", 6378249.145, 293.465}};
+    for (const auto& ell : ellipsoids) {
+        const GeographicLib::TransverseMercatorExact exact(ell.a, 1 / ell.rf, 1);
+        for (const double lat0 : {0.0, 49.0, -80.0}) {
+            const transverse_mercator tm(datum_ellipsoid(ell.name, ell.a, ell.rf), {0, lat0 * kDeg, 0}, {0, 0, 0},
+                                         1);
+            double x0 = 0, y0 = 0;
+            exact.Forward(0, lat0, 0, x0, y0);
+            double worst = 0;
+            int points = 0;
+            for (double dlam = -30; dlam <= 30; dlam += 0.5)
+                for (double phi = -90; phi <= 90; phi += 0.5) {
+                    double x = 0, y = 0;
+                    exact.Forward(0, phi, dlam, x, y);
+                    const vertex grid = forward(tm, {dlam * kDeg, phi * kDeg, 0});
+                    worst = std::max(worst, std::hypot(grid.x - x, grid.y - (y - y0)));
+                    ++points;
+                }
+            EXPECT_LE(worst, 1e-3) << ell.name << " φ0 " << lat0;
+            EXPECT_EQ(points, 121 * 361);
+        }
+    }
+}
+
+// A spheroid a WKT text may give is not the Earth's: where the series do not
+// reach, every answer is one the reverse takes back to its input, at every
+// latitude of origin; at the flattening up to which the regions are left
+// unchecked (1/f = 50) the region's answers stand within centimetres of the
+// exact projection.
+TEST(transverse_mercator, flattened_figures_answer_only_what_reverses)
+{
+    for (const double rf : {50.0, 20.0, 10.0, 5.0})
+        for (const double lat0 : {0.0, 80.0})
+            for (const bool south : {false, true}) {
+                const datum_ellipsoid figure("flattened", 6378137, rf);
+                const vertex origin{0, lat0 * kDeg, 0};
+                std::unique_ptr<map_projection> tm;
+                if (south)
+                    tm = std::make_unique<transverse_mercator_south>(figure, origin, vertex{0, 0, 0}, 1.0);
+                else
+                    tm = std::make_unique<transverse_mercator>(figure, origin, vertex{0, 0, 0}, 1.0);
+                long answered = 0;
+                EXPECT_EQ(test::answers_not_reversed(*tm, *tm->inverse(), 0, 30, -90, 90, 0.5, answered), 0)
+                    << "1/f " << rf << " φ0 " << lat0 << (south ? " south" : "");
+                // Near the central meridian the series still reach.
+                EXPECT_GT(answered, rf > 10 ? 20000 : rf > 5 ? 2000 : 20) << "1/f " << rf << " φ0 " << lat0;
+            }
+    const GeographicLib::TransverseMercatorExact exact(6378137, 1.0 / 50, 1);
+    const transverse_mercator at_bound(datum_ellipsoid("flattened", 6378137, 50), {0, 0, 0}, {0, 0, 0}, 1);
+    double worst = 0;
+    for (double dlam = -30; dlam <= 30; dlam += 1)
+        for (double phi = -90; phi <= 90; phi += 1) {
+            double x = 0, y = 0;
+            exact.Forward(0, phi, dlam, x, y);
+            const vertex grid = forward(at_bound, {dlam * kDeg, phi * kDeg, 0});
+            worst = std::max(worst, std::hypot(grid.x - x, grid.y - y));
+        }
+    EXPECT_LE(worst, 0.03);
 }
 
 }  // namespace

@@ -245,6 +245,16 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         return Spawn(std::move(argv), 1, output_);
     }
+    // The link prefix from the driver's first line, "started <pid> prefix
+    // <prefix>"; empty before the line.
+    std::string LinkPrefix() const
+    {
+        std::istringstream started(DriverOutput());
+        std::string word;
+        std::string prefix;
+        started >> word >> word >> word >> prefix;
+        return prefix;
+    }
     std::string DriverOutput() const
     {
         std::ifstream in(output_);
@@ -400,11 +410,8 @@ TEST_F(MarivaneProcess, AKilledDisplayEndsTheDriverAndLeavesNoObjects)
     const pid_t display = DisplayPid(Limit(20000));
     ASSERT_GT(display, 0) << DriverOutput();
     ASSERT_TRUE(WaitForOutput("CMD_PLAY acknowledged", Limit(120000 + 60000))) << DriverOutput();
-    std::istringstream started(DriverOutput());
-    std::string word;
-    std::string prefix;
-    started >> word >> word >> word >> prefix;
-    ASSERT_FALSE(prefix.empty());
+    const std::string prefix = LinkPrefix();
+    ASSERT_FALSE(prefix.empty()) << DriverOutput();
     ASSERT_EQ(0, ::kill(display, SIGKILL));
     // The driver notices the end itself: not its 600 s, not a command's
     // time-out, but the status of a child that ended before CMD_EXIT.
@@ -604,11 +611,8 @@ TEST_F(MarivaneProcess, BrokenSurveyBufferHeadersEndTheRunWithItsOwnStatus)
     const pid_t display = DisplayPid(Limit(20000));
     ASSERT_GT(display, 0) << DriverOutput();
     ASSERT_TRUE(WaitForOutput("CMD_PLAY acknowledged", Limit(120000 + 60000))) << DriverOutput();
-    std::istringstream started(DriverOutput());
-    std::string word;
-    std::string prefix;
-    started >> word >> word >> word >> prefix;
-    ASSERT_FALSE(prefix.empty());
+    const std::string prefix = LinkPrefix();
+    ASSERT_FALSE(prefix.empty()) << DriverOutput();
     // Random bytes over the header and block descriptors of every data
     // segment of the survey's buffers (named "zt<driver pid>_<n>_<generation>").
     const std::regex segment(std::filesystem::path(Zav::platform::ObjectPath("zt" + std::to_string(driver))).filename().string() +
@@ -711,11 +715,8 @@ TEST_F(MarivaneProcess, APeerSwitchingSurveyBufferLayoutsCostsAFaultNotACrash)
     ASSERT_GT(display, 0) << DriverOutput();
     run.SetDisplay(display);
     ASSERT_TRUE(WaitForOutput("CMD_PLAY acknowledged", Limit(120000 + 60000))) << DriverOutput();
-    std::istringstream started(DriverOutput());
-    std::string word;
-    std::string prefix;
-    started >> word >> word >> word >> prefix;
-    ASSERT_FALSE(prefix.empty());
+    const std::string prefix = LinkPrefix();
+    ASSERT_FALSE(prefix.empty()) << DriverOutput();
 
     // For a few seconds (or a bounded number of switches, or until the
     // driver stops) a peer switches the header and descriptor table of every

@@ -400,13 +400,13 @@ const IpcBlockDescriptor* MultiIPCBuffer::GetDescriptor(std::uint32_t i) const
 
 unsigned char* MultiIPCBuffer::GetBlockData(std::uint32_t i)
 {
-    const IpcBlockDescriptor& d = WriteAccess(i);
-    return header_ + DescriptorOffset(layout_.blocks.size()) + d.dataOffset;
+    return DataStart() + WriteAccess(i).dataOffset;
 }
 
 const unsigned char* MultiIPCBuffer::GetBlockData(std::uint32_t i) const
 {
-    return header_ + DescriptorOffset(layout_.header.blockCount) + Block(i).dataOffset;
+    const IpcBlockDescriptor& d = Block(i);
+    return DataStart() + d.dataOffset;
 }
 
 unsigned char* MultiIPCBuffer::GetRecord(std::uint32_t i, std::uint32_t j)
@@ -419,7 +419,7 @@ const unsigned char* MultiIPCBuffer::GetRecord(std::uint32_t i, std::uint32_t j)
 {
     // The display's hot path: one check, one descriptor of the copy.
     const IpcBlockDescriptor& d = Block(i);
-    return header_ + DescriptorOffset(layout_.header.blockCount) + d.dataOffset + std::size_t{j} * d.recordSize;
+    return DataStart() + d.dataOffset + std::size_t{j} * d.recordSize;
 }
 
 // ---- Writing -------------------------------------------------------------------

@@ -199,6 +199,9 @@ private:
         return layout_.blocks[i];
     }
     [[noreturn]] static void ThrowInvalidIndex();
+    // Where the blocks' data begin in the current view: after the header and
+    // the copy's descriptor table.
+    unsigned char* DataStart() const { return header_ + IpcLayout::DescriptorOffset(layout_.blocks.size()); }
     // Takes a descriptor handed out in place into the copy (see GetDescriptor).
     void TakeHandedOut() const;
     // The write access to block i: checks i, bumps the block change counter

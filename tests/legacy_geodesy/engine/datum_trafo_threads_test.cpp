@@ -28,9 +28,24 @@ TEST_F(DatumTrafoThreads, ReadersSeeWholeStatesWhileAWriterChangesTheSetup)
     std::atomic<bool> stop{false};
     std::atomic<int> faults{0};
     std::atomic<long> seenA{0}, seenB{0}, seenZero{0};
+    // Passes each reader has made; the writer goes on until both have made
+    // a good number of them, so the readers surely run while it writes (on
+    // a busy machine they may not even start within the writer's first
+    // 20,000 cycles).
+    constexpr int kReaders = 2;
+    constexpr long kPassesEach = 200;
+    std::atomic<long> passes[kReaders] = {};
+    const auto readersDone = [&] {
+        for (const std::atomic<long>& p : passes) {
+            if (p.load() < kPassesEach) {
+                return false;
+            }
+        }
+        return true;
+    };
 
     std::thread writer([&] {
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; i < 20000 || !readersDone(); ++i) {
             engine.SetWorkingSetup(&a);
             engine.SelectDatums(2, 1);
             engine.SetWorkingSetup(&b);
@@ -39,8 +54,8 @@ TEST_F(DatumTrafoThreads, ReadersSeeWholeStatesWhileAWriterChangesTheSetup)
         stop = true;
     });
     std::vector<std::thread> readers;
-    for (int r = 0; r < 2; ++r) {
-        readers.emplace_back([&] {
+    for (int r = 0; r < kReaders; ++r) {
+        readers.emplace_back([&, r] {
             while (!stop) {
                 if (engine.GetState() != 0) {
                     ++faults;
@@ -61,6 +76,7 @@ TEST_F(DatumTrafoThreads, ReadersSeeWholeStatesWhileAWriterChangesTheSetup)
                 } else if (engine.IsWorkingSetup(&zero)) {
                     ++seenZero;
                 }
+                ++passes[r];
             }
         });
     }

@@ -252,7 +252,8 @@ TEST(GeoidModelFinder, LookUpsWhileAnotherThreadClearsAndReloads)
     l.finder.load();
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
-    const auto reader = [&] {
+    std::atomic<long> passes[2] = {};
+    const auto reader = [&](int which) {
         while (!stop) {
             const auto r = l.finder.find_by_id(7);
             if (r && r->model_file != "f7.gtx")
@@ -261,11 +262,13 @@ TEST(GeoidModelFinder, LookUpsWhileAnotherThreadClearsAndReloads)
             if (!c || c->model_file != "cat.gtx")
                 ++wrong;
             (void)l.finder.find_by_vertical_crs(closed_dataset(), 5709, kNoPosition, kNoPosition);
+            ++passes[which];
         }
     };
-    std::thread a(reader);
-    std::thread b(reader);
-    for (int i = 0; i < 200; ++i) {
+    std::thread a(reader, 0);
+    std::thread b(reader, 1);
+    // Until both readers have surely looked up while the lists were reloaded.
+    for (int i = 0; i < 200 || passes[0].load() < 50 || passes[1].load() < 50; ++i) {
         l.finder.clear();
         l.finder.load();
     }

@@ -189,14 +189,17 @@ TEST(PredefinedRegistry, PlainNamesForTheCallingThreadOnly)
     dataset->set_name_style(1);
     std::atomic<bool> stop{false};
     std::atomic<int> other_style{1};
+    std::atomic<long> passes{0};
     std::thread reader([&] {
         while (!stop) {
             const int style = dataset->name_style();
             if (style != 1)
                 other_style = style;
+            ++passes;
         }
     });
-    for (int i = 0; i < 5; ++i)
+    // Until the reader has surely looked while the records were written.
+    for (int i = 0; i < 5 || passes.load() < 100; ++i)
         (void)record("1|23031|0|1133|set|x|0|0")->to_wkt(*dataset, m.geoid_finder, m.shift_finder);
     stop = true;
     reader.join();

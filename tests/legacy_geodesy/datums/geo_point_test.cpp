@@ -295,8 +295,10 @@ TEST_F(GeoPoints, ThreadsBuildPointsWhileTheDefaultsChange)
 {
     std::vector<std::thread> threads;
     std::atomic<bool> stop{false};
-    threads.emplace_back([&stop] {
-        for (int i = 0; i < 300; ++i) {
+    std::atomic<long> passes[2] = {};
+    // Until both builders have surely made points while the defaults changed.
+    threads.emplace_back([&stop, &passes] {
+        for (int i = 0; i < 300 || passes[0].load() < 50 || passes[1].load() < 50; ++i) {
             SetDefaultSpheroid(NewWgs84());
             SetDefaultProjection(new TestProjection);
             if (i % 3 == 0) {
@@ -307,12 +309,13 @@ TEST_F(GeoPoints, ThreadsBuildPointsWhileTheDefaultsChange)
         stop = true;
     });
     for (int t = 0; t < 2; ++t)
-        threads.emplace_back([&stop] {
+        threads.emplace_back([&stop, &passes, t] {
             while (!stop) {
                 CGeographicPoint g(0.3, 0.4, 1.0);
                 CGridPoint grid(g);
                 std::ostringstream out;
                 out << g << grid;
+                ++passes[t];
             }
         });
     for (auto& thread : threads)

@@ -608,6 +608,17 @@ public:
         user_.Char(WXK_RETURN);
         Until([&] { return dialog_.IsEnded(); });
     }
+    // `key`, and until the dialog ends; whether the key ended it. A dialog
+    // the key leaves open is cancelled, so that its loop still returns.
+    bool EndsBy(int key)
+    {
+        user_.Char(key);
+        const bool ended = Until([&] { return dialog_.IsEnded(); });
+        if (!ended) {
+            dialog_.EndDialog(IDCANCEL);
+        }
+        return ended;
+    }
     int Focus() const { return ::GetDlgCtrlID(::GetFocus()) & 0xFFFF; }
     // The selected item of combo `id` in the model and in its native control.
     int Selected(int id) const
@@ -1391,6 +1402,19 @@ TEST_F(DialogsOverTheFrame, EveryDialogStaysAboveTheFrameWithTheKeyboard)
     EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
 }
 
+// From System Properties (`systems`), by keys: the system with the water
+// column, then "Settings...", until the nested dialog's driver has set
+// `nested`.
+void OpenWaterColumnSettings(CDialog& systems, Keyboard& keys, const bool& nested)
+{
+    keys.Press(WXK_HOME); // Sounder, the system with the water column
+    systems.GotoDlgCtrl(systems.GetDlgItem(IDC_SP_WCD_SETTINGS));
+    keys.Settle();
+    ASSERT_EQ(IDC_SP_WCD_SETTINGS, keys.Focus());
+    keys.Press(WXK_SPACE);
+    ASSERT_TRUE(keys.Until([&] { return nested; })) << "the water-column settings never opened";
+}
+
 // Water-column Settings over System Properties: transient for System
 // Properties, on top after a click into the frame; when it ends, System
 // Properties is on top with the keyboard on the button that opened it.
@@ -1417,12 +1441,7 @@ TEST_F(DialogsOverTheFrame, ANestedDialogStaysAboveItsOwnerAndTheFrame)
         Keyboard keys(d);
         const unsigned long outer = XWindowOf(d.m_hWnd);
         EXPECT_EQ(frameX_, zav_test::TransientFor(outer));
-        keys.Press(WXK_HOME); // Sounder, the system with the water column
-        d.GotoDlgCtrl(d.GetDlgItem(IDC_SP_WCD_SETTINGS));
-        keys.Settle();
-        ASSERT_EQ(IDC_SP_WCD_SETTINGS, keys.Focus());
-        keys.Press(WXK_SPACE);
-        ASSERT_TRUE(keys.Until([&] { return nested; }));
+        ASSERT_NO_FATAL_FAILURE(OpenWaterColumnSettings(d, keys, nested));
         EXPECT_TRUE(keys.Until([&] { return HasTheKeyboard(d) && zav_test::StackedAbove(outer, frameX_); }))
             << "the owner is not on top with the keyboard";
         EXPECT_EQ(IDC_SP_WCD_SETTINGS, keys.Focus()) << "the focus the owner had";
@@ -1572,12 +1591,7 @@ TEST_F(DialogsOverTheFrame, AfterTheChooserEndsByKeyItsOwnerTakesTheKeys)
         ASSERT_TRUE(keys.Until([&] { return chooser.done() && Zav::ui::OpenFileChooser() == nullptr; }))
             << "the chooser never ended";
         EXPECT_TRUE(UntilActive(d.m_hWnd)) << "System Properties is not active with the keys: " << ActiveNow();
-        wxUIActionSimulator user;
-        user.Char(WXK_ESCAPE);
-        EXPECT_TRUE(keys.Until([&] { return d.IsEnded(); })) << "Escape after the chooser went nowhere";
-        if (!d.IsEnded()) {
-            d.EndDialog(IDCANCEL);
-        }
+        EXPECT_TRUE(keys.EndsBy(WXK_ESCAPE)) << "Escape after the chooser went nowhere";
     });
     EXPECT_EQ(IDCANCEL, systems.DoModal());
     Zav::platform::set_dialog_driver(nullptr);
@@ -1600,31 +1614,17 @@ TEST_F(DialogsOverTheFrame, AfterANestedDialogEndsByKeyItsOwnerTakesTheKeys)
         if (dynamic_cast<CDiaWcdSettings*>(&d) != nullptr) {
             nested = true;
             Keyboard keys(d);
-            wxUIActionSimulator user;
-            user.Char(WXK_ESCAPE);
-            EXPECT_TRUE(keys.Until([&] { return d.IsEnded(); })) << "Escape left the nested dialog open";
-            if (!d.IsEnded()) {
-                d.EndDialog(IDCANCEL);
-            }
+            EXPECT_TRUE(keys.EndsBy(WXK_ESCAPE)) << "Escape left the nested dialog open";
             return;
         }
         Keyboard keys(d);
-        keys.Press(WXK_HOME); // Sounder, the system with the water column
-        d.GotoDlgCtrl(d.GetDlgItem(IDC_SP_WCD_SETTINGS));
-        keys.Settle();
-        keys.Press(WXK_SPACE);
-        ASSERT_TRUE(keys.Until([&] { return nested; }));
+        ASSERT_NO_FATAL_FAILURE(OpenWaterColumnSettings(d, keys, nested));
         EXPECT_TRUE(UntilActive(d.m_hWnd)) << "System Properties is not active with the keys: " << ActiveNow();
         const bool shown = keys.Checked(IDC_SP_SHOW_DEPTH);
         keys.Press('s', wxMOD_ALT); // "&Show depth"
         EXPECT_TRUE(keys.Until([&] { return keys.Checked(IDC_SP_SHOW_DEPTH) != shown; }))
             << "Alt+S after the nested dialog went nowhere";
-        wxUIActionSimulator user;
-        user.Char(WXK_ESCAPE);
-        EXPECT_TRUE(keys.Until([&] { return d.IsEnded(); })) << "Escape after the nested dialog went nowhere";
-        if (!d.IsEnded()) {
-            d.EndDialog(IDCANCEL);
-        }
+        EXPECT_TRUE(keys.EndsBy(WXK_ESCAPE)) << "Escape after the nested dialog went nowhere";
     });
     EXPECT_EQ(IDCANCEL, systems.DoModal());
     Zav::platform::set_dialog_driver(nullptr);
@@ -1661,12 +1661,7 @@ TEST_F(DialogsOverTheFrame, AfterAMessageBoxEndsByKeyItsOwnerTakesTheKeys)
         EXPECT_TRUE(UntilActive(d.m_hWnd)) << "Refresh Rate is not active with the keys: " << ActiveNow();
         keys.Press('a', wxMOD_CONTROL);
         keys.Type("2");
-        wxUIActionSimulator user;
-        user.Char(WXK_RETURN);
-        EXPECT_TRUE(keys.Until([&] { return d.IsEnded(); })) << "2 and Enter after the box went nowhere";
-        if (!d.IsEnded()) {
-            d.EndDialog(IDCANCEL);
-        }
+        EXPECT_TRUE(keys.EndsBy(WXK_RETURN)) << "2 and Enter after the box went nowhere";
     });
     EXPECT_EQ(IDOK, rate.DoModal());
     Zav::platform::set_dialog_driver(nullptr);

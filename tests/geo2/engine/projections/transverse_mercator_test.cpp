@@ -40,6 +40,29 @@ vertex forward(const transform& t, const vertex& v)
     return t.apply(out, v);
 }
 
+// The farthest the projection's answers lie from the exact transverse
+// Mercator (central meridian 0, scale 1, northings counted from y0) over
+// |Δλ| ≤ 30° and every latitude, in steps of `step` degrees.
+struct off_exact {
+    double worst = 0;
+    int points = 0;
+};
+
+off_exact sweep_against_exact(const transform& tm, const GeographicLib::TransverseMercatorExact& exact, double step,
+                              double y0)
+{
+    off_exact result;
+    for (double dlam = -30; dlam <= 30; dlam += step)
+        for (double phi = -90; phi <= 90; phi += step) {
+            double x = 0, y = 0;
+            exact.Forward(0, phi, dlam, x, y);
+            const vertex grid = forward(tm, {dlam * kDeg, phi * kDeg, 0});
+            result.worst = std::max(result.worst, std::hypot(grid.x - x, grid.y - (y - y0)));
+            ++result.points;
+        }
+    return result;
+}
+
 std::string example_of(sqlite3* db, int method)
 {
     sqlite3_stmt* query = nullptr;
@@ -403,18 +426,9 @@ TEST(transverse_mercator, forward_region_within_a_millimetre_of_the_exact_projec
                                          1);
             double x0 = 0, y0 = 0;
             exact.Forward(0, lat0, 0, x0, y0);
-            double worst = 0;
-            int points = 0;
-            for (double dlam = -30; dlam <= 30; dlam += 0.5)
-                for (double phi = -90; phi <= 90; phi += 0.5) {
-                    double x = 0, y = 0;
-                    exact.Forward(0, phi, dlam, x, y);
-                    const vertex grid = forward(tm, {dlam * kDeg, phi * kDeg, 0});
-                    worst = std::max(worst, std::hypot(grid.x - x, grid.y - (y - y0)));
-                    ++points;
-                }
-            EXPECT_LE(worst, 1e-3) << ell.name << " φ0 " << lat0;
-            EXPECT_EQ(points, 121 * 361);
+            const off_exact swept = sweep_against_exact(tm, exact, 0.5, y0);
+            EXPECT_LE(swept.worst, 1e-3) << ell.name << " φ0 " << lat0;
+            EXPECT_EQ(swept.points, 121 * 361);
         }
     }
 }
@@ -444,15 +458,9 @@ TEST(transverse_mercator, flattened_figures_answer_only_what_reverses)
             }
     const GeographicLib::TransverseMercatorExact exact(6378137, 1.0 / 50, 1);
     const transverse_mercator at_bound(datum_ellipsoid("flattened", 6378137, 50), {0, 0, 0}, {0, 0, 0}, 1);
-    double worst = 0;
-    for (double dlam = -30; dlam <= 30; dlam += 1)
-        for (double phi = -90; phi <= 90; phi += 1) {
-            double x = 0, y = 0;
-            exact.Forward(0, phi, dlam, x, y);
-            const vertex grid = forward(at_bound, {dlam * kDeg, phi * kDeg, 0});
-            worst = std::max(worst, std::hypot(grid.x - x, grid.y - y));
-        }
-    EXPECT_LE(worst, 0.03);
+    const off_exact swept = sweep_against_exact(at_bound, exact, 1, 0);
+    EXPECT_LE(swept.worst, 0.03);
+    EXPECT_EQ(swept.points, 61 * 181);
 }
 
 }  // namespace

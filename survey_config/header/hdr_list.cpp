@@ -277,7 +277,11 @@ bool CHdrList::ReadFromSharedMemory(CIpcBuffer& buffer, int table)
     const Zav::MultiIPCBuffer& shared = buffer.m_buffer;
     const std::uint32_t index = static_cast<std::uint32_t>(table) - 1u;
     const std::uint32_t count = shared.GetRecordCount(index);
-    AppendFromStream(Zav::BoundedBytes(shared.GetBlockData(index), shared.GetBlockSize(index)), count);
+    // The stream is parsed from our own copy of the block: each entry's size
+    // is judged and used on the same bytes, whatever a peer writes meanwhile.
+    const unsigned char* data = shared.GetBlockData(index);
+    const std::vector<unsigned char> copy(data, data + shared.GetBlockSize(index));
+    AppendFromStream(Zav::BoundedBytes(copy.data(), copy.size()), count);
     return true;
 }
 

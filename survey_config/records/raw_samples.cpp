@@ -52,10 +52,31 @@ void Convert(std::vector<float>& out, const unsigned char* samples, std::uint32_
 } // namespace
 
 CESRawSamples::CESRawSamples(const sRawSamplesRecord* record, std::size_t length)
-    : m_record(record != nullptr && length >= kHeadSize ? record : nullptr),
+    : m_head{},
+      m_record(record != nullptr && length >= kHeadSize ? &m_head : nullptr),
       m_samples(m_record != nullptr ? reinterpret_cast<const unsigned char*>(record) + kHeadSize : nullptr),
       m_sampleBytes(m_record != nullptr ? length - kHeadSize : 0)
 {
+    if (m_record != nullptr) {
+        std::memcpy(&m_head, record, kHeadSize);
+    }
+}
+
+CESRawSamples::CESRawSamples(const CESRawSamples& other)
+    : m_head(other.m_head),
+      m_record(other.m_record != nullptr ? &m_head : nullptr),
+      m_samples(other.m_samples),
+      m_sampleBytes(other.m_sampleBytes)
+{
+}
+
+CESRawSamples& CESRawSamples::operator=(const CESRawSamples& other)
+{
+    m_head = other.m_head;
+    m_record = other.m_record != nullptr ? &m_head : nullptr;
+    m_samples = other.m_samples;
+    m_sampleBytes = other.m_sampleBytes;
+    return *this;
 }
 
 std::uint32_t CESRawSamples::GetSampleCount() const
@@ -63,23 +84,22 @@ std::uint32_t CESRawSamples::GetSampleCount() const
     if (m_record == nullptr) {
         return 0;
     }
-    const std::uint32_t count = m_record->SampleCount;
-    std::int64_t width = m_record->SampleType;
-    width = width < 0 ? -width : width;
+    const std::size_t width = SampleWidth(m_head.SampleType);
     if (width == 0) {
-        return count;
+        return 0;
     }
-    const std::uint64_t fit = m_sampleBytes / static_cast<std::uint64_t>(width);
+    const std::uint32_t count = m_head.SampleCount;
+    const std::uint64_t fit = m_sampleBytes / width;
     return fit < count ? static_cast<std::uint32_t>(fit) : count;
 }
 
 double CESRawSamples::GetSampleWindowEnd() const
 {
-    if (m_record == nullptr || m_record->SampleRate == 0.0) {
+    if (m_record == nullptr || m_head.SampleRate == 0.0) {
         return 0.0;
     }
-    const std::uint32_t end = m_record->FirstSample + m_record->SampleCount;
-    return static_cast<double>(end) / m_record->SampleRate;
+    const std::uint32_t end = m_head.FirstSample + m_head.SampleCount;
+    return static_cast<double>(end) / m_head.SampleRate;
 }
 
 CZAVTime CESRawSamples::GetStartTime() const
@@ -89,9 +109,9 @@ CZAVTime CESRawSamples::GetStartTime() const
         return start;
     }
     SYSTEMTIME raw;
-    std::memcpy(&raw, &m_record->Time, sizeof raw);
+    std::memcpy(&raw, &m_head.Time, sizeof raw);
     const CZAVTime t(SystemTimeToTimeValue(raw));
-    TimeAtFirstReference(start, m_record->TimeReferenceMode, t, 0.0, GetSampleWindowEnd());
+    TimeAtFirstReference(start, m_head.TimeReferenceMode, t, 0.0, GetSampleWindowEnd());
     return start;
 }
 
@@ -101,13 +121,13 @@ void CESRawSamples::GetSamples(std::vector<float>& out) const
         out.clear();
         return;
     }
-    const std::int32_t type = m_record->SampleType;
+    const std::int32_t type = m_head.SampleType;
     if (SampleWidth(type) == 0) {
         return;
     }
     const std::uint32_t n = GetSampleCount();
-    const double s = m_record->Scale;
-    const bool swap = (m_record->Flags & 1u) != 0;
+    const double s = m_head.Scale;
+    const bool swap = (m_head.Flags & 1u) != 0;
     switch (type) {
     case 1: Convert<std::uint8_t>(out, m_samples, n, false, s, 0.0, 255.0); break;
     case 2: Convert<std::uint16_t>(out, m_samples, n, swap, s, 0.0, 65535.0); break;

@@ -12,17 +12,25 @@
 #include "foundation/time/zav_time.h"
 #include "survey_config/records/live_records.h"
 
-// Never copies the record: valid only while the caller's bytes are.
+// Copies the 280-byte head when made and answers every question from that
+// one reading, so the width, count and time always agree with each other
+// whatever happens to the caller's bytes afterwards. The samples are read
+// where they lie, never beyond `length`: valid only while the caller's bytes
+// are.
 class CESRawSamples {
 public:
     // `length`: the bytes the caller holds at `record` (the table's record
     // size). A null record or fewer than 280 bytes count as no record.
     CESRawSamples(const sRawSamplesRecord* record, std::size_t length);
+    // A copy answers from its own head.
+    CESRawSamples(const CESRawSamples& other);
+    CESRawSamples& operator=(const CESRawSamples& other);
     virtual ~CESRawSamples() = default;
 
-    // The record's count, cut to the whole samples inside the held bytes; 0
-    // without a record.
+    // The record's count, cut to the whole samples of its type inside the
+    // held bytes; 0 without a record or with a type of no known width.
     std::uint32_t GetSampleCount() const;
+    // The head as copied when made; null without a record.
     const sRawSamplesRecord* GetRecord() const { return m_record; }
     // The time of reference point 0 of the record time, the window end as the
     // spacing; the unset time without a record.
@@ -38,7 +46,8 @@ public:
     void GetSamples(std::vector<float>& out) const;
 
 private:
-    const sRawSamplesRecord* m_record;
+    sRawSamplesRecord m_head;
+    const sRawSamplesRecord* m_record;  // &m_head, or null without a record
     const unsigned char* m_samples;
     std::size_t m_sampleBytes;
 };

@@ -2,8 +2,11 @@
 // every pass and under the document lock, each selected system's buffer. A
 // record counts only when it belongs to the system's observation and is
 // later than the last one taken, so that a ring read twice never adds a
-// sample twice. Records are read in place under the buffer's shared lock;
-// every beam entry goes through the bounded accessor. Counts, record sizes
+// sample twice. Each record is copied whole out of the buffer under its
+// shared lock before any field of it is looked at, and judged, decoded and
+// stored from that copy alone: a peer rewriting the record meanwhile changes
+// nothing we read twice. Every beam entry goes through the bounded accessor
+// over the copy. Counts, record sizes
 // and record addresses come from the buffer's checked copy of its layout,
 // taken at the lock, so they agree with each other for the whole pass
 // whatever a peer writes meanwhile.
@@ -365,7 +368,7 @@ bool CWorkerThread::ReadBeamTable(CIpcBuffer& buffer, int t, int type, sSystemDa
         Refused("beam", obs->Id, "the table's records are shorter than a beam record");
         return false;
     }
-    const unsigned char* data = shared.GetRecord(block, slot);
+    const unsigned char* data = CopyRecord(shared, block, slot, recordSize);
     sBeamRecordHead head{};
     std::memcpy(&head, data, sizeof head);
     if (head.ObsId != obs->Id) {
@@ -445,7 +448,7 @@ void CWorkerThread::ReadSamplesTable(CIpcBuffer& buffer, int t, sSystemData& sys
         Refused("water-column", system.pWcdObsDef->Id, "the table's records are shorter than a samples record");
         return;
     }
-    const unsigned char* data = shared.GetRecord(block, 0);
+    const unsigned char* data = CopyRecord(shared, block, 0, recordSize);
     std::int32_t obsId = 0;
     std::memcpy(&obsId, data + offsetof(sRawSamplesRecord, ObsId), sizeof obsId);
     if (obsId != system.pWcdObsDef->Id) {
@@ -480,6 +483,16 @@ void CWorkerThread::ReadSamplesTable(CIpcBuffer& buffer, int t, sSystemData& sys
     while (system.pings.size() > CMarivaneDoc::kMaxPings) {
         system.pings.pop_front();
     }
+}
+
+const unsigned char* CWorkerThread::CopyRecord(const Zav::MultiIPCBuffer& shared, std::uint32_t block,
+                                               std::uint32_t slot, std::uint32_t recordSize)
+{
+    if (m_record.size() < recordSize) {
+        m_record.resize(recordSize);
+    }
+    std::memcpy(m_record.data(), shared.GetRecord(block, slot), recordSize);
+    return m_record.data();
 }
 
 int CWorkerThread::OnStop()

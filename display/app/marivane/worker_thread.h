@@ -5,6 +5,9 @@
 // commands become timer codes for the main frame.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "display/framework/dsp_worker_thread.h"
 #include "foundation/ipc/ipc_buffer.h"
 #include "libraries/decode/decoder_factories/beam_samples_decoder.h"
@@ -62,6 +65,12 @@ private:
     bool ReadDepthTable(CIpcBuffer& buffer, int t, sSystemData& system, double height);
     bool ReadBeamTable(CIpcBuffer& buffer, int t, int type, sSystemData& system, double height, int selectedBeam);
     void ReadSamplesTable(CIpcBuffer& buffer, int t, sSystemData& system);
+    // Copies the whole record `slot` of `block` (the lock's checked layout
+    // bounds it) into the worker's record store and returns the copy; every
+    // field of a record is read from there, never from the shared memory, so
+    // what is judged is what is stored. Valid until the next call.
+    const unsigned char* CopyRecord(const Zav::MultiIPCBuffer& shared, std::uint32_t block, std::uint32_t slot,
+                                    std::uint32_t recordSize);
 
     CMap<CString, LPCSTR, CIpcBuffer*, CIpcBuffer*> m_DataBuffers{10};
     CIpcBuffer* m_pFirstNamedBuffer = nullptr;
@@ -69,6 +78,9 @@ private:
     // The raw water-column records' decoder, pointed at each new ping in
     // turn; one for the worker, so its storage serves record after record.
     BeamSamplesDecoder m_samplesDecoder{static_cast<CMBEImage*>(nullptr), static_cast<WaterColumnPing*>(nullptr)};
+    // The records copied out of the shared memory, one at a time; it keeps
+    // the largest size met, so record after record costs no allocation.
+    std::vector<unsigned char> m_record;
 };
 
 // The worker thread's procedure: make, attach to the document `param`, run,

@@ -87,6 +87,66 @@ TEST(RawSamples, OnlyWholeSamplesInsideTheHeldBytes) {
   EXPECT_EQ(0u, shortHead.GetSampleCount());
 }
 
+TEST(RawSamples, TheCountIsWhatTheTypeFitsInTheHeldBytes) {
+  struct Case {
+    std::int32_t type;
+    std::uint32_t count;
+    std::size_t sampleBytes;
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {4, 16u << 20, 64, 16},   // a count far above the bytes: the bytes bound it
+      {-4, 5, 64, 5},
+      {2, 16u << 20, 64, 32},
+      {4, 16u << 20, 66, 16},   // only whole samples
+      {0, 16u << 20, 64, 0},    // no width: no samples, whatever the count says
+      {3, 16u << 20, 64, 0},
+      {-3, 16, 64, 0},
+  };
+  for (const Case& c : cases) {
+    const RecordBytes record = Samples(c.type, 1.0, Bytes(c.sampleBytes, 1), c.count);
+    const CESRawSamples samples(reinterpret_cast<const sRawSamplesRecord*>(record.data()), record.size());
+    EXPECT_EQ(c.expected, samples.GetSampleCount()) << c.type << " " << c.count << " " << c.sampleBytes;
+  }
+}
+
+// The accessor reads the head once, when made: bytes rewritten after that
+// (as a peer rewrites a shared record) change none of its answers, so the
+// width that chose the conversion is the width that bounded the count.
+TEST(RawSamples, AnswersFromTheHeadAsItWasWhenMade) {
+  RecordBytes record = Samples(4, 1.0, Bytes(64, 0), 16u << 20);
+  record.Put<std::uint32_t>(280, 7).Double(88, 1000.0);
+  const CESRawSamples samples(reinterpret_cast<const sRawSamplesRecord*>(record.data()), record.size());
+  const CZAVTime start = samples.GetStartTime();
+  const double end = samples.GetSampleWindowEnd();
+  struct Rewrite {
+    const char* what;
+    std::size_t offset;
+    std::int32_t value;
+  };
+  for (const Rewrite& r : {Rewrite{"type 1", 104, 1}, Rewrite{"type 0", 104, 0}, Rewrite{"count 2", 100, 2},
+                           Rewrite{"mode 2", 24, 2}, Rewrite{"second 9", 14, 9}}) {
+    RecordBytes changed = record;
+    const CESRawSamples before(reinterpret_cast<const sRawSamplesRecord*>(changed.data()), changed.size());
+    if (r.offset == 24 || r.offset == 14) {
+      changed.Put<std::uint16_t>(r.offset, static_cast<std::uint16_t>(r.value));
+    } else {
+      changed.Int32(r.offset, r.value);
+    }
+    EXPECT_EQ(16u, before.GetSampleCount()) << r.what;
+    EXPECT_EQ(start, before.GetStartTime()) << r.what;
+    EXPECT_EQ(end, before.GetSampleWindowEnd()) << r.what;
+    std::vector<float> out;
+    before.GetSamples(out);
+    ASSERT_EQ(16u, out.size()) << r.what;
+    EXPECT_EQ(7.0f, out[0]) << r.what;
+  }
+  // A copy answers from the same reading.
+  const CESRawSamples copy = samples;
+  EXPECT_EQ(16u, copy.GetSampleCount());
+  EXPECT_EQ(copy.GetRecord()->SampleType, 4);
+}
+
 TEST(RawSamples, NoRecord) {
   const CESRawSamples samples(nullptr, 4096);
   EXPECT_EQ(0u, samples.GetSampleCount());

@@ -57,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<float> out;
     samples.GetSamples(out);
     Check(out.size() <= held);
+    // Whatever the record's type and count say, no more samples than its
+    // bytes hold, and none for a type of no width.
+    Check(samples.GetSampleCount() <= (held >= sizeof(sRawSamplesRecord) ? held - sizeof(sRawSamplesRecord) : 0));
     samples.GetStartTime();
     samples.GetSampleWindowEnd();
 

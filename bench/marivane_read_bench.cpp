@@ -1,8 +1,12 @@
 // One read pass of the echo-sounder worker: ten systems, each with a full
 // '0' ring of 32 new depth records and a 'd' record of 4000 16-bit samples,
 // beside a plain memcpy of the same bytes out of the buffers (the floor any
-// reader pays). The records are made new again between passes (outside the
-// timing) by forgetting the last times taken.
+// reader pays). Then the worker's read of one water-column record alone (the
+// lock, the copy out of the buffer, the judgement and the decode) beside the
+// decode of the same record from private memory and a plain memcpy of it out
+// of the buffer: the read's cost above the decode is what taking the record
+// costs. The records are made new again between passes (outside the timing)
+// by forgetting the last times taken.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,6 +17,7 @@
 #include "display/app/marivane/marivane_doc.h"
 #include "display/app/marivane/marivane_view.h"
 #include "display/app/marivane/worker_thread.h"
+#include "libraries/decode/decoder_factories/beam_samples_decoder.h"
 #include "survey_config/records/live_records.h"
 #include "tools/simulated_survey.h"
 #include "tools/table_writer.h"
@@ -42,15 +47,32 @@ SYSTEMTIME TimeAt(int tenths)
     return time;
 }
 
+std::vector<unsigned char> SamplesRecord(int obs)
+{
+    std::vector<unsigned char> samples(kSamplesRecordSize, 0x40);
+    sRawSamplesRecord head{};
+    head.Time = TimeAt(kRing);
+    head.ObsId = obs;
+    head.SoundSpeed = 1500.0;
+    head.SampleRate = 20000.0;
+    head.SampleCount = kSamples;
+    head.SampleType = 2;
+    std::memcpy(samples.data(), &head, sizeof head);
+    return samples;
+}
+
 struct Survey {
-    Survey()
+    // `systems` systems; each buffer with its depth ring unless `samplesOnly`.
+    explicit Survey(int systems = kSystems, bool samplesOnly = false)
     {
-        for (int id = 1; id <= kSystems; ++id) {
+        for (int id = 1; id <= systems; ++id) {
             const std::string name = Zav::tools::ShortUniqueBufferName();
             auto writer = std::make_unique<Zav::tools::TableWriter>(name);
-            writer->AddTable('0', kRing, sizeof(sSinglebeamRecord), true);
-            writer->AddTable('d', 1, kSamplesRecordSize);
-            for (int k = 0; k < kRing; ++k) {
+            if (!samplesOnly) {
+                writer->AddTable('0', kRing, sizeof(sSinglebeamRecord), true);
+            }
+            const int samplesTable = writer->AddTable('d', 1, kSamplesRecordSize);
+            for (int k = 0; k < kRing && !samplesOnly; ++k) {
                 sSinglebeamRecord record{};
                 record.Time = TimeAt(k);
                 record.ObsId = id;
@@ -59,16 +81,8 @@ struct Survey {
                 record.Flags = kSinglebeamVelocityValid;
                 writer->AppendRecord(1, &record, sizeof record);
             }
-            std::vector<unsigned char> samples(kSamplesRecordSize, 0x40);
-            sRawSamplesRecord head{};
-            head.Time = TimeAt(kRing);
-            head.ObsId = 100 + id;
-            head.SoundSpeed = 1500.0;
-            head.SampleRate = 20000.0;
-            head.SampleCount = kSamples;
-            head.SampleType = 2;
-            std::memcpy(samples.data(), &head, sizeof head);
-            writer->WriteRecord(2, 1, samples.data(), kSamplesRecordSize);
+            const std::vector<unsigned char> samples = SamplesRecord(100 + id);
+            writer->WriteRecord(samplesTable, 1, samples.data(), kSamplesRecordSize);
 
             auto* system = new sSysDef{};
             system->Size = sizeof(sSysDef);
@@ -156,6 +170,49 @@ void BM_MemcpyOfTheSameBytes(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kSystems * static_cast<int64_t>(out.size()));
 }
 BENCHMARK(BM_MemcpyOfTheSameBytes)->Unit(benchmark::kMicrosecond);
+
+void BM_WaterColumnRead(benchmark::State& state)
+{
+    Survey survey(1, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        survey.MakeNew();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(survey.worker.ReadData());
+    }
+    state.counters["pings"] = static_cast<double>(survey.doc.GetSystemData(1)->pings.size());
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSamplesRecordSize));
+}
+BENCHMARK(BM_WaterColumnRead)->Unit(benchmark::kMicrosecond);
+
+void BM_WaterColumnDecodeFromPrivateMemory(benchmark::State& state)
+{
+    const std::vector<unsigned char> record = SamplesRecord(101);
+    for (auto _ : state) {
+        // The worker makes a ping for every record too.
+        auto ping = std::make_unique<WaterColumnPing>();
+        BeamSamplesDecoder decoder(ping.get());
+        benchmark::DoNotOptimize(
+            decoder.DecodeRawSamples(reinterpret_cast<const sRawSamplesRecord*>(record.data()), record.size()));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSamplesRecordSize));
+}
+BENCHMARK(BM_WaterColumnDecodeFromPrivateMemory)->Unit(benchmark::kMicrosecond);
+
+void BM_WaterColumnMemcpy(benchmark::State& state)
+{
+    Survey survey(1, true);
+    CIpcBuffer reader(CString(survey.names.front().c_str()), 0);
+    std::vector<unsigned char> out(kSamplesRecordSize);
+    for (auto _ : state) {
+        reader.Lock();
+        std::memcpy(out.data(), reader.m_buffer.GetBlockData(0), kSamplesRecordSize);
+        reader.m_buffer.Unlock();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSamplesRecordSize));
+}
+BENCHMARK(BM_WaterColumnMemcpy)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

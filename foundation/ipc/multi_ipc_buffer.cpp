@@ -415,13 +415,6 @@ unsigned char* MultiIPCBuffer::GetRecord(std::uint32_t i, std::uint32_t j)
     return data + std::size_t{j} * layout_.blocks[i].recordSize;
 }
 
-const unsigned char* MultiIPCBuffer::GetRecord(std::uint32_t i, std::uint32_t j) const
-{
-    // The display's hot path: one check, one descriptor of the copy.
-    const IpcBlockDescriptor& d = Block(i);
-    return DataStart() + d.dataOffset + std::size_t{j} * d.recordSize;
-}
-
 // ---- Writing -------------------------------------------------------------------
 
 void MultiIPCBuffer::SetRecordSize(std::uint32_t i, std::uint32_t recordSize)

@@ -127,7 +127,12 @@ public:
     const unsigned char* GetBlockData(std::uint32_t i) const;
     // GetBlockData(i) + j x record size. The non-const form is a write access.
     unsigned char* GetRecord(std::uint32_t i, std::uint32_t j);
-    const unsigned char* GetRecord(std::uint32_t i, std::uint32_t j) const;
+    const unsigned char* GetRecord(std::uint32_t i, std::uint32_t j) const
+    {
+        // The readers' hot path, inline: one check, one descriptor of the copy.
+        const IpcBlockDescriptor& d = Block(i);
+        return DataStart() + d.dataOffset + std::size_t{j} * d.recordSize;
+    }
 
     // ---- Writing (exclusive lock) ---------------------------------------
     // Store the field; a write access.

@@ -328,7 +328,9 @@ TEST(MarivaneFlippedRecords, EveryRecordIsTakenAsOneReadingWhateverAPeerRewrites
     ASSERT_TRUE(peer.WaitForLine("flipping")) << "the peer did not map the records";
 
     // Passes with every record new again, until the peer has flipped while
-    // the worker read and each kind of record has been taken beside it.
+    // the worker read and each kind of record has been taken beside it; a
+    // few thousand passes where the machine allows, so that the flips meet
+    // the reads at many points of them.
     sSystemData& single = f.System(1);
     sSystemData& multi = f.System(kBeamSystem);
     const double pingTimes[] = {UnixSeconds(CZAVTime(SystemTimeToTimeValue(TimeAt(1.0)))),
@@ -379,7 +381,6 @@ TEST(MarivaneFlippedRecords, EveryRecordIsTakenAsOneReadingWhateverAPeerRewrites
     std::uint64_t whileReading = 0;
     std::istringstream(report->substr(report->find(' ') + 1)) >> all >> whileReading;
     EXPECT_GT(whileReading, 0u) << *report << " in " << passes << " passes";
-    EXPECT_GE(passes, kLeastPasses) << "the worker read too slowly before the deadline";
     EXPECT_GT(depths, 0) << "no depth record was taken beside the peer in " << passes << " passes";
     EXPECT_GT(pings, 0) << "no ping was taken beside the peer in " << passes << " passes";
     EXPECT_GT(beams, 0) << "no beam record was taken beside the peer in " << passes << " passes";

@@ -7,7 +7,8 @@
 // depth flips. The worker must never read past a record, and what it stores
 // must be one consistent reading of each record: the time it judged is the
 // time of the ping it keeps. The peer counts the flips it made while the
-// worker was reading, and the test reads until that count is above zero.
+// worker was reading; the test reads until that count is above zero and the
+// worker has taken both readings of every record, and asserts that it has.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -328,20 +329,22 @@ TEST(MarivaneFlippedRecords, EveryRecordIsTakenAsOneReadingWhateverAPeerRewrites
     ASSERT_TRUE(peer.WaitForLine("flipping")) << "the peer did not map the records";
 
     // Passes with every record new again, until the peer has flipped while
-    // the worker read and each kind of record has been taken beside it; a
-    // few thousand passes where the machine allows, so that the flips meet
-    // the reads at many points of them.
+    // the worker read and both readings of each kind of record have been
+    // taken beside it; a few thousand passes where the machine allows, so
+    // that the flips meet the reads at many points of them.
     sSystemData& single = f.System(1);
     sSystemData& multi = f.System(kBeamSystem);
     const double pingTimes[] = {UnixSeconds(CZAVTime(SystemTimeToTimeValue(TimeAt(1.0)))),
                                 UnixSeconds(CZAVTime(SystemTimeToTimeValue(TimeAt(2.0))))};
     constexpr int kLeastPasses = 2000;
     int passes = 0;
-    int depths = 0;
-    int pings = 0;
-    int beams = 0;
+    // Of each kind: the takings of the first and of the second reading.
+    int depths[2] = {};
+    int pings[2] = {};
+    int beams[2] = {};
+    const auto bothMet = [](const int (&met)[2]) { return met[0] > 0 && met[1] > 0; };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(30000));
-    while ((passes < kLeastPasses || depths == 0 || pings == 0 || beams == 0 ||
+    while ((passes < kLeastPasses || !bothMet(depths) || !bothMet(pings) || !bothMet(beams) ||
             shared->flipsWhileReading.load(std::memory_order_acquire) == 0) &&
            std::chrono::steady_clock::now() < deadline) {
         single.lastDepthTime = CZAVTime();
@@ -355,22 +358,24 @@ TEST(MarivaneFlippedRecords, EveryRecordIsTakenAsOneReadingWhateverAPeerRewrites
         shared->reading.store(0, std::memory_order_release);
         ++passes;
         for (const DisplaySample& sample : single.track.Samples()) {
-            ++depths;
             ASSERT_TRUE(sample.d == 12.0 || sample.d == 13.0) << "depth " << sample.d << " after " << passes;
+            ++depths[sample.d == 12.0 ? 0 : 1];
         }
         if (!single.pings.empty()) {
-            ++pings;
             ASSERT_EQ(1u, single.pings.size());
             const WaterColumnPing& ping = *single.pings.back();
             // The time it judged is the time of the ping it keeps.
             ASSERT_EQ(UnixSeconds(single.lastPingTime), ping.time) << "after " << passes << " passes";
             ASSERT_TRUE(ping.time == pingTimes[0] || ping.time == pingTimes[1]) << ping.time;
-            ASSERT_LE(ping.beams[0]->samples.size(), 16u) << "after " << passes << " passes";
+            // Type 4: the 16 samples the record holds; type 0: none.
+            const std::size_t count = ping.beams[0]->samples.size();
+            ASSERT_TRUE(count == 16u || count == 0u) << count << " samples after " << passes << " passes";
+            ++pings[count == 16u ? 0 : 1];
         }
         for (const DisplaySample& sample : multi.track.Samples()) {
-            ++beams;
             ASSERT_TRUE(std::fabs(sample.d - 14.8) < 1e-4 || std::fabs(sample.d - 15.0) < 1e-4)
                 << "beam depth " << sample.d << " after " << passes;
+            ++beams[std::fabs(sample.d - 14.8) < 1e-4 ? 0 : 1];
         }
     }
     shared->stop.store(1, std::memory_order_release);
@@ -381,9 +386,12 @@ TEST(MarivaneFlippedRecords, EveryRecordIsTakenAsOneReadingWhateverAPeerRewrites
     std::uint64_t whileReading = 0;
     std::istringstream(report->substr(report->find(' ') + 1)) >> all >> whileReading;
     EXPECT_GT(whileReading, 0u) << *report << " in " << passes << " passes";
-    EXPECT_GT(depths, 0) << "no depth record was taken beside the peer in " << passes << " passes";
-    EXPECT_GT(pings, 0) << "no ping was taken beside the peer in " << passes << " passes";
-    EXPECT_GT(beams, 0) << "no beam record was taken beside the peer in " << passes << " passes";
+    EXPECT_TRUE(bothMet(depths)) << "depths of 12 and 13 m taken " << depths[0] << " and " << depths[1]
+                                 << " times in " << passes << " passes";
+    EXPECT_TRUE(bothMet(pings)) << "pings of 16 and of no samples taken " << pings[0] << " and " << pings[1]
+                                << " times in " << passes << " passes";
+    EXPECT_TRUE(bothMet(beams)) << "beam depths at 1480 and 1500 m/s taken " << beams[0] << " and " << beams[1]
+                                << " times in " << passes << " passes";
 }
 
 }  // namespace

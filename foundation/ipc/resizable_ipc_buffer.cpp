@@ -179,11 +179,27 @@ void ResizableIPCBuffer::Remap()
     RemoveDeadGenerations();
 }
 
+bool ResizableIPCBuffer::LockObjectsIntact() const
+{
+    return management_->Intact() && lock_.Intact();
+}
+
+bool ResizableIPCBuffer::DataIntact() const
+{
+    return !dataSegment_ || dataSegment_->Intact();
+}
+
 template <typename Take>
 bool ResizableIPCBuffer::LockAndRemap(Take take)
 {
-    if (!take())
+    // A shrink seen before the lock is refused without a touch of the
+    // shrunk pages; one between here and the checks below is seen there.
+    if (!LockObjectsIntact() || !take())
         return false;
+    if (!LockObjectsIntact()) {
+        ResizableIPCBuffer::Unlock();
+        return false;
+    }
     try {
         Remap();
     } catch (...) {

@@ -79,7 +79,20 @@ bool ControllerSession::WaitUntilAttached(DWORD limitMs)
 
 bool ControllerSession::Send(int command, DWORD timeoutMs)
 {
-    return IsStarted() && link_.WriteCommand(command) && AwaitAcknowledgement(timeoutMs);
+    if (!IsStarted()) {
+        return false;
+    }
+    if (!link_.WriteCommand(command)) {
+        // A settings buffer that lost its layout or broke for good carries no
+        // command any more: the run cannot go on.
+        const CIpcBuffer* settings = link_.GetSettingsBuffer();
+        if (settings != nullptr && (settings->m_buffer.ContentsLost() || settings->m_buffer.Broken())) {
+            throw std::runtime_error("the settings buffer " + std::string(settings->GetName().GetString()) +
+                                     " is broken: no command can be written");
+        }
+        return false;
+    }
+    return AwaitAcknowledgement(timeoutMs);
 }
 
 bool ControllerSession::AwaitAcknowledgement(DWORD timeoutMs)

@@ -76,6 +76,9 @@ public:
     // holds nothing.
     bool Unlock() override;
     bool IsLocked() override;
+    // Whether another process has shrunk the management segment or the
+    // lock's reader-count segment: no lock can be had again.
+    bool Broken() const { return !LockObjectsIntact(); }
 
 protected:
     // Start of the current data segment's view; null when none is mapped.

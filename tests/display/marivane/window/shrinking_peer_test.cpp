@@ -1,7 +1,8 @@
 // A peer that shrinks (ftruncate) one kind of named object of a live survey
 // of the controller driver and the echo-sounder program: the survey's data
 // segments (to their record page), their management segments, their lock's
-// reader-count records and count mutexes, and the link's command event. Neither program dies of it: the driver ends
+// reader-count records and count mutexes, the settings buffer's data and
+// management segments and the link's command event. Neither program dies of it: the driver ends
 // with its own status (5 and a fault line when an object it writes broke),
 // the display logs what it met and ends with its own, no crash file is
 // written and nothing of the run is left in the object folder.
@@ -116,7 +117,10 @@ struct ShrinkCase {
     const char* objects;
     bool keepRecordPage;      // shrink to the record page, else to nothing
     int driverStatus;         // 5: the driver wrote through the object and stopped on the fault
-    const char* displayLine;  // what the display's log says of it
+    // What the display's log says of it; null where the driver may stop the
+    // run (and tell the display to exit) before the display reads through
+    // the object.
+    const char* displayLine;
 };
 
 void PrintTo(const ShrinkCase& shrink, std::ostream* out) { *out << shrink.what; }
@@ -256,8 +260,10 @@ TEST_P(ShrinkingPeer, EndsNeitherProgramAndLeavesNothing)
 
     // The display has met the broken objects before the run is judged.
     const auto displayLog = [this] { return LogText("marivane"); };
-    EXPECT_TRUE(WaitForText(displayLog, shrink.displayLine, Limit(60000)))
-        << "the display never said \"" << shrink.displayLine << "\"\n" << LogText("marivane");
+    if (shrink.displayLine != nullptr) {
+        EXPECT_TRUE(WaitForText(displayLog, shrink.displayLine, Limit(60000)))
+            << "the display never said \"" << shrink.displayLine << "\"\n" << LogText("marivane");
+    }
     // A driver that writes on regardless ends as on Ctrl-C.
     if (shrink.driverStatus == 0) {
         ::kill(driver_, SIGTERM);
@@ -288,11 +294,15 @@ TEST_P(ShrinkingPeer, EndsNeitherProgramAndLeavesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Objects, ShrinkingPeer,
     ::testing::Values(
-        ShrinkCase{"SurveyDataSegments", "<survey>_[0-9]+", true, 5, "not obtained; the read is skipped"},
-        ShrinkCase{"SurveyManagementSegments", "<survey>_MNGT", false, 5, "not obtained; the read is skipped"},
-        ShrinkCase{"SurveyReaderCountRecords", "<survey>_MEM1", false, 5, "not obtained; the read is skipped"},
+        ShrinkCase{"SurveyDataSegments", "<survey>_[0-9]+", true, 5, nullptr},
+        ShrinkCase{"SurveyManagementSegments", "<survey>_MNGT", false, 5, nullptr},
+        ShrinkCase{"SurveyReaderCountRecords", "<survey>_MEM1", false, 5, nullptr},
         // The driver only writes: its exclusive locks never wait on the count mutex.
         ShrinkCase{"SurveyCountMutexes", "<survey>_MUX1", false, 0, "not obtained; the read is skipped"},
+        // Only the driver writes commands through the settings buffer: the
+        // display meets its driver's end.
+        ShrinkCase{"SettingsDataSegment", "<link>_SETTINGS_[0-9]+", true, 5, "the controller has ended"},
+        ShrinkCase{"SettingsManagementSegment", "<link>_SETTINGS_MNGT", false, 5, "the controller has ended"},
         ShrinkCase{"CommandEvent", "<link>_NEW_SETTINGS", false, 5, "command event is broken"}),
     [](const auto& info) { return std::string(info.param.what); });
 

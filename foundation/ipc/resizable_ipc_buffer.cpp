@@ -193,8 +193,10 @@ template <typename Take>
 bool ResizableIPCBuffer::LockAndRemap(Take take)
 {
     // A shrink seen before the lock is refused without a touch of the
-    // shrunk pages; one between here and the checks below is seen there.
-    if (!LockObjectsIntact() || !take())
+    // shrunk pages (taking the lock writes the reader-count record; the
+    // management segment is first read after it); one between here and the
+    // checks below is seen there.
+    if (!lock_.Intact() || !take())
         return false;
     if (!LockObjectsIntact()) {
         ResizableIPCBuffer::Unlock();

@@ -21,12 +21,14 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/win32/exception_filter.h"
 #include "platform/win32/file_mapping.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/object_names.h"
+#include "platform/win32/shared_mapping_registry.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
 #include "tests/platform/win32/kernel_shell.h"
@@ -126,6 +128,36 @@ TEST(ShrunkView, AnotherProcessReadsZerosAndLivesOn) {
   EXPECT_EQ("byte 0", peer.Ask("read 0"));
   peer.Send("exit");
   EXPECT_EQ(0, peer.process().Wait());
+}
+
+// The registry's table is fixed: a view it cannot hold is refused, and one
+// unmapped makes room again.
+TEST(ShrunkView, AViewBeyondTheRegistrysRoomIsRefused) {
+  const std::string name = UniqueName();
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, name.c_str());
+  ASSERT_NE(nullptr, mapping);
+  std::vector<void*> views;
+  bool refused = false;
+  DWORD error = 0;
+  for (std::size_t n = 0; n <= Zav::platform::kSharedMappingSlots; ++n) {
+    void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+    if (view == nullptr) {
+      error = GetLastError();
+      refused = true;
+      break;
+    }
+    views.push_back(view);
+  }
+  ASSERT_TRUE(refused) << views.size() << " views, none refused";
+  EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY), error);
+  EXPECT_GT(views.size(), 0u);
+  ASSERT_TRUE(UnmapViewOfFile(views.back()));
+  views.pop_back();
+  void* again = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+  EXPECT_NE(nullptr, again);
+  if (again != nullptr) views.push_back(again);
+  for (void* view : views) UnmapViewOfFile(view);
+  CloseHandle(mapping);
 }
 
 // ---- Faults the registry does not own, in a child of their own -----------------

@@ -6,8 +6,11 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
+#include "platform/win32/last_error.h"
 #include "platform/win32/object_names.h"
 #include "platform/win32/process.h"
 #include "platform/win32/threads.h"
@@ -76,7 +79,20 @@ bool ControllerSession::WaitUntilAttached(DWORD limitMs)
 
 bool ControllerSession::Send(int command, DWORD timeoutMs)
 {
-    return IsStarted() && link_.WriteCommand(command) && AwaitAcknowledgement(timeoutMs);
+    if (!IsStarted()) {
+        return false;
+    }
+    if (!link_.WriteCommand(command)) {
+        // A settings buffer that lost its layout or broke for good carries no
+        // command any more: the run cannot go on.
+        const CIpcBuffer* settings = link_.GetSettingsBuffer();
+        if (settings != nullptr && (settings->m_buffer.ContentsLost() || settings->m_buffer.Broken())) {
+            throw std::runtime_error("the settings buffer " + std::string(settings->GetName().GetString()) +
+                                     " is broken: no command can be written");
+        }
+        return false;
+    }
+    return AwaitAcknowledgement(timeoutMs);
 }
 
 bool ControllerSession::AwaitAcknowledgement(DWORD timeoutMs)
@@ -87,7 +103,10 @@ bool ControllerSession::AwaitAcknowledgement(DWORD timeoutMs)
         return link_.NotifyNewSettings(timeoutMs);
     }
     link_.ResetEvent(EVT_SETTINGS_READ);
-    link_.SetEvent(EVT_NEW_SETTINGS);
+    if (!link_.SetEvent(EVT_NEW_SETTINGS)) {
+        throw std::runtime_error("the command event " + std::string(Prefix().GetString()) +
+                                 "_NEW_SETTINGS cannot be signalled (error " + std::to_string(GetLastError()) + ")");
+    }
     const HANDLE handles[2] = {read, child};
     if (WaitForMultipleObjects(2, handles, FALSE, timeoutMs) != WAIT_OBJECT_0) {
         return false;

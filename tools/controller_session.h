@@ -46,6 +46,9 @@ public:
     // for the child to acknowledge it. False when the child was not started,
     // the record could not be written, no acknowledgement came in time or
     // the child ended while it was awaited (the wait then ends at once).
+    // Throws std::runtime_error when the command event cannot be signalled
+    // (another process shrank it away) or the settings buffer the command
+    // goes through lost its layout or broke: no command can reach the child.
     bool Send(int command, DWORD timeoutMs);
     // Waits up to `timeoutMs` for the child's "_CLOSE".
     bool WaitForClose(DWORD timeoutMs);

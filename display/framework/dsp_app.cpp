@@ -175,8 +175,11 @@ int CDspApp::PollControllerCommand()
         return CMD_UNDEFINED;
     }
     DWORD result = WAIT_FAILED;
-    if (!m_pChildProcess->WaitForEvent(EVT_NEW_SETTINGS, Zav::display::Waits().commandPollMs, result) ||
-        result != WAIT_OBJECT_0) {
+    if (!m_pChildProcess->WaitForEvent(EVT_NEW_SETTINGS, Zav::display::Waits().commandPollMs, result)) {
+        return CMD_UNDEFINED;
+    }
+    if (result != WAIT_OBJECT_0) {
+        m_commandEventBroken = m_commandEventBroken || result == WAIT_FAILED;
         return CMD_UNDEFINED;
     }
     m_pChildProcess->ResetEvent(EVT_NEW_SETTINGS);

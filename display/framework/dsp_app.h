@@ -62,6 +62,9 @@ public:
     // Otherwise resets it, reads the command code, acknowledges with
     // "_SETTINGS_READ" and returns the code.
     int PollControllerCommand();
+    // Whether a wait for "_NEW_SETTINGS" failed: the event is broken (another
+    // process shrank its object), so no command, CMD_EXIT included, can come.
+    bool IsCommandEventBroken() const { return m_commandEventBroken; }
     // Whether the process that started this one still runs (the same process:
     // id and start stamp). True when none was recorded.
     bool IsControllerRunning() const;
@@ -88,6 +91,7 @@ protected:
     Zav::display::ScopedBarStateAdapter m_barStateAdapter;
     DWORD m_controllerId = 0;
     ULONGLONG m_controllerStartStamp = 0;
+    bool m_commandEventBroken = false;
     BOOL m_bStartFailed = FALSE;
 };
 

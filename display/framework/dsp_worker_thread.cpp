@@ -166,6 +166,13 @@ void CDspWorkerThread::Run()
             }
         }
         int command = m_pApp != nullptr ? m_pApp->PollControllerCommand() : CMD_UNDEFINED;
+        // Nothing can reach a display whose command event broke, not even
+        // CMD_EXIT: it ends as after CMD_EXIT.
+        if (m_pApp != nullptr && m_pApp->IsCommandEventBroken()) {
+            QLog::LogPrintf(QLog::Error, "Display worker: the controller's command event is broken (error %lu); "
+                            "the display ends", static_cast<unsigned long>(GetLastError()));
+            return;
+        }
         if (command < CMD_INIT || command > CMD_SPLIT) {
             // Heartbeats and device settings are the controller's and need
             // nothing here; any other code is a fault of the link.

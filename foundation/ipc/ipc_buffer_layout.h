@@ -63,6 +63,11 @@ inline constexpr std::size_t kHeaderSize = sizeof(IpcBufferHeader);
 inline constexpr std::size_t kDescriptorSize = sizeof(IpcBlockDescriptor);
 inline constexpr std::size_t kManagementSize = sizeof(IpcManagementRecord);
 inline constexpr std::uint32_t kRingBlockFlag = 1;
+// The most blocks a buffer holds, and so the largest descriptor table a lock
+// copies (about 229 KB). The suite's largest buffer, the controller's
+// settings, has a few dozen tables; a table longer than this is a peer's,
+// refused as any other broken layout before anything is allocated for it.
+inline constexpr std::uint32_t kMaxBlockCount = 4096;
 
 // One field of a packed record: read and written with memcpy at its offset, so
 // the record may lie at any address.

@@ -106,10 +106,13 @@ bool MultiIPCBuffer::LoadLayout()
     const unsigned char* view = DataView();
     const std::uint64_t mapped = MappedBytes();
     const std::uint32_t size = GetSize();
-    if (view == nullptr || size > mapped || size < kHeaderSize)
+    // A segment another process shrank is refused before any of it is read.
+    if (view == nullptr || size > mapped || size < kHeaderSize || !DataIntact())
         return false;
     IpcBufferHeader header;
     std::memcpy(&header, view, kHeaderSize);
+    if (header.blockCount > kMaxBlockCount)
+        return false;
     const std::uint64_t tableEnd = DescriptorOffset(header.blockCount);
     if (tableEnd > size)
         return false;
@@ -127,6 +130,11 @@ bool MultiIPCBuffer::LoadLayout()
             layout_.blocks.clear();
             return false;
         }
+    }
+    // A shrink while the table was copied leaves zeros in the copy.
+    if (!DataIntact()) {
+        layout_.blocks.clear();
+        return false;
     }
     layout_.header = header;
     layout_.size = size;
@@ -460,6 +468,11 @@ std::uint32_t MultiIPCBuffer::AddBlock(std::int32_t id, std::uint32_t size, std:
         next = layout_;
     }
     const auto count = static_cast<std::uint32_t>(next.blocks.size());
+    if (count >= kMaxBlockCount)
+        throw IpcBuffer::ResizeError(
+            (boost::format("Failed to create shared memory with size %1%: a buffer holds at most %2% blocks") %
+             (next.size + size + kDescriptorSize) % kMaxBlockCount)
+                .str());
     const std::uint64_t total = next.size;
     const std::uint64_t tableEnd = DescriptorOffset(count);
 

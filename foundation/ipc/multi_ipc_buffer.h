@@ -147,7 +147,8 @@ public:
     // Appends a block of `size` bytes (zero) with record size `recordSize`
     // (0: the block size), count 0, time day 0 / -1.0, and returns its index.
     // Adds 1 to the header change counter and marks the buffer dirty. Throws
-    // IpcBuffer::ResizeError when the new generation cannot be made.
+    // IpcBuffer::ResizeError when the new generation cannot be made, and when
+    // the buffer holds IpcLayout::kMaxBlockCount blocks already.
     std::uint32_t AddBlock(std::int32_t id, std::uint32_t size, std::uint32_t recordSize = 0);
     // AddBlock, then marks the block a ring block (a write access). Throws
     // IpcBuffer::AddError when the block would hold no record slot (record

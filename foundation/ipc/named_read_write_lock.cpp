@@ -77,7 +77,11 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
 
 void NamedReadWriteLock::UnlockShared() {
   const DWORD counted = count_.Wait(INFINITE);
-  if (!Taken(counted)) return;
+  if (!Taken(counted)) {
+    // Only a broken count mutex fails an endless wait: nothing to give back.
+    state_ = kNothing;
+    return;
+  }
   if (counted == WAIT_ABANDONED) reader_count_.RecountLiveHolds();
   reader_count_.RemoveOwnHold();
   const std::int32_t count = reader_count_.Count() - 1;
@@ -105,7 +109,9 @@ bool NamedReadWriteLock::LockExclusive(DWORD timeout_ms) {
 void NamedReadWriteLock::UnlockExclusive() {
   // A repair that thought this process dead has given the semaphore back
   // already; giving it back twice would let two holders in.
-  if (reader_count_.ClearOwnWriter()) semaphore_.ReleaseSemaphore(1, nullptr);
+  // A broken record remembers no writer: the semaphore goes back all the
+  // same (a second release of it is refused, never counted).
+  if (reader_count_.ClearOwnWriter() || !Intact()) semaphore_.ReleaseSemaphore(1, nullptr);
   turnstile_.ReleaseMutex();
   state_ = kNothing;
 }
@@ -120,8 +126,10 @@ bool NamedReadWriteLock::WaitForWriterSemaphore(DWORD timeout_ms, bool as_writer
   if (Taken(semaphore_.Wait(0))) return true;  // uncontended: no clock, no slices
   const WaitBudget budget(timeout_ms);
   for (;;) {
-    if (Taken(semaphore_.Wait(budget.Next(kRepairSliceMs)))) return true;
-    if (budget.Spent()) return false;
+    const DWORD waited = semaphore_.Wait(budget.Next(kRepairSliceMs));
+    if (Taken(waited)) return true;
+    // A semaphore that fails (its record was shrunk away) never comes back.
+    if (waited == WAIT_FAILED || budget.Spent()) return false;
     // An exclusive holder that died keeps the semaphore: give it back for it.
     if (reader_count_.ClaimDeadWriter()) semaphore_.ReleaseSemaphore(1, nullptr);
     if (as_writer) {

@@ -74,6 +74,13 @@ class NamedReadWriteLock {
   bool IsLockedExclusive() const { return state_ == kExclusive; }
   bool IsLockedShared() const { return state_ == kShared; }
 
+  // Whether the reader-count segment still has its size and contents: false
+  // once another process shrank it (its view then reads zeros, see
+  // platform/win32/shared_mapping_registry.h). A lock taken on a broken
+  // record counts nothing and is given back by its taker. (A shrunk mutex
+  // or semaphore fails the waits on it instead.)
+  bool Intact() const { return reader_count_segment_.Intact(); }
+
  private:
   static constexpr int kNothing = 0;
   static constexpr int kExclusive = 1;

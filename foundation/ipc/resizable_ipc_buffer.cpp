@@ -179,11 +179,29 @@ void ResizableIPCBuffer::Remap()
     RemoveDeadGenerations();
 }
 
+bool ResizableIPCBuffer::LockObjectsIntact() const
+{
+    return management_->Intact() && lock_.Intact();
+}
+
+bool ResizableIPCBuffer::DataIntact() const
+{
+    return !dataSegment_ || dataSegment_->Intact();
+}
+
 template <typename Take>
 bool ResizableIPCBuffer::LockAndRemap(Take take)
 {
-    if (!take())
+    // A shrink seen before the lock is refused without a touch of the
+    // shrunk pages (taking the lock writes the reader-count record; the
+    // management segment is first read after it); one between here and the
+    // checks below is seen there.
+    if (!lock_.Intact() || !take())
         return false;
+    if (!LockObjectsIntact()) {
+        ResizableIPCBuffer::Unlock();
+        return false;
+    }
     try {
         Remap();
     } catch (...) {

@@ -65,8 +65,10 @@ public:
     void IncrementGeneration();
 
     // Take the lock (milliseconds, INFINITE = no limit); on success switch to
-    // the current generation's data segment. false on time-out: nothing is
-    // held and the mapping stays as it was. When the current data segment
+    // the current generation's data segment. false on time-out, and when
+    // another process has shrunk the management segment or the lock's
+    // reader-count segment (the buffer is broken for good): nothing is held
+    // and the mapping stays as it was. When the current data segment
     // cannot be opened the lock is released and the std::exception passes on.
     bool LockExclusive(DWORD timeoutMs) override;
     bool LockShared(DWORD timeoutMs) override;
@@ -74,6 +76,9 @@ public:
     // holds nothing.
     bool Unlock() override;
     bool IsLocked() override;
+    // Whether another process has shrunk the management segment or the
+    // lock's reader-count segment: no lock can be had again.
+    bool Broken() const { return !LockObjectsIntact(); }
 
 protected:
     // Start of the current data segment's view; null when none is mapped.
@@ -86,6 +91,12 @@ protected:
     // NextGeneration and PublishGeneration, the one about to be published.
     std::uint32_t MappedGeneration() const { return mappedGeneration_; }
     bool IsLockedExclusive() const;
+    // Whether the mapped data segment still has its size and contents (true
+    // when none is mapped): false once another process shrank it, whose
+    // view then reads zeros. Its contents count as a broken layout.
+    bool DataIntact() const;
+    // Whether the management segment and the lock's record are intact.
+    bool LockObjectsIntact() const;
 
 private:
     // Maps the data segment of the management segment's generation when that

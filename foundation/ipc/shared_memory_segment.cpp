@@ -68,6 +68,8 @@ SharedMemorySegment::SharedMemorySegment(const std::string& name, std::uint64_t 
   size_ = ViewSize(view_);
 }
 
+bool SharedMemorySegment::Intact() const { return view_ == nullptr || Zav::platform::MappedViewIntact(view_); }
+
 SharedMemorySegment::~SharedMemorySegment() {
   if (view_ != nullptr) UnmapViewOfFile(view_);
   if (mapping_ != nullptr) CloseHandle(mapping_);

@@ -42,6 +42,12 @@ class SharedMemorySegment {
   // existing one) rounded up to whole pages, as Windows maps it; 0 for size 0.
   std::uint64_t GetSize() const { return size_; }
 
+  // Whether the view still shows the segment: false when another process
+  // shrank the segment below the view's end (an access there reads zeros)
+  // or such an access has already turned the view to zeros
+  // (platform/win32/shared_mapping_registry.h). True for size 0.
+  bool Intact() const;
+
  private:
   HANDLE mapping_ = nullptr;
   void* view_ = nullptr;

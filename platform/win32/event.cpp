@@ -13,6 +13,7 @@ class EventObject final : public RecordedObject {
   ObjectKind Kind() const override { return ObjectKind::kEvent; }
 
   Acquisition TryAcquire() override {
+    if (Broken()) return Acquisition::kBroken;
     std::atomic<std::uint32_t>& signalled = record().signalled;
     if (signalled.load(std::memory_order_seq_cst) == 0) return Acquisition::kNotSignalled;
     if (record().manual_reset) return Acquisition::kAcquired;
@@ -21,12 +22,25 @@ class EventObject final : public RecordedObject {
                                                                                       : Acquisition::kNotSignalled;
   }
 
-  void Set() {
+  // False, with ERROR_FILE_INVALID, on a broken record.
+  bool Set() {
+    if (Broken()) return Refuse();
     record().signalled.exchange(1, std::memory_order_seq_cst);
     WakeSleepers(Word());
+    return true;
   }
 
-  void Reset() { record().signalled.store(0, std::memory_order_seq_cst); }
+  bool Reset() {
+    if (Broken()) return Refuse();
+    record().signalled.store(0, std::memory_order_seq_cst);
+    return true;
+  }
+
+ private:
+  static bool Refuse() {
+    SetLastError(ERROR_FILE_INVALID);
+    return false;
+  }
 };
 
 ObjectFile::Request EventRequest(LPCSTR name, bool may_create) {
@@ -64,13 +78,11 @@ HANDLE OpenEventA(DWORD, BOOL, LPCSTR name) { return CreateRecordedHandle<EventO
 BOOL SetEvent(HANDLE event) {
   const PinnedEvent object(event);
   if (!object) return FALSE;
-  object->Set();
-  return TRUE;
+  return object->Set() ? TRUE : FALSE;
 }
 
 BOOL ResetEvent(HANDLE event) {
   const PinnedEvent object(event);
   if (!object) return FALSE;
-  object->Reset();
-  return TRUE;
+  return object->Reset() ? TRUE : FALSE;
 }

@@ -2,6 +2,8 @@
 // exception filter. The handlers run on an alternate signal stack, so a stack
 // overflow is still reported; they build the record and the CONTEXT on that
 // stack, call the filter and then let the signal take its default action.
+// A SIGBUS in a registered shared mapping is repaired instead and never
+// reaches the filter.
 #include "platform/win32/exception_filter.h"
 
 #include <atomic>
@@ -15,6 +17,8 @@
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
+
+#include "platform/win32/shared_mapping_registry.h"
 
 namespace Zav::platform {
 namespace {
@@ -180,6 +184,9 @@ void RestoreDefault(int signal_number) {
 }
 
 void OnFaultSignal(int signal_number, siginfo_t* info, void* raw_context) {
+  // A shared mapping whose file a peer shrank is no fault of ours: the
+  // mapping becomes zeros and the access finishes (shared_mapping_registry.h).
+  if (signal_number == SIGBUS && info->si_code > 0 && RepairSharedMappingFault(info->si_addr)) return;
   auto* uc = static_cast<ucontext_t*>(raw_context);
   EXCEPTION_RECORD record;
   std::memset(&record, 0, sizeof(record));

@@ -111,7 +111,9 @@ using PTOP_LEVEL_EXCEPTION_FILTER = LPTOP_LEVEL_EXCEPTION_FILTER;
 // When the filter returns (whatever it answers) the fault takes the default
 // action: the signal's default, so the process ends as a crash with 128 +
 // signal (134 for std::terminate). A null filter leaves the handlers in place
-// and takes the default action at once.
+// and takes the default action at once. A SIGBUS in a shared mapping of a
+// named object that a peer shrank is not a fault: it never reaches the
+// filter (shared_mapping_registry.h).
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter);
 
 namespace Zav::platform {

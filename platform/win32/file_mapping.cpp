@@ -4,6 +4,7 @@
 #include "platform/win32/file_mapping.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "platform/win32/last_error.h"
 #include "platform/win32/no_destructor.h"
 #include "platform/win32/object_file.h"
+#include "platform/win32/shared_mapping_registry.h"
 
 namespace Zav::platform {
 namespace {
@@ -38,6 +40,8 @@ struct MappedView {
   std::shared_ptr<FileMappingObject> mapping;
   size_t length;
   bool writable;
+  std::uint64_t offset;     // of the view in the mapping's data
+  SharedMappingSlot slot;   // its place in the shared-mapping registry
 };
 
 struct ViewTable {
@@ -138,9 +142,18 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD desired_access, DWORD offset_high, DW
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
+  // A peer may shrink the file under the view: registered, a touch past the
+  // new end finds zeros instead of ending the process.
+  const SharedMappingSlot slot = RegisterSharedMapping(view, length, protection);
+  if (slot == kNoSharedMappingSlot) {
+    ::munmap(view, length);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   ViewTable& table = Views();
   std::lock_guard guard(table.lock);
-  table.views[reinterpret_cast<std::uintptr_t>(view)] = MappedView{object, length, (protection & PROT_WRITE) != 0};
+  table.views[reinterpret_cast<std::uintptr_t>(view)] =
+      MappedView{object, length, (protection & PROT_WRITE) != 0, offset, slot};
   return view;
 }
 
@@ -157,6 +170,7 @@ BOOL UnmapViewOfFile(LPCVOID base) {
     view = std::move(found->second);
     table.views.erase(found);
   }
+  UnregisterSharedMapping(view.slot);
   ::munmap(const_cast<void*>(base), view.length);
   return TRUE;  // the mapping itself goes with `view` when this was its last holder
 }
@@ -196,6 +210,23 @@ SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION buffer, SIZE_T le
 }
 
 namespace Zav::platform {
+
+bool MappedViewIntact(const void* base) {
+  std::shared_ptr<FileMappingObject> mapping;
+  std::uint64_t reach = 0;
+  {
+    ViewTable& table = Views();
+    std::lock_guard guard(table.lock);
+    const auto found = table.views.find(reinterpret_cast<std::uintptr_t>(base));
+    if (found == table.views.end()) return false;
+    if (SharedMappingBroken(found->second.slot)) return false;
+    const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    reach = ObjectFile::DataOffset() + found->second.offset + (found->second.length + page - 1) / page * page;
+    mapping = found->second.mapping;
+  }
+  struct stat info {};
+  return ::fstat(mapping->Descriptor(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) >= reach;
+}
 
 std::size_t RemoveUnheldNumberedMappings(const std::string& prefix, std::uint64_t below) {
   return ObjectFile::RemoveUnheldNumbered(prefix, below);

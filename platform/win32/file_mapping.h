@@ -105,6 +105,13 @@ BOOL UnmapViewOfFile(LPCVOID base);
 
 namespace Zav::platform {
 
+// Whether the view that starts at `base` still shows its mapping: false when
+// no view starts there, when a peer shrank the mapping's file below the
+// view's end (a touch there would read zeros, see shared_mapping_registry.h),
+// or when such a touch has already replaced the view with zero pages. A
+// holder of a lock asks before it trusts the contents.
+bool MappedViewIntact(const void* base);
+
 // Removes the mappings named `prefix` followed by a decimal number below
 // `below` that no process holds (no handle and no view anywhere: their users
 // ended without closing them), so numbered generations of a buffer left by

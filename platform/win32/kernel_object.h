@@ -66,6 +66,7 @@ enum class Acquisition {
   kAcquired,
   kAbandoned,  // a mutex whose owner died; the caller now owns it
   kFailed,
+  kBroken,     // the object's shared record is gone (its file was shrunk)
 };
 
 class Waitable : public KernelObject {

@@ -41,25 +41,45 @@ class MutexObject final : public RecordedObject {
     // mapping's address on its robust list; unmapping it would let glibc and
     // the kernel write into whatever is mapped there later. (When the owner
     // took it through another handle's mapping, this record is kept without
-    // need: a page, in a case that is rare.)
-    if (taken_here_.load(std::memory_order_relaxed) && OwnedByLiveThreadOfThisProcess()) KeepRecordForever();
+    // need: a page, in a case that is rare.) A broken record no longer says
+    // who owns it, so it is kept whenever it was ever taken here.
+    if (taken_here_.load(std::memory_order_relaxed) && (Broken() || OwnedByLiveThreadOfThisProcess())) {
+      KeepRecordForever();
+    }
   }
 
   ObjectKind Kind() const override { return ObjectKind::kMutex; }
 
-  Acquisition TryAcquire() override { return Counted(Outcome(pthread_mutex_trylock(&mutex()))); }
+  Acquisition TryAcquire() override {
+    if (Broken()) return Acquisition::kBroken;
+    return Checked(Counted(Outcome(pthread_mutex_trylock(&mutex()))));
+  }
 
   std::chrono::milliseconds PollInterval() const override { return kOwnerDeathPoll; }
 
   Acquisition WaitUntil(const Deadline& deadline) override {
-    if (deadline.IsNever()) return Counted(Outcome(pthread_mutex_lock(&mutex())));
-    const timespec until = deadline.AsMonotonicTimespec();
-    return Counted(Outcome(pthread_mutex_clocklock(&mutex(), CLOCK_MONOTONIC, &until)));
+    if (!Named()) {
+      if (deadline.IsNever()) return Counted(Outcome(pthread_mutex_lock(&mutex())));
+      const timespec until = deadline.AsMonotonicTimespec();
+      return Counted(Outcome(pthread_mutex_clocklock(&mutex(), CLOCK_MONOTONIC, &until)));
+    }
+    // A named mutex's record can be shrunk away under a sleeper, whose
+    // owner's unlock then never wakes it: it sleeps in slices and looks.
+    for (;;) {
+      if (Broken()) return Acquisition::kBroken;
+      const Deadline slice = deadline.NoLaterThan(kBrokenRecordPoll);
+      const timespec until = slice.AsMonotonicTimespec();
+      const Acquisition result = Checked(Counted(Outcome(pthread_mutex_clocklock(&mutex(), CLOCK_MONOTONIC, &until))));
+      if (result != Acquisition::kNotSignalled || deadline.HasPassed()) return result;
+    }
   }
 
-  // False when the calling thread does not own the mutex.
-  bool Release() {
-    if (pthread_mutex_unlock(&mutex()) != 0) return false;
+  // 0, or the error that refused the release: ERROR_NOT_OWNER when the
+  // calling thread does not own the mutex, ERROR_FILE_INVALID on a broken
+  // record.
+  DWORD Release() {
+    if (Broken()) return ERROR_FILE_INVALID;
+    if (pthread_mutex_unlock(&mutex()) != 0) return ERROR_NOT_OWNER;
     // The unlock must be ordered before the look at the sleepers (see
     // WakeSleepers). A robust mutex is unlocked by an atomic exchange, which
     // on x86 is a full barrier already; elsewhere a fence makes sure.
@@ -69,11 +89,19 @@ class MutexObject final : public RecordedObject {
     std::atomic_thread_fence(std::memory_order_seq_cst);
 #endif
     WakeSleepers(Word());
-    return true;
+    return 0;
   }
 
  private:
   pthread_mutex_t& mutex() const { return record().mutex; }
+
+  // A mutex taken just as its record turned to zeros is not a mutex taken.
+  Acquisition Checked(Acquisition acquisition) const {
+    if ((acquisition == Acquisition::kAcquired || acquisition == Acquisition::kAbandoned) && Broken()) {
+      return Acquisition::kBroken;
+    }
+    return acquisition;
+  }
 
   // Marks the first acquisition through this object; later ones only look,
   // so the uncontended path adds no atomic read-modify-write of its own.
@@ -119,8 +147,8 @@ BOOL ReleaseMutexObject(MutexObject* object) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  if (!object->Release()) {
-    SetLastError(ERROR_NOT_OWNER);
+  if (const DWORD error = object->Release()) {
+    SetLastError(error);
     return FALSE;
   }
   return TRUE;

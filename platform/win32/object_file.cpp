@@ -17,6 +17,7 @@
 
 #include "platform/win32/last_error.h"
 #include "platform/win32/object_names.h"
+#include "platform/win32/shared_mapping_registry.h"
 
 namespace Zav::platform {
 namespace {
@@ -89,9 +90,18 @@ int Allocate(int fd, std::uint64_t length) {
   return ::ftruncate(fd, static_cast<off_t>(length)) == 0 ? 0 : errno;
 }
 
-ObjectRecord* MapRecord(int fd) {
+// The record page, registered so that a peer shrinking the file makes it a
+// page of zeros (a record without its magic) instead of a SIGBUS.
+ObjectRecord* MapRecord(int fd, SharedMappingSlot& slot) {
   void* address = ::mmap(nullptr, PageSize(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  return address == MAP_FAILED ? nullptr : static_cast<ObjectRecord*>(address);
+  if (address == MAP_FAILED) return nullptr;
+  slot = RegisterSharedMapping(address, PageSize(), PROT_READ | PROT_WRITE);
+  if (slot == kNoSharedMappingSlot) {
+    ::munmap(address, PageSize());
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return static_cast<ObjectRecord*>(address);
 }
 
 // A file mapping's record is written once, before its file has a name, and
@@ -104,8 +114,9 @@ bool RecordIsCopied(ObjectKind kind) { return kind == ObjectKind::kFileMapping; 
 // The record of `fd` as this process keeps it: mapped, or a copy read from
 // the file (`fresh`: a new file, whose record page is still all zeros).
 // Null on failure, errno set.
-ObjectRecord* TakeRecord(int fd, ObjectKind kind, bool fresh) {
-  if (!RecordIsCopied(kind)) return MapRecord(fd);
+ObjectRecord* TakeRecord(int fd, ObjectKind kind, bool fresh, SharedMappingSlot& slot) {
+  slot = kNoSharedMappingSlot;
+  if (!RecordIsCopied(kind)) return MapRecord(fd, slot);
   auto* record = new ObjectRecord();
   if (!fresh && ::pread(fd, record, sizeof *record, 0) != static_cast<ssize_t>(sizeof *record)) {
     const int error = errno != 0 ? errno : EIO;
@@ -116,10 +127,11 @@ ObjectRecord* TakeRecord(int fd, ObjectKind kind, bool fresh) {
   return record;
 }
 
-void ReleaseRecord(ObjectRecord* record, bool copied) {
+void ReleaseRecord(ObjectRecord* record, bool copied, SharedMappingSlot slot) {
   if (copied) {
     delete record;
   } else {
+    UnregisterSharedMapping(slot);
     ::munmap(record, PageSize());
   }
 }
@@ -134,7 +146,8 @@ ObjectFile::Opened ObjectFile::Prepare(const Request& request, std::uint64_t fil
   ::fchmod(fd.get(), 0600);  // whatever the umask says
   if (const int error = Allocate(fd.get(), file_length)) return Failure(ErrorOf(error));
   const bool copied = RecordIsCopied(request.kind);
-  ObjectRecord* record = TakeRecord(fd.get(), request.kind, true);
+  SharedMappingSlot slot = kNoSharedMappingSlot;
+  ObjectRecord* record = TakeRecord(fd.get(), request.kind, true, slot);
   if (!record) return Failure(ErrorOf(errno));
   record->magic = kRecordMagic;
   record->kind = static_cast<std::uint32_t>(request.kind);
@@ -144,18 +157,18 @@ ObjectFile::Opened ObjectFile::Prepare(const Request& request, std::uint64_t fil
   if (copied && ::pwrite(fd.get(), record, sizeof *record, 0) != static_cast<ssize_t>(sizeof *record)) {
     const int error = errno != 0 ? errno : EIO;
     if (request.discard) request.discard(*record);
-    ReleaseRecord(record, copied);
+    ReleaseRecord(record, copied, slot);
     return Failure(ErrorOf(error));
   }
   // Held from before the file has a name: nobody can take it for a leftover.
   if (Flock(fd.get(), LOCK_SH) != 0) {
     const int error = errno;
     if (request.discard) request.discard(*record);
-    ReleaseRecord(record, copied);
+    ReleaseRecord(record, copied, slot);
     return Failure(ErrorOf(error));
   }
   Opened result;
-  result.file = std::make_unique<ObjectFile>(Key{}, fd.release(), record, copied);
+  result.file = std::make_unique<ObjectFile>(Key{}, fd.release(), record, copied, slot);
   return result;
 }
 
@@ -204,17 +217,18 @@ ObjectFile::Opened ObjectFile::Open(const Request& request) {
 
     if (static_cast<std::uint64_t>(info.st_size) < PageSize()) return Failure(ERROR_INVALID_HANDLE);
     const bool copied = RecordIsCopied(request.kind);
-    ObjectRecord* record = TakeRecord(fd.get(), request.kind, false);
+    SharedMappingSlot slot = kNoSharedMappingSlot;
+    ObjectRecord* record = TakeRecord(fd.get(), request.kind, false, slot);
     if (!record) return Failure(ErrorOf(errno));
     const bool fits = record->magic == kRecordMagic &&
                       record->kind == static_cast<std::uint32_t>(request.kind) &&
                       static_cast<std::uint64_t>(info.st_size) >= PageSize() + RoundUpToPage(record->data_size);
     if (!fits) {
-      ReleaseRecord(record, copied);
+      ReleaseRecord(record, copied, slot);
       return Failure(ERROR_INVALID_HANDLE);
     }
     Opened result;
-    result.file = std::make_unique<ObjectFile>(Key{}, fd.release(), record, copied);
+    result.file = std::make_unique<ObjectFile>(Key{}, fd.release(), record, copied, slot);
     result.file->path_ = path;
     result.existed = true;
     return result;
@@ -299,7 +313,7 @@ std::size_t ObjectFile::RemoveUnheldNumbered(const std::string& prefix, const st
 }
 
 ObjectFile::~ObjectFile() {
-  ReleaseRecord(record_, record_copied_);
+  ReleaseRecord(record_, record_copied_, record_slot_);
   if (!path_.empty() && Flock(fd_, LOCK_EX | LOCK_NB) == 0) {
     // The last open anywhere: the name goes, the next open starts afresh.
     struct stat info {};

@@ -16,6 +16,7 @@
 
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/object_record.h"
+#include "platform/win32/shared_mapping_registry.h"
 #include "platform/win32/types.h"
 
 namespace Zav::platform {
@@ -55,8 +56,9 @@ class ObjectFile {
   // Built by Open only.
   // `record_copied`: the record is this process's own copy (a file
   // mapping's, which never changes once made), not a view of the file's page.
-  ObjectFile(Key, int fd, ObjectRecord* record, bool record_copied)
-      : fd_(fd), record_(record), record_copied_(record_copied) {}
+  // `record_slot`: the mapped record's place in the shared-mapping registry.
+  ObjectFile(Key, int fd, ObjectRecord* record, bool record_copied, SharedMappingSlot record_slot)
+      : fd_(fd), record_(record), record_copied_(record_copied), record_slot_(record_slot) {}
   ObjectFile(const ObjectFile&) = delete;
   ObjectFile& operator=(const ObjectFile&) = delete;
   // Unmaps the record, removes the name when this was the last open
@@ -100,6 +102,7 @@ class ObjectFile {
   int fd_;
   ObjectRecord* record_;
   bool record_copied_;
+  SharedMappingSlot record_slot_;
   std::string path_;  // empty for an unnamed object
 };
 

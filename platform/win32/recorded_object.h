@@ -34,7 +34,23 @@ class RecordedObject : public Waitable {
   explicit RecordedObject(RecordStorage storage) : storage_(std::move(storage)) {}
   WaitWord& Word() override { return storage_.record->word; }
 
+  // A named object's record whose file a peer shrank has become a page of
+  // zeros (shared_mapping_registry.h): it has lost its magic, and with it
+  // every state it held. Such an object is never signalled again; waits on
+  // it fail and signalling it does nothing.
+  bool Broken() const { return __atomic_load_n(&storage_.record->magic, __ATOMIC_ACQUIRE) != kRecordMagic; }
+
+  // A broken record's sleepers may never be woken (the signaller's writes go
+  // to its own zero page): named objects look again at this interval.
+  std::chrono::milliseconds PollInterval() const override {
+    return Named() ? kBrokenRecordPoll : std::chrono::milliseconds(0);
+  }
+
  protected:
+  static constexpr std::chrono::milliseconds kBrokenRecordPoll{250};
+  // Whether the record is a named object's page of its file.
+  bool Named() const { return storage_.file != nullptr; }
+
   ObjectRecord& record() const { return *storage_.record; }
   // Leaves the record mapped and open until the process ends.
   void KeepRecordForever();

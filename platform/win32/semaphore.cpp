@@ -14,6 +14,7 @@ class SemaphoreObject final : public RecordedObject {
   ObjectKind Kind() const override { return ObjectKind::kSemaphore; }
 
   Acquisition TryAcquire() override {
+    if (Broken()) return Acquisition::kBroken;
     std::int32_t count = record().count.load(std::memory_order_seq_cst);
     while (count > 0) {
       if (record().count.compare_exchange_weak(count, count - 1, std::memory_order_seq_cst)) {
@@ -23,15 +24,17 @@ class SemaphoreObject final : public RecordedObject {
     return Acquisition::kNotSignalled;
   }
 
-  // False, with the count unchanged, when it would pass the maximum.
-  bool Release(LONG units, LONG* previous) {
+  // The error that refused the release (the count unchanged), or 0: past
+  // the maximum, or a broken record.
+  DWORD Release(LONG units, LONG* previous) {
+    if (Broken()) return ERROR_FILE_INVALID;
     std::int32_t count = record().count.load(std::memory_order_seq_cst);
     do {
-      if (units > record().maximum - count) return false;
+      if (units > record().maximum - count) return ERROR_TOO_MANY_POSTS;
     } while (!record().count.compare_exchange_weak(count, count + units, std::memory_order_seq_cst));
     if (previous) *previous = count;
     WakeSleepers(Word());
-    return true;
+    return 0;
   }
 };
 
@@ -44,8 +47,8 @@ BOOL ReleaseSemaphoreObject(SemaphoreObject* object, LONG release_count, LPLONG 
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (!object->Release(release_count, previous_count)) {
-    SetLastError(ERROR_TOO_MANY_POSTS);
+  if (const DWORD error = object->Release(release_count, previous_count)) {
+    SetLastError(error);
     return FALSE;
   }
   return TRUE;

@@ -60,6 +60,10 @@ DWORD ResultOf(Acquisition acquisition, DWORD index) {
     case Acquisition::kAcquired: return WAIT_OBJECT_0 + index;
     case Acquisition::kAbandoned: return WAIT_ABANDONED_0 + index;
     case Acquisition::kNotSignalled: return WAIT_TIMEOUT;
+    case Acquisition::kBroken:
+      // As Windows says of a file another party changed under an open one.
+      SetLastError(ERROR_FILE_INVALID);
+      return WAIT_FAILED;
     case Acquisition::kFailed: break;
   }
   SetLastError(ERROR_GEN_FAILURE);

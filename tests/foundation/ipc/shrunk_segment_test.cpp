@@ -1,0 +1,252 @@
+// A peer that shrinks one of a buffer's named objects (ftruncate): the next
+// lock is refused, or for the data segment taken by the writer as a broken
+// layout to rebuild, without a touch of the shrunk pages; a shrink while the
+// lock is held is seen at the next lock. And a peer's data segment whose
+// header claims a descriptor table of millions of blocks is refused before
+// anything is allocated for it.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "foundation/ipc/ipc_buffer_layout.h"
+#include "foundation/ipc/multi_ipc_buffer.h"
+#include "foundation/ipc/shared_memory_segment.h"
+#include "platform/win32/object_names.h"
+#include "platform/win32/object_record.h"
+#include "platform/win32/waits.h"
+#include "tests/support/helper_process.h"
+#include "tests/support/unique_name.h"
+
+namespace {
+
+using Zav::MultiIPCBuffer;
+
+std::uint64_t Page() { return static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)); }
+
+void Shrink(const std::string& object, std::uint64_t length)
+{
+    const std::string path = Zav::platform::ObjectPath(object);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(0, ::ftruncate(fd, static_cast<off_t>(length))) << path;
+    ::close(fd);
+}
+
+// Whether this process still maps the object's file: a view that a fault
+// turned to zeros maps anonymous memory instead.
+bool StillMapsFileOf(const std::string& object)
+{
+    std::ifstream maps("/proc/self/maps");
+    const std::string path = Zav::platform::ObjectPath(object);
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find(path) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// A buffer with one table of four 16-byte records, written and unlocked.
+void Fill(MultiIPCBuffer& buffer)
+{
+    ASSERT_TRUE(buffer.LockExclusive(INFINITE));
+    buffer.AddBlock(1, 64, 16);
+    buffer.SetRecordCount(0, 4);
+    std::memset(buffer.GetRecord(0, 0), 0x5A, 64);
+    buffer.Unlock();
+}
+
+// What the writer's exclusive lock does after the shrink.
+enum class Exclusive { kRefused, kRebuilds, kTakenWithTheContents };
+
+struct ShrinkCase {
+    const char* what;
+    const char* suffix;     // of the object after the buffer's name; "_<generation>" for the data segment
+    bool checkedBeforeUse;  // a segment, whose size the lock checks before it reads it
+    Exclusive exclusive;
+};
+
+void PrintTo(const ShrinkCase& shrink, std::ostream* out) { *out << shrink.what; }
+
+class ShrunkObject : public ::testing::TestWithParam<ShrinkCase> {};
+
+std::string ObjectName(const std::string& buffer, const ShrinkCase& shrink, std::uint32_t generation)
+{
+    return buffer + (std::string(shrink.suffix) == "_<generation>" ? "_" + std::to_string(generation)
+                                                                    : std::string(shrink.suffix));
+}
+
+TEST_P(ShrunkObject, BeforeTheLockRefusesItWithoutAFault)
+{
+    const ShrinkCase& shrink = GetParam();
+    const std::string name = zav_test::UniqueName();
+    MultiIPCBuffer writer(name);
+    Fill(writer);
+    MultiIPCBuffer reader(name);
+    ASSERT_TRUE(reader.LockShared(INFINITE));
+    const std::uint32_t generation = reader.GetGeneration();
+    reader.Unlock();
+    const std::string object = ObjectName(name, shrink, generation);
+    ASSERT_TRUE(StillMapsFileOf(object));
+
+    Shrink(object, 0);
+    EXPECT_FALSE(reader.LockShared(0));
+    EXPECT_FALSE(reader.IsLocked());
+    if (shrink.checkedBeforeUse) {
+        EXPECT_TRUE(StillMapsFileOf(object)) << "the shrunk pages were touched";
+    }
+    switch (shrink.exclusive) {
+    case Exclusive::kRebuilds:
+        ASSERT_TRUE(writer.LockExclusive(0));
+        EXPECT_TRUE(writer.ContentsLost());
+        EXPECT_EQ(0u, writer.GetBlockCount());
+        EXPECT_EQ(0u, writer.AddBlock(1, 32, 16));  // into a generation of its own
+        writer.Unlock();
+        ASSERT_TRUE(reader.LockShared(0));
+        EXPECT_EQ(1u, reader.GetBlockCount());
+        reader.Unlock();
+        break;
+    case Exclusive::kRefused:
+        EXPECT_FALSE(writer.LockExclusive(0));
+        EXPECT_FALSE(writer.IsLocked());
+        break;
+    case Exclusive::kTakenWithTheContents:
+        // A writer waits on the turnstile and the semaphore, not the count mutex.
+        ASSERT_TRUE(writer.LockExclusive(0));
+        EXPECT_FALSE(writer.ContentsLost());
+        EXPECT_EQ(1u, writer.GetBlockCount());
+        writer.Unlock();
+        break;
+    }
+}
+
+TEST_P(ShrunkObject, UnderTheLockIsSeenAtTheNextLock)
+{
+    const ShrinkCase& shrink = GetParam();
+    const std::string name = zav_test::UniqueName();
+    MultiIPCBuffer writer(name);
+    Fill(writer);
+    MultiIPCBuffer reader(name);
+    ASSERT_TRUE(reader.LockShared(INFINITE));
+    const std::uint32_t generation = reader.GetGeneration();
+    Shrink(ObjectName(name, shrink, generation), 0);
+    // Read on after the shrink: zeros where the records were, no signal.
+    unsigned char record[16];
+    std::memcpy(record, reader.GetRecord(0, 3), sizeof record);
+    if (std::string(shrink.suffix) == "_<generation>") {
+        EXPECT_EQ(0, record[15]);
+    }
+    reader.Unlock();
+    EXPECT_FALSE(reader.LockShared(0));
+    EXPECT_FALSE(reader.IsLocked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Objects, ShrunkObject,
+    ::testing::Values(ShrinkCase{"DataSegment", "_<generation>", true, Exclusive::kRebuilds},
+                      ShrinkCase{"ManagementSegment", "_MNGT", true, Exclusive::kRefused},
+                      ShrinkCase{"ReaderCountRecord", "_MEM1", true, Exclusive::kRefused},
+                      ShrinkCase{"CountMutex", "_MUX1", false, Exclusive::kTakenWithTheContents}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ---- A table longer than any buffer holds ---------------------------------------
+
+// A data segment of a peer's making: a sparse file of `dataSize` bytes whose
+// header claims `blocks` blocks, made the way the platform makes a named
+// mapping's file and held open as its users hold it.
+class ForgedSegment {
+public:
+    ForgedSegment(const std::string& name, std::uint32_t dataSize, std::uint32_t blocks)
+        : path_(Zav::platform::ObjectPath(name))
+    {
+        fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd_ < 0)
+            return;
+        Zav::platform::ObjectRecord record{};
+        record.magic = Zav::platform::kRecordMagic;
+        record.kind = static_cast<std::uint32_t>(Zav::platform::ObjectKind::kFileMapping);
+        record.data_size = dataSize;
+        made_ = ::pwrite(fd_, &record, sizeof record, 0) == static_cast<ssize_t>(sizeof record) &&
+                ::ftruncate(fd_, static_cast<off_t>(Page() + dataSize)) == 0 &&
+                ::pwrite(fd_, &blocks, sizeof blocks, static_cast<off_t>(Page())) == sizeof blocks &&
+                ::flock(fd_, LOCK_SH) == 0;
+    }
+    ~ForgedSegment()
+    {
+        if (fd_ >= 0) {
+            ::unlink(path_.c_str());
+            ::close(fd_);
+        }
+    }
+    ForgedSegment(const ForgedSegment&) = delete;
+    ForgedSegment& operator=(const ForgedSegment&) = delete;
+    bool Made() const { return made_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool made_ = false;
+};
+
+// Opens the buffer `args[0]` and tries a shared lock: "refused" or "locked".
+ZAV_TEST_HELPER(lock_forged_buffer)
+{
+    MultiIPCBuffer buffer(args.at(0));
+    std::printf("%s\n", buffer.LockShared(0) ? "locked" : "refused");
+    return 0;
+}
+
+TEST(ForgedTable, OfMillionsOfBlocksIsRefusedWithoutAnAllocation)
+{
+    // The largest size the 32-bit size field holds, in whole pages, and as
+    // many zero descriptors as fit it: each of them "fits" its data area.
+    constexpr std::uint32_t kDataSize = 0xFFFFF000u;
+    constexpr std::uint32_t kBlocks = (kDataSize - Zav::IpcLayout::kHeaderSize) / Zav::IpcLayout::kDescriptorSize;
+    static_assert(kBlocks > 76'000'000u);
+    const std::string name = zav_test::UniqueName();
+    MultiIPCBuffer writer(name);
+    Fill(writer);
+    ASSERT_TRUE(writer.LockExclusive(INFINITE));
+    const std::uint32_t forged = writer.GetGeneration() + 1;
+    ForgedSegment segment(name + "_" + std::to_string(forged), kDataSize, kBlocks);
+    ASSERT_TRUE(segment.Made());
+    {
+        Zav::SharedMemorySegment management(name + "_MNGT", Zav::IpcLayout::kManagementSize, nullptr);
+        Zav::IpcLayout::Management::kGeneration.Write(management.GetData(), forged);
+        Zav::IpcLayout::Management::kSize.Write(management.GetData(), kDataSize);
+    }
+    writer.Unlock();
+
+    // In a process of its own whose allocator ends it at any allocation of
+    // more than 256 MB (under the address sanitizer; elsewhere only the
+    // answer is judged): copying the claimed table would take 4.3 GB.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string saved = asan ? asan : "";
+    ::setenv("ASAN_OPTIONS", (saved + ":max_allocation_size_mb=256:allocator_may_return_null=0").c_str(), 1);
+    std::optional<std::string> answer;
+    int exitCode = -1;
+    {
+        zav_test::HelperProcess reader("lock_forged_buffer", {name});
+        answer = reader.ReadLine(30000);
+        exitCode = reader.Wait(30000);
+    }
+    if (asan) {
+        ::setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    } else {
+        ::unsetenv("ASAN_OPTIONS");
+    }
+    EXPECT_EQ("refused", answer.value_or("<no answer>"));
+    EXPECT_EQ(0, exitCode);
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+// Named objects whose file a peer shrinks: a view of a mapping and a
+// synchronisation object's record turn to zeros at the first touch past the
+// new end, the process lives on and the object reports itself broken; a
+// fault anywhere else still reaches the handler that was there before (or the
+// unhandled-exception filter), in a fresh child process.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win32/exception_filter.h"
+#include "platform/win32/file_mapping.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/last_error.h"
+#include "platform/win32/object_names.h"
+#include "platform/win32/shared_mapping_registry.h"
+#include "platform/win32/synchronization.h"
+#include "platform/win32/waits.h"
+#include "tests/platform/win32/kernel_shell.h"
+#include "tests/support/helper_process.h"
+#include "tests/support/unique_name.h"
+#include "tools/time_scale.h"
+
+namespace {
+
+using zav_test::UniqueName;
+
+std::uint64_t Page() { return static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)); }
+
+// Cuts the file of the named object `name` to `length` bytes, as a peer would.
+void Shrink(const std::string& name, std::uint64_t length) {
+  const std::string path = Zav::platform::ObjectPath(name);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << path;
+  ASSERT_EQ(0, ::ftruncate(fd, static_cast<off_t>(length))) << path;
+  ::close(fd);
+}
+
+std::uint8_t ReadByte(const void* view, std::uint64_t offset) {
+  return static_cast<const volatile std::uint8_t*>(view)[offset];
+}
+
+// A named mapping of `pages` pages, mapped whole and filled with 0x5A.
+struct FilledMapping {
+  explicit FilledMapping(const std::string& name, std::uint64_t pages) : bytes(pages * Page()) {
+    handle = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(bytes),
+                                name.c_str());
+    view = handle ? MapViewOfFile(handle, FILE_MAP_ALL_ACCESS, 0, 0, 0) : nullptr;
+    if (view) std::memset(view, 0x5A, bytes);
+  }
+  ~FilledMapping() {
+    if (view) UnmapViewOfFile(view);
+    if (handle) CloseHandle(handle);
+  }
+  std::uint64_t bytes;
+  HANDLE handle = nullptr;
+  void* view = nullptr;
+};
+
+struct ShrinkCase {
+  const char* what;
+  std::uint64_t kept_pages;  // of the file, the record page included
+};
+
+class ShrunkView : public ::testing::TestWithParam<ShrinkCase> {};
+
+TEST_P(ShrunkView, ReadsZerosEverywhereAndIsNoLongerIntact) {
+  const std::string name = UniqueName();
+  FilledMapping mapping(name, 4);
+  ASSERT_NE(nullptr, mapping.view);
+  EXPECT_TRUE(Zav::platform::MappedViewIntact(mapping.view));
+
+  Shrink(name, GetParam().kept_pages * Page());
+  // Seen from the file's size before any page is touched.
+  EXPECT_FALSE(Zav::platform::MappedViewIntact(mapping.view));
+  // The last page is past the new end in every case: the touch there turns
+  // the whole view to zeros, also pages the file still has.
+  EXPECT_EQ(0, ReadByte(mapping.view, mapping.bytes - 1));
+  EXPECT_EQ(0, ReadByte(mapping.view, 0));
+  static_cast<volatile std::uint8_t*>(mapping.view)[1] = 7;  // writes finish too
+  EXPECT_EQ(7, ReadByte(mapping.view, 1));
+  EXPECT_FALSE(Zav::platform::MappedViewIntact(mapping.view));
+  EXPECT_TRUE(UnmapViewOfFile(mapping.view));
+  mapping.view = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShrunkView,
+                         ::testing::Values(ShrinkCase{"ToNothing", 0}, ShrinkCase{"ToTheRecordPage", 1},
+                                           ShrinkCase{"ToHalfItsData", 3}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ShrunkView, AnIntactViewOfAnotherMappingIsUntouched) {
+  const std::string shrunk_name = UniqueName("shrunk");
+  FilledMapping shrunk(shrunk_name, 2);
+  FilledMapping other(UniqueName("other"), 2);
+  ASSERT_NE(nullptr, shrunk.view);
+  ASSERT_NE(nullptr, other.view);
+  Shrink(shrunk_name, 0);
+  EXPECT_EQ(0, ReadByte(shrunk.view, 0));
+  EXPECT_EQ(0x5A, ReadByte(other.view, other.bytes - 1));
+  EXPECT_TRUE(Zav::platform::MappedViewIntact(other.view));
+}
+
+TEST(ShrunkView, AnotherProcessReadsZerosAndLivesOn) {
+  const std::string name = UniqueName();
+  zav_test::KernelShell peer;
+  ASSERT_EQ("handle 1 0", peer.Ask("mapping 16384 " + name));
+  ASSERT_EQ("view 1", peer.Ask("view"));
+  ASSERT_EQ("written", peer.Ask("write 8192 9"));
+  ASSERT_EQ("byte 9", peer.Ask("read 8192"));
+  Shrink(name, Page());
+  EXPECT_EQ("byte 0", peer.Ask("read 8192"));
+  EXPECT_EQ("byte 0", peer.Ask("read 0"));
+  peer.Send("exit");
+  EXPECT_EQ(0, peer.process().Wait());
+}
+
+// The registry's table is fixed: a view it cannot hold is refused, and one
+// unmapped makes room again.
+TEST(ShrunkView, AViewBeyondTheRegistrysRoomIsRefused) {
+  const std::string name = UniqueName();
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, name.c_str());
+  ASSERT_NE(nullptr, mapping);
+  std::vector<void*> views;
+  bool refused = false;
+  DWORD error = 0;
+  for (std::size_t n = 0; n <= Zav::platform::kSharedMappingSlots; ++n) {
+    void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+    if (view == nullptr) {
+      error = GetLastError();
+      refused = true;
+      break;
+    }
+    views.push_back(view);
+  }
+  ASSERT_TRUE(refused) << views.size() << " views, none refused";
+  EXPECT_EQ(static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY), error);
+  EXPECT_GT(views.size(), 0u);
+  ASSERT_TRUE(UnmapViewOfFile(views.back()));
+  views.pop_back();
+  void* again = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+  EXPECT_NE(nullptr, again);
+  if (again != nullptr) views.push_back(again);
+  for (void* view : views) UnmapViewOfFile(view);
+  CloseHandle(mapping);
+}
+
+// ---- Faults the registry does not own, in a child of their own -----------------
+
+// A mapping of a file of no named object (so never registered), shrunk under
+// it; reading it raises a SIGBUS no repair owns.
+volatile std::uint8_t* UnregisteredShrunkPage() {
+  char path[] = "/dev/shm/zav_unregistered_XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) return nullptr;
+  ::unlink(path);
+  if (::ftruncate(fd, static_cast<off_t>(Page())) != 0) return nullptr;
+  void* address = ::mmap(nullptr, Page(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (address == MAP_FAILED || ::ftruncate(fd, 0) != 0) return nullptr;
+  return static_cast<volatile std::uint8_t*>(address);
+}
+
+void Say(const char* line) {
+  const ssize_t ignored = ::write(1, line, std::strlen(line));
+  static_cast<void>(ignored);
+}
+
+[[noreturn]] void EndFromPreviousHandler(int) {
+  Say("previous handler\n");
+  ::_exit(42);
+}
+
+LONG ReportingFilter(EXCEPTION_POINTERS* pointers) {
+  char line[64];
+  std::snprintf(line, sizeof line, "filter %08x\n", pointers->ExceptionRecord->ExceptionCode);
+  Say(line);
+  ::_exit(43);
+}
+
+// A registered view shrunk and read (it must read zeros), then a fault
+// outside it. args: "previous" (a handler of the child's own comes before
+// the registry's), "default" (SIGBUS at its default action before the
+// registry's), "filter" (the unhandled-exception filter is installed after
+// the registry's handler).
+ZAV_TEST_HELPER(shrunk_then_unowned_fault) {
+  rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
+  const std::string& mode = args.at(0);
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = mode == "previous" ? EndFromPreviousHandler : SIG_DFL;
+  if (mode != "filter") ::sigaction(SIGBUS, &action, nullptr);
+  const std::string name = args.at(1);
+  FilledMapping mapping(name, 2);
+  if (mapping.view == nullptr) return 3;
+  if (mode == "filter") SetUnhandledExceptionFilter(ReportingFilter);
+  volatile std::uint8_t* unowned = UnregisteredShrunkPage();
+  if (unowned == nullptr) return 4;
+  Shrink(name, 0);
+  if (ReadByte(mapping.view, 0) != 0 || Zav::platform::MappedViewIntact(mapping.view)) return 5;
+  Say("repaired\n");
+  static_cast<void>(unowned[0]);
+  Say("not ended\n");
+  return 6;
+}
+
+struct UnownedCase {
+  const char* mode;
+  int exit_code;
+  const char* last_line;  // null: none after "repaired"
+};
+
+class UnownedFault : public ::testing::TestWithParam<UnownedCase> {};
+
+TEST_P(UnownedFault, GoesOnToWhatWasThereBefore) {
+  const UnownedCase& unowned = GetParam();
+  std::vector<std::string> lines;
+  int exit_code = 0;
+  {
+    zav_test::HelperProcess child("shrunk_then_unowned_fault", {unowned.mode, UniqueName()});
+    while (auto line = child.ReadLine(30000)) lines.push_back(*line);
+    exit_code = child.Wait(30000);
+  }
+  ASSERT_FALSE(lines.empty()) << "the child said nothing; exit " << exit_code;
+  EXPECT_EQ("repaired", lines[0]);
+  if (unowned.last_line) {
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(unowned.last_line, lines[1]);
+  } else {
+    EXPECT_EQ(1u, lines.size());
+  }
+  EXPECT_EQ(unowned.exit_code, exit_code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, UnownedFault,
+                         ::testing::Values(UnownedCase{"previous", 42, "previous handler"},
+                                           UnownedCase{"default", 128 + SIGBUS, nullptr},
+                                           UnownedCase{"filter", 43, "filter c0000006"}),
+                         [](const auto& info) { return std::string(info.param.mode); });
+
+// ---- Synchronisation objects --------------------------------------------------
+
+struct SyncCase {
+  const char* kind;
+  HANDLE (*create)(const std::string& name);
+  BOOL (*signal)(HANDLE object);
+};
+
+HANDLE MakeEvent(const std::string& name) { return CreateEventA(nullptr, FALSE, FALSE, name.c_str()); }
+HANDLE MakeMutex(const std::string& name) { return CreateMutexA(nullptr, FALSE, name.c_str()); }
+HANDLE MakeSemaphore(const std::string& name) { return CreateSemaphoreA(nullptr, 0, 1, name.c_str()); }
+BOOL SetIt(HANDLE object) { return SetEvent(object); }
+BOOL ReleaseIt(HANDLE object) { return ReleaseMutex(object); }
+BOOL PostIt(HANDLE object) { return ReleaseSemaphore(object, 1, nullptr); }
+
+class ShrunkRecord : public ::testing::TestWithParam<SyncCase> {};
+
+TEST_P(ShrunkRecord, FailsItsWaitsAndSignalsWithTheFileInvalid) {
+  const SyncCase& sync = GetParam();
+  const std::string name = UniqueName();
+  HANDLE object = sync.create(name);
+  ASSERT_NE(nullptr, object);
+  Shrink(name, 0);
+  SetLastError(0);
+  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, 0));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_INVALID), GetLastError());
+  SetLastError(0);
+  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, INFINITE));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_INVALID), GetLastError());
+  HANDLE other = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  const HANDLE both[] = {other, object};
+  EXPECT_EQ(WAIT_FAILED, WaitForMultipleObjects(2, both, FALSE, INFINITE));
+  SetLastError(0);
+  EXPECT_FALSE(sync.signal(object));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_INVALID), GetLastError());
+  // Opened again by name, the file is no object any more.
+  EXPECT_EQ(nullptr, sync.create(name));
+  CloseHandle(other);
+  EXPECT_TRUE(CloseHandle(object));
+}
+
+// A thread asleep on the object when its record goes ends its wait.
+TEST_P(ShrunkRecord, WakesASleeperWithAFailedWait) {
+  const SyncCase& sync = GetParam();
+  const std::string name = UniqueName();
+  HANDLE object = sync.create(name);
+  ASSERT_NE(nullptr, object);
+  // A mutex is made busy by this thread; the sleeper is another one.
+  if (std::string(sync.kind) == "Mutex") {
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(object, 0));
+  }
+  std::atomic<pid_t> sleeper_id{0};
+  std::atomic<DWORD> result{WAIT_TIMEOUT};
+  std::atomic<bool> done{false};
+  std::thread sleeper([&] {
+    sleeper_id = ::gettid();
+    result = WaitForSingleObject(object, INFINITE);
+    done = true;
+  });
+  // Handshake: the sleeper has gone to sleep in its wait.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(10000));
+  bool asleep = false;
+  while (!asleep && std::chrono::steady_clock::now() < deadline) {
+    if (const pid_t id = sleeper_id.load()) {
+      std::ifstream stat("/proc/self/task/" + std::to_string(id) + "/stat");
+      std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+      const auto close = text.rfind(')');
+      asleep = close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+    }
+    if (!asleep) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(asleep) << "the waiting thread never went to sleep";
+  Shrink(name, 0);
+  const auto woken_by = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(10000));
+  while (!done && std::chrono::steady_clock::now() < woken_by) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(done) << "the sleeper is still in its wait on the broken " << sync.kind;
+  sleeper.join();
+  EXPECT_EQ(WAIT_FAILED, result.load());
+  EXPECT_FALSE(sync.signal(object));
+  EXPECT_TRUE(CloseHandle(object));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ShrunkRecord,
+                         ::testing::Values(SyncCase{"Event", MakeEvent, SetIt}, SyncCase{"Mutex", MakeMutex, ReleaseIt},
+                                           SyncCase{"Semaphore", MakeSemaphore, PostIt}),
+                         [](const auto& info) { return std::string(info.param.kind); });
+
+}  // namespace

@@ -67,6 +67,7 @@
 #include "platform/ui/wx_dialog_host.h"
 #include "platform/ui/raster_image.h"
 #include "platform/ui/toolkit.h"
+#include "platform/ui/x_errors.h"
 #include "platform/ui/wx_window_system.h"
 #include "platform/ui/x_capture.h"
 #include "platform/win32/path_mapping.h"
@@ -1683,8 +1684,12 @@ int main(int argc, char** argv)
         int wxArgc = 1;
         char name[] = "zav_marivane_dialog_window_tests";
         char* wxArgv[] = {name, nullptr};
+        Zav::ui::ChooseX11Backend(); // as the display does, in any session
         wxApp::SetInstance(new wxApp());
         zav_test::WxStarted() = wxEntryStart(wxArgc, wxArgv);
+        // An X error is told on standard error and the tests go on, as the
+        // display logs it and goes on.
+        Zav::ui::InstallXErrorHandlers(nullptr);
     }
     const int result = RUN_ALL_TESTS();
     if (zav_test::WxStarted()) {

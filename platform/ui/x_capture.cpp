@@ -78,8 +78,25 @@ bool CaptureScreenArea(int x, int y, int width, int height, std::vector<std::uin
   // Only the part that lies on the screen can be read.
   if (x < 0 || y < 0 || x + width > attributes.width || y + height > attributes.height) return false;
   XErrorTrap trap(display);
-  if (ReadWindowArea(display, root, x, y, width, height, pixels) && trap.TakeError().empty()) return true;
+  const bool read = ReadWindowArea(display, root, x, y, width, height, pixels);
+  if (trap.TakeError().empty() && read) return true;
   return ReadTopLevelArea(display, root, x, y, width, height, pixels) && trap.TakeError().empty() &&
+         !trap.ConnectionLost();
+}
+
+bool CaptureXWindow(unsigned long window, int& width, int& height, std::vector<std::uint32_t>& pixels) {
+  Display* display = wxGetX11Display();
+  if (display == nullptr || window == 0) return false;
+  XSync(display, False);
+  XErrorTrap trap(display);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || !trap.TakeError().empty() ||
+      attributes.width <= 0 || attributes.height <= 0) {
+    return false;
+  }
+  width = attributes.width;
+  height = attributes.height;
+  return ReadWindowArea(display, window, 0, 0, width, height, pixels) && trap.TakeError().empty() &&
          !trap.ConnectionLost();
 }
 

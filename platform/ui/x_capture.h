@@ -14,5 +14,9 @@ namespace Zav::ui {
 // false when there is no display, the server does not give 32-bit pixels of
 // depth 24 or neither can be read (the X error taken, never fatal).
 bool CaptureScreenArea(int x, int y, int width, int height, std::vector<std::uint32_t>& pixels);
+// All of X window `window` as 0x00RRGGBB, its size in `width` and `height`:
+// a top-level window's own contents (without a window manager's frame),
+// wherever the window manager put it; false when it cannot be read.
+bool CaptureXWindow(unsigned long window, int& width, int& height, std::vector<std::uint32_t>& pixels);
 
 }  // namespace Zav::ui

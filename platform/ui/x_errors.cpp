@@ -96,6 +96,19 @@ void KeepXErrorHandlers() {
   if (g_installed) XErrorTraps::Take();
 }
 
+void RemoveXErrorHandlers() {
+  g_writer = nullptr;
+  g_installed = false;
+  {
+    const std::lock_guard<std::mutex> lock(g_told_mutex);
+    g_told.clear();
+  }
+  if (g_trap_depth == 0) {
+    XSetErrorHandler(g_replaced_error);
+    XSetIOErrorHandler(g_replaced_io);
+  }
+}
+
 std::string DescribeXError(Display* display, int code, int request_code, int minor_code) {
   char text[128] = "";
   if (display != nullptr) XGetErrorText(display, code, text, sizeof text);

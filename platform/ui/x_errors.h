@@ -30,6 +30,9 @@ void InstallXErrorHandlers(XErrorWriter writer);
 // Installs the handlers again when InstallXErrorHandlers was called: for
 // after the toolkit's start, which installs its own.
 void KeepXErrorHandlers();
+// Gives back the handlers InstallXErrorHandlers replaced (unless a trap is
+// set, whose end does) and forgets the writer and the kinds told.
+void RemoveXErrorHandlers();
 
 // "BadMatch (invalid parameter attributes) for X_GetImage": the error of
 // `code` answering request `request_code`.`minor_code`.

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/ui/app.h"
@@ -28,6 +29,13 @@ std::unique_ptr<wxEventLoopActivator> g_active;
 
 void ChooseX11Backend() {
   if (Toolkit().set_allowed_backends != nullptr) Toolkit().set_allowed_backends("x11");
+  // GDK tries the backends GDK_BACKEND names, among the allowed ones only: a
+  // session's choice that leaves X11 out (GDK_BACKEND=wayland) would leave
+  // the toolkit none, so it goes from the program's environment.
+  const char* named = std::getenv("GDK_BACKEND");
+  if (named != nullptr && std::strstr(named, "x11") == nullptr && std::strchr(named, '*') == nullptr) {
+    ::unsetenv("GDK_BACKEND");
+  }
 }
 
 bool XServerAnswers(std::string& why) {

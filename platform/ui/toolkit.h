@@ -12,7 +12,8 @@ namespace Zav::ui {
 // The window backend makes X calls on the toolkit's windows (their X
 // windows, read-back, shape, opacity, activation), so the toolkit opens its
 // display on X11 whatever session runs the program: a Wayland desktop's
-// XWayland included, where GTK would choose Wayland itself. Call before the
+// XWayland included, where GTK would choose Wayland itself; a GDK_BACKEND
+// that names no X11 is dropped from the environment. Call before the
 // toolkit starts; StartToolkit and AfxWinMain do.
 void ChooseX11Backend();
 // Whether an X server answers on $DISPLAY; false with `why` saying why not

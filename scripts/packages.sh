@@ -31,6 +31,9 @@ ZAV_PACKAGES+=(openbox x11-utils libglib2.0-dev)
 # the focus on itself and judges activations by their time); it runs in a
 # D-Bus session of its own (dbus-run-session).
 ZAV_PACKAGES+=(xfwm4 dbus dbus-x11)
+# The windowed tests run once more in a Wayland session (weston, headless,
+# with XWayland), as on the default desktops of GNOME and KDE.
+ZAV_PACKAGES+=(weston xwayland)
 # PROJ: the reference the geodesy benchmarks compare against (bench/ only).
 ZAV_PACKAGES+=(libproj-dev)
 # The window backend reads the screen back and waits on the X server (Xlib);

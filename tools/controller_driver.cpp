@@ -16,8 +16,10 @@
 // results write, CMD_FIX_UPDATE after each fix) for N seconds or until
 // SIGINT/SIGTERM, then sends CMD_EXIT. --depth holds the depth constant;
 // --garbage overwrites every live, results and fix record with seeded random
-// bytes. --screenshot writes the screen of $DISPLAY as a PNG just before
-// CMD_EXIT. --seed-settings first writes the settings a previous run of the
+// bytes. --screenshot writes the child's window on $DISPLAY (the screen when
+// it shows none) as a PNG just before CMD_EXIT; a screenshot that cannot be
+// taken is one line on standard error and in the log, and leaves the exit
+// status as it is. --seed-settings first writes the settings a previous run of the
 // display would have left when its name has none stored (--no-wcd: without
 // the water column; --fixed-window: that depth window, auto range off).
 // Exit status 0 only when every command was acknowledged and the child
@@ -63,6 +65,7 @@
 #include "display/framework/dsp_log.h"
 #include "foundation/ipc/child_process.h"
 #include "foundation/log/log.h"
+#include "platform/ui/x_errors.h"
 #include "platform/win32/threads.h"
 #include "tools/child_watch.h"
 #include "tools/controller_session.h"
@@ -393,10 +396,14 @@ int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
               << (allAcknowledged ? ", every command acknowledged" : ", a command was not acknowledged") << std::endl;
     if (!options.screenshot.empty()) {
         std::string error;
-        if (Zav::tools::CaptureScreenPng(nullptr, options.screenshot, &error)) {
+        if (Zav::tools::CaptureProcessWindowPng(nullptr, static_cast<long>(session.ChildProcessId()),
+                                                options.screenshot, &error)) {
             std::cout << "screenshot " << options.screenshot << std::endl;
         } else {
-            std::cout << "no screenshot: " << error << std::endl;
+            // The run goes on to its end as without --screenshot: its status
+            // tells the commands and the child's end, never the picture.
+            std::cerr << "controller_driver: no screenshot: " << error << std::endl;
+            QLog::LogPrintf(QLog::Warning, "controller_driver: no screenshot: %s", error.c_str());
         }
     }
     allAcknowledged = SendOne(session, CMD_EXIT, options.timeoutMs) && allAcknowledged;
@@ -489,6 +496,11 @@ int main(int argc, char** argv)
         return 2;
     }
     Zav::display::OpenProgramLog("controller_driver");
+    // An X error never ends the driver: the screenshot traps its own, any
+    // other is logged.
+    Zav::ui::InstallXErrorHandlers([](const std::string& line) {
+        QLog::LogPrintf(QLog::Warning, "controller_driver: %s", line.c_str());
+    });
     RunEnd end;
     int status = Zav::tools::kRunFaultStatus;
     try {

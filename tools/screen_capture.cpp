@@ -1,14 +1,21 @@
-// The screen grab of the driver: XGetImage of the root window, each pixel
-// split by the visual's channel masks into a cairo image surface, which cairo
-// writes as PNG.
+// The screen grab of the driver: XGetImage of a program's top-level window,
+// or of the root window, each pixel split by the visual's channel masks into
+// a cairo image surface, which cairo writes as PNG. Every request runs in an
+// X error trap: a server that refuses the read (a rootless XWayland's root
+// has no contents) or goes away makes a failed grab, never the end of the
+// program.
 #include "tools/screen_capture.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+
+#include "platform/ui/x_errors.h"
 
 namespace Zav::tools {
 
@@ -29,40 +36,25 @@ std::uint32_t Channel(unsigned long pixel, unsigned long mask)
     return static_cast<std::uint32_t>(value * 255UL / bits);
 }
 
-} // namespace
+// XDestroyImage is a macro of Xutil.h, so it is called from a function.
+struct ImageDeleter {
+    void operator()(XImage* image) const { XDestroyImage(image); }
+};
+using Image = std::unique_ptr<XImage, ImageDeleter>;
 
-bool CaptureScreenPng(const char* displayName, const std::string& path, std::string* error)
+// A rectangle of a window, in the window's own coordinates.
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The image as a 24-bit PNG at `path`.
+bool WritePng(XImage& image, const Visual& visual, int width, int height, const std::string& path, std::string* error)
 {
-    const char* name = displayName != nullptr && *displayName != '\0' ? displayName : nullptr;
-    std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(name), XCloseDisplay);
-    if (!display) {
-        *error = "cannot open the X display";
-        return false;
-    }
-    const int screen = DefaultScreen(display.get());
-    const Window root = RootWindow(display.get(), screen);
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display.get(), root, &attributes) == 0 || attributes.width <= 0 ||
-        attributes.height <= 0) {
-        *error = "cannot read the root window's size";
-        return false;
-    }
-    // XDestroyImage is a macro of Xutil.h, so it is called from a function.
-    const auto destroyImage = [](XImage* i) { XDestroyImage(i); };
-    std::unique_ptr<XImage, decltype(destroyImage)> image(
-        XGetImage(display.get(), root, 0, 0, static_cast<unsigned>(attributes.width),
-                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap),
-        destroyImage);
-    if (!image) {
-        *error = "cannot read the screen image";
-        return false;
-    }
-    const Visual* visual = attributes.visual;
-    const unsigned long red = image->red_mask != 0 ? image->red_mask : visual->red_mask;
-    const unsigned long green = image->green_mask != 0 ? image->green_mask : visual->green_mask;
-    const unsigned long blue = image->blue_mask != 0 ? image->blue_mask : visual->blue_mask;
+    const unsigned long red = image.red_mask != 0 ? image.red_mask : visual.red_mask;
+    const unsigned long green = image.green_mask != 0 ? image.green_mask : visual.green_mask;
+    const unsigned long blue = image.blue_mask != 0 ? image.blue_mask : visual.blue_mask;
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, attributes.width, attributes.height);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         *error = "cannot make the image surface";
@@ -71,10 +63,10 @@ bool CaptureScreenPng(const char* displayName, const std::string& path, std::str
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < attributes.height; ++y) {
+    for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < attributes.width; ++x) {
-            const unsigned long pixel = XGetPixel(image.get(), x, y);
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(&image, x, y);
             row[x] = (Channel(pixel, red) << 16) | (Channel(pixel, green) << 8) | Channel(pixel, blue);
         }
     }
@@ -86,6 +78,170 @@ bool CaptureScreenPng(const char* displayName, const std::string& path, std::str
         return false;
     }
     return true;
+}
+
+// Reads `area` of `window` inside `trap`; null with `*error` set when the
+// server refuses it.
+Image ReadArea(Display* display, Window window, const Area& area, Zav::ui::XErrorTrap& trap, std::string* error)
+{
+    Image image(XGetImage(display, window, area.x, area.y, static_cast<unsigned>(area.width),
+                          static_cast<unsigned>(area.height), AllPlanes, ZPixmap));
+    const std::string refused = trap.TakeError();
+    if (trap.ConnectionLost()) {
+        *error = "the connection to the X server was lost";
+        return nullptr;
+    }
+    if (!image || !refused.empty()) {
+        *error = "the X server gave no image" + (refused.empty() ? std::string() : ": " + refused);
+        return nullptr;
+    }
+    return image;
+}
+
+// Reads `window` as PNG: all of it, or where the server keeps no contents
+// beyond the screen (no compositing), the part that lies on the screen.
+bool CaptureWindow(Display* display, Window window, const std::string& path, Zav::ui::XErrorTrap& trap,
+                   std::string* error)
+{
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || !trap.TakeError().empty() ||
+        attributes.width <= 0 || attributes.height <= 0) {
+        *error = trap.ConnectionLost() ? "the connection to the X server was lost" : "cannot read the window's size";
+        return false;
+    }
+    Area area{0, 0, attributes.width, attributes.height};
+    Image image = ReadArea(display, window, area, trap, error);
+    if (!image && !trap.ConnectionLost() && window != attributes.root) {
+        int left = 0;
+        int top = 0;
+        Window child = 0;
+        XWindowAttributes screen{};
+        if (XTranslateCoordinates(display, window, attributes.root, 0, 0, &left, &top, &child) != 0 &&
+            XGetWindowAttributes(display, attributes.root, &screen) != 0 && trap.TakeError().empty()) {
+            area.x = left < 0 ? -left : 0;
+            area.y = top < 0 ? -top : 0;
+            area.width = std::min(attributes.width, screen.width - left) - area.x;
+            area.height = std::min(attributes.height, screen.height - top) - area.y;
+            if (area.width > 0 && area.height > 0) {
+                image = ReadArea(display, window, area, trap, error);
+            }
+        }
+    }
+    if (!image) {
+        return false;
+    }
+    return WritePng(*image, *attributes.visual, area.width, area.height, path, error);
+}
+
+// The process id a window names in _NET_WM_PID; 0 without one.
+long WindowProcess(Display* display, Window window, Atom pidAtom)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == 1 && data != nullptr) {
+        pid = static_cast<long>(*reinterpret_cast<const unsigned long*>(data));
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return pid;
+}
+
+// The largest shown window of process `pid` among the root's children and
+// theirs (a window manager puts each top-level window into a frame of its
+// own); 0 when it shows none.
+Window LargestWindowOf(Display* display, Window root, long pid)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Window found = 0;
+    long foundArea = 0;
+    const auto look = [&](Window window) {
+        XWindowAttributes attributes{};
+        if (WindowProcess(display, window, pidAtom) != pid || XGetWindowAttributes(display, window, &attributes) == 0 ||
+            attributes.map_state != IsViewable) {
+            return;
+        }
+        const long area = static_cast<long>(attributes.width) * attributes.height;
+        if (area > foundArea) {
+            found = window;
+            foundArea = area;
+        }
+    };
+    Window rootBack = 0;
+    Window parent = 0;
+    Window* tops = nullptr;
+    unsigned topCount = 0;
+    if (XQueryTree(display, root, &rootBack, &parent, &tops, &topCount) == 0) {
+        return 0;
+    }
+    for (unsigned i = 0; i < topCount; ++i) {
+        look(tops[i]);
+        Window* inner = nullptr;
+        unsigned innerCount = 0;
+        if (XQueryTree(display, tops[i], &rootBack, &parent, &inner, &innerCount) != 0) {
+            for (unsigned j = 0; j < innerCount; ++j) {
+                look(inner[j]);
+            }
+            if (inner != nullptr) {
+                XFree(inner);
+            }
+        }
+    }
+    if (tops != nullptr) {
+        XFree(tops);
+    }
+    return found;
+}
+
+using Connection = std::unique_ptr<Display, int (*)(Display*)>;
+
+Connection Open(const char* displayName, std::string* error)
+{
+    const char* name = displayName != nullptr && *displayName != '\0' ? displayName : nullptr;
+    Connection display(XOpenDisplay(name), XCloseDisplay);
+    if (!display) {
+        *error = "cannot open the X display";
+    }
+    return display;
+}
+
+} // namespace
+
+bool CaptureScreenPng(const char* displayName, const std::string& path, std::string* error)
+{
+    const Connection display = Open(displayName, error);
+    if (!display) {
+        return false;
+    }
+    Zav::ui::XErrorTrap trap(display.get());
+    return CaptureWindow(display.get(), DefaultRootWindow(display.get()), path, trap, error);
+}
+
+bool CaptureProcessWindowPng(const char* displayName, long pid, const std::string& path, std::string* error)
+{
+    const Connection display = Open(displayName, error);
+    if (!display) {
+        return false;
+    }
+    Zav::ui::XErrorTrap trap(display.get());
+    const Window root = DefaultRootWindow(display.get());
+    const Window window = pid > 0 ? LargestWindowOf(display.get(), root, pid) : 0;
+    if (trap.ConnectionLost()) {
+        *error = "the connection to the X server was lost";
+        return false;
+    }
+    trap.TakeError(); // a window that went away while it was looked at is passed over
+    if (window == 0) {
+        // The program shows no window of its own: the screen as a whole.
+        return CaptureWindow(display.get(), root, path, trap, error);
+    }
+    return CaptureWindow(display.get(), window, path, trap, error);
 }
 
 } // namespace Zav::tools

@@ -95,11 +95,16 @@ int CDspApp::ExitInstance()
     return m_bStartFailed ? kStartFailedExitCode : code;
 }
 
-BOOL CDspApp::FailStart(const char* reason)
+void CDspApp::ReportNotStarted(const char* reason)
 {
     QLog::LogPrintf(QLog::Error, "Display: not started: %s", reason);
     std::fprintf(stderr, "Display: not started: %s\n", reason);
     std::fflush(stderr);
+}
+
+BOOL CDspApp::FailStart(const char* reason)
+{
+    ReportNotStarted(reason);
     m_bStartFailed = TRUE;
     return FALSE;
 }

@@ -34,6 +34,11 @@ public:
     // started the program sees it did not run.
     int ExitInstance() override;
     static constexpr int kStartFailedExitCode = 1;
+    // Logs "Display: not started: <reason>" as an error and writes the same
+    // line to standard error: how every failed start is told (FailStart, and
+    // a program whose window system cannot start, which then ends with
+    // kStartFailedExitCode).
+    static void ReportNotStarted(const char* reason);
     // Help for the main window: HH_HELP_CONTEXT with `data` on the help file,
     // and when that gives no window, HH_DISPLAY_TOPIC with 0. `command` is
     // not consulted.

@@ -1,14 +1,17 @@
 // marivane: the echo-sounder display program. The controller starts it with
 // its link prefix in the environment; the global application object runs
 // through the window layer's entry.
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "display/app/marivane/marivane_app.h"
+#include "display/framework/dsp_app.h"
 #include "display/framework/dsp_assertion_log.h"
 #include "display/framework/dsp_log.h"
 #include "display/framework/dsp_names.h"
+#include "display/framework/dsp_x_error_log.h"
 #include "foundation/settings/project_settings.h"
+#include "platform/ui/toolkit.h"
 
 namespace {
 
@@ -33,13 +36,18 @@ CMarivaneProgram theApp;
 
 int main(int argc, char** argv)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        std::fprintf(stderr, "marivane: no X display (set DISPLAY or run under xvfb-run)\n");
-        return 77;
-    }
     Zav::display::OpenProgramLog("marivane");
-    // A toolkit assertion is logged once per place and the display goes on.
+    // The display runs on X11 (through XWayland in a Wayland session, the
+    // window layer chooses it), so it needs an X server that answers.
+    std::string why;
+    if (!Zav::ui::XServerAnswers(why)) {
+        CDspApp::ReportNotStarted(("no X server: " + why + " (the display runs on X11; in a Wayland session "
+                                   "through XWayland, or under xvfb-run)").c_str());
+        return CDspApp::kStartFailedExitCode;
+    }
+    // A toolkit assertion is logged once per place, an X error once per
+    // kind, and the display goes on.
     Zav::display::LogToolkitAssertions();
+    Zav::display::LogXErrors();
     return AfxWinMain(argc, argv);
 }

@@ -19,7 +19,9 @@
 #include "platform/ui/doc_view.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/native_popup.h"
+#include "platform/ui/toolkit.h"
 #include "platform/ui/wx_window_system.h"
+#include "platform/ui/x_errors.h"
 #include "platform/win32/file_system.h"
 #include "platform/win32/path_mapping.h"
 #include "platform/win32/process_info.h"
@@ -283,7 +285,10 @@ int AfxWinMain(int argc, char** argv) {
   if (wxTheApp == nullptr) wxApp::SetInstance(new wxApp());
   int wx_argc = 1;
   char* wx_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+  Zav::ui::ChooseX11Backend();
   if (!wxEntryStart(wx_argc, wx_argv)) return 1;
+  // The toolkit put its own X error handlers in place as it started.
+  Zav::ui::KeepXErrorHandlers();
   Zav::ui::InstallWxWindowSystem();
   Zav::ui::InstallNativePopupChooser();
   Zav::ui::InstallDesktopHooks();

@@ -9,10 +9,14 @@
 #include <wx/window.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/ui/app.h"
+#include "platform/ui/toolkit_calls.h"
 #include "platform/ui/wx_window_system.h"
+#include "platform/ui/x_errors.h"
 
 namespace Zav::ui {
 
@@ -23,9 +27,37 @@ std::unique_ptr<wxEventLoopActivator> g_active;
 
 }  // namespace
 
+void ChooseX11Backend() {
+  if (Toolkit().set_allowed_backends != nullptr) Toolkit().set_allowed_backends("x11");
+  // GDK tries the backends GDK_BACKEND names, among the allowed ones only: a
+  // session's choice that leaves X11 out (GDK_BACKEND=wayland) would leave
+  // the toolkit none, so it goes from the program's environment.
+  const char* named = std::getenv("GDK_BACKEND");
+  if (named != nullptr && std::strstr(named, "x11") == nullptr && std::strchr(named, '*') == nullptr) {
+    ::unsetenv("GDK_BACKEND");
+  }
+}
+
+bool XServerAnswers(std::string& why) {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    why = "DISPLAY is not set";
+    return false;
+  }
+  Display* display = XOpenDisplay(name);
+  if (display == nullptr) {
+    why = std::string("no X server answers on DISPLAY=") + name;
+    return false;
+  }
+  XCloseDisplay(display);
+  return true;
+}
+
 bool StartToolkit(int argc, char** argv) {
   if (wxTheApp == nullptr) wxApp::SetInstance(new wxApp());
+  ChooseX11Backend();
   if (!wxEntryStart(argc, argv)) return false;
+  KeepXErrorHandlers();
   InstallWxWindowSystem();
   g_loop = std::make_unique<wxEventLoop>();
   g_active = std::make_unique<wxEventLoopActivator>(g_loop.get());

@@ -3,12 +3,25 @@
 // window's pending areas at once, and one round trip to the X server.
 #pragma once
 
+#include <string>
+
 #include "platform/mfc/window_messages.h"
 
 namespace Zav::ui {
 
-// Starts wxWidgets on the display, installs the window system and makes an
-// event loop active; false when the toolkit cannot start.
+// The window backend makes X calls on the toolkit's windows (their X
+// windows, read-back, shape, opacity, activation), so the toolkit opens its
+// display on X11 whatever session runs the program: a Wayland desktop's
+// XWayland included, where GTK would choose Wayland itself; a GDK_BACKEND
+// that names no X11 is dropped from the environment. Call before the
+// toolkit starts; StartToolkit and AfxWinMain do.
+void ChooseX11Backend();
+// Whether an X server answers on $DISPLAY; false with `why` saying why not
+// in a few words.
+bool XServerAnswers(std::string& why);
+
+// Starts wxWidgets on the display (on X11), installs the window system and
+// makes an event loop active; false when the toolkit cannot start.
 bool StartToolkit(int argc, char** argv);
 // Undoes StartToolkit.
 void StopToolkit();

@@ -13,6 +13,58 @@ void LookUp(F& call, const char* name) {
   call = reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
 }
 
+// GObject's type check (G_TYPE_CHECK_INSTANCE_TYPE) and GDK's X11 types: a
+// GdkWindow or GdkDisplay of another backend (Wayland) is no X object, and
+// an X11 call on it reads or writes what is not there.
+using GType = unsigned long;
+struct X11Types {
+  int (*is_a)(void* instance, GType type) = nullptr;
+  GType (*window_type)() = nullptr;
+  GType (*display_type)() = nullptr;
+  unsigned long (*xid)(void*) = nullptr;
+  unsigned (*server_time)(void*) = nullptr;
+  void (*trap_push)(void*) = nullptr;
+  int (*trap_pop)(void*) = nullptr;
+  unsigned (*user_time)(void*) = nullptr;
+};
+
+X11Types& Real() {
+  static X11Types real;
+  return real;
+}
+
+bool IsA(void* instance, GType (*type)()) {
+  const X11Types& real = Real();
+  return instance != nullptr && real.is_a != nullptr && type != nullptr && real.is_a(instance, type()) != 0;
+}
+
+unsigned long XidOnX11(void* gdk_window) {
+  return IsA(gdk_window, Real().window_type) ? Real().xid(gdk_window) : 0;
+}
+
+unsigned ServerTimeOnX11(void* gdk_window) {
+  return IsA(gdk_window, Real().window_type) ? Real().server_time(gdk_window) : 0;
+}
+
+void TrapPushOnX11(void* display) {
+  if (IsA(display, Real().display_type)) Real().trap_push(display);
+}
+
+int TrapPopOnX11(void* display) {
+  return IsA(display, Real().display_type) ? Real().trap_pop(display) : 0;
+}
+
+unsigned UserTimeOnX11(void* display) {
+  return IsA(display, Real().display_type) ? Real().user_time(display) : 0;
+}
+
+// `call` becomes `guarded` when the toolkit has the real call, kept in `real`.
+template <typename F>
+void LookUpX11(F& call, F& real, F guarded, const char* name) {
+  LookUp(real, name);
+  call = real != nullptr ? guarded : nullptr;
+}
+
 }  // namespace
 
 const ToolkitCalls& Toolkit() {
@@ -28,13 +80,18 @@ const ToolkitCalls& Toolkit() {
     LookUp(found.get_origin, "gdk_window_get_origin");
     LookUp(found.get_width, "gdk_window_get_width");
     LookUp(found.get_height, "gdk_window_get_height");
-    LookUp(found.xid, "gdk_x11_window_get_xid");
+    X11Types& real = Real();
+    LookUp(real.is_a, "g_type_check_instance_is_a");
+    LookUp(real.window_type, "gdk_x11_window_get_type");
+    LookUp(real.display_type, "gdk_x11_display_get_type");
+    LookUpX11(found.xid, real.xid, XidOnX11, "gdk_x11_window_get_xid");
     LookUp(found.focus, "gdk_window_focus");
-    LookUp(found.server_time, "gdk_x11_get_server_time");
+    LookUpX11(found.server_time, real.server_time, ServerTimeOnX11, "gdk_x11_get_server_time");
     LookUp(found.default_display, "gdk_display_get_default");
-    LookUp(found.trap_push, "gdk_x11_display_error_trap_push");
-    LookUp(found.trap_pop, "gdk_x11_display_error_trap_pop");
-    LookUp(found.user_time, "gdk_x11_display_get_user_time");
+    LookUpX11(found.trap_push, real.trap_push, TrapPushOnX11, "gdk_x11_display_error_trap_push");
+    LookUpX11(found.trap_pop, real.trap_pop, TrapPopOnX11, "gdk_x11_display_error_trap_pop");
+    LookUpX11(found.user_time, real.user_time, UserTimeOnX11, "gdk_x11_display_get_user_time");
+    LookUp(found.set_allowed_backends, "gdk_set_allowed_backends");
     return found;
   }();
   return calls;

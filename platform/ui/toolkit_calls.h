@@ -3,7 +3,9 @@
 // and X error traps. Their headers are not part of the build; the functions
 // are looked up once in the toolkit wxWidgets loaded, with their stable GTK 3
 // signatures, pointers to the toolkit's objects passed as void*. A call the
-// toolkit lacks is null.
+// toolkit lacks is null. The X11 calls (the X window, the server's time, the
+// error trap, the user's time) do nothing on an object of another backend:
+// they answer 0 there.
 #pragma once
 
 namespace Zav::ui {
@@ -32,6 +34,9 @@ struct ToolkitCalls {
   int (*trap_pop)(void* display) = nullptr;  // the trapped error's code, 0 for none; waits for the server
   // The time of the latest key or button press the toolkit received on the display (0 before any).
   unsigned (*user_time)(void* display) = nullptr;
+  // Limits the backends the toolkit may open its display with ("x11"); only
+  // before it starts.
+  void (*set_allowed_backends)(const char* backends) = nullptr;
 };
 
 // The calls, looked up at the first use.

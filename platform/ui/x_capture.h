@@ -8,8 +8,15 @@
 
 namespace Zav::ui {
 
-// The screen rectangle's pixels as 0x00RRGGBB, top row first; false when
-// there is no display or the server does not give 32-bit pixels of depth 24.
+// The screen rectangle's pixels as 0x00RRGGBB, top row first, read from the
+// root window, or where the server keeps no contents there (a rootless
+// XWayland) from the topmost top-level window that holds the rectangle;
+// false when there is no display, the server does not give 32-bit pixels of
+// depth 24 or neither can be read (the X error taken, never fatal).
 bool CaptureScreenArea(int x, int y, int width, int height, std::vector<std::uint32_t>& pixels);
+// All of X window `window` as 0x00RRGGBB, its size in `width` and `height`:
+// a top-level window's own contents (without a window manager's frame),
+// wherever the window manager put it; false when it cannot be read.
+bool CaptureXWindow(unsigned long window, int& width, int& height, std::vector<std::uint32_t>& pixels);
 
 }  // namespace Zav::ui

@@ -9,6 +9,7 @@
 #include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
+#include "platform/ui/toolkit.h"
 
 namespace zav_test {
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     int wx_argc = 1;
     char name[] = "zav_platform_ui_tests";
     char* wx_argv[] = {name, nullptr};
+    Zav::ui::ChooseX11Backend();  // as the display does, in any session
     wxApp::SetInstance(new wxApp());  // owned and deleted by wxEntryCleanup
     zav_test::WxStarted() = wxEntryStart(wx_argc, wx_argv);
   }

@@ -10,57 +10,39 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
+
+#include "platform/ui/x_errors.h"
 
 namespace zav_test {
 
 namespace {
 
-// The error a trapped connection's last request caused; 0 for none. The
-// handler is the process's (Xlib has one for all connections), so errors of
-// other connections, the toolkit's own among them, go on to the handler
-// installed before.
-Display* g_trapped = nullptr;
-int g_trapped_error = 0;
-XErrorHandler g_handler_before = nullptr;
-
-int RecordError(Display* display, XErrorEvent* error) {
-  if (display == g_trapped) {
-    g_trapped_error = error->error_code;
-    return 0;
-  }
-  return g_handler_before != nullptr ? g_handler_before(display, error) : 0;
-}
-
 // One connection per question: the tests' own display stays untouched. The
 // windows asked about are often other clients' (the window manager's frames,
 // a box closing meanwhile), which may go at any moment: an error on this
-// connection is trapped for its lifetime and the question answers "no",
-// never reaching the toolkit's handler.
+// connection is trapped for its lifetime (the window backend's trap, so it
+// never reaches the toolkit's handler) and the question answers "no".
 struct Connection {
   Display* display = XOpenDisplay(nullptr);
+  mutable std::optional<Zav::ui::XErrorTrap> trap;
+  mutable bool failed = false;
   Connection() {
-    if (display == nullptr || g_trapped != nullptr) return;
-    g_trapped = display;
-    g_trapped_error = 0;
-    g_handler_before = XSetErrorHandler(RecordError);
+    if (display != nullptr) trap.emplace(display);
   }
   ~Connection() {
     if (display == nullptr) return;
-    if (g_trapped == display) {
-      XSync(display, False);
-      XSetErrorHandler(g_handler_before);
-      g_trapped = nullptr;
-    }
+    trap.reset();
     XCloseDisplay(display);
   }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   // Whether a request sent so far failed (waits for the server).
   bool Failed() const {
-    XSync(display, False);
-    return g_trapped == display && g_trapped_error != 0;
+    if (trap) failed = !trap->TakeError().empty() || trap->ConnectionLost() || failed;
+    return failed;
   }
 };
 

@@ -11,6 +11,7 @@
 #include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tests/support/unique_name.h"
+#include "platform/ui/toolkit.h"
 
 namespace zav_test {
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
         int wxArgc = 1;
         char name[] = "zav_display_framework_window_tests";
         char* wxArgv[] = {name, nullptr};
+        Zav::ui::ChooseX11Backend(); // as the display does, in any session
         wxApp::SetInstance(new wxApp()); // owned and deleted by wxEntryCleanup
         zav_test::WxStarted() = wxEntryStart(wxArgc, wxArgv);
     }

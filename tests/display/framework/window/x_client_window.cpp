@@ -7,7 +7,10 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
+
+#include "platform/ui/x_errors.h"
 
 namespace zav_test {
 namespace {
@@ -59,6 +62,9 @@ ClientWindow FindMappedWindowOfProcess(pid_t pid)
     if (display == nullptr) {
         return result;
     }
+    // Other clients' windows may go while they are looked at: their errors
+    // end the question for that window, never the test program.
+    auto trap = std::make_unique<Zav::ui::XErrorTrap>(display);
     const Window root = DefaultRootWindow(display);
     Window root_out = 0, parent = 0;
     Window* children = nullptr;
@@ -87,6 +93,7 @@ ClientWindow FindMappedWindowOfProcess(pid_t pid)
             XFree(children);
         }
     }
+    trap.reset();
     XCloseDisplay(display);
     return result;
 }

@@ -14,6 +14,7 @@
 #include <wx/ctrlsub.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/listbox.h>
@@ -67,6 +68,7 @@
 #include "platform/ui/wx_dialog_host.h"
 #include "platform/ui/raster_image.h"
 #include "platform/ui/toolkit.h"
+#include "platform/ui/x_errors.h"
 #include "platform/ui/wx_window_system.h"
 #include "platform/ui/x_capture.h"
 #include "platform/win32/path_mapping.h"
@@ -116,6 +118,17 @@ std::vector<std::uint32_t> CaptureWindow(HWND window, RECT& rect)
     std::vector<std::uint32_t> pixels;
     if (!Zav::ui::CaptureScreenArea(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, pixels)) {
         pixels.clear();
+        // A window manager that places windows itself in frames of its own
+        // (weston's) may show the dialog elsewhere than the toolkit says:
+        // then the dialog's own X window.
+        auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(window));
+        int width = 0;
+        int height = 0;
+        if (top != nullptr && Zav::ui::CaptureXWindow(Zav::ui::FrameXWindow(*top), width, height, pixels)) {
+            rect = RECT{rect.left, rect.top, rect.left + width, rect.top + height};
+        } else {
+            pixels.clear();
+        }
     }
     return pixels;
 }
@@ -239,6 +252,44 @@ void ExpectEveryTextFits(CDialog& dialog, const char* name)
         }
     }
 }
+
+// Whether the X server can give a window of this program the keyboard. In a
+// Wayland session the compositor alone moves the X focus, after its own
+// keyboard focus, and publishes no _NET_ACTIVE_WINDOW: a compositor without
+// a keyboard (weston's headless back end) gives no X window the keys. Judged
+// once, by the X focus of a top-level window of the test's own that asks to
+// be activated; elsewhere (Xvfb, an X window manager) always true, so a
+// keyboard case there never skips.
+bool KeysCanReachOurWindows()
+{
+    static const bool reach = [] {
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if (wayland == nullptr || *wayland == '\0') {
+            return true;
+        }
+        auto* probe = new wxFrame(nullptr, wxID_ANY, "keyboard probe", wxPoint(40, 40), wxSize(200, 120));
+        probe->Show();
+        probe->Raise();
+        probe->SetFocus();
+        bool focused = false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(3000));
+        while (!focused && std::chrono::steady_clock::now() < end) {
+            Pump(20);
+            Zav::ui::SyncWithServer();
+            focused = zav_test::KeysGoTo(Zav::ui::FrameXWindow(*probe));
+        }
+        probe->Destroy();
+        Pump(50);
+        return focused;
+    }();
+    return reach;
+}
+
+// Skips a case that types keys where no window of the program gets them.
+#define ZAV_SKIP_WITHOUT_THE_KEYBOARD()                                                                       \
+    if (!KeysCanReachOurWindows())                                                                          \
+    GTEST_SKIP() << "the X server gives no window of this program the keyboard here (a Wayland compositor " \
+                    "without a keyboard moves no X focus), so the keys of this case reach nothing"
 
 // The Escape key through the X server, as a user presses it, with the
 // pointer away from the dialog (where the button that opened it was) and the
@@ -477,6 +528,7 @@ TEST_F(DialogWindows, TheOtherDialogsOpenAndCloseWithCancel)
 // control, and the Escape key closing the dialog as Cancel does.
 TEST_F(DialogWindows, EveryDialogShowsItsTextsWholeAndEscapeCancelsIt)
 {
+    ZAV_SKIP_WITHOUT_THE_KEYBOARD();
     const auto fits = [](const char* name) { return [name](CDialog& d) { ExpectEveryTextFits(d, name); }; };
 
     CDiaViewProperties view;
@@ -526,6 +578,7 @@ TEST_F(DialogWindows, EveryDialogShowsItsTextsWholeAndEscapeCancelsIt)
 // text whole in its control, and Escape cancelling.
 TEST_F(DialogWindows, TheGermanDialogsShowTheirTextsWhole)
 {
+    ZAV_SKIP_WITHOUT_THE_KEYBOARD();
     Zav::platform::ScopedUiLanguage german(0x0407);
     const auto fits = [](const char* name) { return [name](CDialog& d) { ExpectEveryTextFits(d, name); }; };
 
@@ -645,6 +698,7 @@ private:
 // no toolkit assertion is raised (the test program fails on one).
 TEST_F(DialogWindows, EveryDialogAnswersTheKeyboardAndOkAppliesTheChoice)
 {
+    ZAV_SKIP_WITHOUT_THE_KEYBOARD();
     CDiaDisplayColors colours;
     colours.m_nBackground = 12; // Khaki, item 8
     colours.m_nGridMain = 2;    // Red, item 4
@@ -948,6 +1002,7 @@ TEST_F(DialogWindows, EveryDialogAnswersTheKeyboardAndOkAppliesTheChoice)
 // opens with the focus on its group's checked radio button.
 TEST_F(DialogWindows, ANestedDialogGivesTheKeyboardBackToItsOwner)
 {
+    ZAV_SKIP_WITHOUT_THE_KEYBOARD();
     SelectedSystemSet set = TwoSystems();
     set.Find(4)->second.showWcd = 1;
     set.Find(4)->second.wcdPaletteMode = 1; // EA400, the group's second button
@@ -1032,6 +1087,7 @@ TEST_F(DialogWindows, ANestedDialogGivesTheKeyboardBackToItsOwner)
 // mouse's double-click still opens it.
 TEST_F(DialogWindows, EnterInAListPressesTheDefaultButtonOnly)
 {
+    ZAV_SKIP_WITHOUT_THE_KEYBOARD();
     enum class Way { kEnter, kEnterAfterNested, kMouseDoubleClick };
     for (const Way way : {Way::kEnter, Way::kEnterAfterNested, Way::kMouseDoubleClick}) {
         SCOPED_TRACE(way == Way::kEnter ? "Enter" : way == Way::kEnterAfterNested ? "Enter after Select Beam" : "mouse");
@@ -1243,6 +1299,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
+        // Every case here types keys or clicks into the frame.
+        ZAV_SKIP_WITHOUT_THE_KEYBOARD();
         ASSERT_TRUE(frame_.CreateEx(0, nullptr, "Echosounder Display", WS_OVERLAPPEDWINDOW, 40, 40, 1100, 850, nullptr,
                                     nullptr, nullptr));
         ::ShowWindow(frame_.m_hWnd, SW_SHOW);
@@ -1683,8 +1741,12 @@ int main(int argc, char** argv)
         int wxArgc = 1;
         char name[] = "zav_marivane_dialog_window_tests";
         char* wxArgv[] = {name, nullptr};
+        Zav::ui::ChooseX11Backend(); // as the display does, in any session
         wxApp::SetInstance(new wxApp());
         zav_test::WxStarted() = wxEntryStart(wxArgc, wxArgv);
+        // An X error is told on standard error and the tests go on, as the
+        // display logs it and goes on.
+        Zav::ui::InstallXErrorHandlers(nullptr);
     }
     const int result = RUN_ALL_TESTS();
     if (zav_test::WxStarted()) {

@@ -508,6 +508,46 @@ TEST_F(MarivaneProcess, WithoutTheControllerPrefixTheProgramFailsWithALogLine)
     }
 }
 
+// Without an X server (none named, or none answering where DISPLAY points)
+// the display says so in one line, on the terminal and in its log, and ends
+// as a start that failed.
+TEST_F(MarivaneProcess, WithoutAnXServerTheProgramFailsWithALogLine)
+{
+    const zav_test::ScopedEnvironment saved{"DISPLAY"};
+    // A display number no X server holds: neither its lock file nor its socket.
+    std::string unused;
+    for (int number = 900; number < 1000 && unused.empty(); ++number) {
+        const std::string n = std::to_string(number);
+        if (!std::filesystem::exists("/tmp/.X" + n + "-lock") && !std::filesystem::exists("/tmp/.X11-unix/X" + n)) {
+            unused = ":" + n;
+        }
+    }
+    ASSERT_FALSE(unused.empty());
+    const struct {
+        const char* display; // null: DISPLAY unset
+        std::string why;
+    } cases[] = {
+        {nullptr, "DISPLAY is not set"},
+        {unused.c_str(), "no X server answers on DISPLAY=" + unused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.display != nullptr) {
+            ::setenv("DISPLAY", c.display, 1);
+        } else {
+            ::unsetenv("DISPLAY");
+        }
+        std::error_code ignored;
+        std::filesystem::remove(folder_ + "/ZAV/Logs/marivane.log", ignored);
+        const StartFailure failure = RunWithoutPrefix();
+        EXPECT_EQ(1, failure.status);
+        const std::string line = "Display: not started: no X server: " + c.why;
+        EXPECT_NE(std::string::npos, failure.errors.find(line)) << failure.errors;
+        EXPECT_EQ(1, std::count(failure.errors.begin(), failure.errors.end(), '\n')) << failure.errors;
+        EXPECT_NE(std::string::npos, LogText("marivane").find(line)) << LogText("marivane");
+    }
+}
+
 // Where the log folder comes from, and that it is made when missing.
 struct LogFolderCase {
     const char* variable;  // the folder variable set; the other one unset
@@ -1022,11 +1062,19 @@ protected:
         std::string seen = "the display did not play";
         if (WaitForOutput("CMD_PLAY acknowledged", Limit(120000 + 60000))) {
             const std::string own = folder_ + "/look.png";
+            // The display's process id from the driver's "started <pid>" line
+            // (after "settings seeded").
+            std::smatch started;
+            const std::string output = DriverOutput();
+            const pid_t display = std::regex_search(output, started, std::regex("started ([0-9]+)"))
+                                      ? static_cast<pid_t>(std::stol(started[1].str()))
+                                      : -1;
             const auto end = Clock::now() + std::chrono::milliseconds(Limit(60000));
             seen = "no screenshot taken";
             while (!shown && Clock::now() < end) {
                 std::this_thread::sleep_for(std::chrono::seconds(1));
-                if (Zav::tools::CaptureScreenPng(nullptr, own, &seen)) {
+                // The display's window, as the driver reads it.
+                if (Zav::tools::CaptureProcessWindowPng(nullptr, display, own, &seen)) {
                     const Screenshot image(own);
                     shown = image.Ok() && check(image, &seen);
                 }

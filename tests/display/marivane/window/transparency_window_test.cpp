@@ -38,6 +38,7 @@
 #include "platform/ui/frame_surface.h"
 #include "platform/ui/wx_window_system.h"
 #include "platform/ui/x_capture.h"
+#include "platform/ui/toolkit.h"
 #include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
@@ -294,6 +295,7 @@ int main(int argc, char** argv)
         int wxArgc = 1;
         char name[] = "zav_marivane_transparency_window_tests";
         char* wxArgv[] = {name, nullptr};
+        Zav::ui::ChooseX11Backend(); // as the display does, in any session
         wxApp::SetInstance(new wxApp()); // owned and deleted by wxEntryCleanup
         zav_test::WxStarted() = wxEntryStart(wxArgc, wxArgv);
     }

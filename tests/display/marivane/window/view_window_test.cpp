@@ -1013,6 +1013,7 @@ int main(int argc, char** argv)
         int wxArgc = 1;
         char name[] = "zav_marivane_view_window_tests";
         char* wxArgv[] = {name, nullptr};
+        Zav::ui::ChooseX11Backend(); // as the display does, in any session
         wxApp::SetInstance(new wxApp());
         zav_test::WxStarted() = wxEntryStart(wxArgc, wxArgv);
     }

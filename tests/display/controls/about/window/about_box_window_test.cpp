@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
     int wxArgc = 1;
     char name[] = "zav_about_box_window_tests";
     char* wxArgv[] = {name, nullptr};
+    Zav::ui::ChooseX11Backend(); // as the display does, in any session
     wxApp::SetInstance(new wxApp());  // owned and deleted by wxEntryCleanup
     zav_test::WxStarted() = wxEntryStart(wxArgc, wxArgv);
   }

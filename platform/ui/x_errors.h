@@ -1,0 +1,67 @@
+// X errors never end a program of ours. Xlib's default handlers print and
+// exit at the first error or at a lost connection, whichever connection it
+// was on; the handlers here tell each error once per kind and go on, and a
+// scoped trap takes the errors of one connection for the code that asked
+// (the server refuses a request, a window went away meanwhile, a rootless
+// server has no contents to read back on its root window).
+//
+// Xlib keeps one error handler for the whole process. The toolkit installs
+// its own as it starts (and pushes it again around each of its own traps,
+// putting back what it found after): AfxWinMain and StartToolkit install
+// these again once the toolkit has started.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct _XDisplay;  // Xlib's Display
+
+namespace Zav::ui {
+
+// Receives one line: an X error no trap took, or a lost connection.
+using XErrorWriter = std::function<void(const std::string& line)>;
+
+// Makes the process's X error handler one that hands each error no
+// XErrorTrap takes to `writer` (standard error when empty), once per kind
+// (the error's code and the request's), and returns; and its I/O error
+// handler one that tells the lost connection to `writer` before the handler
+// it replaced ends the program (a lost connection cannot be used again).
+void InstallXErrorHandlers(XErrorWriter writer);
+// Installs the handlers again when InstallXErrorHandlers was called: for
+// after the toolkit's start, which installs its own.
+void KeepXErrorHandlers();
+// Gives back the handlers InstallXErrorHandlers replaced (unless a trap is
+// set, whose end does) and forgets the writer and the kinds told.
+void RemoveXErrorHandlers();
+
+// "BadMatch (invalid parameter attributes) for X_GetImage": the error of
+// `code` answering request `request_code`.`minor_code`.
+std::string DescribeXError(_XDisplay* display, int code, int request_code, int minor_code);
+
+// While it lives, errors of requests on `display` are kept here instead of
+// reaching any handler, and a lost connection is kept too instead of ending
+// the program (the connection then fails every request). Traps nest; the
+// innermost on a connection takes its errors. One thread at a time.
+class XErrorTrap {
+ public:
+  explicit XErrorTrap(_XDisplay* display);
+  ~XErrorTrap();
+  XErrorTrap(const XErrorTrap&) = delete;
+  XErrorTrap& operator=(const XErrorTrap&) = delete;
+
+  // Waits until the server has answered every request sent so far and
+  // returns the first error taken since the trap was set or last cleared
+  // (DescribeXError), empty for none; clears it.
+  std::string TakeError();
+  // Whether the connection was lost while the trap was set.
+  bool ConnectionLost() const { return lost_; }
+
+ private:
+  friend struct XErrorTraps;
+  _XDisplay* display_;
+  XErrorTrap* outer_ = nullptr;
+  std::string error_;
+  bool lost_ = false;
+};
+
+}  // namespace Zav::ui

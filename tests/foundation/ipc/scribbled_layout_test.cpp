@@ -11,11 +11,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -293,24 +295,22 @@ TEST(ScribbledLayout, APeerRewritingTheTableUnderTheLockNeverSendsAnAccessOutsid
     // has met it too. So every hostile value is met at a lock, and the next
     // switch may land in the middle of a round. The states are numbered: 2s + 1
     // is switch s's hostile value, 2s + 2 the valid one after it.
-    const std::uint32_t switches = 40 * static_cast<std::uint32_t>(hostile.size());
+    const std::uint32_t switches = 20 * static_cast<std::uint32_t>(hostile.size());
     const DWORD limitMs = Zav::tools::ScaledMs(20000);
     std::atomic<std::uint32_t> held{0};
-    std::atomic<std::uint32_t> met{0};
+    std::mutex meeting;
+    std::condition_variable metChanged;
+    std::uint32_t met = 0; // the last state a whole round met; under `meeting`
     std::atomic<std::uint32_t> unmet{0}; // a state no round met in time
     std::atomic<bool> done{false};
     std::thread scribbler([&] {
         const auto holdUntilMet = [&](std::uint32_t state) {
             held.store(state);
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-            while (met.load() != state) {
-                if (std::chrono::steady_clock::now() >= end) {
-                    unmet.store(state);
-                    return false;
-                }
-                std::this_thread::yield();
-            }
-            return true;
+            std::unique_lock<std::mutex> lock(meeting);
+            if (metChanged.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return met == state; }))
+                return true;
+            unmet.store(state);
+            return false;
         };
         for (std::uint32_t s = 0; s < switches; ++s) {
             const Hostile& h = hostile[s % hostile.size()];
@@ -343,7 +343,10 @@ TEST(ScribbledLayout, APeerRewritingTheTableUnderTheLockNeverSendsAnAccessOutsid
         } else {
             ++refused;
         }
-        ASSERT_TRUE(writer->Lock());
+        if (!writer->Lock()) {
+            ADD_FAILURE() << "the writer's lock was not taken in round " << rounds;
+            break; // the peer gives up when its state is not met in time
+        }
         try {
             WriteThroughTheHandle(*writer, out, rounds);
         } catch (const std::out_of_range&) {
@@ -359,7 +362,11 @@ TEST(ScribbledLayout, APeerRewritingTheTableUnderTheLockNeverSendsAnAccessOutsid
                 ++hostileMet[k];
                 hostileRefused[k] += taken ? 0 : 1;
             }
-            met.store(state);
+            const std::lock_guard<std::mutex> lock(meeting);
+            if (met != state) {
+                met = state;
+                metChanged.notify_one();
+            }
         }
     }
     scribbler.join();

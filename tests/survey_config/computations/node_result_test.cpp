@@ -355,13 +355,15 @@ TEST_F(NodeResultTest, AResultAPeerRewritesMeanwhileIsNeverAnotherNodes) {
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     // While the peer switches the id, the lookups go on until both ids have
-    // been met in place between them.
+    // been met in place between them, and for a good number more (as time
+    // allows) to meet the id changing within a lookup.
     peer.Send("switch " + std::to_string(kNode) + " " + std::to_string(kNode + 1));
     ASSERT_TRUE(peer.WaitForLine("switching", 20000)) << "the peer did not start switching";
     bool met[2] = {false, false};
     long lookups = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!(met[0] && met[1]) && std::chrono::steady_clock::now() < end) {
+    constexpr long kLookups = 10000;
+    while (!(met[0] && met[1] && lookups >= kLookups) && std::chrono::steady_clock::now() < end) {
       lookUp("lookup " + std::to_string(lookups) + " while the peer switches");
       ++lookups;
       const std::int32_t now = idInPlace();

@@ -726,7 +726,15 @@ TEST_F(MarivaneProcess, APeerSwitchingSurveyBufferLayoutsCostsAFaultNotACrash)
     // random moment from 0.2 to 1.2 ms: a lock's check of the layout mostly
     // meets the found bytes, the reads and writes after it meet the switch.
     const std::string marker = "zt" + std::to_string(driver);
+    // A program met a hostile layout: the display's lock refused one (its
+    // log says so), or the driver's write met one and stopped the run.
+    const auto displayRefusedALock = [&] {
+        const std::string log = LogText("marivane");
+        const std::size_t line = log.find("Display: lock of the shared buffer " + marker);
+        return line != std::string::npos && log.find("not obtained", line) != std::string::npos;
+    };
     int switches = 0;
+    bool met = false;
     {
         zav_test::LayoutScribbler peer(
             std::regex(std::filesystem::path(Zav::platform::ObjectPath(marker)).filename().string() +
@@ -747,9 +755,22 @@ TEST_F(MarivaneProcess, APeerSwitchingSurveyBufferLayoutsCostsAFaultNotACrash)
                 std::this_thread::sleep_for(std::chrono::microseconds(200 + pace() % 1000));
             }
         }
+        // Then, unless a program has met one already, a layout that every
+        // lock refuses, held until one has: the display's next read or the
+        // driver's next write meets it.
+        const auto metBy = Clock::now() + std::chrono::milliseconds(Limit(60000));
+        while (!(met = displayRefusedALock() || run.DriverStatus(0) != -1) && Clock::now() < metBy) {
+            peer.Discover();
+            peer.WriteRefused();
+            run.DriverStatus(50);
+        }
         peer.Write(false);
     }
     EXPECT_GT(switches, 1);
+    RecordProperty("switches", switches);
+    RecordProperty("displayRefusedALock", displayRefusedALock() ? 1 : 0);
+    ASSERT_TRUE(met) << "within " << Limit(60000) << " ms neither the display's lock nor the driver met the layout "
+                     << "every lock refuses\n" << DriverOutput() << LogText("marivane");
 
     // A run the peer did not stop ends as on Ctrl-C; either way the driver
     // ends with its own status, not left hanging.
@@ -765,6 +786,10 @@ TEST_F(MarivaneProcess, APeerSwitchingSurveyBufferLayoutsCostsAFaultNotACrash)
         EXPECT_NE(std::string::npos, output.find("fault: ")) << output;
         EXPECT_NE(std::string::npos, LogText("controller_driver").find("the run stopped on a fault: "))
             << LogText("controller_driver");
+    } else {
+        EXPECT_TRUE(displayRefusedALock()) << "the driver ended with " << status
+                                           << " and the display's log has no lock it refused\n"
+                                           << LogText("marivane");
     }
     // The display ended with its own status: told to exit, without a signal
     // and without a crash file.

@@ -340,13 +340,13 @@ TEST_F(NodeResultTest, AResultAPeerRewritesMeanwhileIsNeverAnotherNodes) {
     return value;
   };
   // A result found is ours whole: our id and our height.
-  const auto lookUp = [&](const std::string& when) {
+  const auto lookUp = [&](const char* when, long lookup = 0) {
     sAdjustNodeResult result;
     InitAdjustNodeResult(&result, 0, 0);
     const bool found = ReadNodeResult(reader.get(), 1, kNode, nullptr, &result, 1);
     if (found) {
-      EXPECT_EQ(result.NodeId, kNode) << when;
-      EXPECT_EQ(result.Height, 4.0) << when;
+      EXPECT_EQ(result.NodeId, kNode) << when << " " << lookup;
+      EXPECT_EQ(result.Height, 4.0) << when << " " << lookup;
     }
     return found;
   };
@@ -364,7 +364,7 @@ TEST_F(NodeResultTest, AResultAPeerRewritesMeanwhileIsNeverAnotherNodes) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     constexpr long kLookups = 10000;
     while (!(met[0] && met[1] && lookups >= kLookups) && std::chrono::steady_clock::now() < end) {
-      lookUp("lookup " + std::to_string(lookups) + " while the peer switches");
+      lookUp("while the peer switches: lookup", lookups);
       ++lookups;
       const std::int32_t now = idInPlace();
       ASSERT_TRUE(now == kNode || now == kNode + 1) << now;

@@ -11,10 +11,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -27,6 +30,7 @@
 #include "platform/win32/waits.h"
 #include "tests/foundation/ipc/ipc_buffer_test_support.h"
 #include "tests/support/unique_name.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -285,16 +289,37 @@ TEST(ScribbledLayout, APeerRewritingTheTableUnderTheLockNeverSendsAnAccessOutsid
     ASSERT_TRUE(peer.Exists());
     const std::vector<unsigned char> table(peer.Bytes(), peer.Bytes() + DescriptorAt(kBlockCount));
     const std::vector<Hostile> hostile = HostileValues();
-    constexpr std::uint32_t kSwitches = 20000;
+    // The peer holds each hostile value until a whole round of this side (a
+    // lock of the reader and one of the writer, and what they do under it)
+    // has met it, then puts the valid value back and holds that until a round
+    // has met it too. So every hostile value is met at a lock, and the next
+    // switch may land in the middle of a round. The states are numbered: 2s + 1
+    // is switch s's hostile value, 2s + 2 the valid one after it.
+    const std::uint32_t switches = 20 * static_cast<std::uint32_t>(hostile.size());
+    const DWORD limitMs = Zav::tools::ScaledMs(20000);
+    std::atomic<std::uint32_t> held{0};
+    std::mutex meeting;
+    std::condition_variable metChanged;
+    std::uint32_t met = 0; // the last state a whole round met; under `meeting`
+    std::atomic<std::uint32_t> unmet{0}; // a state no round met in time
     std::atomic<bool> done{false};
     std::thread scribbler([&] {
-        for (std::uint32_t s = 0; s < kSwitches; ++s) {
+        const auto holdUntilMet = [&](std::uint32_t state) {
+            held.store(state);
+            std::unique_lock<std::mutex> lock(meeting);
+            if (metChanged.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return met == state; }))
+                return true;
+            unmet.store(state);
+            return false;
+        };
+        for (std::uint32_t s = 0; s < switches; ++s) {
             const Hostile& h = hostile[s % hostile.size()];
             const std::uint32_t valid = peer.U32(h.offset);
             peer.PutU32(h.offset, h.value);
-            std::this_thread::yield();
+            const bool hostileMet = holdUntilMet(2 * s + 1);
             peer.PutU32(h.offset, valid);
-            std::this_thread::yield();
+            if (!hostileMet || !holdUntilMet(2 * s + 2))
+                break;
         }
         done.store(true);
     });
@@ -302,9 +327,14 @@ TEST(ScribbledLayout, APeerRewritingTheTableUnderTheLockNeverSendsAnAccessOutsid
     std::vector<unsigned char> out(kSegmentSize);
     std::uint32_t rounds = 0;
     std::uint32_t refused = 0;
+    std::vector<std::uint32_t> hostileMet(hostile.size());
+    std::vector<std::uint32_t> hostileRefused(hostile.size());
     while (!done.load()) {
         ++rounds;
+        const std::uint32_t state = held.load();
+        bool taken = false;
         if (reader->LockShared(INFINITE)) {
+            taken = true;
             try {
                 ReadThroughEveryAccessor(*reader, out);
             } catch (const std::out_of_range&) {
@@ -313,7 +343,10 @@ TEST(ScribbledLayout, APeerRewritingTheTableUnderTheLockNeverSendsAnAccessOutsid
         } else {
             ++refused;
         }
-        ASSERT_TRUE(writer->Lock());
+        if (!writer->Lock()) {
+            ADD_FAILURE() << "the writer's lock was not taken in round " << rounds;
+            break; // the peer gives up when its state is not met in time
+        }
         try {
             WriteThroughTheHandle(*writer, out, rounds);
         } catch (const std::out_of_range&) {
@@ -322,8 +355,34 @@ TEST(ScribbledLayout, APeerRewritingTheTableUnderTheLockNeverSendsAnAccessOutsid
             // A ring the layout of this lock gives no slot.
         }
         writer->m_buffer.Unlock();
+        // The whole round met the state the peer held.
+        if (held.load() == state) {
+            if (state % 2 == 1) {
+                const std::size_t k = (state - 1) / 2 % hostile.size();
+                ++hostileMet[k];
+                hostileRefused[k] += taken ? 0 : 1;
+            }
+            const std::lock_guard<std::mutex> lock(meeting);
+            if (met != state) {
+                met = state;
+                metChanged.notify_one();
+            }
+        }
     }
     scribbler.join();
+    ASSERT_EQ(0u, unmet.load()) << "the peer held state " << unmet.load() << " for " << limitMs
+                                << " ms and no whole round of the reader and the writer met it";
+    for (std::size_t k = 0; k < hostile.size(); ++k) {
+        EXPECT_LT(0u, hostileMet[k]) << "no lock met the hostile " << hostile[k].what << " at "
+                                     << hostile[k].offset;
+    }
+    // A block count whose table would end past the segment was refused by
+    // every lock of the reader that met it.
+    for (std::size_t k = 0; k < hostile.size(); ++k) {
+        if (hostile[k].offset == Off::kCount && DescriptorAt(hostile[k].value) > kSegmentSize) {
+            EXPECT_EQ(hostileMet[k], hostileRefused[k]) << "the reader's lock took the hostile " << hostile[k].what;
+        }
+    }
     RecordProperty("rounds", static_cast<int>(rounds));
     RecordProperty("refused", static_cast<int>(refused));
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "tests/geo2/catalogues/model_record_fixtures.h"
 #include "tests/geo2/support/test_data.h"
 #include "tests/geo2/catalogues/catalogue_test_helpers.h"
+#include "tools/time_scale.h"
 
 namespace Zav::geo2::wkt {
 namespace {
@@ -267,8 +269,14 @@ TEST(GeoidModelFinder, LookUpsWhileAnotherThreadClearsAndReloads)
     };
     std::thread a(reader, 0);
     std::thread b(reader, 1);
-    // Until both readers have surely looked up while the lists were reloaded.
-    for (int i = 0; i < 200 || passes[0].load() < 50 || passes[1].load() < 50; ++i) {
+    // Until both readers have surely looked up while the lists were
+    // reloaded, or the time for that is out.
+    constexpr long kPassesEach = 50;
+    const DWORD limit_ms = Zav::tools::ScaledMs(60000);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    for (int i = 0; i < 200 || ((passes[0].load() < kPassesEach || passes[1].load() < kPassesEach) &&
+                                std::chrono::steady_clock::now() < end);
+         ++i) {
         l.finder.clear();
         l.finder.load();
     }
@@ -276,6 +284,10 @@ TEST(GeoidModelFinder, LookUpsWhileAnotherThreadClearsAndReloads)
     a.join();
     b.join();
     EXPECT_EQ(wrong.load(), 0);
+    for (int which = 0; which < 2; ++which)
+        EXPECT_GE(passes[which].load(), kPassesEach)
+            << "reader " << which << " made only " << passes[which].load() << " passes within " << limit_ms
+            << " ms while the lists were reloaded";
 }
 
 // ---- with the EPSG dataset ------------------------------------------------

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@
 #include "tests/geo2/catalogues/model_record_fixtures.h"
 #include "tests/geo2/epsg/epsg_test_support.h"
 #include "tests/geo2/catalogues/catalogue_test_helpers.h"
+#include "tools/time_scale.h"
 
 namespace {
 using namespace Zav::geo2;
@@ -198,11 +200,17 @@ TEST(PredefinedRegistry, PlainNamesForTheCallingThreadOnly)
             ++passes;
         }
     });
-    // Until the reader has surely looked while the records were written.
-    for (int i = 0; i < 5 || passes.load() < 100; ++i)
+    // Until the reader has surely looked while the records were written, or
+    // the time for that is out.
+    constexpr long kPasses = 100;
+    const DWORD limit_ms = Zav::tools::ScaledMs(60000);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    for (int i = 0; i < 5 || (passes.load() < kPasses && std::chrono::steady_clock::now() < end); ++i)
         (void)record("1|23031|0|1133|set|x|0|0")->to_wkt(*dataset, m.geoid_finder, m.shift_finder);
     stop = true;
     reader.join();
+    EXPECT_GE(passes.load(), kPasses) << "the reader made only " << passes.load() << " passes within " << limit_ms
+                                      << " ms while the records were written";
     EXPECT_EQ(dataset->name_style(), 1);
     EXPECT_EQ(other_style.load(), 1);
     dataset->set_name_style(0);

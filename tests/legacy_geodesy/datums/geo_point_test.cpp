@@ -4,6 +4,7 @@
 // a default never leaves them dangling, also across threads).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "legacy_geodesy/projections/projection.h"
 #include "platform/suite/unit_library.h"
 #include "tests/legacy_geodesy/support/legacy_geodesy_fixture.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -296,9 +298,15 @@ TEST_F(GeoPoints, ThreadsBuildPointsWhileTheDefaultsChange)
     std::vector<std::thread> threads;
     std::atomic<bool> stop{false};
     std::atomic<long> passes[2] = {};
-    // Until both builders have surely made points while the defaults changed.
-    threads.emplace_back([&stop, &passes] {
-        for (int i = 0; i < 300 || passes[0].load() < 50 || passes[1].load() < 50; ++i) {
+    constexpr long kPassesEach = 50;
+    // Until both builders have surely made points while the defaults changed,
+    // or the time for that is out.
+    const DWORD limitMs = Zav::tools::ScaledMs(60000);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    threads.emplace_back([&stop, &passes, end] {
+        for (int i = 0; i < 300 || ((passes[0].load() < kPassesEach || passes[1].load() < kPassesEach) &&
+                                    std::chrono::steady_clock::now() < end);
+             ++i) {
             SetDefaultSpheroid(NewWgs84());
             SetDefaultProjection(new TestProjection);
             if (i % 3 == 0) {
@@ -320,6 +328,10 @@ TEST_F(GeoPoints, ThreadsBuildPointsWhileTheDefaultsChange)
         });
     for (auto& thread : threads)
         thread.join();
+    for (int t = 0; t < 2; ++t)
+        EXPECT_GE(passes[t].load(), kPassesEach)
+            << "builder " << t << " made only " << passes[t].load() << " points within " << limitMs
+            << " ms while the defaults changed";
 }
 
 }  // namespace

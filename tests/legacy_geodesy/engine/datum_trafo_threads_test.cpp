@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "legacy_geodesy/engine/datum_trafo.h"
 #include "tests/legacy_geodesy/engine/datum_trafo_test_support.h"
 #include "tests/legacy_geodesy/support/legacy_geodesy_fixture.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ TEST_F(DatumTrafoThreads, ReadersSeeWholeStatesWhileAWriterChangesTheSetup)
     // Passes each reader has made; the writer goes on until both have made
     // a good number of them, so the readers surely run while it writes (on
     // a busy machine they may not even start within the writer's first
-    // 20,000 cycles).
+    // 20,000 cycles), or until the time for that is out.
     constexpr int kReaders = 2;
     constexpr long kPassesEach = 200;
     std::atomic<long> passes[kReaders] = {};
@@ -44,8 +46,10 @@ TEST_F(DatumTrafoThreads, ReadersSeeWholeStatesWhileAWriterChangesTheSetup)
         return true;
     };
 
+    const DWORD limitMs = Zav::tools::ScaledMs(60000);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     std::thread writer([&] {
-        for (int i = 0; i < 20000 || !readersDone(); ++i) {
+        for (int i = 0; i < 20000 || (!readersDone() && std::chrono::steady_clock::now() < end); ++i) {
             engine.SetWorkingSetup(&a);
             engine.SelectDatums(2, 1);
             engine.SetWorkingSetup(&b);
@@ -83,6 +87,10 @@ TEST_F(DatumTrafoThreads, ReadersSeeWholeStatesWhileAWriterChangesTheSetup)
     writer.join();
     for (std::thread& t : readers) {
         t.join();
+    }
+    for (int r = 0; r < kReaders; ++r) {
+        EXPECT_GE(passes[r].load(), kPassesEach) << "reader " << r << " made only " << passes[r].load()
+                                                 << " passes within " << limitMs << " ms while the writer wrote";
     }
     EXPECT_EQ(faults.load(), 0);
     EXPECT_TRUE(engine.IsWorkingSetup(&zero));

@@ -4,10 +4,16 @@
 // from the settings buffer's table pairs as the display's worker does.
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/ipc/ipc_buffer.h"
@@ -17,6 +23,7 @@
 #include "tests/survey_config/support/record_bytes.h"
 #include "tests/survey_config/support/short_buffer_name.h"
 #include "tools/table_writer.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -71,22 +78,84 @@ class ResultsReader {
   bool locked_ = false;
 };
 
-// A peer that breaks the protocol: switches the id of the first node result
-// of table 2 between args[1] and args[2] without the lock, byte by byte; says
-// "switching" once it holds no lock and goes on until it is killed.
-ZAV_TEST_HELPER(switch_node_id) {
+// A peer that breaks the protocol: rewrites the id of the first node result
+// of table 2 without the lock, byte by byte, as it is told line by line:
+//   "switch A B"  switches the id between A and B until told otherwise, and
+//                 says "switching" once it does;
+//   "hold A"      stops switching, leaves A there and says "holds A";
+//   "end"         (or the end of its input) stops it.
+// It says "ready" once it has found the record, and takes no lock after.
+ZAV_TEST_HELPER(rewrite_node_id) {
   Zav::tools::TableWriter writer(args.at(0));
   writer.Lock();
   volatile unsigned char* id = writer.Buffer().m_buffer.GetRecord(1, 0) + 8;
   writer.Unlock();
-  const std::int32_t ids[2] = {std::stoi(args.at(1)), std::stoi(args.at(2))};
-  unsigned char bytes[2][sizeof(std::int32_t)];
-  std::memcpy(bytes[0], &ids[0], sizeof ids[0]);
-  std::memcpy(bytes[1], &ids[1], sizeof ids[1]);
-  zav_test::HelperSay("switching");
-  for (unsigned n = 0;; ++n) {
-    for (std::size_t i = 0; i < sizeof(std::int32_t); ++i) id[i] = bytes[n & 1u][i];
+  zav_test::HelperSay("ready");
+  const auto put = [id](std::int32_t value) {
+    unsigned char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    for (std::size_t i = 0; i < sizeof value; ++i) id[i] = bytes[i];
+  };
+
+  // The order the rewriting thread follows; a new one has a new serial, and
+  // the thread says it has taken an order by setting `taken` to its serial.
+  struct Order {
+    bool switching = false;
+    bool end = false;
+    std::int32_t ids[2] = {};
+  };
+  std::mutex mutex;
+  std::condition_variable changed;
+  Order order;
+  unsigned taken = 0;
+  std::atomic<unsigned> serial{0};
+  std::thread rewriter([&] {
+    Order mine;
+    unsigned seen = 0;
+    for (unsigned n = 0; !mine.end; ++n) {
+      if (serial.load(std::memory_order_acquire) != seen || !mine.switching) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return serial.load() != seen || mine.switching; });
+        if (serial.load() != seen) {
+          mine = order;
+          seen = serial.load();
+          if (!mine.switching) put(mine.ids[0]);
+          taken = seen;
+          changed.notify_all();
+        }
+      }
+      if (mine.switching) put(mine.ids[n & 1u]);
+    }
+  });
+  const auto give = [&](const Order& next) {
+    std::unique_lock<std::mutex> lock(mutex);
+    order = next;
+    const unsigned mine = serial.load() + 1;
+    serial.store(mine, std::memory_order_release);
+    changed.notify_all();
+    changed.wait(lock, [&] { return taken == mine; });
+  };
+
+  for (std::string line = zav_test::HelperHear(); !line.empty() && line != "end"; line = zav_test::HelperHear()) {
+    std::istringstream words(line);
+    std::string verb;
+    Order next;
+    words >> verb >> next.ids[0];
+    if (verb == "switch") {
+      words >> next.ids[1];
+      next.switching = true;
+      give(next);
+      zav_test::HelperSay("switching");
+    } else {
+      give(next);
+      zav_test::HelperSay("holds " + std::to_string(next.ids[0]));
+    }
   }
+  Order last;
+  last.end = true;
+  give(last);
+  rewriter.join();
+  return 0;
 }
 
 class NodeResultTest : public ::testing::Test {
@@ -259,21 +328,64 @@ TEST_F(NodeResultTest, ShortHeads) {
 TEST_F(NodeResultTest, AResultAPeerRewritesMeanwhileIsNeverAnotherNodes) {
   list_.Append(Computation(1, 0, 0));
   AddPair(writer_, 1, {NodeResult(kNode, 0, 4.0)});
-  zav_test::HelperProcess peer("switch_node_id", {name_, std::to_string(kNode), std::to_string(kNode + 1)});
-  ASSERT_TRUE(peer.WaitForLine("switching", 20000));
+  zav_test::HelperProcess peer("rewrite_node_id", {name_});
+  ASSERT_TRUE(peer.WaitForLine("ready", 20000)) << "the peer did not find the record";
   ResultsReader reader(name_);
-  int found = 0;
-  for (int lookup = 0; lookup < 50000; ++lookup) {
+  const volatile unsigned char* id = std::as_const(reader.get()->m_buffer).GetRecord(1, 0) + 8;
+  const auto idInPlace = [id] {
+    unsigned char bytes[sizeof(std::int32_t)];
+    for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = id[i];
+    std::int32_t value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+  };
+  // A result found is ours whole: our id and our height.
+  const auto lookUp = [&](const char* when, long lookup = 0) {
     sAdjustNodeResult result;
     InitAdjustNodeResult(&result, 0, 0);
-    if (ReadNodeResult(reader.get(), 1, kNode, nullptr, &result, 1)) {
-      ++found;
-      ASSERT_EQ(result.NodeId, kNode) << "lookup " << lookup;
-      EXPECT_EQ(result.Height, 4.0);
+    const bool found = ReadNodeResult(reader.get(), 1, kNode, nullptr, &result, 1);
+    if (found) {
+      EXPECT_EQ(result.NodeId, kNode) << when << " " << lookup;
+      EXPECT_EQ(result.Height, 4.0) << when << " " << lookup;
     }
+    return found;
+  };
+
+  const DWORD limitMs = Zav::tools::ScaledMs(20000);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // While the peer switches the id, the lookups go on until both ids have
+    // been met in place between them, and for a good number more (as time
+    // allows) to meet the id changing within a lookup.
+    peer.Send("switch " + std::to_string(kNode) + " " + std::to_string(kNode + 1));
+    ASSERT_TRUE(peer.WaitForLine("switching", 20000)) << "the peer did not start switching";
+    bool met[2] = {false, false};
+    long lookups = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    constexpr long kLookups = 10000;
+    while (!(met[0] && met[1] && lookups >= kLookups) && std::chrono::steady_clock::now() < end) {
+      lookUp("while the peer switches: lookup", lookups);
+      ++lookups;
+      const std::int32_t now = idInPlace();
+      ASSERT_TRUE(now == kNode || now == kNode + 1) << now;
+      met[now - kNode] = true;
+      if (HasFailure()) return;
+    }
+    ASSERT_TRUE(met[0] && met[1]) << "within " << limitMs << " ms and " << lookups
+                                  << " lookups the switching peer's ids were not both met: ours "
+                                  << met[0] << ", the other node's " << met[1];
+
+    // Each id held: ours is found, the other node's is not.
+    peer.Send("hold " + std::to_string(kNode));
+    ASSERT_TRUE(peer.WaitForLine("holds " + std::to_string(kNode), 20000)) << "the peer did not hold our id";
+    EXPECT_TRUE(lookUp("our id held")) << "our node's result, held by the peer, was not found";
+    peer.Send("hold " + std::to_string(kNode + 1));
+    ASSERT_TRUE(peer.WaitForLine("holds " + std::to_string(kNode + 1), 20000))
+        << "the peer did not hold the other node's id";
+    EXPECT_FALSE(lookUp("the other node's id held")) << "another node's result was taken for ours";
   }
-  EXPECT_GT(found, 0);
-  peer.Kill(SIGKILL);
+  peer.Send("end");
+  EXPECT_EQ(peer.Wait(), 0);
 }
 
 TEST(AdjDefListFinders, UsagesAndSystemRoles) {

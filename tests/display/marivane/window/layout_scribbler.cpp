@@ -150,4 +150,13 @@ void LayoutScribbler::Write(bool hostile)
     }
 }
 
+void LayoutScribbler::WriteRefused()
+{
+    for (auto& [name, segment] : segments_) {
+        std::vector<unsigned char> bytes = segment.found;
+        WriteU32(bytes.data(), 0xFFFFFFFFu);
+        [[maybe_unused]] const ssize_t written = ::pwrite(segment.file, bytes.data(), bytes.size(), DataStart());
+    }
+}
+
 } // namespace zav_test

@@ -33,6 +33,10 @@ public:
     // header and descriptor table of every open segment. A segment stays open
     // after its name is gone, so writes never reach another file.
     void Write(bool hostile);
+    // Writes the bytes found with a block count whose descriptor table would
+    // end past the segment over every open segment: a layout that every
+    // lock's check refuses.
+    void WriteRefused();
 
 private:
     struct Segment {

@@ -758,6 +758,44 @@ TEST_F(MarivaneProcess, APeerSwitchingSurveyBufferLayoutsCostsAFaultNotACrash)
     const std::string prefix = LinkPrefix();
     ASSERT_FALSE(prefix.empty()) << DriverOutput();
 
+    // First a layout that every lock refuses over the computation results,
+    // which the display locks at every read of the survey's data and the
+    // driver does not write again: held until the display's log says that
+    // its lock of them was refused.
+    std::string computationResults;
+    {
+        CIpcBuffer settings(CString((prefix + "_SETTINGS").c_str()), 0);
+        ASSERT_TRUE(settings.Lock());
+        char name[17] = {};
+        settings.ReadRecord(2, 2, name, 16);
+        settings.m_buffer.Unlock();
+        computationResults = name;
+    }
+    ASSERT_FALSE(computationResults.empty()) << "no computation results named in the settings";
+    const auto displayRefusedTheLockOf = [&](const std::string& buffer) {
+        const std::string log = LogText("marivane");
+        const std::size_t line = log.find("Display: lock of the shared buffer " + buffer);
+        return line != std::string::npos && log.find("not obtained", line) != std::string::npos;
+    };
+    {
+        zav_test::LayoutScribbler peer(
+            std::regex(std::filesystem::path(Zav::platform::ObjectPath(computationResults)).filename().string() +
+                       "_[0-9]+"),
+            121);
+        ASSERT_GT(peer.Discover(), 0u);
+        peer.WriteRefused();
+        const auto metBy = Clock::now() + std::chrono::milliseconds(Limit(60000));
+        while (!displayRefusedTheLockOf(computationResults) && Clock::now() < metBy) {
+            if (run.DriverStatus(50) != -1) {
+                break; // the run ended: nobody reads any more
+            }
+        }
+        peer.Write(false);
+    }
+    ASSERT_TRUE(displayRefusedTheLockOf(computationResults))
+        << "the display's log tells of no refused lock of " << computationResults << " within " << Limit(60000)
+        << " ms\n" << DriverOutput() << LogText("marivane");
+
     // For a few seconds (or a bounded number of switches, or until the
     // driver stops) a peer switches the header and descriptor table of every
     // data segment of the survey's buffers between the bytes it found and
@@ -766,6 +804,10 @@ TEST_F(MarivaneProcess, APeerSwitchingSurveyBufferLayoutsCostsAFaultNotACrash)
     // random moment from 0.2 to 1.2 ms: a lock's check of the layout mostly
     // meets the found bytes, the reads and writes after it meet the switch.
     const std::string marker = "zt" + std::to_string(driver);
+    // The driver met a hostile layout: it says so, stopping the run.
+    const auto driverMetOne = [&] {
+        return DriverOutput().find("fault: ") != std::string::npos || run.DriverStatus(0) != -1;
+    };
     int switches = 0;
     {
         zav_test::LayoutScribbler peer(
@@ -787,25 +829,31 @@ TEST_F(MarivaneProcess, APeerSwitchingSurveyBufferLayoutsCostsAFaultNotACrash)
                 std::this_thread::sleep_for(std::chrono::microseconds(200 + pace() % 1000));
             }
         }
+        // Then, unless the driver has met one already, a layout that every
+        // lock refuses, held until it has: its next write of the survey's
+        // data meets it.
+        const auto metBy = Clock::now() + std::chrono::milliseconds(Limit(60000));
+        while (!driverMetOne() && Clock::now() < metBy) {
+            peer.Discover();
+            peer.WriteRefused();
+            run.DriverStatus(50);
+        }
         peer.Write(false);
     }
     EXPECT_GT(switches, 1);
+    RecordProperty("switches", switches);
+    ASSERT_TRUE(driverMetOne()) << "within " << Limit(60000) << " ms the driver did not meet the layout every "
+                                << "lock refuses\n" << DriverOutput();
 
-    // A run the peer did not stop ends as on Ctrl-C; either way the driver
-    // ends with its own status, not left hanging.
-    if (run.DriverStatus(0) == -1) {
-        ::kill(driver, SIGTERM);
-    }
+    // The driver stopped the run on the fault and ends with its own status,
+    // not left hanging.
     const int status = run.DriverStatus(Limit(60000 + 30000 + 30000));
     ASSERT_NE(-1, status) << "the driver was left hanging after " << switches << " switches\n" << DriverOutput();
     const std::string output = DriverOutput();
-    EXPECT_TRUE(status == 0 || status == 5) << "driver status " << status << " after " << switches
-                                            << " switches\n" << output;
-    if (status == 5) {
-        EXPECT_NE(std::string::npos, output.find("fault: ")) << output;
-        EXPECT_NE(std::string::npos, LogText("controller_driver").find("the run stopped on a fault: "))
-            << LogText("controller_driver");
-    }
+    EXPECT_EQ(5, status) << "driver status after " << switches << " switches\n" << output;
+    EXPECT_NE(std::string::npos, output.find("fault: ")) << output;
+    EXPECT_NE(std::string::npos, LogText("controller_driver").find("the run stopped on a fault: "))
+        << LogText("controller_driver");
     // The display ended with its own status: told to exit, without a signal
     // and without a crash file.
     EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;

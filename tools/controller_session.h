@@ -12,6 +12,7 @@
 #include "foundation/ipc/ipc_buffer.h"
 #include "platform/mfc/mfc_string.h"
 #include "platform/win32/types.h"
+#include "tools/lock_fault.h"
 
 namespace Zav::tools {
 
@@ -22,9 +23,12 @@ public:
     // this process, then creates table 1 of the settings buffer with one
     // 40-byte command record and keeps the buffer open for the session's
     // life. The child reads commands only after the first notification, so it
-    // cannot see the buffer before the table exists. Throws std::exception
-    // when the named objects cannot be made.
-    ControllerSession(const std::string& childCommandLine, int index);
+    // cannot see the buffer before the table exists. Every wait for the
+    // settings buffer's lock lasts at most `lockTimeoutMs` (INFINITE: no
+    // limit; CIpcBuffer::Lock logs a long one); when the lock for the table
+    // is not obtained in time the table is missing and Send tells it. Throws
+    // std::exception when the named objects cannot be made.
+    ControllerSession(const std::string& childCommandLine, int index, DWORD lockTimeoutMs = INFINITE);
     ~ControllerSession();
     ControllerSession(const ControllerSession&) = delete;
     ControllerSession& operator=(const ControllerSession&) = delete;
@@ -46,7 +50,15 @@ public:
     // for the child to acknowledge it. False when the child was not started,
     // the record could not be written, no acknowledgement came in time or
     // the child ended while it was awaited (the wait then ends at once).
+    // Throws LockFault when the settings buffer's lock was not obtained
+    // within the session's lock time-out, and std::runtime_error when its
+    // layout was found broken (another process's bytes over its header): the
+    // command table is gone, so no command can reach the child any more.
     bool Send(int command, DWORD timeoutMs);
+    // Tells the child to end without the settings buffer: signals its exit
+    // event ("Exit Event <pid>"), which its worker watches, for when no
+    // command can be written. False when the child was not started.
+    bool SignalChildExit();
     // Waits up to `timeoutMs` for the child's "_CLOSE".
     bool WaitForClose(DWORD timeoutMs);
     // Waits up to `timeoutMs` for the child to end: its exit code, or nothing
@@ -68,6 +80,7 @@ private:
 
     CChildProcess link_;
     std::unique_ptr<CIpcBuffer> settings_;
+    DWORD lockTimeoutMs_;
 };
 
 } // namespace Zav::tools

@@ -180,7 +180,7 @@ int CDspApp::PollControllerCommand()
         return CMD_UNDEFINED;
     }
     m_pChildProcess->ResetEvent(EVT_NEW_SETTINGS);
-    const int code = m_pChildProcess->ReadCommand();
+    const int code = m_pChildProcess->ReadCommand(Zav::display::Waits().bufferLockMs);
     m_pChildProcess->SetEvent(EVT_SETTINGS_READ);
     return code;
 }

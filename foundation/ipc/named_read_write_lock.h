@@ -33,7 +33,9 @@
 // that died.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/ipc/reader_count_record.h"
 #include "foundation/ipc/shared_memory_segment.h"
@@ -73,6 +75,10 @@ class NamedReadWriteLock {
   bool IsLocked() const { return state_ == kExclusive || state_ == kShared; }
   bool IsLockedExclusive() const { return state_ == kExclusive; }
   bool IsLockedShared() const { return state_ == kShared; }
+
+  // The process ids the lock's shared record names as its holders
+  // (ReaderCountRecord::RecordedHolders): for messages about a long wait.
+  std::vector<std::uint32_t> RecordedHolders() const { return reader_count_.RecordedHolders(); }
 
  private:
   static constexpr int kNothing = 0;

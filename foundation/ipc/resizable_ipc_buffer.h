@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/ipc/base_ipc_buffer.h"
 #include "foundation/ipc/ilockable.h"
@@ -74,6 +75,10 @@ public:
     // holds nothing.
     bool Unlock() override;
     bool IsLocked() override;
+    // The process ids the lock's shared record names as holders (the
+    // exclusive holder, else the shared ones); empty when it names none.
+    // What another process wrote there: only for messages.
+    std::vector<std::uint32_t> GetRecordedLockHolders() const { return lock_.RecordedHolders(); }
 
 protected:
     // Start of the current data segment's view; null when none is mapped.

@@ -52,10 +52,12 @@ public:
 
     // Writer: the exclusive lock, no time-out. Reader: the shared lock, no
     // time-out; false, holding nothing, while the buffer has no tables (the
-    // controller has not filled it yet). Released by m_buffer.Unlock().
+    // controller has not filled it yet). Released by m_buffer.Unlock(). As
+    // Lock(INFINITE), so a long wait is logged.
     bool Lock();
     // The same, waiting at most `timeoutMs` (INFINITE: no limit; a wait
-    // blocked at several steps of the lock may last up to twice as long).
+    // blocked at each step of the lock may last up to twice as long, a
+    // reader's three times: Zav::NamedReadWriteLock).
     // false on time-out, holding nothing. A wait longer than kLongLockWaitMs
     // goes to the log once ("IPC buffer: waiting for the lock of <name> ...,
     // held by process <pid>" as far as the lock's record names a holder) and

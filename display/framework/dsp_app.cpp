@@ -9,6 +9,7 @@
 #include <string>
 
 #include "display/framework/crash_handler.h"
+#include "display/framework/dsp_fault_log.h"
 #include "display/framework/dsp_main_frame.h"
 #include "display/framework/help_path.h"
 #include "display/framework/dsp_names.h"
@@ -174,13 +175,27 @@ int CDspApp::PollControllerCommand()
     if (m_pChildProcess == nullptr) {
         return CMD_UNDEFINED;
     }
-    DWORD result = WAIT_FAILED;
-    if (!m_pChildProcess->WaitForEvent(EVT_NEW_SETTINGS, Zav::display::Waits().commandPollMs, result) ||
-        result != WAIT_OBJECT_0) {
+    if (!m_bCommandPending) {
+        DWORD result = WAIT_FAILED;
+        if (!m_pChildProcess->WaitForEvent(EVT_NEW_SETTINGS, Zav::display::Waits().commandPollMs, result) ||
+            result != WAIT_OBJECT_0) {
+            return CMD_UNDEFINED;
+        }
+        m_pChildProcess->ResetEvent(EVT_NEW_SETTINGS);
+    }
+    const int code = m_pChildProcess->ReadCommand(Zav::display::Waits().bufferLockMs);
+    const CIpcBuffer* settings = m_pChildProcess->GetSettingsBuffer();
+    m_bCommandPending = code == CMD_UNDEFINED && settings != nullptr &&
+                        settings->GetLockStatus() == CIpcBuffer::LOCK_TIMED_OUT;
+    if (m_bCommandPending) {
+        // Acknowledged unread, the command would be lost: the controller
+        // waits for it while the worker goes on and reads it again.
+        Zav::display::LogFault(QLog::Warning,
+                               "Display: the controller's command not read: lock of %s not obtained, held by %s; "
+                               "read again",
+                               settings->GetName().GetString(), settings->DescribeLockHolders().GetString());
         return CMD_UNDEFINED;
     }
-    m_pChildProcess->ResetEvent(EVT_NEW_SETTINGS);
-    const int code = m_pChildProcess->ReadCommand(Zav::display::Waits().bufferLockMs);
     m_pChildProcess->SetEvent(EVT_SETTINGS_READ);
     return code;
 }

@@ -37,12 +37,14 @@ std::optional<int> ReportEndedChild(ControllerSession& session);
 // ended already, sends CMD_EXIT (waiting `commandTimeoutMs` for its
 // acknowledgement) and waits up to `closeTimeoutMs` for the child's end,
 // reporting its exit code on standard output. When CMD_EXIT cannot be sent
-// (the link's own buffer is the faulty one) or the child does not end, that
-// is logged and the child is left to end by itself, as it does once its
-// controller is gone. Another fault while it does so (the same buffer
-// failing again) is logged and skips no wait. Returns kRunFaultStatus.
-// (ControllerSession, or a stand-in with its IsStarted, ChildProcessId,
-// EndedChildStatus, Send, WaitForClose and WaitForExit.)
+// (the link's own buffer is the faulty one, or another process keeps its
+// lock) the child is told to end through its exit event instead
+// (SignalChildExit) and waited for as long. A child that does not end is
+// logged and left to end by itself, as it does once its controller is gone.
+// Another fault while it does so (the same buffer failing again) is logged
+// and skips no wait. Returns kRunFaultStatus. (ControllerSession, or a
+// stand-in with its IsStarted, ChildProcessId, EndedChildStatus, Send,
+// SignalChildExit, WaitForClose and WaitForExit.)
 template <class Session>
 int EndRunAfterFault(Session& session, const std::exception& fault, DWORD commandTimeoutMs, DWORD closeTimeoutMs);
 
@@ -68,16 +70,24 @@ int EndRunAfterFault(Session& session, const std::exception& fault, DWORD comman
         }
     };
     bool sent = false;
+    bool signalled = false;
     if (!session.EndedChildStatus()) {
         step("sending CMD_EXIT to", [&] { sent = session.Send(CMD_EXIT, commandTimeoutMs); });
         std::cout << (sent ? "CMD_EXIT acknowledged" : "CMD_EXIT not acknowledged") << std::endl;
         if (sent) {
             step("waiting for the close of", [&] { session.WaitForClose(closeTimeoutMs); });
+        } else {
+            // No command reaches the child: its exit event does, without
+            // the settings buffer.
+            step("signalling the exit event of", [&] { signalled = session.SignalChildExit(); });
+            if (signalled) {
+                LogFaultNote(QLog::Warning, child + " told to exit through its exit event");
+            }
         }
     }
     // A child not told to exit runs on until it sees this process gone.
     std::optional<DWORD> code;
-    step("waiting for the end of", [&] { code = session.WaitForExit(sent ? closeTimeoutMs : 0); });
+    step("waiting for the end of", [&] { code = session.WaitForExit(sent || signalled ? closeTimeoutMs : 0); });
     if (code) {
         std::cout << "exit code " << *code << std::endl;
         LogFaultNote(QLog::Info, child + " ended with exit code " + std::to_string(*code) + " after the fault");

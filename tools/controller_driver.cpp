@@ -4,10 +4,10 @@
 // and reports what the child did. Used by the demo and by hand.
 //
 //   controller_driver [--index N] [--timeout MS] [--close-timeout MS] [--attach-timeout MS]
-//                     CHILD_COMMAND_LINE [COMMAND...]
+//                     [--lock-timeout MS] CHILD_COMMAND_LINE [COMMAND...]
 //   controller_driver --simulate [--seconds N] [--depth D] [--garbage SEED]
 //                     [--screenshot FILE] [--seed-settings [--no-wcd] [--fixed-window START RANGE]]
-//                     [--index N] [--timeout MS] [--close-timeout MS]
+//                     [--index N] [--timeout MS] [--close-timeout MS] [--lock-timeout MS]
 //                     CHILD_COMMAND_LINE
 //
 // With --simulate the driver runs a live survey against the child: it
@@ -44,6 +44,17 @@
 // throw): the driver then tells the child to exit and waits for its end, as
 // after a normal run (tools/child_watch.h). Faults also go to the driver's
 // log file (controller_driver.log beside the display's).
+//
+// Every write of the driver (a command, a table, a live record) waits at
+// most --lock-timeout (default 10 s) for its buffer's lock; a wait longer
+// than two seconds is logged with the buffer's name and the holder's process
+// id as the lock's record names it, and again when it ends. A lock another
+// process keeps past the time-out is a fault (status 5, "the lock of <name>
+// was not obtained within <ms> ms, held by process <pid>"), so --seconds
+// bounds the run: it ends at most one lock time-out after them, then the
+// close. A settings buffer found broken (another process's bytes over its
+// header) is a fault too: its command table is gone. When CMD_EXIT cannot
+// be written after a fault the child is told to end through its exit event.
 //
 // Before its first command the driver waits until the child has attached to
 // the link (--attach-timeout, default 120 s), so a child that starts slowly
@@ -91,6 +102,8 @@ struct Options {
     // ends as soon as the process does.
     DWORD closeTimeoutMs = 30000;
     DWORD attachTimeoutMs = 120000;
+    // The longest wait for a buffer's lock before the run ends on a fault.
+    DWORD lockTimeoutMs = 10000;
     std::string child;
     std::vector<std::string> commands;
     bool simulate = false;
@@ -104,11 +117,11 @@ struct Options {
 
 constexpr const char* kUsage =
     "usage: controller_driver [--index N] [--timeout MS] [--close-timeout MS] [--attach-timeout MS]\n"
-    "                         CHILD_COMMAND_LINE [COMMAND...]\n"
+    "                         [--lock-timeout MS] CHILD_COMMAND_LINE [COMMAND...]\n"
     "       controller_driver --simulate [--seconds N] [--depth D] [--garbage SEED] [--screenshot FILE]\n"
     "                         [--seed-settings [--no-wcd] [--fixed-window START RANGE]]\n"
-    "                         [--index N] [--timeout MS]\n"
-    "                         [--close-timeout MS] [--attach-timeout MS] CHILD_COMMAND_LINE\n"
+    "                         [--index N] [--timeout MS] [--close-timeout MS] [--attach-timeout MS]\n"
+    "                         [--lock-timeout MS] CHILD_COMMAND_LINE\n"
     "  COMMAND: CMD_INIT ... CMD_DEVICE_SETTINGS or a number; read from standard input when none is given\n"
     "exit status: 0 every command acknowledged (with --simulate: and the child ended with 0), 1 a command\n"
     "  not acknowledged (with --simulate: or the child ended otherwise), 2 usage error, 3 the child did not start\n"
@@ -131,6 +144,7 @@ void ScaleWaits(Options& options)
     options.timeoutMs = Zav::tools::ScaledMs(options.timeoutMs);
     options.closeTimeoutMs = Zav::tools::ScaledMs(options.closeTimeoutMs);
     options.attachTimeoutMs = Zav::tools::ScaledMs(options.attachTimeoutMs);
+    options.lockTimeoutMs = Zav::tools::ScaledMs(options.lockTimeoutMs);
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -203,6 +217,8 @@ std::optional<Options> ParseOptions(int argc, char** argv)
             options.closeTimeoutMs = static_cast<DWORD>(*value);
         } else if (argument == "--attach-timeout") {
             options.attachTimeoutMs = static_cast<DWORD>(*value);
+        } else if (argument == "--lock-timeout") {
+            options.lockTimeoutMs = static_cast<DWORD>(*value);
         } else if (argument == "--seconds") {
             options.seconds = *value;
         } else if (argument == "--garbage") {
@@ -333,7 +349,7 @@ int RunSimulation(const Options& options, RunEnd& end)
             return 2;
         }
     }
-    Zav::tools::ControllerSession session(options.child, options.index);
+    Zav::tools::ControllerSession session(options.child, options.index, options.lockTimeoutMs);
     const EndNote note(session, end);
     if (!session.IsStarted()) {
         std::cout << "child not started" << std::endl;
@@ -352,7 +368,7 @@ int RunSimulation(const Options& options, RunEnd& end)
 // child's end. Faults of the shared memory are thrown.
 int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
 {
-    Zav::tools::SimulatedSurvey survey(std::string(session.Prefix().GetString()) + "_SETTINGS");
+    Zav::tools::SimulatedSurvey survey(std::string(session.Prefix().GetString()) + "_SETTINGS", options.lockTimeoutMs);
     survey.Publish();
     if (options.depth) {
         survey.SetConstantDepth(*options.depth);
@@ -422,7 +438,7 @@ int Run(const Options& options, RunEnd& end)
     if (options.simulate) {
         return RunSimulation(options, end);
     }
-    Zav::tools::ControllerSession session(options.child, options.index);
+    Zav::tools::ControllerSession session(options.child, options.index, options.lockTimeoutMs);
     const EndNote note(session, end);
     if (!session.IsStarted()) {
         std::cout << "child not started" << std::endl;

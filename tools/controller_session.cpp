@@ -10,9 +10,12 @@
 #include <string>
 #include <thread>
 
+#include "display/framework/dsp_names.h"
+#include "foundation/ipc/ipc_event.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/object_names.h"
 #include "platform/win32/process.h"
+#include "platform/win32/synchronization.h"
 #include "platform/win32/threads.h"
 #include "platform/win32/waits.h"
 #include "tools/process_maps.h"
@@ -25,11 +28,15 @@ constexpr UINT kCommandRecordSize = Zav::ChildProcessCodes::kCommandRecordSize;
 
 } // namespace
 
-ControllerSession::ControllerSession(const std::string& childCommandLine, int index)
+ControllerSession::ControllerSession(const std::string& childCommandLine, int index, DWORD lockTimeoutMs)
     : link_(CString(childCommandLine.c_str()), GetCurrentProcessId(), index, SW_SHOWNORMAL),
-      settings_(std::make_unique<CIpcBuffer>(link_.GetPrefix() + "_SETTINGS", CIpcBuffer::kWriterMode))
+      settings_(std::make_unique<CIpcBuffer>(link_.GetPrefix() + "_SETTINGS", CIpcBuffer::kWriterMode)),
+      lockTimeoutMs_(lockTimeoutMs)
 {
-    if (settings_->Lock()) {
+    // Not obtained in time, the table stays missing and the first command
+    // tells it (the child is started by now and must be ended as after any
+    // fault of the run).
+    if (settings_->Lock(lockTimeoutMs_)) {
         if (settings_->m_buffer.GetBlockCount() == 0) {
             const int id = kCommandTableId;
             const UINT size = kCommandRecordSize;
@@ -82,17 +89,35 @@ bool ControllerSession::Send(int command, DWORD timeoutMs)
     if (!IsStarted()) {
         return false;
     }
-    if (!link_.WriteCommand(command)) {
-        // A settings buffer that lost its layout or broke for good carries no
-        // command any more: the run cannot go on.
-        const CIpcBuffer* settings = link_.GetSettingsBuffer();
-        if (settings != nullptr && (settings->m_buffer.ContentsLost() || settings->m_buffer.Broken())) {
-            throw std::runtime_error("the settings buffer " + std::string(settings->GetName().GetString()) +
-                                     " is broken: no command can be written");
+    if (!link_.WriteCommand(command, lockTimeoutMs_)) {
+        const CIpcBuffer& settings = *link_.GetSettingsBuffer();
+        if (settings.GetLockStatus() == CIpcBuffer::LOCK_TIMED_OUT) {
+            throw LockFault(settings, lockTimeoutMs_);
+        }
+        if (settings.GetLockStatus() == CIpcBuffer::LOCK_CONTENTS_LOST || settings.m_buffer.ContentsLost() ||
+            settings.m_buffer.Broken()) {
+            // The layout is rebuilt empty under this lock, or another process
+            // shrank the buffer's objects: the child would never read a
+            // command again, so the link is over.
+            throw std::runtime_error("the settings buffer " + std::string(settings.GetName().GetString()) +
+                                     " was found broken (its layout does not fit its memory); "
+                                     "the command table is gone");
         }
         return false;
     }
     return AwaitAcknowledgement(timeoutMs);
+}
+
+bool ControllerSession::SignalChildExit()
+{
+    const DWORD child = ChildProcessId();
+    if (!IsStarted() || child == 0) {
+        return false;
+    }
+    CString name;
+    name.Format(Zav::display::kExitEventFormat, static_cast<int>(child));
+    const CIpcEvent exit(name);
+    return exit.GetHandle() != nullptr && ::SetEvent(exit.GetHandle()) != FALSE;
 }
 
 bool ControllerSession::AwaitAcknowledgement(DWORD timeoutMs)

@@ -12,6 +12,7 @@
 #include "foundation/ipc/ipc_buffer.h"
 #include "platform/mfc/mfc_string.h"
 #include "platform/win32/types.h"
+#include "tools/lock_fault.h"
 
 namespace Zav::tools {
 
@@ -22,9 +23,12 @@ public:
     // this process, then creates table 1 of the settings buffer with one
     // 40-byte command record and keeps the buffer open for the session's
     // life. The child reads commands only after the first notification, so it
-    // cannot see the buffer before the table exists. Throws std::exception
-    // when the named objects cannot be made.
-    ControllerSession(const std::string& childCommandLine, int index);
+    // cannot see the buffer before the table exists. Every wait for the
+    // settings buffer's lock lasts at most `lockTimeoutMs` (INFINITE: no
+    // limit; CIpcBuffer::Lock logs a long one); when the lock for the table
+    // is not obtained in time the table is missing and Send tells it. Throws
+    // std::exception when the named objects cannot be made.
+    ControllerSession(const std::string& childCommandLine, int index, DWORD lockTimeoutMs = INFINITE);
     ~ControllerSession();
     ControllerSession(const ControllerSession&) = delete;
     ControllerSession& operator=(const ControllerSession&) = delete;
@@ -46,10 +50,16 @@ public:
     // for the child to acknowledge it. False when the child was not started,
     // the record could not be written, no acknowledgement came in time or
     // the child ended while it was awaited (the wait then ends at once).
-    // Throws std::runtime_error when the command event cannot be signalled
-    // (another process shrank it away) or the settings buffer the command
-    // goes through lost its layout or broke: no command can reach the child.
+    // Throws LockFault when the settings buffer's lock was not obtained
+    // within the session's lock time-out, std::runtime_error when its layout
+    // was found broken (another process's bytes over its header, or its
+    // objects shrunk) or the command event cannot be signalled: no command
+    // can reach the child any more.
     bool Send(int command, DWORD timeoutMs);
+    // Tells the child to end without the settings buffer: signals its exit
+    // event ("Exit Event <pid>"), which its worker watches, for when no
+    // command can be written. False when the child was not started.
+    bool SignalChildExit();
     // Waits up to `timeoutMs` for the child's "_CLOSE".
     bool WaitForClose(DWORD timeoutMs);
     // Waits up to `timeoutMs` for the child to end: its exit code, or nothing
@@ -71,6 +81,7 @@ private:
 
     CChildProcess link_;
     std::unique_ptr<CIpcBuffer> settings_;
+    DWORD lockTimeoutMs_;
 };
 
 } // namespace Zav::tools

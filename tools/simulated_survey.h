@@ -39,8 +39,10 @@ public:
 
     // Opens `settingsName` (the link prefix and "_SETTINGS"; table 1 already
     // made by the session) as a writer and makes the results and fix
-    // buffers, all named uniquely for this run. Publishes nothing yet.
-    explicit SimulatedSurvey(const std::string& settingsName);
+    // buffers, all named uniquely for this run. Publishes nothing yet. Every
+    // write waits at most `lockTimeoutMs` for its buffer's lock and throws
+    // LockFault when it is not obtained (TableWriter).
+    explicit SimulatedSurvey(const std::string& settingsName, DWORD lockTimeoutMs = INFINITE);
     ~SimulatedSurvey();
     SimulatedSurvey(const SimulatedSurvey&) = delete;
     SimulatedSurvey& operator=(const SimulatedSurvey&) = delete;
@@ -115,6 +117,7 @@ private:
     void WriteSystems();
     void WriteAll();
 
+    DWORD lockTimeoutMs_;
     TableWriter settings_;
     std::vector<std::string> names_;
     std::vector<std::string> systemNames_;

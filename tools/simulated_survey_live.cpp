@@ -57,8 +57,8 @@ void SimulatedSurvey::StartLive()
         return;
     }
     for (int id = 1; id <= kSystemCount; ++id) {
-        auto writer = std::make_unique<TableWriter>(DataBufferName(id));
-        writer->Lock();
+        auto writer = std::make_unique<TableWriter>(DataBufferName(id), lockTimeoutMs_);
+        writer->LockOrThrow();
         if (id == kMultibeamSystem) {
             writer->AddTable(kBeamType, kDepthSlots, kBeamRecordSize, true);
         } else {
@@ -70,8 +70,8 @@ void SimulatedSurvey::StartLive()
         writer->Unlock();
         data_.push_back(std::move(writer));
     }
-    computation_ = std::make_unique<TableWriter>(ComputationResultsName());
-    computation_->Lock();
+    computation_ = std::make_unique<TableWriter>(ComputationResultsName(), lockTimeoutMs_);
+    computation_->LockOrThrow();
     computation_->AddTable(1, 1, sizeof(sAdjustResultHead));
     computation_->AddTable(2, kNodeCount, sizeof(sAdjustNodeResult));
     computation_->Unlock();
@@ -134,7 +134,7 @@ void SimulatedSurvey::WriteBeamRecord(const SYSTEMTIME& time, double t)
 
 void SimulatedSurvey::WriteComputationResults()
 {
-    computation_->Lock();
+    computation_->LockOrThrow();
     sAdjustResultHead head{};
     InitAdjustResultHead(&head, kComputationId);
     head.ComputationId = kComputationId;

@@ -23,10 +23,10 @@ std::uint32_t BlockOf(int table)
 
 class TableWriter::Scope {
 public:
-    explicit Scope(CIpcBuffer& buffer) : buffer_(buffer), owned_(!buffer.m_buffer.IsLocked())
+    explicit Scope(TableWriter& writer) : buffer_(writer.buffer_), owned_(!writer.buffer_.m_buffer.IsLocked())
     {
-        if (owned_ && !buffer_.Lock()) {
-            throw std::runtime_error("TableWriter: the buffer's lock could not be taken");
+        if (owned_) {
+            writer.LockOrThrow();
         }
     }
     ~Scope()
@@ -43,7 +43,10 @@ private:
     bool owned_;
 };
 
-TableWriter::TableWriter(const std::string& name) : buffer_(CString(name.c_str()), CIpcBuffer::kWriterMode) {}
+TableWriter::TableWriter(const std::string& name, DWORD lockTimeoutMs)
+    : buffer_(CString(name.c_str()), CIpcBuffer::kWriterMode), lockTimeoutMs_(lockTimeoutMs)
+{
+}
 
 TableWriter::~TableWriter()
 {
@@ -54,7 +57,14 @@ TableWriter::~TableWriter()
 
 bool TableWriter::Lock()
 {
-    return buffer_.m_buffer.IsLocked() || buffer_.Lock();
+    return buffer_.m_buffer.IsLocked() || buffer_.Lock(lockTimeoutMs_);
+}
+
+void TableWriter::LockOrThrow()
+{
+    if (!Lock()) {
+        throw LockFault(buffer_, lockTimeoutMs_);
+    }
 }
 
 void TableWriter::Unlock()
@@ -66,7 +76,7 @@ void TableWriter::Unlock()
 
 int TableWriter::AddTable(std::int32_t id, std::uint32_t slots, std::uint32_t recordSize, bool ring)
 {
-    Scope scope(buffer_);
+    Scope scope(*this);
     const std::uint64_t size = std::uint64_t{slots} * recordSize;
     if (size > std::numeric_limits<std::uint32_t>::max()) {
         throw std::length_error("TableWriter: table larger than 4 GiB");
@@ -79,7 +89,7 @@ int TableWriter::AddTable(std::int32_t id, std::uint32_t slots, std::uint32_t re
 
 bool TableWriter::WriteRecord(int table, int record, const void* bytes, std::uint32_t length)
 {
-    Scope scope(buffer_);
+    Scope scope(*this);
     Zav::MultiIPCBuffer& shared = buffer_.m_buffer;
     const std::uint32_t block = BlockOf(table);
     const std::uint32_t recordSize = shared.GetRecordSize(block);
@@ -99,7 +109,7 @@ bool TableWriter::WriteRecord(int table, int record, const void* bytes, std::uin
 
 std::uint32_t TableWriter::AppendRecord(int table, const void* bytes, std::uint32_t length)
 {
-    Scope scope(buffer_);
+    Scope scope(*this);
     Zav::MultiIPCBuffer& shared = buffer_.m_buffer;
     const std::uint32_t block = BlockOf(table);
     if (length > shared.GetRecordSize(block)) {
@@ -117,7 +127,7 @@ std::uint32_t TableWriter::AppendRecord(int table, const void* bytes, std::uint3
 
 void TableWriter::WriteRaw(int table, const void* bytes, std::uint32_t length, std::uint32_t recordCount)
 {
-    Scope scope(buffer_);
+    Scope scope(*this);
     Zav::MultiIPCBuffer& shared = buffer_.m_buffer;
     const std::uint32_t block = BlockOf(table);
     shared.ResizeBlock(block, length, true);
@@ -129,19 +139,19 @@ void TableWriter::WriteRaw(int table, const void* bytes, std::uint32_t length, s
 
 void TableWriter::SetRecordCount(int table, std::uint32_t recordCount)
 {
-    Scope scope(buffer_);
+    Scope scope(*this);
     buffer_.m_buffer.SetRecordCount(BlockOf(table), recordCount);
 }
 
 void TableWriter::SetTableTime(int table, const CZAVTime& time)
 {
-    Scope scope(buffer_);
+    Scope scope(*this);
     buffer_.m_buffer.SetBlockTime(BlockOf(table), time);
 }
 
 std::uint32_t TableWriter::TableCount()
 {
-    Scope scope(buffer_);
+    Scope scope(*this);
     return buffer_.m_buffer.GetBlockCount();
 }
 

@@ -10,27 +10,35 @@
 
 #include "foundation/ipc/ipc_buffer.h"
 #include "foundation/time/zav_time.h"
+#include "platform/win32/types.h"
+#include "tools/lock_fault.h"
 
 namespace Zav::tools {
 
 // Tables are numbered from 1 (table t is block t - 1) and records from 1.
 // Every operation takes the buffer's exclusive lock for itself unless this
 // writer already holds it (Lock ... Unlock around a batch, so that a reader
-// sees the whole batch or nothing of it); std::runtime_error when the lock
-// cannot be taken. Operations on a table beyond the buffer's count throw
-// std::out_of_range "IPCBuffer: Invalid block index".
+// sees the whole batch or nothing of it), waiting at most the writer's lock
+// time-out; LockFault when it is not obtained in time. Operations on a table
+// beyond the buffer's count throw std::out_of_range "IPCBuffer: Invalid block
+// index".
 class TableWriter {
 public:
     // Opens the buffer `name` as its writer, creating it empty when nobody
-    // has. Throws std::exception when the named objects cannot be made.
-    explicit TableWriter(const std::string& name);
+    // has. Every wait for its lock lasts at most `lockTimeoutMs` (INFINITE:
+    // no limit); CIpcBuffer::Lock logs a long one. Throws std::exception when
+    // the named objects cannot be made.
+    explicit TableWriter(const std::string& name, DWORD lockTimeoutMs = INFINITE);
     ~TableWriter();
     TableWriter(const TableWriter&) = delete;
     TableWriter& operator=(const TableWriter&) = delete;
 
-    // Takes the exclusive lock for a batch of operations (no time-out); true
-    // when held. Unlock releases it; readers see the batch from then on.
+    // Takes the exclusive lock for a batch of operations (within the lock
+    // time-out); true when held. Unlock releases it; readers see the batch
+    // from then on.
     bool Lock();
+    // Lock, throwing LockFault when the lock is not obtained in time.
+    void LockOrThrow();
     void Unlock();
 
     // Appends a table of `slots` records of `recordSize` bytes (zero), a ring
@@ -68,6 +76,7 @@ private:
     class Scope;
 
     CIpcBuffer buffer_;
+    DWORD lockTimeoutMs_;
 };
 
 } // namespace Zav::tools

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "display/framework/crash_handler.h"
+#include "display/framework/dsp_fault_log.h"
 #include "display/framework/dsp_main_frame.h"
 #include "display/framework/help_path.h"
 #include "display/framework/dsp_names.h"
@@ -179,16 +180,30 @@ int CDspApp::PollControllerCommand()
     if (m_pChildProcess == nullptr) {
         return CMD_UNDEFINED;
     }
-    DWORD result = WAIT_FAILED;
-    if (!m_pChildProcess->WaitForEvent(EVT_NEW_SETTINGS, Zav::display::Waits().commandPollMs, result)) {
+    if (!m_bCommandPending) {
+        DWORD result = WAIT_FAILED;
+        if (!m_pChildProcess->WaitForEvent(EVT_NEW_SETTINGS, Zav::display::Waits().commandPollMs, result)) {
+            return CMD_UNDEFINED;
+        }
+        if (result != WAIT_OBJECT_0) {
+            m_commandEventBroken = m_commandEventBroken || result == WAIT_FAILED;
+            return CMD_UNDEFINED;
+        }
+        m_pChildProcess->ResetEvent(EVT_NEW_SETTINGS);
+    }
+    const int code = m_pChildProcess->ReadCommand(Zav::display::Waits().bufferLockMs);
+    const CIpcBuffer* settings = m_pChildProcess->GetSettingsBuffer();
+    m_bCommandPending = code == CMD_UNDEFINED && settings != nullptr &&
+                        settings->GetLockStatus() == CIpcBuffer::LOCK_TIMED_OUT;
+    if (m_bCommandPending) {
+        // Acknowledged unread, the command would be lost: the controller
+        // waits for it while the worker goes on and reads it again.
+        Zav::display::LogFault(QLog::Warning,
+                               "Display: the controller's command not read: lock of %s not obtained, held by %s; "
+                               "read again",
+                               settings->GetName().GetString(), settings->DescribeLockHolders().GetString());
         return CMD_UNDEFINED;
     }
-    if (result != WAIT_OBJECT_0) {
-        m_commandEventBroken = m_commandEventBroken || result == WAIT_FAILED;
-        return CMD_UNDEFINED;
-    }
-    m_pChildProcess->ResetEvent(EVT_NEW_SETTINGS);
-    const int code = m_pChildProcess->ReadCommand();
     m_pChildProcess->SetEvent(EVT_SETTINGS_READ);
     return code;
 }

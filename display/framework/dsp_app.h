@@ -64,8 +64,11 @@ public:
     void StopWorkerThread();
     // Worker thread only. Waits at most Waits().commandPollMs for
     // "_NEW_SETTINGS"; -1 when it was not signalled or the wait was refused.
-    // Otherwise resets it, reads the command code, acknowledges with
-    // "_SETTINGS_READ" and returns the code.
+    // Otherwise resets it, reads the command code (waiting at most
+    // Waits().bufferLockMs for the settings buffer's lock), acknowledges
+    // with "_SETTINGS_READ" and returns the code. A read whose lock another
+    // process kept is logged and not acknowledged: -1, and the next poll
+    // reads the command again without waiting for the event.
     int PollControllerCommand();
     // Whether a wait for "_NEW_SETTINGS" failed: the event is broken (another
     // process shrank its object), so no command, CMD_EXIT included, can come.
@@ -81,6 +84,8 @@ public:
     CWinThread* m_pWorkerThread = nullptr;
     CIpcEvent* m_pExitEvent = nullptr;
     BOOL m_bStandalone = FALSE;
+    // A command was announced but its read found the lock held: read again.
+    bool m_bCommandPending = false;
 
 protected:
     // Logs "Display: not started: <reason>" as an error and writes the same

@@ -4,7 +4,10 @@
 // included, gives back what was taken.
 #pragma once
 
+#include <string>
+
 #include "display/framework/dsp_fault_log.h"
+#include "display/framework/dsp_names.h"
 #include "foundation/ipc/ipc_buffer.h"
 #include "platform/mfc/sync_objects.h"
 #include "platform/win32/types.h"
@@ -40,13 +43,16 @@ private:
 
 class BufferLockGuard {
 public:
-    // CIpcBuffer::Lock; a null buffer is never held. A lock not obtained is
-    // logged (rate-limited).
-    explicit BufferLockGuard(CIpcBuffer* buffer) : m_buffer(buffer), m_held(buffer != nullptr && buffer->Lock())
+    // CIpcBuffer::Lock, waiting at most Waits().bufferLockMs, so that no
+    // other process's hold wedges the worker; a null buffer is never held. A
+    // lock not obtained is logged (rate-limited) with why: the holders the
+    // lock's record names, or a buffer without tables or with a broken layout.
+    explicit BufferLockGuard(CIpcBuffer* buffer)
+        : m_buffer(buffer), m_held(buffer != nullptr && buffer->Lock(Waits().bufferLockMs))
     {
         if (buffer != nullptr && !m_held) {
-            LogFault(QLog::Warning, "Display: lock of the shared buffer %s not obtained; the read is skipped",
-                     buffer->GetName().GetString());
+            LogFault(QLog::Warning, "Display: lock of the shared buffer %s not obtained (%s); the read is skipped",
+                     buffer->GetName().GetString(), Why(*buffer).GetString());
         }
     }
     ~BufferLockGuard()
@@ -60,6 +66,20 @@ public:
     bool Held() const { return m_held; }
 
 private:
+    static CString Why(const CIpcBuffer& buffer)
+    {
+        switch (buffer.GetLockStatus()) {
+        case CIpcBuffer::LOCK_TIMED_OUT:
+            return CString(("not within " + std::to_string(Waits().bufferLockMs) + " ms, held by " +
+                            std::string(buffer.DescribeLockHolders().GetString()))
+                               .c_str());
+        case CIpcBuffer::LOCK_NO_TABLES:
+            return CString("no tables yet");
+        default:
+            return CString("its layout is broken or lost");
+        }
+    }
+
     CIpcBuffer* m_buffer;
     bool m_held;
 };

@@ -1,6 +1,6 @@
 // The names and waits that the parts of the display framework share: the
 // process-wide event names, the registered message, the trigger buffer's name
-// and the three waits of the worker's life, which tests may shorten.
+// and the waits of the worker's life, which tests may shorten.
 #pragma once
 
 #include <string>
@@ -34,6 +34,7 @@ std::string trigger_buffer_name();
 struct DspWaits {
     DWORD commandPollMs = 5;     // one command poll
     DWORD documentLockMs = 2000; // one attempt at the document lock
+    DWORD bufferLockMs = 1000;   // one attempt at a shared buffer's lock (the command's too)
     DWORD workerStopMs = 20000;  // the worker's end when the document closes
     DWORD controllerCheckMs = 1000; // between two looks whether the controller runs
 };

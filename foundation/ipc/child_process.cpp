@@ -275,7 +275,12 @@ bool CChildProcess::IsEventSignalled(int index, DWORD timeoutMs)
 
 bool CChildProcess::WriteCommand(int command)
 {
-    if (!m_isParent || !m_settings || !m_settings->Lock()) {
+    return WriteCommand(command, INFINITE);
+}
+
+bool CChildProcess::WriteCommand(int command, DWORD lockTimeoutMs)
+{
+    if (!m_isParent || !m_settings || !m_settings->Lock(lockTimeoutMs)) {
         return false;
     }
     BufferUnlock unlock(*m_settings);
@@ -293,7 +298,12 @@ bool CChildProcess::WriteCommand(int command)
 
 int CChildProcess::ReadCommand()
 {
-    if (!m_settings || !m_settings->Lock()) {
+    return ReadCommand(INFINITE);
+}
+
+int CChildProcess::ReadCommand(DWORD lockTimeoutMs)
+{
+    if (!m_settings || !m_settings->Lock(lockTimeoutMs)) {
         return CMD_UNDEFINED;
     }
     BufferUnlock unlock(*m_settings);

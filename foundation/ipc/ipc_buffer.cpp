@@ -8,12 +8,15 @@
 #include "foundation/ipc/ipc_buffer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "foundation/log/log.h"
 #include "foundation/time/windows_time.h"
 #include "platform/win32/waits.h"
 
@@ -51,17 +54,71 @@ CIpcBuffer::~CIpcBuffer() = default;
 
 bool CIpcBuffer::Lock()
 {
-    if (m_writer) {
-        return m_buffer.LockExclusive(INFINITE);
+    return Lock(INFINITE);
+}
+
+bool CIpcBuffer::TakeLock(DWORD timeoutMs)
+{
+    const bool locked = m_writer ? m_buffer.LockExclusive(timeoutMs) : m_buffer.LockShared(timeoutMs);
+    if (m_buffer.ContentsLost()) {
+        m_lockStatus = LOCK_CONTENTS_LOST;
+        return locked;
     }
-    if (!m_buffer.LockShared(INFINITE)) {
+    if (!locked) {
+        m_lockStatus = LOCK_TIMED_OUT;
         return false;
     }
-    if (m_buffer.GetBlockCount() == 0) {
+    if (!m_writer && m_buffer.GetBlockCount() == 0) {
         m_buffer.Unlock();
+        m_lockStatus = LOCK_NO_TABLES;
         return false;
     }
+    m_lockStatus = LOCK_HELD;
     return true;
+}
+
+bool CIpcBuffer::Lock(DWORD timeoutMs)
+{
+    // The first part of the wait is short enough to pass unremarked; a wait
+    // that goes on is told, with who holds the lock, so that a process
+    // wedged by another's hold says so.
+    const DWORD first = std::min(timeoutMs, kLongLockWaitMs);
+    if (TakeLock(first) || m_lockStatus != LOCK_TIMED_OUT || timeoutMs == first) {
+        return m_lockStatus == LOCK_HELD || (m_writer && m_lockStatus == LOCK_CONTENTS_LOST);
+    }
+    const auto start = std::chrono::steady_clock::now() - std::chrono::milliseconds(first);
+    const auto waited = [&start] {
+        return static_cast<unsigned long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    };
+    const std::string limit = timeoutMs == INFINITE ? std::string("without limit")
+                                                    : "up to " + std::to_string(timeoutMs) + " ms";
+    QLog::LogPrintf(QLog::Warning, "IPC buffer: waiting for the lock of %s (%s), held by %s; waiting %s",
+                    m_name.GetString(), m_writer ? "exclusive" : "shared", DescribeLockHolders().GetString(),
+                    limit.c_str());
+    const bool locked = TakeLock(timeoutMs == INFINITE ? INFINITE : timeoutMs - first);
+    const bool usable = locked && (m_lockStatus == LOCK_HELD || (m_writer && m_lockStatus == LOCK_CONTENTS_LOST));
+    if (m_lockStatus == LOCK_TIMED_OUT) {
+        QLog::LogPrintf(QLog::Error, "IPC buffer: the lock of %s not obtained within %lu ms, held by %s; given up",
+                        m_name.GetString(), waited(), DescribeLockHolders().GetString());
+    } else {
+        QLog::LogPrintf(QLog::Warning, "IPC buffer: the lock of %s obtained after %lu ms%s", m_name.GetString(),
+                        waited(), m_lockStatus == LOCK_CONTENTS_LOST ? "; its layout is broken or lost" : "");
+    }
+    return usable;
+}
+
+CString CIpcBuffer::DescribeLockHolders() const
+{
+    const std::vector<std::uint32_t> holders = m_buffer.GetRecordedLockHolders();
+    if (holders.empty()) {
+        return CString("no process on record");
+    }
+    std::string text = holders.size() == 1 ? "process " : "processes ";
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + std::to_string(holders[i]);
+    }
+    return CString(text.c_str());
 }
 
 bool CIpcBuffer::HasTables()

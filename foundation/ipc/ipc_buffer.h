@@ -38,10 +38,35 @@ public:
     const CString& GetName() const { return m_name; }
 
     // ---- Locking ------------------------------------------------------------
+    // The outcome of the last Lock, as GetLockStatus tells it.
+    enum {
+        LOCK_HELD = 0,          // held, with a layout to use
+        LOCK_TIMED_OUT = 1,     // the time-out passed; nothing held
+        LOCK_NO_TABLES = 2,     // reader: the buffer has no tables yet; nothing held
+        LOCK_CONTENTS_LOST = 3  // the layout was found broken or lost (Zav::MultiIPCBuffer::ContentsLost):
+                                // a reader holds nothing; a writer holds the lock with no tables, to rebuild
+    };
+    // A wait for the lock that lasts longer than this is logged when it has
+    // lasted so long, and again when it ends.
+    static constexpr DWORD kLongLockWaitMs = 2000;
+
     // Writer: the exclusive lock, no time-out. Reader: the shared lock, no
     // time-out; false, holding nothing, while the buffer has no tables (the
-    // controller has not filled it yet). Released by m_buffer.Unlock().
+    // controller has not filled it yet). Released by m_buffer.Unlock(). As
+    // Lock(INFINITE), so a long wait is logged.
     bool Lock();
+    // The same, waiting at most `timeoutMs` (INFINITE: no limit; a wait
+    // blocked at each step of the lock may last up to twice as long, a
+    // reader's three times: Zav::NamedReadWriteLock).
+    // false on time-out, holding nothing. A wait longer than kLongLockWaitMs
+    // goes to the log once ("IPC buffer: waiting for the lock of <name> ...,
+    // held by process <pid>" as far as the lock's record names a holder) and
+    // again when it ends, obtained or given up. GetLockStatus tells the outcome.
+    bool Lock(DWORD timeoutMs);
+    int GetLockStatus() const { return m_lockStatus; }
+    // The holders the lock's record names, for a message: "process 12",
+    // "processes 12, 34", or "no process on record".
+    CString DescribeLockHolders() const;
     // Whether the buffer has at least one table. When this handle does not
     // hold the lock it takes it for the question (as Lock, but a reader's
     // empty buffer answers false) and releases it again; false when that fails.
@@ -116,8 +141,12 @@ public:
     static bool Exists(const CString& name);
 
 private:
+    // One attempt at the lock of this handle's kind; sets m_lockStatus.
+    bool TakeLock(DWORD timeoutMs);
+
     bool m_writer;
     CString m_name;
+    int m_lockStatus = LOCK_HELD;
 
 public:
     // The buffer itself: users release the lock and read counts through it.

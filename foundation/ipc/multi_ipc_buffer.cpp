@@ -77,8 +77,10 @@ IpcBufferHeader NewHeader()
 
 MultiIPCBuffer::MultiIPCBuffer(const std::string& name) : ResizableIPCBuffer(name)
 {
-    if (!ResizableIPCBuffer::LockExclusive(INFINITE))
-        throw std::runtime_error("IPCBuffer: Could not lock " + name);
+    // Bounded: a process that keeps the lock must not wedge every opener.
+    if (!ResizableIPCBuffer::LockExclusive(kOpenLockTimeoutMs))
+        throw std::runtime_error("IPCBuffer: Could not lock " + name + " within " +
+                                 std::to_string(kOpenLockTimeoutMs) + " ms");
     ConstructionLock unlock(*this);
     if (GetSize() != 0) {
         header_ = LoadLayout() ? DataView() : nullptr;

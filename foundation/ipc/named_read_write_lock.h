@@ -33,7 +33,9 @@
 // that died.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/ipc/reader_count_record.h"
 #include "foundation/ipc/shared_memory_segment.h"
@@ -80,6 +82,9 @@ class NamedReadWriteLock {
   // record counts nothing and is given back by its taker. (A shrunk mutex
   // or semaphore fails the waits on it instead.)
   bool Intact() const { return reader_count_segment_.Intact(); }
+  // The process ids the lock's shared record names as its holders
+  // (ReaderCountRecord::RecordedHolders): for messages about a long wait.
+  std::vector<std::uint32_t> RecordedHolders() const { return reader_count_.RecordedHolders(); }
 
  private:
   static constexpr int kNothing = 0;

@@ -1,6 +1,7 @@
 // Reading and changing the reader count and the holder record in place.
 #include "foundation/ipc/reader_count_record.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -182,6 +183,22 @@ void ReaderCountRecord::ClearWriter() {
   while (PidOf(word) != 0 && !ExchangeWriterWord(word, WriterWord(0, GenerationOf(word)))) {
     word = LoadWriterWord();
   }
+}
+
+std::vector<std::uint32_t> ReaderCountRecord::RecordedHolders() const {
+  std::vector<std::uint32_t> holders;
+  if (!tracks_holders_) return holders;
+  const std::uint32_t writer = PidOf(LoadWriterWord());
+  if (writer != 0) {
+    holders.push_back(writer);
+    return holders;
+  }
+  for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
+    if (Get<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds) <= 0) continue;
+    const std::uint32_t pid = Get<std::uint32_t>(bytes_, SlotAt(slot) + kSlotPid);
+    if (pid != 0 && std::find(holders.begin(), holders.end(), pid) == holders.end()) holders.push_back(pid);
+  }
+  return holders;
 }
 
 }  // namespace Zav

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Zav {
 
@@ -78,6 +79,13 @@ class ReaderCountRecord {
   bool RecordedWriterRuns() const;
   // Clears whatever writer is recorded (the caller knows it is dead).
   void ClearWriter();
+
+  // ---- Who holds the lock, for messages ----
+  // The process ids the record names as holders, each field read once: the
+  // exclusive holder when one is recorded, else every process with shared
+  // holds. Empty without the record. Another process can write any id here
+  // (the record proves nothing), so the answer is only ever reported.
+  std::vector<std::uint32_t> RecordedHolders() const;
 
  private:
   std::uint64_t LoadWriterWord() const;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/ipc/base_ipc_buffer.h"
 #include "foundation/ipc/ilockable.h"
@@ -79,6 +80,10 @@ public:
     // Whether another process has shrunk the management segment or the
     // lock's reader-count segment: no lock can be had again.
     bool Broken() const { return !LockObjectsIntact(); }
+    // The process ids the lock's shared record names as holders (the
+    // exclusive holder, else the shared ones); empty when it names none.
+    // What another process wrote there: only for messages.
+    std::vector<std::uint32_t> GetRecordedLockHolders() const { return lock_.RecordedHolders(); }
 
 protected:
     // Start of the current data segment's view; null when none is mapped.

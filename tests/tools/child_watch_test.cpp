@@ -22,6 +22,11 @@ struct FaultySession {
     bool IsStarted() const { return true; }
     DWORD ChildProcessId() const { return 4242; }
     std::optional<DWORD> EndedChildStatus() { return std::nullopt; }
+    bool SignalChildExit()
+    {
+        steps.push_back("signal");
+        return true;
+    }
     bool Send(int command, DWORD)
     {
         steps.push_back("send " + std::to_string(command));
@@ -63,9 +68,9 @@ TEST(ChildWatch, EveryWaitForTheChildHappensWhateverFailsAgain)
     const FaultCase cases[] = {
         {"nothing fails again", false, false, false, {exit, "close", "exit 900"}, "exit code 0"},
         {"the close's wait fails", false, true, false, {exit, "close", "exit 900"}, "exit code 0"},
-        // Not told to exit, the child cannot end while the driver runs: its
-        // end is looked at, not waited for.
-        {"CMD_EXIT cannot be sent", true, false, false, {exit, "exit 0"}, "exit code 0"},
+        // Without the command the child is told through its exit event, and
+        // waited for as long.
+        {"CMD_EXIT cannot be sent", true, false, false, {exit, "signal", "exit 900"}, "exit code 0"},
         {"the end's wait fails", false, false, true, {exit, "close", "exit 900"}, "still running"},
     };
     for (const FaultCase& c : cases) {

@@ -1,0 +1,430 @@
+// Peers that keep a lock of a live survey's buffers from the controller
+// driver and its echo-sounder display: one that holds the settings buffer's
+// or the survey buffers' lock (shared or exclusive) past the driver's lock
+// time-out, one that writes its own process id into the holder record of the
+// survey buffers' locks without taking them, and one write of random bytes
+// over the settings buffer's header. For each: the driver ends with its own
+// fault status after logging the wait with the buffer's name and the holder,
+// the display ends with 0 (told to exit), no crash file is written and
+// nothing of the run is left in the object folder.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/ipc/ipc_buffer_layout.h"
+#include "foundation/ipc/multi_ipc_buffer.h"
+#include "foundation/ipc/reader_count_record.h"
+#include "platform/win32/object_names.h"
+#include "platform/win32/process_identity.h"
+#include "tests/support/helper_process.h"
+#include "tests/support/unique_name.h"
+#include "tools/link_leftovers.h"
+#include "tools/time_scale.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Limit(DWORD ms)
+{
+    return static_cast<int>(Zav::tools::ScaledMs(ms));
+}
+
+const std::string kDisplayLine = "\"" + std::string(ZAV_MARIVANE) + "\" Echo 1";
+
+// The names of the buffers whose lock records ("<name>_MEM1") lie in the
+// object folder and whose names match `pattern` (the buffer name only).
+std::vector<std::string> BufferNames(const std::regex& pattern)
+{
+    const std::string start = std::filesystem::path(Zav::platform::ObjectPath("")).filename().string();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Zav::platform::ObjectFolder())) {
+        const std::string file = entry.path().filename().string();
+        const std::string suffix = "_MEM1";
+        if (file.rfind(start, 0) != 0 || file.size() < start.size() + suffix.size() ||
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) {
+            continue;
+        }
+        const std::string name = file.substr(start.size(), file.size() - start.size() - suffix.size());
+        if (std::regex_match(name, pattern)) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// Holds the lock ("exclusive" or "shared", args[0]) of every buffer whose
+// name matches args[1]; says "held <count>" and gives them back on "go".
+ZAV_TEST_HELPER(lock_holding_peer)
+{
+    const bool exclusive = args.at(0) == "exclusive";
+    std::vector<std::unique_ptr<Zav::MultiIPCBuffer>> held;
+    for (const std::string& name : BufferNames(std::regex(args.at(1)))) {
+        auto buffer = std::make_unique<Zav::MultiIPCBuffer>(name);
+        const DWORD limit = Zav::tools::ScaledMs(30000);
+        if (exclusive ? buffer->LockExclusive(limit) : buffer->LockShared(limit)) {
+            held.push_back(std::move(buffer));
+        }
+    }
+    zav_test::HelperSay("held " + std::to_string(held.size()));
+    zav_test::HelperHear();
+    for (auto& buffer : held) {
+        buffer->Unlock();
+    }
+    return 0;
+}
+
+// Names itself the exclusive holder in the lock record of every buffer
+// whose name matches args[0], taking no lock, again and again for
+// args[1] milliseconds, so that a writer holding one meanwhile finds its
+// hold taken over when it lets go; says "written <count>" and ends on "go".
+ZAV_TEST_HELPER(holder_id_peer)
+{
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const std::size_t length = static_cast<std::size_t>(pageSize) + Zav::ReaderCountRecord::kSize;
+    const std::uint64_t stamp = Zav::platform::CurrentProcessStartStamp();
+    const std::uint64_t word = static_cast<std::uint64_t>(::getpid());
+    std::vector<unsigned char*> records;
+    for (const std::string& name : BufferNames(std::regex(args.at(0)))) {
+        const int file = ::open(Zav::platform::ObjectPath(name + "_MEM1").c_str(), O_RDWR | O_CLOEXEC);
+        if (file < 0) {
+            continue;
+        }
+        void* view = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+        ::close(file);
+        if (view != MAP_FAILED) {
+            records.push_back(static_cast<unsigned char*>(view) + pageSize);
+        }
+    }
+    const auto end = Clock::now() + std::chrono::milliseconds(std::stoi(args.at(1)));
+    while (Clock::now() < end) {
+        for (unsigned char* record : records) {
+            std::memcpy(record + Zav::ReaderCountRecord::kWriterStampOffset, &stamp, sizeof stamp);
+            std::atomic_ref<std::uint64_t>(
+                *reinterpret_cast<std::uint64_t*>(record + Zav::ReaderCountRecord::kWriterWordOffset))
+                .store(word, std::memory_order_release);
+        }
+    }
+    zav_test::HelperSay("written " + std::to_string(records.size()));
+    zav_test::HelperHear();
+    return 0;
+}
+
+// The exit status of this process's child `pid` within `timeoutMs` (128 +
+// the signal after a signal); -1 while it runs, -2 when it is no child of
+// this process.
+int ExitStatusWithin(pid_t pid, int timeoutMs)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (done == -1) {
+            return -2;
+        }
+        if (Clock::now() >= end) {
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class LockHoldingPeer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') {
+            GTEST_SKIP() << "no X server (run under xvfb-run)";
+        }
+        std::string folder = (std::filesystem::temp_directory_path() / "zav-lock-peer-XXXXXX").string();
+        ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
+        folder_ = folder;
+        ::setenv("ZAV_REGISTRY_DIR", folder_.c_str(), 1);
+        ::setenv("ZAV_TEST_TRIGGER_BUFFER", zav_test::UniqueName("trigger").c_str(), 1);
+        ::setenv("ZAV_TEST_SETTINGS_EVENT", zav_test::UniqueName("settings").c_str(), 1);
+        ::setenv("LOCALAPPDATA", folder_.c_str(), 1);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    }
+    void TearDown() override
+    {
+        if (driver_ > 0 && ExitStatusWithin(driver_, 0) == -1) {
+            ::kill(driver_, SIGKILL);
+            ExitStatusWithin(driver_, Limit(10000));
+        }
+        if (display_ > 0 && ExitStatusWithin(display_, 0) == -1) {
+            ::kill(display_, SIGKILL);
+            ExitStatusWithin(display_, Limit(10000));
+        }
+        if (driver_ > 0 && !prefix_.empty()) {
+            Zav::tools::LeftoverNames left = Zav::tools::LinkLeftoverNames(
+                prefix_, static_cast<DWORD>(driver_), static_cast<DWORD>(display_ > 0 ? display_ : 0));
+            for (const char* variable : {"ZAV_TEST_SETTINGS_EVENT", "ZAV_TEST_TRIGGER_BUFFER"}) {
+                left.starts.emplace_back(std::getenv(variable));
+            }
+            Zav::tools::RemoveLeftoverObjects(left, Limit(10000));
+        }
+        for (const char* name :
+             {"ZAV_REGISTRY_DIR", "ZAV_TEST_TRIGGER_BUFFER", "ZAV_TEST_SETTINGS_EVENT", "LOCALAPPDATA"}) {
+            ::unsetenv(name);
+        }
+        std::error_code ignored;
+        if (!folder_.empty()) {
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+
+    // Starts the driver's live survey against the display, waits until the
+    // display acknowledged CMD_PLAY and notes the link's prefix and the
+    // display's process id.
+    void StartRun()
+    {
+        output_ = folder_ + "/driver.txt";
+        std::vector<std::string> argv = {ZAV_CONTROLLER_DRIVER, "--simulate", "--timeout", "60000",
+                                         "--seconds", "600", kDisplayLine};
+        std::vector<char*> pointers;
+        for (std::string& arg : argv) {
+            pointers.push_back(arg.data());
+        }
+        pointers.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int error = posix_spawn(&driver_, pointers[0], &actions, nullptr, pointers.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(0, error);
+        ASSERT_TRUE(WaitForOutput("CMD_PLAY acknowledged", Limit(120000 + 60000))) << DriverOutput();
+        std::istringstream started(DriverOutput());
+        std::string word;
+        long display = 0;
+        ASSERT_TRUE(started >> word >> display >> word >> prefix_) << DriverOutput();
+        display_ = static_cast<pid_t>(display);
+    }
+    std::string DriverOutput() const { return FileText(output_); }
+    std::string LogText(const char* program) const { return FileText(folder_ + "/ZAV/Logs/" + program + ".log"); }
+    bool WaitForOutput(const std::string& text, int timeoutMs) const
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (DriverOutput().find(text) == std::string::npos) {
+            if (Clock::now() >= end) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+    // Waits until the driver's log holds a line with every one of `parts`.
+    bool WaitForDriverLog(const std::vector<std::string>& parts, int timeoutMs) const
+    {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            std::istringstream lines(LogText("controller_driver"));
+            for (std::string line; std::getline(lines, line);) {
+                bool all = true;
+                for (const std::string& part : parts) {
+                    all = all && line.find(part) != std::string::npos;
+                }
+                if (all) {
+                    return true;
+                }
+            }
+            if (Clock::now() >= end) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    // The survey's buffers: "zt<driver pid>_<n>".
+    std::string SurveyBufferPattern() const { return "zt" + std::to_string(driver_) + "_[0-9a-z]+"; }
+    std::string SettingsName() const { return prefix_ + "_SETTINGS"; }
+    // The driver's status once it has ended (at most the lock time-out twice,
+    // the display's end and the wait for held leftovers after the fault).
+    int DriverStatus() const { return ExitStatusWithin(driver_, Limit(10000 + 10000 + 30000 + 10000 + 30000)); }
+    // What the run must leave: the display ended with 0 as the driver saw
+    // it, no crash file, nothing of the link, the survey or the display.
+    void ExpectCleanEnd()
+    {
+        const std::string output = DriverOutput();
+        EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
+        EXPECT_EQ(-2, ExitStatusWithin(display_, 0)) << "the display outlived its driver";
+        std::vector<std::string> crashFiles;
+        std::error_code error;
+        for (auto entry = std::filesystem::recursive_directory_iterator(folder_ + "/ZAV/CrashDumps", error);
+             !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+            crashFiles.push_back(entry->path().string());
+        }
+        EXPECT_EQ(std::vector<std::string>{}, crashFiles);
+        const std::string id = std::to_string(display_);
+        std::vector<std::string> starts;
+        for (const std::string& name : {prefix_ + "_", "zt" + std::to_string(driver_) + "_", "Exit Event " + id,
+                                        "Read Data Event " + id}) {
+            starts.push_back(std::filesystem::path(Zav::platform::ObjectPath(name)).filename().string());
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(Zav::platform::ObjectFolder())) {
+            const std::string file = entry.path().filename().string();
+            for (const std::string& start : starts) {
+                EXPECT_NE(0u, file.rfind(start, 0)) << file << " left";
+            }
+        }
+    }
+
+    std::string folder_;
+    std::string output_;
+    std::string prefix_;
+    pid_t driver_ = -1;
+    pid_t display_ = -1;
+};
+
+struct HoldCase {
+    const char* what;
+    const char* hold;   // "exclusive" or "shared"
+    bool settings;      // the settings buffer, else every survey buffer
+};
+
+class LockHoldingPeers : public LockHoldingPeer, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(LockHoldingPeers, AHoldPastTheBoundEndsTheRunWithAFaultNamingTheHolder)
+{
+    const HoldCase c = GetParam();
+    StartRun();
+    ASSERT_FALSE(prefix_.empty());
+    const std::string pattern = c.settings ? SettingsName() : SurveyBufferPattern();
+    zav_test::HelperProcess peer("lock_holding_peer", {c.hold, pattern});
+    const std::optional<std::string> held = peer.ReadLine(Limit(60000));
+    ASSERT_TRUE(held.has_value());
+    ASSERT_NE("held 0", *held) << "no buffer matched " << pattern;
+    // "held by process <pid>", or "processes ..." beside a display's shared hold.
+    const std::string holder = std::to_string(peer.Pid());
+    // The driver says it waits, naming the buffer and the peer, while the
+    // peer holds on; then its lock time-out ends the run.
+    ASSERT_TRUE(WaitForDriverLog({"waiting for the lock of ", "held by process", holder}, Limit(60000)))
+        << LogText("controller_driver");
+    const int status = DriverStatus();
+    peer.Send("go");
+    EXPECT_EQ(0, peer.Wait());
+    EXPECT_EQ(5, status) << DriverOutput();
+    const std::string log = LogText("controller_driver");
+    EXPECT_TRUE(WaitForDriverLog(
+        {"the run stopped on a fault: the lock of ", "was not obtained within", "held by process", holder}, 0))
+        << log;
+    if (c.settings) {
+        EXPECT_TRUE(WaitForDriverLog({"waiting for the lock of " + SettingsName(), holder}, 0)) << log;
+        // No command passes the held buffer: the display is told through its
+        // exit event.
+        EXPECT_NE(std::string::npos, log.find("told to exit through its exit event")) << log;
+    } else {
+        EXPECT_NE(std::string::npos, DriverOutput().find("CMD_EXIT acknowledged")) << DriverOutput();
+        // The display skipped its reads of the held buffers and said why.
+        const std::string display = LogText("marivane");
+        EXPECT_NE(std::string::npos, display.find("not obtained (not within")) << display;
+        EXPECT_NE(std::string::npos, display.find("held by process")) << display;
+        EXPECT_NE(std::string::npos, display.find(holder)) << display;
+    }
+    ExpectCleanEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, LockHoldingPeers,
+                         ::testing::Values(HoldCase{"SettingsExclusive", "exclusive", true},
+                                           HoldCase{"SettingsShared", "shared", true},
+                                           HoldCase{"SurveyExclusive", "exclusive", false},
+                                           HoldCase{"SurveyShared", "shared", false}),
+                         [](const ::testing::TestParamInfo<HoldCase>& info) { return info.param.what; });
+
+TEST_F(LockHoldingPeer, AHolderIdWrittenIntoTheLockRecordEndsTheRunWithAFaultNamingIt)
+{
+    StartRun();
+    ASSERT_FALSE(prefix_.empty());
+    // Two seconds of writes meet many of the driver's holds of the survey
+    // buffers (ten writes a second each).
+    zav_test::HelperProcess peer("holder_id_peer", {SurveyBufferPattern(), "2000"});
+    const std::optional<std::string> written = peer.ReadLine(Limit(60000));
+    ASSERT_TRUE(written.has_value());
+    ASSERT_NE("written 0", *written);
+    const std::string holder = "held by process " + std::to_string(peer.Pid());
+    ASSERT_TRUE(WaitForDriverLog({"waiting for the lock of zt" + std::to_string(driver_) + "_", holder},
+                                 Limit(60000)))
+        << LogText("controller_driver");
+    const int status = DriverStatus();
+    peer.Send("go");
+    EXPECT_EQ(0, peer.Wait());
+    EXPECT_EQ(5, status) << DriverOutput();
+    EXPECT_TRUE(WaitForDriverLog({"the run stopped on a fault: the lock of ", holder}, 0))
+        << LogText("controller_driver");
+    EXPECT_NE(std::string::npos, DriverOutput().find("CMD_EXIT acknowledged")) << DriverOutput();
+    ExpectCleanEnd();
+}
+
+TEST_F(LockHoldingPeer, RandomBytesOverTheSettingsHeaderEndTheRunAndTheDisplay)
+{
+    StartRun();
+    ASSERT_FALSE(prefix_.empty());
+    // 24 random bytes, once, at the header of every data segment of the
+    // settings buffer ("<prefix>_SETTINGS_<generation>"). The block count
+    // they give is far beyond what the segment could describe.
+    std::mt19937 random(128);
+    std::vector<unsigned char> bytes(Zav::IpcLayout::kHeaderSize);
+    for (unsigned char& byte : bytes) {
+        byte = static_cast<unsigned char>(random());
+    }
+    std::uint32_t blocks = 0;
+    std::memcpy(&blocks, bytes.data(), sizeof blocks);
+    ASSERT_GT(blocks, 1000000u);
+    const std::string start = std::filesystem::path(Zav::platform::ObjectPath(SettingsName())).filename().string();
+    const std::regex segment(start + "_[0-9]+");
+    int written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Zav::platform::ObjectFolder())) {
+        if (!std::regex_match(entry.path().filename().string(), segment)) {
+            continue;
+        }
+        const int file = ::open(entry.path().c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(file, 0) << entry.path();
+        EXPECT_EQ(static_cast<ssize_t>(bytes.size()),
+                  ::pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(::sysconf(_SC_PAGESIZE))));
+        ::close(file);
+        ++written;
+    }
+    ASSERT_GT(written, 0);
+    EXPECT_EQ(5, DriverStatus()) << DriverOutput();
+    const std::string log = LogText("controller_driver");
+    EXPECT_NE(std::string::npos,
+              log.find("the run stopped on a fault: the settings buffer " + SettingsName() + " was found broken"))
+        << log;
+    EXPECT_NE(std::string::npos, log.find("told to exit through its exit event")) << log;
+    ExpectCleanEnd();
+}
+
+} // namespace

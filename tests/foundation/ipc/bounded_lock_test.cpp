@@ -1,0 +1,266 @@
+// The bounded lock of CIpcBuffer against a peer process: a hold the peer
+// keeps ends the wait at its time-out with the peer named as the holder; a
+// process id the peer writes into the lock's holder record without taking
+// the lock (so that a writer's release leaves the lock taken) costs a
+// bounded wait too, naming that id; a long wait is logged when it has lasted
+// and again when it ends; and a reader of a buffer whose header a peer
+// overwrote is told the layout is lost, a writer holds it to rebuild.
+#include "foundation/ipc/ipc_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "foundation/ipc/reader_count_record.h"
+#include "foundation/ipc/shared_memory_segment.h"
+#include "foundation/log/log.h"
+#include "platform/win32/process_identity.h"
+#include "tests/support/helper_process.h"
+#include "tests/support/unique_name.h"
+#include "tools/time_scale.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Limit(DWORD ms)
+{
+    return static_cast<int>(Zav::tools::ScaledMs(ms));
+}
+
+// Holds the lock of buffer args[0] ("exclusive" or "shared" in args[1]),
+// says "held", and gives it back when told "go".
+ZAV_TEST_HELPER(bounded_lock_holder)
+{
+    Zav::MultiIPCBuffer buffer(args.at(0));
+    const bool held = args.at(1) == "exclusive" ? buffer.LockExclusive(INFINITE) : buffer.LockShared(INFINITE);
+    if (!held) {
+        return 1;
+    }
+    zav_test::HelperSay("held");
+    zav_test::HelperHear();
+    buffer.Unlock();
+    return 0;
+}
+
+// Writes its own process id and start stamp into the exclusive holder's
+// place of the lock record of buffer args[0], taking no lock; says
+// "written" and waits for "go" before it ends.
+ZAV_TEST_HELPER(holder_id_writer)
+{
+    Zav::SharedMemorySegment record(args.at(0) + "_MEM1", Zav::ReaderCountRecord::kSize,
+                                    Zav::ReaderCountRecord::InitialContents().data());
+    auto* bytes = static_cast<unsigned char*>(record.GetData());
+    const std::uint64_t stamp = Zav::platform::CurrentProcessStartStamp();
+    const std::uint64_t word = static_cast<std::uint64_t>(::getpid());
+    std::memcpy(bytes + Zav::ReaderCountRecord::kWriterStampOffset, &stamp, sizeof stamp);
+    std::memcpy(bytes + Zav::ReaderCountRecord::kWriterWordOffset, &word, sizeof word);
+    zav_test::HelperSay("written");
+    zav_test::HelperHear();
+    return 0;
+}
+
+// The log's lines while a test runs (signal only), with the level and mode
+// the test found restored afterwards.
+class LogLines {
+public:
+    LogLines() : level_(QLog::SetLevel(2)), mode_(QLog::SetMode(QLog::kModeSignal))
+    {
+        connection_ = QLog::LogSignal.connect([this](const CZAVTime&, QLog::eSeverity, const std::string& line) {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            lines_.push_back(line);
+        });
+    }
+    ~LogLines()
+    {
+        connection_.disconnect();
+        QLog::SetMode(mode_);
+        QLog::SetLevel(level_);
+    }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+    // The lines holding every one of `parts`.
+    std::vector<std::string> With(const std::vector<std::string>& parts)
+    {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        std::vector<std::string> found;
+        for (const std::string& line : lines_) {
+            bool all = true;
+            for (const std::string& part : parts) {
+                all = all && line.find(part) != std::string::npos;
+            }
+            if (all) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+private:
+    int level_;
+    int mode_;
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+    boost::signals2::connection connection_;
+};
+
+// A writer of buffer `name` that gave it one table, so that readers are not
+// refused for want of one; the table's data segment lives as long as it.
+std::unique_ptr<CIpcBuffer> MakeTable(const std::string& name)
+{
+    auto writer = std::make_unique<CIpcBuffer>(CString(name.c_str()), CIpcBuffer::kWriterMode);
+    if (!writer->Lock(Limit(10000))) {
+        return nullptr;
+    }
+    const int id = 1;
+    const UINT size = 40;
+    writer->CreateTables(1, &id, &size, &size);
+    writer->m_buffer.Unlock();
+    return writer;
+}
+
+struct HoldCase {
+    const char* peerHold;
+    int mode;        // of the handle that waits
+    bool obtained;   // a reader beside a shared hold gets in
+};
+
+TEST(BoundedLock, APeersHoldEndsTheWaitAtItsTimeOutNamingThePeer)
+{
+    const HoldCase cases[] = {
+        {"exclusive", CIpcBuffer::kWriterMode, false},
+        {"exclusive", 0, false},
+        {"shared", CIpcBuffer::kWriterMode, false},
+        {"shared", 0, true},
+    };
+    for (const HoldCase& c : cases) {
+        const std::string what = std::string(c.peerHold) + (c.mode == CIpcBuffer::kWriterMode ? ", writer" : ", reader");
+        const std::string name = zav_test::UniqueName("bounded");
+        // Opened first: opening takes the lock too.
+        CIpcBuffer waiter(CString(name.c_str()), c.mode);
+        const auto owner = MakeTable(name);
+        ASSERT_NE(nullptr, owner);
+        zav_test::HelperProcess peer("bounded_lock_holder", {name, c.peerHold});
+        ASSERT_TRUE(peer.WaitForLine("held")) << what;
+        const auto start = Clock::now();
+        EXPECT_EQ(c.obtained, waiter.Lock(300)) << what;
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        if (c.obtained) {
+            EXPECT_EQ(CIpcBuffer::LOCK_HELD, waiter.GetLockStatus()) << what;
+            waiter.m_buffer.Unlock();
+        } else {
+            EXPECT_EQ(CIpcBuffer::LOCK_TIMED_OUT, waiter.GetLockStatus()) << what;
+            EXPECT_GE(waited, 250) << what;
+            EXPECT_FALSE(waiter.m_buffer.IsLocked()) << what;
+            EXPECT_NE(-1, waiter.DescribeLockHolders().Find(std::to_string(peer.Pid()).c_str()))
+                << what << ": " << waiter.DescribeLockHolders().GetString();
+        }
+        // At most the lock's two waits of the time-out, however loaded.
+        EXPECT_LT(waited, Limit(10000)) << what;
+        peer.Send("go");
+        EXPECT_EQ(0, peer.Wait()) << what;
+        // The hold given back, the lock is had at once.
+        ASSERT_TRUE(waiter.Lock(Limit(10000))) << what << ", status " << waiter.GetLockStatus();
+        waiter.m_buffer.Unlock();
+    }
+}
+
+TEST(BoundedLock, AHolderIdWrittenWithoutTheLockCostsABoundedWaitNamingIt)
+{
+    const std::string name = zav_test::UniqueName("forged");
+    CIpcBuffer writer(CString(name.c_str()), CIpcBuffer::kWriterMode);
+    CIpcBuffer reader(CString(name.c_str()), 0);
+    const auto owner = MakeTable(name);
+    ASSERT_NE(nullptr, owner);
+    ASSERT_TRUE(writer.Lock(Limit(10000)));
+    // While this process holds the lock, the peer names itself the holder:
+    // the release then leaves the writer semaphore taken for the peer.
+    zav_test::HelperProcess peer("holder_id_writer", {name});
+    ASSERT_TRUE(peer.WaitForLine("written"));
+    writer.m_buffer.Unlock();
+
+    EXPECT_FALSE(reader.Lock(300));
+    EXPECT_EQ(CIpcBuffer::LOCK_TIMED_OUT, reader.GetLockStatus());
+    const std::string pid = std::to_string(peer.Pid());
+    EXPECT_EQ("process " + pid, std::string(reader.DescribeLockHolders().GetString()));
+    EXPECT_FALSE(writer.Lock(300));
+    EXPECT_EQ(CIpcBuffer::LOCK_TIMED_OUT, writer.GetLockStatus());
+
+    // Once the named process has ended, a waiter gives the lock back for it.
+    peer.Send("go");
+    EXPECT_EQ(0, peer.Wait());
+    ASSERT_TRUE(reader.Lock(Limit(10000)));
+    reader.m_buffer.Unlock();
+}
+
+TEST(BoundedLock, ALongWaitIsLoggedOnceAndAgainWhenItEnds)
+{
+    struct EndCase {
+        const char* what;
+        bool released;  // the peer gives the lock back while the wait goes on
+    };
+    for (const EndCase& c : {EndCase{"obtained", true}, EndCase{"given up", false}}) {
+        const std::string name = zav_test::UniqueName("longwait");
+        LogLines log;
+        CIpcBuffer waiter(CString(name.c_str()), CIpcBuffer::kWriterMode);
+        const auto owner = MakeTable(name);
+        ASSERT_NE(nullptr, owner);
+        zav_test::HelperProcess peer("bounded_lock_holder", {name, "exclusive"});
+        ASSERT_TRUE(peer.WaitForLine("held")) << c.what;
+        // Released: the peer goes once the wait has been logged; else the
+        // time-out ends the wait soon after the long-wait line.
+        std::thread release;
+        if (c.released) {
+            release = std::thread([&] {
+                const auto end = Clock::now() + std::chrono::milliseconds(Limit(60000));
+                while (log.With({"waiting for the lock of " + name}).empty() && Clock::now() < end) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                peer.Send("go");
+            });
+        }
+        const DWORD timeout = c.released ? static_cast<DWORD>(Limit(120000)) : CIpcBuffer::kLongLockWaitMs + 500;
+        const bool locked = waiter.Lock(timeout);
+        if (release.joinable()) {
+            release.join();
+        }
+        EXPECT_EQ(c.released, locked) << c.what;
+        const std::string pid = std::to_string(peer.Pid());
+        EXPECT_EQ(1u, log.With({"waiting for the lock of " + name, "held by process " + pid}).size()) << c.what;
+        if (c.released) {
+            EXPECT_EQ(1u, log.With({"the lock of " + name + " obtained after"}).size()) << c.what;
+            waiter.m_buffer.Unlock();
+        } else {
+            EXPECT_EQ(1u, log.With({"the lock of " + name + " not obtained within", "held by process " + pid}).size())
+                << c.what;
+            peer.Send("go");
+        }
+        EXPECT_EQ(0, peer.Wait()) << c.what;
+    }
+}
+
+TEST(BoundedLock, AShortWaitIsNotLogged)
+{
+    const std::string name = zav_test::UniqueName("shortwait");
+    LogLines log;
+    CIpcBuffer waiter(CString(name.c_str()), 0);
+    const auto owner = MakeTable(name);
+    ASSERT_NE(nullptr, owner);
+    zav_test::HelperProcess peer("bounded_lock_holder", {name, "exclusive"});
+    ASSERT_TRUE(peer.WaitForLine("held"));
+    EXPECT_FALSE(waiter.Lock(200));
+    EXPECT_EQ(std::vector<std::string>{}, log.With({name}));
+    peer.Send("go");
+    EXPECT_EQ(0, peer.Wait());
+}
+
+} // namespace

@@ -8,10 +8,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 #include "foundation/files/program_info.h"
 #include "foundation/files/standard_folders.h"
-#include "foundation/files/windows_version.h"
+#include "foundation/files/running_system.h"
 #include "display/framework/dsp_app.h"
 #include "platform/win32/crash_files.h"
 #include "platform/win32/debug_output.h"
@@ -54,8 +57,9 @@ char g_folderDisk[kPath] = "";  // Linux form
 char g_dialogProgram[kPath] = "";
 char g_product[512] = "";
 char g_application[512] = "";
-char g_osName[256] = "";
-char g_osNumber[64] = "";
+char g_programRealPath[kPath] = "Unknown";  // the program's file as the kernel names it
+char g_osName[256] = "";    // the distribution
+char g_osNumber[160] = "";  // the kernel's name and release
 int g_processors = 0;
 int g_processorType = 0;
 CCrashHandler::VersionTexts g_programVersion{};
@@ -177,6 +181,12 @@ void Prepare() {
     CopyText(g_programFile, sizeof(g_programFile), FileNameOf(module));
     CopyText(g_programDiskPath, sizeof(g_programDiskPath), Zav::platform::ToDiskPath(module).c_str());
   }
+  const ssize_t real = ::readlink("/proc/self/exe", g_programRealPath, sizeof(g_programRealPath) - 1);
+  if (real > 0) {
+    g_programRealPath[real] = '\0';
+  } else {
+    CopyText(g_programRealPath, sizeof(g_programRealPath), "Unknown");
+  }
   const CString withoutExtension = GetProgramFileName(false);
   const CString withExtension = GetProgramFileName(true);
   CopyText(g_applicationName, sizeof(g_applicationName), withoutExtension.IsEmpty() ? "Unknown" : static_cast<LPCSTR>(withoutExtension));
@@ -191,9 +201,12 @@ void Prepare() {
   CopyText(g_product, sizeof(g_product), DspProductName());
   CopyText(g_application, sizeof(g_application), DspApplicationName());
 
-  const OSVERSIONINFOEXA version = GetOsVersionInfo();
-  CopyText(g_osName, sizeof(g_osName), GetWindowsVersionName(version));
-  CopyText(g_osNumber, sizeof(g_osNumber), FormatWindowsVersionNumber(version));
+  // The log names the system the program really runs on, not the Windows
+  // version the platform reports to the older code.
+  const std::string distribution = Zav::distribution_name();
+  const std::string kernel = Zav::kernel_name_and_release();
+  CopyText(g_osName, sizeof(g_osName), !distribution.empty() ? distribution.c_str() : "Unknown distribution");
+  CopyText(g_osNumber, sizeof(g_osNumber), !kernel.empty() ? kernel.c_str() : "unknown kernel");
   SYSTEM_INFO system{};
   GetSystemInfo(&system);
   g_processors = static_cast<int>(system.dwNumberOfProcessors);
@@ -378,7 +391,7 @@ void CCrashHandler::LogSystemInfo(HANDLE file) {
   char text[64];
   FormatFileTime(now, text, sizeof(text));
   LogPrintf(file, "Error occurred at %s.\r\n", text);
-  LogPrintf(file, "%s \r\n", g_programPath);
+  LogPrintf(file, "%s \r\n", g_programRealPath);
   LogPrintf(file, "Operating system:  %s (%s).\r\n", g_osName, g_osNumber);
   LogPrintf(file, "%d processor(s), type %d.\r\n", g_processors, g_processorType);
   MEMORYSTATUS memory{};

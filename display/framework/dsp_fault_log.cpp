@@ -4,6 +4,7 @@
 #include "display/framework/dsp_fault_log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -19,23 +20,20 @@ namespace {
 // the record types times the reasons a record is refused).
 constexpr std::size_t kFaultKinds = 256;
 // A kind is known by its length, a hash of all of it and its first
-// characters, which tell apart every kind the display has.
-constexpr std::size_t kKindHead = 120;
+// kFaultKindHead characters, which tell apart every kind the display has.
 
 struct FaultKind {
     bool used = false;
     std::uint64_t hash = 0;
     std::size_t length = 0;
-    char head[kKindHead] = {};
+    char head[kFaultKindHead] = {};
     ULONGLONG lastMs = 0;
-    std::uint64_t lastUse = 0; // when the kind last came, in the table's count of uses
     unsigned long leftOut = 0;
     bool logged = false; // a line of the kind was written at lastMs
 };
 
 struct FaultKinds {
     std::mutex mutex;
-    std::uint64_t uses = 0; // orders the entries by when their kind last came
     FaultKind kinds[kFaultKinds];
 };
 
@@ -43,6 +41,14 @@ FaultKinds& Faults() noexcept
 {
     static FaultKinds faults; // constructing it allocates nothing
     return faults;
+}
+
+std::atomic<FaultClock> g_clock{nullptr};
+
+ULONGLONG Now() noexcept
+{
+    const FaultClock clock = g_clock.load();
+    return clock != nullptr ? clock() : GetTickCount64();
 }
 
 std::uint64_t HashOf(std::string_view kind) noexcept
@@ -57,47 +63,66 @@ std::uint64_t HashOf(std::string_view kind) noexcept
 bool IsKind(const FaultKind& entry, std::string_view kind, std::uint64_t hash) noexcept
 {
     return entry.used && entry.hash == hash && entry.length == kind.size() &&
-           std::memcmp(entry.head, kind.data(), std::min(kind.size(), kKindHead)) == 0;
+           std::memcmp(entry.head, kind.data(), std::min(kind.size(), kFaultKindHead)) == 0;
 }
 
-// An entry whose kind is forgotten without changing what is written: its
-// last line is older than the interval and nothing was left out since.
-bool IsSpent(const FaultKind& entry, ULONGLONG now) noexcept
+// An entry another kind may take: free, or its kind has had no line for an
+// interval (a kind that still comes keeps its entry, or each of more kinds
+// than the table holds would push out one that comes again, and every fault
+// would be written).
+bool IsIdle(const FaultKind& entry, ULONGLONG now) noexcept
 {
-    return !entry.used || (entry.logged && entry.leftOut == 0 && now - entry.lastMs >= kFaultRepeatIntervalMs);
+    return !entry.used || now - entry.lastMs >= kFaultRepeatIntervalMs;
 }
 
-// The entry of `kind`, marked as the one used last. A new kind takes a spent
-// entry, else the entry whose kind has been idle longest: a kind that still
-// owes a count of left-out lines but no longer comes must not hold its entry
-// for ever, or every new kind would be written without a limit. Caller holds
-// the mutex.
-FaultKind& EntryOf(FaultKinds& faults, std::string_view kind, ULONGLONG now) noexcept
+bool Owes(const FaultKind& entry) noexcept
+{
+    return entry.used && entry.leftOut != 0;
+}
+
+// The entry of `kind`, or null when the kind has none and no entry is idle.
+// A new kind takes an idle entry, one that owes no count if there is one,
+// else the one whose line is oldest; the count the taken entry owes goes to
+// `owed`, and without `owed` only an entry that owes nothing is taken.
+// Caller holds the mutex.
+FaultKind* EntryOf(FaultKinds& faults, std::string_view kind, ULONGLONG now, FaultOwed* owed) noexcept
 {
     const std::uint64_t hash = HashOf(kind);
-    const std::uint64_t use = ++faults.uses;
-    FaultKind* spent = nullptr;
-    FaultKind* idlest = &faults.kinds[0];
+    FaultKind* idlest = nullptr;
     for (FaultKind& entry : faults.kinds) {
         if (IsKind(entry, kind, hash)) {
-            entry.lastUse = use;
-            return entry;
+            return &entry;
         }
-        if (spent == nullptr && IsSpent(entry, now)) {
-            spent = &entry;
+        if (!IsIdle(entry, now) || (owed == nullptr && Owes(entry))) {
+            continue;
         }
-        if (entry.lastUse < idlest->lastUse) {
+        if (idlest == nullptr || Owes(*idlest) > Owes(entry) ||
+            (Owes(*idlest) == Owes(entry) && entry.lastMs < idlest->lastMs)) {
             idlest = &entry;
         }
     }
-    FaultKind& taken = spent != nullptr ? *spent : *idlest;
+    if (idlest == nullptr) {
+        return nullptr;
+    }
+    if (Owes(*idlest)) {
+        owed->count = idlest->leftOut;
+        owed->length = std::min(idlest->length, kFaultKindHead);
+        std::memcpy(owed->kind, idlest->head, owed->length);
+    }
+    FaultKind& taken = *idlest;
     taken = FaultKind{};
     taken.used = true;
     taken.hash = hash;
     taken.length = kind.size();
-    std::memcpy(taken.head, kind.data(), std::min(kind.size(), kKindHead));
-    taken.lastUse = use;
-    return taken;
+    std::memcpy(taken.head, kind.data(), std::min(kind.size(), kFaultKindHead));
+    return &taken;
+}
+
+void WriteOwed(QLog::eSeverity severity, const FaultOwed& owed)
+{
+    if (owed.count != 0) {
+        QLog::Write(QLog::GetDefaultFlags(), severity, OwedFaultLine(owed));
+    }
 }
 
 void WriteFault(QLog::eSeverity severity, unsigned long leftOut, const char* format, va_list args)
@@ -111,21 +136,25 @@ void WriteFault(QLog::eSeverity severity, unsigned long leftOut, const char* for
 
 } // namespace
 
-bool TakeFaultTurn(std::string_view kind, unsigned long& leftOut)
+bool TakeFaultTurn(std::string_view kind, unsigned long& leftOut, FaultOwed& owed)
 {
     FaultKinds& faults = Faults();
     std::lock_guard<std::mutex> lock(faults.mutex);
-    const ULONGLONG now = GetTickCount64();
-    FaultKind& entry = EntryOf(faults, kind, now);
+    const ULONGLONG now = Now();
+    owed = FaultOwed{};
     leftOut = 0;
-    if (entry.logged && now - entry.lastMs < kFaultRepeatIntervalMs) {
-        ++entry.leftOut;
+    FaultKind* const entry = EntryOf(faults, kind, now, &owed);
+    if (entry == nullptr) {
+        return true; // no room: written without a limit
+    }
+    if (entry->logged && now - entry->lastMs < kFaultRepeatIntervalMs) {
+        ++entry->leftOut;
         return false;
     }
-    leftOut = entry.leftOut;
-    entry.lastMs = now;
-    entry.leftOut = 0;
-    entry.logged = true;
+    leftOut = entry->leftOut;
+    entry->lastMs = now;
+    entry->leftOut = 0;
+    entry->logged = true;
     return true;
 }
 
@@ -133,17 +162,32 @@ void GiveBackFaultTurn(std::string_view kind, unsigned long leftOut)
 {
     FaultKinds& faults = Faults();
     std::lock_guard<std::mutex> lock(faults.mutex);
-    FaultKind& entry = EntryOf(faults, kind, GetTickCount64());
-    entry.leftOut += leftOut + 1;
-    entry.logged = false;
+    FaultKind* const entry = EntryOf(faults, kind, Now(), nullptr);
+    if (entry != nullptr) {
+        entry->leftOut += leftOut + 1;
+        entry->logged = false;
+    }
+}
+
+std::string OwedFaultLine(const FaultOwed& owed)
+{
+    return std::string(owed.kind, std::min(owed.length, sizeof owed.kind)) + " (" + std::to_string(owed.count) +
+           " more like it since the last line)";
+}
+
+FaultClock SetFaultClock(FaultClock clock)
+{
+    return g_clock.exchange(clock);
 }
 
 void LogFault(QLog::eSeverity severity, const char* format, ...)
 {
     unsigned long leftOut = 0;
-    if (!QLog::IsEnabled(severity) || !TakeFaultTurn(format, leftOut)) {
+    FaultOwed owed;
+    if (!QLog::IsEnabled(severity) || !TakeFaultTurn(format, leftOut, owed)) {
         return;
     }
+    WriteOwed(severity, owed);
     va_list args;
     va_start(args, format);
     WriteFault(severity, leftOut, format, args);
@@ -153,9 +197,11 @@ void LogFault(QLog::eSeverity severity, const char* format, ...)
 void LogFaultOfKind(const std::string& kind, QLog::eSeverity severity, const char* format, ...)
 {
     unsigned long leftOut = 0;
-    if (!QLog::IsEnabled(severity) || !TakeFaultTurn(kind, leftOut)) {
+    FaultOwed owed;
+    if (!QLog::IsEnabled(severity) || !TakeFaultTurn(kind, leftOut, owed)) {
         return;
     }
+    WriteOwed(severity, owed);
     va_list args;
     va_start(args, format);
     WriteFault(severity, leftOut, format, args);
@@ -167,7 +213,6 @@ void ForgetLoggedFaultKinds()
     FaultKinds& faults = Faults();
     std::lock_guard<std::mutex> lock(faults.mutex);
     std::fill(std::begin(faults.kinds), std::end(faults.kinds), FaultKind{});
-    faults.uses = 0;
 }
 
 } // namespace Zav::display

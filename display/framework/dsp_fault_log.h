@@ -8,12 +8,15 @@
 #include "foundation/log/log.h"
 #include "platform/win32/types.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace Zav::display {
 
 inline constexpr ULONGLONG kFaultRepeatIntervalMs = 10000;
+// How much of a kind's text the table keeps.
+inline constexpr std::size_t kFaultKindHead = 120;
 
 // The kind of a fault is its format text.
 void LogFault(QLog::eSeverity severity, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -24,18 +27,39 @@ void LogFault(QLog::eSeverity severity, const char* format, ...) __attribute__((
 void LogFaultOfKind(const std::string& kind, QLog::eSeverity severity, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
+// The table holds a limited number of kinds. A kind that has had no line
+// for an interval gives its entry to a new kind; faults of it left out since
+// its last line are then written as a line of their own first (its kind's
+// text and the count, see OwedFaultLine). While every entry's kind is still
+// coming, a new kind is written every time, without a limit.
+struct FaultOwed {
+    char kind[kFaultKindHead] = {}; // not terminated
+    std::size_t length = 0;
+    unsigned long count = 0; // 0: nothing owed
+};
+
 // The limit alone, for a caller that writes its own line (the worker's
 // guard, whose handler of a failed allocation must not need memory before
 // its line is written): whether a fault of `kind` is written now; when it
-// is, `leftOut` is the number left out since the last line of the kind.
+// is, `leftOut` is the number left out since the last line of the kind, and
+// `owed` the count of the kind whose entry it took, to be written before it.
 // Allocates nothing; a kind counts only while the log is enabled for it, so
 // the caller asks QLog::IsEnabled first.
-bool TakeFaultTurn(std::string_view kind, unsigned long& leftOut);
+bool TakeFaultTurn(std::string_view kind, unsigned long& leftOut, FaultOwed& owed);
 
 // A line that TakeFaultTurn let through but that could not be written: it
 // and the `leftOut` it was to tell are counted with the next line of the
 // kind, which is written at once. Allocates nothing.
 void GiveBackFaultTurn(std::string_view kind, unsigned long leftOut);
+
+// The line of a count owed: the kind's text, then " (N more like it since
+// the last line)" as a fault line ends.
+std::string OwedFaultLine(const FaultOwed& owed);
+
+// The table's clock in milliseconds, GetTickCount64 unless a test has set
+// one (null sets it back). Returns the clock set before.
+using FaultClock = ULONGLONG (*)() noexcept;
+FaultClock SetFaultClock(FaultClock clock);
 
 // Forgets every kind's last line and count, as at the start of the process.
 // For tests: the table is the process's, and a test that expects a line must

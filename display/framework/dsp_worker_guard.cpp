@@ -29,8 +29,17 @@ void LogWorkerFault(const char* what, const char* detail) noexcept
         const std::size_t kindLength = std::min(static_cast<std::size_t>(head), sizeof line - 1);
         const std::string_view kind(line, kindLength);
         unsigned long leftOut = 0;
-        if (!TakeFaultTurn(kind, leftOut)) {
+        FaultOwed owed;
+        if (!TakeFaultTurn(kind, leftOut, owed)) {
             return;
+        }
+        if (owed.count != 0) {
+            try {
+                QLog::Write(QLog::GetDefaultFlags(), QLog::Error, OwedFaultLine(owed));
+            } catch (...) {
+                // No memory for it: the count is left out, the fault's own
+                // line is still tried.
+            }
         }
         std::size_t length = kindLength;
         if (detail != nullptr && length < sizeof line - 1) {

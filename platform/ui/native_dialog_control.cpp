@@ -180,6 +180,7 @@ NativeDialogControl::NativeDialogControl(CDialog& dialog, const Zav::platform::D
 
 NativeDialogControl::~NativeDialogControl() {
   if (drawing_font_ != nullptr) DeleteObject(drawing_font_);
+  if (loaded_image_ != nullptr) DeleteObject(loaded_image_);
   if (window_ != nullptr) window_->Destroy();
   if (owns_none_ && radio_none_ != nullptr) radio_none_->Destroy();
 }
@@ -535,7 +536,10 @@ void NativeDialogControl::Sync() {
       // SS_BITMAP names its bitmap resource by number; loaded once.
       bitmap_tried_ = true;
       image = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(ordinal));
-      if (image != nullptr) Model(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
+      if (image != nullptr) {
+        loaded_image_ = image;
+        Model(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
+      }
     }
     if (image != shown_image_) {
       shown_image_ = image;
@@ -642,6 +646,10 @@ LRESULT NativeDialogControl::Handle(UINT message, WPARAM wparam, LPARAM lparam) 
     default: break;
   }
   const LRESULT result = Model(message, wparam, lparam);
+  // The bitmap the control loaded, handed back for another: the caller's now.
+  if (message == STM_SETIMAGE && result != 0 && reinterpret_cast<HANDLE>(result) == loaded_image_) {
+    loaded_image_ = nullptr;
+  }
   if (frozen_ == 0) Sync();
   if (auto* edit = dynamic_cast<wxTextCtrl*>(window_)) {
     if (message == EM_SETSEL) {

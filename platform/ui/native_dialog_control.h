@@ -79,6 +79,9 @@ class NativeDialogControl {
   bool measured_ = false;
   HANDLE shown_image_ = nullptr;
   bool bitmap_tried_ = false;
+  // The bitmap an SS_BITMAP control loaded from its resource itself: the
+  // control's, deleted with it, as a static control does its own image.
+  HANDLE loaded_image_ = nullptr;
   // The native group's hidden button, checked when none of the group is (a
   // native radio group always has one checked); owned by the group's first.
   wxWindow* radio_none_ = nullptr;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -296,6 +297,23 @@ class CrashChild : public ::testing::Test {
   fs::path root_;
 };
 
+// PRETTY_NAME of the machine's os-release, in the plain double-quoted form
+// the distributions write.
+std::string PrettyDistributionName() {
+  for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
+      std::string value = line.substr(std::strlen("PRETTY_NAME="));
+      if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+      return value;
+    }
+  }
+  ADD_FAILURE() << "this machine has no os-release with PRETTY_NAME";
+  return {};
+}
+
 bool HasLine(const std::vector<std::string>& lines, const std::string& wanted) {
   for (const auto& line : lines) {
     if (line == wanted) return true;
@@ -324,6 +342,12 @@ TEST_F(CrashChild, NullWriteLeavesThreeFilesAndEndsWithTheSignal) {
   const std::string first = program + " caused an Access Violation (0xc0000005) \r\nin module " + program + " at ";
   EXPECT_EQ(0u, log.find(first)) << log.substr(0, 200);
   EXPECT_NE(std::string::npos, log.find("Exception handler called in CCrashHandler::Handle.\r\n"));
+  // The program's file and the system as Linux names them.
+  utsname names{};
+  ASSERT_EQ(0, ::uname(&names));
+  const std::string system = "\r\n" + fs::read_symlink("/proc/self/exe").string() + " \r\nOperating system:  " +
+                             PrettyDistributionName() + " (" + names.sysname + " " + names.release + ").\r\n";
+  EXPECT_NE(std::string::npos, log.find(system)) << system << "\nnot in\n" << log.substr(0, 600);
   const auto freeLine = log.find("MBytes user address space free.\r\n");
   const auto violation = log.find("Write to location 00000000 caused an access violation.\r\n");
   ASSERT_NE(std::string::npos, freeLine);

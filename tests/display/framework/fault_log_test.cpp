@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -38,33 +39,67 @@ TEST(DisplayFaultLog, KindsNamedApartFromOneFormatAreLimitedEachOnItsOwn)
               log.lines);
 }
 
-// More kinds failing at once than the table keeps (far more than the
-// display has): no kind loses its first line, and none is written more
-// often than it came.
-TEST(DisplayFaultLog, MoreKindsAtOnceThanItTracksLoseNoFirstLine)
+// The table's clock, moved by the test alone.
+std::atomic<ULONGLONG> g_now{1000000};
+ULONGLONG TestNow() noexcept
 {
-    constexpr int kKinds = 300;
+    return g_now.load();
+}
+
+class FaultLogClock {
+public:
+    FaultLogClock() : before_(Zav::display::SetFaultClock(TestNow)) {}
+    ~FaultLogClock() { Zav::display::SetFaultClock(before_); }
+    FaultLogClock(const FaultLogClock&) = delete;
+    FaultLogClock& operator=(const FaultLogClock&) = delete;
+
+    void Advance(ULONGLONG ms) { g_now += ms; }
+
+private:
+    Zav::display::FaultClock before_;
+};
+
+// How many kinds the table keeps.
+constexpr int kTableKinds = 256;
+
+struct CyclingCase {
+    int kinds;
+    std::size_t lines;
+};
+
+// More kinds failing again and again within the interval than the table
+// keeps (far more than the display has): the kinds in the table keep their
+// entries and are written once, each further kind is written every time.
+TEST(DisplayFaultLog, MoreKindsCyclingThanItTracksKeepTheKindsItHas)
+{
     constexpr int kPasses = 2;
-    zav_test::LoggedLines log;
-    for (int pass = 0; pass < kPasses; ++pass) {
-        for (int kind = 0; kind < kKinds; ++kind) {
-            Zav::display::LogFaultOfKind("fault-log test: kind " + std::to_string(kind), QLog::Warning,
-                                         "fault-log test: kind %d", kind);
+    for (const CyclingCase& cycling : {CyclingCase{257, 258}, CyclingCase{300, 344}}) {
+        FaultLogClock clock;
+        zav_test::LoggedLines log;
+        for (int pass = 0; pass < kPasses; ++pass) {
+            for (int kind = 0; kind < cycling.kinds; ++kind) {
+                Zav::display::LogFaultOfKind("fault-log test: kind " + std::to_string(kind), QLog::Warning,
+                                             "fault-log test: kind %d", kind);
+            }
+            clock.Advance(1);
         }
-    }
-    for (int kind = 0; kind < kKinds; ++kind) {
-        const auto times = std::count(log.lines.begin(), log.lines.end(), "fault-log test: kind " + std::to_string(kind));
-        EXPECT_LE(1, times) << kind;
-        EXPECT_GE(kPasses, times) << kind;
+        EXPECT_EQ(cycling.lines, log.lines.size()) << cycling.kinds << " kinds";
+        for (int kind = 0; kind < cycling.kinds; ++kind) {
+            const auto times =
+                std::count(log.lines.begin(), log.lines.end(), "fault-log test: kind " + std::to_string(kind));
+            EXPECT_EQ(kind < kTableKinds ? 1 : kPasses, times) << cycling.kinds << " kinds, kind " << kind;
+        }
     }
 }
 
-// A table full of kinds that each still owe a count of left-out lines and
-// have gone quiet: a new kind takes the entry idle longest and is limited as
+// A table full of kinds that each still owe a count: a new kind is written
+// without a limit until a kind has had no line for an interval; then it
+// takes that kind's entry, whose count is written first, and is limited as
 // in a free table, one line for a burst of it.
-TEST(DisplayFaultLog, KindsThatOweACountAndWentQuietMakeRoomForANewKind)
+TEST(DisplayFaultLog, AKindIdleForAnIntervalGivesItsEntryAfterItsCount)
 {
     constexpr int kQuietKinds = 400;
+    FaultLogClock clock;
     zav_test::LoggedLines log;
     for (int kind = 0; kind < kQuietKinds; ++kind) {
         for (int time = 0; time < 2; ++time) {
@@ -72,8 +107,41 @@ TEST(DisplayFaultLog, KindsThatOweACountAndWentQuietMakeRoomForANewKind)
                                          "fault-log test: quiet %d", kind);
         }
     }
+    clock.Advance(Zav::display::kFaultRepeatIntervalMs - 1);
+    log.lines.clear();
+    for (int time = 0; time < 3; ++time) {
+        Zav::display::LogFault(QLog::Warning, "fault-log test: early kind, time %d", time);
+    }
+    EXPECT_EQ((std::vector<std::string>{"fault-log test: early kind, time 0", "fault-log test: early kind, time 1",
+                                        "fault-log test: early kind, time 2"}),
+              log.lines);
+
+    clock.Advance(1);
     log.lines.clear();
     for (int time = 0; time < 100; ++time) {
+        Zav::display::LogFault(QLog::Warning, "fault-log test: new kind, time %d", time);
+    }
+    EXPECT_EQ((std::vector<std::string>{"fault-log test: quiet 0 (1 more like it since the last line)",
+                                        "fault-log test: new kind, time 0"}),
+              log.lines);
+}
+
+// An idle kind that owes nothing gives its entry before one that owes a
+// count, so no count line is written while such an entry is there.
+TEST(DisplayFaultLog, AKindThatOwesNothingGivesItsEntryFirst)
+{
+    FaultLogClock clock;
+    zav_test::LoggedLines log;
+    for (int kind = 0; kind < kTableKinds; ++kind) {
+        const int times = kind == kTableKinds - 1 ? 1 : 2;
+        for (int time = 0; time < times; ++time) {
+            Zav::display::LogFaultOfKind("fault-log test: quiet " + std::to_string(kind), QLog::Warning,
+                                         "fault-log test: quiet %d", kind);
+        }
+    }
+    clock.Advance(Zav::display::kFaultRepeatIntervalMs);
+    log.lines.clear();
+    for (int time = 0; time < 3; ++time) {
         Zav::display::LogFault(QLog::Warning, "fault-log test: new kind, time %d", time);
     }
     EXPECT_EQ((std::vector<std::string>{"fault-log test: new kind, time 0"}), log.lines);

@@ -51,6 +51,7 @@
 #include "survey_config/lists/node_def_list.h"
 #include "survey_config/lists/obs_def_list.h"
 #include "survey_config/lists/sys_def_list.h"
+#include "platform/gdi/objects.h"
 #include "platform/gdi/system_look.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"
@@ -1204,6 +1205,25 @@ TEST_F(DialogWindows, TheRangeSliderPaintsItsRangeOnScreen)
                   Pump(300);
                   Zav::ui::SyncWithServer();
               }));
+}
+
+// The water-column settings show a bitmap their template names (SS_BITMAP):
+// the control loads it and deletes it with the window, so opening the dialog
+// again and again holds no more GDI objects than opening it once.
+TEST_F(DialogWindows, ADialogWithATemplateBitmapGivesBackItsObjects)
+{
+    const auto openAndCancel = [this] {
+        CDiaWcdSettings dialog(nullptr);
+        dialog.m_initial = dialog.m_current = WcdSettingsOfPaletteMode(0);
+        EXPECT_EQ(IDCANCEL, Show(dialog, "wcd_settings_again"));
+        Pump(20);
+    };
+    openAndCancel(); // what a first window makes once and keeps
+    const DWORD held = GetGuiResources(nullptr, GR_GDIOBJECTS);
+    for (int time = 0; time < 3; ++time) {
+        openAndCancel();
+    }
+    EXPECT_EQ(held, GetGuiResources(nullptr, GR_GDIOBJECTS));
 }
 
 // Until `done` holds, handling the program's events meanwhile (the limit

@@ -31,6 +31,11 @@ ZAV_PACKAGES+=(openbox x11-utils libglib2.0-dev)
 # the focus on itself and judges activations by their time); it runs in a
 # D-Bus session of its own (dbus-run-session).
 ZAV_PACKAGES+=(xfwm4 dbus dbus-x11)
+# And under metacity (GNOME Flashback's, which also judges activations by
+# their time and keeps the keyboard where the user typed last).
+ZAV_PACKAGES+=(metacity)
+# The user's clicks and keys in those tests reach the X server through XTest.
+ZAV_PACKAGES+=(libxtst-dev)
 # PROJ: the reference the geodesy benchmarks compare against (bench/ only).
 ZAV_PACKAGES+=(libproj-dev)
 # The window backend reads the screen back and waits on the X server (Xlib);

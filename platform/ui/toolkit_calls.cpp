@@ -35,9 +35,31 @@ const ToolkitCalls& Toolkit() {
     LookUp(found.trap_push, "gdk_x11_display_error_trap_push");
     LookUp(found.trap_pop, "gdk_x11_display_error_trap_pop");
     LookUp(found.user_time, "gdk_x11_display_get_user_time");
+    LookUp(found.set_focus_on_map, "gtk_window_set_focus_on_map");
+    LookUp(found.x11_display_type, "gdk_x11_display_get_type");
+    LookUp(found.instance_is_a, "g_type_check_instance_is_a");
+    LookUp(found.window_display, "gdk_window_get_display");
+    LookUp(found.lookup_xid, "gdk_x11_window_lookup_for_display");
+    LookUp(found.window_type, "gtk_window_get_type");
+    LookUp(found.widget_type, "gtk_widget_get_type");
+    LookUp(found.signal_lookup, "g_signal_lookup");
+    LookUp(found.add_emission_hook, "g_signal_add_emission_hook");
+    LookUp(found.value_object, "g_value_get_object");
+    LookUp(found.set_gdk_focus_on_map, "gdk_window_set_focus_on_map");
     return found;
   }();
   return calls;
+}
+
+bool IsX11Display(void* gdk_display) {
+  const ToolkitCalls& gdk = Toolkit();
+  if (gdk_display == nullptr || gdk.x11_display_type == nullptr || gdk.instance_is_a == nullptr) return false;
+  return gdk.instance_is_a(gdk_display, gdk.x11_display_type()) != 0;
+}
+
+bool IsX11Window(void* gdk_window) {
+  const ToolkitCalls& gdk = Toolkit();
+  return gdk_window != nullptr && gdk.window_display != nullptr && IsX11Display(gdk.window_display(gdk_window));
 }
 
 }  // namespace Zav::ui

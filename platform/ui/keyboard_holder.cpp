@@ -92,16 +92,25 @@ KeyboardHolder WhoHasTheKeyboard() {
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(display, &focus, &revert);
-  const bool focus_ours = focus != None && focus != PointerRoot && Ours(display, gdk_display, focus);
+  // Focus on the pointer's root (or on the root itself) sends the keys to
+  // the top-level window under the pointer: that one tells.
+  const Window root = DefaultRootWindow(display);
+  if (focus == PointerRoot || focus == root) {
+    Window root_out = 0;
+    Window child = 0;
+    int root_x = 0, root_y = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    focus = XQueryPointer(display, root, &root_out, &child, &root_x, &root_y, &x, &y, &mask) != 0 ? child : None;
+  }
+  const bool focus_ours = focus != None && Ours(display, gdk_display, focus);
   Window active = 0;
   const bool published = !focus_ours && ActiveWindow(display, active);
   const bool active_ours = active != 0 && Ours(display, gdk_display, active);
   // Otherwise the focus tells (no window manager, or one that does not name
   // the active window): in another client's top-level window that client
-  // has it; on nothing, following the pointer, or on a window manager's own
+  // has it; on nothing, on the bare root or on a window manager's own
   // window, nobody.
-  const bool focus_elsewhere =
-      !focus_ours && !published && focus != None && focus != PointerRoot && InClientWindow(display, focus);
+  const bool focus_elsewhere = !focus_ours && !published && focus != None && InClientWindow(display, focus);
   gdk.trap_pop(gdk_display);
   if (focus_ours || active_ours) return KeyboardHolder::kThisProgram;
   // A window manager that names the active window tells: with none active

@@ -1,8 +1,8 @@
 // Which program has the keyboard on the X server now: this one (one of its
 // windows is the window manager's active window or has the X input focus),
-// another one, or none (the focus on nothing or on the pointer's root). The
-// display activates its own windows only where that takes the keyboard from
-// no other program.
+// another one, or none (the focus on nothing, or following the pointer onto
+// no client's window). The display activates its own windows only where
+// that takes the keyboard from no other program.
 #pragma once
 
 namespace Zav::ui {

@@ -57,19 +57,14 @@ void* RealisedGdkWindow(wxWindow& window) {
 // (xfwm4 passes the focus on as a window unmaps, with its own later time),
 // and the X server ignores a focus request older than the last change. The
 // same when nobody holds it (no window manager gives a new window the
-// focus). While another program holds it, the time of the user's last key
-// or click in the display, so that the window manager (and without one the
-// X server) grants it only when that action came after the user's last one
-// in the other program; none before any.
+// focus). While another program holds it, none: the user went on there
+// after the action that opened the window (a window manager without
+// focus-stealing prevention, as xfwm4 and openbox run by default, would
+// grant even the time of that older action).
 std::optional<unsigned> ActivationTime(void* gdk_window, bool granted) {
   const ToolkitCalls& gdk = Toolkit();
   if (!IsX11Window(gdk_window)) return 0u;  // no X time to give on another backend
-  if (!granted && WhoHasTheKeyboard() == KeyboardHolder::kAnotherProgram) {
-    void* display = gdk.default_display != nullptr ? gdk.default_display() : nullptr;
-    const unsigned user = display != nullptr && gdk.user_time != nullptr ? gdk.user_time(display) : 0;
-    if (user == 0) return std::nullopt;
-    return user;
-  }
+  if (!granted && WhoHasTheKeyboard() == KeyboardHolder::kAnotherProgram) return std::nullopt;
   if (gdk.server_time != nullptr) return gdk.server_time(gdk_window);
   void* display = gdk.default_display != nullptr ? gdk.default_display() : nullptr;
   return display != nullptr && gdk.user_time != nullptr ? gdk.user_time(display) : 0;
@@ -139,11 +134,18 @@ void SetFocusOnMap(void* gtk_window) {
 // The toolkit's own dialogs (the message box, the file chooser) are made
 // and realized inside their loops, just before they map: each top-level
 // window asks again as it is realized.
+wxWeakRef<wxWindow> g_owner_of_next_realized;  // OwnToolkitDialogAsRealized
+
 int OnRealized(void*, unsigned count, const void* values, void*) {
   const ToolkitCalls& gtk = Toolkit();
   void* widget = count > 0 ? gtk.value_object(values) : nullptr;
-  if (widget != nullptr && gtk.instance_is_a(widget, gtk.window_type()) != 0) SetFocusOnMap(widget);
-  return 1;  // stays
+  if (widget == nullptr || gtk.instance_is_a(widget, gtk.window_type()) == 0) return 1;  // stays
+  if (wxWindow* owner = g_owner_of_next_realized.get()) {
+    g_owner_of_next_realized = nullptr;
+    if (owner->GetHandle() != widget && gtk.set_transient_for != nullptr) gtk.set_transient_for(widget, owner->GetHandle());
+  }
+  SetFocusOnMap(widget);
+  return 1;
 }
 
 void WatchRealizedWindows() {
@@ -229,6 +231,12 @@ bool ActivateWhenMapped(void* gtk_window) {
   const ToolkitCalls& gtk = Toolkit();
   if (gtk.mapped == nullptr || gtk.widget_window == nullptr || gtk.focus == nullptr) return true;  // nothing to ask again
   return ActivateMapped(gtk_window);
+}
+
+void OwnToolkitDialogAsRealized(wxWindow* owner) {
+  WatchRealizedWindows();
+  wxWindow* top = owner != nullptr ? wxGetTopLevelParent(owner) : nullptr;
+  g_owner_of_next_realized = top;
 }
 
 unsigned long ActivationsDecided() { return g_activations_decided; }

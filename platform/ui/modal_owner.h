@@ -46,16 +46,21 @@ void MarkModal(wxWindow& window, bool modal);
 
 // The display never takes the keyboard from another program. An activation
 // here (raised and given the input focus, also without a window manager,
-// which gives a new window nothing) carries the X server's time now while
-// the display or nobody holds the keyboard (an older time the X server would
-// ignore after a newer focus change); while another program holds it, the
-// time of the user's last key or click in the display, which the window
-// manager and the X server grant only when that came after the user's last
-// action in the other program (none before any).
+// which gives a new window nothing) is asked only while the display or
+// nobody holds the keyboard, with the X server's time now (an older time
+// the X server would ignore after a newer focus change); while another
+// program holds it, nothing is asked, and a window that maps then asks the
+// window manager for nothing either (_NET_WM_USER_TIME 0).
 
 // Activates the toolkit's top-level `gtk_window` once it is mapped; whether
 // it is mapped (or cannot be asked), so that it is not asked again.
 bool ActivateWhenMapped(void* gtk_window);
+
+// The next top-level window the toolkit realizes (a toolkit dialog made
+// without a parent, which the toolkit would otherwise present, activating
+// it with the time of the event being handled) is made transient for
+// `owner`'s top-level window; null forgets a pending one.
+void OwnToolkitDialogAsRealized(wxWindow* owner);
 
 // How many activations were decided so far (asked, or refused as taking
 // the keyboard from another program): what a test waits for before it

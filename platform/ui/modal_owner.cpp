@@ -122,13 +122,15 @@ class ActivationGuard : public wxEventFilter {
 ActivationGuard g_guard;
 
 // Whether top-level `gtk_window` asks the window manager for the keyboard as
-// it maps: not while another program holds it.
+// it maps: not while another program holds it. Then it is not marked modal
+// either: xfwm4 gives a new modal window the focus whatever its time.
 void SetFocusOnMap(void* gtk_window) {
   const ToolkitCalls& gtk = Toolkit();
   const int focus_on_map = WhoHasTheKeyboard() == KeyboardHolder::kAnotherProgram ? 0 : 1;
   if (gtk.set_focus_on_map != nullptr) gtk.set_focus_on_map(gtk_window, focus_on_map);
   void* gdk_window = gtk.widget_window != nullptr ? gtk.widget_window(gtk_window) : nullptr;
   if (gdk_window != nullptr && gtk.set_gdk_focus_on_map != nullptr) gtk.set_gdk_focus_on_map(gdk_window, focus_on_map);
+  if (focus_on_map == 0 && gdk_window != nullptr && gtk.set_modal_hint != nullptr) gtk.set_modal_hint(gdk_window, 0);
 }
 
 // The toolkit's own dialogs (the message box, the file chooser) are made

@@ -50,7 +50,8 @@ void MarkModal(wxWindow& window, bool modal);
 // nobody holds the keyboard, with the X server's time now (an older time
 // the X server would ignore after a newer focus change); while another
 // program holds it, nothing is asked, and a window that maps then asks the
-// window manager for nothing either (_NET_WM_USER_TIME 0).
+// window manager for nothing either (_NET_WM_USER_TIME 0, and not marked
+// modal).
 
 // Activates the toolkit's top-level `gtk_window` once it is mapped; whether
 // it is mapped (or cannot be asked), so that it is not asked again.
@@ -67,9 +68,10 @@ void OwnToolkitDialogAsRealized(wxWindow* owner);
 // judges where the keyboard went.
 unsigned long ActivationsDecided();
 
-// Before the top-level `window` is shown: it asks the window manager for the
-// keyboard as it maps unless another program holds the keyboard now, so that
-// a window that comes up while the user types elsewhere appears without it.
+// Before the top-level `window` is shown (after MarkModal): it asks the
+// window manager for the keyboard as it maps unless another program holds
+// the keyboard now, so that a window that comes up while the user types
+// elsewhere appears without it.
 void AskForKeyboardOnMap(wxWindow& window);
 
 // Gives the keyboard back to `focus` (when it still exists and is shown) in

@@ -34,6 +34,11 @@ ZAV_PACKAGES+=(xfwm4 dbus dbus-x11)
 # The windowed tests run once more in a Wayland session (weston, headless,
 # with XWayland), as on the default desktops of GNOME and KDE.
 ZAV_PACKAGES+=(weston xwayland)
+# And under metacity (GNOME Flashback's, which also judges activations by
+# their time and keeps the keyboard where the user typed last).
+ZAV_PACKAGES+=(metacity)
+# The user's clicks and keys in those tests reach the X server through XTest.
+ZAV_PACKAGES+=(libxtst-dev)
 # PROJ: the reference the geodesy benchmarks compare against (bench/ only).
 ZAV_PACKAGES+=(libproj-dev)
 # The window backend reads the screen back and waits on the X server (Xlib);

@@ -68,7 +68,11 @@ int ShowDialog(HWND owner, const char* text, const char* caption, UINT type) {
   const HWND shown_over = ModalOwnerFor(owner);
   wxWindow* parent = shown_over != nullptr ? WxWindowOf(shown_over) : nullptr;
   if (parent == nullptr && wxTheApp != nullptr) parent = wxTheApp->GetTopWindow();
-  wxMessageDialog dialog(parent, FromAnsi(text), FromAnsi(caption), style);
+  // Without a toolkit parent: the toolkit would activate the parent as it
+  // shows the box, taking the keyboard from whatever program has it. The
+  // box is transient for its owner all the same, from its realization on.
+  wxMessageDialog dialog(nullptr, FromAnsi(text), FromAnsi(caption), style | wxDIALOG_NO_PARENT);
+  OwnToolkitDialogAsRealized(parent);
   if ((type & MB_TYPEMASK) == MB_RETRYCANCEL) dialog.SetOKCancelLabels("&Retry", "Cancel");
   int answer = wxID_CANCEL;
   {
@@ -77,6 +81,7 @@ int ShowDialog(HWND owner, const char* text, const char* caption, UINT type) {
     const RunningModalWindow running(dialog);
     answer = dialog.ShowModal();
   }
+  OwnToolkitDialogAsRealized(nullptr);
   if (shown_over != nullptr) {
     GiveKeyboardBack(focus != nullptr && TopLevelWindowOf(focus) == shown_over ? focus : nullptr, shown_over);
   }

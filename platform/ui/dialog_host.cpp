@@ -142,9 +142,7 @@ bool WxDialogHost::CreateDialogWindow(CDialog& dialog, const Zav::platform::Dial
     const HWND owner = ModalOwnerFor(parent);
     MakeDialogWindowOf(*top, owner != nullptr ? WxWindowOf(owner) : nullptr);
     // Before the dialog's first control takes the focus.
-    state.focus_before = ::GetFocus();
-    if (state.focus_before == dialog.m_hWnd || TopLevelWindowOf(state.focus_before) == dialog.m_hWnd) state.focus_before = nullptr;
-    state.active_before = state.focus_before != nullptr ? TopLevelWindowOf(state.focus_before) : owner;
+    state.keyboard_before = KeyboardBeforeModal(dialog.m_hWnd, owner);
   }
   // The template's font, as near as the toolkit has it; the base units that
   // placed the controls were measured in it.
@@ -203,14 +201,6 @@ void WxDialogHost::Refresh(CDialog& dialog) {
   for (const auto& control : found->second.controls) control->Sync();
 }
 
-namespace {
-struct ModalWait {
-  CDialog* dialog;
-  wxWindow* top;
-};
-
-}  // namespace
-
 void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside) {
   const auto found = dialogs_.find(&dialog);
   if (found == dialogs_.end()) {
@@ -222,15 +212,6 @@ void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside
   Refresh(dialog);
   // Centred over the screen; the owner's other windows take no input meanwhile.
   if (auto* frame = dynamic_cast<wxTopLevelWindow*>(top)) frame->CentreOnScreen();
-  const HWND focus = ::GetFocus();
-  // Modal for the window manager while the loop runs: a click into the
-  // owner activates the dialog, not the owner.
-  MarkModal(*top, true);
-  ::ShowWindow(dialog.m_hWnd, SW_SHOW);
-  if (focus != nullptr) ::SetFocus(focus);
-  auto disabler = std::make_unique<wxWindowDisabler>(top);
-  const HWND focus_before = found->second.focus_before;
-  const HWND active_before = found->second.active_before;
   constexpr int kRefreshMs = 50;
   found->second.refresh = std::make_unique<wxTimer>();
   CDialog* target = &dialog;
@@ -245,17 +226,18 @@ void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside
     loop = std::make_unique<wxEventLoop>();
     active = std::make_unique<wxEventLoopActivator>(loop.get());
   }
-  // The window is up (or a moment passed) before the driver acts.
-  ModalWait wait{&dialog, top};
-  RunToolkitUntil([](void* context) { return static_cast<ModalWait*>(context)->top->IsShownOnScreen(); }, &wait, 1000);
-  // The keyboard goes to the dialog, not to whatever window lies under the
-  // pointer: without a window manager nobody else gives it the focus.
-  ActivateWhenMapped(top->GetHandle());
-  RunToolkitUntil(nullptr, nullptr, 20);
+  const HWND focus = ::GetFocus();
+  // As on the desktop, when the loop ends the window that had the keyboard
+  // before the dialog has it again: its accelerators and keys work without
+  // a click, and an owner dialog is the active window again with its
+  // focused control.
+  ModalWindowRun run(dialog.m_hWnd, found->second.keyboard_before);
+  if (focus != nullptr) ::SetFocus(focus);
+  // The window is up (or a moment passed) before the driver acts; what
+  // opens from here on (a nested dialog, a message box, the file chooser)
+  // belongs to this dialog.
+  run.BringUp();
   Refresh(dialog);
-  // What opens from here on (a nested dialog, a message box, the file
-  // chooser) belongs to this dialog.
-  auto running = std::make_unique<RunningModalWindow>(dialog.m_hWnd);
   inside();
   while (!dialog.IsEnded()) {
     if (!PumpPending()) {
@@ -266,17 +248,6 @@ void WxDialogHost::RunModal(CDialog& dialog, const std::function<void()>& inside
     }
     if (wxEventLoopBase* current = wxEventLoopBase::GetActive()) current->DispatchTimeout(5);
   }
-  MarkModal(*top, false);
-  running.reset();
-  // As on the desktop, the window that had the keyboard before the dialog
-  // has it again: its accelerators and keys work without a click, and an
-  // owner dialog is the active window again with its focused control. It
-  // is enabled and activated while the dialog is still shown: a window
-  // manager passes the focus on itself when the focused window goes, to a
-  // window of its choice.
-  disabler.reset();
-  GiveKeyboardBack(focus_before, active_before);
-  ::ShowWindow(dialog.m_hWnd, SW_HIDE);
 }
 
 void WxDialogHost::DestroyDialogWindow(CDialog& dialog) {

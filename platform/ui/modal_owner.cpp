@@ -4,12 +4,16 @@
 
 #include <wx/event.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "platform/mfc/modal_loop.h"
 #include "platform/mfc/wnd.h"
+#include "platform/ui/keyboard_holder.h"
 #include "platform/ui/toolkit_calls.h"
 #include "platform/ui/wx_window_system.h"
 
@@ -18,10 +22,14 @@ namespace Zav::ui {
 namespace {
 
 struct Running {
-  HWND handle;       // null for a toolkit dialog (a message box, the file chooser)
-  wxWindow* window;  // its top-level toolkit window
+  HWND handle;  // null for a toolkit dialog (a message box, the file chooser)
+  // Its top-level toolkit window, null once the toolkit destroyed it (also
+  // while its loop still runs); `key` names the entry after that.
+  wxWeakRef<wxWindow> window;
+  const void* key;
 };
 std::vector<Running> g_running_modal;  // innermost last; the UI thread's
+unsigned long g_activations_decided = 0;  // the UI thread's
 
 bool IsOnScreen(HWND window) { return window != nullptr && ::IsWindow(window) && WxWindowOf(window) != nullptr; }
 
@@ -39,24 +47,33 @@ void* RealisedGdkWindow(wxWindow& window) {
   return gdk_window;
 }
 
-// The time an activation asked now carries: the X server's time, read
-// when the display answers the user's latest action (a key that ended the
-// inner window, a click the window manager answered by activating an
-// owner). The press's own time is older than the focus change the window
-// manager makes itself meanwhile (xfwm4 passes the focus on as a window
-// unmaps, with its own later time), and the X server ignores a focus
-// request older than the last change. Without the round trip, the user's
-// latest press.
-unsigned ActivationTime(void* gdk_window) {
+// The time an activation carries, or nothing when it would take the
+// keyboard from another program. While the display holds the keyboard (one
+// of its windows active or focused, or `granted`: the window manager has
+// just activated one), the X server's time, read when the display answers
+// the user's latest action (a key that ended the inner window, a click the
+// window manager answered by activating an owner): the press's own time is
+// older than the focus change the window manager makes itself meanwhile
+// (xfwm4 passes the focus on as a window unmaps, with its own later time),
+// and the X server ignores a focus request older than the last change. The
+// same when nobody holds it (no window manager gives a new window the
+// focus). While another program holds it, none: the user went on there
+// after the action that opened the window (a window manager without
+// focus-stealing prevention, as xfwm4 and openbox run by default, would
+// grant even the time of that older action).
+std::optional<unsigned> ActivationTime(void* gdk_window, bool granted) {
   const ToolkitCalls& gdk = Toolkit();
+  if (!IsX11Window(gdk_window)) return 0u;  // no X time to give on another backend
+  if (!granted && WhoHasTheKeyboard() == KeyboardHolder::kAnotherProgram) return std::nullopt;
   if (gdk.server_time != nullptr) return gdk.server_time(gdk_window);
   void* display = gdk.default_display != nullptr ? gdk.default_display() : nullptr;
   return display != nullptr && gdk.user_time != nullptr ? gdk.user_time(display) : 0;
 }
 
-// Activates the mapped top-level `gtk_window` now; false when it is not
+// Activates the mapped top-level `gtk_window` now, unless that would take
+// the keyboard from another program (ActivationTime); false when it is not
 // mapped or the toolkit lacks the calls.
-bool ActivateMapped(void* gtk_window) {
+bool ActivateMapped(void* gtk_window, bool granted = false) {
   const ToolkitCalls& gtk = Toolkit();
   if (gtk_window == nullptr || gtk.mapped == nullptr || gtk.widget_window == nullptr || gtk.focus == nullptr) {
     return false;
@@ -64,7 +81,9 @@ bool ActivateMapped(void* gtk_window) {
   if (gtk.mapped(gtk_window) == 0) return false;
   void* gdk_window = gtk.widget_window(gtk_window);
   if (gdk_window == nullptr) return false;
-  gtk.focus(gdk_window, ActivationTime(gdk_window));
+  const std::optional<unsigned> time = ActivationTime(gdk_window, granted);
+  if (time) gtk.focus(gdk_window, *time);
+  ++g_activations_decided;
   return true;
 }
 
@@ -72,12 +91,12 @@ bool ActivateMapped(void* gtk_window) {
 // disabled (the dialogs disable every other top-level window), one of the
 // outer running modal windows, or the one the innermost was opened over.
 bool HeldByModalLoop(wxWindow& window, const Running& innermost) {
-  if (&window == innermost.window) return false;
+  if (&window == innermost.window.get()) return false;
   if (!window.IsEnabled()) return true;
   for (const Running& running : g_running_modal) {
-    if (running.window == &window) return true;
+    if (running.window.get() == &window) return true;
   }
-  wxWindow* over = innermost.window != nullptr ? innermost.window->GetParent() : nullptr;
+  wxWindow* over = innermost.window ? innermost.window->GetParent() : nullptr;
   return over != nullptr && wxGetTopLevelParent(over) == &window;
 }
 
@@ -92,8 +111,9 @@ class ActivationGuard : public wxEventFilter {
     if (!static_cast<wxActivateEvent&>(event).GetActive()) return Event_Skip;
     auto* activated = dynamic_cast<wxWindow*>(event.GetEventObject());
     const Running& innermost = g_running_modal.back();
-    if (activated != nullptr && innermost.window != nullptr && HeldByModalLoop(*activated, innermost)) {
-      ActivateMapped(innermost.window->GetHandle());
+    if (activated != nullptr && innermost.window && HeldByModalLoop(*activated, innermost)) {
+      // The window manager has just given the display the keyboard.
+      ActivateMapped(innermost.window->GetHandle(), true);
     }
     return Event_Skip;
   }
@@ -101,14 +121,57 @@ class ActivationGuard : public wxEventFilter {
 
 ActivationGuard g_guard;
 
+// Whether top-level `gtk_window` asks the window manager for the keyboard as
+// it maps: not while another program holds it. Then it is not marked modal
+// either: xfwm4 gives a new modal window the focus whatever its time.
+void SetFocusOnMap(void* gtk_window) {
+  const ToolkitCalls& gtk = Toolkit();
+  const int focus_on_map = WhoHasTheKeyboard() == KeyboardHolder::kAnotherProgram ? 0 : 1;
+  if (gtk.set_focus_on_map != nullptr) gtk.set_focus_on_map(gtk_window, focus_on_map);
+  void* gdk_window = gtk.widget_window != nullptr ? gtk.widget_window(gtk_window) : nullptr;
+  if (gdk_window != nullptr && gtk.set_gdk_focus_on_map != nullptr) gtk.set_gdk_focus_on_map(gdk_window, focus_on_map);
+  if (focus_on_map == 0 && gdk_window != nullptr && gtk.set_modal_hint != nullptr) gtk.set_modal_hint(gdk_window, 0);
+}
+
+// The toolkit's own dialogs (the message box, the file chooser) are made
+// and realized inside their loops, just before they map: each top-level
+// window asks again as it is realized.
+wxWeakRef<wxWindow> g_owner_of_next_realized;  // OwnToolkitDialogAsRealized
+
+int OnRealized(void*, unsigned count, const void* values, void*) {
+  const ToolkitCalls& gtk = Toolkit();
+  void* widget = count > 0 ? gtk.value_object(values) : nullptr;
+  if (widget == nullptr || gtk.instance_is_a(widget, gtk.window_type()) == 0) return 1;  // stays
+  if (wxWindow* owner = g_owner_of_next_realized.get()) {
+    g_owner_of_next_realized = nullptr;
+    if (owner->GetHandle() != widget && gtk.set_transient_for != nullptr) gtk.set_transient_for(widget, owner->GetHandle());
+  }
+  SetFocusOnMap(widget);
+  return 1;
+}
+
+void WatchRealizedWindows() {
+  static const bool watching = [] {
+    const ToolkitCalls& gtk = Toolkit();
+    if (gtk.window_type == nullptr || gtk.widget_type == nullptr || gtk.signal_lookup == nullptr ||
+        gtk.add_emission_hook == nullptr || gtk.value_object == nullptr || gtk.instance_is_a == nullptr) {
+      return false;
+    }
+    const unsigned realize = gtk.signal_lookup("realize", gtk.widget_type());
+    return realize != 0 && gtk.add_emission_hook(realize, 0, &OnRealized, nullptr, nullptr) != 0;
+  }();
+  (void)watching;
+}
+
 void Enter(Running running) {
+  WatchRealizedWindows();
   if (g_running_modal.empty()) wxEvtHandler::AddFilter(&g_guard);
   g_running_modal.push_back(running);
 }
 
-void Leave(wxWindow* window, HWND handle) {
+void Leave(const void* key, HWND handle) {
   const auto self = std::find_if(g_running_modal.rbegin(), g_running_modal.rend(), [&](const Running& running) {
-    return running.window == window && running.handle == handle;
+    return running.key == key && running.handle == handle;
   });
   if (self == g_running_modal.rend()) return;
   g_running_modal.erase(std::next(self).base());
@@ -138,15 +201,16 @@ HWND ModalOwnerFor(HWND asked) {
 
 RunningModalWindow::RunningModalWindow(HWND window) : handle_(window) {
   wxWindow* shown = WxWindowOf(window);
-  window_ = shown != nullptr ? wxGetTopLevelParent(shown) : nullptr;
-  Enter({handle_, window_});
+  wxWindow* top = shown != nullptr ? wxGetTopLevelParent(shown) : nullptr;
+  key_ = top;
+  Enter({handle_, top, key_});
 }
 
-RunningModalWindow::RunningModalWindow(wxWindow& toolkit_dialog) : window_(&toolkit_dialog) {
-  Enter({nullptr, window_});
+RunningModalWindow::RunningModalWindow(wxWindow& toolkit_dialog) : key_(&toolkit_dialog) {
+  Enter({nullptr, &toolkit_dialog, key_});
 }
 
-RunningModalWindow::~RunningModalWindow() { Leave(window_, handle_); }
+RunningModalWindow::~RunningModalWindow() { Leave(key_, handle_); }
 
 void MakeDialogWindowOf(wxWindow& window, wxWindow* owner) {
   const ToolkitCalls& gtk = Toolkit();
@@ -171,7 +235,21 @@ bool ActivateWhenMapped(void* gtk_window) {
   return ActivateMapped(gtk_window);
 }
 
+void OwnToolkitDialogAsRealized(wxWindow* owner) {
+  WatchRealizedWindows();
+  wxWindow* top = owner != nullptr ? wxGetTopLevelParent(owner) : nullptr;
+  g_owner_of_next_realized = top;
+}
+
+unsigned long ActivationsDecided() { return g_activations_decided; }
+
+void AskForKeyboardOnMap(wxWindow& window) {
+  WatchRealizedWindows();
+  if (window.GetHandle() != nullptr) SetFocusOnMap(window.GetHandle());
+}
+
 void GiveKeyboardBack(HWND focus, HWND active) {
+  if (Zav::platform::modal_close_pending()) return;
   if (focus != nullptr && (!::IsWindow(focus) || !::IsWindowVisible(focus))) focus = nullptr;
   if (focus != nullptr) active = TopLevelWindowOf(focus);
   if (active == nullptr || !::IsWindow(active) || !::IsWindowVisible(active)) return;

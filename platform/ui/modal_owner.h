@@ -35,7 +35,7 @@ class RunningModalWindow {
 
  private:
   HWND handle_ = nullptr;
-  wxWindow* window_ = nullptr;
+  const void* key_ = nullptr;  // its top-level window's address, naming the entry (the window may go first)
 };
 
 // Makes the top-level `window` transient for `owner`'s top-level window
@@ -44,18 +44,40 @@ void MakeDialogWindowOf(wxWindow& window, wxWindow* owner);
 // Marks the top-level `window` modal for the window manager, or no longer.
 void MarkModal(wxWindow& window, bool modal);
 
-// Activates the toolkit's top-level `gtk_window` (raised and given the
-// input focus, also without a window manager, which gives a new window
-// nothing) once it is mapped, with the X server's time now as every
-// activation here carries (an older one the X server would ignore after a
-// newer focus change); whether it was.
+// The display never takes the keyboard from another program. An activation
+// here (raised and given the input focus, also without a window manager,
+// which gives a new window nothing) is asked only while the display or
+// nobody holds the keyboard, with the X server's time now (an older time
+// the X server would ignore after a newer focus change); while another
+// program holds it, nothing is asked, and a window that maps then asks the
+// window manager for nothing either (_NET_WM_USER_TIME 0, and not marked
+// modal).
+
+// Activates the toolkit's top-level `gtk_window` once it is mapped; whether
+// it is mapped (or cannot be asked), so that it is not asked again.
 bool ActivateWhenMapped(void* gtk_window);
 
+// The next top-level window the toolkit realizes (a toolkit dialog made
+// without a parent, which the toolkit would otherwise present, activating
+// it with the time of the event being handled) is made transient for
+// `owner`'s top-level window; null forgets a pending one.
+void OwnToolkitDialogAsRealized(wxWindow* owner);
+
+// How many activations were decided so far (asked, or refused as taking
+// the keyboard from another program): what a test waits for before it
+// judges where the keyboard went.
+unsigned long ActivationsDecided();
+
+// Before the top-level `window` is shown (after MarkModal): it asks the
+// window manager for the keyboard as it maps unless another program holds
+// the keyboard now, so that a window that comes up while the user types
+// elsewhere appears without it.
+void AskForKeyboardOnMap(wxWindow& window);
+
 // Gives the keyboard back to `focus` (when it still exists and is shown) in
-// the top-level window `active`: that window is activated (raised and given
-// the input focus, also without a window manager) with the X server's time
-// now, which a window manager that judges activations by their time
-// grants, then the control focused.
+// the top-level window `active`: that window is activated, then the control
+// focused. Nothing while a close waits for the modal loops (the program is
+// ending under its open windows).
 void GiveKeyboardBack(HWND focus, HWND active);
 
 }  // namespace Zav::ui

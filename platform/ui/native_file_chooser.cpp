@@ -38,6 +38,7 @@ std::optional<std::string> ChooseNatively(const Zav::platform::FileChoiceRequest
                        wxString::FromUTF8(request.folder.c_str()), wxString::FromUTF8(request.file_name.c_str()),
                        wildcard, style);
   g_open_chooser = &chooser;
+  AskForKeyboardOnMap(chooser);
   int answer = wxID_CANCEL;
   {
     const NativeModalLoop modal([&chooser] { chooser.EndModal(wxID_CANCEL); },

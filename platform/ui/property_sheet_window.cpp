@@ -18,6 +18,7 @@
 #include "platform/mfc/property_sheet.h"
 #include "platform/ui/app.h"
 #include "platform/ui/modal_owner.h"
+#include "platform/ui/modal_window_run.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/wx_dialog_host.h"
 #include "platform/ui/wx_window_system.h"
@@ -47,6 +48,9 @@ class WxSheetHost final : public Zav::platform::PropertySheetHost {
     const HWND owner = ModalOwnerFor(nullptr);
     MakeDialogWindowOf(*top, owner != nullptr ? WxWindowOf(owner) : nullptr);
     Parts& parts = sheets_[&sheet];
+    // Before the first page's control takes the focus: when the sheet ends
+    // the keyboard goes back there, as after a dialog.
+    parts.keyboard_before = KeyboardBeforeModal(sheet.m_hWnd, owner);
     parts.notebook = new wxNotebook(top, wxID_ANY);
     return true;
   }
@@ -112,13 +116,9 @@ class WxSheetHost final : public Zav::platform::PropertySheetHost {
     });
     parts.refresh->Start(50);
     if (auto* frame = dynamic_cast<wxTopLevelWindow*>(top)) frame->CentreOnScreen();
-    MarkModal(*top, true);
-    ::ShowWindow(sheet.m_hWnd, SW_SHOW);
-    auto disabler = std::make_unique<wxWindowDisabler>(top);
-    RunToolkitUntil([](void* context) { return static_cast<wxWindow*>(context)->IsShownOnScreen(); }, top, 1000);
-    RunToolkitUntil(nullptr, nullptr, 20);
+    ModalWindowRun run(sheet.m_hWnd, parts.keyboard_before);
+    run.BringUp();
     Sync(sheet);
-    auto running = std::make_unique<RunningModalWindow>(sheet.m_hWnd);
     inside();
     while (!sheet.IsEnded()) {
       if (!PumpPending()) {
@@ -128,12 +128,6 @@ class WxSheetHost final : public Zav::platform::PropertySheetHost {
       }
       if (wxEventLoopBase* current = wxEventLoopBase::GetActive()) current->DispatchTimeout(5);
     }
-    MarkModal(*top, false);
-    running.reset();
-    // The other windows are enabled before the sheet goes, so that the
-    // window the window manager passes the focus to can take it.
-    disabler.reset();
-    ::ShowWindow(sheet.m_hWnd, SW_HIDE);
   }
 
   void DestroySheetWindow(CPropertySheet& sheet) override {
@@ -149,6 +143,7 @@ class WxSheetHost final : public Zav::platform::PropertySheetHost {
     wxButton* ok = nullptr;
     wxButton* cancel = nullptr;
     std::unique_ptr<wxTimer> refresh;
+    KeyboardBefore keyboard_before;
   };
 
   // The notebook follows the sheet: the active page and the tab texts.

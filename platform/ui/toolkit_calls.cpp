@@ -26,6 +26,7 @@ struct X11Types {
   void (*trap_push)(void*) = nullptr;
   int (*trap_pop)(void*) = nullptr;
   unsigned (*user_time)(void*) = nullptr;
+  void* (*lookup_xid)(void*, unsigned long) = nullptr;
 };
 
 X11Types& Real() {
@@ -56,6 +57,10 @@ int TrapPopOnX11(void* display) {
 
 unsigned UserTimeOnX11(void* display) {
   return IsA(display, Real().display_type) ? Real().user_time(display) : 0;
+}
+
+void* LookupXidOnX11(void* display, unsigned long xid) {
+  return IsA(display, Real().display_type) ? Real().lookup_xid(display, xid) : nullptr;
 }
 
 // `call` becomes `guarded` when the toolkit has the real call, kept in `real`.
@@ -92,9 +97,35 @@ const ToolkitCalls& Toolkit() {
     LookUpX11(found.trap_pop, real.trap_pop, TrapPopOnX11, "gdk_x11_display_error_trap_pop");
     LookUpX11(found.user_time, real.user_time, UserTimeOnX11, "gdk_x11_display_get_user_time");
     LookUp(found.set_allowed_backends, "gdk_set_allowed_backends");
+    LookUp(found.set_focus_on_map, "gtk_window_set_focus_on_map");
+    found.x11_display_type = real.display_type;
+    found.instance_is_a = real.is_a;
+    LookUp(found.window_display, "gdk_window_get_display");
+    LookUpX11(found.lookup_xid, real.lookup_xid, LookupXidOnX11, "gdk_x11_window_lookup_for_display");
+    LookUp(found.window_type, "gtk_window_get_type");
+    LookUp(found.widget_type, "gtk_widget_get_type");
+    LookUp(found.signal_lookup, "g_signal_lookup");
+    LookUp(found.add_emission_hook, "g_signal_add_emission_hook");
+    LookUp(found.value_object, "g_value_get_object");
+    LookUp(found.set_gdk_focus_on_map, "gdk_window_set_focus_on_map");
     return found;
   }();
   return calls;
 }
+
+bool IsX11Display(void* gdk_display) {
+  const ToolkitCalls& gdk = Toolkit();
+  if (gdk_display == nullptr || gdk.x11_display_type == nullptr || gdk.instance_is_a == nullptr) return false;
+  return gdk.instance_is_a(gdk_display, gdk.x11_display_type()) != 0;
+}
+
+bool IsX11Window(void* gdk_window) {
+  const ToolkitCalls& gdk = Toolkit();
+  return gdk_window != nullptr && gdk.window_display != nullptr && IsX11Display(gdk.window_display(gdk_window));
+}
+
+bool IsX11Display(void* gdk_display) { return IsA(gdk_display, Real().display_type); }
+
+bool IsX11Window(void* gdk_window) { return IsA(gdk_window, Real().window_type); }
 
 }  // namespace Zav::ui

@@ -37,10 +37,39 @@ struct ToolkitCalls {
   // Limits the backends the toolkit may open its display with ("x11"); only
   // before it starts.
   void (*set_allowed_backends)(const char* backends) = nullptr;
+  // Whether GTK's next map of the top-level window (GtkWindow*) asks the
+  // window manager for the focus (false: it maps with _NET_WM_USER_TIME 0).
+  void (*set_focus_on_map)(void* window, int focus_on_map) = nullptr;
+  // The backend a display or window belongs to: the X11 display's type
+  // (a GType) and GLib's instance check; the GdkDisplay* of a GdkWindow*.
+  unsigned long (*x11_display_type)() = nullptr;
+  int (*instance_is_a)(void* instance, unsigned long type) = nullptr;
+  void* (*window_display)(void* gdk_window) = nullptr;
+  // The GdkWindow* the toolkit made for X window `xid`, null for another
+  // client's or on a display of another backend.
+  void* (*lookup_xid)(void* display, unsigned long xid) = nullptr;
+  // A hook on every emission of a widget signal (GLib's emission hooks,
+  // run after the signal's own first handler), for windows the toolkit
+  // itself makes and shows: the GtkWindow type, a signal's id by name, the
+  // object a GValue holds, and the GdkWindow's own focus-on-map hint.
+  unsigned long (*window_type)() = nullptr;
+  unsigned long (*widget_type)() = nullptr;
+  unsigned (*signal_lookup)(const char* name, unsigned long type) = nullptr;
+  unsigned long (*add_emission_hook)(unsigned signal, unsigned detail,
+                                     int (*hook)(void* hint, unsigned count, const void* values, void* data),
+                                     void* data, void (*destroy)(void*)) = nullptr;
+  void* (*value_object)(const void* value) = nullptr;
+  void (*set_gdk_focus_on_map)(void* gdk_window, int focus_on_map) = nullptr;
 };
 
 // The calls, looked up at the first use.
 const ToolkitCalls& Toolkit();
+
+// Whether `gdk_display` (a GdkDisplay*) is an X11 display: only then may the
+// X11 calls above and Xlib act on it or its windows.
+bool IsX11Display(void* gdk_display);
+// Whether `gdk_window` (a GdkWindow*) is a window on an X11 display.
+bool IsX11Window(void* gdk_window);
 
 // GDK_WINDOW_TYPE_HINT_DIALOG.
 inline constexpr int kGdkWindowTypeHintDialog = 1;

@@ -12,6 +12,7 @@
 
 #include "platform/mfc/dialog.h"
 #include "platform/ui/control_aware_window_system.h"
+#include "platform/ui/modal_window_run.h"
 #include "platform/ui/native_dialog_control.h"
 
 class wxKeyEvent;
@@ -26,11 +27,9 @@ struct DialogState {
   // objects of common controls, EnableWindow on a plain handle).
   std::unique_ptr<wxTimer> refresh;
   bool child = false;  // a property page
-  // Where the keyboard was when the dialog was made, and that window's
-  // top-level window (or the owner's, when nothing had the focus): the
-  // keyboard goes back there when the modal dialog ends.
-  HWND focus_before = nullptr;
-  HWND active_before = nullptr;
+  // Where the keyboard was when the dialog was made: it goes back there
+  // when the modal dialog ends.
+  KeyboardBefore keyboard_before;
   ~DialogState();
 };
 

@@ -20,6 +20,7 @@
 #include <wx/odcombo.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <chrono>
@@ -44,6 +45,7 @@
 #include "platform/mfc/window_tree.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/frame_surface.h"
 #include "platform/ui/raster_image.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/wx_window_system.h"
@@ -55,6 +57,8 @@
 #include "tests/platform/mfc/temp_folder.h"
 #include "tests/platform/ui/resources/dialog_window_ids.h"
 #include "tests/platform/ui/wx_session.h"
+#include "tests/platform/ui/x_window_state.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -68,6 +72,17 @@ void RunFor(int milliseconds, const std::function<bool()>& done = {}) {
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) loop->DispatchTimeout(5);
     if (done && done()) return;
   }
+}
+
+// Until `done` holds, the limit stretched on a slow machine; whether it held.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    Zav::ui::SyncWithServer();
+    RunFor(10);
+  }
+  return true;
 }
 
 class WindowedDialogs : public testing::Test {
@@ -924,6 +939,50 @@ TEST_F(WindowedDialogs, APropertySheetShowsItsPagesAsTabsAndTheUserEndsIt) {
   EXPECT_EQ("Units", tab_text);
   EXPECT_EQ(50, view.m_value);
   EXPECT_EQ(7, system.m_value);
+}
+
+// The X window of a dialog's or sheet's top-level window; 0 when none.
+unsigned long XWindowOf(HWND window) {
+  auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(window));
+  return top != nullptr ? Zav::ui::FrameXWindow(*top) : 0;
+}
+
+// A property sheet opened from a dialog has the keyboard while it runs;
+// when the user ends it the dialog has it again, on the control that had
+// it, as after a nested dialog.
+TEST_F(WindowedDialogs, APropertySheetGivesTheKeyboardBackToTheDialogThatOpenedIt) {
+  ExchangeDialog outer;
+  bool sheet_had_the_keys = false;
+  bool sheet_ended = false;
+  bool keys_back = false;
+  int focus_after = 0;
+  Zav::platform::set_dialog_driver([&](CDialog& d) {
+    const unsigned long dialog = XWindowOf(d.m_hWnd);
+    ASSERT_TRUE(WaitUntil([&] { return zav_test::KeysGoTo(dialog); })) << "the dialog never had the keyboard";
+    d.GotoDlgCtrl(d.GetDlgItem(IDC_TEST_TEXT));
+    ValuePage view(IDD_TEST_PAGE_VIEW, 5);
+    CPropertySheet sheet("Settings", nullptr, 0);
+    sheet.AddPage(&view);
+    Zav::platform::set_property_sheet_driver([&](CPropertySheet& s) {
+      const unsigned long window = XWindowOf(s.m_hWnd);
+      sheet_had_the_keys = WaitUntil([&] { return zav_test::KeysGoTo(window); });
+      for (wxWindow* child : Zav::ui::WxWindowOf(s.m_hWnd)->GetChildren()) {
+        auto* button = dynamic_cast<wxButton*>(child);
+        if (button != nullptr && button->GetLabel() == "OK") ClickNatively(button);
+      }
+    });
+    sheet_ended = sheet.DoModal() == IDOK;
+    Zav::platform::set_property_sheet_driver(nullptr);
+    keys_back = WaitUntil([&] { return zav_test::KeysGoTo(dialog); });
+    focus_after = ::GetDlgCtrlID(::GetFocus());
+    d.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(IDCANCEL, outer.DoModal());
+  EXPECT_TRUE(sheet_had_the_keys) << "the sheet never had the keyboard";
+  EXPECT_TRUE(sheet_ended);
+  EXPECT_TRUE(keys_back) << "the dialog did not have the keyboard again after the sheet";
+  EXPECT_EQ(IDC_TEST_TEXT, focus_after) << "the control that had the keyboard";
+  EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
 }
 
 }  // namespace

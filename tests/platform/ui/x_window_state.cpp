@@ -253,8 +253,10 @@ bool KeysGoTo(unsigned long window) {
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(x.display, &focus, &revert);
-  if (focus == PointerRoot) {
-    // The keys go to the window under the pointer: is it the wanted one or inside it?
+  if (focus == PointerRoot || focus == DefaultRootWindow(x.display)) {
+    // The keys go to the window under the pointer (also with the focus on
+    // the root, where a focused window that went reverted it): is it the
+    // wanted one or inside it?
     Window at = DefaultRootWindow(x.display);
     for (int depth = 0; depth < 64; ++depth) {
       Window root = 0;

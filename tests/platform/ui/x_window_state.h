@@ -44,7 +44,8 @@ std::string WindowTitle(unsigned long window);
 // Whether the atom list `property` of `window` holds the atom `value`.
 bool HasAtom(unsigned long window, const char* property, const char* value);
 // Whether the X server sends the keys to `window` (the input focus on it or
-// inside it, or, with the focus on the pointer's root, the pointer inside it).
+// inside it, or, with the focus on the pointer's root or on the root, the
+// pointer inside it).
 bool KeysGoTo(unsigned long window);
 // The window the window manager names active (_NET_ACTIVE_WINDOW); 0 when
 // none is or no window manager runs.

@@ -65,6 +65,7 @@
 #include "platform/ui/desktop_hooks.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/frame_surface.h"
+#include "platform/ui/modal_owner.h"
 #include "platform/mfc/property_sheet.h"
 #include "platform/ui/wx_dialog_host.h"
 #include "platform/ui/raster_image.h"
@@ -78,6 +79,7 @@
 #include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
+#include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_state.h"
 #include "tools/time_scale.h"
 
@@ -1747,6 +1749,154 @@ TEST_F(DialogsOverTheFrame, AfterAMessageBoxEndsByKeyItsOwnerTakesTheKeys)
     EXPECT_TRUE(told);
     EXPECT_FLOAT_EQ(2.0f, rate.m_fRate);
     EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+}
+
+// Another program has the keyboard: the user clicked into another client's
+// window (a window of the test's own X connection, in the screen's corner
+// away from the frame and the dialogs) and types there. The program never
+// takes the keyboard from it: not when it ends under open windows, not when
+// a window it opens comes up after that click.
+class DialogsWhileAnotherProgramTypes : public DialogsOverTheFrame {
+protected:
+    void SetUp() override
+    {
+        DialogsOverTheFrame::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        other_ = std::make_unique<zav_test::TypingClient>("zav other program " + std::to_string(::getpid()), 1150, 880,
+                                                          110, 110);
+        ASSERT_TRUE(other_->Ready()) << "no X connection or no XTest extension for the other program";
+        ASSERT_TRUE(other_->UntilMapped(Zav::tools::ScaledMs(5000))) << "the other program's window never came up";
+        // The user starts in the display (a window manager gave the new
+        // window the keyboard).
+        // A window manager that has just placed the new window may let a
+        // first click pass; the user clicks again.
+        bool active = !zav_test::WindowManagerRuns();
+        for (int click = 0; click < 3 && !active; ++click) {
+            ASSERT_NO_FATAL_FAILURE(ClickIntoFrame({}));
+            active = UntilActive(frame_.m_hWnd);
+        }
+        ASSERT_TRUE(active) << "the frame never had the keys after a click: " << ActiveNow();
+    }
+    void TearDown() override
+    {
+        other_.reset();
+        DialogsOverTheFrame::TearDown();
+    }
+    // The user clicks into the other program, and it has the keys.
+    void ClickIntoTheOtherProgram()
+    {
+        ASSERT_TRUE(other_->ClickInto(Zav::tools::ScaledMs(5000))) << "the click never reached the other program";
+        ASSERT_TRUE(other_->UntilItHasTheKeys(Zav::tools::ScaledMs(5000)))
+            << "the other program never had the keys after the click: " << ActiveNow();
+    }
+    // Every request the program made so far has reached the X server and the
+    // window manager has answered it; the other program still has the keys.
+    void ExpectTheOtherProgramKeepsTheKeys(const std::string& when)
+    {
+        Zav::ui::SyncWithServer();
+        EXPECT_TRUE(zav_test::SettleWindowManager(Zav::tools::ScaledMs(5000))) << "the window manager did not answer";
+        Pump(10);
+        Zav::ui::SyncWithServer();
+        EXPECT_TRUE(zav_test::SettleWindowManager(Zav::tools::ScaledMs(5000))) << "the window manager did not answer";
+        EXPECT_TRUE(zav_test::ActiveWithTheKeys(other_->window()))
+            << when << ": the program took the keyboard from the other program: " << ActiveNow() << " (the other "
+            << std::hex << other_->window() << ")";
+    }
+    // The program is asked to end while its modal loops run, as the
+    // controller's close arrives: every loop ends with Cancel.
+    void EndTheDisplay()
+    {
+        closing_ = Zav::platform::new_headless_window_handle();
+        Zav::platform::register_window_handler(closing_, [](UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+        EXPECT_TRUE(Zav::platform::DeferCloseWhileModal(closing_));
+    }
+    void ForgetTheClose()
+    {
+        if (closing_ != nullptr) {
+            Pump(10); // the close posted again once the loops returned
+            Zav::platform::register_window_handler(closing_, nullptr);
+            closing_ = nullptr;
+        }
+    }
+
+    std::unique_ptr<zav_test::TypingClient> other_;
+    HWND closing_ = nullptr;
+};
+
+// Water-column Settings open over System Properties; the user clicks into
+// the other program; the display ends: neither System Properties nor the
+// frame is activated as the loops end.
+TEST_F(DialogsWhileAnotherProgramTypes, EndingUnderANestedDialogLeavesTheKeyboardWhereItIs)
+{
+    SelectedSystemSet set = TwoSystems();
+    set.Find(4)->second.showWcd = 1;
+    CDiaSystemProperties systems(nullptr);
+    systems.m_pSystems = &set;
+    systems.m_strColorMapPath = "C:\\Maps\\zav.clr";
+    bool nested = false;
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        if (dynamic_cast<CDiaWcdSettings*>(&d) != nullptr) {
+            nested = true;
+            ASSERT_TRUE(PumpUntil([&] { return HasTheKeyboard(d); })) << "the nested dialog never had the keyboard";
+            ASSERT_NO_FATAL_FAILURE(ClickIntoTheOtherProgram());
+            EndTheDisplay();
+            return;
+        }
+        Keyboard keys(d);
+        ASSERT_NO_FATAL_FAILURE(OpenWaterColumnSettings(d, keys, nested));
+        if (!d.IsEnded()) {
+            ADD_FAILURE() << "System Properties went on after the display was asked to end";
+            d.EndDialog(IDCANCEL);
+        }
+    });
+    EXPECT_EQ(IDCANCEL, systems.DoModal());
+    Zav::platform::set_dialog_driver(nullptr);
+    EXPECT_TRUE(nested);
+    ExpectTheOtherProgramKeepsTheKeys("after the display ended under a nested dialog");
+    ForgetTheClose();
+}
+
+// 20 and Enter in Refresh Rate, and at once (before the program has read
+// the Enter) a click into the other program: the range box comes up after
+// the click and does not take the keyboard.
+TEST_F(DialogsWhileAnotherProgramTypes, ARangeBoxThatComesUpAfterAClickElsewhereLeavesTheKeyboardThere)
+{
+    Zav::ui::InstallDesktopHooks();
+    CDiaDspRefreshRate rate(nullptr, 0.1f, 10.0f);
+    rate.m_fRate = 1.0f;
+    bool judged = false;
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        Keyboard keys(d);
+        const unsigned long owner = XWindowOf(d.m_hWnd);
+        ASSERT_NO_FATAL_FAILURE(TypeARateOutOfRange(keys));
+        const unsigned long decided = Zav::ui::ActivationsDecided();
+        InsideNativeLoop box(
+            [owner, decided] {
+                return zav_test::TransientsOf(owner).size() == 1 && Zav::ui::ActivationsDecided() > decided;
+            },
+            [&] {
+                const unsigned long window = zav_test::TransientsOf(owner).front();
+                ExpectTheOtherProgramKeepsTheKeys("after the range box came up");
+                EXPECT_FALSE(zav_test::KeysGoTo(window)) << "the range box has the keys";
+                judged = true;
+                EndTheDisplay(); // the user cannot answer it by a key
+            });
+        ASSERT_TRUE(zav_test::PressKeyThroughServer(0xff0d)) << "no XTest for the Enter key"; // XK_Return
+        ASSERT_NO_FATAL_FAILURE(ClickIntoTheOtherProgram());
+        ASSERT_TRUE(keys.Until([&] { return box.done() && zav_test::TransientsOf(owner).empty(); }))
+            << "no range box over the dialog, or it never ended";
+        if (!d.IsEnded()) {
+            d.EndDialog(IDCANCEL);
+        }
+    });
+    EXPECT_EQ(IDCANCEL, rate.DoModal());
+    Zav::platform::set_dialog_driver(nullptr);
+    Zav::ui::RemoveDesktopHooks();
+    EXPECT_TRUE(judged);
+    ExpectTheOtherProgramKeepsTheKeys("after the range box and Refresh Rate ended");
+    ForgetTheClose();
 }
 
 } // namespace

@@ -1,0 +1,122 @@
+// Who has the keyboard, read back from the X server on the toolkit's own
+// connection: XGetInputFocus, _NET_ACTIVE_WINDOW, and the toolkit's table of
+// the X windows it made. Kept apart because Xlib's macros collide with the
+// platform headers.
+#include "platform/ui/keyboard_holder.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <wx/utils.h>
+
+#include "platform/ui/toolkit_calls.h"
+
+namespace Zav::ui {
+
+namespace {
+
+// The window the window manager names active (0: none is), in `active`;
+// false when no window manager publishes one.
+bool ActiveWindow(Display* display, Window& active) {
+  active = 0;
+  const Atom property = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
+  if (property == 0) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  bool published = false;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr) {
+    if (type == XA_WINDOW && format == 32 && count == 1) {
+      active = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+      published = true;
+    }
+    XFree(data);
+  }
+  return published;
+}
+
+// Whether `window` or one of its ancestors below the root is a window the
+// toolkit made (the focus may lie on a child of a top-level window).
+bool Ours(Display* display, void* gdk_display, Window window) {
+  const ToolkitCalls& gdk = Toolkit();
+  const Window root = DefaultRootWindow(display);
+  while (window != 0 && window != root) {
+    if (gdk.lookup_xid(gdk_display, window) != nullptr) return true;
+    Window root_out = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &root_out, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    window = parent;
+  }
+  return false;
+}
+
+// Whether `window` lies in a top-level window that a user types into: a
+// viewable one the window manager manages (not override-redirect, as the
+// off-screen window a window manager focuses when no client is).
+bool InClientWindow(Display* display, Window window) {
+  const Window root = DefaultRootWindow(display);
+  for (;;) {
+    Window root_out = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &root_out, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) break;
+    window = parent;
+  }
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable &&
+         attributes.override_redirect == False;
+}
+
+}  // namespace
+
+KeyboardHolder WhoHasTheKeyboard() {
+  const ToolkitCalls& gdk = Toolkit();
+  void* gdk_display = gdk.default_display != nullptr ? gdk.default_display() : nullptr;
+  if (!IsX11Display(gdk_display) || gdk.lookup_xid == nullptr || gdk.trap_push == nullptr || gdk.trap_pop == nullptr) {
+    return KeyboardHolder::kThisProgram;
+  }
+  Display* display = wxGetX11Display();
+  if (display == nullptr) return KeyboardHolder::kThisProgram;
+  // A window read here may go meanwhile (another client's, destroyed by it):
+  // its error is trapped, and it counts as nobody's.
+  gdk.trap_push(gdk_display);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  // Focus on the pointer's root (or on the root itself) sends the keys to
+  // the top-level window under the pointer: that one tells.
+  const Window root = DefaultRootWindow(display);
+  if (focus == PointerRoot || focus == root) {
+    Window root_out = 0;
+    Window child = 0;
+    int root_x = 0, root_y = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    focus = XQueryPointer(display, root, &root_out, &child, &root_x, &root_y, &x, &y, &mask) != 0 ? child : None;
+  }
+  const bool focus_ours = focus != None && Ours(display, gdk_display, focus);
+  Window active = 0;
+  const bool published = !focus_ours && ActiveWindow(display, active);
+  const bool active_ours = active != 0 && Ours(display, gdk_display, active);
+  // Otherwise the focus tells (no window manager, or one that does not name
+  // the active window): in another client's top-level window that client
+  // has it; on nothing, on the bare root or on a window manager's own
+  // window, nobody.
+  const bool focus_elsewhere = !focus_ours && !published && focus != None && InClientWindow(display, focus);
+  gdk.trap_pop(gdk_display);
+  if (focus_ours || active_ours) return KeyboardHolder::kThisProgram;
+  // A window manager that names the active window tells: with none active
+  // the focus lies on a window of its own, which nobody types into.
+  if (published) return active != 0 ? KeyboardHolder::kAnotherProgram : KeyboardHolder::kNobody;
+  return focus_elsewhere ? KeyboardHolder::kAnotherProgram : KeyboardHolder::kNobody;
+}
+
+}  // namespace Zav::ui

@@ -1,0 +1,163 @@
+// Xlib side of the other client the user types into: its window on a
+// connection of its own, and XTest input.
+#include "tests/platform/ui/x_typing_client.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "tests/platform/ui/x_window_state.h"
+
+namespace zav_test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until `connection` has an event to read or `end` passed.
+bool WaitForEvent(Display* display, Clock::time_point end) {
+  while (XPending(display) == 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    ::poll(&fd, 1, static_cast<int>(left));
+  }
+  return true;
+}
+
+bool HasXTest(Display* display) {
+  int event = 0, error = 0, major = 0, minor = 0;
+  return XTestQueryExtension(display, &event, &error, &major, &minor) != 0;
+}
+
+}  // namespace
+
+struct TypingClient::Connection {
+  Display* display = nullptr;
+  Window window = 0;
+};
+
+TypingClient::TypingClient(const std::string& title, int x, int y, int width, int height)
+    : x_(std::make_unique<Connection>()) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return;
+  if (!HasXTest(display)) {
+    XCloseDisplay(display);
+    return;
+  }
+  x_->display = display;
+  const int screen = DefaultScreen(display);
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = WhitePixel(display, screen);
+  attributes.event_mask = ButtonPressMask | StructureNotifyMask | FocusChangeMask;
+  x_->window = XCreateWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
+                             static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                             CWBackPixel | CWEventMask, &attributes);
+  XStoreName(display, x_->window, title.c_str());
+  // Where the test put it, also under a window manager that places windows.
+  XSizeHints size{};
+  size.flags = USPosition | USSize;
+  size.x = x;
+  size.y = y;
+  size.width = width;
+  size.height = height;
+  XSetWMNormalHints(display, x_->window, &size);
+  XWMHints hints{};
+  hints.flags = InputHint;
+  hints.input = True;
+  XSetWMHints(display, x_->window, &hints);
+  // The window manager's answers (the active window it names) wake the waits.
+  XSelectInput(display, RootWindow(display, screen), PropertyChangeMask);
+  XMapWindow(display, x_->window);
+  XSync(display, False);
+}
+
+TypingClient::~TypingClient() {
+  if (x_->display == nullptr) return;
+  XDestroyWindow(x_->display, x_->window);
+  XCloseDisplay(x_->display);
+}
+
+bool TypingClient::Ready() const { return x_->display != nullptr; }
+
+unsigned long TypingClient::window() const { return x_->window; }
+
+bool TypingClient::UntilMapped(int milliseconds) {
+  if (!Ready()) return false;
+  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x_->display, x_->window, &attributes) != 0 && attributes.map_state == IsViewable) {
+      // A window manager has framed it and answered what came before.
+      return SettleWindowManager(static_cast<int>(
+          std::max<long long>(1, std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count())));
+    }
+    if (!WaitForEvent(x_->display, end)) return false;
+    XEvent event{};
+    XNextEvent(x_->display, &event);
+  }
+}
+
+bool TypingClient::ClickInto(int milliseconds) {
+  if (!Ready()) return false;
+  Display* display = x_->display;
+  int x = 0, y = 0;
+  Window child = 0;
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, x_->window, &attributes);
+  XTranslateCoordinates(display, x_->window, DefaultRootWindow(display), attributes.width / 2, attributes.height / 2,
+                        &x, &y, &child);
+  XTestFakeMotionEvent(display, -1, x, y, 0);
+  XTestFakeButtonEvent(display, Button1, True, 0);
+  XTestFakeButtonEvent(display, Button1, False, 0);
+  XSync(display, False);
+  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    if (!WaitForEvent(display, end)) return false;
+    XEvent event{};
+    XNextEvent(display, &event);
+    if (event.type != ButtonPress || event.xbutton.window != x_->window) continue;
+    // Without a window manager nobody gives a clicked window the focus: it
+    // takes it itself, as of the click.
+    if (!WindowManagerRuns()) XSetInputFocus(display, x_->window, RevertToPointerRoot, event.xbutton.time);
+    // As toolkits keep it, for a window manager's focus-stealing prevention.
+    const Atom user_time = XInternAtom(display, "_NET_WM_USER_TIME", False);
+    const unsigned long time = event.xbutton.time;
+    XChangeProperty(display, x_->window, user_time, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&time), 1);
+    XSync(display, False);
+    return true;
+  }
+}
+
+bool TypingClient::UntilItHasTheKeys(int milliseconds) {
+  if (!Ready()) return false;
+  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!ActiveWithTheKeys(x_->window)) {
+    if (!WaitForEvent(x_->display, end)) return ActiveWithTheKeys(x_->window);
+    XEvent event{};
+    XNextEvent(x_->display, &event);
+  }
+  return true;
+}
+
+bool PressKeyThroughServer(unsigned long keysym) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  const KeyCode code = XKeysymToKeycode(display, keysym);
+  const bool sent = HasXTest(display) && code != 0;
+  if (sent) {
+    XTestFakeKeyEvent(display, code, True, 0);
+    XTestFakeKeyEvent(display, code, False, 0);
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+  return sent;
+}
+
+}  // namespace zav_test

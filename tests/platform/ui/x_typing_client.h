@@ -1,0 +1,47 @@
+// Another X client the user types into, for the tests that judge that the
+// program never takes the keyboard from another program: a top-level window
+// of its own connection (to the X server and the window manager another
+// client), and the user's real key presses and clicks through the X server's
+// XTest extension, sent at once without running the toolkit. Kept apart
+// because Xlib's macros collide with other headers.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace zav_test {
+
+class TypingClient {
+ public:
+  // A window titled `title` at (x, y) on the root, `width` x `height`;
+  // Ready() is false when there is no X server or no XTest.
+  TypingClient(const std::string& title, int x, int y, int width, int height);
+  ~TypingClient();
+  TypingClient(const TypingClient&) = delete;
+  TypingClient& operator=(const TypingClient&) = delete;
+
+  bool Ready() const;
+  unsigned long window() const;
+  // Until the window is viewable (and framed by a window manager that runs);
+  // whether it came within `milliseconds`.
+  bool UntilMapped(int milliseconds);
+  // The user clicks into the window (a real pointer motion and left click),
+  // then the window takes the keyboard as a client does that the user
+  // clicked into: the window manager gives it the focus; without one it
+  // sets the X focus itself, as of the click's time. Whether its press
+  // arrived within `milliseconds`.
+  bool ClickInto(int milliseconds);
+  // Until the X server sends the keys to this window (and a window manager
+  // that names the active window names it); whether within `milliseconds`.
+  bool UntilItHasTheKeys(int milliseconds);
+
+ private:
+  struct Connection;
+  std::unique_ptr<Connection> x_;
+};
+
+// The user presses and releases the key `keysym` (an X key symbol, e.g.
+// 0xff0d for Return) through XTest; false without an X server or XTest.
+bool PressKeyThroughServer(unsigned long keysym);
+
+}  // namespace zav_test

@@ -124,8 +124,4 @@ bool IsX11Window(void* gdk_window) {
   return gdk_window != nullptr && gdk.window_display != nullptr && IsX11Display(gdk.window_display(gdk_window));
 }
 
-bool IsX11Display(void* gdk_display) { return IsA(gdk_display, Real().display_type); }
-
-bool IsX11Window(void* gdk_window) { return IsA(gdk_window, Real().window_type); }
-
 }  // namespace Zav::ui

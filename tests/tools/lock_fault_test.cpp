@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/ipc/multi_ipc_buffer.h"
+#include "tests/foundation/ipc/buffer_lock_holder.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
 #include "tools/table_writer.h"
@@ -16,28 +17,13 @@
 
 namespace {
 
-// Holds buffer args[0] ("exclusive" or "shared" in args[1]), says "held" and
-// lets go on "go".
-ZAV_TEST_HELPER(table_lock_holder)
-{
-    Zav::MultiIPCBuffer buffer(args.at(0));
-    const bool held = args.at(1) == "exclusive" ? buffer.LockExclusive(INFINITE) : buffer.LockShared(INFINITE);
-    if (!held) {
-        return 1;
-    }
-    zav_test::HelperSay("held");
-    zav_test::HelperHear();
-    buffer.Unlock();
-    return 0;
-}
-
 TEST(LockFault, AWriteBlockedPastItsTimeOutNamesTheBufferAndTheHolder)
 {
     for (const char* hold : {"exclusive", "shared"}) {
         const std::string name = zav_test::UniqueName("writer");
         Zav::tools::TableWriter writer(name, 300);
         const int table = writer.AddTable(1, 2, 8);
-        zav_test::HelperProcess peer("table_lock_holder", {name, hold});
+        zav_test::HelperProcess peer(ipcbuf_test::kLockHolder, {name, hold});
         ASSERT_TRUE(peer.WaitForLine("held")) << hold;
         const unsigned char bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
         try {

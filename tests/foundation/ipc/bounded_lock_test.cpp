@@ -24,6 +24,7 @@
 #include "foundation/ipc/shared_memory_segment.h"
 #include "foundation/log/log.h"
 #include "platform/win32/process_identity.h"
+#include "tests/foundation/ipc/buffer_lock_holder.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
 #include "tools/time_scale.h"
@@ -35,21 +36,6 @@ using Clock = std::chrono::steady_clock;
 int Limit(DWORD ms)
 {
     return static_cast<int>(Zav::tools::ScaledMs(ms));
-}
-
-// Holds the lock of buffer args[0] ("exclusive" or "shared" in args[1]),
-// says "held", and gives it back when told "go".
-ZAV_TEST_HELPER(bounded_lock_holder)
-{
-    Zav::MultiIPCBuffer buffer(args.at(0));
-    const bool held = args.at(1) == "exclusive" ? buffer.LockExclusive(INFINITE) : buffer.LockShared(INFINITE);
-    if (!held) {
-        return 1;
-    }
-    zav_test::HelperSay("held");
-    zav_test::HelperHear();
-    buffer.Unlock();
-    return 0;
 }
 
 // Writes its own process id and start stamp into the exclusive holder's
@@ -149,7 +135,7 @@ TEST(BoundedLock, APeersHoldEndsTheWaitAtItsTimeOutNamingThePeer)
         CIpcBuffer waiter(CString(name.c_str()), c.mode);
         const auto owner = MakeTable(name);
         ASSERT_NE(nullptr, owner);
-        zav_test::HelperProcess peer("bounded_lock_holder", {name, c.peerHold});
+        zav_test::HelperProcess peer(ipcbuf_test::kLockHolder, {name, c.peerHold});
         ASSERT_TRUE(peer.WaitForLine("held")) << what;
         const auto start = Clock::now();
         EXPECT_EQ(c.obtained, waiter.Lock(300)) << what;
@@ -214,7 +200,7 @@ TEST(BoundedLock, ALongWaitIsLoggedOnceAndAgainWhenItEnds)
         CIpcBuffer waiter(CString(name.c_str()), CIpcBuffer::kWriterMode);
         const auto owner = MakeTable(name);
         ASSERT_NE(nullptr, owner);
-        zav_test::HelperProcess peer("bounded_lock_holder", {name, "exclusive"});
+        zav_test::HelperProcess peer(ipcbuf_test::kLockHolder, {name, "exclusive"});
         ASSERT_TRUE(peer.WaitForLine("held")) << c.what;
         // Released: the peer goes once the wait has been logged; else the
         // time-out ends the wait soon after the long-wait line.
@@ -255,7 +241,7 @@ TEST(BoundedLock, AShortWaitIsNotLogged)
     CIpcBuffer waiter(CString(name.c_str()), 0);
     const auto owner = MakeTable(name);
     ASSERT_NE(nullptr, owner);
-    zav_test::HelperProcess peer("bounded_lock_holder", {name, "exclusive"});
+    zav_test::HelperProcess peer(ipcbuf_test::kLockHolder, {name, "exclusive"});
     ASSERT_TRUE(peer.WaitForLine("held"));
     EXPECT_FALSE(waiter.Lock(200));
     EXPECT_EQ(std::vector<std::string>{}, log.With({name}));

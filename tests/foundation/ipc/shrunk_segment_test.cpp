@@ -78,25 +78,38 @@ struct ShrinkCase {
 
 void PrintTo(const ShrinkCase& shrink, std::ostream* out) { *out << shrink.what; }
 
-class ShrunkObject : public ::testing::TestWithParam<ShrinkCase> {};
-
 std::string ObjectName(const std::string& buffer, const ShrinkCase& shrink, std::uint32_t generation)
 {
     return buffer + (std::string(shrink.suffix) == "_<generation>" ? "_" + std::to_string(generation)
                                                                     : std::string(shrink.suffix));
 }
 
+// A buffer filled by its writer, then opened by a reader that holds its
+// shared lock; the object of the case in the generation the reader found.
+class ShrunkObject : public ::testing::TestWithParam<ShrinkCase> {
+protected:
+    void SetUp() override
+    {
+        writer_.emplace(name_);
+        Fill(*writer_);
+        reader_.emplace(name_);
+        ASSERT_TRUE(reader_->LockShared(INFINITE));
+        object_ = ObjectName(name_, GetParam(), reader_->GetGeneration());
+    }
+
+    const std::string name_ = zav_test::UniqueName();
+    std::optional<MultiIPCBuffer> writer_;
+    std::optional<MultiIPCBuffer> reader_;
+    std::string object_;
+};
+
 TEST_P(ShrunkObject, BeforeTheLockRefusesItWithoutAFault)
 {
     const ShrinkCase& shrink = GetParam();
-    const std::string name = zav_test::UniqueName();
-    MultiIPCBuffer writer(name);
-    Fill(writer);
-    MultiIPCBuffer reader(name);
-    ASSERT_TRUE(reader.LockShared(INFINITE));
-    const std::uint32_t generation = reader.GetGeneration();
+    MultiIPCBuffer& writer = *writer_;
+    MultiIPCBuffer& reader = *reader_;
+    const std::string& object = object_;
     reader.Unlock();
-    const std::string object = ObjectName(name, shrink, generation);
     ASSERT_TRUE(StillMapsFileOf(object));
 
     Shrink(object, 0);
@@ -133,13 +146,8 @@ TEST_P(ShrunkObject, BeforeTheLockRefusesItWithoutAFault)
 TEST_P(ShrunkObject, UnderTheLockIsSeenAtTheNextLock)
 {
     const ShrinkCase& shrink = GetParam();
-    const std::string name = zav_test::UniqueName();
-    MultiIPCBuffer writer(name);
-    Fill(writer);
-    MultiIPCBuffer reader(name);
-    ASSERT_TRUE(reader.LockShared(INFINITE));
-    const std::uint32_t generation = reader.GetGeneration();
-    Shrink(ObjectName(name, shrink, generation), 0);
+    MultiIPCBuffer& reader = *reader_;
+    Shrink(object_, 0);
     // Read on after the shrink: zeros where the records were, no signal.
     unsigned char record[16];
     std::memcpy(record, reader.GetRecord(0, 3), sizeof record);

@@ -10,12 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,7 +18,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <regex>
@@ -37,23 +31,13 @@
 #include "foundation/ipc/reader_count_record.h"
 #include "platform/win32/object_names.h"
 #include "platform/win32/process_identity.h"
+#include "tests/display/marivane/window/process_fixture.h"
 #include "tests/support/helper_process.h"
-#include "tests/support/unique_name.h"
-#include "tools/link_leftovers.h"
 #include "tools/time_scale.h"
-
-extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int Limit(DWORD ms)
-{
-    return static_cast<int>(Zav::tools::ScaledMs(ms));
-}
-
-const std::string kDisplayLine = "\"" + std::string(ZAV_MARIVANE) + "\" Echo 1";
+using namespace marivane_process;
 
 // The names of the buffers whose lock records ("<name>_MEM1") lie in the
 // object folder and whose names match `pattern` (the buffer name only).
@@ -133,120 +117,10 @@ ZAV_TEST_HELPER(holder_id_peer)
     return 0;
 }
 
-// The exit status of this process's child `pid` within `timeoutMs` (128 +
-// the signal after a signal); -1 while it runs, -2 when it is no child of
-// this process.
-int ExitStatusWithin(pid_t pid, int timeoutMs)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        int status = 0;
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        if (done == -1) {
-            return -2;
-        }
-        if (Clock::now() >= end) {
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-class LockHoldingPeer : public ::testing::Test {
+class LockHoldingPeer : public ProcessTest {
 protected:
-    void SetUp() override
-    {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') {
-            GTEST_SKIP() << "no X server (run under xvfb-run)";
-        }
-        std::string folder = (std::filesystem::temp_directory_path() / "zav-lock-peer-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
-        folder_ = folder;
-        ::setenv("ZAV_REGISTRY_DIR", folder_.c_str(), 1);
-        ::setenv("ZAV_TEST_TRIGGER_BUFFER", zav_test::UniqueName("trigger").c_str(), 1);
-        ::setenv("ZAV_TEST_SETTINGS_EVENT", zav_test::UniqueName("settings").c_str(), 1);
-        ::setenv("LOCALAPPDATA", folder_.c_str(), 1);
-        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    }
-    void TearDown() override
-    {
-        if (driver_ > 0 && ExitStatusWithin(driver_, 0) == -1) {
-            ::kill(driver_, SIGKILL);
-            ExitStatusWithin(driver_, Limit(10000));
-        }
-        if (display_ > 0 && ExitStatusWithin(display_, 0) == -1) {
-            ::kill(display_, SIGKILL);
-            ExitStatusWithin(display_, Limit(10000));
-        }
-        if (driver_ > 0 && !prefix_.empty()) {
-            Zav::tools::LeftoverNames left = Zav::tools::LinkLeftoverNames(
-                prefix_, static_cast<DWORD>(driver_), static_cast<DWORD>(display_ > 0 ? display_ : 0));
-            for (const char* variable : {"ZAV_TEST_SETTINGS_EVENT", "ZAV_TEST_TRIGGER_BUFFER"}) {
-                left.starts.emplace_back(std::getenv(variable));
-            }
-            Zav::tools::RemoveLeftoverObjects(left, Limit(10000));
-        }
-        for (const char* name :
-             {"ZAV_REGISTRY_DIR", "ZAV_TEST_TRIGGER_BUFFER", "ZAV_TEST_SETTINGS_EVENT", "LOCALAPPDATA"}) {
-            ::unsetenv(name);
-        }
-        std::error_code ignored;
-        if (!folder_.empty()) {
-            std::filesystem::remove_all(folder_, ignored);
-        }
-    }
+    LockHoldingPeer() : ProcessTest("zav-lock-peer") {}
 
-    // Starts the driver's live survey against the display, waits until the
-    // display acknowledged CMD_PLAY and notes the link's prefix and the
-    // display's process id.
-    void StartRun()
-    {
-        output_ = folder_ + "/driver.txt";
-        std::vector<std::string> argv = {ZAV_CONTROLLER_DRIVER, "--simulate", "--timeout", "60000",
-                                         "--seconds", "600", kDisplayLine};
-        std::vector<char*> pointers;
-        for (std::string& arg : argv) {
-            pointers.push_back(arg.data());
-        }
-        pointers.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int error = posix_spawn(&driver_, pointers[0], &actions, nullptr, pointers.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ASSERT_EQ(0, error);
-        ASSERT_TRUE(WaitForOutput("CMD_PLAY acknowledged", Limit(120000 + 60000))) << DriverOutput();
-        std::istringstream started(DriverOutput());
-        std::string word;
-        long display = 0;
-        ASSERT_TRUE(started >> word >> display >> word >> prefix_) << DriverOutput();
-        display_ = static_cast<pid_t>(display);
-    }
-    std::string DriverOutput() const { return FileText(output_); }
-    std::string LogText(const char* program) const { return FileText(folder_ + "/ZAV/Logs/" + program + ".log"); }
-    bool WaitForOutput(const std::string& text, int timeoutMs) const
-    {
-        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (DriverOutput().find(text) == std::string::npos) {
-            if (Clock::now() >= end) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return true;
-    }
     // Waits until the driver's log holds a line with every one of `parts`.
     bool WaitForDriverLog(const std::vector<std::string>& parts, int timeoutMs) const
     {
@@ -268,8 +142,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
-    // The survey's buffers: "zt<driver pid>_<n>".
-    std::string SurveyBufferPattern() const { return "zt" + std::to_string(driver_) + "_[0-9a-z]+"; }
     std::string SettingsName() const { return prefix_ + "_SETTINGS"; }
     // The driver's status once it has ended (at most the lock time-out twice,
     // the display's end and the wait for held leftovers after the fault).
@@ -281,32 +153,9 @@ protected:
         const std::string output = DriverOutput();
         EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
         EXPECT_EQ(-2, ExitStatusWithin(display_, 0)) << "the display outlived its driver";
-        std::vector<std::string> crashFiles;
-        std::error_code error;
-        for (auto entry = std::filesystem::recursive_directory_iterator(folder_ + "/ZAV/CrashDumps", error);
-             !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
-            crashFiles.push_back(entry->path().string());
-        }
-        EXPECT_EQ(std::vector<std::string>{}, crashFiles);
-        const std::string id = std::to_string(display_);
-        std::vector<std::string> starts;
-        for (const std::string& name : {prefix_ + "_", "zt" + std::to_string(driver_) + "_", "Exit Event " + id,
-                                        "Read Data Event " + id}) {
-            starts.push_back(std::filesystem::path(Zav::platform::ObjectPath(name)).filename().string());
-        }
-        for (const auto& entry : std::filesystem::directory_iterator(Zav::platform::ObjectFolder())) {
-            const std::string file = entry.path().filename().string();
-            for (const std::string& start : starts) {
-                EXPECT_NE(0u, file.rfind(start, 0)) << file << " left";
-            }
-        }
+        ExpectNoCrashFile();
+        ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
     }
-
-    std::string folder_;
-    std::string output_;
-    std::string prefix_;
-    pid_t driver_ = -1;
-    pid_t display_ = -1;
 };
 
 struct HoldCase {
@@ -320,7 +169,7 @@ class LockHoldingPeers : public LockHoldingPeer, public ::testing::WithParamInte
 TEST_P(LockHoldingPeers, AHoldPastTheBoundEndsTheRunWithAFaultNamingTheHolder)
 {
     const HoldCase c = GetParam();
-    StartRun();
+    ASSERT_NO_FATAL_FAILURE(StartLiveRun());
     ASSERT_FALSE(prefix_.empty());
     const std::string pattern = c.settings ? SettingsName() : SurveyBufferPattern();
     zav_test::HelperProcess peer("lock_holding_peer", {c.hold, pattern});
@@ -366,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Holds, LockHoldingPeers,
 
 TEST_F(LockHoldingPeer, AHolderIdWrittenIntoTheLockRecordEndsTheRunWithAFaultNamingIt)
 {
-    StartRun();
+    ASSERT_NO_FATAL_FAILURE(StartLiveRun());
     ASSERT_FALSE(prefix_.empty());
     // Two seconds of writes meet many of the driver's holds of the survey
     // buffers (ten writes a second each).
@@ -390,7 +239,7 @@ TEST_F(LockHoldingPeer, AHolderIdWrittenIntoTheLockRecordEndsTheRunWithAFaultNam
 
 TEST_F(LockHoldingPeer, RandomBytesOverTheSettingsHeaderEndTheRunAndTheDisplay)
 {
-    StartRun();
+    ASSERT_NO_FATAL_FAILURE(StartLiveRun());
     ASSERT_FALSE(prefix_.empty());
     // 24 random bytes, once, at the header of every data segment of the
     // settings buffer ("<prefix>_SETTINGS_<generation>"). The block count

@@ -14,11 +14,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/file.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,9 +43,9 @@
 #include "foundation/ipc/ipc_buffer_layout.h"
 #include "foundation/settings/zav_registry.h"
 #include "tests/display/marivane/window/layout_scribbler.h"
+#include "tests/display/marivane/window/process_fixture.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/scoped_environment.h"
-#include "tests/support/unique_name.h"
 #include "tools/controller_session.h"
 #include "tools/link_leftovers.h"
 #include "tools/screen_capture.h"
@@ -56,23 +53,9 @@
 #include "tools/table_writer.h"
 #include "tools/time_scale.h"
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A wait of the test, stretched on a slow machine (the driver stretches its
-// own waits by the same factor; its first command waits for the display to
-// attach, up to two minutes).
-int Limit(DWORD ms)
-{
-    return static_cast<int>(Zav::tools::ScaledMs(ms));
-}
-
-// The display name "Echo 1" in registry mode (a line ending in a quote would
-// ask for the project's XML settings file).
-const std::string kDisplayLine = "\"" + std::string(ZAV_MARIVANE) + "\" Echo 1";
+using namespace marivane_process;
 
 // Publishes the survey, starts it live and plays it on the session's display;
 // says "started <pid> <prefix>" once the display acknowledged CMD_INIT and
@@ -165,86 +148,10 @@ ZAV_TEST_HELPER(random_records_controller)
     return 0;
 }
 
-// The exit status of this process's child `pid` within `timeoutMs` (128 +
-// the signal after a signal); -1 while it runs, -2 when it is no child of
-// this process (or was already reaped).
-int ExitStatusWithin(pid_t pid, int timeoutMs)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        int status = 0;
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        if (done == -1) {
-            return -2;
-        }
-        if (Clock::now() >= end) {
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-class MarivaneProcess : public ::testing::Test {
+class MarivaneProcess : public ProcessTest {
 protected:
-    void SetUp() override
-    {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') {
-            GTEST_SKIP() << "no X server (run under xvfb-run)";
-        }
-        std::string folder = (std::filesystem::temp_directory_path() / "zav-marivane-process-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
-        folder_ = folder;
-        ::setenv("ZAV_REGISTRY_DIR", folder_.c_str(), 1);
-        ::setenv("ZAV_TEST_TRIGGER_BUFFER", zav_test::UniqueName("trigger").c_str(), 1);
-        ::setenv("ZAV_TEST_SETTINGS_EVENT", zav_test::UniqueName("settings").c_str(), 1);
-        // The display's and the driver's log files, and the display's crash
-        // files (ZAV/CrashDumps), go to the test's folder.
-        ::setenv("LOCALAPPDATA", folder_.c_str(), 1);
-        // Displays whose controller dies are handed to this process, so
-        // their exit status can be read.
-        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    }
-    void TearDown() override
-    {
-        for (const char* name :
-             {"ZAV_REGISTRY_DIR", "ZAV_TEST_TRIGGER_BUFFER", "ZAV_TEST_SETTINGS_EVENT", "LOCALAPPDATA"}) {
-            ::unsetenv(name);
-        }
-        std::error_code ignored;
-        if (!folder_.empty()) {
-            std::filesystem::remove_all(folder_, ignored);
-        }
-    }
+    MarivaneProcess() : ProcessTest("zav-marivane-process") {}
 
-    // Starts the controller driver with `args`, its output into a file.
-    // Starts `argv` with the descriptor `fd` (1 or 2) going to the file
-    // `into`; the process id, or -1.
-    static pid_t Spawn(std::vector<std::string> argv, int fd, const std::string& into)
-    {
-        std::vector<char*> pointers;
-        for (std::string& arg : argv) {
-            pointers.push_back(arg.data());
-        }
-        pointers.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, fd, into.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        const int error = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        return error == 0 ? pid : -1;
-    }
-    pid_t StartDriver(const std::vector<std::string>& args)
-    {
-        output_ = folder_ + "/driver.txt";
-        std::vector<std::string> argv = {ZAV_CONTROLLER_DRIVER};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return Spawn(std::move(argv), 1, output_);
-    }
     // The link prefix from the driver's first line, "started <pid> prefix
     // <prefix>"; empty before the line.
     std::string LinkPrefix() const
@@ -254,13 +161,6 @@ protected:
         std::string prefix;
         started >> word >> word >> word >> prefix;
         return prefix;
-    }
-    std::string DriverOutput() const
-    {
-        std::ifstream in(output_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
     // The exit status of `pid` within `timeoutMs`; -1 when it still runs.
     static int WaitFor(pid_t pid, int timeoutMs) { return ExitStatusWithin(pid, timeoutMs); }
@@ -290,40 +190,6 @@ protected:
         }
         return 0;
     }
-    // The text of a program's log file ("marivane", "controller_driver").
-    std::string LogText(const char* program) const
-    {
-        std::ifstream in(folder_ + "/ZAV/Logs/" + program + ".log");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    // The files in the object folder of objects whose names begin with
-    // `prefix` (a link prefix: letters, digits and '_', kept verbatim).
-    static std::vector<std::string> ObjectsNamedAfter(const std::string& prefix)
-    {
-        const std::string start = std::filesystem::path(Zav::platform::ObjectPath(prefix)).filename().string();
-        std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(Zav::platform::ObjectFolder())) {
-            const std::string file = entry.path().filename().string();
-            if (file.rfind(start, 0) == 0) {
-                found.push_back(file);
-            }
-        }
-        return found;
-    }
-    // Waits until the driver's output holds `text`.
-    bool WaitForOutput(const std::string& text, int timeoutMs) const
-    {
-        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (DriverOutput().find(text) == std::string::npos) {
-            if (Clock::now() >= end) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return true;
-    }
     // The display started by hand (no "Prefix"), its standard error in a
     // file: its exit status and what it wrote there.
     struct StartFailure {
@@ -341,10 +207,7 @@ protected:
             return failure;
         }
         failure.status = WaitFor(pid, Limit(60000));
-        std::ifstream in(errors);
-        std::stringstream text;
-        text << in.rdbuf();
-        failure.errors = text.str();
+        failure.errors = FileText(errors);
         return failure;
     }
     // The keys the display keeps for the next run.
@@ -361,9 +224,6 @@ protected:
         EXPECT_TRUE(store.ReadInt("System 1 - ID", id));
         EXPECT_EQ(1, id);
     }
-
-    std::string folder_;
-    std::string output_;
 };
 
 TEST_F(MarivaneProcess, ALiveSurveyRunsAndEndsWithExit)
@@ -732,20 +592,6 @@ private:
     int driverStatus_ = -1;
 };
 
-// The files under `folder` and its subfolders; none when it does not exist.
-std::vector<std::string> FilesBelow(const std::string& folder)
-{
-    std::vector<std::string> found;
-    std::error_code error;
-    for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
-         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
-        if (!entry->is_directory()) {
-            found.push_back(entry->path().string());
-        }
-    }
-    return found;
-}
-
 TEST_F(MarivaneProcess, APeerSwitchingSurveyBufferLayoutsCostsAFaultNotACrash)
 {
     const pid_t driver = StartDriver({"--simulate", "--timeout", "60000", "--seconds", "600", kDisplayLine});
@@ -859,29 +705,13 @@ TEST_F(MarivaneProcess, APeerSwitchingSurveyBufferLayoutsCostsAFaultNotACrash)
     EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
     const int handedOver = run.DisplayStatus(Limit(10000));
     EXPECT_TRUE(handedOver == -2 || handedOver == 0) << "display status " << handedOver;
-    EXPECT_EQ(std::vector<std::string>{}, FilesBelow(folder_ + "/ZAV/CrashDumps"));
+    ExpectNoCrashFile();
 
     // Nothing of the run is left: the link, the survey's buffers, the
     // display's own events and the objects it named after this test.
-    EXPECT_EQ(std::vector<std::string>{}, ObjectsNamedAfter(prefix));
-    EXPECT_EQ(std::vector<std::string>{}, ObjectsNamedAfter(marker + "_"));
-    const std::string id = std::to_string(display);
-    for (const std::string& name : {"Exit Event " + id, "Read Data Event " + id}) {
-        EXPECT_FALSE(std::filesystem::exists(Zav::platform::ObjectPath(name))) << name;
-    }
-    for (const char* variable : {"ZAV_TEST_SETTINGS_EVENT", "ZAV_TEST_TRIGGER_BUFFER"}) {
-        const std::string start = std::filesystem::path(Zav::platform::ObjectPath(std::getenv(variable))).filename().string();
-        for (const auto& entry : std::filesystem::directory_iterator(Zav::platform::ObjectFolder())) {
-            EXPECT_NE(0u, entry.path().filename().string().rfind(start, 0)) << entry.path();
-        }
-    }
+    ExpectNothingOfTheRunLeft(prefix, driver, display);
     // What a failed run left goes, so that it does not outlive the test.
-    Zav::tools::LeftoverNames left =
-        Zav::tools::LinkLeftoverNames(prefix, static_cast<DWORD>(driver), static_cast<DWORD>(display));
-    for (const char* variable : {"ZAV_TEST_SETTINGS_EVENT", "ZAV_TEST_TRIGGER_BUFFER"}) {
-        left.starts.emplace_back(std::getenv(variable));
-    }
-    Zav::tools::RemoveLeftoverObjects(left, Limit(10000));
+    RemoveWhatTheRunLeft(prefix, driver, display);
 }
 
 class MarivaneDeadController : public MarivaneProcess, public ::testing::WithParamInterface<const char*> {};

@@ -10,70 +10,22 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <regex>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/win32/object_names.h"
-#include "tests/support/unique_name.h"
-#include "tools/link_leftovers.h"
-#include "tools/time_scale.h"
-
-extern char** environ;
+#include "tests/display/marivane/window/process_fixture.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int Limit(DWORD ms) { return static_cast<int>(Zav::tools::ScaledMs(ms)); }
-
-const std::string kDisplayLine = "\"" + std::string(ZAV_MARIVANE) + "\" Echo 1";
-
-// The exit status of this process's child `pid` within `timeoutMs` (128 +
-// the signal after a signal); -1 while it runs, -2 when it is no child of
-// this process (or was already reaped).
-int ExitStatusWithin(pid_t pid, int timeoutMs)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        int status = 0;
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        if (done == -1) {
-            return -2;
-        }
-        if (Clock::now() >= end) {
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using namespace marivane_process;
 
 // The object files whose names match `pattern` (a regular expression over
 // object names of letters, digits and '_', which the folder keeps verbatim).
@@ -96,19 +48,6 @@ std::vector<std::string> ObjectFilesMatching(const std::string& pattern)
     return found;
 }
 
-std::vector<std::string> FilesBelow(const std::string& folder)
-{
-    std::vector<std::string> found;
-    std::error_code error;
-    for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
-         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
-        if (!entry->is_directory()) {
-            found.push_back(entry->path().string());
-        }
-    }
-    return found;
-}
-
 struct ShrinkCase {
     const char* what;
     // The objects shrunk, as a pattern of their names: "<survey>" stands for
@@ -125,124 +64,21 @@ struct ShrinkCase {
 
 void PrintTo(const ShrinkCase& shrink, std::ostream* out) { *out << shrink.what; }
 
-class ShrinkingPeer : public ::testing::TestWithParam<ShrinkCase> {
+class ShrinkingPeer : public ProcessTest, public ::testing::WithParamInterface<ShrinkCase> {
 protected:
-    void SetUp() override
-    {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') {
-            GTEST_SKIP() << "no X server (run under xvfb-run)";
-        }
-        std::string folder = (std::filesystem::temp_directory_path() / "zav-shrinking-peer-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
-        folder_ = folder;
-        ::setenv("ZAV_REGISTRY_DIR", folder_.c_str(), 1);
-        ::setenv("ZAV_TEST_TRIGGER_BUFFER", zav_test::UniqueName("trigger").c_str(), 1);
-        ::setenv("ZAV_TEST_SETTINGS_EVENT", zav_test::UniqueName("settings").c_str(), 1);
-        ::setenv("LOCALAPPDATA", folder_.c_str(), 1);
-        // A display whose driver ended first is handed to this process.
-        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    }
-    void TearDown() override
-    {
-        if (driver_ > 0 && ExitStatusWithin(driver_, 0) == -1) {
-            ::kill(driver_, SIGKILL);
-            ExitStatusWithin(driver_, Limit(10000));
-        }
-        if (display_ > 0 && ExitStatusWithin(display_, 0) == -1) {
-            ::kill(display_, SIGKILL);
-            ExitStatusWithin(display_, Limit(10000));
-        }
-        if (!prefix_.empty()) {
-            // What a failed run left goes, so that it does not outlive the test.
-            Zav::tools::LeftoverNames left = Zav::tools::LinkLeftoverNames(prefix_, static_cast<DWORD>(driver_),
-                                                                          static_cast<DWORD>(display_));
-            left.starts.push_back("zt" + std::to_string(driver_) + "_");
-            for (const char* variable : {"ZAV_TEST_SETTINGS_EVENT", "ZAV_TEST_TRIGGER_BUFFER"}) {
-                left.starts.emplace_back(std::getenv(variable));
-            }
-            Zav::tools::RemoveLeftoverObjects(left, Limit(10000));
-        }
-        for (const char* name :
-             {"ZAV_REGISTRY_DIR", "ZAV_TEST_TRIGGER_BUFFER", "ZAV_TEST_SETTINGS_EVENT", "LOCALAPPDATA"}) {
-            ::unsetenv(name);
-        }
-        std::error_code ignored;
-        if (!folder_.empty()) {
-            std::filesystem::remove_all(folder_, ignored);
-        }
-    }
-
-    bool StartDriver()
-    {
-        output_ = folder_ + "/driver.txt";
-        std::vector<std::string> argv = {ZAV_CONTROLLER_DRIVER, "--simulate", "--timeout", "60000", "--seconds",
-                                         "600", kDisplayLine};
-        std::vector<char*> pointers;
-        for (std::string& arg : argv) {
-            pointers.push_back(arg.data());
-        }
-        pointers.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int error = posix_spawn(&driver_, pointers[0], &actions, nullptr, pointers.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        return error == 0;
-    }
-    std::string DriverOutput() const { return FileText(output_); }
-    std::string LogText(const char* program) const { return FileText(folder_ + "/ZAV/Logs/" + program + ".log"); }
-    // Waits until `text()` holds `wanted`.
-    template <typename Text>
-    static bool WaitForText(const Text& text, const std::string& wanted, int timeoutMs)
-    {
-        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (text().find(wanted) == std::string::npos) {
-            if (Clock::now() >= end) {
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return true;
-    }
-    // "started <display pid> prefix <prefix>", the driver's first line.
-    void ReadStartLine()
-    {
-        std::istringstream started(DriverOutput());
-        std::string word;
-        long pid = 0;
-        started >> word >> pid >> word >> prefix_;
-        display_ = static_cast<pid_t>(pid);
-    }
-    std::vector<std::string> ObjectsOfTheRun() const
-    {
-        std::vector<std::string> left = ObjectFilesMatching(prefix_ + ".*");
-        for (const std::string& other : ObjectFilesMatching("zt" + std::to_string(driver_) + "_.*")) {
-            left.push_back(other);
-        }
-        return left;
-    }
-
-    std::string folder_;
-    std::string output_;
-    pid_t driver_ = -1;
-    pid_t display_ = -1;
-    std::string prefix_;
+    ShrinkingPeer() : ProcessTest("zav-shrinking-peer") {}
 };
 
 TEST_P(ShrinkingPeer, EndsNeitherProgramAndLeavesNothing)
 {
     const ShrinkCase& shrink = GetParam();
-    ASSERT_TRUE(StartDriver());
-    const auto driverOutput = [this] { return DriverOutput(); };
-    ASSERT_TRUE(WaitForText(driverOutput, "CMD_PLAY acknowledged", Limit(120000 + 60000))) << DriverOutput();
-    ReadStartLine();
+    ASSERT_NO_FATAL_FAILURE(StartLiveRun());
     ASSERT_GT(display_, 0) << DriverOutput();
     ASSERT_FALSE(prefix_.empty()) << DriverOutput();
 
     std::string pattern = shrink.objects;
     for (const auto& [mark, value] :
-         {std::pair<std::string, std::string>{"<survey>", "zt" + std::to_string(driver_) + "_[0-9a-z]+"},
+         {std::pair<std::string, std::string>{"<survey>", SurveyBufferPattern()},
           std::pair<std::string, std::string>{"<link>", prefix_}}) {
         if (const auto at = pattern.find(mark); at != std::string::npos) {
             pattern.replace(at, mark.size(), value);
@@ -283,12 +119,8 @@ TEST_P(ShrinkingPeer, EndsNeitherProgramAndLeavesNothing)
     if (displayStatus == -2) {
         EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
     }
-    EXPECT_EQ(std::vector<std::string>{}, FilesBelow(folder_ + "/ZAV/CrashDumps"));
-    EXPECT_EQ(std::vector<std::string>{}, ObjectsOfTheRun());
-    for (const std::string& name :
-         {"Exit Event " + std::to_string(display_), "Read Data Event " + std::to_string(display_)}) {
-        EXPECT_FALSE(std::filesystem::exists(Zav::platform::ObjectPath(name))) << name;
-    }
+    ExpectNoCrashFile();
+    ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,14 @@
+// A peer process that keeps the lock of a multi-block buffer, for the tests
+// of a bounded lock wait and of the holder it names: the buffers' own tests
+// and the table writer's.
+#pragma once
+
+namespace ipcbuf_test {
+
+// The helper (zav_test::HelperProcess) that takes the lock of the buffer
+// args[0], "exclusive" or "shared" (args[1]), waiting as long as it takes;
+// says "held", lets go on "go" and ends with 0. Ends with 1 when the lock
+// was refused.
+inline constexpr const char* kLockHolder = "buffer_lock_holder";
+
+}  // namespace ipcbuf_test

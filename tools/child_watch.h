@@ -27,7 +27,9 @@ inline constexpr int kRunFaultStatus = 5;
 
 // Nothing while the child runs. Once it has ended: writes "child <pid> ended
 // with exit code <code>" to standard output and as an error to the log, and
-// returns kChildEndedStatus. What the child could not close (its exit and
+// returns kChildEndedStatus. A child that ended after another process broke
+// its link (ControllerSession::BrokenLink) is a fault instead: thrown as
+// std::runtime_error for the run's fault path. What the child could not close (its exit and
 // read-data events) goes with the link's objects when the driver ends
 // (tools/link_leftovers.h).
 std::optional<int> ReportEndedChild(ControllerSession& session);

@@ -145,6 +145,20 @@ std::optional<DWORD> ControllerSession::EndedChildStatus()
     return WaitForExit(0);
 }
 
+std::optional<std::string> ControllerSession::BrokenLink()
+{
+    const HANDLE command = link_.GetEventHandle(EVT_NEW_SETTINGS);
+    if (command != nullptr && WaitForSingleObject(command, 0) == WAIT_FAILED) {
+        return "the command event " + std::string(Prefix().GetString()) + "_NEW_SETTINGS is broken (error " +
+               std::to_string(GetLastError()) + ")";
+    }
+    const CIpcBuffer* settings = link_.GetSettingsBuffer();
+    if (settings != nullptr && settings->m_buffer.Broken()) {
+        return "the settings buffer " + std::string(settings->GetName().GetString()) + " is broken";
+    }
+    return std::nullopt;
+}
+
 bool ControllerSession::WaitForClose(DWORD timeoutMs)
 {
     return link_.IsEventSignalled(EVT_CLOSE, timeoutMs);

@@ -74,6 +74,13 @@ public:
     // when it was never started). Does not wait.
     std::optional<DWORD> EndedChildStatus();
 
+    // What broke the link under a child that has ended: the command event or
+    // the settings buffer another process shrank away (the child then ends
+    // by itself, since no command reaches it). Nothing while the link is
+    // whole. Only after the child's end: the look at the command event may
+    // take its signal.
+    std::optional<std::string> BrokenLink();
+
 private:
     // As CChildProcess::NotifyNewSettings, but the child's end also ends the
     // wait, with false.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "foundation/log/log.h"
 #include "platform/win32/waits.h"
 
 namespace Zav {
@@ -75,10 +76,16 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
   return true;
 }
 
-void NamedReadWriteLock::UnlockShared() {
-  const DWORD counted = count_.Wait(INFINITE);
+void NamedReadWriteLock::UnlockShared(DWORD timeout_ms) {
+  const DWORD counted = count_.Wait(timeout_ms);
   if (!Taken(counted)) {
-    // Only a broken count mutex fails an endless wait: nothing to give back.
+    // A broken count mutex, or one another process keeps: the hold cannot
+    // be given back, and waiting longer would only wedge this thread.
+    if (counted == WAIT_TIMEOUT) {
+      QLog::LogPrintf(QLog::Error,
+                      "IPC buffer: the shared hold of %s not given back: its count mutex not obtained within %lu ms",
+                      name_.c_str(), static_cast<unsigned long>(timeout_ms));
+    }
     state_ = kNothing;
     return;
   }

@@ -61,8 +61,13 @@ class NamedReadWriteLock {
   // limit). False, with nothing held and the count unchanged, on time-out.
   // Every shared hold needs its own UnlockShared; it may come from any thread.
   bool LockShared(DWORD timeout_ms);
-  // Gives back one shared hold (the count mutex is awaited without limit).
-  void UnlockShared();
+  // Gives back one shared hold. The count mutex is awaited at most
+  // `timeout_ms` (INFINITE: no limit), since another process may keep it;
+  // past that the hold is logged as not given back and left in the record,
+  // where a writer finds it and waits out its own time-out. Nothing is held
+  // after the call either way.
+  static constexpr DWORD kUnlockTimeoutMs = 10000;
+  void UnlockShared(DWORD timeout_ms = kUnlockTimeoutMs);
   // Takes the lock alone; each of the two waits (turnstile, writer semaphore)
   // may last `timeout_ms`. False with nothing held on time-out. Not
   // re-entrant: a second attempt by the holder fails after its time-out.

@@ -19,6 +19,7 @@
 #include "platform/mfc/exception.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/waits.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
 
@@ -487,3 +488,32 @@ TEST(NamedReadWriteLock, AHolderInThisThreadIsNoDeadOwner) {
 }
 
 }  // namespace
+
+// Takes the mutex named args[0], says "held" and keeps it until told "go".
+ZAV_TEST_HELPER(count_mutex_keeper) {
+  HANDLE mutex = ::CreateMutexA(nullptr, FALSE, args.at(0).c_str());
+  if (mutex == nullptr || ::WaitForSingleObject(mutex, INFINITE) != WAIT_OBJECT_0) return 1;
+  zav_test::HelperSay("held");
+  zav_test::HelperHear();
+  ::ReleaseMutex(mutex);
+  ::CloseHandle(mutex);
+  return 0;
+}
+
+// A peer that keeps the count mutex cannot wedge a reader's release: it
+// gives up at its time-out, holding nothing, and the hold it could not give
+// back stays counted, so a writer is refused rather than let in beside it.
+TEST(NamedReadWriteLock, AReleaseEndsAtItsTimeOutWhileAPeerKeepsTheCountMutex) {
+  const std::string name = UniqueName("rwl_count_kept");
+  Zav::NamedReadWriteLock lock(name);
+  ASSERT_TRUE(lock.LockShared(INFINITE));
+  zav_test::HelperProcess keeper("count_mutex_keeper", {name + "_MUX1"});
+  ASSERT_TRUE(keeper.WaitForLine("held")) << "the peer never took the count mutex";
+  lock.UnlockShared(100);
+  EXPECT_FALSE(lock.IsLockedShared());
+  keeper.Send("go");
+  EXPECT_EQ(0, keeper.Wait());
+  EXPECT_EQ(1, ReaderCount(name));
+  Zav::NamedReadWriteLock writer(name);
+  EXPECT_FALSE(writer.LockExclusive(100));
+}

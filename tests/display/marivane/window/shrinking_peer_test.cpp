@@ -56,9 +56,10 @@ struct ShrinkCase {
     const char* objects;
     bool keepRecordPage;      // shrink to the record page, else to nothing
     int driverStatus;         // 5: the driver wrote through the object and stopped on the fault
-    // What the display's log says of it; null where the driver may stop the
-    // run (and tell the display to exit) before the display reads through
-    // the object.
+    // What the display's log says of it, unless the driver met the broken
+    // object first and told the display to exit through its exit event;
+    // null where only the driver reads through the object, or where the
+    // driver may stop the run before the display reads through it.
     const char* displayLine;
 };
 
@@ -94,10 +95,15 @@ TEST_P(ShrinkingPeer, EndsNeitherProgramAndLeavesNothing)
         ::close(fd);
     }
 
-    // The display has met the broken objects before the run is judged.
-    const auto displayLog = [this] { return LogText("marivane"); };
+    // The display has met the broken objects before the run is judged, or
+    // the driver met them first and ended the display through its exit event.
+    const auto metOrToldToExit = [this, &shrink] {
+        const bool met = LogText("marivane").find(shrink.displayLine) != std::string::npos ||
+                         LogText("controller_driver").find("told to exit through its exit event") != std::string::npos;
+        return std::string(met ? "met" : "");
+    };
     if (shrink.displayLine != nullptr) {
-        EXPECT_TRUE(WaitForText(displayLog, shrink.displayLine, Limit(60000)))
+        EXPECT_TRUE(WaitForText(metOrToldToExit, "met", Limit(60000)))
             << "the display never said \"" << shrink.displayLine << "\"\n" << LogText("marivane");
     }
     // A driver that writes on regardless ends as on Ctrl-C.
@@ -130,11 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
         ShrinkCase{"SurveyManagementSegments", "<survey>_MNGT", false, 5, nullptr},
         ShrinkCase{"SurveyReaderCountRecords", "<survey>_MEM1", false, 5, nullptr},
         // The driver only writes: its exclusive locks never wait on the count mutex.
-        ShrinkCase{"SurveyCountMutexes", "<survey>_MUX1", false, 0, "not obtained; the read is skipped"},
-        // Only the driver writes commands through the settings buffer: the
-        // display meets its driver's end.
-        ShrinkCase{"SettingsDataSegment", "<link>_SETTINGS_[0-9]+", true, 5, "the controller has ended"},
-        ShrinkCase{"SettingsManagementSegment", "<link>_SETTINGS_MNGT", false, 5, "the controller has ended"},
+        ShrinkCase{"SurveyCountMutexes", "<survey>_MUX1", false, 0, "; the read is skipped"},
+        // Only the driver writes commands through the settings buffer; with
+        // no command to be had it tells the display to exit through its exit
+        // event.
+        ShrinkCase{"SettingsDataSegment", "<link>_SETTINGS_[0-9]+", true, 5, nullptr},
+        ShrinkCase{"SettingsManagementSegment", "<link>_SETTINGS_MNGT", false, 5, nullptr},
         ShrinkCase{"CommandEvent", "<link>_NEW_SETTINGS", false, 5, "command event is broken"}),
     [](const auto& info) { return std::string(info.param.what); });
 

@@ -147,8 +147,8 @@ std::optional<DWORD> ControllerSession::EndedChildStatus()
 
 std::optional<std::string> ControllerSession::BrokenLink()
 {
-    const HANDLE command = link_.GetEventHandle(EVT_NEW_SETTINGS);
-    if (command != nullptr && WaitForSingleObject(command, 0) == WAIT_FAILED) {
+    // The child that read it has ended, so a signal left there is no command.
+    if (!link_.SetEvent(EVT_NEW_SETTINGS)) {
         return "the command event " + std::string(Prefix().GetString()) + "_NEW_SETTINGS is broken (error " +
                std::to_string(GetLastError()) + ")";
     }

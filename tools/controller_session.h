@@ -77,8 +77,8 @@ public:
     // What broke the link under a child that has ended: the command event or
     // the settings buffer another process shrank away (the child then ends
     // by itself, since no command reaches it). Nothing while the link is
-    // whole. Only after the child's end: the look at the command event may
-    // take its signal.
+    // whole. Only after the child's end: the look at the command event
+    // signals it.
     std::optional<std::string> BrokenLink();
 
 private:

@@ -38,6 +38,17 @@ bool ActiveWindow(Display* display, Window& active) {
   return published;
 }
 
+// The parent of `window` in `parent`; false when the server does not say.
+bool ParentOf(Display* display, Window window, Window& parent) {
+  Window root_out = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  parent = 0;
+  if (XQueryTree(display, window, &root_out, &parent, &children, &count) == 0) return false;
+  if (children != nullptr) XFree(children);
+  return true;
+}
+
 // Whether `window` or one of its ancestors below the root is a window the
 // toolkit made (the focus may lie on a child of a top-level window).
 bool Ours(Display* display, void* gdk_display, Window window) {
@@ -45,13 +56,7 @@ bool Ours(Display* display, void* gdk_display, Window window) {
   const Window root = DefaultRootWindow(display);
   while (window != 0 && window != root) {
     if (gdk.lookup_xid(gdk_display, window) != nullptr) return true;
-    Window root_out = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, window, &root_out, &parent, &children, &count) == 0) return false;
-    if (children != nullptr) XFree(children);
-    window = parent;
+    if (!ParentOf(display, window, window)) return false;
   }
   return false;
 }
@@ -62,12 +67,8 @@ bool Ours(Display* display, void* gdk_display, Window window) {
 bool InClientWindow(Display* display, Window window) {
   const Window root = DefaultRootWindow(display);
   for (;;) {
-    Window root_out = 0;
     Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, window, &root_out, &parent, &children, &count) == 0) return false;
-    if (children != nullptr) XFree(children);
+    if (!ParentOf(display, window, parent)) return false;
     if (parent == root || parent == 0) break;
     window = parent;
   }

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/mfc/window_system.h"
+#include "platform/ui/modal_owner.h"
 #include "platform/ui/native_dialog_control.h"
 
 namespace Zav::ui {
@@ -110,7 +111,7 @@ class ControlAwareWindowSystem final : public Zav::platform::WindowSystem {
     const HWND previous = GetFocus();
     focus = window;
     if (wxWindow* w = W(window)) {
-      w->SetFocus();
+      FocusInItsWindow(*w);
       return previous;
     }
     inner->SetFocus(window);

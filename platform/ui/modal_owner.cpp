@@ -248,6 +248,17 @@ void AskForKeyboardOnMap(wxWindow& window) {
   if (window.GetHandle() != nullptr) SetFocusOnMap(window.GetHandle());
 }
 
+void FocusInItsWindow(wxWindow& window) {
+  const ToolkitCalls& gtk = Toolkit();
+  auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&window));
+  if (top == nullptr || top->IsActive() || gtk.grab_focus == nullptr || window.GetHandle() == nullptr ||
+      WhoHasTheKeyboard() != KeyboardHolder::kAnotherProgram) {
+    window.SetFocus();
+    return;
+  }
+  gtk.grab_focus(window.GetHandle());
+}
+
 void GiveKeyboardBack(HWND focus, HWND active) {
   if (Zav::platform::modal_close_pending()) return;
   if (focus != nullptr && (!::IsWindow(focus) || !::IsWindowVisible(focus))) focus = nullptr;

@@ -74,6 +74,14 @@ unsigned long ActivationsDecided();
 // elsewhere appears without it.
 void AskForKeyboardOnMap(wxWindow& window);
 
+// Gives `window` (a control or a window of the program) the focus in its
+// top-level window. The toolkit activates that window as well when it is
+// not active (with the time of the user's latest action in the display,
+// which a window manager without focus-stealing prevention grants): while
+// another program holds the keyboard, the focus is only set within the
+// window, which hands it the keys when the user comes back.
+void FocusInItsWindow(wxWindow& window);
+
 // Gives the keyboard back to `focus` (when it still exists and is shown) in
 // the top-level window `active`: that window is activated, then the control
 // focused. Nothing while a close waits for the modal loops (the program is

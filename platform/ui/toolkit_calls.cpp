@@ -98,6 +98,7 @@ const ToolkitCalls& Toolkit() {
     LookUpX11(found.user_time, real.user_time, UserTimeOnX11, "gdk_x11_display_get_user_time");
     LookUp(found.set_allowed_backends, "gdk_set_allowed_backends");
     LookUp(found.set_focus_on_map, "gtk_window_set_focus_on_map");
+    LookUp(found.grab_focus, "gtk_widget_grab_focus");
     found.x11_display_type = real.display_type;
     found.instance_is_a = real.is_a;
     LookUp(found.window_display, "gdk_window_get_display");

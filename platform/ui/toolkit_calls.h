@@ -40,6 +40,9 @@ struct ToolkitCalls {
   // Whether GTK's next map of the top-level window (GtkWindow*) asks the
   // window manager for the focus (false: it maps with _NET_WM_USER_TIME 0).
   void (*set_focus_on_map)(void* window, int focus_on_map) = nullptr;
+  // Makes the widget (GtkWidget*) the focus widget of its top-level window,
+  // which keeps it while inactive and gives it the keys once activated.
+  void (*grab_focus)(void* widget) = nullptr;
   // The backend a display or window belongs to: the X11 display's type
   // (a GType) and GLib's instance check; the GdkDisplay* of a GdkWindow*.
   unsigned long (*x11_display_type)() = nullptr;

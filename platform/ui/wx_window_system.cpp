@@ -23,6 +23,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/wnd.h"
 #include "platform/ui/frame_surface.h"
+#include "platform/ui/modal_owner.h"
 #include "platform/ui/native_menu.h"
 #include "platform/ui/x_capture.h"
 #include "platform/ui/x_keyboard.h"
@@ -878,7 +879,7 @@ BOOL WxWindowSystem::SetText(HWND window, LPCSTR text) {
 
 HWND WxWindowSystem::SetFocus(HWND window) {
   const HWND previous = GetFocus();
-  if (Native* native = Find(window)) native->window->SetFocus();
+  if (Native* native = Find(window)) FocusInItsWindow(*native->window);
   return previous;
 }
 

@@ -91,17 +91,17 @@ bool ControllerSession::Send(int command, DWORD timeoutMs)
     }
     if (!link_.WriteCommand(command, lockTimeoutMs_)) {
         const CIpcBuffer& settings = *link_.GetSettingsBuffer();
-        if (settings.GetLockStatus() == CIpcBuffer::LOCK_TIMED_OUT) {
-            throw LockFault(settings, lockTimeoutMs_);
-        }
-        if (settings.GetLockStatus() == CIpcBuffer::LOCK_CONTENTS_LOST || settings.m_buffer.ContentsLost() ||
-            settings.m_buffer.Broken()) {
+        // Asked first: a lock refused on shrunk objects is no time-out.
+        if (settings.GetLockStatus() == CIpcBuffer::LOCK_CONTENTS_LOST || settings.m_buffer.Broken()) {
             // The layout is rebuilt empty under this lock, or another process
             // shrank the buffer's objects: the child would never read a
             // command again, so the link is over.
             throw std::runtime_error("the settings buffer " + std::string(settings.GetName().GetString()) +
-                                     " was found broken (its layout does not fit its memory); "
-                                     "the command table is gone");
+                                     " was found broken (its layout does not fit its memory, or its objects "
+                                     "were shrunk); the command table is gone");
+        }
+        if (settings.GetLockStatus() == CIpcBuffer::LOCK_TIMED_OUT) {
+            throw LockFault(settings, lockTimeoutMs_);
         }
         return false;
     }

@@ -15,8 +15,9 @@
 namespace Zav::display {
 
 inline constexpr ULONGLONG kFaultRepeatIntervalMs = 10000;
-// How much of a kind's text the table keeps.
-inline constexpr std::size_t kFaultKindHead = 120;
+// How much of a kind's text the table keeps: the whole of every kind the
+// display has (the longest: a buffer lock's, with the buffer's name and why).
+inline constexpr std::size_t kFaultKindHead = 256;
 
 // The kind of a fault is its format text.
 void LogFault(QLog::eSeverity severity, const char* format, ...) __attribute__((format(printf, 2, 3)));

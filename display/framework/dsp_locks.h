@@ -45,14 +45,20 @@ class BufferLockGuard {
 public:
     // CIpcBuffer::Lock, waiting at most Waits().bufferLockMs, so that no
     // other process's hold wedges the worker; a null buffer is never held. A
-    // lock not obtained is logged (rate-limited) with why: the holders the
-    // lock's record names, or a buffer without tables or with a broken layout.
+    // lock not obtained is logged with why: the holders the lock's record
+    // names, a buffer without tables, or the check its layout failed. Each
+    // buffer and reason is a kind of its own for the rate limit, so the
+    // first refusal of a buffer for a new reason is logged at once, whatever
+    // was refused before.
     explicit BufferLockGuard(CIpcBuffer* buffer)
         : m_buffer(buffer), m_held(buffer != nullptr && buffer->Lock(Waits().bufferLockMs))
     {
         if (buffer != nullptr && !m_held) {
-            LogFault(QLog::Warning, "Display: lock of the shared buffer %s not obtained (%s); the read is skipped",
-                     buffer->GetName().GetString(), Why(*buffer).GetString());
+            const std::string name(buffer->GetName().GetString());
+            LogFaultOfKind("Display: lock of the shared buffer " + name + " not obtained (" + Reason(*buffer) +
+                               "); the read is skipped",
+                           QLog::Warning, "Display: lock of the shared buffer %s not obtained (%s); the read is skipped",
+                           name.c_str(), Why(*buffer).c_str());
         }
     }
     ~BufferLockGuard()
@@ -66,18 +72,27 @@ public:
     bool Held() const { return m_held; }
 
 private:
-    static CString Why(const CIpcBuffer& buffer)
+    // Why the lock was not obtained, without the values that change from one
+    // refusal to the next (the holders).
+    static std::string Reason(const CIpcBuffer& buffer)
     {
         switch (buffer.GetLockStatus()) {
         case CIpcBuffer::LOCK_TIMED_OUT:
-            return CString(("not within " + std::to_string(Waits().bufferLockMs) + " ms, held by " +
-                            std::string(buffer.DescribeLockHolders().GetString()))
-                               .c_str());
+            return "not within " + std::to_string(Waits().bufferLockMs) + " ms";
         case CIpcBuffer::LOCK_NO_TABLES:
-            return CString("no tables yet");
+            return "no tables yet";
         default:
-            return CString("its layout is broken or lost");
+            return Zav::MultiIPCBuffer::DescribeLayoutFault(buffer.m_buffer.GetLayoutFault());
         }
+    }
+    // The reason with the holders the lock's record names.
+    static std::string Why(const CIpcBuffer& buffer)
+    {
+        std::string why = Reason(buffer);
+        if (buffer.GetLockStatus() == CIpcBuffer::LOCK_TIMED_OUT) {
+            why += ", held by " + std::string(buffer.DescribeLockHolders().GetString());
+        }
+        return why;
     }
 
     CIpcBuffer* m_buffer;

@@ -102,8 +102,12 @@ bool CIpcBuffer::Lock(DWORD timeoutMs)
         QLog::LogPrintf(QLog::Error, "IPC buffer: the lock of %s not obtained within %lu ms, held by %s; given up",
                         m_name.GetString(), waited(), DescribeLockHolders().GetString());
     } else {
+        const std::string found = m_lockStatus == LOCK_CONTENTS_LOST
+                                      ? std::string("; ") +
+                                            Zav::MultiIPCBuffer::DescribeLayoutFault(m_buffer.GetLayoutFault())
+                                      : std::string();
         QLog::LogPrintf(QLog::Warning, "IPC buffer: the lock of %s obtained after %lu ms%s", m_name.GetString(),
-                        waited(), m_lockStatus == LOCK_CONTENTS_LOST ? "; its layout is broken or lost" : "");
+                        waited(), found.c_str());
     }
     return usable;
 }

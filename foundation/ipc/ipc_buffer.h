@@ -43,8 +43,9 @@ public:
         LOCK_HELD = 0,          // held, with a layout to use
         LOCK_TIMED_OUT = 1,     // the time-out passed; nothing held
         LOCK_NO_TABLES = 2,     // reader: the buffer has no tables yet; nothing held
-        LOCK_CONTENTS_LOST = 3  // the layout was found broken or lost (Zav::MultiIPCBuffer::ContentsLost):
-                                // a reader holds nothing; a writer holds the lock with no tables, to rebuild
+        LOCK_CONTENTS_LOST = 3  // the layout was found broken or lost (Zav::MultiIPCBuffer::ContentsLost,
+                                // GetLayoutFault tells why): a reader holds nothing; a writer holds the lock
+                                // with no tables, to rebuild
     };
     // A wait for the lock that lasts longer than this is logged when it has
     // lasted so long, and again when it ends.

@@ -51,17 +51,21 @@ std::uint32_t SlotCount(std::uint32_t blockSize, std::uint32_t recordSize)
 
 // Whether a descriptor fits a data area of `dataArea` bytes: the block lies
 // inside it, and the slots a ring write or a reader walking back from the
-// latest record reaches lie inside the block.
-bool DescriptorFits(const IpcBlockDescriptor& d, std::uint64_t dataArea)
+// latest record reaches lie inside the block. kNone when it fits, else the
+// first check it fails.
+MultiIPCBuffer::LayoutFault DescriptorFault(const IpcBlockDescriptor& d, std::uint64_t dataArea)
 {
+    using Fault = MultiIPCBuffer::LayoutFault;
     if (std::uint64_t{d.dataOffset} + d.size > dataArea)
-        return false;
+        return Fault::kBlockPastData;
     const std::uint32_t slots = SlotCount(d.size, d.recordSize);
     if (slots == 0)
-        return true;
+        return Fault::kNone;
     if (d.writeIndex >= slots)
-        return false;
-    return (d.flags & kRingBlockFlag) == 0 || d.recordCount <= slots;
+        return Fault::kWriteIndexPastSlots;
+    if ((d.flags & kRingBlockFlag) != 0 && d.recordCount > slots)
+        return Fault::kRingCountPastSlots;
+    return Fault::kNone;
 }
 
 IpcBufferHeader NewHeader()
@@ -85,6 +89,8 @@ MultiIPCBuffer::MultiIPCBuffer(const std::string& name) : ResizableIPCBuffer(nam
     if (GetSize() != 0) {
         header_ = LoadLayout() ? DataView() : nullptr;
         contentsLost_ = header_ == nullptr || LayoutLost();
+        if (header_ != nullptr && contentsLost_)
+            layoutFault_ = LayoutFault::kRemadeEmpty;
     } else {
         Resize(kNewBufferSize);
         header_ = DataView();
@@ -104,43 +110,79 @@ bool MultiIPCBuffer::LoadLayout()
     layout_.header = IpcBufferHeader{};
     layout_.blocks.clear();
     layout_.size = 0;
+    const auto refuse = [this](LayoutFault fault) {
+        layout_.blocks.clear();
+        layoutFault_ = fault;
+        return false;
+    };
     // Each shared value is read once; only the local copies are checked and used.
     const unsigned char* view = DataView();
     const std::uint64_t mapped = MappedBytes();
     const std::uint32_t size = GetSize();
     // A segment another process shrank is refused before any of it is read.
-    if (view == nullptr || size > mapped || size < kHeaderSize || !DataIntact())
-        return false;
+    if (view == nullptr)
+        return refuse(LayoutFault::kNoSegment);
+    if (size > mapped || size < kHeaderSize)
+        return refuse(LayoutFault::kSizeUnfit);
+    if (!DataIntact())
+        return refuse(LayoutFault::kSegmentShrunk);
     IpcBufferHeader header;
     std::memcpy(&header, view, kHeaderSize);
     if (header.blockCount > kMaxBlockCount)
-        return false;
+        return refuse(LayoutFault::kTooManyBlocks);
     const std::uint64_t tableEnd = DescriptorOffset(header.blockCount);
     if (tableEnd > size)
-        return false;
+        return refuse(LayoutFault::kTablePastSegment);
     try {
         layout_.blocks.resize(header.blockCount);
     } catch (const std::bad_alloc&) {
         // A table as large as a mapping we could not copy: not one to use.
-        return false;
+        return refuse(LayoutFault::kTableNotCopied);
     }
     if (header.blockCount > 0)
         std::memcpy(layout_.blocks.data(), view + kHeaderSize, tableEnd - kHeaderSize);
     const std::uint64_t dataArea = size - tableEnd;
     for (const IpcBlockDescriptor& d : layout_.blocks) {
-        if (!DescriptorFits(d, dataArea)) {
-            layout_.blocks.clear();
-            return false;
-        }
+        const LayoutFault fault = DescriptorFault(d, dataArea);
+        if (fault != LayoutFault::kNone)
+            return refuse(fault);
     }
     // A shrink while the table was copied leaves zeros in the copy.
-    if (!DataIntact()) {
-        layout_.blocks.clear();
-        return false;
-    }
+    if (!DataIntact())
+        return refuse(LayoutFault::kSegmentShrunk);
     layout_.header = header;
     layout_.size = size;
+    layoutFault_ = LayoutFault::kNone;
     return true;
+}
+
+const char* MultiIPCBuffer::DescribeLayoutFault(LayoutFault fault)
+{
+    switch (fault) {
+    case LayoutFault::kNone:
+        return "its layout fits";
+    case LayoutFault::kNoSegment:
+        return "its layout is lost: no data segment could be mapped";
+    case LayoutFault::kSizeUnfit:
+        return "its layout is broken: the recorded size does not fit the data segment";
+    case LayoutFault::kSegmentShrunk:
+        return "its layout is broken: the data segment was shrunk";
+    case LayoutFault::kTooManyBlocks:
+        return "its layout is broken: the block count is above the most a buffer holds";
+    case LayoutFault::kTablePastSegment:
+        return "its layout is broken: the descriptor table ends past the data segment";
+    case LayoutFault::kTableNotCopied:
+        return "its layout is broken: no memory for a copy of the descriptor table";
+    case LayoutFault::kBlockPastData:
+        return "its layout is broken: a block's data end past the data area";
+    case LayoutFault::kWriteIndexPastSlots:
+        return "its layout is broken: a block's write index is past its slots";
+    case LayoutFault::kRingCountPastSlots:
+        return "its layout is broken: a ring block counts more records than its slots";
+    case LayoutFault::kRemadeEmpty:
+        return "its contents are lost: the data segment was made again, empty";
+    }
+    return "its layout is broken";
 }
 
 void MultiIPCBuffer::TakeHandedOut() const
@@ -153,7 +195,7 @@ void MultiIPCBuffer::TakeHandedOut() const
         return;
     IpcBlockDescriptor written;
     std::memcpy(&written, header_ + DescriptorOffset(i), kDescriptorSize);
-    if (DescriptorFits(written, layout_.size - DescriptorOffset(layout_.blocks.size())))
+    if (DescriptorFault(written, layout_.size - DescriptorOffset(layout_.blocks.size())) == LayoutFault::kNone)
         layout_.blocks[i] = written;
 }
 
@@ -182,6 +224,7 @@ bool MultiIPCBuffer::LayoutLost() const
 bool MultiIPCBuffer::AcceptLock(bool locked, bool exclusive)
 {
     contentsLost_ = false;
+    layoutFault_ = LayoutFault::kNone;
     rebuildFromEmpty_ = false;
     if (!locked)
         return false;
@@ -190,6 +233,8 @@ bool MultiIPCBuffer::AcceptLock(bool locked, bool exclusive)
     if (fits && !LayoutLost())
         return true;
     contentsLost_ = true;
+    if (fits)
+        layoutFault_ = LayoutFault::kRemadeEmpty;
     if (exclusive) {
         // The writer rebuilds: no block can be reached (a layout that does
         // not fit hands out no address) and the first AddBlock starts from

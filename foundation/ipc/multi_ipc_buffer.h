@@ -77,6 +77,27 @@ public:
     bool LockShared(DWORD timeoutMs) override;
     // Whether the last lock attempt found the buffer's contents lost (above).
     bool ContentsLost() const { return contentsLost_; }
+    // Why the last lock attempt (or the constructor) found the contents lost:
+    // the first check of the layout it failed, or kRemadeEmpty for a segment
+    // that fits but was made again empty. kNone when they were not lost.
+    enum class LayoutFault {
+        kNone,
+        kNoSegment,          // no data segment could be mapped
+        kSizeUnfit,          // the recorded size is below the header or past the mapping
+        kSegmentShrunk,      // another process shrank the data segment
+        kTooManyBlocks,      // the block count is above IpcLayout::kMaxBlockCount
+        kTablePastSegment,   // the descriptor table ends past the recorded size
+        kTableNotCopied,     // no memory for the copy of the table
+        kBlockPastData,      // a block's data end past the data area
+        kWriteIndexPastSlots, // a block's write index is not one of its slots
+        kRingCountPastSlots, // a ring block counts more records than its slots
+        kRemadeEmpty,        // no blocks under a size that belongs to blocks
+    };
+    LayoutFault GetLayoutFault() const { return layoutFault_; }
+    // The fault as the end of a sentence about the buffer ("its layout is
+    // broken: a block's data end past the data area"); one text per fault,
+    // with no value in it, so that a log can tell the faults apart by text.
+    static const char* DescribeLayoutFault(LayoutFault fault);
     // Releases the hold; an exclusive holder that made a write access (or a
     // structural change) first adds 1 to the header change counter. The dirty
     // mark is cleared in every case. false when nothing was held.
@@ -226,7 +247,7 @@ private:
     void StoreLayout();
     // Reads the header and descriptor table of the mapped data segment, once,
     // into the copy and checks it; false, leaving no blocks, when it does not
-    // fit the mapping.
+    // fit the mapping, with the check it failed in layoutFault_.
     bool LoadLayout();
     // ResizeBlock with a size that may not fit 32 bits (a grown ring slot):
     // such a size fails as the new generation's creation does.
@@ -257,6 +278,7 @@ private:
     mutable std::uint32_t handedOut_ = kNoBlock;
     bool dirty_ = false;
     bool contentsLost_ = false;
+    LayoutFault layoutFault_ = LayoutFault::kNone;
     bool rebuildFromEmpty_ = false; // under the exclusive lock, until the first AddBlock
 };
 

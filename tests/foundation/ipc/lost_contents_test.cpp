@@ -48,11 +48,13 @@ TEST_P(LostContents, ReadersAreRefusedUntilAWriterAddsBlocksAgain)
 
     EXPECT_FALSE(reader.LockShared(5000));
     EXPECT_TRUE(reader.ContentsLost());
+    EXPECT_EQ(MultiIPCBuffer::LayoutFault::kRemadeEmpty, reader.GetLayoutFault());
     EXPECT_FALSE(reader.IsLocked());
     EXPECT_EQ(0u, reader.GetBlockCount());
     // A process that opens the buffer now learns it as well.
     MultiIPCBuffer late(name);
     EXPECT_TRUE(late.ContentsLost());
+    EXPECT_EQ(MultiIPCBuffer::LayoutFault::kRemadeEmpty, late.GetLayoutFault());
     EXPECT_FALSE(late.LockShared(5000));
 
     MultiIPCBuffer writer(name);
@@ -73,6 +75,7 @@ TEST_P(LostContents, ReadersAreRefusedUntilAWriterAddsBlocksAgain)
 
     ASSERT_TRUE(reader.LockShared(5000));
     EXPECT_FALSE(reader.ContentsLost());
+    EXPECT_EQ(MultiIPCBuffer::LayoutFault::kNone, reader.GetLayoutFault());
     ASSERT_EQ(1u, reader.GetBlockCount());
     EXPECT_EQ(9, reader.GetBlockId(0));
     EXPECT_EQ(0u, ipcbuf_test::Read<std::uint32_t>(reader.GetDescriptor(0), ipcbuf_test::Off::kDataOffset));

@@ -310,27 +310,32 @@ TEST(MultiIPCBufferRemove, EveryRemovalMovesTheHeaderCounter)
 // to reach, to rebuild it. A harmless change is accepted.
 TEST(MultiIPCBufferValidation, ALayoutThatDoesNotFitTheMappingIsRefused)
 {
+    using Fault = MultiIPCBuffer::LayoutFault;
     struct Case {
         const char* what;
         const char* segment;
         std::size_t offset;
         std::uint32_t value;
-        bool accepted;
+        Fault fault; // kNone: accepted
     };
     // Block 0: plain, 100 bytes; block 1: ring, 10 slots of 8. Data segment:
     // 24 + 112 + 180 = 316 bytes.
     const Case cases[] = {
-        {"a changed block id", "data", DescriptorAt(0) + Off::kId, 99, true},
-        {"a ring record count at the slot count", "data", DescriptorAt(1) + Off::kRecordCount, 10, true},
-        {"a block count beyond the segment", "data", Off::kCount, 1000, false},
-        {"a block count that wraps the table size", "data", Off::kCount, 0x80000000u, false},
-        {"a data offset beyond the data area", "data", DescriptorAt(0) + Off::kDataOffset, 150, false},
-        {"a data offset that wraps 32 bits", "data", DescriptorAt(0) + Off::kDataOffset, 0xFFFFFFF0u, false},
-        {"a block size beyond the data area", "data", DescriptorAt(1) + Off::kSize, 200, false},
-        {"a ring write index past the slots", "data", DescriptorAt(1) + Off::kWriteIndex, 10, false},
-        {"a ring record count above the slots", "data", DescriptorAt(1) + Off::kRecordCount, 11, false},
-        {"a plain block's write index past its slots", "data", DescriptorAt(0) + Off::kWriteIndex, 10, false},
-        {"a recorded size beyond the mapping", "mngt", 0, 1u << 24, false},
+        {"a changed block id", "data", DescriptorAt(0) + Off::kId, 99, Fault::kNone},
+        {"a ring record count at the slot count", "data", DescriptorAt(1) + Off::kRecordCount, 10, Fault::kNone},
+        {"a block count beyond the segment", "data", Off::kCount, 1000, Fault::kTablePastSegment},
+        {"a block count that wraps the table size", "data", Off::kCount, 0x80000000u, Fault::kTooManyBlocks},
+        {"a data offset beyond the data area", "data", DescriptorAt(0) + Off::kDataOffset, 150, Fault::kBlockPastData},
+        {"a data offset that wraps 32 bits", "data", DescriptorAt(0) + Off::kDataOffset, 0xFFFFFFF0u,
+         Fault::kBlockPastData},
+        {"a block size beyond the data area", "data", DescriptorAt(1) + Off::kSize, 200, Fault::kBlockPastData},
+        {"a ring write index past the slots", "data", DescriptorAt(1) + Off::kWriteIndex, 10,
+         Fault::kWriteIndexPastSlots},
+        {"a ring record count above the slots", "data", DescriptorAt(1) + Off::kRecordCount, 11,
+         Fault::kRingCountPastSlots},
+        {"a plain block's write index past its slots", "data", DescriptorAt(0) + Off::kWriteIndex, 10,
+         Fault::kWriteIndexPastSlots},
+        {"a recorded size beyond the mapping", "mngt", 0, 1u << 24, Fault::kSizeUnfit},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -347,9 +352,12 @@ TEST(MultiIPCBufferValidation, ALayoutThatDoesNotFitTheMappingIsRefused)
                                    std::to_string(c.value)));
         ASSERT_EQ("ok", faulty.Ask("unlock"));
 
-        EXPECT_EQ(c.accepted, buffer.LockShared(INFINITE));
-        EXPECT_EQ(c.accepted, buffer.IsLocked());
-        if (c.accepted) {
+        const bool accepted = c.fault == Fault::kNone;
+        EXPECT_EQ(accepted, buffer.LockShared(INFINITE));
+        EXPECT_EQ(accepted, buffer.IsLocked());
+        // Which check refused it: each its own reason, for the log.
+        EXPECT_EQ(c.fault, buffer.GetLayoutFault());
+        if (accepted) {
             EXPECT_EQ(2u, buffer.GetBlockCount());
             ASSERT_TRUE(buffer.Unlock());
             continue;
@@ -362,6 +370,7 @@ TEST(MultiIPCBufferValidation, ALayoutThatDoesNotFitTheMappingIsRefused)
         // A writer takes it over with no block to reach, to rebuild it.
         ASSERT_TRUE(buffer.LockExclusive(INFINITE));
         EXPECT_TRUE(buffer.ContentsLost());
+        EXPECT_EQ(c.fault, buffer.GetLayoutFault());
         EXPECT_EQ(0u, buffer.GetBlockCount());
         EXPECT_THROW(buffer.GetBlockData(0), std::out_of_range);
         ASSERT_TRUE(buffer.Unlock());

@@ -150,13 +150,78 @@ void LayoutScribbler::Write(bool hostile)
     }
 }
 
-void LayoutScribbler::WriteRefused()
+std::vector<unsigned char> LayoutScribbler::RefusedLayout(const Segment& segment, Refused refused)
 {
-    for (auto& [name, segment] : segments_) {
-        std::vector<unsigned char> bytes = segment.found;
+    constexpr std::size_t kRecordCount = offsetof(IpcBlockDescriptor, recordCount);
+    constexpr std::size_t kWriteIndex = offsetof(IpcBlockDescriptor, writeIndex);
+    constexpr std::size_t kFlags = offsetof(IpcBlockDescriptor, flags);
+    constexpr std::size_t kDataOffset = offsetof(IpcBlockDescriptor, dataOffset);
+    std::vector<unsigned char> bytes = segment.found;
+    const std::size_t descriptors = (bytes.size() - Zav::IpcLayout::kHeaderSize) / Zav::IpcLayout::kDescriptorSize;
+    const auto descriptor = [&bytes](std::size_t k) {
+        return bytes.data() + Zav::IpcLayout::DescriptorOffset(k);
+    };
+    // The first block with record slots, whose write index is one of them:
+    // the found layout fits, so every block before it passes the check.
+    const auto blockWithSlots = [&]() -> unsigned char* {
+        for (std::size_t k = 0; k < descriptors; ++k) {
+            IpcBlockDescriptor d{};
+            std::memcpy(&d, descriptor(k), sizeof d);
+            if (d.recordSize != 0 && d.size / d.recordSize != 0 && d.writeIndex < d.size / d.recordSize) {
+                return descriptor(k);
+            }
+        }
+        return nullptr;
+    };
+    switch (refused) {
+    case Refused::kBlockCount:
         WriteU32(bytes.data(), 0xFFFFFFFFu);
-        [[maybe_unused]] const ssize_t written = ::pwrite(segment.file, bytes.data(), bytes.size(), DataStart());
+        return bytes;
+    case Refused::kTableEnd: {
+        // The fewest descriptors that end past the segment.
+        const std::uint64_t count =
+            (segment.dataSize - Zav::IpcLayout::kHeaderSize) / Zav::IpcLayout::kDescriptorSize + 1;
+        if (count > Zav::IpcLayout::kMaxBlockCount) {
+            return {};
+        }
+        WriteU32(bytes.data(), static_cast<std::uint32_t>(count));
+        return bytes;
     }
+    case Refused::kBlockData:
+        if (descriptors == 0) {
+            return {};
+        }
+        WriteU32(descriptor(0) + kDataOffset, 0xFFFFFFFFu);
+        return bytes;
+    case Refused::kWriteIndex:
+        if (unsigned char* block = blockWithSlots()) {
+            WriteU32(block + kWriteIndex, 0xFFFFFFFFu);
+            return bytes;
+        }
+        return {};
+    case Refused::kRingCount:
+        if (unsigned char* block = blockWithSlots()) {
+            WriteU32(block + kFlags, ReadU32(block + kFlags) | Zav::IpcLayout::kRingBlockFlag);
+            WriteU32(block + kRecordCount, 0xFFFFFFFFu);
+            return bytes;
+        }
+        return {};
+    }
+    return {};
+}
+
+bool LayoutScribbler::WriteRefused(Refused refused)
+{
+    bool written = true;
+    for (auto& [name, segment] : segments_) {
+        const std::vector<unsigned char> bytes = RefusedLayout(segment, refused);
+        if (bytes.empty()) {
+            written = false;
+            continue;
+        }
+        [[maybe_unused]] const ssize_t wrote = ::pwrite(segment.file, bytes.data(), bytes.size(), DataStart());
+    }
+    return written;
 }
 
 } // namespace zav_test

@@ -33,10 +33,16 @@ public:
     // header and descriptor table of every open segment. A segment stays open
     // after its name is gone, so writes never reach another file.
     void Write(bool hostile);
-    // Writes the bytes found with a block count whose descriptor table would
-    // end past the segment over every open segment: a layout that every
-    // lock's check refuses.
-    void WriteRefused();
+    // The layouts that every lock's check refuses, each for a reason of its
+    // own: a block count above the most a buffer holds; one whose
+    // descriptor table ends past the segment; a block's data past the data
+    // area; a write index past a block's slots; a ring block counting more
+    // records than its slots.
+    enum class Refused { kBlockCount, kTableEnd, kBlockData, kWriteIndex, kRingCount };
+    // Writes the bytes found with the one change that makes `refused` over
+    // every open segment. false, leaving a segment as it is, when its found
+    // bytes cannot carry that change (no block with slots, a table too long).
+    bool WriteRefused(Refused refused = Refused::kBlockCount);
 
 private:
     struct Segment {
@@ -45,6 +51,8 @@ private:
         std::vector<unsigned char> found; // header and the descriptors that fit
     };
     std::vector<unsigned char> Hostile(const Segment& segment);
+    // The bytes found with the change of `refused`; empty when they cannot carry it.
+    static std::vector<unsigned char> RefusedLayout(const Segment& segment, Refused refused);
 
     std::regex pattern_;
     std::mt19937 random_;

@@ -604,10 +604,12 @@ TEST_F(MarivaneProcess, APeerSwitchingSurveyBufferLayoutsCostsAFaultNotACrash)
     const std::string prefix = LinkPrefix();
     ASSERT_FALSE(prefix.empty()) << DriverOutput();
 
-    // First a layout that every lock refuses over the computation results,
-    // which the display locks at every read of the survey's data and the
-    // driver does not write again: held until the display's log says that
-    // its lock of them was refused.
+    // First each layout that every lock refuses, one reason at a time, over
+    // the computation results, which the display locks at every read of the
+    // survey's data and the driver does not write again: each held until the
+    // display's log says that its lock of them was refused for that reason.
+    // Each buffer and reason is a kind of its own for the display's rate
+    // limit, so each is logged at its first meeting.
     std::string computationResults;
     {
         CIpcBuffer settings(CString((prefix + "_SETTINGS").c_str()), 0);
@@ -618,10 +620,22 @@ TEST_F(MarivaneProcess, APeerSwitchingSurveyBufferLayoutsCostsAFaultNotACrash)
         computationResults = name;
     }
     ASSERT_FALSE(computationResults.empty()) << "no computation results named in the settings";
-    const auto displayRefusedTheLockOf = [&](const std::string& buffer) {
-        const std::string log = LogText("marivane");
-        const std::size_t line = log.find("Display: lock of the shared buffer " + buffer);
-        return line != std::string::npos && log.find("not obtained", line) != std::string::npos;
+    using Refused = zav_test::LayoutScribbler::Refused;
+    struct RefusedLayout {
+        Refused layout;
+        const char* reason; // as the display's line tells it
+    };
+    const RefusedLayout refusedLayouts[] = {
+        {Refused::kBlockCount, "the block count is above the most a buffer holds"},
+        {Refused::kTableEnd, "the descriptor table ends past the data segment"},
+        {Refused::kBlockData, "a block's data end past the data area"},
+        {Refused::kWriteIndex, "a block's write index is past its slots"},
+        {Refused::kRingCount, "a ring block counts more records than its slots"},
+    };
+    const auto displayRefused = [&](const std::string& reason) {
+        return LogText("marivane").find("Display: lock of the shared buffer " + computationResults +
+                                        " not obtained (its layout is broken: " + reason +
+                                        "); the read is skipped") != std::string::npos;
     };
     {
         zav_test::LayoutScribbler peer(
@@ -629,18 +643,23 @@ TEST_F(MarivaneProcess, APeerSwitchingSurveyBufferLayoutsCostsAFaultNotACrash)
                        "_[0-9]+"),
             121);
         ASSERT_GT(peer.Discover(), 0u);
-        peer.WriteRefused();
-        const auto metBy = Clock::now() + std::chrono::milliseconds(Limit(60000));
-        while (!displayRefusedTheLockOf(computationResults) && Clock::now() < metBy) {
-            if (run.DriverStatus(50) != -1) {
-                break; // the run ended: nobody reads any more
+        for (const RefusedLayout& refused : refusedLayouts) {
+            SCOPED_TRACE(refused.reason);
+            ASSERT_TRUE(peer.WriteRefused(refused.layout))
+                << "the layout found in " << computationResults << " cannot carry this refusal";
+            const auto metBy = Clock::now() + std::chrono::milliseconds(Limit(60000));
+            while (!displayRefused(refused.reason) && Clock::now() < metBy) {
+                if (run.DriverStatus(50) != -1) {
+                    break; // the run ended: nobody reads any more
+                }
             }
+            peer.Write(false);
+            ASSERT_TRUE(displayRefused(refused.reason))
+                << "the display's log tells of no lock of " << computationResults << " refused because "
+                << refused.reason << " within " << Limit(60000) << " ms\n"
+                << DriverOutput() << LogText("marivane");
         }
-        peer.Write(false);
     }
-    ASSERT_TRUE(displayRefusedTheLockOf(computationResults))
-        << "the display's log tells of no refused lock of " << computationResults << " within " << Limit(60000)
-        << " ms\n" << DriverOutput() << LogText("marivane");
 
     // For a few seconds (or a bounded number of switches, or until the
     // driver stops) a peer switches the header and descriptor table of every

@@ -101,7 +101,9 @@ std::vector<unsigned char> LayoutScribbler::Hostile(const Segment& segment)
     constexpr std::size_t kDataOffset = offsetof(IpcBlockDescriptor, dataOffset);
     const auto size = static_cast<std::uint32_t>(std::min<std::uint64_t>(segment.dataSize, 0xFFFFFFF0u));
     // Gross values reach past any mapping or just past this one; a lock's
-    // check of the layout refuses them. Subtle ones pass that check and do
+    // check of the layout refuses most of them (a record size that leaves a
+    // block no slots, and a count past the slots of a plain block, pass it
+    // and are bounded where records are read). Subtle ones pass that check and do
     // their harm in what is computed from them: record sizes that make
     // slots of single bytes or none, counts above the slots, a changed ring
     // flag, blocks over each other.

@@ -11,10 +11,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cinttypes>
 #include <condition_variable>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -47,8 +51,8 @@ std::uintptr_t PageEnd(const void* at, std::uint64_t bytes)
 
 // The layout every test buffer starts with: a plain table, a ring, a table
 // read whole, and a large block that makes the data segment's view 16 pages,
-// so that the small mappings a buffer makes for its lock do not fit where the
-// view is meant to go.
+// larger than any other mapping an open makes, so that its place can be
+// prepared apart from theirs (GuardedViews).
 constexpr std::uint32_t kPlainSlots = 10, kPlainRecord = 16;
 constexpr std::uint32_t kRingSlots = 8, kRingRecord = 24;
 constexpr std::uint32_t kWholeSize = 64;
@@ -79,10 +83,18 @@ const unsigned char* ViewOf(const MultiIPCBuffer& buffer)
 }
 
 // Inaccessible pages right after the data segment's view of buffers this
-// test opens. The kernel places a new mapping at the top of the highest free
-// gap that fits it, so a gap of exactly the view's size is left below a
-// reserved page before each open; an open whose view lands elsewhere is kept
-// open (it fills the gap it took) and tried again.
+// test opens. The kernel places each mapping at the top of the highest free
+// gap that fits it. An open makes one mapping of the view's size, the view,
+// and up to six of one page at a time: the lock's three object records, the
+// reader-count record, the management segment, and the creation mutex record
+// that each segment holds while it is mapped. So the view's place is made the
+// highest gap it fits, below a reserved page, with free single pages above
+// that page for the small mappings: without them, once the pages earlier
+// opens had freed were taken, the management segment's page took the top of
+// the view's gap, where the guard was meant to be, at every retry alike. A
+// view that lands elsewhere all the same (a mapping of its size made by
+// someone else meanwhile) is kept open, so that it fills the place it took,
+// and tried again.
 class GuardedViews {
 public:
     GuardedViews() = default;
@@ -95,30 +107,106 @@ public:
             ::munmap(at, bytes);
     }
 
-    // Opens by `open` until the view `viewOf` names is followed by an
-    // inaccessible page; null when that never happens.
+    // Opens by `open` until the view of `viewBytes` that `viewOf` names is
+    // followed by an inaccessible page; null when that never happens, with
+    // Miss() telling why.
     template <typename T>
-    std::unique_ptr<T> Open(const std::function<std::unique_ptr<T>()>& open,
+    std::unique_ptr<T> Open(std::size_t viewBytes, const std::function<std::unique_ptr<T>()>& open,
                             const std::function<const unsigned char*(T&)>& viewOf)
     {
         const std::size_t page = PageSize();
-        for (int attempt = 0; attempt < 64; ++attempt) {
-            void* hole = ::mmap(nullptr, kSegmentSize + page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                                -1, 0);
-            if (hole == MAP_FAILED)
+        const std::size_t view = (viewBytes + page - 1) / page * page;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            Placeholders placeholders;
+            unsigned char* guard = PrepareGap(view, placeholders);
+            if (guard == nullptr)
                 return nullptr;
-            ::munmap(hole, kSegmentSize);
-            reserved_.emplace_back(static_cast<unsigned char*>(hole) + kSegmentSize, page);
             std::unique_ptr<T> opened = open();
-            const std::uintptr_t end = PageEnd(viewOf(*opened), kSegmentSize);
+            placeholders.Release();
+            const std::uintptr_t end = PageEnd(viewOf(*opened), view);
             if (IsReserved(end) || Reserve(end))
                 return opened;
+            miss_ = "the view ended at " + MappingAt(end) + " instead of the reserved page at " + MappingAt(guard);
             parked_.push_back(std::shared_ptr<void>(opened.release(), [](void* p) { delete static_cast<T*>(p); }));
         }
         return nullptr;
     }
 
+    const std::string& Miss() const { return miss_; }
+
 private:
+    static constexpr int kAttempts = 8;
+    // Free single pages left above the guard, far more than an open maps.
+    static constexpr std::size_t kSparePages = 32;
+    // A bound on the placeholders that fill gaps above the view's place
+    // which the view would fit: a few for each mapping above it.
+    static constexpr int kMaxFilledGaps = 4096;
+
+    // Mappings that hold address space for the length of one open.
+    class Placeholders {
+    public:
+        Placeholders() = default;
+        Placeholders(const Placeholders&) = delete;
+        Placeholders& operator=(const Placeholders&) = delete;
+        ~Placeholders() { Release(); }
+        void Add(void* at, std::size_t bytes) { held_.emplace_back(at, bytes); }
+        void Release()
+        {
+            for (const auto& [at, bytes] : held_)
+                ::munmap(at, bytes);
+            held_.clear();
+        }
+
+    private:
+        std::vector<std::pair<void*, std::size_t>> held_;
+    };
+
+    // Makes the highest free gap that fits `view` bytes end at a reserved
+    // page, with kSparePages free single pages above it, and returns that
+    // page; null, with miss_ set, when it cannot. One reservation, from the
+    // bottom: the gap, the guard, and every other page of the spares held by
+    // a placeholder, the pages between them freed. A gap above it the view
+    // fits is filled with a placeholder until a mapping of the view's size
+    // lands in the gap prepared.
+    unsigned char* PrepareGap(std::size_t view, Placeholders& placeholders)
+    {
+        const std::size_t page = PageSize();
+        const std::size_t spares = 2 * kSparePages * page;
+        void* reserved = ::mmap(nullptr, view + page + spares, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                                -1, 0);
+        if (reserved == MAP_FAILED) {
+            miss_ = std::string("no address space: ") + std::strerror(errno);
+            return nullptr;
+        }
+        auto* gap = static_cast<unsigned char*>(reserved);
+        unsigned char* guard = gap + view;
+        ::munmap(gap, view);
+        reserved_.emplace_back(guard, page);
+        for (std::size_t k = 0; k < kSparePages; ++k) {
+            ::munmap(guard + page + 2 * k * page, page);
+            placeholders.Add(guard + 2 * page + 2 * k * page, page);
+        }
+        for (int filled = 0; filled < kMaxFilledGaps; ++filled) {
+            void* probe = ::mmap(nullptr, view, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (probe == MAP_FAILED) {
+                miss_ = std::string("no address space: ") + std::strerror(errno);
+                return nullptr;
+            }
+            if (probe == gap) {
+                ::munmap(probe, view);
+                return guard;
+            }
+            placeholders.Add(probe, view);
+            if (probe < gap) { // not the top-down placement this relies on
+                miss_ = "a mapping of the view's size went to " + MappingAt(probe) + ", below the gap at " +
+                        MappingAt(gap);
+                return nullptr;
+            }
+        }
+        miss_ = "more than " + std::to_string(kMaxFilledGaps) + " gaps above the view's place";
+        return nullptr;
+    }
+
     bool IsReserved(std::uintptr_t at) const
     {
         return std::any_of(reserved_.begin(), reserved_.end(),
@@ -138,8 +226,24 @@ private:
         return true;
     }
 
+    // The address and the line of /proc/self/maps that holds it, for a message.
+    static std::string MappingAt(const void* at) { return MappingAt(reinterpret_cast<std::uintptr_t>(at)); }
+    static std::string MappingAt(std::uintptr_t at)
+    {
+        char address[32];
+        std::snprintf(address, sizeof address, "%#" PRIxPTR, at);
+        std::ifstream maps("/proc/self/maps");
+        for (std::string line; std::getline(maps, line);) {
+            std::uintptr_t from = 0, to = 0;
+            if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR, &from, &to) == 2 && from <= at && at < to)
+                return std::string(address) + " (" + line + ")";
+        }
+        return std::string(address) + " (free)";
+    }
+
     std::vector<std::pair<void*, std::size_t>> reserved_;
     std::vector<std::shared_ptr<void>> parked_;
+    std::string miss_;
 };
 
 // A buffer that tells where its view is.
@@ -273,17 +377,17 @@ TEST(ScribbledLayout, APeerRewritingTheTableUnderTheLockNeverSendsAnAccessOutsid
 
     GuardedViews guards;
     std::unique_ptr<ViewedBuffer> reader = guards.Open<ViewedBuffer>(
-        [&] { return std::make_unique<ViewedBuffer>(name); }, [](ViewedBuffer& b) { return b.View(); });
+        kSegmentSize, [&] { return std::make_unique<ViewedBuffer>(name); }, [](ViewedBuffer& b) { return b.View(); });
+    ASSERT_NE(nullptr, reader) << "no guard page could be placed after the reader's view: " << guards.Miss();
     std::unique_ptr<CIpcBuffer> writer = guards.Open<CIpcBuffer>(
-        [&] { return std::make_unique<CIpcBuffer>(CString(name.c_str()), CIpcBuffer::kWriterMode); },
+        kSegmentSize, [&] { return std::make_unique<CIpcBuffer>(CString(name.c_str()), CIpcBuffer::kWriterMode); },
         [](CIpcBuffer& handle) {
             EXPECT_TRUE(handle.Lock());
             const unsigned char* view = ViewOf(handle.m_buffer);
             handle.m_buffer.Unlock();
             return view;
         });
-    ASSERT_NE(nullptr, reader) << "no guard page could be placed after the reader's view";
-    ASSERT_NE(nullptr, writer) << "no guard page could be placed after the writer's view";
+    ASSERT_NE(nullptr, writer) << "no guard page could be placed after the writer's view: " << guards.Miss();
 
     RawSegment peer(name + "_" + std::to_string(owner.GetGeneration()));
     ASSERT_TRUE(peer.Exists());

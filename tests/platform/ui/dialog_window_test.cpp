@@ -3,6 +3,7 @@
 // owner-drawn combos and custom-class controls drawn by the raster (compared
 // with the X server's pixels), the modal loop ended by the user, help and
 // colour changes.
+#include <glib-object.h>
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -25,6 +26,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -1027,6 +1029,56 @@ TEST_F(WindowedDialogs, TheNativeFileChooserAnswersTheFileDialogInWindowsForm) {
   CFileDialog cancelled(TRUE, "clr");
   EXPECT_EQ(IDCANCEL, cancelled.DoModal());
   user.Stop();
+  Zav::platform::set_file_chooser_hook(nullptr);
+}
+
+// Sets `*finalized` as the toolkit object it is attached to is finalized
+// (an object's data goes only then; its weak references go when it is
+// destroyed, while a kept reference still holds it).
+void NoteFinalized(gpointer finalized) { *static_cast<bool*>(finalized) = true; }
+
+TEST_F(WindowedDialogs, EveryChooserIsFinalizedWhenItsFileDialogEnds) {
+  // Opened and ended again and again (the display's Browse button), no
+  // chooser may stay alive: a reference kept to it would keep its whole
+  // widget tree, its folder model and its filters.
+  ::setenv("GSETTINGS_BACKEND", "memory", 0);
+  zav_test::TempFolder folder;
+  { std::ofstream(folder.Path("a.clr")) << "0 0 0\n"; }
+  Zav::ui::InstallNativeFileChooser();
+  const std::size_t windows_before = wxTopLevelWindows.GetCount();
+  constexpr int kOpenings = 3;
+  bool finalized[kOpenings] = {};
+  int opened = 0;
+  bool watching = false;  // this opening's chooser (a new one may take a freed one's address)
+  wxTimer user;
+  user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    wxFileDialog* chooser = Zav::ui::OpenFileChooser();
+    if (chooser == nullptr || chooser->GetHandle() == nullptr) return;
+    if (!watching && opened < kOpenings) {
+      watching = true;
+      g_object_set_data_full(G_OBJECT(chooser->GetHandle()), "zav-test-finalized", &finalized[opened++],
+                             NoteFinalized);
+    }
+    chooser->EndModal(wxID_CANCEL);
+  });
+  user.Start(20);
+  const std::string start =
+      Zav::platform::ToWindowsPath(std::filesystem::path(folder.Path("a.clr")).parent_path().string());
+  for (int opening = 0; opening < kOpenings; ++opening) {
+    CFileDialog dialog(TRUE, "clr", "a.clr", OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST,
+                       "Colour maps (*.clr)|*.clr||");
+    dialog.m_ofn.lpstrInitialDir = start.c_str();
+    watching = false;
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_EQ(opening + 1, opened) << "each opening shows its own chooser";
+    // The toolkit lets go of a chooser once its folder reading has stopped.
+    EXPECT_TRUE(WaitUntil([&] { return finalized[opening]; }))
+        << "chooser " << opening + 1 << " is still alive after its file dialog ended";
+  }
+  user.Stop();
+  EXPECT_EQ(nullptr, Zav::ui::OpenFileChooser());
+  EXPECT_TRUE(WaitUntil([&] { return wxTopLevelWindows.GetCount() == windows_before; }))
+      << wxTopLevelWindows.GetCount() - windows_before << " top-level windows left behind";
   Zav::platform::set_file_chooser_hook(nullptr);
 }
 

@@ -1,0 +1,163 @@
+// A soak of the file chooser: the file dialog class opens the toolkit's
+// chooser over a real owner window, as the display's Browse button does, and
+// ends it with Cancel once it is on screen, again and again; after each
+// opening one CSV line gives the process's resident size (anonymous and
+// file-backed), its threads and the heap in use (glibc's mallinfo2). Needs an X server (run under xvfb-run with
+// GDK_BACKEND=x11 NO_AT_BRIDGE=1).
+//
+//   file_chooser_soak --csv FILE (--minutes M | --openings N) [--folder DIR]
+//
+// The columns: opening, seconds since the first, resident kB (all,
+// anonymous, file-backed), threads, heap bytes in use, in mmapped blocks and
+// in the arenas, and the file dialog's answer (IDCANCEL each time).
+#include <malloc.h>
+#include <wx/filedlg.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "platform/mfc/file_dialog.h"
+#include "platform/mfc/wnd.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/toolkit.h"
+#include "platform/ui/toolkit_calls.h"
+#include "platform/win32/path_mapping.h"
+
+namespace {
+
+struct Options {
+  std::string csv;
+  double minutes = 0;
+  long openings = 0;
+  std::string folder;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i];
+    const char* value = argv[i + 1];
+    if (name == "--csv") {
+      options.csv = value;
+    } else if (name == "--minutes") {
+      options.minutes = std::atof(value);
+    } else if (name == "--openings") {
+      options.openings = std::atol(value);
+    } else if (name == "--folder") {
+      options.folder = value;
+    } else {
+      return false;
+    }
+  }
+  return !options.csv.empty() && (options.minutes > 0 || options.openings > 0);
+}
+
+// The resident size split as the kernel counts it (/proc/self/status, kB):
+// anonymous pages (the heap, thread stacks and arenas) and pages of mapped
+// files (the libraries' code and data as they are first used); and the
+// process's threads (the toolkit's file I/O runs on worker threads).
+struct Resident {
+  long total_kb = 0;
+  long anonymous_kb = 0;
+  long file_kb = 0;
+  long threads = 0;
+};
+
+Resident ReadResident() {
+  Resident resident;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    long* field = line.rfind("VmRSS:", 0) == 0     ? &resident.total_kb
+                  : line.rfind("RssAnon:", 0) == 0 ? &resident.anonymous_kb
+                  : line.rfind("RssFile:", 0) == 0 ? &resident.file_kb
+                  : line.rfind("Threads:", 0) == 0 ? &resident.threads
+                                                    : nullptr;
+    if (field != nullptr) *field = std::atol(line.c_str() + line.find(':') + 1);
+  }
+  return resident;
+}
+
+// Ends the chooser with Cancel on the first tick after it is mapped.
+class User : public wxTimer {
+ public:
+  void Notify() override {
+    wxFileDialog* chooser = Zav::ui::OpenFileChooser();
+    if (chooser == nullptr) return;
+    const Zav::ui::ToolkitCalls& calls = Zav::ui::Toolkit();
+    void* widget = chooser->GetHandle();
+    if (widget == nullptr || calls.mapped == nullptr || calls.mapped(widget) == 0) return;
+    chooser->EndModal(wxID_CANCEL);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr,
+                 "usage: file_chooser_soak --csv FILE (--minutes M | --openings N) [--folder DIR]\n");
+    return 2;
+  }
+  // No session bus under Xvfb: the chooser keeps its settings in memory.
+  ::setenv("GSETTINGS_BACKEND", "memory", 0);
+  char name[] = "file_chooser_soak";
+  char* toolkit_argv[] = {name, nullptr};
+  if (!Zav::ui::StartToolkit(1, toolkit_argv)) {
+    std::fprintf(stderr, "file_chooser_soak: the toolkit did not start (no X server?)\n");
+    return 1;
+  }
+  Zav::ui::InstallWxDialogs();
+  Zav::ui::InstallNativeFileChooser();
+  CWnd owner;
+  if (!owner.CreateEx(0, "Soak", "File chooser soak", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 800, 600, nullptr,
+                      nullptr)) {
+    std::fprintf(stderr, "file_chooser_soak: the owner window was not created\n");
+    return 1;
+  }
+  Zav::ui::RunToolkitUntil([](void*) { return false; }, nullptr, 300);
+  std::FILE* csv = std::fopen(options.csv.c_str(), "w");
+  if (csv == nullptr) {
+    std::perror(options.csv.c_str());
+    return 1;
+  }
+  std::fprintf(csv,
+               "opening,seconds,rss_kb,rss_anon_kb,rss_file_kb,threads,heap_in_use,heap_mmapped,heap_arena,"
+               "answer\n");
+  const std::string folder = options.folder.empty() ? std::string() : Zav::platform::ToWindowsPath(options.folder);
+  User user;
+  user.Start(5);
+  const auto start = std::chrono::steady_clock::now();
+  const auto seconds = [&start] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  for (long opening = 1;; ++opening) {
+    if (options.openings > 0 && opening > options.openings) break;
+    if (options.openings == 0 && seconds() >= options.minutes * 60) break;
+    int answer = 0;
+    {
+      CFileDialog dialog(TRUE, "clr", "colours.clr", OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST,
+                         "Color Files (*.clr)|*.clr||", &owner);
+      if (!folder.empty()) dialog.m_ofn.lpstrInitialDir = folder.c_str();
+      answer = static_cast<int>(dialog.DoModal());
+    }
+    // What the toolkit frees when idle (destroyed windows) is freed before the count.
+    Zav::ui::RunToolkitUntil([](void*) { return false; }, nullptr, 20);
+    const struct mallinfo2 heap = mallinfo2();
+    const Resident resident = ReadResident();
+    std::fprintf(csv, "%ld,%.3f,%ld,%ld,%ld,%ld,%zu,%zu,%zu,%d\n", opening, seconds(), resident.total_kb,
+                 resident.anonymous_kb, resident.file_kb, resident.threads, heap.uordblks, heap.hblkhd, heap.arena,
+                 answer);
+    std::fflush(csv);  // a soak stopped early still leaves whole lines
+  }
+  user.Stop();
+  std::fclose(csv);
+  owner.DestroyWindow();
+  Zav::ui::StopToolkit();
+  return 0;
+}

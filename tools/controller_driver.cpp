@@ -55,7 +55,7 @@
 // close. A settings buffer found broken (another process's bytes over its
 // header) is a fault too: its command table is gone. When CMD_EXIT cannot
 // be written after a fault the child is told to end through its exit event.
-// With --simulate, SIGINT or SIGTERM ends such a long wait within a tenth of
+// With --simulate, SIGINT or SIGTERM ends such a long wait within a fifth of
 // a second (one that has not lasted two seconds yet runs to that mark, so an
 // ordinary short hold never ends in a stop): the write it waited for never
 // happened and another process's hold is what kept it, so the run ends as on

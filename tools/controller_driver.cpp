@@ -55,6 +55,15 @@
 // close. A settings buffer found broken (another process's bytes over its
 // header) is a fault too: its command table is gone. When CMD_EXIT cannot
 // be written after a fault the child is told to end through its exit event.
+// With --simulate, SIGINT or SIGTERM ends such a long wait within a fifth of
+// a second (one that has not lasted two seconds yet runs to that mark, so an
+// ordinary short hold never ends in a stop): the write it waited for never
+// happened and another process's hold is what kept it, so the run ends as on
+// that lock's fault, status 5 ("... was not obtained: its wait (up to <ms>
+// ms) was stopped, held by ..."). CMD_EXIT's own wait after it stops at the
+// same mark, and the child is told to end through its exit event when the
+// settings buffer is the held one. A stop outside a lock wait ends the run
+// as --seconds does.
 //
 // Before its first command the driver waits until the child has attached to
 // the link (--attach-timeout, default 120 s), so a child that starts slowly
@@ -329,6 +338,12 @@ void RequestStop(int)
     g_stopRequested = 1;
 }
 
+// The stop question of the run's lock waits (CIpcBuffer::SetLockWaitStop).
+bool StopRequested()
+{
+    return g_stopRequested != 0;
+}
+
 int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session);
 int SendCommands(const Options& options, Zav::tools::ControllerSession& session);
 
@@ -349,7 +364,7 @@ int RunSimulation(const Options& options, RunEnd& end)
             return 2;
         }
     }
-    Zav::tools::ControllerSession session(options.child, options.index, options.lockTimeoutMs);
+    Zav::tools::ControllerSession session(options.child, options.index, options.lockTimeoutMs, StopRequested);
     const EndNote note(session, end);
     if (!session.IsStarted()) {
         std::cout << "child not started" << std::endl;
@@ -368,7 +383,8 @@ int RunSimulation(const Options& options, RunEnd& end)
 // child's end. Faults of the shared memory are thrown.
 int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
 {
-    Zav::tools::SimulatedSurvey survey(std::string(session.Prefix().GetString()) + "_SETTINGS", options.lockTimeoutMs);
+    Zav::tools::SimulatedSurvey survey(std::string(session.Prefix().GetString()) + "_SETTINGS", options.lockTimeoutMs,
+                                       StopRequested);
     survey.Publish();
     if (options.depth) {
         survey.SetConstantDepth(*options.depth);

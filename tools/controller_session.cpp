@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "display/framework/dsp_names.h"
 #include "foundation/ipc/ipc_event.h"
@@ -28,11 +29,18 @@ constexpr UINT kCommandRecordSize = Zav::ChildProcessCodes::kCommandRecordSize;
 
 } // namespace
 
-ControllerSession::ControllerSession(const std::string& childCommandLine, int index, DWORD lockTimeoutMs)
+ControllerSession::ControllerSession(const std::string& childCommandLine, int index, DWORD lockTimeoutMs,
+                                     std::function<bool()> stopped)
     : link_(CString(childCommandLine.c_str()), GetCurrentProcessId(), index, SW_SHOWNORMAL),
       settings_(std::make_unique<CIpcBuffer>(link_.GetPrefix() + "_SETTINGS", CIpcBuffer::kWriterMode)),
       lockTimeoutMs_(lockTimeoutMs)
 {
+    // Both handles of the settings buffer: this one makes the table, the
+    // link's writes the commands.
+    settings_->SetLockWaitStop(stopped);
+    if (CIpcBuffer* commands = link_.GetSettingsBuffer()) {
+        commands->SetLockWaitStop(std::move(stopped));
+    }
     // Not obtained in time, the table stays missing and the first command
     // tells it (the child is started by now and must be ended as after any
     // fault of the run).
@@ -100,7 +108,8 @@ bool ControllerSession::Send(int command, DWORD timeoutMs)
                                      " was found broken (its layout does not fit its memory, or its objects "
                                      "were shrunk); the command table is gone");
         }
-        if (settings.GetLockStatus() == CIpcBuffer::LOCK_TIMED_OUT) {
+        if (settings.GetLockStatus() == CIpcBuffer::LOCK_TIMED_OUT ||
+            settings.GetLockStatus() == CIpcBuffer::LOCK_STOPPED) {
             throw LockFault(settings, lockTimeoutMs_);
         }
         return false;

@@ -4,6 +4,7 @@
 // controller driver program and the tests use it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,10 +26,12 @@ public:
     // life. The child reads commands only after the first notification, so it
     // cannot see the buffer before the table exists. Every wait for the
     // settings buffer's lock lasts at most `lockTimeoutMs` (INFINITE: no
-    // limit; CIpcBuffer::Lock logs a long one); when the lock for the table
-    // is not obtained in time the table is missing and Send tells it. Throws
-    // std::exception when the named objects cannot be made.
-    ControllerSession(const std::string& childCommandLine, int index, DWORD lockTimeoutMs = INFINITE);
+    // limit; CIpcBuffer::Lock logs a long one), and `stopped`, when given,
+    // ends a long one early (CIpcBuffer::SetLockWaitStop); when the lock for
+    // the table is not obtained in time the table is missing and Send tells
+    // it. Throws std::exception when the named objects cannot be made.
+    ControllerSession(const std::string& childCommandLine, int index, DWORD lockTimeoutMs = INFINITE,
+                      std::function<bool()> stopped = {});
     ~ControllerSession();
     ControllerSession(const ControllerSession&) = delete;
     ControllerSession& operator=(const ControllerSession&) = delete;
@@ -51,7 +54,8 @@ public:
     // the record could not be written, no acknowledgement came in time or
     // the child ended while it was awaited (the wait then ends at once).
     // Throws LockFault when the settings buffer's lock was not obtained
-    // within the session's lock time-out, std::runtime_error when its layout
+    // within the session's lock time-out (or its stop question ended the
+    // wait), std::runtime_error when its layout
     // was found broken (another process's bytes over its header, or its
     // objects shrunk) or the command event cannot be signalled: no command
     // can reach the child any more.

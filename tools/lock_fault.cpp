@@ -5,11 +5,20 @@
 
 namespace Zav::tools {
 
-LockFault::LockFault(const CIpcBuffer& buffer, DWORD timeoutMs)
-    : std::runtime_error("the lock of " + std::string(buffer.GetName().GetString()) + " was not obtained within " +
-                         std::to_string(timeoutMs) + " ms, held by " +
-                         std::string(buffer.DescribeLockHolders().GetString()))
+namespace {
+
+std::string Message(const CIpcBuffer& buffer, DWORD timeoutMs)
 {
+    const std::string limit = std::to_string(timeoutMs) + " ms";
+    const std::string how = buffer.GetLockStatus() == CIpcBuffer::LOCK_STOPPED
+                                ? ": its wait (up to " + limit + ") was stopped"
+                                : " within " + limit;
+    return "the lock of " + std::string(buffer.GetName().GetString()) + " was not obtained" + how + ", held by " +
+           std::string(buffer.DescribeLockHolders().GetString());
 }
+
+} // namespace
+
+LockFault::LockFault(const CIpcBuffer& buffer, DWORD timeoutMs) : std::runtime_error(Message(buffer, timeoutMs)) {}
 
 } // namespace Zav::tools

@@ -11,7 +11,10 @@
 namespace Zav::tools {
 
 // "the lock of <name> was not obtained within <ms> ms, held by <holders>",
-// the holders as the lock's record names them (CIpcBuffer::DescribeLockHolders).
+// the holders as the lock's record names them (CIpcBuffer::DescribeLockHolders);
+// for a wait its stop question ended (CIpcBuffer::LOCK_STOPPED): "the lock of
+// <name> was not obtained: its wait (up to <ms> ms) was stopped, held by
+// <holders>".
 class LockFault : public std::runtime_error {
 public:
     LockFault(const CIpcBuffer& buffer, DWORD timeoutMs);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "display/framework/controller_records.h"
 #include "survey_config/computations/adjust_records.h"
@@ -66,8 +67,9 @@ std::string ShortBufferNameMarker(DWORD processId)
     return "zt" + std::to_string(processId) + "_";
 }
 
-SimulatedSurvey::SimulatedSurvey(const std::string& settingsName, DWORD lockTimeoutMs)
-    : lockTimeoutMs_(lockTimeoutMs), settings_(settingsName, lockTimeoutMs), systemNames_{"SB 200 kHz", "SB 33 kHz", "MB 400 kHz"}
+SimulatedSurvey::SimulatedSurvey(const std::string& settingsName, DWORD lockTimeoutMs, std::function<bool()> stopped)
+    : lockTimeoutMs_(lockTimeoutMs), stopped_(std::move(stopped)), settings_(settingsName, lockTimeoutMs, stopped_),
+      systemNames_{"SB 200 kHz", "SB 33 kHz", "MB 400 kHz"}
 {
     // Table 2: program (1), computation results (2), nothing (3), results
     // (4), fix (5), two further buffers (6, 7), then one data buffer per
@@ -75,14 +77,14 @@ SimulatedSurvey::SimulatedSurvey(const std::string& settingsName, DWORD lockTime
     for (int r = 1; r <= 7 + kSystemCount; ++r) {
         names_.push_back(r == 3 ? std::string() : ShortUniqueBufferName());
     }
-    results_ = std::make_unique<TableWriter>(names_[3], lockTimeoutMs_);
+    results_ = std::make_unique<TableWriter>(names_[3], lockTimeoutMs_, stopped_);
     results_->LockOrThrow();
     results_->AddTable(1, 1, sizeof(Zav::display::sResultsRecord));
     const int header = results_->AddTable(2, 1, Zav::display::kResultsHeaderSize);
     const std::vector<unsigned char> zeros(Zav::display::kResultsHeaderSize, 0);
     results_->WriteRecord(header, 1, zeros.data(), static_cast<std::uint32_t>(zeros.size()));
     results_->Unlock();
-    fix_ = std::make_unique<TableWriter>(names_[4], lockTimeoutMs_);
+    fix_ = std::make_unique<TableWriter>(names_[4], lockTimeoutMs_, stopped_);
     fix_->AddTable(1, 1, sizeof(Zav::display::sFixRecord));
 }
 

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -40,9 +41,11 @@ public:
     // Opens `settingsName` (the link prefix and "_SETTINGS"; table 1 already
     // made by the session) as a writer and makes the results and fix
     // buffers, all named uniquely for this run. Publishes nothing yet. Every
-    // write waits at most `lockTimeoutMs` for its buffer's lock and throws
-    // LockFault when it is not obtained (TableWriter).
-    explicit SimulatedSurvey(const std::string& settingsName, DWORD lockTimeoutMs = INFINITE);
+    // write waits at most `lockTimeoutMs` for its buffer's lock, a long wait
+    // ending early once `stopped` (when given) says so, and throws LockFault
+    // when it is not obtained (TableWriter).
+    explicit SimulatedSurvey(const std::string& settingsName, DWORD lockTimeoutMs = INFINITE,
+                             std::function<bool()> stopped = {});
     ~SimulatedSurvey();
     SimulatedSurvey(const SimulatedSurvey&) = delete;
     SimulatedSurvey& operator=(const SimulatedSurvey&) = delete;
@@ -118,6 +121,7 @@ private:
     void WriteAll();
 
     DWORD lockTimeoutMs_;
+    std::function<bool()> stopped_;
     TableWriter settings_;
     std::vector<std::string> names_;
     std::vector<std::string> systemNames_;

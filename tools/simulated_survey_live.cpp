@@ -57,7 +57,7 @@ void SimulatedSurvey::StartLive()
         return;
     }
     for (int id = 1; id <= kSystemCount; ++id) {
-        auto writer = std::make_unique<TableWriter>(DataBufferName(id), lockTimeoutMs_);
+        auto writer = std::make_unique<TableWriter>(DataBufferName(id), lockTimeoutMs_, stopped_);
         writer->LockOrThrow();
         if (id == kMultibeamSystem) {
             writer->AddTable(kBeamType, kDepthSlots, kBeamRecordSize, true);
@@ -70,7 +70,7 @@ void SimulatedSurvey::StartLive()
         writer->Unlock();
         data_.push_back(std::move(writer));
     }
-    computation_ = std::make_unique<TableWriter>(ComputationResultsName(), lockTimeoutMs_);
+    computation_ = std::make_unique<TableWriter>(ComputationResultsName(), lockTimeoutMs_, stopped_);
     computation_->LockOrThrow();
     computation_->AddTable(1, 1, sizeof(sAdjustResultHead));
     computation_->AddTable(2, kNodeCount, sizeof(sAdjustNodeResult));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -43,9 +44,10 @@ private:
     bool owned_;
 };
 
-TableWriter::TableWriter(const std::string& name, DWORD lockTimeoutMs)
+TableWriter::TableWriter(const std::string& name, DWORD lockTimeoutMs, std::function<bool()> stopped)
     : buffer_(CString(name.c_str()), CIpcBuffer::kWriterMode), lockTimeoutMs_(lockTimeoutMs)
 {
+    buffer_.SetLockWaitStop(std::move(stopped));
 }
 
 TableWriter::~TableWriter()

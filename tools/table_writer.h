@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "foundation/ipc/ipc_buffer.h"
@@ -19,16 +20,19 @@ namespace Zav::tools {
 // Every operation takes the buffer's exclusive lock for itself unless this
 // writer already holds it (Lock ... Unlock around a batch, so that a reader
 // sees the whole batch or nothing of it), waiting at most the writer's lock
-// time-out; LockFault when it is not obtained in time. Operations on a table
+// time-out (or until its stop question ends a long wait); LockFault when it
+// is not obtained. Operations on a table
 // beyond the buffer's count throw std::out_of_range "IPCBuffer: Invalid block
 // index".
 class TableWriter {
 public:
     // Opens the buffer `name` as its writer, creating it empty when nobody
     // has. Every wait for its lock lasts at most `lockTimeoutMs` (INFINITE:
-    // no limit); CIpcBuffer::Lock logs a long one. Throws std::exception when
-    // the named objects cannot be made.
-    explicit TableWriter(const std::string& name, DWORD lockTimeoutMs = INFINITE);
+    // no limit); CIpcBuffer::Lock logs a long one, and `stopped`, when given,
+    // ends a long one early (CIpcBuffer::SetLockWaitStop). Throws
+    // std::exception when the named objects cannot be made.
+    explicit TableWriter(const std::string& name, DWORD lockTimeoutMs = INFINITE,
+                         std::function<bool()> stopped = {});
     ~TableWriter();
     TableWriter(const TableWriter&) = delete;
     TableWriter& operator=(const TableWriter&) = delete;
@@ -37,7 +41,8 @@ public:
     // time-out); true when held. Unlock releases it; readers see the batch
     // from then on.
     bool Lock();
-    // Lock, throwing LockFault when the lock is not obtained in time.
+    // Lock, throwing LockFault when the lock is not obtained (in time, or
+    // before a stop).
     void LockOrThrow();
     void Unlock();
 

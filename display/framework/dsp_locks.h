@@ -81,6 +81,8 @@ private:
             return "not within " + std::to_string(Waits().bufferLockMs) + " ms";
         case CIpcBuffer::LOCK_NO_TABLES:
             return "no tables yet";
+        case CIpcBuffer::LOCK_STOPPED:
+            return "its wait was stopped";
         default:
             return Zav::MultiIPCBuffer::DescribeLayoutFault(buffer.m_buffer.GetLayoutFault());
         }

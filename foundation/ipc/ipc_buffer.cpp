@@ -96,10 +96,15 @@ bool CIpcBuffer::Lock(DWORD timeoutMs)
     QLog::LogPrintf(QLog::Warning, "IPC buffer: waiting for the lock of %s (%s), held by %s; waiting %s",
                     m_name.GetString(), m_writer ? "exclusive" : "shared", DescribeLockHolders().GetString(),
                     limit.c_str());
-    const bool locked = TakeLock(timeoutMs == INFINITE ? INFINITE : timeoutMs - first);
+    const DWORD rest = timeoutMs == INFINITE ? INFINITE : timeoutMs - first;
+    const bool locked = m_stopped ? TakeLockUntilStopped(rest) : TakeLock(rest);
     const bool usable = locked && (m_lockStatus == LOCK_HELD || (m_writer && m_lockStatus == LOCK_CONTENTS_LOST));
     if (m_lockStatus == LOCK_TIMED_OUT) {
         QLog::LogPrintf(QLog::Error, "IPC buffer: the lock of %s not obtained within %lu ms, held by %s; given up",
+                        m_name.GetString(), waited(), DescribeLockHolders().GetString());
+    } else if (m_lockStatus == LOCK_STOPPED) {
+        QLog::LogPrintf(QLog::Error,
+                        "IPC buffer: the wait for the lock of %s stopped after %lu ms, held by %s; given up",
                         m_name.GetString(), waited(), DescribeLockHolders().GetString());
     } else {
         const std::string found = m_lockStatus == LOCK_CONTENTS_LOST
@@ -110,6 +115,30 @@ bool CIpcBuffer::Lock(DWORD timeoutMs)
                         waited(), found.c_str());
     }
     return usable;
+}
+
+bool CIpcBuffer::TakeLockUntilStopped(DWORD timeoutMs)
+{
+    // Attempts, not one wait: the platform's waits cannot be woken by a
+    // question, so the slice bounds how late a stop is seen (an attempt
+    // blocked at each step of the lock lasts up to twice the slice).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (m_stopped()) {
+            m_lockStatus = LOCK_STOPPED;
+            return false;
+        }
+        DWORD slice = kStopSliceMs;
+        if (timeoutMs != INFINITE) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            slice = static_cast<DWORD>(std::clamp<long long>(left, 0, kStopSliceMs));
+        }
+        const bool locked = TakeLock(slice);
+        if (locked || m_lockStatus != LOCK_TIMED_OUT || (timeoutMs != INFINITE && slice < kStopSliceMs)) {
+            return locked;
+        }
+    }
 }
 
 CString CIpcBuffer::DescribeLockHolders() const

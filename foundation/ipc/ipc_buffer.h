@@ -7,6 +7,9 @@
 // the shared memory stays inside the block and inside the caller's area.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "foundation/ipc/multi_ipc_buffer.h"
 #include "foundation/time/zav_time.h"
 #include "platform/mfc/mfc_string.h"
@@ -43,13 +46,17 @@ public:
         LOCK_HELD = 0,          // held, with a layout to use
         LOCK_TIMED_OUT = 1,     // the time-out passed; nothing held
         LOCK_NO_TABLES = 2,     // reader: the buffer has no tables yet; nothing held
-        LOCK_CONTENTS_LOST = 3  // the layout was found broken or lost (Zav::MultiIPCBuffer::ContentsLost,
+        LOCK_CONTENTS_LOST = 3, // the layout was found broken or lost (Zav::MultiIPCBuffer::ContentsLost,
                                 // GetLayoutFault tells why): a reader holds nothing; a writer holds the lock
                                 // with no tables, to rebuild
+        LOCK_STOPPED = 4        // a long wait ended by the handle's stop question (SetLockWaitStop); nothing held
     };
     // A wait for the lock that lasts longer than this is logged when it has
     // lasted so long, and again when it ends.
     static constexpr DWORD kLongLockWaitMs = 2000;
+    // With a stop question, the long part of a wait is made of attempts this
+    // long, the question asked before each.
+    static constexpr DWORD kStopSliceMs = 100;
 
     // Writer: the exclusive lock, no time-out. Reader: the shared lock, no
     // time-out; false, holding nothing, while the buffer has no tables (the
@@ -62,9 +69,19 @@ public:
     // false on time-out, holding nothing. A wait longer than kLongLockWaitMs
     // goes to the log once ("IPC buffer: waiting for the lock of <name> ...,
     // held by process <pid>" as far as the lock's record names a holder) and
-    // again when it ends, obtained or given up. GetLockStatus tells the outcome.
+    // again when it ends, obtained or given up (or stopped: SetLockWaitStop).
+    // GetLockStatus tells the outcome.
     bool Lock(DWORD timeoutMs);
     int GetLockStatus() const { return m_lockStatus; }
+    // Lets Lock(timeoutMs) give up early: once a wait has lasted
+    // kLongLockWaitMs (and been logged), `stopped` is asked before each
+    // attempt of kStopSliceMs, and true ends the wait holding nothing, with
+    // LOCK_STOPPED, logged as given up. The first part of a wait is left
+    // whole, so an ordinary short hold never ends in a stop. Asked on the
+    // thread that locks; an empty function (the default) never stops. The
+    // long part's attempts each let go of the lock's queue place, so a
+    // writer stopped this way may let readers in between them.
+    void SetLockWaitStop(std::function<bool()> stopped) { m_stopped = std::move(stopped); }
     // The holders the lock's record names, for a message: "process 12",
     // "processes 12, 34", or "no process on record".
     CString DescribeLockHolders() const;
@@ -144,10 +161,14 @@ public:
 private:
     // One attempt at the lock of this handle's kind; sets m_lockStatus.
     bool TakeLock(DWORD timeoutMs);
+    // The long part of a wait, up to `timeoutMs`, in attempts of
+    // kStopSliceMs with m_stopped asked before each; as TakeLock.
+    bool TakeLockUntilStopped(DWORD timeoutMs);
 
     bool m_writer;
     CString m_name;
     int m_lockStatus = LOCK_HELD;
+    std::function<bool()> m_stopped;
 
 public:
     // The buffer itself: users release the lock and read counts through it.

@@ -3,7 +3,7 @@
 // process id the peer writes into the lock's holder record without taking
 // the lock (so that a writer's release leaves the lock taken) costs a
 // bounded wait too, naming that id; a long wait is logged when it has lasted
-// and again when it ends; and a reader of a buffer whose header a peer
+// and again when it ends, and a stop question ends it early; and a reader of a buffer whose header a peer
 // overwrote is told the layout is lost, a writer holds it to rebuild.
 #include "foundation/ipc/ipc_buffer.h"
 
@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -231,6 +232,81 @@ TEST(BoundedLock, ALongWaitIsLoggedOnceAndAgainWhenItEnds)
             peer.Send("go");
         }
         EXPECT_EQ(0, peer.Wait()) << c.what;
+    }
+}
+
+TEST(BoundedLock, AStopQuestionEndsALongWaitAndLeavesItsFirstPartWhole)
+{
+    struct StopCase {
+        const char* what;
+        int mode;          // of the handle that waits
+        bool fromTheStart; // the question says stop before the wait begins
+    };
+    const StopCase cases[] = {
+        {"writer stopped while it waits", CIpcBuffer::kWriterMode, false},
+        {"reader stopped while it waits", 0, false},
+        {"writer stopped from the start", CIpcBuffer::kWriterMode, true},
+    };
+    for (const StopCase& c : cases) {
+        const std::string name = zav_test::UniqueName("stopped");
+        LogLines log;
+        CIpcBuffer waiter(CString(name.c_str()), c.mode);
+        const auto owner = MakeTable(name);
+        ASSERT_NE(nullptr, owner) << c.what;
+        std::atomic<bool> stop{c.fromTheStart};
+        std::atomic<int> asked{0};
+        waiter.SetLockWaitStop([&] {
+            ++asked;
+            return stop.load();
+        });
+        zav_test::HelperProcess peer(ipcbuf_test::kLockHolder, {name, "exclusive"});
+        ASSERT_TRUE(peer.WaitForLine("held")) << c.what;
+        // Far beyond the test's own limits: only the stop ends the wait.
+        const DWORD timeout = static_cast<DWORD>(Limit(600000));
+        bool locked = true;
+        const auto start = Clock::now();
+        auto stoppedAt = start;
+        auto endedAt = start;
+        std::thread wait([&] {
+            locked = waiter.Lock(timeout);
+            endedAt = Clock::now();
+        });
+        // The stop comes once the wait has said it waits.
+        const auto limit = Clock::now() + std::chrono::milliseconds(Limit(60000));
+        while (log.With({"waiting for the lock of " + name}).empty() && Clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const bool logged = !log.With({"waiting for the lock of " + name}).empty();
+        if (!c.fromTheStart) {
+            stoppedAt = Clock::now();
+            stop = true;
+        }
+        wait.join();
+        EXPECT_TRUE(logged) << c.what;
+        EXPECT_FALSE(locked) << c.what;
+        EXPECT_EQ(CIpcBuffer::LOCK_STOPPED, waiter.GetLockStatus()) << c.what;
+        EXPECT_FALSE(waiter.m_buffer.IsLocked()) << c.what;
+        EXPECT_GE(asked.load(), 1) << c.what;
+        const auto ms = [](Clock::duration d) {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+        };
+        // Ended by the stop, within its slices, long before the time-out.
+        EXPECT_LT(ms(endedAt - stoppedAt), Limit(10000)) << c.what;
+        if (c.fromTheStart) {
+            // The first part of the wait is left whole.
+            EXPECT_GE(ms(endedAt - start), static_cast<long long>(CIpcBuffer::kLongLockWaitMs)) << c.what;
+        }
+        const std::string pid = std::to_string(peer.Pid());
+        EXPECT_EQ(1u,
+                  log.With({"the wait for the lock of " + name + " stopped after", "held by process " + pid}).size())
+            << c.what;
+        EXPECT_EQ(std::vector<std::string>{}, log.With({"the lock of " + name + " not obtained within"})) << c.what;
+        peer.Send("go");
+        EXPECT_EQ(0, peer.Wait()) << c.what;
+        // The hold given back, the lock is had at once, stop or not.
+        ASSERT_TRUE(waiter.Lock(Limit(10000))) << c.what << ", status " << waiter.GetLockStatus();
+        EXPECT_EQ(CIpcBuffer::LOCK_HELD, waiter.GetLockStatus()) << c.what;
+        waiter.m_buffer.Unlock();
     }
 }
 

@@ -3,16 +3,19 @@
 // or the survey buffers' lock (shared or exclusive) past the driver's lock
 // time-out, one that writes its own process id into the holder record of the
 // survey buffers' locks without taking them, and one write of random bytes
-// over the settings buffer's header. For each: the driver ends with its own
-// fault status after logging the wait with the buffer's name and the holder,
-// the display ends with 0 (told to exit), no crash file is written and
-// nothing of the run is left in the object folder.
+// over the settings buffer's header; and SIGINT or SIGTERM while the driver
+// waits for a held lock, which ends that wait at once. For each: the driver
+// ends with its own fault status after logging the wait with the buffer's
+// name and the holder, the display ends with 0 (told to exit), no crash file
+// is written and nothing of the run is left in the object folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -212,6 +215,66 @@ INSTANTIATE_TEST_SUITE_P(Holds, LockHoldingPeers,
                                            HoldCase{"SurveyExclusive", "exclusive", false},
                                            HoldCase{"SurveyShared", "shared", false}),
                          [](const ::testing::TestParamInfo<HoldCase>& info) { return info.param.what; });
+
+struct StopCase {
+    const char* what;
+    int signal;
+    bool settings; // the settings buffer, else every survey buffer
+};
+
+class LockWaitsStopped : public LockHoldingPeer, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(LockWaitsStopped, AStopWhileAPeerHoldsALockEndsTheRunAtOnceWithTheLockFault)
+{
+    const StopCase c = GetParam();
+    // A lock time-out far beyond what the stopped run may take.
+    ASSERT_NO_FATAL_FAILURE(StartLiveRun({"--lock-timeout", "60000"}));
+    ASSERT_FALSE(prefix_.empty());
+    const std::string pattern = c.settings ? SettingsName() : SurveyBufferPattern();
+    zav_test::HelperProcess peer("lock_holding_peer", {"exclusive", pattern});
+    const std::optional<std::string> held = peer.ReadLine(Limit(60000));
+    ASSERT_TRUE(held.has_value());
+    ASSERT_NE("held 0", *held) << "no buffer matched " << pattern;
+    const std::string holder = "held by process " + std::to_string(peer.Pid());
+    ASSERT_TRUE(WaitForDriverLog({"waiting for the lock of ", holder}, Limit(60000))) << LogText("controller_driver");
+    ASSERT_EQ(0, ::kill(driver_, c.signal));
+    // The wait stops within its slices and the run ends on the lock's fault:
+    // CMD_EXIT passes a free settings buffer; a held one stops CMD_EXIT's own
+    // wait at its long-wait mark, and the display is told through its exit
+    // event. The peer holds on until the driver has said so, then lets go,
+    // so that what the display leaves can be removed at once.
+    const auto stopped = Clock::now();
+    const std::vector<std::string> toldToExit =
+        c.settings ? std::vector<std::string>{"told to exit through its exit event"}
+                   : std::vector<std::string>{"the run stopped on a fault: "};
+    const bool told = WaitForDriverLog(toldToExit, Limit(20000));
+    peer.Send("go");
+    EXPECT_EQ(0, peer.Wait());
+    // The display's end and the driver's own follow within a third of the
+    // lock time-out, counted from the signal.
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopped).count();
+    const long long left = Limit(20000) - spent;
+    const int status = ExitStatusWithin(driver_, static_cast<int>(std::max<long long>(left, 0)));
+    ASSERT_TRUE(told) << "the driver still waits after the stop\n" << LogText("controller_driver");
+    ASSERT_NE(-1, status) << "the driver did not end after the stop\n" << DriverOutput();
+    EXPECT_EQ(5, status) << DriverOutput();
+    const std::string log = LogText("controller_driver");
+    EXPECT_TRUE(WaitForDriverLog({"the wait for the lock of ", "stopped after", holder}, 0)) << log;
+    EXPECT_TRUE(WaitForDriverLog(
+        {"the run stopped on a fault: the lock of ", "was not obtained: its wait (up to ", "was stopped", holder}, 0))
+        << log;
+    EXPECT_EQ(std::string::npos, log.find("not obtained within")) << log;
+    if (!c.settings) {
+        EXPECT_NE(std::string::npos, DriverOutput().find("CMD_EXIT acknowledged")) << DriverOutput();
+    }
+    ExpectCleanEnd();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, LockWaitsStopped,
+                         ::testing::Values(StopCase{"SettingsHeldInterrupted", SIGINT, true},
+                                           StopCase{"SettingsHeldTerminated", SIGTERM, true},
+                                           StopCase{"SurveyHeldInterrupted", SIGINT, false}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.what; });
 
 TEST_F(LockHoldingPeer, AHolderIdWrittenIntoTheLockRecordEndsTheRunWithAFaultNamingIt)
 {

@@ -132,9 +132,12 @@ pid_t ProcessTest::StartDriver(const std::vector<std::string>& args)
     return Spawn(std::move(argv), 1, output_);
 }
 
-void ProcessTest::StartLiveRun()
+void ProcessTest::StartLiveRun(const std::vector<std::string>& options)
 {
-    driver_ = StartDriver({"--simulate", "--timeout", "60000", "--seconds", "600", kDisplayLine});
+    std::vector<std::string> args = {"--simulate", "--timeout", "60000", "--seconds", "600"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(kDisplayLine);
+    driver_ = StartDriver(args);
     ASSERT_GT(driver_, 0);
     ASSERT_TRUE(WaitForOutput("CMD_PLAY acknowledged", Limit(120000 + 60000))) << DriverOutput();
     std::istringstream started(DriverOutput());

@@ -61,7 +61,8 @@ protected:
     // command waiting up to 60 s) as `driver_`, waits until the display
     // acknowledged CMD_PLAY and notes the display's process id and the link's
     // prefix from the driver's first line, "started <pid> prefix <prefix>".
-    void StartLiveRun();
+    // `options` go to the driver before the display's command line.
+    void StartLiveRun(const std::vector<std::string>& options = {});
 
     std::string DriverOutput() const { return FileText(output_); }
     // The text of a program's log file ("marivane", "controller_driver").

@@ -604,11 +604,15 @@ TEST_F(DialogWindows, TheGermanDialogsShowTheirTextsWhole)
     }
 }
 
-// The X window of a top-level window of the program; 0 when it has none.
-// The X server sends the keys the user presses to the dialog's window.
+// The X server sends the keys the user presses to the dialog's window and,
+// where a window manager names the active window, it names this one. Weston's
+// takes the X focus back from a window it has not activated itself, and
+// hands XWayland its keyboard focus (with the modifiers held) only as it
+// activates one: keys typed while the X focus alone is on the window may go
+// nowhere or lose their Alt.
 bool HasTheKeyboard(CDialog& dialog)
 {
-    return zav_test::KeysGoTo(XWindowOf(dialog.m_hWnd));
+    return zav_test::ActiveWithTheKeys(XWindowOf(dialog.m_hWnd));
 }
 
 // The keyboard as a user uses it, through the X server: keys pressed and

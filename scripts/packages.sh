@@ -31,8 +31,8 @@ ZAV_PACKAGES+=(openbox x11-utils libglib2.0-dev)
 # the focus on itself and judges activations by their time); it runs in a
 # D-Bus session of its own (dbus-run-session).
 ZAV_PACKAGES+=(xfwm4 dbus dbus-x11)
-# The windowed tests run once more in a Wayland session (weston, headless,
-# with XWayland), as on the default desktops of GNOME and KDE.
+# The windowed tests run once more in a Wayland session (weston, headless or
+# nested in Xvfb, with XWayland), as on the default desktops of GNOME and KDE.
 ZAV_PACKAGES+=(weston xwayland)
 # And under metacity (GNOME Flashback's, which also judges activations by
 # their time and keeps the keyboard where the user typed last).

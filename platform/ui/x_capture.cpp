@@ -1,5 +1,6 @@
-// XGetImage on the toolkit's own display connection: of the root window, or
-// of the top-level window over the area where the root has no contents.
+// XGetImage on the toolkit's own display connection: of the root window, of
+// the top-level window over the area where the root has no contents, or of
+// a window of the program's own.
 #include "platform/ui/x_capture.h"
 
 #include <X11/Xlib.h>
@@ -97,6 +98,25 @@ bool CaptureXWindow(unsigned long window, int& width, int& height, std::vector<s
   width = attributes.width;
   height = attributes.height;
   return ReadWindowArea(display, window, 0, 0, width, height, pixels) && trap.TakeError().empty() &&
+         !trap.ConnectionLost();
+}
+
+bool CaptureXWindowArea(unsigned long window, int x, int y, int width, int height, std::vector<std::uint32_t>& pixels) {
+  Display* display = wxGetX11Display();
+  if (display == nullptr || window == 0 || width <= 0 || height <= 0) return false;
+  XSync(display, False);
+  XErrorTrap trap(display);
+  XWindowAttributes attributes{};
+  int left = 0;
+  int top = 0;
+  Window child = 0;
+  if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+      XTranslateCoordinates(display, DefaultRootWindow(display), window, x, y, &left, &top, &child) == 0 ||
+      !trap.TakeError().empty()) {
+    return false;
+  }
+  if (left < 0 || top < 0 || left + width > attributes.width || top + height > attributes.height) return false;
+  return ReadWindowArea(display, window, left, top, width, height, pixels) && trap.TakeError().empty() &&
          !trap.ConnectionLost();
 }
 

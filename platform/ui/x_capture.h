@@ -18,5 +18,12 @@ bool CaptureScreenArea(int x, int y, int width, int height, std::vector<std::uin
 // a top-level window's own contents (without a window manager's frame),
 // wherever the window manager put it; false when it cannot be read.
 bool CaptureXWindow(unsigned long window, int& width, int& height, std::vector<std::uint32_t>& pixels);
+// The screen rectangle at (x, y) as X window `window` shows it there, read
+// from the window's own contents: the server translates the rectangle into
+// the window, so it is found wherever a window manager put the window or
+// its frame, also on a rootless server (XWayland) whose root has no
+// contents. False when the rectangle does not lie wholly inside the window
+// or cannot be read (the X error taken, never fatal).
+bool CaptureXWindowArea(unsigned long window, int x, int y, int width, int height, std::vector<std::uint32_t>& pixels);
 
 }  // namespace Zav::ui

@@ -103,6 +103,41 @@ unsigned long TopAncestor(Display* display, Window window) {
   return 0;
 }
 
+// The viewable windows a window manager manages (it puts WM_STATE on each),
+// found on the root and inside the root's children (its frames).
+std::vector<unsigned long> ManagedWindows(Display* display, const std::vector<unsigned long>& below_top) {
+  const Atom state = XInternAtom(display, "WM_STATE", False);
+  const auto managed = [&](Window window) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(display, window, state, 0, 2, False, AnyPropertyType, &actual, &format,
+                                        &count, &after, &data) == Success &&
+                     actual != 0;
+    if (data != nullptr) XFree(data);
+    return has && Viewable(display, window);
+  };
+  std::vector<unsigned long> found;
+  for (const unsigned long top : below_top) {
+    if (managed(top)) {
+      found.push_back(top);
+      continue;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, top, &root, &parent, &children, &count) == 0) continue;
+    for (unsigned i = 0; i < count; ++i) {
+      if (managed(children[i])) found.push_back(children[i]);
+    }
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
 std::vector<unsigned long> Stacking(Display* display) {
   const std::vector<unsigned long> below_top = RootChildren(display);
   if (!ManagerRuns(display)) {
@@ -118,9 +153,12 @@ std::vector<unsigned long> Stacking(Display* display) {
   std::vector<unsigned long> sorted = stacking;
   std::sort(sorted.begin(), sorted.end());
   std::sort(clients.begin(), clients.end());
-  if (sorted == clients) return stacking;
+  if (sorted == clients && !clients.empty()) return stacking;
   // Some window managers (xfwm4) write the stacking list only once they
-  // restack: the clients are ordered as their frames lie under the root.
+  // restack, and some (weston's) publish neither list: then the clients (the
+  // windows that carry WM_STATE, where there is no client list) are ordered
+  // as their frames lie under the root.
+  if (clients.empty()) clients = ManagedWindows(display, below_top);
   std::vector<std::pair<std::size_t, unsigned long>> placed;
   for (const unsigned long client : clients) {
     const auto at = std::find(below_top.begin(), below_top.end(), TopAncestor(display, client));

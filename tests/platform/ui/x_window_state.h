@@ -29,7 +29,8 @@ std::uint32_t OpacityOfAlpha(int alpha);
 // Whether a window manager runs on $DISPLAY (it names itself on the root).
 bool WindowManagerRuns();
 // The top-level client windows, bottom to top: as the window manager stacks
-// them (_NET_CLIENT_LIST_STACKING) when one runs, else the root's viewable
+// them (_NET_CLIENT_LIST_STACKING, or as their frames lie under the root
+// where it publishes no list) when one runs, else the root's viewable
 // children.
 std::vector<unsigned long> StackingOrder();
 // Whether `upper` lies above `lower` in StackingOrder (false when either is

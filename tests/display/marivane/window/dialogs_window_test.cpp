@@ -113,27 +113,33 @@ std::filesystem::path ScreenshotFolder()
                                                 : std::filesystem::path(ZAV_DIALOG_SCREENSHOT_DIR);
 }
 
-// The dialog's window as the X server shows it, 0x00RRGGBB; empty when it
-// cannot be read back.
-std::vector<std::uint32_t> CaptureWindow(HWND window, RECT& rect)
+// The top-level window's X window; 0 when it has none.
+unsigned long XWindowOf(HWND window)
 {
-    ::GetWindowRect(window, &rect);
+    auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(window));
+    return top != nullptr ? Zav::ui::FrameXWindow(*top) : 0;
+}
+
+// The dialog's window as the X server shows it, 0x00RRGGBB, its size in
+// `width` and `height`; empty when it cannot be read back. Read from its own
+// X window: a window manager puts it into a frame of its own somewhere the
+// toolkit may not know (weston's leaves the toolkit the frame's origin), and
+// a rootless server (XWayland) keeps no contents on its root.
+std::vector<std::uint32_t> CaptureWindow(HWND window, int& width, int& height)
+{
     std::vector<std::uint32_t> pixels;
-    if (!Zav::ui::CaptureScreenArea(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, pixels)) {
+    if (!Zav::ui::CaptureXWindow(XWindowOf(window), width, height, pixels)) {
         pixels.clear();
-        // A window manager that places windows itself in frames of its own
-        // (weston's) may show the dialog elsewhere than the toolkit says:
-        // then the dialog's own X window.
-        auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(window));
-        int width = 0;
-        int height = 0;
-        if (top != nullptr && Zav::ui::CaptureXWindow(Zav::ui::FrameXWindow(*top), width, height, pixels)) {
-            rect = RECT{rect.left, rect.top, rect.left + width, rect.top + height};
-        } else {
-            pixels.clear();
-        }
     }
     return pixels;
+}
+
+// The screen rectangle `screen` (as the toolkit gives a control's place) as
+// the dialog around it shows it, read from the dialog's own X window.
+bool CaptureInDialog(HWND dialog, const RECT& screen, std::vector<std::uint32_t>& pixels)
+{
+    return Zav::ui::CaptureXWindowArea(XWindowOf(dialog), screen.left, screen.top, screen.right - screen.left,
+                                       screen.bottom - screen.top, pixels);
 }
 
 // The words of `text` set in lines no wider than `width` as a static text
@@ -393,12 +399,13 @@ protected:
             if (check) {
                 check(d);
             }
-            RECT rect{};
-            const std::vector<std::uint32_t> pixels = CaptureWindow(d.m_hWnd, rect);
+            int width = 0;
+            int height = 0;
+            const std::vector<std::uint32_t> pixels = CaptureWindow(d.m_hWnd, width, height);
             EXPECT_FALSE(pixels.empty()) << name;
             if (!pixels.empty()) {
                 const std::filesystem::path file = ScreenshotFolder() / (std::string(name) + ".png");
-                EXPECT_TRUE(Zav::ui::BitmapOfPixels(pixels, rect.right - rect.left, rect.bottom - rect.top)
+                EXPECT_TRUE(Zav::ui::BitmapOfPixels(pixels, width, height)
                                 .ConvertToImage()
                                 .SaveFile(file.string(), wxBITMAP_TYPE_PNG))
                     << file;
@@ -597,17 +604,15 @@ TEST_F(DialogWindows, TheGermanDialogsShowTheirTextsWhole)
     }
 }
 
-// The X window of a top-level window of the program; 0 when it has none.
-unsigned long XWindowOf(HWND window)
-{
-    auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(window));
-    return top != nullptr ? Zav::ui::FrameXWindow(*top) : 0;
-}
-
-// The X server sends the keys the user presses to the dialog's window.
+// The X server sends the keys the user presses to the dialog's window and,
+// where a window manager names the active window, it names this one. Weston's
+// takes the X focus back from a window it has not activated itself, and
+// hands XWayland its keyboard focus (with the modifiers held) only as it
+// activates one: keys typed while the X focus alone is on the window may go
+// nowhere or lose their Alt.
 bool HasTheKeyboard(CDialog& dialog)
 {
-    return zav_test::KeysGoTo(XWindowOf(dialog.m_hWnd));
+    return zav_test::ActiveWithTheKeys(XWindowOf(dialog.m_hWnd));
 }
 
 // The keyboard as a user uses it, through the X server: keys pressed and
@@ -782,10 +787,11 @@ TEST_F(DialogWindows, EveryDialogAnswersTheKeyboardAndOkAppliesTheChoice)
                       EXPECT_EQ(next, keys.Focus());
                   }
                   Zav::ui::SyncWithServer();
-                  RECT rect{};
-                  const std::vector<std::uint32_t> pixels = CaptureWindow(d.m_hWnd, rect);
+                  int width = 0;
+                  int height = 0;
+                  const std::vector<std::uint32_t> pixels = CaptureWindow(d.m_hWnd, width, height);
                   if (!pixels.empty()) {
-                      Zav::ui::BitmapOfPixels(pixels, rect.right - rect.left, rect.bottom - rect.top)
+                      Zav::ui::BitmapOfPixels(pixels, width, height)
                           .ConvertToImage()
                           .SaveFile((ScreenshotFolder() / "display_colors_after_keys.png").string(), wxBITMAP_TYPE_PNG);
                   }
@@ -1162,7 +1168,7 @@ TEST_F(DialogWindows, TheTransparencyColourListShowsTheChosenColourInItsSwatch)
                     const int height = box.bottom - box.top;
                     ASSERT_GT(width, 16) << name;
                     std::vector<std::uint32_t> pixels;
-                    ASSERT_TRUE(Zav::ui::CaptureScreenArea(box.left, box.top, width, height, pixels)) << name;
+                    ASSERT_TRUE(CaptureInDialog(d.m_hWnd, box, pixels)) << name;
                     // The swatch runs from 2 pixels in to a quarter of the width.
                     const std::uint32_t swatch = pixels[static_cast<std::size_t>(height / 2) * width + width / 8];
                     const std::uint32_t wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
@@ -1187,7 +1193,7 @@ TEST_F(DialogWindows, TheRangeSliderPaintsItsRangeOnScreen)
                   ASSERT_GT(width, 40);
                   ASSERT_GT(height, 8);
                   std::vector<std::uint32_t> pixels;
-                  ASSERT_TRUE(Zav::ui::CaptureScreenArea(rect.left, rect.top, width, height, pixels));
+                  ASSERT_TRUE(CaptureInDialog(d.m_hWnd, rect, pixels));
                   const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; };
                   // The geometry of the paint the window received.
                   EXPECT_EQ(height * 3 / 4, self.m_sliderRange.GetArrowWidth());
@@ -1201,7 +1207,7 @@ TEST_F(DialogWindows, TheRangeSliderPaintsItsRangeOnScreen)
                   self.m_sliderRange.SetRange(-128, 127);
                   Pump(300);
                   Zav::ui::SyncWithServer();
-                  ASSERT_TRUE(Zav::ui::CaptureScreenArea(rect.left, rect.top, width, height, pixels));
+                  ASSERT_TRUE(CaptureInDialog(d.m_hWnd, rect, pixels));
                   EXPECT_NE(0x808080u, at(left.left - 3, height / 2));
                   self.m_sliderRange.SetRange(-64, 63); // back, for the screenshot
                   Pump(300);

@@ -21,4 +21,12 @@ enum class KeyboardHolder {
 // cannot judge: kThisProgram.
 KeyboardHolder WhoHasTheKeyboard();
 
+// The same, once the window manager has handled every event the X server
+// sent it before this call (waited for a bounded time): a click the user gave
+// another client just before counts, although the window manager may not
+// yet have acted on it when this is asked. The focus in another client's
+// window then tells, even while the window manager still names one of this
+// program's windows active. For the moment an activation is asked.
+KeyboardHolder WhoHasTheKeyboardOnceTheWindowManagerCaughtUp();
+
 }  // namespace Zav::ui

@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1230,6 +1231,20 @@ TEST_F(DialogWindows, ADialogWithATemplateBitmapGivesBackItsObjects)
 
 // Until `done` holds, handling the program's events meanwhile (the limit
 // stretched on a slow machine); whether it held.
+// Until `done` holds, asked of the X server only: the toolkit does not run
+// meanwhile, as in a program busy elsewhere.
+bool UntilInTheServer(const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 bool PumpUntil(const std::function<bool()>& done)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
@@ -1885,6 +1900,64 @@ TEST_F(DialogsWhileAnotherProgramTypes, ARangeBoxThatComesUpAfterAClickElsewhere
             });
         ASSERT_TRUE(zav_test::PressKeyThroughServer(0xff0d)) << "no XTest for the Enter key"; // XK_Return
         ASSERT_NO_FATAL_FAILURE(ClickIntoTheOtherProgram());
+        ASSERT_TRUE(keys.Until([&] { return box.done() && zav_test::TransientsOf(owner).empty(); }))
+            << "no range box over the dialog, or it never ended";
+        if (!d.IsEnded()) {
+            d.EndDialog(IDCANCEL);
+        }
+    });
+    EXPECT_EQ(IDCANCEL, rate.DoModal());
+    Zav::platform::set_dialog_driver(nullptr);
+    Zav::ui::RemoveDesktopHooks();
+    EXPECT_TRUE(judged);
+    ExpectTheOtherProgramKeepsTheKeys("after the range box and Refresh Rate ended");
+    ForgetTheClose();
+}
+
+// 20 and Enter in Refresh Rate: the range box comes up while the display
+// holds the keyboard, and a window manager gives it the keys as it maps;
+// only then the user clicks into the other program. As in a display busy
+// drawing, the toolkit runs again only once the click has reached the other
+// program, while the window manager may still name the box active: the
+// display's answers to what happened meanwhile (the box's own bring-up, the
+// activations reported) never activate the box again.
+TEST_F(DialogsWhileAnotherProgramTypes, ARangeBoxThatCameUpBeforeAClickElsewhereLeavesTheKeyboardThere)
+{
+    Zav::ui::InstallDesktopHooks();
+    CDiaDspRefreshRate rate(nullptr, 0.1f, 10.0f);
+    rate.m_fRate = 1.0f;
+    bool judged = false;
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        Keyboard keys(d);
+        const unsigned long owner = XWindowOf(d.m_hWnd);
+        ASSERT_NO_FATAL_FAILURE(TypeARateOutOfRange(keys));
+        InsideNativeLoop box([owner] { return zav_test::TransientsOf(owner).size() == 1; },
+                             [&] {
+                                 const unsigned long window = zav_test::TransientsOf(owner).front();
+                                 // Without a window manager only the display itself gives
+                                 // the box the keys: the toolkit runs for that.
+                                 const bool up = zav_test::WindowManagerRuns()
+                                                     ? UntilInTheServer([window] { return zav_test::ActiveWithTheKeys(window); })
+                                                     : PumpUntil([window] { return zav_test::KeysGoTo(window); });
+                                 ASSERT_TRUE(up) << "the range box never had the keys as it came up: " << ActiveNow();
+                                 ASSERT_TRUE(other_->ClickInto(Zav::tools::ScaledMs(5000)))
+                                     << "the click never reached the other program";
+                                 ASSERT_TRUE(PumpUntil([this] { return zav_test::ActiveWithTheKeys(other_->window()); }))
+                                     << "the other program never had the keys after the click: " << ActiveNow();
+                                 // Nothing is awaited from here on but that nothing happens:
+                                 // the display answers whatever reached it meanwhile.
+                                 const auto end = std::chrono::steady_clock::now() +
+                                                  std::chrono::milliseconds(Zav::tools::ScaledMs(1500));
+                                 while (std::chrono::steady_clock::now() < end && !zav_test::KeysGoTo(window)) {
+                                     Pump(10);
+                                     Zav::ui::SyncWithServer();
+                                 }
+                                 ExpectTheOtherProgramKeepsTheKeys("after the click that followed the range box");
+                                 EXPECT_FALSE(zav_test::KeysGoTo(window)) << "the range box took the keys back";
+                                 judged = true;
+                                 EndTheDisplay(); // the user cannot answer it by a key
+                             });
+        ASSERT_TRUE(zav_test::PressKeyThroughServer(0xff0d)) << "no XTest for the Enter key"; // XK_Return
         ASSERT_TRUE(keys.Until([&] { return box.done() && zav_test::TransientsOf(owner).empty(); }))
             << "no range box over the dialog, or it never ended";
         if (!d.IsEnded()) {

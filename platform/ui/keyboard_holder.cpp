@@ -113,7 +113,7 @@ void UntilTheWindowManagerCaughtUp(Display* display, int milliseconds) {
   const Window root = DefaultRootWindow(display);
   XSetWindowAttributes attributes{};
   const Window probe =
-      XCreateWindow(display, root, -1, -1, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, 0, &attributes);
+      XCreateWindow(display, root, -1, -1, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
   const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
   XEvent request{};
   request.xclient.type = ClientMessage;
@@ -140,9 +140,10 @@ void UntilTheWindowManagerCaughtUp(Display* display, int milliseconds) {
   XSync(display, False);
 }
 
-// How long an activation waits at most for the window manager to catch up
-// (one that has hung must not stall the display).
-constexpr int kCatchUpMs = 250;
+// How long an activation waits at most for the window manager to catch up:
+// a few milliseconds as a rule, more on a loaded machine; one that has hung
+// must not stall the display.
+constexpr int kCatchUpMs = 1000;
 
 KeyboardHolder Judge(bool caught_up) {
   const ToolkitCalls& gdk = Toolkit();

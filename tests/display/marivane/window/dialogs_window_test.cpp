@@ -1949,7 +1949,8 @@ TEST_F(DialogsWhileAnotherProgramTypes, ARangeBoxThatCameUpBeforeAClickElsewhere
                 ASSERT_TRUE(other_->UntilClickArrived(Zav::tools::ScaledMs(5000)))
                     << "the click never reached the other program";
                 ASSERT_TRUE(PumpUntil([this] { return zav_test::ActiveWithTheKeys(other_->window()); }))
-                    << "the other program never had the keys after the click: " << ActiveNow();
+                    << "the other program never had the keys after the click: " << ActiveNow() << " (the box "
+                    << std::hex << window << ")";
                 // Nothing is awaited from here on but that nothing happens.
                 const auto end =
                     std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(1500));

@@ -140,12 +140,14 @@ void UntilTheWindowManagerCaughtUp(Display* display, int milliseconds) {
   XSync(display, False);
 }
 
-// How long an activation waits at most for the window manager to catch up:
+// How long the judgement waits at most for the window manager to catch up:
 // a few milliseconds as a rule, more on a loaded machine; one that has hung
 // must not stall the display.
 constexpr int kCatchUpMs = 1000;
 
-KeyboardHolder Judge(bool caught_up) {
+}  // namespace
+
+KeyboardHolder WhoHasTheKeyboard() {
   const ToolkitCalls& gdk = Toolkit();
   void* gdk_display = gdk.default_display != nullptr ? gdk.default_display() : nullptr;
   if (!IsX11Display(gdk_display) || gdk.lookup_xid == nullptr || gdk.trap_push == nullptr || gdk.trap_pop == nullptr) {
@@ -156,7 +158,7 @@ KeyboardHolder Judge(bool caught_up) {
   // A window read here may go meanwhile (another client's, destroyed by it):
   // its error is trapped, and it counts as nobody's.
   gdk.trap_push(gdk_display);
-  if (caught_up) UntilTheWindowManagerCaughtUp(display, kCatchUpMs);
+  UntilTheWindowManagerCaughtUp(display, kCatchUpMs);
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(display, &focus, &revert);
@@ -171,31 +173,23 @@ KeyboardHolder Judge(bool caught_up) {
     focus = XQueryPointer(display, root, &root_out, &child, &root_x, &root_y, &x, &y, &mask) != 0 ? child : None;
   }
   const bool focus_ours = focus != None && Ours(display, gdk_display, focus);
-  // Once the window manager has caught up, the focus in another client's
-  // window tells even while the window manager still names one of ours
-  // active: it names the window it has just focused only as the focus
-  // event reaches it.
+  // The window manager has caught up: the focus in another client's window
+  // tells even while it still names one of ours active (it names the window
+  // it has just focused only as the focus event reaches it).
   const bool focus_in_client = !focus_ours && focus != None && InClientWindow(display, focus);
   Window active = 0;
   const bool published = !focus_ours && ActiveWindow(display, active);
   const bool active_ours = active != 0 && Ours(display, gdk_display, active);
   gdk.trap_pop(gdk_display);
-  if (caught_up && focus_in_client) return KeyboardHolder::kAnotherProgram;
+  if (focus_in_client) return KeyboardHolder::kAnotherProgram;
   if (focus_ours || active_ours) return KeyboardHolder::kThisProgram;
   // A window manager that names the active window tells: with none active
   // the focus lies on a window of its own, which nobody types into.
   if (published) return active != 0 ? KeyboardHolder::kAnotherProgram : KeyboardHolder::kNobody;
-  // Otherwise the focus tells (no window manager, or one that does not name
-  // the active window): in another client's top-level window that client
-  // has it; on nothing, on the bare root or on a window manager's own
-  // window, nobody.
-  return focus_in_client ? KeyboardHolder::kAnotherProgram : KeyboardHolder::kNobody;
+  // Otherwise (no window manager, or one that does not name the active
+  // window) the focus on nothing, on the bare root or on a window manager's
+  // own window: nobody.
+  return KeyboardHolder::kNobody;
 }
-
-}  // namespace
-
-KeyboardHolder WhoHasTheKeyboard() { return Judge(false); }
-
-KeyboardHolder WhoHasTheKeyboardOnceTheWindowManagerCaughtUp() { return Judge(true); }
 
 }  // namespace Zav::ui

@@ -77,7 +77,7 @@ std::optional<unsigned> ActivationTime(void* gdk_window) {
     void* display = gdk.default_display != nullptr ? gdk.default_display() : nullptr;
     time = display != nullptr && gdk.user_time != nullptr ? gdk.user_time(display) : 0;
   }
-  if (WhoHasTheKeyboardOnceTheWindowManagerCaughtUp() == KeyboardHolder::kAnotherProgram) return std::nullopt;
+  if (WhoHasTheKeyboard() == KeyboardHolder::kAnotherProgram) return std::nullopt;
   return time;
 }
 

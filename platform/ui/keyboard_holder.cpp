@@ -8,6 +8,9 @@
 #include <X11/Xlib.h>
 #include <wx/utils.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/ui/toolkit_calls.h"
 
 namespace Zav::ui {
@@ -77,6 +80,71 @@ bool InClientWindow(Display* display, Window window) {
          attributes.override_redirect == False;
 }
 
+// Whether the window manager named on the root answers
+// _NET_REQUEST_FRAME_EXTENTS (it lists it in _NET_SUPPORTED).
+bool ManagerAnswersFrameRequests(Display* display) {
+  const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+  const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", True);
+  if (supported == 0 || request == 0) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  bool listed = false;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM, &type, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; type == XA_ATOM && format == 32 && i < count && !listed; ++i) listed = atoms[i] == request;
+    XFree(data);
+  }
+  return listed;
+}
+
+// Waits, at most `milliseconds`, until the window manager has handled every
+// event the X server sent it before now: it handles them in order, so once
+// it has answered a frame-extents request for a window of ours made now, it
+// has also handled a click the user gave another client before. Without a
+// window manager that answers such requests, one round trip to the server.
+void UntilTheWindowManagerCaughtUp(Display* display, int milliseconds) {
+  XSync(display, False);
+  if (!ManagerAnswersFrameRequests(display)) return;
+  const Window root = DefaultRootWindow(display);
+  XSetWindowAttributes attributes{};
+  const Window probe =
+      XCreateWindow(display, root, -1, -1, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
+  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = probe;
+  request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  request.xclient.format = 32;
+  XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XSync(display, False);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool answered = XGetWindowProperty(display, probe, extents, 0, 4, False, AnyPropertyType, &type, &format,
+                                             &count, &after, &data) == Success &&
+                          type != None;
+    if (data != nullptr) XFree(data);
+    if (answered || std::chrono::steady_clock::now() >= end) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  XDestroyWindow(display, probe);
+  XSync(display, False);
+}
+
+// How long the judgement waits at most for the window manager to catch up:
+// a few milliseconds as a rule, more on a loaded machine; one that has hung
+// must not stall the display.
+constexpr int kCatchUpMs = 1000;
+
 }  // namespace
 
 KeyboardHolder WhoHasTheKeyboard() {
@@ -90,6 +158,7 @@ KeyboardHolder WhoHasTheKeyboard() {
   // A window read here may go meanwhile (another client's, destroyed by it):
   // its error is trapped, and it counts as nobody's.
   gdk.trap_push(gdk_display);
+  UntilTheWindowManagerCaughtUp(display, kCatchUpMs);
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(display, &focus, &revert);
@@ -104,20 +173,23 @@ KeyboardHolder WhoHasTheKeyboard() {
     focus = XQueryPointer(display, root, &root_out, &child, &root_x, &root_y, &x, &y, &mask) != 0 ? child : None;
   }
   const bool focus_ours = focus != None && Ours(display, gdk_display, focus);
+  // The window manager has caught up: the focus in another client's window
+  // tells even while it still names one of ours active (it names the window
+  // it has just focused only as the focus event reaches it).
+  const bool focus_in_client = !focus_ours && focus != None && InClientWindow(display, focus);
   Window active = 0;
   const bool published = !focus_ours && ActiveWindow(display, active);
   const bool active_ours = active != 0 && Ours(display, gdk_display, active);
-  // Otherwise the focus tells (no window manager, or one that does not name
-  // the active window): in another client's top-level window that client
-  // has it; on nothing, on the bare root or on a window manager's own
-  // window, nobody.
-  const bool focus_elsewhere = !focus_ours && !published && focus != None && InClientWindow(display, focus);
   gdk.trap_pop(gdk_display);
+  if (focus_in_client) return KeyboardHolder::kAnotherProgram;
   if (focus_ours || active_ours) return KeyboardHolder::kThisProgram;
   // A window manager that names the active window tells: with none active
   // the focus lies on a window of its own, which nobody types into.
   if (published) return active != 0 ? KeyboardHolder::kAnotherProgram : KeyboardHolder::kNobody;
-  return focus_elsewhere ? KeyboardHolder::kAnotherProgram : KeyboardHolder::kNobody;
+  // Otherwise (no window manager, or one that does not name the active
+  // window) the focus on nothing, on the bare root or on a window manager's
+  // own window: nobody.
+  return KeyboardHolder::kNobody;
 }
 
 }  // namespace Zav::ui

@@ -14,11 +14,15 @@ enum class KeyboardHolder {
 };
 
 // Asked of the X server (the input focus, and _NET_ACTIVE_WINDOW where a
-// window manager publishes it): the focus inside one of this program's
-// windows, or its window named active, is this program; a window manager
-// naming another window active, or the focus in another client's window, is
-// another program. Without an X11 display the toolkit's own, which this
-// cannot judge: kThisProgram.
+// window manager publishes it) once the window manager has handled every
+// event the server sent it before this call (waited for a bounded time), so
+// that a click the user gave another client just before counts although
+// the window manager may not yet have acted on it when this is asked: the
+// focus inside one of this program's windows, or its window named active,
+// is this program; the focus in another client's window (even while the
+// window manager still names one of ours active), or a window manager
+// naming another window active, is another program. Without an X11 display
+// the toolkit's own, which this cannot judge: kThisProgram.
 KeyboardHolder WhoHasTheKeyboard();
 
 }  // namespace Zav::ui

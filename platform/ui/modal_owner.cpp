@@ -48,32 +48,43 @@ void* RealisedGdkWindow(wxWindow& window) {
 }
 
 // The time an activation carries, or nothing when it would take the
-// keyboard from another program. While the display holds the keyboard (one
-// of its windows active or focused, or `granted`: the window manager has
-// just activated one), the X server's time, read when the display answers
-// the user's latest action (a key that ended the inner window, a click the
-// window manager answered by activating an owner): the press's own time is
-// older than the focus change the window manager makes itself meanwhile
-// (xfwm4 passes the focus on as a window unmaps, with its own later time),
-// and the X server ignores a focus request older than the last change. The
-// same when nobody holds it (no window manager gives a new window the
-// focus). While another program holds it, none: the user went on there
-// after the action that opened the window (a window manager without
+// keyboard from another program. While the display holds the keyboard at
+// the moment of asking (one of its windows active or focused, also just
+// activated by the window manager), the X server's time, read when the
+// display answers the user's latest action (a key that ended the inner
+// window, a click the window manager answered by activating an owner): the
+// press's own time is older than the focus change the window manager makes
+// itself meanwhile (xfwm4 passes the focus on as a window unmaps, with its
+// own later time), and the X server ignores a focus request older than the
+// last change. The same when nobody holds it (no window manager gives a new
+// window the focus). While another program holds it, none: the user went on
+// there after the action that opened the window (a window manager without
 // focus-stealing prevention, as xfwm4 and openbox run by default, would
 // grant even the time of that older action).
-std::optional<unsigned> ActivationTime(void* gdk_window, bool granted) {
+// The time is read first and the holder judged after the window manager
+// has caught up with what the server sent it until then: a click into
+// another client before that time is seen here and refuses the activation,
+// one after it makes the time stale for a window manager that judges times.
+// A report that one of our windows was activated may arrive after the user
+// clicked elsewhere, so it proves nothing by itself.
+std::optional<unsigned> ActivationTime(void* gdk_window) {
   const ToolkitCalls& gdk = Toolkit();
   if (!IsX11Window(gdk_window)) return 0u;  // no X time to give on another backend
-  if (!granted && WhoHasTheKeyboard() == KeyboardHolder::kAnotherProgram) return std::nullopt;
-  if (gdk.server_time != nullptr) return gdk.server_time(gdk_window);
-  void* display = gdk.default_display != nullptr ? gdk.default_display() : nullptr;
-  return display != nullptr && gdk.user_time != nullptr ? gdk.user_time(display) : 0;
+  unsigned time = 0;
+  if (gdk.server_time != nullptr) {
+    time = gdk.server_time(gdk_window);
+  } else {
+    void* display = gdk.default_display != nullptr ? gdk.default_display() : nullptr;
+    time = display != nullptr && gdk.user_time != nullptr ? gdk.user_time(display) : 0;
+  }
+  if (WhoHasTheKeyboard() == KeyboardHolder::kAnotherProgram) return std::nullopt;
+  return time;
 }
 
 // Activates the mapped top-level `gtk_window` now, unless that would take
 // the keyboard from another program (ActivationTime); false when it is not
 // mapped or the toolkit lacks the calls.
-bool ActivateMapped(void* gtk_window, bool granted = false) {
+bool ActivateMapped(void* gtk_window) {
   const ToolkitCalls& gtk = Toolkit();
   if (gtk_window == nullptr || gtk.mapped == nullptr || gtk.widget_window == nullptr || gtk.focus == nullptr) {
     return false;
@@ -81,7 +92,7 @@ bool ActivateMapped(void* gtk_window, bool granted = false) {
   if (gtk.mapped(gtk_window) == 0) return false;
   void* gdk_window = gtk.widget_window(gtk_window);
   if (gdk_window == nullptr) return false;
-  const std::optional<unsigned> time = ActivationTime(gdk_window, granted);
+  const std::optional<unsigned> time = ActivationTime(gdk_window);
   if (time) gtk.focus(gdk_window, *time);
   ++g_activations_decided;
   return true;
@@ -112,8 +123,9 @@ class ActivationGuard : public wxEventFilter {
     auto* activated = dynamic_cast<wxWindow*>(event.GetEventObject());
     const Running& innermost = g_running_modal.back();
     if (activated != nullptr && innermost.window && HeldByModalLoop(*activated, innermost)) {
-      // The window manager has just given the display the keyboard.
-      ActivateMapped(innermost.window->GetHandle(), true);
+      // The window manager has given the display the keyboard, unless the
+      // user has gone on to another program since (ActivationTime).
+      ActivateMapped(innermost.window->GetHandle());
     }
     return Event_Skip;
   }

@@ -47,11 +47,12 @@ void MarkModal(wxWindow& window, bool modal);
 // The display never takes the keyboard from another program. An activation
 // here (raised and given the input focus, also without a window manager,
 // which gives a new window nothing) is asked only while the display or
-// nobody holds the keyboard, with the X server's time now (an older time
-// the X server would ignore after a newer focus change); while another
-// program holds it, nothing is asked, and a window that maps then asks the
-// window manager for nothing either (_NET_WM_USER_TIME 0, and not marked
-// modal).
+// nobody holds the keyboard at the moment of asking, judged once the window
+// manager has acted on what the user did until then, with the X server's
+// time now (an older time the X server would ignore after a newer focus
+// change); while another program holds it, nothing is asked, and a window
+// that maps then asks the window manager for nothing either
+// (_NET_WM_USER_TIME 0, and not marked modal).
 
 // Activates the toolkit's top-level `gtk_window` once it is mapped; whether
 // it is mapped (or cannot be asked), so that it is not asked again.

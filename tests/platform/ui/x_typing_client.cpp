@@ -104,7 +104,12 @@ bool TypingClient::UntilMapped(int milliseconds) {
 }
 
 bool TypingClient::ClickInto(int milliseconds) {
-  if (!Ready()) return false;
+  Click();
+  return UntilClickArrived(milliseconds);
+}
+
+void TypingClient::Click() {
+  if (!Ready()) return;
   Display* display = x_->display;
   int x = 0, y = 0;
   Window child = 0;
@@ -116,6 +121,11 @@ bool TypingClient::ClickInto(int milliseconds) {
   XTestFakeButtonEvent(display, Button1, True, 0);
   XTestFakeButtonEvent(display, Button1, False, 0);
   XSync(display, False);
+}
+
+bool TypingClient::UntilClickArrived(int milliseconds) {
+  if (!Ready()) return false;
+  Display* display = x_->display;
   const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
     if (!WaitForEvent(display, end)) return false;

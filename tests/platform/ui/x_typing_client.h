@@ -31,6 +31,11 @@ class TypingClient {
   // sets the X focus itself, as of the click's time. Whether its press
   // arrived within `milliseconds`.
   bool ClickInto(int milliseconds);
+  // The same in two steps: the click sent (and flushed to the server) at
+  // once, then, after whatever the caller does meanwhile, its arrival and
+  // the window's answer to it, as ClickInto.
+  void Click();
+  bool UntilClickArrived(int milliseconds);
   // Until the X server sends the keys to this window (and a window manager
   // that names the active window names it); whether within `milliseconds`.
   bool UntilItHasTheKeys(int milliseconds);

@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1236,6 +1237,20 @@ TEST_F(DialogWindows, ADialogWithATemplateBitmapGivesBackItsObjects)
 
 // Until `done` holds, handling the program's events meanwhile (the limit
 // stretched on a slow machine); whether it held.
+// Until `done` holds, asked of the X server only: the toolkit does not run
+// meanwhile, as in a program busy elsewhere.
+bool UntilInTheServer(const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 bool PumpUntil(const std::function<bool()>& done)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
@@ -1253,14 +1268,15 @@ bool PumpUntil(const std::function<bool()>& done)
 // has its window up: asked from a timer that the loop runs; `up` must not
 // wait, `act` runs inside the loop and may, and ends the loop. When the
 // window does not come up, or stays up after `act`, within the limit, the
-// test fails and the loops end as a pending close ends them.
+// test fails and the loops end as a pending close ends them. `up` is asked
+// every `every_ms`.
 class InsideNativeLoop {
 public:
-    InsideNativeLoop(std::function<bool()> up, std::function<void()> act)
+    InsideNativeLoop(std::function<bool()> up, std::function<void()> act, int every_ms = 20)
         : up_(std::move(up)), act_(std::move(act))
     {
         timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
-        timer_.Start(20);
+        timer_.Start(every_ms);
     }
     ~InsideNativeLoop()
     {
@@ -1891,6 +1907,70 @@ TEST_F(DialogsWhileAnotherProgramTypes, ARangeBoxThatComesUpAfterAClickElsewhere
             });
         ASSERT_TRUE(zav_test::PressKeyThroughServer(0xff0d)) << "no XTest for the Enter key"; // XK_Return
         ASSERT_NO_FATAL_FAILURE(ClickIntoTheOtherProgram());
+        ASSERT_TRUE(keys.Until([&] { return box.done() && zav_test::TransientsOf(owner).empty(); }))
+            << "no range box over the dialog, or it never ended";
+        if (!d.IsEnded()) {
+            d.EndDialog(IDCANCEL);
+        }
+    });
+    EXPECT_EQ(IDCANCEL, rate.DoModal());
+    Zav::platform::set_dialog_driver(nullptr);
+    Zav::ui::RemoveDesktopHooks();
+    EXPECT_TRUE(judged);
+    ExpectTheOtherProgramKeepsTheKeys("after the range box and Refresh Rate ended");
+    ForgetTheClose();
+}
+
+// 20 and Enter in Refresh Rate: the range box comes up while the display
+// holds the keyboard, and a window manager gives it the keys as it maps;
+// only then the user clicks into the other program. As in a display busy
+// drawing, the toolkit does not run from the box's map until the click is
+// sent, so the display answers the box's coming up (its own bring-up, the
+// activations reported) while the window manager may not yet have acted on
+// the click: none of it activates the box again. The box is looked for more
+// often than the toolkit's loop asks for the box's bring-up, so that the
+// bring-up usually comes after the click.
+TEST_F(DialogsWhileAnotherProgramTypes, ARangeBoxThatCameUpBeforeAClickElsewhereLeavesTheKeyboardThere)
+{
+    Zav::ui::InstallDesktopHooks();
+    CDiaDspRefreshRate rate(nullptr, 0.1f, 10.0f);
+    rate.m_fRate = 1.0f;
+    bool judged = false;
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        Keyboard keys(d);
+        const unsigned long owner = XWindowOf(d.m_hWnd);
+        ASSERT_NO_FATAL_FAILURE(TypeARateOutOfRange(keys));
+        InsideNativeLoop box(
+            [owner] { return !zav_test::TransientsOf(owner).empty(); },
+            [&] {
+                const unsigned long window = zav_test::TransientsOf(owner).front();
+                // Without a window manager only the display itself gives the
+                // box the keys: the toolkit runs for that.
+                const bool up = zav_test::WindowManagerRuns()
+                                    ? UntilInTheServer([window] { return zav_test::ActiveWithTheKeys(window); })
+                                    : PumpUntil([window] { return zav_test::KeysGoTo(window); });
+                ASSERT_TRUE(up) << "the range box never had the keys as it came up: " << ActiveNow();
+                other_->Click();
+                Pump(10); // the display answers what reached it meanwhile
+                ASSERT_TRUE(other_->UntilClickArrived(Zav::tools::ScaledMs(5000)))
+                    << "the click never reached the other program";
+                ASSERT_TRUE(PumpUntil([this] { return zav_test::ActiveWithTheKeys(other_->window()); }))
+                    << "the other program never had the keys after the click: " << ActiveNow() << " (the box "
+                    << std::hex << window << ")";
+                // Nothing is awaited from here on but that nothing happens.
+                const auto end =
+                    std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(1500));
+                while (std::chrono::steady_clock::now() < end && !zav_test::KeysGoTo(window)) {
+                    Pump(10);
+                    Zav::ui::SyncWithServer();
+                }
+                ExpectTheOtherProgramKeepsTheKeys("after the click that followed the range box");
+                EXPECT_FALSE(zav_test::KeysGoTo(window)) << "the range box took the keys back";
+                judged = true;
+                EndTheDisplay(); // the user cannot answer it by a key
+            },
+            2);
+        ASSERT_TRUE(zav_test::PressKeyThroughServer(0xff0d)) << "no XTest for the Enter key"; // XK_Return
         ASSERT_TRUE(keys.Until([&] { return box.done() && zav_test::TransientsOf(owner).empty(); }))
             << "no range box over the dialog, or it never ended";
         if (!d.IsEnded()) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/ui/frame_surface.h"
 #include "platform/ui/toolkit_calls.h"
 
 namespace Zav::ui {
@@ -80,28 +81,6 @@ bool InClientWindow(Display* display, Window window) {
          attributes.override_redirect == False;
 }
 
-// Whether the window manager named on the root answers
-// _NET_REQUEST_FRAME_EXTENTS (it lists it in _NET_SUPPORTED).
-bool ManagerAnswersFrameRequests(Display* display) {
-  const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
-  const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", True);
-  if (supported == 0 || request == 0) return false;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  bool listed = false;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM, &type, &format,
-                         &count, &after, &data) == Success &&
-      data != nullptr) {
-    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-    for (unsigned long i = 0; type == XA_ATOM && format == 32 && i < count && !listed; ++i) listed = atoms[i] == request;
-    XFree(data);
-  }
-  return listed;
-}
-
 // Waits, at most `milliseconds`, until the window manager has handled every
 // event the X server sent it before now: it handles them in order, so once
 // it has answered a frame-extents request for a window of ours made now, it
@@ -109,7 +88,7 @@ bool ManagerAnswersFrameRequests(Display* display) {
 // window manager that answers such requests, one round trip to the server.
 void UntilTheWindowManagerCaughtUp(Display* display, int milliseconds) {
   XSync(display, False);
-  if (!ManagerAnswersFrameRequests(display)) return;
+  if (!WindowManagerTellsDecorations()) return;
   const Window root = DefaultRootWindow(display);
   XSetWindowAttributes attributes{};
   const Window probe =

@@ -14,6 +14,7 @@
 #include "platform/mfc/modal_loop.h"
 #include "platform/mfc/wnd.h"
 #include "platform/ui/keyboard_holder.h"
+#include "platform/ui/toolkit.h"
 #include "platform/ui/toolkit_calls.h"
 #include "platform/ui/wx_window_system.h"
 
@@ -93,7 +94,14 @@ bool ActivateMapped(void* gtk_window) {
   void* gdk_window = gtk.widget_window(gtk_window);
   if (gdk_window == nullptr) return false;
   const std::optional<unsigned> time = ActivationTime(gdk_window);
-  if (time) gtk.focus(gdk_window, *time);
+  if (time) {
+    gtk.focus(gdk_window, *time);
+    // Sent now: a window manager acts on the request as it reaches it,
+    // mostly whatever time it carries, so one left in the output buffer
+    // while the display goes on could reach it after the user went on to
+    // another program.
+    SyncWithServer();
+  }
   ++g_activations_decided;
   return true;
 }
@@ -162,6 +170,18 @@ int OnRealized(void*, unsigned count, const void* values, void*) {
   return 1;
 }
 
+// A top-level window's map request goes out as the toolkit makes it: whether
+// it asks for the keyboard was judged as it was realized, just before, and a
+// window manager gives a new window the keyboard as the request reaches it,
+// which a request left in the output buffer while the display goes on could
+// do after the user went on to another program.
+int OnMapped(void*, unsigned count, const void* values, void*) {
+  const ToolkitCalls& gtk = Toolkit();
+  void* widget = count > 0 ? gtk.value_object(values) : nullptr;
+  if (widget != nullptr && gtk.instance_is_a(widget, gtk.window_type()) != 0) SyncWithServer();
+  return 1;  // stays
+}
+
 void WatchRealizedWindows() {
   static const bool watching = [] {
     const ToolkitCalls& gtk = Toolkit();
@@ -170,7 +190,9 @@ void WatchRealizedWindows() {
       return false;
     }
     const unsigned realize = gtk.signal_lookup("realize", gtk.widget_type());
-    return realize != 0 && gtk.add_emission_hook(realize, 0, &OnRealized, nullptr, nullptr) != 0;
+    const unsigned map = gtk.signal_lookup("map", gtk.widget_type());
+    return realize != 0 && map != 0 && gtk.add_emission_hook(realize, 0, &OnRealized, nullptr, nullptr) != 0 &&
+           gtk.add_emission_hook(map, 0, &OnMapped, nullptr, nullptr) != 0;
   }();
   (void)watching;
 }

@@ -245,6 +245,11 @@ unsigned long TransientFor(unsigned long window) {
   return owner;
 }
 
+bool WindowViewable(unsigned long window) {
+  const Connection x;
+  return x.display != nullptr && window != 0 && Viewable(x.display, window);
+}
+
 std::vector<unsigned long> TransientsOf(unsigned long owner) {
   const Connection x;
   std::vector<unsigned long> found;

@@ -38,6 +38,8 @@ std::vector<unsigned long> StackingOrder();
 bool StackedAbove(unsigned long upper, unsigned long lower);
 // The window WM_TRANSIENT_FOR of `window` names; 0 when none.
 unsigned long TransientFor(unsigned long window);
+// Whether `window` is viewable (mapped, and every ancestor mapped).
+bool WindowViewable(unsigned long window);
 // The viewable top-level client windows transient for `owner`.
 std::vector<unsigned long> TransientsOf(unsigned long owner);
 // The title the window shows (_NET_WM_NAME, UTF-8); empty when none.

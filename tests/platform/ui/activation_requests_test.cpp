@@ -1,0 +1,58 @@
+// The display's requests that give a window the keyboard reach the X server
+// before the call that makes them returns: a window manager acts on such a
+// request as it reaches it, so one left in the output buffer while the
+// display goes on (drawing, or a dialog's loop about to start) would act
+// after the user went on to another program. Judged from a connection of
+// the test's own while the toolkit does not run.
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+#include "platform/ui/modal_owner.h"
+#include "platform/ui/toolkit_calls.h"
+#include "tests/platform/ui/wx_frame_fixture.h"
+#include "tests/platform/ui/x_window_state.h"
+
+namespace {
+
+unsigned long XWindowOf(wxWindow& window) {
+  const Zav::ui::ToolkitCalls& gtk = Zav::ui::Toolkit();
+  void* gdk_window = gtk.widget_window(window.GetHandle());
+  return gdk_window != nullptr ? gtk.xid(gdk_window) : 0;
+}
+
+class KeyboardRequests : public zav_test::WxLoopTest {
+ protected:
+  void TearDown() override {
+    for (wxFrame* frame : {first_, second_}) {
+      if (frame != nullptr) frame->Destroy();
+    }
+    zav_test::RunUntil([] { return false; }, 50);
+    WxLoopTest::TearDown();
+  }
+  wxFrame* first_ = nullptr;
+  wxFrame* second_ = nullptr;
+};
+
+TEST_F(KeyboardRequests, AMapThatAsksForTheKeyboardAndAnActivationAreSentAsTheyAreMade) {
+  if (Stopped()) return;
+  if (zav_test::WindowManagerRuns()) GTEST_SKIP() << "judged without a window manager, which acts on nothing itself";
+  first_ = new wxFrame(nullptr, wxID_ANY, "first");
+  second_ = new wxFrame(nullptr, wxID_ANY, "second");
+  first_->Show();
+  const unsigned long first = XWindowOf(*first_);
+  ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::WindowViewable(first); })) << "the first window never mapped";
+  // The keyboard in this program: the activation is allowed.
+  ASSERT_TRUE(Zav::ui::ActivateWhenMapped(first_->GetHandle()));
+  ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::KeysGoTo(first); })) << "the first window never had the keys";
+
+  Zav::ui::AskForKeyboardOnMap(*second_);
+  second_->Show();
+  const unsigned long second = XWindowOf(*second_);
+  EXPECT_TRUE(zav_test::WindowViewable(second)) << "the map of a window that asks for the keyboard waited in the output buffer";
+
+  ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::WindowViewable(second); })) << "the second window never mapped";
+  ASSERT_TRUE(Zav::ui::ActivateWhenMapped(second_->GetHandle()));
+  EXPECT_TRUE(zav_test::KeysGoTo(second)) << "the activation waited in the output buffer";
+}
+
+}  // namespace

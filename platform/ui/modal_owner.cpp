@@ -141,16 +141,27 @@ class ActivationGuard : public wxEventFilter {
 
 ActivationGuard g_guard;
 
+// The mark of a top-level window that asks for the keyboard as it maps,
+// kept with the window: the judgement is made again just before its map
+// request goes out (OnMapped).
+constexpr char kAsksOnMap[] = "zav-asks-for-keyboard-on-map";
+
 // Whether top-level `gtk_window` asks the window manager for the keyboard as
-// it maps: not while another program holds it. Then it is not marked modal
-// either: xfwm4 gives a new modal window the focus whatever its time.
-void SetFocusOnMap(void* gtk_window) {
+// it maps. When not, it is not marked modal either: xfwm4 gives a new modal
+// window the focus whatever its time.
+void AskOnMap(void* gtk_window, bool ask) {
   const ToolkitCalls& gtk = Toolkit();
-  const int focus_on_map = WhoHasTheKeyboard() == KeyboardHolder::kAnotherProgram ? 0 : 1;
+  const int focus_on_map = ask ? 1 : 0;
   if (gtk.set_focus_on_map != nullptr) gtk.set_focus_on_map(gtk_window, focus_on_map);
   void* gdk_window = gtk.widget_window != nullptr ? gtk.widget_window(gtk_window) : nullptr;
   if (gdk_window != nullptr && gtk.set_gdk_focus_on_map != nullptr) gtk.set_gdk_focus_on_map(gdk_window, focus_on_map);
-  if (focus_on_map == 0 && gdk_window != nullptr && gtk.set_modal_hint != nullptr) gtk.set_modal_hint(gdk_window, 0);
+  if (!ask && gdk_window != nullptr && gtk.set_modal_hint != nullptr) gtk.set_modal_hint(gdk_window, 0);
+  if (gtk.object_set_data != nullptr) gtk.object_set_data(gtk_window, kAsksOnMap, ask ? gtk_window : nullptr);
+}
+
+// Not while another program holds the keyboard.
+void SetFocusOnMap(void* gtk_window) {
+  AskOnMap(gtk_window, WhoHasTheKeyboard() != KeyboardHolder::kAnotherProgram);
 }
 
 // The toolkit's own dialogs (the message box, the file chooser) are made
@@ -170,16 +181,30 @@ int OnRealized(void*, unsigned count, const void* values, void*) {
   return 1;
 }
 
-// A top-level window's map request goes out as the toolkit makes it: whether
-// it asks for the keyboard was judged as it was realized, just before, and a
-// window manager gives a new window the keyboard as the request reaches it,
-// which a request left in the output buffer while the display goes on could
-// do after the user went on to another program.
+// A top-level window maps its children before it makes its own map request:
+// as the first of them maps, a window that asks for the keyboard is judged
+// again, the last moment before a window manager acts on the request (the
+// user may have gone on to another program since it was realized: building
+// a dialog takes a while on a busy machine). The window's map request then
+// goes out at once: a window manager gives a new window the keyboard as the
+// request reaches it, which a request left in the output buffer while the
+// display goes on could do after the user went on.
 int OnMapped(void*, unsigned count, const void* values, void*) {
   const ToolkitCalls& gtk = Toolkit();
   void* widget = count > 0 ? gtk.value_object(values) : nullptr;
-  if (widget != nullptr && gtk.instance_is_a(widget, gtk.window_type()) != 0) SyncWithServer();
-  return 1;  // stays
+  if (widget == nullptr) return 1;  // stays
+  if (gtk.instance_is_a(widget, gtk.window_type()) != 0) {
+    if (gtk.object_set_data != nullptr) gtk.object_set_data(widget, kAsksOnMap, nullptr);
+    SyncWithServer();
+    return 1;
+  }
+  void* top = gtk.widget_toplevel != nullptr ? gtk.widget_toplevel(widget) : nullptr;
+  if (top != nullptr && top != widget && gtk.object_get_data != nullptr &&
+      gtk.object_get_data(top, kAsksOnMap) != nullptr) {
+    gtk.object_set_data(top, kAsksOnMap, nullptr);  // once a map
+    if (WhoHasTheKeyboard() == KeyboardHolder::kAnotherProgram) AskOnMap(top, false);
+  }
+  return 1;
 }
 
 void WatchRealizedWindows() {

@@ -109,6 +109,9 @@ const ToolkitCalls& Toolkit() {
     LookUp(found.add_emission_hook, "g_signal_add_emission_hook");
     LookUp(found.value_object, "g_value_get_object");
     LookUp(found.set_gdk_focus_on_map, "gdk_window_set_focus_on_map");
+    LookUp(found.widget_toplevel, "gtk_widget_get_toplevel");
+    LookUp(found.object_get_data, "g_object_get_data");
+    LookUp(found.object_set_data, "g_object_set_data");
     return found;
   }();
   return calls;

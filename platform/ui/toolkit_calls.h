@@ -63,6 +63,11 @@ struct ToolkitCalls {
                                      void* data, void (*destroy)(void*)) = nullptr;
   void* (*value_object)(const void* value) = nullptr;
   void (*set_gdk_focus_on_map)(void* gdk_window, int focus_on_map) = nullptr;
+  // The top-level widget `widget` lies in (itself when it lies in none).
+  void* (*widget_toplevel)(void* widget) = nullptr;
+  // Data named `key` kept with a toolkit object (GObject*), gone with it.
+  void* (*object_get_data)(void* object, const char* key) = nullptr;
+  void (*object_set_data)(void* object, const char* key, void* data) = nullptr;
 };
 
 // The calls, looked up at the first use.

@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <optional>
+
 #include "platform/ui/modal_owner.h"
 #include "platform/ui/toolkit_calls.h"
 #include "tests/platform/ui/wx_frame_fixture.h"
+#include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_state.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -48,11 +52,47 @@ TEST_F(KeyboardRequests, AMapThatAsksForTheKeyboardAndAnActivationAreSentAsTheyA
   Zav::ui::AskForKeyboardOnMap(*second_);
   second_->Show();
   const unsigned long second = XWindowOf(*second_);
-  EXPECT_TRUE(zav_test::WindowViewable(second)) << "the map of a window that asks for the keyboard waited in the output buffer";
+  EXPECT_TRUE(zav_test::WindowViewable(second))
+      << "the map of a window that asks for the keyboard waited in the output buffer";
 
   ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::WindowViewable(second); })) << "the second window never mapped";
   ASSERT_TRUE(Zav::ui::ActivateWhenMapped(second_->GetHandle()));
   EXPECT_TRUE(zav_test::KeysGoTo(second)) << "the activation waited in the output buffer";
+}
+
+// A window that asked for the keyboard as it was realized, while this
+// program had it, is judged again as it maps: another program has had the
+// keyboard since (the user clicked into it while the dialog was being
+// built), so it maps without asking: a user time of 0, which every window
+// manager honours.
+TEST_F(KeyboardRequests, AWindowRealizedWhileThisProgramHadTheKeyboardMapsWithoutAskingOnceAnotherHasIt) {
+  if (Stopped()) return;
+  if (zav_test::WindowManagerRuns()) GTEST_SKIP() << "judged without a window manager, which acts on nothing itself";
+  first_ = new wxFrame(nullptr, wxID_ANY, "first");
+  second_ = new wxFrame(nullptr, wxID_ANY, "second");
+  first_->Show();
+  const unsigned long first = XWindowOf(*first_);
+  ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::WindowViewable(first); })) << "the first window never mapped";
+  ASSERT_TRUE(Zav::ui::ActivateWhenMapped(first_->GetHandle()));
+  ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::KeysGoTo(first); })) << "the first window never had the keys";
+
+  Zav::ui::AskForKeyboardOnMap(*second_);
+  Zav::ui::Toolkit().realize(second_->GetHandle());
+  const unsigned long second = XWindowOf(*second_);
+  ASSERT_NE(0u, second);
+  EXPECT_NE(std::optional<unsigned long>(0), zav_test::CardinalProperty(second, "_NET_WM_USER_TIME"))
+      << "realized while this program had the keyboard, it already asks for none";
+
+  zav_test::TypingClient other("zav other program", 700, 100, 300, 200);
+  ASSERT_TRUE(other.Ready()) << "no other X client (no XTest?)";
+  ASSERT_TRUE(other.UntilMapped(Zav::tools::ScaledMs(5000)));
+  ASSERT_TRUE(other.ClickInto(Zav::tools::ScaledMs(5000))) << "the click never reached the other program";
+  ASSERT_TRUE(other.UntilItHasTheKeys(Zav::tools::ScaledMs(5000)));
+
+  second_->Show();
+  EXPECT_EQ(std::optional<unsigned long>(0), zav_test::CardinalProperty(second, "_NET_WM_USER_TIME"))
+      << "the window asked for the keyboard as it mapped";
+  EXPECT_TRUE(zav_test::KeysGoTo(other.window()));
 }
 
 }  // namespace

@@ -282,6 +282,14 @@ std::string WindowTitle(unsigned long window) {
   return title;
 }
 
+std::optional<unsigned long> CardinalProperty(unsigned long window, const char* property) {
+  const Connection x;
+  if (x.display == nullptr || window == 0) return std::nullopt;
+  const std::vector<unsigned long> items = Items(x.display, window, property, XA_CARDINAL);
+  if (items.size() != 1) return std::nullopt;
+  return items.front();
+}
+
 bool HasAtom(unsigned long window, const char* property, const char* value) {
   const Connection x;
   if (x.display == nullptr || window == 0) return false;

@@ -44,6 +44,9 @@ bool WindowViewable(unsigned long window);
 std::vector<unsigned long> TransientsOf(unsigned long owner);
 // The title the window shows (_NET_WM_NAME, UTF-8); empty when none.
 std::string WindowTitle(unsigned long window);
+// The 32-bit number `property` of `window` holds (a CARDINAL), nullopt when
+// it holds none.
+std::optional<unsigned long> CardinalProperty(unsigned long window, const char* property);
 // Whether the atom list `property` of `window` holds the atom `value`.
 bool HasAtom(unsigned long window, const char* property, const char* value);
 // Whether the X server sends the keys to `window` (the input focus on it or

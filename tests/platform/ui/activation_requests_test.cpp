@@ -24,8 +24,23 @@ unsigned long XWindowOf(wxWindow& window) {
   return gdk_window != nullptr ? gtk.xid(gdk_window) : 0;
 }
 
+// Two frames of this program, the first holding the keyboard (judged
+// without a window manager, which would act on the requests itself).
 class KeyboardRequests : public zav_test::WxLoopTest {
  protected:
+  void SetUp() override {
+    WxLoopTest::SetUp();
+    if (Stopped()) return;
+    if (zav_test::WindowManagerRuns()) GTEST_SKIP() << "judged without a window manager, which acts on nothing itself";
+    first_ = new wxFrame(nullptr, wxID_ANY, "first");
+    second_ = new wxFrame(nullptr, wxID_ANY, "second");
+    first_->Show();
+    const unsigned long first = XWindowOf(*first_);
+    ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::WindowViewable(first); })) << "the first window never mapped";
+    // The keyboard in no program yet: the activation is allowed.
+    ASSERT_TRUE(Zav::ui::ActivateWhenMapped(first_->GetHandle()));
+    ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::KeysGoTo(first); })) << "the first window never had the keys";
+  }
   void TearDown() override {
     for (wxFrame* frame : {first_, second_}) {
       if (frame != nullptr) frame->Destroy();
@@ -39,16 +54,6 @@ class KeyboardRequests : public zav_test::WxLoopTest {
 
 TEST_F(KeyboardRequests, AMapThatAsksForTheKeyboardAndAnActivationAreSentAsTheyAreMade) {
   if (Stopped()) return;
-  if (zav_test::WindowManagerRuns()) GTEST_SKIP() << "judged without a window manager, which acts on nothing itself";
-  first_ = new wxFrame(nullptr, wxID_ANY, "first");
-  second_ = new wxFrame(nullptr, wxID_ANY, "second");
-  first_->Show();
-  const unsigned long first = XWindowOf(*first_);
-  ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::WindowViewable(first); })) << "the first window never mapped";
-  // The keyboard in this program: the activation is allowed.
-  ASSERT_TRUE(Zav::ui::ActivateWhenMapped(first_->GetHandle()));
-  ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::KeysGoTo(first); })) << "the first window never had the keys";
-
   Zav::ui::AskForKeyboardOnMap(*second_);
   second_->Show();
   const unsigned long second = XWindowOf(*second_);
@@ -67,15 +72,6 @@ TEST_F(KeyboardRequests, AMapThatAsksForTheKeyboardAndAnActivationAreSentAsTheyA
 // manager honours.
 TEST_F(KeyboardRequests, AWindowRealizedWhileThisProgramHadTheKeyboardMapsWithoutAskingOnceAnotherHasIt) {
   if (Stopped()) return;
-  if (zav_test::WindowManagerRuns()) GTEST_SKIP() << "judged without a window manager, which acts on nothing itself";
-  first_ = new wxFrame(nullptr, wxID_ANY, "first");
-  second_ = new wxFrame(nullptr, wxID_ANY, "second");
-  first_->Show();
-  const unsigned long first = XWindowOf(*first_);
-  ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::WindowViewable(first); })) << "the first window never mapped";
-  ASSERT_TRUE(Zav::ui::ActivateWhenMapped(first_->GetHandle()));
-  ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::KeysGoTo(first); })) << "the first window never had the keys";
-
   Zav::ui::AskForKeyboardOnMap(*second_);
   Zav::ui::Toolkit().realize(second_->GetHandle());
   const unsigned long second = XWindowOf(*second_);

@@ -107,6 +107,21 @@ void Pump(int milliseconds)
     }
 }
 
+// Until `done` holds, handling the program's events meanwhile (the limit
+// stretched on a slow machine); whether it held.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        Pump(10);
+        Zav::ui::SyncWithServer();
+    }
+    return true;
+}
+
 std::filesystem::path ScreenshotFolder()
 {
     const char* chosen = std::getenv("ZAV_DIALOG_SCREENSHOTS");
@@ -1164,12 +1179,17 @@ TEST_F(DialogWindows, TheTransparencyColourListShowsTheChosenColourInItsSwatch)
                     const HWND list = ::GetDlgItem(d.m_hWnd, CDiaDspTransparency::kColorCombo);
                     EXPECT_EQ(mode == 2, ::IsWindowEnabled(list) != FALSE) << name;
                     RECT box{};
-                    ASSERT_TRUE(Zav::ui::OwnerDrawnBoxOnScreen(list, box)) << name;
+                    std::vector<std::uint32_t> pixels;
+                    // Where the toolkit places the box lags where a window
+                    // manager that moved the dialog put it (on a busy
+                    // machine, until the toolkit reads the move): read once
+                    // the box lies inside the dialog's own window.
+                    ASSERT_TRUE(PumpUntil([&] {
+                        return Zav::ui::OwnerDrawnBoxOnScreen(list, box) && CaptureInDialog(d.m_hWnd, box, pixels);
+                    })) << name << ": the box never lay inside the dialog";
                     const int width = box.right - box.left;
                     const int height = box.bottom - box.top;
                     ASSERT_GT(width, 16) << name;
-                    std::vector<std::uint32_t> pixels;
-                    ASSERT_TRUE(CaptureInDialog(d.m_hWnd, box, pixels)) << name;
                     // The swatch runs from 2 pixels in to a quarter of the width.
                     const std::uint32_t swatch = pixels[static_cast<std::size_t>(height / 2) * width + width / 8];
                     const std::uint32_t wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
@@ -1235,8 +1255,6 @@ TEST_F(DialogWindows, ADialogWithATemplateBitmapGivesBackItsObjects)
     EXPECT_EQ(held, GetGuiResources(nullptr, GR_GDIOBJECTS));
 }
 
-// Until `done` holds, handling the program's events meanwhile (the limit
-// stretched on a slow machine); whether it held.
 // Until `done` holds, asked of the X server only: the toolkit does not run
 // meanwhile, as in a program busy elsewhere.
 bool UntilInTheServer(const std::function<bool()>& done)
@@ -1247,19 +1265,6 @@ bool UntilInTheServer(const std::function<bool()>& done)
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) {
-            return false;
-        }
-        Pump(10);
-        Zav::ui::SyncWithServer();
     }
     return true;
 }

@@ -141,10 +141,12 @@ class ActivationGuard : public wxEventFilter {
 
 ActivationGuard g_guard;
 
-// The mark of a top-level window that asks for the keyboard as it maps,
-// kept with the window: the judgement is made again just before its map
-// request goes out (OnMapped).
+// The mark of a top-level window that asked for the keyboard as it was
+// realized, kept with the window until its map request has gone out
+// (OnMapped): its value says whether it was judged again for this map yet.
 constexpr char kAsksOnMap[] = "zav-asks-for-keyboard-on-map";
+char g_asks_unjudged;
+char g_judged_again;
 
 // Whether top-level `gtk_window` asks the window manager for the keyboard as
 // it maps. When not, it is not marked modal either: xfwm4 gives a new modal
@@ -156,7 +158,7 @@ void AskOnMap(void* gtk_window, bool ask) {
   void* gdk_window = gtk.widget_window != nullptr ? gtk.widget_window(gtk_window) : nullptr;
   if (gdk_window != nullptr && gtk.set_gdk_focus_on_map != nullptr) gtk.set_gdk_focus_on_map(gdk_window, focus_on_map);
   if (!ask && gdk_window != nullptr && gtk.set_modal_hint != nullptr) gtk.set_modal_hint(gdk_window, 0);
-  if (gtk.object_set_data != nullptr) gtk.object_set_data(gtk_window, kAsksOnMap, ask ? gtk_window : nullptr);
+  if (gtk.object_set_data != nullptr) gtk.object_set_data(gtk_window, kAsksOnMap, ask ? &g_asks_unjudged : nullptr);
 }
 
 // Not while another program holds the keyboard.
@@ -185,25 +187,24 @@ int OnRealized(void*, unsigned count, const void* values, void*) {
 // as the first of them maps, a window that asks for the keyboard is judged
 // again, the last moment before a window manager acts on the request (the
 // user may have gone on to another program since it was realized: building
-// a dialog takes a while on a busy machine). The window's map request then
-// goes out at once: a window manager gives a new window the keyboard as the
-// request reaches it, which a request left in the output buffer while the
-// display goes on could do after the user went on.
+// a dialog takes a while on a busy machine). Its map request, with what it
+// asks, then goes out at once: a window manager gives a new window the
+// keyboard as the request reaches it, which a request left in the output
+// buffer while the display goes on could do after the user went on.
 int OnMapped(void*, unsigned count, const void* values, void*) {
   const ToolkitCalls& gtk = Toolkit();
   void* widget = count > 0 ? gtk.value_object(values) : nullptr;
-  if (widget == nullptr) return 1;  // stays
+  if (widget == nullptr || gtk.object_get_data == nullptr || gtk.object_set_data == nullptr) return 1;  // stays
   if (gtk.instance_is_a(widget, gtk.window_type()) != 0) {
-    if (gtk.object_set_data != nullptr) gtk.object_set_data(widget, kAsksOnMap, nullptr);
+    if (gtk.object_get_data(widget, kAsksOnMap) == nullptr) return 1;
+    gtk.object_set_data(widget, kAsksOnMap, nullptr);
     SyncWithServer();
     return 1;
   }
   void* top = gtk.widget_toplevel != nullptr ? gtk.widget_toplevel(widget) : nullptr;
-  if (top != nullptr && top != widget && gtk.object_get_data != nullptr &&
-      gtk.object_get_data(top, kAsksOnMap) != nullptr) {
-    gtk.object_set_data(top, kAsksOnMap, nullptr);  // once a map
-    if (WhoHasTheKeyboard() == KeyboardHolder::kAnotherProgram) AskOnMap(top, false);
-  }
+  if (top == nullptr || top == widget || gtk.object_get_data(top, kAsksOnMap) != &g_asks_unjudged) return 1;
+  if (WhoHasTheKeyboard() == KeyboardHolder::kAnotherProgram) AskOnMap(top, false);
+  gtk.object_set_data(top, kAsksOnMap, &g_judged_again);
   return 1;
 }
 

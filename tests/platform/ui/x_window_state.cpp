@@ -108,16 +108,7 @@ unsigned long TopAncestor(Display* display, Window window) {
 std::vector<unsigned long> ManagedWindows(Display* display, const std::vector<unsigned long>& below_top) {
   const Atom state = XInternAtom(display, "WM_STATE", False);
   const auto managed = [&](Window window) {
-    Atom actual = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool has = XGetWindowProperty(display, window, state, 0, 2, False, AnyPropertyType, &actual, &format,
-                                        &count, &after, &data) == Success &&
-                     actual != 0;
-    if (data != nullptr) XFree(data);
-    return has && Viewable(display, window);
+    return !Items(display, window, "WM_STATE", state).empty() && Viewable(display, window);
   };
   std::vector<unsigned long> found;
   for (const unsigned long top : below_top) {

@@ -37,8 +37,9 @@ ZAV_PACKAGES+=(weston xwayland)
 # And under metacity (GNOME Flashback's, which also judges activations by
 # their time and keeps the keyboard where the user typed last).
 ZAV_PACKAGES+=(metacity)
-# The user's clicks and keys in those tests reach the X server through XTest.
-ZAV_PACKAGES+=(libxtst-dev)
+# The user's clicks and keys in those tests reach the X server through XTest;
+# under weston they are seen arriving through XInput2.
+ZAV_PACKAGES+=(libxtst-dev libxi-dev)
 # PROJ: the reference the geodesy benchmarks compare against (bench/ only).
 ZAV_PACKAGES+=(libproj-dev)
 # The window backend reads the screen back and waits on the X server (Xlib);

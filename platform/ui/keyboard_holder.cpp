@@ -65,6 +65,25 @@ bool Ours(Display* display, void* gdk_display, Window window) {
   return false;
 }
 
+// The innermost window under the pointer, None when it is on no window. The
+// root's child there may be a window manager's frame with a client's window
+// inside: only the innermost one says whose window the keys reach.
+Window WindowUnderPointer(Display* display) {
+  Window at = DefaultRootWindow(display);
+  Window under = None;
+  // Bounded: a window tree changing under the walk cannot keep it going.
+  for (int depth = 0; depth < 64; ++depth) {
+    Window root_out = 0;
+    Window child = 0;
+    int root_x = 0, root_y = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    if (XQueryPointer(display, at, &root_out, &child, &root_x, &root_y, &x, &y, &mask) == 0 || child == None) break;
+    under = child;
+    at = child;
+  }
+  return under;
+}
+
 // Whether `window` lies in a top-level window that a user types into: a
 // viewable one the window manager manages (not override-redirect, as the
 // off-screen window a window manager focuses when no client is).
@@ -142,15 +161,9 @@ KeyboardHolder WhoHasTheKeyboard() {
   int revert = 0;
   XGetInputFocus(display, &focus, &revert);
   // Focus on the pointer's root (or on the root itself) sends the keys to
-  // the top-level window under the pointer: that one tells.
+  // the window under the pointer: that one tells.
   const Window root = DefaultRootWindow(display);
-  if (focus == PointerRoot || focus == root) {
-    Window root_out = 0;
-    Window child = 0;
-    int root_x = 0, root_y = 0, x = 0, y = 0;
-    unsigned mask = 0;
-    focus = XQueryPointer(display, root, &root_out, &child, &root_x, &root_y, &x, &y, &mask) != 0 ? child : None;
-  }
+  if (focus == PointerRoot || focus == root) focus = WindowUnderPointer(display);
   const bool focus_ours = focus != None && Ours(display, gdk_display, focus);
   // The window manager has caught up: the focus in another client's window
   // tells even while it still names one of ours active (it names the window

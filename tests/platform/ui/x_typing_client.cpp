@@ -156,6 +156,72 @@ bool TypingClient::UntilItHasTheKeys(int milliseconds) {
   return true;
 }
 
+struct ForeignFrame::Connection {
+  Display* display = nullptr;
+  Window frame = 0;
+  Window client = 0;
+};
+
+ForeignFrame::ForeignFrame(unsigned long client) : x_(std::make_unique<Connection>()) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return;
+  x_->display = display;
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, client, &attributes) == 0 || attributes.map_state != IsViewable) return;
+  const Window root = DefaultRootWindow(display);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, client, root, 0, 0, &x, &y, &child);
+  XSetWindowAttributes frame_attributes{};
+  frame_attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+  x_->frame = XCreateWindow(display, root, x, y, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWBackPixel, &frame_attributes);
+  XMapWindow(display, x_->frame);
+  // Kept alive if this connection goes first, as a window manager keeps it.
+  XAddToSaveSet(display, client);
+  XReparentWindow(display, client, x_->frame, 0, 0);
+  XSync(display, False);
+  x_->client = client;
+}
+
+ForeignFrame::~ForeignFrame() {
+  if (x_->display == nullptr) return;
+  if (x_->client != 0) {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(x_->display, x_->frame, DefaultRootWindow(x_->display), 0, 0, &x, &y, &child);
+    XReparentWindow(x_->display, x_->client, DefaultRootWindow(x_->display), x, y);
+    XRemoveFromSaveSet(x_->display, x_->client);
+  }
+  if (x_->frame != 0) XDestroyWindow(x_->display, x_->frame);
+  XSync(x_->display, False);
+  XCloseDisplay(x_->display);
+}
+
+bool ForeignFrame::Ready() const { return x_->client != 0; }
+
+bool SetInputFocus(unsigned long window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  const Window focus = window == kNoFocus ? None : window == 0 ? PointerRoot : window;
+  XSetInputFocus(display, focus, RevertToPointerRoot, CurrentTime);
+  Window now = 0;
+  int revert = 0;
+  XGetInputFocus(display, &now, &revert);
+  XCloseDisplay(display);
+  return now == focus;
+}
+
+bool MovePointerTo(int x, int y) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return true;
+}
+
 bool PressKeyThroughServer(unsigned long keysym) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;

@@ -45,6 +45,33 @@ class TypingClient {
   std::unique_ptr<Connection> x_;
 };
 
+// A window manager's frame around top-level window `client` of another
+// connection: a window of a connection of its own where the client window
+// lies, the client window reparented into it; given back to the root at the
+// end, as a window manager gives back a window it no longer manages.
+class ForeignFrame {
+ public:
+  explicit ForeignFrame(unsigned long client);
+  ~ForeignFrame();
+  ForeignFrame(const ForeignFrame&) = delete;
+  ForeignFrame& operator=(const ForeignFrame&) = delete;
+
+  // False without an X server or when the client window is not viewable.
+  bool Ready() const;
+
+ private:
+  struct Connection;
+  std::unique_ptr<Connection> x_;
+};
+
+// The X input focus set on `window` from a connection of the test's own (as
+// of now); 0 sets it on the pointer's root (the keys follow the pointer),
+// kNoFocus on nothing. False when the server refused.
+constexpr unsigned long kNoFocus = ~0ul;
+bool SetInputFocus(unsigned long window);
+// The pointer moved to (x, y) on the root; false without an X server.
+bool MovePointerTo(int x, int y);
+
 // The user presses and releases the key `keysym` (an X key symbol, e.g.
 // 0xff0d for Return) through XTest; false without an X server or XTest.
 bool PressKeyThroughServer(unsigned long keysym);

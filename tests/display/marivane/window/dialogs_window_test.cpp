@@ -24,6 +24,7 @@
 #include <wx/vlbox.h>
 #include <wx/window.h>
 
+#include <dlfcn.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -80,6 +81,7 @@
 #include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
+#include "tests/platform/ui/x_seat_keyboard.h"
 #include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_state.h"
 #include "tools/time_scale.h"
@@ -120,6 +122,51 @@ bool PumpUntil(const std::function<bool()>& done)
         Zav::ui::SyncWithServer();
     }
     return true;
+}
+
+// The X key symbol of the toolkit's key code `key` (the keys these tests
+// type), 0 for another.
+unsigned long KeySymbolOf(int key)
+{
+    switch (key) {
+    case WXK_TAB: return 0xff09;
+    case WXK_RETURN: return 0xff0d;
+    case WXK_ESCAPE: return 0xff1b;
+    case WXK_SPACE: return 0x20;
+    case WXK_LEFT: return 0xff51;
+    case WXK_UP: return 0xff52;
+    case WXK_RIGHT: return 0xff53;
+    case WXK_DOWN: return 0xff54;
+    case WXK_PAGEUP: return 0xff55;
+    case WXK_PAGEDOWN: return 0xff56;
+    case WXK_HOME: return 0xff50;
+    case WXK_END: return 0xff57;
+    case WXK_F4: return 0xffc1;
+    default: break;
+    }
+    // Letters, digits and the point: Latin-1 symbols are their own codes.
+    const bool plain = (key >= 'a' && key <= 'z') || (key >= '0' && key <= '9') || key == '.';
+    return plain ? static_cast<unsigned long>(key) : 0;
+}
+
+// The user presses `key` with `modifiers` held, as a user does: in a Wayland
+// session at the compositor's seat (the keys then pass through the
+// compositor, which keeps their modifiers), elsewhere through the X server;
+// it has reached the X server when this returns.
+void UserPresses(int key, int modifiers = wxMOD_NONE)
+{
+    if (!zav_test::KeysComeFromASeat()) {
+        wxUIActionSimulator().Char(key, modifiers);
+        return;
+    }
+    const unsigned long symbol = KeySymbolOf(key);
+    ASSERT_NE(0u, symbol) << "key " << key << " has no key symbol here";
+    std::vector<unsigned long> held;
+    if ((modifiers & wxMOD_SHIFT) != 0) held.push_back(0xffe1);   // Shift_L
+    if ((modifiers & wxMOD_CONTROL) != 0) held.push_back(0xffe3); // Control_L
+    if ((modifiers & wxMOD_ALT) != 0) held.push_back(0xffe9);     // Alt_L
+    EXPECT_TRUE(zav_test::PressAtTheSeat(symbol, held, Zav::tools::ScaledMs(5000)))
+        << "key " << key << " never came through the compositor's seat";
 }
 
 std::filesystem::path ScreenshotFolder()
@@ -327,7 +374,7 @@ void PressEscape(CDialog& dialog)
     user.MouseMove(rect.left > 10 ? rect.left - 10 : rect.right + 10, rect.top > 10 ? rect.top - 10 : rect.bottom + 10);
     Zav::ui::SyncWithServer();
     Zav::ui::PumpPending();
-    user.Char(WXK_ESCAPE);
+    UserPresses(WXK_ESCAPE);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(3000));
     while (!dialog.IsEnded() && std::chrono::steady_clock::now() < end) {
         Pump(20);
@@ -642,12 +689,16 @@ public:
         user_.MouseMove(rect.left > 10 ? rect.left - 10 : rect.right + 10, rect.top > 10 ? rect.top - 10 : rect.bottom + 10);
         Settle();
         EXPECT_TRUE(Until([&] { return HasTheKeyboard(dialog_); })) << "the dialog never had the keyboard";
+        // The keys go where the toolkit has its focus: on the control the
+        // dialog focused once the toolkit has told it so.
+        EXPECT_TRUE(Until([&] { return ToolkitFocusIsTheDialogs(); }))
+            << "the toolkit's focus is on " << ToolkitFocusName() << ", not on control " << Focus();
     }
     // The key, then until the X server and the program have handled it and
     // the native controls show the models' state.
     void Press(int key, int modifiers = wxMOD_NONE)
     {
-        user_.Char(key, modifiers);
+        UserPresses(key, modifiers);
         Settle();
     }
     // Until `done` holds (the limit stretched on a slow machine); whether it held.
@@ -682,14 +733,14 @@ public:
     // Enter, and the dialog ends as its default button ends it.
     void Enter()
     {
-        user_.Char(WXK_RETURN);
+        UserPresses(WXK_RETURN);
         Until([&] { return dialog_.IsEnded(); });
     }
     // `key`, and until the dialog ends; whether the key ended it. A dialog
     // the key leaves open is cancelled, so that its loop still returns.
     bool EndsBy(int key)
     {
-        user_.Char(key);
+        UserPresses(key);
         const bool ended = Until([&] { return dialog_.IsEnded(); });
         if (!ended) {
             dialog_.EndDialog(IDCANCEL);
@@ -697,6 +748,21 @@ public:
         return ended;
     }
     int Focus() const { return ::GetDlgCtrlID(::GetFocus()) & 0xFFFF; }
+    // Whether the toolkit's focus lies in the native control of the
+    // control the dialog has focused.
+    static bool ToolkitFocusIsTheDialogs()
+    {
+        wxWindow* control = Zav::ui::NativeControlOf(::GetFocus());
+        wxWindow* focus = wxWindow::FindFocus();
+        return control != nullptr && focus != nullptr && (focus == control || control->IsDescendant(focus));
+    }
+    static std::string ToolkitFocusName()
+    {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus == nullptr ? std::string("nothing")
+                                : wxString(focus->GetClassInfo()->GetClassName()).utf8_string() + " \"" +
+                                      focus->GetLabel().utf8_string() + "\"";
+    }
     // The selected item of combo `id` in the model and in its native control.
     int Selected(int id) const
     {
@@ -1133,7 +1199,9 @@ TEST_F(DialogWindows, EnterInAListPressesTheDefaultButtonOnly)
             keys.Press(WXK_END); // Swath, whose double-click opens Select Beam
             if (way == Way::kEnterAfterNested) {
                 keys.Press('b', wxMOD_ALT); // "Select &Beam...", ended by Escape
-                ASSERT_EQ(1, opened);
+                // A button the keyboard pressed is clicked as its key comes
+                // up, or after a while.
+                ASSERT_TRUE(keys.Until([&] { return opened == 1; })) << "Alt+B opened no Select Beam";
                 EXPECT_TRUE(keys.Until([&] { return HasTheKeyboard(d); })) << "the owner is not the active window";
                 ASSERT_EQ(IDC_SP_SYSTEMS, keys.Focus()) << "the focus the owner had";
             }
@@ -1269,12 +1337,30 @@ bool UntilInTheServer(const std::function<bool()>& done)
     return true;
 }
 
+// Whether the toolkit's file chooser `chooser` is still reading its folder:
+// it shows the busy cursor on its window meanwhile. A chooser ended before
+// it has read its folder hears of the reading after it was destroyed, and
+// the toolkit then complains about its own list.
+bool ChooserIsReading(wxFileDialog& chooser)
+{
+    using WidgetWindow = void* (*)(void*);
+    using WindowCursor = void* (*)(void*);
+    static const auto widget_window = reinterpret_cast<WidgetWindow>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto window_cursor = reinterpret_cast<WindowCursor>(::dlsym(RTLD_DEFAULT, "gdk_window_get_cursor"));
+    if (widget_window == nullptr || window_cursor == nullptr || chooser.GetHandle() == nullptr) {
+        return false;
+    }
+    void* window = widget_window(chooser.GetHandle());
+    return window != nullptr && window_cursor(window) != nullptr;
+}
+
 // Acts once the toolkit's own modal loop (a message box, the file chooser)
 // has its window up: asked from a timer that the loop runs; `up` must not
 // wait, `act` runs inside the loop and may, and ends the loop. When the
-// window does not come up, or stays up after `act`, within the limit, the
-// test fails and the loops end as a pending close ends them. `up` is asked
-// every `every_ms`.
+// window does not come up, stays up after `act`, or comes up again after
+// it went (nobody answers a second one), within the limit, the test fails
+// and the loops end as a pending close ends them. `up` is asked every
+// `every_ms` while this lives.
 class InsideNativeLoop {
 public:
     InsideNativeLoop(std::function<bool()> up, std::function<void()> act, int every_ms = 20)
@@ -1299,22 +1385,32 @@ private:
             return;
         }
         const bool up = up_();
+        const auto now = std::chrono::steady_clock::now();
         if (!done_ && up) {
             busy_ = true;
             act_();
             busy_ = false;
             done_ = true;
-            limit_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+            limit_ = now + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
             return;
         }
         if (done_ && !up) {
-            timer_.Stop();
+            // Gone; watched on, since another one that came up would wait for
+            // an answer nobody gives and hold the test in its loop.
+            gone_ = true;
+            again_ = false;
             return;
         }
-        if (std::chrono::steady_clock::now() < limit_) {
+        if (gone_ && !again_) {
+            again_ = true;
+            limit_ = now + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+        }
+        if (now < limit_) {
             return;
         }
-        ADD_FAILURE() << (done_ ? "the toolkit's dialog stayed open" : "the toolkit's dialog never came up");
+        ADD_FAILURE() << (!done_ ? "the toolkit's dialog never came up"
+                          : again_ ? "another toolkit dialog came up and stayed open"
+                                   : "the toolkit's dialog stayed open");
         given_up_ = true;
         timer_.Stop();
         sink_ = Zav::platform::new_headless_window_handle();
@@ -1330,6 +1426,8 @@ private:
     HWND sink_ = nullptr;
     bool busy_ = false;
     bool done_ = false;
+    bool gone_ = false;  // it came up, was answered and went
+    bool again_ = false; // one came up again since
     bool given_up_ = false;
 };
 
@@ -1593,8 +1691,7 @@ TEST_F(DialogsOverTheFrame, TheFileChooserBelongsToTheDialogThatOpenedIt)
                 const RECT rect{shown.x, shown.y, shown.x + shown.width, shown.y + shown.height};
                 ExpectAboveTheFrameAfterAClick(window, owner, {rect, RectOf(d.m_hWnd)}, "file chooser");
                 EXPECT_TRUE(zav_test::StackedAbove(window, owner)) << "the chooser under its owner";
-                wxUIActionSimulator user;
-                user.Char(WXK_ESCAPE);
+                UserPresses(WXK_ESCAPE);
                 chosen = true;
             });
         d.GotoDlgCtrl(d.GetDlgItem(IDC_SP_BROWSE));
@@ -1644,8 +1741,7 @@ TEST_F(DialogsOverTheFrame, AMessageBoxBelongsToTheDialogThatOpenedIt)
                                      << "the box never had the keys";
                                  ExpectAboveTheFrameAfterAClick(window, owner, {RectOf(d.m_hWnd)}, "message box");
                                  EXPECT_TRUE(zav_test::StackedAbove(window, owner)) << "the box under its owner";
-                                 wxUIActionSimulator user;
-                                 user.Char(WXK_RETURN);
+                                 UserPresses(WXK_RETURN);
                                  told = true;
                              });
         keys.Press(WXK_RETURN); // OK: the rate is out of range
@@ -1684,12 +1780,12 @@ TEST_F(DialogsOverTheFrame, AfterTheChooserEndsByKeyItsOwnerTakesTheKeys)
         Keyboard keys(d);
         InsideNativeLoop chooser(
             [] {
+                // Up as a user sees it: with its folder read.
                 wxFileDialog* open = Zav::ui::OpenFileChooser();
-                return open != nullptr && zav_test::KeysGoTo(Zav::ui::FrameXWindow(*open));
+                return open != nullptr && !ChooserIsReading(*open) && zav_test::KeysGoTo(Zav::ui::FrameXWindow(*open));
             },
             [&] {
-                wxUIActionSimulator user;
-                user.Char(WXK_ESCAPE);
+                UserPresses(WXK_ESCAPE);
                 ended = true;
             });
         d.GotoDlgCtrl(d.GetDlgItem(IDC_SP_BROWSE));
@@ -1757,8 +1853,7 @@ TEST_F(DialogsOverTheFrame, AfterAMessageBoxEndsByKeyItsOwnerTakesTheKeys)
                 return shown.size() == 1 && zav_test::KeysGoTo(shown.front());
             },
             [&] {
-                wxUIActionSimulator user;
-                user.Char(WXK_RETURN);
+                UserPresses(WXK_RETURN);
                 told = true;
             });
         keys.Press(WXK_RETURN); // OK: the rate is out of range

@@ -1,0 +1,101 @@
+// Xlib side of the seat's keyboard: XTest on the seat's X server, XInput2's
+// raw key events on XWayland to see the keys arrive.
+#include "tests/platform/ui/x_seat_keyboard.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace zav_test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* SeatDisplay() {
+  const char* seat = std::getenv("ZAV_TEST_SEAT_DISPLAY");
+  return seat != nullptr && *seat != '\0' ? seat : nullptr;
+}
+
+// A connection closed at the end of the scope.
+struct Connection {
+  explicit Connection(const char* name) : display(XOpenDisplay(name)) {}
+  ~Connection() {
+    if (display != nullptr) XCloseDisplay(display);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  Display* display;
+};
+
+// The raw key releases XWayland passes on, on a connection of their own;
+// `extension` is XInput2's major opcode, 0 when the server lacks it.
+int SelectRawKeyReleases(Display* display) {
+  int extension = 0, event = 0, error = 0;
+  if (!XQueryExtension(display, "XInputExtension", &extension, &event, &error)) return 0;
+  int major = 2, minor = 0;
+  if (XIQueryVersion(display, &major, &minor) != Success) return 0;
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_RawKeyRelease);
+  XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+  XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+  XSync(display, False);
+  return extension;
+}
+
+bool WaitForEvent(Display* display, Clock::time_point end) {
+  while (XPending(display) == 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    ::poll(&fd, 1, static_cast<int>(left));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool KeysComeFromASeat() { return SeatDisplay() != nullptr; }
+
+bool PressAtTheSeat(unsigned long keysym, const std::vector<unsigned long>& modifiers, int milliseconds) {
+  const char* seat_name = SeatDisplay();
+  if (seat_name == nullptr) return false;
+  const Connection seat(seat_name);
+  const Connection target(nullptr);
+  if (seat.display == nullptr || target.display == nullptr) return false;
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(seat.display, &event, &error, &major, &minor)) return false;
+  const int xinput = SelectRawKeyReleases(target.display);
+  if (xinput == 0) return false;
+  std::vector<KeyCode> held;
+  for (const unsigned long modifier : modifiers) {
+    const KeyCode code = XKeysymToKeycode(seat.display, modifier);
+    if (code == 0) return false;
+    held.push_back(code);
+  }
+  const KeyCode key = XKeysymToKeycode(seat.display, keysym);
+  if (key == 0) return false;
+  for (const KeyCode code : held) XTestFakeKeyEvent(seat.display, code, True, 0);
+  XTestFakeKeyEvent(seat.display, key, True, 0);
+  XTestFakeKeyEvent(seat.display, key, False, 0);
+  for (auto code = held.rbegin(); code != held.rend(); ++code) XTestFakeKeyEvent(seat.display, *code, False, 0);
+  XSync(seat.display, False);
+  // Nobody else types meanwhile: every release counts.
+  std::size_t released = 0;
+  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  while (released < held.size() + 1) {
+    if (!WaitForEvent(target.display, end)) return false;
+    XEvent raw{};
+    XNextEvent(target.display, &raw);
+    if (raw.type == GenericEvent && raw.xcookie.extension == xinput && raw.xcookie.evtype == XI_RawKeyRelease) {
+      ++released;
+    }
+  }
+  return true;
+}
+
+}  // namespace zav_test

@@ -5,10 +5,11 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
-#include <poll.h>
 
 #include <chrono>
 #include <cstdlib>
+
+#include "tests/platform/ui/x_event_wait.h"
 
 namespace zav_test {
 
@@ -47,16 +48,6 @@ int SelectRawKeyReleases(Display* display) {
   return extension;
 }
 
-bool WaitForEvent(Display* display, Clock::time_point end) {
-  while (XPending(display) == 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd fd{ConnectionNumber(display), POLLIN, 0};
-    ::poll(&fd, 1, static_cast<int>(left));
-  }
-  return true;
-}
-
 }  // namespace
 
 bool KeysComeFromASeat() { return SeatDisplay() != nullptr; }
@@ -88,7 +79,7 @@ bool PressAtTheSeat(unsigned long keysym, const std::vector<unsigned long>& modi
   std::size_t released = 0;
   const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
   while (released < held.size() + 1) {
-    if (!WaitForEvent(target.display, end)) return false;
+    if (!WaitForXEvent(target.display, end)) return false;
     XEvent raw{};
     XNextEvent(target.display, &raw);
     if (raw.type == GenericEvent && raw.xcookie.extension == xinput && raw.xcookie.evtype == XI_RawKeyRelease) {

@@ -6,11 +6,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
 
+#include "tests/platform/ui/x_event_wait.h"
 #include "tests/platform/ui/x_window_state.h"
 
 namespace zav_test {
@@ -18,17 +18,6 @@ namespace zav_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Waits until `connection` has an event to read or `end` passed.
-bool WaitForEvent(Display* display, Clock::time_point end) {
-  while (XPending(display) == 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd fd{ConnectionNumber(display), POLLIN, 0};
-    ::poll(&fd, 1, static_cast<int>(left));
-  }
-  return true;
-}
 
 bool HasXTest(Display* display) {
   int event = 0, error = 0, major = 0, minor = 0;
@@ -97,7 +86,7 @@ bool TypingClient::UntilMapped(int milliseconds) {
       return SettleWindowManager(static_cast<int>(
           std::max<long long>(1, std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count())));
     }
-    if (!WaitForEvent(x_->display, end)) return false;
+    if (!WaitForXEvent(x_->display, end)) return false;
     XEvent event{};
     XNextEvent(x_->display, &event);
   }
@@ -128,7 +117,7 @@ bool TypingClient::UntilClickArrived(int milliseconds) {
   Display* display = x_->display;
   const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
-    if (!WaitForEvent(display, end)) return false;
+    if (!WaitForXEvent(display, end)) return false;
     XEvent event{};
     XNextEvent(display, &event);
     if (event.type != ButtonPress || event.xbutton.window != x_->window) continue;
@@ -149,7 +138,7 @@ bool TypingClient::UntilItHasTheKeys(int milliseconds) {
   if (!Ready()) return false;
   const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
   while (!ActiveWithTheKeys(x_->window)) {
-    if (!WaitForEvent(x_->display, end)) return ActiveWithTheKeys(x_->window);
+    if (!WaitForXEvent(x_->display, end)) return ActiveWithTheKeys(x_->window);
     XEvent event{};
     XNextEvent(x_->display, &event);
   }

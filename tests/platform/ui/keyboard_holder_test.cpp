@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ui/frame_surface.h"
 #include "platform/ui/keyboard_holder.h"
-#include "platform/ui/toolkit_calls.h"
 #include "tests/platform/ui/wx_frame_fixture.h"
 #include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_state.h"
@@ -20,12 +19,6 @@
 namespace {
 
 using Zav::ui::KeyboardHolder;
-
-unsigned long XWindowOf(wxWindow& window) {
-  const Zav::ui::ToolkitCalls& gtk = Zav::ui::Toolkit();
-  void* gdk_window = gtk.widget_window(window.GetHandle());
-  return gdk_window != nullptr ? gtk.xid(gdk_window) : 0;
-}
 
 const char* Name(KeyboardHolder holder) {
   switch (holder) {
@@ -46,7 +39,7 @@ class KeyboardHolderJudged : public zav_test::WxLoopTest {
     if (zav_test::WindowManagerRuns()) GTEST_SKIP() << "judged without a window manager, which moves the focus itself";
     frame_ = new wxFrame(nullptr, wxID_ANY, "keyboard holder", wxPoint(100, 100), wxSize(300, 200));
     frame_->Show();
-    ours_ = XWindowOf(*frame_);
+    ours_ = Zav::ui::FrameXWindow(*frame_);
     ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::WindowViewable(ours_); })) << "the frame never mapped";
     other_ = std::make_unique<zav_test::TypingClient>("another program", 1500, 800, 110, 110);
     ASSERT_TRUE(other_->Ready()) << "no X connection for the other program";
@@ -68,25 +61,23 @@ TEST_F(KeyboardHolderJudged, TheWindowTheKeysReachTellsWhoseTheyAre) {
   if (Stopped()) return;
   struct Case {
     const char* what;
-    std::function<unsigned long()> focus;  // as SetInputFocus takes it
-    int x, y;                              // the pointer
-    bool framed;                           // the program's frame inside another client's window
+    unsigned long focus;  // as SetInputFocus takes it
+    int x, y;             // the pointer
+    bool framed;          // the program's frame inside another client's window
     KeyboardHolder holder;
   };
   const unsigned long ours = ours_;
   const unsigned long other = other_->window();
   const std::vector<Case> cases = {
-      {"the focus in the program's window", [=] { return ours; }, 5, 5, false, KeyboardHolder::kThisProgram},
-      {"the focus in another client's window", [=] { return other; }, 250, 200, false, KeyboardHolder::kAnotherProgram},
-      {"the focus on nothing", [] { return zav_test::kNoFocus; }, 250, 200, false, KeyboardHolder::kNobody},
-      {"the keys following the pointer, over the program's window", [] { return 0ul; }, 250, 200, false,
+      {"the focus in the program's window", ours, 5, 5, false, KeyboardHolder::kThisProgram},
+      {"the focus in another client's window", other, 250, 200, false, KeyboardHolder::kAnotherProgram},
+      {"the focus on nothing", zav_test::kNoFocus, 250, 200, false, KeyboardHolder::kNobody},
+      {"the keys following the pointer, over the program's window", 0, 250, 200, false, KeyboardHolder::kThisProgram},
+      {"the keys following the pointer, over the program's window in a window manager's frame", 0, 250, 200, true,
        KeyboardHolder::kThisProgram},
-      {"the keys following the pointer, over the program's window in a window manager's frame", [] { return 0ul; },
-       250, 200, true, KeyboardHolder::kThisProgram},
-      {"the keys following the pointer, over another client's window", [] { return 0ul; }, 1555, 855, false,
+      {"the keys following the pointer, over another client's window", 0, 1555, 855, false,
        KeyboardHolder::kAnotherProgram},
-      {"the keys following the pointer, over no window", [] { return 0ul; }, 900, 600, false,
-       KeyboardHolder::kNobody},
+      {"the keys following the pointer, over no window", 0, 900, 600, false, KeyboardHolder::kNobody},
   };
   for (const Case& c : cases) {
     std::unique_ptr<zav_test::ForeignFrame> frame;
@@ -95,7 +86,7 @@ TEST_F(KeyboardHolderJudged, TheWindowTheKeysReachTellsWhoseTheyAre) {
       ASSERT_TRUE(frame->Ready()) << c.what << ": the frame around the program's window";
     }
     ASSERT_TRUE(zav_test::MovePointerTo(c.x, c.y)) << c.what;
-    ASSERT_TRUE(zav_test::SetInputFocus(c.focus())) << c.what;
+    ASSERT_TRUE(zav_test::SetInputFocus(c.focus)) << c.what;
     EXPECT_EQ(Name(c.holder), std::string(Name(Zav::ui::WhoHasTheKeyboard()))) << c.what;
     frame.reset();
     // The toolkit hears of the reparenting before the next case.

@@ -311,12 +311,23 @@ void AskForKeyboardOnMap(wxWindow& window) {
 void FocusInItsWindow(wxWindow& window) {
   const ToolkitCalls& gtk = Toolkit();
   auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&window));
-  if (top == nullptr || top->IsActive() || gtk.grab_focus == nullptr || window.GetHandle() == nullptr ||
+  // The widget the toolkit's own focus call focuses: the window's client
+  // area, or the control's own focus widget. A control's outer widget (a
+  // list's scrolled window) would take the focus and ignore the keys.
+  void* widget = window.m_wxwindow != nullptr ? window.m_wxwindow : window.m_focusWidget;
+  if (top == nullptr || top->IsActive() || widget == nullptr || gtk.grab_focus == nullptr || gtk.can_focus == nullptr ||
+      gtk.child_focus == nullptr || gtk.container_type == nullptr || gtk.instance_is_a == nullptr ||
       WhoHasTheKeyboard() != KeyboardHolder::kAnotherProgram) {
     window.SetFocus();
     return;
   }
-  gtk.grab_focus(window.GetHandle());
+  // A container that takes no focus itself passes it on to its first child
+  // that does, as Tab would.
+  if (gtk.instance_is_a(widget, gtk.container_type()) != 0 && gtk.can_focus(widget) == 0) {
+    gtk.child_focus(widget, 0);
+  } else {
+    gtk.grab_focus(widget);
+  }
 }
 
 void GiveKeyboardBack(HWND focus, HWND active) {

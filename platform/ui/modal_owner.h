@@ -80,7 +80,9 @@ void AskForKeyboardOnMap(wxWindow& window);
 // not active (with the time of the user's latest action in the display,
 // which a window manager without focus-stealing prevention grants): while
 // another program holds the keyboard, the focus is only set within the
-// window, which hands it the keys when the user comes back.
+// window, on the widget the toolkit's own call would focus (a list's rows,
+// not the scrolled window around them), which takes the keys when the user
+// comes back.
 void FocusInItsWindow(wxWindow& window);
 
 // Gives the keyboard back to `focus` (when it still exists and is shown) in

@@ -99,6 +99,9 @@ const ToolkitCalls& Toolkit() {
     LookUp(found.set_allowed_backends, "gdk_set_allowed_backends");
     LookUp(found.set_focus_on_map, "gtk_window_set_focus_on_map");
     LookUp(found.grab_focus, "gtk_widget_grab_focus");
+    LookUp(found.can_focus, "gtk_widget_get_can_focus");
+    LookUp(found.child_focus, "gtk_widget_child_focus");
+    LookUp(found.container_type, "gtk_container_get_type");
     found.x11_display_type = real.display_type;
     found.instance_is_a = real.is_a;
     LookUp(found.window_display, "gdk_window_get_display");

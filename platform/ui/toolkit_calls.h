@@ -43,6 +43,12 @@ struct ToolkitCalls {
   // Makes the widget (GtkWidget*) the focus widget of its top-level window,
   // which keeps it while inactive and gives it the keys once activated.
   void (*grab_focus)(void* widget) = nullptr;
+  // Whether the widget takes the focus itself; a container's move of the
+  // focus to its first child that takes it (direction 0: as Tab moves it),
+  // whether one did; the GtkContainer type.
+  int (*can_focus)(void* widget) = nullptr;
+  int (*child_focus)(void* widget, int direction) = nullptr;
+  unsigned long (*container_type)() = nullptr;
   // The backend a display or window belongs to: the X11 display's type
   // (a GType) and GLib's instance check; the GdkDisplay* of a GdkWindow*.
   unsigned long (*x11_display_type)() = nullptr;

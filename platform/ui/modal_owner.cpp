@@ -322,12 +322,13 @@ void FocusInItsWindow(wxWindow& window) {
     return;
   }
   // A container that takes no focus itself passes it on to its first child
-  // that does, as Tab would.
-  if (gtk.instance_is_a(widget, gtk.container_type()) != 0 && gtk.can_focus(widget) == 0) {
-    gtk.child_focus(widget, 0);
-  } else {
-    gtk.grab_focus(widget);
+  // that does, as Tab would; before its window is realized it finds none,
+  // and its own grab (a combo box's goes to its button) is the one left.
+  if (gtk.instance_is_a(widget, gtk.container_type()) != 0 && gtk.can_focus(widget) == 0 &&
+      gtk.child_focus(widget, 0) != 0) {
+    return;
   }
+  gtk.grab_focus(widget);
 }
 
 void GiveKeyboardBack(HWND focus, HWND active) {

@@ -6,6 +6,7 @@
 // own.
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
@@ -70,43 +71,63 @@ TEST_F(FocusWhileInactive, TheKeysReachTheControlOnceTheUserComesBack) {
       {"a one-line edit",
        [](wxWindow* parent) -> wxWindow* { return new wxTextCtrl(parent, wxID_ANY, "", wxPoint(10, 50)); }, 'x',
        [](wxWindow& w) { return static_cast<wxTextCtrl&>(w).GetValue() == "x"; }},
+      {"a drop-down list",
+       [](wxWindow* parent) -> wxWindow* {
+         const wxString rows[] = {"first", "second", "third"};
+         auto* choice = new wxChoice(parent, wxID_ANY, wxPoint(10, 50), wxDefaultSize, 3, rows);
+         choice->SetSelection(0);
+         return choice;
+       },
+       0xff57 /* End */, [](wxWindow& w) { return static_cast<wxChoice&>(w).GetSelection() == 2; }},
   };
   const int limit = Zav::tools::ScaledMs(5000);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    frame_ = new wxFrame(nullptr, wxID_ANY, "zav focus while inactive", wxPoint(100, 100), wxSize(300, 200));
-    auto* panel = new wxPanel(frame_);
-    auto* button = new wxButton(panel, wxID_ANY, "button", wxPoint(10, 10));
-    wxWindow* control = c.make(panel);
-    frame_->Show();
-    const unsigned long ours = XWindowOf(*frame_);
-    ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::WindowViewable(ours); }, limit)) << "the frame never mapped";
-    ASSERT_TRUE(zav_test::SetInputFocus(ours));
-    ASSERT_TRUE(zav_test::RunUntil([&] { return frame_->IsActive(); }, limit)) << "the frame never became active";
-    button->SetFocus();
+  // The focus set on a window already shown, or, as a dialog sets its
+  // first control's, before the window is first shown.
+  for (const bool before_show : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (before_show ? ", before the window shows" : ", in a shown window"));
+      frame_ = new wxFrame(nullptr, wxID_ANY, "zav focus while inactive", wxPoint(100, 100), wxSize(300, 200));
+      auto* panel = new wxPanel(frame_);
+      auto* button = new wxButton(panel, wxID_ANY, "button", wxPoint(10, 10));
+      wxWindow* control = c.make(panel);
+      unsigned long ours = 0;
+      const auto show = [&] {
+        frame_->Show();
+        ours = XWindowOf(*frame_);
+        return zav_test::RunUntil([&] { return zav_test::WindowViewable(ours); }, limit);
+      };
+      if (!before_show) {
+        ASSERT_TRUE(show()) << "the frame never mapped";
+        ASSERT_TRUE(zav_test::SetInputFocus(ours));
+        ASSERT_TRUE(zav_test::RunUntil([&] { return frame_->IsActive(); }, limit)) << "the frame never became active";
+        button->SetFocus();
+      }
+      {
+        zav_test::TypingClient other("zav other program", 700, 100, 300, 200);
+        ASSERT_TRUE(other.Ready()) << "no other X client (no XTest?)";
+        ASSERT_TRUE(other.UntilMapped(limit));
+        ASSERT_TRUE(other.ClickInto(limit)) << "the click never reached the other program";
+        ASSERT_TRUE(other.UntilItHasTheKeys(limit));
+        ASSERT_TRUE(zav_test::RunUntil([&] { return !frame_->IsActive(); }, limit)) << "the frame stayed active";
 
-    {
-      zav_test::TypingClient other("zav other program", 700, 100, 300, 200);
-      ASSERT_TRUE(other.Ready()) << "no other X client (no XTest?)";
-      ASSERT_TRUE(other.UntilMapped(limit));
-      ASSERT_TRUE(other.ClickInto(limit)) << "the click never reached the other program";
-      ASSERT_TRUE(other.UntilItHasTheKeys(limit));
-      ASSERT_TRUE(zav_test::RunUntil([&] { return !frame_->IsActive(); }, limit)) << "the frame stayed active";
+        Zav::ui::FocusInItsWindow(*control);
+        if (before_show) {
+          ASSERT_TRUE(show()) << "the frame never mapped";
+        }
+        Zav::ui::PumpPending();
+        EXPECT_TRUE(zav_test::KeysGoTo(other.window())) << "the focus took the keyboard from the other program";
 
-      Zav::ui::FocusInItsWindow(*control);
-      Zav::ui::PumpPending();
-      EXPECT_TRUE(zav_test::KeysGoTo(other.window())) << "the focus took the keyboard from the other program";
-
-      // The user comes back to the frame and types.
-      ASSERT_TRUE(zav_test::SetInputFocus(ours));
-      ASSERT_TRUE(zav_test::RunUntil([&] { return frame_->IsActive(); }, limit)) << "the frame never became active";
-      ASSERT_TRUE(zav_test::PressKeyThroughServer(c.keysym));
-      EXPECT_TRUE(zav_test::RunUntil([&] { return c.typed(*control); }, limit)) << "the key never reached the control";
+        // The user comes back to the frame and types.
+        ASSERT_TRUE(zav_test::SetInputFocus(ours));
+        ASSERT_TRUE(zav_test::RunUntil([&] { return frame_->IsActive(); }, limit)) << "the frame never became active";
+        ASSERT_TRUE(zav_test::PressKeyThroughServer(c.keysym));
+        EXPECT_TRUE(zav_test::RunUntil([&] { return c.typed(*control); }, limit)) << "the key never reached the control";
+      }
+      frame_->Hide();
+      EXPECT_TRUE(zav_test::RunUntil([&] { return !zav_test::WindowViewable(ours); }, limit)) << "the frame stayed up";
+      frame_->Destroy();
+      frame_ = nullptr;
     }
-    frame_->Hide();
-    EXPECT_TRUE(zav_test::RunUntil([&] { return !zav_test::WindowViewable(ours); }, limit)) << "the frame stayed up";
-    frame_->Destroy();
-    frame_ = nullptr;
   }
 }
 

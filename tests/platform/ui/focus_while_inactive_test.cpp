@@ -16,20 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/frame_surface.h"
 #include "platform/ui/modal_owner.h"
-#include "platform/ui/toolkit_calls.h"
 #include "tests/platform/ui/wx_frame_fixture.h"
 #include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_state.h"
 #include "tools/time_scale.h"
 
 namespace {
-
-unsigned long XWindowOf(wxWindow& window) {
-  const Zav::ui::ToolkitCalls& gtk = Zav::ui::Toolkit();
-  void* gdk_window = gtk.widget_window(window.GetHandle());
-  return gdk_window != nullptr ? gtk.xid(gdk_window) : 0;
-}
 
 class FocusWhileInactive : public zav_test::WxLoopTest {
  protected:
@@ -93,7 +87,7 @@ TEST_F(FocusWhileInactive, TheKeysReachTheControlOnceTheUserComesBack) {
       unsigned long ours = 0;
       const auto show = [&] {
         frame_->Show();
-        ours = XWindowOf(*frame_);
+        ours = Zav::ui::FrameXWindow(*frame_);
         return zav_test::RunUntil([&] { return zav_test::WindowViewable(ours); }, limit);
       };
       if (!before_show) {

@@ -72,6 +72,7 @@
 #include "platform/ui/wx_dialog_host.h"
 #include "platform/ui/raster_image.h"
 #include "platform/ui/toolkit.h"
+#include "platform/ui/toolkit_calls.h"
 #include "platform/ui/x_errors.h"
 #include "platform/ui/wx_window_system.h"
 #include "platform/ui/x_capture.h"
@@ -1343,10 +1344,9 @@ bool UntilInTheServer(const std::function<bool()>& done)
 // the toolkit then complains about its own list.
 bool ChooserIsReading(wxFileDialog& chooser)
 {
-    using WidgetWindow = void* (*)(void*);
     using WindowCursor = void* (*)(void*);
-    static const auto widget_window = reinterpret_cast<WidgetWindow>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
     static const auto window_cursor = reinterpret_cast<WindowCursor>(::dlsym(RTLD_DEFAULT, "gdk_window_get_cursor"));
+    const auto widget_window = Zav::ui::Toolkit().widget_window;
     if (widget_window == nullptr || window_cursor == nullptr || chooser.GetHandle() == nullptr) {
         return false;
     }

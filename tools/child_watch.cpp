@@ -10,23 +10,49 @@
 
 namespace Zav::tools {
 
-std::optional<int> ReportEndedChild(ControllerSession& session)
+namespace {
+
+// The child's exit code once it has ended; a child whose link another
+// process broke is the run's fault, whichever side met it first.
+std::optional<DWORD> EndedChildCode(ControllerSession& session)
 {
     const std::optional<DWORD> code = session.EndedChildStatus();
     if (!code) {
         return std::nullopt;
     }
-    const DWORD id = session.ChildProcessId();
-    // A child whose link another process broke ends by itself: the fault is
-    // the run's, and it is the same whichever side met it first.
     if (const std::optional<std::string> broken = session.BrokenLink()) {
-        throw std::runtime_error(*broken + "; child " + std::to_string(id) + " ended with exit code " +
-                                 std::to_string(*code));
+        throw std::runtime_error(*broken + "; child " + std::to_string(session.ChildProcessId()) +
+                                 " ended with exit code " + std::to_string(*code));
     }
+    return code;
+}
+
+} // namespace
+
+std::optional<int> ReportEndedChild(ControllerSession& session)
+{
+    const std::optional<DWORD> code = EndedChildCode(session);
+    if (!code) {
+        return std::nullopt;
+    }
+    const DWORD id = session.ChildProcessId();
     std::cout << "child " << id << " ended with exit code " << *code << std::endl;
     QLog::LogPrintf(QLog::Error, "controller_driver: child %lu ended with exit code %lu before it was told to",
                     static_cast<unsigned long>(id), static_cast<unsigned long>(*code));
     return kChildEndedStatus;
+}
+
+std::optional<int> ReportChildThatNeverAttached(ControllerSession& session)
+{
+    const std::optional<DWORD> code = EndedChildCode(session);
+    if (!code) {
+        return std::nullopt;
+    }
+    const DWORD id = session.ChildProcessId();
+    std::cout << "child " << id << " ended with exit code " << *code << " before it attached" << std::endl;
+    QLog::LogPrintf(QLog::Error, "controller_driver: child %lu ended with exit code %lu before it attached to the link",
+                    static_cast<unsigned long>(id), static_cast<unsigned long>(*code));
+    return kChildNotStartedStatus;
 }
 
 void LogFaultNote(QLog::eSeverity severity, const std::string& note)

@@ -34,6 +34,14 @@ inline constexpr int kRunFaultStatus = 5;
 // (tools/link_leftovers.h).
 std::optional<int> ReportEndedChild(ControllerSession& session);
 
+// After the child's attachment did not come: nothing while the child runs.
+// A child that ended without attaching never started (its toolkit or its
+// link could not be opened): writes "child <pid> ended with exit code
+// <code> before it attached" to standard output and as an error to the
+// log, and returns kChildNotStartedStatus, so that no command goes to it. A
+// broken link is thrown as by ReportEndedChild.
+std::optional<int> ReportChildThatNeverAttached(ControllerSession& session);
+
 // After `fault` stopped the run: writes "fault: <what>" to standard output
 // and standard error and logs it as an error; then, unless the child has
 // ended already, sends CMD_EXIT (waiting `commandTimeoutMs` for its

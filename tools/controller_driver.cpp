@@ -37,8 +37,8 @@
 // and the child's own events, waiting out a dead child's hold on them (see
 // tools/link_leftovers.h). Exit status: 0 when every command
 // was acknowledged, 1 when one was not, 2 for a usage error, 3 when the
-// child did not start (it could not be run, or the link's objects could not
-// be made before it), 4 when the child ended before CMD_EXIT, 5 when a
+// child did not start (it could not be run, the link's objects could not
+// be made before it, or it ended before it attached to the link), 4 when the child ended before CMD_EXIT, 5 when a
 // fault stopped the run (such as bytes another process wrote into the
 // link's or the survey's shared memory, which make a buffer operation
 // throw): the driver then tells the child to exit and waits for its end, as
@@ -68,7 +68,8 @@
 // Before its first command the driver waits until the child has attached to
 // the link (--attach-timeout, default 120 s), so a child that starts slowly
 // still sees every command; "child did not attach" ends that wait early when
-// it gives up. Every wait is multiplied by ZAV_TEST_TIME_SCALE
+// it gives up, and a child that ended meanwhile never started (status 3, no
+// command sent). Every wait is multiplied by ZAV_TEST_TIME_SCALE
 // (tools/time_scale.h), which scripts/test raises on small machines.
 #include <csignal>
 #include <chrono>
@@ -134,8 +135,8 @@ constexpr const char* kUsage =
     "  COMMAND: CMD_INIT ... CMD_DEVICE_SETTINGS or a number; read from standard input when none is given\n"
     "exit status: 0 every command acknowledged (with --simulate: and the child ended with 0), 1 a command\n"
     "  not acknowledged (with --simulate: or the child ended otherwise), 2 usage error, 3 the child did not start\n"
-    "  (it could not be run or its link could not be made), 4 the child ended before CMD_EXIT, 5 a fault\n"
-    "  stopped the run (the child is then told to exit and waited for)\n";
+    "  (it could not be run, its link could not be made or it ended before it attached), 4 the child ended\n"
+    "  before CMD_EXIT, 5 a fault stopped the run (the child is then told to exit and waited for)\n";
 
 std::optional<long> Number(const char* text)
 {
@@ -249,14 +250,16 @@ std::optional<Options> ParseOptions(int argc, char** argv)
 }
 
 // Waits for the child's attachment before the first command; reports when
-// it did not come.
-bool AwaitAttachment(Zav::tools::ControllerSession& session, DWORD limitMs)
+// it did not come. A child that ended without attaching never started: its
+// run's status is returned, and no command goes to it.
+std::optional<int> AwaitAttachment(Zav::tools::ControllerSession& session, DWORD limitMs, bool& attached)
 {
-    if (session.WaitUntilAttached(limitMs)) {
-        return true;
+    attached = session.WaitUntilAttached(limitMs);
+    if (attached) {
+        return std::nullopt;
     }
     std::cout << "child did not attach" << std::endl;
-    return false;
+    return Zav::tools::ReportChildThatNeverAttached(session);
 }
 
 void LogUnacknowledged(int command)
@@ -394,7 +397,10 @@ int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
     }
     survey.StartLive();
 
-    bool allAcknowledged = AwaitAttachment(session, options.attachTimeoutMs);
+    bool allAcknowledged = false;
+    if (const std::optional<int> notStarted = AwaitAttachment(session, options.attachTimeoutMs, allAcknowledged)) {
+        return *notStarted;
+    }
     allAcknowledged = SendOne(session, CMD_INIT, options.timeoutMs) && allAcknowledged;
     allAcknowledged = SendOne(session, CMD_PLAY, options.timeoutMs) && allAcknowledged;
     if (const std::optional<int> ended = Zav::tools::ReportEndedChild(session)) {
@@ -474,7 +480,10 @@ int Run(const Options& options, RunEnd& end)
 // memory are thrown.
 int SendCommands(const Options& options, Zav::tools::ControllerSession& session)
 {
-    bool allAcknowledged = AwaitAttachment(session, options.attachTimeoutMs);
+    bool allAcknowledged = false;
+    if (const std::optional<int> notStarted = AwaitAttachment(session, options.attachTimeoutMs, allAcknowledged)) {
+        return *notStarted;
+    }
     bool exitSent = false;
     std::optional<int> ended;
     const auto handle = [&](const std::string& text) {

@@ -11,7 +11,7 @@
 #include "display/framework/dsp_names.h"
 #include "display/framework/dsp_x_error_log.h"
 #include "foundation/settings/project_settings.h"
-#include "platform/ui/toolkit.h"
+#include "platform/ui/app.h"
 
 namespace {
 
@@ -37,17 +37,19 @@ CMarivaneProgram theApp;
 int main(int argc, char** argv)
 {
     Zav::display::OpenProgramLog("marivane");
-    // The display runs on X11 (through XWayland in a Wayland session, the
-    // window layer chooses it), so it needs an X server that answers.
-    std::string why;
-    if (!Zav::ui::XServerAnswers(why)) {
-        CDspApp::ReportNotStarted(("no X server: " + why + " (the display runs on X11; in a Wayland session "
-                                   "through XWayland, or under xvfb-run)").c_str());
-        return CDspApp::kStartFailedExitCode;
-    }
     // A toolkit assertion is logged once per place, an X error once per
     // kind, and the display goes on.
     Zav::display::LogToolkitAssertions();
     Zav::display::LogXErrors();
-    return AfxWinMain(argc, argv);
+    const int code = AfxWinMain(argc, argv);
+    // The display runs on X11 (through XWayland in a Wayland session, the
+    // window layer chooses it); the toolkit's own start is the check that an
+    // X server answers.
+    const std::string& why = Zav::ui::ToolkitStartFailure();
+    if (!why.empty()) {
+        CDspApp::ReportNotStarted(("no X server: " + why + " (the display runs on X11; in a Wayland session "
+                                   "through XWayland, or under xvfb-run)").c_str());
+        return CDspApp::kStartFailedExitCode;
+    }
+    return code;
 }

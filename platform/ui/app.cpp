@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@ namespace {
 
 CWinApp* g_app = nullptr;
 std::vector<std::string> g_arguments;
+std::string g_start_failure;
 std::mutex g_viewer_mutex;
 Zav::ui::HelpViewer g_viewer;
 
@@ -231,6 +233,8 @@ HelpViewer SetHelpViewer(HelpViewer viewer) {
 
 const std::vector<std::string>& CommandLineArguments() { return g_arguments; }
 
+const std::string& ToolkitStartFailure() { return g_start_failure; }
+
 bool PumpPending() {
   wxEventLoopBase* loop = wxEventLoopBase::GetActive();
   for (int round = 0; round < 1000; ++round) {
@@ -286,7 +290,15 @@ int AfxWinMain(int argc, char** argv) {
   int wx_argc = 1;
   char* wx_argv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
   Zav::ui::ChooseX11Backend();
-  if (!wxEntryStart(wx_argc, wx_argv)) return 1;
+  g_start_failure.clear();
+  {
+    // The caller reports a failed start in its own words (ToolkitStartFailure).
+    wxLogNull quiet;
+    if (!wxEntryStart(wx_argc, wx_argv)) {
+      g_start_failure = Zav::ui::WhyTheToolkitDidNotStart();
+      return 1;
+    }
+  }
   // The toolkit put its own X error handlers in place as it started.
   Zav::ui::KeepXErrorHandlers();
   Zav::ui::InstallWxWindowSystem();

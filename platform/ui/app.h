@@ -88,6 +88,12 @@ HelpViewer SetHelpViewer(HelpViewer viewer);
 // The arguments AfxWinMain was given (after the program name).
 const std::vector<std::string>& CommandLineArguments();
 
+// Why the last AfxWinMain could not start the toolkit, in a few words
+// ("DISPLAY is not set", "no X server answers on DISPLAY=:5"); empty when
+// it started. The toolkit's own connection is the only check that an X
+// server answers: see WhyTheToolkitDidNotStart.
+const std::string& ToolkitStartFailure();
+
 // Pumps the thread's queue and the toolkit until nothing is pending (tests
 // use it to let the program run). Returns false once WM_QUIT was seen.
 bool PumpPending();
@@ -96,5 +102,6 @@ bool PumpPending();
 
 // Starts the toolkit on the display, chooses the UI language, installs the
 // window system, runs the application object's InitInstance, its loop and
-// ExitInstance, and returns the exit code. 1 when the toolkit cannot start.
+// ExitInstance, and returns the exit code. 1 when the toolkit cannot start
+// (Zav::ui::ToolkitStartFailure says why; the toolkit itself says nothing).
 int AfxWinMain(int argc, char** argv);

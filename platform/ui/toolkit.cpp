@@ -38,19 +38,13 @@ void ChooseX11Backend() {
   }
 }
 
-bool XServerAnswers(std::string& why) {
+std::string WhyTheToolkitDidNotStart() {
   const char* name = std::getenv("DISPLAY");
-  if (name == nullptr || *name == '\0') {
-    why = "DISPLAY is not set";
-    return false;
-  }
+  if (name == nullptr || *name == '\0') return "DISPLAY is not set";
   Display* display = XOpenDisplay(name);
-  if (display == nullptr) {
-    why = std::string("no X server answers on DISPLAY=") + name;
-    return false;
-  }
+  if (display == nullptr) return std::string("no X server answers on DISPLAY=") + name;
   XCloseDisplay(display);
-  return true;
+  return std::string("the toolkit could not open DISPLAY=") + name;
 }
 
 bool StartToolkit(int argc, char** argv) {

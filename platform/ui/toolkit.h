@@ -16,9 +16,14 @@ namespace Zav::ui {
 // that names no X11 is dropped from the environment. Call before the
 // toolkit starts; StartToolkit and AfxWinMain do.
 void ChooseX11Backend();
-// Whether an X server answers on $DISPLAY; false with `why` saying why not
-// in a few words.
-bool XServerAnswers(std::string& why);
+// Why the toolkit could not open its display, in a few words: DISPLAY is
+// not set, no X server answers there, or the server answers and the
+// toolkit refused it all the same. Ask only after the toolkit failed to
+// start: a connection opened and closed before the toolkit has its own may
+// be the server's only client, and a server that resets when its last
+// client leaves (xvfb-run's) then drops the toolkit's connection as it
+// comes.
+std::string WhyTheToolkitDidNotStart();
 
 // Starts wxWidgets on the display (on X11), installs the window system and
 // makes an event loop active; false when the toolkit cannot start.

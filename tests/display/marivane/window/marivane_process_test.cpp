@@ -46,6 +46,7 @@
 #include "tests/display/marivane/window/process_fixture.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/virtual_x_server.h"
 #include "tools/controller_session.h"
 #include "tools/link_leftovers.h"
 #include "tools/screen_capture.h"
@@ -406,6 +407,73 @@ TEST_F(MarivaneProcess, WithoutAnXServerTheProgramFailsWithALogLine)
         EXPECT_EQ(1, std::count(failure.errors.begin(), failure.errors.end(), '\n')) << failure.errors;
         EXPECT_NE(std::string::npos, LogText("marivane").find(line)) << LogText("marivane");
     }
+}
+
+// Under an X server that resets whenever its last client leaves (as
+// xvfb-run starts one) and has no other client, the display never leaves it
+// without a client before its toolkit has connected: a server that reset
+// then would refuse or drop the toolkit's connection as it comes, and the
+// run would end without a display. The server's audit of its clients tells
+// each time it was left without one; a reset that happened to miss the
+// toolkit's connection counts all the same. The run ends as any other.
+TEST_F(MarivaneProcess, UnderAServerThatResetsWithItsLastClientTheDisplayStartsEveryTime)
+{
+    const zav_test::ScopedEnvironment saved{"DISPLAY"};
+    const std::string audit = folder_ + "/x-server-audit.txt";
+    zav_test::VirtualXServer server;
+    std::string why;
+    ASSERT_TRUE(server.Start({/*reset_when_last_client_leaves=*/true, audit}, &why)) << why;
+    const pid_t driver = StartDriver({"--simulate", "--seconds", "2", "--screenshot", folder_ + "/screenshot.png",
+                                      kDisplayLine});
+    ASSERT_GT(driver, 0);
+    EXPECT_EQ(0, WaitFor(driver, Limit(120000 + 2000 + 20000 + 10000))) << DriverOutput();
+    const pid_t display = DisplayPid(Limit(1000));
+    ASSERT_GT(display, 0) << DriverOutput();
+    EXPECT_NE(std::string::npos, DriverOutput().find("screenshot ")) << DriverOutput();
+    // Clients in the audit's order: the times the server was left with none
+    // before another came, and whether the display was among them.
+    std::istringstream lines(FileText(audit));
+    int clients = 0;
+    int emptiedBeforeAnother = 0;
+    bool emptied = false;
+    bool displayConnected = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" connected from ") != std::string::npos) {
+            emptiedBeforeAnother += emptied ? 1 : 0;
+            emptied = false;
+            ++clients;
+            displayConnected = displayConnected || line.find("pid=" + std::to_string(display) + " ") != std::string::npos;
+        } else if (line.find(" disconnected") != std::string::npos) {
+            emptied = --clients == 0;
+        }
+    }
+    EXPECT_TRUE(displayConnected) << FileText(audit);
+    EXPECT_EQ(0, emptiedBeforeAnother) << FileText(audit);
+}
+
+// A display that ends before it attached to its link (here: no X server)
+// never started: the driver says so, sends it no command, ends with the
+// status of a child that did not start and leaves nothing of the run.
+TEST_F(MarivaneProcess, ADisplayThatEndsBeforeItAttachesIsAChildThatDidNotStart)
+{
+    const zav_test::ScopedEnvironment saved{"DISPLAY"};
+    ::unsetenv("DISPLAY");
+    const pid_t driver = StartDriver({"--simulate", "--seconds", "2", kDisplayLine});
+    ASSERT_GT(driver, 0);
+    EXPECT_EQ(3, WaitFor(driver, Limit(60000))) << DriverOutput();
+    const std::string output = DriverOutput();
+    const pid_t display = DisplayPid(Limit(1000));
+    EXPECT_NE(std::string::npos, output.find("child did not attach")) << output;
+    EXPECT_NE(std::string::npos, output.find("child " + std::to_string(display) + " ended with exit code 1 before it attached"))
+        << output;
+    EXPECT_EQ(std::string::npos, output.find("CMD_")) << output;
+    EXPECT_NE(std::string::npos, LogText("controller_driver").find("before it attached to the link"))
+        << LogText("controller_driver");
+    EXPECT_NE(std::string::npos, LogText("marivane").find("Display: not started: no X server: DISPLAY is not set"))
+        << LogText("marivane");
+    const std::string prefix = LinkPrefix();
+    ASSERT_FALSE(prefix.empty()) << output;
+    EXPECT_EQ(std::vector<std::string>{}, ObjectsNamedAfter(prefix));
 }
 
 // Where the log folder comes from, and that it is made when missing.

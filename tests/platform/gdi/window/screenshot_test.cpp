@@ -22,7 +22,7 @@
 
 #include "platform/gdi/cairo_paint.h"
 #include "platform/gdi/gdi.h"
-#include "tests/platform/gdi/window/virtual_x_server.h"
+#include "tests/support/virtual_x_server.h"
 #include "tests/platform/gdi/window/x_readback.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// Starting and stopping a private Xvfb for the window test.
-#include "tests/platform/gdi/window/virtual_x_server.h"
+// Starting and stopping a private Xvfb for a windowed test.
+#include "tests/support/virtual_x_server.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 extern char** environ;
 
@@ -23,7 +24,7 @@ VirtualXServer::~VirtualXServer() {
   }
 }
 
-bool VirtualXServer::Start(std::string* why) {
+bool VirtualXServer::Start(const Options& options, std::string* why) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     *why = "no pipe for Xvfb";
@@ -32,15 +33,20 @@ bool VirtualXServer::Start(std::string* why) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);  // the copy on 3 stays open in the child
-  std::string program = "Xvfb", displayfd = "-displayfd", fd = "3", screen = "-screen", number = "0",
-              geometry = "1024x768x24", nolisten = "-nolisten", tcp = "tcp", noreset = "-noreset";
+  std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
   // -noreset: by default the server resets when its last client goes, and a
-  // client that connects meanwhile is refused. The test's own check that
-  // the server answers is such a last client, right before the toolkit
+  // client that connects meanwhile is refused. A test's own check that the
+  // server answers would be such a last client, right before the toolkit
   // connects.
-  char* argv[] = {program.data(), displayfd.data(), fd.data(), screen.data(), number.data(), geometry.data(),
-                  nolisten.data(), tcp.data(), noreset.data(), nullptr};
-  const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv, environ);
+  if (!options.reset_when_last_client_leaves) args.push_back("-noreset");
+  if (!options.audit_log.empty()) {
+    args.insert(args.end(), {"-audit", "4"});
+    posix_spawn_file_actions_addopen(&actions, 2, options.audit_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[1]);
   if (spawned != 0) {

@@ -1,4 +1,4 @@
-// Starting and stopping a private Xvfb for the window test.
+// Starting and stopping a private Xvfb for a window test.
 #include "tests/platform/gdi/window/virtual_x_server.h"
 
 #include <fcntl.h>
@@ -15,12 +15,15 @@ extern char** environ;
 
 namespace zav_test {
 
-VirtualXServer::~VirtualXServer() {
+VirtualXServer::~VirtualXServer() { Stop(); }
+
+void VirtualXServer::Stop() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGTERM);
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
+  pid_ = -1;
 }
 
 bool VirtualXServer::Start(std::string* why) {

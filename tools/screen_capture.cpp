@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/x_errors.h"
 
@@ -153,48 +154,43 @@ long WindowProcess(Display* display, Window window, Atom pidAtom)
     return pid;
 }
 
-// The largest shown window of process `pid` among the root's children and
-// theirs (a window manager puts each top-level window into a frame of its
-// own); 0 when it shows none.
+// The largest shown window of process `pid` at any depth below `root`. A
+// window manager puts each top-level window into a frame of its own, some
+// (KWin) into a wrapper inside the frame too, and a compositor may add
+// levels of its own; the search looks at every level, and goes no further
+// below a window of the process (what lies there is the process's own).
+// 0 when it shows none.
 Window LargestWindowOf(Display* display, Window root, long pid)
 {
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     Window found = 0;
     long foundArea = 0;
-    const auto look = [&](Window window) {
-        XWindowAttributes attributes{};
-        if (WindowProcess(display, window, pidAtom) != pid || XGetWindowAttributes(display, window, &attributes) == 0 ||
-            attributes.map_state != IsViewable) {
-            return;
-        }
-        const long area = static_cast<long>(attributes.width) * attributes.height;
-        if (area > foundArea) {
-            found = window;
-            foundArea = area;
-        }
-    };
-    Window rootBack = 0;
-    Window parent = 0;
-    Window* tops = nullptr;
-    unsigned topCount = 0;
-    if (XQueryTree(display, root, &rootBack, &parent, &tops, &topCount) == 0) {
-        return 0;
-    }
-    for (unsigned i = 0; i < topCount; ++i) {
-        look(tops[i]);
-        Window* inner = nullptr;
-        unsigned innerCount = 0;
-        if (XQueryTree(display, tops[i], &rootBack, &parent, &inner, &innerCount) != 0) {
-            for (unsigned j = 0; j < innerCount; ++j) {
-                look(inner[j]);
+    std::vector<Window> pending{root};
+    while (!pending.empty()) {
+        const Window window = pending.back();
+        pending.pop_back();
+        if (window != root && WindowProcess(display, window, pidAtom) == pid) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable) {
+                const long area = static_cast<long>(attributes.width) * attributes.height;
+                if (area > foundArea) {
+                    found = window;
+                    foundArea = area;
+                }
             }
-            if (inner != nullptr) {
-                XFree(inner);
-            }
+            continue;
         }
-    }
-    if (tops != nullptr) {
-        XFree(tops);
+        // A window that went away meanwhile has no children: passed over.
+        Window rootBack = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &rootBack, &parent, &children, &count) != 0 && children != nullptr) {
+            pending.insert(pending.end(), children, children + count);
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
     }
     return found;
 }

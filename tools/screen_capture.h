@@ -15,9 +15,10 @@ namespace Zav::tools {
 bool CaptureScreenPng(const char* displayName, const std::string& path, std::string* error);
 
 // The same for the largest shown top-level window of process `pid` (the one
-// whose _NET_WM_PID it is, inside a window manager's frame or not): all of
-// it where the server keeps its contents, else the part on the screen. When
-// the process shows no window, the root window as CaptureScreenPng reads it.
+// whose _NET_WM_PID it is, at whatever depth the frames and wrappers of a
+// window manager or compositor put it): all of it where the server keeps
+// its contents, else the part on the screen. When the process shows no
+// window, the root window as CaptureScreenPng reads it.
 bool CaptureProcessWindowPng(const char* displayName, long pid, const std::string& path, std::string* error);
 
 } // namespace Zav::tools

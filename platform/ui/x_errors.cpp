@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/win32/object_file.h"
+
 namespace Zav::ui {
 
 namespace {
@@ -71,6 +73,10 @@ struct XErrorTraps {
     }
     const char* name = display != nullptr ? DisplayString(display) : nullptr;
     Write(std::string("the connection to the X server ") + (name != nullptr ? name : "") + " was lost");
+    // The process ends here, on whichever call met the loss, with none of
+    // its handles closed and the toolkit unusable: the names of the objects
+    // no other process holds go now, as the orderly end would remove them.
+    Zav::platform::ObjectFile::ReleaseNamesForTheEnd();
     if (g_replaced_io != nullptr) g_replaced_io(display);  // the toolkit's or Xlib's end
     return 0;
   }

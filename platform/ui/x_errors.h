@@ -24,8 +24,10 @@ using XErrorWriter = std::function<void(const std::string& line)>;
 // Makes the process's X error handler one that hands each error no
 // XErrorTrap takes to `writer` (standard error when empty), once per kind
 // (the error's code and the request's), and returns; and its I/O error
-// handler one that tells the lost connection to `writer` before the handler
-// it replaced ends the program (a lost connection cannot be used again).
+// handler one that tells the lost connection to `writer` and removes the
+// names of the named objects no other process holds before the handler it
+// replaced ends the program (a lost connection cannot be used again, and
+// the program's own end, which would close them, never runs).
 void InstallXErrorHandlers(XErrorWriter writer);
 // Installs the handlers again when InstallXErrorHandlers was called: for
 // after the toolkit's start, which installs its own.

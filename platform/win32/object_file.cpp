@@ -9,13 +9,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/win32/last_error.h"
+#include "platform/win32/no_destructor.h"
 #include "platform/win32/object_names.h"
 #include "platform/win32/shared_mapping_registry.h"
 
@@ -136,9 +140,51 @@ void ReleaseRecord(ObjectRecord* record, bool copied, SharedMappingSlot slot) {
   }
 }
 
+// Every named object this process has open, for an end that closes none
+// of them (ReleaseNamesForTheEnd). Never destroyed: objects closed by
+// exit-time destructors still leave it.
+struct OpenNamedFiles {
+  std::timed_mutex mutex;
+  std::unordered_set<ObjectFile*> files;
+};
+
+OpenNamedFiles& OpenNamed() {
+  static NoDestructor<OpenNamedFiles> open;
+  return open.get();
+}
+
+// How long the end waits for an open or close running on another thread.
+constexpr std::chrono::seconds kEndWait{2};
+
 }  // namespace
 
 std::uint64_t ObjectFile::DataOffset() { return PageSize(); }
+
+void ObjectFile::Name(const std::string& path) {
+  path_ = path;
+  OpenNamedFiles& open = OpenNamed();
+  const std::lock_guard<std::timed_mutex> lock(open.mutex);
+  open.files.insert(this);
+}
+
+bool ObjectFile::ReleaseNamesForTheEnd() {
+  OpenNamedFiles& open = OpenNamed();
+  std::unique_lock<std::timed_mutex> lock(open.mutex, std::defer_lock);
+  if (!lock.try_lock_for(kEndWait)) return false;
+  // This process's holds go first: two opens of one object here hold two
+  // shared locks, and the exclusive lock below must meet other processes'
+  // holds only.
+  for (ObjectFile* file : open.files) Flock(file->fd_, LOCK_UN);
+  for (ObjectFile* file : open.files) {
+    if (Flock(file->fd_, LOCK_EX | LOCK_NB) != 0) continue;  // another process holds it: it stays
+    // Nobody else holds it: the name goes, as at the last close.
+    struct stat info {};
+    if (::fstat(file->fd_, &info) == 0 && info.st_nlink > 0) ::unlink(file->path_.c_str());
+    // An opener that found the file before it went sees it gone and starts afresh.
+    Flock(file->fd_, LOCK_UN);
+  }
+  return true;
+}
 
 ObjectFile::Opened ObjectFile::Prepare(const Request& request, std::uint64_t file_length) {
   FdGuard fd(::open(ObjectFolder(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
@@ -189,7 +235,7 @@ ObjectFile::Opened ObjectFile::Open(const Request& request) {
       char self[64];
       std::snprintf(self, sizeof self, "/proc/self/fd/%d", prepared.file->fd_);
       if (::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        prepared.file->path_ = path;
+        prepared.file->Name(path);
         return prepared;
       }
       const int error = errno;
@@ -229,7 +275,7 @@ ObjectFile::Opened ObjectFile::Open(const Request& request) {
     }
     Opened result;
     result.file = std::make_unique<ObjectFile>(Key{}, fd.release(), record, copied, slot);
-    result.file->path_ = path;
+    result.file->Name(path);
     result.existed = true;
     return result;
   }
@@ -313,6 +359,11 @@ std::size_t ObjectFile::RemoveUnheldNumbered(const std::string& prefix, const st
 }
 
 ObjectFile::~ObjectFile() {
+  if (!path_.empty()) {
+    OpenNamedFiles& open = OpenNamed();
+    const std::lock_guard<std::timed_mutex> lock(open.mutex);
+    open.files.erase(this);
+  }
   ReleaseRecord(record_, record_copied_, record_slot_);
   if (!path_.empty() && Flock(fd_, LOCK_EX | LOCK_NB) == 0) {
     // The last open anywhere: the name goes, the next open starts afresh.

@@ -90,6 +90,15 @@ class ObjectFile {
   static std::size_t RemoveUnheldNumbered(const std::string& prefix, const std::vector<NumberedNames>& groups);
   static constexpr std::uint64_t kNumberedProbe = 64;
 
+  // For a process about to end without closing its handles (its connection
+  // to the window system lost, which it cannot outlive): gives up its hold
+  // on every named object it has open and removes the names no other
+  // process holds, as their last closes would; what others hold stays. The
+  // objects stay usable until the end, but an opener elsewhere meanwhile
+  // starts afresh. False when an open or close on another thread kept it
+  // waiting for two seconds (nothing was released).
+  static bool ReleaseNamesForTheEnd();
+
   // The object's record; for a file mapping this process's copy of it.
   ObjectRecord& Record() const { return *record_; }
   int Descriptor() const { return fd_; }
@@ -98,6 +107,9 @@ class ObjectFile {
 
  private:
   static Opened Prepare(const Request& request, std::uint64_t file_length);
+  // Gives the open file its name's path and counts it among the named
+  // objects open in this process.
+  void Name(const std::string& path);
 
   int fd_;
   ObjectRecord* record_;

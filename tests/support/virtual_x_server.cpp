@@ -16,12 +16,15 @@ extern char** environ;
 
 namespace zav_test {
 
-VirtualXServer::~VirtualXServer() {
+VirtualXServer::~VirtualXServer() { Stop(); }
+
+void VirtualXServer::Stop() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGTERM);
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
+  pid_ = -1;
 }
 
 bool VirtualXServer::Start(const Options& options, std::string* why) {

@@ -1,5 +1,6 @@
 // A private Xvfb for a windowed test: a 24-bit screen on a display number
-// the server picks itself (-displayfd), stopped when the object goes.
+// the server picks itself (-displayfd), stopped when the object goes or when
+// the test takes it away under its clients.
 #pragma once
 
 #include <sys/types.h>
@@ -31,6 +32,9 @@ class VirtualXServer {
   // missing or does not come up within ten seconds.
   bool Start(std::string* why) { return Start(Options{}, why); }
   bool Start(const Options& options, std::string* why);
+  // Ends the server (and waits for its end), as a server that goes away
+  // under its clients; the object's end does the same when it still runs.
+  void Stop();
 
  private:
   pid_t pid_ = -1;

@@ -8,6 +8,7 @@
 #include "platform/win32/file_mapping.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/object_file.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
 
@@ -96,6 +97,8 @@ ZAV_TEST_HELPER(kernel_shell) {
       view = nullptr;
       handle = nullptr;
       zav_test::HelperSay("closed");
+    } else if (command == "end") {
+      zav_test::HelperSay("end " + std::to_string(Zav::platform::ObjectFile::ReleaseNamesForTheEnd() ? 1 : 0));
     } else {
       zav_test::HelperSay("unknown command " + command);
     }

@@ -1,5 +1,6 @@
-// A helper process that holds one kernel object and works it on command, so
-// that tests can drive a second process line by line:
+// A helper process that works one kernel object on command (the objects of
+// earlier commands stay open), so that tests can drive a second process
+// line by line:
 //   KernelShell peer;
 //   EXPECT_EQ("handle 1 183", peer.Ask("mutex 0 " + name));   // found existing
 //   EXPECT_EQ("wait 0", peer.Ask("wait 1000"));
@@ -16,6 +17,8 @@
 //   read OFFSET                -> "byte <value>"
 //   write OFFSET VALUE         -> "written"
 //   close                      -> "closed"
+//   end                        -> "end <0|1>" (ObjectFile::ReleaseNamesForTheEnd,
+//                                 as before an end that closes nothing)
 //   exit                       -> ends the helper with code 0
 #pragma once
 

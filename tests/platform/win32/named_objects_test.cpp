@@ -1,7 +1,8 @@
 // What all named objects share: any name is safe and lands in /dev/shm as an
 // owner-only file "zav.<uid>.<escaped name>"; one name holds one kind of
 // object; and leftovers of a killed process never wedge or leak into a new
-// run, while an object someone still holds survives its creator's death.
+// run, while an object someone still holds survives its creator's death; a
+// process that ends without closing removes first the names it alone holds.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -176,6 +177,38 @@ TEST(NamedObjects, ObjectStillHeldSurvivesItsCreatorsDeath) {
   EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), GetLastError());
   CloseHandle(again);
   CloseHandle(event);
+}
+
+// A process that cannot reach its own orderly end (its connection to the
+// X server lost) releases its names first: those it alone holds go, even
+// when it holds one twice; one another process holds stays, with its state.
+TEST(NamedObjects, AnEndWithoutClosingRemovesTheNamesNoOtherProcessHolds) {
+  const std::string own = UniqueName("own");
+  const std::string shared = UniqueName("shared");
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, shared.c_str());
+  ASSERT_NE(nullptr, mapping);
+  KernelShell ending;
+  ASSERT_EQ("handle 1 0", ending.Ask("event 1 0 " + own));
+  ASSERT_EQ("handle 1 183", ending.Ask("event 1 0 " + own));  // a second hold in the same process
+  ASSERT_EQ("handle 1 183", ending.Ask("mapping 4096 " + shared));
+  ASSERT_EQ("view 1", ending.Ask("view"));
+  ASSERT_EQ("written", ending.Ask("write 0 42"));
+
+  EXPECT_EQ("end 1", ending.Ask("end"));
+  EXPECT_EQ(std::vector<std::string>{}, ShmEntriesContaining(Zav::platform::EscapeObjectName(own)));
+  EXPECT_EQ(0, ::access(Zav::platform::ObjectPath(shared).c_str(), F_OK));
+  ending.process().Kill();
+
+  // The mapping another process holds is the same object still.
+  HANDLE again = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, shared.c_str());
+  EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), GetLastError());
+  auto* view = static_cast<unsigned char*>(MapViewOfFile(again, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(nullptr, view);
+  EXPECT_EQ(42, view[0]);
+  UnmapViewOfFile(view);
+  CloseHandle(again);
+  CloseHandle(mapping);
+  EXPECT_NE(0, ::access(Zav::platform::ObjectPath(shared).c_str(), F_OK));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The echo-sounder program as the controller's real child under Xvfb: a live
 // survey of the controller driver, controllers killed with SIGKILL (once
 // while holding a data buffer's exclusive lock), a survey writing garbage,
-// a display killed under the driver, an unknown command, a start without
-// the controller's prefix (also with a log folder to make or one that cannot
-// be written), survey records of random bytes, survey buffers whose
+// a display killed under the driver, its X server gone under it, an unknown
+// command, a start without the controller's prefix (also with a log folder
+// to make or one that cannot be written), survey records of random bytes, survey buffers whose
 // headers were overwritten once and a peer that keeps switching them between
 // their own and hostile layouts, each with the line it leaves in the
 // program's or the driver's log or on the terminal. The settings the program keeps are read back from the
@@ -43,6 +43,7 @@
 #include "foundation/ipc/ipc_buffer_layout.h"
 #include "foundation/settings/zav_registry.h"
 #include "tests/display/marivane/window/layout_scribbler.h"
+#include "tests/display/marivane/window/png_screenshot.h"
 #include "tests/display/marivane/window/process_fixture.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/scoped_environment.h"
@@ -474,6 +475,37 @@ TEST_F(MarivaneProcess, ADisplayThatEndsBeforeItAttachesIsAChildThatDidNotStart)
     const std::string prefix = LinkPrefix();
     ASSERT_FALSE(prefix.empty()) << output;
     EXPECT_EQ(std::vector<std::string>{}, ObjectsNamedAfter(prefix));
+// The X server goes away under the running display (XWayland or the
+// compositor killed, the session ended): the display says so in one line
+// and ends with 1, which the driver reports as a display that ended before
+// it was told to, and leaves none of the objects it alone held.
+TEST_F(MarivaneProcess, ALostXServerEndsTheDisplayAndLeavesNoObjects)
+{
+    const zav_test::ScopedEnvironment saved{"DISPLAY"};
+    zav_test::VirtualXServer server;
+    std::string why;
+    if (!server.Start(&why)) {
+        GTEST_SKIP() << why;
+    }
+    const std::string serverName = std::getenv("DISPLAY");
+    StartLiveRun();
+    if (HasFatalFailure()) {
+        return;
+    }
+    server.Stop();
+    EXPECT_EQ(4, WaitFor(driver_, Limit(60000))) << DriverOutput();
+    const std::string output = DriverOutput();
+    EXPECT_NE(std::string::npos, output.find("child " + std::to_string(display_) + " ended with exit code 1"))
+        << output;
+    const std::string log = LogText("marivane");
+    const std::string line = "Display: the connection to the X server " + serverName + " was lost";
+    const std::size_t at = log.find(line);
+    EXPECT_NE(std::string::npos, at) << log;
+    EXPECT_EQ(std::string::npos, log.find(line, at + 1)) << log;
+    ExpectNoCrashFile();
+    // The display's own objects (its trigger buffer and settings event under
+    // this test's names, its events) and the link are gone.
+    ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
 }
 
 // Where the log folder comes from, and that it is made when missing.
@@ -835,29 +867,6 @@ INSTANTIATE_TEST_SUITE_P(Killed, MarivaneDeadController, ::testing::Values("idle
 } // namespace
 
 namespace {
-
-// A PNG read with cairo; pixels as 0xRRGGBB.
-class Screenshot {
-public:
-    explicit Screenshot(const std::string& path) : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
-    ~Screenshot() { cairo_surface_destroy(surface_); }
-    Screenshot(const Screenshot&) = delete;
-    Screenshot& operator=(const Screenshot&) = delete;
-    bool Ok() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
-    int Width() const { return cairo_image_surface_get_width(surface_); }
-    int Height() const { return cairo_image_surface_get_height(surface_); }
-    std::uint32_t At(int x, int y) const
-    {
-        const unsigned char* data = cairo_image_surface_get_data(surface_);
-        const int stride = cairo_image_surface_get_stride(surface_);
-        std::uint32_t pixel = 0;
-        std::memcpy(&pixel, data + static_cast<std::ptrdiff_t>(y) * stride + x * 4, sizeof pixel);
-        return pixel & 0xFFFFFFu;
-    }
-
-private:
-    cairo_surface_t* surface_;
-};
 
 std::uint32_t Rgb(COLORREF c)
 {

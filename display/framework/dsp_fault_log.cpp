@@ -29,7 +29,8 @@ struct FaultKind {
     std::size_t length = 0;
     char head[kFaultKindHead] = {};
     // The text of the kind's last line, without its count: what a count the
-    // kind owes is written with (the kind alone is a format's placeholders).
+    // kind owes is written with (a kind that is a format names nothing its
+    // placeholders stand for).
     char text[kFaultTextKept] = {};
     std::size_t textLength = 0;
     ULONGLONG lastMs = 0;

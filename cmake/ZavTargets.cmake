@@ -31,9 +31,9 @@
 # was most of a test source's compile time. In a cold sanitizer build it takes
 # about 70 % off the test sources' compile time; batches of 8 took 60 %, a
 # whole program per batch hardly more than 16 while an edit recompiles every
-# source of the program (figures in docs/architecture.md, "Build and test
-# time"). For the libraries, whose sources parse the platform layer's
-# headers and Boost, it takes about 70 % off their compile time. The
+# source of the program (docs/architecture.md, "Build and test time"). For
+# the libraries, whose sources parse the platform layer's headers and Boost,
+# it takes about 70 % off their compile time. The
 # sources of one library or program share one anonymous namespace per batch,
 # so no two of them may define a file-local helper or constant of the same
 # name (a same-named helper of other parameters would even become an overload

@@ -83,6 +83,7 @@
 #include <string>
 #include <vector>
 
+#include "display/framework/dsp_fault_log.h"
 #include "display/framework/dsp_log.h"
 #include "foundation/ipc/child_process.h"
 #include "foundation/log/log.h"
@@ -538,9 +539,13 @@ int main(int argc, char** argv)
     }
     Zav::display::OpenProgramLog("controller_driver");
     // An X error never ends the driver: the screenshot traps its own, any
-    // other is logged.
+    // other is logged, limited per kind as the display's faults are.
     Zav::ui::InstallXErrorHandlers([](const std::string& line) {
-        QLog::LogPrintf(QLog::Warning, "controller_driver: %s", line.c_str());
+        if (line.rfind("X error", 0) == 0) {
+            Zav::display::LogFaultOfKind(line, QLog::Warning, "controller_driver: %s", line.c_str());
+        } else {
+            QLog::LogPrintf(QLog::Warning, "controller_driver: %s", line.c_str());
+        }
     });
     RunEnd end;
     int status = Zav::tools::kRunFaultStatus;

@@ -1,6 +1,7 @@
 // Rate-limited fault lines, one limit per kind (the format text unless a
-// kind is named), kept in fixed storage: taking a turn never needs memory,
-// so the worker's guard can ask while memory has run out.
+// kind is named), kept in fixed storage with the kind's last line: taking a
+// turn never needs memory, so the worker's guard can ask while memory has
+// run out.
 #include "display/framework/dsp_fault_log.h"
 
 #include <algorithm>
@@ -27,6 +28,11 @@ struct FaultKind {
     std::uint64_t hash = 0;
     std::size_t length = 0;
     char head[kFaultKindHead] = {};
+    // The text of the kind's last line, without its count: what a count the
+    // kind owes is written with (a kind that is a format names nothing its
+    // placeholders stand for).
+    char text[kFaultTextKept] = {};
+    std::size_t textLength = 0;
     ULONGLONG lastMs = 0;
     unsigned long leftOut = 0;
     bool logged = false; // a line of the kind was written at lastMs
@@ -105,9 +111,12 @@ FaultKind* EntryOf(FaultKinds& faults, std::string_view kind, ULONGLONG now, Fau
         return nullptr;
     }
     if (Owes(*idlest)) {
+        // No line of the kind was written (its only one given back): its
+        // kind's text stands for it.
+        const bool written = idlest->textLength != 0;
         owed->count = idlest->leftOut;
-        owed->length = std::min(idlest->length, kFaultKindHead);
-        std::memcpy(owed->kind, idlest->head, owed->length);
+        owed->length = written ? idlest->textLength : std::min(idlest->length, kFaultKindHead);
+        std::memcpy(owed->text, written ? idlest->text : idlest->head, owed->length);
     }
     FaultKind& taken = *idlest;
     taken = FaultKind{};
@@ -125,13 +134,16 @@ void WriteOwed(QLog::eSeverity severity, const FaultOwed& owed)
     }
 }
 
-void WriteFault(QLog::eSeverity severity, unsigned long leftOut, const char* format, va_list args)
+void WriteFault(std::string_view kind, QLog::eSeverity severity, unsigned long leftOut, const char* format,
+                va_list args)
 {
     std::string message = str_format_v(format, args);
+    const std::size_t textLength = message.size();
     if (leftOut != 0) {
         message += " (" + std::to_string(leftOut) + " more like it since the last line)";
     }
     QLog::Write(QLog::GetDefaultFlags(), severity, message);
+    NoteFaultText(kind, std::string_view(message).substr(0, textLength));
 }
 
 } // namespace
@@ -169,9 +181,27 @@ void GiveBackFaultTurn(std::string_view kind, unsigned long leftOut)
     }
 }
 
+void NoteFaultText(std::string_view kind, std::string_view text) noexcept
+{
+    FaultKinds& faults = Faults();
+    try {
+        std::lock_guard<std::mutex> lock(faults.mutex);
+        const std::uint64_t hash = HashOf(kind);
+        const auto entry = std::find_if(std::begin(faults.kinds), std::end(faults.kinds),
+                                        [&](const FaultKind& known) { return IsKind(known, kind, hash); });
+        if (entry != std::end(faults.kinds)) {
+            entry->textLength = std::min(text.size(), kFaultTextKept);
+            std::memcpy(entry->text, text.data(), entry->textLength);
+        }
+    } catch (...) {
+        // The mutex could not be taken: a count owed later is written with
+        // the text noted before.
+    }
+}
+
 std::string OwedFaultLine(const FaultOwed& owed)
 {
-    return std::string(owed.kind, std::min(owed.length, sizeof owed.kind)) + " (" + std::to_string(owed.count) +
+    return std::string(owed.text, std::min(owed.length, sizeof owed.text)) + " (" + std::to_string(owed.count) +
            " more like it since the last line)";
 }
 
@@ -190,7 +220,7 @@ void LogFault(QLog::eSeverity severity, const char* format, ...)
     WriteOwed(severity, owed);
     va_list args;
     va_start(args, format);
-    WriteFault(severity, leftOut, format, args);
+    WriteFault(format, severity, leftOut, format, args);
     va_end(args);
 }
 
@@ -204,7 +234,7 @@ void LogFaultOfKind(const std::string& kind, QLog::eSeverity severity, const cha
     WriteOwed(severity, owed);
     va_list args;
     va_start(args, format);
-    WriteFault(severity, leftOut, format, args);
+    WriteFault(kind, severity, leftOut, format, args);
     va_end(args);
 }
 

@@ -18,6 +18,8 @@ inline constexpr ULONGLONG kFaultRepeatIntervalMs = 10000;
 // How much of a kind's text the table keeps: the whole of every kind the
 // display has (the longest: a buffer lock's, with the buffer's name and why).
 inline constexpr std::size_t kFaultKindHead = 256;
+// How much of a kind's last line the table keeps, for a count the kind owes.
+inline constexpr std::size_t kFaultTextKept = 256;
 
 // The kind of a fault is its format text.
 void LogFault(QLog::eSeverity severity, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -30,11 +32,12 @@ void LogFaultOfKind(const std::string& kind, QLog::eSeverity severity, const cha
 
 // The table holds a limited number of kinds. A kind that has had no line
 // for an interval gives its entry to a new kind; faults of it left out since
-// its last line are then written as a line of their own first (its kind's
-// text and the count, see OwedFaultLine). While every entry's kind is still
-// coming, a new kind is written every time, without a limit.
+// its last line are then written as a line of their own first (the text of
+// the kind's last line and the count, see OwedFaultLine). While every
+// entry's kind is still coming, a new kind is written every time, without a
+// limit.
 struct FaultOwed {
-    char kind[kFaultKindHead] = {}; // not terminated
+    char text[kFaultTextKept] = {}; // the kind's last line without its count, not terminated
     std::size_t length = 0;
     unsigned long count = 0; // 0: nothing owed
 };
@@ -48,13 +51,20 @@ struct FaultOwed {
 // the caller asks QLog::IsEnabled first.
 bool TakeFaultTurn(std::string_view kind, unsigned long& leftOut, FaultOwed& owed);
 
+// The line of `kind` just written, without its count (at most
+// kFaultTextKept characters kept): a count the kind owes later is written
+// with it. A caller of TakeFaultTurn tells it after its line. Allocates
+// nothing.
+void NoteFaultText(std::string_view kind, std::string_view text) noexcept;
+
 // A line that TakeFaultTurn let through but that could not be written: it
 // and the `leftOut` it was to tell are counted with the next line of the
 // kind, which is written at once. Allocates nothing.
 void GiveBackFaultTurn(std::string_view kind, unsigned long leftOut);
 
-// The line of a count owed: the kind's text, then " (N more like it since
-// the last line)" as a fault line ends.
+// The line of a count owed: the text of the kind's last line (the kind's
+// own text when none was written), then " (N more like it since the last
+// line)" as a fault line ends.
 std::string OwedFaultLine(const FaultOwed& owed);
 
 // The table's clock in milliseconds, GetTickCount64 unless a test has set

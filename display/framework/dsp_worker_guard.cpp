@@ -46,11 +46,13 @@ void LogWorkerFault(const char* what, const char* detail) noexcept
             const int added = std::snprintf(line + length, sizeof line - length, ": %s", detail);
             length = added < 0 ? length : std::min(length + static_cast<std::size_t>(added), sizeof line - 1);
         }
+        const std::size_t textLength = length;
         if (leftOut != 0 && length < sizeof line - 1) {
             std::snprintf(line + length, sizeof line - length, " (%lu more like it since the last line)", leftOut);
         }
         try {
             QLog::Write(QLog::GetDefaultFlags(), QLog::Error, std::string(line));
+            NoteFaultText(kind, std::string_view(line, textLength));
         } catch (...) {
             // Not written (no memory for the line): the next fault of the
             // operation is written at once and counts this one.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "display/framework/dsp_fault_log.h"
 #include "foundation/log/log.h"
 #include "platform/ui/x_errors.h"
 
@@ -12,13 +13,16 @@ namespace Zav::display {
 void LogXErrors()
 {
     Zav::ui::InstallXErrorHandlers([](const std::string& line) {
-        QLog::Write(QLog::GetDefaultFlags(), QLog::Error, "Display: " + line);
-        if (line.rfind("X error", 0) != 0) {
-            // The program ends with a lost connection: whoever started it
-            // by hand sees why.
-            std::fprintf(stderr, "Display: %s\n", line.c_str());
-            std::fflush(stderr);
+        if (line.rfind("X error", 0) == 0) {
+            // An error's line is the same for every error of its kind.
+            LogFaultOfKind(line, QLog::Error, "Display: %s", line.c_str());
+            return;
         }
+        QLog::Write(QLog::GetDefaultFlags(), QLog::Error, "Display: " + line);
+        // The program ends with a lost connection: whoever started it by
+        // hand sees why.
+        std::fprintf(stderr, "Display: %s\n", line.c_str());
+        std::fflush(stderr);
     });
 }
 

@@ -1,6 +1,7 @@
-// The display programs' answer to an X error: a line in the program's log
-// once per kind, and the program goes on; a lost connection to the X server
-// is logged (and told on standard error) before the program ends with it.
+// The display programs' answer to an X error: a line in the program's log,
+// limited per kind as the display's other faults are (dsp_fault_log.h), and
+// the program goes on; a lost connection to the X server is logged (and
+// told on standard error) before the program ends with it.
 #pragma once
 
 namespace Zav::display {

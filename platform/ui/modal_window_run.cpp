@@ -22,8 +22,8 @@ KeyboardBefore KeyboardBeforeModal(HWND window, HWND owner) {
 }
 
 ModalWindowRun::ModalWindowRun(HWND window, KeyboardBefore back)
-    : window_(window), top_(WxWindowOf(window)), back_(back) {
-  if (top_ != nullptr) top_ = wxGetTopLevelParent(top_);
+    : window_(window), back_(back) {
+  if (wxWindow* const inner = WxWindowOf(window)) top_ = wxGetTopLevelParent(inner);
   if (top_ != nullptr) {
     // Modal for the window manager while the loop runs: a click into the
     // owner activates this window, not the owner.
@@ -36,11 +36,16 @@ ModalWindowRun::ModalWindowRun(HWND window, KeyboardBefore back)
 
 void ModalWindowRun::BringUp() {
   if (top_ != nullptr) {
-    RunToolkitUntil([](void* context) { return static_cast<wxWindow*>(context)->IsShownOnScreen(); }, top_, 1000);
-    // The keyboard goes to the window, not to whatever window lies under
-    // the pointer.
-    ActivateWhenMapped(top_->GetHandle());
+    RunToolkitUntil(
+        [](void* context) {
+          const wxWeakRef<wxWindow>& top = *static_cast<wxWeakRef<wxWindow>*>(context);
+          return top == nullptr || top->IsShownOnScreen();
+        },
+        &top_, 1000);
   }
+  // The keyboard goes to the window, not to whatever window lies under the
+  // pointer.
+  if (top_ != nullptr) ActivateWhenMapped(top_->GetHandle());
   RunToolkitUntil(nullptr, nullptr, 20);
   running_ = std::make_unique<RunningModalWindow>(window_);
 }

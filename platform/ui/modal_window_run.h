@@ -4,11 +4,13 @@
 // where it was before the window was made.
 #pragma once
 
+#include <wx/weakref.h>
+#include <wx/window.h>
+
 #include <memory>
 
 #include "platform/mfc/window_messages.h"
 
-class wxWindow;
 class wxWindowDisabler;
 
 namespace Zav::ui {
@@ -46,7 +48,7 @@ class ModalWindowRun {
 
  private:
   HWND window_;
-  wxWindow* top_;
+  wxWeakRef<wxWindow> top_;  // null once the toolkit destroyed it, also during the loop
   KeyboardBefore back_;
   std::unique_ptr<wxWindowDisabler> disabler_;
   std::unique_ptr<RunningModalWindow> running_;

@@ -4,8 +4,6 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
-#include <mutex>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -23,8 +21,6 @@ bool g_installed = false;
 XErrorHandler g_replaced_error = nullptr;
 XIOErrorHandler g_replaced_io = nullptr;
 int g_trap_depth = 0;
-std::mutex g_told_mutex;
-std::set<std::pair<int, int>> g_told;  // (error code, request code) already written
 
 void Write(const std::string& line) {
   if (g_writer) {
@@ -57,12 +53,7 @@ struct XErrorTraps {
       if (trap->error_.empty()) trap->error_ = described;
       return 0;
     }
-    bool first = false;
-    {
-      const std::lock_guard<std::mutex> lock(g_told_mutex);
-      first = g_told.emplace(error->error_code, error->request_code).second;
-    }
-    if (first) Write("X error " + described + " (told once; the program goes on)");
+    Write("X error " + described + "; the program goes on");
     return 0;
   }
 
@@ -105,10 +96,6 @@ void KeepXErrorHandlers() {
 void RemoveXErrorHandlers() {
   g_writer = nullptr;
   g_installed = false;
-  {
-    const std::lock_guard<std::mutex> lock(g_told_mutex);
-    g_told.clear();
-  }
   if (g_trap_depth == 0) {
     XSetErrorHandler(g_replaced_error);
     XSetIOErrorHandler(g_replaced_io);
@@ -139,7 +126,14 @@ XErrorTrap::~XErrorTrap() {
   // What the server still owes for the trap's requests lands here, not in
   // the handler of whoever comes next.
   if (display_ != nullptr && !lost_) XSync(display_, False);
-  XErrorTraps::innermost = outer_;
+  // Out of the chain wherever it stands: traps of different code need not
+  // end in the reverse order they began.
+  for (XErrorTrap** link = &XErrorTraps::innermost; *link != nullptr; link = &(*link)->outer_) {
+    if (*link == this) {
+      *link = outer_;
+      break;
+    }
+  }
   if (display_ != nullptr && XErrorTraps::On(display_) == nullptr) {
     XSetIOErrorExitHandler(display_, nullptr, nullptr);  // Xlib's: the process ends with a lost connection
   }

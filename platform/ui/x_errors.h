@@ -1,9 +1,10 @@
 // X errors never end a program of ours. Xlib's default handlers print and
 // exit at the first error or at a lost connection, whichever connection it
-// was on; the handlers here tell each error once per kind and go on, and a
-// scoped trap takes the errors of one connection for the code that asked
-// (the server refuses a request, a window went away meanwhile, a rootless
-// server has no contents to read back on its root window).
+// was on; the handlers here tell each error and go on (their writer limits
+// how often a kind is written), and a scoped trap takes the errors of one
+// connection for the code that asked (the server refuses a request, a
+// window went away meanwhile, a rootless server has no contents to read
+// back on its root window).
 //
 // Xlib keeps one error handler for the whole process. The toolkit installs
 // its own as it starts (and pushes it again around each of its own traps,
@@ -18,22 +19,23 @@ struct _XDisplay;  // Xlib's Display
 
 namespace Zav::ui {
 
-// Receives one line: an X error no trap took, or a lost connection.
+// Receives one line: an X error no trap took ("X error ", its
+// DescribeXError and "; the program goes on": one text for every error of a
+// kind, which a writer can limit by), or a lost connection.
 using XErrorWriter = std::function<void(const std::string& line)>;
 
 // Makes the process's X error handler one that hands each error no
-// XErrorTrap takes to `writer` (standard error when empty), once per kind
-// (the error's code and the request's), and returns; and its I/O error
-// handler one that tells the lost connection to `writer` and removes the
-// names of the named objects no other process holds before the handler it
-// replaced ends the program (a lost connection cannot be used again, and
-// the program's own end, which would close them, never runs).
+// XErrorTrap takes to `writer` (standard error when empty) and returns; and
+// its I/O error handler one that tells the lost connection to `writer` and
+// removes the names of the named objects no other process holds before the
+// handler it replaced ends the program (a lost connection cannot be used
+// again, and the program's own end, which would close them, never runs).
 void InstallXErrorHandlers(XErrorWriter writer);
 // Installs the handlers again when InstallXErrorHandlers was called: for
 // after the toolkit's start, which installs its own.
 void KeepXErrorHandlers();
 // Gives back the handlers InstallXErrorHandlers replaced (unless a trap is
-// set, whose end does) and forgets the writer and the kinds told.
+// set, whose end does) and forgets the writer.
 void RemoveXErrorHandlers();
 
 // "BadMatch (invalid parameter attributes) for X_GetImage": the error of
@@ -43,7 +45,8 @@ std::string DescribeXError(_XDisplay* display, int code, int request_code, int m
 // While it lives, errors of requests on `display` are kept here instead of
 // reaching any handler, and a lost connection is kept too instead of ending
 // the program (the connection then fails every request). Traps nest; the
-// innermost on a connection takes its errors. One thread at a time.
+// innermost living one on a connection (the last set) takes its errors, and
+// they may end in any order. One thread at a time.
 class XErrorTrap {
  public:
   explicit XErrorTrap(_XDisplay* display);

@@ -10,6 +10,7 @@
 
 #include "display/framework/dsp_app.h"
 #include "display/framework/dsp_doc.h"
+#include "display/framework/dsp_names.h"
 #include "display/framework/dsp_worker_thread.h"
 #include "foundation/ipc/child_process.h"
 #include "tools/simulated_survey.h"
@@ -84,5 +85,18 @@ UINT RunCountingWorker(LPVOID param);
 
 // Index of the next link of this process (separates tests within one run).
 int NextLinkIndex();
+
+// The display's waits (the process's) as they were, put back at the end of
+// the scope, also when the test fails.
+class WaitsKept {
+public:
+    WaitsKept() : kept_(Zav::display::Waits()) {}
+    ~WaitsKept() { Zav::display::Waits() = kept_; }
+    WaitsKept(const WaitsKept&) = delete;
+    WaitsKept& operator=(const WaitsKept&) = delete;
+
+private:
+    Zav::display::DspWaits kept_;
+};
 
 } // namespace zav_display_test

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 #include <vector>
 
+#include "tests/display/framework/fault_log_clock.h"
 #include "tests/display/framework/logged_lines.h"
 
 namespace {
@@ -39,25 +39,7 @@ TEST(DisplayFaultLog, KindsNamedApartFromOneFormatAreLimitedEachOnItsOwn)
               log.lines);
 }
 
-// The table's clock, moved by the test alone.
-std::atomic<ULONGLONG> g_now{1000000};
-ULONGLONG TestNow() noexcept
-{
-    return g_now.load();
-}
-
-class FaultLogClock {
-public:
-    FaultLogClock() : before_(Zav::display::SetFaultClock(TestNow)) {}
-    ~FaultLogClock() { Zav::display::SetFaultClock(before_); }
-    FaultLogClock(const FaultLogClock&) = delete;
-    FaultLogClock& operator=(const FaultLogClock&) = delete;
-
-    void Advance(ULONGLONG ms) { g_now += ms; }
-
-private:
-    Zav::display::FaultClock before_;
-};
+using zav_test::FaultLogClock;
 
 // How many kinds the table keeps.
 constexpr int kTableKinds = 256;
@@ -92,6 +74,18 @@ TEST(DisplayFaultLog, MoreKindsCyclingThanItTracksKeepTheKindsItHas)
     }
 }
 
+// Kinds "fault-log test: quiet <from>" up to before <to>, each written once
+// and owing one count.
+void LogQuietKindsTwice(int from, int to)
+{
+    for (int kind = from; kind < to; ++kind) {
+        for (int time = 0; time < 2; ++time) {
+            Zav::display::LogFaultOfKind("fault-log test: quiet " + std::to_string(kind), QLog::Warning,
+                                         "fault-log test: quiet %d", kind);
+        }
+    }
+}
+
 // A table full of kinds that each still owe a count: a new kind is written
 // without a limit until a kind has had no line for an interval; then it
 // takes that kind's entry, whose count is written first, and is limited as
@@ -101,12 +95,7 @@ TEST(DisplayFaultLog, AKindIdleForAnIntervalGivesItsEntryAfterItsCount)
     constexpr int kQuietKinds = 400;
     FaultLogClock clock;
     zav_test::LoggedLines log;
-    for (int kind = 0; kind < kQuietKinds; ++kind) {
-        for (int time = 0; time < 2; ++time) {
-            Zav::display::LogFaultOfKind("fault-log test: quiet " + std::to_string(kind), QLog::Warning,
-                                         "fault-log test: quiet %d", kind);
-        }
-    }
+    LogQuietKindsTwice(0, kQuietKinds);
     clock.Advance(Zav::display::kFaultRepeatIntervalMs - 1);
     log.lines.clear();
     for (int time = 0; time < 3; ++time) {
@@ -122,6 +111,28 @@ TEST(DisplayFaultLog, AKindIdleForAnIntervalGivesItsEntryAfterItsCount)
         Zav::display::LogFault(QLog::Warning, "fault-log test: new kind, time %d", time);
     }
     EXPECT_EQ((std::vector<std::string>{"fault-log test: quiet 0 (1 more like it since the last line)",
+                                        "fault-log test: new kind, time 0"}),
+              log.lines);
+}
+
+// A kind whose format has placeholders owes its count with the text of its
+// last line, which names what the format leaves open, not with the format.
+TEST(DisplayFaultLog, ACountOwedIsWrittenWithTheKindsLastLine)
+{
+    FaultLogClock clock;
+    zav_test::LoggedLines log;
+    for (const char* holder : {"process 1", "process 2"}) {
+        Zav::display::LogFault(QLog::Warning, "fault-log test: lock of %s not obtained, held by %s; read again",
+                               "settings", holder);
+    }
+    // Every other entry owes a count too, and had its line later.
+    clock.Advance(1);
+    LogQuietKindsTwice(1, kTableKinds);
+    clock.Advance(Zav::display::kFaultRepeatIntervalMs);
+    log.lines.clear();
+    Zav::display::LogFault(QLog::Warning, "fault-log test: new kind, time %d", 0);
+    EXPECT_EQ((std::vector<std::string>{"fault-log test: lock of settings not obtained, held by process 1; read again "
+                                        "(1 more like it since the last line)",
                                         "fault-log test: new kind, time 0"}),
               log.lines);
 }

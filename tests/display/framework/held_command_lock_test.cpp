@@ -32,7 +32,7 @@ ZAV_TEST_HELPER(settings_lock_holder)
 
 TEST(HeldCommandLock, ACommandWhoseLockIsHeldIsReadAgainNotLost)
 {
-    const DWORD previous = Zav::display::Waits().bufferLockMs;
+    const zav_display_test::WaitsKept waits;
     Zav::display::Waits().bufferLockMs = 200;
     zav_display_test::ParentLink parent;
     CDspApp app("held_command_lock_test");
@@ -65,7 +65,6 @@ TEST(HeldCommandLock, ACommandWhoseLockIsHeldIsReadAgainNotLost)
 
     delete app.m_pChildProcess;
     app.m_pChildProcess = nullptr;
-    Zav::display::Waits().bufferLockMs = previous;
 }
 
 } // namespace

@@ -475,6 +475,8 @@ TEST_F(MarivaneProcess, ADisplayThatEndsBeforeItAttachesIsAChildThatDidNotStart)
     const std::string prefix = LinkPrefix();
     ASSERT_FALSE(prefix.empty()) << output;
     EXPECT_EQ(std::vector<std::string>{}, ObjectsNamedAfter(prefix));
+}
+
 // The X server goes away under the running display (XWayland or the
 // compositor killed, the session ended): the display says so in one line
 // and ends with 1, which the driver reports as a display that ended before

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -720,6 +721,45 @@ TEST_F(ViewDrawing, FixLinesInsideTheSpanOnlyAndTheirLabel)
     CString label;
     label.Format("  FIX %d : %s", 12, FormatTimeOfDay(t, 2, ':').GetString());
     EXPECT_EQ(CString("  FIX 12 : 10:20:30.25"), label);
+}
+
+TEST_F(ViewDrawing, FixLabelsReadUpwardBesideTheirLinesInsideThePlot)
+{
+    // Each label is written from the plot's bottom edge up along its line,
+    // its glyphs just right of the line; nothing of it shows elsewhere.
+    f.doc->m_ViewProperties.VP_Annotation = 1;
+    f.doc->m_ViewProperties.VP_Grid = 0;
+    f.doc->m_SelectedSystems.Find(1)->second.show = 0; // the fixes alone on the background
+    Add(0, 5.0);
+    Add(60, 5.0);
+    std::list<FixRecord> fixes;
+    for (const int t : {10, 30, 45}) {
+        FixRecord fix;
+        fix.fixNumber = t;
+        fix.time = CZAVTime(kBase + t);
+        fixes.push_back(fix);
+    }
+    f.doc->m_Fixes = fixes;
+    DrawSurface s(kWidth, kHeight);
+    Draw(s);
+    const CRect& plot = view.GetPlotRect();
+    const COLORREF fix = Token(6);
+    // Pixels of the plot that are not background: the glyphs' ink and edges.
+    const COLORREF background = Token(f.doc->m_ViewProperties.colors[0]);
+    auto inked = [&](int x0, int y0, int x1, int y1) {
+        return (x1 - x0 + 1) * (y1 - y0 + 1) - s.Count(x0, y0, x1, y1, background);
+    };
+    // The label's length along the line: "  FIX 10 : hh:mm:ss.ss" in about 12-pixel type.
+    const int along = 100;
+    for (const int t : {10, 30, 45}) {
+        SCOPED_TRACE(t);
+        const int x = Expected(60.0 - t, 0.0).x;
+        ASSERT_EQ(plot.Height(), s.Count(x, plot.top, x, plot.bottom - 1, fix)) << "the line";
+        EXPECT_GT(inked(x + 1, plot.bottom - along, x + 14, plot.bottom - 1), 150)
+            << "the label's glyphs right of the line at the bottom";
+        EXPECT_EQ(0, inked(x + 1, plot.top, x + 14, plot.bottom - along - 30)) << "no more of it higher up";
+        EXPECT_EQ(0, inked(x - 14, plot.top, x - 1, plot.bottom - 1)) << "nothing left of the line";
+    }
 }
 
 } // namespace

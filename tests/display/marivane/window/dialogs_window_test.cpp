@@ -1270,6 +1270,45 @@ TEST_F(DialogWindows, TheTransparencyColourListShowsTheChosenColourInItsSwatch)
     }
 }
 
+// The dropped-down S-52 list shows all 24 colours at once, "White" last,
+// as a system list shows up to 30 rows: none hides below the list's edge
+// where a scroll bar that only appears on hovering would be the one hint.
+TEST_F(DialogWindows, TheDroppedDownColourListShowsEveryColour)
+{
+    ZAV_SKIP_WITHOUT_THE_KEYBOARD();
+    CDiaDisplayColors colours;
+    EXPECT_EQ(IDCANCEL, Show(colours, "display_colors_dropped_down", [](CDialog& d) {
+                  Keyboard keys(d);
+                  ASSERT_EQ(IDC_DC_BACKGROUND, keys.Focus());
+                  keys.Press(WXK_F4);
+                  auto* drop = dynamic_cast<wxComboCtrl*>(Zav::ui::NativeControlOf(::GetDlgItem(d.m_hWnd, IDC_DC_BACKGROUND)));
+                  ASSERT_NE(nullptr, drop);
+                  ASSERT_TRUE(keys.Until([&] { return drop->IsPopupShown(); }));
+                  auto* open = dynamic_cast<wxVListBox*>(drop->GetPopupControl()->GetControl());
+                  ASSERT_NE(nullptr, open);
+                  const Zav::ui::NativeDialogControl* mirror =
+                      Zav::ui::DialogHostInstance().ControlOf(::GetDlgItem(d.m_hWnd, IDC_DC_BACKGROUND));
+                  ASSERT_NE(nullptr, mirror);
+                  ASSERT_EQ(24u, open->GetItemCount());
+                  const int row = std::max(mirror->item_height(), 1);
+                  EXPECT_GE(open->GetClientSize().y, 24 * row) << "rows of " << row << " pixels";
+                  keys.Press(WXK_END); // "White": it needs no scrolling to be seen
+                  EXPECT_EQ(0u, open->GetVisibleRowsBegin());
+                  EXPECT_GE(open->GetVisibleRowsEnd(), 24u);
+                  Zav::ui::SyncWithServer();
+                  const wxRect shown = open->GetScreenRect();
+                  std::vector<std::uint32_t> pixels;
+                  if (Zav::ui::CaptureScreenArea(shown.x, shown.y, shown.width, shown.height, pixels)) {
+                      Zav::ui::BitmapOfPixels(pixels, shown.width, shown.height)
+                          .ConvertToImage()
+                          .SaveFile((ScreenshotFolder() / "display_colors_list_dropped_down.png").string(),
+                                    wxBITMAP_TYPE_PNG);
+                  }
+                  keys.Press(WXK_ESCAPE);
+                  EXPECT_TRUE(keys.Until([&] { return !drop->IsPopupShown(); }));
+              }));
+}
+
 TEST_F(DialogWindows, TheRangeSliderPaintsItsRangeOnScreen)
 {
     CDiaWcdSettings dialog(nullptr);

@@ -1232,8 +1232,8 @@ TEST_F(DialogWindows, EnterInAListPressesTheDefaultButtonOnly)
 }
 
 // The transparency dialog's colour list on screen, English and German, with
-// the list enabled (mode 2) and disabled (mode 0): the closed box's swatch
-// shows the chosen colour itself.
+// the list enabled (mode 2): the closed box's swatch shows the chosen colour
+// itself; disabled (mode 0): it shows the inactive text colour instead.
 TEST_F(DialogWindows, TheTransparencyColourListShowsTheChosenColourInItsSwatch)
 {
     for (const LANGID language : {LANGID{0x0409}, LANGID{0x0407}}) {
@@ -1261,7 +1261,8 @@ TEST_F(DialogWindows, TheTransparencyColourListShowsTheChosenColourInItsSwatch)
                     ASSERT_GT(width, 16) << name;
                     // The swatch runs from 2 pixels in to a quarter of the width.
                     const std::uint32_t swatch = pixels[static_cast<std::size_t>(height / 2) * width + width / 8];
-                    const std::uint32_t wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+                    const COLORREF shown = mode == 2 ? colour : GetSysColor(COLOR_INACTIVECAPTIONTEXT);
+                    const std::uint32_t wanted = (GetRValue(shown) << 16) | (GetGValue(shown) << 8) | GetBValue(shown);
                     EXPECT_EQ(wanted, swatch) << name << std::hex << ": the swatch of 0x" << wanted;
                 };
                 EXPECT_EQ(IDCANCEL, Show(transparency, name.c_str(), check));

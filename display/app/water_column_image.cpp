@@ -27,6 +27,14 @@ bool IsUnset(const CZAVTime& t) { return t.Compare(t) == -999; }
 
 bool IsEmptyTrack(const DisplaySampleTrack* track) { return !track || track->Samples().empty(); }
 
+// The factor into the display unit that the track's newest sample carries;
+// `previous` when the track gives none that can scale a depth.
+float DisplayScaleOf(const DisplaySampleTrack* track, float previous) {
+  if (IsEmptyTrack(track)) return previous;
+  const float scale = track->Samples().back().scale;
+  return std::isfinite(scale) && scale != 0.0F ? scale : previous;
+}
+
 // A column position (a whole number or NaN) cut into the int range; NaN lies
 // far outside, on the left.
 int ClampColumn(double position) {
@@ -102,6 +110,7 @@ int WaterColumnImage::AddPing(const WaterColumnPing* ping, double depthOffset, f
   entry.columnCount = static_cast<int>(n);
   entry.time = t;
   entry.depthOffset = depthOffset;
+  entry.depthScale = depthScale;
   entry.timeColumn = static_cast<int>(position);
   entry.ping.CopyFrom(painted == CWcdPingPainter::kPaintedMerged ? painter.Merged() : *ping);
   TrimToWidth();
@@ -111,9 +120,11 @@ int WaterColumnImage::AddPing(const WaterColumnPing* ping, double depthOffset, f
 void WaterColumnImage::Setup(double depthTop, double depthBottom, int widthPixels, int heightPixels, double span,
                              int axisMode, const DisplaySampleTrack* track, bool force) {
   const Zav::Wcd::CWcdLongMetaData& meta = m_canvas.meta;
+  const float depthScale = DisplayScaleOf(track, m_depthScale);
   const bool unchanged = depthTop == meta.GetDepthMin() && depthBottom == meta.GetDepthMax() &&
                          widthPixels == m_canvas.dib.Width() && heightPixels == m_canvas.dib.Height() &&
-                         axisMode == m_axisMode && span == m_span && !force && !IsEmptyTrack(track);
+                         axisMode == m_axisMode && span == m_span && depthScale == m_depthScale && !force &&
+                         !IsEmptyTrack(track);
   if (unchanged) {
     const CZAVTime newest = track->GetNewestTime();
     if (newest != m_time) {
@@ -125,6 +136,7 @@ void WaterColumnImage::Setup(double depthTop, double depthBottom, int widthPixel
   m_canvas.meta.SetDepthRange(depthTop, depthBottom);
   m_axisMode = axisMode;
   m_span = span;
+  m_depthScale = depthScale;
   Repaint(widthPixels, heightPixels, track);
 }
 
@@ -172,8 +184,11 @@ void WaterColumnImage::Repaint(int widthPixels, int heightPixels, const DisplayS
   for (PaintedPing& entry : m_paintedPings) {
     const int column = ColumnOfTime(entry.time, track);
     PlaceRepainted(entry, column, previous);
-    // Entries outside the bitmap are refused by the painter and stay stored.
-    painter.PaintPing(m_canvas, entry.ping, entry.column, entry.depthOffset, entry.columnCount, 1.0f);
+    // In the unit of the axis now: the offset was scaled with the factor the
+    // ping came with. Entries outside the bitmap are refused by the painter
+    // and stay stored.
+    const double offset = entry.depthOffset / static_cast<double>(entry.depthScale) * m_depthScale;
+    painter.PaintPing(m_canvas, entry.ping, entry.column, offset, entry.columnCount, m_depthScale);
     previous = &entry;
   }
 }

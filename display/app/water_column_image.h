@@ -30,7 +30,8 @@ struct PaintedPing {
   int column = 0;       // first bitmap column painted
   int columnCount = 1;  // columns painted, 1 ... 50
   CZAVTime time;        // the ping's time
-  double depthOffset = 0.0;  // metres, as painted
+  double depthOffset = 0.0;  // in the display unit it was painted in
+  float depthScale = 1.0F;   // the factor into that unit it was painted with
   // The column the ping's own time gave when it was last placed (the last of
   // a gap-filled run); the scroll follows it, so gap filling never shifts
   // the picture.
@@ -55,18 +56,23 @@ class WaterColumnImage {
   // 127 dB) on a white background.
   WaterColumnImage();
 
+  // The depth window is the plot's vertical axis, in the display unit: the
+  // factor into it is the `scale` of the track's newest sample (when finite
+  // and not 0; else the one used before), and a stored ping is repainted
+  // with that factor and its depth offset converted to it, whatever unit it
+  // first came in.
   // Unchanged arguments (depth window, width and height of the bitmap, span,
-  // axis mode), force false and a non-empty track: when the track's newest
-  // time differs from the stored one, the columns and the bitmap shift by the
-  // change of the oldest entry's column (uncovered pixels 0, all of them when
-  // the shift exceeds the width), entries that left the bitmap on the left are
-  // dropped, and the newest time is stored.
-  // Otherwise everything is repainted: the new window, span and axis mode are
-  // stored; the bitmap is made anew (8 bits, |width| x |height|) only when its
-  // size changes; it is cleared and coloured, and every stored ping is painted
-  // with depth scale 1.0 up to its time's column, filling the columns since
-  // the previous entry as AddPing does (runs shorter than 50 columns). The
-  // stored time does not change.
+  // axis mode), unit factor, force false and a non-empty track: when the
+  // track's newest time differs from the stored one, the columns and the
+  // bitmap shift by the change of the oldest entry's column (uncovered pixels
+  // 0, all of them when the shift exceeds the width), entries that left the
+  // bitmap on the left are dropped, and the newest time is stored.
+  // Otherwise everything is repainted: the new window, span, axis mode and
+  // factor are stored; the bitmap is made anew (8 bits, |width| x |height|)
+  // only when its size changes; it is cleared and coloured, and every stored
+  // ping is painted up to its time's column, filling the columns since the
+  // previous entry as AddPing does (runs shorter than 50 columns). The stored
+  // time does not change.
   void Setup(double depthTop, double depthBottom, int widthPixels, int heightPixels, double span, int axisMode,
              const DisplaySampleTrack* track, bool force);
 
@@ -115,6 +121,8 @@ class WaterColumnImage {
   const CZAVTime& GetTime() const { return m_time; }
   double GetSpan() const { return m_span; }
   int GetAxisMode() const { return m_axisMode; }
+  // The factor into the display unit the stored pings were last repainted with.
+  float GetDepthScale() const { return m_depthScale; }
 
  private:
   // The column position of t, truncated toward zero, as a double (NaN when
@@ -133,6 +141,7 @@ class WaterColumnImage {
   CZAVTime m_time;
   double m_span = 100.0;
   int m_axisMode = 1;
+  float m_depthScale = 1.0F;
   Zav::Wcd::CWcdLong m_canvas;
   COLORREF m_backgroundColour = RGB(255, 255, 255);
   sWcdSettings m_settings;

@@ -108,10 +108,10 @@ void CColorSelectorBase::DrawItem(LPDRAWITEMSTRUCT draw) {
   if (static_cast<int>(draw->itemID) != -1) {
     CString name;
     GetLBText(static_cast<int>(draw->itemID), name);
-    // A disabled list greys its names only: each swatch keeps its own colour,
-    // so the choice still reads right (a black swatch beside "White" did not).
-    const COLORREF swatchColor = SwatchColor(draw->itemData);
-    if (draw->itemState & ODS_DISABLED) text = GetSysColor(COLOR_INACTIVECAPTIONTEXT);
+    // A disabled list shows no colour to choose: swatch and name alike take
+    // the colour of inactive text.
+    COLORREF swatchColor = SwatchColor(draw->itemData);
+    if (draw->itemState & ODS_DISABLED) swatchColor = text = GetSysColor(COLOR_INACTIVECAPTIONTEXT);
     dc.SetTextColor(text);
     const int oldMode = dc.SetBkMode(TRANSPARENT);
     dc.TextOut(r.left + kTextInset + r.Width() / 4, r.top + kTextInset, name);

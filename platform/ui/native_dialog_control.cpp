@@ -100,6 +100,8 @@ void FillTree(wxTreeCtrl* native, const CTreeCtrl& tree, HTREEITEM item, const w
 // and fails wherever the combo is not (yet, or no longer) of that type.
 class RasterPopup final : public wxVListBoxComboPopup {
  public:
+  static constexpr size_t kVisibleRows = 30;
+
   explicit RasterPopup(NativeDialogControl& owner) : owner_(owner) {
     Bind(wxEVT_KEY_DOWN, &RasterPopup::OnPageKey, this);
   }
@@ -127,6 +129,15 @@ class RasterPopup final : public wxVListBoxComboPopup {
   void OnDrawBg(wxDC&, const wxRect&, int, int) const override {}  // the item covers it
   wxCoord OnMeasureItem(size_t) const override { return owner_.item_height() > 0 ? owner_.item_height() : 16; }
   wxCoord OnMeasureItemWidth(size_t) const override { return -1; }  // as wide as the list
+  // As tall as a system list drops down: up to kVisibleRows rows, all of a
+  // shorter list, where the toolkit's own choice left the last row of a
+  // list of two dozen below the edge with no scroll bar in sight. The screen
+  // still limits it.
+  wxSize GetAdjustedSize(int min_width, int preferred_height, int max_height) override {
+    const int rows = static_cast<int>(std::min<size_t>(GetCount(), kVisibleRows));
+    return wxVListBoxComboPopup::GetAdjustedSize(min_width, std::max(preferred_height, rows * OnMeasureItem(0)),
+                                                 max_height);
+  }
 
  private:
   // As in a plain list: PageDown and PageUp move the highlight by the rows

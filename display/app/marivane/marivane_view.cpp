@@ -772,6 +772,8 @@ void CMarivaneView::DrawFixAnnotations(CDC* dc)
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     {
         PenScope pen(dc, colour);
+        // The mapping turns the plot upside down: its bottom pixel row lands
+        // on the top edge.
         const int top = ToLogical(MapY(m_rcPlot.bottom));
         const int bottom = ToLogical(MapY(m_rcPlot.top));
         std::size_t k = 0;
@@ -785,8 +787,11 @@ void CMarivaneView::DrawFixAnnotations(CDC* dc)
             const int x = ToLogical(mapped);
             CString label;
             label.Format("  FIX %d : %s", fix.fixNumber, FormatTimeOfDay(fix.time, 2, ':').GetString());
+            // The text turns upward (escapement 900) with its cell to the
+            // right of the line: from the bottom edge it reads along the line
+            // inside the plot, where from the top edge it would leave it.
             dc->MoveTo(x, top);
-            dc->TextOut(x, top, label);
+            dc->TextOut(x, bottom, label);
             dc->LineTo(x, bottom);
         }
     }

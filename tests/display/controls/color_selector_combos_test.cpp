@@ -128,16 +128,63 @@ TEST(S52ColorSelector, DrawsTheSwatchInThePaletteAndTheSelectionHighlighted) {
     for (int x = 32; x < DrawnItem::kWidth; ++x) textPixels += drawn.At(x, y) != (GetSysColor(COLOR_WINDOW) & 0xFFFFFFu);
   }
   EXPECT_GT(textPixels, 10);
-
-  // Disabled: the swatch keeps its colour.
-  drawn.Draw(combo, 1, ODS_DISABLED);
-  EXPECT_EQ(GetS52Color(6, 2), drawn.At(10, 10));
 }
 
-// Every item of both lists shows its own colour in its swatch, whether
-// normal, selected (the closed box with the focus) or disabled; "White" is
-// white, never black.
-TEST(ColorSelectors, EverySwatchShowsItsOwnColourInEveryState) {
+// The inactive caption text set to a colour of its own for a test, put back
+// after it, also when the test fails.
+class InactiveTextColour {
+ public:
+  explicit InactiveTextColour(COLORREF colour) {
+    const INT index = COLOR_INACTIVECAPTIONTEXT;
+    EXPECT_TRUE(SetSysColors(1, &index, &colour));
+  }
+  ~InactiveTextColour() { Zav::platform::reset_sys_colors(); }
+  InactiveTextColour(const InactiveTextColour&) = delete;
+  InactiveTextColour& operator=(const InactiveTextColour&) = delete;
+};
+
+// A disabled item, open list or closed box, shows no colour to choose: its
+// swatch and its name are in the inactive caption text colour, whatever the
+// item's own colour.
+TEST(ColorSelectors, DisabledItemsShowSwatchAndNameInTheInactiveTextColour) {
+  const COLORREF inactive = RGB(170, 171, 172);
+  InactiveTextColour look(inactive);
+  CCmbS52ColorSelector s52(1);
+  s52.Fill();
+  CCmbColorSelector standard;
+  standard.AddColor("Red", RGB(255, 0, 0));
+  standard.AddColor("White", RGB(255, 255, 255));
+  DrawnItem drawn;
+  for (const UINT state : {static_cast<UINT>(ODS_DISABLED), static_cast<UINT>(ODS_DISABLED | ODS_COMBOBOXEDIT)}) {
+    for (CColorSelectorBase* combo : {static_cast<CColorSelectorBase*>(&s52), static_cast<CColorSelectorBase*>(&standard)}) {
+      for (const int item : {0, combo->GetCount() - 1}) {
+        SCOPED_TRACE(testing::Message() << ItemText(*combo, item).GetString() << " state " << state);
+        drawn.Draw(*combo, item, state);
+        EXPECT_EQ(inactive, drawn.At(10, 10)) << "the swatch";
+        EXPECT_EQ(RGB(0, 0, 0), drawn.At(2, 10)) << "framed black";
+        int name = 0;
+        int other = 0;
+        for (int y = 2; y < DrawnItem::kHeight; ++y) {
+          for (int x = 32; x < DrawnItem::kWidth; ++x) {
+            const COLORREF c = drawn.At(x, y);
+            name += c == inactive ? 1 : 0;
+            // Edges of the glyphs blend the name's colour into the window's.
+            other += c != inactive && c != (GetSysColor(COLOR_WINDOW) & 0xFFFFFFu) &&
+                             (GetRValue(c) < GetRValue(inactive) || GetBValue(c) < GetBValue(inactive))
+                         ? 1
+                         : 0;
+          }
+        }
+        EXPECT_GT(name, 5) << "the name in the inactive colour";
+        EXPECT_EQ(0, other) << "nothing darker than it";
+      }
+    }
+  }
+}
+
+// Every item of both lists shows its own colour in its swatch, normal or
+// selected (the closed box with the focus); "White" is white, never black.
+TEST(ColorSelectors, EverySwatchShowsItsOwnColourWhenEnabled) {
   CCmbS52ColorSelector s52(1);
   s52.Fill();
   CCmbColorSelector standard;
@@ -146,8 +193,7 @@ TEST(ColorSelectors, EverySwatchShowsItsOwnColourInEveryState) {
     standard.AddColor(name, colour);
   }
   DrawnItem drawn;
-  for (const UINT state : {0u, static_cast<UINT>(ODS_SELECTED | ODS_FOCUS | ODS_COMBOBOXEDIT), static_cast<UINT>(ODS_DISABLED),
-                           static_cast<UINT>(ODS_DISABLED | ODS_COMBOBOXEDIT)}) {
+  for (const UINT state : {0u, static_cast<UINT>(ODS_SELECTED | ODS_FOCUS | ODS_COMBOBOXEDIT)}) {
     for (int item = 0; item < s52.GetCount(); ++item) {
       drawn.Draw(s52, item, state);
       EXPECT_EQ(GetS52Color(static_cast<int>(s52.GetItemData(item)), 1), drawn.At(10, 10))
@@ -159,7 +205,7 @@ TEST(ColorSelectors, EverySwatchShowsItsOwnColourInEveryState) {
           << ItemText(standard, item).GetString() << " state " << state;
     }
   }
-  drawn.Draw(standard, 3, ODS_DISABLED);
+  drawn.Draw(standard, 3, 0);
   EXPECT_EQ(RGB(255, 255, 255), drawn.At(10, 10));  // "White"
 }
 

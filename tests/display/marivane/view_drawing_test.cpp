@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,12 +107,12 @@ protected:
     void TearDown() override { f.doc->RemoveView(&view); }
 
     DisplaySampleTrack& track() { return f.System(1).track; }
-    void Add(double seconds, double depth, double speed = 0.0)
+    void Add(double seconds, double depth, double speed = 0.0, float scale = 1.0F)
     {
         DisplaySample s;
         s.time = CZAVTime(kBase + seconds);
         s.d = depth;
-        s.scale = 1.0F;
+        s.scale = scale;
         s.a = 1.0F;
         s.speed = speed;
         track().Append(s, false);
@@ -611,6 +612,87 @@ TEST_F(ViewDrawing, AfterABackgroundChangeThePlotBeforeTheFirstPingIsTheNewColou
     }
 }
 
+// The rows of column x in [top, bottom) showing `colour`, as their middle;
+// -1 when none does.
+double MiddleRowOf(DrawSurface& s, int x, int top, int bottom, COLORREF colour)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = top; y < bottom; ++y) {
+        if (s.At(x, y) == colour) {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    }
+    return first < 0 ? -1.0 : (first + last) / 2.0;
+}
+
+TEST_F(ViewDrawing, RepaintedPingsLieAtTheDepthsOfTheAxisInTheDisplayUnit)
+{
+    // A flat sea bed at 10 m under pings 37.5 m deep whose strong samples
+    // lie at 9.75 ... 10.125 m. After the unit or the window changes, every
+    // ping painted before is painted again; its echo must lie where the
+    // depth series (in the display unit) shows the bed, not at its metres.
+    constexpr float kFeet = 3.2808399F;
+    struct Case {
+        const char* what;
+        float paintedIn;   // the unit factor of the samples while the pings came
+        int paintedRange;  // the window then: 0 ... this
+        float shownIn;     // the unit factor of the samples after the change
+        int shownRange;    // the window after
+    };
+    const Case cases[] = {
+        {"metres, then feet over a wider window", 1.0F, 20, kFeet, 40},
+        {"feet, then an auto-range step", kFeet, 40, kFeet, 50},
+        {"metres, then feet over the same window", 1.0F, 40, kFeet, 40},
+    };
+    std::vector<float> samples(100, -100.0F);
+    samples[26] = samples[27] = 20.0F;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        track().Clear();
+        f.System(1).pings.clear();
+        ViewProperties& vp = f.doc->m_ViewProperties;
+        vp.VP_Grid = 0;
+        vp.VP_Range = c.paintedRange;
+        vp.VP_Unit = c.paintedIn == 1.0F ? 0 : 1;
+        f.doc->m_WcdImage.Reset();
+        f.doc->m_SelectedSystems.Find(1)->second.showWcd = 1;
+        for (int t = 0; t <= 50; t += 5) {
+            Add(t, 10.0, 0.0, c.paintedIn);
+        }
+        DrawSurface s(kWidth, kHeight);
+        Draw(s); // sets the image up on the track
+        auto& pings = f.System(1).pings;
+        for (int t = 10; t <= 50; t += 5) {
+            pings.push_back(VerticalPing(2000.0, 1500.0, 0, samples, kBase + t));
+        }
+        Draw(s);
+        ASSERT_TRUE(pings.empty());
+        const CWinDib& dib = f.doc->m_WcdImage.GetDib();
+        const RGBQUAD q = dib.ColourTable()[148]; // +20 dB
+        const COLORREF echo = RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+
+        vp.VP_Unit = c.shownIn == 1.0F ? 0 : 1;
+        vp.VP_Range = c.shownRange;
+        Add(55, 10.0, 0.0, c.shownIn);
+        Add(60, 10.0, 0.0, c.shownIn);
+        Draw(s);
+
+        const CRect& plot = view.GetPlotRect();
+        // The series between the two newest samples: the bed in the unit shown.
+        const double bed = MiddleRowOf(s, plot.left + plot.Width() * 57 / 60, plot.top, plot.bottom, Token(4));
+        ASSERT_GT(bed, plot.top + plot.Height() / 2.0) << "the series shows the bed deep in the window";
+        EXPECT_NEAR(plot.top + plot.Height() * 10.0 * c.shownIn / c.shownRange, bed, 2.0);
+        for (const int t : {15, 30, 45}) {
+            SCOPED_TRACE(t);
+            const int x = plot.left + plot.Width() * t / 60;
+            EXPECT_NEAR(bed, MiddleRowOf(s, x, plot.top, plot.bottom, echo), 0.6 * c.shownIn * plot.Height() / c.shownRange)
+                << "the echo of the ping at " << t << " s lies on the bed";
+        }
+    }
+}
+
 // ---- Fixes ---------------------------------------------------------------------------
 
 TEST_F(ViewDrawing, FixLinesInsideTheSpanOnlyAndTheirLabel)
@@ -639,6 +721,45 @@ TEST_F(ViewDrawing, FixLinesInsideTheSpanOnlyAndTheirLabel)
     CString label;
     label.Format("  FIX %d : %s", 12, FormatTimeOfDay(t, 2, ':').GetString());
     EXPECT_EQ(CString("  FIX 12 : 10:20:30.25"), label);
+}
+
+TEST_F(ViewDrawing, FixLabelsReadUpwardBesideTheirLinesInsideThePlot)
+{
+    // Each label is written from the plot's bottom edge up along its line,
+    // its glyphs just right of the line; nothing of it shows elsewhere.
+    f.doc->m_ViewProperties.VP_Annotation = 1;
+    f.doc->m_ViewProperties.VP_Grid = 0;
+    f.doc->m_SelectedSystems.Find(1)->second.show = 0; // the fixes alone on the background
+    Add(0, 5.0);
+    Add(60, 5.0);
+    std::list<FixRecord> fixes;
+    for (const int t : {10, 30, 45}) {
+        FixRecord fix;
+        fix.fixNumber = t;
+        fix.time = CZAVTime(kBase + t);
+        fixes.push_back(fix);
+    }
+    f.doc->m_Fixes = fixes;
+    DrawSurface s(kWidth, kHeight);
+    Draw(s);
+    const CRect& plot = view.GetPlotRect();
+    const COLORREF fix = Token(6);
+    // Pixels of the plot that are not background: the glyphs' ink and edges.
+    const COLORREF background = Token(f.doc->m_ViewProperties.colors[0]);
+    auto inked = [&](int x0, int y0, int x1, int y1) {
+        return (x1 - x0 + 1) * (y1 - y0 + 1) - s.Count(x0, y0, x1, y1, background);
+    };
+    // The label's length along the line: "  FIX 10 : hh:mm:ss.ss" in about 12-pixel type.
+    const int along = 100;
+    for (const int t : {10, 30, 45}) {
+        SCOPED_TRACE(t);
+        const int x = Expected(60.0 - t, 0.0).x;
+        ASSERT_EQ(plot.Height(), s.Count(x, plot.top, x, plot.bottom - 1, fix)) << "the line";
+        EXPECT_GT(inked(x + 1, plot.bottom - along, x + 14, plot.bottom - 1), 150)
+            << "the label's glyphs right of the line at the bottom";
+        EXPECT_EQ(0, inked(x + 1, plot.top, x + 14, plot.bottom - along - 30)) << "no more of it higher up";
+        EXPECT_EQ(0, inked(x - 14, plot.top, x - 1, plot.bottom - 1)) << "nothing left of the line";
+    }
 }
 
 } // namespace

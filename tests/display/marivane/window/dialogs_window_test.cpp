@@ -1232,8 +1232,8 @@ TEST_F(DialogWindows, EnterInAListPressesTheDefaultButtonOnly)
 }
 
 // The transparency dialog's colour list on screen, English and German, with
-// the list enabled (mode 2) and disabled (mode 0): the closed box's swatch
-// shows the chosen colour itself.
+// the list enabled (mode 2): the closed box's swatch shows the chosen colour
+// itself; disabled (mode 0): it shows the inactive text colour instead.
 TEST_F(DialogWindows, TheTransparencyColourListShowsTheChosenColourInItsSwatch)
 {
     for (const LANGID language : {LANGID{0x0409}, LANGID{0x0407}}) {
@@ -1261,13 +1261,53 @@ TEST_F(DialogWindows, TheTransparencyColourListShowsTheChosenColourInItsSwatch)
                     ASSERT_GT(width, 16) << name;
                     // The swatch runs from 2 pixels in to a quarter of the width.
                     const std::uint32_t swatch = pixels[static_cast<std::size_t>(height / 2) * width + width / 8];
-                    const std::uint32_t wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+                    const COLORREF shown = mode == 2 ? colour : GetSysColor(COLOR_INACTIVECAPTIONTEXT);
+                    const std::uint32_t wanted = (GetRValue(shown) << 16) | (GetGValue(shown) << 8) | GetBValue(shown);
                     EXPECT_EQ(wanted, swatch) << name << std::hex << ": the swatch of 0x" << wanted;
                 };
                 EXPECT_EQ(IDCANCEL, Show(transparency, name.c_str(), check));
             }
         }
     }
+}
+
+// The dropped-down S-52 list shows all 24 colours at once, "White" last,
+// as a system list shows up to 30 rows: none hides below the list's edge
+// where a scroll bar that only appears on hovering would be the one hint.
+TEST_F(DialogWindows, TheDroppedDownColourListShowsEveryColour)
+{
+    ZAV_SKIP_WITHOUT_THE_KEYBOARD();
+    CDiaDisplayColors colours;
+    EXPECT_EQ(IDCANCEL, Show(colours, "display_colors_dropped_down", [](CDialog& d) {
+                  Keyboard keys(d);
+                  ASSERT_EQ(IDC_DC_BACKGROUND, keys.Focus());
+                  keys.Press(WXK_F4);
+                  auto* drop = dynamic_cast<wxComboCtrl*>(Zav::ui::NativeControlOf(::GetDlgItem(d.m_hWnd, IDC_DC_BACKGROUND)));
+                  ASSERT_NE(nullptr, drop);
+                  ASSERT_TRUE(keys.Until([&] { return drop->IsPopupShown(); }));
+                  auto* open = dynamic_cast<wxVListBox*>(drop->GetPopupControl()->GetControl());
+                  ASSERT_NE(nullptr, open);
+                  const Zav::ui::NativeDialogControl* mirror =
+                      Zav::ui::DialogHostInstance().ControlOf(::GetDlgItem(d.m_hWnd, IDC_DC_BACKGROUND));
+                  ASSERT_NE(nullptr, mirror);
+                  ASSERT_EQ(24u, open->GetItemCount());
+                  const int row = std::max(mirror->item_height(), 1);
+                  EXPECT_GE(open->GetClientSize().y, 24 * row) << "rows of " << row << " pixels";
+                  keys.Press(WXK_END); // "White": it needs no scrolling to be seen
+                  EXPECT_EQ(0u, open->GetVisibleRowsBegin());
+                  EXPECT_GE(open->GetVisibleRowsEnd(), 24u);
+                  Zav::ui::SyncWithServer();
+                  const wxRect shown = open->GetScreenRect();
+                  std::vector<std::uint32_t> pixels;
+                  if (Zav::ui::CaptureScreenArea(shown.x, shown.y, shown.width, shown.height, pixels)) {
+                      Zav::ui::BitmapOfPixels(pixels, shown.width, shown.height)
+                          .ConvertToImage()
+                          .SaveFile((ScreenshotFolder() / "display_colors_list_dropped_down.png").string(),
+                                    wxBITMAP_TYPE_PNG);
+                  }
+                  keys.Press(WXK_ESCAPE);
+                  EXPECT_TRUE(keys.Until([&] { return !drop->IsPopupShown(); }));
+              }));
 }
 
 TEST_F(DialogWindows, TheRangeSliderPaintsItsRangeOnScreen)

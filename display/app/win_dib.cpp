@@ -8,6 +8,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+
+#include "platform/win32/path_mapping.h"
 
 namespace {
 
@@ -133,7 +136,7 @@ void CDib::Fill(BYTE value) { std::memset(m_bits.data(), value, m_bits.size()); 
 
 bool CDib::LoadBmp(const char* path) {
   Free();
-  File file(std::fopen(path, "rb"), &std::fclose);
+  File file(std::fopen(Zav::platform::ToDiskPath(path).c_str(), "rb"), &std::fclose);
   return file && LoadBmp(file.get());
 }
 
@@ -222,7 +225,7 @@ bool CDib::CopyPackedDib(BYTE* destination, int size) const {
 
 bool CDib::SaveBmp(const char* path) const {
   if (IsEmpty()) return false;
-  File file(std::fopen(path, "wb"), &std::fclose);
+  File file(std::fopen(Zav::platform::ToDiskPath(path).c_str(), "wb"), &std::fclose);
   return file && SaveBmp(file.get());
 }
 

@@ -42,7 +42,8 @@ class CDib {
   // BMP files. Loading accepts only an uncompressed 40-byte header, a
   // positive size, colours used within the table size, a pixel offset past
   // header and table, and a complete pixel block; otherwise false and empty.
-  // The path forms open the file with "rb" / "wb"; the open-file forms read
+  // The path forms open the file (a path of the backslash or the '/' form)
+  // with "rb" / "wb"; the open-file forms read
   // or write at the file's position (the pixel offset counts from there).
   bool LoadBmp(const char* path);
   bool LoadBmp(FILE* file);

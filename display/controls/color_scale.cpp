@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/mfc/dc.h"
 #include "platform/mfc/gdi_object.h"
+#include "platform/win32/path_mapping.h"
 
 namespace {
 
@@ -41,7 +43,10 @@ void CColorScale::Clear() {
 
 BOOL CColorScale::Load(const CString& path) {
   Clear();
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.GetString(), "r"), &std::fclose);
+  // The path keeps the backslash form the dialogs and the settings give it;
+  // the disk sees it mapped.
+  const std::string disk = Zav::platform::ToDiskPath(path.GetString());
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(disk.c_str(), "r"), &std::fclose);
   if (!file) return FALSE;
   char buffer[1024];
   bool overflow = false;

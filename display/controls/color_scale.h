@@ -31,6 +31,7 @@ class CColorScale : public CObject {
   // Clears the scale and reads the file: one range per line, "%lf %d %d %d
   // %lf %d %d %d" (missing fields 0); leading white space trimmed; empty lines
   // and lines starting with one of !"#':;@ skipped. Ranges stay in file order.
+  // The path may have the backslash or the '/' form.
   // TRUE when at least one range was read; FALSE (empty scale) when the file
   // cannot be opened, holds no range or holds more than kMaxRanges.
   BOOL Load(const CString& path);

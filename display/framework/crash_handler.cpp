@@ -128,12 +128,6 @@ const char* FileNameOf(const char* path) {
   return name;
 }
 
-void BackslashForm(const char* disk, char* out, std::size_t size) {
-  std::size_t i = 0;
-  for (; disk[i] != '\0' && i + 1 < size; ++i) out[i] = disk[i] == '/' ? '\\' : disk[i];
-  out[i] = '\0';
-}
-
 void ReadVersionTexts(const char* path, CCrashHandler::VersionTexts& out) {
   std::memset(&out, 0, sizeof(out));
   DWORD handle = 0;
@@ -514,12 +508,11 @@ bool CCrashHandler::LogModule(HANDLE file, std::uintptr_t base, int number) {
   } else {
     size = 0;
   }
-  static char path[kPath];
-  BackslashForm(module.path, path, sizeof(path));
   static VersionTexts version;
   ModuleVersionInfo(module.path, version);
   LogPrintf(file, "Module %d\r\n", number);
-  LogPrintf(file, "%s\r\n", path);
+  // The path as the system names it, as the header names the program.
+  LogPrintf(file, "%s\r\n", module.path);
   LogPrintf(file, "Image Base: 0x%08llx  Image Size: 0x%08llx\r\n", static_cast<unsigned long long>(module.base),
             static_cast<unsigned long long>(module.end - module.base));
   LogPrintf(file, "Checksum:   0x%08x  Time Stamp: 0x%08x\r\n", 0u, 0u);

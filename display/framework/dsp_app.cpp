@@ -73,6 +73,9 @@ BOOL CDspApp::InitInstance()
     const CString helpPath = GetLocalizedHelpPath(m_pszHelpFilePath);
     std::free(const_cast<char*>(m_pszHelpFilePath));
     m_pszHelpFilePath = ::strdup(helpPath);
+    // Help that cannot be shown is told to the user; the log keeps a line.
+    Zav::ui::SetHelpFaultWriter(
+        [](const std::string& line) { QLog::LogPrintf(QLog::Error, "Display: %s", line.c_str()); });
 
     auto* frame = dynamic_cast<CDspMainFrame*>(m_pMainWnd);
     if (frame == nullptr || frame->m_hWnd == nullptr) {

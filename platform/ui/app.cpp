@@ -1,5 +1,6 @@
 // CWinApp and the program's start: the application object, the loop that
-// pumps our queue and the toolkit's events, help, and AfxWinMain.
+// pumps our queue and the toolkit's events, and AfxWinMain (help is in
+// app_help.cpp).
 #include "platform/ui/app.h"
 
 #include <wx/app.h>
@@ -26,7 +27,6 @@
 #include "platform/win32/file_system.h"
 #include "platform/win32/path_mapping.h"
 #include "platform/win32/process_info.h"
-#include "platform/win32/shell_execute.h"
 #include "platform/win32/ui_language.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -36,8 +36,6 @@ namespace {
 CWinApp* g_app = nullptr;
 std::vector<std::string> g_arguments;
 std::string g_start_failure;
-std::mutex g_viewer_mutex;
-Zav::ui::HelpViewer g_viewer;
 
 constexpr long long kLongestWaitMs = 250;  // a wait for the toolkit, at most
 
@@ -56,10 +54,6 @@ char* CopyOf(const std::string& text) {
   auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
   if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
   return copy;
-}
-
-bool DefaultViewer(const std::string& path, UINT, DWORD_PTR) {
-  return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
 }
 
 }  // namespace
@@ -127,20 +121,6 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
   return TRUE;
 }
 
-HWND CWinApp::HtmlHelp(DWORD_PTR data, UINT command) {
-  if (m_pszHelpFilePath == nullptr) return nullptr;
-  const std::string path = Zav::platform::ToDiskPath(m_pszHelpFilePath);
-  if (GetFileAttributesA(m_pszHelpFilePath) == INVALID_FILE_ATTRIBUTES) return nullptr;
-  Zav::ui::HelpViewer viewer;
-  {
-    std::lock_guard lock(g_viewer_mutex);
-    viewer = g_viewer;
-  }
-  const bool taken = viewer ? viewer(path, command, data) : DefaultViewer(path, command, data);
-  if (!taken) return nullptr;
-  return m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : ::GetDesktopWindow();
-}
-
 void CWinApp::OnAppExit() {
   if (m_pMainWnd != nullptr) m_pMainWnd->SendMessage(WM_CLOSE);
 }
@@ -148,9 +128,6 @@ void CWinApp::OnAppExit() {
 void CWinApp::OnFileNew() {
   if (!m_templates.empty()) m_templates.front()->OpenDocumentFile(nullptr);
 }
-
-void CWinApp::OnHelpFinder() { HtmlHelp(0, HH_HELP_FINDER); }
-void CWinApp::OnHelp() { HtmlHelp(0, HH_HELP_CONTEXT); }
 
 BOOL CWinApp::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
   return CCmdTarget::OnCmdMsg(id, code, extra, info);
@@ -223,13 +200,6 @@ HINSTANCE AfxGetInstanceHandle() { return GetModuleHandleA(nullptr); }
 HINSTANCE AfxFindResourceHandle(LPCSTR, LPCSTR) { return GetModuleHandleA(nullptr); }
 
 namespace Zav::ui {
-
-HelpViewer SetHelpViewer(HelpViewer viewer) {
-  std::lock_guard lock(g_viewer_mutex);
-  HelpViewer previous = std::move(g_viewer);
-  g_viewer = std::move(viewer);
-  return previous;
-}
 
 const std::vector<std::string>& CommandLineArguments() { return g_arguments; }
 
@@ -310,7 +280,9 @@ int AfxWinMain(int argc, char** argv) {
   Zav::platform::set_dialogs_wait_for_user(true);
   // Help requests a dialog leaves unanswered go to the application's help.
   Zav::platform::set_dialog_help_hook([](DWORD_PTR context) {
-    if (CWinApp* app = AfxGetApp()) app->HtmlHelp(context, HH_HELP_CONTEXT);
+    if (CWinApp* app = AfxGetApp()) {
+      Zav::ui::RunHelpRequest([app, context] { return app->HtmlHelp(context, HH_HELP_CONTEXT); });
+    }
   });
   int code = 0;
   {

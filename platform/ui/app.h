@@ -56,7 +56,12 @@ class CWinApp : public CCmdTarget {
   BOOL ProcessShellCommand(CCommandLineInfo& info);
   void EnableHtmlHelp() { m_eHelpType = afxHTMLHelp; }
   // Hands the help file (as a disk path), the command and the context to the
-  // viewer; null when the file is missing or the viewer declines.
+  // viewer; the main window (the desktop without one) when it is shown, null
+  // otherwise. A missing file, a missing viewer and a viewer that fails are
+  // told to the user in a message box naming the file and the cause, and to
+  // the help-fault writer, once per help request (a request of the help
+  // commands or a dialog's Help may try more than one topic); a call outside
+  // such a request tells at once. A viewer without the topic tells nothing.
   virtual HWND HtmlHelp(DWORD_PTR data, UINT command = HH_HELP_CONTEXT);
 
   afx_msg void OnAppExit();
@@ -79,11 +84,37 @@ HINSTANCE AfxFindResourceHandle(LPCSTR name, LPCSTR type);
 
 namespace Zav::ui {
 
+// What a help viewer did with the help file.
+enum class HelpAnswer {
+  kShown,     // the file is shown
+  kNoTopic,   // the file is there but not the topic asked for
+  kNoViewer,  // there is no program to show it
+  kFailed,    // the viewer could not show it
+};
+
 // The help viewer: given the help file's disk path, the command and the
-// context id, shows it and answers true. The default hands the file to the
-// desktop opener.
-using HelpViewer = std::function<bool(const std::string& path, UINT command, DWORD_PTR data)>;
+// context id, shows it. The default hands the file to the desktop opener
+// (its path as the one argument of xdg-open, no shell): kNoViewer when
+// there is no opener, kFailed when it could not open the file. An empty
+// viewer restores the default; returns the viewer replaced.
+using HelpViewer = std::function<HelpAnswer(const std::string& path, UINT command, DWORD_PTR data)>;
 HelpViewer SetHelpViewer(HelpViewer viewer);
+
+// Receives one line for each cause of help not shown (the cause and the
+// file), the first time it is met in the process; the display programs
+// write it to their log. Empty: the lines go nowhere. Returns the writer
+// replaced.
+using HelpFaultWriter = std::function<void(const std::string& line)>;
+HelpFaultWriter SetHelpFaultWriter(HelpFaultWriter writer);
+
+// Forgets which causes have had their line, as at the start of the process
+// (for tests).
+void ForgetHelpFaults();
+
+// Runs one help request: `show` may try HtmlHelp more than once; a fault is
+// told once, when the request ends without a window. The help commands and
+// the dialogs' Help go through it.
+HWND RunHelpRequest(const std::function<HWND()>& show);
 
 // The arguments AfxWinMain was given (after the program name).
 const std::vector<std::string>& CommandLineArguments();

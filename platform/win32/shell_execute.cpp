@@ -113,6 +113,14 @@ ShellOpenHook set_shell_open_hook(ShellOpenHook hook) {
   return std::exchange(g_shell_execute_hook, std::move(hook));
 }
 
+bool HasDesktopOpener() {
+  {
+    std::lock_guard lock(g_shell_execute_mutex);
+    if (g_shell_execute_hook) return true;
+  }
+  return FindOpener() != nullptr;
+}
+
 bool OpenWithDesktopOpener(const std::string& target) {
   const char* opener = FindOpener();
   if (opener == nullptr) return false;

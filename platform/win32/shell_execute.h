@@ -91,4 +91,8 @@ ShellOpenHook set_shell_open_hook(ShellOpenHook hook);
 inline constexpr int kDesktopOpenerWaitMilliseconds = 5000;
 bool OpenWithDesktopOpener(const std::string& target);
 
+// Whether "open" has an opener to hand targets to: a hook is installed, or
+// xdg-open is found where OpenWithDesktopOpener looks for it.
+bool HasDesktopOpener();
+
 }  // namespace Zav::platform

@@ -21,6 +21,7 @@
 #include "platform/mfc/menu.h"
 #include "platform/suite/zav_resource_bitmaps.h"
 #include "platform/ui/app.h"
+#include "platform/win32/path_mapping.h"
 
 using Zav::display::DocumentLockGuard;
 using Zav::display::Waits;
@@ -354,7 +355,10 @@ void CMainFrame::LoadSettings(ISettingsProvider* provider)
     }
 
     CString path = doc->m_strColorMapPath;
-    provider->ReadString("Colormap FilePath", path);
+    if (provider->ReadString("Colormap FilePath", path)) {
+        // A Linux tool may have stored it in the '/' form.
+        path = Zav::platform::ToBackslashPath(path).c_str();
+    }
     if (path.IsEmpty() || !FileExists(path)) {
         path = doc->m_ProjectSettings.GetEntryPath(0, 0, false);
         if (path.IsEmpty() || !FileExists(path)) {

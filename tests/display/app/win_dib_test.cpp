@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -88,6 +89,17 @@ TEST(Dib, BmpRoundTripAndFileHeader) {
   ASSERT_TRUE(loaded.LoadBmp(file.path()));
   EXPECT_EQ(std::memcmp(loaded.Header(), dib.Header(), 40), 0);
   EXPECT_EQ(std::memcmp(loaded.Bits(), dib.Bits(), 24), 0);
+  // The same file named in the backslash form the platform gives paths in:
+  // written there (not to a file of that odd name), and read back from it.
+  std::string backslashed = file.path();
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  dib.Fill(0x5A);
+  ASSERT_TRUE(dib.SaveBmp(backslashed.c_str())) << backslashed;
+  CDib again;
+  ASSERT_TRUE(again.LoadBmp(file.path()));
+  EXPECT_EQ(std::memcmp(again.Bits(), dib.Bits(), 24), 0);
+  ASSERT_TRUE(again.LoadBmp(backslashed.c_str())) << backslashed;
+  EXPECT_EQ(std::memcmp(again.Bits(), dib.Bits(), 24), 0);
 }
 
 TEST(Dib, BadBmpFilesAreRefusedAndLeaveTheImageEmpty) {

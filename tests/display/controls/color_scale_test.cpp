@@ -71,6 +71,19 @@ TEST_F(ColorScaleTest, OnlyCommentsOrMissingFileGiveAnEmptyScale) {
   EXPECT_EQ(scale_.GetColor(0), scale_.m_aboveColor);
 }
 
+TEST_F(ColorScaleTest, LoadsAPathOfEitherForm) {
+  ASSERT_TRUE(LoadText(kBlueGreenRed));
+  std::string backslashed = path_;
+  for (char& c : backslashed) c = c == '/' ? '\\' : c;
+  // The backslash form the file dialog and the stored settings give, a drive
+  // before it, and the '/' form a Linux tool may have stored.
+  for (const std::string& form : {backslashed, "C:" + backslashed, path_}) {
+    CColorScale scale;
+    EXPECT_TRUE(scale.Load(CString(form.c_str()))) << form;
+    EXPECT_EQ(scale.GetColor(5), RGB(0, 127, 128)) << form;
+  }
+}
+
 TEST_F(ColorScaleTest, LongLineIsConsumedAsOneLine) {
   std::string text = "1 0 0 0 2 0 0 0" + std::string(5000, ' ') + "9 9 9 9 9 9 9 9\n3 0 0 0 4 0 0 0\n";
   ASSERT_TRUE(LoadText(text));

@@ -9,6 +9,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -360,6 +361,20 @@ TEST_F(CrashChild, NullWriteLeavesThreeFilesAndEndsWithTheSignal) {
     if (found != std::string::npos) at = found;
   }
   EXPECT_NE(std::string::npos, log.find("\r\n0x"));  // stack lines
+  // Every module's path as the system names it, the program's own among them
+  // as the header gives it.
+  std::vector<std::string> modulePaths;
+  for (auto module = log.find("\r\nModule "); module != std::string::npos;
+       module = log.find("\r\nModule ", module + 1)) {
+    const auto pathStart = log.find("\r\n", module + 2) + 2;
+    modulePaths.push_back(log.substr(pathStart, log.find("\r\n", pathStart) - pathStart));
+  }
+  ASSERT_FALSE(modulePaths.empty());
+  for (const auto& path : modulePaths) {
+    EXPECT_EQ('/', path.front()) << path;
+    EXPECT_EQ(std::string::npos, path.find('\\')) << path;
+  }
+  EXPECT_NE(modulePaths.end(), std::find(modulePaths.begin(), modulePaths.end(), fs::read_symlink("/proc/self/exe").string()));
   const std::string end = "\r\n===== [end of crash log] =====\r\n";
   ASSERT_GE(log.size(), end.size());
   EXPECT_EQ(end, log.substr(log.size() - end.size()));

@@ -4,6 +4,7 @@
 // version block each test replaces).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,9 +16,11 @@
 #include "display/framework/file_version.h"
 #include "display/framework/help_path.h"
 #include "platform/ui/app.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/module_resources.h"
 #include "platform/win32/nls.h"
 #include "platform/win32/version_info.h"
+#include "tests/display/framework/logged_lines.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
 
@@ -98,7 +101,8 @@ ZAV_TEST_HELPER(help_app) {
   std::vector<std::string> calls;
   Zav::ui::SetHelpViewer([&calls](const std::string& path, UINT command, DWORD_PTR data) {
     calls.push_back(fs::path(path).filename().string() + " " + std::to_string(command) + " " + std::to_string(data));
-    return command != HH_HELP_CONTEXT;  // the context is not in the file
+    // The context is not in the file.
+    return command != HH_HELP_CONTEXT ? Zav::ui::HelpAnswer::kShown : Zav::ui::HelpAnswer::kNoTopic;
   });
   CDspApp app("help_app");
   std::free(const_cast<char*>(app.m_pszHelpFilePath));
@@ -111,6 +115,80 @@ ZAV_TEST_HELPER(help_app) {
   zav_test::HelperSay(window != nullptr ? "window" : "no window");
   Zav::ui::SetHelpViewer(nullptr);
   return 0;
+}
+
+// args: the help folder's parent (backslash form), what the viewer answers
+// ("shows" or "no viewer"). Asks for help twice, through Help Topics and
+// through Help, and says what the viewer was given, what the user was told
+// (one line per box, its line ends as '|') and what the log has.
+ZAV_TEST_HELPER(help_faults) {
+  Zav::platform::ScopedDefaultLocale locale(kGerman);
+  zav_test::LoggedLines log;
+  std::vector<std::string> viewed;
+  const bool shows = args.at(1) == "shows";
+  Zav::ui::SetHelpViewer([&](const std::string& path, UINT, DWORD_PTR) {
+    viewed.push_back(path);
+    return shows ? Zav::ui::HelpAnswer::kShown : Zav::ui::HelpAnswer::kNoViewer;
+  });
+  Zav::platform::clear_recorded_message_boxes();
+  CDspApp app("help_faults");
+  std::free(const_cast<char*>(app.m_pszHelpFilePath));
+  app.m_pszHelpFilePath = ::strdup((args.at(0) + "\\Survey.hlp").c_str());
+  if (!app.InitInstance()) return 2;
+  app.OnHelpFinder();
+  app.OnHelp();
+  for (const auto& path : viewed) zav_test::HelperSay("viewer:" + path);
+  for (const auto& box : Zav::platform::recorded_message_boxes()) {
+    std::string text = box.text;
+    std::replace(text.begin(), text.end(), '\n', '|');
+    zav_test::HelperSay("box:" + text);
+  }
+  for (const auto& line : log.lines) zav_test::HelperSay("log:" + line);
+  Zav::ui::SetHelpViewer(nullptr);
+  return 0;
+}
+
+// Help that cannot be shown tells the user at each request, naming the file
+// looked for and why, and the log has one line per cause; help that can is
+// handed to the viewer with the file, silently.
+TEST_F(HelpPath, HelpNotShownIsToldWithTheFileAndTheCause) {
+  const std::string missing = (root_ / "Help" / "Survey.chm").string();
+  const std::string german = (root_ / "Help" / "Survey-de.chm").string();
+  const std::string notFound = "the help file " + missing + " was not found (No such file or directory)";
+  const std::string noViewer = "no viewer for the help file " + german + " (xdg-open is not installed)";
+  struct Case {
+    const char* name;
+    bool present;
+    const char* viewer;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"file missing",
+       false,
+       "shows",
+       {"box:Help cannot be shown: the help file|" + missing + "|was not found (No such file or directory).",
+        "box:Help cannot be shown: the help file|" + missing + "|was not found (No such file or directory).",
+        "log:Display: Help: " + notFound}},
+      {"viewer missing",
+       true,
+       "no viewer",
+       {"viewer:" + german, "viewer:" + german, "viewer:" + german, "viewer:" + german,
+        "box:Help cannot be shown: there is no program to show the help file|" + german +
+            "|(the desktop's opener xdg-open is not installed).",
+        "box:Help cannot be shown: there is no program to show the help file|" + german +
+            "|(the desktop's opener xdg-open is not installed).",
+        "log:Display: Help: " + noViewer}},
+      {"both present", true, "shows", {"viewer:" + german, "viewer:" + german}},
+  };
+  for (const Case& test : cases) {
+    fs::remove(german);
+    if (test.present) Touch("Survey-de.chm");
+    zav_test::HelperProcess child("help_faults", {Backslashed(root_), test.viewer});
+    std::vector<std::string> lines;
+    while (auto line = child.ReadLine()) lines.push_back(*line);
+    EXPECT_EQ(0, child.Wait()) << test.name;
+    EXPECT_EQ(test.expected, lines) << test.name;
+  }
 }
 
 TEST_F(HelpPath, TheApplicationTakesTheLocalizedPathAndTriesTheContextThenTheTopic) {

@@ -6,9 +6,11 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "display/app/marivane/main_frame.h"
@@ -305,6 +307,28 @@ TEST_F(MarivaneSettings, AMissingColourMapEmptiesThePathAndSwitchesColouringOff)
     store->WriteString("Colormap FilePath", CString(existing.c_str()));
     frame.LoadSettings(store.get());
     EXPECT_FALSE(f.doc->m_strColorMapPath.IsEmpty());
+}
+
+// The stored colour-map path loads in the form the file dialog gives it
+// (backslashes) and in the '/' form a Linux tool may have written; the
+// document keeps the backslash form that the system properties dialog
+// splits at its last backslash.
+TEST_F(MarivaneSettings, AStoredColourMapOfEitherFormLoads)
+{
+    const std::string map = f.folder + "/stored.clr";
+    std::ofstream(map) << "0 0 0 255 10 0 255 0\n10 0 255 0 20 255 0 0\n";
+    std::string backslashed = map;
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    store->WriteDword("Version", 1003);
+    store->WriteInt("VP_RainbowColor", 1);
+    for (const std::string& stored : {backslashed, map}) {
+        f.doc->m_ColorScale.Load(CString());
+        store->WriteString("Colormap FilePath", CString(stored.c_str()));
+        frame.LoadSettings(store.get());
+        EXPECT_STREQ(backslashed.c_str(), f.doc->m_strColorMapPath.GetString()) << stored;
+        EXPECT_EQ(2, f.doc->m_ColorScale.GetRangeCount()) << stored;
+        EXPECT_EQ(1, f.doc->m_ViewProperties.VP_RainbowColor) << stored;
+    }
 }
 
 // ---- Start-up values ---------------------------------------------------------------------------

@@ -26,7 +26,9 @@
 #include "platform/ui/desktop_hooks.h"
 #include "platform/ui/dock_state.h"
 #include "platform/ui/status_bar.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/registry.h"
+#include "platform/win32/shell_execute.h"
 #include "platform/ui/wx_window_system.h"
 #include "tests/platform/mfc/resources/test_resource_ids.h"
 #include "tests/platform/ui/wx_frame_fixture.h"
@@ -187,7 +189,7 @@ TEST_F(FrameParts, HelpGoesToTheViewerHookOnlyForAnExistingFile) {
   std::vector<std::tuple<std::string, UINT, DWORD_PTR>> seen;
   auto previous = Zav::ui::SetHelpViewer([&](const std::string& path, UINT command, DWORD_PTR data) {
     seen.emplace_back(path, command, data);
-    return true;
+    return Zav::ui::HelpAnswer::kShown;
   });
   const std::string file = "/tmp/zav_help_" + std::to_string(::getpid()) + ".chm";
   std::fclose(std::fopen(file.c_str(), "w"));
@@ -203,9 +205,44 @@ TEST_F(FrameParts, HelpGoesToTheViewerHookOnlyForAnExistingFile) {
   EXPECT_EQ(static_cast<UINT>(HH_HELP_FINDER), std::get<1>(seen[1]));
   EXPECT_EQ(static_cast<UINT>(HH_HELP_CONTEXT), std::get<1>(seen[2]));
   std::remove(file.c_str());
+  Zav::platform::clear_recorded_message_boxes();
   EXPECT_EQ(nullptr, app_.HtmlHelp(5, HH_HELP_CONTEXT)) << "a missing file starts nothing";
   EXPECT_EQ(3u, seen.size());
+  const auto told = Zav::platform::recorded_message_boxes();
+  ASSERT_EQ(1u, told.size()) << "the user is told";
+  EXPECT_NE(std::string::npos, told[0].text.find("\n" + file + "\n")) << told[0].text;
   Zav::ui::SetHelpViewer(previous);
+}
+
+// Without a viewer of its own the help file goes to the desktop's opener as
+// its path; an opener that fails is told with the file, once per request.
+TEST_F(FrameParts, TheDefaultViewerHandsTheFileToTheDesktopOpener) {
+  std::vector<Zav::platform::ShellOpenRequest> opened;
+  bool opens = true;
+  Zav::platform::set_shell_open_hook([&](const Zav::platform::ShellOpenRequest& request) {
+    opened.push_back(request);
+    return opens;
+  });
+  const auto previous = Zav::ui::SetHelpViewer(nullptr);
+  const std::string file = "/tmp/zav_help_opener_" + std::to_string(::getpid()) + ".chm";
+  std::fclose(std::fopen(file.c_str(), "w"));
+  std::free(const_cast<char*>(app_.m_pszHelpFilePath));
+  app_.m_pszHelpFilePath = strdup(file.c_str());
+  Zav::platform::clear_recorded_message_boxes();
+  frame_->SendMessage(WM_COMMAND, ID_HELP_FINDER);
+  ASSERT_EQ(1u, opened.size());
+  EXPECT_EQ("open", opened[0].verb);
+  EXPECT_EQ(file, opened[0].target);
+  EXPECT_TRUE(Zav::platform::recorded_message_boxes().empty());
+  opens = false;
+  frame_->SendMessage(WM_COMMAND, ID_HELP);
+  EXPECT_EQ(2u, opened.size());
+  const auto told = Zav::platform::recorded_message_boxes();
+  ASSERT_EQ(1u, told.size());
+  EXPECT_EQ("Help cannot be shown: the viewer could not open the help file\n" + file + ".", told[0].text);
+  std::remove(file.c_str());
+  Zav::ui::SetHelpViewer(previous);
+  Zav::platform::set_shell_open_hook({});
 }
 
 TEST_F(FrameParts, InvalidatingASubRectangleRepaintsOnlyIt) {

@@ -11,9 +11,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/menu.h>
@@ -28,6 +31,7 @@
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
+#include "display/app/dia_system_properties.h"
 #include "display/app/marivane/command_set.h"
 #include "display/app/marivane/main_frame.h"
 #include "display/app/marivane/marivane_app.h"
@@ -682,12 +686,13 @@ struct ModalEntry {
     INT_PTR cancelled = IDCANCEL;
 };
 
-class MarivaneViewWindowModal : public MarivaneViewWindow, public ::testing::WithParamInterface<ModalEntry> {
+// The program's windows as it runs them: dialogs, the file chooser, message
+// boxes and menus are windows that wait for the user.
+class MarivaneViewWindowNative : public MarivaneViewWindow {
 protected:
     void SetUp() override
     {
         MarivaneViewWindow::SetUp();
-        // As the program runs them: windows that wait for the user.
         Zav::ui::InstallDesktopHooks();
         Zav::ui::InstallWxDialogs();
         Zav::ui::InstallNativeFileChooser();
@@ -702,6 +707,10 @@ protected:
         Zav::ui::RemoveDesktopHooks();
         MarivaneViewWindow::TearDown();
     }
+};
+
+class MarivaneViewWindowModal : public MarivaneViewWindowNative, public ::testing::WithParamInterface<ModalEntry> {
+protected:
     // WM_CLOSE from another thread, as the worker posts it on the controller's exit.
     void PostCloseAsTheWorkerDoes()
     {
@@ -787,6 +796,101 @@ TEST_P(MarivaneViewWindowModal, ALoopOpenedWhileTheCloseWaitsAnswersCancelAtOnce
     EXPECT_EQ(doc_, frame_->GetActiveDocument());
     app_->Run();
     EXPECT_EQ(nullptr, app_->m_pMainWnd);
+    Zav::platform::clear_recorded_dialog_failures();
+}
+
+// Select > Echosounders..., "Color palette", "...": the user types the
+// colour map's full path into the toolkit's file chooser and presses Enter,
+// then OK. The dialog names the file, and the map chosen is the map loaded:
+// the depth bar runs from blue through green to red instead of the grey of
+// an empty scale.
+TEST_F(MarivaneViewWindowNative, AColourMapChosenInTheFileChooserColoursTheDepthBar)
+{
+    ::setenv("GSETTINGS_BACKEND", "memory", 0); // no session bus under Xvfb
+    // Letters the simulated keyboard types without Shift.
+    const std::string maps = (std::filesystem::temp_directory_path() / ("zav-maps-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(maps);
+    const std::string map = maps + "/test.clr";
+    std::ofstream(map) << "0 0 0 255 10 0 255 0\n10 0 255 0 20 255 0 0\n";
+    doc_->m_ViewProperties.VP_StartDepth = 0;
+    doc_->m_ViewProperties.VP_Range = 20;
+    doc_->m_ViewProperties.VP_RainbowColor = 0;
+
+    bool typed = false;
+    int enters = 0;
+    int since = 0; // ticks since the last Enter
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(15000));
+    wxTimer user;
+    user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxFileDialog* chooser = Zav::ui::OpenFileChooser();
+        if (chooser == nullptr) {
+            return;
+        }
+        if (std::chrono::steady_clock::now() > limit) {
+            ADD_FAILURE() << "the chooser is still open with " << chooser->GetPath().utf8_string();
+            chooser->EndModal(wxID_CANCEL);
+            return;
+        }
+        wxUIActionSimulator keys;
+        if (!typed) {
+            if (zav_test::KeysGoTo(Zav::ui::FrameXWindow(*chooser))) {
+                typed = true;
+                keys.Char('l', wxMOD_CONTROL); // the chooser's location field
+                keys.Text(map.c_str());
+            }
+        } else if (chooser->GetPath().utf8_string() == map && (enters == 0 || ++since == 10)) {
+            // The field holds the whole path; an Enter that only closed its
+            // completion list is followed by another while the chooser stays.
+            ++enters;
+            since = 0;
+            keys.Char(WXK_RETURN);
+        }
+    });
+    user.Start(100);
+    CString shown;
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        Zav::platform::DialogClick(d, IDC_SP_COLOR_PALETTE);
+        Zav::platform::DialogClick(d, IDC_SP_BROWSE); // returns when the chooser has ended
+        d.GetDlgItemText(IDC_SP_COLORMAP_FILE, shown);
+        Zav::platform::DialogClick(d, IDOK);
+    });
+    frame_->SendMessage(WM_COMMAND, 32780);
+    Zav::platform::set_dialog_driver(nullptr);
+    user.Stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(maps, ignored);
+
+    EXPECT_TRUE(typed) << "the file chooser never had the keyboard";
+    EXPECT_GT(enters, 0) << "the chooser's location field never held the path";
+    EXPECT_STREQ("test.clr", shown.GetString());
+    std::string backslashed = map;
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    EXPECT_STREQ(backslashed.c_str(), doc_->m_strColorMapPath.GetString());
+    EXPECT_EQ(1, doc_->m_ViewProperties.VP_RainbowColor);
+    ASSERT_EQ(2, doc_->m_ColorScale.GetRangeCount()) << "the chosen map was not loaded";
+
+    // The bar as the view paints it: blue at one end, red at the other, grey
+    // nowhere.
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
+    const HDC screen = ::GetDC(nullptr);
+    CBitmap bitmap;
+    bitmap.Attach(::CreateCompatibleBitmap(screen, 600, 400)); // 32 bits, as the screen
+    ::ReleaseDC(nullptr, screen);
+    CBitmap* old = memory.SelectObject(&bitmap);
+    view_->DrawBackground(&memory);
+    const CRect bar = view_->GetDepthScaleRect();
+    ASSERT_GT(bar.Height(), 20);
+    const int x = bar.CenterPoint().x;
+    const COLORREF top = memory.GetPixel(x, bar.top + 1);
+    const COLORREF bottom = memory.GetPixel(x, bar.bottom - 2);
+    const COLORREF middle = memory.GetPixel(x, bar.CenterPoint().y);
+    memory.SelectObject(old);
+    const auto blue = [](COLORREF c) { return GetBValue(c) > 200 && GetRValue(c) < 50; };
+    const auto red = [](COLORREF c) { return GetRValue(c) > 200 && GetBValue(c) < 50; };
+    EXPECT_TRUE((blue(top) && red(bottom)) || (red(top) && blue(bottom))) << std::hex << top << " " << bottom;
+    EXPECT_GT(GetGValue(middle), 200) << std::hex << middle;
+    EXPECT_EQ(std::vector<std::string>{}, Zav::platform::recorded_dialog_failures());
     Zav::platform::clear_recorded_dialog_failures();
 }
 

@@ -44,7 +44,7 @@ public:
     // write waits at most `lockTimeoutMs` for its buffer's lock, a long wait
     // ending early once `stopped` (when given) says so, and throws LockFault
     // when it is not obtained (TableWriter).
-    explicit SimulatedSurvey(const std::string& settingsName, DWORD lockTimeoutMs = INFINITE,
+    explicit SimulatedSurvey(const std::string& settingsName, DWORD lockTimeoutMs = CIpcBuffer::kLockTimeoutMs,
                              std::function<bool()> stopped = {});
     ~SimulatedSurvey();
     SimulatedSurvey(const SimulatedSurvey&) = delete;

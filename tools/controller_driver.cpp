@@ -432,6 +432,9 @@ int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
         const Zav::tools::SimulatedSurvey::TickResult tick = survey.Tick(now);
         depths += tick.depthRecords;
         if (tick.results) {
+            // Once a second: an object the display met broken ends the run
+            // here too, whichever side met it.
+            survey.CheckObjectsWhole();
             ++results;
             allAcknowledged = SendQuietly(session, CMD_RES_UPDATE, options.timeoutMs) && allAcknowledged;
         }
@@ -444,6 +447,7 @@ int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    survey.CheckObjectsWhole();
     std::cout << "wrote " << depths << " depth records, " << results << " results, " << fixes << " fixes"
               << (allAcknowledged ? ", every command acknowledged" : ", a command was not acknowledged") << std::endl;
     if (!options.screenshot.empty()) {

@@ -75,6 +75,7 @@ public:
 
     // The handle itself, for what the writer does not offer.
     CIpcBuffer& Buffer() { return buffer_; }
+    const CIpcBuffer& Buffer() const { return buffer_; }
 
 private:
     // Holds the exclusive lock for one operation unless the writer holds it.

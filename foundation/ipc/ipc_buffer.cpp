@@ -100,8 +100,8 @@ bool CIpcBuffer::Lock(DWORD timeoutMs)
                     m_name.GetString(), m_writer ? "exclusive" : "shared", DescribeLockHolders().GetString(),
                     limit.c_str());
     const unsigned long spent = waited();
-    const DWORD rest = timeoutMs == INFINITE ? INFINITE
-                                             : static_cast<DWORD>(timeoutMs - std::min<unsigned long>(spent, timeoutMs));
+    const DWORD rest =
+        timeoutMs == INFINITE ? INFINITE : static_cast<DWORD>(timeoutMs - std::min<unsigned long>(spent, timeoutMs));
     const bool locked = m_stopped ? TakeLockUntilStopped(rest) : TakeLock(rest);
     const bool usable = locked && (m_lockStatus == LOCK_HELD || (m_writer && m_lockStatus == LOCK_CONTENTS_LOST));
     if (m_lockStatus == LOCK_TIMED_OUT) {

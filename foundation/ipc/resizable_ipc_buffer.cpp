@@ -188,23 +188,39 @@ bool ResizableIPCBuffer::DataRepaired() const
     return dataSegment_ && dataSegment_->Repaired();
 }
 
+std::string ResizableIPCBuffer::LockObjectName(const char* suffix) const
+{
+    const std::string kind = std::strcmp(suffix, "_MEM1") == 0   ? "reader-count record"
+                             : std::strcmp(suffix, "_MUX1") == 0 ? "count mutex"
+                             : std::strcmp(suffix, "_SEM1") == 0 ? "writer semaphore"
+                                                                 : "turnstile mutex";
+    return "lock's " + kind + " " + name_ + suffix;
+}
+
 bool ResizableIPCBuffer::NoteBrokenObject()
 {
     std::string object;
     if (management_->Repaired()) {
         object = "management segment " + name_ + kManagementSuffix;
     } else if (const char* suffix = lock_.BrokenObject()) {
-        const std::string kind = std::strcmp(suffix, "_MEM1") == 0   ? "reader-count record"
-                                 : std::strcmp(suffix, "_MUX1") == 0 ? "count mutex"
-                                 : std::strcmp(suffix, "_SEM1") == 0 ? "writer semaphore"
-                                                                     : "turnstile mutex";
-        object = "lock's " + kind + " " + name_ + suffix;
+        object = LockObjectName(suffix);
     } else {
         return false;
     }
     refusal_ = LockRefusal::kBroken;
     brokenObject_ = "the " + object;
     return true;
+}
+
+std::string ResizableIPCBuffer::FindBrokenObject() const
+{
+    if (!management_->Intact())
+        return "the management segment " + name_ + kManagementSuffix;
+    if (!lock_.Intact())
+        return "the " + LockObjectName("_MEM1");
+    if (const char* suffix = lock_.BrokenObject())
+        return "the " + LockObjectName(suffix);
+    return std::string();
 }
 
 template <typename Take>

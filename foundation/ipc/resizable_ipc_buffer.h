@@ -89,10 +89,14 @@ public:
     // The object the last lock found broken, by kind and name ("the lock's
     // count mutex zt12_6_MUX1"); empty unless GetLockRefusal is kBroken.
     const std::string& GetBrokenObject() const { return brokenObject_; }
-    // Whether another process has shrunk the management segment or one of
-    // the lock's objects: no lock can be had through them. Asks the
-    // segments' file sizes: for after a fault, not for every lock.
-    bool Broken() const { return !LockObjectsIntact() || lock_.BrokenObject() != nullptr; }
+    // The management segment or lock object another process has shrunk
+    // ("the lock's count mutex zt12_6_MUX1"), whether or not a lock of this
+    // process has met it yet; empty when they are whole. Asks the segments'
+    // file sizes and reads each object's record: for after a fault or now
+    // and then, not for every lock.
+    std::string FindBrokenObject() const;
+    // Whether FindBrokenObject names one: no lock can be had through them.
+    bool Broken() const { return !FindBrokenObject().empty(); }
     // The process ids the lock's shared record names as holders (the
     // exclusive holder, else the shared ones); empty when it names none.
     // What another process wrote there: only for messages.
@@ -126,6 +130,9 @@ private:
     // Whether the management segment or one of the lock's objects is known
     // broken; if so notes it as the last lock's refusal.
     bool NoteBrokenObject();
+    // The object by kind and name ("lock's count mutex <name>_MUX1") for a
+    // suffix of NamedReadWriteLock::BrokenObject.
+    std::string LockObjectName(const char* suffix) const;
     // Removes the data segments of generations older than the current one that
     // no process holds (their last users died on them), and the unheld
     // creation mutexes of generations up to the current one: run when the

@@ -33,9 +33,11 @@ class CreationLock {
       QLog::LogPrintf(QLog::Warning, "IPC buffer: waiting for the creation mutex %s; waiting up to %lu ms",
                       name_.c_str(), static_cast<unsigned long>(bound));
       result = WaitForSingleObject(mutex_, bound - first);
-      const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-      QLog::LogPrintf(result == WAIT_TIMEOUT ? QLog::Error : QLog::Warning, "IPC buffer: the creation mutex %s %s after %lu ms",
-                      name_.c_str(), result == WAIT_TIMEOUT ? "not obtained, given up" : "obtained",
+      const auto waited =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      const bool obtained = result != WAIT_TIMEOUT;
+      QLog::LogPrintf(obtained ? QLog::Warning : QLog::Error, "IPC buffer: the creation mutex %s %s after %lu ms",
+                      name_.c_str(), obtained ? "obtained" : "not obtained, given up",
                       static_cast<unsigned long>(waited.count()));
     }
     held_ = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;  // abandoned: taken over

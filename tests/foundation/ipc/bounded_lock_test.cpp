@@ -344,8 +344,7 @@ TEST(BoundedLock, ACreationMutexAPeerKeepsEndsTheLockWithinItsBoundNamingIt)
     ASSERT_TRUE(reader.Lock(Limit(10000)));
     const std::uint32_t next = reader.m_buffer.GetGeneration() + 1;
     reader.m_buffer.Unlock();
-    const std::string mutexName =
-        name + "_" + std::to_string(next) + Zav::SharedMemorySegment::kCreationMutexSuffix;
+    const std::string mutexName = name + "_" + std::to_string(next) + Zav::SharedMemorySegment::kCreationMutexSuffix;
     HANDLE mutex = CreateMutexA(nullptr, TRUE, mutexName.c_str());
     ASSERT_NE(nullptr, mutex);
     {

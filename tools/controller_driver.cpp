@@ -51,9 +51,17 @@
 // id as the lock's record names it, and again when it ends. A lock another
 // process keeps past the time-out is a fault (status 5, "the lock of <name>
 // was not obtained within <ms> ms, held by process <pid>"), so --seconds
-// bounds the run: it ends at most one lock time-out after them, then the
-// close. A settings buffer found broken (another process's bytes over its
-// header) is a fault too: its command table is gone. When CMD_EXIT cannot
+// bounds the run: after them come at most two lock waits (the write that
+// met the held lock, and CMD_EXIT's when the settings buffer is the held
+// one; each up to the time-out, twice that when blocked at both steps of
+// the lock), CMD_EXIT's acknowledgement (--timeout), the child's end
+// (--close-timeout, ended as soon as the child is) and one second for the
+// objects another process still holds (ten without a fault or stop, the
+// time a dead child's hold takes to go). An object of a buffer that another
+// process shrank is a fault at once, naming it ("... was found broken
+// (shrunk by another process)"), and no lock wait outlasts it. A settings
+// buffer found broken (another process's bytes over its header) is a fault
+// too: its command table is gone. When CMD_EXIT cannot
 // be written after a fault the child is told to end through its exit event.
 // With --simulate, SIGINT or SIGTERM ends such a long wait within a fifth of
 // a second (one that has not lasted two seconds yet runs to that mark, so an
@@ -63,7 +71,7 @@
 // ms) was stopped, held by ..."). CMD_EXIT's own wait after it stops at the
 // same mark, and the child is told to end through its exit event when the
 // settings buffer is the held one. A stop outside a lock wait ends the run
-// as --seconds does.
+// as --seconds does; one during the last wait for held objects ends that.
 //
 // Before its first command the driver waits until the child has attached to
 // the link (--attach-timeout, default 120 s), so a child that starts slowly
@@ -103,6 +111,10 @@ namespace {
 // link's objects to go (stretched by the time scale). The kernel releases
 // it within a second even on a loaded machine.
 constexpr DWORD kLeftoverWaitMs = 10000;
+// The same after a fault or a stop: another process may be what keeps the
+// objects (the holder of a lock, say), and waiting for it helps nobody; the
+// last of its handles to close removes them.
+constexpr DWORD kLeftoverWaitAfterFaultMs = 1000;
 
 struct Options {
     int index = 0;
@@ -318,34 +330,42 @@ private:
     RunEnd& end_;
 };
 
-// After the run's session and survey are closed: removes every object of the
-// link, its survey and the child that is left, once the child is gone. A
-// child still running keeps what it holds.
-void RemoveLeftovers(const RunEnd& end)
-{
-    if (!end.childGone || end.prefix.empty()) {
-        return;
-    }
-    const std::vector<std::string> held = Zav::tools::RemoveLeftoverObjects(
-        Zav::tools::LinkLeftoverNames(end.prefix, GetCurrentProcessId(), end.childId),
-        Zav::tools::ScaledMs(kLeftoverWaitMs));
-    for (const std::string& name : held) {
-        QLog::LogPrintf(QLog::Warning, "controller_driver: \"%s\" still held after the child's end, left in place",
-                        name.c_str());
-    }
-}
-
 volatile std::sig_atomic_t g_stopRequested = 0;
+// How many stops were asked (SIGINT or SIGTERM), so that a wait can tell a
+// stop asked after it began.
+volatile std::sig_atomic_t g_stopCount = 0;
 
 void RequestStop(int)
 {
     g_stopRequested = 1;
+    g_stopCount = g_stopCount + 1;
 }
 
 // The stop question of the run's lock waits (CIpcBuffer::SetLockWaitStop).
 bool StopRequested()
 {
     return g_stopRequested != 0;
+}
+
+// After the run's session and survey are closed: removes every object of the
+// link, its survey and the child that is left, once the child is gone. A
+// child still running keeps what it holds. After a fault or a stop the wait
+// for held objects is short, and a stop asked during it ends it.
+void RemoveLeftovers(const RunEnd& end, int status)
+{
+    if (!end.childGone || end.prefix.empty()) {
+        return;
+    }
+    const bool shortWait = status == Zav::tools::kRunFaultStatus || StopRequested();
+    const std::sig_atomic_t stopsBefore = g_stopCount;
+    const std::vector<std::string> held = Zav::tools::RemoveLeftoverObjects(
+        Zav::tools::LinkLeftoverNames(end.prefix, GetCurrentProcessId(), end.childId),
+        Zav::tools::ScaledMs(shortWait ? kLeftoverWaitAfterFaultMs : kLeftoverWaitMs),
+        [stopsBefore] { return g_stopCount != stopsBefore; });
+    for (const std::string& name : held) {
+        QLog::LogPrintf(QLog::Warning, "controller_driver: \"%s\" still held after the child's end, left in place",
+                        name.c_str());
+    }
 }
 
 int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session);
@@ -419,6 +439,9 @@ int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
         const Zav::tools::SimulatedSurvey::TickResult tick = survey.Tick(now);
         depths += tick.depthRecords;
         if (tick.results) {
+            // Once a second: an object the display met broken ends the run
+            // here too, whichever side met it.
+            survey.CheckObjectsWhole();
             ++results;
             allAcknowledged = SendQuietly(session, CMD_RES_UPDATE, options.timeoutMs) && allAcknowledged;
         }
@@ -431,6 +454,7 @@ int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    survey.CheckObjectsWhole();
     std::cout << "wrote " << depths << " depth records, " << results << " results, " << fixes << " fixes"
               << (allAcknowledged ? ", every command acknowledged" : ", a command was not acknowledged") << std::endl;
     if (!options.screenshot.empty()) {
@@ -562,6 +586,6 @@ int main(int argc, char** argv)
             status = Zav::tools::kChildNotStartedStatus;
         }
     }
-    RemoveLeftovers(end);
+    RemoveLeftovers(end, status);
     return status;
 }

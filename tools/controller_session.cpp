@@ -100,6 +100,11 @@ bool ControllerSession::Send(int command, DWORD timeoutMs)
     if (!link_.WriteCommand(command, lockTimeoutMs_)) {
         const CIpcBuffer& settings = *link_.GetSettingsBuffer();
         // Asked first: a lock refused on shrunk objects is no time-out.
+        if (settings.GetLockStatus() == CIpcBuffer::LOCK_BROKEN) {
+            throw std::runtime_error("the settings buffer " + std::string(settings.GetName().GetString()) +
+                                     " is broken: " + std::string(settings.DescribeBrokenObject().GetString()) +
+                                     "; the command table is gone");
+        }
         if (settings.GetLockStatus() == CIpcBuffer::LOCK_CONTENTS_LOST || settings.m_buffer.Broken()) {
             // The layout is rebuilt empty under this lock, or another process
             // shrank the buffer's objects: the child would never read a
@@ -142,7 +147,14 @@ bool ControllerSession::AwaitAcknowledgement(DWORD timeoutMs)
                                  "_NEW_SETTINGS cannot be signalled (error " + std::to_string(GetLastError()) + ")");
     }
     const HANDLE handles[2] = {read, child};
-    if (WaitForMultipleObjects(2, handles, FALSE, timeoutMs) != WAIT_OBJECT_0) {
+    const DWORD result = WaitForMultipleObjects(2, handles, FALSE, timeoutMs);
+    if (result == WAIT_FAILED) {
+        // Another process shrank the event away: no acknowledgement can
+        // come through it any more, which is no command left unread.
+        throw std::runtime_error("the acknowledgement event " + std::string(Prefix().GetString()) +
+                                 "_SETTINGS_READ is broken (error " + std::to_string(GetLastError()) + ")");
+    }
+    if (result != WAIT_OBJECT_0) {
         return false;
     }
     link_.ResetEvent(EVT_SETTINGS_READ);

@@ -25,12 +25,12 @@ public:
     // 40-byte command record and keeps the buffer open for the session's
     // life. The child reads commands only after the first notification, so it
     // cannot see the buffer before the table exists. Every wait for the
-    // settings buffer's lock lasts at most `lockTimeoutMs` (INFINITE: no
-    // limit; CIpcBuffer::Lock logs a long one), and `stopped`, when given,
+    // settings buffer's lock lasts at most `lockTimeoutMs` (CIpcBuffer::Lock
+    // logs a long one), and `stopped`, when given,
     // ends a long one early (CIpcBuffer::SetLockWaitStop); when the lock for
     // the table is not obtained in time the table is missing and Send tells
     // it. Throws std::exception when the named objects cannot be made.
-    ControllerSession(const std::string& childCommandLine, int index, DWORD lockTimeoutMs = INFINITE,
+    ControllerSession(const std::string& childCommandLine, int index, DWORD lockTimeoutMs = CIpcBuffer::kLockTimeoutMs,
                       std::function<bool()> stopped = {});
     ~ControllerSession();
     ControllerSession(const ControllerSession&) = delete;

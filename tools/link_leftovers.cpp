@@ -83,7 +83,8 @@ LeftoverNames LinkLeftoverNames(const std::string& prefix, DWORD controllerId, D
     return names;
 }
 
-std::vector<std::string> RemoveLeftoverObjects(const LeftoverNames& names, DWORD waitMs)
+std::vector<std::string> RemoveLeftoverObjects(const LeftoverNames& names, DWORD waitMs,
+                                               const std::function<bool()>& stopped)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
@@ -95,7 +96,7 @@ std::vector<std::string> RemoveLeftoverObjects(const LeftoverNames& names, DWORD
                 held.push_back(name);
             }
         }
-        if (held.empty() || std::chrono::steady_clock::now() >= end) {
+        if (held.empty() || std::chrono::steady_clock::now() >= end || (stopped && stopped())) {
             return held;
         }
         std::this_thread::sleep_for(kRetryInterval);

@@ -4,6 +4,7 @@
 // closed, and by tests for a controller they killed.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@ LeftoverNames LinkLeftoverNames(const std::string& prefix, DWORD controllerId, D
 // hold its objects for a moment (Linux reports a killed multi-threaded
 // process ended, and it is reaped, while its shared mappings are still being
 // torn down, and each mapping keeps the shared lock on its object's file), so
-// held objects are tried again until they are free or `waitMs` has passed.
-std::vector<std::string> RemoveLeftoverObjects(const LeftoverNames& names, DWORD waitMs);
+// held objects are tried again until they are free or `waitMs` has passed,
+// or `stopped` (asked before each retry, when given) says to stop.
+std::vector<std::string> RemoveLeftoverObjects(const LeftoverNames& names, DWORD waitMs,
+                                               const std::function<bool()>& stopped = {});
 
 } // namespace Zav::tools

@@ -9,6 +9,10 @@ namespace {
 
 std::string Message(const CIpcBuffer& buffer, DWORD timeoutMs)
 {
+    if (buffer.GetLockStatus() == CIpcBuffer::LOCK_BROKEN) {
+        return "the lock of " + std::string(buffer.GetName().GetString()) +
+               " was not obtained: " + std::string(buffer.DescribeBrokenObject().GetString());
+    }
     const std::string limit = std::to_string(timeoutMs) + " ms";
     const std::string how = buffer.GetLockStatus() == CIpcBuffer::LOCK_STOPPED
                                 ? ": its wait (up to " + limit + ") was stopped"

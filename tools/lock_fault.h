@@ -14,7 +14,9 @@ namespace Zav::tools {
 // the holders as the lock's record names them (CIpcBuffer::DescribeLockHolders);
 // for a wait its stop question ended (CIpcBuffer::LOCK_STOPPED): "the lock of
 // <name> was not obtained: its wait (up to <ms> ms) was stopped, held by
-// <holders>".
+// <holders>"; for a lock refused on a broken object (CIpcBuffer::LOCK_BROKEN):
+// "the lock of <name> was not obtained: the <object> was found broken (shrunk
+// by another process)".
 class LockFault : public std::runtime_error {
 public:
     LockFault(const CIpcBuffer& buffer, DWORD timeoutMs);

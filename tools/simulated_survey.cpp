@@ -90,6 +90,25 @@ SimulatedSurvey::SimulatedSurvey(const std::string& settingsName, DWORD lockTime
 
 SimulatedSurvey::~SimulatedSurvey() = default;
 
+void SimulatedSurvey::CheckObjectsWhole() const
+{
+    std::vector<const TableWriter*> writers = {&settings_, results_.get(), fix_.get(), computation_.get()};
+    for (const auto& data : data_) {
+        writers.push_back(data.get());
+    }
+    for (const TableWriter* writer : writers) {
+        if (writer == nullptr) {
+            continue;
+        }
+        const Zav::MultiIPCBuffer& buffer = writer->Buffer().m_buffer;
+        const std::string object = buffer.FindBrokenObject();
+        if (!object.empty()) {
+            throw std::runtime_error("the buffer " + buffer.GetName() + " is broken: " + object +
+                                     " was found broken (shrunk by another process)");
+        }
+    }
+}
+
 void SimulatedSurvey::Publish()
 {
     settings_.LockOrThrow();

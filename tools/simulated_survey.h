@@ -44,7 +44,7 @@ public:
     // write waits at most `lockTimeoutMs` for its buffer's lock, a long wait
     // ending early once `stopped` (when given) says so, and throws LockFault
     // when it is not obtained (TableWriter).
-    explicit SimulatedSurvey(const std::string& settingsName, DWORD lockTimeoutMs = INFINITE,
+    explicit SimulatedSurvey(const std::string& settingsName, DWORD lockTimeoutMs = CIpcBuffer::kLockTimeoutMs,
                              std::function<bool()> stopped = {});
     ~SimulatedSurvey();
     SimulatedSurvey(const SimulatedSurvey&) = delete;
@@ -54,6 +54,13 @@ public:
     // them under one exclusive lock. Throws std::exception when the settings
     // buffer does not hold exactly table 1 the first time.
     void Publish();
+    // Throws std::runtime_error "the buffer <name> is broken: the <object>
+    // was found broken (shrunk by another process)" for the first of the
+    // survey's buffers one of whose shared objects another process shrank,
+    // whether or not a write of this process met it: the display may meet
+    // one this side never touches (a lock's count mutex, which only readers
+    // take). Asks every object: now and then, not for every write.
+    void CheckObjectsWhole() const;
     // Renames system `id` and writes table 4 again.
     void RenameSystem(int id, const std::string& name);
 

@@ -27,11 +27,11 @@ namespace Zav::tools {
 class TableWriter {
 public:
     // Opens the buffer `name` as its writer, creating it empty when nobody
-    // has. Every wait for its lock lasts at most `lockTimeoutMs` (INFINITE:
-    // no limit); CIpcBuffer::Lock logs a long one, and `stopped`, when given,
+    // has. Every wait for its lock lasts at most `lockTimeoutMs`;
+    // CIpcBuffer::Lock logs a long one, and `stopped`, when given,
     // ends a long one early (CIpcBuffer::SetLockWaitStop). Throws
     // std::exception when the named objects cannot be made.
-    explicit TableWriter(const std::string& name, DWORD lockTimeoutMs = INFINITE,
+    explicit TableWriter(const std::string& name, DWORD lockTimeoutMs = CIpcBuffer::kLockTimeoutMs,
                          std::function<bool()> stopped = {});
     ~TableWriter();
     TableWriter(const TableWriter&) = delete;
@@ -75,6 +75,7 @@ public:
 
     // The handle itself, for what the writer does not offer.
     CIpcBuffer& Buffer() { return buffer_; }
+    const CIpcBuffer& Buffer() const { return buffer_; }
 
 private:
     // Holds the exclusive lock for one operation unless the writer holds it.

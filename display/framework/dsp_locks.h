@@ -83,6 +83,8 @@ private:
             return "no tables yet";
         case CIpcBuffer::LOCK_STOPPED:
             return "its wait was stopped";
+        case CIpcBuffer::LOCK_BROKEN:
+            return std::string(buffer.DescribeBrokenObject().GetString());
         default:
             return Zav::MultiIPCBuffer::DescribeLayoutFault(buffer.m_buffer.GetLayoutFault());
         }

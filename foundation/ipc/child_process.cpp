@@ -275,7 +275,7 @@ bool CChildProcess::IsEventSignalled(int index, DWORD timeoutMs)
 
 bool CChildProcess::WriteCommand(int command)
 {
-    return WriteCommand(command, INFINITE);
+    return WriteCommand(command, CIpcBuffer::kLockTimeoutMs);
 }
 
 bool CChildProcess::WriteCommand(int command, DWORD lockTimeoutMs)
@@ -298,7 +298,7 @@ bool CChildProcess::WriteCommand(int command, DWORD lockTimeoutMs)
 
 int CChildProcess::ReadCommand()
 {
-    return ReadCommand(INFINITE);
+    return ReadCommand(CIpcBuffer::kLockTimeoutMs);
 }
 
 int CChildProcess::ReadCommand(DWORD lockTimeoutMs)

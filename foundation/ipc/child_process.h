@@ -82,20 +82,21 @@ public:
 
     // ---- Commands --------------------------------------------------------
     // Parent side: writes the command record (the code, 36 zero bytes) under
-    // the exclusive lock, no time-out. Signals nothing. False on the child
+    // the exclusive lock, within CIpcBuffer::kLockTimeoutMs. Signals nothing. False on the child
     // side, when the lock fails, or when table 1 is missing or holds no
     // record slot; else the result of releasing the lock.
     bool WriteCommand(int command);
     // The same, waiting at most `lockTimeoutMs` for the lock (CIpcBuffer::Lock,
     // which logs a long wait). After false, the settings buffer's
-    // GetLockStatus tells a lock not obtained (LOCK_TIMED_OUT) and a layout
-    // found broken (LOCK_CONTENTS_LOST: the command table is gone) from the
-    // other causes (LOCK_HELD).
+    // GetLockStatus tells a lock not obtained (LOCK_TIMED_OUT), an object of
+    // the buffer found broken (LOCK_BROKEN) and a layout found broken
+    // (LOCK_CONTENTS_LOST: the command table is gone) from the other causes
+    // (LOCK_HELD).
     bool WriteCommand(int command, DWORD lockTimeoutMs);
     // Reads the code of the command record under the shared lock (at most 40
     // bytes of the record, whatever its size). CMD_UNDEFINED (-1) when nothing
     // could be read: no buffer, the lock failed, the buffer has no tables yet,
-    // or table 1 holds no record slot.
+    // or table 1 holds no record slot. Waits at most CIpcBuffer::kLockTimeoutMs.
     int ReadCommand();
     // The same, waiting at most `lockTimeoutMs` for the shared lock.
     int ReadCommand(DWORD lockTimeoutMs);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -54,7 +55,7 @@ CIpcBuffer::~CIpcBuffer() = default;
 
 bool CIpcBuffer::Lock()
 {
-    return Lock(INFINITE);
+    return Lock(kLockTimeoutMs);
 }
 
 bool CIpcBuffer::TakeLock(DWORD timeoutMs)
@@ -65,7 +66,8 @@ bool CIpcBuffer::TakeLock(DWORD timeoutMs)
         return locked;
     }
     if (!locked) {
-        m_lockStatus = LOCK_TIMED_OUT;
+        m_lockStatus = m_buffer.GetLockRefusal() == Zav::ResizableIPCBuffer::LockRefusal::kBroken ? LOCK_BROKEN
+                                                                                                  : LOCK_TIMED_OUT;
         return false;
     }
     if (!m_writer && m_buffer.GetBlockCount() == 0) {
@@ -81,22 +83,25 @@ bool CIpcBuffer::Lock(DWORD timeoutMs)
 {
     // The first part of the wait is short enough to pass unremarked; a wait
     // that goes on is told, with who holds the lock, so that a process
-    // wedged by another's hold says so.
-    const DWORD first = std::min(timeoutMs, kLongLockWaitMs);
-    if (TakeLock(first) || m_lockStatus != LOCK_TIMED_OUT || timeoutMs == first) {
-        return m_lockStatus == LOCK_HELD || (m_writer && m_lockStatus == LOCK_CONTENTS_LOST);
-    }
-    const auto start = std::chrono::steady_clock::now() - std::chrono::milliseconds(first);
+    // wedged by another's hold says so. Times are the clock's, not the
+    // bounds': a broken object fails an attempt at once.
+    const auto start = std::chrono::steady_clock::now();
     const auto waited = [&start] {
         return static_cast<unsigned long>(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
     };
+    const DWORD first = std::min(timeoutMs, kLongLockWaitMs);
+    if (TakeLock(first) || m_lockStatus != LOCK_TIMED_OUT || timeoutMs == first) {
+        return m_lockStatus == LOCK_HELD || (m_writer && m_lockStatus == LOCK_CONTENTS_LOST);
+    }
     const std::string limit = timeoutMs == INFINITE ? std::string("without limit")
                                                     : "up to " + std::to_string(timeoutMs) + " ms";
     QLog::LogPrintf(QLog::Warning, "IPC buffer: waiting for the lock of %s (%s), held by %s; waiting %s",
                     m_name.GetString(), m_writer ? "exclusive" : "shared", DescribeLockHolders().GetString(),
                     limit.c_str());
-    const DWORD rest = timeoutMs == INFINITE ? INFINITE : timeoutMs - first;
+    const unsigned long spent = waited();
+    const DWORD rest =
+        timeoutMs == INFINITE ? INFINITE : static_cast<DWORD>(timeoutMs - std::min<unsigned long>(spent, timeoutMs));
     const bool locked = m_stopped ? TakeLockUntilStopped(rest) : TakeLock(rest);
     const bool usable = locked && (m_lockStatus == LOCK_HELD || (m_writer && m_lockStatus == LOCK_CONTENTS_LOST));
     if (m_lockStatus == LOCK_TIMED_OUT) {
@@ -106,6 +111,9 @@ bool CIpcBuffer::Lock(DWORD timeoutMs)
         QLog::LogPrintf(QLog::Error,
                         "IPC buffer: the wait for the lock of %s stopped after %lu ms, held by %s; given up",
                         m_name.GetString(), waited(), DescribeLockHolders().GetString());
+    } else if (m_lockStatus == LOCK_BROKEN) {
+        QLog::LogPrintf(QLog::Error, "IPC buffer: the wait for the lock of %s ended after %lu ms: %s; given up",
+                        m_name.GetString(), waited(), DescribeBrokenObject().GetString());
     } else {
         const std::string found = m_lockStatus == LOCK_CONTENTS_LOST
                                       ? std::string("; ") +
@@ -122,7 +130,8 @@ bool CIpcBuffer::TakeLockUntilStopped(DWORD timeoutMs)
     // Attempts, not one wait: the platform's waits cannot be woken by a
     // question, so the slice bounds how late a stop is seen (an attempt
     // blocked at each step of the lock lasts up to twice the slice).
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (m_stopped()) {
             m_lockStatus = LOCK_STOPPED;
@@ -130,14 +139,18 @@ bool CIpcBuffer::TakeLockUntilStopped(DWORD timeoutMs)
         }
         DWORD slice = kStopSliceMs;
         if (timeoutMs != INFINITE) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
             slice = static_cast<DWORD>(std::clamp<long long>(left, 0, kStopSliceMs));
         }
+        const auto sliceEnd = Clock::now() + std::chrono::milliseconds(slice);
         const bool locked = TakeLock(slice);
         if (locked || m_lockStatus != LOCK_TIMED_OUT || (timeoutMs != INFINITE && slice < kStopSliceMs)) {
             return locked;
         }
+        // An attempt that gave up before its slice ended is no reason to try
+        // again at once: the rest of the slice is waited out, so the loop
+        // never spins.
+        std::this_thread::sleep_until(sliceEnd);
     }
 }
 
@@ -154,12 +167,20 @@ CString CIpcBuffer::DescribeLockHolders() const
     return CString(text.c_str());
 }
 
+CString CIpcBuffer::DescribeBrokenObject() const
+{
+    if (m_lockStatus != LOCK_BROKEN) {
+        return CString();
+    }
+    return CString((m_buffer.GetBrokenObject() + " was found broken (shrunk by another process)").c_str());
+}
+
 bool CIpcBuffer::HasTables()
 {
     if (m_buffer.IsLocked()) {
         return m_buffer.GetBlockCount() != 0;
     }
-    const bool locked = m_writer ? m_buffer.LockExclusive(INFINITE) : m_buffer.LockShared(INFINITE);
+    const bool locked = m_writer ? m_buffer.LockExclusive(kLockTimeoutMs) : m_buffer.LockShared(kLockTimeoutMs);
     if (!locked) {
         return false;
     }

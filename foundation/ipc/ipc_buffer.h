@@ -49,7 +49,9 @@ public:
         LOCK_CONTENTS_LOST = 3, // the layout was found broken or lost (Zav::MultiIPCBuffer::ContentsLost,
                                 // GetLayoutFault tells why): a reader holds nothing; a writer holds the lock
                                 // with no tables, to rebuild
-        LOCK_STOPPED = 4        // a long wait ended by the handle's stop question (SetLockWaitStop); nothing held
+        LOCK_STOPPED = 4,       // a long wait ended by the handle's stop question (SetLockWaitStop); nothing held
+        LOCK_BROKEN = 5         // an object of the buffer or its lock was found broken, shrunk by another process
+                                // (DescribeBrokenObject tells which); known at once, nothing held
     };
     // A wait for the lock that lasts longer than this is logged when it has
     // lasted so long, and again when it ends.
@@ -58,10 +60,12 @@ public:
     // long, the question asked before each.
     static constexpr DWORD kStopSliceMs = 100;
 
-    // Writer: the exclusive lock, no time-out. Reader: the shared lock, no
-    // time-out; false, holding nothing, while the buffer has no tables (the
-    // controller has not filled it yet). Released by m_buffer.Unlock(). As
-    // Lock(INFINITE), so a long wait is logged.
+    // The bound of Lock() and HasTables: another process can keep the lock,
+    // so no wait for it is endless.
+    static constexpr DWORD kLockTimeoutMs = 10000;
+    // Writer: the exclusive lock. Reader: the shared lock; false, holding
+    // nothing, while the buffer has no tables (the controller has not filled
+    // it yet). Released by m_buffer.Unlock(). As Lock(kLockTimeoutMs).
     bool Lock();
     // The same, waiting at most `timeoutMs` (INFINITE: no limit; a wait
     // blocked at each step of the lock may last up to twice as long, a
@@ -70,7 +74,8 @@ public:
     // goes to the log once ("IPC buffer: waiting for the lock of <name> ...,
     // held by process <pid>" as far as the lock's record names a holder) and
     // again when it ends, obtained or given up (or stopped: SetLockWaitStop).
-    // GetLockStatus tells the outcome.
+    // A broken object ends the wait at once, whenever it is met, with
+    // LOCK_BROKEN: no wait outlasts it. GetLockStatus tells the outcome.
     bool Lock(DWORD timeoutMs);
     int GetLockStatus() const { return m_lockStatus; }
     // Lets Lock(timeoutMs) give up early: once a wait has lasted
@@ -85,9 +90,13 @@ public:
     // The holders the lock's record names, for a message: "process 12",
     // "processes 12, 34", or "no process on record".
     CString DescribeLockHolders() const;
+    // After LOCK_BROKEN: "the lock's count mutex <name>_MUX1 was found broken
+    // (shrunk by another process)", naming the object; empty otherwise.
+    CString DescribeBrokenObject() const;
     // Whether the buffer has at least one table. When this handle does not
-    // hold the lock it takes it for the question (as Lock, but a reader's
-    // empty buffer answers false) and releases it again; false when that fails.
+    // hold the lock it takes it for the question (within kLockTimeoutMs; a
+    // reader's empty buffer answers false) and releases it again; false when
+    // that fails.
     bool HasTables();
 
     // ---- Records -------------------------------------------------------------
@@ -162,7 +171,8 @@ private:
     // One attempt at the lock of this handle's kind; sets m_lockStatus.
     bool TakeLock(DWORD timeoutMs);
     // The long part of a wait, up to `timeoutMs`, in attempts of
-    // kStopSliceMs with m_stopped asked before each; as TakeLock.
+    // kStopSliceMs with m_stopped asked before each; as TakeLock. An attempt
+    // that fails sooner than its slice is followed by a pause for the rest.
     bool TakeLockUntilStopped(DWORD timeoutMs);
 
     bool m_writer;

@@ -119,12 +119,12 @@ bool MultiIPCBuffer::LoadLayout()
     const unsigned char* view = DataView();
     const std::uint64_t mapped = MappedBytes();
     const std::uint32_t size = GetSize();
-    // A segment another process shrank is refused before any of it is read.
     if (view == nullptr)
         return refuse(LayoutFault::kNoSegment);
     if (size > mapped || size < kHeaderSize)
         return refuse(LayoutFault::kSizeUnfit);
-    if (!DataIntact())
+    // A segment met shrunk before is refused before any of it is read.
+    if (DataRepaired())
         return refuse(LayoutFault::kSegmentShrunk);
     IpcBufferHeader header;
     std::memcpy(&header, view, kHeaderSize);
@@ -147,8 +147,9 @@ bool MultiIPCBuffer::LoadLayout()
         if (fault != LayoutFault::kNone)
             return refuse(fault);
     }
-    // A shrink while the table was copied leaves zeros in the copy.
-    if (!DataIntact())
+    // A shrink met while the table was copied (the copy's touch of a page
+    // past the segment's new end) leaves zeros in the copy.
+    if (DataRepaired())
         return refuse(LayoutFault::kSegmentShrunk);
     layout_.header = header;
     layout_.size = size;

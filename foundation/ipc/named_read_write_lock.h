@@ -87,6 +87,20 @@ class NamedReadWriteLock {
   // record counts nothing and is given back by its taker. (A shrunk mutex
   // or semaphore fails the waits on it instead.)
   bool Intact() const { return reader_count_segment_.Intact(); }
+  // The suffix of the first of the lock's objects that another process
+  // shrank away and this process has met ("_MEM1" the reader-count record,
+  // "_MUX1" the count mutex, "_SEM1" the writer semaphore, "_MUX2" the
+  // turnstile), or null when it has met none. Asked after a failed attempt;
+  // after a successful one only the record can be broken (a broken mutex or
+  // semaphore fails its wait), which RecordRepaired tells in an atomic load.
+  const char* BrokenObject() const {
+    if (RecordRepaired()) return "_MEM1";
+    if (count_.Broken()) return "_MUX1";
+    if (semaphore_.Broken()) return "_SEM1";
+    if (turnstile_.Broken()) return "_MUX2";
+    return nullptr;
+  }
+  bool RecordRepaired() const { return reader_count_segment_.Repaired(); }
   // The process ids the lock's shared record names as its holders
   // (ReaderCountRecord::RecordedHolders): for messages about a long wait.
   std::vector<std::uint32_t> RecordedHolders() const { return reader_count_.RecordedHolders(); }

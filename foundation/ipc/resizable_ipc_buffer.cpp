@@ -163,9 +163,8 @@ void ResizableIPCBuffer::PublishGeneration()
     RemoveDeadGenerations();
 }
 
-void ResizableIPCBuffer::Remap()
+void ResizableIPCBuffer::Remap(std::uint32_t generation, std::uint32_t size, DWORD timeoutMs)
 {
-    const std::uint32_t generation = GetGeneration();
     if (generation == mappedGeneration_)
         return;
     // The old view goes first; should the new one fail, nothing stale stays
@@ -173,7 +172,7 @@ void ResizableIPCBuffer::Remap()
     dataSegment_.reset();
     mappedBytes_ = 0;
     mappedGeneration_ = 0;
-    dataSegment_ = std::make_unique<SharedMemorySegment>(DataSegmentName(generation), GetSize(), nullptr);
+    dataSegment_ = std::make_unique<SharedMemorySegment>(DataSegmentName(generation), size, nullptr, timeoutMs);
     mappedBytes_ = SegmentBytes(*dataSegment_);
     mappedGeneration_ = generation;
     RemoveDeadGenerations();
@@ -184,26 +183,75 @@ bool ResizableIPCBuffer::LockObjectsIntact() const
     return management_->Intact() && lock_.Intact();
 }
 
-bool ResizableIPCBuffer::DataIntact() const
+bool ResizableIPCBuffer::DataRepaired() const
 {
-    return !dataSegment_ || dataSegment_->Intact();
+    return dataSegment_ && dataSegment_->Repaired();
+}
+
+std::string ResizableIPCBuffer::LockObjectName(const char* suffix) const
+{
+    const std::string kind = std::strcmp(suffix, "_MEM1") == 0   ? "reader-count record"
+                             : std::strcmp(suffix, "_MUX1") == 0 ? "count mutex"
+                             : std::strcmp(suffix, "_SEM1") == 0 ? "writer semaphore"
+                                                                 : "turnstile mutex";
+    return "lock's " + kind + " " + name_ + suffix;
+}
+
+bool ResizableIPCBuffer::NoteBrokenObject()
+{
+    std::string object;
+    if (management_->Repaired()) {
+        object = "management segment " + name_ + kManagementSuffix;
+    } else if (const char* suffix = lock_.BrokenObject()) {
+        object = LockObjectName(suffix);
+    } else {
+        return false;
+    }
+    refusal_ = LockRefusal::kBroken;
+    brokenObject_ = "the " + object;
+    return true;
+}
+
+std::string ResizableIPCBuffer::FindBrokenObject() const
+{
+    if (!management_->Intact())
+        return "the management segment " + name_ + kManagementSuffix;
+    if (!lock_.Intact())
+        return "the " + LockObjectName("_MEM1");
+    if (const char* suffix = lock_.BrokenObject())
+        return "the " + LockObjectName(suffix);
+    return std::string();
 }
 
 template <typename Take>
-bool ResizableIPCBuffer::LockAndRemap(Take take)
+bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
 {
-    // A shrink seen before the lock is refused without a touch of the
-    // shrunk pages (taking the lock writes the reader-count record; the
-    // management segment is first read after it); one between here and the
-    // checks below is seen there.
-    if (!lock_.Intact() || !take())
+    refusal_ = LockRefusal::kNone;
+    brokenObject_.clear();
+    // An object met broken is refused at once: its view reads zeros and its
+    // waits fail, so neither the lock nor the generation can be had through it.
+    if (management_->Repaired() || lock_.RecordRepaired()) {
+        NoteBrokenObject();
         return false;
-    if (!LockObjectsIntact()) {
+    }
+    if (!take()) {
+        // A broken mutex or semaphore fails its wait at once: no time-out.
+        if (!NoteBrokenObject())
+            refusal_ = LockRefusal::kTimedOut;
+        return false;
+    }
+    // Read once under the lock. A shrink of the management segment or the
+    // reader-count record is met by these reads or by the take (its view
+    // then reads zeros, which the flags below tell): the values are not used.
+    const std::uint32_t generation = GetGeneration();
+    const std::uint32_t size = GetSize();
+    if (management_->Repaired() || lock_.RecordRepaired()) {
         ResizableIPCBuffer::Unlock();
+        NoteBrokenObject();
         return false;
     }
     try {
-        Remap();
+        Remap(generation, size, timeoutMs);
     } catch (...) {
         ResizableIPCBuffer::Unlock();
         throw;
@@ -213,12 +261,12 @@ bool ResizableIPCBuffer::LockAndRemap(Take take)
 
 bool ResizableIPCBuffer::LockExclusive(DWORD timeoutMs)
 {
-    return LockAndRemap([&] { return lock_.LockExclusive(timeoutMs); });
+    return LockAndRemap([&] { return lock_.LockExclusive(timeoutMs); }, timeoutMs);
 }
 
 bool ResizableIPCBuffer::LockShared(DWORD timeoutMs)
 {
-    return LockAndRemap([&] { return lock_.LockShared(timeoutMs); });
+    return LockAndRemap([&] { return lock_.LockShared(timeoutMs); }, timeoutMs);
 }
 
 bool ResizableIPCBuffer::Unlock()

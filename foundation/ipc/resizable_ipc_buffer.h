@@ -66,20 +66,37 @@ public:
     void IncrementGeneration();
 
     // Take the lock (milliseconds, INFINITE = no limit); on success switch to
-    // the current generation's data segment. false on time-out, and when
-    // another process has shrunk the management segment or the lock's
-    // reader-count segment (the buffer is broken for good): nothing is held
-    // and the mapping stays as it was. When the current data segment
-    // cannot be opened the lock is released and the std::exception passes on.
+    // the current generation's data segment. false, with nothing held and the
+    // mapping as it was, on time-out (GetLockRefusal kTimedOut) and, at once,
+    // when one of the buffer's objects was found broken: another process
+    // shrank the management segment or one of the lock's objects
+    // (kBroken, GetBrokenObject names it). When the current data segment
+    // cannot be opened (its creation mutex is awaited at most `timeoutMs`)
+    // the lock is released and the std::exception passes on.
     bool LockExclusive(DWORD timeoutMs) override;
     bool LockShared(DWORD timeoutMs) override;
     // Releases the shared hold, else the exclusive one; false when this object
     // holds nothing.
     bool Unlock() override;
     bool IsLocked() override;
-    // Whether another process has shrunk the management segment or the
-    // lock's reader-count segment: no lock can be had again.
-    bool Broken() const { return !LockObjectsIntact(); }
+    // Why the last LockExclusive or LockShared failed.
+    enum class LockRefusal {
+        kNone,     // it succeeded, or none was made
+        kTimedOut, // its time-out passed
+        kBroken,   // an object of the buffer was found broken (GetBrokenObject)
+    };
+    LockRefusal GetLockRefusal() const { return refusal_; }
+    // The object the last lock found broken, by kind and name ("the lock's
+    // count mutex zt12_6_MUX1"); empty unless GetLockRefusal is kBroken.
+    const std::string& GetBrokenObject() const { return brokenObject_; }
+    // The management segment or lock object another process has shrunk
+    // ("the lock's count mutex zt12_6_MUX1"), whether or not a lock of this
+    // process has met it yet; empty when they are whole. Asks the segments'
+    // file sizes and reads each object's record: for after a fault or now
+    // and then, not for every lock.
+    std::string FindBrokenObject() const;
+    // Whether FindBrokenObject names one: no lock can be had through them.
+    bool Broken() const { return !FindBrokenObject().empty(); }
     // The process ids the lock's shared record names as holders (the
     // exclusive holder, else the shared ones); empty when it names none.
     // What another process wrote there: only for messages.
@@ -96,17 +113,26 @@ protected:
     // NextGeneration and PublishGeneration, the one about to be published.
     std::uint32_t MappedGeneration() const { return mappedGeneration_; }
     bool IsLockedExclusive() const;
-    // Whether the mapped data segment still has its size and contents (true
-    // when none is mapped): false once another process shrank it, whose
-    // view then reads zeros. Its contents count as a broken layout.
-    bool DataIntact() const;
+    // Whether an access to the mapped data segment met a shrink by another
+    // process (its view reads zeros since, and its contents count as a
+    // broken layout): an atomic load, for every lock. A shrink nobody has
+    // touched yet is met by the first access, which reads zeros.
+    bool DataRepaired() const;
     // Whether the management segment and the lock's record are intact.
     bool LockObjectsIntact() const;
 
 private:
-    // Maps the data segment of the management segment's generation when that
-    // is not the one mapped (the old one is released first).
-    void Remap();
+    // Maps the data segment of `generation` (`size` bytes, read from the
+    // management segment under the lock) when that is not the one mapped
+    // (the old one is released first), waiting at most `timeoutMs` for its
+    // creation mutex.
+    void Remap(std::uint32_t generation, std::uint32_t size, DWORD timeoutMs);
+    // Whether the management segment or one of the lock's objects is known
+    // broken; if so notes it as the last lock's refusal.
+    bool NoteBrokenObject();
+    // The object by kind and name ("lock's count mutex <name>_MUX1") for a
+    // suffix of NamedReadWriteLock::BrokenObject.
+    std::string LockObjectName(const char* suffix) const;
     // Removes the data segments of generations older than the current one that
     // no process holds (their last users died on them), and the unheld
     // creation mutexes of generations up to the current one: run when the
@@ -116,7 +142,7 @@ private:
     // Takes the lock by `take` and remaps; releases the lock again when the
     // remap throws.
     template <typename Take>
-    bool LockAndRemap(Take take);
+    bool LockAndRemap(Take take, DWORD timeoutMs);
     // name + "_" + generation in decimal.
     std::string DataSegmentName(std::uint32_t generation) const;
     unsigned char* Management() const;
@@ -127,6 +153,8 @@ private:
     std::uint64_t mappedBytes_ = 0;
     // The size NextGeneration made, for PublishGeneration.
     std::uint32_t pendingSize_ = 0;
+    LockRefusal refusal_ = LockRefusal::kNone;
+    std::string brokenObject_;
 };
 
 }  // namespace Zav

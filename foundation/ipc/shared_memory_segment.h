@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/win32/shared_mapping_registry.h"
 #include "platform/win32/types.h"
 
 namespace Zav {
@@ -15,6 +16,12 @@ class SharedMemorySegment {
  public:
   // What the creation mutex's name adds to the segment's name.
   static constexpr char kCreationMutexSuffix[] = "CTOR_MUX";
+  // How long a segment waits for its creation mutex when its opener names
+  // no bound. Another process can keep the mutex: no wait for it is endless.
+  static constexpr DWORD kCreationTimeoutMs = 10000;
+  // A wait for the creation mutex longer than this is logged when it has
+  // lasted so long.
+  static constexpr DWORD kLongCreationWaitMs = 2000;
 
   // Creates or opens the segment `name` and maps all of it. Segments of one
   // name are created and opened one at a time under the named mutex `name`
@@ -24,11 +31,17 @@ class SharedMemorySegment {
   //    `initial_contents`, or zeros when that is null;
   //  - an existing segment keeps its own size and contents: `size` and
   //    `initial_contents` are ignored.
+  // The creation mutex is awaited at most `creation_timeout_ms` (INFINITE is
+  // taken as kCreationTimeoutMs); a wait past kLongCreationWaitMs is logged,
+  // and again when it ends.
   // Throws std::runtime_error "Could not create shared memory: " + name when
-  // the mapping (or its creation mutex) cannot be had, and "Could not create
-  // view of shared memory: " + name when it cannot be mapped; the creation
-  // mutex is released first.
-  SharedMemorySegment(const std::string& name, std::uint64_t size, const void* initial_contents);
+  // the mapping cannot be had, the same followed by ": its creation mutex
+  // <name>CTOR_MUX was not obtained within <ms> ms" when another process
+  // kept that mutex past the bound, and "Could not create view of shared
+  // memory: " + name when it cannot be mapped; the creation mutex is
+  // released first.
+  SharedMemorySegment(const std::string& name, std::uint64_t size, const void* initial_contents,
+                      DWORD creation_timeout_ms = kCreationTimeoutMs);
   // Unmaps the view and closes the mapping when there are any. The last
   // close in any process destroys the segment and its contents.
   ~SharedMemorySegment();
@@ -45,13 +58,20 @@ class SharedMemorySegment {
   // Whether the view still shows the segment: false when another process
   // shrank the segment below the view's end (an access there reads zeros)
   // or such an access has already turned the view to zeros
-  // (platform/win32/shared_mapping_registry.h). True for size 0.
+  // (platform/win32/shared_mapping_registry.h). True for size 0. Asks the
+  // file's size: for when a segment is opened or a fault was met, not for
+  // every access.
   bool Intact() const;
+  // Whether an access to a page another process shrank away has turned the
+  // view to zeros: a few atomic loads, for every lock. A shrink nobody has
+  // touched yet is seen by the first access after it, whose bytes are zeros.
+  bool Repaired() const { return Zav::platform::SharedMappingBroken(slot_); }
 
  private:
   HANDLE mapping_ = nullptr;
   void* view_ = nullptr;
   std::uint64_t size_ = 0;
+  Zav::platform::SharedMappingSlot slot_ = Zav::platform::kNoSharedMappingSlot;
 };
 
 }  // namespace Zav

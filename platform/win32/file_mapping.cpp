@@ -211,6 +211,13 @@ SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION buffer, SIZE_T le
 
 namespace Zav::platform {
 
+SharedMappingSlot MappedViewSlot(const void* base) {
+  ViewTable& table = Views();
+  std::lock_guard guard(table.lock);
+  const auto found = table.views.find(reinterpret_cast<std::uintptr_t>(base));
+  return found == table.views.end() ? kNoSharedMappingSlot : found->second.slot;
+}
+
 bool MappedViewIntact(const void* base) {
   std::shared_ptr<FileMappingObject> mapping;
   std::uint64_t reach = 0;

@@ -103,7 +103,14 @@ BOOL UnmapViewOfFile(LPCVOID base);
 #include <cstdint>
 #include <string>
 
+#include "platform/win32/shared_mapping_registry.h"
+
 namespace Zav::platform {
+
+// The shared-mapping registry's slot of the view that starts at `base`
+// (SharedMappingBroken asks it in a few atomic loads); kNoSharedMappingSlot
+// when no view starts there. Valid until the view is unmapped.
+SharedMappingSlot MappedViewSlot(const void* base);
 
 // Whether the view that starts at `base` still shows its mapping: false when
 // no view starts there, when a peer shrank the mapping's file below the

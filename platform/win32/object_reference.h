@@ -30,6 +30,10 @@ class ObjectReference {
   BOOL ReleaseMutex() const;
   // ReleaseSemaphore on the object, with its results and last errors.
   BOOL ReleaseSemaphore(LONG release_count, LPLONG previous_count) const;
+  // Whether the object is a named one whose record another process shrank
+  // away (its waits fail with ERROR_FILE_INVALID). Reads one word; takes and
+  // changes nothing.
+  bool Broken() const;
 
  private:
   std::shared_ptr<KernelObject> object_;

@@ -19,6 +19,7 @@
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/object_reference.h"
+#include "platform/win32/recorded_object.h"
 
 namespace Zav::platform {
 
@@ -135,6 +136,11 @@ ObjectReference::ObjectReference(HANDLE handle) : object_(ReferenceHandle(handle
 
 DWORD ObjectReference::Wait(DWORD milliseconds) const {
   return WaitForWaitable(object_ ? object_->AsWaitable() : nullptr, milliseconds);
+}
+
+bool ObjectReference::Broken() const {
+  const auto* recorded = dynamic_cast<const RecordedObject*>(object_.get());
+  return recorded != nullptr && recorded->Broken();
 }
 
 }  // namespace Zav::platform

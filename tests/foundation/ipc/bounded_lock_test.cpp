@@ -3,7 +3,9 @@
 // process id the peer writes into the lock's holder record without taking
 // the lock (so that a writer's release leaves the lock taken) costs a
 // bounded wait too, naming that id; a long wait is logged when it has lasted
-// and again when it ends, and a stop question ends it early; and a reader of a buffer whose header a peer
+// and again when it ends, and a stop question ends it early; a creation
+// mutex a peer keeps ends a lock within its bound, naming the mutex; and a
+// reader of a buffer whose header a peer
 // overwrote is told the layout is lost, a writer holds it to rebuild.
 #include "foundation/ipc/ipc_buffer.h"
 
@@ -21,10 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ipc/ipc_buffer_layout.h"
 #include "foundation/ipc/reader_count_record.h"
 #include "foundation/ipc/shared_memory_segment.h"
 #include "foundation/log/log.h"
+#include "platform/win32/handles.h"
 #include "platform/win32/process_identity.h"
+#include "platform/win32/synchronization.h"
+#include "platform/win32/waits.h"
 #include "tests/foundation/ipc/buffer_lock_holder.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
@@ -323,6 +329,54 @@ TEST(BoundedLock, AShortWaitIsNotLogged)
     EXPECT_EQ(std::vector<std::string>{}, log.With({name}));
     peer.Send("go");
     EXPECT_EQ(0, peer.Wait());
+}
+
+// A peer that publishes the next generation of a buffer and keeps that
+// generation's creation mutex (here another thread of this process, which
+// owns it as another process would) never wedges a lock: the reader's lock
+// gives up within its own bound, naming the mutex, and holds nothing.
+TEST(BoundedLock, ACreationMutexAPeerKeepsEndsTheLockWithinItsBoundNamingIt)
+{
+    const std::string name = zav_test::UniqueName("ctormutex");
+    const auto owner = MakeTable(name);
+    ASSERT_NE(nullptr, owner);
+    CIpcBuffer reader(CString(name.c_str()), 0);
+    ASSERT_TRUE(reader.Lock(Limit(10000)));
+    const std::uint32_t next = reader.m_buffer.GetGeneration() + 1;
+    reader.m_buffer.Unlock();
+    const std::string mutexName = name + "_" + std::to_string(next) + Zav::SharedMemorySegment::kCreationMutexSuffix;
+    HANDLE mutex = CreateMutexA(nullptr, TRUE, mutexName.c_str());
+    ASSERT_NE(nullptr, mutex);
+    {
+        Zav::SharedMemorySegment management(name + "_MNGT", Zav::IpcLayout::kManagementSize, nullptr);
+        Zav::IpcLayout::Management::kGeneration.Write(management.GetData(), next);
+    }
+    std::atomic<bool> ended{false};
+    std::string error;
+    bool locked = true;
+    std::thread wait([&] {
+        try {
+            locked = reader.Lock(200);
+        } catch (const std::exception& e) {
+            locked = false;
+            error = e.what();
+        }
+        ended = true;
+    });
+    const auto limit = Clock::now() + std::chrono::milliseconds(Limit(30000));
+    while (!ended && Clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool endedWhileHeld = ended;
+    // Let go in any case, so that a wait without a bound ends too.
+    ReleaseMutex(mutex);
+    wait.join();
+    CloseHandle(mutex);
+    EXPECT_TRUE(endedWhileHeld) << "the lock still waited for the creation mutex";
+    EXPECT_FALSE(locked);
+    EXPECT_FALSE(reader.m_buffer.IsLocked());
+    EXPECT_NE(std::string::npos, error.find("its creation mutex " + mutexName + " was not obtained within 200 ms"))
+        << error;
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // A peer that shrinks one of a buffer's named objects (ftruncate): the next
-// lock is refused, or for the data segment taken by the writer as a broken
-// layout to rebuild, without a touch of the shrunk pages; a shrink while the
-// lock is held is seen at the next lock. And a peer's data segment whose
+// lock is refused as broken, naming the object, at once and whatever its
+// time-out, or for the data segment taken by the writer as a broken layout
+// to rebuild; a shrink while the lock is held is seen at the next lock; a
+// handle's long wait is never retried on a broken object. And a peer's data segment whose
 // header claims a descriptor table of millions of blocks is refused before
 // anything is allocated for it.
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <ostream>
 #include <string>
 
+#include "foundation/ipc/ipc_buffer.h"
 #include "foundation/ipc/ipc_buffer_layout.h"
 #include "foundation/ipc/multi_ipc_buffer.h"
 #include "foundation/ipc/shared_memory_segment.h"
@@ -72,7 +74,7 @@ enum class Exclusive { kRefused, kRebuilds, kTakenWithTheContents };
 struct ShrinkCase {
     const char* what;
     const char* suffix;     // of the object after the buffer's name; "_<generation>" for the data segment
-    bool checkedBeforeUse;  // a segment, whose size the lock checks before it reads it
+    bool lockObject;        // the management segment or one of the lock's: the lock is refused as broken
     Exclusive exclusive;
 };
 
@@ -115,8 +117,11 @@ TEST_P(ShrunkObject, BeforeTheLockRefusesItWithoutAFault)
     Shrink(object, 0);
     EXPECT_FALSE(reader.LockShared(0));
     EXPECT_FALSE(reader.IsLocked());
-    if (shrink.checkedBeforeUse) {
-        EXPECT_TRUE(StillMapsFileOf(object)) << "the shrunk pages were touched";
+    if (shrink.lockObject) {
+        EXPECT_EQ(MultiIPCBuffer::LockRefusal::kBroken, reader.GetLockRefusal());
+        EXPECT_NE(std::string::npos, reader.GetBrokenObject().find(object)) << reader.GetBrokenObject();
+    } else {
+        EXPECT_TRUE(reader.ContentsLost());
     }
     switch (shrink.exclusive) {
     case Exclusive::kRebuilds:
@@ -157,15 +162,64 @@ TEST_P(ShrunkObject, UnderTheLockIsSeenAtTheNextLock)
     reader.Unlock();
     EXPECT_FALSE(reader.LockShared(0));
     EXPECT_FALSE(reader.IsLocked());
+    if (shrink.lockObject) {
+        EXPECT_EQ(MultiIPCBuffer::LockRefusal::kBroken, reader.GetLockRefusal());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Objects, ShrunkObject,
-    ::testing::Values(ShrinkCase{"DataSegment", "_<generation>", true, Exclusive::kRebuilds},
+    ::testing::Values(ShrinkCase{"DataSegment", "_<generation>", false, Exclusive::kRebuilds},
                       ShrinkCase{"ManagementSegment", "_MNGT", true, Exclusive::kRefused},
                       ShrinkCase{"ReaderCountRecord", "_MEM1", true, Exclusive::kRefused},
-                      ShrinkCase{"CountMutex", "_MUX1", false, Exclusive::kTakenWithTheContents}),
+                      ShrinkCase{"CountMutex", "_MUX1", true, Exclusive::kTakenWithTheContents}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// ---- A handle's long wait on a broken object ------------------------------------
+
+struct BrokenWaitCase {
+    const char* what;
+    const char* suffix; // of the shrunk object after the buffer's name
+    int mode;           // of the handle that waits
+};
+
+// A broken object is no hold to wait out: the handle's lock says so at once,
+// with the object's name, and never tries it again in a loop (its stop
+// question, asked before each retry of a long wait, is never asked).
+TEST(BrokenObject, EndsAHandlesWaitAtOnceNamingTheObject)
+{
+    const BrokenWaitCase cases[] = {
+        {"management segment, reader", "_MNGT", 0},
+        {"management segment, writer", "_MNGT", CIpcBuffer::kWriterMode},
+        {"reader-count record, reader", "_MEM1", 0},
+        {"reader-count record, writer", "_MEM1", CIpcBuffer::kWriterMode},
+        {"count mutex, reader", "_MUX1", 0},
+        {"writer semaphore, writer", "_SEM1", CIpcBuffer::kWriterMode},
+        {"turnstile mutex, writer", "_MUX2", CIpcBuffer::kWriterMode},
+    };
+    for (const BrokenWaitCase& c : cases) {
+        const std::string name = zav_test::UniqueName("brokenwait");
+        MultiIPCBuffer owner(name);
+        Fill(owner);
+        CIpcBuffer waiter(CString(name.c_str()), c.mode);
+        int asked = 0;
+        waiter.SetLockWaitStop([&asked] {
+            ++asked;
+            return true;
+        });
+        ASSERT_NO_FATAL_FAILURE(Shrink(name + c.suffix, 0)) << c.what;
+        // Far beyond any test's limits: only the broken object may end it.
+        EXPECT_FALSE(waiter.Lock(3600000)) << c.what;
+        EXPECT_EQ(CIpcBuffer::LOCK_BROKEN, waiter.GetLockStatus()) << c.what;
+        EXPECT_FALSE(waiter.m_buffer.IsLocked()) << c.what;
+        EXPECT_EQ(0, asked) << c.what << ": the lock was tried again";
+        const std::string said(waiter.DescribeBrokenObject().GetString());
+        EXPECT_NE(std::string::npos, said.find(name + c.suffix + " was found broken")) << c.what << ": " << said;
+        // Asked again, the same at once.
+        EXPECT_FALSE(waiter.Lock(3600000)) << c.what;
+        EXPECT_EQ(CIpcBuffer::LOCK_BROKEN, waiter.GetLockStatus()) << c.what;
+    }
+}
 
 // ---- A table longer than any buffer holds ---------------------------------------
 

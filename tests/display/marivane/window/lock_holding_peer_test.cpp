@@ -84,16 +84,20 @@ ZAV_TEST_HELPER(lock_holding_peer)
     return 0;
 }
 
-// Names itself the exclusive holder in the lock record of every buffer
-// whose name matches args[0], taking no lock, again and again for
-// args[1] milliseconds, so that a writer holding one meanwhile finds its
-// hold taken over when it lets go; says "written <count>" and ends on "go".
+// Takes over the driver's exclusive holds of the buffers whose names match
+// args[0], taking no lock: watches their lock records and, whenever one
+// names the driver (process args[1]) as its exclusive holder, writes its own
+// id there in the driver's place, so that the driver finds its hold taken
+// over when it lets go and leaves the lock taken. Goes on until a write has
+// landed inside one of the driver's holds or args[2] milliseconds have
+// passed; says "landed <count>" and ends on "go".
 ZAV_TEST_HELPER(holder_id_peer)
 {
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     const std::size_t length = static_cast<std::size_t>(pageSize) + Zav::ReaderCountRecord::kSize;
     const std::uint64_t stamp = Zav::platform::CurrentProcessStartStamp();
-    const std::uint64_t word = static_cast<std::uint64_t>(::getpid());
+    const auto driver = static_cast<std::uint64_t>(std::stoul(args.at(1)));
+    const auto own = static_cast<std::uint64_t>(::getpid());
     std::vector<unsigned char*> records;
     for (const std::string& name : BufferNames(std::regex(args.at(0)))) {
         const int file = ::open(Zav::platform::ObjectPath(name + "_MEM1").c_str(), O_RDWR | O_CLOEXEC);
@@ -106,16 +110,27 @@ ZAV_TEST_HELPER(holder_id_peer)
             records.push_back(static_cast<unsigned char*>(view) + pageSize);
         }
     }
-    const auto end = Clock::now() + std::chrono::milliseconds(std::stoi(args.at(1)));
-    while (Clock::now() < end) {
+    constexpr std::uint64_t kPid = 0xFFFFFFFFu;
+    int landed = 0;
+    const auto end = Clock::now() + std::chrono::milliseconds(std::stoi(args.at(2)));
+    while (landed == 0 && !records.empty() && Clock::now() < end) {
         for (unsigned char* record : records) {
+            std::atomic_ref<std::uint64_t> writer(
+                *reinterpret_cast<std::uint64_t*>(record + Zav::ReaderCountRecord::kWriterWordOffset));
+            std::uint64_t word = writer.load(std::memory_order_acquire);
+            if ((word & kPid) != driver) {
+                continue;
+            }
+            // The driver holds the lock now: its word, with the generation
+            // kept, becomes this process's, as the driver's own release
+            // would compare it. Landed only when the driver still held it.
             std::memcpy(record + Zav::ReaderCountRecord::kWriterStampOffset, &stamp, sizeof stamp);
-            std::atomic_ref<std::uint64_t>(
-                *reinterpret_cast<std::uint64_t*>(record + Zav::ReaderCountRecord::kWriterWordOffset))
-                .store(word, std::memory_order_release);
+            if (writer.compare_exchange_strong(word, (word & ~kPid) | own, std::memory_order_acq_rel)) {
+                ++landed;
+            }
         }
     }
-    zav_test::HelperSay("written " + std::to_string(records.size()));
+    zav_test::HelperSay("landed " + std::to_string(landed));
     zav_test::HelperHear();
     return 0;
 }
@@ -241,20 +256,27 @@ TEST_P(LockWaitsStopped, AStopWhileAPeerHoldsALockEndsTheRunAtOnceWithTheLockFau
     // The wait stops within its slices and the run ends on the lock's fault:
     // CMD_EXIT passes a free settings buffer; a held one stops CMD_EXIT's own
     // wait at its long-wait mark, and the display is told through its exit
-    // event. The peer holds on until the driver has said so, then lets go,
-    // so that what the display leaves can be removed at once.
+    // event. The peer holds on until the driver has ended: what it holds
+    // stays, and after a stop the driver's last wait for held objects is
+    // short (the peer's own close removes them).
     const auto stopped = Clock::now();
     const std::vector<std::string> toldToExit =
         c.settings ? std::vector<std::string>{"told to exit through its exit event"}
                    : std::vector<std::string>{"the run stopped on a fault: "};
     const bool told = WaitForDriverLog(toldToExit, Limit(20000));
-    peer.Send("go");
-    EXPECT_EQ(0, peer.Wait());
     // The display's end and the driver's own follow within a third of the
     // lock time-out, counted from the signal.
-    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopped).count();
+    const bool displayEnded = WaitForOutput("exit code ", Limit(20000));
+    const auto displayEnd = Clock::now();
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(displayEnd - stopped).count();
     const long long left = Limit(20000) - spent;
     const int status = ExitStatusWithin(driver_, static_cast<int>(std::max<long long>(left, 0)));
+    const auto lastWait = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - displayEnd).count();
+    peer.Send("go");
+    EXPECT_EQ(0, peer.Wait());
+    EXPECT_TRUE(displayEnded) << DriverOutput();
+    // One second for the held objects, stretched by the time scale, not ten.
+    EXPECT_LT(lastWait, Limit(5000)) << "the driver waited that long for the objects the peer holds";
     ASSERT_TRUE(told) << "the driver still waits after the stop\n" << LogText("controller_driver");
     ASSERT_NE(-1, status) << "the driver did not end after the stop\n" << DriverOutput();
     EXPECT_EQ(5, status) << DriverOutput();
@@ -280,12 +302,13 @@ TEST_F(LockHoldingPeer, AHolderIdWrittenIntoTheLockRecordEndsTheRunWithAFaultNam
 {
     ASSERT_NO_FATAL_FAILURE(StartLiveRun());
     ASSERT_FALSE(prefix_.empty());
-    // Two seconds of writes meet many of the driver's holds of the survey
-    // buffers (ten writes a second each).
-    zav_test::HelperProcess peer("holder_id_peer", {SurveyBufferPattern(), "2000"});
-    const std::optional<std::string> written = peer.ReadLine(Limit(60000));
-    ASSERT_TRUE(written.has_value());
-    ASSERT_NE("written 0", *written);
+    // The peer watches the driver's holds of the survey buffers (ten a
+    // second each) until its id has landed inside one.
+    zav_test::HelperProcess peer("holder_id_peer",
+                                 {SurveyBufferPattern(), std::to_string(driver_), std::to_string(Limit(60000))});
+    const std::optional<std::string> landed = peer.ReadLine(Limit(120000));
+    ASSERT_TRUE(landed.has_value());
+    ASSERT_NE("landed 0", *landed) << "no write landed inside one of the driver's holds";
     const std::string holder = "held by process " + std::to_string(peer.Pid());
     ASSERT_TRUE(WaitForDriverLog({"waiting for the lock of zt" + std::to_string(driver_) + "_", holder},
                                  Limit(60000)))

@@ -2,8 +2,8 @@
 // of the controller driver and the echo-sounder program: the survey's data
 // segments (to their record page), their management segments, their lock's
 // reader-count records and count mutexes, the settings buffer's data and
-// management segments and the link's command event. Neither program dies of it: the driver ends
-// with its own status (5 and a fault line when an object it writes broke),
+// management segments and the link's command and acknowledgement events. Neither program dies of it: the driver ends
+// with its own status (5 and a fault line naming the object when an object it uses broke),
 // the display logs what it met and ends with its own, no crash file is
 // written and nothing of the run is left in the object folder.
 #include <gtest/gtest.h>
@@ -61,6 +61,9 @@ struct ShrinkCase {
     // null where only the driver reads through the object, or where the
     // driver may stop the run before the display reads through it.
     const char* displayLine;
+    // What the driver's fault line says of the object, after its name; null
+    // where the case does not name it.
+    const char* faultLine = nullptr;
 };
 
 void PrintTo(const ShrinkCase& shrink, std::ostream* out) { *out << shrink.what; }
@@ -118,6 +121,13 @@ TEST_P(ShrinkingPeer, EndsNeitherProgramAndLeavesNothing)
         EXPECT_NE(std::string::npos, LogText("controller_driver").find("the run stopped on a fault: "))
             << LogText("controller_driver");
     }
+    if (shrink.faultLine != nullptr) {
+        // Said at once, naming the object: a broken object is no lock time-out.
+        const std::regex line("the run stopped on a fault: .*" + pattern + shrink.faultLine);
+        EXPECT_TRUE(std::regex_search(LogText("controller_driver"), line)) << LogText("controller_driver");
+        EXPECT_EQ(std::string::npos, LogText("controller_driver").find("not obtained within"))
+            << LogText("controller_driver");
+    }
     // The display ended with its own status (its driver waited for it, or
     // it was handed to this process), never on a signal.
     const int displayStatus = ExitStatusWithin(display_, Limit(60000));
@@ -133,16 +143,24 @@ INSTANTIATE_TEST_SUITE_P(
     Objects, ShrinkingPeer,
     ::testing::Values(
         ShrinkCase{"SurveyDataSegments", "<survey>_[0-9]+", true, 5, nullptr},
-        ShrinkCase{"SurveyManagementSegments", "<survey>_MNGT", false, 5, nullptr},
-        ShrinkCase{"SurveyReaderCountRecords", "<survey>_MEM1", false, 5, nullptr},
-        // The driver only writes: its exclusive locks never wait on the count mutex.
-        ShrinkCase{"SurveyCountMutexes", "<survey>_MUX1", false, 0, "; the read is skipped"},
+        ShrinkCase{"SurveyManagementSegments", "<survey>_MNGT", false, 5, nullptr,
+                   " was found broken \\(shrunk by another process\\)"},
+        ShrinkCase{"SurveyReaderCountRecords", "<survey>_MEM1", false, 5, nullptr,
+                   " was found broken \\(shrunk by another process\\)"},
+        // Only the display waits on the count mutex (the driver's exclusive
+        // locks never do); the driver asks its buffers' objects once a
+        // second, so the run ends as a fault whichever side met it.
+        ShrinkCase{"SurveyCountMutexes", "<survey>_MUX1", false, 5, nullptr,
+                   " was found broken \\(shrunk by another process\\)"},
         // Only the driver writes commands through the settings buffer; with
         // no command to be had it tells the display to exit through its exit
         // event.
         ShrinkCase{"SettingsDataSegment", "<link>_SETTINGS_[0-9]+", true, 5, nullptr},
         ShrinkCase{"SettingsManagementSegment", "<link>_SETTINGS_MNGT", false, 5, nullptr},
-        ShrinkCase{"CommandEvent", "<link>_NEW_SETTINGS", false, 5, "command event is broken"}),
+        ShrinkCase{"CommandEvent", "<link>_NEW_SETTINGS", false, 5, "command event is broken"},
+        // The driver waits on it for every command: a wait that fails is the
+        // run's fault, never a command left unacknowledged.
+        ShrinkCase{"AcknowledgementEvent", "<link>_SETTINGS_READ", false, 5, nullptr, " is broken"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -90,12 +90,8 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
   // Readers hold the writer semaphore whenever the count is not 0: a count
   // that no hold of it backs was written by someone outside the protocol,
   // and joining it would let a writer in beside this reader.
-  bool semaphore_taken = false;
-  if (count != 0 && !SetUnbackedCountRight(count, timeout_ms, semaphore_taken)) {
-    count_.ReleaseMutex();
-    return false;
-  }
-  count = reader_count_.Count();
+  const bool semaphore_taken = count != 0 && SetUnbackedCountRight(count);
+  if (semaphore_taken) count = 0;
   // The first reader anywhere takes the writer semaphore for all readers
   // (unless the repair just took it).
   if (count == 0 && !semaphore_taken && !WaitForWriterSemaphore(timeout_ms, false)) {
@@ -109,30 +105,19 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
   return true;
 }
 
-bool NamedReadWriteLock::SetUnbackedCountRight(std::int32_t count, DWORD timeout_ms, bool& semaphore_taken) {
-  const DWORD free_now = semaphore_.Wait(0);
-  const char* backing = nullptr;
-  if (Taken(free_now)) {
-    // Free: no reader holds the lock, since every hold counted under this
-    // mutex keeps it taken. This reader now holds it for all readers.
-    semaphore_taken = true;
-    backing = "the writer semaphore was free";
-  } else if (free_now == WAIT_TIMEOUT && reader_count_.RecordedWriterRuns()) {
-    // Taken by a running writer (it passed the turnstile after this reader
-    // did): no reader can hold the lock beside it.
-    backing = "a writer held the writer semaphore";
-  } else {
-    return true;  // held for the readers counted (or the semaphore fails: nothing to tell)
-  }
+bool NamedReadWriteLock::SetUnbackedCountRight(std::int32_t count) {
+  // Free: no reader holds the lock, since every hold counted under this
+  // mutex keeps the semaphore taken. This reader now holds it for all
+  // readers. (Taken, it is the readers' own as far as anyone can tell: a
+  // writer on record proves nothing, since its word can be written too.)
+  if (!Taken(semaphore_.Wait(0))) return false;
   const std::vector<std::uint32_t> named = reader_count_.RecordedReaders();
   reader_count_.ClearReaders();
-  SayRepairedCount(count, backing, named);
-  if (!semaphore_taken) semaphore_taken = WaitForWriterSemaphore(timeout_ms, false);
-  return semaphore_taken;
+  SayRepairedCount(count, named);
+  return true;
 }
 
-void NamedReadWriteLock::SayRepairedCount(std::int32_t count, const char* backing,
-                                          const std::vector<std::uint32_t>& named) {
+void NamedReadWriteLock::SayRepairedCount(std::int32_t count, const std::vector<std::uint32_t>& named) {
   // A peer that keeps writing the count would fill the log: one line, then
   // one every interval at most, with the number left out since.
   const auto now = std::chrono::steady_clock::now();
@@ -146,9 +131,9 @@ void NamedReadWriteLock::SayRepairedCount(std::int32_t count, const char* backin
   std::string unsaid;
   if (repairs_unsaid_ > 0) unsaid = " (" + std::to_string(repairs_unsaid_) + " more since the last line)";
   QLog::LogPrintf(QLog::Error,
-                  "IPC buffer: the reader count of %s said %d with no reader holding the lock (%s; readers on "
-                  "record: %s): set to 0 by process %lu%s",
-                  name_.c_str(), static_cast<int>(count), backing, holders.c_str(),
+                  "IPC buffer: the reader count of %s said %d with no reader holding the lock (the writer "
+                  "semaphore was free; readers on record: %s): set to 0 by process %lu%s",
+                  name_.c_str(), static_cast<int>(count), holders.c_str(),
                   static_cast<unsigned long>(GetCurrentProcessId()), unsaid.c_str());
   ++repairs_said_;
   repairs_unsaid_ = 0;

@@ -122,14 +122,15 @@ class NamedReadWriteLock {
   // count mutex is had.
   void RepairAfterDeadTurnstileOwner(DWORD timeout_ms);
   // Run by a reader holding the count mutex that found `count` readers
-  // counted. When the writer semaphore is free, or held by a running writer,
-  // no reader can hold the lock: the count and the readers' slots are set
-  // to 0, said in the log, and the semaphore is taken for this reader
-  // (`semaphore_taken`), waiting up to `timeout_ms` for the writer. False
-  // when that wait timed out. True, with nothing changed, when readers hold
-  // the semaphore as they should.
-  bool SetUnbackedCountRight(std::int32_t count, DWORD timeout_ms, bool& semaphore_taken);
-  void SayRepairedCount(std::int32_t count, const char* backing, const std::vector<std::uint32_t>& named);
+  // counted. When the writer semaphore is free no reader can hold the lock:
+  // the semaphore is taken for this reader, the count and the readers'
+  // slots are set to 0 and that is said in the log; true. False, with
+  // nothing changed, while the semaphore is taken (by the readers counted,
+  // as it should be). A writer that passes the turnstile after this reader
+  // and takes the free semaphore before the reader looks is not told from
+  // the readers: a forged count is found only when the semaphore is free.
+  bool SetUnbackedCountRight(std::int32_t count);
+  void SayRepairedCount(std::int32_t count, const std::vector<std::uint32_t>& named);
 
   std::string name_;
   int state_ = kNothing;

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kSysTypeMultibeam = 20;
 constexpr int kSysTypeMultiTransducer = 26;
-constexpr double kMaxBeamCount = 65535;
 
 // The single-beam header record: the transducer's kind and its depth below
 // the reference. The record is at least 352 bytes long in any header list.
@@ -42,7 +41,7 @@ bool IsShownSystemType(int type) {
 
 int BeamCountOf(const sObsDef& observation) {
   const double count = observation.Param104;
-  if (!std::isfinite(count) || count < 0 || count > kMaxBeamCount) return 0;
+  if (!std::isfinite(count) || count < 0 || count > kMaxSelectableBeams) return 0;
   return static_cast<int>(count);
 }
 

@@ -38,6 +38,10 @@ struct SelectedSystem {
   double transducerOffset = 0.0;  // places the water column (single-beam)
 };
 
+// The most beams a system's observation can give: a larger beam count
+// counts as none, so no beam past it is ever selected.
+inline constexpr int kMaxSelectableBeams = 65535;
+
 // Sets the definition fields of `entry` from its system definition: id,
 // observations (type 1: first of types 50 and 90, one beam, transducer
 // offset from the single-beam header record; types 20 and 26: first of

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <thread>
 
 #include "foundation/log/log.h"
+#include "platform/win32/last_error.h"
+#include "platform/win32/threads.h"
 #include "platform/win32/waits.h"
 
 namespace Zav {
@@ -38,6 +42,25 @@ class WaitBudget {
   Clock::time_point start_ = Clock::now();
 };
 
+// A record a peer overwrites may be broken for a moment only: a step that
+// must not be skipped (giving a hold back) is tried again, a few
+// milliseconds apart, for up to kBrokenRetryMs (and no longer than
+// `timeout_ms`). `attempt` returns a wait's result; WAIT_FAILED with
+// ERROR_FILE_INVALID is a broken record.
+constexpr DWORD kBrokenRetryMs = 200;
+constexpr DWORD kBrokenRetryPauseMs = 2;
+
+template <class Attempt>
+DWORD RetriedWhileBroken(DWORD timeout_ms, Attempt attempt) {
+  const WaitBudget budget(std::min(timeout_ms, kBrokenRetryMs));
+  for (;;) {
+    SetLastError(0);
+    const DWORD result = attempt();
+    if (result != WAIT_FAILED || GetLastError() != ERROR_FILE_INVALID || budget.Spent()) return result;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBrokenRetryPauseMs));
+  }
+}
+
 }  // namespace
 
 NamedReadWriteLock::NamedReadWriteLock(const std::string& name)
@@ -63,9 +86,15 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
   const DWORD counted = count_.Wait(timeout_ms);
   if (!Taken(counted)) return false;
   if (counted == WAIT_ABANDONED) reader_count_.RecountLiveHolds();
-  const std::int32_t count = reader_count_.Count();
-  // The first reader anywhere takes the writer semaphore for all readers.
-  if (count == 0 && !WaitForWriterSemaphore(timeout_ms, false)) {
+  std::int32_t count = reader_count_.Count();
+  // Readers hold the writer semaphore whenever the count is not 0: a count
+  // that no hold of it backs was written by someone outside the protocol,
+  // and joining it would let a writer in beside this reader.
+  const bool semaphore_taken = count != 0 && SetUnbackedCountRight(count);
+  if (semaphore_taken) count = 0;
+  // The first reader anywhere takes the writer semaphore for all readers
+  // (unless the repair just took it).
+  if (count == 0 && !semaphore_taken && !WaitForWriterSemaphore(timeout_ms, false)) {
     count_.ReleaseMutex();
     return false;
   }
@@ -76,17 +105,53 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
   return true;
 }
 
+bool NamedReadWriteLock::SetUnbackedCountRight(std::int32_t count) {
+  // Free: no reader holds the lock, since every hold counted under this
+  // mutex keeps the semaphore taken. This reader now holds it for all
+  // readers. (Taken, it is the readers' own as far as anyone can tell: a
+  // writer on record proves nothing, since its word can be written too.)
+  if (!Taken(semaphore_.Wait(0))) return false;
+  const std::vector<std::uint32_t> named = reader_count_.RecordedReaders();
+  reader_count_.ClearReaders();
+  SayRepairedCount(count, named);
+  return true;
+}
+
+void NamedReadWriteLock::SayRepairedCount(std::int32_t count, const std::vector<std::uint32_t>& named) {
+  // A peer that keeps writing the count would fill the log: one line, then
+  // one every interval at most, with the number left out since.
+  const auto now = std::chrono::steady_clock::now();
+  if (repairs_said_ > 0 && now - last_repair_said_ < kRepairLogInterval) {
+    ++repairs_unsaid_;
+    return;
+  }
+  std::string holders;
+  for (const std::uint32_t pid : named) holders += (holders.empty() ? "" : ", ") + std::to_string(pid);
+  if (holders.empty()) holders = "none";
+  std::string unsaid;
+  if (repairs_unsaid_ > 0) unsaid = " (" + std::to_string(repairs_unsaid_) + " more since the last line)";
+  QLog::LogPrintf(QLog::Error,
+                  "IPC buffer: the reader count of %s said %d with no reader holding the lock (the writer "
+                  "semaphore was free; readers on record: %s): set to 0 by process %lu%s",
+                  name_.c_str(), static_cast<int>(count), holders.c_str(),
+                  static_cast<unsigned long>(GetCurrentProcessId()), unsaid.c_str());
+  ++repairs_said_;
+  repairs_unsaid_ = 0;
+  last_repair_said_ = now;
+}
+
 void NamedReadWriteLock::UnlockShared(DWORD timeout_ms) {
-  const DWORD counted = count_.Wait(timeout_ms);
+  state_ = kNothing;
+  const DWORD counted = RetriedWhileBroken(timeout_ms, [&] { return count_.Wait(timeout_ms); });
   if (!Taken(counted)) {
-    // A broken count mutex, or one another process keeps: the hold cannot
-    // be given back, and waiting longer would only wedge this thread.
-    if (counted == WAIT_TIMEOUT) {
-      QLog::LogPrintf(QLog::Error,
-                      "IPC buffer: the shared hold of %s not given back: its count mutex not obtained within %lu ms",
-                      name_.c_str(), static_cast<unsigned long>(timeout_ms));
-    }
-    state_ = kNothing;
+    // A count mutex another process keeps, or one whose record stays broken:
+    // the hold cannot be given back, and waiting longer would only wedge
+    // this thread. It stays counted, so a writer waits for it and says so.
+    const std::string cause = counted == WAIT_TIMEOUT
+                                  ? "not obtained within " + std::to_string(timeout_ms) + " ms"
+                                  : std::string("broken (its record was overwritten or cut short)");
+    QLog::LogPrintf(QLog::Error, "IPC buffer: the shared hold of %s not given back: its count mutex %s",
+                    name_.c_str(), cause.c_str());
     return;
   }
   if (counted == WAIT_ABANDONED) reader_count_.RecountLiveHolds();
@@ -94,8 +159,19 @@ void NamedReadWriteLock::UnlockShared(DWORD timeout_ms) {
   const std::int32_t count = reader_count_.Count() - 1;
   reader_count_.SetCount(count);
   // The last reader anywhere gives the semaphore back.
-  if (count == 0) semaphore_.ReleaseSemaphore(1, nullptr);
-  state_ = kNothing;
+  if (count == 0) {
+    const DWORD given = RetriedWhileBroken(timeout_ms, [&] {
+      return semaphore_.ReleaseSemaphore(1, nullptr) ? DWORD{WAIT_OBJECT_0} : DWORD{WAIT_FAILED};
+    });
+    if (given != WAIT_OBJECT_0 && GetLastError() == ERROR_FILE_INVALID) {
+      // Left taken with no reader counted: the next writer's repair gives it
+      // back once its record is whole again.
+      QLog::LogPrintf(QLog::Error,
+                      "IPC buffer: the writer semaphore of %s not given back by its last reader: the semaphore "
+                      "is broken (its record was overwritten or cut short)",
+                      name_.c_str());
+    }
+  }
   count_.ReleaseMutex();
 }
 

@@ -28,11 +28,19 @@
 // by id and start time, so the processes sharing a lock must see each
 // other's ids (one PID namespace).
 //
+// Readers take the writer semaphore with the first of them and give it back
+// with the last, so while the count is not 0 the semaphore is taken. A count
+// that another process wrote outside the protocol (with no hold of the
+// semaphore behind it, which would let a writer in beside the readers that
+// join it) is found by the next reader, set to 0 and logged with the lock's
+// name.
+//
 // Time-outs: a shared attempt waits at most three times `timeout_ms`, an
 // exclusive one twice, and once more when it has to repair after a writer
 // that died.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,9 +71,10 @@ class NamedReadWriteLock {
   bool LockShared(DWORD timeout_ms);
   // Gives back one shared hold. The count mutex is awaited at most
   // `timeout_ms` (INFINITE: no limit), since another process may keep it;
-  // past that the hold is logged as not given back and left in the record,
-  // where a writer finds it and waits out its own time-out. Nothing is held
-  // after the call either way.
+  // one whose record is broken is tried again for a moment (a peer may have
+  // overwritten it briefly). A hold that cannot be given back is logged with
+  // the lock's name and left in the record, where a writer finds it and
+  // waits out its own time-out. Nothing is held after the call either way.
   static constexpr DWORD kUnlockTimeoutMs = 10000;
   void UnlockShared(DWORD timeout_ms = kUnlockTimeoutMs);
   // Takes the lock alone; each of the two waits (turnstile, writer semaphore)
@@ -126,9 +135,25 @@ class NamedReadWriteLock {
   // Run by the taker of an abandoned turnstile: RepairHoldingBoth once the
   // count mutex is had.
   void RepairAfterDeadTurnstileOwner(DWORD timeout_ms);
+  // Run by a reader holding the count mutex that found `count` readers
+  // counted. When the writer semaphore is free no reader can hold the lock:
+  // the semaphore is taken for this reader, the count and the readers'
+  // slots are set to 0 and that is said in the log; true. False, with
+  // nothing changed, while the semaphore is taken (by the readers counted,
+  // as it should be). A writer that passes the turnstile after this reader
+  // and takes the free semaphore before the reader looks is not told from
+  // the readers: a forged count is found only when the semaphore is free.
+  bool SetUnbackedCountRight(std::int32_t count);
+  void SayRepairedCount(std::int32_t count, const std::vector<std::uint32_t>& named);
 
   std::string name_;
   int state_ = kNothing;
+  // The log of repaired counts: the first repair is said, later ones once
+  // per interval with the number left out since.
+  static constexpr std::chrono::seconds kRepairLogInterval{10};
+  int repairs_said_ = 0;
+  int repairs_unsaid_ = 0;
+  std::chrono::steady_clock::time_point last_repair_said_{};
   CMutex count_mutex_;
   CSemaphore writer_semaphore_;
   CMutex turnstile_mutex_;

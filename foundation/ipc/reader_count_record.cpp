@@ -132,6 +132,25 @@ void ReaderCountRecord::RecountLiveHolds() {
   SetCount(count);
 }
 
+void ReaderCountRecord::ClearReaders() {
+  SetCount(0);
+  if (!tracks_holders_) return;
+  for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
+    Put<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds, 0);
+  }
+}
+
+std::vector<std::uint32_t> ReaderCountRecord::RecordedReaders() const {
+  std::vector<std::uint32_t> readers;
+  if (!tracks_holders_) return readers;
+  for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
+    if (Get<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds) <= 0) continue;
+    const std::uint32_t pid = Get<std::uint32_t>(bytes_, SlotAt(slot) + kSlotPid);
+    if (pid != 0 && std::find(readers.begin(), readers.end(), pid) == readers.end()) readers.push_back(pid);
+  }
+  return readers;
+}
+
 std::uint64_t ReaderCountRecord::LoadWriterWord() const {
   // The word is 8-aligned in the page-aligned view.
   return std::atomic_ref<std::uint64_t>(*reinterpret_cast<std::uint64_t*>(bytes_ + kWriterWordOffset))
@@ -193,12 +212,7 @@ std::vector<std::uint32_t> ReaderCountRecord::RecordedHolders() const {
     holders.push_back(writer);
     return holders;
   }
-  for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
-    if (Get<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds) <= 0) continue;
-    const std::uint32_t pid = Get<std::uint32_t>(bytes_, SlotAt(slot) + kSlotPid);
-    if (pid != 0 && std::find(holders.begin(), holders.end(), pid) == holders.end()) holders.push_back(pid);
-  }
-  return holders;
+  return RecordedReaders();
 }
 
 }  // namespace Zav

@@ -62,6 +62,11 @@ class ReaderCountRecord {
   // frees the slots of the others): after a holder of the count mutex died
   // between changing the count and its slot. Nothing without the record.
   void RecountLiveHolds();
+  // Sets the count and every reader slot's holds to 0: when no reader can
+  // hold the lock (the writer semaphore says so) whatever the record says.
+  void ClearReaders();
+  // The process ids of the reader slots that record holds, each once.
+  std::vector<std::uint32_t> RecordedReaders() const;
 
   // ---- Exclusive holder ----
   // Records the calling process as the exclusive holder (call when the

@@ -76,9 +76,13 @@ class MutexObject final : public RecordedObject {
 
   // 0, or the error that refused the release: ERROR_NOT_OWNER when the
   // calling thread does not own the mutex, ERROR_FILE_INVALID on a broken
-  // record.
+  // record it does not own. A record that lost its magic while this thread
+  // held the mutex (a peer wrote over it, for a moment or for good) may
+  // still hold the lock: it is given back all the same, so that nobody
+  // waits for a holder that is done. A record shrunk away is a private page
+  // of zeros whose lock word names no owner.
   DWORD Release() {
-    if (Broken()) return ERROR_FILE_INVALID;
+    if (Broken() && !OwnedByCallingThread()) return ERROR_FILE_INVALID;
     if (pthread_mutex_unlock(&mutex()) != 0) return ERROR_NOT_OWNER;
     // The unlock must be ordered before the look at the sleepers (see
     // WakeSleepers). A robust mutex is unlocked by an atomic exchange, which
@@ -95,9 +99,12 @@ class MutexObject final : public RecordedObject {
  private:
   pthread_mutex_t& mutex() const { return record().mutex; }
 
-  // A mutex taken just as its record turned to zeros is not a mutex taken.
-  Acquisition Checked(Acquisition acquisition) const {
+  // A mutex taken just as its record lost its magic is not a mutex taken:
+  // the lock is given back before the acquisition is called broken, or the
+  // caller, told it holds nothing, would keep it for good.
+  Acquisition Checked(Acquisition acquisition) {
     if ((acquisition == Acquisition::kAcquired || acquisition == Acquisition::kAbandoned) && Broken()) {
+      pthread_mutex_unlock(&mutex());
       return Acquisition::kBroken;
     }
     return acquisition;
@@ -125,12 +132,25 @@ class MutexObject final : public RecordedObject {
     }
   }
 
+  // The thread id a robust mutex's lock word names as its owner (the kernel
+  // clears it when the owner dies); 0 for none, or when it cannot be read.
+  pid_t Owner() const {
+#if defined(__GLIBC__)
+    const int word = __atomic_load_n(&mutex().__data.__lock, __ATOMIC_RELAXED);
+    return static_cast<pid_t>(static_cast<unsigned>(word) & FUTEX_TID_MASK);
+#else
+    return 0;
+#endif
+  }
+
+  bool OwnedByCallingThread() const {
+    const pid_t owner = Owner();
+    return owner != 0 && owner == static_cast<pid_t>(::syscall(SYS_gettid));
+  }
+
   bool OwnedByLiveThreadOfThisProcess() const {
 #if defined(__GLIBC__)
-    // A robust mutex's lock word holds its owner's thread id (the kernel
-    // clears it when the owner dies).
-    const int word = __atomic_load_n(&mutex().__data.__lock, __ATOMIC_RELAXED);
-    const pid_t owner = static_cast<pid_t>(static_cast<unsigned>(word) & FUTEX_TID_MASK);
+    const pid_t owner = Owner();
     return owner != 0 && ::syscall(SYS_tgkill, ::getpid(), owner, 0) == 0;
 #else
     return true;  // cannot tell: keep the record

@@ -319,6 +319,31 @@ private:
         std::memcpy(&entry, record, std::min<std::size_t>(recordSize, sizeof(Entry)));
     }
 
+    // The id at byte 16 and the entry of one record, from one copy of it.
+    static constexpr std::size_t kIdOffset = 16;
+    static constexpr std::size_t kHeldBytes = std::max<std::size_t>(sizeof(Entry), kIdOffset + sizeof(std::int32_t));
+    struct CopiedRecord {
+        unsigned char bytes[kHeldBytes];
+        std::int32_t Id() const
+        {
+            std::int32_t id = 0;
+            std::memcpy(&id, bytes + kIdOffset, sizeof id);
+            return id;
+        }
+        void ReadInto(Entry& entry) const { std::memcpy(&entry, bytes, sizeof(Entry)); }
+    };
+    static void Copy(CopiedRecord& copy, const unsigned char* record, std::uint32_t recordSize)
+    {
+        std::memset(copy.bytes, 0, sizeof copy.bytes);
+        std::memcpy(copy.bytes, record, std::min<std::size_t>(recordSize, sizeof copy.bytes));
+    }
+
+    // Each record is copied out of the shared memory once, and what is
+    // judged (the table's owner by record 0's id, each entry's validity) is
+    // what is stored: a peer writing the table meanwhile cannot have one
+    // reading judged and another kept. The newest records are walked from
+    // the end and stored from the top of the slots down, then moved to the
+    // front.
     int CopyFirstMatchingTable(int observationId, Zav::MultiIPCBuffer& shared)
     {
         const std::uint32_t tables = shared.GetBlockCount();
@@ -328,12 +353,12 @@ private:
             }
             const std::uint32_t recordSize = shared.GetRecordSize(b);
             const std::uint32_t n = std::min(shared.GetRecordCount(b), shared.GetSlotCount(b));
-            if (n == 0 || recordSize < 20) {
+            if (n == 0 || recordSize < kIdOffset + sizeof(std::int32_t)) {
                 continue;
             }
-            std::int32_t firstId = 0;
-            std::memcpy(&firstId, shared.GetRecord(b, 0) + 16, sizeof firstId);
-            if (firstId != observationId) {
+            CopiedRecord first;
+            Copy(first, shared.GetRecord(b, 0), recordSize);
+            if (first.Id() != observationId) {
                 continue;
             }
             // Records in time order: a ring table starts after its latest record.
@@ -343,26 +368,23 @@ private:
                 start = latest < n ? (latest + 1) % n : 0;
             }
             const bool validOnly = (m_nOptions & kOptionValidOnly) != 0;
-            Entry entry;
-            auto recordAt = [&](std::uint32_t k) { return shared.GetRecord(b, (start + k) % n); };
-            // The newest records that fit, counted from the end.
-            std::uint32_t from = n;
             int kept = 0;
+            Entry entry;
             for (std::uint32_t k = n; k-- > 0 && kept < m_nCapacity;) {
-                ReadEntry(entry, recordAt(k), recordSize);
+                const std::uint32_t index = (start + k) % n;
+                if (index == 0) {
+                    entry = Entry{};
+                    first.ReadInto(entry);
+                } else {
+                    ReadEntry(entry, shared.GetRecord(b, index), recordSize);
+                }
                 if (!validOnly || IsValidEntry(entry)) {
+                    m_pEntries[m_nCapacity - 1 - kept] = entry;
                     ++kept;
-                    from = k;
                 }
             }
-            int slot = 0;
-            for (std::uint32_t k = from; k < n && slot < m_nCapacity; ++k) {
-                ReadEntry(entry, recordAt(k), recordSize);
-                if (!validOnly || IsValidEntry(entry)) {
-                    m_pEntries[slot++] = entry;
-                }
-            }
-            m_nCount = slot;
+            std::copy(m_pEntries.get() + (m_nCapacity - kept), m_pEntries.get() + m_nCapacity, m_pEntries.get());
+            m_nCount = kept;
             RebuildAfterLoad();
             return 1;
         }

@@ -18,6 +18,8 @@
 
 #include "display/app/marivane/controller_value_limits.h"
 #include "display/app/marivane/marivane_doc.h"
+#include "display/app/selected_system_set.h"
+#include "display/app/wcd_long.h"
 #include "display/framework/dsp_app.h"
 #include "display/framework/dsp_fault_log.h"
 #include "display/framework/dsp_locks.h"
@@ -53,6 +55,17 @@ bool Refused(const char* what, int obsId, const char* reason)
 }
 
 constexpr const char* kUnknownObservation = "no observation of the survey has this id";
+constexpr const char* kLongerThanDecoded = "the table's records are longer than the display decodes";
+
+// The largest records the display decodes: a beam record up to the last beam
+// a system can have selected, and a samples record of the longest water
+// column the painter draws, in the widest sample type. Longer records are
+// refused before they are copied, so a record size a peer writes never
+// becomes an allocation of its choosing.
+constexpr std::size_t kMaxBeamRecordSize =
+    sizeof(sBeamRecordHead) + static_cast<std::size_t>(kMaxSelectableBeams) * sizeof(sEchoSounderBeamEntry);
+constexpr std::size_t kMaxSamplesRecordSize =
+    sizeof(sRawSamplesRecord) + 4 * static_cast<std::size_t>(CWcdPingPainter::kMaxMergedSamples);
 constexpr const char* kNotFinite = "the depth is not a finite number";
 
 CZAVTime NowUtc()
@@ -368,6 +381,10 @@ bool CWorkerThread::ReadBeamTable(CIpcBuffer& buffer, int t, int type, sSystemDa
         Refused("beam", obs->Id, "the table's records are shorter than a beam record");
         return false;
     }
+    if (recordSize > kMaxBeamRecordSize) {
+        Refused("beam", obs->Id, kLongerThanDecoded);
+        return false;
+    }
     const unsigned char* data = CopyRecord(shared, block, slot, recordSize);
     sBeamRecordHead head{};
     std::memcpy(&head, data, sizeof head);
@@ -446,6 +463,10 @@ void CWorkerThread::ReadSamplesTable(CIpcBuffer& buffer, int t, sSystemData& sys
     const std::uint32_t recordSize = shared.GetRecordSize(block);
     if (recordSize < sizeof(sRawSamplesRecord)) {
         Refused("water-column", system.pWcdObsDef->Id, "the table's records are shorter than a samples record");
+        return;
+    }
+    if (recordSize > kMaxSamplesRecordSize) {
+        Refused("water-column", system.pWcdObsDef->Id, kLongerThanDecoded);
         return;
     }
     const unsigned char* data = CopyRecord(shared, block, 0, recordSize);

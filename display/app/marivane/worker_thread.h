@@ -68,7 +68,9 @@ private:
     // Copies the whole record `slot` of `block` (the lock's checked layout
     // bounds it) into the worker's record store and returns the copy; every
     // field of a record is read from there, never from the shared memory, so
-    // what is judged is what is stored. Valid until the next call.
+    // what is judged is what is stored. Valid until the next call. The
+    // readers refuse records longer than the largest they decode before they
+    // copy one, so the store never grows past that.
     const unsigned char* CopyRecord(const Zav::MultiIPCBuffer& shared, std::uint32_t block, std::uint32_t slot,
                                     std::uint32_t recordSize);
 

@@ -14,10 +14,12 @@
 
 #include "display/app/marivane/controller_value_limits.h"
 #include "display/app/marivane/marivane_view.h"
+#include "display/app/selected_system_set.h"
 #include "foundation/log/log.h"
 #include "foundation/time/windows_time.h"
 #include "survey_config/lists/es_dtm_def.h"
 #include "survey_config/lists/node_def.h"
+#include "tests/display/framework/logged_lines.h"
 #include "tests/display/marivane/marivane_fixture.h"
 #include "tools/simulated_survey.h"
 #include "tools/time_scale.h"
@@ -449,6 +451,54 @@ TEST(MarivanePings, ARecordThatDoesNotDecodeLeavesNoPingAndIsTriedAgain)
     f.DataWriter(1).WriteRecord(2, 1, full.data(), static_cast<std::uint32_t>(full.size()));
     f.ReadData();
     EXPECT_EQ(1u, f.System(1).pings.size());
+}
+
+// ---- Record sizes past what the display decodes -------------------------------------
+
+// A table whose record size a peer set far past any record the display
+// decodes: copying it would take that much memory, kept for the worker's
+// life. It is refused like a record too short, before any copy.
+TEST(MarivaneRecordSize, ATableOfRecordsLongerThanTheDisplayDecodesIsRefused)
+{
+    struct Case {
+        const char* what;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"beam", "Display worker: beam record of observation 2 refused: the table's records are longer than the "
+                 "display decodes"},
+        {"water-column", "Display worker: water-column record of observation 3 refused: the table's records are "
+                         "longer than the display decodes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarivaneFixture f;
+        ASSERT_TRUE(f.InitialiseDisplay());
+        zav_test::LoggedLines log;
+        if (std::string(c.what) == "beam") {
+            f.doc->m_SelectedSystems.Find(2)->second.selectedBeam = 5;
+            BeamRecordSpec spec;
+            spec.kind = 2;
+            spec.entry = 4;
+            spec.value1 = 0.01;
+            spec.recordSize = 80 + 48 * (kMaxSelectableBeams + 1);  // one entry more than any system has
+            const auto bytes = BeamRecord(spec, 2, 1.0);
+            const int t = f.DataWriter(2).AddTable('7', 1, spec.recordSize);
+            ASSERT_TRUE(f.DataWriter(2).WriteRecord(t, 1, bytes.data(), spec.recordSize));
+            EXPECT_EQ(0, f.ReadData());
+            EXPECT_TRUE(f.System(2).track.Samples().empty());
+        } else {
+            // Samples of one byte, a few more than the longest water column drawn holds in its widest type.
+            const std::uint32_t size = 280 + 4 * (1u << 20) + 4;
+            const auto bytes = SamplesRecord(1.0, size);
+            const int t = f.DataWriter(1).AddTable('d', 1, size);
+            f.DataWriter(1).SetRecordCount(2, 0);
+            ASSERT_TRUE(f.DataWriter(1).WriteRecord(t, 1, bytes.data(), size));
+            EXPECT_EQ(0, f.ReadData());
+            EXPECT_TRUE(f.System(1).pings.empty());
+        }
+        EXPECT_EQ(std::vector<std::string>{c.line}, log.lines);
+    }
 }
 
 // ---- Transducer height ---------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include "platform/win32/waits.h"
 #include "tests/foundation/ipc/buffer_lock_holder.h"
 #include "tests/support/helper_process.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/unique_name.h"
 #include "tools/time_scale.h"
 
@@ -62,49 +63,7 @@ ZAV_TEST_HELPER(holder_id_writer)
     return 0;
 }
 
-// The log's lines while a test runs (signal only), with the level and mode
-// the test found restored afterwards.
-class LogLines {
-public:
-    LogLines() : level_(QLog::SetLevel(2)), mode_(QLog::SetMode(QLog::kModeSignal))
-    {
-        connection_ = QLog::LogSignal.connect([this](const CZAVTime&, QLog::eSeverity, const std::string& line) {
-            const std::lock_guard<std::mutex> hold(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~LogLines()
-    {
-        connection_.disconnect();
-        QLog::SetMode(mode_);
-        QLog::SetLevel(level_);
-    }
-    LogLines(const LogLines&) = delete;
-    LogLines& operator=(const LogLines&) = delete;
-    // The lines holding every one of `parts`.
-    std::vector<std::string> With(const std::vector<std::string>& parts)
-    {
-        const std::lock_guard<std::mutex> hold(mutex_);
-        std::vector<std::string> found;
-        for (const std::string& line : lines_) {
-            bool all = true;
-            for (const std::string& part : parts) {
-                all = all && line.find(part) != std::string::npos;
-            }
-            if (all) {
-                found.push_back(line);
-            }
-        }
-        return found;
-    }
-
-private:
-    int level_;
-    int mode_;
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-    boost::signals2::connection connection_;
-};
+using zav_test::LogLines;
 
 // A writer of buffer `name` that gave it one table, so that readers are not
 // refused for want of one; the table's data segment lives as long as it.

@@ -1,7 +1,8 @@
 // The named reader/writer lock between real processes: readers together, a
 // writer alone, a waiting writer stopping new readers, the reader count back
-// at 0 after matched pairs, time-outs that leave nothing held, and peers
-// killed while holding the lock that do not wedge the others.
+// at 0 after matched pairs, time-outs that leave nothing held, peers killed
+// while holding the lock that do not wedge the others, and peers that write
+// the lock's records outside the protocol.
 #include "foundation/ipc/named_read_write_lock.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,16 @@
 #include <vector>
 
 #include "foundation/ipc/lock_guards.h"
+#include "foundation/ipc/reader_count_record.h"
 #include "foundation/ipc/shared_memory_segment.h"
 #include "platform/mfc/exception.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/process_identity.h"
 #include "platform/win32/waits.h"
 #include "tests/support/helper_process.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/object_record_writer.h"
 #include "tests/support/unique_name.h"
 
 namespace {
@@ -517,3 +522,99 @@ TEST(NamedReadWriteLock, AReleaseEndsAtItsTimeOutWhileAPeerKeepsTheCountMutex) {
   Zav::NamedReadWriteLock writer(name);
   EXPECT_FALSE(writer.LockExclusive(100));
 }
+
+// ---- Peers writing the lock's records outside the protocol ----------------------
+
+namespace {
+
+// Writes reader count 1 into the lock record of args[0] without taking
+// anything; with args[1] "slot" also its own process id, start stamp and one
+// hold into the first reader slot, as a live reader would be recorded. Says
+// "written" and lives until told "go".
+ZAV_TEST_HELPER(reader_count_forger) {
+  Zav::SharedMemorySegment record(args.at(0) + "_MEM1", Zav::ReaderCountRecord::kSize,
+                                  Zav::ReaderCountRecord::InitialContents().data());
+  auto* bytes = static_cast<unsigned char*>(record.GetData());
+  if (args.at(1) == "slot") {
+    const std::uint32_t pid = GetCurrentProcessId();
+    const std::int32_t holds = 1;
+    const std::uint64_t stamp = Zav::platform::CurrentProcessStartStamp();
+    unsigned char* slot = bytes + Zav::ReaderCountRecord::kSlotsOffset;
+    std::memcpy(slot, &pid, sizeof pid);
+    std::memcpy(slot + 4, &holds, sizeof holds);
+    std::memcpy(slot + 8, &stamp, sizeof stamp);
+  }
+  const std::int32_t one = 1;
+  std::memcpy(bytes + Zav::ReaderCountRecord::kCountOffset, &one, sizeof one);
+  zav_test::HelperSay("written");
+  zav_test::HelperHear();
+  return 0;
+}
+
+class ForgedReaderCount : public ::testing::TestWithParam<const char*> {};
+
+// A count that no hold of the writer semaphore backs would let the next
+// reader in without the semaphore, and a writer in beside it. The reader
+// finds it by the free semaphore, counts from 0 and says so.
+TEST_P(ForgedReaderCount, IsSetRightByTheNextReaderAndKeepsTheWriterOut) {
+  const std::string name = UniqueName();
+  zav_test::LogLines log;
+  Zav::NamedReadWriteLock reader(name);
+  zav_test::HelperProcess forger("reader_count_forger", {name, GetParam()});
+  ASSERT_TRUE(forger.WaitForLine("written"));
+  ASSERT_EQ(1, ReaderCount(name));
+
+  ASSERT_TRUE(reader.LockShared(1000));
+  EXPECT_EQ(1, ReaderCount(name)) << "this reader alone is counted";
+  RwLockPeer writer(name);
+  EXPECT_EQ("exclusive 0", writer.Ask("exclusive 200")) << "a writer got in beside a reader";
+  EXPECT_EQ(1u, log.With({"the reader count of " + name + " said 1 with no reader holding the lock"}).size());
+  if (std::string(GetParam()) == "slot") {
+    EXPECT_EQ(1u, log.With({name, "readers on record: " + std::to_string(forger.Pid())}).size());
+  }
+
+  reader.UnlockShared();
+  EXPECT_EQ(0, ReaderCount(name));
+  EXPECT_EQ("exclusive 1", writer.Ask("exclusive 1000"));
+  EXPECT_EQ("unlocked", writer.Ask("unlock_exclusive"));
+  forger.Send("go");
+  EXPECT_EQ(0, forger.Wait());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ForgedReaderCount, ::testing::Values("count", "slot"));
+
+// Counts that readers' holds back are left as they are, and nothing is said.
+TEST(ForgedReaderCount, ARealCountIsNotTouched) {
+  const std::string name = UniqueName();
+  zav_test::LogLines log;
+  RwLockPeer peer(name);
+  ASSERT_EQ("shared 1", peer.Ask("shared 1000"));
+  Zav::NamedReadWriteLock reader(name);
+  ASSERT_TRUE(reader.LockShared(1000));
+  EXPECT_EQ(2, ReaderCount(name));
+  reader.UnlockShared();
+  EXPECT_EQ(1, ReaderCount(name));
+  EXPECT_EQ("exclusive 0", peer.Ask("exclusive 50")) << "the peer's own hold still counts";
+  EXPECT_EQ("unlocked", peer.Ask("unlock_shared"));
+  EXPECT_EQ(std::vector<std::string>{}, log.With({name}));
+}
+
+// The count mutex's record loses its magic while a reader holds the lock:
+// the reader's release finds it broken. It must say so with the lock's name
+// and keep nothing, so that the mutex is free once the record is whole.
+TEST(BrokenCountMutex, AReleaseThatCannotGiveTheHoldBackSaysSoAndKeepsNothing) {
+  const std::string name = UniqueName();
+  zav_test::LogLines log;
+  Zav::NamedReadWriteLock reader(name);
+  ASSERT_TRUE(reader.LockShared(1000));
+  zav_test::ObjectRecordWriter peer(name + "_MUX1");
+  ASSERT_EQ("cleared", peer.Ask("clear"));
+  reader.UnlockShared(1000);
+  EXPECT_FALSE(reader.IsLocked());
+  EXPECT_EQ(1u, log.With({"the shared hold of " + name + " not given back: its count mutex broken"}).size());
+  ASSERT_EQ("restored", peer.Ask("restore"));
+  EXPECT_EQ("free", peer.Ask("try"));
+  EXPECT_EQ(1, ReaderCount(name)) << "the hold not given back stays counted";
+}
+
+}  // namespace

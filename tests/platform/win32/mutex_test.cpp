@@ -1,8 +1,11 @@
 // Mutexes: ownership by thread, re-entrance, release by the owner only,
-// initial ownership, exclusion across processes, and "abandoned" when the
-// owner's thread ends or its process is killed.
+// initial ownership, exclusion across processes, "abandoned" when the
+// owner's thread ends or its process is killed, and a mutex taken while a
+// peer clears its record's magic that is given back all the same.
 #include <gtest/gtest.h>
 
+#include <future>
+#include <string>
 #include <thread>
 
 #include "platform/win32/handles.h"
@@ -10,7 +13,9 @@
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
 #include "tests/platform/win32/kernel_shell.h"
+#include "tests/support/object_record_writer.h"
 #include "tests/support/unique_name.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -155,6 +160,59 @@ TEST(Mutex, ReleaseOfSomethingElseIsAnInvalidHandle) {
   EXPECT_FALSE(ReleaseMutex(event));
   EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_HANDLE), GetLastError());
   CloseHandle(event);
+}
+
+// ---- A record whose magic a peer clears ---------------------------------------
+
+using MutexRecordWriter = zav_test::ObjectRecordWriter;
+
+TEST(MutexWithAClearedMagic, ItsHolderGivesItBack) {
+  const std::string name = UniqueName();
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  ASSERT_NE(nullptr, mutex);
+  MutexRecordWriter peer(name);
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(mutex, 0));
+  ASSERT_EQ("cleared", peer.Ask("clear"));
+  EXPECT_TRUE(ReleaseMutex(mutex)) << "error " << GetLastError();
+  ASSERT_EQ("restored", peer.Ask("restore"));
+  EXPECT_EQ("free", peer.Ask("try"));
+  // A thread that never took it still cannot give it back.
+  ASSERT_EQ("cleared", peer.Ask("clear"));
+  SetLastError(0);
+  EXPECT_FALSE(ReleaseMutex(mutex));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_INVALID), GetLastError());
+  ASSERT_EQ("restored", peer.Ask("restore"));
+  EXPECT_EQ("free", peer.Ask("try"));
+  CloseHandle(mutex);
+}
+
+// The waiter sleeps in the mutex; the peer clears the magic and then lets
+// it go: the waiter is woken holding the lock of a record that is no longer
+// whole. It reports the wait failed, and must hold nothing after it.
+TEST(MutexWithAClearedMagic, AWaiterWokenOnItHoldsNothing) {
+  const std::string name = UniqueName();
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  ASSERT_NE(nullptr, mutex);
+  MutexRecordWriter peer(name);
+  ASSERT_EQ("locked", peer.Ask("lock"));
+  std::promise<DWORD> result;
+  std::promise<void> done;
+  std::thread waiter([&] {
+    result.set_value(WaitForSingleObject(mutex, Zav::tools::ScaledMs(30000)));
+    // Alive until the peer has looked: the end of a thread would give back
+    // what it holds as abandoned.
+    done.get_future().wait();
+  });
+  EXPECT_TRUE(peer.AwaitSleeper()) << "the waiter never slept in the mutex";
+  ASSERT_EQ("cleared", peer.Ask("clear"));
+  ASSERT_EQ("unlocked", peer.Ask("unlock"));
+  auto waited = result.get_future();
+  EXPECT_EQ(static_cast<DWORD>(WAIT_FAILED), waited.get());
+  ASSERT_EQ("restored", peer.Ask("restore"));
+  EXPECT_EQ("free", peer.Ask("try")) << "the woken waiter kept the mutex";
+  done.set_value();
+  waiter.join();
+  CloseHandle(mutex);
 }
 
 }  // namespace

@@ -1,18 +1,24 @@
 // The navigation ring buffer over real shared-memory buffers written by the
 // table writer: whole-table refills (oversize, odd record sizes, rings,
-// mismatching tables) and single-record reads of values, positions and depths.
+// mismatching tables, a table a peer rewrites while it is read) and
+// single-record reads of values, positions and depths.
 #include "survey_config/ringbuffers/nav_ring_buffer.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/time/windows_time.h"
 #include "survey_config/records/live_records.h"
+#include "tests/support/helper_process.h"
 #include "tests/survey_config/support/record_bytes.h"
 #include "tests/survey_config/support/short_buffer_name.h"
 #include "tools/table_writer.h"
+#include "tools/time_scale.h"
 #include "tests/survey_config/ringbuffers/buffer_test_time.h"
 
 namespace {
@@ -34,6 +40,34 @@ RecordBytes Generic(std::size_t size, double seconds, std::int32_t id, double va
         r.Float(32, quality);
     }
     return r;
+}
+
+// Takes a shared hold of buffer args[0] and then, outside any protocol,
+// writes the id at byte 16 of the first record of table args[1] (from 1)
+// over and over, args[2] and args[3] in turn; says "toggling" once it has
+// begun, stops at the next line it hears and leaves args[2] there.
+ZAV_TEST_HELPER(record_id_toggler)
+{
+    CIpcBuffer buffer(CString(args.at(0).c_str()), 0);
+    if (!buffer.Lock(Zav::tools::ScaledMs(10000))) {
+        return 1;
+    }
+    auto* id = reinterpret_cast<volatile std::int32_t*>(
+        buffer.m_buffer.GetRecord(static_cast<std::uint32_t>(std::stoul(args.at(1)) - 1), 0) + 16);
+    const std::int32_t ids[2] = {std::stoi(args.at(2)), std::stoi(args.at(3))};
+    std::atomic<bool> stop{false};
+    std::thread listener([&stop] {
+        zav_test::HelperHear();
+        stop = true;
+    });
+    zav_test::HelperSay("toggling");
+    for (unsigned k = 0; !stop.load(std::memory_order_relaxed); ++k) {
+        *id = ids[k & 1u];
+    }
+    *id = ids[0];
+    listener.join();
+    buffer.m_buffer.Unlock();
+    return 0;
 }
 
 class NavSharedMemory : public ::testing::Test {
@@ -121,6 +155,42 @@ TEST_F(NavSharedMemory, MismatchingAndShortTablesFallThrough)
     EXPECT_EQ(Values(buffer), (std::vector<double>{100, 101, 102}));
     CNavRingBuffer none(8);
     EXPECT_EQ(none.UpdateFromSharedMemory(5, reader_, false), 0);
+    EXPECT_TRUE(WriterCanLock());
+}
+
+// A peer rewrites the observation id of the table's first record while the
+// table is read: the refill takes the table or passes it over by that id,
+// and the record it keeps is the one it judged, never a later reading.
+TEST_F(NavSharedMemory, ATableRewrittenWhileReadIsJudgedByTheRecordsItKeeps)
+{
+    // A full ring, its first record the oldest: long enough that reading it
+    // takes a while, kept whole.
+    constexpr int kRecords = 4096;
+    const int t = ValueTable(9, kRecords, 56, kRecords, true);
+    zav_test::HelperProcess peer("record_id_toggler", {name_, std::to_string(t), "9", "4"});
+    ASSERT_TRUE(peer.WaitForLine("toggling"));
+    CNavRingBuffer buffer(kRecords);
+    int taken = 0;
+    int passedOver = 0;
+    int keptAnotherId = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(20000));
+    while ((taken < 200 || passedOver < 200) && std::chrono::steady_clock::now() < end) {
+        if (buffer.UpdateFromSharedMemory(9, reader_, false) != 1) {
+            ++passedOver;
+            continue;
+        }
+        ++taken;
+        sNavBufEntry oldest{};
+        if (!buffer.GetOldest(oldest) || oldest.ObsId != 9) {
+            ++keptAnotherId;
+        }
+    }
+    peer.Send("stop");
+    EXPECT_EQ(0, peer.Wait());
+    // The peer's writes fell on both sides of the judgement.
+    EXPECT_GE(taken, 200);
+    EXPECT_GE(passedOver, 200);
+    EXPECT_EQ(0, keptAnotherId) << "of " << taken << " tables taken";
     EXPECT_TRUE(WriterCanLock());
 }
 

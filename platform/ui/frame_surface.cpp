@@ -171,10 +171,6 @@ void SetFrameDecorations(wxTopLevelWindow& frame, int decorations) {
   if (window != nullptr && gtk.set_decorations != nullptr) gtk.set_decorations(window, decorations);
 }
 
-void MoveFrame(wxTopLevelWindow& frame, int x, int y) {
-  if (Toolkit().move != nullptr && frame.GetHandle() != nullptr) Toolkit().move(frame.GetHandle(), x, y);
-}
-
 bool LowerFrame(wxTopLevelWindow& frame) {
   GdkWindow* window = WindowOf(frame);
   if (window == nullptr || Toolkit().lower == nullptr) return false;

@@ -46,10 +46,6 @@ int FrameDecorations(wxTopLevelWindow& frame);
 // they change.
 void SetFrameDecorations(wxTopLevelWindow& frame, int decorations);
 
-// Asks for the frame's place (its frame's top-left corner under a window
-// manager) again, also once it is shown.
-void MoveFrame(wxTopLevelWindow& frame, int x, int y);
-
 // Puts the frame below every other top-level window (under a window manager
 // a request it answers); false when it is not realised.
 bool LowerFrame(wxTopLevelWindow& frame);

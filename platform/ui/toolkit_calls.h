@@ -20,9 +20,6 @@ struct ToolkitCalls {
   // Whether the window manager draws the window's decorations (title bar,
   // borders): GTK's own switch, kept for the window's next realisation.
   void (*set_decorated)(void* window, int decorated) = nullptr;
-  // Asks for the window's place (its frame's top-left corner under a window
-  // manager), also once it is shown.
-  void (*move)(void* window, int x, int y) = nullptr;
   // GDK windows (GdkWindow*).
   void (*set_modal_hint)(void* gdk_window, int modal) = nullptr;
   // The decorations (GdkWMDecoration bits) of the window's Motif hint, which

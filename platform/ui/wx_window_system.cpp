@@ -74,12 +74,6 @@ struct Native {
   // at 2 x 1 pixels, where no menu bar fits.
   bool shown_once = false;
   wxMenuBar* held_menus = nullptr;
-  // A frame's place asked before the toolkit first showed it: asked again
-  // once it has, since its first show under a window manager (realised at
-  // 2 x 1 pixels, then mapped) can lose it.
-  bool toolkit_shown = false;
-  bool place_asked = false;
-  wxPoint asked_place;
   // A frame's caption (WS_CAPTION) as its decorations: none without it,
   // those it was made with (`decorations`) with it. While the window
   // manager changes its frame around it, its outer rectangle `kept` stays:
@@ -109,6 +103,7 @@ struct Native {
 };
 
 bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
 
 void Union(RECT& into, const RECT& add) {
   if (IsEmptyRect(add)) return;
@@ -456,11 +451,7 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
     native.frame->Bind(wxEVT_SHOW, [this, handle](wxShowEvent& event) {
       event.Skip();
       Native* n = Find(handle);
-      if (n == nullptr || !event.IsShown()) return;
-      if (!n->toolkit_shown && n->place_asked) MoveFrame(*n->frame, n->asked_place.x, n->asked_place.y);
-      n->toolkit_shown = true;
-      n->place_asked = false;
-      if (n->held_menus == nullptr) return;
+      if (n == nullptr || !event.IsShown() || n->held_menus == nullptr) return;
       n->frame->SetMenuBar(n->held_menus);
       n->held_menus = nullptr;
     });
@@ -829,10 +820,6 @@ BOOL WxWindowSystem::SetPosition(HWND window, int x, int y, int cx, int cy, UINT
   if (ncx != now.width || ncy != now.height) native->frame_dirty = true;
   native->announced = {nx, ny, nx + ncx, ny + ncy};
   native->announced_once = true;
-  if (native->frame != nullptr && !native->toolkit_shown && !(flags & SWP_NOMOVE)) {
-    native->place_asked = true;
-    native->asked_place = wxPoint(nx, ny);
-  }
   if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) native->window->SetSize(nx + offset.x, ny + offset.y, ncx, ncy);
   if ((flags & SWP_FRAMECHANGED) || ncx != now.width || ncy != now.height) UpdateInsets(window);
   WINDOWPOS position{window, nullptr, nx, ny, ncx, ncy, flags};

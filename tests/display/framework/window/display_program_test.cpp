@@ -2,7 +2,7 @@
 // Xvfb: hidden until CMD_INIT, shown after it; CMD_EXIT saves its window
 // settings into the test's own registry folder, and the next run opens at the
 // saved placement, as the X server shows it (the outer frame's rectangle,
-// with a window manager and without).
+// read back as the client window's place with the frame extents around).
 #include <gtest/gtest.h>
 
 #include <stdlib.h>

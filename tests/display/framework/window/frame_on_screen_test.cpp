@@ -63,12 +63,21 @@ std::optional<CRect> OuterOnScreen(unsigned long window)
 
 class FrameOnScreen : public FrameWindow {
 protected:
-    // Starts the display, shows it (code 1) at `place` and waits until the
-    // X server shows it there.
+    // Starts the display, shows it (code 1), moves it to `place` once a
+    // window manager that runs has framed it, and waits until the X server
+    // shows it there.
     void StartAt(const CRect& place)
     {
         Start(kRegistryLine);
         Code(1);
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                const unsigned long window = XWindowOf(frame_);
+                return zav_test::WindowViewable(window) &&
+                       (!zav_test::WindowManagerRuns() || Extents(window).size() == 4);
+            },
+            Zav::tools::ScaledMs(5000)))
+            << "the window was never shown";
         frame_->MoveWindow(place.left, place.top, place.Width(), place.Height());
         ASSERT_TRUE(Settled(place)) << "the window never came to its place";
     }

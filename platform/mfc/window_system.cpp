@@ -193,6 +193,9 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int cx, int cy, 
     if (before != state.ex_style) {
       if (auto* system = System()) system->StylesChanged(window);
     }
+    if (insert_after == HWND_BOTTOM) {
+      if (auto* system = System()) system->ToBottom(window);
+    }
   }
   if (flags & SWP_SHOWWINDOW) ShowWindow(window, SW_SHOWNA);
   if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);

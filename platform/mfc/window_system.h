@@ -174,6 +174,9 @@ class WindowSystem {
   virtual int ReleaseDC(HWND window, HDC dc) = 0;
   // Styles changed (kept here); the backend passes on what it can.
   virtual void StylesChanged(HWND window) = 0;
+  // Puts the window below all others (SetWindowPos with HWND_BOTTOM, after
+  // the top-most style is gone); place, size and activation stay.
+  virtual void ToBottom(HWND window) = 0;
   virtual void LayeredChanged(HWND window) = 0;
   // Where the client area's top-left corner is on the screen. The default:
   // the window rectangle's left edge, its bottom less the client height.
@@ -221,7 +224,8 @@ BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window);
 BOOL IsIconic(HWND window);
 BOOL IsZoomed(HWND window);
-// HWND_TOPMOST sets WS_EX_TOPMOST, HWND_NOTOPMOST and HWND_BOTTOM clear it.
+// HWND_TOPMOST sets WS_EX_TOPMOST, HWND_NOTOPMOST and HWND_BOTTOM clear it;
+// HWND_BOTTOM then puts the window below all others.
 BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL GetWindowRect(HWND window, LPRECT rect);

@@ -157,6 +157,13 @@ class ControlAwareWindowSystem final : public Zav::platform::WindowSystem {
     }
     inner->StylesChanged(window);
   }
+  void ToBottom(HWND window) override {
+    if (wxWindow* w = W(window)) {
+      w->Lower();
+      return;
+    }
+    inner->ToBottom(window);
+  }
   void LayeredChanged(HWND window) override {
     if (Find(window) == nullptr) inner->LayeredChanged(window);
   }

@@ -89,9 +89,47 @@ bool SetFrameOpacity(wxTopLevelWindow& frame, unsigned char alpha) {
   return true;
 }
 
+namespace {
+
+// The window `property` of X window `window` names; 0 when none (or not a window list).
+Window NamedWindow(Display* display, Window window, Atom property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  Window named = 0;
+  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+          Success &&
+      type == XA_WINDOW && format == 32 && count == 1 && data != nullptr) {
+    named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+  }
+  if (data != nullptr) XFree(data);
+  return named;
+}
+
+}  // namespace
+
+// The check window may be gone (a manager that ended): asked inside GDK's
+// error trap, its error answers "no window manager".
+bool WindowManagerRuns() {
+  Display* display = static_cast<Display*>(wxGetX11Display());
+  const ToolkitCalls& gdk = Toolkit();
+  void* trapped = gdk.default_display != nullptr && gdk.trap_push != nullptr && gdk.trap_pop != nullptr
+                      ? gdk.default_display()
+                      : nullptr;
+  if (display == nullptr || trapped == nullptr) return false;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  gdk.trap_push(trapped);
+  const Window named = NamedWindow(display, DefaultRootWindow(display), check);
+  const bool live = named != 0 && NamedWindow(display, named, check) == named;
+  const bool failed = gdk.trap_pop(trapped) != 0;
+  return live && !failed;
+}
+
 bool WindowManagerTellsDecorations() {
   Display* display = static_cast<Display*>(wxGetX11Display());
-  if (display == nullptr) return false;
+  if (display == nullptr || !WindowManagerRuns()) return false;
   const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
   const Atom wanted = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
   Atom type = 0;
@@ -113,6 +151,31 @@ bool WindowManagerTellsDecorations() {
 unsigned long FrameXWindow(wxTopLevelWindow& frame) {
   GdkWindow* window = WindowOf(frame);
   return window != nullptr && Toolkit().xid != nullptr ? Toolkit().xid(window) : 0;
+}
+
+int FrameDecorations(wxTopLevelWindow& frame) { return frame.m_gdkDecor; }
+
+// wx keeps the frame's decorations in m_gdkDecor, sets them again whenever it
+// realises the frame and files the window manager's frame extents by them;
+// it has no call to change them on a frame that exists, but makes this same
+// change itself for a full screen without the window manager's help.
+void SetFrameDecorations(wxTopLevelWindow& frame, int decorations) {
+  const ToolkitCalls& gtk = Toolkit();
+  frame.m_gdkDecor = decorations;
+  if (gtk.set_decorated != nullptr && frame.GetHandle() != nullptr) {
+    gtk.set_decorated(frame.GetHandle(), decorations != 0 ? 1 : 0);
+  }
+  // GTK's switch asks for all decorations or none; the frame's own (which
+  // buttons, whether it resizes) come back with its hint.
+  GdkWindow* window = WindowOf(frame);
+  if (window != nullptr && gtk.set_decorations != nullptr) gtk.set_decorations(window, decorations);
+}
+
+bool LowerFrame(wxTopLevelWindow& frame) {
+  GdkWindow* window = WindowOf(frame);
+  if (window == nullptr || Toolkit().lower == nullptr) return false;
+  Toolkit().lower(window);
+  return true;
 }
 
 }  // namespace Zav::ui

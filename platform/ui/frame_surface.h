@@ -26,10 +26,29 @@ bool FrameBounds(wxTopLevelWindow& frame, int& x, int& y, int& width, int& heigh
 // manager applies. False when the frame is not realised.
 bool SetFrameOpacity(wxTopLevelWindow& frame, unsigned char alpha);
 
+// Whether a window manager runs: the root's _NET_SUPPORTING_WM_CHECK names a
+// window that exists and names itself. A manager that ended leaves its
+// properties on the root; they count only while this holds.
+bool WindowManagerRuns();
+
 // Whether a window manager runs that tells a new window its decorations
 // before showing it (_NET_REQUEST_FRAME_EXTENTS): wx then shows a frame only
 // after a first layout at 2 x 1 pixels.
 bool WindowManagerTellsDecorations();
+
+// The decorations the frame asks the window manager for (GdkWMDecoration
+// bits, as the frame's style gave them; 0: none).
+int FrameDecorations(wxTopLevelWindow& frame);
+// Asks for `decorations` (0: an undecorated window, no title bar, no
+// borders): the toolkit's switch and the Motif hint a window manager reads,
+// at once when the frame is realised, else at its realisation. wx learns the
+// new size of the decorations from the window manager's frame extents as
+// they change.
+void SetFrameDecorations(wxTopLevelWindow& frame, int decorations);
+
+// Puts the frame below every other top-level window (under a window manager
+// a request it answers); false when it is not realised.
+bool LowerFrame(wxTopLevelWindow& frame);
 
 // The X window of the frame's toplevel window; 0 when it is not realised.
 unsigned long FrameXWindow(wxTopLevelWindow& frame);

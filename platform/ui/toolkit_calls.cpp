@@ -80,7 +80,11 @@ const ToolkitCalls& Toolkit() {
     LookUp(found.mapped, "gtk_widget_get_mapped");
     LookUp(found.set_transient_for, "gtk_window_set_transient_for");
     LookUp(found.set_type_hint, "gtk_window_set_type_hint");
+    LookUp(found.set_decorated, "gtk_window_set_decorated");
     LookUp(found.set_modal_hint, "gdk_window_set_modal_hint");
+    LookUp(found.set_decorations, "gdk_window_set_decorations");
+    LookUp(found.get_decorations, "gdk_window_get_decorations");
+    LookUp(found.lower, "gdk_window_lower");
     LookUp(found.set_opacity, "gdk_window_set_opacity");
     LookUp(found.get_origin, "gdk_window_get_origin");
     LookUp(found.get_width, "gdk_window_get_width");

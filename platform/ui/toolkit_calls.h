@@ -17,8 +17,18 @@ struct ToolkitCalls {
   int (*mapped)(void* widget) = nullptr;
   void (*set_transient_for)(void* window, void* parent) = nullptr;
   void (*set_type_hint)(void* window, int hint) = nullptr;
+  // Whether the window manager draws the window's decorations (title bar,
+  // borders): GTK's own switch, kept for the window's next realisation.
+  void (*set_decorated)(void* window, int decorated) = nullptr;
   // GDK windows (GdkWindow*).
   void (*set_modal_hint)(void* gdk_window, int modal) = nullptr;
+  // The decorations (GdkWMDecoration bits) of the window's Motif hint, which
+  // a window manager reads: set, and read back (false when none were set).
+  void (*set_decorations)(void* gdk_window, int decorations) = nullptr;
+  int (*get_decorations)(void* gdk_window, int* decorations) = nullptr;
+  // Puts the window below its siblings: a top-level window below every other
+  // (a request to the window manager, where one runs).
+  void (*lower)(void* gdk_window) = nullptr;
   void (*set_opacity)(void* gdk_window, double opacity) = nullptr;
   int (*get_origin)(void* gdk_window, int* x, int* y) = nullptr;
   int (*get_width)(void* gdk_window) = nullptr;

@@ -13,6 +13,7 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -73,6 +74,17 @@ struct Native {
   // at 2 x 1 pixels, where no menu bar fits.
   bool shown_once = false;
   wxMenuBar* held_menus = nullptr;
+  // A frame's caption (WS_CAPTION) as its decorations: none without it,
+  // those it was made with (`decorations`) with it. While the window
+  // manager changes its frame around it, its outer rectangle `kept` stays:
+  // wx learns the new frame extents and takes their change out of the outer
+  // size, which is then given back (until `keep_until`).
+  bool caption = true;
+  int decorations = 0;
+  bool keeping = false;
+  wxRect kept;
+  int extents_at_change[4] = {0, 0, 0, 0};
+  std::chrono::steady_clock::time_point keep_until;
   // A child's borders (WM_NCCALCSIZE): its image is the whole window, the
   // client lies inside them.
   RECT insets{0, 0, 0, 0};
@@ -91,6 +103,7 @@ struct Native {
 };
 
 bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
 
 void Union(RECT& into, const RECT& add) {
   if (IsEmptyRect(add)) return;
@@ -175,6 +188,7 @@ class WxWindowSystem final : public Zav::platform::WindowSystem {
   HDC GetDC(HWND window, bool whole_window) override;
   int ReleaseDC(HWND window, HDC dc) override;
   void StylesChanged(HWND window) override;
+  void ToBottom(HWND window) override;
   void LayeredChanged(HWND window) override;
 
   Native* Find(HWND window) {
@@ -199,6 +213,10 @@ class WxWindowSystem final : public Zav::platform::WindowSystem {
   // `painted`, when given, is the child whose `area` was just painted.
   void UpdateShape(HWND top, HWND painted = nullptr, const RECT& area = RECT{0, 0, 0, 0});
   void ApplyOpacity(HWND window);
+  // The frame's decorations for its caption style; `KeepOuter` gives the
+  // frame its outer rectangle back once wx took in the new frame extents.
+  void ApplyCaption(HWND window);
+  void KeepOuter(HWND handle);
   // WM_WINDOWPOSCHANGED for a place or visibility that changed since the last one.
   void Announce(HWND handle, UINT flags);
   void Wheel(HWND handle, const wxMouseEvent& event);
@@ -381,6 +399,8 @@ HWND WxWindowSystem::Create(CWnd* object, CREATESTRUCTA& create) {
   } else {
     native.frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(state.text.c_str()), position, size);
     native.window = native.frame;
+    native.caption = (state.style & WS_CAPTION) == WS_CAPTION;
+    native.decorations = FrameDecorations(*native.frame);
   }
   native.window->SetBackgroundStyle(wxBG_STYLE_PAINT);
   native.double_clicks = (ClassStyleOf(create.lpszClass) & CS_DBLCLKS) != 0;
@@ -418,10 +438,12 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
     const WPARAM kind = n->iconic ? SIZE_MINIMIZED : (n->frame && n->frame->IsMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED);
     ::SendMessage(handle, WM_SIZE, kind, MAKELPARAM(client.x, client.y));
     Announce(handle, 0);
+    KeepOuter(handle);
     event.Skip(false);
   });
   w->Bind(wxEVT_MOVE, [this, handle](wxMoveEvent& event) {
     Announce(handle, 0);
+    KeepOuter(handle);
     event.Skip();
   });
   w->Bind(wxEVT_MOUSEWHEEL, [this, handle](wxMouseEvent& event) { Wheel(handle, event); });
@@ -1044,6 +1066,61 @@ void WxWindowSystem::StylesChanged(HWND window) {
   long style = native->frame->GetWindowStyleFlag();
   style = (state.ex_style & WS_EX_TOPMOST) ? (style | wxSTAY_ON_TOP) : (style & ~wxSTAY_ON_TOP);
   native->frame->SetWindowStyleFlag(style);
+  ApplyCaption(window);
+}
+
+// With a window manager that tells frame extents the outer rectangle is kept
+// until wx has taken in the new ones, at most this long: one that ignores
+// the hint never changes them.
+constexpr std::chrono::milliseconds kDecorationsSettle{5000};
+
+void WxWindowSystem::ApplyCaption(HWND window) {
+  Native* native = Find(window);
+  if (native == nullptr || native->frame == nullptr) return;
+  Zav::platform::KeptWindowState state;
+  Zav::platform::GetKeptState(window, state);
+  const bool caption = (state.style & WS_CAPTION) == WS_CAPTION;
+  if (caption == native->caption) return;
+  native->caption = caption;
+  wxFrame& frame = *native->frame;
+  if (!caption) native->decorations = FrameDecorations(frame);
+  native->keeping = frame.IsShown() && !frame.IsIconized() && !frame.IsMaximized() && WindowManagerTellsDecorations();
+  native->kept = frame.GetRect();
+  const int extents[4] = {frame.m_decorSize.left, frame.m_decorSize.right, frame.m_decorSize.top,
+                          frame.m_decorSize.bottom};
+  std::copy(std::begin(extents), std::end(extents), std::begin(native->extents_at_change));
+  native->keep_until = std::chrono::steady_clock::now() + kDecorationsSettle;
+  SetFrameDecorations(frame, caption ? native->decorations : 0);
+}
+
+void WxWindowSystem::KeepOuter(HWND handle) {
+  Native* native = Find(handle);
+  if (native == nullptr || native->frame == nullptr || !native->keeping) return;
+  wxFrame& frame = *native->frame;
+  if (std::chrono::steady_clock::now() >= native->keep_until || frame.IsIconized() || frame.IsMaximized()) {
+    native->keeping = false;
+    return;
+  }
+  const int extents[4] = {frame.m_decorSize.left, frame.m_decorSize.right, frame.m_decorSize.top,
+                          frame.m_decorSize.bottom};
+  if (std::equal(std::begin(extents), std::end(extents), std::begin(native->extents_at_change))) return;
+  native->keeping = false;  // the new extents are in: one step back to the kept rectangle
+  // After the toolkit's layout pass that told the change: a size asked for
+  // inside it is lost.
+  frame.CallAfter([this, handle] {
+    Native* n = Find(handle);
+    if (n != nullptr && n->frame->GetRect() != n->kept) n->frame->SetSize(n->kept);
+  });
+}
+
+void WxWindowSystem::ToBottom(HWND window) {
+  Native* native = Find(window);
+  if (native == nullptr) return;
+  if (native->frame != nullptr) {
+    LowerFrame(*native->frame);
+  } else {
+    native->window->Lower();
+  }
 }
 
 void WxWindowSystem::LayeredChanged(HWND window) {

@@ -289,6 +289,41 @@ bool HasAtom(unsigned long window, const char* property, const char* value) {
   return std::find(atoms.begin(), atoms.end(), wanted) != atoms.end();
 }
 
+std::vector<unsigned long> PropertyItems(unsigned long window, const char* property, const char* type) {
+  const Connection x;
+  if (x.display == nullptr || window == 0) return {};
+  std::vector<unsigned long> items = Items(x.display, window, property, XInternAtom(x.display, type, False));
+  return x.Failed() ? std::vector<unsigned long>{} : items;
+}
+
+std::optional<RootRect> RectOnRoot(unsigned long window) {
+  const Connection x;
+  if (x.display == nullptr || window == 0) return std::nullopt;
+  Window root = 0;
+  int x0 = 0;
+  int y0 = 0;
+  unsigned width = 0;
+  unsigned height = 0;
+  unsigned border = 0;
+  unsigned depth = 0;
+  Window child = 0;
+  RootRect rect;
+  if (XGetGeometry(x.display, window, &root, &x0, &y0, &width, &height, &border, &depth) == 0 ||
+      XTranslateCoordinates(x.display, window, root, 0, 0, &rect.x, &rect.y, &child) == 0 || x.Failed()) {
+    return std::nullopt;
+  }
+  rect.width = static_cast<int>(width);
+  rect.height = static_cast<int>(height);
+  return rect;
+}
+
+bool MoveResizeElsewhere(unsigned long window, int x0, int y0, int width, int height) {
+  const Connection x;
+  if (x.display == nullptr || window == 0 || width <= 0 || height <= 0) return false;
+  XMoveResizeWindow(x.display, window, x0, y0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  return !x.Failed();
+}
+
 bool KeysGoTo(unsigned long window) {
   const Connection x;
   if (x.display == nullptr || window == 0) return false;

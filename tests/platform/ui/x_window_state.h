@@ -47,6 +47,25 @@ std::string WindowTitle(unsigned long window);
 // The 32-bit number `property` of `window` holds (a CARDINAL), nullopt when
 // it holds none.
 std::optional<unsigned long> CardinalProperty(unsigned long window, const char* property);
+// The 32-bit items of `property` of `window` whose type is the atom named
+// `type` ("CARDINAL" for _NET_FRAME_EXTENTS, "_MOTIF_WM_HINTS" for the
+// decorations hint); empty when it holds none of that type.
+std::vector<unsigned long> PropertyItems(unsigned long window, const char* property, const char* type);
+// Where X window `window` lies on the root and its size; nullopt when the
+// server does not answer or the window does not exist.
+struct RootRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+std::optional<RootRect> RectOnRoot(unsigned long window);
+// Moves and sizes top-level window `window` from a connection of its own,
+// as another client (a user's tool, a pager) asks it: under a window manager
+// the request goes to it, which places the window's frame there (its
+// gravity: the frame's top-left corner at (x, y)); without one the window
+// itself. False when the server refused.
+bool MoveResizeElsewhere(unsigned long window, int x, int y, int width, int height);
 // Whether the atom list `property` of `window` holds the atom `value`.
 bool HasAtom(unsigned long window, const char* property, const char* value);
 // Whether the X server sends the keys to `window` (the input focus on it or

@@ -1,7 +1,8 @@
 // The framework test display as a real child of a controller session under
 // Xvfb: hidden until CMD_INIT, shown after it; CMD_EXIT saves its window
 // settings into the test's own registry folder, and the next run opens at the
-// saved placement.
+// saved placement, as the X server shows it (the outer frame's rectangle,
+// read back as the client window's place with the frame extents around).
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "foundation/settings/zav_registry.h"
+#include "tests/display/framework/window/x_client_window.h"
+#include "tests/platform/ui/x_window_state.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tests/support/unique_name.h"
 #include "tools/controller_session.h"
@@ -51,6 +54,27 @@ std::string WaitForLine(const std::string& path, const std::string& prefix, int 
     return {};
 }
 
+// Where the display's window lies on the screen with its window
+// manager's frame: the client window's place less the frame extents.
+struct OnScreen {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const OnScreen&) const = default;
+};
+OnScreen OuterOf(const zav_test::ClientWindow& window)
+{
+    std::vector<unsigned long> extents = zav_test::PropertyItems(window.id, "_NET_FRAME_EXTENTS", "CARDINAL");
+    extents.resize(4, 0); // none without a window manager
+    const int left = static_cast<int>(extents[0]);
+    const int right = static_cast<int>(extents[1]);
+    const int top = static_cast<int>(extents[2]);
+    const int bottom = static_cast<int>(extents[3]);
+    return OnScreen{window.x - left, window.y - top, window.x + window.width + right,
+                    window.y + window.height + bottom};
+}
+
 class DisplayProgram : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,8 +101,11 @@ protected:
         }
     }
 
-    // One run of the display: started, CMD_INIT, CMD_EXIT. The report's lines.
-    std::vector<std::string> Run(const std::string& report, int index)
+    // One run of the display: started, CMD_INIT, CMD_EXIT. The report's
+    // lines; where its window lay on the screen after CMD_INIT in `shown`,
+    // once it lies at `expected` (or the wait ran out).
+    std::vector<std::string> Run(const std::string& report, int index, OnScreen* shown = nullptr,
+                                 const OnScreen& expected = OnScreen{})
     {
         ::setenv("ZAV_TEST_DISPLAY_REPORT", report.c_str(), 1);
         Zav::tools::ControllerSession session("\"" + std::string(ZAV_FRAMEWORK_TEST_DISPLAY) + "\" Echo 1", index);
@@ -91,6 +118,19 @@ protected:
         EXPECT_EQ(1u, Lines(report).size());
         EXPECT_TRUE(session.Send(CMD_INIT, Zav::tools::ScaledMs(15000)));
         EXPECT_NE("", WaitForLine(report, "code 1 "));
+        if (shown != nullptr) {
+            const pid_t pid = static_cast<pid_t>(session.ChildProcessId());
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+            do {
+                const zav_test::ClientWindow window = zav_test::FindMappedWindowOfProcess(pid);
+                *shown = window.id != 0 ? OuterOf(window) : OnScreen{};
+                shownTitle_ = window.title;
+                if (*shown == expected) {
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            } while (std::chrono::steady_clock::now() < end);
+        }
         EXPECT_TRUE(session.Send(CMD_EXIT, Zav::tools::ScaledMs(15000)));
         EXPECT_TRUE(session.WaitForClose(Zav::tools::ScaledMs(15000)));
         EXPECT_EQ(std::optional<DWORD>(0), session.WaitForExit(Zav::tools::ScaledMs(20000)));
@@ -98,12 +138,17 @@ protected:
     }
 
     std::string folder_;
+    std::string shownTitle_;
 };
 
 TEST_F(DisplayProgram, HiddenUntilInitShownAfterAndOpensAtTheSavedPlacementNextTime)
 {
     ::setenv("ZAV_TEST_DISPLAY_MOVE", "120,90,700,500", 1);
-    const std::vector<std::string> first = Run(folder_ + "/first.txt", 40);
+    const OnScreen placed{120, 90, 820, 590};
+    OnScreen shown;
+    const std::vector<std::string> first = Run(folder_ + "/first.txt", 40, &shown, placed);
+    EXPECT_EQ(placed, shown) << "moved to " << shown.left << "," << shown.top << " " << shown.right << ","
+                             << shown.bottom << " (" << shownTitle_ << ")";
     ASSERT_GE(first.size(), 2u);
     EXPECT_EQ("init visible=0", first[0]);
     EXPECT_EQ("code 1 visible=1 120 90 820 590", first[1]);
@@ -122,8 +167,12 @@ TEST_F(DisplayProgram, HiddenUntilInitShownAfterAndOpensAtTheSavedPlacementNextT
     }
     ASSERT_TRUE(std::filesystem::exists(folder_ + "/current_user.hive"));
 
+    // The next start shows the window where the record has it, the frame's
+    // outer rectangle on the screen.
     ::unsetenv("ZAV_TEST_DISPLAY_MOVE");
-    const std::vector<std::string> second = Run(folder_ + "/second.txt", 41);
+    const std::vector<std::string> second = Run(folder_ + "/second.txt", 41, &shown, placed);
+    EXPECT_EQ(placed, shown) << "shown at " << shown.left << "," << shown.top << " " << shown.right << ","
+                             << shown.bottom << " (" << shownTitle_ << ")";
     ASSERT_GE(second.size(), 2u);
     EXPECT_EQ("init visible=0", second[0]);
     EXPECT_EQ("code 1 visible=1 120 90 820 590", second[1]);

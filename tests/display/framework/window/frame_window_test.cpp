@@ -40,144 +40,14 @@
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
 #include "tests/display/controls/bitmap_menu_test_support.h"
+#include "tests/display/framework/window/frame_window_fixture.h"
 #include "tests/display/framework/window/test_display_classes.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tests/support/unique_name.h"
 
 namespace {
 
-using zav_dsp_test::TestDoc;
-using zav_dsp_test::TestFrame;
-using zav_dsp_test::TestView;
-
-constexpr const char* kApplication = "zav_display_framework_window_tests";
-constexpr const char* kRegistryLine = R"(C:\P\marivane.exe Echo 1)";
-constexpr const char* kXmlLine = R"("C:\P\marivane.exe" "Echo 1" "Disp1")";
-
-class TestApp : public CDspApp {
-public:
-    TestApp() : CDspApp(kApplication) {}
-    BOOL InitInstance() override
-    {
-        SetRegistryKey("Marivane Tests");
-        AddDocTemplate(new CSingleDocTemplate(zav_dsp_test::kTestTemplate, RUNTIME_CLASS(TestDoc),
-                                              RUNTIME_CLASS(TestFrame), RUNTIME_CLASS(TestView)));
-        CCommandLineInfo info;
-        if (!ProcessShellCommand(info)) {
-            return FALSE;
-        }
-        return CDspApp::InitInstance();
-    }
-};
-
-bool RunUntil(const std::function<bool()>& done, int milliseconds = 3000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        Zav::ui::PumpPending();
-        wxEventLoopBase::GetActive()->DispatchTimeout(5);
-        if (done()) {
-            return true;
-        }
-    }
-    return done();
-}
-
-// The messages of `message` waiting for `window`, taken from the queue.
-std::vector<MSG> TakePosted(HWND window, UINT message)
-{
-    std::vector<MSG> taken;
-    MSG msg{};
-    while (PeekMessageA(&msg, window, message, message, PM_REMOVE)) {
-        taken.push_back(msg);
-    }
-    return taken;
-}
-
-CRect WindowRectOf(CWnd* window)
-{
-    CRect rect;
-    window->GetWindowRect(&rect);
-    return rect;
-}
-
-CRect ClientRectOf(CWnd* window)
-{
-    CRect rect;
-    window->GetClientRect(&rect);
-    return rect;
-}
-
-class FrameWindow : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!zav_test::WxStarted()) {
-            GTEST_SKIP() << "no X server (run under xvfb-run)";
-        }
-        std::string folder = (std::filesystem::temp_directory_path() / "zav-dsp-window-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
-        folder_ = folder;
-        ::setenv("ZAV_REGISTRY_DIR", folder_.c_str(), 1);
-        Zav::project_settings::set_settings_event_name(zav_test::UniqueName("settings"));
-        Zav::ui::InstallWxWindowSystem();
-        loop_ = std::make_unique<wxEventLoop>();
-        active_ = std::make_unique<wxEventLoopActivator>(loop_.get());
-    }
-
-    // Starts the application with its frame reading `line`.
-    void Start(const char* line)
-    {
-        TestFrame::NextCommandLine() = line;
-        app_ = std::make_unique<TestApp>();
-        ASSERT_TRUE(app_->InitInstance());
-        frame_ = dynamic_cast<TestFrame*>(app_->m_pMainWnd);
-        ASSERT_NE(nullptr, frame_);
-        view_ = dynamic_cast<TestView*>(frame_->GetActiveView());
-        ASSERT_NE(nullptr, view_);
-        doc_ = dynamic_cast<CDspDoc*>(frame_->GetActiveDocument());
-        ASSERT_NE(nullptr, doc_);
-        RunUntil([] { return false; }, 100);
-        frame_->log.clear(); // the initial update's hint 0
-    }
-
-    void Close()
-    {
-        if (app_ != nullptr && app_->m_pMainWnd != nullptr) {
-            app_->m_pMainWnd->SendMessage(WM_CLOSE);
-            app_->Run();
-        }
-        frame_ = nullptr;
-        view_ = nullptr;
-        doc_ = nullptr;
-        app_.reset();
-    }
-
-    void TearDown() override
-    {
-        Close();
-        active_.reset();
-        loop_.reset();
-        Zav::platform::SetWindowSystem(nullptr);
-        TestFrame::NextCommandLine().clear();
-        TestFrame::NextWithTestBar() = true;
-        ::unsetenv("ZAV_REGISTRY_DIR");
-        std::error_code ignored;
-        if (!folder_.empty()) {
-            std::filesystem::remove_all(folder_, ignored);
-        }
-    }
-
-    void Code(UINT_PTR code) { frame_->SendMessage(WM_TIMER, code); }
-
-    std::unique_ptr<TestApp> app_;
-    TestFrame* frame_ = nullptr;
-    TestView* view_ = nullptr;
-    CDspDoc* doc_ = nullptr;
-    std::string folder_;
-    std::unique_ptr<wxEventLoop> loop_;
-    std::unique_ptr<wxEventLoopActivator> active_;
-};
+using namespace zav_dsp_test;
 
 TEST_F(FrameWindow, HiddenUntilCodeOneThenShownNormallyTheFirstTime)
 {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/ui/x_errors.h"
 
@@ -66,31 +67,43 @@ ClientWindow FindMappedWindowOfProcess(pid_t pid)
     // end the question for that window, never the test program.
     auto trap = std::make_unique<Zav::ui::XErrorTrap>(display);
     const Window root = DefaultRootWindow(display);
-    Window root_out = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, root, &root_out, &parent, &children, &count) != 0) {
-        for (unsigned int i = 0; i < count && result.id == 0; ++i) {
-            pid_t owner = 0;
-            XWindowAttributes attributes{};
-            if (!PidOf(display, children[i], owner) || owner != pid ||
-                XGetWindowAttributes(display, children[i], &attributes) == 0 ||
-                attributes.map_state != IsViewable) {
-                continue;
-            }
-            Window ignored = 0;
-            XTranslateCoordinates(display, children[i], root, 0, 0, &result.x, &result.y, &ignored);
-            result.id = children[i];
-            result.width = attributes.width;
-            result.height = attributes.height;
-            result.title = TextProperty(display, children[i], XInternAtom(display, "_NET_WM_NAME", False),
-                                        XInternAtom(display, "UTF8_STRING", False));
-            if (result.title.empty()) {
-                result.title = TextProperty(display, children[i], XA_WM_NAME, XA_STRING);
-            }
+    // A window manager puts a client's window into a frame of its own, one
+    // of the root's children.
+    const auto look = [&](Window window) {
+        pid_t owner = 0;
+        XWindowAttributes attributes{};
+        if (result.id != 0 || !PidOf(display, window, owner) || owner != pid ||
+            XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) {
+            return;
         }
-        if (children != nullptr) {
-            XFree(children);
+        Window ignored = 0;
+        XTranslateCoordinates(display, window, root, 0, 0, &result.x, &result.y, &ignored);
+        result.id = window;
+        result.width = attributes.width;
+        result.height = attributes.height;
+        result.title = TextProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                                    XInternAtom(display, "UTF8_STRING", False));
+        if (result.title.empty()) {
+            result.title = TextProperty(display, window, XA_WM_NAME, XA_STRING);
+        }
+    };
+    const auto children = [&](Window window) {
+        std::vector<Window> found;
+        Window root_out = 0, parent = 0;
+        Window* list = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &root_out, &parent, &list, &count) != 0 && list != nullptr) {
+            found.assign(list, list + count);
+        }
+        if (list != nullptr) {
+            XFree(list);
+        }
+        return found;
+    };
+    for (const Window top : children(root)) {
+        look(top);
+        for (const Window inside : children(top)) {
+            look(inside);
         }
     }
     trap.reset();

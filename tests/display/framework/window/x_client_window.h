@@ -18,7 +18,8 @@ struct ClientWindow {
     std::string title;     // _NET_WM_NAME, else WM_NAME
 };
 
-// The first mapped top-level window whose _NET_WM_PID is `pid`.
+// The first mapped top-level window whose _NET_WM_PID is `pid` (on the root,
+// or inside a window manager's frame), where it lies on the screen.
 ClientWindow FindMappedWindowOfProcess(pid_t pid);
 
 // Moves the pointer to (x, y) inside `window` and presses and releases the

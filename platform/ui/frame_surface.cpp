@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/ui/toolkit_calls.h"
+#include "platform/ui/window_manager.h"
 #include "platform/win32/debug_output.h"
 
 // After the wx headers: Xlib's macros (None, Bool) collide with them.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
@@ -91,23 +91,8 @@ bool SetFrameOpacity(wxTopLevelWindow& frame, unsigned char alpha) {
 
 bool WindowManagerTellsDecorations() {
   Display* display = static_cast<Display*>(wxGetX11Display());
-  if (display == nullptr) return false;
-  const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
-  const Atom wanted = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  bool found = false;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM, &type, &format, &count,
-                         &after, &data) == Success &&
-      type == XA_ATOM && format == 32 && data != nullptr) {
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == wanted;
-  }
-  if (data != nullptr) XFree(data);
-  return found;
+  return display != nullptr &&
+         WindowManagerSupports(display, RunningWindowManager(display), "_NET_REQUEST_FRAME_EXTENTS");
 }
 
 unsigned long FrameXWindow(wxTopLevelWindow& frame) {

@@ -80,6 +80,7 @@ const ToolkitCalls& Toolkit() {
     LookUp(found.mapped, "gtk_widget_get_mapped");
     LookUp(found.set_transient_for, "gtk_window_set_transient_for");
     LookUp(found.set_type_hint, "gtk_window_set_type_hint");
+    LookUp(found.window_kind, "gtk_window_get_window_type");
     LookUp(found.set_modal_hint, "gdk_window_set_modal_hint");
     LookUp(found.set_opacity, "gdk_window_set_opacity");
     LookUp(found.get_origin, "gdk_window_get_origin");

@@ -17,6 +17,10 @@ struct ToolkitCalls {
   int (*mapped)(void* widget) = nullptr;
   void (*set_transient_for)(void* window, void* parent) = nullptr;
   void (*set_type_hint)(void* window, int hint) = nullptr;
+  // The kind of top-level window (GtkWindowType): kGtkWindowPopup for one
+  // the window manager never manages nor focuses (override-redirect: a
+  // menu, a tooltip, a combo box's list).
+  int (*window_kind)(void* window) = nullptr;
   // GDK windows (GdkWindow*).
   void (*set_modal_hint)(void* gdk_window, int modal) = nullptr;
   void (*set_opacity)(void* gdk_window, double opacity) = nullptr;
@@ -87,5 +91,7 @@ bool IsX11Window(void* gdk_window);
 
 // GDK_WINDOW_TYPE_HINT_DIALOG.
 inline constexpr int kGdkWindowTypeHintDialog = 1;
+// GTK_WINDOW_POPUP.
+inline constexpr int kGtkWindowPopup = 1;
 
 }  // namespace Zav::ui

@@ -78,30 +78,40 @@ Answers g_answers;  // the UI thread's
 // on an idle machine; on a busy one a late answer is seen at the next wait.
 constexpr int kOneFrameMs = 40;
 
+// Where a probe is made, and where it is asked to move: a place it is not
+// at yet, so that the move is seen done.
+constexpr int kMadeAt = -1;
+constexpr int kMovedTo = -2;
+
 struct Expected {
-  Window window;
-  Atom property;
+  Window probe;
+  Atom extents;
 };
 
-Bool IsTheAnswer(Display*, XEvent* event, XPointer expected) {
+// The answers a manager gives: the probe's frame extents set, or the probe
+// moved as asked (a window the manager does not manage is moved as it asks).
+Bool IsAnAnswer(Display*, XEvent* event, XPointer expected) {
   const auto* wanted = reinterpret_cast<const Expected*>(expected);
-  return event->type == PropertyNotify && event->xproperty.window == wanted->window &&
-                 event->xproperty.atom == wanted->property && event->xproperty.state == PropertyNewValue
-             ? True
-             : False;
+  const bool extents = event->type == PropertyNotify && event->xproperty.window == wanted->probe &&
+                       event->xproperty.atom == wanted->extents && event->xproperty.state == PropertyNewValue;
+  const bool moved = event->type == ConfigureNotify && event->xconfigure.window == wanted->probe &&
+                     event->xconfigure.x == kMovedTo && event->xconfigure.y == kMovedTo;
+  return extents || moved ? True : False;
 }
 
-// Waits until the PropertyNotify of `extents` on `probe` arrives, for at
-// most `milliseconds`: the connection is watched for input, without pauses
-// of its own. The event is taken from the queue; every other stays for the
+// Waits until an answer about `probe` arrives, for at most `milliseconds`:
+// the connection is watched for input, without pauses of its own. The
+// answers are taken from the queue; every other event stays for the
 // toolkit.
 bool UntilAnswered(Display* display, Window probe, Atom extents, int milliseconds) {
   Expected expected{probe, extents};
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  bool answered = false;
   for (;;) {
     XEvent event{};
-    // Flushes the request and reads what the server has sent so far.
-    if (XCheckIfEvent(display, &event, IsTheAnswer, reinterpret_cast<XPointer>(&expected)) != False) return true;
+    // Flushes the requests and reads what the server has sent so far.
+    while (XCheckIfEvent(display, &event, IsAnAnswer, reinterpret_cast<XPointer>(&expected)) != False) answered = true;
+    if (answered) return true;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd watched{ConnectionNumber(display), POLLIN, 0};
@@ -109,18 +119,23 @@ bool UntilAnswered(Display* display, Window probe, Atom extents, int millisecond
   }
 }
 
-// Whether the request on `probe` has been answered by now (one round trip).
+// Whether the manager has answered about `probe` by now (round trips).
 bool AnsweredSince(Display* display, Window probe, Atom extents) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  const bool answered = XGetWindowProperty(display, probe, extents, 0, 4, False, AnyPropertyType, &type, &format,
-                                           &count, &after, &data) == Success &&
-                        type != None;
+  const bool told = XGetWindowProperty(display, probe, extents, 0, 4, False, AnyPropertyType, &type, &format, &count,
+                                       &after, &data) == Success &&
+                    type != None;
   if (data != nullptr) XFree(data);
-  return answered;
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  const bool moved = XGetGeometry(display, probe, &root, &x, &y, &width, &height, &border, &depth) != 0 &&
+                     x == kMovedTo && y == kMovedTo;
+  return told || moved;
 }
 
 void Forget(Display* display, Window& probe) {
@@ -158,24 +173,32 @@ void UntilTheWindowManagerCaughtUp(Display* display, unsigned long manager) {
     Forget(display, g_answers.unanswered);
     g_answers.manager = manager;
   }
-  if (!WindowManagerSupports(display, manager, "_NET_REQUEST_FRAME_EXTENTS")) return;
+  if (manager == 0) return;
   const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
   if (g_answers.unanswered != 0) {
-    // Still silent: not waited on again (a manager that lists the request
-    // may never answer it). Answered late: it answers, and is waited on.
+    // Still silent: not waited on again (a manager may list frame-extents
+    // requests and never answer them). Answered late: it answers, and is
+    // waited on.
     if (!AnsweredSince(display, g_answers.unanswered, extents)) return;
     Forget(display, g_answers.unanswered);
   }
+  const Window root = DefaultRootWindow(display);
   XSetWindowAttributes attributes{};
-  attributes.event_mask = PropertyChangeMask;
-  const Window probe = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, CopyFromParent, InputOutput,
+  attributes.event_mask = PropertyChangeMask | StructureNotifyMask;
+  const Window probe = XCreateWindow(display, root, kMadeAt, kMadeAt, 1, 1, 0, CopyFromParent, InputOutput,
                                      CopyFromParent, CWEventMask, &attributes);
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = probe;
-  request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-  request.xclient.format = 32;
-  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  // Two requests, as not every manager answers both: a frame-extents
+  // request where the manager lists it, and a move, which the manager
+  // carries out for a window it does not manage (fluxbox answers only this).
+  if (WindowManagerSupports(display, manager, "_NET_REQUEST_FRAME_EXTENTS")) {
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  }
+  XMoveWindow(display, probe, kMovedTo, kMovedTo);
   XFlush(display);
   if (UntilAnswered(display, probe, extents, kOneFrameMs)) {
     XDestroyWindow(display, probe);

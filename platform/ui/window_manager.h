@@ -23,13 +23,15 @@ bool WindowManagerSupports(_XDisplay* display, unsigned long manager, const char
 
 // Waits until the window manager `manager` has handled every event the X
 // server sent it before now: it handles them in order, so once it has
-// answered a frame-extents request for a window made now, it has also
-// handled a click the user gave another client before. The wait is for the
-// answer's event, at most about one frame of the display, so that a busy or
-// silent manager never stops the display drawing. A manager that left a
-// request unanswered is not waited on again until it has answered that one
-// (a busy one answers late, a silent one never). Without a manager that
-// answers such requests, one round trip to the server. The UI thread's.
+// answered a request about a window made now (its frame extents, where the
+// manager lists such requests, or its move, which a manager carries out for
+// a window it does not manage), it has also handled a click the user gave
+// another client before. The wait is for the answer's event, at most about
+// one frame of the display, so that a busy or silent manager never stops
+// the display drawing. A manager that left a probe unanswered is not waited
+// on again until it has answered that one (a busy one answers late, a
+// silent one never). Without a manager, one round trip to the server. The
+// UI thread's.
 void UntilTheWindowManagerCaughtUp(_XDisplay* display, unsigned long manager);
 
 }  // namespace Zav::ui

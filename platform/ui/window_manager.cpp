@@ -73,10 +73,11 @@ struct Answers {
 };
 Answers g_answers;  // the UI thread's
 
-// How long the display waits at most for the manager's answer: about one
-// frame. A manager that answers at all does so within a millisecond or two
-// on an idle machine; on a busy one a late answer is seen at the next wait.
-constexpr int kOneFrameMs = 40;
+// How long the display waits at most for the manager's answer: one frame
+// of a display that draws ten times a second, its fastest. A manager that
+// answers at all does so within a millisecond or two on an idle machine;
+// on a busy one a late answer is seen at the next wait.
+constexpr int kOneFrameMs = 100;
 
 // Where a probe is made, and where it is asked to move: a place it is not
 // at yet, so that the move is seen done.

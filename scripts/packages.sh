@@ -37,6 +37,9 @@ ZAV_PACKAGES+=(weston xwayland)
 # And under metacity (GNOME Flashback's, which also judges activations by
 # their time and keeps the keyboard where the user typed last).
 ZAV_PACKAGES+=(metacity)
+# And under fluxbox (which lists frame-extents requests and never answers
+# them).
+ZAV_PACKAGES+=(fluxbox)
 # The user's clicks and keys in those tests reach the X server through XTest;
 # under weston they are seen arriving through XInput2.
 ZAV_PACKAGES+=(libxtst-dev libxi-dev)

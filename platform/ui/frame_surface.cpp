@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/ui/toolkit_calls.h"
+#include "platform/ui/window_manager.h"
 #include "platform/win32/debug_output.h"
 
 // After the wx headers: Xlib's macros (None, Bool) collide with them.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
@@ -89,63 +89,10 @@ bool SetFrameOpacity(wxTopLevelWindow& frame, unsigned char alpha) {
   return true;
 }
 
-namespace {
-
-// The window `property` of X window `window` names; 0 when none (or not a window list).
-Window NamedWindow(Display* display, Window window, Atom property) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  Window named = 0;
-  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-          Success &&
-      type == XA_WINDOW && format == 32 && count == 1 && data != nullptr) {
-    named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
-  }
-  if (data != nullptr) XFree(data);
-  return named;
-}
-
-}  // namespace
-
-// The check window may be gone (a manager that ended): asked inside GDK's
-// error trap, its error answers "no window manager".
-bool WindowManagerRuns() {
-  Display* display = static_cast<Display*>(wxGetX11Display());
-  const ToolkitCalls& gdk = Toolkit();
-  void* trapped = gdk.default_display != nullptr && gdk.trap_push != nullptr && gdk.trap_pop != nullptr
-                      ? gdk.default_display()
-                      : nullptr;
-  if (display == nullptr || trapped == nullptr) return false;
-  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  gdk.trap_push(trapped);
-  const Window named = NamedWindow(display, DefaultRootWindow(display), check);
-  const bool live = named != 0 && NamedWindow(display, named, check) == named;
-  const bool failed = gdk.trap_pop(trapped) != 0;
-  return live && !failed;
-}
-
 bool WindowManagerTellsDecorations() {
   Display* display = static_cast<Display*>(wxGetX11Display());
-  if (display == nullptr || !WindowManagerRuns()) return false;
-  const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
-  const Atom wanted = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  bool found = false;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM, &type, &format, &count,
-                         &after, &data) == Success &&
-      type == XA_ATOM && format == 32 && data != nullptr) {
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == wanted;
-  }
-  if (data != nullptr) XFree(data);
-  return found;
+  return display != nullptr &&
+         WindowManagerSupports(display, RunningWindowManager(display), "_NET_REQUEST_FRAME_EXTENTS");
 }
 
 unsigned long FrameXWindow(wxTopLevelWindow& frame) {

@@ -26,11 +26,6 @@ bool FrameBounds(wxTopLevelWindow& frame, int& x, int& y, int& width, int& heigh
 // manager applies. False when the frame is not realised.
 bool SetFrameOpacity(wxTopLevelWindow& frame, unsigned char alpha);
 
-// Whether a window manager runs: the root's _NET_SUPPORTING_WM_CHECK names a
-// window that exists and names itself. A manager that ended leaves its
-// properties on the root; they count only while this holds.
-bool WindowManagerRuns();
-
 // Whether a window manager runs that tells a new window its decorations
 // before showing it (_NET_REQUEST_FRAME_EXTENTS): wx then shows a frame only
 // after a first layout at 2 x 1 pixels.

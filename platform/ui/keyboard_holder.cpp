@@ -8,20 +8,19 @@
 #include <X11/Xlib.h>
 #include <wx/utils.h>
 
-#include <chrono>
-#include <thread>
-
-#include "platform/ui/frame_surface.h"
 #include "platform/ui/toolkit_calls.h"
+#include "platform/ui/window_manager.h"
 
 namespace Zav::ui {
 
 namespace {
 
-// The window the window manager names active (0: none is), in `active`;
-// false when no window manager publishes one.
-bool ActiveWindow(Display* display, Window& active) {
+// The window the running window manager names active (0: none is), in
+// `active`; false when none publishes one. What a manager that has gone left
+// on the root names nothing.
+bool ActiveWindow(Display* display, unsigned long manager, Window& active) {
   active = 0;
+  if (manager == 0) return false;
   const Atom property = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
   if (property == 0) return false;
   Atom type = 0;
@@ -100,49 +99,6 @@ bool InClientWindow(Display* display, Window window) {
          attributes.override_redirect == False;
 }
 
-// Waits, at most `milliseconds`, until the window manager has handled every
-// event the X server sent it before now: it handles them in order, so once
-// it has answered a frame-extents request for a window of ours made now, it
-// has also handled a click the user gave another client before. Without a
-// window manager that answers such requests, one round trip to the server.
-void UntilTheWindowManagerCaughtUp(Display* display, int milliseconds) {
-  XSync(display, False);
-  if (!WindowManagerTellsDecorations()) return;
-  const Window root = DefaultRootWindow(display);
-  XSetWindowAttributes attributes{};
-  const Window probe =
-      XCreateWindow(display, root, -1, -1, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
-  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = probe;
-  request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-  request.xclient.format = 32;
-  XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-  XSync(display, False);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  for (;;) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool answered = XGetWindowProperty(display, probe, extents, 0, 4, False, AnyPropertyType, &type, &format,
-                                             &count, &after, &data) == Success &&
-                          type != None;
-    if (data != nullptr) XFree(data);
-    if (answered || std::chrono::steady_clock::now() >= end) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  XDestroyWindow(display, probe);
-  XSync(display, False);
-}
-
-// How long the judgement waits at most for the window manager to catch up:
-// a few milliseconds as a rule, more on a loaded machine; one that has hung
-// must not stall the display.
-constexpr int kCatchUpMs = 1000;
-
 }  // namespace
 
 KeyboardHolder WhoHasTheKeyboard() {
@@ -156,7 +112,8 @@ KeyboardHolder WhoHasTheKeyboard() {
   // A window read here may go meanwhile (another client's, destroyed by it):
   // its error is trapped, and it counts as nobody's.
   gdk.trap_push(gdk_display);
-  UntilTheWindowManagerCaughtUp(display, kCatchUpMs);
+  const unsigned long manager = RunningWindowManager(display);
+  UntilTheWindowManagerCaughtUp(display, manager);
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(display, &focus, &revert);
@@ -170,7 +127,7 @@ KeyboardHolder WhoHasTheKeyboard() {
   // it has just focused only as the focus event reaches it).
   const bool focus_in_client = !focus_ours && focus != None && InClientWindow(display, focus);
   Window active = 0;
-  const bool published = !focus_ours && ActiveWindow(display, active);
+  const bool published = !focus_ours && ActiveWindow(display, manager, active);
   const bool active_ours = active != 0 && Ours(display, gdk_display, active);
   gdk.trap_pop(gdk_display);
   if (focus_in_client) return KeyboardHolder::kAnotherProgram;
@@ -178,9 +135,9 @@ KeyboardHolder WhoHasTheKeyboard() {
   // A window manager that names the active window tells: with none active
   // the focus lies on a window of its own, which nobody types into.
   if (published) return active != 0 ? KeyboardHolder::kAnotherProgram : KeyboardHolder::kNobody;
-  // Otherwise (no window manager, or one that does not name the active
-  // window) the focus on nothing, on the bare root or on a window manager's
-  // own window: nobody.
+  // Otherwise (no window manager, one that does not name the active window,
+  // or one that has gone and left its properties behind) the focus on
+  // nothing, on the bare root or on a window manager's own window: nobody.
   return KeyboardHolder::kNobody;
 }
 

@@ -15,7 +15,8 @@ enum class KeyboardHolder {
 
 // Asked of the X server (the input focus, and _NET_ACTIVE_WINDOW where a
 // window manager publishes it) once the window manager has handled every
-// event the server sent it before this call (waited for a bounded time), so
+// event the server sent it before this call (waited for at most about a
+// frame, UntilTheWindowManagerCaughtUp), so
 // that a click the user gave another client just before counts although
 // the window manager may not yet have acted on it when this is asked: the
 // focus inside one of this program's windows, or its window named active,

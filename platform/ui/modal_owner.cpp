@@ -171,10 +171,13 @@ void SetFocusOnMap(void* gtk_window) {
 // window asks again as it is realized.
 wxWeakRef<wxWindow> g_owner_of_next_realized;  // OwnToolkitDialogAsRealized
 
+// A pop-up window (a menu, a tooltip, a combo box's list) is neither: no
+// window manager focuses it, so it asks for nothing and is not judged.
 int OnRealized(void*, unsigned count, const void* values, void*) {
   const ToolkitCalls& gtk = Toolkit();
   void* widget = count > 0 ? gtk.value_object(values) : nullptr;
   if (widget == nullptr || gtk.instance_is_a(widget, gtk.window_type()) == 0) return 1;  // stays
+  if (gtk.window_kind != nullptr && gtk.window_kind(widget) == kGtkWindowPopup) return 1;
   if (wxWindow* owner = g_owner_of_next_realized.get()) {
     g_owner_of_next_realized = nullptr;
     if (owner->GetHandle() != widget && gtk.set_transient_for != nullptr) gtk.set_transient_for(widget, owner->GetHandle());

@@ -20,6 +20,10 @@ struct ToolkitCalls {
   // Whether the window manager draws the window's decorations (title bar,
   // borders): GTK's own switch, kept for the window's next realisation.
   void (*set_decorated)(void* window, int decorated) = nullptr;
+  // The kind of top-level window (GtkWindowType): kGtkWindowPopup for one
+  // the window manager never manages nor focuses (override-redirect: a
+  // menu, a tooltip, a combo box's list).
+  int (*window_kind)(void* window) = nullptr;
   // GDK windows (GdkWindow*).
   void (*set_modal_hint)(void* gdk_window, int modal) = nullptr;
   // The decorations (GdkWMDecoration bits) of the window's Motif hint, which
@@ -97,5 +101,7 @@ bool IsX11Window(void* gdk_window);
 
 // GDK_WINDOW_TYPE_HINT_DIALOG.
 inline constexpr int kGdkWindowTypeHintDialog = 1;
+// GTK_WINDOW_POPUP.
+inline constexpr int kGtkWindowPopup = 1;
 
 }  // namespace Zav::ui

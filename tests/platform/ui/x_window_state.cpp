@@ -64,8 +64,12 @@ std::vector<unsigned long> Items(Display* display, Window window, const char* pr
   return items;
 }
 
+// A manager runs while the window the root's _NET_SUPPORTING_WM_CHECK names
+// exists and names itself: one that was killed leaves the root's properties.
 bool ManagerRuns(Display* display) {
-  return !Items(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty();
+  const std::vector<unsigned long> named =
+      Items(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  return named.size() == 1 && Items(display, named[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == named;
 }
 
 bool Viewable(Display* display, Window window) {
@@ -385,20 +389,32 @@ bool SettleWindowManager(int milliseconds) {
   if (!ManagerRuns(x.display)) return true;
   // The window manager handles its events in order: once it has answered a
   // request sent now, it has handled the clicks and keys sent before it.
+  // Two requests, since not every manager answers both: a frame-extents
+  // request (some list it and never answer, as fluxbox) and a move of a
+  // window it does not manage, which it carries out as asked.
   const Window root = DefaultRootWindow(x.display);
   XSetWindowAttributes attributes{};
-  const Window probe = XCreateWindow(x.display, root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent, 0,
-                                     &attributes);
+  attributes.event_mask = StructureNotifyMask;
+  const Window probe = XCreateWindow(x.display, root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                     CWEventMask, &attributes);
   XEvent request{};
   request.xclient.type = ClientMessage;
   request.xclient.window = probe;
   request.xclient.message_type = XInternAtom(x.display, "_NET_REQUEST_FRAME_EXTENTS", False);
   request.xclient.format = 32;
   XSendEvent(x.display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  XMoveWindow(x.display, probe, 1, 1);
   XSync(x.display, False);
+  const auto moved = [&] {
+    XEvent event{};
+    while (XCheckTypedWindowEvent(x.display, probe, ConfigureNotify, &event) != False) {
+      if (event.xconfigure.x == 1 && event.xconfigure.y == 1) return true;
+    }
+    return false;
+  };
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   bool answered = false;
-  while (!(answered = !Items(x.display, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).empty()) &&
+  while (!(answered = moved() || !Items(x.display, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).empty()) &&
          std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

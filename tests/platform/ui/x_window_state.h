@@ -26,7 +26,8 @@ std::optional<XWindowState> ReadXWindowState(unsigned long window);
 // (opacity alpha / 255 of 0xFFFFFFFF).
 std::uint32_t OpacityOfAlpha(int alpha);
 
-// Whether a window manager runs on $DISPLAY (it names itself on the root).
+// Whether a window manager runs on $DISPLAY (it names itself on the root,
+// with a window that exists and names itself).
 bool WindowManagerRuns();
 // The top-level client windows, bottom to top: as the window manager stacks
 // them (_NET_CLIENT_LIST_STACKING, or as their frames lie under the root
@@ -82,8 +83,9 @@ bool ActiveWithTheKeys(unsigned long window);
 // client may; false when the server refused.
 bool DestroyXWindowElsewhere(unsigned long window);
 // Waits until the window manager has handled every event the server sent it
-// so far (a frame-extents request answered), at most `milliseconds`; without
-// a window manager, one round trip to the server. False when it did not answer.
+// so far (a frame-extents request answered, or the move of a window it does
+// not manage carried out), at most `milliseconds`; without a window manager,
+// one round trip to the server. False when it did not answer.
 bool SettleWindowManager(int milliseconds);
 
 }  // namespace zav_test

@@ -1913,6 +1913,46 @@ TEST_F(DialogsOverTheFrame, AfterAMessageBoxEndsByKeyItsOwnerTakesTheKeys)
     EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
 }
 
+// View Properties opened over the frame and ended by Escape, as a user does
+// with Alt+Enter and Escape: it comes up with the keyboard and, once it has
+// ended, the frame has the keyboard again, the whole within a bound many
+// times what it takes. The display judges who holds the keyboard a dozen
+// times on the way: a judgement that waited for the answer of a window
+// manager which never gives one (one that lists frame-extents requests and
+// answers none, or one that has gone and left its marks on the root) would
+// hold the display, drawing nothing, for seconds each time.
+TEST_F(DialogsOverTheFrame, ADialogComesUpAndEndsWithoutWaitingOnTheWindowManager)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto bound = std::chrono::milliseconds(Zav::tools::ScaledMs(2500));
+    bool up = false;
+    Clock::time_point escaped{};
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        up = PumpUntil([&] { return HasTheKeyboard(d); });
+        escaped = Clock::now();
+        PressEscape(d);
+        if (!d.IsEnded()) {
+            ADD_FAILURE() << "Escape left the dialog open";
+            d.EndDialog(IDCANCEL);
+        }
+    });
+    const Clock::time_point asked = Clock::now();
+    CDiaViewProperties view;
+    view.m_nRange = 50;
+    view.m_nTimespan = 60;
+    view.m_nPlotwidth = 100;
+    EXPECT_EQ(IDCANCEL, view.DoModal());
+    Zav::platform::set_dialog_driver(nullptr);
+    EXPECT_TRUE(up) << "the dialog never had the keyboard";
+    const bool frame_back = PumpUntil([&] { return zav_test::ActiveWithTheKeys(frameX_); });
+    const Clock::time_point ended = Clock::now();
+    EXPECT_TRUE(frame_back) << "the frame never had the keyboard again: " << ActiveNow();
+    const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    EXPECT_LE(ended - asked, bound) << "up after " << ms(escaped - asked) << " ms, ended and the frame back "
+                                    << ms(ended - escaped) << " ms after Escape";
+    EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+}
+
 // Another program has the keyboard: the user clicked into another client's
 // window (a window of the test's own X connection, in the screen's corner
 // away from the frame and the dialogs) and types there. The program never

@@ -1,0 +1,140 @@
+// What the display makes of the marks a window manager leaves on the root
+// window, set by the test itself: only a manager that runs (its window
+// names itself) counts, and one that leaves a frame-extents request
+// unanswered is not waited on again until it has answered it. Judged
+// without a real window manager, which would set the marks itself.
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/popupwin.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/frame_surface.h"
+#include "platform/ui/keyboard_holder.h"
+#include "platform/ui/modal_owner.h"
+#include "platform/ui/toolkit_calls.h"
+#include "tests/platform/ui/wx_frame_fixture.h"
+#include "tests/platform/ui/x_typing_client.h"
+#include "tests/platform/ui/x_window_manager_marks.h"
+#include "tests/platform/ui/x_window_state.h"
+#include "tools/time_scale.h"
+
+namespace {
+
+using Marks = zav_test::WindowManagerMarks;
+using Zav::ui::KeyboardHolder;
+
+const char* Name(KeyboardHolder holder) {
+  switch (holder) {
+    case KeyboardHolder::kThisProgram: return "this program";
+    case KeyboardHolder::kAnotherProgram: return "another program";
+    case KeyboardHolder::kNobody: return "nobody";
+  }
+  return "?";
+}
+
+// A frame of this program and another client's window; the X focus on
+// nothing, as a window manager that has gone leaves it.
+class WindowManagerMarksOnTheRoot : public zav_test::WxLoopTest {
+ protected:
+  void SetUp() override {
+    WxLoopTest::SetUp();
+    if (Stopped()) return;
+    if (zav_test::WindowManagerRuns()) GTEST_SKIP() << "the marks are the test's own, without a window manager";
+    frame_ = new wxFrame(nullptr, wxID_ANY, "window manager marks", wxPoint(100, 100), wxSize(300, 200));
+    frame_->Show();
+    const unsigned long ours = Zav::ui::FrameXWindow(*frame_);
+    ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::WindowViewable(ours); })) << "the frame never mapped";
+    other_ = std::make_unique<zav_test::TypingClient>("another program", 1500, 800, 110, 110);
+    ASSERT_TRUE(other_->Ready()) << "no X connection for the other program";
+    ASSERT_TRUE(other_->UntilMapped(Zav::tools::ScaledMs(5000))) << "the other program's window never came up";
+    ASSERT_TRUE(zav_test::MovePointerTo(900, 600));
+    ASSERT_TRUE(zav_test::SetInputFocus(zav_test::kNoFocus));
+    // Judged once with no manager, as the display does between one manager
+    // and the next: what it knew of an earlier test's stand-in (whose
+    // window's number a new one may get again) is forgotten.
+    Zav::ui::WhoHasTheKeyboard();
+  }
+  void TearDown() override {
+    zav_test::SetInputFocus(0);
+    other_.reset();
+    if (frame_ != nullptr) frame_->Destroy();
+    zav_test::RunUntil([] { return false; }, 50);
+    WxLoopTest::TearDown();
+  }
+  wxFrame* frame_ = nullptr;
+  std::unique_ptr<zav_test::TypingClient> other_;
+};
+
+// A manager that crashed or was killed leaves _NET_SUPPORTED and
+// _NET_ACTIVE_WINDOW (naming another program's window) on the root: they
+// tell of no manager, so the focus on nothing is nobody's, and no request
+// to it is waited for. The same marks of a manager that runs do count.
+TEST_F(WindowManagerMarksOnTheRoot, OnlyTheMarksOfAManagerThatRunsCount) {
+  if (Stopped()) return;
+  struct Case {
+    const char* what;
+    Marks::Kind kind;
+    bool tells_decorations;
+    KeyboardHolder holder;
+  };
+  const std::vector<Case> cases = {
+      {"its window gone", Marks::Kind::kGone, false, KeyboardHolder::kNobody},
+      {"its window's number given to a window that does not name itself", Marks::Kind::kNamesAnother, false,
+       KeyboardHolder::kNobody},
+      {"a manager that runs", Marks::Kind::kRunning, true, KeyboardHolder::kAnotherProgram},
+  };
+  for (const Case& c : cases) {
+    const Marks marks(c.kind, other_->window());
+    ASSERT_TRUE(marks.Ready()) << c.what;
+    EXPECT_EQ(c.tells_decorations, Zav::ui::WindowManagerTellsDecorations()) << c.what;
+    EXPECT_EQ(Name(c.holder), std::string(Name(Zav::ui::WhoHasTheKeyboard()))) << c.what;
+  }
+}
+
+// A manager that lists frame-extents requests and never answers them (as
+// fluxbox): asked once, not again while that request stays unanswered; once
+// it has answered (late, as a busy one does) it is asked again.
+TEST_F(WindowManagerMarksOnTheRoot, AManagerThatLeftARequestUnansweredIsNotAskedAgainUntilItAnswers) {
+  if (Stopped()) return;
+  Marks manager(Marks::Kind::kRunning, 0);
+  ASSERT_TRUE(manager.Ready()) << "another client has the root's redirect";
+  for (int judged = 1; judged <= 3; ++judged) {
+    Zav::ui::WhoHasTheKeyboard();
+    EXPECT_EQ(1, manager.FrameExtentsRequests()) << "after judgement " << judged;
+  }
+  manager.AnswerRequests();
+  for (int judged = 1; judged <= 3; ++judged) {
+    Zav::ui::WhoHasTheKeyboard();
+    EXPECT_EQ(2, manager.FrameExtentsRequests()) << "after the late answer, judgement " << judged;
+  }
+}
+
+// A pop-up (a menu, a tooltip, a combo box's list) is a window no manager
+// focuses: realizing and showing one judges nothing.
+TEST_F(WindowManagerMarksOnTheRoot, APopUpWindowIsNotJudged) {
+  if (Stopped()) return;
+  Marks manager(Marks::Kind::kRunning, 0);
+  ASSERT_TRUE(manager.Ready()) << "another client has the root's redirect";
+  Zav::ui::WhoHasTheKeyboard();
+  ASSERT_EQ(1, manager.FrameExtentsRequests());
+  manager.AnswerRequests();  // a judgement from now on asks again
+  Zav::ui::OwnToolkitDialogAsRealized(nullptr);  // the realize and map hooks watch
+  auto* popup = new wxPopupWindow(frame_);
+  popup->SetSize(120, 80);
+  popup->Position(wxPoint(150, 150), wxSize(0, 0));
+  popup->Show();
+  const Zav::ui::ToolkitCalls& gtk = Zav::ui::Toolkit();
+  void* gdk_window = gtk.widget_window(popup->GetHandle());
+  const unsigned long shown = gdk_window != nullptr ? gtk.xid(gdk_window) : 0;
+  EXPECT_TRUE(zav_test::RunUntil([&] { return shown != 0 && zav_test::WindowViewable(shown); }))
+      << "the pop-up never mapped";
+  EXPECT_EQ(1, manager.FrameExtentsRequests()) << "the pop-up was judged";
+  popup->Destroy();
+  Zav::ui::WhoHasTheKeyboard();
+  EXPECT_EQ(2, manager.FrameExtentsRequests()) << "a judgement after the pop-up asked nothing either";
+}
+
+}  // namespace

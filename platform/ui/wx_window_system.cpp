@@ -22,7 +22,9 @@
 
 #include "platform/gdi/cairo_paint.h"
 #include "platform/gdi/gdi.h"
+#include "platform/mfc/control_messages.h"
 #include "platform/mfc/wnd.h"
+#include "platform/ui/doc_view.h"
 #include "platform/ui/frame_surface.h"
 #include "platform/ui/modal_owner.h"
 #include "platform/ui/native_menu.h"
@@ -281,12 +283,19 @@ LRESULT StateMessage(HWND handle, UINT message, WPARAM wparam, LPARAM lparam);
 // let go, the menu key and Shift+F10 ask for the context menu (the keyboard
 // with the point -1, -1); the client area is the only part a hit test finds
 // (a frame's menu bar above it); the cursor is the parent's to set first.
+// F1 asks for help on the window that has the keyboard (WM_HELP), which
+// goes up to its top-level window; there it becomes the help command, which
+// the frame routes to the application's help.
 LRESULT PointerMessage(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
   const HWND parent = ::GetParent(handle);
   switch (message) {
     case WM_MOUSEWHEEL:
     case WM_CONTEXTMENU:
       return parent != nullptr ? ::SendMessage(parent, message, wparam, lparam) : 0;
+    case WM_HELP:
+      if (parent != nullptr) return ::SendMessage(parent, message, wparam, lparam);
+      ::SendMessage(handle, WM_COMMAND, ID_HELP, 0);
+      return TRUE;
     case WM_SETCURSOR:
       return parent != nullptr ? ::SendMessage(parent, WM_SETCURSOR, wparam, lparam) : FALSE;
     case WM_RBUTTONUP: {
@@ -303,6 +312,14 @@ LRESULT PointerMessage(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) 
     case WM_SYSKEYDOWN:
       if (wparam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
         ::SendMessage(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle), -1);
+      }
+      if (message == WM_KEYDOWN && wparam == VK_F1 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0) {
+        HELPINFO info{};
+        info.cbSize = sizeof(info);
+        info.iContextType = HELPINFO_WINDOW;
+        info.iCtrlId = ::GetDlgCtrlID(handle);
+        info.hItemHandle = handle;
+        ::SendMessage(handle, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
       }
       return 0;
     default: {  // WM_NCHITTEST
@@ -355,6 +372,7 @@ LRESULT DefaultNativeHandler(HWND handle, UINT message, WPARAM wparam, LPARAM lp
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYDOWN:
+    case WM_HELP:
       return PointerMessage(handle, message, wparam, lparam);
     case WM_ERASEBKGND: {
       RECT client{};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/mfc/control_messages.h"
 #include "platform/ui/app.h"
 #include "platform/ui/wx_window_system.h"
 #include "tests/platform/mfc/resources/test_resource_ids.h"
@@ -104,6 +105,14 @@ class PointerFrame : public CFrameWnd {
     seen.push_back({WM_PALETTECHANGED, reinterpret_cast<WPARAM>(focus->m_hWnd), 0});
   }
   afx_msg void OnWindowPosChanged(WINDOWPOS* place) { places.push_back(*place); }
+  afx_msg void OnHelp() { seen.push_back({WM_COMMAND, ID_HELP, 0}); }
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == WM_HELP) {
+      const auto* info = reinterpret_cast<const HELPINFO*>(lparam);
+      seen.push_back({WM_HELP, 0, reinterpret_cast<LPARAM>(info != nullptr ? info->hItemHandle : nullptr)});
+    }
+    return CFrameWnd::WindowProc(message, wparam, lparam);
+  }
   std::vector<Seen> Of(UINT message) const {
     std::vector<Seen> found;
     for (const Seen& s : seen) {
@@ -121,6 +130,7 @@ ON_WM_SETCURSOR()
 ON_WM_QUERYNEWPALETTE()
 ON_WM_PALETTECHANGED()
 ON_WM_WINDOWPOSCHANGED()
+ON_COMMAND(ID_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 class PointerApp : public CWinApp {
@@ -189,6 +199,29 @@ TEST_F(PointerMessages, RightButtonAndMenuKeyAskForTheContextMenu) {
   ASSERT_EQ(1u, asked.size());
   EXPECT_EQ(reinterpret_cast<WPARAM>(view_->m_hWnd), asked[0].wparam);
   EXPECT_EQ(static_cast<LPARAM>(-1), static_cast<LPARAM>(static_cast<int>(asked[0].lparam))) << "from the keyboard";
+}
+
+// F1 that no window takes asks for help on the window with the keyboard: the
+// request goes up to the frame, which answers it with its help command.
+// With Shift or Ctrl it is no help request.
+TEST_F(PointerMessages, F1LeftByTheViewBecomesTheFramesHelpCommand) {
+  Zav::platform::ResetKeyState();
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = WXK_F1;
+  Send(view_->m_hWnd, key);
+  const std::vector<Seen> asked = frame_->Of(WM_HELP);
+  ASSERT_EQ(1u, asked.size());
+  EXPECT_EQ(reinterpret_cast<LPARAM>(view_->m_hWnd), asked[0].lparam) << "help on the view";
+  EXPECT_EQ(1u, frame_->Of(WM_COMMAND).size());
+
+  wxKeyEvent shifted(wxEVT_KEY_DOWN);
+  shifted.m_keyCode = WXK_F1;
+  shifted.m_shiftDown = true;
+  Zav::platform::SetKeyState(VK_SHIFT, true);
+  Send(view_->m_hWnd, shifted);
+  Zav::platform::ResetKeyState();
+  EXPECT_EQ(1u, frame_->Of(WM_HELP).size());
+  EXPECT_EQ(1u, frame_->Of(WM_COMMAND).size());
 }
 
 TEST_F(PointerMessages, HitTestAndCursorComeBeforeMouseMessages) {

@@ -13,21 +13,13 @@
 #include "platform/ui/keyboard_holder.h"
 #include "tests/platform/ui/wx_frame_fixture.h"
 #include "tests/platform/ui/x_typing_client.h"
+#include "tests/platform/ui/keyboard_holder_name.h"
 #include "tests/platform/ui/x_window_state.h"
 #include "tools/time_scale.h"
 
 namespace {
 
 using Zav::ui::KeyboardHolder;
-
-const char* Name(KeyboardHolder holder) {
-  switch (holder) {
-    case KeyboardHolder::kThisProgram: return "this program";
-    case KeyboardHolder::kAnotherProgram: return "another program";
-    case KeyboardHolder::kNobody: return "nobody";
-  }
-  return "?";
-}
 
 // A frame of this program at (100, 100), 300 x 200, and another client's
 // window at (1500, 800), 110 x 110; the screen is bare elsewhere.
@@ -87,7 +79,7 @@ TEST_F(KeyboardHolderJudged, TheWindowTheKeysReachTellsWhoseTheyAre) {
     }
     ASSERT_TRUE(zav_test::MovePointerTo(c.x, c.y)) << c.what;
     ASSERT_TRUE(zav_test::SetInputFocus(c.focus)) << c.what;
-    EXPECT_EQ(Name(c.holder), std::string(Name(Zav::ui::WhoHasTheKeyboard()))) << c.what;
+    EXPECT_EQ(zav_test::HolderName(c.holder), std::string(zav_test::HolderName(Zav::ui::WhoHasTheKeyboard()))) << c.what;
     frame.reset();
     // The toolkit hears of the reparenting before the next case.
     zav_test::RunUntil([] { return false; }, 20);

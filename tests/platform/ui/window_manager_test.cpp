@@ -18,6 +18,7 @@
 #include "tests/platform/ui/wx_frame_fixture.h"
 #include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_manager_marks.h"
+#include "tests/platform/ui/keyboard_holder_name.h"
 #include "tests/platform/ui/x_window_state.h"
 #include "tools/time_scale.h"
 
@@ -25,15 +26,6 @@ namespace {
 
 using Marks = zav_test::WindowManagerMarks;
 using Zav::ui::KeyboardHolder;
-
-const char* Name(KeyboardHolder holder) {
-  switch (holder) {
-    case KeyboardHolder::kThisProgram: return "this program";
-    case KeyboardHolder::kAnotherProgram: return "another program";
-    case KeyboardHolder::kNobody: return "nobody";
-  }
-  return "?";
-}
 
 // A frame of this program and another client's window; the X focus on
 // nothing, as a window manager that has gone leaves it.
@@ -90,7 +82,7 @@ TEST_F(WindowManagerMarksOnTheRoot, OnlyTheMarksOfAManagerThatRunsCount) {
     const Marks marks(c.kind, other_->window());
     ASSERT_TRUE(marks.Ready()) << c.what;
     EXPECT_EQ(c.tells_decorations, Zav::ui::WindowManagerTellsDecorations()) << c.what;
-    EXPECT_EQ(Name(c.holder), std::string(Name(Zav::ui::WhoHasTheKeyboard()))) << c.what;
+    EXPECT_EQ(zav_test::HolderName(c.holder), std::string(zav_test::HolderName(Zav::ui::WhoHasTheKeyboard()))) << c.what;
   }
 }
 

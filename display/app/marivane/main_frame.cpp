@@ -360,7 +360,8 @@ void CMainFrame::LoadSettings(ISettingsProvider* provider)
         path = Zav::platform::ToBackslashPath(path).c_str();
     }
     if (path.IsEmpty() || !FileExists(path)) {
-        path = doc->m_ProjectSettings.GetEntryPath(0, 0, false);
+        // The controller may have written the project's path in the '/' form.
+        path = Zav::platform::ToBackslashPath(doc->m_ProjectSettings.GetEntryPath(0, 0, false)).c_str();
         if (path.IsEmpty() || !FileExists(path)) {
             path = CMarivaneDoc::DefaultColourMapPath();
         }

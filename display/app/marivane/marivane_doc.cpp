@@ -25,6 +25,7 @@
 #include "survey_config/lists/obs_def.h"
 #include "survey_config/records/record_types.h"
 #include "survey_config/units/quantity_types.h"
+#include "platform/win32/path_mapping.h"
 
 using Zav::display::DocumentLockGuard;
 using Zav::display::Waits;
@@ -99,7 +100,7 @@ CMarivaneDoc::CMarivaneDoc()
     m_ValueFilter.SetWindowSize(5);
     m_ValueFilter.m_factor = 1.0;
 
-    m_strColorMapPath = m_ProjectSettings.GetEntryPath(0, 0, false);
+    m_strColorMapPath = Zav::platform::ToBackslashPath(m_ProjectSettings.GetEntryPath(0, 0, false)).c_str();
     if (m_strColorMapPath.IsEmpty() || !FileExists(m_strColorMapPath)) {
         m_strColorMapPath = DefaultColourMapPath();
     }

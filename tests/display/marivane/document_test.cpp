@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -329,6 +330,35 @@ TEST_F(MarivaneSettings, AStoredColourMapOfEitherFormLoads)
         EXPECT_EQ(2, f.doc->m_ColorScale.GetRangeCount()) << stored;
         EXPECT_EQ(1, f.doc->m_ViewProperties.VP_RainbowColor) << stored;
     }
+}
+
+// Without a stored map, the project's colour map loads, also when the
+// controller wrote its path in the '/' form; the document keeps the
+// backslash form that the system properties dialog shows.
+TEST_F(MarivaneSettings, TheProjectsColourMapOfEitherFormLoads)
+{
+    const std::string map = f.folder + "/project.clr";
+    std::ofstream(map) << "0 0 0 255 10 0 255 0\n10 0 255 0 20 255 0 0\n";
+    std::string backslashed = map;
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    store->WriteDword("Version", 1003);
+    store->WriteInt("VP_RainbowColor", 1);
+    store->WriteString("Colormap FilePath", CString((f.folder + "/gone.clr").c_str()));
+    CProjectSettings& project = f.doc->m_ProjectSettings;
+    const int single = project.SingleColourMap;
+    char common[sizeof project.CommonColourMap];
+    std::memcpy(common, project.CommonColourMap, sizeof common);
+    project.SingleColourMap = 1;
+    for (const std::string& written : {map, backslashed}) {
+        std::memset(project.CommonColourMap, 0, sizeof project.CommonColourMap);
+        std::memcpy(project.CommonColourMap, written.c_str(), std::min(written.size(), sizeof common - 1));
+        f.doc->m_ColorScale.Load(CString());
+        frame.LoadSettings(store.get());
+        EXPECT_STREQ(backslashed.c_str(), f.doc->m_strColorMapPath.GetString()) << written;
+        EXPECT_EQ(2, f.doc->m_ColorScale.GetRangeCount()) << written;
+    }
+    project.SingleColourMap = single;
+    std::memcpy(project.CommonColourMap, common, sizeof common);
 }
 
 // ---- Start-up values ---------------------------------------------------------------------------

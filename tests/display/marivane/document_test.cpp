@@ -310,6 +310,16 @@ TEST_F(MarivaneSettings, AMissingColourMapEmptiesThePathAndSwitchesColouringOff)
     EXPECT_FALSE(f.doc->m_strColorMapPath.IsEmpty());
 }
 
+// Writes a colour map of two ranges over 0 to 20 m at `path`; the path in
+// the backslash form.
+std::string WriteTwoRangeMap(const std::string& path)
+{
+    std::ofstream(path) << "0 0 0 255 10 0 255 0\n10 0 255 0 20 255 0 0\n";
+    std::string backslashed = path;
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    return backslashed;
+}
+
 // The stored colour-map path loads in the form the file dialog gives it
 // (backslashes) and in the '/' form a Linux tool may have written; the
 // document keeps the backslash form that the system properties dialog
@@ -317,9 +327,7 @@ TEST_F(MarivaneSettings, AMissingColourMapEmptiesThePathAndSwitchesColouringOff)
 TEST_F(MarivaneSettings, AStoredColourMapOfEitherFormLoads)
 {
     const std::string map = f.folder + "/stored.clr";
-    std::ofstream(map) << "0 0 0 255 10 0 255 0\n10 0 255 0 20 255 0 0\n";
-    std::string backslashed = map;
-    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    const std::string backslashed = WriteTwoRangeMap(map);
     store->WriteDword("Version", 1003);
     store->WriteInt("VP_RainbowColor", 1);
     for (const std::string& stored : {backslashed, map}) {
@@ -338,9 +346,7 @@ TEST_F(MarivaneSettings, AStoredColourMapOfEitherFormLoads)
 TEST_F(MarivaneSettings, TheProjectsColourMapOfEitherFormLoads)
 {
     const std::string map = f.folder + "/project.clr";
-    std::ofstream(map) << "0 0 0 255 10 0 255 0\n10 0 255 0 20 255 0 0\n";
-    std::string backslashed = map;
-    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    const std::string backslashed = WriteTwoRangeMap(map);
     store->WriteDword("Version", 1003);
     store->WriteInt("VP_RainbowColor", 1);
     store->WriteString("Colormap FilePath", CString((f.folder + "/gone.clr").c_str()));

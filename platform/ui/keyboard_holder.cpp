@@ -99,9 +99,26 @@ bool InClientWindow(Display* display, Window window) {
          attributes.override_redirect == False;
 }
 
+// Whether `window` is `top` or lies inside it.
+bool Within(Display* display, Window window, Window top) {
+  const Window root = DefaultRootWindow(display);
+  // Bounded: a window tree changing under the walk cannot keep it going.
+  for (int depth = 0; depth < 64 && window != 0 && window != root; ++depth) {
+    if (window == top) return true;
+    if (!ParentOf(display, window, window)) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 KeyboardHolder WhoHasTheKeyboard() {
+  bool in_window = false;
+  return WhoHasTheKeyboard(0, in_window);
+}
+
+KeyboardHolder WhoHasTheKeyboard(unsigned long window, bool& in_window) {
+  in_window = false;
   const ToolkitCalls& gdk = Toolkit();
   void* gdk_display = gdk.default_display != nullptr ? gdk.default_display() : nullptr;
   if (!IsX11Display(gdk_display) || gdk.lookup_xid == nullptr || gdk.trap_push == nullptr || gdk.trap_pop == nullptr) {
@@ -120,8 +137,12 @@ KeyboardHolder WhoHasTheKeyboard() {
   // Focus on the pointer's root (or on the root itself) sends the keys to
   // the window under the pointer: that one tells.
   const Window root = DefaultRootWindow(display);
-  if (focus == PointerRoot || focus == root) focus = WindowUnderPointer(display);
+  // The keys that follow the pointer are not the window's: the pointer may
+  // leave it any moment.
+  const bool follows_pointer = focus == PointerRoot || focus == root;
+  if (follows_pointer) focus = WindowUnderPointer(display);
   const bool focus_ours = focus != None && Ours(display, gdk_display, focus);
+  in_window = focus_ours && !follows_pointer && window != 0 && Within(display, focus, window);
   // The window manager has caught up: the focus in another client's window
   // tells even while it still names one of ours active (it names the window
   // it has just focused only as the focus event reaches it).

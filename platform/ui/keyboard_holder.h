@@ -25,5 +25,9 @@ enum class KeyboardHolder {
 // naming another window active, is another program. Without an X11 display
 // the toolkit's own, which this cannot judge: kThisProgram.
 KeyboardHolder WhoHasTheKeyboard();
+// The same, and in `in_window` whether the X input focus lies on the X
+// window `window` (a top-level window of this program) or one of its
+// children (not while the focus follows the pointer).
+KeyboardHolder WhoHasTheKeyboard(unsigned long window, bool& in_window);
 
 }  // namespace Zav::ui

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/mfc/modal_loop.h"
@@ -48,8 +49,15 @@ void* RealisedGdkWindow(wxWindow& window) {
   return gdk_window;
 }
 
-// The time an activation carries, or nothing when it would take the
-// keyboard from another program. While the display holds the keyboard at
+KeyboardJudgementHooks g_hooks;  // a test's; the UI thread's
+
+unsigned long XWindowOf(void* gdk_window) {
+  return gdk_window != nullptr && IsX11Window(gdk_window) && Toolkit().xid != nullptr ? Toolkit().xid(gdk_window) : 0;
+}
+
+// The time an activation of `gdk_window` carries, or nothing when no
+// request is to go: it would take the keyboard from another program, or
+// the window has the keys already. While the display holds the keyboard at
 // the moment of asking (one of its windows active or focused, also just
 // activated by the window manager), the X server's time, read when the
 // display answers the user's latest action (a key that ended the inner
@@ -68,6 +76,11 @@ void* RealisedGdkWindow(wxWindow& window) {
 // one after it makes the time stale for a window manager that judges times.
 // A report that one of our windows was activated may arrive after the user
 // clicked elsewhere, so it proves nothing by itself.
+// A window that has the keys already is not asked for again: a click the
+// user gives another program just after this judgement would reach the
+// window manager before such a request, which a manager that judges no
+// times (fluxbox, openbox and xfwm4 as they run by default) would grant,
+// taking the keyboard back from the program the user went on to.
 std::optional<unsigned> ActivationTime(void* gdk_window) {
   const ToolkitCalls& gdk = Toolkit();
   if (!IsX11Window(gdk_window)) return 0u;  // no X time to give on another backend
@@ -78,13 +91,16 @@ std::optional<unsigned> ActivationTime(void* gdk_window) {
     void* display = gdk.default_display != nullptr ? gdk.default_display() : nullptr;
     time = display != nullptr && gdk.user_time != nullptr ? gdk.user_time(display) : 0;
   }
-  if (WhoHasTheKeyboard() == KeyboardHolder::kAnotherProgram) return std::nullopt;
+  bool has_the_keys = false;
+  if (WhoHasTheKeyboard(XWindowOf(gdk_window), has_the_keys) == KeyboardHolder::kAnotherProgram || has_the_keys) {
+    return std::nullopt;
+  }
   return time;
 }
 
 // Activates the mapped top-level `gtk_window` now, unless that would take
-// the keyboard from another program (ActivationTime); false when it is not
-// mapped or the toolkit lacks the calls.
+// the keyboard from another program or it has the keys (ActivationTime);
+// false when it is not mapped or the toolkit lacks the calls.
 bool ActivateMapped(void* gtk_window) {
   const ToolkitCalls& gtk = Toolkit();
   if (gtk_window == nullptr || gtk.mapped == nullptr || gtk.widget_window == nullptr || gtk.focus == nullptr) {
@@ -93,7 +109,9 @@ bool ActivateMapped(void* gtk_window) {
   if (gtk.mapped(gtk_window) == 0) return false;
   void* gdk_window = gtk.widget_window(gtk_window);
   if (gdk_window == nullptr) return false;
+  if (g_hooks.judging) g_hooks.judging(XWindowOf(gdk_window), false);
   const std::optional<unsigned> time = ActivationTime(gdk_window);
+  if (g_hooks.decided) g_hooks.decided(XWindowOf(gdk_window), time.has_value());
   if (time) {
     gtk.focus(gdk_window, *time);
     // Sent now: a window manager acts on the request as it reaches it,
@@ -206,6 +224,7 @@ int OnMapped(void*, unsigned count, const void* values, void*) {
   }
   void* top = gtk.widget_toplevel != nullptr ? gtk.widget_toplevel(widget) : nullptr;
   if (top == nullptr || top == widget || gtk.object_get_data(top, kAsksOnMap) != &g_asks_unjudged) return 1;
+  if (g_hooks.judging && gtk.widget_window != nullptr) g_hooks.judging(XWindowOf(gtk.widget_window(top)), true);
   if (WhoHasTheKeyboard() == KeyboardHolder::kAnotherProgram) AskOnMap(top, false);
   gtk.object_set_data(top, kAsksOnMap, &g_judged_again);
   return 1;
@@ -305,6 +324,8 @@ void OwnToolkitDialogAsRealized(wxWindow* owner) {
 }
 
 unsigned long ActivationsDecided() { return g_activations_decided; }
+
+void SetKeyboardJudgementHooks(KeyboardJudgementHooks hooks) { g_hooks = std::move(hooks); }
 
 void AskForKeyboardOnMap(wxWindow& window) {
   WatchRealizedWindows();

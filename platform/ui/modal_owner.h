@@ -5,6 +5,8 @@
 // window manager's own raise of the owner never hides it.
 #pragma once
 
+#include <functional>
+
 #include "platform/mfc/window_messages.h"
 
 class wxWindow;
@@ -68,6 +70,18 @@ void OwnToolkitDialogAsRealized(wxWindow* owner);
 // the keyboard from another program): what a test waits for before it
 // judges where the keyboard went.
 unsigned long ActivationsDecided();
+
+// A test's hooks into these judgements, to make a race with the user and
+// the window manager happen in a chosen order: `judging` before a top-level
+// window (its X window) is judged, as its map request is about to go out
+// (`mapping`) or as the display is about to activate it; `decided` once an
+// activation is decided, with whether a request goes to the window manager,
+// before it goes. Empty hooks put the plain judgements back.
+struct KeyboardJudgementHooks {
+  std::function<void(unsigned long x_window, bool mapping)> judging;
+  std::function<void(unsigned long x_window, bool asking)> decided;
+};
+void SetKeyboardJudgementHooks(KeyboardJudgementHooks hooks);
 
 // Before the top-level `window` is shown (after MarkModal): it asks the
 // window manager for the keyboard as it maps unless another program holds

@@ -2060,6 +2060,51 @@ TEST_F(DialogsWhileAnotherProgramTypes, EndingUnderANestedDialogLeavesTheKeyboar
     ForgetTheClose();
 }
 
+// Refresh Rate open with the keys in its edit; the user clicks into the
+// other program, then back on Refresh Rate's title bar: the edit has the
+// focus again, and the digits typed go into it. Without a window manager a
+// click gives no window the keys, and there is no title bar to click.
+TEST_F(DialogsWhileAnotherProgramTypes, ADialogTheUserComesBackToHasTheFocusWhereItWas)
+{
+    CDiaDspRefreshRate rate(nullptr, 0.1f, 10.0f);
+    rate.m_fRate = 1.0f;
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        Keyboard keys(d);
+        ASSERT_EQ(49007, keys.Focus()) << "Refresh Rate came up with the focus elsewhere";
+        if (!zav_test::WindowManagerRuns()) {
+            d.EndDialog(IDCANCEL);
+            return;
+        }
+        ASSERT_NO_FATAL_FAILURE(ClickIntoTheOtherProgram());
+        const unsigned long window = XWindowOf(d.m_hWnd);
+        const std::optional<zav_test::RootRect> at = zav_test::RectOnRoot(window);
+        ASSERT_TRUE(at.has_value());
+        const std::vector<unsigned long> extents = zav_test::PropertyItems(window, "_NET_FRAME_EXTENTS", "CARDINAL");
+        ASSERT_EQ(4u, extents.size()) << "the window manager tells no frame extents";
+        wxUIActionSimulator user;
+        user.MouseMove(at->x + at->width / 2, at->y - static_cast<int>(extents[2]) / 2);
+        Zav::ui::SyncWithServer();
+        user.MouseClick();
+        Zav::ui::SyncWithServer();
+        EXPECT_TRUE(zav_test::SettleWindowManager(Zav::tools::ScaledMs(5000))) << "the window manager did not answer";
+        ASSERT_TRUE(keys.Until([&] { return HasTheKeyboard(d); })) << "the click never brought the dialog back: "
+                                                                   << ActiveNow();
+        EXPECT_EQ(49007, keys.Focus()) << "the focus moved as the dialog came back";
+        keys.Press('a', wxMOD_CONTROL);
+        keys.Type("34");
+        keys.Settle();
+        CString text;
+        d.GetDlgItemText(49007, text);
+        EXPECT_STREQ("34", text.GetString()) << "the digits went elsewhere";
+        if (!d.IsEnded()) {
+            d.EndDialog(IDCANCEL);
+        }
+    });
+    EXPECT_EQ(IDCANCEL, rate.DoModal());
+    Zav::platform::set_dialog_driver(nullptr);
+    EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+}
+
 // 20 and Enter in Refresh Rate, and at once (before the program has read
 // the Enter) a click into the other program: the range box comes up after
 // the click and does not take the keyboard.
@@ -2164,6 +2209,139 @@ TEST_F(DialogsWhileAnotherProgramTypes, ARangeBoxThatCameUpBeforeAClickElsewhere
     ExpectTheOtherProgramKeepsTheKeys("after the range box and Refresh Rate ended");
     ForgetTheClose();
 }
+
+// Until the X server's clock has moved on from its time now (read through
+// `window`): a click after that is later, to the millisecond of the
+// server's times, than a request the display made before.
+bool UntilTheServerClockMovesOn(CWnd& window)
+{
+    const Zav::ui::ToolkitCalls& gdk = Zav::ui::Toolkit();
+    wxWindow* shown = Zav::ui::WxWindowOf(window.m_hWnd);
+    void* gdk_window = shown != nullptr && gdk.widget_window != nullptr ? gdk.widget_window(shown->GetHandle()) : nullptr;
+    if (gdk_window == nullptr || gdk.server_time == nullptr) {
+        return false;
+    }
+    const unsigned now = gdk.server_time(gdk_window);
+    return UntilInTheServer([&] { return gdk.server_time(gdk_window) != now; });
+}
+
+// The points in the range box's coming up where the user's click into the
+// other program reaches the window manager, made to happen there by the
+// display's judgement hooks: before the box's map request goes out; after
+// the box mapped (and a window manager gave it the keys) but before the
+// display judges its own activation of it; and after that judgement, before
+// the request it decided on would go out.
+enum class ClickReaches { kBeforeTheMap, kBeforeTheActivationIsJudged, kAfterTheActivationWasJudged };
+
+struct RangeBoxRace {
+    ClickReaches click;
+    const char* name;
+};
+
+class RangeBoxRaces : public DialogsWhileAnotherProgramTypes, public testing::WithParamInterface<RangeBoxRace> {};
+
+// The hooks put back whatever the case's end.
+struct JudgementHooksSet {
+    explicit JudgementHooksSet(Zav::ui::KeyboardJudgementHooks hooks)
+    {
+        Zav::ui::SetKeyboardJudgementHooks(std::move(hooks));
+    }
+    ~JudgementHooksSet() { Zav::ui::SetKeyboardJudgementHooks({}); }
+    JudgementHooksSet(const JudgementHooksSet&) = delete;
+    JudgementHooksSet& operator=(const JudgementHooksSet&) = delete;
+};
+
+// 20 and Enter in Refresh Rate; the click into the other program reaches the
+// window manager at the chosen point: the range box never has the keys after
+// it, and the other program keeps them.
+TEST_P(RangeBoxRaces, TheRangeBoxNeverTakesTheKeyboardAfterAClickElsewhere)
+{
+    const ClickReaches when = GetParam().click;
+    Zav::ui::InstallDesktopHooks();
+    CDiaDspRefreshRate rate(nullptr, 0.1f, 10.0f);
+    rate.m_fRate = 1.0f;
+    bool clicked = false;
+    bool judged = false;
+    unsigned long box = 0;
+    Zav::platform::set_dialog_driver([&](CDialog& d) {
+        Keyboard keys(d);
+        const unsigned long owner = XWindowOf(d.m_hWnd);
+        ASSERT_NO_FATAL_FAILURE(TypeARateOutOfRange(keys));
+        // Inside the display's judgement: the toolkit does not run, and the
+        // window manager and the other program act meanwhile.
+        const auto click = [&] {
+            clicked = true;
+            other_->Click();
+            EXPECT_TRUE(other_->UntilClickArrived(Zav::tools::ScaledMs(5000)))
+                << "the click never reached the other program";
+            EXPECT_TRUE(other_->UntilItHasTheKeys(Zav::tools::ScaledMs(5000)))
+                << "the other program never had the keys after the click: " << ActiveNow();
+        };
+        Zav::ui::KeyboardJudgementHooks hooks;
+        hooks.judging = [&](unsigned long window, bool mapping) {
+            if (clicked || window == owner || window == frameX_) {
+                return;
+            }
+            box = window;
+            if (when == ClickReaches::kBeforeTheMap) {
+                if (mapping) {
+                    click();
+                }
+                return;
+            }
+            if (mapping) {
+                return;
+            }
+            // A window manager gives the box the keys as it maps; without
+            // one only the display itself would.
+            if (zav_test::WindowManagerRuns()) {
+                EXPECT_TRUE(UntilInTheServer([window] { return zav_test::ActiveWithTheKeys(window); }))
+                    << "the range box never had the keys as it came up: " << ActiveNow();
+            }
+            if (when == ClickReaches::kBeforeTheActivationIsJudged) {
+                click();
+            }
+        };
+        hooks.decided = [&](unsigned long window, bool asking) {
+            if (!clicked && window == box && when == ClickReaches::kAfterTheActivationWasJudged) {
+                // The user's click comes later than the request, to the
+                // millisecond of the X server's times.
+                if (asking) {
+                    EXPECT_TRUE(UntilTheServerClockMovesOn(d)) << "the X server's clock stood still";
+                }
+                click();
+            }
+        };
+        const JudgementHooksSet set(std::move(hooks));
+        InsideNativeLoop ended([owner, &clicked] { return clicked && !zav_test::TransientsOf(owner).empty(); },
+                               [&] {
+                                   ExpectTheOtherProgramKeepsTheKeys("after the click that raced the range box");
+                                   EXPECT_FALSE(zav_test::KeysGoTo(box)) << "the range box has the keys";
+                                   judged = true;
+                                   EndTheDisplay(); // the user cannot answer it by a key
+                               });
+        ASSERT_TRUE(zav_test::PressKeyThroughServer(0xff0d)) << "no XTest for the Enter key"; // XK_Return
+        ASSERT_TRUE(keys.Until([&] { return ended.done() && zav_test::TransientsOf(owner).empty(); }))
+            << "no range box over the dialog, or it never ended";
+        if (!d.IsEnded()) {
+            d.EndDialog(IDCANCEL);
+        }
+    });
+    EXPECT_EQ(IDCANCEL, rate.DoModal());
+    Zav::platform::set_dialog_driver(nullptr);
+    Zav::ui::RemoveDesktopHooks();
+    EXPECT_TRUE(clicked) << "the display never judged the range box";
+    EXPECT_TRUE(judged);
+    ExpectTheOtherProgramKeepsTheKeys("after the range box and Refresh Rate ended");
+    ForgetTheClose();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClickElsewhere, RangeBoxRaces,
+    testing::Values(RangeBoxRace{ClickReaches::kBeforeTheMap, "BeforeTheBoxMaps"},
+                    RangeBoxRace{ClickReaches::kBeforeTheActivationIsJudged, "BeforeTheDisplayJudgesItsActivation"},
+                    RangeBoxRace{ClickReaches::kAfterTheActivationWasJudged, "AfterTheDisplayJudgedItsActivation"}),
+    [](const testing::TestParamInfo<RangeBoxRace>& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -442,6 +442,7 @@ int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
             // Once a second: an object the display met broken ends the run
             // here too, whichever side met it.
             survey.CheckObjectsWhole();
+            session.CheckEventsWhole();
             ++results;
             allAcknowledged = SendQuietly(session, CMD_RES_UPDATE, options.timeoutMs) && allAcknowledged;
         }
@@ -455,6 +456,7 @@ int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     survey.CheckObjectsWhole();
+    session.CheckEventsWhole();
     std::cout << "wrote " << depths << " depth records, " << results << " results, " << fixes << " fixes"
               << (allAcknowledged ? ", every command acknowledged" : ", a command was not acknowledged") << std::endl;
     if (!options.screenshot.empty()) {

@@ -180,6 +180,16 @@ std::optional<std::string> ControllerSession::BrokenLink()
     return std::nullopt;
 }
 
+void ControllerSession::CheckEventsWhole() const
+{
+    const int broken = link_.FindBrokenEvent();
+    if (broken >= 0) {
+        throw std::runtime_error("the event " + std::string(Prefix().GetString()) +
+                                 Zav::ChildProcessCodes::EventSuffix(broken) +
+                                 " is broken: it was found shrunk by another process");
+    }
+}
+
 bool ControllerSession::WaitForClose(DWORD timeoutMs)
 {
     return link_.IsEventSignalled(EVT_CLOSE, timeoutMs);

@@ -84,6 +84,10 @@ public:
     // whole. Only after the child's end: the look at the command event
     // signals it.
     std::optional<std::string> BrokenLink();
+    // Throws, naming it, when one of the link's events was shrunk away by
+    // another process: no signal passes through it any more, which the
+    // waits of either side would otherwise take for a time-out or nothing.
+    void CheckEventsWhole() const;
 
 private:
     // As CChildProcess::NotifyNewSettings, but the child's end also ends the

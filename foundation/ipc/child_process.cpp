@@ -14,6 +14,7 @@
 #include "platform/mfc/exception.h"
 #include "platform/win32/environment_strings.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/object_reference.h"
 #include "platform/win32/process.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/top_level_windows.h"
@@ -245,6 +246,18 @@ bool CChildProcess::ResetEvent(int index)
         return false;
     }
     return ::ResetEvent(EventAt(index)->GetHandle()) != FALSE;
+}
+
+int CChildProcess::FindBrokenEvent() const
+{
+    for (int index = 0; index < m_events.GetSize(); ++index) {
+        const CIpcEvent* event = EventAt(index);
+        if (event != nullptr && event->GetHandle() != nullptr &&
+            Zav::platform::ObjectReference(event->GetHandle()).Broken()) {
+            return index;
+        }
+    }
+    return -1;
 }
 
 HANDLE CChildProcess::GetEventHandle(int index)

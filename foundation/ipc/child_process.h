@@ -79,6 +79,11 @@ public:
     bool WaitForEvent(int index, DWORD timeoutMs, DWORD& waitResult);
     // True when WaitForEvent succeeded with WAIT_OBJECT_0.
     bool IsEventSignalled(int index, DWORD timeoutMs);
+    // The first of the link's events whose shared record another process
+    // shrank away (every wait and signal on it fails from then on), from
+    // either side; -1 while all are whole or none is open. Takes and changes
+    // nothing: an event's signal stays for its waiter.
+    int FindBrokenEvent() const;
 
     // ---- Commands --------------------------------------------------------
     // Parent side: writes the command record (the code, 36 zero bytes) under

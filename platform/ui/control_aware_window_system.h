@@ -9,7 +9,7 @@
 #include <map>
 
 #include "platform/mfc/window_system.h"
-#include "platform/ui/modal_owner.h"
+#include "platform/ui/keyboard_policy.h"
 #include "platform/ui/native_dialog_control.h"
 
 namespace Zav::ui {

@@ -18,6 +18,7 @@
 #include "platform/mfc/modal_loop.h"
 #include "platform/mfc/ui_hooks.h"
 #include "platform/mfc/wnd.h"
+#include "platform/ui/keyboard_policy.h"
 #include "platform/ui/modal_owner.h"
 #include "platform/ui/native_modal_loop.h"
 #include "platform/ui/wx_window_system.h"
@@ -77,7 +78,7 @@ int ShowDialog(HWND owner, const char* text, const char* caption, UINT type) {
   int answer = wxID_CANCEL;
   {
     const NativeModalLoop modal([&dialog] { CancelNativeMessageDialog(dialog.GetHandle()); },
-                                [&dialog] { return ActivateWhenMapped(dialog.GetHandle()); });
+                                [&dialog] { return DecideActivationOnceMapped(dialog.GetHandle()); });
     const RunningModalWindow running(dialog);
     answer = dialog.ShowModal();
   }

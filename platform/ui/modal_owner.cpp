@@ -1,5 +1,6 @@
 // Owners of modal windows and the window manager's hints for them, given
-// through the toolkit's own calls (toolkit_calls.h).
+// through the toolkit's own calls (toolkit_calls.h); the keyboard itself is
+// judged by the keyboard policy (keyboard_policy.h).
 #include "platform/ui/modal_owner.h"
 
 #include <wx/event.h>
@@ -8,13 +9,11 @@
 #include <wx/window.h>
 
 #include <algorithm>
-#include <optional>
-#include <utility>
 #include <vector>
 
 #include "platform/mfc/modal_loop.h"
 #include "platform/mfc/wnd.h"
-#include "platform/ui/keyboard_holder.h"
+#include "platform/ui/keyboard_policy.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/toolkit_calls.h"
 #include "platform/ui/wx_window_system.h"
@@ -31,7 +30,6 @@ struct Running {
   const void* key;
 };
 std::vector<Running> g_running_modal;  // innermost last; the UI thread's
-unsigned long g_activations_decided = 0;  // the UI thread's
 
 bool IsOnScreen(HWND window) { return window != nullptr && ::IsWindow(window) && WxWindowOf(window) != nullptr; }
 
@@ -47,81 +45,6 @@ void* RealisedGdkWindow(wxWindow& window) {
     gdk_window = gtk.widget_window(widget);
   }
   return gdk_window;
-}
-
-KeyboardJudgementHooks g_hooks;  // a test's; the UI thread's
-
-unsigned long XWindowOf(void* gdk_window) {
-  return gdk_window != nullptr && IsX11Window(gdk_window) && Toolkit().xid != nullptr ? Toolkit().xid(gdk_window) : 0;
-}
-
-// The time an activation of `gdk_window` carries, or nothing when no
-// request is to go: it would take the keyboard from another program, or
-// the window has the keys already. While the display holds the keyboard at
-// the moment of asking (one of its windows active or focused, also just
-// activated by the window manager), the X server's time, read when the
-// display answers the user's latest action (a key that ended the inner
-// window, a click the window manager answered by activating an owner): the
-// press's own time is older than the focus change the window manager makes
-// itself meanwhile (xfwm4 passes the focus on as a window unmaps, with its
-// own later time), and the X server ignores a focus request older than the
-// last change. The same when nobody holds it (no window manager gives a new
-// window the focus). While another program holds it, none: the user went on
-// there after the action that opened the window (a window manager without
-// focus-stealing prevention, as xfwm4 and openbox run by default, would
-// grant even the time of that older action).
-// The time is read first and the holder judged after the window manager
-// has caught up with what the server sent it until then: a click into
-// another client before that time is seen here and refuses the activation,
-// one after it makes the time stale for a window manager that judges times.
-// A report that one of our windows was activated may arrive after the user
-// clicked elsewhere, so it proves nothing by itself.
-// A window that has the keys already is not asked for again: a click the
-// user gives another program just after this judgement would reach the
-// window manager before such a request, which a manager that judges no
-// times (fluxbox, openbox and xfwm4 as they run by default) would grant,
-// taking the keyboard back from the program the user went on to.
-std::optional<unsigned> ActivationTime(void* gdk_window) {
-  const ToolkitCalls& gdk = Toolkit();
-  if (!IsX11Window(gdk_window)) return 0u;  // no X time to give on another backend
-  unsigned time = 0;
-  if (gdk.server_time != nullptr) {
-    time = gdk.server_time(gdk_window);
-  } else {
-    void* display = gdk.default_display != nullptr ? gdk.default_display() : nullptr;
-    time = display != nullptr && gdk.user_time != nullptr ? gdk.user_time(display) : 0;
-  }
-  bool has_the_keys = false;
-  if (WhoHasTheKeyboard(XWindowOf(gdk_window), has_the_keys) == KeyboardHolder::kAnotherProgram || has_the_keys) {
-    return std::nullopt;
-  }
-  return time;
-}
-
-// Activates the mapped top-level `gtk_window` now, unless that would take
-// the keyboard from another program or it has the keys (ActivationTime);
-// false when it is not mapped or the toolkit lacks the calls.
-bool ActivateMapped(void* gtk_window) {
-  const ToolkitCalls& gtk = Toolkit();
-  if (gtk_window == nullptr || gtk.mapped == nullptr || gtk.widget_window == nullptr || gtk.focus == nullptr) {
-    return false;
-  }
-  if (gtk.mapped(gtk_window) == 0) return false;
-  void* gdk_window = gtk.widget_window(gtk_window);
-  if (gdk_window == nullptr) return false;
-  if (g_hooks.judging) g_hooks.judging(XWindowOf(gdk_window), false);
-  const std::optional<unsigned> time = ActivationTime(gdk_window);
-  if (g_hooks.decided) g_hooks.decided(XWindowOf(gdk_window), time.has_value());
-  if (time) {
-    gtk.focus(gdk_window, *time);
-    // Sent now: a window manager acts on the request as it reaches it,
-    // mostly whatever time it carries, so one left in the output buffer
-    // while the display goes on could reach it after the user went on to
-    // another program.
-    SyncWithServer();
-  }
-  ++g_activations_decided;
-  return true;
 }
 
 // Whether a running modal loop keeps `window` from the keyboard: it is
@@ -150,8 +73,8 @@ class ActivationGuard : public wxEventFilter {
     const Running& innermost = g_running_modal.back();
     if (activated != nullptr && innermost.window && HeldByModalLoop(*activated, innermost)) {
       // The window manager has given the display the keyboard, unless the
-      // user has gone on to another program since (ActivationTime).
-      ActivateMapped(innermost.window->GetHandle());
+      // user has gone on to another program since (DecideActivationOnceMapped).
+      DecideActivationOnceMapped(innermost.window->GetHandle());
     }
     return Event_Skip;
   }
@@ -159,94 +82,8 @@ class ActivationGuard : public wxEventFilter {
 
 ActivationGuard g_guard;
 
-// The mark of a top-level window that asked for the keyboard as it was
-// realized, kept with the window until its map request has gone out
-// (OnMapped): its value says whether it was judged again for this map yet.
-constexpr char kAsksOnMap[] = "zav-asks-for-keyboard-on-map";
-char g_asks_unjudged;
-char g_judged_again;
-
-// Whether top-level `gtk_window` asks the window manager for the keyboard as
-// it maps. When not, it is not marked modal either: xfwm4 gives a new modal
-// window the focus whatever its time.
-void AskOnMap(void* gtk_window, bool ask) {
-  const ToolkitCalls& gtk = Toolkit();
-  const int focus_on_map = ask ? 1 : 0;
-  if (gtk.set_focus_on_map != nullptr) gtk.set_focus_on_map(gtk_window, focus_on_map);
-  void* gdk_window = gtk.widget_window != nullptr ? gtk.widget_window(gtk_window) : nullptr;
-  if (gdk_window != nullptr && gtk.set_gdk_focus_on_map != nullptr) gtk.set_gdk_focus_on_map(gdk_window, focus_on_map);
-  if (!ask && gdk_window != nullptr && gtk.set_modal_hint != nullptr) gtk.set_modal_hint(gdk_window, 0);
-  if (gtk.object_set_data != nullptr) gtk.object_set_data(gtk_window, kAsksOnMap, ask ? &g_asks_unjudged : nullptr);
-}
-
-// Not while another program holds the keyboard.
-void SetFocusOnMap(void* gtk_window) {
-  AskOnMap(gtk_window, WhoHasTheKeyboard() != KeyboardHolder::kAnotherProgram);
-}
-
-// The toolkit's own dialogs (the message box, the file chooser) are made
-// and realized inside their loops, just before they map: each top-level
-// window asks again as it is realized.
-wxWeakRef<wxWindow> g_owner_of_next_realized;  // OwnToolkitDialogAsRealized
-
-// A pop-up window (a menu, a tooltip, a combo box's list) is neither: no
-// window manager focuses it, so it asks for nothing and is not judged.
-int OnRealized(void*, unsigned count, const void* values, void*) {
-  const ToolkitCalls& gtk = Toolkit();
-  void* widget = count > 0 ? gtk.value_object(values) : nullptr;
-  if (widget == nullptr || gtk.instance_is_a(widget, gtk.window_type()) == 0) return 1;  // stays
-  if (gtk.window_kind != nullptr && gtk.window_kind(widget) == kGtkWindowPopup) return 1;
-  if (wxWindow* owner = g_owner_of_next_realized.get()) {
-    g_owner_of_next_realized = nullptr;
-    if (owner->GetHandle() != widget && gtk.set_transient_for != nullptr) gtk.set_transient_for(widget, owner->GetHandle());
-  }
-  SetFocusOnMap(widget);
-  return 1;
-}
-
-// A top-level window maps its children before it makes its own map request:
-// as the first of them maps, a window that asks for the keyboard is judged
-// again, the last moment before a window manager acts on the request (the
-// user may have gone on to another program since it was realized: building
-// a dialog takes a while on a busy machine). Its map request, with what it
-// asks, then goes out at once: a window manager gives a new window the
-// keyboard as the request reaches it, which a request left in the output
-// buffer while the display goes on could do after the user went on.
-int OnMapped(void*, unsigned count, const void* values, void*) {
-  const ToolkitCalls& gtk = Toolkit();
-  void* widget = count > 0 ? gtk.value_object(values) : nullptr;
-  if (widget == nullptr || gtk.object_get_data == nullptr || gtk.object_set_data == nullptr) return 1;  // stays
-  if (gtk.instance_is_a(widget, gtk.window_type()) != 0) {
-    if (gtk.object_get_data(widget, kAsksOnMap) == nullptr) return 1;
-    gtk.object_set_data(widget, kAsksOnMap, nullptr);
-    SyncWithServer();
-    return 1;
-  }
-  void* top = gtk.widget_toplevel != nullptr ? gtk.widget_toplevel(widget) : nullptr;
-  if (top == nullptr || top == widget || gtk.object_get_data(top, kAsksOnMap) != &g_asks_unjudged) return 1;
-  if (g_hooks.judging && gtk.widget_window != nullptr) g_hooks.judging(XWindowOf(gtk.widget_window(top)), true);
-  if (WhoHasTheKeyboard() == KeyboardHolder::kAnotherProgram) AskOnMap(top, false);
-  gtk.object_set_data(top, kAsksOnMap, &g_judged_again);
-  return 1;
-}
-
-void WatchRealizedWindows() {
-  static const bool watching = [] {
-    const ToolkitCalls& gtk = Toolkit();
-    if (gtk.window_type == nullptr || gtk.widget_type == nullptr || gtk.signal_lookup == nullptr ||
-        gtk.add_emission_hook == nullptr || gtk.value_object == nullptr || gtk.instance_is_a == nullptr) {
-      return false;
-    }
-    const unsigned realize = gtk.signal_lookup("realize", gtk.widget_type());
-    const unsigned map = gtk.signal_lookup("map", gtk.widget_type());
-    return realize != 0 && map != 0 && gtk.add_emission_hook(realize, 0, &OnRealized, nullptr, nullptr) != 0 &&
-           gtk.add_emission_hook(map, 0, &OnMapped, nullptr, nullptr) != 0;
-  }();
-  (void)watching;
-}
-
 void Enter(Running running) {
-  WatchRealizedWindows();
+  WatchWindowsAsTheyMap();
   if (g_running_modal.empty()) wxEvtHandler::AddFilter(&g_guard);
   g_running_modal.push_back(running);
 }
@@ -309,61 +146,6 @@ void MakeDialogWindowOf(wxWindow& window, wxWindow* owner) {
 void MarkModal(wxWindow& window, bool modal) {
   void* gdk_window = RealisedGdkWindow(window);
   if (gdk_window != nullptr && Toolkit().set_modal_hint != nullptr) Toolkit().set_modal_hint(gdk_window, modal ? 1 : 0);
-}
-
-bool ActivateWhenMapped(void* gtk_window) {
-  const ToolkitCalls& gtk = Toolkit();
-  if (gtk.mapped == nullptr || gtk.widget_window == nullptr || gtk.focus == nullptr) return true;  // nothing to ask again
-  return ActivateMapped(gtk_window);
-}
-
-void OwnToolkitDialogAsRealized(wxWindow* owner) {
-  WatchRealizedWindows();
-  wxWindow* top = owner != nullptr ? wxGetTopLevelParent(owner) : nullptr;
-  g_owner_of_next_realized = top;
-}
-
-unsigned long ActivationsDecided() { return g_activations_decided; }
-
-void SetKeyboardJudgementHooks(KeyboardJudgementHooks hooks) { g_hooks = std::move(hooks); }
-
-void AskForKeyboardOnMap(wxWindow& window) {
-  WatchRealizedWindows();
-  if (window.GetHandle() != nullptr) SetFocusOnMap(window.GetHandle());
-}
-
-void FocusInItsWindow(wxWindow& window) {
-  const ToolkitCalls& gtk = Toolkit();
-  auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&window));
-  // The widget the toolkit's own focus call focuses: the window's client
-  // area, or the control's own focus widget. A control's outer widget (a
-  // list's scrolled window) would take the focus and ignore the keys.
-  void* widget = window.m_wxwindow != nullptr ? window.m_wxwindow : window.m_focusWidget;
-  if (top == nullptr || top->IsActive() || widget == nullptr || gtk.grab_focus == nullptr || gtk.can_focus == nullptr ||
-      gtk.child_focus == nullptr || gtk.container_type == nullptr || gtk.instance_is_a == nullptr ||
-      WhoHasTheKeyboard() != KeyboardHolder::kAnotherProgram) {
-    window.SetFocus();
-    return;
-  }
-  // A container that takes no focus itself passes it on to its first child
-  // that does, as Tab would; before its window is realized it finds none,
-  // and its own grab (a combo box's goes to its button) is the one left.
-  if (gtk.instance_is_a(widget, gtk.container_type()) != 0 && gtk.can_focus(widget) == 0 &&
-      gtk.child_focus(widget, 0) != 0) {
-    return;
-  }
-  gtk.grab_focus(widget);
-}
-
-void GiveKeyboardBack(HWND focus, HWND active) {
-  if (Zav::platform::modal_close_pending()) return;
-  if (focus != nullptr && (!::IsWindow(focus) || !::IsWindowVisible(focus))) focus = nullptr;
-  if (focus != nullptr) active = TopLevelWindowOf(focus);
-  if (active == nullptr || !::IsWindow(active) || !::IsWindowVisible(active)) return;
-  if (auto* top = dynamic_cast<wxTopLevelWindow*>(WxWindowOf(active))) {
-    if (!ActivateMapped(top->GetHandle())) top->Raise();
-  }
-  if (focus != nullptr) ::SetFocus(focus);
 }
 
 }  // namespace Zav::ui

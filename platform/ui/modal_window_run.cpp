@@ -7,6 +7,7 @@
 #include <wx/window.h>
 
 #include "platform/mfc/wnd.h"
+#include "platform/ui/keyboard_policy.h"
 #include "platform/ui/modal_owner.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/wx_window_system.h"
@@ -45,7 +46,7 @@ void ModalWindowRun::BringUp() {
   }
   // The keyboard goes to the window, not to whatever window lies under the
   // pointer.
-  if (top_ != nullptr) ActivateWhenMapped(top_->GetHandle());
+  if (top_ != nullptr) DecideActivationOnceMapped(top_->GetHandle());
   RunToolkitUntil(nullptr, nullptr, 20);
   running_ = std::make_unique<RunningModalWindow>(window_);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/mfc/file_dialog.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/keyboard_policy.h"
 #include "platform/ui/modal_owner.h"
 #include "platform/ui/native_modal_loop.h"
 #include "platform/ui/wx_window_system.h"
@@ -42,7 +43,7 @@ std::optional<std::string> ChooseNatively(const Zav::platform::FileChoiceRequest
   int answer = wxID_CANCEL;
   {
     const NativeModalLoop modal([&chooser] { chooser.EndModal(wxID_CANCEL); },
-                                [&chooser] { return ActivateWhenMapped(chooser.GetHandle()); });
+                                [&chooser] { return DecideActivationOnceMapped(chooser.GetHandle()); });
     const RunningModalWindow running(chooser);
     answer = chooser.ShowModal();
   }

@@ -26,7 +26,7 @@
 #include "platform/mfc/wnd.h"
 #include "platform/ui/doc_view.h"
 #include "platform/ui/frame_surface.h"
-#include "platform/ui/modal_owner.h"
+#include "platform/ui/keyboard_policy.h"
 #include "platform/ui/native_menu.h"
 #include "platform/ui/x_capture.h"
 #include "platform/ui/x_keyboard.h"

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "platform/ui/modal_owner.h"
+#include "platform/ui/keyboard_policy.h"
 #include "platform/ui/toolkit_calls.h"
 #include "tests/platform/ui/wx_frame_fixture.h"
 #include "tests/platform/ui/x_typing_client.h"
@@ -38,7 +38,7 @@ class KeyboardRequests : public zav_test::WxLoopTest {
     const unsigned long first = XWindowOf(*first_);
     ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::WindowViewable(first); })) << "the first window never mapped";
     // The keyboard in no program yet: the activation is allowed.
-    ASSERT_TRUE(Zav::ui::ActivateWhenMapped(first_->GetHandle()));
+    ASSERT_TRUE(Zav::ui::DecideActivationOnceMapped(first_->GetHandle()));
     ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::KeysGoTo(first); })) << "the first window never had the keys";
   }
   void TearDown() override {
@@ -61,7 +61,7 @@ TEST_F(KeyboardRequests, AMapThatAsksForTheKeyboardAndAnActivationAreSentAsTheyA
       << "the map of a window that asks for the keyboard waited in the output buffer";
 
   ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::WindowViewable(second); })) << "the second window never mapped";
-  ASSERT_TRUE(Zav::ui::ActivateWhenMapped(second_->GetHandle()));
+  ASSERT_TRUE(Zav::ui::DecideActivationOnceMapped(second_->GetHandle()));
   EXPECT_TRUE(zav_test::KeysGoTo(second)) << "the activation waited in the output buffer";
 }
 

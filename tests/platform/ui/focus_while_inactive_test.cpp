@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/ui/frame_surface.h"
-#include "platform/ui/modal_owner.h"
+#include "platform/ui/keyboard_policy.h"
 #include "tests/platform/ui/wx_frame_fixture.h"
 #include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_state.h"

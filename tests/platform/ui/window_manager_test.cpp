@@ -13,7 +13,7 @@
 
 #include "platform/ui/frame_surface.h"
 #include "platform/ui/keyboard_holder.h"
-#include "platform/ui/modal_owner.h"
+#include "platform/ui/keyboard_policy.h"
 #include "platform/ui/toolkit_calls.h"
 #include "tests/platform/ui/wx_frame_fixture.h"
 #include "tests/platform/ui/x_typing_client.h"

@@ -67,7 +67,7 @@
 #include "platform/ui/desktop_hooks.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/frame_surface.h"
-#include "platform/ui/modal_owner.h"
+#include "platform/ui/keyboard_policy.h"
 #include "platform/mfc/property_sheet.h"
 #include "platform/ui/wx_dialog_host.h"
 #include "platform/ui/raster_image.h"

@@ -160,7 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
         ShrinkCase{"CommandEvent", "<link>_NEW_SETTINGS", false, 5, "command event is broken"},
         // The driver waits on it for every command: a wait that fails is the
         // run's fault, never a command left unacknowledged.
-        ShrinkCase{"AcknowledgementEvent", "<link>_SETTINGS_READ", false, 5, nullptr, " is broken"}),
+        ShrinkCase{"AcknowledgementEvent", "<link>_SETTINGS_READ", false, 5, nullptr, " is broken"},
+        // Events neither side signals during a run: the driver asks the
+        // link's events once a second, so a broken one is said all the same.
+        ShrinkCase{"UpdateReadyEvent", "<link>_UPDATE_READY", false, 5, nullptr, " is broken"},
+        ShrinkCase{"TriggerEvent", "<link>_TRIGGER_DSP", false, 5, nullptr, " is broken"},
+        ShrinkCase{"FixReadyEvent", "<link>_FIX_READY", false, 5, nullptr, " is broken"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

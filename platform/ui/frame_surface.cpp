@@ -2,9 +2,11 @@
 // and X window, through the toolkit's calls of toolkit_calls.h.
 #include "platform/ui/frame_surface.h"
 
+#include <wx/gdicmn.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -116,6 +118,91 @@ void SetFrameDecorations(wxTopLevelWindow& frame, int decorations) {
   // buttons, whether it resizes) come back with its hint.
   GdkWindow* window = WindowOf(frame);
   if (window != nullptr && gtk.set_decorations != nullptr) gtk.set_decorations(window, decorations);
+}
+
+namespace {
+
+// The frame extents (left, right, top, bottom) a window manager set on the
+// frame's window; false while it has set none.
+bool FrameExtents(Display* display, unsigned long xid, long extents[4]) {
+  const ToolkitCalls& gdk = Toolkit();
+  void* trapped = gdk.default_display != nullptr && gdk.trap_push != nullptr && gdk.trap_pop != nullptr
+                      ? gdk.default_display()
+                      : nullptr;
+  if (trapped == nullptr) return false;
+  gdk.trap_push(trapped);
+  const Atom property = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  bool set = false;
+  if (XGetWindowProperty(display, xid, property, 0, 4, False, AnyPropertyType, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr && format == 32 && count == 4) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    std::copy(values, values + 4, extents);
+    set = true;
+  }
+  if (data != nullptr) XFree(data);
+  gdk.trap_pop(trapped);
+  return set;
+}
+
+// Whether the window is mapped and all its ancestors too.
+bool Viewable(Display* display, unsigned long xid) {
+  const ToolkitCalls& gdk = Toolkit();
+  void* trapped = gdk.default_display != nullptr && gdk.trap_push != nullptr && gdk.trap_pop != nullptr
+                      ? gdk.default_display()
+                      : nullptr;
+  if (trapped == nullptr) return false;
+  gdk.trap_push(trapped);
+  XWindowAttributes attributes{};
+  const bool viewable = XGetWindowAttributes(display, xid, &attributes) != 0 && attributes.map_state == IsViewable;
+  gdk.trap_pop(trapped);
+  return viewable;
+}
+
+}  // namespace
+
+FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer) {
+  Display* display = static_cast<Display*>(wxGetX11Display());
+  if (display == nullptr || RunningWindowManager(display) == 0) return FramePlace::kNoManager;
+  GdkWindow* window = WindowOf(frame);
+  const unsigned long xid = FrameXWindow(frame);
+  const ToolkitCalls& gdk = Toolkit();
+  long extents[4] = {0, 0, 0, 0};
+  // Viewable: the manager has mapped it in its frame. The extents alone
+  // come earlier: a manager sets them on a window not yet shown when the
+  // toolkit asks for them to lay it out, before it maps it.
+  if (window == nullptr || xid == 0 || gdk.get_origin == nullptr || gdk.get_width == nullptr ||
+      gdk.get_height == nullptr || !Viewable(display, xid) || !FrameExtents(display, xid, extents)) {
+    return FramePlace::kNotYet;
+  }
+  int x = 0;
+  int y = 0;
+  gdk.get_origin(window, &x, &y);
+  const int left = static_cast<int>(extents[0]);
+  const int top = static_cast<int>(extents[2]);
+  outer = wxRect(x - left, y - top, gdk.get_width(window) + left + static_cast<int>(extents[1]),
+                 gdk.get_height(window) + top + static_cast<int>(extents[3]));
+  return FramePlace::kFramed;
+}
+
+void PlaceManagedFrame(wxTopLevelWindow& frame, const wxRect& outer) {
+  const ToolkitCalls& gtk = Toolkit();
+  Display* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long xid = FrameXWindow(frame);
+  long extents[4] = {0, 0, 0, 0};
+  if (frame.GetHandle() == nullptr || gtk.move == nullptr || gtk.resize == nullptr || display == nullptr ||
+      xid == 0 || !FrameExtents(display, xid, extents)) {
+    return;
+  }
+  const int width = outer.width - static_cast<int>(extents[0] + extents[1]);
+  const int height = outer.height - static_cast<int>(extents[2] + extents[3]);
+  if (width > 0 && height > 0) gtk.resize(frame.GetHandle(), width, height);
+  gtk.move(frame.GetHandle(), outer.x, outer.y);
 }
 
 bool LowerFrame(wxTopLevelWindow& frame) {

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 class wxTopLevelWindow;
+class wxRect;
 
 namespace Zav::ui {
 
@@ -44,6 +45,19 @@ void SetFrameDecorations(wxTopLevelWindow& frame, int decorations);
 // Puts the frame below every other top-level window (under a window manager
 // a request it answers); false when it is not realised.
 bool LowerFrame(wxTopLevelWindow& frame);
+
+// Where a window manager has put the frame it framed: its outer rectangle
+// on the screen, in `outer` (the toplevel window's place and size with the
+// frame extents the manager set on it around them). kFramed then; kNotYet
+// while a manager runs that has not framed it (no _NET_FRAME_EXTENTS on its
+// window yet); kNoManager when none runs, so the frame lies where it was
+// asked.
+enum class FramePlace { kFramed, kNotYet, kNoManager };
+FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer);
+// Asks for the frame's outer rectangle `outer` once a manager framed it
+// (ManagedFrameRect): its corner where the manager places its frame, its
+// own window the rest inside the frame extents it has now.
+void PlaceManagedFrame(wxTopLevelWindow& frame, const wxRect& outer);
 
 // The X window of the frame's toplevel window; 0 when it is not realised.
 unsigned long FrameXWindow(wxTopLevelWindow& frame);

@@ -10,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/region.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -87,6 +88,15 @@ struct Native {
   wxRect kept;
   int extents_at_change[4] = {0, 0, 0, 0};
   std::chrono::steady_clock::time_point keep_until;
+  // A frame's place asked by the program (its outer rectangle): a
+  // window manager places a window it frames by its own rule and may ignore
+  // the place asked before (the toolkit's first show of a frame loses it),
+  // so once the manager has framed the shown window the place is asked
+  // again where it differs (`place_check`, until `place_check_until`).
+  bool place_asked = false;
+  wxRect asked_place;
+  std::unique_ptr<wxTimer> place_check;
+  std::chrono::steady_clock::time_point place_check_until;
   // A child's borders (WM_NCCALCSIZE): its image is the whole window, the
   // client lies inside them.
   RECT insets{0, 0, 0, 0};
@@ -219,6 +229,10 @@ class WxWindowSystem final : public Zav::platform::WindowSystem {
   // frame its outer rectangle back once wx took in the new frame extents.
   void ApplyCaption(HWND window);
   void KeepOuter(HWND handle);
+  // Watches a shown frame whose place was asked until a window manager has
+  // framed it, then asks the place again where the manager put it elsewhere.
+  void CheckPlaceOnceFramed(HWND handle);
+  void CheckPlace(HWND handle);
   // WM_WINDOWPOSCHANGED for a place or visibility that changed since the last one.
   void Announce(HWND handle, UINT flags);
   void Wheel(HWND handle, const wxMouseEvent& event);
@@ -469,7 +483,9 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
     native.frame->Bind(wxEVT_SHOW, [this, handle](wxShowEvent& event) {
       event.Skip();
       Native* n = Find(handle);
-      if (n == nullptr || !event.IsShown() || n->held_menus == nullptr) return;
+      if (n == nullptr || !event.IsShown()) return;
+      if (n->place_asked) CheckPlaceOnceFramed(handle);
+      if (n->held_menus == nullptr) return;
       n->frame->SetMenuBar(n->held_menus);
       n->held_menus = nullptr;
     });
@@ -627,6 +643,44 @@ void WxWindowSystem::Activated(HWND handle, bool active) {
   for (const HWND top : tops) {
     if (::IsWindow(top)) ::SendMessage(top, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(handle), 0);
   }
+}
+
+void WxWindowSystem::CheckPlaceOnceFramed(HWND handle) {
+  Native* native = Find(handle);
+  if (native == nullptr || native->frame == nullptr) return;
+  // A manager frames a new window within a few frames of the display; one
+  // that has not within this bound keeps its own place for it.
+  constexpr auto kFramedWithin = std::chrono::seconds(3);
+  constexpr int kLookEveryMs = 20;
+  if (!native->place_check) {
+    native->place_check = std::make_unique<wxTimer>();
+    native->place_check->Bind(wxEVT_TIMER, [this, handle](wxTimerEvent&) { CheckPlace(handle); });
+  }
+  native->place_check_until = std::chrono::steady_clock::now() + kFramedWithin;
+  native->place_check->Start(kLookEveryMs);
+}
+
+void WxWindowSystem::CheckPlace(HWND handle) {
+  Native* native = Find(handle);
+  if (native == nullptr || native->frame == nullptr || !native->place_check) return;
+  const auto done = [native] {
+    native->place_asked = false;
+    native->place_check->Stop();
+  };
+  if (!native->place_asked || std::chrono::steady_clock::now() > native->place_check_until) {
+    done();
+    return;
+  }
+  if (!native->frame->IsShown()) return;
+  wxRect placed;
+  switch (ManagedFrameRect(*native->frame, placed)) {
+    case FramePlace::kNotYet: return;
+    case FramePlace::kNoManager: break;
+    case FramePlace::kFramed:
+      if (placed != native->asked_place) PlaceManagedFrame(*native->frame, native->asked_place);
+      break;
+  }
+  done();
 }
 
 void WxWindowSystem::Announce(HWND handle, UINT flags) {
@@ -839,6 +893,11 @@ BOOL WxWindowSystem::SetPosition(HWND window, int x, int y, int cx, int cy, UINT
   native->announced = {nx, ny, nx + ncx, ny + ncy};
   native->announced_once = true;
   if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) native->window->SetSize(nx + offset.x, ny + offset.y, ncx, ncy);
+  if (native->frame != nullptr && !(flags & SWP_NOMOVE)) {
+    native->place_asked = true;
+    native->asked_place = wxRect(nx, ny, ncx, ncy);
+    if (native->frame->IsShown()) CheckPlaceOnceFramed(window);
+  }
   if ((flags & SWP_FRAMECHANGED) || ncx != now.width || ncy != now.height) UpdateInsets(window);
   WINDOWPOS position{window, nullptr, nx, ny, ncx, ncy, flags};
   ::SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));

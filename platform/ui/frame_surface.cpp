@@ -125,12 +125,8 @@ namespace {
 // The frame extents (left, right, top, bottom) a window manager set on the
 // frame's window; false while it has set none.
 bool FrameExtents(Display* display, unsigned long xid, long extents[4]) {
-  const ToolkitCalls& gdk = Toolkit();
-  void* trapped = gdk.default_display != nullptr && gdk.trap_push != nullptr && gdk.trap_pop != nullptr
-                      ? gdk.default_display()
-                      : nullptr;
-  if (trapped == nullptr) return false;
-  gdk.trap_push(trapped);
+  const ToolkitTrap trap;
+  if (!trap.set()) return false;
   const Atom property = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
   Atom type = 0;
   int format = 0;
@@ -146,22 +142,14 @@ bool FrameExtents(Display* display, unsigned long xid, long extents[4]) {
     set = true;
   }
   if (data != nullptr) XFree(data);
-  gdk.trap_pop(trapped);
   return set;
 }
 
 // Whether the window is mapped and all its ancestors too.
 bool Viewable(Display* display, unsigned long xid) {
-  const ToolkitCalls& gdk = Toolkit();
-  void* trapped = gdk.default_display != nullptr && gdk.trap_push != nullptr && gdk.trap_pop != nullptr
-                      ? gdk.default_display()
-                      : nullptr;
-  if (trapped == nullptr) return false;
-  gdk.trap_push(trapped);
+  const ToolkitTrap trap;
   XWindowAttributes attributes{};
-  const bool viewable = XGetWindowAttributes(display, xid, &attributes) != 0 && attributes.map_state == IsViewable;
-  gdk.trap_pop(trapped);
-  return viewable;
+  return trap.set() && XGetWindowAttributes(display, xid, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
 }  // namespace

@@ -138,4 +138,19 @@ bool IsX11Window(void* gdk_window) {
   return gdk_window != nullptr && gdk.window_display != nullptr && IsX11Display(gdk.window_display(gdk_window));
 }
 
+ToolkitTrap::ToolkitTrap() {
+  const ToolkitCalls& gdk = Toolkit();
+  if (gdk.default_display == nullptr || gdk.trap_push == nullptr || gdk.trap_pop == nullptr) return;
+  display_ = gdk.default_display();
+  if (!IsX11Display(display_)) {
+    display_ = nullptr;
+    return;
+  }
+  gdk.trap_push(display_);
+}
+
+ToolkitTrap::~ToolkitTrap() {
+  if (display_ != nullptr) Toolkit().trap_pop(display_);
+}
+
 }  // namespace Zav::ui

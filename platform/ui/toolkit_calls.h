@@ -104,6 +104,22 @@ bool IsX11Display(void* gdk_display);
 // Whether `gdk_window` (a GdkWindow*) is a window on an X11 display.
 bool IsX11Window(void* gdk_window);
 
+// The toolkit's X error trap on its default X11 display while it lives: a
+// window read or changed meanwhile may be gone at the server, and its error
+// then fails the call instead of ending the program. Not set (set() false)
+// without an X11 display or the calls.
+class ToolkitTrap {
+ public:
+  ToolkitTrap();
+  ~ToolkitTrap();
+  ToolkitTrap(const ToolkitTrap&) = delete;
+  ToolkitTrap& operator=(const ToolkitTrap&) = delete;
+  bool set() const { return display_ != nullptr; }
+
+ private:
+  void* display_ = nullptr;
+};
+
 // GDK_WINDOW_TYPE_HINT_DIALOG.
 inline constexpr int kGdkWindowTypeHintDialog = 1;
 // GTK_WINDOW_POPUP.

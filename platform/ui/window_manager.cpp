@@ -18,31 +18,6 @@ namespace Zav::ui {
 
 namespace {
 
-// The toolkit's X error trap on its default display while it lives: a
-// window named by a property may be gone at the server.
-class ToolkitTrap {
- public:
-  ToolkitTrap() {
-    const ToolkitCalls& gdk = Toolkit();
-    if (gdk.default_display == nullptr || gdk.trap_push == nullptr || gdk.trap_pop == nullptr) return;
-    display_ = gdk.default_display();
-    if (!IsX11Display(display_)) {
-      display_ = nullptr;
-      return;
-    }
-    gdk.trap_push(display_);
-  }
-  ~ToolkitTrap() {
-    if (display_ != nullptr) Toolkit().trap_pop(display_);
-  }
-  ToolkitTrap(const ToolkitTrap&) = delete;
-  ToolkitTrap& operator=(const ToolkitTrap&) = delete;
-  bool set() const { return display_ != nullptr; }
-
- private:
-  void* display_ = nullptr;
-};
-
 // The 32-bit items of `window`'s property `name` of `type`; empty when it
 // has none (or the window is gone).
 std::vector<unsigned long> Items(Display* display, Window window, const char* name, Atom type) {

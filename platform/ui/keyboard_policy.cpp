@@ -221,6 +221,13 @@ void FocusInItsWindow(wxWindow& window) {
     window.SetFocus();
     return;
   }
+  // The focus inside already (a window focused while one of its controls
+  // has the focus) stays there, where the user left it: a container's focus
+  // move would pass it on to the next control, as Tab does.
+  void* inside = gtk.window_focus != nullptr ? gtk.window_focus(top->GetHandle()) : nullptr;
+  if (inside != nullptr && (inside == widget || (gtk.is_ancestor != nullptr && gtk.is_ancestor(inside, widget) != 0))) {
+    return;
+  }
   // A container that takes no focus itself passes it on to its first child
   // that does, as Tab would; before its window is realized it finds none,
   // and its own grab (a combo box's goes to its button) is the one left.

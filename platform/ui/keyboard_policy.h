@@ -64,7 +64,8 @@ void AskForKeyboardOnMap(wxWindow& window);
 // another program holds the keyboard, the focus is only set within the
 // window, on the widget the toolkit's own call would focus (a list's rows,
 // not the scrolled window around them), which takes the keys when the user
-// comes back.
+// comes back; a window (or a container) whose focus lies inside it already
+// keeps it there.
 void FocusInItsWindow(wxWindow& window);
 
 // Gives the keyboard back to `focus` (when it still exists and is shown) in

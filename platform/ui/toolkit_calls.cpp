@@ -108,6 +108,8 @@ const ToolkitCalls& Toolkit() {
     LookUp(found.grab_focus, "gtk_widget_grab_focus");
     LookUp(found.can_focus, "gtk_widget_get_can_focus");
     LookUp(found.child_focus, "gtk_widget_child_focus");
+    LookUp(found.window_focus, "gtk_window_get_focus");
+    LookUp(found.is_ancestor, "gtk_widget_is_ancestor");
     LookUp(found.container_type, "gtk_container_get_type");
     found.x11_display_type = real.display_type;
     found.instance_is_a = real.is_a;

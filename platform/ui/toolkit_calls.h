@@ -67,6 +67,11 @@ struct ToolkitCalls {
   // whether one did; the GtkContainer type.
   int (*can_focus)(void* widget) = nullptr;
   int (*child_focus)(void* widget, int direction) = nullptr;
+  // The widget that has the focus within a top-level GtkWindow (also while
+  // the window is not active), null for none; whether `widget` lies inside
+  // `ancestor`.
+  void* (*window_focus)(void* window) = nullptr;
+  int (*is_ancestor)(void* widget, void* ancestor) = nullptr;
   unsigned long (*container_type)() = nullptr;
   // The backend a display or window belongs to: the X11 display's type
   // (a GType) and GLib's instance check; the GdkDisplay* of a GdkWindow*.

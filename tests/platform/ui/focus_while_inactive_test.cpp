@@ -125,4 +125,44 @@ TEST_F(FocusWhileInactive, TheKeysReachTheControlOnceTheUserComesBack) {
   }
 }
 
+// The program focuses the window itself (a dialog, as it comes back) while
+// another program holds the keyboard and one of its controls has the focus
+// inside it: once the user comes back the keys still reach that control, not
+// the next one.
+TEST_F(FocusWhileInactive, FocusingTheWindowLeavesTheFocusOnItsControl) {
+  if (Stopped()) return;
+  const int limit = Zav::tools::ScaledMs(5000);
+  frame_ = new wxFrame(nullptr, wxID_ANY, "zav focus while inactive", wxPoint(100, 100), wxSize(300, 200));
+  auto* panel = new wxPanel(frame_);
+  auto* edit = new wxTextCtrl(panel, wxID_ANY, "", wxPoint(10, 10));
+  auto* next = new wxTextCtrl(panel, wxID_ANY, "", wxPoint(10, 50));
+  frame_->Show();
+  const unsigned long ours = Zav::ui::FrameXWindow(*frame_);
+  ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::WindowViewable(ours); }, limit)) << "the frame never mapped";
+  ASSERT_TRUE(zav_test::SetInputFocus(ours));
+  ASSERT_TRUE(zav_test::RunUntil([&] { return frame_->IsActive(); }, limit)) << "the frame never became active";
+  edit->SetFocus();
+  ASSERT_TRUE(zav_test::RunUntil([&] { return wxWindow::FindFocus() == edit; }, limit));
+  {
+    zav_test::TypingClient other("zav other program", 700, 100, 300, 200);
+    ASSERT_TRUE(other.Ready()) << "no other X client (no XTest?)";
+    ASSERT_TRUE(other.UntilMapped(limit));
+    ASSERT_TRUE(other.ClickInto(limit)) << "the click never reached the other program";
+    ASSERT_TRUE(other.UntilItHasTheKeys(limit));
+    ASSERT_TRUE(zav_test::RunUntil([&] { return !frame_->IsActive(); }, limit)) << "the frame stayed active";
+
+    for (wxWindow* window : {static_cast<wxWindow*>(frame_), static_cast<wxWindow*>(panel)}) {
+      Zav::ui::FocusInItsWindow(*window);
+    }
+    Zav::ui::PumpPending();
+    EXPECT_TRUE(zav_test::KeysGoTo(other.window())) << "the focus took the keyboard from the other program";
+
+    ASSERT_TRUE(zav_test::SetInputFocus(ours));
+    ASSERT_TRUE(zav_test::RunUntil([&] { return frame_->IsActive(); }, limit)) << "the frame never became active";
+    ASSERT_TRUE(zav_test::PressKeyThroughServer('x'));
+    EXPECT_TRUE(zav_test::RunUntil([&] { return edit->GetValue() == "x"; }, limit))
+        << "the key went elsewhere: the next edit has \"" << next->GetValue() << "\"";
+  }
+}
+
 }  // namespace

@@ -178,19 +178,8 @@ FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer) {
   return FramePlace::kFramed;
 }
 
-void PlaceManagedFrame(wxTopLevelWindow& frame, const wxRect& outer) {
-  const ToolkitCalls& gtk = Toolkit();
-  Display* display = static_cast<Display*>(wxGetX11Display());
-  const unsigned long xid = FrameXWindow(frame);
-  long extents[4] = {0, 0, 0, 0};
-  if (frame.GetHandle() == nullptr || gtk.move == nullptr || gtk.resize == nullptr || display == nullptr ||
-      xid == 0 || !FrameExtents(display, xid, extents)) {
-    return;
-  }
-  const int width = outer.width - static_cast<int>(extents[0] + extents[1]);
-  const int height = outer.height - static_cast<int>(extents[2] + extents[3]);
-  if (width > 0 && height > 0) gtk.resize(frame.GetHandle(), width, height);
-  gtk.move(frame.GetHandle(), outer.x, outer.y);
+void MoveFrameCorner(wxTopLevelWindow& frame, int x, int y) {
+  if (Toolkit().move != nullptr && frame.GetHandle() != nullptr) Toolkit().move(frame.GetHandle(), x, y);
 }
 
 bool LowerFrame(wxTopLevelWindow& frame) {

@@ -54,10 +54,9 @@ bool LowerFrame(wxTopLevelWindow& frame);
 // asked.
 enum class FramePlace { kFramed, kNotYet, kNoManager };
 FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer);
-// Asks for the frame's outer rectangle `outer` once a manager framed it
-// (ManagedFrameRect): its corner where the manager places its frame, its
-// own window the rest inside the frame extents it has now.
-void PlaceManagedFrame(wxTopLevelWindow& frame, const wxRect& outer);
+// Asks for the frame's outer top-left corner at (x, y) (where a window
+// manager places its frame); its size stays.
+void MoveFrameCorner(wxTopLevelWindow& frame, int x, int y);
 
 // The X window of the frame's toplevel window; 0 when it is not realised.
 unsigned long FrameXWindow(wxTopLevelWindow& frame);

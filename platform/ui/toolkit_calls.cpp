@@ -82,7 +82,6 @@ const ToolkitCalls& Toolkit() {
     LookUp(found.set_type_hint, "gtk_window_set_type_hint");
     LookUp(found.set_decorated, "gtk_window_set_decorated");
     LookUp(found.move, "gtk_window_move");
-    LookUp(found.resize, "gtk_window_resize");
     LookUp(found.window_kind, "gtk_window_get_window_type");
     LookUp(found.set_modal_hint, "gdk_window_set_modal_hint");
     LookUp(found.set_decorations, "gdk_window_set_decorations");

@@ -23,8 +23,6 @@ struct ToolkitCalls {
   // Asks for the window's place: under a window manager its frame's outer
   // top-left corner; the size stays.
   void (*move)(void* window, int x, int y) = nullptr;
-  // Asks for the window's size, without the window manager's frame.
-  void (*resize)(void* window, int width, int height) = nullptr;
   // The kind of top-level window (GtkWindowType): kGtkWindowPopup for one
   // the window manager never manages nor focuses (override-redirect: a
   // menu, a tooltip, a combo box's list).

@@ -677,7 +677,18 @@ void WxWindowSystem::CheckPlace(HWND handle) {
     case FramePlace::kNotYet: return;
     case FramePlace::kNoManager: break;
     case FramePlace::kFramed:
-      if (placed != native->asked_place) PlaceManagedFrame(*native->frame, native->asked_place);
+      // Only the corner, once the toolkit has laid the window out at its
+      // size (its first show passes through other sizes meanwhile, which a
+      // request made then could make the window keep); a size a manager
+      // never gives (one that tells no decorations ahead grows the window
+      // by them) waits until the bound.
+      if (placed.GetSize() != native->asked_place.GetSize() &&
+          std::chrono::steady_clock::now() < native->place_check_until) {
+        return;
+      }
+      if (placed.GetPosition() != native->asked_place.GetPosition()) {
+        MoveFrameCorner(*native->frame, native->asked_place.x, native->asked_place.y);
+      }
       break;
   }
   done();

@@ -38,6 +38,16 @@ class FocusWhileInactive : public zav_test::WxLoopTest {
     zav_test::RunUntil([] { return false; }, 50);
     WxLoopTest::TearDown();
   }
+  // The user clicks into the other program's window: it has the keys and
+  // the frame is no longer active.
+  void TheUserClicksInto(zav_test::TypingClient& other) {
+    const int limit = Zav::tools::ScaledMs(5000);
+    ASSERT_TRUE(other.Ready()) << "no other X client (no XTest?)";
+    ASSERT_TRUE(other.UntilMapped(limit));
+    ASSERT_TRUE(other.ClickInto(limit)) << "the click never reached the other program";
+    ASSERT_TRUE(other.UntilItHasTheKeys(limit));
+    ASSERT_TRUE(zav_test::RunUntil([&] { return !frame_->IsActive(); }, limit)) << "the frame stayed active";
+  }
   wxFrame* frame_ = nullptr;
 };
 
@@ -98,11 +108,7 @@ TEST_F(FocusWhileInactive, TheKeysReachTheControlOnceTheUserComesBack) {
       }
       {
         zav_test::TypingClient other("zav other program", 700, 100, 300, 200);
-        ASSERT_TRUE(other.Ready()) << "no other X client (no XTest?)";
-        ASSERT_TRUE(other.UntilMapped(limit));
-        ASSERT_TRUE(other.ClickInto(limit)) << "the click never reached the other program";
-        ASSERT_TRUE(other.UntilItHasTheKeys(limit));
-        ASSERT_TRUE(zav_test::RunUntil([&] { return !frame_->IsActive(); }, limit)) << "the frame stayed active";
+        ASSERT_NO_FATAL_FAILURE(TheUserClicksInto(other));
 
         Zav::ui::FocusInItsWindow(*control);
         if (before_show) {
@@ -145,11 +151,7 @@ TEST_F(FocusWhileInactive, FocusingTheWindowLeavesTheFocusOnItsControl) {
   ASSERT_TRUE(zav_test::RunUntil([&] { return wxWindow::FindFocus() == edit; }, limit));
   {
     zav_test::TypingClient other("zav other program", 700, 100, 300, 200);
-    ASSERT_TRUE(other.Ready()) << "no other X client (no XTest?)";
-    ASSERT_TRUE(other.UntilMapped(limit));
-    ASSERT_TRUE(other.ClickInto(limit)) << "the click never reached the other program";
-    ASSERT_TRUE(other.UntilItHasTheKeys(limit));
-    ASSERT_TRUE(zav_test::RunUntil([&] { return !frame_->IsActive(); }, limit)) << "the frame stayed active";
+    ASSERT_NO_FATAL_FAILURE(TheUserClicksInto(other));
 
     for (wxWindow* window : {static_cast<wxWindow*>(frame_), static_cast<wxWindow*>(panel)}) {
       Zav::ui::FocusInItsWindow(*window);

@@ -2014,6 +2014,18 @@ protected:
         Zav::platform::register_window_handler(closing_, [](UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
         EXPECT_TRUE(Zav::platform::DeferCloseWhileModal(closing_));
     }
+    // Enter in Refresh Rate `d` (a rate out of range typed): the range box
+    // comes up, `box` acts inside it and the display's end closes both.
+    void EnterUntilTheBoxEnded(CDialog& d, Keyboard& keys, const InsideNativeLoop& box)
+    {
+        const unsigned long owner = XWindowOf(d.m_hWnd);
+        ASSERT_TRUE(zav_test::PressKeyThroughServer(0xff0d)) << "no XTest for the Enter key"; // XK_Return
+        ASSERT_TRUE(keys.Until([&] { return box.done() && zav_test::TransientsOf(owner).empty(); }))
+            << "no range box over the dialog, or it never ended";
+        if (!d.IsEnded()) {
+            d.EndDialog(IDCANCEL);
+        }
+    }
     void ForgetTheClose()
     {
         if (closing_ != nullptr) {
@@ -2195,12 +2207,7 @@ TEST_F(DialogsWhileAnotherProgramTypes, ARangeBoxThatCameUpBeforeAClickElsewhere
                 EndTheDisplay(); // the user cannot answer it by a key
             },
             2);
-        ASSERT_TRUE(zav_test::PressKeyThroughServer(0xff0d)) << "no XTest for the Enter key"; // XK_Return
-        ASSERT_TRUE(keys.Until([&] { return box.done() && zav_test::TransientsOf(owner).empty(); }))
-            << "no range box over the dialog, or it never ended";
-        if (!d.IsEnded()) {
-            d.EndDialog(IDCANCEL);
-        }
+        ASSERT_NO_FATAL_FAILURE(EnterUntilTheBoxEnded(d, keys, box));
     });
     EXPECT_EQ(IDCANCEL, rate.DoModal());
     Zav::platform::set_dialog_driver(nullptr);
@@ -2320,12 +2327,7 @@ TEST_P(RangeBoxRaces, TheRangeBoxNeverTakesTheKeyboardAfterAClickElsewhere)
                                    judged = true;
                                    EndTheDisplay(); // the user cannot answer it by a key
                                });
-        ASSERT_TRUE(zav_test::PressKeyThroughServer(0xff0d)) << "no XTest for the Enter key"; // XK_Return
-        ASSERT_TRUE(keys.Until([&] { return ended.done() && zav_test::TransientsOf(owner).empty(); }))
-            << "no range box over the dialog, or it never ended";
-        if (!d.IsEnded()) {
-            d.EndDialog(IDCANCEL);
-        }
+        ASSERT_NO_FATAL_FAILURE(EnterUntilTheBoxEnded(d, keys, ended));
     });
     EXPECT_EQ(IDCANCEL, rate.DoModal());
     Zav::platform::set_dialog_driver(nullptr);

@@ -27,14 +27,6 @@ bool IsUnset(const CZAVTime& t) { return t.Compare(t) == -999; }
 
 bool IsEmptyTrack(const DisplaySampleTrack* track) { return !track || track->Samples().empty(); }
 
-// The factor into the display unit that the track's newest sample carries;
-// `previous` when the track gives none that can scale a depth.
-float DisplayScaleOf(const DisplaySampleTrack* track, float previous) {
-  if (IsEmptyTrack(track)) return previous;
-  const float scale = track->Samples().back().scale;
-  return std::isfinite(scale) && scale != 0.0F ? scale : previous;
-}
-
 // A column position (a whole number or NaN) cut into the int range; NaN lies
 // far outside, on the left.
 int ClampColumn(double position) {
@@ -120,10 +112,9 @@ int WaterColumnImage::AddPing(const WaterColumnPing* ping, double depthOffset, f
 void WaterColumnImage::Setup(double depthTop, double depthBottom, int widthPixels, int heightPixels, double span,
                              int axisMode, const DisplaySampleTrack* track, bool force) {
   const Zav::Wcd::CWcdLongMetaData& meta = m_canvas.meta;
-  const float depthScale = DisplayScaleOf(track, m_depthScale);
   const bool unchanged = depthTop == meta.GetDepthMin() && depthBottom == meta.GetDepthMax() &&
                          widthPixels == m_canvas.dib.Width() && heightPixels == m_canvas.dib.Height() &&
-                         axisMode == m_axisMode && span == m_span && depthScale == m_depthScale && !force &&
+                         axisMode == m_axisMode && span == m_span && m_depthScale == m_paintedScale && !force &&
                          !IsEmptyTrack(track);
   if (unchanged) {
     const CZAVTime newest = track->GetNewestTime();
@@ -136,8 +127,12 @@ void WaterColumnImage::Setup(double depthTop, double depthBottom, int widthPixel
   m_canvas.meta.SetDepthRange(depthTop, depthBottom);
   m_axisMode = axisMode;
   m_span = span;
-  m_depthScale = depthScale;
+  m_paintedScale = m_depthScale;
   Repaint(widthPixels, heightPixels, track);
+}
+
+void WaterColumnImage::SetDepthScale(float metresToAxis) {
+  if (std::isfinite(metresToAxis) && metresToAxis > 0.0F) m_depthScale = metresToAxis;
 }
 
 void WaterColumnImage::Scroll(const DisplaySampleTrack* track) {

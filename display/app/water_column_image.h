@@ -56,19 +56,18 @@ class WaterColumnImage {
   // 127 dB) on a white background.
   WaterColumnImage();
 
-  // The depth window is the plot's vertical axis, in the display unit: the
-  // factor into it is the `scale` of the track's newest sample (when finite
-  // and not 0; else the one used before), and a stored ping is repainted
-  // with that factor and its depth offset converted to it, whatever unit it
-  // first came in.
+  // The depth window is the plot's vertical axis, in the display unit whose
+  // factor SetDepthScale gave: every stored ping is repainted with that
+  // factor and its depth offset converted to it, whatever unit it came in.
   // Unchanged arguments (depth window, width and height of the bitmap, span,
-  // axis mode), unit factor, force false and a non-empty track: when the
-  // track's newest time differs from the stored one, the columns and the
-  // bitmap shift by the change of the oldest entry's column (uncovered pixels
-  // 0, all of them when the shift exceeds the width), entries that left the
-  // bitmap on the left are dropped, and the newest time is stored.
-  // Otherwise everything is repainted: the new window, span, axis mode and
-  // factor are stored; the bitmap is made anew (8 bits, |width| x |height|)
+  // axis mode), a factor equal to the last repaint's, force false and a
+  // non-empty track: when the track's newest time differs from the stored
+  // one, the columns and the bitmap shift by the change of the oldest
+  // entry's column (uncovered pixels 0, all of them when the shift exceeds
+  // the width), entries that left the bitmap on the left are dropped, and
+  // the newest time is stored.
+  // Otherwise everything is repainted: the new window, span and axis mode
+  // are stored; the bitmap is made anew (8 bits, |width| x |height|)
   // only when its size changes; it is cleared and coloured, and every stored
   // ping is painted up to its time's column, filling the columns since the
   // previous entry as AddPing does (runs shorter than 50 columns). The stored
@@ -87,6 +86,12 @@ class WaterColumnImage {
   // outside) or the painter refused it. The list keeps at most 2 x the
   // bitmap width entries, the oldest go first.
   int AddPing(const WaterColumnPing* ping, double depthOffset, float depthScale, const DisplaySampleTrack* track);
+
+  // The factor from metres (a ping's ranges) into the unit of the plot's
+  // vertical axis, 1 at first; the next Setup repaints when it differs from
+  // the factor of the last repaint. A factor that is not finite or not
+  // above 0 is ignored.
+  void SetDepthScale(float metresToAxis);
 
   // The column of time t: newest sample in column width - 1, `span` seconds
   // (time axis) or metres (distance axis) before it in column 0, older ones
@@ -121,7 +126,7 @@ class WaterColumnImage {
   const CZAVTime& GetTime() const { return m_time; }
   double GetSpan() const { return m_span; }
   int GetAxisMode() const { return m_axisMode; }
-  // The factor into the display unit the stored pings were last repainted with.
+  // The factor into the axis's unit that SetDepthScale last gave.
   float GetDepthScale() const { return m_depthScale; }
 
  private:
@@ -141,7 +146,8 @@ class WaterColumnImage {
   CZAVTime m_time;
   double m_span = 100.0;
   int m_axisMode = 1;
-  float m_depthScale = 1.0F;
+  float m_depthScale = 1.0F;    // metres into the axis's unit
+  float m_paintedScale = 1.0F;  // the factor of the last repaint
   Zav::Wcd::CWcdLong m_canvas;
   COLORREF m_backgroundColour = RGB(255, 255, 255);
   sWcdSettings m_settings;

@@ -28,8 +28,8 @@ struct ImageParams {
 static_assert(sizeof(ImageParams) == 32, "ImageParams is 32 bytes");
 
 // Decodes the record, paints it twice (the second half a second later),
-// scrolls with the advanced track, repaints on the distance axis and takes
-// the automatic range.
+// scrolls with the advanced track, repaints on the distance axis with the
+// painting's scale as the axis's factor and takes the automatic range.
 inline void RunImage(const std::uint8_t* data, std::size_t size) {
   if (size < sizeof(ImageParams)) return;
   ImageParams p;
@@ -67,6 +67,7 @@ inline void RunImage(const std::uint8_t* data, std::size_t size) {
   static WaterColumnImage* const kept = new WaterColumnImage();
   WaterColumnImage& image = *kept;
   image.Reset();
+  image.SetDepthScale(1.0f);  // the factor an earlier input left
   image.Setup(0.0, 20.0, 64, height, 100.0, 0, &track, false);
   image.Setup(0.0, 20.0, 64, height, 100.0, 0, &track, false);
   image.AddPing(&ping, p.depthOffset, p.depthScale, &track);
@@ -76,6 +77,7 @@ inline void RunImage(const std::uint8_t* data, std::size_t size) {
   sample.time = sample.time + static_cast<double>(p.advance);
   track.Append(sample, false);
   image.Setup(0.0, 20.0, 64, height, 100.0, 0, &track, false);
+  image.SetDepthScale(p.depthScale);
   image.Setup(-5.0, 40.0, 64, height + 1, 50.0, 1, &track, false);
   int low = 0, high = 0;
   image.ComputeAutoRange(&low, &high);

@@ -30,6 +30,7 @@
 #include "foundation/time/time_text.h"
 #include "platform/gdi/gradient_fill.h"
 #include "platform/suite/unit_library.h"
+#include "survey_config/units/quantity_types.h"
 
 using Zav::display::DepthDisplayOptions;
 using Zav::display::DocumentLockGuard;
@@ -496,17 +497,23 @@ bool CMarivaneView::DrawWaterColumn(CDC* dc)
     sSystemData* focusData = focus != doc->m_SelectedSystems.end() ? doc->GetSystemData(focus->first) : nullptr;
     if (focusData != nullptr) {
         const DisplaySampleTrack& track = focusData->track;
+        // A ping's ranges are metres, whatever unit the focus system states
+        // its depths in: new and repainted pings alike take the factor from
+        // metres into the display unit of the axis, at once when it changes
+        // (a unit without a usable factor keeps the one before).
+        image.SetDepthScale(static_cast<float>(GetQuantityConversionFactor(kQuantityMeters, vp.VP_Unit)));
+        const float scale = image.GetDepthScale();
         image.Setup(m_nStartDepth, m_nEndDepth, std::max(1, m_rcPlot.Width()), std::max(1, m_rcPlot.Height()),
                     doc->AxisSpan(), track.GetAxisMode(), &track, false);
         sSystemData* wcdData = doc->GetSystemData(wcd->first);
         if (wcdData != nullptr) {
+            // The correction of the newest depth (its display value less the
+            // depth itself, both in the display unit) moves the pings with it.
             double offset = wcd->second.transducerOffset;
-            float scale = 1.0F;
             if (!track.Samples().empty()) {
                 const DisplaySample& newest = track.Samples().back();
-                scale = newest.scale;
                 offset = CMarivaneDoc::GetCorrectedDepth(newest, vp.VP_Correction) -
-                         static_cast<double>(scale) * newest.d;
+                         static_cast<double>(newest.scale) * newest.d;
             }
             while (!wcdData->pings.empty()) {
                 const int result = image.AddPing(wcdData->pings.front().get(), offset, scale, &track);

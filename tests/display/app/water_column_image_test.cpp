@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -303,6 +304,40 @@ TEST(WaterColumnImage, RepaintAtANewScaleStaysSolid) {
     for (int x = first; x <= last; ++x) EXPECT_TRUE(f.Painted(x)) << x;
     // Every entry still ends at its own time's column, so scrolling follows it.
     for (const PaintedPing& e : entries) EXPECT_EQ(f.image.ColumnOfTime(e.time, &f.track), e.timeColumn);
+  }
+}
+
+TEST(WaterColumnImage, RepaintsInTheDepthScaleItIsGiven) {
+  // One echo 7.5 m down a ping painted with a 1.5 m offset in metres (9 m,
+  // row 9 of the 20 one-metre rows, the first sample of its row). A new factor into the axis's unit
+  // repaints it at the next Setup, even with unchanged arguments, offset and
+  // range both scaled; a factor that cannot scale a depth is ignored and
+  // leaves the picture as it was.
+  struct Case {
+    const char* what;
+    float factor;
+    float kept;  // the factor in force after it
+    int row;     // the echo's row
+  };
+  const Case cases[] = {
+      {"the same factor", 1.0f, 1.0f, 9},
+      {"twice the metres", 2.0f, 2.0f, 18},
+      {"zero", 0.0f, 1.0f, 9},
+      {"negative", -2.0f, 1.0f, 9},
+      {"not a number", std::numeric_limits<float>::quiet_NaN(), 1.0f, 9},
+      {"infinite", std::numeric_limits<float>::infinity(), 1.0f, 9},
+  };
+  std::vector<float> samples(60, -200.0f);
+  samples[20] = 0.0f;  // index 128 at 20 x 0.375 = 7.5 m
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImageFixture f;
+    const auto ping = VerticalPing(2000.0, 1500.0, 0, samples, UnixAt(75.0));
+    ASSERT_EQ(WaterColumnImage::kHandled, f.image.AddPing(ping.get(), 1.5, 1.0f, &f.track));
+    f.image.SetDepthScale(c.factor);
+    f.SetUp();
+    EXPECT_EQ(c.kept, f.image.GetDepthScale());
+    for (int r = 0; r < f.height; ++r) EXPECT_EQ(r == c.row ? 128 : 0, f.image.GetDib().Row(r)[749]) << r;
   }
 }
 

@@ -627,39 +627,54 @@ double MiddleRowOf(DrawSurface& s, int x, int top, int bottom, COLORREF colour)
     return first < 0 ? -1.0 : (first + last) / 2.0;
 }
 
-TEST_F(ViewDrawing, RepaintedPingsLieAtTheDepthsOfTheAxisInTheDisplayUnit)
+TEST_F(ViewDrawing, PingsLieAtTheDepthsOfTheAxisInTheDisplayUnit)
 {
     // A flat sea bed at 10 m under pings 37.5 m deep whose strong samples
     // lie at 9.75 ... 10.125 m. After the unit or the window changes, every
-    // ping painted before is painted again; its echo must lie where the
-    // depth series (in the display unit) shows the bed, not at its metres.
-    constexpr float kFeet = 3.2808399F;
+    // ping painted before is painted again; its echo must lie where the axis
+    // puts 10 m in the display unit, which is where the depth series of
+    // samples taken in that unit shows the bed, not at its metres. A ping's
+    // ranges are metres whatever unit the depth observation states its
+    // depths in, and the image follows a new unit at once, before a depth in
+    // that unit has come (the samples taken before keep the unit they came in).
+    constexpr float kFeet = 3.2808399F; // feet per metre
     struct Case {
         const char* what;
-        float paintedIn;   // the unit factor of the samples while the pings came
-        int paintedRange;  // the window then: 0 ... this
-        float shownIn;     // the unit factor of the samples after the change
-        int shownRange;    // the window after
+        float observedIn;   // the depth observation's unit, per metre
+        int paintedUnit;    // VP_Unit while the pings came
+        int paintedRange;   // the window then: 0 ... this
+        int shownUnit;      // VP_Unit after the change
+        int shownRange;     // the window after
+        bool depthsAfter;   // whether depths came after the change
     };
     const Case cases[] = {
-        {"metres, then feet over a wider window", 1.0F, 20, kFeet, 40},
-        {"feet, then an auto-range step", kFeet, 40, kFeet, 50},
-        {"metres, then feet over the same window", 1.0F, 40, kFeet, 40},
+        {"metres, then feet over a wider window", 1.0F, 0, 20, 1, 40, true},
+        {"feet, then an auto-range step", 1.0F, 1, 40, 1, 50, true},
+        {"metres, then feet over the same window", 1.0F, 0, 40, 1, 40, true},
+        {"metres, then feet before a depth in feet came", 1.0F, 0, 20, 1, 40, false},
+        {"depths observed in feet on a plot in metres", kFeet, 0, 20, 0, 30, true},
+        {"depths observed in feet on a plot in feet", kFeet, 1, 40, 1, 50, true},
     };
+    const auto perMetre = [kFeet](int unit) { return unit == 1 ? kFeet : 1.0F; };
     std::vector<float> samples(100, -100.0F);
     samples[26] = samples[27] = 20.0F;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // A sample as the worker takes it: the depth in the observation's
+        // unit with the factor from that unit into the display unit.
+        const auto addBed = [&](double seconds, int unit) {
+            Add(seconds, 10.0 * c.observedIn, 0.0, perMetre(unit) / c.observedIn);
+        };
         track().Clear();
         f.System(1).pings.clear();
         ViewProperties& vp = f.doc->m_ViewProperties;
         vp.VP_Grid = 0;
         vp.VP_Range = c.paintedRange;
-        vp.VP_Unit = c.paintedIn == 1.0F ? 0 : 1;
+        vp.VP_Unit = c.paintedUnit;
         f.doc->m_WcdImage.Reset();
         f.doc->m_SelectedSystems.Find(1)->second.showWcd = 1;
         for (int t = 0; t <= 50; t += 5) {
-            Add(t, 10.0, 0.0, c.paintedIn);
+            addBed(t, c.paintedUnit);
         }
         DrawSurface s(kWidth, kHeight);
         Draw(s); // sets the image up on the track
@@ -673,21 +688,28 @@ TEST_F(ViewDrawing, RepaintedPingsLieAtTheDepthsOfTheAxisInTheDisplayUnit)
         const RGBQUAD q = dib.ColourTable()[148]; // +20 dB
         const COLORREF echo = RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
 
-        vp.VP_Unit = c.shownIn == 1.0F ? 0 : 1;
+        vp.VP_Unit = c.shownUnit;
         vp.VP_Range = c.shownRange;
-        Add(55, 10.0, 0.0, c.shownIn);
-        Add(60, 10.0, 0.0, c.shownIn);
+        if (c.depthsAfter) {
+            addBed(55, c.shownUnit);
+            addBed(60, c.shownUnit);
+        }
         Draw(s);
 
         const CRect& plot = view.GetPlotRect();
-        // The series between the two newest samples: the bed in the unit shown.
-        const double bed = MiddleRowOf(s, plot.left + plot.Width() * 57 / 60, plot.top, plot.bottom, Token(4));
-        ASSERT_GT(bed, plot.top + plot.Height() / 2.0) << "the series shows the bed deep in the window";
-        EXPECT_NEAR(plot.top + plot.Height() * 10.0 * c.shownIn / c.shownRange, bed, 2.0);
-        for (const int t : {15, 30, 45}) {
+        const double bed = plot.top + plot.Height() * 10.0 * perMetre(c.shownUnit) / c.shownRange;
+        if (c.depthsAfter) {
+            // The series between the two newest samples shows the bed there.
+            EXPECT_NEAR(bed, MiddleRowOf(s, plot.left + plot.Width() * 57 / 60, plot.top, plot.bottom, Token(4)), 2.0);
+        }
+        // The newest sample lies at the right edge of the 60 s axis (a ping
+        // as new as it is not painted: the last column stays empty).
+        const int newest = c.depthsAfter ? 60 : 50;
+        for (const int t : {15, 30, 40}) {
             SCOPED_TRACE(t);
-            const int x = plot.left + plot.Width() * t / 60;
-            EXPECT_NEAR(bed, MiddleRowOf(s, x, plot.top, plot.bottom, echo), 0.6 * c.shownIn * plot.Height() / c.shownRange)
+            const int x = plot.left + plot.Width() * (60 - newest + t) / 60;
+            EXPECT_NEAR(bed, MiddleRowOf(s, x, plot.top, plot.bottom, echo),
+                        0.6 * perMetre(c.shownUnit) * plot.Height() / c.shownRange)
                 << "the echo of the ping at " << t << " s lies on the bed";
         }
     }

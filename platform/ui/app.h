@@ -4,8 +4,10 @@
 // together, idle processing, help through a viewer hook, and shutdown.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/doc_view.h"
@@ -92,13 +94,28 @@ enum class HelpAnswer {
   kFailed,    // the viewer could not show it
 };
 
+// What a viewer did, with the cause in a few words when it could not show
+// the file (empty: none known).
+struct HelpOutcome {
+  HelpOutcome(HelpAnswer answer, std::string why = {}) : answer(answer), why(std::move(why)) {}
+  HelpAnswer answer;
+  std::string why;
+};
+
 // The help viewer: given the help file's disk path, the command and the
 // context id, shows it. The default hands the file to the desktop opener
-// (its path as the one argument of xdg-open, no shell): kNoViewer when
-// there is no opener, kFailed when it could not open the file. An empty
-// viewer restores the default; returns the viewer replaced.
-using HelpViewer = std::function<HelpAnswer(const std::string& path, UINT command, DWORD_PTR data)>;
+// (its path as the one argument of xdg-open found on PATH, no shell) and
+// returns without waiting for it: kNoViewer when there is no opener, kFailed
+// when it could not be started; an opener that ends with a failure within
+// kDesktopOpenerWaitMilliseconds is told then, as a failed viewer, by a timer
+// of the thread that asked. An empty viewer restores the default; returns
+// the viewer replaced.
+using HelpViewer = std::function<HelpOutcome(const std::string& path, UINT command, DWORD_PTR data)>;
 HelpViewer SetHelpViewer(HelpViewer viewer);
+
+// How many openers the default viewer started on this thread are still
+// watched for a failure (tests let the thread run until none is).
+std::size_t WatchedHelpViewers();
 
 // Receives one line for each cause of help not shown (the cause and the
 // file), the first time it is met in the process; the display programs

@@ -1,18 +1,24 @@
 // Help of the application: the help file handed to a viewer, and a help
 // that cannot be shown told to the user and written once to the program's
-// log, with the file looked for and the cause.
+// log, with the file looked for and the cause. The viewer is started and
+// not waited for; one that fails soon after is told when a timer sees it.
 #include "platform/ui/app.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "platform/mfc/message_queue.h"
 #include "platform/mfc/ui_hooks.h"
+#include "platform/win32/desktop_opener.h"
 #include "platform/win32/path_mapping.h"
 #include "platform/win32/shell_execute.h"
 
@@ -33,13 +39,58 @@ struct HelpRequestState {
 };
 thread_local HelpRequestState t_request;
 
-HelpAnswer DefaultViewer(const std::string& path, UINT, DWORD_PTR) {
-  if (!Zav::platform::HasDesktopOpener()) return HelpAnswer::kNoViewer;
-  // The opener takes the path as its one argument; no shell sees it.
-  const std::string windows_path = Zav::platform::ToWindowsPath(path);
-  const auto result = reinterpret_cast<INT_PTR>(
-      ShellExecuteA(nullptr, "open", windows_path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  return result > 32 ? HelpAnswer::kShown : HelpAnswer::kFailed;
+constexpr UINT kWatchIntervalMs = 100;
+
+// An opener the default viewer started, watched until it ends or its time
+// is up; one that fails by then is told as a viewer that failed.
+struct WatchedViewer {
+  Zav::platform::DesktopOpenerRun run;
+  std::string path;
+  std::chrono::steady_clock::time_point deadline;
+};
+// The thread's watched openers and the timer that looks at them (the help
+// commands run on the user-interface thread; its timer ticks there).
+thread_local std::vector<WatchedViewer> t_watched;
+thread_local UINT_PTR t_watch_timer = 0;
+
+void CheckWatchedViewers(HWND, UINT, UINT_PTR, DWORD);
+
+// Why an opener run failed, in a few words.
+std::string WhyTheOpenerFailed(const Zav::platform::DesktopOpenerRun& run) {
+  using State = Zav::platform::DesktopOpenerRun::State;
+  const std::string name = Zav::platform::kDesktopOpenerName;
+  if (run.state() == State::kNotStarted) return run.program() + " could not be started: " + std::strerror(run.error());
+  if (run.signal() != 0) return name + " was ended by signal " + std::to_string(run.signal());
+  if (run.program().empty() && run.exit_code() == 0) return {};  // a stand-in opener said no
+  // The exit codes xdg-open documents.
+  static const char* const kMeanings[] = {nullptr, "a usage error", "the file was not found",
+                                          "a program it needs was not found", "the action failed"};
+  std::string why = name + " ended with exit code " + std::to_string(run.exit_code());
+  if (run.exit_code() > 0 && run.exit_code() < 5) why += std::string(": ") + kMeanings[run.exit_code()];
+  return why;
+}
+
+Zav::ui::HelpOutcome DefaultViewer(const std::string& path, UINT, DWORD_PTR) {
+  using State = Zav::platform::DesktopOpenerRun::State;
+  // The opener takes the path as its one argument; no shell sees it. It is
+  // not waited for: the thread that asked goes on at once.
+  Zav::platform::DesktopOpenerRun run = Zav::platform::StartDesktopOpener(path);
+  switch (run.state()) {
+    case State::kNotFound:
+      return HelpAnswer::kNoViewer;
+    case State::kNotStarted:
+    case State::kFailed:
+      return {HelpAnswer::kFailed, WhyTheOpenerFailed(run)};
+    case State::kSucceeded:
+      return HelpAnswer::kShown;
+    case State::kRunning:
+      break;
+  }
+  t_watched.push_back(
+      {std::move(run), path,
+       std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::platform::kDesktopOpenerWaitMilliseconds)});
+  if (t_watch_timer == 0) t_watch_timer = ::SetTimer(nullptr, 0, kWatchIntervalMs, CheckWatchedViewers);
+  return HelpAnswer::kShown;
 }
 
 void Tell(const std::string& message, const std::string& line) {
@@ -73,11 +124,51 @@ std::string WhyNotAFile(const std::string& disk_path) {
   return {};
 }
 
+// A viewer that could not open the file: within a request noted for its
+// end, from the watch told at once.
+void TellViewerFailed(const std::string& path, const std::string& why, bool at_once) {
+  const std::string cause = why.empty() ? std::string() : " (" + why + ")";
+  const std::string message = "Help cannot be shown: the viewer could not open the help file\n" + path +
+                              (why.empty() ? std::string(".") : "\n(" + why + ").");
+  const std::string line = "Help: the viewer could not open the help file " + path + cause;
+  if (at_once) {
+    Tell(message, line);
+  } else {
+    NoteFault(message, line);
+  }
+}
+
+// The timer's look at the watched openers: those ended or past their time
+// leave the watch; the failures among them are told after that, so a tick
+// inside the message box finds them gone.
+void CheckWatchedViewers(HWND, UINT, UINT_PTR, DWORD) {
+  using State = Zav::platform::DesktopOpenerRun::State;
+  std::vector<std::pair<std::string, std::string>> failed;  // path, why
+  const auto now = std::chrono::steady_clock::now();
+  for (auto watched = t_watched.begin(); watched != t_watched.end();) {
+    const State state = watched->run.Check();
+    if (state == State::kFailed) failed.emplace_back(watched->path, WhyTheOpenerFailed(watched->run));
+    // Still running when its time is up: it handed the file to a viewer that
+    // keeps running.
+    if (state != State::kRunning || now >= watched->deadline) {
+      watched = t_watched.erase(watched);
+    } else {
+      ++watched;
+    }
+  }
+  if (t_watched.empty() && t_watch_timer != 0) ::KillTimer(nullptr, std::exchange(t_watch_timer, 0));
+  for (const auto& [path, why] : failed) TellViewerFailed(path, why, true);
+}
+
 }  // namespace
 
 HWND CWinApp::HtmlHelp(DWORD_PTR data, UINT command) {
   if (m_pszHelpFilePath == nullptr) return nullptr;
-  const std::string path = Zav::platform::ToDiskPath(m_pszHelpFilePath);
+  // An absolute path: the message names the file looked for, and the
+  // opener's argument never starts with '-'.
+  std::error_code ignored;
+  std::string path = Zav::platform::ToDiskPath(m_pszHelpFilePath);
+  if (!path.empty() && path.front() != '/') path = std::filesystem::absolute(path, ignored).string();
   if (const std::string why = WhyNotAFile(path); !why.empty()) {
     NoteFault("Help cannot be shown: the help file\n" + path + "\nwas not found (" + why + ").",
               "Help: the help file " + path + " was not found (" + why + ")");
@@ -88,19 +179,19 @@ HWND CWinApp::HtmlHelp(DWORD_PTR data, UINT command) {
     std::lock_guard lock(g_help_mutex);
     viewer = g_viewer;
   }
-  switch (viewer ? viewer(path, command, data) : DefaultViewer(path, command, data)) {
+  const Zav::ui::HelpOutcome outcome = viewer ? viewer(path, command, data) : DefaultViewer(path, command, data);
+  switch (outcome.answer) {
     case HelpAnswer::kShown:
       return m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : ::GetDesktopWindow();
     case HelpAnswer::kNoTopic:
       return nullptr;
     case HelpAnswer::kNoViewer:
       NoteFault("Help cannot be shown: there is no program to show the help file\n" + path +
-                    "\n(the desktop's opener xdg-open is not installed).",
-                "Help: no viewer for the help file " + path + " (xdg-open is not installed)");
+                    "\n(the desktop's opener xdg-open was not found on PATH).",
+                "Help: no viewer for the help file " + path + " (xdg-open was not found on PATH)");
       return nullptr;
     case HelpAnswer::kFailed:
-      NoteFault("Help cannot be shown: the viewer could not open the help file\n" + path + ".",
-                "Help: the viewer could not open the help file " + path);
+      TellViewerFailed(path, outcome.why, false);
       return nullptr;
   }
   return nullptr;
@@ -125,6 +216,8 @@ HelpFaultWriter SetHelpFaultWriter(HelpFaultWriter writer) {
   std::lock_guard lock(g_help_mutex);
   return std::exchange(g_fault_writer, std::move(writer));
 }
+
+std::size_t WatchedHelpViewers() { return t_watched.size(); }
 
 void ForgetHelpFaults() {
   std::lock_guard lock(g_help_mutex);

@@ -3,12 +3,7 @@
 // with '-' and never names something that is not there.
 #include "platform/win32/shell_execute.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -17,20 +12,16 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/win32/code_page.h"
+#include "platform/win32/desktop_opener.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/path_mapping.h"
 
-extern char** environ;
-
 namespace Zav::platform {
 namespace {
-
-constexpr const char* kOpenerPaths[] = {"/usr/bin/xdg-open", "/usr/local/bin/xdg-open", "/bin/xdg-open"};
 
 // A value above 32, as ShellExecuteA reports success.
 constexpr std::intptr_t kSuccess = 42;
@@ -83,29 +74,6 @@ std::string AbsoluteDiskPath(const std::string& file, const std::string& directo
   return base + path;
 }
 
-const char* FindOpener() {
-  for (const char* path : kOpenerPaths) {
-    if (::access(path, X_OK) == 0) return path;
-  }
-  return nullptr;
-}
-
-// Waits for the child through its pidfd up to the time-out; its exit code,
-// or -1 when it still runs.
-int WaitBriefly(pid_t pid, int pidfd) {
-  pollfd one{pidfd, POLLIN, 0};
-  int ready = 0;
-  do {
-    ready = ::poll(&one, 1, kDesktopOpenerWaitMilliseconds);
-  } while (ready < 0 && errno == EINTR);
-  if (ready <= 0) return -1;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return 1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
 }  // namespace
 
 ShellOpenHook set_shell_open_hook(ShellOpenHook hook) {
@@ -118,38 +86,28 @@ bool HasDesktopOpener() {
     std::lock_guard lock(g_shell_execute_mutex);
     if (g_shell_execute_hook) return true;
   }
-  return FindOpener() != nullptr;
+  return !FindDesktopOpener().empty();
 }
 
 bool OpenWithDesktopOpener(const std::string& target) {
-  const char* opener = FindOpener();
-  if (opener == nullptr) return false;
-  std::string program = opener;
-  std::string argument = target;
-  char* argv[] = {program.data(), argument.data(), nullptr};
+  DesktopOpenerRun run = DesktopOpenerRun::Start(target);
+  const auto state = run.WaitFor(kDesktopOpenerWaitMilliseconds);
+  // Still running: it has handed the target on; collected when it ends.
+  return state == DesktopOpenerRun::State::kRunning || state == DesktopOpenerRun::State::kSucceeded;
+}
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  pid_t pid = 0;
-  const int error = ::posix_spawn(&pid, opener, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) return false;
-
-  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (pidfd < 0) {
-    std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
-    return true;
+DesktopOpenerRun StartDesktopOpener(const std::string& target) {
+  ShellOpenHook hook;
+  {
+    std::lock_guard lock(g_shell_execute_mutex);
+    hook = g_shell_execute_hook;
   }
-  const int code = WaitBriefly(pid, pidfd);
-  ::close(pidfd);
-  if (code >= 0) return code == 0;
-  // Still running: it has handed the target on; reap it when it ends.
-  std::thread([pid] {
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return true;
+  if (!hook) return DesktopOpenerRun::Start(target);
+  ShellOpenRequest request;
+  request.verb = "open";
+  request.target = target;
+  request.show = SW_SHOWNORMAL;
+  return DesktopOpenerRun::Ended(hook(request));
 }
 
 }  // namespace Zav::platform

@@ -1,7 +1,7 @@
 // Opening documents, folders and web addresses with the desktop's opener,
 // the ShellExecuteA verbs "open" and "explore". The opener is the
-// freedesktop xdg-open, found at a fixed absolute path and handed the target
-// as its one argument (no shell); a hook replaces it, so tests launch
+// freedesktop xdg-open, found on PATH and handed the target as its one
+// argument (no shell); a hook replaces it, so tests launch
 // nothing. Programs are never started this way: the opener decides what
 // opens a target, as the desktop would on a double click.
 #pragma once
@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/win32/desktop_opener.h"
 #include "platform/win32/types.h"
 
 // The show commands a caller passes (as CreateProcessA's start-up record has them).
@@ -81,15 +82,21 @@ using ShellOpenHook = std::function<bool(const ShellOpenRequest& request)>;
 // the desktop opener was in place); an empty hook restores the desktop opener.
 ShellOpenHook set_shell_open_hook(ShellOpenHook hook);
 
-// The desktop opener: starts xdg-open (from /usr/bin, /usr/local/bin or /bin)
+// The desktop opener: starts xdg-open (found on PATH, FindDesktopOpener)
 // with `target` as its one argument and this process's environment, no
 // descriptors beyond the standard three. Waits up to
 // kDesktopOpenerWaitMilliseconds for it: true when it ended with exit code 0
 // or still runs then (it handed the target to a program that keeps running;
-// it is reaped when it ends); false when it is not installed, cannot be
+// it is collected when it ends); false when it is not found, cannot be
 // started or failed.
 inline constexpr int kDesktopOpenerWaitMilliseconds = 5000;
 bool OpenWithDesktopOpener(const std::string& target);
+
+// Starts the desktop opener for `target` (an absolute disk path or an
+// address) and returns at once, the run to be looked at later. An installed
+// hook takes the target instead: the run has then ended, succeeded when the
+// hook took it.
+DesktopOpenerRun StartDesktopOpener(const std::string& target);
 
 // Whether "open" has an opener to hand targets to: a hook is installed, or
 // xdg-open is found where OpenWithDesktopOpener looks for it.

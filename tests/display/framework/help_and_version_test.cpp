@@ -4,12 +4,20 @@
 // version block each test replaces).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/framework/dsp_app.h"
@@ -18,11 +26,15 @@
 #include "platform/ui/app.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/module_resources.h"
+#include "platform/mfc/message_queue.h"
 #include "platform/win32/nls.h"
+#include "platform/win32/shell_execute.h"
 #include "platform/win32/version_info.h"
 #include "tests/display/framework/logged_lines.h"
 #include "tests/support/helper_process.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/unique_name.h"
+#include "tools/time_scale.h"
 
 namespace fs = std::filesystem;
 
@@ -155,7 +167,7 @@ TEST_F(HelpPath, HelpNotShownIsToldWithTheFileAndTheCause) {
   const std::string missing = (root_ / "Help" / "Survey.chm").string();
   const std::string german = (root_ / "Help" / "Survey-de.chm").string();
   const std::string notFound = "the help file " + missing + " was not found (No such file or directory)";
-  const std::string noViewer = "no viewer for the help file " + german + " (xdg-open is not installed)";
+  const std::string noViewer = "no viewer for the help file " + german + " (xdg-open was not found on PATH)";
   struct Case {
     const char* name;
     bool present;
@@ -174,9 +186,9 @@ TEST_F(HelpPath, HelpNotShownIsToldWithTheFileAndTheCause) {
        "no viewer",
        {"viewer:" + german, "viewer:" + german, "viewer:" + german, "viewer:" + german,
         "box:Help cannot be shown: there is no program to show the help file|" + german +
-            "|(the desktop's opener xdg-open is not installed).",
+            "|(the desktop's opener xdg-open was not found on PATH).",
         "box:Help cannot be shown: there is no program to show the help file|" + german +
-            "|(the desktop's opener xdg-open is not installed).",
+            "|(the desktop's opener xdg-open was not found on PATH).",
         "log:Display: Help: " + noViewer}},
       {"both present", true, "shows", {"viewer:" + german, "viewer:" + german}},
   };
@@ -186,6 +198,177 @@ TEST_F(HelpPath, HelpNotShownIsToldWithTheFileAndTheCause) {
     zav_test::HelperProcess child("help_faults", {Backslashed(root_), test.viewer});
     std::vector<std::string> lines;
     while (auto line = child.ReadLine()) lines.push_back(*line);
+    EXPECT_EQ(0, child.Wait()) << test.name;
+    EXPECT_EQ(test.expected, lines) << test.name;
+  }
+}
+
+// ---- the desktop's opener as the help viewer ----
+
+// Lets this thread's queue run (the opener's watch ticks there) until `done`
+// or the scaled time is up; returns `done()`.
+bool RunQueueUntil(const std::function<bool()>& done, DWORD milliseconds = 10000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(milliseconds));
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Lets an opener waiting at the gate (a named pipe it reads) go on: opens
+// the pipe for writing once the opener has it open for reading, and closes
+// it, so its read ends. False when no opener came to the gate in time.
+bool OpenGate(const std::string& gate) {
+  int descriptor = -1;
+  RunQueueUntil([&] {
+    descriptor = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    return descriptor >= 0 || errno != ENXIO;
+  });
+  if (descriptor < 0) return false;
+  ::close(descriptor);
+  return true;
+}
+
+// args: the help folder's parent (backslash form), PATH for the program,
+// the opener's gate ("-" when it has none). Asks for help twice, through
+// Help Topics and through Help, each time letting the program run until the
+// opener it started is no longer watched; says whether each request came
+// back before the opener's time was up, what the opener was given (its
+// argument count, then each argument), what the user was told and what the
+// log has.
+ZAV_TEST_HELPER(help_opener) {
+  const zav_test::ScopedEnvironment environment({"PATH"});
+  ::setenv("PATH", args.at(1).c_str(), 1);
+  Zav::platform::ScopedDefaultLocale locale(kGerman);
+  zav_test::LoggedLines log;
+  Zav::platform::clear_recorded_message_boxes();
+  CDspApp app("help_opener");
+  std::free(const_cast<char*>(app.m_pszHelpFilePath));
+  app.m_pszHelpFilePath = ::strdup((args.at(0) + "\\Survey.hlp").c_str());
+  if (!app.InitInstance()) return 2;
+  for (const bool topics : {true, false}) {
+    const auto start = std::chrono::steady_clock::now();
+    if (topics) {
+      app.OnHelpFinder();
+    } else {
+      app.OnHelp();
+    }
+    const bool waited = std::chrono::steady_clock::now() - start >=
+                        std::chrono::milliseconds(Zav::platform::kDesktopOpenerWaitMilliseconds);
+    zav_test::HelperSay(waited ? "request waited for the opener" : "request came back");
+    if (args.at(2) != "-" && !OpenGate(args.at(2))) zav_test::HelperSay("no opener came to the gate");
+    if (!RunQueueUntil([] { return Zav::ui::WatchedHelpViewers() == 0; })) zav_test::HelperSay("opener still watched");
+  }
+  std::ifstream given(fs::path(args.at(1)) / "arguments");
+  for (std::string line; std::getline(given, line);) zav_test::HelperSay("opener:" + line);
+  for (const auto& box : Zav::platform::recorded_message_boxes()) {
+    std::string text = box.text;
+    std::replace(text.begin(), text.end(), '\n', '|');
+    zav_test::HelperSay("box:" + text);
+  }
+  for (const auto& line : log.lines) zav_test::HelperSay("log:" + line);
+  return 0;
+}
+
+// A help folder whose path has spaces and characters a shell would act on,
+// and a folder for PATH that holds a stand-in xdg-open or none.
+class HelpOpener : public HelpPath {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / (zav_test::UniqueName("help") + " a  b $(x) `y` 'q' ;& >z");
+    fs::create_directories(root_ / "Help");
+    bin_ = fs::temp_directory_path() / zav_test::UniqueName("help-bin");
+    fs::create_directories(bin_);
+  }
+  void TearDown() override {
+    HelpPath::TearDown();
+    std::error_code error;
+    fs::remove_all(bin_, error);
+  }
+  // A stand-in opener that writes down its arguments, waits at its gate and
+  // ends with `exit_code`.
+  void WriteOpener(int exit_code) {
+    ASSERT_EQ(0, ::mkfifo((bin_ / "gate").c_str(), 0600));
+    WriteScript("#!/bin/sh\n"
+                "d=\"${0%/*}\"\n"
+                "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> \"$d/arguments\"\n"
+                "read -r go < \"$d/gate\"\n"
+                "exit " +
+                std::to_string(exit_code) + "\n");
+  }
+  void WriteScript(const std::string& text) {
+    std::ofstream(bin_ / "xdg-open") << text;
+    fs::permissions(bin_ / "xdg-open", fs::perms::owner_all);
+  }
+
+  fs::path bin_;
+};
+
+// Help goes to xdg-open found on PATH, as one argument however its path is
+// written, without the request waiting for it; a missing file, a missing
+// opener, an opener that cannot start and one that fails after the request
+// came back are told to the user at each request, naming the file and the
+// cause, and logged once per cause.
+TEST_F(HelpOpener, TheOpenerOnPathTakesTheFileAndWhatKeepsHelpClosedIsTold) {
+  const std::string missing = (root_ / "Help" / "Survey.chm").string();
+  const std::string german = (root_ / "Help" / "Survey-de.chm").string();
+  const std::string opener = (bin_ / "xdg-open").string();
+  const std::string back = "request came back";
+  const std::string notShown = "box:Help cannot be shown: the viewer could not open the help file|" + german + "|(";
+  const std::string notShownLog = "log:Display: Help: the viewer could not open the help file " + german + " (";
+  const std::string failed = "xdg-open ended with exit code 4: the action failed";
+  const std::string notStarted = opener + " could not be started: No such file or directory";
+  enum class Opener { kNone, kShows, kFails, kBroken };
+  struct Case {
+    const char* name;
+    bool present;
+    Opener opener;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"file missing",
+       false,
+       Opener::kShows,
+       {back, back, "box:Help cannot be shown: the help file|" + missing + "|was not found (No such file or directory).",
+        "box:Help cannot be shown: the help file|" + missing + "|was not found (No such file or directory).",
+        "log:Display: Help: the help file " + missing + " was not found (No such file or directory)"}},
+      {"no opener on PATH",
+       true,
+       Opener::kNone,
+       {back, back,
+        "box:Help cannot be shown: there is no program to show the help file|" + german +
+            "|(the desktop's opener xdg-open was not found on PATH).",
+        "box:Help cannot be shown: there is no program to show the help file|" + german +
+            "|(the desktop's opener xdg-open was not found on PATH).",
+        "log:Display: Help: no viewer for the help file " + german + " (xdg-open was not found on PATH)"}},
+      {"opener shows it", true, Opener::kShows, {back, back, "opener:1", "opener:" + german, "opener:1",
+                                                  "opener:" + german}},
+      {"opener fails after the request",
+       true,
+       Opener::kFails,
+       {back, back, "opener:1", "opener:" + german, "opener:1", "opener:" + german, notShown + failed + ").",
+        notShown + failed + ").", notShownLog + failed + ")"}},
+      {"opener cannot start",
+       true,
+       Opener::kBroken,
+       {back, back, notShown + notStarted + ").", notShown + notStarted + ").", notShownLog + notStarted + ")"}},
+  };
+  for (const Case& test : cases) {
+    fs::remove_all(bin_);
+    fs::create_directories(bin_);
+    fs::remove(german);
+    if (test.present) Touch("Survey-de.chm");
+    if (test.opener == Opener::kShows) WriteOpener(0);
+    if (test.opener == Opener::kFails) WriteOpener(4);
+    if (test.opener == Opener::kBroken) WriteScript("#!/nonexistent/interpreter\n");
+    const bool gated = test.present && (test.opener == Opener::kShows || test.opener == Opener::kFails);
+    zav_test::HelperProcess child("help_opener",
+                                  {Backslashed(root_), bin_.string(), gated ? (bin_ / "gate").string() : "-"});
+    std::vector<std::string> lines;
+    while (auto line = child.ReadLine(30000)) lines.push_back(*line);
     EXPECT_EQ(0, child.Wait()) << test.name;
     EXPECT_EQ(test.expected, lines) << test.name;
   }

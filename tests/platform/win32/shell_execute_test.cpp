@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include "platform/win32/code_page.h"
 #include "platform/win32/last_error.h"
 #include "tests/platform/win32/scratch_folder.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -130,6 +133,44 @@ TEST_F(ShellExecuteTest, WideTextsReachTheOpenerAsUtf8ThroughTheSameChecks) {
   }
   EXPECT_EQ(SE_ERR_FNF, Code(ShellExecuteW(nullptr, L"open", nullptr, nullptr, nullptr, 1)));
   EXPECT_EQ(3u, requests_.size());
+}
+
+}  // namespace
+
+namespace {
+
+// The opener is xdg-open in the first folder of PATH that holds it as an
+// executable file; empty and relative entries are never searched, so a
+// program in the current folder does not run.
+TEST_F(ShellExecuteTest, TheOpenerIsTheFirstExecutableXdgOpenOnPath) {
+  const zav_test::ScopedEnvironment environment({"PATH"});
+  for (const char* folder : {"none", "plain", "folder", "good", "second"}) MakeFolder(folder);
+  WriteFile("plain/xdg-open", "#!/bin/sh\n");
+  MakeFolder("folder/xdg-open");
+  for (const char* folder : {"good", "second"}) {
+    WriteFile(std::string(folder) + "/xdg-open", "#!/bin/sh\n");
+    std::filesystem::permissions(DiskOf(std::string(folder) + "/xdg-open"), std::filesystem::perms::owner_all);
+  }
+  // The current folder holds one too; relative entries must not find it.
+  ASSERT_EQ(0, ::chdir(DiskOf("good").c_str()));
+  struct Case {
+    std::string path;
+    std::string found;
+  };
+  const Case cases[] = {
+      {DiskOf("none") + ":" + DiskOf("good"), DiskOf("good") + "/xdg-open"},
+      {DiskOf("plain") + ":" + DiskOf("folder") + ":" + DiskOf("second") + ":" + DiskOf("good"),
+       DiskOf("second") + "/xdg-open"},
+      {DiskOf("second") + "/", DiskOf("second") + "/xdg-open"},
+      {":.:" + DiskOf("none"), ""},
+      {"good:../good", ""},
+      {DiskOf("plain") + "::" + DiskOf("folder"), ""},
+      {"", ""},
+  };
+  for (const Case& test : cases) {
+    ::setenv("PATH", test.path.c_str(), 1);
+    EXPECT_EQ(test.found, Zav::platform::FindDesktopOpener()) << test.path;
+  }
 }
 
 }  // namespace

@@ -64,6 +64,8 @@ class CWinApp : public CCmdTarget {
   // the help-fault writer, once per help request (a request of the help
   // commands or a dialog's Help may try more than one topic); a call outside
   // such a request tells at once. A viewer without the topic tells nothing.
+  // The default viewer is not waited for: its failure soon after is told
+  // when the thread's timer sees it (SetHelpViewer).
   virtual HWND HtmlHelp(DWORD_PTR data, UINT command = HH_HELP_CONTEXT);
 
   afx_msg void OnAppExit();

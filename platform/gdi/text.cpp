@@ -29,13 +29,24 @@ const LOGFONTA& LogFontOf(const DcState& s) {
   return f ? f->logfont : none;
 }
 
+// Whether the mapping turns the coordinate system over: its x and y scales
+// differ in sign, as where the y axis points up the page.
+bool TurnedOver(const DcState& s) {
+  const bool x_reversed = (s.viewport_ext.cx < 0) != (s.window_ext.cx < 0);
+  const bool y_reversed = (s.viewport_ext.cy < 0) != (s.window_ext.cy < 0);
+  return x_reversed != y_reversed;
+}
+
 RunStyle StyleOf(const DcState& s) {
   RunStyle style;
   style.align = s.text_align;
   style.opaque = s.bk_mode == OPAQUE;
   style.underline_all = LogFontOf(s).lfUnderline != 0;
   style.strike_out = LogFontOf(s).lfStrikeOut != 0;
-  style.escapement = LogFontOf(s).lfEscapement;
+  // An outline font turns with the coordinate system: counter-clockwise on
+  // the device where the y axis points down, clockwise where the mapping
+  // turns the system over. The glyphs stay unmirrored either way.
+  style.escapement = TurnedOver(s) ? -LogFontOf(s).lfEscapement : LogFontOf(s).lfEscapement;
   return style;
 }
 

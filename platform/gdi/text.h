@@ -3,7 +3,10 @@
 // through the active ANSI code page; W text is UTF-16 units. Advances are
 // whole pixels without kerning; glyphs are grey-scale anti-aliased. Text stays
 // upright in device space; escapement 900 turns it 90° counter-clockwise about
-// the mapped reference point (0, 900, 1800 and 2700 are supported).
+// the mapped reference point (0, 900, 1800 and 2700 are supported), and
+// clockwise where the mapping turns the coordinate system over (x and y
+// scales of opposite sign, as a y axis pointing up): the text's cell then
+// lies left of the point and reads downward from it. Glyphs are never mirrored.
 #pragma once
 
 #include "platform/gdi/gdi_types.h"

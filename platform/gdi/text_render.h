@@ -28,7 +28,8 @@ struct RunStyle {
   const std::vector<bool>* underline = nullptr;  // per character, optional
   const INT* advances = nullptr;                 // per character, device pixels, optional
   const DeviceRect* clip = nullptr;              // further clip, device pixels
-  int escapement = 0;                            // 0, 900, 1800, 2700 (tenths of a degree)
+  int escapement = 0;                            // 0, 900, 1800, 2700: tenths of a degree, turning
+                                                 // counter-clockwise on the device
 };
 
 // Draws `text` with the reference point at device (x, y). Returns the run's

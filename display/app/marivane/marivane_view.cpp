@@ -794,11 +794,11 @@ void CMarivaneView::DrawFixAnnotations(CDC* dc)
             const int x = ToLogical(mapped);
             CString label;
             label.Format("  FIX %d : %s", fix.fixNumber, FormatTimeOfDay(fix.time, 2, ':').GetString());
-            // The text turns upward (escapement 900) with its cell to the
-            // right of the line: from the bottom edge it reads along the line
-            // inside the plot, where from the top edge it would leave it.
+            // The mapping points the y axis up, so the escapement turns the
+            // text clockwise on screen: from the top edge it reads down along
+            // the line, inside the plot, its cell left of the line.
             dc->MoveTo(x, top);
-            dc->TextOut(x, bottom, label);
+            dc->TextOut(x, top, label);
             dc->LineTo(x, bottom);
         }
     }

@@ -745,17 +745,18 @@ TEST_F(ViewDrawing, FixLinesInsideTheSpanOnlyAndTheirLabel)
     EXPECT_EQ(CString("  FIX 12 : 10:20:30.25"), label);
 }
 
-TEST_F(ViewDrawing, FixLabelsReadUpwardBesideTheirLinesInsideThePlot)
+TEST_F(ViewDrawing, FixLabelsReadDownFromTheTopEdgeBesideTheirLines)
 {
-    // Each label is written from the plot's bottom edge up along its line,
-    // its glyphs just right of the line; nothing of it shows elsewhere.
+    // Each label is written from the plot's top edge down along its line,
+    // its glyphs just left of the line; nothing else of the fixes shows.
     f.doc->m_ViewProperties.VP_Annotation = 1;
     f.doc->m_ViewProperties.VP_Grid = 0;
     f.doc->m_SelectedSystems.Find(1)->second.show = 0; // the fixes alone on the background
     Add(0, 5.0);
     Add(60, 5.0);
     std::list<FixRecord> fixes;
-    for (const int t : {10, 30, 45}) {
+    const int times[] = {10, 30, 45};
+    for (const int t : times) {
         FixRecord fix;
         fix.fixNumber = t;
         fix.time = CZAVTime(kBase + t);
@@ -771,17 +772,35 @@ TEST_F(ViewDrawing, FixLabelsReadUpwardBesideTheirLinesInsideThePlot)
     auto inked = [&](int x0, int y0, int x1, int y1) {
         return (x1 - x0 + 1) * (y1 - y0 + 1) - s.Count(x0, y0, x1, y1, background);
     };
-    // The label's length along the line: "  FIX 10 : hh:mm:ss.ss" in about 12-pixel type.
-    const int along = 100;
-    for (const int t : {10, 30, 45}) {
+    // The label's length along the line: "  FIX 10 : hh:mm:ss.ss" in about
+    // 12-pixel type; the type's height across it.
+    const int along = 130;
+    const int across = 14;
+    std::vector<int> lines;
+    for (const int t : times) {
         SCOPED_TRACE(t);
         const int x = Expected(60.0 - t, 0.0).x;
+        lines.push_back(x);
         ASSERT_EQ(plot.Height(), s.Count(x, plot.top, x, plot.bottom - 1, fix)) << "the line";
-        EXPECT_GT(inked(x + 1, plot.bottom - along, x + 14, plot.bottom - 1), 150)
-            << "the label's glyphs right of the line at the bottom";
-        EXPECT_EQ(0, inked(x + 1, plot.top, x + 14, plot.bottom - along - 30)) << "no more of it higher up";
-        EXPECT_EQ(0, inked(x - 14, plot.top, x - 1, plot.bottom - 1)) << "nothing left of the line";
+        EXPECT_GT(inked(x - across, plot.top, x - 1, plot.top + along / 2), 100)
+            << "the label's glyphs left of the line from the top edge";
+        EXPECT_EQ(0, inked(x - across, plot.top, x - 1, plot.top + 3)) << "the blanks that open the label";
     }
+    // Nowhere else: not right of the lines, not further down, not beside the top edge.
+    int stray = 0;
+    for (int y = plot.top; y < plot.bottom; ++y) {
+        for (int x = plot.left; x < plot.right; ++x) {
+            if (s.At(x, y) == background) {
+                continue;
+            }
+            bool placed = false;
+            for (const int line : lines) {
+                placed = placed || x == line || (x >= line - across && x < line && y < plot.top + along);
+            }
+            stray += placed ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(0, stray);
 }
 
 } // namespace

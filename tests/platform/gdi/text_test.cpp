@@ -179,6 +179,62 @@ TEST(GdiText, EscapementNineHundredTurnsTheInkUpAndRight) {
   EXPECT_GE(box.top, 100 - extent.cx);
 }
 
+// An outline font turns with the coordinate system: where the mapping turns
+// it over (one axis reversed), escapement 900 draws on the device exactly
+// what 2700 draws in MM_TEXT, reading downward with its cell left of the
+// point; with both axes reversed it turns as in MM_TEXT again.
+TEST(GdiText, EscapementTurnsWithTheHandednessOfTheMapping) {
+  struct Case {
+    const char* mapping;
+    int x_sign, y_sign;
+    int as_in_mm_text;
+  };
+  const Case cases[] = {
+      {"axes as the device's", 1, 1, 900},
+      {"y axis up", 1, -1, 2700},
+      {"x axis leftward", -1, 1, 2700},
+      {"both axes reversed", -1, -1, 900},
+  };
+  constexpr int kSize = 120, kAtX = 60, kAtY = 60;
+  auto draw = [](MemoryCanvas& c, int escapement, int x, int y) {
+    SetBkMode(c.dc(), TRANSPARENT);
+    HFONT font = CreateFontA(-12, 0, escapement, escapement, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FF_SWISS,
+                             "Arial");
+    HGDIOBJ old = SelectObject(c.dc(), font);
+    TextOutA(c.dc(), x, y, "  FIX 1", 7);
+    SelectObject(c.dc(), old);
+    DeleteObject(font);
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mapping);
+    MemoryCanvas mapped(kSize, kSize), reference(kSize, kSize);
+    mapped.Fill(kWhite);
+    reference.Fill(kWhite);
+    SetMapMode(mapped.dc(), MM_ANISOTROPIC);
+    SetWindowExtEx(mapped.dc(), 1000, 1000, nullptr);
+    SetViewportExtEx(mapped.dc(), k.x_sign * 1000, k.y_sign * 1000, nullptr);
+    SetViewportOrgEx(mapped.dc(), kAtX, kAtY, nullptr);
+    draw(mapped, 900, 0, 0);
+    SetMapMode(mapped.dc(), MM_TEXT);  // the pixels read back by device position
+    SetViewportOrgEx(mapped.dc(), 0, 0, nullptr);
+    draw(reference, k.as_in_mm_text, kAtX, kAtY);
+    int inked = 0;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        ASSERT_EQ(reference.at(x, y), mapped.at(x, y)) << x << "," << y;
+        inked += mapped.at(x, y) != kWhite;
+      }
+    }
+    EXPECT_GT(inked, 20);
+    if (k.as_in_mm_text == 2700) {
+      const RECT box = InkBox(mapped, kSize, kSize);
+      EXPECT_LE(box.right, kAtX) << "left of the point";
+      EXPECT_GE(box.top, kAtY) << "below it";
+      EXPECT_GT(box.bottom - box.top, box.right - box.left) << "along the y axis";
+    }
+  }
+}
+
 // A small surface shows exactly its part of the same text drawn on a large
 // one, in every right-angle escapement: glyphs cut by an edge keep their
 // visible pixels, and glyphs wholly outside put none.

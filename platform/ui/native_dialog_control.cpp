@@ -38,6 +38,7 @@
 #include "platform/mfc/tree_ctrl.h"
 #include "platform/mfc/window_system.h"
 #include "platform/ui/raster_image.h"
+#include "platform/ui/toolkit_calls.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/module_resources.h"
 #include "platform/win32/process_info.h"
@@ -104,6 +105,21 @@ class RasterPopup final : public wxVListBoxComboPopup {
 
   explicit RasterPopup(NativeDialogControl& owner) : owner_(owner) {
     Bind(wxEVT_KEY_DOWN, &RasterPopup::OnPageKey, this);
+  }
+
+  // A list cut short (by the screen, or past kVisibleRows) shows its scroll
+  // bar as a system list does: the toolkit's overlay bar is in sight only
+  // while the pointer is near it, and such a list looked whole, its last
+  // rows hidden until scrolled.
+  bool Create(wxWindow* parent) override {
+    if (!wxVListBoxComboPopup::Create(parent)) return false;
+    const ToolkitCalls& gtk = Toolkit();
+    void* scrolled = GetHandle();
+    if (scrolled != nullptr && gtk.scrolled_window_type != nullptr && gtk.instance_is_a != nullptr &&
+        gtk.set_overlay_scrolling != nullptr && gtk.instance_is_a(scrolled, gtk.scrolled_window_type()) != 0) {
+      gtk.set_overlay_scrolling(scrolled, 0);
+    }
+    return true;
   }
 
  protected:

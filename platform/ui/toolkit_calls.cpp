@@ -123,6 +123,9 @@ const ToolkitCalls& Toolkit() {
     LookUp(found.widget_toplevel, "gtk_widget_get_toplevel");
     LookUp(found.object_get_data, "g_object_get_data");
     LookUp(found.object_set_data, "g_object_set_data");
+    LookUp(found.scrolled_window_type, "gtk_scrolled_window_get_type");
+    LookUp(found.set_overlay_scrolling, "gtk_scrolled_window_set_overlay_scrolling");
+    LookUp(found.get_overlay_scrolling, "gtk_scrolled_window_get_overlay_scrolling");
     return found;
   }();
   return calls;

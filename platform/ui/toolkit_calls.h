@@ -96,6 +96,11 @@ struct ToolkitCalls {
   // Data named `key` kept with a toolkit object (GObject*), gone with it.
   void* (*object_get_data)(void* object, const char* key) = nullptr;
   void (*object_set_data)(void* object, const char* key, void* data) = nullptr;
+  // The GtkScrolledWindow type, and whether such a window's scroll bars lie
+  // over its content, in sight only while the pointer is near them.
+  unsigned long (*scrolled_window_type)() = nullptr;
+  void (*set_overlay_scrolling)(void* scrolled_window, int overlay) = nullptr;
+  int (*get_overlay_scrolling)(void* scrolled_window) = nullptr;
 };
 
 // The calls, looked up at the first use.

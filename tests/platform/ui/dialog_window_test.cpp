@@ -18,12 +18,14 @@
 #include <wx/notebook.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
+#include <wx/vlbox.h>
 #include <wx/odcombo.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -533,6 +535,59 @@ TEST_F(WindowedDialogs, OwnerDrawnComboDrawsItselfThroughTheRaster) {
   bool closed_box = false;
   for (const auto& [item, state] : dialog.colours.drawn) closed_box = closed_box || (state & ODS_COMBOBOXEDIT) != 0;
   EXPECT_TRUE(closed_box);
+}
+
+// An open list cut short (here past the 30 rows a list drops down) shows its
+// scroll bar beside the rows, as a system list does, where the toolkit's
+// overlay bar stayed out of sight until the pointer came near it: the
+// list looked whole with its last rows hidden.
+TEST_F(WindowedDialogs, OwnerDrawnListCutShortShowsItsScrollBar) {
+  RegisteredArrowsClass registered;
+  WindowedDialog dialog;
+  int rows = 0;
+  int shown = 0;
+  int strip = 0;
+  int bar = 0;
+  Zav::platform::set_dialog_driver([&](CDialog& d) {
+    auto& self = static_cast<WindowedDialog&>(d);
+    for (int i = 0; i < 40; ++i) self.colours.AddString(("Colour " + std::to_string(i)).c_str());
+    auto* native = NativeOf<wxOwnerDrawnComboBox>(d, IDC_WIN_COLOURS);
+    ASSERT_NE(nullptr, native);
+    self.colours.drawn.clear();
+    native->Popup();
+    auto* list = dynamic_cast<wxVListBox*>(native->GetPopupControl()->GetControl());
+    ASSERT_NE(nullptr, list);
+    const auto rows_drawn = [&] {
+      for (const auto& [item, state] : self.colours.drawn) {
+        if ((state & ODS_COMBOBOXEDIT) == 0) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return native->IsPopupShown() && list->IsShownOnScreen() && rows_drawn(); }));
+    RunFor(100);
+    Zav::ui::SyncWithServer();
+    rows = static_cast<int>(list->GetItemCount());
+    shown = static_cast<int>(list->GetVisibleRowsEnd() - list->GetVisibleRowsBegin());
+    const wxRect at = list->GetScreenRect();
+    std::vector<std::uint32_t> pixels;
+    ASSERT_TRUE(Zav::ui::CaptureScreenArea(at.x, at.y, at.width, at.height, pixels));
+    // What the rows themselves paint (0xRRGGBB): their white or black ground
+    // and the swatches' colours.
+    const std::vector<std::uint32_t> row_colours = {0xFFFFFF, 0x000000, 0xC81E1E, 0x1EA03C, 0x2828D2, 0x808080};
+    for (int y = at.height / 4; y < at.height * 3 / 4; ++y) {
+      for (int x = at.width - 8; x < at.width - 2; ++x) {
+        const std::uint32_t p = pixels[static_cast<std::size_t>(y) * at.width + x] & 0xFFFFFFu;
+        ++strip;
+        bar += std::find(row_colours.begin(), row_colours.end(), p) == row_colours.end() ? 1 : 0;
+      }
+    }
+    native->Dismiss();
+    d.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(IDCANCEL, dialog.DoModal());
+  EXPECT_EQ(43, rows);
+  EXPECT_LT(shown, rows) << "the list is cut short";
+  EXPECT_GT(bar, strip / 2) << "of " << strip << " pixels along the list's right edge, the scroll bar's";
 }
 
 TEST_F(WindowedDialogs, CustomControlGetsArrowsOnlyWhenItAsksAndKeepsTheMouseWhileCaptured) {

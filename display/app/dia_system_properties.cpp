@@ -10,6 +10,7 @@
 #include "foundation/settings/project_settings.h"
 #include "platform/mfc/data_exchange.h"
 #include "platform/mfc/file_dialog.h"
+#include "platform/win32/path_mapping.h"
 
 BEGIN_MESSAGE_MAP(CDiaSystemProperties, CDialog)
 ON_LBN_SELCHANGE(IDC_SP_SYSTEMS, OnSelectionChanged)
@@ -24,6 +25,16 @@ ON_BN_CLICKED(IDC_SP_MONOCHROME, OnColorMode)
 ON_BN_CLICKED(IDC_SP_COLOR_PALETTE, OnColorMode)
 ON_CBN_SELCHANGE(IDC_SP_COLOR, OnColorChanged)
 END_MESSAGE_MAP()
+
+namespace {
+
+// Where the file name of the colour-map path begins (0: no folder part).
+int FileNameStart(const CString& path)
+{
+    return static_cast<int>(Zav::platform::FileNameStart(path.GetString()));
+}
+
+} // namespace
 
 CDiaSystemProperties::CDiaSystemProperties(IPreviewRendering* preview, CWnd* parent)
     : CDialog(IDD_SYSTEM_PROPERTIES, parent != nullptr ? parent : AfxGetMainWnd()), m_pPreview(preview)
@@ -55,9 +66,11 @@ BOOL CDiaSystemProperties::OnInitDialog()
 {
     CDialog::OnInitDialog();
     FillSystemList(-1);
-    const int slash = m_strColorMapPath.ReverseFind('\\');
-    if (slash >= 0) {
-        m_strColorMapFile = m_strColorMapPath.Mid(slash + 1);
+    // The path is split at its last separator: '/' as the system names it, a
+    // backslash in the form older settings hold.
+    const int nameStart = FileNameStart(m_strColorMapPath);
+    if (nameStart > 0) {
+        m_strColorMapFile = m_strColorMapPath.Mid(nameStart);
     }
     UpdateSystemControls();
     return TRUE;
@@ -217,9 +230,9 @@ void CDiaSystemProperties::OnWcdSettings()
 
 void CDiaSystemProperties::OnBrowse()
 {
-    const int slash = m_strColorMapPath.ReverseFind('\\');
-    const CString folder = slash >= 0 ? m_strColorMapPath.Left(slash + 1) : CString();
-    const CString name = slash >= 0 ? m_strColorMapPath.Mid(slash + 1) : m_strColorMapPath;
+    const int nameStart = FileNameStart(m_strColorMapPath);
+    const CString folder = m_strColorMapPath.Left(nameStart);
+    const CString name = m_strColorMapPath.Mid(nameStart);
     CFileDialog dialog(TRUE, "clr", name, OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST,
                        "Color Files (*.clr)|*.clr||", nullptr);
     if (!folder.IsEmpty()) {

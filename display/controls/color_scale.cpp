@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -43,9 +44,8 @@ void CColorScale::Clear() {
 
 BOOL CColorScale::Load(const CString& path) {
   Clear();
-  // The path keeps the backslash form the dialogs and the settings give it;
-  // the disk sees it mapped.
-  const std::string disk = Zav::platform::ToDiskPath(path.GetString());
+  // The path chosen is the path opened; only an older backslash-form path is mapped.
+  const std::string disk = Zav::platform::OutsidePathToDisk(path.GetString());
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(disk.c_str(), "r"), &std::fclose);
   if (!file) return FALSE;
   char buffer[1024];
@@ -81,6 +81,14 @@ BOOL CColorScale::Load(const CString& path) {
     m_max = m_ranges[m_ranges.GetSize() - 1].end;
   }
   return m_ranges.GetSize() > 0;
+}
+
+bool CColorScale::FileAt(const CString& path) {
+  if (path.IsEmpty()) return false;
+  std::error_code error;
+  const std::filesystem::file_status status =
+      std::filesystem::status(Zav::platform::OutsidePathToDisk(path.GetString()), error);
+  return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 void CColorScale::Rescale(double newMin, double newMax) {

@@ -31,10 +31,14 @@ class CColorScale : public CObject {
   // Clears the scale and reads the file: one range per line, "%lf %d %d %d
   // %lf %d %d %d" (missing fields 0); leading white space trimmed; empty lines
   // and lines starting with one of !"#':;@ skipped. Ranges stay in file order.
-  // The path may have the backslash or the '/' form.
+  // The path is opened as the system names it ("/home/u/x.clr", where a '\'
+  // is part of a name); one in the backslash form of older settings
+  // ("C:\Maps\x.clr") is mapped to the disk.
   // TRUE when at least one range was read; FALSE (empty scale) when the file
   // cannot be opened, holds no range or holds more than kMaxRanges.
   BOOL Load(const CString& path);
+  // Whether a file (no folder) is at `path`, read as Load reads it.
+  static bool FileAt(const CString& path);
   // Stretches every boundary linearly from [m_min, m_max] onto [newMin,
   // newMax]; equal m_min and m_max move every boundary to newMin.
   void Rescale(double newMin, double newMax);

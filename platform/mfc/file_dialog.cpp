@@ -1,6 +1,6 @@
 // CFileDialog over the chooser hook: filters split from their "|" form,
 // the start folder taken from lpstrInitialDir, and the answer checked for
-// the ANSI code page before it becomes a Windows-form path.
+// the ANSI code page; the chosen path keeps the form the system names it in.
 #include "platform/mfc/file_dialog.h"
 
 #include <filesystem>
@@ -73,7 +73,7 @@ INT_PTR CFileDialog::DoModal() {
   request.open = open_ != FALSE;
   std::error_code error;
   request.folder = m_ofn.lpstrInitialDir != nullptr && m_ofn.lpstrInitialDir[0] != '\0'
-                       ? Zav::platform::ToDiskPath(m_ofn.lpstrInitialDir)
+                       ? Zav::platform::OutsidePathToDisk(m_ofn.lpstrInitialDir)
                        : std::filesystem::current_path(error).string();
   request.file_name = Zav::platform::AnsiToUtf8(static_cast<LPCSTR>(file_name_));
   request.default_ext = Zav::platform::AnsiToUtf8(static_cast<LPCSTR>(default_ext_));
@@ -94,13 +94,14 @@ INT_PTR CFileDialog::DoModal() {
     AfxMessageBox(("The name of the chosen file cannot be used here:\n" + disk).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return IDCANCEL;
   }
-  m_path = Zav::platform::ToWindowsPath(disk).c_str();
+  // The path as the system names it, so that it opens, shows and is stored
+  // as the file chosen: a '\' in a Linux name stays part of that name.
+  m_path = Zav::platform::Utf8ToAnsi(disk).c_str();
   return IDOK;
 }
 
 CString CFileDialog::GetFileName() const {
-  const int slash = m_path.ReverseFind('\\');
-  return slash < 0 ? m_path : m_path.Mid(slash + 1);
+  return m_path.Mid(static_cast<int>(Zav::platform::FileNameStart(m_path.GetString())));
 }
 
 CString CFileDialog::GetFileExt() const {

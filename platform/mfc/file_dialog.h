@@ -1,8 +1,8 @@
 // CFileDialog: the file-open (or save) choice. The windowed program shows the
 // toolkit's file chooser through an installed chooser hook; tests answer
-// through the same hook. Chosen paths come back in the platform's Windows
-// form (backslashes, ANSI code page), with the default extension appended to
-// a name without one.
+// through the same hook. A chosen path comes back as the system names it
+// ("/home/u/x.clr", in the ANSI code page), with the default extension
+// appended to a name without one.
 #pragma once
 
 #include <functional>
@@ -23,7 +23,7 @@
 
 struct OPENFILENAMEA {
   DWORD Flags = 0;
-  LPCSTR lpstrInitialDir = nullptr;  // Windows form; null: the current folder
+  LPCSTR lpstrInitialDir = nullptr;  // either form (OutsidePathToDisk); null: the current folder
   LPCSTR lpstrTitle = nullptr;
 };
 using OPENFILENAME = OPENFILENAMEA;
@@ -45,7 +45,7 @@ class CFileDialog : public CDialog {
   // is told so in a message box).
   INT_PTR DoModal() override;
   CString GetPathName() const { return m_path; }
-  // The name after the last backslash.
+  // The name after the path's last separator ('/' as the system names it).
   CString GetFileName() const;
   CString GetFileExt() const;
 

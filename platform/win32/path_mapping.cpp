@@ -125,6 +125,19 @@ std::string ToBackslashPath(const char* path) {
   return text;
 }
 
+bool IsSystemFormPath(std::string_view path) { return !path.empty() && path.front() == '/'; }
+
+std::string OutsidePathToDisk(const char* path) {
+  if (path == nullptr) return {};
+  if (IsSystemFormPath(path)) return AnsiToUtf8(path);
+  return ToDiskPath(path);
+}
+
+std::size_t FileNameStart(std::string_view path) {
+  const std::size_t separator = IsSystemFormPath(path) ? path.rfind('/') : path.find_last_of("\\/");
+  return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
 bool HasWildcards(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
 
 bool MatchesWildcard(std::string_view name, std::string_view pattern) {

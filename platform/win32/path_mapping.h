@@ -41,15 +41,30 @@ std::string Utf8ToDiskPath(std::string_view windows_path);
 // become '?').
 std::string ToWindowsPath(const std::string& disk_path);
 
-// A path that may arrive from outside in the Linux form ("/home/u/P1/x"
-// from a command line, an environment variable, a settings store or a file
-// dialog), in the system's backslash form ("\home\u\P1\x"): every '/'
-// becomes '\', the reverse of ToDiskPath's separators; the text stays in the
-// ANSI code page. Windows itself takes '/' in paths, so the same place is
-// named either way and nothing stored changes. Null gives an empty path.
-// Apply it once, where such a path enters the system, so the path text
-// functions always see backslashes.
+// A folder path that arrives from outside in the Linux form
+// ("/home/u/P1/x") and that the older code goes on to build paths below, in
+// the backslash form ("\home\u\P1\x"): every '/' becomes '\', the reverse
+// of ToDiskPath's separators; the text stays in the ANSI code page. A '\'
+// that is part of a Linux name cannot survive this: a path that is opened
+// whole keeps its own form instead (OutsidePathToDisk). Null gives an empty
+// path.
 std::string ToBackslashPath(const char* path);
+
+// Whether `path` is in the system's own form: it begins with '/'. Such a
+// path names its file as it stands, and a '\' in it is part of a name.
+bool IsSystemFormPath(std::string_view path);
+
+// A whole path from outside (the file dialog's choice, a path the user gave,
+// a stored setting), ANSI text, as the disk wants it. In the system's own
+// form it is taken as it stands: only the code-page step, so the file opened
+// is the file named. Any other form (the backslash form older settings
+// hold, a drive) is mapped as ToDiskPath maps it. Null gives an empty path.
+std::string OutsidePathToDisk(const char* path);
+
+// Where the file name of a whole path begins: after its last '/' in the
+// system's own form, after its last '/' or '\' in any other form; 0 when it
+// has no separator.
+std::size_t FileNameStart(std::string_view path);
 
 // True when `pattern` holds a wildcard ('*' or '?').
 bool HasWildcards(std::string_view pattern);

@@ -12,7 +12,6 @@
 #include "display/framework/dsp_locks.h"
 #include "display/framework/dsp_names.h"
 #include "display/framework/dsp_worker_thread.h"
-#include "foundation/files/file_checks.h"
 #include "foundation/files/program_info.h"
 #include "foundation/settings/project_settings.h"
 #include "foundation/settings/settings_provider.h"
@@ -21,7 +20,6 @@
 #include "platform/mfc/menu.h"
 #include "platform/suite/zav_resource_bitmaps.h"
 #include "platform/ui/app.h"
-#include "platform/win32/path_mapping.h"
 
 using Zav::display::DocumentLockGuard;
 using Zav::display::Waits;
@@ -354,19 +352,17 @@ void CMainFrame::LoadSettings(ISettingsProvider* provider)
         }
     }
 
+    // Paths stay as they were stored: as the system names them, or in the
+    // backslash form of older settings; the colour scale opens either.
     CString path = doc->m_strColorMapPath;
-    if (provider->ReadString("Colormap FilePath", path)) {
-        // A Linux tool may have stored it in the '/' form.
-        path = Zav::platform::ToBackslashPath(path).c_str();
-    }
-    if (path.IsEmpty() || !FileExists(path)) {
-        // The controller may have written the project's path in the '/' form.
-        path = Zav::platform::ToBackslashPath(doc->m_ProjectSettings.GetEntryPath(0, 0, false)).c_str();
-        if (path.IsEmpty() || !FileExists(path)) {
+    provider->ReadString("Colormap FilePath", path);
+    if (!CColorScale::FileAt(path)) {
+        path = doc->m_ProjectSettings.GetEntryPath(0, 0, false);
+        if (!CColorScale::FileAt(path)) {
             path = CMarivaneDoc::DefaultColourMapPath();
         }
     }
-    if (FileExists(path)) {
+    if (CColorScale::FileAt(path)) {
         doc->m_strColorMapPath = path;
         if (doc->m_ColorScale.Load(path)) {
             doc->RescaleColourScale();

@@ -15,7 +15,6 @@
 #include "display/framework/dsp_locks.h"
 #include "display/framework/dsp_names.h"
 #include "display/framework/dsp_worker_thread.h"
-#include "foundation/files/file_checks.h"
 #include "foundation/files/program_info.h"
 #include "foundation/math/plane_offsets.h"
 #include "foundation/time/windows_time.h"
@@ -25,7 +24,6 @@
 #include "survey_config/lists/obs_def.h"
 #include "survey_config/records/record_types.h"
 #include "survey_config/units/quantity_types.h"
-#include "platform/win32/path_mapping.h"
 
 using Zav::display::DocumentLockGuard;
 using Zav::display::Waits;
@@ -100,8 +98,9 @@ CMarivaneDoc::CMarivaneDoc()
     m_ValueFilter.SetWindowSize(5);
     m_ValueFilter.m_factor = 1.0;
 
-    m_strColorMapPath = Zav::platform::ToBackslashPath(m_ProjectSettings.GetEntryPath(0, 0, false)).c_str();
-    if (m_strColorMapPath.IsEmpty() || !FileExists(m_strColorMapPath)) {
+    // The project's path as it was written, in either form (CColorScale::Load).
+    m_strColorMapPath = m_ProjectSettings.GetEntryPath(0, 0, false);
+    if (!CColorScale::FileAt(m_strColorMapPath)) {
         m_strColorMapPath = DefaultColourMapPath();
     }
 
@@ -183,7 +182,7 @@ void CMarivaneDoc::RescaleColourScale()
 void CMarivaneDoc::ApplyConfiguration()
 {
     m_SelectedSystems.UpdateFromDefinitions(m_SysDefList, m_ObsDefList, m_HdrList, m_NodeDefList);
-    if (!m_strColorMapPath.IsEmpty() && FileExists(m_strColorMapPath) && m_ColorScale.Load(m_strColorMapPath)) {
+    if (CColorScale::FileAt(m_strColorMapPath) && m_ColorScale.Load(m_strColorMapPath)) {
         RescaleColourScale();
     }
     const int unit = GetUnitConstant();

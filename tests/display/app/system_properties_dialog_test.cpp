@@ -256,7 +256,7 @@ TEST_F(SystemPropertiesDialog, TheFileDialogsAnswerSetsPathAndName) {
   EXPECT_EQ(static_cast<DWORD>(OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST), asked->flags);
   ASSERT_EQ(1u, asked->filters.size());
   EXPECT_EQ("*.clr", asked->filters[0].second);
-  EXPECT_STREQ("\\data\\maps\\rainbow.clr", dialog_.m_strColorMapPath.GetString());
+  EXPECT_STREQ("/data/maps/rainbow.clr", dialog_.m_strColorMapPath.GetString());
   EXPECT_STREQ("rainbow.clr", dialog_.m_strColorMapFile.GetString());
 }
 

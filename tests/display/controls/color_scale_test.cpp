@@ -2,6 +2,7 @@
 #include "display/controls/color_scale.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -75,13 +76,37 @@ TEST_F(ColorScaleTest, LoadsAPathOfEitherForm) {
   ASSERT_TRUE(LoadText(kBlueGreenRed));
   std::string backslashed = path_;
   for (char& c : backslashed) c = c == '/' ? '\\' : c;
-  // The backslash form the file dialog and the stored settings give, a drive
-  // before it, and the '/' form a Linux tool may have stored.
-  for (const std::string& form : {backslashed, "C:" + backslashed, path_}) {
+  // The path as the system names it (the file dialog's, stored since), and
+  // the backslash form older settings hold, with and without a drive.
+  for (const std::string& form : {path_, backslashed, "C:" + backslashed}) {
     CColorScale scale;
+    EXPECT_TRUE(CColorScale::FileAt(CString(form.c_str()))) << form;
     EXPECT_TRUE(scale.Load(CString(form.c_str()))) << form;
     EXPECT_EQ(scale.GetColor(5), RGB(0, 127, 128)) << form;
   }
+}
+
+// A '\' in a Linux name is part of it: the map in the folder "a\b" loads
+// from its own path, and the folder "a" with "b" below it is not looked at.
+TEST_F(ColorScaleTest, TheFileOpenedIsTheFileNamed) {
+  char name[] = "/tmp/zav_color_scale_XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(name));
+  const std::string root = name;
+  const std::string inner = root + "/a\\b";
+  const std::string decoy = root + "/a/b";
+  ASSERT_EQ(0, mkdir(inner.c_str(), 0700));
+  ASSERT_EQ(0, mkdir((root + "/a").c_str(), 0700));
+  ASSERT_EQ(0, mkdir(decoy.c_str(), 0700));
+  std::ofstream(inner + "/map.clr") << kBlueGreenRed;
+  std::ofstream(decoy + "/map.clr") << "0 255 255 255 20 255 255 255\n";
+  CColorScale scale;
+  EXPECT_TRUE(CColorScale::FileAt(CString((inner + "/map.clr").c_str())));
+  EXPECT_FALSE(CColorScale::FileAt(CString(inner.c_str()))) << "a folder is no colour map";
+  EXPECT_FALSE(CColorScale::FileAt(CString((root + "/a\\c.clr").c_str())));
+  EXPECT_TRUE(scale.Load(CString((inner + "/map.clr").c_str())));
+  EXPECT_EQ(scale.GetColor(5), RGB(0, 127, 128));
+  for (const std::string& file : {inner + "/map.clr", decoy + "/map.clr"}) std::remove(file.c_str());
+  for (const std::string& folder : {inner, decoy, root + "/a", root}) rmdir(folder.c_str());
 }
 
 TEST_F(ColorScaleTest, LongLineIsConsumedAsOneLine) {

@@ -320,33 +320,40 @@ std::string WriteTwoRangeMap(const std::string& path)
     return backslashed;
 }
 
-// The stored colour-map path loads in the form the file dialog gives it
-// (backslashes) and in the '/' form a Linux tool may have written; the
-// document keeps the backslash form that the system properties dialog
-// splits at its last backslash.
+// A stored colour-map path loads and is kept as it was stored: as the system
+// names it (the file dialog's choice, where a '\' is part of a name: the
+// folder "maps\2" here) and in the backslash form of older settings.
 TEST_F(MarivaneSettings, AStoredColourMapOfEitherFormLoads)
 {
-    const std::string map = f.folder + "/stored.clr";
-    const std::string backslashed = WriteTwoRangeMap(map);
+    std::filesystem::create_directory(f.folder + "/maps\\2");
+    const std::string chosen = f.folder + "/maps\\2/stored.clr";
+    WriteTwoRangeMap(chosen);
+    const std::string older = WriteTwoRangeMap(f.folder + "/older.clr");
     store->WriteDword("Version", 1003);
     store->WriteInt("VP_RainbowColor", 1);
-    for (const std::string& stored : {backslashed, map}) {
+    for (const std::string& stored : {chosen, older}) {
         f.doc->m_ColorScale.Load(CString());
         store->WriteString("Colormap FilePath", CString(stored.c_str()));
         frame.LoadSettings(store.get());
-        EXPECT_STREQ(backslashed.c_str(), f.doc->m_strColorMapPath.GetString()) << stored;
+        EXPECT_STREQ(stored.c_str(), f.doc->m_strColorMapPath.GetString()) << stored;
         EXPECT_EQ(2, f.doc->m_ColorScale.GetRangeCount()) << stored;
         EXPECT_EQ(1, f.doc->m_ViewProperties.VP_RainbowColor) << stored;
+        // Stored again as it was read.
+        frame.SaveSettings(store.get());
+        CString again;
+        EXPECT_TRUE(store->ReadString("Colormap FilePath", again));
+        EXPECT_STREQ(stored.c_str(), again.GetString()) << stored;
     }
 }
 
-// Without a stored map, the project's colour map loads, also when the
-// controller wrote its path in the '/' form; the document keeps the
-// backslash form that the system properties dialog shows.
+// Without a stored map, the project's colour map loads, in the form the
+// controller wrote its path: as the system names it or in the backslash form.
 TEST_F(MarivaneSettings, TheProjectsColourMapOfEitherFormLoads)
 {
-    const std::string map = f.folder + "/project.clr";
-    const std::string backslashed = WriteTwoRangeMap(map);
+    std::filesystem::create_directory(f.folder + "/maps\\2");
+    const std::string map = f.folder + "/maps\\2/project.clr";
+    WriteTwoRangeMap(map);
+    const std::string backslashed = WriteTwoRangeMap(f.folder + "/project.clr");
     store->WriteDword("Version", 1003);
     store->WriteInt("VP_RainbowColor", 1);
     store->WriteString("Colormap FilePath", CString((f.folder + "/gone.clr").c_str()));
@@ -360,7 +367,7 @@ TEST_F(MarivaneSettings, TheProjectsColourMapOfEitherFormLoads)
         std::memcpy(project.CommonColourMap, written.c_str(), std::min(written.size(), sizeof common - 1));
         f.doc->m_ColorScale.Load(CString());
         frame.LoadSettings(store.get());
-        EXPECT_STREQ(backslashed.c_str(), f.doc->m_strColorMapPath.GetString()) << written;
+        EXPECT_STREQ(written.c_str(), f.doc->m_strColorMapPath.GetString()) << written;
         EXPECT_EQ(2, f.doc->m_ColorScale.GetRangeCount()) << written;
     }
     project.SingleColourMap = single;

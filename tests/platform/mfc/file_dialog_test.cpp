@@ -1,9 +1,13 @@
-// The file dialog answered through the chooser hook: Windows-form paths, the
-// default extension, the start folder, cancelling, and names the ANSI code
+// The file dialog answered through the chooser hook: the chosen path as the
+// system names it, the default extension, the start folder, cancelling, and names the ANSI code
 // page cannot hold.
 #include "platform/mfc/file_dialog.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/win32/message_box.h"
 #include "platform/win32/path_mapping.h"
@@ -20,7 +24,7 @@ class ChooserScope {
   ~ChooserScope() { Zav::platform::set_file_chooser_hook(nullptr); }
 };
 
-TEST(CFileDialog, GivesTheChosenFileInBackslashFormWithTheDefaultExtension) {
+TEST(CFileDialog, GivesTheChosenFileAsTheSystemNamesItWithTheDefaultExtension) {
   zav_test::TempFolder folder;
   const std::string start = Zav::platform::ToWindowsPath(folder.Path("x").substr(0, folder.Path("x").size() - 2));
   Zav::platform::FileChoiceRequest seen;
@@ -35,14 +39,38 @@ TEST(CFileDialog, GivesTheChosenFileInBackslashFormWithTheDefaultExtension) {
   EXPECT_EQ(IDOK, dialog.DoModal());
   EXPECT_EQ(cwd, std::filesystem::current_path());
   EXPECT_STREQ("a.clr", dialog.GetFileName());
-  EXPECT_STREQ((start + "\\a.clr").c_str(), dialog.GetPathName());
-  EXPECT_EQ(std::string::npos, std::string(dialog.GetPathName()).find('/'));
+  EXPECT_STREQ((folder.Path("a") + ".clr").c_str(), dialog.GetPathName());
   EXPECT_TRUE(seen.open);
   EXPECT_EQ(Zav::platform::ToDiskPath(start.c_str()), seen.folder);
   EXPECT_EQ("start.clr", seen.file_name);
   const std::vector<std::pair<std::string, std::string>> filters = {{"Colour maps (*.clr)", "*.clr"},
                                                                    {"All files (*.*)", "*.*"}};
   EXPECT_EQ(filters, seen.filters);
+}
+
+// A '\\' in a Linux name is part of that name: the path comes back, and the
+// next chooser starts in the chosen file's folder, as the system names them.
+TEST(CFileDialog, ABackslashInANameStaysPartOfIt) {
+  zav_test::TempFolder folder;
+  const std::string inner = folder.Path("a\\b");
+  std::filesystem::create_directory(inner);
+  const std::string chosen = inner + "/c\\d.clr";
+  std::vector<Zav::platform::FileChoiceRequest> seen;
+  ChooserScope scope([&](const Zav::platform::FileChoiceRequest& request) -> std::optional<std::string> {
+    seen.push_back(request);
+    return chosen;
+  });
+  CFileDialog first(TRUE, "clr");
+  ASSERT_EQ(IDOK, first.DoModal());
+  EXPECT_STREQ(chosen.c_str(), first.GetPathName());
+  EXPECT_STREQ("c\\d.clr", first.GetFileName());
+  EXPECT_STREQ("clr", first.GetFileExt());
+  const std::string again = inner + "/";
+  CFileDialog second(TRUE, "clr");
+  second.m_ofn.lpstrInitialDir = again.c_str();
+  ASSERT_EQ(IDOK, second.DoModal());
+  ASSERT_EQ(2u, seen.size());
+  EXPECT_EQ(again, seen[1].folder);
 }
 
 // The chooser's title: "Open" or "Save As" unless the caller gives one; and

@@ -49,6 +49,35 @@ TEST(PathMapping, LinuxFormPathsEnterInBackslashForm) {
   }
 }
 
+// A whole path from outside opens the file it names: in the system's own
+// form as it stands (a '\' there is part of a name), in the older backslash
+// form mapped as before; the file name is split off by the separator of the
+// path's form.
+TEST(PathMapping, OutsidePathsOpenTheFileTheyName) {
+  struct Case {
+    const char* path;
+    const char* disk;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"/tmp/maps/test.clr", "/tmp/maps/test.clr", "test.clr"},
+      {"/tmp/a\\b/test.clr", "/tmp/a\\b/test.clr", "test.clr"},
+      {"/tmp/maps/a\\b.clr", "/tmp/maps/a\\b.clr", "a\\b.clr"},
+      {"/tmp/caf\xE9/x.clr", "/tmp/caf\xC3\xA9/x.clr", "x.clr"},
+      {"\\tmp\\maps\\test.clr", "/tmp/maps/test.clr", "test.clr"},
+      {"C:\\Maps\\zav.clr", "/Maps/zav.clr", "zav.clr"},
+      {"C:/Maps\\zav.clr", "/Maps/zav.clr", "zav.clr"},
+      {"zav.clr", "zav.clr", "zav.clr"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.disk, Zav::platform::OutsidePathToDisk(c.path)) << c.path;
+    const std::string_view path(c.path);
+    EXPECT_EQ(c.name, path.substr(Zav::platform::FileNameStart(path))) << c.path;
+  }
+  EXPECT_EQ("", Zav::platform::OutsidePathToDisk(nullptr));
+}
+
 TEST(PathMapping, WildcardsMatchAsAWindowsFolderSearch) {
   struct Case {
     const char* name;

@@ -801,16 +801,18 @@ TEST_P(MarivaneViewWindowModal, ALoopOpenedWhileTheCloseWaitsAnswersCancelAtOnce
 
 // Select > Echosounders..., "Color palette", "...": the user types the
 // colour map's full path into the toolkit's file chooser and presses Enter,
-// then OK. The dialog names the file, and the map chosen is the map loaded:
-// the depth bar runs from blue through green to red instead of the grey of
-// an empty scale.
+// then OK. The map lies in a folder whose name holds a backslash, which is
+// part of that name. The dialog names the file, the document keeps the path
+// as chosen, and the map chosen is the map loaded: the depth bar runs from
+// blue through green to red instead of the grey of an empty scale.
 TEST_F(MarivaneViewWindowNative, AColourMapChosenInTheFileChooserColoursTheDepthBar)
 {
     ::setenv("GSETTINGS_BACKEND", "memory", 0); // no session bus under Xvfb
     // Letters the simulated keyboard types without Shift.
     const std::string maps = (std::filesystem::temp_directory_path() / ("zav-maps-" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(maps);
-    const std::string map = maps + "/test.clr";
+    const std::string folder = maps + "/depth\\maps";
+    std::filesystem::create_directories(folder);
+    const std::string map = folder + "/test.clr";
     std::ofstream(map) << "0 0 0 255 10 0 255 0\n10 0 255 0 20 255 0 0\n";
     doc_->m_ViewProperties.VP_StartDepth = 0;
     doc_->m_ViewProperties.VP_Range = 20;
@@ -863,9 +865,7 @@ TEST_F(MarivaneViewWindowNative, AColourMapChosenInTheFileChooserColoursTheDepth
     EXPECT_TRUE(typed) << "the file chooser never had the keyboard";
     EXPECT_GT(enters, 0) << "the chooser's location field never held the path";
     EXPECT_STREQ("test.clr", shown.GetString());
-    std::string backslashed = map;
-    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
-    EXPECT_STREQ(backslashed.c_str(), doc_->m_strColorMapPath.GetString());
+    EXPECT_STREQ(map.c_str(), doc_->m_strColorMapPath.GetString());
     EXPECT_EQ(1, doc_->m_ViewProperties.VP_RainbowColor);
     ASSERT_EQ(2, doc_->m_ColorScale.GetRangeCount()) << "the chosen map was not loaded";
 

@@ -49,8 +49,7 @@ int g_pending = 0;
 // ---- prepared at installation ----
 bool g_installed = false;
 char g_programPath[kPath] = "Unknown";  // module path, backslash form
-char g_programFile[512] = "Unknown";    // after the last backslash
-char g_programDiskPath[kPath] = "";
+char g_programFile[512] = "Unknown";    // the file name of the real path below
 char g_applicationName[512] = "Unknown";
 char g_folder[kPath] = "";      // backslash form
 char g_folderDisk[kPath] = "";  // Linux form
@@ -119,11 +118,12 @@ void CopyText(char* out, std::size_t size, const char* text) {
   std::snprintf(out, size, "%s", text != nullptr ? text : "");
 }
 
-// The text after the last '/' or '\'.
+// The file name of a path as the system names it: the text after its last
+// '/' (a '\' there is part of the name).
 const char* FileNameOf(const char* path) {
   const char* name = path;
   for (const char* p = path; *p != '\0'; ++p) {
-    if (*p == '/' || *p == '\\') name = p + 1;
+    if (*p == '/') name = p + 1;
   }
   return name;
 }
@@ -172,12 +172,14 @@ void Prepare() {
   const DWORD length = GetModuleFileNameA(nullptr, module, sizeof(module));
   if (length > 0 && length < sizeof(module)) {
     CopyText(g_programPath, sizeof(g_programPath), module);
-    CopyText(g_programFile, sizeof(g_programFile), FileNameOf(module));
-    CopyText(g_programDiskPath, sizeof(g_programDiskPath), Zav::platform::ToDiskPath(module).c_str());
   }
+  // The log names the program as the kernel does, as it names the modules:
+  // the platform's module path has backslashes for separators and the code
+  // page's '?' for the characters it lacks.
   const ssize_t real = ::readlink("/proc/self/exe", g_programRealPath, sizeof(g_programRealPath) - 1);
   if (real > 0) {
     g_programRealPath[real] = '\0';
+    CopyText(g_programFile, sizeof(g_programFile), FileNameOf(g_programRealPath));
   } else {
     CopyText(g_programRealPath, sizeof(g_programRealPath), "Unknown");
   }
@@ -530,7 +532,7 @@ bool CCrashHandler::LogModule(HANDLE file, std::uintptr_t base, int number) {
 }
 
 void CCrashHandler::ModuleVersionInfo(const char* path, VersionTexts& out) {
-  if (path != nullptr && g_programDiskPath[0] != '\0' && std::strcmp(path, g_programDiskPath) == 0) {
+  if (path != nullptr && std::strcmp(path, g_programRealPath) == 0) {
     out = g_programVersion;
     return;
   }

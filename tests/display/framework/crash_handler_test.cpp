@@ -374,7 +374,12 @@ TEST_F(CrashChild, NullWriteLeavesThreeFilesAndEndsWithTheSignal) {
     EXPECT_EQ('/', path.front()) << path;
     EXPECT_EQ(std::string::npos, path.find('\\')) << path;
   }
-  EXPECT_NE(modulePaths.end(), std::find(modulePaths.begin(), modulePaths.end(), fs::read_symlink("/proc/self/exe").string()));
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  EXPECT_NE(modulePaths.end(), std::find(modulePaths.begin(), modulePaths.end(), self));
+  // The program's entry, found by that path, carries the program's version.
+  const auto selfEntry = log.find("\r\n" + self + "\r\n");
+  ASSERT_NE(std::string::npos, selfEntry);
+  EXPECT_EQ(log.find("   Company:    ZAV\r\n", selfEntry), log.find("   Company:    ", selfEntry)) << log.substr(selfEntry, 400);
   const std::string end = "\r\n===== [end of crash log] =====\r\n";
   ASSERT_GE(log.size(), end.size());
   EXPECT_EQ(end, log.substr(log.size() - end.size()));

@@ -1046,7 +1046,9 @@ TEST_F(WindowedDialogs, APropertySheetGivesTheKeyboardBackToTheDialogThatOpenedI
 
 namespace {
 
-TEST_F(WindowedDialogs, TheNativeFileChooserAnswersTheFileDialogInWindowsForm) {
+// The file dialog shown as the toolkit's chooser starts in the folder given
+// in the backslash form and answers with the path as the system names it.
+TEST_F(WindowedDialogs, TheNativeFileChooserAnswersTheFileDialogAsTheSystemNamesIt) {
   // The chooser keeps its settings in memory here (no session bus under Xvfb).
   ::setenv("GSETTINGS_BACKEND", "memory", 0);
   zav_test::TempFolder folder;
@@ -1077,7 +1079,7 @@ TEST_F(WindowedDialogs, TheNativeFileChooserAnswersTheFileDialogInWindowsForm) {
   dialog.m_ofn.lpstrInitialDir = start.c_str();
   EXPECT_EQ(IDOK, dialog.DoModal());
   EXPECT_STREQ("a.clr", dialog.GetFileName());
-  EXPECT_STREQ((start + "\\a.clr").c_str(), dialog.GetPathName());
+  EXPECT_STREQ(folder.Path("a.clr").c_str(), dialog.GetPathName());
   EXPECT_EQ(Zav::platform::ToDiskPath(start.c_str()), start_folder);
   choose = false;
   start_folder.clear();

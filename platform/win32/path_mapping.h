@@ -14,6 +14,9 @@
 //   relative to it; any letter is accepted. The long-path prefix "\\?\" is
 //   dropped. A UNC path "\\server\share\x" becomes "//server/share/x", which
 //   Linux reads as "/server/share/x".
+// - A whole path from outside (the file dialog's choice, a stored setting)
+//   keeps the form the system names it in ("/home/ann/x"); it is opened with
+//   OutsidePathToDisk, which maps only the backslash form older settings hold.
 // - A rooted path ("\x", that is "/x") is complete, as a path with a drive is.
 // - Names cross between the ANSI code page of the texts (Windows-1252) and the
 //   UTF-8 names of Linux, as Windows turns ANSI names into Unicode names.

@@ -20,9 +20,16 @@ std::optional<DWORD> EndedChildCode(ControllerSession& session)
     if (!code) {
         return std::nullopt;
     }
+    const std::string ended =
+        "child " + std::to_string(session.ChildProcessId()) + " ended with exit code " + std::to_string(*code);
+    // The child's own word first: it met an object of the link broken and
+    // could not open it again, whatever that object's state is by now.
+    if (const std::optional<std::string> object = session.LinkObjectOfExitCode(*code)) {
+        throw std::runtime_error(*object + " is broken: the child met it broken and could not open it again "
+                                 "(its log says why); " + ended);
+    }
     if (const std::optional<std::string> broken = session.BrokenLink()) {
-        throw std::runtime_error(*broken + "; child " + std::to_string(session.ChildProcessId()) +
-                                 " ended with exit code " + std::to_string(*code));
+        throw std::runtime_error(*broken + "; " + ended);
     }
     return code;
 }

@@ -144,7 +144,8 @@ bool ControllerSession::AwaitAcknowledgement(DWORD timeoutMs)
     link_.ResetEvent(EVT_SETTINGS_READ);
     if (!link_.SetEvent(EVT_NEW_SETTINGS)) {
         throw std::runtime_error("the command event " + std::string(Prefix().GetString()) +
-                                 "_NEW_SETTINGS cannot be signalled (error " + std::to_string(GetLastError()) + ")");
+                                 "_NEW_SETTINGS cannot be signalled: it is broken: " +
+                                 std::string(link_.DescribeBrokenEvent(EVT_NEW_SETTINGS).GetString()));
     }
     const HANDLE handles[2] = {read, child};
     const DWORD result = WaitForMultipleObjects(2, handles, FALSE, timeoutMs);
@@ -152,7 +153,8 @@ bool ControllerSession::AwaitAcknowledgement(DWORD timeoutMs)
         // Another process shrank the event away: no acknowledgement can
         // come through it any more, which is no command left unread.
         throw std::runtime_error("the acknowledgement event " + std::string(Prefix().GetString()) +
-                                 "_SETTINGS_READ is broken (error " + std::to_string(GetLastError()) + ")");
+                                 "_SETTINGS_READ is broken: " +
+                                 std::string(link_.DescribeBrokenEvent(EVT_SETTINGS_READ).GetString()));
     }
     if (result != WAIT_OBJECT_0) {
         return false;
@@ -170,12 +172,25 @@ std::optional<std::string> ControllerSession::BrokenLink()
 {
     // The child that read it has ended, so a signal left there is no command.
     if (!link_.SetEvent(EVT_NEW_SETTINGS)) {
-        return "the command event " + std::string(Prefix().GetString()) + "_NEW_SETTINGS is broken (error " +
-               std::to_string(GetLastError()) + ")";
+        return "the command event " + std::string(Prefix().GetString()) + "_NEW_SETTINGS is broken: " +
+               std::string(link_.DescribeBrokenEvent(EVT_NEW_SETTINGS).GetString());
     }
     const CIpcBuffer* settings = link_.GetSettingsBuffer();
     if (settings != nullptr && settings->m_buffer.Broken()) {
         return "the settings buffer " + std::string(settings->GetName().GetString()) + " is broken";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ControllerSession::LinkObjectOfExitCode(DWORD code) const
+{
+    const std::string prefix(Prefix().GetString());
+    if (code == static_cast<DWORD>(Zav::ChildProcessCodes::kBrokenSettingsExitCode)) {
+        return "the settings buffer " + prefix + "_SETTINGS";
+    }
+    const auto first = static_cast<DWORD>(Zav::ChildProcessCodes::kBrokenEventExitCode);
+    if (code >= first && code < first + Zav::ChildProcessCodes::kEventCount) {
+        return "the event " + prefix + Zav::ChildProcessCodes::EventSuffix(static_cast<int>(code - first));
     }
     return std::nullopt;
 }
@@ -185,8 +200,8 @@ void ControllerSession::CheckEventsWhole() const
     const int broken = link_.FindBrokenEvent();
     if (broken >= 0) {
         throw std::runtime_error("the event " + std::string(Prefix().GetString()) +
-                                 Zav::ChildProcessCodes::EventSuffix(broken) +
-                                 " is broken: it was found shrunk by another process");
+                                 Zav::ChildProcessCodes::EventSuffix(broken) + " is broken: " +
+                                 std::string(link_.DescribeBrokenEvent(broken).GetString()));
     }
 }
 

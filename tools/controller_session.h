@@ -84,6 +84,10 @@ public:
     // whole. Only after the child's end: the look at the command event
     // signals it.
     std::optional<std::string> BrokenLink();
+    // The object of the link a child's exit code says it ended on, broken
+    // (ChildProcessCodes::kBrokenEventExitCode): "the event <prefix>_CLOSE",
+    // "the settings buffer <prefix>_SETTINGS"; nothing for any other code.
+    std::optional<std::string> LinkObjectOfExitCode(DWORD code) const;
     // Throws, naming it, when one of the link's events was shrunk away by
     // another process: no signal passes through it any more, which the
     // waits of either side would otherwise take for a time-out or nothing.

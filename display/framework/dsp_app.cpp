@@ -96,7 +96,11 @@ int CDspApp::ExitInstance()
     std::free(const_cast<char*>(m_pszHelpFilePath));
     m_pszHelpFilePath = nullptr;
     const int code = CWinApp::ExitInstance();
-    return m_bStartFailed ? kStartFailedExitCode : code;
+    if (m_bStartFailed) {
+        return kStartFailedExitCode;
+    }
+    const int broken = m_brokenLinkExitCode.load();
+    return broken != 0 ? broken : code;
 }
 
 void CDspApp::ReportNotStarted(const char* reason)
@@ -189,13 +193,21 @@ int CDspApp::PollControllerCommand()
             return CMD_UNDEFINED;
         }
         if (result != WAIT_OBJECT_0) {
-            m_commandEventBroken = m_commandEventBroken || result == WAIT_FAILED;
+            if (result == WAIT_FAILED) {
+                NoteBrokenLink(Zav::ChildProcessCodes::kBrokenEventExitCode + EVT_NEW_SETTINGS);
+            }
             return CMD_UNDEFINED;
         }
         m_pChildProcess->ResetEvent(EVT_NEW_SETTINGS);
     }
     const int code = m_pChildProcess->ReadCommand(Zav::display::Waits().bufferLockMs);
     const CIpcBuffer* settings = m_pChildProcess->GetSettingsBuffer();
+    if (code == CMD_UNDEFINED && settings != nullptr && settings->GetLockStatus() == CIpcBuffer::LOCK_BROKEN) {
+        // Its objects stay broken after they were opened again: no command
+        // can be read, and acknowledging would tell the controller otherwise.
+        NoteBrokenLink(Zav::ChildProcessCodes::kBrokenSettingsExitCode);
+        return CMD_UNDEFINED;
+    }
     m_bCommandPending = code == CMD_UNDEFINED && settings != nullptr &&
                         settings->GetLockStatus() == CIpcBuffer::LOCK_TIMED_OUT;
     if (m_bCommandPending) {
@@ -207,8 +219,35 @@ int CDspApp::PollControllerCommand()
                                settings->GetName().GetString(), settings->DescribeLockHolders().GetString());
         return CMD_UNDEFINED;
     }
-    m_pChildProcess->SetEvent(EVT_SETTINGS_READ);
+    if (!m_pChildProcess->SetEvent(EVT_SETTINGS_READ)) {
+        // The controller would wait for an acknowledgement that never comes.
+        NoteBrokenLink(Zav::ChildProcessCodes::kBrokenEventExitCode + EVT_SETTINGS_READ);
+        return CMD_UNDEFINED;
+    }
     return code;
+}
+
+void CDspApp::NoteBrokenLink(int exitCode)
+{
+    int none = 0;
+    m_brokenLinkExitCode.compare_exchange_strong(none, exitCode);
+}
+
+std::string CDspApp::DescribeBrokenLink() const
+{
+    const int code = m_brokenLinkExitCode.load();
+    if (code == 0 || m_pChildProcess == nullptr) {
+        return std::string();
+    }
+    const std::string prefix(m_pChildProcess->GetPrefix().GetString());
+    if (code == Zav::ChildProcessCodes::kBrokenSettingsExitCode) {
+        const CIpcBuffer* settings = m_pChildProcess->GetSettingsBuffer();
+        return "the settings buffer " + prefix + "_SETTINGS is broken: " +
+               (settings != nullptr ? std::string(settings->DescribeBrokenObject().GetString()) : std::string());
+    }
+    const int index = code - Zav::ChildProcessCodes::kBrokenEventExitCode;
+    return "the event " + prefix + Zav::ChildProcessCodes::EventSuffix(index) + " is broken: " +
+           std::string(m_pChildProcess->DescribeBrokenEvent(index).GetString());
 }
 
 bool CDspApp::IsControllerRunning() const

@@ -4,6 +4,9 @@
 // started it so that the display never outlives its controller.
 #pragma once
 
+#include <atomic>
+#include <string>
+
 #include "display/framework/bar_state_adapter.h"
 #include "foundation/ipc/child_process.h"
 #include "foundation/ipc/ipc_event.h"
@@ -70,9 +73,22 @@ public:
     // process kept is logged and not acknowledged: -1, and the next poll
     // reads the command again without waiting for the event.
     int PollControllerCommand();
-    // Whether a wait for "_NEW_SETTINGS" failed: the event is broken (another
-    // process shrank its object), so no command, CMD_EXIT included, can come.
-    bool IsCommandEventBroken() const { return m_commandEventBroken; }
+    // Whether an object of the link stays broken after it was opened again by
+    // its name (another process shrank or overwrote it): a wait for
+    // "_NEW_SETTINGS" failed, "_SETTINGS_READ" could not be signalled or the
+    // settings buffer's lock found one of its objects broken. No command,
+    // CMD_EXIT included, can come or be acknowledged: the display ends, with
+    // the exit code that names the object to its controller
+    // (ChildProcessCodes::kBrokenEventExitCode).
+    bool IsLinkBroken() const { return m_brokenLinkExitCode.load() != 0; }
+    bool IsCommandEventBroken() const
+    {
+        return m_brokenLinkExitCode.load() == Zav::ChildProcessCodes::kBrokenEventExitCode + EVT_NEW_SETTINGS;
+    }
+    // What the display says of the broken object of the link, for the log.
+    std::string DescribeBrokenLink() const;
+    // Notes the first broken object of the link by its exit code.
+    void NoteBrokenLink(int exitCode);
     // Whether the process that started this one still runs (the same process:
     // id and start stamp). True when none was recorded.
     bool IsControllerRunning() const;
@@ -101,7 +117,8 @@ protected:
     Zav::display::ScopedBarStateAdapter m_barStateAdapter;
     DWORD m_controllerId = 0;
     ULONGLONG m_controllerStartStamp = 0;
-    bool m_commandEventBroken = false;
+    // 0, or the exit code that names the broken object of the link.
+    std::atomic<int> m_brokenLinkExitCode{0};
     BOOL m_bStartFailed = FALSE;
 };
 

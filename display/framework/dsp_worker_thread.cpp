@@ -166,11 +166,17 @@ void CDspWorkerThread::Run()
             }
         }
         int command = m_pApp != nullptr ? m_pApp->PollControllerCommand() : CMD_UNDEFINED;
-        // Nothing can reach a display whose command event broke, not even
-        // CMD_EXIT: it ends as after CMD_EXIT.
-        if (m_pApp != nullptr && m_pApp->IsCommandEventBroken()) {
-            QLog::LogPrintf(QLog::Error, "Display worker: the controller's command event is broken (error %lu); "
-                            "the display ends", static_cast<unsigned long>(GetLastError()));
+        // Nothing can reach a display whose link broke for good, not even
+        // CMD_EXIT: it ends as after CMD_EXIT, with the exit code that names
+        // the object to its controller.
+        if (m_pApp != nullptr && m_pApp->IsLinkBroken()) {
+            if (m_pApp->IsCommandEventBroken()) {
+                QLog::LogPrintf(QLog::Error, "Display worker: the controller's command event is broken (%s); "
+                                "the display ends", m_pApp->DescribeBrokenLink().c_str());
+            } else {
+                QLog::LogPrintf(QLog::Error, "Display worker: %s; the display ends",
+                                m_pApp->DescribeBrokenLink().c_str());
+            }
             return;
         }
         if (command < CMD_INIT || command > CMD_SPLIT) {

@@ -253,11 +253,24 @@ int CChildProcess::FindBrokenEvent() const
     for (int index = 0; index < m_events.GetSize(); ++index) {
         const CIpcEvent* event = EventAt(index);
         if (event != nullptr && event->GetHandle() != nullptr &&
-            Zav::platform::ObjectReference(event->GetHandle()).Broken()) {
+            !Zav::platform::ObjectReference(event->GetHandle()).Whole()) {
             return index;
         }
     }
     return -1;
+}
+
+CString CChildProcess::DescribeBrokenEvent(int index) const
+{
+    if (!IsEventIndex(index) || index >= m_events.GetSize()) {
+        return CString();
+    }
+    const CIpcEvent* event = EventAt(index);
+    if (event == nullptr || event->GetHandle() == nullptr) {
+        return CString();
+    }
+    const std::string reason = Zav::platform::ObjectReference(event->GetHandle()).BrokenReason();
+    return CString(reason.empty() ? "shrunk by another process" : reason.c_str());
 }
 
 HANDLE CChildProcess::GetEventHandle(int index)

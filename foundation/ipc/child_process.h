@@ -80,10 +80,15 @@ public:
     // True when WaitForEvent succeeded with WAIT_OBJECT_0.
     bool IsEventSignalled(int index, DWORD timeoutMs);
     // The first of the link's events whose shared record another process
-    // shrank away (every wait and signal on it fails from then on), from
-    // either side; -1 while all are whole or none is open. Takes and changes
-    // nothing: an event's signal stays for its waiter.
+    // shrank away and that stays broken when it is opened again by its name
+    // (every wait and signal on it fails), from either side; -1 while all
+    // are whole (again) or none is open. Takes and changes nothing: an
+    // event's signal stays for its waiter.
     int FindBrokenEvent() const;
+    // Why event `index` stays broken ("its file is shorter than its record
+    // (shrunk by another process)"), after a wait or signal on it failed or
+    // FindBrokenEvent named it; empty for an index outside the array.
+    CString DescribeBrokenEvent(int index) const;
 
     // ---- Commands --------------------------------------------------------
     // Parent side: writes the command record (the code, 36 zero bytes) under

@@ -42,6 +42,15 @@ inline constexpr int kEventCount = 6;
 // The command record: the code and its reserved bytes.
 inline constexpr unsigned kCommandRecordSize = 40;
 
+// The exit code of a child that ended because an object of its link stayed
+// broken after it was opened again by its name (another process shrank or
+// overwrote it): the first code plus the event's index, or
+// kBrokenSettingsExitCode for the settings buffer. Its controller tells the
+// object from the code and ends its run as a fault, whatever the object's
+// state by the time it looks.
+inline constexpr int kBrokenEventExitCode = 32;
+inline constexpr int kBrokenSettingsExitCode = kBrokenEventExitCode + kEventCount;
+
 // "CMD_UNDEFINED" ... "CMD_DEVICE_SETTINGS"; "CMD unknown" for other values.
 const char* CommandName(int code);
 // "EVT_UPDATE_READY" ... "EVT_FIX_READY"; "EVT unknown" for other values.

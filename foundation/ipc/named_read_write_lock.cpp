@@ -70,11 +70,63 @@ NamedReadWriteLock::NamedReadWriteLock(const std::string& name)
       turnstile_mutex_(FALSE, (name + "_MUX2").c_str()),
       // Created with room for the holder record; a segment a peer made with
       // the 4-byte count alone works too, without the repairs that need it.
-      reader_count_segment_(name + "_MEM1", kInitialRecord.size(), kInitialRecord.data()),
-      reader_count_(reader_count_segment_.GetData(), reader_count_segment_.GetSize()),
+      reader_count_segment_(
+          std::make_unique<SharedMemorySegment>(name + "_MEM1", kInitialRecord.size(), kInitialRecord.data())),
+      reader_count_(reader_count_segment_->GetData(), reader_count_segment_->GetSize()),
       count_(count_mutex_.m_hObject),
       semaphore_(writer_semaphore_.m_hObject),
       turnstile_(turnstile_mutex_.m_hObject) {}
+
+bool NamedReadWriteLock::ReopenRecord() {
+  if (!RecordRepaired()) return true;
+  if (state_ != kNothing) return false;
+  const std::string name = name_ + "_MEM1";
+  std::unique_ptr<SharedMemorySegment> fresh;
+  try {
+    // An existing segment keeps its size and contents: nothing is created
+    // over a record that others still use.
+    fresh = std::make_unique<SharedMemorySegment>(name, kInitialRecord.size(), kInitialRecord.data(),
+                                                  kReopenTimeoutMs);
+  } catch (const std::exception& error) {
+    record_broken_reason_ = std::string("it could not be opened again: ") + error.what();
+  }
+  if (fresh && !fresh->Intact()) {
+    record_broken_reason_ = "its file is shorter than its view (shrunk by another process)";
+    fresh.reset();
+  }
+  if (!fresh) {
+    if (!record_said_broken_) {
+      QLog::LogPrintf(QLog::Error, "IPC buffer: the reader-count record %s is broken: %s", name.c_str(),
+                      record_broken_reason_.c_str());
+      record_said_broken_ = true;
+    }
+    return false;
+  }
+  reader_count_segment_ = std::move(fresh);
+  reader_count_ = ReaderCountRecord(reader_count_segment_->GetData(), reader_count_segment_->GetSize());
+  record_broken_reason_.clear();
+  if (!record_said_reopened_) {
+    QLog::LogPrintf(QLog::Warning,
+                    "IPC buffer: the reader-count record %s was found broken (its view turned to zeros) and opened "
+                    "again by its name: it is whole and in use again",
+                    name.c_str());
+    record_said_reopened_ = true;
+  }
+  return true;
+}
+
+std::string NamedReadWriteLock::BrokenReason(const char* suffix) const {
+  const std::string which(suffix != nullptr ? suffix : "");
+  if (which == "_MEM1") {
+    return record_broken_reason_.empty() ? std::string("shrunk by another process") : record_broken_reason_;
+  }
+  const Zav::platform::ObjectReference* object = which == "_MUX1"   ? &count_
+                                                 : which == "_SEM1" ? &semaphore_
+                                                 : which == "_MUX2" ? &turnstile_
+                                                                    : nullptr;
+  const std::string reason = object != nullptr ? object->BrokenReason() : std::string();
+  return reason.empty() ? std::string("shrunk by another process") : reason;
+}
 
 bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
   // Pass the turnstile: blocked while a writer holds or waits for the lock.

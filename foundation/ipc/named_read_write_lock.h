@@ -42,6 +42,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,26 +96,45 @@ class NamedReadWriteLock {
   // platform/win32/shared_mapping_registry.h). A lock taken on a broken
   // record counts nothing and is given back by its taker. (A shrunk mutex
   // or semaphore fails the waits on it instead.)
-  bool Intact() const { return reader_count_segment_.Intact(); }
+  bool Intact() const { return reader_count_segment_->Intact(); }
   // The suffix of the first of the lock's objects that another process
   // shrank away and this process has met ("_MEM1" the reader-count record,
   // "_MUX1" the count mutex, "_SEM1" the writer semaphore, "_MUX2" the
-  // turnstile), or null when it has met none. Asked after a failed attempt;
-  // after a successful one only the record can be broken (a broken mutex or
-  // semaphore fails its wait), which RecordRepaired tells in an atomic load.
-  const char* BrokenObject() const {
-    if (RecordRepaired()) return "_MEM1";
-    if (count_.Broken()) return "_MUX1";
-    if (semaphore_.Broken()) return "_SEM1";
-    if (turnstile_.Broken()) return "_MUX2";
+  // turnstile), or null when it has met none. A broken mutex or semaphore is
+  // first opened again by its name (ObjectReference::Whole) and counts only
+  // when it stays broken. Asked after a failed attempt; after a successful
+  // one only the record can be broken (a broken mutex or semaphore fails its
+  // wait), which RecordRepaired tells in an atomic load.
+  const char* BrokenObject() const { return RecordRepaired() ? "_MEM1" : BrokenWaitObject(); }
+  // The suffix of the first of the two mutexes and the semaphore that stays
+  // broken after it was opened again by its name; null when all are whole.
+  const char* BrokenWaitObject() const {
+    if (!count_.Whole()) return "_MUX1";
+    if (!semaphore_.Whole()) return "_SEM1";
+    if (!turnstile_.Whole()) return "_MUX2";
     return nullptr;
   }
-  bool RecordRepaired() const { return reader_count_segment_.Repaired(); }
+  // Whether the reader-count record's file still reaches its view's end
+  // (SharedMemorySegment::FileWhole): a repaired view of a whole file is
+  // opened again at the next lock.
+  bool RecordFileWhole() const { return reader_count_segment_->FileWhole(); }
+  // Why the object of `suffix` (as BrokenObject names it) is broken, as the
+  // end of a sentence; empty when that is not known.
+  std::string BrokenReason(const char* suffix) const;
+  bool RecordRepaired() const { return reader_count_segment_->Repaired(); }
+  // Opens the reader-count record again by its name after a shrink turned
+  // this process's view of it to zeros, for a caller that holds nothing:
+  // true, said once in the log, when the segment under the name is whole
+  // again (it takes the old view's place); false, with why in
+  // BrokenReason("_MEM1"), when it is not. True at once while it is whole.
+  bool ReopenRecord();
   // The process ids the lock's shared record names as its holders
   // (ReaderCountRecord::RecordedHolders): for messages about a long wait.
   std::vector<std::uint32_t> RecordedHolders() const { return reader_count_.RecordedHolders(); }
 
  private:
+  // The longest wait for the record's creation mutex when it is opened again.
+  static constexpr DWORD kReopenTimeoutMs = 1000;
   static constexpr int kNothing = 0;
   static constexpr int kExclusive = 1;
   static constexpr int kShared = 2;
@@ -157,8 +177,13 @@ class NamedReadWriteLock {
   CMutex count_mutex_;
   CSemaphore writer_semaphore_;
   CMutex turnstile_mutex_;
-  SharedMemorySegment reader_count_segment_;
+  std::unique_ptr<SharedMemorySegment> reader_count_segment_;
   ReaderCountRecord reader_count_;
+  // Why the record stays broken after a reopen, and whether its reopen or
+  // its staying broken has been said in the log (each once).
+  std::string record_broken_reason_;
+  bool record_said_broken_ = false;
+  bool record_said_reopened_ = false;
   // The three objects held directly, so that each wait and release on the
   // lock's paths skips the handle lookup; the members above keep the
   // handles open for as long as these are used.

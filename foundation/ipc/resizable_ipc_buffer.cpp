@@ -14,6 +14,7 @@
 
 #include "foundation/ipc/ipc_buffer_errors.h"
 #include "foundation/ipc/ipc_buffer_layout.h"
+#include "foundation/log/log.h"
 #include "platform/win32/file_mapping.h"
 
 namespace Zav {
@@ -212,13 +213,53 @@ bool ResizableIPCBuffer::NoteBrokenObject()
     return true;
 }
 
+bool ResizableIPCBuffer::ReopenBrokenObjects()
+{
+    if (management_->Repaired()) {
+        const std::string name = name_ + kManagementSuffix;
+        std::unique_ptr<SharedMemorySegment> fresh;
+        std::string why;
+        try {
+            // An existing segment keeps its size and contents: nothing is
+            // made over the one the other processes use.
+            fresh = std::make_unique<SharedMemorySegment>(name, IpcLayout::kManagementSize, nullptr,
+                                                          kReopenTimeoutMs);
+        } catch (const std::exception& error) {
+            why = std::string("it could not be opened again: ") + error.what();
+        }
+        if (fresh && !fresh->Intact()) {
+            why = "its file is shorter than its view (shrunk by another process)";
+            fresh.reset();
+        }
+        if (!fresh) {
+            if (!managementSaidBroken_) {
+                QLog::LogPrintf(QLog::Error, "IPC buffer: the management segment %s is broken: %s", name.c_str(),
+                                why.c_str());
+                managementSaidBroken_ = true;
+            }
+            return false;
+        }
+        management_ = std::move(fresh);
+        if (!managementSaidReopened_) {
+            QLog::LogPrintf(QLog::Warning,
+                            "IPC buffer: the management segment %s was found broken (its view turned to zeros) "
+                            "and opened again by its name: it is whole and in use again",
+                            name.c_str());
+            managementSaidReopened_ = true;
+        }
+    }
+    return lock_.ReopenRecord();
+}
+
 std::string ResizableIPCBuffer::FindBrokenObject() const
 {
-    if (!management_->Intact())
+    // By the files under the names: a view repaired after a shrink that the
+    // peer has undone is opened again by the next lock.
+    if (!management_->FileWhole())
         return "the management segment " + name_ + kManagementSuffix;
-    if (!lock_.Intact())
+    if (!lock_.RecordFileWhole())
         return "the " + LockObjectName("_MEM1");
-    if (const char* suffix = lock_.BrokenObject())
+    if (const char* suffix = lock_.BrokenWaitObject())
         return "the " + LockObjectName(suffix);
     return std::string();
 }
@@ -228,9 +269,11 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
 {
     refusal_ = LockRefusal::kNone;
     brokenObject_.clear();
-    // An object met broken is refused at once: its view reads zeros and its
-    // waits fail, so neither the lock nor the generation can be had through it.
-    if (management_->Repaired() || lock_.RecordRepaired()) {
+    // An object met broken is opened again by its name; one that stays
+    // broken is refused at once: its view reads zeros and its waits fail, so
+    // neither the lock nor the generation can be had through it. (A mutex or
+    // semaphore opens itself again at its next wait.)
+    if ((management_->Repaired() || lock_.RecordRepaired()) && !ReopenBrokenObjects()) {
         NoteBrokenObject();
         return false;
     }

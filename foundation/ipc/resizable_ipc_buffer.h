@@ -70,7 +70,8 @@ public:
     // mapping as it was, on time-out (GetLockRefusal kTimedOut) and, at once,
     // when one of the buffer's objects was found broken: another process
     // shrank the management segment or one of the lock's objects
-    // (kBroken, GetBrokenObject names it). When the current data segment
+    // (kBroken, GetBrokenObject names it); an object met broken is first
+    // opened again by its name and used when it is whole there. When the current data segment
     // cannot be opened (its creation mutex is awaited at most `timeoutMs`)
     // the lock is released and the std::exception passes on.
     bool LockExclusive(DWORD timeoutMs) override;
@@ -92,8 +93,10 @@ public:
     // The management segment or lock object another process has shrunk
     // ("the lock's count mutex zt12_6_MUX1"), whether or not a lock of this
     // process has met it yet; empty when they are whole. Asks the segments'
-    // file sizes and reads each object's record: for after a fault or now
-    // and then, not for every lock.
+    // file sizes (a view repaired after a shrink the peer undid counts as
+    // whole: the next lock opens it again) and reads each object's record,
+    // opening a broken mutex or semaphore again by its name: for after a
+    // fault or now and then, not for every lock.
     std::string FindBrokenObject() const;
     // Whether FindBrokenObject names one: no lock can be had through them.
     bool Broken() const { return !FindBrokenObject().empty(); }
@@ -130,6 +133,13 @@ private:
     // Whether the management segment or one of the lock's objects is known
     // broken; if so notes it as the last lock's refusal.
     bool NoteBrokenObject();
+    // Opens the management segment and the lock's reader-count record again
+    // by their names when a shrink turned this process's view of one to
+    // zeros: true when both are whole (a reopen is said once in the log),
+    // false when one stays broken (said once, with why).
+    bool ReopenBrokenObjects();
+    // The longest wait for a segment's creation mutex when it is opened again.
+    static constexpr DWORD kReopenTimeoutMs = 1000;
     // The object by kind and name ("lock's count mutex <name>_MUX1") for a
     // suffix of NamedReadWriteLock::BrokenObject.
     std::string LockObjectName(const char* suffix) const;
@@ -155,6 +165,10 @@ private:
     std::uint32_t pendingSize_ = 0;
     LockRefusal refusal_ = LockRefusal::kNone;
     std::string brokenObject_;
+    // Whether the management segment's reopen, or its staying broken, has
+    // been said in the log (each once).
+    bool managementSaidBroken_ = false;
+    bool managementSaidReopened_ = false;
 };
 
 }  // namespace Zav

@@ -101,6 +101,10 @@ SharedMemorySegment::SharedMemorySegment(const std::string& name, std::uint64_t 
 
 bool SharedMemorySegment::Intact() const { return view_ == nullptr || Zav::platform::MappedViewIntact(view_); }
 
+bool SharedMemorySegment::FileWhole() const {
+  return view_ == nullptr || Zav::platform::MappedViewFileWhole(view_);
+}
+
 SharedMemorySegment::~SharedMemorySegment() {
   if (view_ != nullptr) UnmapViewOfFile(view_);
   if (mapping_ != nullptr) CloseHandle(mapping_);

@@ -62,6 +62,11 @@ class SharedMemorySegment {
   // file's size: for when a segment is opened or a fault was met, not for
   // every access.
   bool Intact() const;
+  // Whether the segment's file still reaches the view's end, even when a
+  // touch during a shrink turned this view to zeros: true for a shrink the
+  // peer has undone, where a segment opened again by the name shows the
+  // file. True for size 0.
+  bool FileWhole() const;
   // Whether an access to a page another process shrank away has turned the
   // view to zeros: a few atomic loads, for every lock. A shrink nobody has
   // touched yet is seen by the first access after it, whose bytes are zeros.

@@ -13,7 +13,7 @@ class EventObject final : public RecordedObject {
   ObjectKind Kind() const override { return ObjectKind::kEvent; }
 
   Acquisition TryAcquire() override {
-    if (Broken()) return Acquisition::kBroken;
+    if (!Whole()) return Acquisition::kBroken;
     std::atomic<std::uint32_t>& signalled = record().signalled;
     if (signalled.load(std::memory_order_seq_cst) == 0) return Acquisition::kNotSignalled;
     if (record().manual_reset) return Acquisition::kAcquired;
@@ -24,14 +24,14 @@ class EventObject final : public RecordedObject {
 
   // False, with ERROR_FILE_INVALID, on a broken record.
   bool Set() {
-    if (Broken()) return Refuse();
+    if (!Whole()) return Refuse();
     record().signalled.exchange(1, std::memory_order_seq_cst);
     WakeSleepers(Word());
     return true;
   }
 
   bool Reset() {
-    if (Broken()) return Refuse();
+    if (!Whole()) return Refuse();
     record().signalled.store(0, std::memory_order_seq_cst);
     return true;
   }

@@ -218,7 +218,11 @@ SharedMappingSlot MappedViewSlot(const void* base) {
   return found == table.views.end() ? kNoSharedMappingSlot : found->second.slot;
 }
 
-bool MappedViewIntact(const void* base) {
+namespace {
+
+// The view's file reaches the view's end; `even_repaired`: also for a view a
+// touch has turned to zeros.
+bool ViewFileReaches(const void* base, bool even_repaired) {
   std::shared_ptr<FileMappingObject> mapping;
   std::uint64_t reach = 0;
   {
@@ -226,7 +230,7 @@ bool MappedViewIntact(const void* base) {
     std::lock_guard guard(table.lock);
     const auto found = table.views.find(reinterpret_cast<std::uintptr_t>(base));
     if (found == table.views.end()) return false;
-    if (SharedMappingBroken(found->second.slot)) return false;
+    if (!even_repaired && SharedMappingBroken(found->second.slot)) return false;
     const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     reach = ObjectFile::DataOffset() + found->second.offset + (found->second.length + page - 1) / page * page;
     mapping = found->second.mapping;
@@ -234,6 +238,12 @@ bool MappedViewIntact(const void* base) {
   struct stat info {};
   return ::fstat(mapping->Descriptor(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) >= reach;
 }
+
+}  // namespace
+
+bool MappedViewIntact(const void* base) { return ViewFileReaches(base, false); }
+
+bool MappedViewFileWhole(const void* base) { return ViewFileReaches(base, true); }
 
 std::size_t RemoveUnheldNumberedMappings(const std::string& prefix, std::uint64_t below) {
   return ObjectFile::RemoveUnheldNumbered(prefix, below);

@@ -119,6 +119,13 @@ SharedMappingSlot MappedViewSlot(const void* base);
 // holder of a lock asks before it trusts the contents.
 bool MappedViewIntact(const void* base);
 
+// Whether the file of the mapping behind the view that starts at `base` still
+// reaches the view's end, whether or not a touch turned this view to zeros
+// meanwhile: a view repaired after a shrink that the peer has undone is
+// broken here but whole under its name (opened again, it shows the file).
+// False when no view starts there.
+bool MappedViewFileWhole(const void* base);
+
 // Removes the mappings named `prefix` followed by a decimal number below
 // `below` that no process holds (no handle and no view anywhere: their users
 // ended without closing them), so numbered generations of a buffer left by

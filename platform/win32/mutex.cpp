@@ -42,8 +42,9 @@ class MutexObject final : public RecordedObject {
     // the kernel write into whatever is mapped there later. (When the owner
     // took it through another handle's mapping, this record is kept without
     // need: a page, in a case that is rare.) A broken record no longer says
-    // who owns it, so it is kept whenever it was ever taken here.
-    if (taken_here_.load(std::memory_order_relaxed) && (Broken() || OwnedByLiveThreadOfThisProcess())) {
+    // who owns it, so it is kept whenever it was ever taken here, and so are
+    // the records a reopen replaced.
+    if (taken_here_.load(std::memory_order_relaxed) && (Broken() || Reopened() || OwnedByLiveThreadOfThisProcess())) {
       KeepRecordForever();
     }
   }
@@ -51,7 +52,7 @@ class MutexObject final : public RecordedObject {
   ObjectKind Kind() const override { return ObjectKind::kMutex; }
 
   Acquisition TryAcquire() override {
-    if (Broken()) return Acquisition::kBroken;
+    if (!Whole()) return Acquisition::kBroken;
     return Checked(Counted(Outcome(pthread_mutex_trylock(&mutex()))));
   }
 
@@ -66,7 +67,7 @@ class MutexObject final : public RecordedObject {
     // A named mutex's record can be shrunk away under a sleeper, whose
     // owner's unlock then never wakes it: it sleeps in slices and looks.
     for (;;) {
-      if (Broken()) return Acquisition::kBroken;
+      if (!Whole()) return Acquisition::kBroken;
       const Deadline slice = deadline.NoLaterThan(kBrokenRecordPoll);
       const timespec until = slice.AsMonotonicTimespec();
       const Acquisition result = Checked(Counted(Outcome(pthread_mutex_clocklock(&mutex(), CLOCK_MONOTONIC, &until))));

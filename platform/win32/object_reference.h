@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/types.h"
@@ -34,6 +35,13 @@ class ObjectReference {
   // away (its waits fail with ERROR_FILE_INVALID). Reads one word; takes and
   // changes nothing.
   bool Broken() const;
+  // Whether the object is whole, after opening a broken named one again by
+  // its name (RecordedObject::Whole): true for an object that was never
+  // broken or is whole again under its name, false when it stays broken.
+  bool Whole() const;
+  // Why a named object stays broken, after Whole answered false ("its file
+  // is shorter than its record (shrunk by another process)"); else empty.
+  std::string BrokenReason() const;
 
  private:
   std::shared_ptr<KernelObject> object_;

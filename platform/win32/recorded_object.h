@@ -3,7 +3,11 @@
 // name and in process memory when it has none, so both use the same code.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/object_file.h"
@@ -17,6 +21,7 @@ struct RecordStorage {
   std::unique_ptr<ObjectFile> file;      // named objects
   std::unique_ptr<ObjectRecord> local;   // unnamed objects
   ObjectRecord* record = nullptr;
+  std::string name;                      // named objects: the name they were opened by
 };
 
 struct OpenedRecord {
@@ -31,14 +36,29 @@ OpenedRecord OpenRecord(ObjectFile::Request request);
 
 class RecordedObject : public Waitable {
  public:
-  explicit RecordedObject(RecordStorage storage) : storage_(std::move(storage)) {}
-  WaitWord& Word() override { return storage_.record->word; }
+  explicit RecordedObject(RecordStorage storage)
+      : named_(storage.file != nullptr), current_(storage.record), storage_(std::move(storage)) {}
+  WaitWord& Word() override { return record().word; }
 
   // A named object's record whose file a peer shrank has become a page of
   // zeros (shared_mapping_registry.h): it has lost its magic, and with it
-  // every state it held. Such an object is never signalled again; waits on
-  // it fail and signalling it does nothing.
-  bool Broken() const { return __atomic_load_n(&storage_.record->magic, __ATOMIC_ACQUIRE) != kRecordMagic; }
+  // every state it held. Waits on it fail and signalling it does nothing,
+  // unless it is opened again whole (Whole).
+  bool Broken() const { return __atomic_load_n(&record().magic, __ATOMIC_ACQUIRE) != kRecordMagic; }
+
+  // Whether the record is whole; a broken one of a named object is first
+  // opened again by its name (the peer may have made the file whole again,
+  // and this process's view of it stays zeros): when the object under the
+  // name is whole it takes the broken record's place, which is said once in
+  // the log (object_notices.h). A record that stays broken (its file still
+  // short, its record not one of this kind, its name gone) keeps the object
+  // broken, and why is said once too (BrokenReason). Costs one atomic load
+  // while whole; safe from any thread.
+  bool Whole();
+  // Why the object is broken, as the end of a sentence ("its file is shorter
+  // than its record (shrunk by another process)"); empty while it is whole
+  // or no reopen was tried.
+  std::string BrokenReason() const;
 
   // A broken record's sleepers may never be woken (the signaller's writes go
   // to its own zero page): named objects look again at this interval.
@@ -48,15 +68,33 @@ class RecordedObject : public Waitable {
 
  protected:
   static constexpr std::chrono::milliseconds kBrokenRecordPoll{250};
+  // A peer that breaks the object again and again is not followed for ever:
+  // after this many reopens it stays broken (each keeps a page and a
+  // descriptor until the object closes).
+  static constexpr int kMaxReopens = 16;
   // Whether the record is a named object's page of its file.
-  bool Named() const { return storage_.file != nullptr; }
+  bool Named() const { return named_; }
+  // Whether a reopen has replaced the record this object was made with.
+  bool Reopened() const;
 
-  ObjectRecord& record() const { return *storage_.record; }
-  // Leaves the record mapped and open until the process ends.
+  ObjectRecord& record() const { return *current_.load(std::memory_order_acquire); }
+  // Leaves the record, and every record a reopen replaced, mapped and open
+  // until the process ends.
   void KeepRecordForever();
 
  private:
+  bool Reopen();
+
+  const bool named_;
+  // The record every operation uses: the storage's, swapped by a reopen.
+  std::atomic<ObjectRecord*> current_;
+  mutable std::mutex reopen_lock_;
   RecordStorage storage_;
+  // Records a reopen replaced: another thread may still be using one, so
+  // they stay mapped until the object goes.
+  std::vector<RecordStorage> retired_;
+  int reopens_ = 0;
+  std::string broken_reason_;
 };
 
 // Creates or opens a record as OpenRecord does and returns a new handle to a

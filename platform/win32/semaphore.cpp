@@ -14,7 +14,7 @@ class SemaphoreObject final : public RecordedObject {
   ObjectKind Kind() const override { return ObjectKind::kSemaphore; }
 
   Acquisition TryAcquire() override {
-    if (Broken()) return Acquisition::kBroken;
+    if (!Whole()) return Acquisition::kBroken;
     std::int32_t count = record().count.load(std::memory_order_seq_cst);
     while (count > 0) {
       if (record().count.compare_exchange_weak(count, count - 1, std::memory_order_seq_cst)) {
@@ -27,7 +27,7 @@ class SemaphoreObject final : public RecordedObject {
   // The error that refused the release (the count unchanged), or 0: past
   // the maximum, or a broken record.
   DWORD Release(LONG units, LONG* previous) {
-    if (Broken()) return ERROR_FILE_INVALID;
+    if (!Whole()) return ERROR_FILE_INVALID;
     std::int32_t count = record().count.load(std::memory_order_seq_cst);
     do {
       if (units > record().maximum - count) return ERROR_TOO_MANY_POSTS;

@@ -143,6 +143,16 @@ bool ObjectReference::Broken() const {
   return recorded != nullptr && recorded->Broken();
 }
 
+bool ObjectReference::Whole() const {
+  auto* recorded = dynamic_cast<RecordedObject*>(object_.get());
+  return recorded == nullptr || recorded->Whole();
+}
+
+std::string ObjectReference::BrokenReason() const {
+  const auto* recorded = dynamic_cast<const RecordedObject*>(object_.get());
+  return recorded != nullptr ? recorded->BrokenReason() : std::string();
+}
+
 }  // namespace Zav::platform
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -28,6 +29,8 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/object_names.h"
+#include "platform/win32/object_notices.h"
+#include "platform/win32/object_reference.h"
 #include "platform/win32/shared_mapping_registry.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
@@ -333,6 +336,90 @@ TEST_P(ShrunkRecord, WakesASleeperWithAFailedWait) {
   sleeper.join();
   EXPECT_EQ(WAIT_FAILED, result.load());
   EXPECT_FALSE(sync.signal(object));
+  EXPECT_TRUE(CloseHandle(object));
+}
+
+// The object's file as a peer saved it before a shrink, to be written back.
+std::vector<char> FileBytes(const std::string& name) {
+  std::ifstream file(Zav::platform::ObjectPath(name), std::ios::binary);
+  return std::vector<char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void WriteBack(const std::string& name, const std::vector<char>& bytes) {
+  const int fd = ::open(Zav::platform::ObjectPath(name).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::pwrite(fd, bytes.data(), bytes.size(), 0));
+  ::close(fd);
+}
+
+// Collects the kernel objects' notices while it lives; the sink before it
+// comes back however the test ends.
+class NoticeCollector {
+ public:
+  NoticeCollector()
+      : previous_(Zav::platform::SetObjectNoticeSink([this](const std::string& line) {
+          const std::lock_guard guard(lock_);
+          lines_.push_back(line);
+        })) {}
+  ~NoticeCollector() { Zav::platform::SetObjectNoticeSink(previous_); }
+  std::vector<std::string> Lines() {
+    const std::lock_guard guard(lock_);
+    return lines_;
+  }
+  std::size_t Count(const std::string& part) {
+    std::size_t count = 0;
+    for (const std::string& line : Lines()) count += line.find(part) != std::string::npos ? 1 : 0;
+    return count;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> lines_;
+  Zav::platform::ObjectNoticeSink previous_;
+};
+
+// A shrink the peer undoes (the file's bytes written back) leaves this
+// process's view zeros; the next use opens the object again by its name and
+// works on the whole file, said once. While the file is short the object
+// stays broken, and why is said.
+TEST_P(ShrunkRecord, IsOpenedAgainByItsNameOnceThePeerUndoesTheShrink) {
+  const SyncCase& sync = GetParam();
+  const bool mutex = std::string(sync.kind) == "Mutex";
+  NoticeCollector notices;
+  const std::string name = UniqueName();
+  HANDLE object = sync.create(name);
+  ASSERT_NE(nullptr, object);
+  const std::vector<char> saved = FileBytes(name);
+  ASSERT_GE(saved.size(), Page());
+  Shrink(name, 0);
+  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, 0));
+  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, 0));
+  EXPECT_NE(std::string::npos, Zav::platform::ObjectReference(object).BrokenReason().find("shorter than its record"))
+      << Zav::platform::ObjectReference(object).BrokenReason();
+  EXPECT_EQ(1u, notices.Count(name + " is broken: its file is shorter than its record"));
+
+  ASSERT_NO_FATAL_FAILURE(WriteBack(name, saved));
+  if (mutex) {
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(object, 0));
+    EXPECT_TRUE(sync.signal(object));
+  } else {
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(object, 0));
+    EXPECT_TRUE(sync.signal(object));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(object, 0));
+  }
+  EXPECT_TRUE(Zav::platform::ObjectReference(object).Whole());
+  EXPECT_EQ(1u, notices.Count(name + " was found broken"));
+  // Another handle of this process, opened by name, is the same object.
+  HANDLE again = sync.create(name);
+  ASSERT_NE(nullptr, again);
+  if (mutex) {
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(again, 0));
+    EXPECT_TRUE(sync.signal(again));
+  } else {
+    EXPECT_TRUE(sync.signal(again));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(object, 0));
+  }
+  CloseHandle(again);
   EXPECT_TRUE(CloseHandle(object));
 }
 

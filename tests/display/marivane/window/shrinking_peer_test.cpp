@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/ipc/child_process_codes.h"
 #include "platform/win32/object_names.h"
 #include "tests/display/marivane/window/process_fixture.h"
 
@@ -64,6 +65,10 @@ struct ShrinkCase {
     // What the driver's fault line says of the object, after its name; null
     // where the case does not name it.
     const char* faultLine = nullptr;
+    // The link's event shrunk, whose index a display that met it broken
+    // names in its exit code (ChildProcessCodes::kBrokenEventExitCode); -1
+    // for the other objects, where the display ends with 0.
+    int linkEvent = -1;
 };
 
 void PrintTo(const ShrinkCase& shrink, std::ostream* out) { *out << shrink.what; }
@@ -129,11 +134,17 @@ TEST_P(ShrinkingPeer, EndsNeitherProgramAndLeavesNothing)
             << LogText("controller_driver");
     }
     // The display ended with its own status (its driver waited for it, or
-    // it was handed to this process), never on a signal.
+    // it was handed to this process), never on a signal: 0, or the code that
+    // names the link's event it met broken.
+    const int namedExit =
+        shrink.linkEvent >= 0 ? Zav::ChildProcessCodes::kBrokenEventExitCode + shrink.linkEvent : 0;
     const int displayStatus = ExitStatusWithin(display_, Limit(60000));
-    EXPECT_TRUE(displayStatus == -2 || displayStatus == 0) << "display status " << displayStatus << "\n" << output;
+    EXPECT_TRUE(displayStatus == -2 || displayStatus == 0 || displayStatus == namedExit)
+        << "display status " << displayStatus << "\n" << output;
     if (displayStatus == -2) {
-        EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
+        EXPECT_TRUE(output.find("exit code 0") != std::string::npos ||
+                    output.find("exit code " + std::to_string(namedExit)) != std::string::npos)
+            << output;
     }
     ExpectNoCrashFile();
     ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
@@ -157,15 +168,132 @@ INSTANTIATE_TEST_SUITE_P(
         // event.
         ShrinkCase{"SettingsDataSegment", "<link>_SETTINGS_[0-9]+", true, 5, nullptr},
         ShrinkCase{"SettingsManagementSegment", "<link>_SETTINGS_MNGT", false, 5, nullptr},
-        ShrinkCase{"CommandEvent", "<link>_NEW_SETTINGS", false, 5, "command event is broken"},
+        ShrinkCase{"CommandEvent", "<link>_NEW_SETTINGS", false, 5, "command event is broken", nullptr, EVT_NEW_SETTINGS},
         // The driver waits on it for every command: a wait that fails is the
         // run's fault, never a command left unacknowledged.
-        ShrinkCase{"AcknowledgementEvent", "<link>_SETTINGS_READ", false, 5, nullptr, " is broken"},
+        ShrinkCase{"AcknowledgementEvent", "<link>_SETTINGS_READ", false, 5, nullptr, " is broken", EVT_SETTINGS_READ},
         // Events neither side signals during a run: the driver asks the
         // link's events once a second, so a broken one is said all the same.
         ShrinkCase{"UpdateReadyEvent", "<link>_UPDATE_READY", false, 5, nullptr, " is broken"},
         ShrinkCase{"TriggerEvent", "<link>_TRIGGER_DSP", false, 5, nullptr, " is broken"},
         ShrinkCase{"FixReadyEvent", "<link>_FIX_READY", false, 5, nullptr, " is broken"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// ---- A shrink the peer undoes ---------------------------------------------------
+
+std::vector<char> BytesOf(const std::string& path)
+{
+    const std::string text = FileText(path);
+    return std::vector<char>(text.begin(), text.end());
+}
+
+struct UndoCase {
+    const char* what;
+    const char* objects; // as in ShrinkCase
+    int linkEvent;       // as in ShrinkCase
+};
+
+void PrintTo(const UndoCase& undo, std::ostream* out) { *out << undo.what; }
+
+class UndoingPeer : public ProcessTest, public ::testing::WithParamInterface<UndoCase> {
+protected:
+    UndoingPeer() : ProcessTest("zav-undoing-peer") {}
+};
+
+// The peer shrinks the objects, waits until one of the programs has met one
+// of them broken, and writes their bytes back. A program whose view turned
+// to zeros opens the object again by its name at its next use: whole, it is
+// used again and the run ends as a normal run; met while still short, the
+// run ends as a fault naming the object, whichever side met it. Never the
+// display cut off from it for the rest of the run, and never "the child
+// ended" (status 4).
+TEST_P(UndoingPeer, EndsAsANormalRunOrAFaultNamingTheObject)
+{
+    const UndoCase& undo = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartLiveRun());
+    ASSERT_GT(display_, 0) << DriverOutput();
+    std::string pattern = undo.objects;
+    for (const auto& [mark, value] :
+         {std::pair<std::string, std::string>{"<survey>", SurveyBufferPattern()},
+          std::pair<std::string, std::string>{"<driver>", std::to_string(driver_)},
+          std::pair<std::string, std::string>{"<link>", prefix_}}) {
+        if (const auto at = pattern.find(mark); at != std::string::npos) {
+            pattern.replace(at, mark.size(), value);
+        }
+    }
+    const std::vector<std::string> objects = ObjectFilesMatching(pattern);
+    ASSERT_FALSE(objects.empty()) << "no object matches " << pattern;
+    std::vector<std::vector<char>> saved;
+    for (const std::string& object : objects) {
+        saved.push_back(BytesOf(object));
+        ASSERT_FALSE(saved.back().empty()) << object;
+    }
+    for (const std::string& object : objects) {
+        const int fd = ::open(object.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << object;
+        EXPECT_EQ(0, ::ftruncate(fd, 0)) << object;
+        ::close(fd);
+    }
+    // Handshake: a program has met one of the objects broken.
+    const std::regex metBroken(pattern + " is broken");
+    const auto met = [this, &metBroken] {
+        const bool either = std::regex_search(LogText("marivane"), metBroken) ||
+                            std::regex_search(LogText("controller_driver"), metBroken);
+        return std::string(either ? "met" : "");
+    };
+    EXPECT_TRUE(WaitForText(met, "met", Limit(60000))) << LogText("marivane") << LogText("controller_driver");
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const int fd = ::open(objects[i].c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << objects[i];
+        EXPECT_EQ(static_cast<ssize_t>(saved[i].size()), ::pwrite(fd, saved[i].data(), saved[i].size(), 0))
+            << objects[i];
+        ::close(fd);
+    }
+    // Handshake: the objects were used again whole, or the run ended on its
+    // fault.
+    const std::regex reopened(pattern + " was found broken .*opened again by its name");
+    const auto usedOrEnded = [this, &reopened] {
+        const bool used = std::regex_search(LogText("marivane"), reopened) ||
+                          std::regex_search(LogText("controller_driver"), reopened);
+        const bool ended = LogText("controller_driver").find("the run stopped on a fault: ") != std::string::npos;
+        return std::string(used || ended ? "done" : "");
+    };
+    EXPECT_TRUE(WaitForText(usedOrEnded, "done", Limit(60000))) << LogText("marivane") << LogText("controller_driver");
+    int status = ExitStatusWithin(driver_, 0);
+    if (status == -1) {
+        ::kill(driver_, SIGTERM);
+        status = ExitStatusWithin(driver_, Limit(60000 + 30000 + 30000));
+    }
+    RecordProperty("driverStatus", status);
+    const std::string output = DriverOutput();
+    const std::string driverLog = LogText("controller_driver");
+    ASSERT_TRUE(status == 0 || status == 5) << "driver status " << status << "\n" << output << driverLog;
+    if (status == 5) {
+        const std::regex line("the run stopped on a fault: [^\n]*" + pattern + "[^\n]*broken");
+        EXPECT_TRUE(std::regex_search(driverLog, line)) << driverLog;
+    } else {
+        EXPECT_EQ(std::string::npos, driverLog.find("the run stopped on a fault")) << driverLog;
+        EXPECT_NE(std::string::npos, output.find("every command acknowledged")) << output;
+    }
+    const int namedExit = undo.linkEvent >= 0 ? Zav::ChildProcessCodes::kBrokenEventExitCode + undo.linkEvent : 0;
+    const int displayStatus = ExitStatusWithin(display_, Limit(60000));
+    RecordProperty("displayStatus", displayStatus);
+    EXPECT_TRUE(displayStatus == -2 || displayStatus == 0 || displayStatus == namedExit)
+        << "display status " << displayStatus << "\n" << output;
+    ExpectNoCrashFile();
+    ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Objects, UndoingPeer,
+    ::testing::Values(
+        // Only the display waits on it; the driver asks it once a second.
+        UndoCase{"DepthCountMutex", "zt<driver>_6_MUX1", -1},
+        UndoCase{"SurveyReaderCountRecords", "<survey>_MEM1", -1},
+        UndoCase{"SurveyManagementSegments", "<survey>_MNGT", -1},
+        UndoCase{"CommandEvent", "<link>_NEW_SETTINGS", EVT_NEW_SETTINGS},
+        UndoCase{"AcknowledgementEvent", "<link>_SETTINGS_READ", EVT_SETTINGS_READ},
+        UndoCase{"UpdateReadyEvent", "<link>_UPDATE_READY", EVT_UPDATE_READY}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

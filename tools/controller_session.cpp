@@ -207,7 +207,16 @@ void ControllerSession::CheckEventsWhole() const
 
 bool ControllerSession::WaitForClose(DWORD timeoutMs)
 {
-    return link_.IsEventSignalled(EVT_CLOSE, timeoutMs);
+    DWORD result = WAIT_FAILED;
+    if (!link_.WaitForEvent(EVT_CLOSE, timeoutMs, result)) {
+        return false;
+    }
+    if (result == WAIT_FAILED) {
+        // No close can come through a broken event: that is no time-out.
+        throw std::runtime_error("the close event " + std::string(Prefix().GetString()) + "_CLOSE is broken: " +
+                                 std::string(link_.DescribeBrokenEvent(EVT_CLOSE).GetString()));
+    }
+    return result == WAIT_OBJECT_0;
 }
 
 std::optional<DWORD> ControllerSession::WaitForExit(DWORD timeoutMs)

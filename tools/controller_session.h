@@ -64,7 +64,9 @@ public:
     // event ("Exit Event <pid>"), which its worker watches, for when no
     // command can be written. False when the child was not started.
     bool SignalChildExit();
-    // Waits up to `timeoutMs` for the child's "_CLOSE".
+    // Waits up to `timeoutMs` for the child's "_CLOSE". Throws
+    // std::runtime_error, naming it, when the event stays broken after it
+    // was opened again by its name: no close could come through it.
     bool WaitForClose(DWORD timeoutMs);
     // Waits up to `timeoutMs` for the child to end: its exit code, or nothing
     // when it still runs (or was never started).

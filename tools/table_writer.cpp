@@ -134,7 +134,9 @@ void TableWriter::WriteRaw(int table, const void* bytes, std::uint32_t length, s
     const std::uint32_t block = BlockOf(table);
     shared.ResizeBlock(block, length, true);
     if (length > 0) {
-        std::memcpy(shared.GetBlockData(block), bytes, length);
+        unsigned char* data = shared.GetBlockData(block);
+        const Zav::platform::SharedAccessSpan span = shared.AccessSpan();
+        std::memcpy(data, bytes, length);
     }
     shared.SetRecordCount(block, recordCount);
 }

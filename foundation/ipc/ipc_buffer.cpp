@@ -201,7 +201,12 @@ int CIpcBuffer::ReadRecord(int t, int r, void* destination, UINT capacity)
     }
     const std::uint32_t length = std::min(buffer.GetRecordSize(block), capacity);
     if (length > 0) {
+        const Zav::platform::SharedAccessSpan span = buffer.AccessSpan();
         std::memcpy(destination, buffer.GetRecord(block, static_cast<std::uint32_t>(r) - 1), length);
+        // A shrink met during the copy left zeros in it: not a record to decode.
+        if (span.Repaired()) {
+            return 0;
+        }
     }
     return 1;
 }
@@ -215,7 +220,12 @@ int CIpcBuffer::WriteRecord(int t, int r, const void* source, UINT length)
     }
     const std::uint32_t count = std::min(m_buffer.GetRecordSize(block), length);
     if (count > 0) {
-        std::memcpy(m_buffer.GetRecord(block, static_cast<std::uint32_t>(r) - 1), source, count);
+        unsigned char* record = m_buffer.GetRecord(block, static_cast<std::uint32_t>(r) - 1);
+        const Zav::platform::SharedAccessSpan span = m_buffer.AccessSpan();
+        std::memcpy(record, source, count);
+        if (span.Repaired()) {
+            return 0;
+        }
     }
     return 1;
 }
@@ -235,7 +245,12 @@ int CIpcBuffer::WriteRecordResize(int t, int r, const void* source, UINT length)
         return 0;
     }
     if (length > 0) {
-        std::memcpy(m_buffer.GetRecord(block, static_cast<std::uint32_t>(r) - 1), source, length);
+        unsigned char* record = m_buffer.GetRecord(block, static_cast<std::uint32_t>(r) - 1);
+        const Zav::platform::SharedAccessSpan span = m_buffer.AccessSpan();
+        std::memcpy(record, source, length);
+        if (span.Repaired()) {
+            return 0;
+        }
     }
     return 1;
 }
@@ -282,7 +297,9 @@ int CIpcBuffer::ClearTables()
     for (std::uint32_t block = 0; block < count; ++block) {
         const std::uint32_t size = m_buffer.GetBlockSize(block);
         if (size > 0) {
-            std::memset(m_buffer.GetBlockData(block), 0, size);
+            unsigned char* data = m_buffer.GetBlockData(block);
+            const Zav::platform::SharedAccessSpan span = m_buffer.AccessSpan();
+            std::memset(data, 0, size);
         }
     }
     return static_cast<int>(count);
@@ -308,7 +325,11 @@ int CIpcBuffer::ReadTable(int t, void* destination, UINT capacity)
     const UINT length = std::min(GetTableDataSize(t), capacity);
     if (length > 0) {
         const Zav::MultiIPCBuffer& buffer = m_buffer;
+        const Zav::platform::SharedAccessSpan span = buffer.AccessSpan();
         std::memcpy(destination, buffer.GetBlockData(BlockOf(t)), length);
+        if (span.Repaired()) {
+            return 0;
+        }
     }
     return 1;
 }
@@ -318,7 +339,9 @@ int CIpcBuffer::WriteTable(int t, const void* source, UINT length)
     const std::uint32_t block = BlockOf(t);
     const std::uint32_t count = std::min(m_buffer.GetBlockSize(block), length);
     if (count > 0) {
-        std::memcpy(m_buffer.GetBlockData(block), source, count);
+        unsigned char* data = m_buffer.GetBlockData(block);
+        const Zav::platform::SharedAccessSpan span = m_buffer.AccessSpan();
+        std::memcpy(data, source, count);
     }
     return 1;
 }
@@ -330,7 +353,9 @@ int CIpcBuffer::WriteTableAt(int t, UINT offset, const void* source, UINT length
         return 0;
     }
     if (length > 0) {
-        std::memcpy(m_buffer.GetBlockData(block) + offset, source, length);
+        unsigned char* data = m_buffer.GetBlockData(block);
+        const Zav::platform::SharedAccessSpan span = m_buffer.AccessSpan();
+        std::memcpy(data + offset, source, length);
     }
     return 1;
 }
@@ -338,7 +363,12 @@ int CIpcBuffer::WriteTableAt(int t, UINT offset, const void* source, UINT length
 int CIpcBuffer::CopyBytes(int, void* destination, const void* source, UINT length)
 {
     if (length > 0 && destination != nullptr && source != nullptr) {
+        // Either side may be this buffer's shared memory.
+        const Zav::platform::SharedAccessSpan span = m_buffer.AccessSpan();
         std::memmove(destination, source, length);
+        if (span.Repaired()) {
+            return 0;
+        }
     }
     return 1;
 }

@@ -102,11 +102,14 @@ public:
     // ---- Records -------------------------------------------------------------
     // Copies record r of table t, at most `capacity` bytes of it, to
     // `destination`. Returns 1; 0 (nothing copied) when r is not one of the
-    // table's slots (1 .. block size / record size).
+    // table's slots (1 .. block size / record size), and 0 when another
+    // process shrank the buffer during the copy (it read zeros in part and
+    // is not to be decoded).
     int ReadRecord(int t, int r, void* destination, UINT capacity);
     // Copies `length` bytes, at most the record size, from `source` into
     // record r of table t; the rest of the slot keeps its bytes. Returns 1; 0
-    // (nothing written) when r is not one of the table's slots.
+    // (nothing written) when r is not one of the table's slots, or the
+    // write met a shrink by another process (it is lost).
     int WriteRecord(int t, int r, const void* source, UINT length);
     // Writes a record of `length` bytes, first growing every slot of table t
     // to `length` bytes when its record size is smaller (the slot count stays;
@@ -135,7 +138,8 @@ public:
     // the block size.
     UINT GetTableDataSize(int t);
     // Copies GetTableDataSize(t) bytes (0 when unlocked), at most `capacity`,
-    // from the start of the table's data. Returns 1.
+    // from the start of the table's data. Returns 1; 0 when a shrink by
+    // another process was met during the copy (discard it).
     int ReadTable(int t, void* destination, UINT capacity);
     // Copies min(length, block size) bytes to the start of the table's data.
     // Returns 1.
@@ -144,7 +148,8 @@ public:
     // (nothing written) when they would not all lie inside the table.
     int WriteTableAt(int t, UINT offset, const void* source, UINT length);
     // Copies `length` bytes from `source` to `destination`; the table is not
-    // used. Returns 1.
+    // used. Either may lie in this buffer's shared memory. Returns 1; 0 when
+    // a shrink by another process was met during the copy.
     int CopyBytes(int t, void* destination, const void* source, UINT length);
 
     // ---- Times ---------------------------------------------------------------

@@ -118,7 +118,7 @@ bool MultiIPCBuffer::LoadLayout()
     // Each shared value is read once; only the local copies are checked and used.
     const unsigned char* view = DataView();
     const std::uint64_t mapped = MappedBytes();
-    const std::uint32_t size = GetSize();
+    const std::uint32_t size = SizeAtLock();
     if (view == nullptr)
         return refuse(LayoutFault::kNoSegment);
     if (size > mapped || size < kHeaderSize)
@@ -126,6 +126,9 @@ bool MultiIPCBuffer::LoadLayout()
     // A segment met shrunk before is refused before any of it is read.
     if (DataRepaired())
         return refuse(LayoutFault::kSegmentShrunk);
+    // Every read of the segment is declared: a shrink met in it reads zeros
+    // and marks the copy, which is then not used.
+    const Zav::platform::SharedAccessSpan span = DataSpan();
     IpcBufferHeader header;
     std::memcpy(&header, view, kHeaderSize);
     if (header.blockCount > kMaxBlockCount)
@@ -149,7 +152,7 @@ bool MultiIPCBuffer::LoadLayout()
     }
     // A shrink met while the table was copied (the copy's touch of a page
     // past the segment's new end) leaves zeros in the copy.
-    if (DataRepaired())
+    if (span.Repaired() || DataRepaired())
         return refuse(LayoutFault::kSegmentShrunk);
     layout_.header = header;
     layout_.size = size;
@@ -195,7 +198,12 @@ void MultiIPCBuffer::TakeHandedOut() const
     if (header_ == nullptr || i >= layout_.blocks.size())
         return;
     IpcBlockDescriptor written;
-    std::memcpy(&written, header_ + DescriptorOffset(i), kDescriptorSize);
+    {
+        const Zav::platform::SharedAccessSpan span = DataSpan();
+        std::memcpy(&written, header_ + DescriptorOffset(i), kDescriptorSize);
+        if (span.Repaired())
+            return;
+    }
     if (DescriptorFault(written, layout_.size - DescriptorOffset(layout_.blocks.size())) == LayoutFault::kNone)
         layout_.blocks[i] = written;
 }
@@ -293,17 +301,20 @@ bool MultiIPCBuffer::Unlock()
 
 void MultiIPCBuffer::StoreHeaderField(std::size_t offset, std::size_t bytes)
 {
+    const Zav::platform::SharedAccessSpan span = DataSpan();
     std::memcpy(header_ + offset, reinterpret_cast<const unsigned char*>(&layout_.header) + offset, bytes);
 }
 
 void MultiIPCBuffer::StoreField(std::uint32_t i, std::size_t offset, std::size_t bytes)
 {
+    const Zav::platform::SharedAccessSpan span = DataSpan();
     std::memcpy(header_ + DescriptorOffset(i) + offset,
                 reinterpret_cast<const unsigned char*>(&layout_.blocks[i]) + offset, bytes);
 }
 
 void MultiIPCBuffer::StoreLayout()
 {
+    const Zav::platform::SharedAccessSpan span = DataSpan();
     std::memcpy(header_, &layout_.header, kHeaderSize);
     if (!layout_.blocks.empty())
         std::memcpy(header_ + kHeaderSize, layout_.blocks.data(), kDescriptorSize * layout_.blocks.size());
@@ -526,6 +537,8 @@ std::uint32_t MultiIPCBuffer::AddBlock(std::int32_t id, std::uint32_t size, std:
 
     const auto old = NextGeneration(total + size + kDescriptorSize);
     unsigned char* to = DataView();
+    const Zav::platform::SharedAccessSpan toSpan = DataSpan();
+    const Zav::platform::SharedAccessSpan fromSpan(old ? old->Slot() : Zav::platform::kNoSharedMappingSlot);
     // The blocks' data move one descriptor up; the checked size bounds them
     // in the old view.
     if (!lost && old != nullptr)
@@ -588,6 +601,8 @@ void MultiIPCBuffer::RemoveBlock(std::uint32_t i)
     const auto old = NextGeneration(total - size - kDescriptorSize);
     const unsigned char* from = Bytes(*old);
     unsigned char* to = DataView();
+    const Zav::platform::SharedAccessSpan toSpan = DataSpan();
+    const Zav::platform::SharedAccessSpan fromSpan = old->Span();
 
     // The data of the blocks before i, then the data after block i.
     std::memcpy(to + newTableEnd, from + oldTableEnd, offset);
@@ -633,6 +648,8 @@ void MultiIPCBuffer::ResizeBlockTo(std::uint32_t i, std::uint64_t newSize, bool 
     const auto length = static_cast<std::uint32_t>(newSize);
     const unsigned char* from = Bytes(*old);
     unsigned char* to = DataView();
+    const Zav::platform::SharedAccessSpan toSpan = DataSpan();
+    const Zav::platform::SharedAccessSpan fromSpan = old->Span();
 
     std::memcpy(to + tableEnd, from + tableEnd, offset);
     if (i + 1 < count)
@@ -698,9 +715,12 @@ std::uint32_t MultiIPCBuffer::AddRingRecord(std::uint32_t i, const void* record,
     const std::uint32_t writeIndex = d.writeIndex;
     unsigned char* slot = header_ + DescriptorOffset(layout_.blocks.size()) + d.dataOffset +
                           std::size_t{writeIndex} * d.recordSize;
-    std::memcpy(slot, record, length);
-    if (extra != nullptr && extraLength != 0)
-        std::memcpy(slot + length, extra, extraLength);
+    {
+        const Zav::platform::SharedAccessSpan span = DataSpan();
+        std::memcpy(slot, record, length);
+        if (extra != nullptr && extraLength != 0)
+            std::memcpy(slot + length, extra, extraLength);
+    }
 
     d.writeIndex = writeIndex + 1 == slots ? 0 : writeIndex + 1;
     if (d.recordCount < slots)

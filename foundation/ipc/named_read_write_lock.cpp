@@ -20,6 +20,12 @@ constexpr DWORD kRepairSliceMs = 50;
 
 const auto kInitialRecord = ReaderCountRecord::InitialContents();
 
+// The record on the segment's view; its marker is read within the view's span.
+ReaderCountRecord RecordOf(const SharedMemorySegment& segment) {
+  const Zav::platform::SharedAccessSpan span = segment.Span();
+  return ReaderCountRecord(segment.GetData(), segment.GetSize());
+}
+
 // A wait's result as CSyncObject::Lock reads it: an abandoned mutex is taken.
 bool Taken(DWORD result) { return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED; }
 
@@ -72,7 +78,7 @@ NamedReadWriteLock::NamedReadWriteLock(const std::string& name)
       // the 4-byte count alone works too, without the repairs that need it.
       reader_count_segment_(
           std::make_unique<SharedMemorySegment>(name + "_MEM1", kInitialRecord.size(), kInitialRecord.data())),
-      reader_count_(reader_count_segment_->GetData(), reader_count_segment_->GetSize()),
+      reader_count_(RecordOf(*reader_count_segment_)),
       count_(count_mutex_.m_hObject),
       semaphore_(writer_semaphore_.m_hObject),
       turnstile_(turnstile_mutex_.m_hObject) {}
@@ -103,7 +109,7 @@ bool NamedReadWriteLock::ReopenRecord() {
     return false;
   }
   reader_count_segment_ = std::move(fresh);
-  reader_count_ = ReaderCountRecord(reader_count_segment_->GetData(), reader_count_segment_->GetSize());
+  reader_count_ = RecordOf(*reader_count_segment_);
   record_broken_reason_.clear();
   if (!record_said_reopened_) {
     QLog::LogPrintf(QLog::Warning,
@@ -113,6 +119,13 @@ bool NamedReadWriteLock::ReopenRecord() {
     record_said_reopened_ = true;
   }
   return true;
+}
+
+std::vector<std::uint32_t> NamedReadWriteLock::RecordedHolders() const {
+  const Zav::platform::SharedAccessSpan span = reader_count_segment_->Span();
+  std::vector<std::uint32_t> holders = reader_count_.RecordedHolders();
+  if (span.Repaired()) holders.clear();  // zeros in part: nothing to say
+  return holders;
 }
 
 std::string NamedReadWriteLock::BrokenReason(const char* suffix) const {
@@ -129,6 +142,8 @@ std::string NamedReadWriteLock::BrokenReason(const char* suffix) const {
 }
 
 bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
+  // Every touch of the shared record below is declared (a peer may shrink it).
+  const Zav::platform::SharedAccessSpan span = reader_count_segment_->Span();
   // Pass the turnstile: blocked while a writer holds or waits for the lock.
   bool abandoned = false;
   if (!TakeTurnstile(timeout_ms, abandoned)) return false;
@@ -193,6 +208,8 @@ void NamedReadWriteLock::SayRepairedCount(std::int32_t count, const std::vector<
 }
 
 void NamedReadWriteLock::UnlockShared(DWORD timeout_ms) {
+  // Every touch of the shared record below is declared (a peer may shrink it).
+  const Zav::platform::SharedAccessSpan span = reader_count_segment_->Span();
   state_ = kNothing;
   const DWORD counted = RetriedWhileBroken(timeout_ms, [&] { return count_.Wait(timeout_ms); });
   if (!Taken(counted)) {
@@ -228,6 +245,8 @@ void NamedReadWriteLock::UnlockShared(DWORD timeout_ms) {
 }
 
 bool NamedReadWriteLock::LockExclusive(DWORD timeout_ms) {
+  // Every touch of the shared record below is declared (a peer may shrink it).
+  const Zav::platform::SharedAccessSpan span = reader_count_segment_->Span();
   // Held while waiting too, so that new readers queue behind this writer.
   bool abandoned = false;
   if (!TakeTurnstile(timeout_ms, abandoned)) return false;
@@ -242,6 +261,8 @@ bool NamedReadWriteLock::LockExclusive(DWORD timeout_ms) {
 }
 
 void NamedReadWriteLock::UnlockExclusive() {
+  // Every touch of the shared record below is declared (a peer may shrink it).
+  const Zav::platform::SharedAccessSpan span = reader_count_segment_->Span();
   // A repair that thought this process dead has given the semaphore back
   // already; giving it back twice would let two holders in.
   // A broken record remembers no writer: the semaphore goes back all the

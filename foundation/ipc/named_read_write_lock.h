@@ -130,7 +130,7 @@ class NamedReadWriteLock {
   bool ReopenRecord();
   // The process ids the lock's shared record names as its holders
   // (ReaderCountRecord::RecordedHolders): for messages about a long wait.
-  std::vector<std::uint32_t> RecordedHolders() const { return reader_count_.RecordedHolders(); }
+  std::vector<std::uint32_t> RecordedHolders() const;
 
  private:
   // The longest wait for the record's creation mutex when it is opened again.

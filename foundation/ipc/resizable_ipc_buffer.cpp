@@ -83,18 +83,32 @@ unsigned char* ResizableIPCBuffer::Management() const
     return static_cast<unsigned char*>(management_->GetData());
 }
 
-std::uint32_t ResizableIPCBuffer::GetSize() const { return IpcLayout::Management::kSize.Read(Management()); }
+// Each access to the management segment is declared: a peer may shrink it,
+// and a value read while it was repaired is zero (which the lock tells by
+// the segment's repair mark).
+std::uint32_t ResizableIPCBuffer::GetSize() const
+{
+    const auto span = management_->Span();
+    return IpcLayout::Management::kSize.Read(Management());
+}
 
 std::uint32_t ResizableIPCBuffer::GetGeneration() const
 {
+    const auto span = management_->Span();
     return IpcLayout::Management::kGeneration.Read(Management());
 }
 
-void ResizableIPCBuffer::SetSize(std::uint32_t size) { IpcLayout::Management::kSize.Write(Management(), size); }
+void ResizableIPCBuffer::SetSize(std::uint32_t size)
+{
+    const auto span = management_->Span();
+    IpcLayout::Management::kSize.Write(Management(), size);
+}
 
 void ResizableIPCBuffer::IncrementGeneration()
 {
-    IpcLayout::Management::kGeneration.Write(Management(), GetGeneration() + 1);
+    const std::uint32_t next = GetGeneration() + 1;
+    const auto span = management_->Span();
+    IpcLayout::Management::kGeneration.Write(Management(), next);
 }
 
 std::string ResizableIPCBuffer::DataSegmentName(std::uint32_t generation) const
@@ -115,9 +129,15 @@ void ResizableIPCBuffer::Resize(std::uint32_t size)
     const std::uint32_t generation = GetGeneration() + 1;
     auto segment = OpenAtLeast(DataSegmentName(generation), size);
     const std::uint64_t keep = std::min<std::uint64_t>({size, oldSize, mappedBytes_});
-    if (keep > 0)
+    if (keep > 0) {
+        const auto to = segment->Span();
+        const auto from = DataSpan();
         std::memcpy(segment->GetData(), DataView(), keep);
-    IpcLayout::Management::kGeneration.Write(Management(), generation);
+    }
+    {
+        const auto span = management_->Span();
+        IpcLayout::Management::kGeneration.Write(Management(), generation);
+    }
     SetSize(size);
     mappedBytes_ = SegmentBytes(*segment);
     dataSegment_ = std::move(segment);
@@ -159,7 +179,10 @@ std::unique_ptr<SharedMemorySegment> ResizableIPCBuffer::NextGeneration(std::uin
 
 void ResizableIPCBuffer::PublishGeneration()
 {
-    IpcLayout::Management::kGeneration.Write(Management(), mappedGeneration_);
+    {
+        const auto span = management_->Span();
+        IpcLayout::Management::kGeneration.Write(Management(), mappedGeneration_);
+    }
     SetSize(pendingSize_);
     RemoveDeadGenerations();
 }
@@ -182,6 +205,11 @@ void ResizableIPCBuffer::Remap(std::uint32_t generation, std::uint32_t size, DWO
 bool ResizableIPCBuffer::LockObjectsIntact() const
 {
     return management_->Intact() && lock_.Intact();
+}
+
+Zav::platform::SharedAccessSpan ResizableIPCBuffer::DataSpan() const
+{
+    return Zav::platform::SharedAccessSpan(dataSegment_ ? dataSegment_->Slot() : Zav::platform::kNoSharedMappingSlot);
 }
 
 bool ResizableIPCBuffer::DataRepaired() const
@@ -286,8 +314,14 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
     // Read once under the lock. A shrink of the management segment or the
     // reader-count record is met by these reads or by the take (its view
     // then reads zeros, which the flags below tell): the values are not used.
-    const std::uint32_t generation = GetGeneration();
-    const std::uint32_t size = GetSize();
+    std::uint32_t generation = 0;
+    std::uint32_t size = 0;
+    {
+        const auto span = management_->Span();
+        generation = IpcLayout::Management::kGeneration.Read(Management());
+        size = IpcLayout::Management::kSize.Read(Management());
+    }
+    sizeAtLock_ = size;
     if (management_->Repaired() || lock_.RecordRepaired()) {
         ResizableIPCBuffer::Unlock();
         NoteBrokenObject();

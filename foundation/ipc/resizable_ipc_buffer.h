@@ -112,6 +112,10 @@ protected:
     // the segment creator's size in whole pages. A peer decides it, so it may
     // be less than GetSize().
     std::uint64_t MappedBytes() const { return mappedBytes_; }
+    // The data size the last successful lock read from the management
+    // segment (once, with the generation): what the holder judges the
+    // mapped segment by.
+    std::uint32_t SizeAtLock() const { return sizeAtLock_; }
     // The generation of the data segment this process has mapped: between
     // NextGeneration and PublishGeneration, the one about to be published.
     std::uint32_t MappedGeneration() const { return mappedGeneration_; }
@@ -121,6 +125,11 @@ protected:
     // broken layout): an atomic load, for every lock. A shrink nobody has
     // touched yet is met by the first access, which reads zeros.
     bool DataRepaired() const;
+    // The span every access to the mapped data segment is made in
+    // (SharedMemorySegment::Span); declares nothing while none is mapped.
+    // Open it after the lock (which may map another generation) and end it
+    // before the segment changes.
+    Zav::platform::SharedAccessSpan DataSpan() const;
     // Whether the management segment and the lock's record are intact.
     bool LockObjectsIntact() const;
 
@@ -163,6 +172,7 @@ private:
     std::uint64_t mappedBytes_ = 0;
     // The size NextGeneration made, for PublishGeneration.
     std::uint32_t pendingSize_ = 0;
+    std::uint32_t sizeAtLock_ = 0;
     LockRefusal refusal_ = LockRefusal::kNone;
     std::string brokenObject_;
     // Whether the management segment's reopen, or its staying broken, has

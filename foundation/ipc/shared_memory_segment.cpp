@@ -94,9 +94,13 @@ SharedMemorySegment::SharedMemorySegment(const std::string& name, std::uint64_t 
   }
   // A new mapping of the paging file comes zeroed from the system: only given
   // contents are written (zeroing it again would touch every page for nothing).
-  if (is_new && initial_contents != nullptr) std::memcpy(view_, initial_contents, size);
   size_ = ViewSize(view_);
   slot_ = Zav::platform::MappedViewSlot(view_);
+  if (is_new && initial_contents != nullptr) {
+    // Named already: a peer may shrink it under the copy.
+    const Zav::platform::SharedAccessSpan span = Span();
+    std::memcpy(view_, initial_contents, size);
+  }
 }
 
 bool SharedMemorySegment::Intact() const { return view_ == nullptr || Zav::platform::MappedViewIntact(view_); }

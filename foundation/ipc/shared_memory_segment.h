@@ -71,6 +71,13 @@ class SharedMemorySegment {
   // view to zeros: a few atomic loads, for every lock. A shrink nobody has
   // touched yet is seen by the first access after it, whose bytes are zeros.
   bool Repaired() const { return Zav::platform::SharedMappingBroken(slot_); }
+  // The span every access to the view is made in
+  // (platform/win32/shared_mapping_registry.h): a fault of a shrink inside
+  // it is repaired and the view stays mapped while it is open; a fault
+  // outside every span ends the program. Nothing is declared for size 0.
+  Zav::platform::SharedAccessSpan Span() const { return Zav::platform::SharedAccessSpan(slot_); }
+  // The view's place in the shared-mapping registry.
+  Zav::platform::SharedMappingSlot Slot() const { return slot_; }
 
  private:
   HANDLE mapping_ = nullptr;

@@ -13,27 +13,32 @@ class EventObject final : public RecordedObject {
   ObjectKind Kind() const override { return ObjectKind::kEvent; }
 
   Acquisition TryAcquire() override {
-    if (!Whole()) return Acquisition::kBroken;
-    std::atomic<std::uint32_t>& signalled = record().signalled;
-    if (signalled.load(std::memory_order_seq_cst) == 0) return Acquisition::kNotSignalled;
-    if (record().manual_reset) return Acquisition::kAcquired;
-    std::uint32_t expected = 1;
-    return signalled.compare_exchange_strong(expected, 0, std::memory_order_seq_cst) ? Acquisition::kAcquired
-                                                                                      : Acquisition::kNotSignalled;
+    return OnWholeRecord(Acquisition::kBroken, [this] {
+      std::atomic<std::uint32_t>& signalled = record().signalled;
+      if (signalled.load(std::memory_order_seq_cst) == 0) return Acquisition::kNotSignalled;
+      if (record().manual_reset) return Acquisition::kAcquired;
+      std::uint32_t expected = 1;
+      return signalled.compare_exchange_strong(expected, 0, std::memory_order_seq_cst) ? Acquisition::kAcquired
+                                                                                        : Acquisition::kNotSignalled;
+    });
   }
 
   // False, with ERROR_FILE_INVALID, on a broken record.
   bool Set() {
-    if (!Whole()) return Refuse();
-    record().signalled.exchange(1, std::memory_order_seq_cst);
-    WakeSleepers(Word());
-    return true;
+    const bool done = OnWholeRecord(false, [this] {
+      record().signalled.exchange(1, std::memory_order_seq_cst);
+      WakeSleepers(Word());
+      return true;
+    });
+    return done || Refuse();
   }
 
   bool Reset() {
-    if (!Whole()) return Refuse();
-    record().signalled.store(0, std::memory_order_seq_cst);
-    return true;
+    const bool done = OnWholeRecord(false, [this] {
+      record().signalled.store(0, std::memory_order_seq_cst);
+      return true;
+    });
+    return done || Refuse();
   }
 
  private:

@@ -170,8 +170,9 @@ BOOL UnmapViewOfFile(LPCVOID base) {
     view = std::move(found->second);
     table.views.erase(found);
   }
-  UnregisterSharedMapping(view.slot);
-  ::munmap(const_cast<void*>(base), view.length);
+  // A view another thread still reads within a declared span stays mapped
+  // (and is lost to this process) rather than vanish under that thread.
+  if (UnregisterSharedMapping(view.slot)) ::munmap(const_cast<void*>(base), view.length);
   return TRUE;  // the mapping itself goes with `view` when this was its last holder
 }
 

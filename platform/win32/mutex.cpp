@@ -44,22 +44,27 @@ class MutexObject final : public RecordedObject {
     // need: a page, in a case that is rare.) A broken record no longer says
     // who owns it, so it is kept whenever it was ever taken here, and so are
     // the records a reopen replaced.
-    if (taken_here_.load(std::memory_order_relaxed) && (Broken() || Reopened() || OwnedByLiveThreadOfThisProcess())) {
-      KeepRecordForever();
+    if (!taken_here_.load(std::memory_order_relaxed)) return;
+    bool keep = Reopened();
+    {
+      const SharedAccessSpan span = RecordSpan();
+      keep = keep || Broken() || OwnedByLiveThreadOfThisProcess();
     }
+    if (keep) KeepRecordForever();
   }
 
   ObjectKind Kind() const override { return ObjectKind::kMutex; }
 
   Acquisition TryAcquire() override {
-    if (!Whole()) return Acquisition::kBroken;
-    return Checked(Counted(Outcome(pthread_mutex_trylock(&mutex()))));
+    return OnWholeRecord(Acquisition::kBroken,
+                         [this] { return Checked(Counted(Outcome(pthread_mutex_trylock(&mutex())))); });
   }
 
   std::chrono::milliseconds PollInterval() const override { return kOwnerDeathPoll; }
 
   Acquisition WaitUntil(const Deadline& deadline) override {
     if (!Named()) {
+      const SharedAccessSpan span = RecordSpan();  // other mutexes' records on the thread's list
       if (deadline.IsNever()) return Counted(Outcome(pthread_mutex_lock(&mutex())));
       const timespec until = deadline.AsMonotonicTimespec();
       return Counted(Outcome(pthread_mutex_clocklock(&mutex(), CLOCK_MONOTONIC, &until)));
@@ -67,10 +72,11 @@ class MutexObject final : public RecordedObject {
     // A named mutex's record can be shrunk away under a sleeper, whose
     // owner's unlock then never wakes it: it sleeps in slices and looks.
     for (;;) {
-      if (!Whole()) return Acquisition::kBroken;
       const Deadline slice = deadline.NoLaterThan(kBrokenRecordPoll);
       const timespec until = slice.AsMonotonicTimespec();
-      const Acquisition result = Checked(Counted(Outcome(pthread_mutex_clocklock(&mutex(), CLOCK_MONOTONIC, &until))));
+      const Acquisition result = OnWholeRecord(Acquisition::kBroken, [&] {
+        return Checked(Counted(Outcome(pthread_mutex_clocklock(&mutex(), CLOCK_MONOTONIC, &until))));
+      });
       if (result != Acquisition::kNotSignalled || deadline.HasPassed()) return result;
     }
   }
@@ -83,6 +89,7 @@ class MutexObject final : public RecordedObject {
   // waits for a holder that is done. A record shrunk away is a private page
   // of zeros whose lock word names no owner.
   DWORD Release() {
+    const SharedAccessSpan span = RecordSpan();
     if (Broken() && !OwnedByCallingThread()) return ERROR_FILE_INVALID;
     if (pthread_mutex_unlock(&mutex()) != 0) return ERROR_NOT_OWNER;
     // The unlock must be ordered before the look at the sleepers (see

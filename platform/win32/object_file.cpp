@@ -99,7 +99,7 @@ int Allocate(int fd, std::uint64_t length) {
 ObjectRecord* MapRecord(int fd, SharedMappingSlot& slot) {
   void* address = ::mmap(nullptr, PageSize(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (address == MAP_FAILED) return nullptr;
-  slot = RegisterSharedMapping(address, PageSize(), PROT_READ | PROT_WRITE);
+  slot = RegisterSharedMapping(address, PageSize(), PROT_READ | PROT_WRITE, SharedMappingKind::kRecordPage);
   if (slot == kNoSharedMappingSlot) {
     ::munmap(address, PageSize());
     errno = ENOMEM;
@@ -135,8 +135,8 @@ void ReleaseRecord(ObjectRecord* record, bool copied, SharedMappingSlot slot) {
   if (copied) {
     delete record;
   } else {
-    UnregisterSharedMapping(slot);
-    ::munmap(record, PageSize());
+    // Left mapped while another thread's declared span still uses it.
+    if (UnregisterSharedMapping(slot)) ::munmap(record, PageSize());
   }
 }
 
@@ -266,9 +266,14 @@ ObjectFile::Opened ObjectFile::Open(const Request& request) {
     SharedMappingSlot slot = kNoSharedMappingSlot;
     ObjectRecord* record = TakeRecord(fd.get(), request.kind, false, slot);
     if (!record) return Failure(ErrorOf(errno));
-    const bool fits = record->magic == kRecordMagic &&
-                      record->kind == static_cast<std::uint32_t>(request.kind) &&
-                      static_cast<std::uint64_t>(info.st_size) >= PageSize() + RoundUpToPage(record->data_size);
+    bool fits = false;
+    {
+      // The file may be shrunk under the record page right now.
+      const SharedAccessSpan span(slot);
+      fits = record->magic == kRecordMagic && record->kind == static_cast<std::uint32_t>(request.kind) &&
+             static_cast<std::uint64_t>(info.st_size) >= PageSize() + RoundUpToPage(record->data_size);
+      fits = fits && !span.Repaired();
+    }
     if (!fits) {
       ReleaseRecord(record, copied, slot);
       return Failure(ERROR_INVALID_HANDLE);

@@ -36,6 +36,7 @@ OpenedRecord OpenRecord(ObjectFile::Request request) {
   }
   result.existed = opened.existed;
   result.storage.name = request.name;
+  result.storage.slot = opened.file->RecordSlot();
   result.storage.record = &opened.file->Record();
   result.storage.file = std::move(opened.file);
   return result;
@@ -87,14 +88,20 @@ std::string WhyNotWhole(const std::string& name, DWORD error) {
 }  // namespace
 
 bool RecordedObject::Whole() {
-  if (!Broken()) return true;
+  {
+    const SharedAccessSpan span = RecordSpan();
+    if (!Broken()) return true;
+  }
   return Reopen();
 }
 
 bool RecordedObject::Reopen() {
   if (!named_) return false;
   const std::lock_guard guard(reopen_lock_);
-  if (!Broken()) return true;  // another thread opened it again meanwhile
+  {
+    const SharedAccessSpan span = RecordSpan();
+    if (!Broken()) return true;  // another thread opened it again meanwhile
+  }
   const std::string& name = storage_.name;
   const std::string what = std::string("the ") + KindName(Kind()) + " " + name;
   if (reopens_ >= kMaxReopens) {
@@ -109,6 +116,7 @@ bool RecordedObject::Reopen() {
       RecordStorage fresh;
       fresh.name = name;
       fresh.record = &opened.file->Record();
+      fresh.slot = opened.file->RecordSlot();
       fresh.file = std::move(opened.file);
       retired_.push_back(std::move(storage_));
       storage_ = std::move(fresh);

@@ -12,6 +12,7 @@
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/object_file.h"
 #include "platform/win32/object_record.h"
+#include "platform/win32/shared_mapping_registry.h"
 #include "platform/win32/types.h"
 
 namespace Zav::platform {
@@ -22,6 +23,7 @@ struct RecordStorage {
   std::unique_ptr<ObjectRecord> local;   // unnamed objects
   ObjectRecord* record = nullptr;
   std::string name;                      // named objects: the name they were opened by
+  SharedMappingSlot slot = kNoSharedMappingSlot;  // the mapped record's, for the spans
 };
 
 struct OpenedRecord {
@@ -37,13 +39,36 @@ OpenedRecord OpenRecord(ObjectFile::Request request);
 class RecordedObject : public Waitable {
  public:
   explicit RecordedObject(RecordStorage storage)
-      : named_(storage.file != nullptr), current_(storage.record), storage_(std::move(storage)) {}
+      : named_(storage.file != nullptr),
+        current_(storage.record),
+        storage_(std::move(storage)) {}
   WaitWord& Word() override { return record().word; }
 
   // A named object's record whose file a peer shrank has become a page of
   // zeros (shared_mapping_registry.h): it has lost its magic, and with it
   // every state it held. Waits on it fail and signalling it does nothing,
-  // unless it is opened again whole (Whole).
+  // unless it is opened again whole (Whole). Call within a RecordSpan.
+  // The span every access to the record is made in (shared_mapping_registry.h):
+  // it reaches every record page, since a mutex's C library code also links
+  // the other mutexes the thread holds through their records.
+  // No pin: a record stays mapped while its object lives (a reopen keeps
+  // the records it replaced until then).
+  static SharedAccessSpan RecordSpan() {
+    return SharedAccessSpan(kNoSharedMappingSlot, SharedAccessSpan::Reach::kAnyRecordPage);
+  }
+
+  // Runs `op` on a whole record within its span, the record opened again
+  // by its name first when it is broken (Whole); `broken` when it stays so.
+  template <class Op, class Result>
+  Result OnWholeRecord(Result broken, Op op) {
+    {
+      const SharedAccessSpan span = RecordSpan();
+      if (!Broken()) return op();
+    }
+    if (!Reopen()) return broken;
+    const SharedAccessSpan span = RecordSpan();
+    return Broken() ? broken : op();
+  }
   bool Broken() const { return __atomic_load_n(&record().magic, __ATOMIC_ACQUIRE) != kRecordMagic; }
 
   // Whether the record is whole; a broken one of a named object is first

@@ -14,27 +14,29 @@ class SemaphoreObject final : public RecordedObject {
   ObjectKind Kind() const override { return ObjectKind::kSemaphore; }
 
   Acquisition TryAcquire() override {
-    if (!Whole()) return Acquisition::kBroken;
-    std::int32_t count = record().count.load(std::memory_order_seq_cst);
-    while (count > 0) {
-      if (record().count.compare_exchange_weak(count, count - 1, std::memory_order_seq_cst)) {
-        return Acquisition::kAcquired;
+    return OnWholeRecord(Acquisition::kBroken, [this] {
+      std::int32_t count = record().count.load(std::memory_order_seq_cst);
+      while (count > 0) {
+        if (record().count.compare_exchange_weak(count, count - 1, std::memory_order_seq_cst)) {
+          return Acquisition::kAcquired;
+        }
       }
-    }
-    return Acquisition::kNotSignalled;
+      return Acquisition::kNotSignalled;
+    });
   }
 
   // The error that refused the release (the count unchanged), or 0: past
   // the maximum, or a broken record.
   DWORD Release(LONG units, LONG* previous) {
-    if (!Whole()) return ERROR_FILE_INVALID;
-    std::int32_t count = record().count.load(std::memory_order_seq_cst);
-    do {
-      if (units > record().maximum - count) return ERROR_TOO_MANY_POSTS;
-    } while (!record().count.compare_exchange_weak(count, count + units, std::memory_order_seq_cst));
-    if (previous) *previous = count;
-    WakeSleepers(Word());
-    return 0;
+    return OnWholeRecord(DWORD{ERROR_FILE_INVALID}, [&]() -> DWORD {
+      std::int32_t count = record().count.load(std::memory_order_seq_cst);
+      do {
+        if (units > record().maximum - count) return ERROR_TOO_MANY_POSTS;
+      } while (!record().count.compare_exchange_weak(count, count + units, std::memory_order_seq_cst));
+      if (previous) *previous = count;
+      WakeSleepers(Word());
+      return 0;
+    });
   }
 };
 

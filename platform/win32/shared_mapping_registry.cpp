@@ -1,12 +1,17 @@
-// The table of shared mappings and the SIGBUS handler that repairs a fault
-// in one of them. Each slot is written under a sequence number (odd while it
-// changes), so the handler, which may interrupt a registration on its own
-// thread or run beside one on another, only uses a slot it read whole.
+// The table of shared mappings, the threads' declared spans and the SIGBUS
+// handler that repairs a fault in a declared mapping. Each slot is written
+// under a sequence number (odd while it changes or closes), so a span and the
+// handler, which may interrupt a registration on its own thread or run beside
+// one on another, only use a slot they read whole; a span pins its slot, and
+// a closing slot waits for its pins to go.
 #include "platform/win32/shared_mapping_registry.h"
 
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <sched.h>
+#include <time.h>
 
 #include <atomic>
 #include <cerrno>
@@ -23,8 +28,30 @@ struct Slot {
   std::atomic<std::uintptr_t> base{0};
   std::atomic<std::uintptr_t> length{0};  // 0: nothing registered
   std::atomic<int> protection{0};
+  std::atomic<bool> record_page{false};
   std::atomic<bool> broken{false};
+  std::atomic<std::uint32_t> pins{0};  // open spans of any thread on it
 };
+
+// One declared access of this thread. Constant-initialised, so the handler
+// reads it without any lazy set-up (static thread-local storage).
+struct SpanEntry {
+  std::uintptr_t base;
+  std::uintptr_t length;  // 0: no mapping of its own (a reach alone)
+  int protection;
+  int slot;
+  bool any_record_page;
+  volatile bool repaired;
+};
+
+struct ThreadSpans {
+  SpanEntry entries[SharedAccessSpan::kMaxSpans];
+  volatile std::uint32_t used;  // a bit per entry
+};
+
+// Initial-exec: the programs link this statically, and the handler and the
+// spans reach it without a call.
+__attribute__((tls_model("initial-exec"))) thread_local ThreadSpans t_spans{};
 
 Slot g_slots[kSharedMappingSlots];
 // Where the next registration starts looking for a free slot.
@@ -72,30 +99,84 @@ void InstallHandler() {
   ::sigaction(SIGBUS, &action, &g_previous_bus_action);
 }
 
-bool RepairIn(std::uintptr_t at) {
+// Zero pages in place of the whole mapping, so every later access of it
+// finishes too, whatever page it touches. The raw system call: no
+// interposed mmap (a sanitizer's) runs in the handler.
+bool MapZerosOver(std::uintptr_t base, std::uintptr_t length, int protection) {
+  const long mapped = ::syscall(SYS_mmap, base, length, protection, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return mapped != -1 && static_cast<std::uintptr_t>(mapped) == base;
+}
+
+// A record page other than the span's own that holds `at`, read whole from
+// the table; false when there is none.
+bool FindRecordPage(std::uintptr_t at, Slot*& found, std::uintptr_t& base, std::uintptr_t& length, int& protection) {
   for (Slot& slot : g_slots) {
     const std::uint32_t before = slot.sequence.load(std::memory_order_acquire);
     if ((before & 1u) != 0) continue;
-    const std::uintptr_t base = slot.base.load(std::memory_order_relaxed);
-    const std::uintptr_t length = slot.length.load(std::memory_order_relaxed);
-    const int protection = slot.protection.load(std::memory_order_relaxed);
+    base = slot.base.load(std::memory_order_relaxed);
+    length = slot.length.load(std::memory_order_relaxed);
+    protection = slot.protection.load(std::memory_order_relaxed);
+    const bool record = slot.record_page.load(std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_acquire);
     if (slot.sequence.load(std::memory_order_relaxed) != before) continue;
-    if (length == 0 || at < base || at - base >= length) continue;
-    // The raw system call: no interposed mmap (a sanitizer's) runs in the
-    // handler. Zero pages in place of the whole mapping, so every later
-    // access of it finishes too, whatever page it touches.
-    const long mapped = ::syscall(SYS_mmap, base, length, protection, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == -1 || static_cast<std::uintptr_t>(mapped) != base) return false;
-    slot.broken.store(true, std::memory_order_release);
+    if (!record || length == 0 || at < base || at - base >= length) continue;
+    found = &slot;
     return true;
   }
   return false;
 }
 
+bool RepairIn(std::uintptr_t at) {
+  ThreadSpans& spans = t_spans;
+  const std::uint32_t used = spans.used;
+  std::atomic_signal_fence(std::memory_order_acquire);
+  bool record_reach = false;
+  for (int i = 0; i < SharedAccessSpan::kMaxSpans; ++i) {
+    if ((used & (1u << i)) == 0) continue;
+    SpanEntry& entry = spans.entries[i];
+    record_reach = record_reach || entry.any_record_page;
+    if (entry.length == 0 || at < entry.base || at - entry.base >= entry.length) continue;
+    // Pinned by this span: still the mapping it declared.
+    if (!MapZerosOver(entry.base, entry.length, entry.protection)) return false;
+    g_slots[entry.slot].broken.store(true, std::memory_order_release);
+    entry.repaired = true;
+    return true;
+  }
+  if (!record_reach) return false;
+  Slot* slot = nullptr;
+  std::uintptr_t base = 0;
+  std::uintptr_t length = 0;
+  int protection = 0;
+  if (!FindRecordPage(at, slot, base, length, protection) || !MapZerosOver(base, length, protection)) return false;
+  slot->broken.store(true, std::memory_order_release);
+  for (int i = 0; i < SharedAccessSpan::kMaxSpans; ++i) {
+    if ((used & (1u << i)) != 0 && spans.entries[i].any_record_page) spans.entries[i].repaired = true;
+  }
+  return true;
+}
+
+// Waits, a little at a time, until nothing pins `slot` or the bound passes.
+bool AwaitNoPins(Slot& slot) {
+  if (slot.pins.load(std::memory_order_seq_cst) == 0) return true;
+  timespec now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long end = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + kUnpinWaitMs;
+  for (int round = 0;; ++round) {
+    if (slot.pins.load(std::memory_order_seq_cst) == 0) return true;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    if (now.tv_sec * 1000LL + now.tv_nsec / 1000000 >= end) return false;
+    if (round < 64) {
+      ::sched_yield();
+    } else {
+      const timespec pause{0, 1000000};
+      ::nanosleep(&pause, nullptr);
+    }
+  }
+}
+
 }  // namespace
 
-SharedMappingSlot RegisterSharedMapping(void* base, std::size_t length, int protection) {
+SharedMappingSlot RegisterSharedMapping(void* base, std::size_t length, int protection, SharedMappingKind kind) {
   if (base == nullptr || length == 0) return kNoSharedMappingSlot;
   std::call_once(g_handler_installed, InstallHandler);
   const std::size_t start = g_next_free.load(std::memory_order_relaxed);
@@ -108,6 +189,7 @@ SharedMappingSlot RegisterSharedMapping(void* base, std::size_t length, int prot
     slot.base.store(reinterpret_cast<std::uintptr_t>(base), std::memory_order_relaxed);
     slot.length.store((length + PageSize() - 1) / PageSize() * PageSize(), std::memory_order_relaxed);
     slot.protection.store(protection, std::memory_order_relaxed);
+    slot.record_page.store(kind == SharedMappingKind::kRecordPage, std::memory_order_relaxed);
     slot.broken.store(false, std::memory_order_relaxed);
     slot.sequence.fetch_add(1, std::memory_order_release);  // even: whole
     g_next_free.store((i + 1) % kSharedMappingSlots, std::memory_order_relaxed);
@@ -116,15 +198,23 @@ SharedMappingSlot RegisterSharedMapping(void* base, std::size_t length, int prot
   return kNoSharedMappingSlot;
 }
 
-void UnregisterSharedMapping(SharedMappingSlot index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= kSharedMappingSlots) return;
+bool UnregisterSharedMapping(SharedMappingSlot index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= kSharedMappingSlots) return true;
   Slot& slot = g_slots[index];
-  slot.sequence.fetch_add(1, std::memory_order_acq_rel);
+  // Odd: closing. A span that begins from now on declares nothing; the
+  // ones open already keep the mapping until they end.
+  slot.sequence.fetch_add(1, std::memory_order_seq_cst);
+  if (!AwaitNoPins(slot)) {
+    // A thread still reads or writes it: it stays registered and mapped.
+    slot.sequence.fetch_add(1, std::memory_order_release);
+    return false;
+  }
   slot.length.store(0, std::memory_order_relaxed);
   slot.base.store(0, std::memory_order_relaxed);
   slot.sequence.fetch_add(1, std::memory_order_release);
   slot.claimed.store(false, std::memory_order_release);
   g_next_free.store(static_cast<std::size_t>(index), std::memory_order_relaxed);
+  return true;
 }
 
 bool SharedMappingBroken(SharedMappingSlot index) {
@@ -138,5 +228,57 @@ bool RepairSharedMappingFault(const void* address) noexcept {
   errno = saved_errno;
   return repaired;
 }
+
+SharedAccessSpan::SharedAccessSpan(SharedMappingSlot slot, Reach reach) noexcept {
+  const bool own = slot >= 0 && static_cast<std::size_t>(slot) < kSharedMappingSlots;
+  if (!own && reach == Reach::kThisMapping) return;
+  ThreadSpans& spans = t_spans;
+  const std::uint32_t used = spans.used;
+  constexpr std::uint32_t kAll = (1u << kMaxSpans) - 1;
+  if ((used & kAll) == kAll) return;
+  const int free = __builtin_ctz(~used);
+  SpanEntry& entry = spans.entries[free];
+  entry.base = 0;
+  entry.length = 0;
+  entry.protection = 0;
+  entry.slot = -1;
+  entry.any_record_page = reach == Reach::kAnyRecordPage;
+  entry.repaired = false;
+  if (own) {
+    Slot& table = g_slots[slot];
+    // Pinned before the look: an unregistration that closed the slot first
+    // sees the pin and waits, one that closes it after sees this span's
+    // sequence read as odd and is not waited for.
+    table.pins.fetch_add(1, std::memory_order_seq_cst);
+    const std::uint32_t sequence = table.sequence.load(std::memory_order_seq_cst);
+    const std::uintptr_t base = table.base.load(std::memory_order_relaxed);
+    const std::uintptr_t length = table.length.load(std::memory_order_relaxed);
+    if ((sequence & 1u) == 0 && length != 0) {
+      entry.base = base;
+      entry.length = length;
+      entry.protection = table.protection.load(std::memory_order_relaxed);
+      entry.slot = slot;
+      slot_ = slot;
+    } else {
+      table.pins.fetch_sub(1, std::memory_order_release);
+      if (reach == Reach::kThisMapping) return;
+    }
+  }
+  std::atomic_signal_fence(std::memory_order_release);
+  spans.used = used | (1u << free);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  entry_ = free;
+}
+
+SharedAccessSpan::~SharedAccessSpan() {
+  if (entry_ < 0) return;
+  ThreadSpans& spans = t_spans;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  spans.used = spans.used & ~(1u << entry_);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (slot_ >= 0) g_slots[slot_].pins.fetch_sub(1, std::memory_order_release);
+}
+
+bool SharedAccessSpan::Repaired() const noexcept { return entry_ >= 0 && t_spans.entries[entry_].repaired; }
 
 }  // namespace Zav::platform

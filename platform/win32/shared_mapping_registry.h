@@ -1,19 +1,31 @@
 // The shared mappings of named objects' files, registered so that a peer
-// that shrinks a file (ftruncate) never ends this process. Touching a page
-// of a MAP_SHARED mapping past the new end of its file raises SIGBUS; the
-// handler this registry installs finds the mapping the faulting address lies
-// in, maps anonymous zero pages over all of it in place and marks it broken,
-// and returns: the access finishes on zeros, and whoever uses the mapping
-// asks SharedMappingBroken and treats the object as broken. A fault outside
-// every registered mapping goes on to the handler that was there before (the
-// sanitizers', or the default action); the unhandled-exception filter's own
-// SIGBUS handler asks the registry first, whichever was installed last.
+// that shrinks a file (ftruncate) never ends this process where it reads or
+// writes shared memory on purpose. Touching a page of a MAP_SHARED mapping
+// past the new end of its file raises SIGBUS. A thread declares each access
+// it makes to a registered mapping with a SharedAccessSpan (a thread-local
+// begin and end around the copy, as compositors do around their clients'
+// memory pools); the handler this registry installs repairs a fault only
+// inside a mapping the faulting thread has declared: it maps anonymous zero
+// pages over all of that mapping in place, marks it broken and the span
+// repaired, and returns, so the access finishes on zeros; whoever made the
+// span discards what it copied (SharedAccessSpan::Repaired) and treats the
+// object as broken. Every other SIGBUS, in a registered mapping or not, goes
+// on to the handler that was there before (the sanitizers', or the default
+// action), and the unhandled-exception filter's own SIGBUS handler asks the
+// registry first, whichever was installed last: the program ends with its
+// crash report.
+//
+// A span pins its mapping: unregistration waits (bounded) until no span of
+// any thread holds it, so a repair never writes zero pages over memory that
+// was unmapped and mapped again for something else meanwhile.
 //
 // Registration and unregistration are ordinary calls (not from a signal
-// handler); the lookup the handler makes reads only atomics of a fixed table.
+// handler); the lookup the handler makes reads only the faulting thread's
+// own spans and atomics of a fixed table.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace Zav::platform {
 
@@ -22,24 +34,69 @@ using SharedMappingSlot = int;
 inline constexpr SharedMappingSlot kNoSharedMappingSlot = -1;
 // How many mappings one process can have registered at once.
 inline constexpr std::size_t kSharedMappingSlots = 8192;
+// How long an unregistration waits for the spans that pin its mapping.
+inline constexpr unsigned kUnpinWaitMs = 2000;
+
+// What a registered mapping is: a view of a mapping's data, or the record
+// page of a synchronisation object (kRecordPage), which the robust-list
+// code of the C library also touches for the mutexes a thread holds.
+enum class SharedMappingKind { kView, kRecordPage };
 
 // Registers the mapping of `length` bytes at `base` (page-aligned; the
 // mapping covers `length` rounded up to pages) with its protection
 // (PROT_* bits), installing the SIGBUS handler on the first call. Returns
 // its slot, or kNoSharedMappingSlot when the table is full: the caller then
 // refuses the mapping.
-SharedMappingSlot RegisterSharedMapping(void* base, std::size_t length, int protection);
+SharedMappingSlot RegisterSharedMapping(void* base, std::size_t length, int protection,
+                                        SharedMappingKind kind = SharedMappingKind::kView);
 
-// Takes the mapping out of the table; call before unmapping it.
-void UnregisterSharedMapping(SharedMappingSlot slot);
+// Takes the mapping out of the table; call before unmapping it. Waits up to
+// kUnpinWaitMs for the spans that pin it to end; false when one still does:
+// the caller must then leave the memory mapped (a thread still reads it).
+bool UnregisterSharedMapping(SharedMappingSlot slot);
 
 // Whether a fault has replaced the mapping with zero pages since it was
 // registered: its object was shrunk by someone, its contents are gone.
 bool SharedMappingBroken(SharedMappingSlot slot);
 
-// For SIGBUS handlers: when `address` lies in a registered mapping, maps
-// zero pages over that mapping, marks it broken and returns true (the access
-// can then run again); false otherwise. Async-signal-safe.
+// For SIGBUS handlers: when `address` lies in a registered mapping that the
+// calling thread has declared in an open span, maps zero pages over that
+// mapping, marks it broken and the span repaired and returns true (the
+// access can then run again); false otherwise. Async-signal-safe.
 bool RepairSharedMappingFault(const void* address) noexcept;
+
+// One declared access of the calling thread to a registered mapping, from
+// construction to destruction: faults in that mapping are repaired, and the
+// mapping stays mapped. Spans nest and may end in any order; a thread holds
+// at most kMaxSpans at once (one more declares nothing, and a fault in it
+// then ends the program). Costs an atomic increment and decrement of the
+// slot's pin count and a few thread-local stores; no lock, no system call.
+// kNoSharedMappingSlot (an unnamed object's memory) declares nothing.
+class SharedAccessSpan {
+ public:
+  static constexpr int kMaxSpans = 16;
+  // What else the span covers besides its own mapping.
+  enum class Reach {
+    kThisMapping,
+    // Also every record page of a synchronisation object: for operations
+    // on kernel objects, whose records stay mapped while the object lives
+    // (no pin needed; a span of this reach may name no slot at all), and
+    // whose C library code links the mutexes a thread holds through their
+    // records.
+    kAnyRecordPage,
+  };
+  explicit SharedAccessSpan(SharedMappingSlot slot, Reach reach = Reach::kThisMapping) noexcept;
+  ~SharedAccessSpan();
+  SharedAccessSpan(const SharedAccessSpan&) = delete;
+  SharedAccessSpan& operator=(const SharedAccessSpan&) = delete;
+
+  // Whether a fault was repaired during this span: what was read in it may
+  // be zeros in part and must be discarded, what was written is lost.
+  bool Repaired() const noexcept;
+
+ private:
+  int entry_ = -1;  // in the thread's table; -1: nothing declared
+  SharedMappingSlot slot_ = kNoSharedMappingSlot;
+};
 
 }  // namespace Zav::platform

@@ -35,12 +35,18 @@ void WakeSleepers(WaitWord& word) {
 }
 
 Acquisition Waitable::WaitUntil(const Deadline& deadline) {
-  WaitWord& word = Word();
   const auto poll = PollInterval();
   for (;;) {
     Acquisition result = TryAcquire();
+    // Asked again each round: a reopen may have put a new record in place.
+    WaitWord& word = Word();
     if (result != Acquisition::kNotSignalled || deadline.HasPassed()) return result;
-    const std::uint32_t seen = AnnounceSleeper(word);
+    std::uint32_t seen = 0;
+    {
+      // The word may lie in a record page a peer shrinks.
+      const SharedAccessSpan span(kNoSharedMappingSlot, SharedAccessSpan::Reach::kAnyRecordPage);
+      seen = AnnounceSleeper(word);
+    }
     std::atomic_thread_fence(std::memory_order_seq_cst);
     result = TryAcquire();
     if (result != Acquisition::kNotSignalled) return result;
@@ -103,9 +109,14 @@ DWORD WaitForAny(const std::vector<Waitable*>& objects, const Deadline& deadline
     if (found) return result;
     if (deadline.HasPassed()) return WAIT_TIMEOUT;
 
-    for (size_t i = 0; i < objects.size(); ++i) {
-      words[i] = &objects[i]->Word().sequence;
-      seen[i] = AnnounceSleeper(objects[i]->Word());
+    {
+      // The words may lie in record pages a peer shrinks.
+      const Zav::platform::SharedAccessSpan span(Zav::platform::kNoSharedMappingSlot,
+                                                 Zav::platform::SharedAccessSpan::Reach::kAnyRecordPage);
+      for (size_t i = 0; i < objects.size(); ++i) {
+        words[i] = &objects[i]->Word().sequence;
+        seen[i] = AnnounceSleeper(objects[i]->Word());
+      }
     }
     std::atomic_thread_fence(std::memory_order_seq_cst);
     result = TryEach(objects, found);
@@ -140,7 +151,9 @@ DWORD ObjectReference::Wait(DWORD milliseconds) const {
 
 bool ObjectReference::Broken() const {
   const auto* recorded = dynamic_cast<const RecordedObject*>(object_.get());
-  return recorded != nullptr && recorded->Broken();
+  if (recorded == nullptr) return false;
+  const SharedAccessSpan span = recorded->RecordSpan();
+  return recorded->Broken();
 }
 
 bool ObjectReference::Whole() const {

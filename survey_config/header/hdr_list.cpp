@@ -280,7 +280,15 @@ bool CHdrList::ReadFromSharedMemory(CIpcBuffer& buffer, int table)
     // The stream is parsed from our own copy of the block: each entry's size
     // is judged and used on the same bytes, whatever a peer writes meanwhile.
     const unsigned char* data = shared.GetBlockData(index);
-    const std::vector<unsigned char> copy(data, data + shared.GetBlockSize(index));
+    std::vector<unsigned char> copy;
+    {
+        const Zav::platform::SharedAccessSpan span = shared.AccessSpan();
+        copy.assign(data, data + shared.GetBlockSize(index));
+        // Another process's shrink met during the copy: zeros, not entries.
+        if (span.Repaired()) {
+            return false;
+        }
+    }
     AppendFromStream(Zav::BoundedBytes(copy.data(), copy.size()), count);
     return true;
 }
@@ -317,6 +325,7 @@ bool CHdrList::WriteToSharedMemory(CIpcBuffer& buffer, int table)
     }
     buffer.m_buffer.ResizeBlock(index, static_cast<std::uint32_t>(total), true);
     unsigned char* out = buffer.m_buffer.GetBlockData(index);
+    const Zav::platform::SharedAccessSpan span = buffer.m_buffer.AccessSpan();
     for (POSITION position = GetHeadPosition(); position != nullptr;) {
         const sHdrEntry* entry = GetNextEntry(position);
         const sHdrEntryHead head = entry->ToHead();

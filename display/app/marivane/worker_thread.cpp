@@ -315,7 +315,14 @@ bool CWorkerThread::ReadDepthTable(CIpcBuffer& buffer, int t, sSystemData& syste
     bool taken = false;
     WalkRecords(shared, block, [&](std::uint32_t slot) {
         sSinglebeamRecord record{};
-        std::memcpy(&record, shared.GetRecord(block, slot), std::min<std::size_t>(recordSize, sizeof record));
+        {
+            const Zav::platform::SharedAccessSpan span = shared.AccessSpan();
+            std::memcpy(&record, shared.GetRecord(block, slot), std::min<std::size_t>(recordSize, sizeof record));
+            // A shrink by another process met during the copy: zeros, not a record.
+            if (span.Repaired()) {
+                return;
+            }
+        }
         if (record.ObsId != obs->Id) {
             // Another observation's record is not this system's; one of no
             // observation at all is garbage.
@@ -386,6 +393,9 @@ bool CWorkerThread::ReadBeamTable(CIpcBuffer& buffer, int t, int type, sSystemDa
         return false;
     }
     const unsigned char* data = CopyRecord(shared, block, slot, recordSize);
+    if (data == nullptr) {
+        return false;
+    }
     sBeamRecordHead head{};
     std::memcpy(&head, data, sizeof head);
     if (head.ObsId != obs->Id) {
@@ -470,6 +480,9 @@ void CWorkerThread::ReadSamplesTable(CIpcBuffer& buffer, int t, sSystemData& sys
         return;
     }
     const unsigned char* data = CopyRecord(shared, block, 0, recordSize);
+    if (data == nullptr) {
+        return;
+    }
     std::int32_t obsId = 0;
     std::memcpy(&obsId, data + offsetof(sRawSamplesRecord, ObsId), sizeof obsId);
     if (obsId != system.pWcdObsDef->Id) {
@@ -512,8 +525,10 @@ const unsigned char* CWorkerThread::CopyRecord(const Zav::MultiIPCBuffer& shared
     if (m_record.size() < recordSize) {
         m_record.resize(recordSize);
     }
+    const Zav::platform::SharedAccessSpan span = shared.AccessSpan();
     std::memcpy(m_record.data(), shared.GetRecord(block, slot), recordSize);
-    return m_record.data();
+    // A shrink by another process met during the copy: zeros, not a record.
+    return span.Repaired() ? nullptr : m_record.data();
 }
 
 int CWorkerThread::OnStop()

@@ -70,7 +70,8 @@ private:
     // field of a record is read from there, never from the shared memory, so
     // what is judged is what is stored. Valid until the next call. The
     // readers refuse records longer than the largest they decode before they
-    // copy one, so the store never grows past that.
+    // copy one, so the store never grows past that. Null when another
+    // process's shrink was met during the copy (not a record to decode).
     const unsigned char* CopyRecord(const Zav::MultiIPCBuffer& shared, std::uint32_t block, std::uint32_t slot,
                                     std::uint32_t recordSize);
 

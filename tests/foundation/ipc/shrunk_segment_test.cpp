@@ -155,9 +155,15 @@ TEST_P(ShrunkObject, UnderTheLockIsSeenAtTheNextLock)
     Shrink(object_, 0);
     // Read on after the shrink: zeros where the records were, no signal.
     unsigned char record[16];
-    std::memcpy(record, reader.GetRecord(0, 3), sizeof record);
-    if (std::string(shrink.suffix) == "_<generation>") {
-        EXPECT_EQ(0, record[15]);
+    {
+        // Declared, as every read through the buffer's addresses is: the
+        // shrink met in it is repaired and tells the copy to be discarded.
+        const auto span = reader.AccessSpan();
+        std::memcpy(record, reader.GetRecord(0, 3), sizeof record);
+        if (std::string(shrink.suffix) == "_<generation>") {
+            EXPECT_EQ(0, record[15]);
+            EXPECT_TRUE(span.Repaired());
+        }
     }
     reader.Unlock();
     EXPECT_FALSE(reader.LockShared(0));

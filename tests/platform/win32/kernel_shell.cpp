@@ -84,12 +84,21 @@ ZAV_TEST_HELPER(kernel_shell) {
     } else if (command == "read") {
       size_t offset = 0;
       in >> offset;
-      zav_test::HelperSay("byte " + std::to_string(view[offset]));
+      // Declared, as every access to shared memory is: a peer's shrink reads zeros.
+      unsigned char byte = 0;
+      {
+        const Zav::platform::SharedAccessSpan span(Zav::platform::MappedViewSlot(view));
+        byte = view[offset];
+      }
+      zav_test::HelperSay("byte " + std::to_string(byte));
     } else if (command == "write") {
       size_t offset = 0;
       int value = 0;
       in >> offset >> value;
-      view[offset] = static_cast<unsigned char>(value);
+      {
+        const Zav::platform::SharedAccessSpan span(Zav::platform::MappedViewSlot(view));
+        view[offset] = static_cast<unsigned char>(value);
+      }
       zav_test::HelperSay("written");
     } else if (command == "close") {
       if (view) UnmapViewOfFile(view);

@@ -54,8 +54,16 @@ void Shrink(const std::string& name, std::uint64_t length) {
   ::close(fd);
 }
 
+// A byte of a view, read in a declared span (shared_mapping_registry.h), as
+// every read of shared memory is made.
 std::uint8_t ReadByte(const void* view, std::uint64_t offset) {
+  const Zav::platform::SharedAccessSpan span(Zav::platform::MappedViewSlot(view));
   return static_cast<const volatile std::uint8_t*>(view)[offset];
+}
+
+void WriteByte(void* view, std::uint64_t offset, std::uint8_t value) {
+  const Zav::platform::SharedAccessSpan span(Zav::platform::MappedViewSlot(view));
+  static_cast<volatile std::uint8_t*>(view)[offset] = value;
 }
 
 // A named mapping of `pages` pages, mapped whole and filled with 0x5A.
@@ -64,7 +72,10 @@ struct FilledMapping {
     handle = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(bytes),
                                 name.c_str());
     view = handle ? MapViewOfFile(handle, FILE_MAP_ALL_ACCESS, 0, 0, 0) : nullptr;
-    if (view) std::memset(view, 0x5A, bytes);
+    if (view) {
+      const Zav::platform::SharedAccessSpan span(Zav::platform::MappedViewSlot(view));
+      std::memset(view, 0x5A, bytes);
+    }
   }
   ~FilledMapping() {
     if (view) UnmapViewOfFile(view);
@@ -95,11 +106,61 @@ TEST_P(ShrunkView, ReadsZerosEverywhereAndIsNoLongerIntact) {
   // the whole view to zeros, also pages the file still has.
   EXPECT_EQ(0, ReadByte(mapping.view, mapping.bytes - 1));
   EXPECT_EQ(0, ReadByte(mapping.view, 0));
-  static_cast<volatile std::uint8_t*>(mapping.view)[1] = 7;  // writes finish too
+  WriteByte(mapping.view, 1, 7);  // writes finish too
   EXPECT_EQ(7, ReadByte(mapping.view, 1));
   EXPECT_FALSE(Zav::platform::MappedViewIntact(mapping.view));
   EXPECT_TRUE(UnmapViewOfFile(mapping.view));
   mapping.view = nullptr;
+}
+
+// A copy made in a span during which a repair happened is told apart, so
+// that its reader discards it; a span without a fault is not.
+TEST(SharedAccessSpan, TellsTheCopyDuringWhichARepairHappened) {
+  const std::string name = UniqueName();
+  FilledMapping mapping(name, 2);
+  ASSERT_NE(nullptr, mapping.view);
+  std::vector<std::uint8_t> copy(mapping.bytes);
+  {
+    const Zav::platform::SharedAccessSpan span(Zav::platform::MappedViewSlot(mapping.view));
+    std::memcpy(copy.data(), mapping.view, copy.size());
+    EXPECT_FALSE(span.Repaired());
+  }
+  EXPECT_EQ(0x5A, copy.back());
+  Shrink(name, 0);
+  {
+    const Zav::platform::SharedAccessSpan span(Zav::platform::MappedViewSlot(mapping.view));
+    std::memcpy(copy.data(), mapping.view, copy.size());
+    EXPECT_TRUE(span.Repaired());
+  }
+  // Zeros from now on, and no repair in a later span: the view is zeros already.
+  const Zav::platform::SharedAccessSpan later(Zav::platform::MappedViewSlot(mapping.view));
+  EXPECT_EQ(0, static_cast<const volatile std::uint8_t*>(mapping.view)[0]);
+  EXPECT_FALSE(later.Repaired());
+}
+
+// A span pins its mapping: unregistering it waits for the span (bounded)
+// and, while the span stays open, refuses, so the memory stays mapped for
+// the thread that reads it; once the span ends it goes.
+TEST(SharedAccessSpan, KeepsItsMappingRegisteredUntilItEnds) {
+  const std::size_t length = static_cast<std::size_t>(Page());
+  void* memory = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(MAP_FAILED, memory);
+  const Zav::platform::SharedMappingSlot slot =
+      Zav::platform::RegisterSharedMapping(memory, length, PROT_READ | PROT_WRITE);
+  ASSERT_NE(Zav::platform::kNoSharedMappingSlot, slot);
+  std::atomic<int> step{0};
+  std::thread reader([&] {
+    const Zav::platform::SharedAccessSpan span(slot);
+    step = 1;
+    while (step.load() != 2) std::this_thread::yield();
+    static_cast<volatile std::uint8_t*>(memory)[0] = 1;
+  });
+  while (step.load() != 1) std::this_thread::yield();
+  EXPECT_FALSE(Zav::platform::UnregisterSharedMapping(slot));
+  step = 2;
+  reader.join();
+  EXPECT_TRUE(Zav::platform::UnregisterSharedMapping(slot));
+  ::munmap(memory, length);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ShrunkView,
@@ -195,29 +256,44 @@ LONG ReportingFilter(EXCEPTION_POINTERS* pointers) {
   ::_exit(43);
 }
 
-// A registered view shrunk and read (it must read zeros), then a fault
-// outside it. args: "previous" (a handler of the child's own comes before
-// the registry's), "default" (SIGBUS at its default action before the
-// registry's), "filter" (the unhandled-exception filter is installed after
-// the registry's handler).
+// A registered view shrunk and read in a declared span (it must read zeros),
+// then a fault that is not repaired. args: "previous" (a handler of the
+// child's own comes before the registry's), "default" (SIGBUS at its default
+// action before the registry's), "filter" (the unhandled-exception filter
+// is installed after the registry's handler): the fault lies outside every
+// registered mapping; "undeclared": in another registered view, shrunk,
+// read with no span open; "other_view": the same, read while a span on the
+// first view is open (a repair never reaches past the declared view). Both
+// of those with the filter installed.
 ZAV_TEST_HELPER(shrunk_then_unowned_fault) {
   rlimit no_core{0, 0};
   ::setrlimit(RLIMIT_CORE, &no_core);
   const std::string& mode = args.at(0);
+  const bool registered = mode == "undeclared" || mode == "other_view";
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = mode == "previous" ? EndFromPreviousHandler : SIG_DFL;
-  if (mode != "filter") ::sigaction(SIGBUS, &action, nullptr);
+  if (mode != "filter" && !registered) ::sigaction(SIGBUS, &action, nullptr);
   const std::string name = args.at(1);
   FilledMapping mapping(name, 2);
   if (mapping.view == nullptr) return 3;
-  if (mode == "filter") SetUnhandledExceptionFilter(ReportingFilter);
-  volatile std::uint8_t* unowned = UnregisteredShrunkPage();
+  const std::string other_name = name + "_other";
+  FilledMapping other(other_name, 2);
+  if (other.view == nullptr) return 3;
+  if (mode == "filter" || registered) SetUnhandledExceptionFilter(ReportingFilter);
+  volatile std::uint8_t* unowned = registered ? static_cast<volatile std::uint8_t*>(other.view)
+                                              : UnregisteredShrunkPage();
   if (unowned == nullptr) return 4;
   Shrink(name, 0);
+  if (registered) Shrink(other_name, 0);
   if (ReadByte(mapping.view, 0) != 0 || Zav::platform::MappedViewIntact(mapping.view)) return 5;
   Say("repaired\n");
-  static_cast<void>(unowned[0]);
+  if (mode == "other_view") {
+    const Zav::platform::SharedAccessSpan span(Zav::platform::MappedViewSlot(mapping.view));
+    static_cast<void>(unowned[0]);
+  } else {
+    static_cast<void>(unowned[0]);
+  }
   Say("not ended\n");
   return 6;
 }
@@ -253,7 +329,9 @@ TEST_P(UnownedFault, GoesOnToWhatWasThereBefore) {
 INSTANTIATE_TEST_SUITE_P(Handlers, UnownedFault,
                          ::testing::Values(UnownedCase{"previous", 42, "previous handler"},
                                            UnownedCase{"default", 128 + SIGBUS, nullptr},
-                                           UnownedCase{"filter", 43, "filter c0000006"}),
+                                           UnownedCase{"filter", 43, "filter c0000006"},
+                                           UnownedCase{"undeclared", 43, "filter c0000006"},
+                                           UnownedCase{"other_view", 43, "filter c0000006"}),
                          [](const auto& info) { return std::string(info.param.mode); });
 
 // ---- Synchronisation objects --------------------------------------------------

@@ -187,7 +187,13 @@ class LockHoldingPeers : public LockHoldingPeer, public ::testing::WithParamInte
 TEST_P(LockHoldingPeers, AHoldPastTheBoundEndsTheRunWithAFaultNamingTheHolder)
 {
     const HoldCase c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(StartLiveRun());
+    // The peer's hold may begin between a command's write and the display's
+    // read of it (a waiting writer is let in before new readers): that
+    // command then waits out its acknowledgement, and only the next one
+    // meets the held lock. A bound on the acknowledgement makes that next
+    // attempt come within the wait below, whatever the order.
+    constexpr DWORD kAcknowledgementMs = 20000;
+    ASSERT_NO_FATAL_FAILURE(StartLiveRun({"--timeout", std::to_string(kAcknowledgementMs)}));
     ASSERT_FALSE(prefix_.empty());
     const std::string pattern = c.settings ? SettingsName() : SurveyBufferPattern();
     zav_test::HelperProcess peer("lock_holding_peer", {c.hold, pattern});
@@ -197,8 +203,10 @@ TEST_P(LockHoldingPeers, AHoldPastTheBoundEndsTheRunWithAFaultNamingTheHolder)
     // "held by process <pid>", or "processes ..." beside a display's shared hold.
     const std::string holder = std::to_string(peer.Pid());
     // The driver says it waits, naming the buffer and the peer, while the
-    // peer holds on; then its lock time-out ends the run.
-    ASSERT_TRUE(WaitForDriverLog({"waiting for the lock of ", "held by process", holder}, Limit(60000)))
+    // peer holds on (after one command's acknowledgement at most); then its
+    // lock time-out ends the run.
+    ASSERT_TRUE(
+        WaitForDriverLog({"waiting for the lock of ", "held by process", holder}, Limit(kAcknowledgementMs + 60000)))
         << LogText("controller_driver");
     const int status = DriverStatus();
     peer.Send("go");

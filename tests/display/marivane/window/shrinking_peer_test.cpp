@@ -274,6 +274,9 @@ TEST_P(UndoingPeer, EndsAsANormalRunOrAFaultNamingTheObject)
     } else {
         EXPECT_EQ(std::string::npos, driverLog.find("the run stopped on a fault")) << driverLog;
         EXPECT_NE(std::string::npos, output.find("every command acknowledged")) << output;
+        // The side that met it broken uses it again: it said so.
+        EXPECT_TRUE(std::regex_search(LogText("marivane"), reopened) || std::regex_search(driverLog, reopened))
+            << LogText("marivane") << driverLog;
     }
     const int namedExit = undo.linkEvent >= 0 ? Zav::ChildProcessCodes::kBrokenEventExitCode + undo.linkEvent : 0;
     const int displayStatus = ExitStatusWithin(display_, Limit(60000));

@@ -101,9 +101,6 @@ class ObjectFile {
 
   // The object's record; for a file mapping this process's copy of it.
   ObjectRecord& Record() const { return *record_; }
-  // The mapped record's place in the shared-mapping registry, for the spans
-  // around each access to it; kNoSharedMappingSlot for a copied record.
-  SharedMappingSlot RecordSlot() const { return record_slot_; }
   int Descriptor() const { return fd_; }
   // Where a mapping's data start in the file: one page, the record's.
   static std::uint64_t DataOffset();

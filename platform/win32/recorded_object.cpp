@@ -36,7 +36,6 @@ OpenedRecord OpenRecord(ObjectFile::Request request) {
   }
   result.existed = opened.existed;
   result.storage.name = request.name;
-  result.storage.slot = opened.file->RecordSlot();
   result.storage.record = &opened.file->Record();
   result.storage.file = std::move(opened.file);
   return result;
@@ -116,7 +115,6 @@ bool RecordedObject::Reopen() {
       RecordStorage fresh;
       fresh.name = name;
       fresh.record = &opened.file->Record();
-      fresh.slot = opened.file->RecordSlot();
       fresh.file = std::move(opened.file);
       retired_.push_back(std::move(storage_));
       storage_ = std::move(fresh);

@@ -23,7 +23,6 @@ struct RecordStorage {
   std::unique_ptr<ObjectRecord> local;   // unnamed objects
   ObjectRecord* record = nullptr;
   std::string name;                      // named objects: the name they were opened by
-  SharedMappingSlot slot = kNoSharedMappingSlot;  // the mapped record's, for the spans
 };
 
 struct OpenedRecord {
@@ -44,15 +43,11 @@ class RecordedObject : public Waitable {
         storage_(std::move(storage)) {}
   WaitWord& Word() override { return record().word; }
 
-  // A named object's record whose file a peer shrank has become a page of
-  // zeros (shared_mapping_registry.h): it has lost its magic, and with it
-  // every state it held. Waits on it fail and signalling it does nothing,
-  // unless it is opened again whole (Whole). Call within a RecordSpan.
   // The span every access to the record is made in (shared_mapping_registry.h):
   // it reaches every record page, since a mutex's C library code also links
-  // the other mutexes the thread holds through their records.
-  // No pin: a record stays mapped while its object lives (a reopen keeps
-  // the records it replaced until then).
+  // the other mutexes the thread holds through their records. No pin: a
+  // record stays mapped while its object lives (a reopen keeps the records
+  // it replaced until then).
   static SharedAccessSpan RecordSpan() {
     return SharedAccessSpan(kNoSharedMappingSlot, SharedAccessSpan::Reach::kAnyRecordPage);
   }
@@ -69,6 +64,11 @@ class RecordedObject : public Waitable {
     const SharedAccessSpan span = RecordSpan();
     return Broken() ? broken : op();
   }
+
+  // A named object's record whose file a peer shrank has become a page of
+  // zeros (shared_mapping_registry.h): it has lost its magic, and with it
+  // every state it held. Waits on it fail and signalling it does nothing,
+  // unless it is opened again whole (Whole). Call within a RecordSpan.
   bool Broken() const { return __atomic_load_n(&record().magic, __ATOMIC_ACQUIRE) != kRecordMagic; }
 
   // Whether the record is whole; a broken one of a named object is first
@@ -77,8 +77,8 @@ class RecordedObject : public Waitable {
   // name is whole it takes the broken record's place, which is said once in
   // the log (object_notices.h). A record that stays broken (its file still
   // short, its record not one of this kind, its name gone) keeps the object
-  // broken, and why is said once too (BrokenReason). Costs one atomic load
-  // while whole; safe from any thread.
+  // broken, and why is said once too (BrokenReason). While whole it costs a
+  // span (thread-local stores) and one atomic load; safe from any thread.
   bool Whole();
   // Why the object is broken, as the end of a sentence ("its file is shorter
   // than its record (shrunk by another process)"); empty while it is whole

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <ostream>
 #include <regex>
@@ -65,11 +66,14 @@ struct ShrinkCase {
     // What the driver's fault line says of the object, after its name; null
     // where the case does not name it.
     const char* faultLine = nullptr;
-    // The link's event shrunk, whose index a display that met it broken
-    // names in its exit code (ChildProcessCodes::kBrokenEventExitCode); -1
-    // for the other objects, where the display ends with 0.
-    int linkEvent = -1;
+    // The exit code a display that met the object broken for good ends
+    // with, naming it to the driver (ChildProcessCodes::kBrokenEventExitCode
+    // plus the link event's index, kBrokenSettingsExitCode); 0 for objects
+    // the display does not end on.
+    int displayExit = 0;
 };
+
+constexpr int EventExit(int event) { return Zav::ChildProcessCodes::kBrokenEventExitCode + event; }
 
 void PrintTo(const ShrinkCase& shrink, std::ostream* out) { *out << shrink.what; }
 
@@ -98,6 +102,9 @@ TEST_P(ShrinkingPeer, EndsNeitherProgramAndLeavesNothing)
     const off_t length = shrink.keepRecordPage ? static_cast<off_t>(::sysconf(_SC_PAGESIZE)) : 0;
     for (const std::string& object : objects) {
         const int fd = ::open(object.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            continue;  // closed by its last user meanwhile
+        }
         ASSERT_GE(fd, 0) << object;
         EXPECT_EQ(0, ::ftruncate(fd, length)) << object;
         ::close(fd);
@@ -136,8 +143,7 @@ TEST_P(ShrinkingPeer, EndsNeitherProgramAndLeavesNothing)
     // The display ended with its own status (its driver waited for it, or
     // it was handed to this process), never on a signal: 0, or the code that
     // names the link's event it met broken.
-    const int namedExit =
-        shrink.linkEvent >= 0 ? Zav::ChildProcessCodes::kBrokenEventExitCode + shrink.linkEvent : 0;
+    const int namedExit = shrink.displayExit;
     const int displayStatus = ExitStatusWithin(display_, Limit(60000));
     EXPECT_TRUE(displayStatus == -2 || displayStatus == 0 || displayStatus == namedExit)
         << "display status " << displayStatus << "\n" << output;
@@ -167,11 +173,14 @@ INSTANTIATE_TEST_SUITE_P(
         // no command to be had it tells the display to exit through its exit
         // event.
         ShrinkCase{"SettingsDataSegment", "<link>_SETTINGS_[0-9]+", true, 5, nullptr},
-        ShrinkCase{"SettingsManagementSegment", "<link>_SETTINGS_MNGT", false, 5, nullptr},
-        ShrinkCase{"CommandEvent", "<link>_NEW_SETTINGS", false, 5, "command event is broken", nullptr, EVT_NEW_SETTINGS},
+        ShrinkCase{"SettingsManagementSegment", "<link>_SETTINGS_MNGT", false, 5, nullptr, nullptr,
+                   Zav::ChildProcessCodes::kBrokenSettingsExitCode},
+        ShrinkCase{"CommandEvent", "<link>_NEW_SETTINGS", false, 5, "command event is broken", nullptr,
+                   EventExit(EVT_NEW_SETTINGS)},
         // The driver waits on it for every command: a wait that fails is the
         // run's fault, never a command left unacknowledged.
-        ShrinkCase{"AcknowledgementEvent", "<link>_SETTINGS_READ", false, 5, nullptr, " is broken", EVT_SETTINGS_READ},
+        ShrinkCase{"AcknowledgementEvent", "<link>_SETTINGS_READ", false, 5, nullptr, " is broken",
+                   EventExit(EVT_SETTINGS_READ)},
         // Events neither side signals during a run: the driver asks the
         // link's events once a second, so a broken one is said all the same.
         ShrinkCase{"UpdateReadyEvent", "<link>_UPDATE_READY", false, 5, nullptr, " is broken"},
@@ -190,7 +199,11 @@ std::vector<char> BytesOf(const std::string& path)
 struct UndoCase {
     const char* what;
     const char* objects; // as in ShrinkCase
-    int linkEvent;       // as in ShrinkCase
+    int displayExit;     // as in ShrinkCase
+    // What the driver's fault line names, as a pattern as `objects` is; null:
+    // the objects themselves. (A display's exit code names the buffer, not
+    // which of its objects broke.)
+    const char* named = nullptr;
 };
 
 void PrintTo(const UndoCase& undo, std::ostream* out) { *out << undo.what; }
@@ -212,24 +225,36 @@ TEST_P(UndoingPeer, EndsAsANormalRunOrAFaultNamingTheObject)
     const UndoCase& undo = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartLiveRun());
     ASSERT_GT(display_, 0) << DriverOutput();
-    std::string pattern = undo.objects;
-    for (const auto& [mark, value] :
-         {std::pair<std::string, std::string>{"<survey>", SurveyBufferPattern()},
-          std::pair<std::string, std::string>{"<driver>", std::to_string(driver_)},
-          std::pair<std::string, std::string>{"<link>", prefix_}}) {
-        if (const auto at = pattern.find(mark); at != std::string::npos) {
-            pattern.replace(at, mark.size(), value);
+    const auto expand = [this](std::string text) {
+        for (const auto& [mark, value] :
+             {std::pair<std::string, std::string>{"<survey>", SurveyBufferPattern()},
+              std::pair<std::string, std::string>{"<driver>", std::to_string(driver_)},
+              std::pair<std::string, std::string>{"<link>", prefix_}}) {
+            if (const auto at = text.find(mark); at != std::string::npos) {
+                text.replace(at, mark.size(), value);
+            }
+        }
+        return text;
+    };
+    const std::string pattern = expand(undo.objects);
+    const std::string named = expand(undo.named != nullptr ? undo.named : undo.objects);
+    // The objects as the peer saved them; one its programs closed
+    // meanwhile (a buffer's last user let go of it) is passed over.
+    std::vector<std::string> objects;
+    std::vector<std::vector<char>> saved;
+    for (const std::string& object : ObjectFilesMatching(pattern)) {
+        std::vector<char> bytes = BytesOf(object);
+        if (!bytes.empty()) {
+            objects.push_back(object);
+            saved.push_back(std::move(bytes));
         }
     }
-    const std::vector<std::string> objects = ObjectFilesMatching(pattern);
     ASSERT_FALSE(objects.empty()) << "no object matches " << pattern;
-    std::vector<std::vector<char>> saved;
-    for (const std::string& object : objects) {
-        saved.push_back(BytesOf(object));
-        ASSERT_FALSE(saved.back().empty()) << object;
-    }
     for (const std::string& object : objects) {
         const int fd = ::open(object.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            continue;
+        }
         ASSERT_GE(fd, 0) << object;
         EXPECT_EQ(0, ::ftruncate(fd, 0)) << object;
         ::close(fd);
@@ -244,6 +269,9 @@ TEST_P(UndoingPeer, EndsAsANormalRunOrAFaultNamingTheObject)
     EXPECT_TRUE(WaitForText(met, "met", Limit(60000))) << LogText("marivane") << LogText("controller_driver");
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const int fd = ::open(objects[i].c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            continue;
+        }
         ASSERT_GE(fd, 0) << objects[i];
         EXPECT_EQ(static_cast<ssize_t>(saved[i].size()), ::pwrite(fd, saved[i].data(), saved[i].size(), 0))
             << objects[i];
@@ -269,7 +297,7 @@ TEST_P(UndoingPeer, EndsAsANormalRunOrAFaultNamingTheObject)
     const std::string driverLog = LogText("controller_driver");
     ASSERT_TRUE(status == 0 || status == 5) << "driver status " << status << "\n" << output << driverLog;
     if (status == 5) {
-        const std::regex line("the run stopped on a fault: [^\n]*" + pattern + "[^\n]*broken");
+        const std::regex line("the run stopped on a fault: [^\n]*" + named + "[^\n]*broken");
         EXPECT_TRUE(std::regex_search(driverLog, line)) << driverLog;
     } else {
         EXPECT_EQ(std::string::npos, driverLog.find("the run stopped on a fault")) << driverLog;
@@ -278,7 +306,7 @@ TEST_P(UndoingPeer, EndsAsANormalRunOrAFaultNamingTheObject)
         EXPECT_TRUE(std::regex_search(LogText("marivane"), reopened) || std::regex_search(driverLog, reopened))
             << LogText("marivane") << driverLog;
     }
-    const int namedExit = undo.linkEvent >= 0 ? Zav::ChildProcessCodes::kBrokenEventExitCode + undo.linkEvent : 0;
+    const int namedExit = undo.displayExit;
     const int displayStatus = ExitStatusWithin(display_, Limit(60000));
     RecordProperty("displayStatus", displayStatus);
     EXPECT_TRUE(displayStatus == -2 || displayStatus == 0 || displayStatus == namedExit)
@@ -291,12 +319,15 @@ INSTANTIATE_TEST_SUITE_P(
     Objects, UndoingPeer,
     ::testing::Values(
         // Only the display waits on it; the driver asks it once a second.
-        UndoCase{"DepthCountMutex", "zt<driver>_6_MUX1", -1},
-        UndoCase{"SurveyReaderCountRecords", "<survey>_MEM1", -1},
-        UndoCase{"SurveyManagementSegments", "<survey>_MNGT", -1},
-        UndoCase{"CommandEvent", "<link>_NEW_SETTINGS", EVT_NEW_SETTINGS},
-        UndoCase{"AcknowledgementEvent", "<link>_SETTINGS_READ", EVT_SETTINGS_READ},
-        UndoCase{"UpdateReadyEvent", "<link>_UPDATE_READY", EVT_UPDATE_READY}),
+        UndoCase{"DepthCountMutex", "zt<driver>_6_MUX1", 0},
+        UndoCase{"SurveyReaderCountRecords", "<survey>_MEM1", 0},
+        UndoCase{"SurveyManagementSegments", "<survey>_MNGT", 0},
+        UndoCase{"SettingsManagementSegment", "<link>_SETTINGS_MNGT", Zav::ChildProcessCodes::kBrokenSettingsExitCode,
+                 "<link>_SETTINGS"},
+        UndoCase{"CommandEvent", "<link>_NEW_SETTINGS", EventExit(EVT_NEW_SETTINGS)},
+        UndoCase{"AcknowledgementEvent", "<link>_SETTINGS_READ", EventExit(EVT_SETTINGS_READ)},
+        // Nobody signals it during a run: the driver asks it once a second.
+        UndoCase{"UpdateReadyEvent", "<link>_UPDATE_READY", 0}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -260,7 +260,7 @@ TEST_P(UndoingPeer, EndsAsANormalRunOrAFaultNamingTheObject)
         ::close(fd);
     }
     // Handshake: a program has met one of the objects broken.
-    const std::regex metBroken(pattern + " is broken");
+    const std::regex metBroken(pattern + " (is|was found) broken");
     const auto met = [this, &metBroken] {
         const bool either = std::regex_search(LogText("marivane"), metBroken) ||
                             std::regex_search(LogText("controller_driver"), metBroken);

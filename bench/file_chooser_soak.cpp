@@ -10,7 +10,6 @@
 // The columns: opening, seconds since the first, resident kB (all,
 // anonymous, file-backed), threads, heap bytes in use, in mmapped blocks and
 // in the arenas, and the file dialog's answer (IDCANCEL each time).
-#include <malloc.h>
 #include <wx/filedlg.h>
 #include <wx/timer.h>
 
@@ -18,9 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
+#include <vector>
 
+#include "bench/process_memory.h"
 #include "platform/mfc/file_dialog.h"
 #include "platform/mfc/wnd.h"
 #include "platform/ui/dialog_host.h"
@@ -54,32 +54,6 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     }
   }
   return !options.csv.empty() && (options.minutes > 0 || options.openings > 0);
-}
-
-// The resident size split as the kernel counts it (/proc/self/status, kB):
-// anonymous pages (the heap, thread stacks and arenas) and pages of mapped
-// files (the libraries' code and data as they are first used); and the
-// process's threads (the toolkit's file I/O runs on worker threads).
-struct Resident {
-  long total_kb = 0;
-  long anonymous_kb = 0;
-  long file_kb = 0;
-  long threads = 0;
-};
-
-Resident ReadResident() {
-  Resident resident;
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    long* field = line.rfind("VmRSS:", 0) == 0     ? &resident.total_kb
-                  : line.rfind("RssAnon:", 0) == 0 ? &resident.anonymous_kb
-                  : line.rfind("RssFile:", 0) == 0 ? &resident.file_kb
-                  : line.rfind("Threads:", 0) == 0 ? &resident.threads
-                                                    : nullptr;
-    if (field != nullptr) *field = std::atol(line.c_str() + line.find(':') + 1);
-  }
-  return resident;
 }
 
 // Ends the chooser with Cancel on the first tick after it is mapped.
@@ -126,9 +100,8 @@ int main(int argc, char** argv) {
     std::perror(options.csv.c_str());
     return 1;
   }
-  std::fprintf(csv,
-               "opening,seconds,rss_kb,rss_anon_kb,rss_file_kb,threads,heap_in_use,heap_mmapped,heap_arena,"
-               "answer\n");
+  std::fprintf(csv, "opening,seconds,%s,answer\n", zav_bench::ProcessMemoryColumns());
+  std::vector<zav_bench::ProcessMemory> samples;
   const std::string folder = options.folder.empty() ? std::string() : Zav::platform::ToWindowsPath(options.folder);
   User user;
   user.Start(5);
@@ -148,15 +121,16 @@ int main(int argc, char** argv) {
     }
     // What the toolkit frees when idle (destroyed windows) is freed before the count.
     Zav::ui::RunToolkitUntil([](void*) { return false; }, nullptr, 20);
-    const struct mallinfo2 heap = mallinfo2();
-    const Resident resident = ReadResident();
-    std::fprintf(csv, "%ld,%.3f,%ld,%ld,%ld,%ld,%zu,%zu,%zu,%d\n", opening, seconds(), resident.total_kb,
-                 resident.anonymous_kb, resident.file_kb, resident.threads, heap.uordblks, heap.hblkhd, heap.arena,
-                 answer);
+    const zav_bench::ProcessMemory memory = zav_bench::ReadProcessMemory();
+    samples.push_back(memory);
+    std::fprintf(csv, "%ld,%.3f,", opening, seconds());
+    zav_bench::WriteProcessMemory(csv, memory);
+    std::fprintf(csv, ",%d\n", answer);
     std::fflush(csv);  // a soak stopped early still leaves whole lines
   }
   user.Stop();
   std::fclose(csv);
+  zav_bench::PrintGrowthByHalves(stdout, samples, "opening");
   owner.DestroyWindow();
   Zav::ui::StopToolkit();
   return 0;

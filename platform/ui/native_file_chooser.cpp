@@ -9,6 +9,7 @@
 
 #include "platform/mfc/file_dialog.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/file_chooser_style.h"
 #include "platform/ui/keyboard_policy.h"
 #include "platform/ui/modal_owner.h"
 #include "platform/ui/native_modal_loop.h"
@@ -34,6 +35,8 @@ std::optional<std::string> ChooseNatively(const Zav::platform::FileChoiceRequest
   // it ends that window has the keyboard again with the focus it had.
   const HWND focus = ::GetFocus();
   const HWND owner = ModalOwnerFor(request.owner);
+  // Its colours change without transitions, so that the icons it recolours stay few.
+  StyleFileChoosers();
   // The chooser never changes the process's current folder (OFN_NOCHANGEDIR is the rule here).
   wxFileDialog chooser(owner != nullptr ? WxWindowOf(owner) : nullptr, wxString::FromUTF8(request.title.c_str()),
                        wxString::FromUTF8(request.folder.c_str()), wxString::FromUTF8(request.file_name.c_str()),

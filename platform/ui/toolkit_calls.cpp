@@ -126,6 +126,12 @@ const ToolkitCalls& Toolkit() {
     LookUp(found.scrolled_window_type, "gtk_scrolled_window_get_type");
     LookUp(found.set_overlay_scrolling, "gtk_scrolled_window_set_overlay_scrolling");
     LookUp(found.get_overlay_scrolling, "gtk_scrolled_window_get_overlay_scrolling");
+    LookUp(found.object_unref, "g_object_unref");
+    LookUp(found.default_screen, "gdk_screen_get_default");
+    LookUp(found.css_provider_new, "gtk_css_provider_new");
+    LookUp(found.css_provider_load, "gtk_css_provider_load_from_data");
+    LookUp(found.add_screen_style, "gtk_style_context_add_provider_for_screen");
+    LookUp(found.error_free, "g_error_free");
     return found;
   }();
   return calls;

@@ -101,6 +101,16 @@ struct ToolkitCalls {
   unsigned long (*scrolled_window_type)() = nullptr;
   void (*set_overlay_scrolling)(void* scrolled_window, int overlay) = nullptr;
   int (*get_overlay_scrolling)(void* scrolled_window) = nullptr;
+  void (*object_unref)(void* object) = nullptr;
+  // Style sheets (GtkCssProvider*) over every widget of a screen (GdkScreen*):
+  // the default screen, a new sheet, its rules from text (NUL-terminated with
+  // `length` -1; false with `*error` a GError* the caller frees on a rule the
+  // toolkit cannot read) and the sheet added to the screen at `priority`.
+  void* (*default_screen)() = nullptr;
+  void* (*css_provider_new)() = nullptr;
+  int (*css_provider_load)(void* provider, const char* data, long length, void** error) = nullptr;
+  void (*add_screen_style)(void* screen, void* provider, unsigned priority) = nullptr;
+  void (*error_free)(void* error) = nullptr;
 };
 
 // The calls, looked up at the first use.
@@ -132,5 +142,7 @@ class ToolkitTrap {
 inline constexpr int kGdkWindowTypeHintDialog = 1;
 // GTK_WINDOW_POPUP.
 inline constexpr int kGtkWindowPopup = 1;
+// GTK_STYLE_PROVIDER_PRIORITY_APPLICATION: above the theme, below the user's own style sheet.
+inline constexpr unsigned kGtkStylePriorityApplication = 600;
 
 }  // namespace Zav::ui

@@ -8,7 +8,7 @@
 //   file_chooser_soak --csv FILE (--minutes M | --openings N) [--folder DIR]
 //
 // The columns: opening, seconds since the first, resident kB (all,
-// anonymous, file-backed), threads, heap bytes in use, in mmapped blocks and
+// anonymous, file-backed, shared memory), threads, heap bytes in use, in mmapped blocks and
 // in the arenas, and the file dialog's answer (IDCANCEL each time).
 #include <wx/filedlg.h>
 #include <wx/timer.h>

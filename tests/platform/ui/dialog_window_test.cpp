@@ -3,6 +3,7 @@
 // owner-drawn combos and custom-class controls drawn by the raster (compared
 // with the X server's pixels), the modal loop ended by the user, help and
 // colour changes.
+#include <dlfcn.h>
 #include <glib-object.h>
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -1137,6 +1138,180 @@ TEST_F(WindowedDialogs, EveryChooserIsFinalizedWhenItsFileDialogEnds) {
   EXPECT_TRUE(WaitUntil([&] { return wxTopLevelWindows.GetCount() == windows_before; }))
       << wxTopLevelWindows.GetCount() - windows_before << " top-level windows left behind";
   Zav::platform::set_file_chooser_hook(nullptr);
+}
+
+// The toolkit's calls the colour check below makes, looked up in the process.
+struct StyleCalls {
+  void (*forall)(void* container, void (*callback)(void* widget, void* data), void* data) = nullptr;
+  GType (*container_type)() = nullptr;
+  GType (*button_type)() = nullptr;
+  GType (*chooser_widget_type)() = nullptr;
+  int (*mapped)(void* widget) = nullptr;
+  void* (*style_context)(void* widget) = nullptr;
+  int (*state)(void* context) = nullptr;
+  void (*color)(void* context, int state, double* rgba) = nullptr;  // a GdkRGBA: four doubles
+  void (*set_state)(void* widget, int flags, int clear) = nullptr;
+  void (*unset_state)(void* widget, int flags) = nullptr;
+  void (*queue_draw)(void* widget) = nullptr;
+  void* (*frame_clock)(void* widget) = nullptr;
+  long long (*frame_time)(void* clock) = nullptr;  // microseconds
+
+  StyleCalls() {
+    LookUp(forall, "gtk_container_forall");
+    LookUp(container_type, "gtk_container_get_type");
+    LookUp(button_type, "gtk_button_get_type");
+    LookUp(chooser_widget_type, "gtk_file_chooser_widget_get_type");
+    LookUp(mapped, "gtk_widget_get_mapped");
+    LookUp(style_context, "gtk_widget_get_style_context");
+    LookUp(state, "gtk_style_context_get_state");
+    LookUp(color, "gtk_style_context_get_color");
+    LookUp(set_state, "gtk_widget_set_state_flags");
+    LookUp(unset_state, "gtk_widget_unset_state_flags");
+    LookUp(queue_draw, "gtk_widget_queue_draw");
+    LookUp(frame_clock, "gtk_widget_get_frame_clock");
+    LookUp(frame_time, "gdk_frame_clock_get_frame_time");
+  }
+  bool found() const {
+    return forall && container_type && button_type && chooser_widget_type && mapped && style_context && state &&
+           color && set_state && unset_state && queue_draw && frame_clock && frame_time;
+  }
+  bool Is(void* widget, GType type) const { return G_TYPE_CHECK_INSTANCE_TYPE(widget, type); }
+  // The first widget under `top` (itself included), depth first, of `type`
+  // and mapped.
+  void* FindMapped(void* top, GType type) const {
+    if (Is(top, type) && mapped(top) != 0) return top;
+    if (!Is(top, container_type())) return nullptr;
+    struct Search {
+      const StyleCalls* calls;
+      GType type;
+      void* found;
+    } search{this, type, nullptr};
+    forall(
+        top,
+        [](void* child, void* data) {
+          auto* s = static_cast<Search*>(data);
+          if (s->found == nullptr) s->found = s->calls->FindMapped(child, s->type);
+        },
+        &search);
+    return search.found;
+  }
+  // The widget's colour in its state now, as it is drawn at its frame time.
+  void ColourOf(void* widget, double* rgba) const {
+    void* context = style_context(widget);
+    color(context, state(context), rgba);
+  }
+  // The widget's frame time (0 while it has no frame clock).
+  long long FrameTime(void* widget) const {
+    void* clock = frame_clock(widget);
+    return clock != nullptr ? frame_time(clock) : 0;
+  }
+
+ private:
+  template <typename F>
+  static void LookUp(F& call, const char* name) {
+    call = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  }
+};
+
+constexpr int kGtkStateBackdrop = 1 << 6;
+
+// A GdkRGBA.
+struct Colour {
+  double rgba[4] = {};
+  bool operator==(const Colour& other) const {
+    for (int i = 0; i < 4; ++i) {
+      if (rgba[i] != other.rgba[i]) return false;
+    }
+    return true;
+  }
+};
+
+void PrintTo(const Colour& colour, std::ostream* out) {
+  *out << "rgba(" << colour.rgba[0] << ", " << colour.rgba[1] << ", " << colour.rgba[2] << ", " << colour.rgba[3]
+       << ")";
+}
+
+// The toolkit recolours the chooser's icons for every colour they are drawn
+// in and keeps each recolouring while its icon theme keeps the icon: a
+// transition's in-between colours, met anew at each change of state (the
+// chooser's window losing the keyboard and taking it back, the pointer over
+// a button), would pile up opening after opening. A button inside the
+// chooser has the colour of its new state at once when its state changes:
+// the colour right after the change is the colour of that state a second of
+// frames later (longer than a theme's transitions), the window drawn.
+TEST_F(WindowedDialogs, AButtonInsideTheChooserTakesItsNewColourAtOnce) {
+  const StyleCalls gtk;
+  if (!gtk.found()) GTEST_SKIP() << "the toolkit is not GTK 3";
+  ::setenv("GSETTINGS_BACKEND", "memory", 0);
+  zav_test::TempFolder folder;
+  { std::ofstream(folder.Path("a.clr")) << "0 0 0\n"; }
+  Zav::ui::InstallNativeFileChooser();
+  constexpr long long kSettledUs = 1000000;
+  void* button = nullptr;
+  bool checked = false;
+  int state = 0;
+  int now = 0;
+  long long changed_at = 0;
+  Colour before;
+  Colour at_once;
+  Colour settled;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(10000));
+  wxTimer user;
+  user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    wxFileDialog* chooser = Zav::ui::OpenFileChooser();
+    if (chooser == nullptr || checked || chooser->GetHandle() == nullptr) return;
+    if (std::chrono::steady_clock::now() > limit) {
+      chooser->EndModal(wxID_CANCEL);
+      return;
+    }
+    if (button == nullptr) {
+      void* widget = gtk.FindMapped(chooser->GetHandle(), gtk.chooser_widget_type());
+      button = widget != nullptr ? gtk.FindMapped(widget, gtk.button_type()) : nullptr;
+      if (button == nullptr || gtk.FrameTime(button) == 0) {  // not on screen yet
+        button = nullptr;
+        return;
+      }
+      g_object_ref(button);  // kept while it is watched, should the chooser replace it
+      state = gtk.state(gtk.style_context(button));
+      gtk.ColourOf(button, before.rgba);
+      if ((state & kGtkStateBackdrop) == 0) {
+        gtk.set_state(button, kGtkStateBackdrop, 0);
+      } else {
+        gtk.unset_state(button, kGtkStateBackdrop);
+      }
+      now = gtk.state(gtk.style_context(button));
+      gtk.ColourOf(button, at_once.rgba);
+      changed_at = gtk.FrameTime(button);
+    }
+    // Frames go on while the window is drawn again and again.
+    gtk.queue_draw(button);
+    if (gtk.FrameTime(button) - changed_at < kSettledUs) return;
+    // In the state it was changed to (the toolkit may have changed others
+    // since, as a button that can no longer be used).
+    gtk.color(gtk.style_context(button), now, settled.rgba);
+    if ((state & kGtkStateBackdrop) == 0) {
+      gtk.unset_state(button, kGtkStateBackdrop);
+    } else {
+      gtk.set_state(button, kGtkStateBackdrop, 0);
+    }
+    checked = true;
+    chooser->EndModal(wxID_CANCEL);
+  });
+  user.Start(20);
+  const std::string start =
+      Zav::platform::ToWindowsPath(std::filesystem::path(folder.Path("a.clr")).parent_path().string());
+  CFileDialog dialog(TRUE, "clr", "a.clr", OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST,
+                     "Colour maps (*.clr)|*.clr||");
+  dialog.m_ofn.lpstrInitialDir = start.c_str();
+  const INT_PTR answer = dialog.DoModal();
+  user.Stop();
+  if (button != nullptr) g_object_unref(button);
+  Zav::platform::set_file_chooser_hook(nullptr);
+  ASSERT_TRUE(checked) << "no button of the chooser came on screen, or its frames stopped";
+  EXPECT_EQ(IDCANCEL, answer);
+  ASSERT_EQ(state ^ kGtkStateBackdrop, now) << "the button's state flags did not change as set";
+  if (settled == before) GTEST_SKIP() << "the theme gives a backdrop button no colour of its own";
+  EXPECT_EQ(settled, at_once) << "the button's colour went on changing after its state changed";
 }
 
 }  // namespace

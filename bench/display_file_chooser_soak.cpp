@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bench/process_memory.h"
+#include "bench/soak_options.h"
 #include "display/app/dia_system_properties.h"
 #include "display/app/marivane/main_frame.h"
 #include "display/app/marivane/marivane_app.h"
@@ -51,35 +52,6 @@
 namespace {
 
 constexpr UINT kSystemPropertiesCommand = 32780;  // Select > Echosounders...
-
-struct Options {
-  std::string csv;
-  double minutes = 0;
-  long openings = 0;
-  std::string folder;
-  bool reopen = false;
-};
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string name = argv[i];
-    const char* value = argv[i + 1];
-    if (name == "--csv") {
-      options.csv = value;
-    } else if (name == "--minutes") {
-      options.minutes = std::atof(value);
-    } else if (name == "--openings") {
-      options.openings = std::atol(value);
-    } else if (name == "--folder") {
-      options.folder = value;
-    } else if (name == "--reopen") {
-      options.reopen = std::atoi(value) != 0;
-    } else {
-      return false;
-    }
-  }
-  return !options.csv.empty() && (options.minutes > 0 || options.openings > 0);
-}
 
 // The program's document, frame and view from its template, without the
 // controller link (and so without the worker) the full start needs.
@@ -202,7 +174,7 @@ class ChooserUser : public wxTimer {
 void Pump(int milliseconds) { Zav::ui::RunToolkitUntil([](void*) { return false; }, nullptr, milliseconds); }
 
 struct Soak {
-  Options options;
+  zav_bench::SoakOptions options;
   std::FILE* csv = nullptr;
   ChooserUser* user = nullptr;
   HWND owner = nullptr;
@@ -237,8 +209,8 @@ struct Soak {
 
 int main(int argc, char** argv) {
   Soak soak;
-  Options& options = soak.options;
-  if (!ParseOptions(argc, argv, options)) {
+  zav_bench::SoakOptions& options = soak.options;
+  if (!zav_bench::ParseSoakOptions(argc, argv, options, true)) {
     std::fprintf(stderr,
                  "usage: display_file_chooser_soak --csv FILE (--minutes M | --openings N) [--folder DIR] "
                  "[--reopen 0|1]\n");

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/process_memory.h"
+#include "bench/soak_options.h"
 #include "platform/mfc/file_dialog.h"
 #include "platform/mfc/wnd.h"
 #include "platform/ui/dialog_host.h"
@@ -29,32 +30,6 @@
 #include "platform/win32/path_mapping.h"
 
 namespace {
-
-struct Options {
-  std::string csv;
-  double minutes = 0;
-  long openings = 0;
-  std::string folder;
-};
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string name = argv[i];
-    const char* value = argv[i + 1];
-    if (name == "--csv") {
-      options.csv = value;
-    } else if (name == "--minutes") {
-      options.minutes = std::atof(value);
-    } else if (name == "--openings") {
-      options.openings = std::atol(value);
-    } else if (name == "--folder") {
-      options.folder = value;
-    } else {
-      return false;
-    }
-  }
-  return !options.csv.empty() && (options.minutes > 0 || options.openings > 0);
-}
 
 // Ends the chooser with Cancel on the first tick after it is mapped.
 class User : public wxTimer {
@@ -72,8 +47,8 @@ class User : public wxTimer {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  if (!ParseOptions(argc, argv, options)) {
+  zav_bench::SoakOptions options;
+  if (!zav_bench::ParseSoakOptions(argc, argv, options, false)) {
     std::fprintf(stderr,
                  "usage: file_chooser_soak --csv FILE (--minutes M | --openings N) [--folder DIR]\n");
     return 2;

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/gdi/cairo_paint.h"
@@ -97,6 +98,11 @@ struct Native {
   wxRect asked_place;
   std::unique_ptr<wxTimer> place_check;
   std::chrono::steady_clock::time_point place_check_until;
+  // Where the toolkit had the frame when its corner was asked again: the
+  // toolkit learns the move only from the manager's answer, which a busy
+  // manager sends late, so until its place changes the frame is where it
+  // was asked (as a move the program itself asked for is at once).
+  std::optional<wxPoint> corner_asked_from;
   // A child's borders (WM_NCCALCSIZE): its image is the whole window, the
   // client lies inside them.
   RECT insets{0, 0, 0, 0};
@@ -687,6 +693,7 @@ void WxWindowSystem::CheckPlace(HWND handle) {
         return;
       }
       if (placed.GetPosition() != native->asked_place.GetPosition()) {
+        native->corner_asked_from = native->window->GetPosition();
         MoveFrameCorner(*native->frame, native->asked_place.x, native->asked_place.y);
       }
       break;
@@ -903,7 +910,10 @@ BOOL WxWindowSystem::SetPosition(HWND window, int x, int y, int cx, int cy, UINT
   if (ncx != now.width || ncy != now.height) native->frame_dirty = true;
   native->announced = {nx, ny, nx + ncx, ny + ncy};
   native->announced_once = true;
-  if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) native->window->SetSize(nx + offset.x, ny + offset.y, ncx, ncy);
+  if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
+    native->corner_asked_from.reset();
+    native->window->SetSize(nx + offset.x, ny + offset.y, ncx, ncy);
+  }
   if (native->frame != nullptr && !(flags & SWP_NOMOVE)) {
     native->place_asked = true;
     native->asked_place = wxRect(nx, ny, ncx, ncy);
@@ -918,7 +928,14 @@ BOOL WxWindowSystem::SetPosition(HWND window, int x, int y, int cx, int cy, UINT
 BOOL WxWindowSystem::WindowRect(HWND window, RECT& rect) {
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
-  const wxRect r = native->frame != nullptr ? native->window->GetRect() : native->window->GetScreenRect();
+  wxRect r = native->frame != nullptr ? native->window->GetRect() : native->window->GetScreenRect();
+  if (native->corner_asked_from) {
+    if (r.GetPosition() == *native->corner_asked_from) {
+      r.SetPosition(native->asked_place.GetPosition());
+    } else {
+      native->corner_asked_from.reset();
+    }
+  }
   rect = {r.x, r.y, r.x + r.width, r.y + r.height};
   return TRUE;
 }

@@ -156,6 +156,12 @@ bool CIpcBuffer::TakeLockUntilStopped(DWORD timeoutMs)
 
 CString CIpcBuffer::DescribeLockHolders() const
 {
+    // A time-out in the wait for the data segment's creation mutex: whoever
+    // keeps that mutex held this lock up, not the lock's holders.
+    if (m_lockStatus == LOCK_TIMED_OUT && !m_buffer.GetTimedOutMutex().empty()) {
+        return CString(("the process that keeps its data segment's creation mutex " + m_buffer.GetTimedOutMutex())
+                           .c_str());
+    }
     const std::vector<std::uint32_t> holders = m_buffer.GetRecordedLockHolders();
     if (holders.empty()) {
         return CString("no process on record");

@@ -88,7 +88,9 @@ public:
     // writer stopped this way may let readers in between them.
     void SetLockWaitStop(std::function<bool()> stopped) { m_stopped = std::move(stopped); }
     // The holders the lock's record names, for a message: "process 12",
-    // "processes 12, 34", or "no process on record".
+    // "processes 12, 34", or "no process on record"; after a time-out in the
+    // wait for the data segment's creation mutex, "the process that keeps its
+    // data segment's creation mutex <mutex>".
     CString DescribeLockHolders() const;
     // After LOCK_BROKEN: "the lock's count mutex <name>_MUX1 was found broken
     // (shrunk by another process)", naming the object; empty otherwise.

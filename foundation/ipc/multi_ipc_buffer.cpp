@@ -84,7 +84,11 @@ MultiIPCBuffer::MultiIPCBuffer(const std::string& name) : ResizableIPCBuffer(nam
     // Bounded: a process that keeps the lock must not wedge every opener.
     if (!ResizableIPCBuffer::LockExclusive(kOpenLockTimeoutMs))
         throw std::runtime_error("IPCBuffer: Could not lock " + name + " within " +
-                                 std::to_string(kOpenLockTimeoutMs) + " ms");
+                                 std::to_string(kOpenLockTimeoutMs) + " ms" +
+                                 (GetTimedOutMutex().empty()
+                                      ? std::string()
+                                      : ": its data segment's creation mutex " + GetTimedOutMutex() +
+                                            " was kept by another process"));
     ConstructionLock unlock(*this);
     if (GetSize() != 0) {
         header_ = LoadLayout() ? DataView() : nullptr;
@@ -271,6 +275,13 @@ bool MultiIPCBuffer::LockAndLoad(Take take, bool exclusive)
         layout_ = Layout{};
         handedOut_ = kNoBlock;
         throw;
+    }
+    if (!locked && DataView() == nullptr) {
+        // Refused after the old view went (the new one's creation mutex was
+        // kept past the bound): nothing to reach until a lock maps one.
+        header_ = nullptr;
+        layout_ = Layout{};
+        handedOut_ = kNoBlock;
     }
     return AcceptLock(locked, exclusive);
 }

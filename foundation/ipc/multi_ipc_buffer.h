@@ -60,7 +60,9 @@ public:
     // ---- Locking --------------------------------------------------------
     // Take the lock (milliseconds, INFINITE = no limit), switch to the current
     // data segment and check its header and descriptors against the mapped
-    // size. false on time-out (nothing held, mapping as it was) and, for a
+    // size. false on time-out (nothing held, mapping as it was; when the
+    // time-out passed waiting for the new data segment's creation mutex,
+    // GetTimedOutMutex, no block can be reached until a lock succeeds) and, for a
     // shared lock, when the layout does not fit the mapping (the lock is
     // released again and no block can be reached until a lock succeeds).
     //

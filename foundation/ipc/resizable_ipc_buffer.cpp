@@ -297,6 +297,7 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
 {
     refusal_ = LockRefusal::kNone;
     brokenObject_.clear();
+    timedOutMutex_.clear();
     // An object met broken is opened again by its name; one that stays
     // broken is refused at once: its view reads zeros and its waits fail, so
     // neither the lock nor the generation can be had through it. (A mutex or
@@ -329,6 +330,13 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
     }
     try {
         Remap(generation, size, timeoutMs);
+    } catch (const SharedMemorySegment::CreationTimeout& error) {
+        // A bounded wait that ran out, like the lock's own: no fault of
+        // this process, and the next lock tries the mapping again.
+        ResizableIPCBuffer::Unlock();
+        refusal_ = LockRefusal::kTimedOut;
+        timedOutMutex_ = error.mutex();
+        return false;
     } catch (...) {
         ResizableIPCBuffer::Unlock();
         throw;

@@ -71,9 +71,12 @@ public:
     // when one of the buffer's objects was found broken: another process
     // shrank the management segment or one of the lock's objects
     // (kBroken, GetBrokenObject names it); an object met broken is first
-    // opened again by its name and used when it is whole there. When the current data segment
-    // cannot be opened (its creation mutex is awaited at most `timeoutMs`)
-    // the lock is released and the std::exception passes on.
+    // opened again by its name and used when it is whole there. The current
+    // data segment's creation mutex is awaited at most `timeoutMs`: one that
+    // another process keeps longer refuses the lock as its time-out does
+    // (kTimedOut, GetTimedOutMutex names the mutex), with the lock released
+    // and no data segment mapped. When the segment cannot be opened for
+    // another reason the lock is released and the std::exception passes on.
     bool LockExclusive(DWORD timeoutMs) override;
     bool LockShared(DWORD timeoutMs) override;
     // Releases the shared hold, else the exclusive one; false when this object
@@ -87,6 +90,10 @@ public:
         kBroken,   // an object of the buffer was found broken (GetBrokenObject)
     };
     LockRefusal GetLockRefusal() const { return refusal_; }
+    // The creation mutex of the data segment that another process kept past
+    // the last lock's bound; empty when that lock's time-out, if any, passed
+    // in the lock's own waits.
+    const std::string& GetTimedOutMutex() const { return timedOutMutex_; }
     // The object the last lock found broken, by kind and name ("the lock's
     // count mutex zt12_6_MUX1"); empty unless GetLockRefusal is kBroken.
     const std::string& GetBrokenObject() const { return brokenObject_; }
@@ -159,7 +166,7 @@ private:
     // generation, and at its close.
     void RemoveDeadGenerations() const;
     // Takes the lock by `take` and remaps; releases the lock again when the
-    // remap throws.
+    // remap fails.
     template <typename Take>
     bool LockAndRemap(Take take, DWORD timeoutMs);
     // name + "_" + generation in decimal.
@@ -175,6 +182,7 @@ private:
     std::uint32_t sizeAtLock_ = 0;
     LockRefusal refusal_ = LockRefusal::kNone;
     std::string brokenObject_;
+    std::string timedOutMutex_;
     // Whether the management segment's reopen, or its staying broken, has
     // been said in the log (each once).
     bool managementSaidBroken_ = false;

@@ -52,6 +52,8 @@ class CreationLock {
   CreationLock& operator=(const CreationLock&) = delete;
 
   bool held() const { return held_; }
+  bool timed_out() const { return timed_out_; }
+  const std::string& name() const { return name_; }
   // Why it is not held, for the error: empty, or that its bound passed.
   std::string why() const {
     return timed_out_ ? ": its creation mutex " + name_ + " was not obtained within " + std::to_string(bound_) + " ms"
@@ -78,6 +80,8 @@ SharedMemorySegment::SharedMemorySegment(const std::string& name, std::uint64_t 
                                          DWORD creation_timeout_ms) {
   const CreationLock creation(name, creation_timeout_ms);
   // Without the creation mutex a half-initialised segment could be seen.
+  if (creation.timed_out())
+    throw CreationTimeout("Could not create shared memory: " + name + creation.why(), creation.name());
   if (!creation.held()) throw std::runtime_error("Could not create shared memory: " + name + creation.why());
   if (size == 0) return;
 

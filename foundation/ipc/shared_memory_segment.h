@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/win32/shared_mapping_registry.h"
 #include "platform/win32/types.h"
@@ -23,6 +25,19 @@ class SharedMemorySegment {
   // lasted so long.
   static constexpr DWORD kLongCreationWaitMs = 2000;
 
+  // The error when another process kept the creation mutex past the bound:
+  // a wait that ran out, which a bounded lock answers as its time-out.
+  class CreationTimeout : public std::runtime_error {
+   public:
+    CreationTimeout(const std::string& what, std::string mutex)
+        : std::runtime_error(what), mutex_(std::move(mutex)) {}
+    // The creation mutex's name.
+    const std::string& mutex() const { return mutex_; }
+
+   private:
+    std::string mutex_;
+  };
+
   // Creates or opens the segment `name` and maps all of it. Segments of one
   // name are created and opened one at a time under the named mutex `name`
   // followed by "CTOR_MUX", so nobody sees a new segment uninitialised.
@@ -37,9 +52,9 @@ class SharedMemorySegment {
   // Throws std::runtime_error "Could not create shared memory: " + name when
   // the mapping cannot be had, the same followed by ": its creation mutex
   // <name>CTOR_MUX was not obtained within <ms> ms" when another process
-  // kept that mutex past the bound, and "Could not create view of shared
-  // memory: " + name when it cannot be mapped; the creation mutex is
-  // released first.
+  // kept that mutex past the bound (as CreationTimeout), and "Could not
+  // create view of shared memory: " + name when it cannot be mapped; the
+  // creation mutex is released first.
   SharedMemorySegment(const std::string& name, std::uint64_t size, const void* initial_contents,
                       DWORD creation_timeout_ms = kCreationTimeoutMs);
   // Unmaps the view and closes the mapping when there are any. The last

@@ -3,10 +3,9 @@
 // process id the peer writes into the lock's holder record without taking
 // the lock (so that a writer's release leaves the lock taken) costs a
 // bounded wait too, naming that id; a long wait is logged when it has lasted
-// and again when it ends, and a stop question ends it early; a creation
-// mutex a peer keeps ends a lock within its bound, naming the mutex; and a
-// reader of a buffer whose header a peer
-// overwrote is told the layout is lost, a writer holds it to rebuild.
+// and again when it ends, and a stop question ends it early; and a creation
+// mutex a peer keeps refuses a lock within its bound as a time-out, naming
+// the mutex.
 #include "foundation/ipc/ipc_buffer.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -290,52 +290,109 @@ TEST(BoundedLock, AShortWaitIsNotLogged)
     EXPECT_EQ(0, peer.Wait());
 }
 
-// A peer that publishes the next generation of a buffer and keeps that
-// generation's creation mutex (here another thread of this process, which
-// owns it as another process would) never wedges a lock: the reader's lock
-// gives up within its own bound, naming the mutex, and holds nothing.
-TEST(BoundedLock, ACreationMutexAPeerKeepsEndsTheLockWithinItsBoundNamingIt)
+// Takes the named mutex args[0] (waiting at most 10 s), says "held" and
+// keeps it until "go"; ends with 1 when it was not had.
+ZAV_TEST_HELPER(creation_mutex_keeper)
+{
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, args.at(0).c_str());
+    if (mutex == nullptr) {
+        return 1;
+    }
+    const DWORD taken = WaitForSingleObject(mutex, 10000);
+    if (taken != WAIT_OBJECT_0 && taken != WAIT_ABANDONED) {
+        CloseHandle(mutex);
+        return 1;
+    }
+    zav_test::HelperSay("held");
+    zav_test::HelperHear();
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    return 0;
+}
+
+// A peer process that keeps the creation mutex of a buffer's next data
+// segment never wedges a lock and never throws out of it: every bounded lock
+// entry gives up within its own bound as its time-out does, holding nothing,
+// the mutex named where the holders would be; once the peer lets go the
+// next lock maps the new segment and sees the table added.
+TEST(BoundedLock, ACreationMutexAPeerKeepsRefusesTheLockAsATimeOutNamingIt)
 {
     const std::string name = zav_test::UniqueName("ctormutex");
     const auto owner = MakeTable(name);
     ASSERT_NE(nullptr, owner);
+    // Each entry maps the first generation before the change.
     CIpcBuffer reader(CString(name.c_str()), 0);
+    CIpcBuffer writer(CString(name.c_str()), CIpcBuffer::kWriterMode);
+    Zav::MultiIPCBuffer sharedBuffer(name);
+    Zav::MultiIPCBuffer exclusiveBuffer(name);
     ASSERT_TRUE(reader.Lock(Limit(10000)));
-    const std::uint32_t next = reader.m_buffer.GetGeneration() + 1;
     reader.m_buffer.Unlock();
+    ASSERT_TRUE(writer.Lock(Limit(10000)));
+    writer.m_buffer.Unlock();
+    ASSERT_TRUE(owner->Lock(Limit(10000)));
+    const std::uint32_t first = owner->m_buffer.GetGeneration();
+    const int id = 2;
+    const UINT size = 40;
+    owner->CreateTables(1, &id, &size, &size);
+    const std::uint32_t next = owner->m_buffer.GetGeneration();
+    owner->m_buffer.Unlock();
+    ASSERT_NE(first, next);
     const std::string mutexName = name + "_" + std::to_string(next) + Zav::SharedMemorySegment::kCreationMutexSuffix;
-    HANDLE mutex = CreateMutexA(nullptr, TRUE, mutexName.c_str());
-    ASSERT_NE(nullptr, mutex);
-    {
-        Zav::SharedMemorySegment management(name + "_MNGT", Zav::IpcLayout::kManagementSize, nullptr);
-        Zav::IpcLayout::Management::kGeneration.Write(management.GetData(), next);
-    }
-    std::atomic<bool> ended{false};
-    std::string error;
-    bool locked = true;
-    std::thread wait([&] {
+    zav_test::HelperProcess peer("creation_mutex_keeper", {mutexName});
+    ASSERT_TRUE(peer.WaitForLine("held"));
+
+    struct Entry {
+        const char* what;
+        std::function<bool()> lock;
+        Zav::MultiIPCBuffer& buffer;
+    };
+    const Entry entries[] = {
+        {"CIpcBuffer reader", [&] { return reader.Lock(200); }, reader.m_buffer},
+        {"CIpcBuffer writer", [&] { return writer.Lock(200); }, writer.m_buffer},
+        {"MultiIPCBuffer::LockShared", [&] { return sharedBuffer.LockShared(200); }, sharedBuffer},
+        {"MultiIPCBuffer::LockExclusive", [&] { return exclusiveBuffer.LockExclusive(200); }, exclusiveBuffer},
+    };
+    for (const Entry& e : entries) {
+        bool locked = true;
+        std::string error;
+        const auto start = Clock::now();
         try {
-            locked = reader.Lock(200);
-        } catch (const std::exception& e) {
-            locked = false;
-            error = e.what();
+            locked = e.lock();
+        } catch (const std::exception& thrown) {
+            error = thrown.what();
         }
-        ended = true;
-    });
-    const auto limit = Clock::now() + std::chrono::milliseconds(Limit(30000));
-    while (!ended && Clock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        EXPECT_EQ("", error) << e.what;
+        EXPECT_FALSE(locked) << e.what;
+        EXPECT_FALSE(e.buffer.IsLocked()) << e.what;
+        EXPECT_EQ(Zav::ResizableIPCBuffer::LockRefusal::kTimedOut, e.buffer.GetLockRefusal()) << e.what;
+        EXPECT_EQ(mutexName, e.buffer.GetTimedOutMutex()) << e.what;
+        EXPECT_FALSE(e.buffer.ContentsLost()) << e.what;
+        // Nothing of the old view is handed out meanwhile.
+        EXPECT_EQ(0u, e.buffer.GetBlockCount()) << e.what;
+        EXPECT_GE(waited, 150) << e.what;
+        EXPECT_LT(waited, Limit(10000)) << e.what;
     }
-    const bool endedWhileHeld = ended;
-    // Let go in any case, so that a wait without a bound ends too.
-    ReleaseMutex(mutex);
-    wait.join();
-    CloseHandle(mutex);
-    EXPECT_TRUE(endedWhileHeld) << "the lock still waited for the creation mutex";
-    EXPECT_FALSE(locked);
-    EXPECT_FALSE(reader.m_buffer.IsLocked());
-    EXPECT_NE(std::string::npos, error.find("its creation mutex " + mutexName + " was not obtained within 200 ms"))
-        << error;
+    EXPECT_EQ(CIpcBuffer::LOCK_TIMED_OUT, reader.GetLockStatus());
+    EXPECT_EQ("the process that keeps its data segment's creation mutex " + mutexName,
+              std::string(reader.DescribeLockHolders().GetString()));
+
+    peer.Send("go");
+    EXPECT_EQ(0, peer.Wait());
+    ASSERT_TRUE(reader.Lock(Limit(10000))) << "status " << reader.GetLockStatus();
+    EXPECT_EQ(2u, reader.m_buffer.GetBlockCount());
+    EXPECT_EQ("", reader.m_buffer.GetTimedOutMutex());
+    reader.m_buffer.Unlock();
+    ASSERT_TRUE(writer.Lock(Limit(10000))) << "status " << writer.GetLockStatus();
+    EXPECT_EQ(2u, writer.m_buffer.GetBlockCount());
+    writer.m_buffer.Unlock();
+    for (Zav::MultiIPCBuffer* buffer : {&sharedBuffer, &exclusiveBuffer}) {
+        const bool locked =
+            buffer == &sharedBuffer ? buffer->LockShared(Limit(10000)) : buffer->LockExclusive(Limit(10000));
+        ASSERT_TRUE(locked);
+        EXPECT_EQ(2u, buffer->GetBlockCount());
+        buffer->Unlock();
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // included, gives back what was taken.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "display/framework/dsp_fault_log.h"
@@ -89,12 +90,19 @@ private:
             return Zav::MultiIPCBuffer::DescribeLayoutFault(buffer.m_buffer.GetLayoutFault());
         }
     }
-    // The reason with the holders the lock's record names.
+    // The reason with the holders the lock's record names, or the block
+    // whose records are longer than the reader decodes.
     static std::string Why(const CIpcBuffer& buffer)
     {
         std::string why = Reason(buffer);
         if (buffer.GetLockStatus() == CIpcBuffer::LOCK_TIMED_OUT) {
             why += ", held by " + std::string(buffer.DescribeLockHolders().GetString());
+        } else if (buffer.GetLockStatus() == CIpcBuffer::LOCK_CONTENTS_LOST &&
+                   buffer.m_buffer.GetLayoutFault() == Zav::MultiIPCBuffer::LayoutFault::kRecordPastLargest) {
+            const Zav::MultiIPCBuffer::RefusedBlock& block = buffer.m_buffer.GetRefusedBlock();
+            why += ": table " + std::to_string(std::uint64_t{block.index} + 1) + " (id " + std::to_string(block.id) +
+                   ") claims records of " + std::to_string(block.recordSize) + " bytes, the most read being " +
+                   std::to_string(buffer.m_buffer.GetLargestRecordSize());
         }
         return why;
     }

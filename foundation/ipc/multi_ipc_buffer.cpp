@@ -149,10 +149,15 @@ bool MultiIPCBuffer::LoadLayout()
     if (header.blockCount > 0)
         std::memcpy(layout_.blocks.data(), view + kHeaderSize, tableEnd - kHeaderSize);
     const std::uint64_t dataArea = size - tableEnd;
-    for (const IpcBlockDescriptor& d : layout_.blocks) {
+    for (std::uint32_t i = 0; i < header.blockCount; ++i) {
+        const IpcBlockDescriptor& d = layout_.blocks[i];
         const LayoutFault fault = DescriptorFault(d, dataArea);
         if (fault != LayoutFault::kNone)
             return refuse(fault);
+        if (d.recordSize > largestRecordSize_) {
+            refusedBlock_ = RefusedBlock{i, d.id, d.recordSize};
+            return refuse(LayoutFault::kRecordPastLargest);
+        }
     }
     // A shrink met while the table was copied (the copy's touch of a page
     // past the segment's new end) leaves zeros in the copy.
@@ -187,6 +192,8 @@ const char* MultiIPCBuffer::DescribeLayoutFault(LayoutFault fault)
         return "its layout is broken: a block's write index is past its slots";
     case LayoutFault::kRingCountPastSlots:
         return "its layout is broken: a ring block counts more records than its slots";
+    case LayoutFault::kRecordPastLargest:
+        return "its layout is refused: a block's records are longer than this reader decodes";
     case LayoutFault::kRemadeEmpty:
         return "its contents are lost: the data segment was made again, empty";
     }

@@ -97,9 +97,25 @@ public:
         kBlockPastData,      // a block's data end past the data area
         kWriteIndexPastSlots, // a block's write index is not one of its slots
         kRingCountPastSlots, // a ring block counts more records than its slots
+        kRecordPastLargest,  // a block's record size is above SetLargestRecordSize's
         kRemadeEmpty,        // no blocks under a size that belongs to blocks
     };
     LayoutFault GetLayoutFault() const { return layoutFault_; }
+    // The longest record this object's user decodes. A block whose record
+    // size is above it holds nothing that user can read (no slot at all, when
+    // the block is shorter): a lock that finds one refuses the layout as one
+    // that does not fit (kRecordPastLargest), the block in GetRefusedBlock.
+    // kAnyRecordSize (the default) takes every size.
+    static constexpr std::uint32_t kAnyRecordSize = 0xFFFFFFFFu;
+    void SetLargestRecordSize(std::uint32_t bytes) { largestRecordSize_ = bytes; }
+    std::uint32_t GetLargestRecordSize() const { return largestRecordSize_; }
+    // After kRecordPastLargest: the first such block as the lock read it.
+    struct RefusedBlock {
+        std::uint32_t index = 0;
+        std::int32_t id = 0;
+        std::uint32_t recordSize = 0;
+    };
+    const RefusedBlock& GetRefusedBlock() const { return refusedBlock_; }
     // The fault as the end of a sentence about the buffer ("its layout is
     // broken: a block's data end past the data area"); one text per fault,
     // with no value in it, so that a log can tell the faults apart by text.
@@ -291,6 +307,8 @@ private:
     bool contentsLost_ = false;
     LayoutFault layoutFault_ = LayoutFault::kNone;
     bool rebuildFromEmpty_ = false; // under the exclusive lock, until the first AddBlock
+    std::uint32_t largestRecordSize_ = kAnyRecordSize;
+    RefusedBlock refusedBlock_;
 };
 
 }  // namespace Zav

@@ -9,9 +9,10 @@
 //   L bytes       its contents: header, descriptors, block data
 //   then          block operations: kind, a, b (1 + 2 + 2 bytes each)
 // A reader locks shared and reads every descriptor and the newest record of
-// every block; a writer locks exclusive and tries the operations. Neither may
-// reach outside the mapping or crash; a layout that does not fit is refused,
-// lost contents are told.
+// every block; a reader that names the longest record it decodes is refused
+// exactly when a block claims longer ones; a writer locks exclusive and
+// tries the operations. None may reach outside the mapping or crash; a
+// layout that does not fit is refused, lost contents are told.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -33,13 +34,17 @@ using zav_fuzz::shm_tables::Input;
 struct Buffers {
     Buffers()
         : name(zav_fuzz::shm_tables::Marker() + "mlayout"), management(name + "_MNGT", 8, nullptr), reader(name),
-          writer(name)
+          limited(name), writer(name)
     {
+        limited.SetLargestRecordSize(kMlayoutLargestRecord);
         std::atexit(zav_fuzz::shm_tables::RemoveOwnObjects);
     }
+    // The longest record the limited reader decodes.
+    static constexpr std::uint32_t kMlayoutLargestRecord = 4096;
     std::string name;
     Zav::SharedMemorySegment management;
     Zav::MultiIPCBuffer reader;
+    Zav::MultiIPCBuffer limited;
     Zav::MultiIPCBuffer writer;
 };
 
@@ -140,10 +145,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PutU32(management, recordedSize);
     PutU32(management + 4, generation);
 
+    bool longRecord = false;
     if (buffers.reader.LockShared(0)) {
         Check(!buffers.reader.ContentsLost());
         ReadAll(buffers.reader);
+        for (std::uint32_t i = 0; i < buffers.reader.GetBlockCount(); ++i)
+            longRecord = longRecord || buffers.reader.GetRecordSize(i) > Buffers::kMlayoutLargestRecord;
         buffers.reader.Unlock();
+    }
+    if (buffers.limited.LockShared(0)) {
+        Check(!longRecord);
+        for (std::uint32_t i = 0; i < buffers.limited.GetBlockCount(); ++i)
+            Check(buffers.limited.GetRecordSize(i) <= Buffers::kMlayoutLargestRecord);
+        ReadAll(buffers.limited);
+        buffers.limited.Unlock();
+    } else if (buffers.limited.GetLayoutFault() == Zav::MultiIPCBuffer::LayoutFault::kRecordPastLargest) {
+        Check(buffers.limited.GetRefusedBlock().recordSize > Buffers::kMlayoutLargestRecord);
     }
     const std::uint32_t operations = (mode >> 1) & 3;
     if (buffers.writer.LockExclusive(0)) {

@@ -12,7 +12,9 @@
 // whatever a peer writes meanwhile.
 #include "display/app/marivane/worker_thread.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -66,7 +68,26 @@ constexpr std::size_t kMaxBeamRecordSize =
     sizeof(sBeamRecordHead) + static_cast<std::size_t>(kMaxSelectableBeams) * sizeof(sEchoSounderBeamEntry);
 constexpr std::size_t kMaxSamplesRecordSize =
     sizeof(sRawSamplesRecord) + 4 * static_cast<std::size_t>(CWcdPingPainter::kMaxMergedSamples);
+// The longest record of any table the display reads: a data buffer whose
+// layout claims longer records is refused when the lock reads it, so that a
+// table of no usable slot is said rather than passed over in silence.
+constexpr std::size_t kLargestDecodedRecordSize = std::max(kMaxBeamRecordSize, kMaxSamplesRecordSize);
+static_assert(kLargestDecodedRecordSize <= Zav::MultiIPCBuffer::kAnyRecordSize);
 constexpr const char* kNotFinite = "the depth is not a finite number";
+
+// Refused() for a table whose records are longer than the display decodes,
+// with the size and the limit; whether it was refused.
+bool RefusedLonger(const char* what, int obsId, std::uint32_t recordSize, std::size_t largest)
+{
+    if (recordSize <= largest) {
+        return false;
+    }
+    Zav::display::LogFaultOfKind(std::string(what) + ": " + kLongerThanDecoded, QLog::Warning,
+                                 "Display worker: %s record of observation %d refused: %s (%lu bytes, at most %lu)",
+                                 what, obsId, kLongerThanDecoded, static_cast<unsigned long>(recordSize),
+                                 static_cast<unsigned long>(largest));
+    return true;
+}
 
 CZAVTime NowUtc()
 {
@@ -184,6 +205,7 @@ CIpcBuffer* CWorkerThread::FindDataBuffer(const CString& name) const
 void CWorkerThread::OpenDataBuffer(const CString& name)
 {
     auto* buffer = new CIpcBuffer(name, 0);
+    buffer->m_buffer.SetLargestRecordSize(static_cast<std::uint32_t>(kLargestDecodedRecordSize));
     CIpcBuffer* previous = nullptr;
     if (m_DataBuffers.Lookup(name, previous)) {
         delete previous;
@@ -369,6 +391,12 @@ bool CWorkerThread::ReadBeamTable(CIpcBuffer& buffer, int t, int type, sSystemDa
     CMarivaneDoc& doc = *Document();
     const Zav::MultiIPCBuffer& shared = buffer.m_buffer;
     const auto block = static_cast<std::uint32_t>(t - 1);
+    sObsDef* obs = system.pObsDef;
+    const std::uint32_t recordSize = shared.GetRecordSize(block);
+    // Before the slots: records too long for a slot of the block leave it none.
+    if (RefusedLonger("beam", obs->Id, recordSize, kMaxBeamRecordSize)) {
+        return false;
+    }
     const std::uint32_t n = std::min(shared.GetRecordCount(block), shared.GetSlotCount(block));
     if (n == 0) {
         return false;
@@ -382,14 +410,8 @@ bool CWorkerThread::ReadBeamTable(CIpcBuffer& buffer, int t, int type, sSystemDa
         }
         slot = static_cast<std::uint32_t>(latest) - 1;
     }
-    sObsDef* obs = system.pObsDef;
-    const std::uint32_t recordSize = shared.GetRecordSize(block);
     if (recordSize < sizeof(sBeamRecordHead)) {
         Refused("beam", obs->Id, "the table's records are shorter than a beam record");
-        return false;
-    }
-    if (recordSize > kMaxBeamRecordSize) {
-        Refused("beam", obs->Id, kLongerThanDecoded);
         return false;
     }
     const unsigned char* data = CopyRecord(shared, block, slot, recordSize);
@@ -467,16 +489,16 @@ void CWorkerThread::ReadSamplesTable(CIpcBuffer& buffer, int t, sSystemData& sys
     }
     const Zav::MultiIPCBuffer& shared = buffer.m_buffer;
     const auto block = static_cast<std::uint32_t>(t - 1);
+    const std::uint32_t recordSize = shared.GetRecordSize(block);
+    // Before the slots: records too long for a slot of the block leave it none.
+    if (RefusedLonger("water-column", system.pWcdObsDef->Id, recordSize, kMaxSamplesRecordSize)) {
+        return;
+    }
     if (std::min(shared.GetRecordCount(block), shared.GetSlotCount(block)) == 0) {
         return;
     }
-    const std::uint32_t recordSize = shared.GetRecordSize(block);
     if (recordSize < sizeof(sRawSamplesRecord)) {
         Refused("water-column", system.pWcdObsDef->Id, "the table's records are shorter than a samples record");
-        return;
-    }
-    if (recordSize > kMaxSamplesRecordSize) {
-        Refused("water-column", system.pWcdObsDef->Id, kLongerThanDecoded);
         return;
     }
     const unsigned char* data = CopyRecord(shared, block, 0, recordSize);

@@ -457,7 +457,8 @@ TEST(MarivanePings, ARecordThatDoesNotDecodeLeavesNoPingAndIsTriedAgain)
 
 // A table whose record size a peer set far past any record the display
 // decodes: copying it would take that much memory, kept for the worker's
-// life. It is refused like a record too short, before any copy.
+// life. It is refused like a record too short, before any copy, with its
+// size and the most that type is read at.
 TEST(MarivaneRecordSize, ATableOfRecordsLongerThanTheDisplayDecodesIsRefused)
 {
     struct Case {
@@ -466,15 +467,18 @@ TEST(MarivaneRecordSize, ATableOfRecordsLongerThanTheDisplayDecodesIsRefused)
     };
     const Case cases[] = {
         {"beam", "Display worker: beam record of observation 2 refused: the table's records are longer than the "
-                 "display decodes"},
-        {"water-column", "Display worker: water-column record of observation 3 refused: the table's records are "
-                         "longer than the display decodes"},
+                 "display decodes (3145808 bytes, at most 3145760)"},
+        // Longer than any table the display reads: the buffer's layout is refused.
+        {"water-column", " not obtained (its layout is refused: a block's records are longer than this reader "
+                         "decodes: table 3 (id 100) claims records of 4194588 bytes, the most read being 4194584); "
+                         "the read is skipped"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MarivaneFixture f;
         ASSERT_TRUE(f.InitialiseDisplay());
         zav_test::LoggedLines log;
+        std::string line = c.line;
         if (std::string(c.what) == "beam") {
             f.doc->m_SelectedSystems.Find(2)->second.selectedBeam = 5;
             BeamRecordSpec spec;
@@ -492,12 +496,70 @@ TEST(MarivaneRecordSize, ATableOfRecordsLongerThanTheDisplayDecodesIsRefused)
             const std::uint32_t size = 280 + 4 * (1u << 20) + 4;
             const auto bytes = SamplesRecord(1.0, size);
             const int t = f.DataWriter(1).AddTable('d', 1, size);
+            ASSERT_EQ(3, t);
             f.DataWriter(1).SetRecordCount(2, 0);
             ASSERT_TRUE(f.DataWriter(1).WriteRecord(t, 1, bytes.data(), size));
             EXPECT_EQ(0, f.ReadData());
             EXPECT_TRUE(f.System(1).pings.empty());
+            line = "Display: lock of the shared buffer " + f.survey->DataBufferName(1) + line;
         }
-        EXPECT_EQ(std::vector<std::string>{c.line}, log.lines);
+        EXPECT_EQ(std::vector<std::string>{line}, log.lines);
+    }
+}
+
+// A descriptor whose record size leaves its block no slot at all was passed
+// over in silence: one above what its type is read at is said by the
+// table's reader, one above every table the display reads refuses the
+// buffer's layout when the lock reads it, naming the table, the size and
+// the limit. Up to the limits nothing is said and the buffer's other tables
+// are read. The size field has 32 bits: 0xFFFFFFFF is its 4 GiB.
+TEST(MarivaneRecordSize, ADescriptorOfNoUsableSlotIsSaidWithItsSizeAndTheLimit)
+{
+    constexpr std::uint32_t kBeamLimit = 3145760;
+    constexpr std::uint32_t kLimit = 4194584;  // a samples record of the longest water column drawn
+    struct Case {
+        std::int32_t id;
+        std::uint32_t recordSize;
+        const char* line;  // the rest of the line after the buffer's name; empty: nothing said
+        bool depthRead;    // the depth table beside it is read
+    };
+    const Case cases[] = {
+        {'7', 0, "", true},
+        {'7', kBeamLimit, "", true},
+        {'7', kBeamLimit + 1, "beam", true},
+        {'x', kLimit - 1, "", true},
+        {'x', kLimit, "", true},
+        {'x', kLimit + 1, "table 3 (id 120) claims records of 4194585 bytes", false},
+        {'x', 0x80000000u, "table 3 (id 120) claims records of 2147483648 bytes", false},
+        {'x', 0xFFFFFFFFu, "table 3 (id 120) claims records of 4294967295 bytes", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.recordSize));
+        MarivaneFixture f;
+        ASSERT_TRUE(f.InitialiseDisplay());
+        Zav::tools::TableWriter& writer = f.DataWriter(1);
+        // A block of 40 bytes: no record above that has a slot in it.
+        const int t = writer.AddTable(c.id, 1, 40);
+        ASSERT_EQ(3, t);
+        writer.SetRecordCount(t, 1);
+        ASSERT_TRUE(writer.Lock());
+        writer.Buffer().m_buffer.SetRecordSize(static_cast<std::uint32_t>(t - 1), c.recordSize);
+        writer.Unlock();
+        f.AppendDepth(1, DepthRecord(1, 1.0, 10.0));
+        zav_test::LoggedLines log;
+        EXPECT_EQ(c.depthRead ? 1 : 0, f.ReadData());
+        EXPECT_EQ(c.depthRead ? 1u : 0u, Depths(f.System(1)).size());
+        std::vector<std::string> expected;
+        if (std::string(c.line) == "beam") {
+            expected.push_back("Display worker: beam record of observation 1 refused: the table's records are "
+                               "longer than the display decodes (3145761 bytes, at most 3145760)");
+        } else if (*c.line != '\0') {
+            expected.push_back("Display: lock of the shared buffer " + f.survey->DataBufferName(1) +
+                               " not obtained (its layout is refused: a block's records are longer than this "
+                               "reader decodes: " +
+                               c.line + ", the most read being 4194584); the read is skipped");
+        }
+        EXPECT_EQ(expected, log.lines);
     }
 }
 

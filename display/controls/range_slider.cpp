@@ -370,7 +370,9 @@ void CRangeSlider::OnKeyDown(UINT key, UINT repeat, UINT flags) {
       const double l = std::trunc((m_left - m_min) / step + 0.5);
       const double r = std::trunc((m_right - m_min) / step + 0.5);
       const double newL = shift ? l : l + delta;
-      const double newR = r + delta;
+      // The second end alone stops at the first, as a drag of it does: a
+      // range turned inside out would hide both thumbs and reach the parent.
+      const double newR = shift ? std::max(r + delta, std::min(r, l)) : r + delta;
       if (newL >= 0 && newR <= m_usableLength) {
         m_left = newL * step + m_min;
         m_right = newR * step + m_min;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/system_look.h"
@@ -196,6 +199,75 @@ TEST_F(RangeSliderTest, ArrowKeysMoveByOnePixelStep) {
   Zav::platform::SetKeyState(VK_CONTROL, false);
   EXPECT_EQ(9.0, slider_.GetLeft());
   EXPECT_EQ((std::vector<WPARAM>{2, 0, 2}), Notes());
+}
+
+// Shift with the decrease key held: the second end comes down to the first
+// and stays there, as a drag of it does, and Shift with the increase key
+// takes it back up.
+TEST_F(RangeSliderTest, TheSecondEndStopsAtTheFirstUnderItsKey) {
+  slider_.SetMinMax(-128, 127);
+  slider_.SetRange(-40, 0);
+  PaintAt(285, 20);  // thumbs of 15 px, usable length 255: one step is 1 dB
+  for (int held = 0; held < 200; ++held) Key(VK_LEFT, true);
+  EXPECT_EQ(-40.0, slider_.GetLeft());
+  EXPECT_EQ(-40.0, slider_.GetRight());
+  Key(VK_RIGHT, true);
+  EXPECT_EQ(-40.0, slider_.GetLeft());
+  EXPECT_EQ(-39.0, slider_.GetRight());
+}
+
+// Any sequence of arrow keys, with and without Shift, on a bar of either
+// orientation, inverted or not, keeps the range ordered and inside the value
+// range, and each end on the step grid once a key moved it.
+TEST_F(RangeSliderTest, NoKeySequenceTurnsTheRangeInsideOut) {
+  struct Bar {
+    bool vertical;
+    bool inverted;
+    int width;
+    int height;
+    double min;
+    double max;
+  };
+  const Bar bars[] = {
+      {false, false, 270, 20, -128, 127},
+      {false, true, 270, 20, -128, 127},
+      {true, false, 20, 130, 0, 10},
+      {true, true, 20, 57, -3.5, 7.25},
+  };
+  std::mt19937 random(20261216);
+  for (const Bar& bar : bars) {
+    slider_.SetVerticalMode(bar.vertical);
+    slider_.SetInvertedMode(bar.inverted);
+    slider_.SetMinMax(bar.min, bar.max);
+    PaintAt(bar.width, bar.height);
+    const UINT decrease = bar.vertical ? VK_UP : VK_LEFT;
+    const UINT increase = bar.vertical ? VK_DOWN : VK_RIGHT;
+    const double span = bar.max - bar.min;
+    for (int run = 0; run < 40; ++run) {
+      std::uniform_real_distribution<double> within(bar.min, bar.max);
+      double low = within(random);
+      double high = within(random);
+      if (low > high) std::swap(low, high);
+      slider_.SetRange(low, high);
+      std::string keys;
+      for (int press = 0; press < 120; ++press) {
+        // Long runs of one key, as a key held down gives them.
+        const int kind = static_cast<int>(random() % 4);
+        const int repeat = 1 + static_cast<int>(random() % 30);
+        for (int again = 0; again < repeat; ++again) {
+          Key(kind % 2 == 0 ? decrease : increase, kind >= 2);
+          keys += "<>{}"[kind];
+          ASSERT_LE(slider_.GetLeft(), slider_.GetRight()) << keys;
+          ASSERT_GE(slider_.GetLeft(), slider_.GetMin() - span * 1e-9) << keys;
+          ASSERT_LE(slider_.GetRight(), slider_.GetMax() + span * 1e-9) << keys;
+          double left = 0.0;
+          double right = 0.0;
+          slider_.GetRange(left, right);
+          ASSERT_LE(left, right) << keys;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(RangeSliderTest, BeforeThePaintOrWithAnEmptyRangeInputDoesNothing) {

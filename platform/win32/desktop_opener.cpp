@@ -4,6 +4,7 @@
 
 #include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -12,7 +13,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -36,7 +41,91 @@ bool IsExecutableFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+// Collects the openers whose runs were let go while they still ran, so no
+// zombie stays behind. One thread serves them all: it waits on their process
+// descriptors (and looks again at least every kReaperLookMilliseconds, which
+// also serves a kernel without them), and ends once none is left; the next
+// opener let go starts it again.
+class Reaper {
+ public:
+  static Reaper& Instance() {
+    // Never destroyed: its thread may still look at it while the process ends.
+    static auto* reaper = new Reaper;
+    return *reaper;
+  }
+
+  void Adopt(pid_t pid, int pidfd) {
+    std::lock_guard lock(mutex_);
+    children_.push_back({pid, pidfd});
+    if (running_) {
+      const std::uint64_t one = 1;
+      if (wake_ >= 0) (void)!::write(wake_, &one, sizeof one);
+      return;
+    }
+    running_ = true;
+    try {
+      std::thread([this] { Run(); }).detach();
+    } catch (const std::system_error&) {
+      // No thread to be had now: the next opener let go tries again.
+      running_ = false;
+    }
+  }
+
+  std::size_t Waiting() {
+    std::lock_guard lock(mutex_);
+    return children_.size();
+  }
+
+ private:
+  static constexpr int kReaperLookMilliseconds = 250;
+
+  struct Child {
+    pid_t pid;
+    int pidfd;
+  };
+
+  Reaper() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+  void Run() {
+    std::vector<pollfd> descriptors;
+    for (;;) {
+      descriptors.clear();
+      {
+        std::lock_guard lock(mutex_);
+        std::erase_if(children_, [](const Child& child) {
+          siginfo_t info{};
+          int result = 0;
+          do {
+            result = ::waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOHANG);
+          } while (result < 0 && errno == EINTR);
+          if (result == 0 && info.si_pid == 0) return false;  // still running
+          if (child.pidfd >= 0) ::close(child.pidfd);
+          return true;
+        });
+        if (children_.empty()) {
+          running_ = false;
+          return;
+        }
+        if (wake_ >= 0) descriptors.push_back({wake_, POLLIN, 0});
+        for (const Child& child : children_) {
+          if (child.pidfd >= 0) descriptors.push_back({child.pidfd, POLLIN, 0});
+        }
+      }
+      ::poll(descriptors.data(), descriptors.size(), kReaperLookMilliseconds);
+      std::uint64_t count = 0;
+      if (wake_ >= 0) (void)!::read(wake_, &count, sizeof count);
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<Child> children_;
+  bool running_ = false;
+  const int wake_;
+};
+
 }  // namespace
+
+std::size_t DesktopOpenersLetGo() { return Reaper::Instance().Waiting(); }
 
 std::string FindDesktopOpener() {
   const char* variable = std::getenv("PATH");
@@ -68,9 +157,23 @@ DesktopOpenerRun DesktopOpenerRun::Start(const std::string& target) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  // The opener starts as from a fresh session: nothing blocked and every
+  // signal at its default, whatever the thread that asked blocks or ignores.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  // Every signal, the C library's own two included: sigfillset leaves those
+  // out, and the spawn would then start the opener with them ignored.
+  sigset_t all;
+  std::memset(&all, 0xff, sizeof all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
   // The exec's own failure (a missing interpreter, no permission) comes back here.
-  const int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  const int error = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     run.state_ = State::kNotStarted;
@@ -107,14 +210,13 @@ DesktopOpenerRun& DesktopOpenerRun::operator=(DesktopOpenerRun&& other) noexcept
 DesktopOpenerRun::~DesktopOpenerRun() { Release(); }
 
 void DesktopOpenerRun::Release() {
-  if (pidfd_ >= 0) ::close(std::exchange(pidfd_, -1));
-  if (pid_ < 0) return;
+  if (pid_ < 0) {
+    if (pidfd_ >= 0) ::close(std::exchange(pidfd_, -1));
+    return;
+  }
   // Still running: it handed the target to a program that keeps running, or
   // takes its time; collected when it ends so no zombie stays behind.
-  std::thread([pid = std::exchange(pid_, -1)] {
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  Reaper::Instance().Adopt(std::exchange(pid_, -1), std::exchange(pidfd_, -1));
 }
 
 void DesktopOpenerRun::Collect(const siginfo_t& info) {

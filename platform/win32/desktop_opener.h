@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 
 namespace Zav::platform {
@@ -18,6 +19,10 @@ inline constexpr const char kDesktopOpenerName[] = "xdg-open";
 // set). Empty and relative entries of PATH are skipped, so nothing runs from
 // the current folder. Empty when no folder holds it.
 std::string FindDesktopOpener();
+
+// How many openers whose runs were let go still run, not yet collected. The
+// thread that collects them runs only while this is above zero.
+std::size_t DesktopOpenersLetGo();
 
 // One run of the opener.
 class DesktopOpenerRun {
@@ -31,7 +36,8 @@ class DesktopOpenerRun {
   };
 
   // Starts the opener with `target` as its one argument (no shell sees it),
-  // this process's environment and no descriptors beyond the standard three.
+  // this process's environment, no descriptors beyond the standard three,
+  // no signal blocked and every signal at its default disposition.
   static DesktopOpenerRun Start(const std::string& target);
   // A run that ended before it began (a stand-in opener took the target).
   static DesktopOpenerRun Ended(bool succeeded);
@@ -40,7 +46,8 @@ class DesktopOpenerRun {
   DesktopOpenerRun& operator=(DesktopOpenerRun&& other) noexcept;
   DesktopOpenerRun(const DesktopOpenerRun&) = delete;
   DesktopOpenerRun& operator=(const DesktopOpenerRun&) = delete;
-  // A run still going is left to a thread that collects it when it ends.
+  // A run still going is left to the one thread that collects every such
+  // run when it ends (DesktopOpenersLetGo).
   ~DesktopOpenerRun();
 
   // Whether a started run has ended, seen without waiting.

@@ -80,6 +80,7 @@ CWinApp::CWinApp(LPCSTR app_name) {
   const std::size_t slash = stem.find_last_of("\\/");
   m_pszAppName = CopyOf(app_name != nullptr ? std::string(app_name) : stem.substr(slash == std::string::npos ? 0 : slash + 1));
   m_pszHelpFilePath = CopyOf(stem + ".chm");
+  Zav::ui::WatchShellOpeners(true);
 }
 
 CWinApp::~CWinApp() {
@@ -88,7 +89,10 @@ CWinApp::~CWinApp() {
   std::free(const_cast<char*>(m_pszHelpFilePath));
   std::free(const_cast<char*>(m_pszRegistryKey));
   std::free(const_cast<char*>(m_pszProfileName));
-  if (g_app == this) g_app = nullptr;
+  if (g_app == this) {
+    g_app = nullptr;
+    Zav::ui::WatchShellOpeners(false);
+  }
 }
 
 void CWinApp::SetRegistryKey(LPCSTR key) {

@@ -115,6 +115,14 @@ struct HelpOutcome {
 using HelpViewer = std::function<HelpOutcome(const std::string& path, UINT command, DWORD_PTR data)>;
 HelpViewer SetHelpViewer(HelpViewer viewer);
 
+// While on, the desktop openers ShellExecuteA starts on a thread are
+// watched there as the help viewer's are: the call comes back at once (a
+// value above 32 once the opener started), and an opener that ends with a
+// failure within kDesktopOpenerWaitMilliseconds is told to the user, naming
+// the target and the cause, its line given to the help's fault writer once.
+// A CWinApp turns it on for its life.
+void WatchShellOpeners(bool on);
+
 // How many openers the default viewer started on this thread are still
 // watched for a failure (tests let the thread run until none is).
 std::size_t WatchedHelpViewers();

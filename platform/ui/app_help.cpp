@@ -2,6 +2,7 @@
 // that cannot be shown told to the user and written once to the program's
 // log, with the file looked for and the cause. The viewer is started and
 // not waited for; one that fails soon after is told when a timer sees it.
+// The openers ShellExecuteA starts are watched and told the same way.
 #include "platform/ui/app.h"
 
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 
 #include "platform/mfc/message_queue.h"
 #include "platform/mfc/ui_hooks.h"
+#include "platform/ui/opener_watch.h"
 #include "platform/win32/desktop_opener.h"
 #include "platform/win32/path_mapping.h"
 #include "platform/win32/shell_execute.h"
@@ -39,36 +41,7 @@ struct HelpRequestState {
 };
 thread_local HelpRequestState t_request;
 
-constexpr UINT kWatchIntervalMs = 100;
-
-// An opener the default viewer started, watched until it ends or its time
-// is up; one that fails by then is told as a viewer that failed.
-struct WatchedViewer {
-  Zav::platform::DesktopOpenerRun run;
-  std::string path;
-  std::chrono::steady_clock::time_point deadline;
-};
-// The thread's watched openers and the timer that looks at them (the help
-// commands run on the user-interface thread; its timer ticks there).
-thread_local std::vector<WatchedViewer> t_watched;
-thread_local UINT_PTR t_watch_timer = 0;
-
-void CheckWatchedViewers(HWND, UINT, UINT_PTR, DWORD);
-
-// Why an opener run failed, in a few words.
-std::string WhyTheOpenerFailed(const Zav::platform::DesktopOpenerRun& run) {
-  using State = Zav::platform::DesktopOpenerRun::State;
-  const std::string name = Zav::platform::kDesktopOpenerName;
-  if (run.state() == State::kNotStarted) return run.program() + " could not be started: " + std::strerror(run.error());
-  if (run.signal() != 0) return name + " was ended by signal " + std::to_string(run.signal());
-  if (run.program().empty() && run.exit_code() == 0) return {};  // a stand-in opener said no
-  // The exit codes xdg-open documents.
-  static const char* const kMeanings[] = {nullptr, "a usage error", "the file was not found",
-                                          "a program it needs was not found", "the action failed"};
-  std::string why = name + " ended with exit code " + std::to_string(run.exit_code());
-  if (run.exit_code() > 0 && run.exit_code() < 5) why += std::string(": ") + kMeanings[run.exit_code()];
-  return why;
-}
+void TellViewerFailed(const std::string& path, const std::string& why, bool at_once);
 
 Zav::ui::HelpOutcome DefaultViewer(const std::string& path, UINT, DWORD_PTR) {
   using State = Zav::platform::DesktopOpenerRun::State;
@@ -80,16 +53,13 @@ Zav::ui::HelpOutcome DefaultViewer(const std::string& path, UINT, DWORD_PTR) {
       return HelpAnswer::kNoViewer;
     case State::kNotStarted:
     case State::kFailed:
-      return {HelpAnswer::kFailed, WhyTheOpenerFailed(run)};
+      return {HelpAnswer::kFailed, Zav::ui::WhyTheOpenerFailed(run)};
     case State::kSucceeded:
       return HelpAnswer::kShown;
     case State::kRunning:
       break;
   }
-  t_watched.push_back(
-      {std::move(run), path,
-       std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::platform::kDesktopOpenerWaitMilliseconds)});
-  if (t_watch_timer == 0) t_watch_timer = ::SetTimer(nullptr, 0, kWatchIntervalMs, CheckWatchedViewers);
+  Zav::ui::WatchOpener(std::move(run), [path](const std::string& why) { TellViewerFailed(path, why, true); });
   return HelpAnswer::kShown;
 }
 
@@ -138,26 +108,11 @@ void TellViewerFailed(const std::string& path, const std::string& why, bool at_o
   }
 }
 
-// The timer's look at the watched openers: those ended or past their time
-// leave the watch; the failures among them are told after that, so a tick
-// inside the message box finds them gone.
-void CheckWatchedViewers(HWND, UINT, UINT_PTR, DWORD) {
-  using State = Zav::platform::DesktopOpenerRun::State;
-  std::vector<std::pair<std::string, std::string>> failed;  // path, why
-  const auto now = std::chrono::steady_clock::now();
-  for (auto watched = t_watched.begin(); watched != t_watched.end();) {
-    const State state = watched->run.Check();
-    if (state == State::kFailed) failed.emplace_back(watched->path, WhyTheOpenerFailed(watched->run));
-    // Still running when its time is up: it handed the file to a viewer that
-    // keeps running.
-    if (state != State::kRunning || now >= watched->deadline) {
-      watched = t_watched.erase(watched);
-    } else {
-      ++watched;
-    }
-  }
-  if (t_watched.empty() && t_watch_timer != 0) ::KillTimer(nullptr, std::exchange(t_watch_timer, 0));
-  for (const auto& [path, why] : failed) TellViewerFailed(path, why, true);
+// An opener ShellExecuteA started that failed after the call came back:
+// told at once, as a viewer that failed is.
+void TellOpenerFailed(const std::string& target, const std::string& why) {
+  Tell("The desktop's opener could not open\n" + target + (why.empty() ? std::string(".") : "\n(" + why + ")."),
+       "Open: the desktop's opener could not open " + target + (why.empty() ? std::string() : " (" + why + ")"));
 }
 
 }  // namespace
@@ -217,7 +172,17 @@ HelpFaultWriter SetHelpFaultWriter(HelpFaultWriter writer) {
   return std::exchange(g_fault_writer, std::move(writer));
 }
 
-std::size_t WatchedHelpViewers() { return t_watched.size(); }
+std::size_t WatchedHelpViewers() { return WatchedOpeners(); }
+
+void WatchShellOpeners(bool on) {
+  Zav::platform::DesktopOpenerWatcher watcher;
+  if (on) {
+    watcher = [](Zav::platform::DesktopOpenerRun run, const std::string& target) {
+      WatchOpener(std::move(run), [target](const std::string& why) { TellOpenerFailed(target, why); });
+    };
+  }
+  Zav::platform::set_desktop_opener_watcher(std::move(watcher));
+}
 
 void ForgetHelpFaults() {
   std::lock_guard lock(g_help_mutex);

@@ -28,6 +28,7 @@ constexpr std::intptr_t kSuccess = 42;
 
 std::mutex g_shell_execute_mutex;
 ShellOpenHook g_shell_execute_hook;
+DesktopOpenerWatcher g_opener_watcher;
 
 HINSTANCE Result(std::intptr_t value, DWORD error) {
   SetLastError(error);
@@ -89,11 +90,9 @@ bool HasDesktopOpener() {
   return !FindDesktopOpener().empty();
 }
 
-bool OpenWithDesktopOpener(const std::string& target) {
-  DesktopOpenerRun run = DesktopOpenerRun::Start(target);
-  const auto state = run.WaitFor(kDesktopOpenerWaitMilliseconds);
-  // Still running: it has handed the target on; collected when it ends.
-  return state == DesktopOpenerRun::State::kRunning || state == DesktopOpenerRun::State::kSucceeded;
+DesktopOpenerWatcher set_desktop_opener_watcher(DesktopOpenerWatcher watcher) {
+  std::lock_guard lock(g_shell_execute_mutex);
+  return std::exchange(g_opener_watcher, std::move(watcher));
 }
 
 DesktopOpenerRun StartDesktopOpener(const std::string& target) {
@@ -115,6 +114,30 @@ DesktopOpenerRun StartDesktopOpener(const std::string& target) {
 using namespace Zav::platform;
 
 namespace {
+
+// Starts the desktop opener for `target` without waiting for it.
+HINSTANCE StartOpener(const std::string& target) {
+  using State = DesktopOpenerRun::State;
+  DesktopOpenerRun run = DesktopOpenerRun::Start(target);
+  switch (run.Check()) {
+    case State::kNotFound:
+    case State::kNotStarted:
+    case State::kFailed:
+      return Result(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
+    case State::kSucceeded:
+      return Result(kSuccess, ERROR_SUCCESS);
+    case State::kRunning:
+      break;
+  }
+  DesktopOpenerWatcher watcher;
+  {
+    std::lock_guard lock(g_shell_execute_mutex);
+    watcher = g_opener_watcher;
+  }
+  // Without a watcher the run is let go: the reaper collects it.
+  if (watcher) watcher(std::move(run), target);
+  return Result(kSuccess, ERROR_SUCCESS);
+}
 
 // The one path of both forms: verb, file and directory in UTF-8 (file and
 // verb null when the caller gave null).
@@ -142,8 +165,8 @@ HINSTANCE ShellExecuteUtf8(const char* verb, const std::string* file, const std:
     std::lock_guard lock(g_shell_execute_mutex);
     hook = g_shell_execute_hook;
   }
-  const bool opened = hook ? hook(request) : OpenWithDesktopOpener(request.target);
-  return opened ? Result(kSuccess, ERROR_SUCCESS) : Result(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
+  if (hook) return hook(request) ? Result(kSuccess, ERROR_SUCCESS) : Result(SE_ERR_NOASSOC, ERROR_NO_ASSOCIATION);
+  return StartOpener(request.target);
 }
 
 // A wide text (one UTF-16 unit per element) as UTF-8; null stays absent.

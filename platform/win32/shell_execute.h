@@ -53,11 +53,15 @@
 // - "explore": a path that must name an existing folder.
 // Verbs compare ignoring case. `parameters` (meaningful only for programs) is
 // accepted and not used; `show` is passed to the hook; `window` is ignored.
-// Result: a value greater than 32 when the opener took the target; otherwise
-// SE_ERR_FNF (no such file, or null `file`), SE_ERR_PNF ("explore" of
-// something that is not a folder), SE_ERR_NOASSOC (another verb such as
-// "runas" or "print", or the opener failed or is not installed), with the
-// last error set accordingly.
+// The desktop opener (xdg-open found on PATH, the target its one argument,
+// no shell) is started and not waited for: the call comes back at once, and
+// a run still going goes to the DesktopOpenerWatcher.
+// Result: a value greater than 32 when the opener started (or the hook took
+// the target); otherwise SE_ERR_FNF (no such file, or null `file`),
+// SE_ERR_PNF ("explore" of something that is not a folder), SE_ERR_NOASSOC
+// (another verb such as "runas" or "print", the opener is not installed,
+// could not be started or had already failed), with the last error set
+// accordingly.
 HINSTANCE ShellExecuteA(HWND window, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show);
 
 // The same with wide texts (one UTF-16 unit per element, as the system's
@@ -82,15 +86,17 @@ using ShellOpenHook = std::function<bool(const ShellOpenRequest& request)>;
 // the desktop opener was in place); an empty hook restores the desktop opener.
 ShellOpenHook set_shell_open_hook(ShellOpenHook hook);
 
-// The desktop opener: starts xdg-open (found on PATH, FindDesktopOpener)
-// with `target` as its one argument and this process's environment, no
-// descriptors beyond the standard three. Waits up to
-// kDesktopOpenerWaitMilliseconds for it: true when it ended with exit code 0
-// or still runs then (it handed the target to a program that keeps running;
-// it is collected when it ends); false when it is not found, cannot be
-// started or failed.
+// How long a started opener is watched for a failure after the call that
+// started it came back (help's viewer, ShellExecuteA's watcher); still
+// running then, it handed the target to a program that keeps running.
 inline constexpr int kDesktopOpenerWaitMilliseconds = 5000;
-bool OpenWithDesktopOpener(const std::string& target);
+
+// Takes each opener ShellExecuteA started that had not ended when it looked
+// (never waiting), with the target it was given, to watch it and tell a
+// later failure. Without one the run is let go (collected when it ends, its
+// end not told). Installs `watcher` and returns the one it replaces.
+using DesktopOpenerWatcher = std::function<void(DesktopOpenerRun run, const std::string& target)>;
+DesktopOpenerWatcher set_desktop_opener_watcher(DesktopOpenerWatcher watcher);
 
 // Starts the desktop opener for `target` (an absolute disk path or an
 // address) and returns at once, the run to be looked at later. An installed
@@ -99,7 +105,7 @@ bool OpenWithDesktopOpener(const std::string& target);
 DesktopOpenerRun StartDesktopOpener(const std::string& target);
 
 // Whether "open" has an opener to hand targets to: a hook is installed, or
-// xdg-open is found where OpenWithDesktopOpener looks for it.
+// xdg-open is found on PATH (FindDesktopOpener).
 bool HasDesktopOpener();
 
 }  // namespace Zav::platform

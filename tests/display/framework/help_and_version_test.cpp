@@ -374,6 +374,64 @@ TEST_F(HelpOpener, TheOpenerOnPathTakesTheFileAndWhatKeepsHelpClosedIsTold) {
   }
 }
 
+// args: PATH for the program, the folder to open (disk path), the opener's
+// gate. Opens the folder with ShellExecuteA as the crash dialog's Open
+// Folder does, lets the program run until the opener is no longer watched,
+// and says whether the call came back before the opener's time was up and
+// above 32, what the user was told and what the log has.
+ZAV_TEST_HELPER(shell_opener) {
+  const zav_test::ScopedEnvironment environment({"PATH"});
+  ::setenv("PATH", args.at(0).c_str(), 1);
+  zav_test::LoggedLines log;
+  Zav::platform::clear_recorded_message_boxes();
+  CDspApp app("shell_opener");
+  if (!app.InitInstance()) return 2;
+  const auto start = std::chrono::steady_clock::now();
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteA(nullptr, "open", args.at(1).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  const bool waited = std::chrono::steady_clock::now() - start >=
+                      std::chrono::milliseconds(Zav::platform::kDesktopOpenerWaitMilliseconds);
+  zav_test::HelperSay(waited ? "call waited for the opener" : "call came back");
+  zav_test::HelperSay(result > 32 ? "started" : "not started: " + std::to_string(result));
+  if (!OpenGate(args.at(2))) zav_test::HelperSay("no opener came to the gate");
+  if (!RunQueueUntil([] { return Zav::ui::WatchedHelpViewers() == 0; })) zav_test::HelperSay("opener still watched");
+  for (const auto& box : Zav::platform::recorded_message_boxes()) {
+    std::string text = box.text;
+    std::replace(text.begin(), text.end(), '\n', '|');
+    zav_test::HelperSay("box:" + text);
+  }
+  for (const auto& line : log.lines) zav_test::HelperSay("log:" + line);
+  return 0;
+}
+
+// What ShellExecuteA opens goes to the opener without the call waiting for
+// it; an opener that fails after the call came back is told as a help
+// viewer that failed is: a box naming the target and the cause, and a line
+// in the log.
+TEST_F(HelpOpener, ShellExecuteDoesNotWaitAndAnOpenerThatFailsLaterIsTold) {
+  const std::string folder = (root_ / "Help").string();
+  const std::string failed = "xdg-open ended with exit code 2: the file was not found";
+  const struct {
+    int exit_code;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {0, {"call came back", "started"}},
+      {2,
+       {"call came back", "started", "box:The desktop's opener could not open|" + folder + "|(" + failed + ").",
+        "log:Display: Open: the desktop's opener could not open " + folder + " (" + failed + ")"}},
+  };
+  for (const auto& test : cases) {
+    fs::remove_all(bin_);
+    fs::create_directories(bin_);
+    WriteOpener(test.exit_code);
+    zav_test::HelperProcess child("shell_opener", {bin_.string(), folder, (bin_ / "gate").string()});
+    std::vector<std::string> lines;
+    while (auto line = child.ReadLine(30000)) lines.push_back(*line);
+    EXPECT_EQ(0, child.Wait()) << test.exit_code;
+    EXPECT_EQ(test.expected, lines) << test.exit_code;
+  }
+}
+
 TEST_F(HelpPath, TheApplicationTakesTheLocalizedPathAndTriesTheContextThenTheTopic) {
   Touch("Survey-de.chm");
   zav_test::HelperProcess child("help_app", {Backslashed(root_)});

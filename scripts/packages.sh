@@ -46,8 +46,9 @@ ZAV_PACKAGES+=(libxtst-dev libxi-dev)
 # PROJ: the reference the geodesy benchmarks compare against (bench/ only).
 ZAV_PACKAGES+=(libproj-dev)
 # The window backend reads the screen back and waits on the X server (Xlib);
-# the windowed tests read window shapes back (XShape).
-ZAV_PACKAGES+=(libx11-dev libxext-dev)
+# the windowed tests read window shapes back (XShape); a refused connection
+# is asked again with the authority file's cookie (Xau).
+ZAV_PACKAGES+=(libx11-dev libxext-dev libxau-dev)
 ZAV_PACKAGES+=(libgeographiclib-dev)
 # MD5 digests of WKT texts come from OpenSSL's libcrypto.
 ZAV_PACKAGES+=(libssl-dev)

@@ -17,6 +17,7 @@
 #include "platform/ui/toolkit_calls.h"
 #include "platform/ui/wx_window_system.h"
 #include "platform/ui/x_errors.h"
+#include "platform/ui/x_server_answer.h"
 
 namespace Zav::ui {
 
@@ -42,9 +43,22 @@ std::string WhyTheToolkitDidNotStart() {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0') return "DISPLAY is not set";
   Display* display = XOpenDisplay(name);
-  if (display == nullptr) return std::string("no X server answers on DISPLAY=") + name;
-  XCloseDisplay(display);
-  return std::string("the toolkit could not open DISPLAY=") + name;
+  if (display != nullptr) {
+    XCloseDisplay(display);
+    return std::string("the toolkit could not open DISPLAY=") + name;
+  }
+  // Xlib says only that it failed: the server's own answer tells whether
+  // one is there, and why it refused.
+  const XServerAnswer answer = AskXServer(name);
+  switch (answer.kind) {
+    case XServerAnswer::Kind::kRefused:
+      return std::string("the X server on DISPLAY=") + name + " refused the connection: " + answer.reason;
+    case XServerAnswer::Kind::kAccepted:
+      return std::string("Xlib could not open DISPLAY=") + name + ", though its X server accepts connections";
+    case XServerAnswer::Kind::kNone:
+      break;
+  }
+  return std::string("no X server answers on DISPLAY=") + name;
 }
 
 bool StartToolkit(int argc, char** argv) {

@@ -17,8 +17,9 @@ namespace Zav::ui {
 // toolkit starts; StartToolkit and AfxWinMain do.
 void ChooseX11Backend();
 // Why the toolkit could not open its display, in a few words: DISPLAY is
-// not set, no X server answers there, or the server answers and the
-// toolkit refused it all the same. Ask only after the toolkit failed to
+// not set, no X server answers there, the server refused the connection
+// (with the reason it gave, such as a missing authorization), or the server
+// answers and the toolkit refused it all the same. Ask only after the toolkit failed to
 // start: a connection opened and closed before the toolkit has its own may
 // be the server's only client, and a server that resets when its last
 // client leaves (xvfb-run's) then drops the toolkit's connection as it

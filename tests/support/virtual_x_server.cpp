@@ -42,6 +42,7 @@ bool VirtualXServer::Start(const Options& options, std::string* why) {
   // server answers would be such a last client, right before the toolkit
   // connects.
   if (!options.reset_when_last_client_leaves) args.push_back("-noreset");
+  if (!options.auth_file.empty()) args.insert(args.end(), {"-auth", options.auth_file});
   if (!options.audit_log.empty()) {
     args.insert(args.end(), {"-audit", "4"});
     posix_spawn_file_actions_addopen(&actions, 2, options.audit_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

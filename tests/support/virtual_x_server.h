@@ -21,6 +21,9 @@ class VirtualXServer {
     // "client N connected from local host ( ... pid=P )", "client N
     // disconnected"). Empty: standard error stays the test's, no audit.
     std::string audit_log;
+    // An authority file (-auth): the server then accepts only clients that
+    // bring one of its cookies. Empty: any local client.
+    std::string auth_file;
   };
 
   VirtualXServer() = default;

@@ -1,0 +1,117 @@
+// What an X server answers, asked the way Xlib asks: a private Xvfb that
+// takes only clients with its cookie refuses a client without one, or with
+// another, and says why; the toolkit's start-up failure then names that
+// refusal instead of a server that does not answer.
+#include "platform/ui/x_server_answer.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xauth.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/ui/toolkit.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/unique_name.h"
+#include "tests/support/virtual_x_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Zav::ui::XServerAnswer;
+
+// Writes an authority file with one MIT-MAGIC-COOKIE-1 entry for this host's
+// local connections to display `number` ("" for none at all: an empty file).
+void WriteAuthority(const fs::path& file, const std::string& number, const std::string& cookie) {
+  FILE* out = std::fopen(file.c_str(), "wb");
+  ASSERT_NE(nullptr, out);
+  if (!number.empty()) {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    std::string address = host;
+    std::string display = number;
+    std::string name = "MIT-MAGIC-COOKIE-1";
+    std::string data = cookie;
+    Xauth entry{};
+    entry.family = FamilyLocal;
+    entry.address_length = static_cast<unsigned short>(address.size());
+    entry.address = address.data();
+    entry.number_length = static_cast<unsigned short>(display.size());
+    entry.number = display.data();
+    entry.name_length = static_cast<unsigned short>(name.size());
+    entry.name = name.data();
+    entry.data_length = static_cast<unsigned short>(data.size());
+    entry.data = data.data();
+    EXPECT_EQ(1, ::XauWriteAuth(out, &entry));
+  }
+  std::fclose(out);
+}
+
+class XServerAnswerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / zav_test::UniqueName("x-answer");
+    fs::create_directories(folder_);
+    // The server's cookie file: its display number is not known yet, and
+    // the server takes every entry of the file whatever number it names.
+    WriteAuthority(folder_ / "server", "0", kCookie);
+    zav_test::VirtualXServer::Options options;
+    options.auth_file = (folder_ / "server").string();
+    std::string why;
+    if (!server_.Start(options, &why)) GTEST_SKIP() << why;
+    display_ = std::getenv("DISPLAY");
+    number_ = display_.substr(1);
+  }
+  void TearDown() override {
+    server_.Stop();
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  static constexpr char kCookie[] = "0123456789abcdef";
+  const zav_test::ScopedEnvironment environment_{"DISPLAY", "XAUTHORITY"};
+  fs::path folder_;
+  zav_test::VirtualXServer server_;
+  std::string display_;
+  std::string number_;
+};
+
+TEST_F(XServerAnswerTest, TheServersRefusalAndItsReasonAreTold) {
+  struct Case {
+    const char* name;
+    std::string number;  // the client's entry: "" for none
+    std::string cookie;
+    XServerAnswer::Kind kind;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"no cookie", "", "", XServerAnswer::Kind::kRefused,
+       "Authorization required, but no authorization protocol specified"},
+      {"another cookie", number_, "fedcba9876543210", XServerAnswer::Kind::kRefused, "Invalid MIT-MAGIC-COOKIE-1 key"},
+      {"the server's cookie", number_, kCookie, XServerAnswer::Kind::kAccepted, ""},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const fs::path client = folder_ / "client";
+    WriteAuthority(client, test.number, test.cookie);
+    ::setenv("XAUTHORITY", client.c_str(), 1);
+    const XServerAnswer answer = Zav::ui::AskXServer(display_);
+    EXPECT_EQ(test.kind, answer.kind) << answer.reason;
+    EXPECT_EQ(test.reason, answer.reason);
+    if (test.kind == XServerAnswer::Kind::kRefused) {
+      // The start-up failure names the refusal, not a missing server.
+      EXPECT_EQ("the X server on DISPLAY=" + display_ + " refused the connection: " + test.reason,
+                Zav::ui::WhyTheToolkitDidNotStart());
+    }
+  }
+  // Once the server is gone nothing answers there.
+  server_.Stop();
+  EXPECT_EQ(XServerAnswer::Kind::kNone, Zav::ui::AskXServer(display_).kind);
+  EXPECT_EQ("no X server answers on DISPLAY=" + display_, Zav::ui::WhyTheToolkitDidNotStart());
+  EXPECT_EQ(XServerAnswer::Kind::kNone, Zav::ui::AskXServer("not a display").kind);
+}
+
+}  // namespace

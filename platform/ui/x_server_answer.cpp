@@ -21,6 +21,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ui/x_setup_reply.h"
+
 namespace Zav::ui {
 namespace {
 
@@ -235,18 +237,15 @@ XServerAnswer AskXServer(const std::string& display_name) {
     answer.reason = "the connection ended before the server's reply";
     return answer;
   }
-  if (head[0] == 1) {
+  const XSetupReplyHead reply = ReadXSetupReplyHead(head);
+  if (reply.status == XSetupReplyHead::kSuccess) {
     answer.kind = XServerAnswer::Kind::kAccepted;
     return answer;
   }
   answer.kind = XServerAnswer::Kind::kRefused;
-  // Failed (0) gives the reason's length in byte 1; Authenticate (2) only
-  // the padded length in 4-byte units at bytes 6-7, as every reply has.
-  const std::size_t padded = static_cast<std::size_t>(head[6] | (head[7] << 8)) * 4;
-  std::string reason(padded, '\0');
-  if (padded > 0 && !ReadProbeReply(socket.get(), reason.data(), padded, deadline)) reason.clear();
-  if (head[0] == 0 && head[1] <= reason.size()) reason.resize(head[1]);
-  while (!reason.empty() && (reason.back() == '\0' || reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+  std::string rest(reply.rest, '\0');
+  if (!rest.empty() && !ReadProbeReply(socket.get(), rest.data(), rest.size(), deadline)) rest.clear();
+  const std::string reason = XSetupRefusalReason(reply, rest);
   answer.reason = reason.empty() ? std::string("no reason given") : reason;
   return answer;
 }

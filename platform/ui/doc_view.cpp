@@ -1,7 +1,10 @@
 // Documents, views, frames and the single-document template.
 #include "platform/ui/doc_view.h"
 
+#include <wx/window.h>
+
 #include <algorithm>
+#include <string>
 
 #include "platform/mfc/archive.h"
 #include "platform/mfc/dialog.h"
@@ -11,6 +14,7 @@
 #include "platform/ui/dock_sides.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/tool_bar.h"
+#include "platform/ui/toolkit_calls.h"
 #include "platform/ui/wx_window_system.h"
 #include "platform/gdi/icons.h"
 #include "platform/win32/accelerator_table.h"
@@ -280,8 +284,9 @@ namespace {
 
 using Zav::ui::DockSideAlignment;
 
-// A floating bar's small window: closing it hides the bar (the frame's
-// View command shows it again).
+// A floating bar's small window: a tool window of the frame's (the window
+// manager keeps it above the frame), titled with the bar's name, its client
+// the bar. Closing it hides the bar (the frame's View command shows it again).
 class FloatFrame : public CWnd {
  public:
   CControlBar* bar = nullptr;
@@ -292,11 +297,55 @@ class FloatFrame : public CWnd {
       ShowWindow(SW_HIDE);
     }
   }
+  // The window manager's frame, told late, takes its room from the client.
+  afx_msg void OnSize(UINT /*type*/, int /*cx*/, int /*cy*/) {
+    if (bar != nullptr) bar->FitFloatingWindow();
+  }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(FloatFrame, CWnd)
 ON_WM_CLOSE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
+
+// GDK_WINDOW_TYPE_HINT_UTILITY: a small window of tools beside its owner.
+constexpr int kUtilityWindowHint = 5;
+
+// The bar's name: its window text, else the text of the frame's menu item
+// that shows and hides it (the command of the bar's id), without its
+// mnemonic mark and accelerator.
+CString BarName(const CControlBar& bar, const CFrameWnd& frame) {
+  CString name;
+  bar.GetWindowText(name);
+  if (!name.IsEmpty()) return name;
+  const UINT id = static_cast<UINT>(bar.GetDlgCtrlID());
+  for (const HMENU menu : {::GetMenu(frame.m_hWnd), frame.m_hMenuDefault}) {
+    if (menu == nullptr || !::IsMenu(menu)) continue;
+    char text[256] = {};
+    if (::GetMenuStringA(menu, id, text, sizeof text, MF_BYCOMMAND) <= 0) continue;
+    std::string plain;
+    for (const char* c = text; *c != '\0' && *c != '\t'; ++c) {
+      if (*c == '&' && c[1] != '&') continue;
+      if (*c == '&') ++c;
+      plain += *c;
+    }
+    // An owner-drawn menu may pad its texts with blanks.
+    while (!plain.empty() && (plain.back() == ' ' || plain.back() == '\t')) plain.pop_back();
+    if (!plain.empty()) return CString(plain.c_str());
+  }
+  return name;
+}
+
+// Makes the top-level window `window` a tool window of `owner`'s before it
+// is first shown: the window manager keeps it above its owner.
+void OwnToolWindow(HWND window, HWND owner) {
+  wxWindow* native = Zav::ui::WxWindowOf(window);
+  wxWindow* owner_native = Zav::ui::WxWindowOf(owner);
+  if (native == nullptr || owner_native == nullptr) return;
+  const Zav::ui::ToolkitCalls& gtk = Zav::ui::Toolkit();
+  if (gtk.set_type_hint != nullptr) gtk.set_type_hint(native->GetHandle(), kUtilityWindowHint);
+  if (gtk.set_transient_for != nullptr) gtk.set_transient_for(native->GetHandle(), owner_native->GetHandle());
+}
 
 }  // namespace
 
@@ -314,6 +363,7 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT side, LPCRECT rect) {
   if ((DockSideAlignment(side) & m_dwDockStyle & bar->m_dwDockStyle) == 0) return;  // not a side both allow
   bar->m_pDockSite = this;
   if (bar->m_floating) {
+    bar->m_floatPosition = bar->FloatPosition();  // where it floated last, also after the user moved it
     Zav::ui::ReparentNative(bar->m_hWnd, m_hWnd);
     bar->m_floating = FALSE;
     if (bar->m_floatFrame != nullptr) {
@@ -363,19 +413,30 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, POINT point, DWORD /*style*/) 
     bar->m_floating = TRUE;  // measured as it floats: lying horizontally
     const CSize size = bar->CalcFixedLayout(FALSE, TRUE);
     bar->m_floating = FALSE;
-    const int width = std::max<int>(size.cx, 24);
-    const int height = std::max<int>(size.cy, 10);
-    if (!holder->CreateEx(WS_EX_TOOLWINDOW, "AfxWnd", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, point.x, point.y, width,
-                          height, nullptr, nullptr)) {
+    const int width = std::max<int>(size.cx, CControlBar::kLeastFloatingWidth);
+    const int height = std::max<int>(size.cy, CControlBar::kLeastFloatingHeight);
+    const CString title = BarName(*bar, *this);
+    if (!holder->CreateEx(WS_EX_TOOLWINDOW, "AfxWnd", title, WS_POPUP | WS_CAPTION | WS_SYSMENU, point.x, point.y,
+                          width, height, m_hWnd, nullptr)) {
       delete holder;
       return;
     }
+    OwnToolWindow(holder->m_hWnd, m_hWnd);
     Zav::ui::ReparentNative(bar->m_hWnd, holder->m_hWnd);
     bar->MoveWindow(0, 0, width, height);
     bar->m_floatFrame = holder;
     bar->m_floating = TRUE;
+    bar->m_floatPosition = point;
+    bar->m_floatPlacing = true;
+    // Asked as a move: a window manager places a new window by its own rule.
+    holder->SetWindowPos(nullptr, point.x, point.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    bar->FitFloatingWindow();
+    if (bar->GetStyle() & WS_VISIBLE) holder->ShowWindow(SW_SHOWNOACTIVATE);
   } else if (bar->m_floatFrame != nullptr) {
-    bar->m_floatFrame->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    bar->m_floatPosition = point;
+    bar->m_floatPlacing = true;
+    bar->m_floatFrame->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    bar->FitFloatingWindow();
   }
   bar->m_floatPosition = point;
   RecalcLayout();

@@ -1,6 +1,7 @@
 // The status bar's panes, their layout and painting.
 #include "platform/ui/status_bar.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
@@ -47,6 +48,44 @@ CSize CControlBar::CalcFixedLayout(BOOL /*stretch*/, BOOL horizontal) {
   GetWindowRect(&rect);
   const int length = horizontal ? rect.right - rect.left : rect.bottom - rect.top;
   return horizontal ? CSize(length, BarHeight()) : CSize(BarHeight(), length);
+}
+
+POINT CControlBar::FloatPosition() const {
+  if (!m_floating || m_floatFrame == nullptr || m_floatFrame->m_hWnd == nullptr) return m_floatPosition;
+  RECT outer{};
+  m_floatFrame->GetWindowRect(&outer);
+  return POINT{outer.left, outer.top};
+}
+
+void CControlBar::FitFloatingWindow() {
+  if (!m_floating || m_hWnd == nullptr || m_floatFrame == nullptr || m_floatFrame->m_hWnd == nullptr) return;
+  CSize size = CalcFixedLayout(FALSE, TRUE);
+  size.cx = std::max<LONG>(size.cx, kLeastFloatingWidth);
+  size.cy = std::max<LONG>(size.cy, kLeastFloatingHeight);
+  RECT bar{};
+  GetWindowRect(&bar);
+  if (bar.right - bar.left != size.cx || bar.bottom - bar.top != size.cy) MoveWindow(0, 0, size.cx, size.cy);
+  RECT client{};
+  m_floatFrame->GetClientRect(&client);
+  const int wider = size.cx - (client.right - client.left);
+  const int taller = size.cy - (client.bottom - client.top);
+  if (wider == 0 && taller == 0) {
+    // Shown at its size: the window manager's frame, if any, is known.
+    if (::IsWindowVisible(m_floatFrame->m_hWnd)) m_floatPlacing = false;
+    return;
+  }
+  // The window manager's frame (title bar, borders) lies outside the client
+  // and becomes known only once the window is framed: the outer size follows it.
+  RECT outer{};
+  m_floatFrame->GetWindowRect(&outer);
+  const int width = outer.right - outer.left + wider;
+  const int height = outer.bottom - outer.top + taller;
+  if (m_floatPlacing) {
+    m_floatFrame->SetWindowPos(nullptr, m_floatPosition.x, m_floatPosition.y, width, height,
+                               SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    m_floatFrame->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 CWnd* CControlBar::CommandTarget() const {

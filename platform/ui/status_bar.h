@@ -62,7 +62,16 @@ class CControlBar : public CWnd {
   BOOL IsFloating() const { return m_floating; }
   // The side it is docked at (AFX_IDW_DOCKBAR_*), the last one while floating.
   UINT DockSide() const { return m_dockSide; }
-  POINT FloatPosition() const { return m_floatPosition; }
+  // Where its floating window's outer corner is (screen coordinates): while
+  // it floats, where that window lies now; docked, where it floated last.
+  POINT FloatPosition() const;
+  // Sizes its floating window so that the window's client is the bar's
+  // floating size; until that size first holds on screen after the bar was
+  // floated, the place it was floated at is asked again with it.
+  void FitFloatingWindow();
+  // The least client of a floating bar's window.
+  static constexpr int kLeastFloatingWidth = 24;
+  static constexpr int kLeastFloatingHeight = 10;
   // The rectangle it had when last docked, in the frame's client
   // coordinates (empty before it first docked).
   RECT DockRect() const { return m_dockRect; }
@@ -79,6 +88,7 @@ class CControlBar : public CWnd {
   POINT m_floatPosition{0, 0};
   RECT m_dockRect{0, 0, 0, 0};
   CWnd* m_floatFrame = nullptr;
+  bool m_floatPlacing = false;  // the floating window's size not yet fitted since it was floated
 };
 
 class CStatusBar : public CControlBar {

@@ -330,18 +330,8 @@ void CToolBar::Changed() {
     SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   Invalidate(TRUE);
-  if (m_floating && m_floatFrame != nullptr) {
-    // A floating bar's window follows its length.
-    CSize size = CalcFixedLayout(FALSE, TRUE);
-    size.cx = std::max<LONG>(size.cx, 24);  // as small as FloatControlBar makes it
-    size.cy = std::max<LONG>(size.cy, 10);
-    RECT now{};
-    GetWindowRect(&now);
-    if (size.cx != now.right - now.left || size.cy != now.bottom - now.top) {
-      m_floatFrame->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      MoveWindow(0, 0, size.cx, size.cy);
-    }
-  }
+  // A floating bar's window follows its length.
+  FitFloatingWindow();
 }
 
 int CToolBar::HitButton(POINT point) const {

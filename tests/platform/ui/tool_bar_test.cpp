@@ -384,6 +384,29 @@ TEST_F(ToolBarWindow, ClosingTheFloatingWindowHidesTheBar) {
   EXPECT_TRUE(bar.IsFloating());
 }
 
+TEST_F(ToolBarWindow, AFloatingBarsWindowIsTitledWithTheBarsName) {
+  ClickBar& bar = frame_->tools;
+  // Without a text of its own: its item in the frame's menu, without the
+  // mnemonic mark, the blanks and the accelerator.
+  const HMENU menu = ::CreateMenu();
+  ASSERT_NE(nullptr, menu);
+  ASSERT_TRUE(::AppendMenuA(menu, MF_STRING, ID_VIEW_TOOLBAR, "&Tools && More   \tCtrl+T"));
+  const HMENU kept = frame_->m_hMenuDefault;
+  frame_->m_hMenuDefault = menu;
+  frame_->FloatControlBar(&bar, POINT{400, 300});
+  char title[64] = {};
+  ::GetWindowTextA(::GetParent(bar.m_hWnd), title, sizeof title);
+  EXPECT_STREQ("Tools & More", title);
+  frame_->m_hMenuDefault = kept;
+  ::DestroyMenu(menu);
+  // Its own text comes first.
+  frame_->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+  bar.SetWindowText("Standard");
+  frame_->FloatControlBar(&bar, POINT{400, 300});
+  ::GetWindowTextA(::GetParent(bar.m_hWnd), title, sizeof title);
+  EXPECT_STREQ("Standard", title);
+}
+
 TEST_F(ToolBarWindow, AFloatingBarsWindowFollowsItsButtons) {
   ClickBar& bar = frame_->tools;
   frame_->FloatControlBar(&bar, POINT{400, 300});

@@ -4,13 +4,19 @@
 // area grows by them, and brings both back; the flag stored clear keeps the
 // window undecorated at its stored outer rectangle at the next start; Ctrl+A
 // switched off puts the window behind another client's window it covered,
-// where it was and as active as it was. Run without a window manager and
-// under openbox.
+// where it was and as active as it was; a tool bar dragged off the frame by
+// its gripper floats in a tool window of the frame's, titled with its name,
+// at the drop point and showing all of it, and comes back so at the next
+// start. Run without a window manager and under openbox.
 #include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +67,34 @@ std::optional<CRect> OuterOnScreen(unsigned long window)
                  client->y + client->height + static_cast<LONG>(extents[3]));
 }
 
+// A floating bar's window as the X server and the window manager hold it.
+struct FloatingWindow {
+    unsigned long window = 0;
+    CPoint corner;     // its outer corner
+    CSize client;      // its client's size
+    unsigned long owner = 0;
+    std::string title;
+    bool utility = false;
+    bool above = false; // stacked above the frame
+    bool viewable = false;
+    std::size_t extents = 0; // items of its frame extents
+    CPoint known;            // where the program has it
+    CSize whole;             // the bar's floating size
+    unsigned long frame = 0; // the frame's window
+};
+
+std::string Describe(const FloatingWindow& shown, const CPoint& corner)
+{
+    std::ostringstream text;
+    text << "wanted at (" << corner.x << "," << corner.y << "): window " << shown.window << " at (" << shown.corner.x
+         << "," << shown.corner.y << "), client " << shown.client.cx << " x " << shown.client.cy << ", owner "
+         << shown.owner << ", title \"" << shown.title << "\", utility " << shown.utility << ", above the frame "
+         << shown.above << ", viewable " << shown.viewable << ", extents " << shown.extents << ", known at ("
+         << shown.known.x << "," << shown.known.y << "), bar " << shown.whole.cx << " x " << shown.whole.cy
+         << ", frame " << shown.frame;
+    return text.str();
+}
+
 class FrameOnScreen : public FrameWindow {
 protected:
     // Starts the display, shows it (code 1), moves it to `place` once a
@@ -100,6 +134,93 @@ protected:
         ASSERT_TRUE(zav_test::SetInputFocus(XWindowOf(frame_)));
         ASSERT_TRUE(RunUntil([&] { return zav_test::KeysGoTo(XWindowOf(frame_)); }, Zav::tools::ScaledMs(3000)));
         wxUIActionSimulator().Char(key, wxMOD_CONTROL);
+    }
+    FloatingWindow Floating()
+    {
+        FloatingWindow shown;
+        const HWND holder = ::GetParent(frame_->tools.m_hWnd);
+        if (holder == nullptr || holder == frame_->m_hWnd) {
+            return shown;
+        }
+        shown.window = XWindowOf(CWnd::FromHandle(holder));
+        if (const std::optional<CRect> outer = OuterOnScreen(shown.window)) {
+            shown.corner = outer->TopLeft();
+        }
+        if (const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(shown.window)) {
+            shown.client = CSize(client->width, client->height);
+        }
+        shown.owner = zav_test::TransientFor(shown.window);
+        shown.title = zav_test::WindowTitle(shown.window);
+        shown.utility = zav_test::HasAtom(shown.window, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_UTILITY");
+        shown.above = zav_test::StackedAbove(shown.window, XWindowOf(frame_));
+        shown.viewable = zav_test::WindowViewable(shown.window);
+        shown.extents = Extents(shown.window).size();
+        shown.known = frame_->tools.FloatPosition();
+        shown.whole = frame_->tools.CalcFixedLayout(FALSE, TRUE);
+        shown.frame = XWindowOf(frame_);
+        return shown;
+    }
+    // Until the bar floats in its own window at `corner` as the wanted
+    // window: owned by the frame, titled with the bar's name, a utility
+    // window above the frame, its client the bar's whole floating size.
+    bool FloatsAt(const CPoint& corner, FloatingWindow& shown)
+    {
+        return RunUntil(
+            [&] {
+                zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+                if (!frame_->tools.IsFloating()) {
+                    return false;
+                }
+                shown = Floating();
+                const bool framed = !zav_test::WindowManagerRuns() || shown.extents == 4;
+                return shown.window != 0 && shown.viewable && framed && shown.known == corner &&
+                       shown.corner == corner && shown.client == shown.whole && shown.owner == shown.frame &&
+                       shown.title == kToolBarName && shown.utility && shown.above;
+            },
+            Zav::tools::ScaledMs(5000));
+    }
+    // The user presses the left button at `from`, drags to `to` and lets go
+    // there (screen points), as the X server sees a mouse.
+    void Drag(const CPoint& from, const CPoint& to)
+    {
+        wxUIActionSimulator mouse;
+        ASSERT_TRUE(mouse.MouseMove(from.x, from.y));
+        ASSERT_TRUE(RunUntil([&] { return wxGetMousePosition() == wxPoint(from.x, from.y); },
+                             Zav::tools::ScaledMs(3000)))
+            << "the pointer never came to the gripper";
+        ASSERT_TRUE(mouse.MouseDown());
+        ASSERT_TRUE(RunUntil([&] { return frame_->tools.m_pDockContext->m_bDragging != FALSE; },
+                             Zav::tools::ScaledMs(3000)))
+            << "the press on the gripper at (" << from.x << "," << from.y << ") started no drag";
+        // The bar follows the pointer through a point on the way and to the end.
+        for (const CPoint& at : {CPoint((from.x + to.x) / 2, (from.y + to.y) / 2), to}) {
+            ASSERT_TRUE(mouse.MouseMove(at.x, at.y));
+            ASSERT_TRUE(RunUntil([&] { return CPoint(frame_->tools.m_pDockContext->m_ptLast) == at; },
+                                 Zav::tools::ScaledMs(3000)))
+                << "the drag never reached (" << at.x << "," << at.y << ")";
+        }
+        ASSERT_TRUE(mouse.MouseUp());
+        ASSERT_TRUE(RunUntil([&] { return frame_->tools.m_pDockContext->m_bDragging == FALSE; },
+                             Zav::tools::ScaledMs(3000)))
+            << "the release never ended the drag";
+    }
+    // A point on the bar's gripper (before its client, inside its border),
+    // once the frame's layout holds for the window as shown: the toolkit
+    // adds the menu bar after the first show, and the bars move down by it.
+    CPoint Gripper()
+    {
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                auto* top = dynamic_cast<wxFrame*>(Zav::ui::WxWindowOf(frame_->m_hWnd));
+                const wxMenuBar* menus = top != nullptr ? top->GetMenuBar() : nullptr;
+                const std::optional<zav_test::RootRect> shown = zav_test::RectOnRoot(XWindowOf(frame_));
+                return menus != nullptr && shown && menus->GetSize().y > 1 &&
+                       ClientRectOf(frame_).Height() == shown->height - menus->GetSize().y;
+            },
+            Zav::tools::ScaledMs(3000)))
+            << "the frame's client never lay below its menu bar";
+        const CRect bar = WindowRectOf(&frame_->tools);
+        return CPoint(bar.left + 4, bar.top + bar.Height() / 2);
     }
 };
 
@@ -201,6 +322,34 @@ TEST_F(FrameOnScreen, AlwaysOnTopSwitchedOffGoesBehindAnotherClientsWindow)
     EXPECT_FALSE(zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"));
     EXPECT_TRUE(Settled(outer)) << "lowering moved or sized the window";
     EXPECT_EQ(active, zav_test::ActiveWindow()) << "lowering changed which window is active";
+}
+
+TEST_F(FrameOnScreen, AToolBarDraggedOffTheFrameFloatsInAToolWindowOfTheFramesAndComesBackThereAtTheNextStart)
+{
+    TestFrame::NextWithToolBar() = true;
+    StartAt(CRect(100, 100, 700, 500));
+    ASSERT_FALSE(frame_->tools.IsFloating());
+    const CPoint grip = Gripper();
+    const CRect docked = WindowRectOf(&frame_->tools);
+    const CPoint drop(905, 681); // well off the frame
+    Drag(grip, drop);
+    ASSERT_TRUE(frame_->tools.IsFloating()) << "let go off the frame, the bar still docks";
+    const CPoint corner(drop.x - (grip.x - docked.left), drop.y - (grip.y - docked.top));
+    FloatingWindow shown;
+    EXPECT_TRUE(FloatsAt(corner, shown)) << Describe(shown, corner);
+    Close(); // saves the bar state
+
+    Start(kRegistryLine);
+    Code(1);
+    EXPECT_TRUE(FloatsAt(corner, shown)) << "after the restart: " << Describe(shown, corner);
+
+    // Dragged back onto the top edge of the frame's client, it docks there.
+    CPoint top(0, 0);
+    ::ClientToScreen(frame_->m_hWnd, &top);
+    Drag(Gripper(), CPoint(top.x + 60, top.y + 3));
+    EXPECT_TRUE(RunUntil([&] { return !frame_->tools.IsFloating(); }, Zav::tools::ScaledMs(3000)));
+    EXPECT_EQ(static_cast<UINT>(AFX_IDW_DOCKBAR_TOP), frame_->tools.DockSide());
+    EXPECT_EQ(frame_->m_hWnd, ::GetParent(frame_->tools.m_hWnd));
 }
 
 } // namespace

@@ -114,6 +114,7 @@ void FrameWindow::TearDown()
     Zav::platform::SetWindowSystem(nullptr);
     TestFrame::NextCommandLine().clear();
     TestFrame::NextWithTestBar() = true;
+    TestFrame::NextWithToolBar() = false;
     ::unsetenv("ZAV_REGISTRY_DIR");
     std::error_code ignored;
     if (!folder_.empty()) {

@@ -54,9 +54,15 @@ bool& TestFrame::NextWithTestBar()
     return with;
 }
 
+bool& TestFrame::NextWithToolBar()
+{
+    static bool with = false;
+    return with;
+}
+
 TestFrame::TestFrame()
     : CDspMainFrame(NextCommandLine().empty() ? GetCommandLineA() : NextCommandLine().c_str()),
-      withTestBar(NextWithTestBar())
+      withTestBar(NextWithTestBar()), withToolBar(NextWithToolBar())
 {
 }
 
@@ -76,6 +82,17 @@ int TestFrame::OnCreate(LPCREATESTRUCT create)
         bar.EnableDocking(CBRS_ALIGN_ANY);
         EnableDocking(CBRS_ALIGN_ANY);
         DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+    }
+    if (withToolBar) {
+        static const UINT kButtons[] = {ID_APP_EXIT, ID_SEPARATOR, ID_VIEW_STATUS_BAR, ID_APP_EXIT};
+        if (!tools.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER, AFX_IDW_TOOLBAR) ||
+            !tools.SetButtons(kButtons, 4)) {
+            return -1;
+        }
+        tools.SetWindowText(kToolBarName);
+        tools.EnableDocking(CBRS_ALIGN_ANY);
+        EnableDocking(CBRS_ALIGN_ANY);
+        DockControlBar(&tools, AFX_IDW_DOCKBAR_TOP);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // The framework test display: a document, a plain view and a frame with a
-// status bar and one more control bar, built on the display framework. The
+// status bar and one more control bar (and, when asked, a tool bar), built
+// on the display framework. The
 // windowed tests run it in process; the test display program runs it as the
 // controller's child.
 #pragma once
@@ -12,11 +13,13 @@
 #include "display/framework/dsp_main_frame.h"
 #include "display/framework/dsp_view.h"
 #include "platform/ui/status_bar.h"
+#include "platform/ui/tool_bar.h"
 
 namespace zav_dsp_test {
 
 inline constexpr UINT kTestTemplate = 128;
 inline constexpr UINT kTestBarId = 0xE805;
+inline constexpr const char* kToolBarName = "Test Tools";
 inline constexpr COLORREF kBackground = RGB(0, 40, 120);
 inline constexpr COLORREF kGridLine = RGB(255, 255, 255);
 inline constexpr COLORREF kData = RGB(230, 160, 20);
@@ -53,6 +56,8 @@ public:
     static std::string& NextCommandLine();
     // Whether the next frame gets the test bar.
     static bool& NextWithTestBar();
+    // Whether the next frame gets the tool bar as well (docked at the top).
+    static bool& NextWithToolBar();
 
     TestFrame();
     HMENU CreateMainMenu() override;
@@ -66,6 +71,8 @@ public:
     CStatusBar status;
     TestBar bar;
     bool withTestBar = true;
+    CToolBar tools; // named kToolBarName, AFX_IDW_TOOLBAR
+    bool withToolBar = false;
     int loads = 0;
     int saves = 0;
     int toolbarRefreshes = 0;

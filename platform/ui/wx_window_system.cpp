@@ -529,9 +529,15 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
       {wxEVT_MIDDLE_DOWN, WM_MBUTTONDOWN}, {wxEVT_MIDDLE_UP, WM_MBUTTONUP},   {wxEVT_MOTION, WM_MOUSEMOVE}};
   for (const auto& [type, message] : buttons) {
     const UINT m = message;
-    w->Bind(type, [this, handle, m](wxMouseEvent& event) {
+    const bool top_level = native.frame != nullptr;
+    w->Bind(type, [this, handle, m, top_level](wxMouseEvent& event) {
       Mouse(handle, m, event);
-      event.Skip();
+      // A press on a top-level window's own area (a dialog's background or
+      // group box, the frame around its bars) leaves the focus where it is,
+      // as on the desktop: the toolkit would otherwise focus the window,
+      // which passes the focus on to the control after the focused one, as
+      // Tab does. Its child windows (a view) take the focus on a press.
+      event.Skip(!(top_level && m == WM_LBUTTONDOWN));
     });
   }
   if (native.frame != nullptr) {

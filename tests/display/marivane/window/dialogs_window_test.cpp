@@ -2073,10 +2073,18 @@ TEST_F(DialogsWhileAnotherProgramTypes, EndingUnderANestedDialogLeavesTheKeyboar
 }
 
 // Refresh Rate open with the keys in its edit; the user clicks into the
-// other program, then back on Refresh Rate's title bar: the edit has the
-// focus again, and the digits typed go into it. Without a window manager a
-// click gives no window the keys, and there is no title bar to click.
-TEST_F(DialogsWhileAnotherProgramTypes, ADialogTheUserComesBackToHasTheFocusWhereItWas)
+// other program, then back on Refresh Rate: on its title bar (a third of
+// its width from its left edge, 8 px above its client area, where the
+// window manager's frame takes the click), or on its background inside the
+// group box (at the height a tool that counts the title bar twice gives for
+// the same spot). The edit has the focus again, and the digits typed go
+// into it; Tab then goes on to OK. Without a window manager a click gives
+// no window the keys, and there is no title bar to click.
+enum class ComeBackBy { kTitleBar, kBackground };
+class ADialogTheUserComesBackTo : public DialogsWhileAnotherProgramTypes,
+                                  public testing::WithParamInterface<ComeBackBy> {};
+
+TEST_P(ADialogTheUserComesBackTo, HasTheFocusWhereItWas)
 {
     CDiaDspRefreshRate rate(nullptr, 0.1f, 10.0f);
     rate.m_fRate = 1.0f;
@@ -2093,21 +2101,27 @@ TEST_F(DialogsWhileAnotherProgramTypes, ADialogTheUserComesBackToHasTheFocusWher
         ASSERT_TRUE(at.has_value());
         const std::vector<unsigned long> extents = zav_test::PropertyItems(window, "_NET_FRAME_EXTENTS", "CARDINAL");
         ASSERT_EQ(4u, extents.size()) << "the window manager tells no frame extents";
+        const int title = static_cast<int>(extents[2]);
+        ASSERT_GT(title, 8) << "no title bar above the client area";
+        const int y = GetParam() == ComeBackBy::kTitleBar ? at->y - 8 : at->y + title - 8;
         wxUIActionSimulator user;
-        user.MouseMove(at->x + at->width / 2, at->y - static_cast<int>(extents[2]) / 2);
+        user.MouseMove(at->x + at->width / 3, y);
         Zav::ui::SyncWithServer();
         user.MouseClick();
         Zav::ui::SyncWithServer();
         EXPECT_TRUE(zav_test::SettleWindowManager(Zav::tools::ScaledMs(5000))) << "the window manager did not answer";
         ASSERT_TRUE(keys.Until([&] { return HasTheKeyboard(d); })) << "the click never brought the dialog back: "
                                                                    << ActiveNow();
+        keys.Settle();
         EXPECT_EQ(49007, keys.Focus()) << "the focus moved as the dialog came back";
-        keys.Press('a', wxMOD_CONTROL);
         keys.Type("34");
         keys.Settle();
         CString text;
         d.GetDlgItemText(49007, text);
         EXPECT_STREQ("34", text.GetString()) << "the digits went elsewhere";
+        keys.Press(WXK_TAB);
+        keys.Settle();
+        EXPECT_EQ(IDOK, keys.Focus()) << "Tab went elsewhere than to OK";
         if (!d.IsEnded()) {
             d.EndDialog(IDCANCEL);
         }
@@ -2116,6 +2130,12 @@ TEST_F(DialogsWhileAnotherProgramTypes, ADialogTheUserComesBackToHasTheFocusWher
     Zav::platform::set_dialog_driver(nullptr);
     EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(DialogsWhileAnotherProgramTypes, ADialogTheUserComesBackTo,
+                         testing::Values(ComeBackBy::kTitleBar, ComeBackBy::kBackground),
+                         [](const testing::TestParamInfo<ComeBackBy>& info) {
+                             return info.param == ComeBackBy::kTitleBar ? "OnItsTitleBar" : "OnItsBackground";
+                         });
 
 // 20 and Enter in Refresh Rate, and at once (before the program has read
 // the Enter) a click into the other program: the range box comes up after

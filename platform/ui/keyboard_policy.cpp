@@ -18,6 +18,7 @@
 #include "platform/ui/toolkit.h"
 #include "platform/ui/toolkit_calls.h"
 #include "platform/ui/wx_window_system.h"
+#include "platform/ui/x_stacking.h"
 
 namespace Zav::ui {
 
@@ -56,7 +57,7 @@ unsigned long XWindowOf(void* gdk_window) {
 // window manager before such a request, which a manager that judges no
 // times (fluxbox, openbox and xfwm4 as they run by default) would grant,
 // taking the keyboard back from the program the user went on to.
-std::optional<unsigned> ActivationTime(void* gdk_window) {
+std::optional<unsigned> ActivationTime(void* gdk_window, bool& has_the_keys) {
   const ToolkitCalls& gdk = Toolkit();
   if (!IsX11Window(gdk_window)) return 0u;  // no X time to give on another backend
   unsigned time = 0;
@@ -66,7 +67,7 @@ std::optional<unsigned> ActivationTime(void* gdk_window) {
     void* display = gdk.default_display != nullptr ? gdk.default_display() : nullptr;
     time = display != nullptr && gdk.user_time != nullptr ? gdk.user_time(display) : 0;
   }
-  bool has_the_keys = false;
+  has_the_keys = false;
   if (WhoHasTheKeyboard(XWindowOf(gdk_window), has_the_keys) == KeyboardHolder::kAnotherProgram || has_the_keys) {
     return std::nullopt;
   }
@@ -75,8 +76,10 @@ std::optional<unsigned> ActivationTime(void* gdk_window) {
 
 // Activates the mapped top-level `gtk_window` now, unless that would take
 // the keyboard from another program or it has the keys (ActivationTime);
-// false when it is not mapped or the toolkit lacks the calls.
-bool ActivateMapped(void* gtk_window) {
+// false when it is not mapped or the toolkit lacks the calls. `has_the_keys`
+// tells that no request went because the window has the keys already.
+bool ActivateMapped(void* gtk_window, bool& has_the_keys) {
+  has_the_keys = false;
   const ToolkitCalls& gtk = Toolkit();
   if (gtk_window == nullptr || gtk.mapped == nullptr || gtk.widget_window == nullptr || gtk.focus == nullptr) {
     return false;
@@ -85,7 +88,7 @@ bool ActivateMapped(void* gtk_window) {
   void* gdk_window = gtk.widget_window(gtk_window);
   if (gdk_window == nullptr) return false;
   if (g_hooks.judging) g_hooks.judging(XWindowOf(gdk_window), false);
-  const std::optional<unsigned> time = ActivationTime(gdk_window);
+  const std::optional<unsigned> time = ActivationTime(gdk_window, has_the_keys);
   if (g_hooks.decided) g_hooks.decided(XWindowOf(gdk_window), time.has_value());
   if (time) {
     gtk.focus(gdk_window, *time);
@@ -97,6 +100,19 @@ bool ActivateMapped(void* gtk_window) {
   }
   ++g_activations_decided;
   return true;
+}
+
+// The X input focus is not the window manager's active window: a manager
+// that passes the focus on as a modal window closes may give it to the
+// owner where it lies, under another program's window, and leave it there.
+// The owner is then put on top, with no request for the focus, which it
+// has already.
+void RaiseWhereCovered(void* gtk_window) {
+  const ToolkitCalls& gtk = Toolkit();
+  void* gdk_window = gtk.widget_window != nullptr ? gtk.widget_window(gtk_window) : nullptr;
+  if (gdk_window == nullptr || gtk.raise == nullptr || !LiesUnderAnotherWindow(XWindowOf(gdk_window))) return;
+  gtk.raise(gdk_window);
+  SyncWithServer();
 }
 
 // The mark of a top-level window that asked for the keyboard as it was
@@ -190,7 +206,8 @@ void WatchRealizedAndMappedWindows() {
 bool DecideActivationOnceMapped(void* gtk_window) {
   const ToolkitCalls& gtk = Toolkit();
   if (gtk.mapped == nullptr || gtk.widget_window == nullptr || gtk.focus == nullptr) return true;  // nothing to ask again
-  return ActivateMapped(gtk_window);
+  bool has_the_keys = false;
+  return ActivateMapped(gtk_window, has_the_keys);
 }
 
 void OwnToolkitDialogAsRealized(wxWindow* owner) {
@@ -244,7 +261,12 @@ void GiveKeyboardBack(HWND focus, HWND active) {
   if (focus != nullptr) active = TopLevelWindowOf(focus);
   if (active == nullptr || !::IsWindow(active) || !::IsWindowVisible(active)) return;
   if (auto* top = dynamic_cast<wxTopLevelWindow*>(WxWindowOf(active))) {
-    if (!ActivateMapped(top->GetHandle())) top->Raise();
+    bool has_the_keys = false;
+    if (!ActivateMapped(top->GetHandle(), has_the_keys)) {
+      top->Raise();
+    } else if (has_the_keys) {
+      RaiseWhereCovered(top->GetHandle());
+    }
   }
   if (focus != nullptr) ::SetFocus(focus);
 }

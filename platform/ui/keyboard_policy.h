@@ -70,7 +70,8 @@ void FocusInItsWindow(wxWindow& window);
 
 // Gives the keyboard back to `focus` (when it still exists and is shown) in
 // the top-level window `active`: that window is activated, then the control
-// focused. Nothing while a close waits for the modal loops (the program is
+// focused. One that has the X input focus already is asked for nothing, only
+// put on top where another window covers it. Nothing while a close waits for the modal loops (the program is
 // ending under its open windows).
 void GiveKeyboardBack(HWND focus, HWND active);
 

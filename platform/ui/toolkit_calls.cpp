@@ -87,6 +87,7 @@ const ToolkitCalls& Toolkit() {
     LookUp(found.set_decorations, "gdk_window_set_decorations");
     LookUp(found.get_decorations, "gdk_window_get_decorations");
     LookUp(found.lower, "gdk_window_lower");
+    LookUp(found.raise, "gdk_window_raise");
     LookUp(found.set_opacity, "gdk_window_set_opacity");
     LookUp(found.get_origin, "gdk_window_get_origin");
     LookUp(found.get_width, "gdk_window_get_width");

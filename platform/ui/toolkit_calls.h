@@ -36,6 +36,9 @@ struct ToolkitCalls {
   // Puts the window below its siblings: a top-level window below every other
   // (a request to the window manager, where one runs).
   void (*lower)(void* gdk_window) = nullptr;
+  // Puts the window above its siblings, asking for no focus (a request to
+  // the window manager, where one runs).
+  void (*raise)(void* gdk_window) = nullptr;
   void (*set_opacity)(void* gdk_window, double opacity) = nullptr;
   int (*get_origin)(void* gdk_window, int* x, int* y) = nullptr;
   int (*get_width)(void* gdk_window) = nullptr;

@@ -9,8 +9,10 @@
 
 #include <optional>
 
+#include "platform/mfc/wnd.h"
 #include "platform/ui/keyboard_policy.h"
 #include "platform/ui/toolkit_calls.h"
+#include "platform/ui/wx_window_system.h"
 #include "tests/platform/ui/wx_frame_fixture.h"
 #include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_state.h"
@@ -89,6 +91,47 @@ TEST_F(KeyboardRequests, AWindowRealizedWhileThisProgramHadTheKeyboardMapsWithou
   EXPECT_EQ(std::optional<unsigned long>(0), zav_test::CardinalProperty(second, "_NET_WM_USER_TIME"))
       << "the window asked for the keyboard as it mapped";
   EXPECT_TRUE(zav_test::KeysGoTo(other.window()));
+}
+
+// A modal window has ended and the keyboard goes back to its owner, which
+// has the X input focus already (a window manager passed it on as the modal
+// window went) but lies under another program's window: the owner is put
+// on top, and no request for the focus goes out.
+TEST_F(KeyboardRequests, AnOwnerThatHasTheKeysUnderAnotherWindowComesOnTopWithoutARequest) {
+  if (Stopped()) return;
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, "AfxWnd", "owner", WS_OVERLAPPED | WS_CAPTION, 100, 100, 300, 200, nullptr, nullptr));
+  owner.ShowWindow(SW_SHOW);
+  wxWindow* top = Zav::ui::WxWindowOf(owner.m_hWnd);
+  ASSERT_NE(nullptr, top);
+  const unsigned long x_owner = XWindowOf(*top);
+  ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::WindowViewable(x_owner); })) << "the owner never mapped";
+  ASSERT_TRUE(Zav::ui::DecideActivationOnceMapped(top->GetHandle()));
+  ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::KeysGoTo(x_owner); })) << "the owner never had the keys";
+
+  zav_test::TypingClient other("zav other program", 150, 150, 300, 200);
+  ASSERT_TRUE(other.Ready()) << "no other X client (no XTest?)";
+  ASSERT_TRUE(other.UntilMapped(Zav::tools::ScaledMs(5000)));
+  ASSERT_TRUE(zav_test::StackedAbove(other.window(), x_owner)) << "the other program's window came up below";
+  ASSERT_TRUE(zav_test::KeysGoTo(x_owner));
+
+  struct Hooks {
+    ~Hooks() { Zav::ui::SetKeyboardJudgementHooks({}); }
+  } restore;
+  int requests = 0;
+  int decided = 0;
+  Zav::ui::SetKeyboardJudgementHooks({nullptr, [&](unsigned long window, bool asking) {
+                                        if (window != x_owner) return;
+                                        ++decided;
+                                        if (asking) ++requests;
+                                      }});
+  Zav::ui::GiveKeyboardBack(nullptr, owner.m_hWnd);
+  EXPECT_EQ(1, decided) << "the owner's activation was not judged";
+  EXPECT_EQ(0, requests) << "a focus request went for a window that has the keys";
+  EXPECT_TRUE(zav_test::RunUntil([&] { return zav_test::StackedAbove(x_owner, other.window()); }))
+      << "the owner stayed under the other program's window";
+  EXPECT_TRUE(zav_test::KeysGoTo(x_owner));
+  owner.DestroyWindow();
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+// The stacking order read back from the X server (x_stacking.h).
+#include "platform/ui/x_stacking.h"
+
+#include <X11/Xlib.h>
+#include <wx/utils.h>
+
+#include "platform/ui/toolkit_calls.h"
+
+namespace Zav::ui {
+
+namespace {
+
+// The root's child that holds `window` (the window itself, or the window
+// manager's frame around it); 0 when the server does not say.
+Window RootChildOf(Display* display, Window window) {
+  const Window root = DefaultRootWindow(display);
+  // Bounded: a window tree changing under the walk cannot keep it going.
+  for (int depth = 0; depth < 64 && window != 0; ++depth) {
+    Window root_out = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &root_out, &parent, &children, &count) == 0) return 0;
+    if (children != nullptr) XFree(children);
+    if (parent == root) return window;
+    window = parent;
+  }
+  return 0;
+}
+
+bool Overlap(const XWindowAttributes& a, const XWindowAttributes& b) {
+  const int a_right = a.x + a.width + 2 * a.border_width;
+  const int a_bottom = a.y + a.height + 2 * a.border_width;
+  const int b_right = b.x + b.width + 2 * b.border_width;
+  const int b_bottom = b.y + b.height + 2 * b.border_width;
+  return a.x < b_right && b.x < a_right && a.y < b_bottom && b.y < a_bottom;
+}
+
+}  // namespace
+
+bool LiesUnderAnotherWindow(unsigned long window) {
+  const ToolkitTrap trap;
+  Display* display = trap.set() ? static_cast<Display*>(wxGetX11Display()) : nullptr;
+  if (display == nullptr || window == 0) return false;
+  const Window own = RootChildOf(display, window);
+  XWindowAttributes own_place{};
+  if (own == 0 || XGetWindowAttributes(display, own, &own_place) == 0) return false;
+  Window root_out = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root_out, &parent, &children, &count) == 0) return false;
+  bool under = false;
+  bool above_own = false;  // the children come bottom to top
+  for (unsigned i = 0; i < count && !under; ++i) {
+    if (children[i] == own) {
+      above_own = true;
+      continue;
+    }
+    if (!above_own) continue;
+    XWindowAttributes other{};
+    under = XGetWindowAttributes(display, children[i], &other) != 0 && other.map_state == IsViewable &&
+            other.override_redirect == False && other.c_class == InputOutput && Overlap(own_place, other);
+  }
+  if (children != nullptr) XFree(children);
+  return under;
+}
+
+}  // namespace Zav::ui

@@ -182,11 +182,4 @@ void MoveFrameCorner(wxTopLevelWindow& frame, int x, int y) {
   if (Toolkit().move != nullptr && frame.GetHandle() != nullptr) Toolkit().move(frame.GetHandle(), x, y);
 }
 
-bool LowerFrame(wxTopLevelWindow& frame) {
-  GdkWindow* window = WindowOf(frame);
-  if (window == nullptr || Toolkit().lower == nullptr) return false;
-  Toolkit().lower(window);
-  return true;
-}
-
 }  // namespace Zav::ui

@@ -42,10 +42,6 @@ int FrameDecorations(wxTopLevelWindow& frame);
 // they change.
 void SetFrameDecorations(wxTopLevelWindow& frame, int decorations);
 
-// Puts the frame below every other top-level window (under a window manager
-// a request it answers); false when it is not realised.
-bool LowerFrame(wxTopLevelWindow& frame);
-
 // Where a window manager has put the frame it framed: its outer rectangle
 // on the screen, in `outer` (the toplevel window's place and size with the
 // frame extents the manager set on it around them). kFramed then; kNotYet

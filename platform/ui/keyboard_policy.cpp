@@ -271,6 +271,26 @@ void GiveKeyboardBack(HWND focus, HWND active) {
   if (focus != nullptr) ::SetFocus(focus);
 }
 
+bool LowerKeepingTheKeyboard(wxTopLevelWindow& frame) {
+  const ToolkitCalls& gtk = Toolkit();
+  void* gdk_window = gtk.widget_window != nullptr && frame.GetHandle() != nullptr ? gtk.widget_window(frame.GetHandle())
+                                                                                  : nullptr;
+  if (gdk_window == nullptr || gtk.lower == nullptr) return false;
+  const unsigned long window = XWindowOf(gdk_window);
+  bool had_the_keys = false;
+  if (window != 0) WhoHasTheKeyboard(window, had_the_keys);
+  gtk.lower(gdk_window);
+  SyncWithServer();
+  if (!had_the_keys || gtk.server_time == nullptr) return true;
+  // The time first, then the holder once the window manager has acted on
+  // the lower (ActivationTime): its own focus change is older than this time.
+  const unsigned time = gtk.server_time(gdk_window);
+  bool has_the_keys = false;
+  WhoHasTheKeyboard(window, has_the_keys);
+  if (!has_the_keys) SetInputFocus(window, time);
+  return true;
+}
+
 void WatchWindowsAsTheyMap() { WatchRealizedAndMappedWindows(); }
 
 }  // namespace Zav::ui

@@ -17,6 +17,7 @@
 
 #include "platform/mfc/window_messages.h"
 
+class wxTopLevelWindow;
 class wxWindow;
 
 namespace Zav::ui {
@@ -74,6 +75,13 @@ void FocusInItsWindow(wxWindow& window);
 // put on top where another window covers it. Nothing while a close waits for the modal loops (the program is
 // ending under its open windows).
 void GiveKeyboardBack(HWND focus, HWND active);
+
+// Puts the top-level `frame` below every other window (a request to the
+// window manager, where one runs); false when it is not realised. A frame
+// that had the keyboard keeps it: a window manager that passes the focus on
+// as its active window goes down (xfwm4 gives it to the window now on top)
+// has the X input focus set back on the frame, which stays below.
+bool LowerKeepingTheKeyboard(wxTopLevelWindow& frame);
 
 // Watches every top-level window the toolkit realizes and maps from now on
 // (idempotent): a window that asked for the keyboard is judged again just

@@ -1228,7 +1228,7 @@ void WxWindowSystem::ToBottom(HWND window) {
   Native* native = Find(window);
   if (native == nullptr) return;
   if (native->frame != nullptr) {
-    LowerFrame(*native->frame);
+    LowerKeepingTheKeyboard(*native->frame);
   } else {
     native->window->Lower();
   }

@@ -66,4 +66,12 @@ bool LiesUnderAnotherWindow(unsigned long window) {
   return under;
 }
 
+void SetInputFocus(unsigned long window, unsigned time) {
+  const ToolkitTrap trap;
+  Display* display = trap.set() ? static_cast<Display*>(wxGetX11Display()) : nullptr;
+  if (display == nullptr || window == 0) return;
+  XSetInputFocus(display, window, RevertToParent, time);
+  XFlush(display);
+}
+
 }  // namespace Zav::ui

@@ -22,6 +22,7 @@
 
 #include "display/framework/dsp_names.h"
 #include "platform/ui/frame_surface.h"
+#include "platform/ui/toolkit.h"
 #include "platform/ui/wx_window_system.h"
 #include "tests/display/framework/window/frame_window_fixture.h"
 #include "tests/platform/ui/x_typing_client.h"
@@ -321,7 +322,15 @@ TEST_F(FrameOnScreen, AlwaysOnTopSwitchedOffGoesBehindAnotherClientsWindow)
         << "switched off, the display stays above the window it covered";
     EXPECT_FALSE(zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"));
     EXPECT_TRUE(Settled(outer)) << "lowering moved or sized the window";
-    EXPECT_EQ(active, zav_test::ActiveWindow()) << "lowering changed which window is active";
+    // The keyboard stays with the display, below: also under a window
+    // manager that passes the focus on as its active window goes down
+    // (xfwm4 gives it to the window now on top).
+    Zav::ui::SyncWithServer();
+    EXPECT_TRUE(zav_test::SettleWindowManager(Zav::tools::ScaledMs(5000))) << "the window manager did not answer";
+    EXPECT_TRUE(RunUntil([&] { return zav_test::KeysGoTo(window) && zav_test::ActiveWindow() == active; },
+                         Zav::tools::ScaledMs(3000)))
+        << "lowering changed which window is active or has the keys";
+    EXPECT_TRUE(zav_test::StackedAbove(other.window(), window)) << "keeping the keyboard raised the display again";
 }
 
 TEST_F(FrameOnScreen, AToolBarDraggedOffTheFrameFloatsInAToolWindowOfTheFramesAndComesBackThereAtTheNextStart)

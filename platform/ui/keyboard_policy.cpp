@@ -4,10 +4,12 @@
 // own calls (toolkit_calls.h).
 #include "platform/ui/keyboard_policy.h"
 
+#include <wx/event.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -271,6 +273,71 @@ void GiveKeyboardBack(HWND focus, HWND active) {
   if (focus != nullptr) ::SetFocus(focus);
 }
 
+namespace {
+
+// Sets the keyboard back on the lowered `frame` when it lost it: the time
+// first, then the holder once the window manager has acted on what it got
+// until then (ActivationTime), so its own focus change is older than that
+// time.
+void KeepTheKeyboardAfterLower(wxWindow& frame) {
+  const ToolkitCalls& gtk = Toolkit();
+  void* gdk_window = gtk.widget_window != nullptr && frame.GetHandle() != nullptr ? gtk.widget_window(frame.GetHandle())
+                                                                                  : nullptr;
+  if (gdk_window == nullptr || gtk.server_time == nullptr) return;
+  const unsigned long window = XWindowOf(gdk_window);
+  const unsigned time = gtk.server_time(gdk_window);
+  bool has_the_keys = false;
+  WhoHasTheKeyboard(window, has_the_keys);
+  if (!has_the_keys) SetInputFocus(window, time);
+}
+
+// A frame lowered while it had the keyboard, watched until `until`: a busy
+// window manager passes the focus on later than it answers at once, and the
+// frame's deactivation then tells of it.
+constexpr std::chrono::milliseconds kLowerAnsweredWithin{1000};
+struct LoweredWithTheKeyboard {
+  wxWeakRef<wxWindow> frame;
+  std::chrono::steady_clock::time_point until;
+};
+LoweredWithTheKeyboard g_lowered;  // the UI thread's
+
+class LowerGuard : public wxEventFilter {
+ public:
+  int FilterEvent(wxEvent& event) override {
+    wxWindow* frame = g_lowered.frame.get();
+    if (frame == nullptr || std::chrono::steady_clock::now() > g_lowered.until) {
+      Stop();
+      return Event_Skip;
+    }
+    if (event.GetEventType() != wxEVT_ACTIVATE || static_cast<wxActivateEvent&>(event).GetActive() ||
+        event.GetEventObject() != frame) {
+      return Event_Skip;
+    }
+    Stop();
+    wxWeakRef<wxWindow> lowered = frame;
+    frame->CallAfter([lowered] {
+      if (wxWindow* kept = lowered.get()) KeepTheKeyboardAfterLower(*kept);
+    });
+    return Event_Skip;
+  }
+  void Watch(wxWindow& frame) {
+    g_lowered = {&frame, std::chrono::steady_clock::now() + kLowerAnsweredWithin};
+    if (!watching_) wxEvtHandler::AddFilter(this);
+    watching_ = true;
+  }
+  void Stop() {
+    g_lowered.frame = nullptr;
+    if (watching_) wxEvtHandler::RemoveFilter(this);
+    watching_ = false;
+  }
+
+ private:
+  bool watching_ = false;
+};
+LowerGuard g_lower_guard;
+
+}  // namespace
+
 bool LowerKeepingTheKeyboard(wxTopLevelWindow& frame) {
   const ToolkitCalls& gtk = Toolkit();
   void* gdk_window = gtk.widget_window != nullptr && frame.GetHandle() != nullptr ? gtk.widget_window(frame.GetHandle())
@@ -279,15 +346,10 @@ bool LowerKeepingTheKeyboard(wxTopLevelWindow& frame) {
   const unsigned long window = XWindowOf(gdk_window);
   bool had_the_keys = false;
   if (window != 0) WhoHasTheKeyboard(window, had_the_keys);
+  if (had_the_keys) g_lower_guard.Watch(frame);
   gtk.lower(gdk_window);
   SyncWithServer();
-  if (!had_the_keys || gtk.server_time == nullptr) return true;
-  // The time first, then the holder once the window manager has acted on
-  // the lower (ActivationTime): its own focus change is older than this time.
-  const unsigned time = gtk.server_time(gdk_window);
-  bool has_the_keys = false;
-  WhoHasTheKeyboard(window, has_the_keys);
-  if (!has_the_keys) SetInputFocus(window, time);
+  if (had_the_keys) KeepTheKeyboardAfterLower(frame);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <wx/event.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -19,6 +20,7 @@
 #include "platform/ui/modal_owner.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/toolkit_calls.h"
+#include "platform/ui/window_manager.h"
 #include "platform/ui/wx_window_system.h"
 #include "platform/ui/x_stacking.h"
 
@@ -283,12 +285,13 @@ void KeepTheKeyboardAfterLower(wxWindow& frame) {
   const ToolkitCalls& gtk = Toolkit();
   void* gdk_window = gtk.widget_window != nullptr && frame.GetHandle() != nullptr ? gtk.widget_window(frame.GetHandle())
                                                                                   : nullptr;
-  if (gdk_window == nullptr || gtk.server_time == nullptr) return;
+  if (gdk_window == nullptr || gtk.server_time == nullptr || !frame.IsShown()) return;
   const unsigned long window = XWindowOf(gdk_window);
   const unsigned time = gtk.server_time(gdk_window);
   bool has_the_keys = false;
-  WhoHasTheKeyboard(window, has_the_keys);
-  if (!has_the_keys) SetInputFocus(window, time);
+  // Only from the window the manager passed it to: another window of the
+  // display that has it keeps it.
+  if (WhoHasTheKeyboard(window, has_the_keys) == KeyboardHolder::kAnotherProgram) SetInputFocus(window, time);
 }
 
 // A frame lowered while it had the keyboard, watched until `until`: a busy
@@ -346,7 +349,10 @@ bool LowerKeepingTheKeyboard(wxTopLevelWindow& frame) {
   const unsigned long window = XWindowOf(gdk_window);
   bool had_the_keys = false;
   if (window != 0) WhoHasTheKeyboard(window, had_the_keys);
-  if (had_the_keys) g_lower_guard.Watch(frame);
+  // Without a window manager nobody passes the focus on.
+  if (had_the_keys && RunningWindowManager(static_cast<_XDisplay*>(wxGetX11Display())) != 0) {
+    g_lower_guard.Watch(frame);
+  }
   gtk.lower(gdk_window);
   SyncWithServer();
   if (had_the_keys) KeepTheKeyboardAfterLower(frame);

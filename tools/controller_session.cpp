@@ -188,6 +188,9 @@ std::optional<std::string> ControllerSession::LinkObjectOfExitCode(DWORD code) c
     if (code == static_cast<DWORD>(Zav::ChildProcessCodes::kBrokenSettingsExitCode)) {
         return "the settings buffer " + prefix + "_SETTINGS";
     }
+    if (code == static_cast<DWORD>(Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode)) {
+        return "a survey buffer the child reads";
+    }
     const auto first = static_cast<DWORD>(Zav::ChildProcessCodes::kBrokenEventExitCode);
     if (code >= first && code < first + Zav::ChildProcessCodes::kEventCount) {
         return "the event " + prefix + Zav::ChildProcessCodes::EventSuffix(static_cast<int>(code - first));

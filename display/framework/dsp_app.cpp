@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include "display/framework/broken_buffer.h"
 #include "display/framework/crash_handler.h"
 #include "display/framework/dsp_fault_log.h"
 #include "display/framework/dsp_main_frame.h"
@@ -144,6 +145,7 @@ BOOL CDspApp::StartWorkerThread(AFX_THREADPROC threadProc, LPVOID param)
         return FailStart("no controller link: the environment variable \"Prefix\" is not set; "
                          "the display runs only when the controller starts it");
     }
+    Zav::display::SetBrokenBufferHandler([this](const CIpcBuffer& buffer) { NoteBrokenBuffer(buffer); });
     try {
         m_pChildProcess = new CChildProcess(prefix);
         m_pExitEvent = new CIpcEvent(Zav::display::ExitEventName());
@@ -178,6 +180,7 @@ void CDspApp::StopWorkerThread()
     m_pWorkerThread = nullptr;
     delete m_pExitEvent;
     m_pExitEvent = nullptr;
+    Zav::display::SetBrokenBufferHandler({});
     delete m_pChildProcess;
     m_pChildProcess = nullptr;
 }
@@ -227,6 +230,20 @@ int CDspApp::PollControllerCommand()
     return code;
 }
 
+void CDspApp::NoteBrokenBuffer(const CIpcBuffer& buffer)
+{
+    if (IsLinkBroken()) {
+        return;
+    }
+    if (m_pChildProcess != nullptr && m_pChildProcess->GetSettingsBuffer() == &buffer) {
+        NoteBrokenLink(Zav::ChildProcessCodes::kBrokenSettingsExitCode);
+        return;
+    }
+    m_brokenBufferText = "the survey buffer " + std::string(buffer.GetName().GetString()) + " is broken: " +
+                         std::string(buffer.DescribeBrokenObject().GetString());
+    NoteBrokenLink(Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode);
+}
+
 void CDspApp::NoteBrokenLink(int exitCode)
 {
     int none = 0;
@@ -240,6 +257,9 @@ std::string CDspApp::DescribeBrokenLink() const
         return std::string();
     }
     const std::string prefix(m_pChildProcess->GetPrefix().GetString());
+    if (code == Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode) {
+        return m_brokenBufferText;
+    }
     if (code == Zav::ChildProcessCodes::kBrokenSettingsExitCode) {
         const CIpcBuffer* settings = m_pChildProcess->GetSettingsBuffer();
         return "the settings buffer " + prefix + "_SETTINGS is broken: " +

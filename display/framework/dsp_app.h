@@ -89,6 +89,10 @@ public:
     std::string DescribeBrokenLink() const;
     // Notes the first broken object of the link by its exit code.
     void NoteBrokenLink(int exitCode);
+    // Notes a shared buffer whose lock was refused on a broken object: the
+    // settings buffer as a broken link, a survey buffer by
+    // ChildProcessCodes::kBrokenSurveyBufferExitCode. Worker thread.
+    void NoteBrokenBuffer(const CIpcBuffer& buffer);
     // Whether the process that started this one still runs (the same process:
     // id and start stamp). True when none was recorded.
     bool IsControllerRunning() const;
@@ -119,6 +123,9 @@ protected:
     ULONGLONG m_controllerStartStamp = 0;
     // 0, or the exit code that names the broken object of the link.
     std::atomic<int> m_brokenLinkExitCode{0};
+    // What was said of a survey buffer met broken, for DescribeBrokenLink;
+    // written before its exit code is noted.
+    std::string m_brokenBufferText;
     BOOL m_bStartFailed = FALSE;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "display/framework/broken_buffer.h"
 #include "display/framework/dsp_fault_log.h"
 #include "display/framework/dsp_names.h"
 #include "foundation/ipc/ipc_buffer.h"
@@ -50,10 +51,14 @@ public:
     // names, a buffer without tables, or the check its layout failed. Each
     // buffer and reason is a kind of its own for the rate limit, so the
     // first refusal of a buffer for a new reason is logged at once, whatever
-    // was refused before.
+    // was refused before. A lock refused on a broken object is also a fault
+    // of the run (broken_buffer.h).
     explicit BufferLockGuard(CIpcBuffer* buffer)
         : m_buffer(buffer), m_held(buffer != nullptr && buffer->Lock(Waits().bufferLockMs))
     {
+        if (buffer != nullptr && !m_held && buffer->GetLockStatus() == CIpcBuffer::LOCK_BROKEN) {
+            NoteBrokenBuffer(*buffer);
+        }
         if (buffer != nullptr && !m_held) {
             const std::string name(buffer->GetName().GetString());
             LogFaultOfKind("Display: lock of the shared buffer " + name + " not obtained (" + Reason(*buffer) +

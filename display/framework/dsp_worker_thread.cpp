@@ -123,8 +123,11 @@ void CDspWorkerThread::Detach()
         delete m_pDocLock;
         m_pDocLock = nullptr;
     }
-    if (m_pApp != nullptr && m_pApp->m_pChildProcess != nullptr) {
-        m_pApp->m_pChildProcess->SetEvent(EVT_CLOSE);
+    if (m_pApp != nullptr && m_pApp->m_pChildProcess != nullptr && !m_pApp->m_pChildProcess->SetEvent(EVT_CLOSE)) {
+        // The controller would never hear of the end through it: the exit
+        // code names it, as for the link's other events.
+        m_pApp->NoteBrokenLink(Zav::ChildProcessCodes::kBrokenEventExitCode + EVT_CLOSE);
+        QLog::LogPrintf(QLog::Error, "Display worker: %s", m_pApp->DescribeBrokenLink().c_str());
     }
     if (m_hMainWnd != nullptr) {
         ::PostMessage(m_hMainWnd, WM_CLOSE, 0, 0);

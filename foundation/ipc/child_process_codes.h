@@ -50,6 +50,9 @@ inline constexpr unsigned kCommandRecordSize = 40;
 // state by the time it looks.
 inline constexpr int kBrokenEventExitCode = 32;
 inline constexpr int kBrokenSettingsExitCode = kBrokenEventExitCode + kEventCount;
+// The same for a survey buffer the child reads (its log names the buffer and
+// the object): the run's data can no longer reach the display.
+inline constexpr int kBrokenSurveyBufferExitCode = kBrokenSettingsExitCode + 1;
 
 // "CMD_UNDEFINED" ... "CMD_DEVICE_SETTINGS"; "CMD unknown" for other values.
 const char* CommandName(int code);

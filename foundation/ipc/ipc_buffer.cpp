@@ -178,7 +178,10 @@ CString CIpcBuffer::DescribeBrokenObject() const
     if (m_lockStatus != LOCK_BROKEN) {
         return CString();
     }
-    return CString((m_buffer.GetBrokenObject() + " was found broken (shrunk by another process)").c_str());
+    const std::string& reason = m_buffer.GetBrokenReason();
+    return CString((m_buffer.GetBrokenObject() + " was found broken (" +
+                    (reason.empty() ? std::string("shrunk by another process") : reason) + ")")
+                       .c_str());
 }
 
 bool CIpcBuffer::HasTables()

@@ -79,6 +79,7 @@ NamedReadWriteLock::NamedReadWriteLock(const std::string& name)
       reader_count_segment_(
           std::make_unique<SharedMemorySegment>(name + "_MEM1", kInitialRecord.size(), kInitialRecord.data())),
       reader_count_(RecordOf(*reader_count_segment_)),
+      record_reopen_(name + "_MEM1", "the reader-count record " + name + "_MEM1"),
       count_(count_mutex_.m_hObject),
       semaphore_(writer_semaphore_.m_hObject),
       turnstile_(turnstile_mutex_.m_hObject) {}
@@ -86,38 +87,10 @@ NamedReadWriteLock::NamedReadWriteLock(const std::string& name)
 bool NamedReadWriteLock::ReopenRecord() {
   if (!RecordRepaired()) return true;
   if (state_ != kNothing) return false;
-  const std::string name = name_ + "_MEM1";
-  std::unique_ptr<SharedMemorySegment> fresh;
-  try {
-    // An existing segment keeps its size and contents: nothing is created
-    // over a record that others still use.
-    fresh = std::make_unique<SharedMemorySegment>(name, kInitialRecord.size(), kInitialRecord.data(),
-                                                  kReopenTimeoutMs);
-  } catch (const std::exception& error) {
-    record_broken_reason_ = std::string("it could not be opened again: ") + error.what();
-  }
-  if (fresh && !fresh->Intact()) {
-    record_broken_reason_ = "its file is shorter than its view (shrunk by another process)";
-    fresh.reset();
-  }
-  if (!fresh) {
-    if (!record_said_broken_) {
-      QLog::LogPrintf(QLog::Error, "IPC buffer: the reader-count record %s is broken: %s", name.c_str(),
-                      record_broken_reason_.c_str());
-      record_said_broken_ = true;
-    }
-    return false;
-  }
+  std::unique_ptr<SharedMemorySegment> fresh = record_reopen_.Reopen(kReopenTimeoutMs);
+  if (!fresh) return false;
   reader_count_segment_ = std::move(fresh);
   reader_count_ = RecordOf(*reader_count_segment_);
-  record_broken_reason_.clear();
-  if (!record_said_reopened_) {
-    QLog::LogPrintf(QLog::Warning,
-                    "IPC buffer: the reader-count record %s was found broken (its view turned to zeros) and opened "
-                    "again by its name: it is whole and in use again",
-                    name.c_str());
-    record_said_reopened_ = true;
-  }
   return true;
 }
 
@@ -131,7 +104,8 @@ std::vector<std::uint32_t> NamedReadWriteLock::RecordedHolders() const {
 std::string NamedReadWriteLock::BrokenReason(const char* suffix) const {
   const std::string which(suffix != nullptr ? suffix : "");
   if (which == "_MEM1") {
-    return record_broken_reason_.empty() ? std::string("shrunk by another process") : record_broken_reason_;
+    return record_reopen_.Why().empty() ? std::string("its file was shrunk by another process")
+                                        : record_reopen_.Why();
   }
   const Zav::platform::ObjectReference* object = which == "_MUX1"   ? &count_
                                                  : which == "_SEM1" ? &semaphore_

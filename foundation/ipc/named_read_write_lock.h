@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "foundation/ipc/reader_count_record.h"
+#include "foundation/ipc/segment_reopen.h"
 #include "foundation/ipc/shared_memory_segment.h"
 #include "platform/mfc/sync_objects.h"
 #include "platform/win32/object_reference.h"
@@ -114,6 +115,25 @@ class NamedReadWriteLock {
     if (!turnstile_.Whole()) return "_MUX2";
     return nullptr;
   }
+  // The count of failures on a broken object of each of the two mutexes and
+  // the semaphore, taken before an attempt for BrokenWaitObjectSince.
+  struct BrokenMarks {
+    std::uint64_t count = 0, semaphore = 0, turnstile = 0;
+  };
+  BrokenMarks MarkBroken() const {
+    return {count_.BrokenMeetings(), semaphore_.BrokenMeetings(), turnstile_.BrokenMeetings()};
+  }
+  // BrokenWaitObject, or else the first of them that a wait or release met
+  // broken since `marks` was taken, though whole again by now (another
+  // process overwrote its record for a moment): a failure on a broken object
+  // is never told as a time-out.
+  const char* BrokenWaitObjectSince(const BrokenMarks& marks) const {
+    if (const char* suffix = BrokenWaitObject()) return suffix;
+    if (count_.BrokenMeetings() != marks.count) return "_MUX1";
+    if (semaphore_.BrokenMeetings() != marks.semaphore) return "_SEM1";
+    if (turnstile_.BrokenMeetings() != marks.turnstile) return "_MUX2";
+    return nullptr;
+  }
   // Whether the reader-count record's file still reaches its view's end
   // (SharedMemorySegment::FileWhole): a repaired view of a whole file is
   // opened again at the next lock.
@@ -179,11 +199,8 @@ class NamedReadWriteLock {
   CMutex turnstile_mutex_;
   std::unique_ptr<SharedMemorySegment> reader_count_segment_;
   ReaderCountRecord reader_count_;
-  // Why the record stays broken after a reopen, and whether its reopen or
-  // its staying broken has been said in the log (each once).
-  std::string record_broken_reason_;
-  bool record_said_broken_ = false;
-  bool record_said_reopened_ = false;
+  // How the record is opened again after a shrink, and why it stays broken.
+  SegmentReopen record_reopen_;
   // The three objects held directly, so that each wait and release on the
   // lock's paths skips the handle lookup; the members above keep the
   // handles open for as long as these are used.

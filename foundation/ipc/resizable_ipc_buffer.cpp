@@ -14,8 +14,10 @@
 
 #include "foundation/ipc/ipc_buffer_errors.h"
 #include "foundation/ipc/ipc_buffer_layout.h"
+#include "foundation/ipc/segment_reopen.h"
 #include "foundation/log/log.h"
 #include "platform/win32/file_mapping.h"
+#include "platform/win32/reopen_policy.h"
 
 namespace Zav {
 
@@ -47,7 +49,8 @@ std::unique_ptr<SharedMemorySegment> OpenAtLeast(const std::string& name, std::u
 ResizableIPCBuffer::ResizableIPCBuffer(const std::string& name)
     : BaseIPCBuffer(name),
       name_(name),
-      management_(std::make_unique<SharedMemorySegment>(name + kManagementSuffix, IpcLayout::kManagementSize, nullptr))
+      management_(std::make_unique<SharedMemorySegment>(name + kManagementSuffix, IpcLayout::kManagementSize, nullptr)),
+      managementReopen_(name + kManagementSuffix, "the management segment " + name + kManagementSuffix)
 {
     RemoveDeadGenerations();
 }
@@ -226,13 +229,18 @@ std::string ResizableIPCBuffer::LockObjectName(const char* suffix) const
     return "lock's " + kind + " " + name_ + suffix;
 }
 
-bool ResizableIPCBuffer::NoteBrokenObject()
+bool ResizableIPCBuffer::NoteBrokenObject(const NamedReadWriteLock::BrokenMarks* since)
 {
     std::string object;
     if (management_->Repaired()) {
         object = "management segment " + name_ + kManagementSuffix;
-    } else if (const char* suffix = lock_.BrokenObject()) {
+        brokenReason_ = managementReopen_.Why().empty() ? std::string("its file was shrunk by another process")
+                                                        : managementReopen_.Why();
+    } else if (const char* suffix = lock_.RecordRepaired() ? "_MEM1"
+                                    : since != nullptr   ? lock_.BrokenWaitObjectSince(*since)
+                                                         : lock_.BrokenWaitObject()) {
         object = LockObjectName(suffix);
+        brokenReason_ = lock_.BrokenReason(suffix);
     } else {
         return false;
     }
@@ -244,37 +252,10 @@ bool ResizableIPCBuffer::NoteBrokenObject()
 bool ResizableIPCBuffer::ReopenBrokenObjects()
 {
     if (management_->Repaired()) {
-        const std::string name = name_ + kManagementSuffix;
-        std::unique_ptr<SharedMemorySegment> fresh;
-        std::string why;
-        try {
-            // An existing segment keeps its size and contents: nothing is
-            // made over the one the other processes use.
-            fresh = std::make_unique<SharedMemorySegment>(name, IpcLayout::kManagementSize, nullptr,
-                                                          kReopenTimeoutMs);
-        } catch (const std::exception& error) {
-            why = std::string("it could not be opened again: ") + error.what();
-        }
-        if (fresh && !fresh->Intact()) {
-            why = "its file is shorter than its view (shrunk by another process)";
-            fresh.reset();
-        }
-        if (!fresh) {
-            if (!managementSaidBroken_) {
-                QLog::LogPrintf(QLog::Error, "IPC buffer: the management segment %s is broken: %s", name.c_str(),
-                                why.c_str());
-                managementSaidBroken_ = true;
-            }
+        std::unique_ptr<SharedMemorySegment> fresh = managementReopen_.Reopen(kReopenTimeoutMs);
+        if (!fresh)
             return false;
-        }
         management_ = std::move(fresh);
-        if (!managementSaidReopened_) {
-            QLog::LogPrintf(QLog::Warning,
-                            "IPC buffer: the management segment %s was found broken (its view turned to zeros) "
-                            "and opened again by its name: it is whole and in use again",
-                            name.c_str());
-            managementSaidReopened_ = true;
-        }
     }
     return lock_.ReopenRecord();
 }
@@ -283,9 +264,16 @@ std::string ResizableIPCBuffer::FindBrokenObject() const
 {
     // By the files under the names: a view repaired after a shrink that the
     // peer has undone is opened again by the next lock.
-    if (!management_->FileWhole())
+    // A file cut short is given the reopen bound to be made whole again
+    // (platform/win32/reopen_policy.h) before it counts.
+    const auto wholeWithinBound = [](const auto& whole) {
+        return Zav::platform::ReopenWithinBound(true, [&] {
+                   return whole() ? Zav::platform::ReopenAttempt::kWhole : Zav::platform::ReopenAttempt::kNotYet;
+               }) == Zav::platform::ReopenAttempt::kWhole;
+    };
+    if (!wholeWithinBound([this] { return management_->FileWhole(); }))
         return "the management segment " + name_ + kManagementSuffix;
-    if (!lock_.RecordFileWhole())
+    if (!wholeWithinBound([this] { return lock_.RecordFileWhole(); }))
         return "the " + LockObjectName("_MEM1");
     if (const char* suffix = lock_.BrokenWaitObject())
         return "the " + LockObjectName(suffix);
@@ -298,36 +286,44 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
     refusal_ = LockRefusal::kNone;
     brokenObject_.clear();
     timedOutMutex_.clear();
+    brokenReason_.clear();
     // An object met broken is opened again by its name; one that stays
     // broken is refused at once: its view reads zeros and its waits fail, so
     // neither the lock nor the generation can be had through it. (A mutex or
-    // semaphore opens itself again at its next wait.)
-    if ((management_->Repaired() || lock_.RecordRepaired()) && !ReopenBrokenObjects()) {
-        NoteBrokenObject();
-        return false;
-    }
-    if (!take()) {
-        // A broken mutex or semaphore fails its wait at once: no time-out.
-        if (!NoteBrokenObject())
-            refusal_ = LockRefusal::kTimedOut;
-        return false;
-    }
-    // Read once under the lock. A shrink of the management segment or the
-    // reader-count record is met by these reads or by the take (its view
-    // then reads zeros, which the flags below tell): the values are not used.
+    // semaphore opens itself again at its next wait.) One met during the
+    // take or the reads below is let go and the lock taken once more, after
+    // its reopen: a shrink undone within the reopen bound costs no refusal.
     std::uint32_t generation = 0;
     std::uint32_t size = 0;
-    {
-        const auto span = management_->Span();
-        generation = IpcLayout::Management::kGeneration.Read(Management());
-        size = IpcLayout::Management::kSize.Read(Management());
+    for (int take_count = 1;; ++take_count) {
+        if ((management_->Repaired() || lock_.RecordRepaired()) && !ReopenBrokenObjects()) {
+            NoteBrokenObject();
+            return false;
+        }
+        const NamedReadWriteLock::BrokenMarks marks = lock_.MarkBroken();
+        if (!take()) {
+            // A broken mutex or semaphore fails its wait at once: no time-out.
+            if (!NoteBrokenObject(&marks))
+                refusal_ = LockRefusal::kTimedOut;
+            return false;
+        }
+        // Read once under the lock. A shrink of the management segment or the
+        // reader-count record is met by these reads or by the take (its view
+        // then reads zeros, which the flags below tell): the values are not used.
+        {
+            const auto span = management_->Span();
+            generation = IpcLayout::Management::kGeneration.Read(Management());
+            size = IpcLayout::Management::kSize.Read(Management());
+        }
+        if (!management_->Repaired() && !lock_.RecordRepaired())
+            break;
+        ResizableIPCBuffer::Unlock();
+        if (take_count == 2) {
+            NoteBrokenObject();
+            return false;
+        }
     }
     sizeAtLock_ = size;
-    if (management_->Repaired() || lock_.RecordRepaired()) {
-        ResizableIPCBuffer::Unlock();
-        NoteBrokenObject();
-        return false;
-    }
     try {
         Remap(generation, size, timeoutMs);
     } catch (const SharedMemorySegment::CreationTimeout& error) {

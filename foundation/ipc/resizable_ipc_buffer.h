@@ -14,6 +14,7 @@
 
 #include "foundation/ipc/base_ipc_buffer.h"
 #include "foundation/ipc/ilockable.h"
+#include "foundation/ipc/segment_reopen.h"
 
 namespace Zav {
 
@@ -97,6 +98,9 @@ public:
     // The object the last lock found broken, by kind and name ("the lock's
     // count mutex zt12_6_MUX1"); empty unless GetLockRefusal is kBroken.
     const std::string& GetBrokenObject() const { return brokenObject_; }
+    // What was found of it, as the end of a sentence ("its file is 0 bytes
+    // (shrunk by another process)"); empty unless GetLockRefusal is kBroken.
+    const std::string& GetBrokenReason() const { return brokenReason_; }
     // The management segment or lock object another process has shrunk
     // ("the lock's count mutex zt12_6_MUX1"), whether or not a lock of this
     // process has met it yet; empty when they are whole. Asks the segments'
@@ -148,7 +152,9 @@ private:
     void Remap(std::uint32_t generation, std::uint32_t size, DWORD timeoutMs);
     // Whether the management segment or one of the lock's objects is known
     // broken; if so notes it as the last lock's refusal.
-    bool NoteBrokenObject();
+    // `since`: the lock's marks taken before the failed attempt, so that an
+    // object it met broken counts though it is whole again by now.
+    bool NoteBrokenObject(const NamedReadWriteLock::BrokenMarks* since = nullptr);
     // Opens the management segment and the lock's reader-count record again
     // by their names when a shrink turned this process's view of one to
     // zeros: true when both are whole (a reopen is said once in the log),
@@ -183,10 +189,9 @@ private:
     LockRefusal refusal_ = LockRefusal::kNone;
     std::string brokenObject_;
     std::string timedOutMutex_;
-    // Whether the management segment's reopen, or its staying broken, has
-    // been said in the log (each once).
-    bool managementSaidBroken_ = false;
-    bool managementSaidReopened_ = false;
+    std::string brokenReason_;
+    // How the management segment is opened again after a shrink.
+    SegmentReopen managementReopen_;
 };
 
 }  // namespace Zav

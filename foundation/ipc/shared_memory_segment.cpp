@@ -89,22 +89,35 @@ SharedMemorySegment::SharedMemorySegment(const std::string& name, std::uint64_t 
                                 static_cast<DWORD>(size & 0xFFFFFFFFu), name.c_str());
   if (mapping_ == nullptr) throw std::runtime_error("Could not create shared memory: " + name);
   const bool is_new = GetLastError() != ERROR_ALREADY_EXISTS;
+  MapView(name);
+  // A new mapping of the paging file comes zeroed from the system: only given
+  // contents are written (zeroing it again would touch every page for nothing).
+  if (is_new && initial_contents != nullptr) {
+    // Named already: a peer may shrink it under the copy.
+    const Zav::platform::SharedAccessSpan span = Span();
+    std::memcpy(view_, initial_contents, size);
+  }
+}
 
+SharedMemorySegment::SharedMemorySegment(const std::string& name, ExistingOnly, DWORD creation_timeout_ms) {
+  const CreationLock creation(name, creation_timeout_ms);
+  if (creation.timed_out())
+    throw CreationTimeout("Could not create shared memory: " + name + creation.why(), creation.name());
+  if (!creation.held()) throw std::runtime_error("Could not create shared memory: " + name + creation.why());
+  mapping_ = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, name.c_str());
+  if (mapping_ == nullptr) throw std::runtime_error("Could not open shared memory: " + name);
+  MapView(name);
+}
+
+void SharedMemorySegment::MapView(const std::string& name) {
   view_ = MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, 0);
   if (view_ == nullptr) {
     CloseHandle(mapping_);
     mapping_ = nullptr;
     throw std::runtime_error("Could not create view of shared memory: " + name);
   }
-  // A new mapping of the paging file comes zeroed from the system: only given
-  // contents are written (zeroing it again would touch every page for nothing).
   size_ = ViewSize(view_);
   slot_ = Zav::platform::MappedViewSlot(view_);
-  if (is_new && initial_contents != nullptr) {
-    // Named already: a peer may shrink it under the copy.
-    const Zav::platform::SharedAccessSpan span = Span();
-    std::memcpy(view_, initial_contents, size);
-  }
 }
 
 bool SharedMemorySegment::Intact() const { return view_ == nullptr || Zav::platform::MappedViewIntact(view_); }

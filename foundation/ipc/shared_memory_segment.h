@@ -57,6 +57,13 @@ class SharedMemorySegment {
   // creation mutex is released first.
   SharedMemorySegment(const std::string& name, std::uint64_t size, const void* initial_contents,
                       DWORD creation_timeout_ms = kCreationTimeoutMs);
+  // Opens the existing segment `name` under its creation mutex and maps all
+  // of it; never creates one (a segment opened again after another process
+  // broke it must be the one the others use). Throws std::runtime_error as
+  // the constructor above does, "Could not open shared memory: <name>" when
+  // there is no whole segment of that name.
+  struct ExistingOnly {};
+  SharedMemorySegment(const std::string& name, ExistingOnly, DWORD creation_timeout_ms);
   // Unmaps the view and closes the mapping when there are any. The last
   // close in any process destroys the segment and its contents.
   ~SharedMemorySegment();
@@ -95,6 +102,9 @@ class SharedMemorySegment {
   Zav::platform::SharedMappingSlot Slot() const { return slot_; }
 
  private:
+  // Maps the view of mapping_ (closed again on failure).
+  void MapView(const std::string& name);
+
   HANDLE mapping_ = nullptr;
   void* view_ = nullptr;
   std::uint64_t size_ = 0;

@@ -369,7 +369,7 @@ ObjectFile::~ObjectFile() {
     const std::lock_guard<std::timed_mutex> lock(open.mutex);
     open.files.erase(this);
   }
-  ReleaseRecord(record_, record_copied_, record_slot_);
+  if (!keep_record_) ReleaseRecord(record_, record_copied_, record_slot_);
   if (!path_.empty() && Flock(fd_, LOCK_EX | LOCK_NB) == 0) {
     // The last open anywhere: the name goes, the next open starts afresh.
     struct stat info {};

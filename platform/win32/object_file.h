@@ -102,6 +102,14 @@ class ObjectFile {
   // The object's record; for a file mapping this process's copy of it.
   ObjectRecord& Record() const { return *record_; }
   int Descriptor() const { return fd_; }
+  // Whether a touch past the file's end, after another process shrank it,
+  // has turned this process's view of the record to zeros (it no longer
+  // shows the file, whatever the file holds now). False for a copied record.
+  bool RecordViewRepaired() const { return !record_copied_ && SharedMappingBroken(record_slot_); }
+  // Leaves the record mapped for as long as the process lives (a thread's
+  // robust-mutex list may still point into it); the destructor then only
+  // gives up the file: its hold, and the name when this was the last open.
+  void KeepRecordMapped() { keep_record_ = true; }
   // Where a mapping's data start in the file: one page, the record's.
   static std::uint64_t DataOffset();
 
@@ -115,6 +123,7 @@ class ObjectFile {
   ObjectRecord* record_;
   bool record_copied_;
   SharedMappingSlot record_slot_;
+  bool keep_record_ = false;
   std::string path_;  // empty for an unnamed object
 };
 

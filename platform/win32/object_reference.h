@@ -4,6 +4,7 @@
 // so their uncontended paths are the object's own atomics in user space.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,9 @@ class ObjectReference {
   // Why a named object stays broken, after Whole answered false ("its file
   // is shorter than its record (shrunk by another process)"); else empty.
   std::string BrokenReason() const;
+  // How many operations on the object found it broken so far
+  // (RecordedObject::BrokenMeetings); 0 for an object of no record.
+  std::uint64_t BrokenMeetings() const;
 
  private:
   std::shared_ptr<KernelObject> object_;

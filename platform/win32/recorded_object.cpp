@@ -10,6 +10,7 @@
 #include "platform/win32/no_destructor.h"
 #include "platform/win32/object_names.h"
 #include "platform/win32/object_notices.h"
+#include "platform/win32/reopen_policy.h"
 
 namespace Zav::platform {
 
@@ -43,11 +44,23 @@ OpenedRecord OpenRecord(ObjectFile::Request request) {
 
 namespace {
 
-// Records that must stay mapped until the process ends (see the callers).
+// Unnamed records that must stay in memory until the process ends (see the
+// callers); a named one stays mapped by its file (ObjectFile::KeepRecordMapped).
 struct KeptRecords {
   std::mutex lock;
-  std::vector<RecordStorage> records;
+  std::vector<std::unique_ptr<ObjectRecord>> records;
 };
+
+// Keeps the record of `storage` and gives up its file: the hold on it, and
+// the name when no other process has it open, as a close would. Nothing of
+// the object is left in the object folder on its account.
+void Keep(RecordStorage& storage, KeptRecords& kept) {
+  if (storage.file) {
+    storage.file->KeepRecordMapped();
+    storage.file.reset();
+  }
+  if (storage.local) kept.records.push_back(std::move(storage.local));
+}
 
 }  // namespace
 
@@ -55,8 +68,8 @@ void RecordedObject::KeepRecordForever() {
   static NoDestructor<KeptRecords> kept;
   const std::lock_guard mine(reopen_lock_);
   std::lock_guard guard(kept.get().lock);
-  kept.get().records.push_back(std::move(storage_));
-  for (RecordStorage& retired : retired_) kept.get().records.push_back(std::move(retired));
+  Keep(storage_, kept.get());
+  for (RecordStorage& retired : retired_) Keep(retired, kept.get());
   retired_.clear();
 }
 
@@ -74,11 +87,12 @@ const char* KindName(ObjectKind kind) {
 // Why the file under `name` holds no whole record, by what a look at it
 // finds; `error` is what the open answered.
 std::string WhyNotWhole(const std::string& name, DWORD error) {
-  if (error == ERROR_FILE_NOT_FOUND) return "its name is gone (another process removed it)";
+  if (error == ERROR_FILE_NOT_FOUND) return "its name was removed by another process";
   struct stat info {};
   if (::stat(ObjectPath(name).c_str(), &info) == 0 &&
       static_cast<std::uint64_t>(info.st_size) < static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE))) {
-    return "its file is shorter than its record (shrunk by another process)";
+    return "its file is " + std::to_string(info.st_size) +
+           " bytes, shorter than its record (shrunk by another process)";
   }
   if (error == ERROR_INVALID_HANDLE) return "its record was overwritten by another process";
   return "it could not be opened again (error " + std::to_string(error) + ")";
@@ -101,35 +115,59 @@ bool RecordedObject::Reopen() {
     const SharedAccessSpan span = RecordSpan();
     if (!Broken()) return true;  // another thread opened it again meanwhile
   }
-  const std::string& name = storage_.name;
+  const std::string name = storage_.name;  // storage_ is replaced below
   const std::string what = std::string("the ") + KindName(Kind()) + " " + name;
-  if (reopens_ >= kMaxReopens) {
-    broken_reason_ = "it was broken again after " + std::to_string(kMaxReopens) + " reopens";
-  } else {
-    ObjectFile::Request request;
-    request.name = name.c_str();
-    request.kind = Kind();
-    request.may_create = false;
-    ObjectFile::Opened opened = ObjectFile::Open(request);
-    if (opened.file) {
-      RecordStorage fresh;
-      fresh.name = name;
-      fresh.record = &opened.file->Record();
-      fresh.file = std::move(opened.file);
-      retired_.push_back(std::move(storage_));
-      storage_ = std::move(fresh);
-      current_.store(storage_.record, std::memory_order_release);
-      ++reopens_;
-      broken_reason_.clear();
-      SayObjectNoticeOnce(name + " reopened",
-                          "IPC: " + what + " was found broken (its view of the file turned to zeros) and opened "
-                          "again by its name: it is whole and in use again");
-      return true;
-    }
-    broken_reason_ = WhyNotWhole(name, opened.error);
+  // Each reason is said once, the last one too: a peer that breaks the
+  // object again after its reopens is told, whatever was told before.
+  const auto broken = [&](const std::string& reason) {
+    broken_reason_ = reason;
+    SayObjectNoticeOnce(name + " broken: " + reason, "IPC: " + what + " is broken: " + reason);
+    return false;
+  };
+  if (!storage_.file->RecordViewRepaired()) {
+    // The view still shows the file: the record in it lost its magic in
+    // place. Its state was written by someone outside the protocol, and
+    // nothing opened again by the name would be another record.
+    return broken("its record was overwritten by another process (the file keeps its size)");
   }
-  SayObjectNoticeOnce(name + " broken", "IPC: " + what + " is broken: " + broken_reason_);
-  return false;
+  if (reopens_ >= ReopenPolicy::kMaxReopens) {
+    return broken("its file was shrunk again after " + std::to_string(ReopenPolicy::kMaxReopens) +
+                  " reopens, the most one object is followed");
+  }
+  DWORD error = 0;
+  ObjectFile::Request request;
+  request.name = name.c_str();
+  request.kind = Kind();
+  request.may_create = false;
+  // A shrink the peer undoes within the bound is used again; a removed name
+  // never comes back as the object the others use.
+  const ReopenAttempt answer = ReopenWithinBound(!bound_spent_, [&] {
+    ObjectFile::Opened opened = ObjectFile::Open(request);
+    if (!opened.file) {
+      error = opened.error;
+      return error == ERROR_FILE_NOT_FOUND ? ReopenAttempt::kNever : ReopenAttempt::kNotYet;
+    }
+    RecordStorage fresh;
+    fresh.name = name;
+    fresh.record = &opened.file->Record();
+    fresh.file = std::move(opened.file);
+    retired_.push_back(std::move(storage_));
+    storage_ = std::move(fresh);
+    current_.store(storage_.record, std::memory_order_release);
+    return ReopenAttempt::kWhole;
+  });
+  if (answer != ReopenAttempt::kWhole) {
+    bound_spent_ = true;
+    return broken(WhyNotWhole(name, error));
+  }
+  ++reopens_;
+  bound_spent_ = false;
+  broken_reason_.clear();
+  SayObjectNoticeOnce(name + " reopened",
+                      "IPC: " + what + " was found broken (its file was shrunk by another process and this "
+                      "process's view of it turned to zeros) and opened again by its name: it is whole and in use "
+                      "again");
+  return true;
 }
 
 std::string RecordedObject::BrokenReason() const {

@@ -60,10 +60,14 @@ class RecordedObject : public Waitable {
       const SharedAccessSpan span = RecordSpan();
       if (!Broken()) return op();
     }
-    if (!Reopen()) return broken;
+    if (!Reopen()) return MetBroken(broken);
     const SharedAccessSpan span = RecordSpan();
-    return Broken() ? broken : op();
+    return Broken() ? MetBroken(broken) : op();
   }
+  // How many operations found the object broken so far: a caller that
+  // counts before an attempt tells a failure on a broken object from a
+  // time-out even when the object is whole again by the time it looks.
+  std::uint64_t BrokenMeetings() const { return broken_met_.load(std::memory_order_relaxed); }
 
   // A named object's record whose file a peer shrank has become a page of
   // zeros (shared_mapping_registry.h): it has lost its magic, and with it
@@ -71,14 +75,16 @@ class RecordedObject : public Waitable {
   // unless it is opened again whole (Whole). Call within a RecordSpan.
   bool Broken() const { return __atomic_load_n(&record().magic, __ATOMIC_ACQUIRE) != kRecordMagic; }
 
-  // Whether the record is whole; a broken one of a named object is first
-  // opened again by its name (the peer may have made the file whole again,
-  // and this process's view of it stays zeros): when the object under the
-  // name is whole it takes the broken record's place, which is said once in
-  // the log (object_notices.h). A record that stays broken (its file still
-  // short, its record not one of this kind, its name gone) keeps the object
-  // broken, and why is said once too (BrokenReason). While whole it costs a
-  // span (thread-local stores) and one atomic load; safe from any thread.
+  // Whether the record is whole; a broken one of a named object whose file
+  // was shrunk is first opened again by its name (reopen_policy.h: the peer
+  // may make the file whole again within a bound, and this process's view
+  // of it stays zeros): when the object under the name is whole it takes
+  // the broken record's place, which is said once in the log
+  // (object_notices.h). A record that stays broken (its file still short,
+  // its name removed, its record overwritten in place, the reopen limit
+  // reached) keeps the object broken, and why is said once for each reason
+  // (BrokenReason). While whole it costs a span (thread-local stores) and
+  // one atomic load; safe from any thread.
   bool Whole();
   // Why the object is broken, as the end of a sentence ("its file is shorter
   // than its record (shrunk by another process)"); empty while it is whole
@@ -93,22 +99,24 @@ class RecordedObject : public Waitable {
 
  protected:
   static constexpr std::chrono::milliseconds kBrokenRecordPoll{250};
-  // A peer that breaks the object again and again is not followed for ever:
-  // after this many reopens it stays broken (each keeps a page and a
-  // descriptor until the object closes).
-  static constexpr int kMaxReopens = 16;
   // Whether the record is a named object's page of its file.
   bool Named() const { return named_; }
   // Whether a reopen has replaced the record this object was made with.
   bool Reopened() const;
 
   ObjectRecord& record() const { return *current_.load(std::memory_order_acquire); }
-  // Leaves the record, and every record a reopen replaced, mapped and open
-  // until the process ends.
+  // Leaves the record, and every record a reopen replaced, mapped until the
+  // process ends; their files are given up as a close would (their names go
+  // when no other process has them open).
   void KeepRecordForever();
 
  private:
   bool Reopen();
+  template <class Result>
+  Result MetBroken(Result broken) {
+    broken_met_.fetch_add(1, std::memory_order_relaxed);
+    return broken;
+  }
 
   const bool named_;
   // The record every operation uses: the storage's, swapped by a reopen.
@@ -119,6 +127,10 @@ class RecordedObject : public Waitable {
   // they stay mapped until the object goes.
   std::vector<RecordStorage> retired_;
   int reopens_ = 0;
+  std::atomic<std::uint64_t> broken_met_{0};
+  // Whether the present break already had its time to be undone
+  // (ReopenWithinBound): later uses try the name once.
+  bool bound_spent_ = false;
   std::string broken_reason_;
 };
 

@@ -161,6 +161,11 @@ bool ObjectReference::Whole() const {
   return recorded == nullptr || recorded->Whole();
 }
 
+std::uint64_t ObjectReference::BrokenMeetings() const {
+  const auto* recorded = dynamic_cast<const RecordedObject*>(object_.get());
+  return recorded != nullptr ? recorded->BrokenMeetings() : 0;
+}
+
 std::string ObjectReference::BrokenReason() const {
   const auto* recorded = dynamic_cast<const RecordedObject*>(object_.get());
   return recorded != nullptr ? recorded->BrokenReason() : std::string();

@@ -19,6 +19,9 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <chrono>
+#include <iterator>
 
 #include "foundation/ipc/ipc_buffer.h"
 #include "foundation/ipc/ipc_buffer_layout.h"
@@ -225,6 +228,80 @@ TEST(BrokenObject, EndsAHandlesWaitAtOnceNamingTheObject)
         EXPECT_FALSE(waiter.Lock(3600000)) << c.what;
         EXPECT_EQ(CIpcBuffer::LOCK_BROKEN, waiter.GetLockStatus()) << c.what;
     }
+}
+
+// ---- A shrink the peer undoes ----------------------------------------------------
+
+// The peer writes the object's bytes back 50 ms after it cut the file to
+// nothing, while the lock that met it broken is opening it again: the lock
+// waits for it within the reopen bound and is had, whichever object it was.
+TEST(UndoneShrink, WithinTheReopenBoundIsUsedAgain)
+{
+    const BrokenWaitCase cases[] = {
+        {"management segment", "_MNGT", 0},
+        {"reader-count record", "_MEM1", 0},
+        {"count mutex", "_MUX1", 0},
+        {"writer semaphore", "_SEM1", CIpcBuffer::kWriterMode},
+        {"turnstile mutex", "_MUX2", CIpcBuffer::kWriterMode},
+    };
+    for (const BrokenWaitCase& c : cases) {
+        const std::string name = zav_test::UniqueName("undone");
+        MultiIPCBuffer owner(name);
+        Fill(owner);
+        MultiIPCBuffer user(name);
+        const bool writer = c.mode == CIpcBuffer::kWriterMode;
+        const auto lock = [&] { return writer ? user.LockExclusive(1000) : user.LockShared(1000); };
+        ASSERT_TRUE(lock()) << c.what;
+        user.Unlock();
+        const std::string path = Zav::platform::ObjectPath(name + c.suffix);
+        std::string saved;
+        {
+            std::ifstream file(path, std::ios::binary);
+            saved.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+        ASSERT_FALSE(saved.empty()) << c.what;
+        ASSERT_NO_FATAL_FAILURE(Shrink(name + c.suffix, 0)) << c.what;
+        std::thread peer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+            if (fd >= 0) {
+                EXPECT_EQ(static_cast<ssize_t>(saved.size()), ::pwrite(fd, saved.data(), saved.size(), 0));
+                ::close(fd);
+            }
+        });
+        const bool locked = lock();
+        peer.join();
+        EXPECT_TRUE(locked) << c.what << ": " << user.GetBrokenObject();
+        if (locked) {
+            EXPECT_EQ(1u, user.GetBlockCount()) << c.what;
+            user.Unlock();
+        }
+    }
+}
+
+// A peer that removes the reader-count record's name after it broke it: a
+// record made anew under the name would not be the one the others use, so
+// none is made; the lock is refused, saying so.
+TEST(RemovedRecordName, IsNotMadeAnewAndRefusesTheLock)
+{
+    const std::string name = zav_test::UniqueName("removed");
+    MultiIPCBuffer owner(name);
+    Fill(owner);
+    MultiIPCBuffer reader(name);
+    ASSERT_TRUE(reader.LockShared(1000));
+    const std::string record = name + "_MEM1";
+    ASSERT_NO_FATAL_FAILURE(Shrink(record, 0));
+    {
+        // The touch that turns the reader's view to zeros.
+        const auto span = reader.AccessSpan();
+        reader.Unlock();
+    }
+    ASSERT_EQ(0, ::unlink(Zav::platform::ObjectPath(record).c_str()));
+    EXPECT_FALSE(reader.LockShared(1000));
+    EXPECT_EQ(MultiIPCBuffer::LockRefusal::kBroken, reader.GetLockRefusal());
+    EXPECT_NE(std::string::npos, reader.GetBrokenObject().find(record)) << reader.GetBrokenObject();
+    EXPECT_NE(std::string::npos, reader.GetBrokenReason().find("its name was removed")) << reader.GetBrokenReason();
+    EXPECT_NE(0, ::access(Zav::platform::ObjectPath(record).c_str(), F_OK)) << "made anew: " << record;
 }
 
 // ---- A table longer than any buffer holds ---------------------------------------

@@ -474,7 +474,7 @@ TEST_P(ShrunkRecord, IsOpenedAgainByItsNameOnceThePeerUndoesTheShrink) {
   EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, 0));
   EXPECT_NE(std::string::npos, Zav::platform::ObjectReference(object).BrokenReason().find("shorter than its record"))
       << Zav::platform::ObjectReference(object).BrokenReason();
-  EXPECT_EQ(1u, notices.Count(name + " is broken: its file is shorter than its record"));
+  EXPECT_EQ(1u, notices.Count(name + " is broken: its file is 0 bytes, shorter than its record"));
 
   ASSERT_NO_FATAL_FAILURE(WriteBack(name, saved));
   if (mutex) {
@@ -499,6 +499,91 @@ TEST_P(ShrunkRecord, IsOpenedAgainByItsNameOnceThePeerUndoesTheShrink) {
   }
   CloseHandle(again);
   EXPECT_TRUE(CloseHandle(object));
+}
+
+// A peer that writes the bytes back within the reopen bound while this
+// process is already using the object: the use waits for it and goes on with
+// the object opened again, said once; never a failure that the peer undoes a
+// moment later.
+TEST_P(ShrunkRecord, IsUsedAgainWhenThePeerUndoesTheShrinkWithinTheBound) {
+  const SyncCase& sync = GetParam();
+  NoticeCollector notices;
+  const std::string name = UniqueName();
+  HANDLE object = sync.create(name);
+  ASSERT_NE(nullptr, object);
+  const std::vector<char> saved = FileBytes(name);
+  Shrink(name, 0);
+  // The peer's pause is long next to the wait's first touch, which meets
+  // the zeros (a touch after the bytes are back would meet no break at all:
+  // the object is whole either way, which is what is judged).
+  std::thread peer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WriteBack(name, saved);
+  });
+  const DWORD result = WaitForSingleObject(object, 0);
+  peer.join();
+  EXPECT_NE(WAIT_FAILED, result) << sync.kind;
+  EXPECT_TRUE(Zav::platform::ObjectReference(object).Whole());
+  EXPECT_GE(1u, notices.Count(name + " was found broken"));
+  EXPECT_EQ(0u, notices.Count(name + " is broken"));
+  if (std::string(sync.kind) == "Mutex" && result == WAIT_OBJECT_0) EXPECT_TRUE(sync.signal(object));
+  EXPECT_TRUE(CloseHandle(object));
+}
+
+// A peer that breaks the object again and again is followed up to the
+// reopen limit; the break after it leaves the object broken, and that is
+// said even after another reason was said for an earlier break.
+TEST_P(ShrunkRecord, StaysBrokenPastTheReopenLimitAndSaysWhy) {
+  const SyncCase& sync = GetParam();
+  NoticeCollector notices;
+  const std::string name = UniqueName();
+  HANDLE object = sync.create(name);
+  ASSERT_NE(nullptr, object);
+  const std::vector<char> saved = FileBytes(name);
+  // A first break that lasts past the bound: said with its own reason.
+  Shrink(name, 0);
+  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, 0));
+  EXPECT_EQ(1u, notices.Count(name + " is broken: its file is 0 bytes"));
+  ASSERT_NO_FATAL_FAILURE(WriteBack(name, saved));
+  for (int reopen = 0; reopen < 16; ++reopen) {
+    if (reopen > 0) {
+      Shrink(name, 0);
+      std::thread peer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        WriteBack(name, saved);
+      });
+      EXPECT_NE(WAIT_FAILED, WaitForSingleObject(object, 0)) << "reopen " << reopen;
+      peer.join();
+    } else {
+      EXPECT_NE(WAIT_FAILED, WaitForSingleObject(object, 0));
+    }
+    if (std::string(sync.kind) == "Mutex") ReleaseMutex(object);
+  }
+  Shrink(name, 0);
+  std::thread peer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WriteBack(name, saved);
+  });
+  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, 0));
+  peer.join();
+  const std::string reason = Zav::platform::ObjectReference(object).BrokenReason();
+  EXPECT_NE(std::string::npos, reason.find("after 16 reopens")) << reason;
+  EXPECT_EQ(1u, notices.Count(name + " is broken: its file was shrunk again after 16 reopens"));
+  EXPECT_TRUE(CloseHandle(object));
+}
+
+// A mutex taken here whose record broke keeps its page mapped (a robust
+// list may point into it) but not its file: closed, nothing of it is left
+// in the object folder when no other process has it open.
+TEST(ShrunkMutex, TakenHereLeavesNothingOfItsNameWhenClosed) {
+  const std::string name = UniqueName();
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  ASSERT_NE(nullptr, mutex);
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(mutex, 0));
+  Shrink(name, 0);
+  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(mutex, 0));
+  EXPECT_TRUE(CloseHandle(mutex));
+  EXPECT_NE(0, ::access(Zav::platform::ObjectPath(name).c_str(), F_OK)) << "left: " << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ShrunkRecord,

@@ -18,6 +18,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -329,5 +330,79 @@ INSTANTIATE_TEST_SUITE_P(
         // Nobody signals it during a run: the driver asks it once a second.
         UndoCase{"UpdateReadyEvent", "<link>_UPDATE_READY", 0}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// ---- A peer that breaks an object again and again ------------------------------
+
+class RepeatingPeer : public ProcessTest {
+protected:
+    RepeatingPeer() : ProcessTest("zav-repeating-peer") {}
+};
+
+// The peer cuts the depth buffer's count mutex to nothing for 10 ms and
+// writes its bytes back, 40 times 0.2 s apart, then leaves it whole. Each
+// break the display meets is undone within the reopen bound and used again,
+// up to the reopen limit; a break past it leaves the mutex broken for the
+// display, which is a fault of the run: the display says which object and
+// why and ends with the code that tells its driver, and the driver ends 5.
+// Never a run reported as a success while the display could not read.
+TEST_F(RepeatingPeer, EndsTheRunAsAFaultOnceTheDisplayCannotFollow)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLiveRun());
+    ASSERT_GT(display_, 0) << DriverOutput();
+    const std::string name = "zt" + std::to_string(driver_) + "_6_MUX1";
+    const std::string path = Zav::platform::ObjectPath(name);
+    const std::vector<char> saved = BytesOf(path);
+    ASSERT_FALSE(saved.empty()) << path;
+    for (int round = 0; round < 40 && ExitStatusWithin(driver_, 0) == -1; ++round) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            break;  // the run ended and its objects went
+        }
+        ASSERT_GE(fd, 0) << path;
+        EXPECT_EQ(0, ::ftruncate(fd, 0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(static_cast<ssize_t>(saved.size()), ::pwrite(fd, saved.data(), saved.size(), 0));
+        ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // Handshake: the display has read the depth buffer since the last
+    // round (or the run has ended): a display cut off would have said so.
+    const std::size_t before = LogText("marivane").size();
+    const auto readOrEnded = [this, before] {
+        const bool ended = ExitStatusWithin(driver_, 0) != -1 ||
+                           LogText("controller_driver").find("the run stopped on a fault: ") != std::string::npos;
+        return std::string(ended || LogText("marivane").size() > before ? "done" : "");
+    };
+    EXPECT_TRUE(WaitForText(readOrEnded, "done", Limit(10000)));
+    int status = ExitStatusWithin(driver_, 0);
+    if (status == -1) {
+        ::kill(driver_, SIGTERM);
+        status = ExitStatusWithin(driver_, Limit(60000 + 30000 + 30000));
+    }
+    RecordProperty("driverStatus", status);
+    const std::string output = DriverOutput();
+    const std::string driverLog = LogText("controller_driver");
+    const std::string displayLog = LogText("marivane");
+    const bool displaySaidBroken = displayLog.find(name + " is broken") != std::string::npos;
+    if (status == 5) {
+        // The display named the object and why, and its exit code told the
+        // driver.
+        EXPECT_TRUE(displaySaidBroken) << displayLog;
+        EXPECT_NE(std::string::npos, driverLog.find("the run stopped on a fault: a survey buffer the child reads is "
+                                                    "broken"))
+            << driverLog;
+        const int displayStatus = ExitStatusWithin(display_, Limit(60000));
+        EXPECT_TRUE(displayStatus == -2 || displayStatus == Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode)
+            << "display status " << displayStatus;
+    } else {
+        // A run that ends as a success had a display that read on.
+        EXPECT_EQ(0, status) << output << driverLog;
+        EXPECT_FALSE(displaySaidBroken) << displayLog;
+        EXPECT_FALSE(std::regex_search(displayLog, std::regex("not obtained \\(the [^\n]* was found broken")))
+            << displayLog;
+    }
+    ExpectNoCrashFile();
+    ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
+}
 
 }  // namespace

@@ -94,6 +94,7 @@
 #include "display/framework/dsp_fault_log.h"
 #include "display/framework/dsp_log.h"
 #include "foundation/ipc/child_process.h"
+#include "foundation/ipc/child_process_codes.h"
 #include "foundation/log/log.h"
 #include "platform/ui/x_errors.h"
 #include "platform/win32/threads.h"
@@ -369,6 +370,19 @@ void RemoveLeftovers(const RunEnd& end, int status)
 }
 
 int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session);
+
+// ReportEndedChild for the live survey: a child that ended on a survey
+// buffer it met broken for good has the object named from this side too,
+// when it is broken here as well (its own log names it in any case).
+std::optional<int> ReportEndedSurveyChild(Zav::tools::ControllerSession& session,
+                                          const Zav::tools::SimulatedSurvey& survey)
+{
+    const std::optional<DWORD> code = session.EndedChildStatus();
+    if (code && *code == static_cast<DWORD>(Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode)) {
+        survey.CheckObjectsWhole();
+    }
+    return Zav::tools::ReportEndedChild(session);
+}
 int SendCommands(const Options& options, Zav::tools::ControllerSession& session);
 
 // The live survey run of --simulate.
@@ -424,7 +438,7 @@ int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
     }
     allAcknowledged = SendOne(session, CMD_INIT, options.timeoutMs) && allAcknowledged;
     allAcknowledged = SendOne(session, CMD_PLAY, options.timeoutMs) && allAcknowledged;
-    if (const std::optional<int> ended = Zav::tools::ReportEndedChild(session)) {
+    if (const std::optional<int> ended = ReportEndedSurveyChild(session, survey)) {
         return *ended;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -450,7 +464,7 @@ int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
             ++fixes;
             allAcknowledged = SendQuietly(session, CMD_FIX_UPDATE, options.timeoutMs) && allAcknowledged;
         }
-        if (const std::optional<int> ended = Zav::tools::ReportEndedChild(session)) {
+        if (const std::optional<int> ended = ReportEndedSurveyChild(session, survey)) {
             return *ended;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

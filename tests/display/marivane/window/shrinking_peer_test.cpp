@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <filesystem>
 #include <ostream>
@@ -75,6 +76,8 @@ struct ShrinkCase {
 };
 
 constexpr int EventExit(int event) { return Zav::ChildProcessCodes::kBrokenEventExitCode + event; }
+// A survey buffer the display reads, met broken for good.
+constexpr int kSurveyExit = Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode;
 
 void PrintTo(const ShrinkCase& shrink, std::ostream* out) { *out << shrink.what; }
 
@@ -162,14 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShrinkCase{"SurveyDataSegments", "<survey>_[0-9]+", true, 5, nullptr},
         ShrinkCase{"SurveyManagementSegments", "<survey>_MNGT", false, 5, nullptr,
-                   " was found broken \\(shrunk by another process\\)"},
+                   " was found broken \\(shrunk by another process\\)", kSurveyExit},
         ShrinkCase{"SurveyReaderCountRecords", "<survey>_MEM1", false, 5, nullptr,
-                   " was found broken \\(shrunk by another process\\)"},
+                   " was found broken \\(shrunk by another process\\)", kSurveyExit},
         // Only the display waits on the count mutex (the driver's exclusive
         // locks never do); the driver asks its buffers' objects once a
         // second, so the run ends as a fault whichever side met it.
         ShrinkCase{"SurveyCountMutexes", "<survey>_MUX1", false, 5, nullptr,
-                   " was found broken \\(shrunk by another process\\)"},
+                   " was found broken \\(shrunk by another process\\)", kSurveyExit},
         // Only the driver writes commands through the settings buffer; with
         // no command to be had it tells the display to exit through its exit
         // event.
@@ -199,12 +202,7 @@ std::vector<char> BytesOf(const std::string& path)
 
 struct UndoCase {
     const char* what;
-    const char* objects; // as in ShrinkCase
-    int displayExit;     // as in ShrinkCase
-    // What the driver's fault line names, as a pattern as `objects` is; null:
-    // the objects themselves. (A display's exit code names the buffer, not
-    // which of its objects broke.)
-    const char* named = nullptr;
+    const char* objects; // as in ShrinkCase; "<driver>" stands for the driver's process id
 };
 
 void PrintTo(const UndoCase& undo, std::ostream* out) { *out << undo.what; }
@@ -214,31 +212,26 @@ protected:
     UndoingPeer() : ProcessTest("zav-undoing-peer") {}
 };
 
-// The peer shrinks the objects, waits until one of the programs has met one
-// of them broken, and writes their bytes back. A program whose view turned
-// to zeros opens the object again by its name at its next use: whole, it is
-// used again and the run ends as a normal run; met while still short, the
-// run ends as a fault naming the object, whichever side met it. Never the
-// display cut off from it for the rest of the run, and never "the child
-// ended" (status 4).
-TEST_P(UndoingPeer, EndsAsANormalRunOrAFaultNamingTheObject)
+// The peer cuts the objects to nothing and writes their bytes back 50 ms
+// later, in a run that ends by itself after a few seconds. A program whose
+// view turned to zeros meanwhile opens the object again by its name, waiting
+// within the reopen bound for the file to be whole: the run ends as a normal
+// run (said once where a side met it), whichever side touched the object in
+// the gap, and the display never ends on it.
+TEST_P(UndoingPeer, EndsAsANormalRun)
 {
     const UndoCase& undo = GetParam();
-    ASSERT_NO_FATAL_FAILURE(StartLiveRun());
+    ASSERT_NO_FATAL_FAILURE(StartLiveRun({"--seconds", "8"}));
     ASSERT_GT(display_, 0) << DriverOutput();
-    const auto expand = [this](std::string text) {
-        for (const auto& [mark, value] :
-             {std::pair<std::string, std::string>{"<survey>", SurveyBufferPattern()},
-              std::pair<std::string, std::string>{"<driver>", std::to_string(driver_)},
-              std::pair<std::string, std::string>{"<link>", prefix_}}) {
-            if (const auto at = text.find(mark); at != std::string::npos) {
-                text.replace(at, mark.size(), value);
-            }
+    std::string pattern = undo.objects;
+    for (const auto& [mark, value] :
+         {std::pair<std::string, std::string>{"<survey>", SurveyBufferPattern()},
+          std::pair<std::string, std::string>{"<driver>", std::to_string(driver_)},
+          std::pair<std::string, std::string>{"<link>", prefix_}}) {
+        if (const auto at = pattern.find(mark); at != std::string::npos) {
+            pattern.replace(at, mark.size(), value);
         }
-        return text;
-    };
-    const std::string pattern = expand(undo.objects);
-    const std::string named = expand(undo.named != nullptr ? undo.named : undo.objects);
+    }
     // The objects as the peer saved them; one its programs closed
     // meanwhile (a buffer's last user let go of it) is passed over.
     std::vector<std::string> objects;
@@ -251,67 +244,39 @@ TEST_P(UndoingPeer, EndsAsANormalRunOrAFaultNamingTheObject)
         }
     }
     ASSERT_FALSE(objects.empty()) << "no object matches " << pattern;
+    std::vector<int> files;
     for (const std::string& object : objects) {
-        const int fd = ::open(object.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) {
-            continue;
+        files.push_back(::open(object.c_str(), O_RDWR | O_CLOEXEC));
+        if (files.back() >= 0) {
+            EXPECT_EQ(0, ::ftruncate(files.back(), 0)) << object;
         }
-        ASSERT_GE(fd, 0) << object;
-        EXPECT_EQ(0, ::ftruncate(fd, 0)) << object;
-        ::close(fd);
     }
-    // Handshake: a program has met one of the objects broken.
-    const std::regex metBroken(pattern + " (is|was found) broken");
-    const auto met = [this, &metBroken] {
-        const bool either = std::regex_search(LogText("marivane"), metBroken) ||
-                            std::regex_search(LogText("controller_driver"), metBroken);
-        return std::string(either ? "met" : "");
-    };
-    EXPECT_TRUE(WaitForText(met, "met", Limit(60000))) << LogText("marivane") << LogText("controller_driver");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        const int fd = ::open(objects[i].c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) {
-            continue;
+        if (files[i] >= 0) {
+            EXPECT_EQ(static_cast<ssize_t>(saved[i].size()), ::pwrite(files[i], saved[i].data(), saved[i].size(), 0))
+                << objects[i];
+            ::close(files[i]);
         }
-        ASSERT_GE(fd, 0) << objects[i];
-        EXPECT_EQ(static_cast<ssize_t>(saved[i].size()), ::pwrite(fd, saved[i].data(), saved[i].size(), 0))
-            << objects[i];
-        ::close(fd);
     }
-    // Handshake: the objects were used again whole, or the run ended on its
-    // fault.
-    const std::regex reopened(pattern + " was found broken .*opened again by its name");
-    const auto usedOrEnded = [this, &reopened] {
-        const bool used = std::regex_search(LogText("marivane"), reopened) ||
-                          std::regex_search(LogText("controller_driver"), reopened);
-        const bool ended = LogText("controller_driver").find("the run stopped on a fault: ") != std::string::npos;
-        return std::string(used || ended ? "done" : "");
-    };
-    EXPECT_TRUE(WaitForText(usedOrEnded, "done", Limit(60000))) << LogText("marivane") << LogText("controller_driver");
-    int status = ExitStatusWithin(driver_, 0);
-    if (status == -1) {
-        ::kill(driver_, SIGTERM);
-        status = ExitStatusWithin(driver_, Limit(60000 + 30000 + 30000));
-    }
+    // Handshake: the run's end, which it reaches by itself.
+    const int status = ExitStatusWithin(driver_, Limit(60000 + 30000 + 30000));
     RecordProperty("driverStatus", status);
     const std::string output = DriverOutput();
     const std::string driverLog = LogText("controller_driver");
-    ASSERT_TRUE(status == 0 || status == 5) << "driver status " << status << "\n" << output << driverLog;
-    if (status == 5) {
-        const std::regex line("the run stopped on a fault: [^\n]*" + named + "[^\n]*broken");
-        EXPECT_TRUE(std::regex_search(driverLog, line)) << driverLog;
-    } else {
-        EXPECT_EQ(std::string::npos, driverLog.find("the run stopped on a fault")) << driverLog;
-        EXPECT_NE(std::string::npos, output.find("every command acknowledged")) << output;
-        // The side that met it broken uses it again: it said so.
-        EXPECT_TRUE(std::regex_search(LogText("marivane"), reopened) || std::regex_search(driverLog, reopened))
-            << LogText("marivane") << driverLog;
-    }
-    const int namedExit = undo.displayExit;
+    EXPECT_EQ(0, status) << output << driverLog << LogText("marivane");
+    EXPECT_EQ(std::string::npos, driverLog.find("the run stopped on a fault")) << driverLog;
+    EXPECT_NE(std::string::npos, output.find("every command acknowledged")) << output;
+    // Met broken, it was used again and said so, never called broken.
+    const std::regex broken(pattern + " is broken");
+    EXPECT_FALSE(std::regex_search(LogText("marivane"), broken)) << LogText("marivane");
+    EXPECT_FALSE(std::regex_search(driverLog, broken)) << driverLog;
     const int displayStatus = ExitStatusWithin(display_, Limit(60000));
     RecordProperty("displayStatus", displayStatus);
-    EXPECT_TRUE(displayStatus == -2 || displayStatus == 0 || displayStatus == namedExit)
-        << "display status " << displayStatus << "\n" << output;
+    EXPECT_TRUE(displayStatus == -2 || displayStatus == 0) << "display status " << displayStatus << "\n" << output;
+    if (displayStatus == -2) {
+        EXPECT_NE(std::string::npos, output.find("exit code 0")) << output;
+    }
     ExpectNoCrashFile();
     ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
 }
@@ -320,15 +285,15 @@ INSTANTIATE_TEST_SUITE_P(
     Objects, UndoingPeer,
     ::testing::Values(
         // Only the display waits on it; the driver asks it once a second.
-        UndoCase{"DepthCountMutex", "zt<driver>_6_MUX1", 0},
-        UndoCase{"SurveyReaderCountRecords", "<survey>_MEM1", 0},
-        UndoCase{"SurveyManagementSegments", "<survey>_MNGT", 0},
-        UndoCase{"SettingsManagementSegment", "<link>_SETTINGS_MNGT", Zav::ChildProcessCodes::kBrokenSettingsExitCode,
-                 "<link>_SETTINGS"},
-        UndoCase{"CommandEvent", "<link>_NEW_SETTINGS", EventExit(EVT_NEW_SETTINGS)},
-        UndoCase{"AcknowledgementEvent", "<link>_SETTINGS_READ", EventExit(EVT_SETTINGS_READ)},
+        UndoCase{"DepthCountMutex", "zt<driver>_6_MUX1"},
+        UndoCase{"DepthWriterSemaphore", "zt<driver>_6_SEM1"},
+        UndoCase{"SurveyReaderCountRecords", "<survey>_MEM1"},
+        UndoCase{"SurveyManagementSegments", "<survey>_MNGT"},
+        UndoCase{"SettingsManagementSegment", "<link>_SETTINGS_MNGT"},
+        UndoCase{"CommandEvent", "<link>_NEW_SETTINGS"},
+        UndoCase{"AcknowledgementEvent", "<link>_SETTINGS_READ"},
         // Nobody signals it during a run: the driver asks it once a second.
-        UndoCase{"UpdateReadyEvent", "<link>_UPDATE_READY", 0}),
+        UndoCase{"UpdateReadyEvent", "<link>_UPDATE_READY"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // ---- A peer that breaks an object again and again ------------------------------

@@ -27,7 +27,7 @@ std::string WhyNotOpened(const std::string& name, const std::string& error) {
   }
   // A segment's file is its record page and at least one page of data.
   if (info.st_size <= ::sysconf(_SC_PAGESIZE)) {
-    return "its file is " + std::to_string(info.st_size) + " bytes (shrunk by another process)";
+    return "its file is " + std::to_string(info.st_size) + " bytes: shrunk by another process";
   }
   return "it could not be opened again: " + error;
 }
@@ -50,7 +50,7 @@ std::unique_ptr<SharedMemorySegment> SegmentReopen::Reopen(DWORD creation_timeou
       }
       if (!fresh->Intact()) {
         fresh.reset();
-        why_ = "its file is shorter than its view (shrunk by another process)";
+        why_ = "its file is shorter than its view: shrunk by another process";
         return ReopenAttempt::kNotYet;
       }
       return ReopenAttempt::kWhole;

@@ -92,7 +92,7 @@ std::string WhyNotWhole(const std::string& name, DWORD error) {
   if (::stat(ObjectPath(name).c_str(), &info) == 0 &&
       static_cast<std::uint64_t>(info.st_size) < static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE))) {
     return "its file is " + std::to_string(info.st_size) +
-           " bytes, shorter than its record (shrunk by another process)";
+           " bytes, shorter than its record: shrunk by another process";
   }
   if (error == ERROR_INVALID_HANDLE) return "its record was overwritten by another process";
   return "it could not be opened again (error " + std::to_string(error) + ")";
@@ -128,7 +128,7 @@ bool RecordedObject::Reopen() {
     // The view still shows the file: the record in it lost its magic in
     // place. Its state was written by someone outside the protocol, and
     // nothing opened again by the name would be another record.
-    return broken("its record was overwritten by another process (the file keeps its size)");
+    return broken("its record was overwritten by another process, its file keeping its size");
   }
   if (reopens_ >= ReopenPolicy::kMaxReopens) {
     return broken("its file was shrunk again after " + std::to_string(ReopenPolicy::kMaxReopens) +

@@ -165,14 +165,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShrinkCase{"SurveyDataSegments", "<survey>_[0-9]+", true, 5, nullptr},
         ShrinkCase{"SurveyManagementSegments", "<survey>_MNGT", false, 5, nullptr,
-                   " was found broken \\(shrunk by another process\\)", kSurveyExit},
+                   " was found broken \\([^)]*shrunk by another process\\)", kSurveyExit},
         ShrinkCase{"SurveyReaderCountRecords", "<survey>_MEM1", false, 5, nullptr,
-                   " was found broken \\(shrunk by another process\\)", kSurveyExit},
+                   " was found broken \\([^)]*shrunk by another process\\)", kSurveyExit},
         // Only the display waits on the count mutex (the driver's exclusive
         // locks never do); the driver asks its buffers' objects once a
         // second, so the run ends as a fault whichever side met it.
         ShrinkCase{"SurveyCountMutexes", "<survey>_MUX1", false, 5, nullptr,
-                   " was found broken \\(shrunk by another process\\)", kSurveyExit},
+                   " was found broken \\([^)]*shrunk by another process\\)", kSurveyExit},
         // Only the driver writes commands through the settings buffer; with
         // no command to be had it tells the display to exit through its exit
         // event.

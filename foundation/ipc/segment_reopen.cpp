@@ -22,8 +22,8 @@ using Zav::platform::ReopenPolicy;
 std::string WhyNotOpened(const std::string& name, const std::string& error) {
   struct stat info {};
   if (::stat(Zav::platform::ObjectPath(name).c_str(), &info) != 0) {
-    return "its name was removed by another process (a segment made anew under it would not be the one the "
-           "other processes use)";
+    return "its name was removed by another process: a segment made anew under it would not be the one the "
+           "other processes use";
   }
   // A segment's file is its record page and at least one page of data.
   if (info.st_size <= ::sysconf(_SC_PAGESIZE)) {

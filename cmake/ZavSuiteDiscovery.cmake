@@ -4,7 +4,8 @@
 #   cmake -D EXECUTABLE=<program> -D STEM=<name> -D OUTPUT=<file>
 #         -D WORKING_DIRECTORY=<folder> -D DISCOVERY_TIMEOUT=<s>
 #         -D TIMEOUT=<s> -D TIMEOUT_PER_TEST=<s>
-#         -D TIME_SCALE_SCRIPT=<ZavTestTimeScale.cmake> -P ZavSuiteDiscovery.cmake
+#         -D TIME_SCALE_SCRIPT=<ZavTestTimeScale.cmake>
+#         [-D GTEST_XML_DIR=<folder>] -P ZavSuiteDiscovery.cmake
 #
 # The seconds are those of an unstretched run: the listing's time-out is
 # scaled by ZAV_TEST_TIME_SCALE as this script finds it, and the file written
@@ -16,9 +17,11 @@
 # The suite is the unit because its tests share a fixture and were written
 # to run one after another. Each CTest test is named <STEM>::<suite>, since
 # suites of the same name live in several executables. A suite whose tests
-# are all disabled is not registered; a suite of one test keeps GoogleTest's
-# "skipped" answer (with several tests a skipped one must not hide another
-# that failed).
+# are all disabled is not registered. A suite passes when none of its tests
+# failed, also when some skipped: CTest is never told to read a skip from
+# the output, which GoogleTest prints beside failures too. Each suite's
+# program writes its results to <GTEST_XML_DIR>/<name>.xml (names with
+# ':' as '_'), where scripts/test_report lists the cases that skipped.
 
 include("${TIME_SCALE_SCRIPT}")
 zav_scaled_seconds(discovery_timeout ${DISCOVERY_TIMEOUT})
@@ -53,6 +56,14 @@ foreach(line IN LISTS lines)
 endforeach()
 
 set(script "include([==[${TIME_SCALE_SCRIPT}]==])\n")
+# The environment change that writes the results of test <name>.
+function(gtest_output variable name)
+  set(${variable} "" PARENT_SCOPE)
+  if(GTEST_XML_DIR)
+    string(REGEX REPLACE "[^A-Za-z0-9._-]" "_" file "${name}")
+    set(${variable} " ENVIRONMENT_MODIFICATION [==[GTEST_OUTPUT=set:xml:${GTEST_XML_DIR}/${file}.xml]==]" PARENT_SCOPE)
+  endif()
+endfunction()
 # ZAV_TEST_WHOLE_PROGRAMS set when ctest runs: the program is one test, all
 # its suites in one process, so GTEST_SHUFFLE and GTEST_REPEAT show whether
 # its tests depend on order, repetition or state another suite left behind.
@@ -67,7 +78,8 @@ if(whole_count GREATER 0)
   string(APPEND script "if(DEFINED ENV{ZAV_TEST_WHOLE_PROGRAMS})\n")
   string(APPEND script "add_test([==[${name}]==] [==[${EXECUTABLE}]==])\n")
   string(APPEND script "zav_scaled_seconds(_zav_timeout ${whole_limit})\n")
-  string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] TIMEOUT \${_zav_timeout})\n")
+  gtest_output(output "${name}")
+  string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]${output} TIMEOUT \${_zav_timeout})\n")
   string(APPEND script "return()\nendif()\n")
 endif()
 foreach(suite IN LISTS suites)
@@ -79,10 +91,7 @@ foreach(suite IN LISTS suites)
   set(name "${STEM}::${suite}")
   string(APPEND script "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n")
   string(APPEND script "zav_scaled_seconds(_zav_timeout ${limit})\n")
-  string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] TIMEOUT \${_zav_timeout}")
-  if(count EQUAL 1)
-    string(APPEND script " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
-  endif()
-  string(APPEND script ")\n")
+  gtest_output(output "${name}")
+  string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]${output} TIMEOUT \${_zav_timeout})\n")
 endforeach()
 file(WRITE "${OUTPUT}" "${script}")

@@ -21,7 +21,34 @@
 #   for its file; generator expressions work), whose time-out is <seconds>
 #   times ZAV_TEST_TIME_SCALE as ctest finds it when it runs. The test is
 #   written into a CTest file of the folder's own, since a TIMEOUT given to
-#   CMake is a fixed number.
+#   CMake is a fixed number. A GoogleTest program writes its results to
+#   Testing/gtest/<name>.xml of the build tree (GTEST_OUTPUT), where
+#   scripts/test_report finds the cases that skipped and why.
+#
+# zav_add_windowed_test(NAME <name> TIMEOUT <seconds> [COST <seconds>]
+#                       [SCREEN <width>x<height>] [MANAGER <manager>]
+#                       [LEAVE_OUT <pattern> <reason>]... [ENVIRONMENT <var>=<value>...]
+#                       COMMAND <program> [<arg>...] [PROPERTIES <property> <value>...])
+#   A windowed pass: zav_add_test of <program> on a virtual X server of its
+#   own (tests/support/with_x_server, a 24-bit screen of SCREEN, 1280x1024
+#   unless told), under a window manager when MANAGER names one (openbox,
+#   xfwm4, metacity or fluxbox; departed: openbox killed once it manages the
+#   screen; weston: weston with XWayland nested in that server, with no
+#   GDK_BACKEND), with the toolkit pinned to X11, no scaling, no
+#   accessibility bus and the toolkit's known leaks suppressed. Passes run
+#   side by side, each with its own server and manager: two that must not
+#   run together share a RESOURCE_LOCK in PROPERTIES, with why beside it.
+#   COST: about the seconds the pass takes, so that CTest starts the long
+#   ones first while it has no timings of an earlier run.
+#   The pass is failed whenever a case of it failed, also when others
+#   skipped; it is reported skipped only when it could not run at all (the
+#   wrappers exit with 77, after a line saying why: no Xvfb, no such window
+#   manager or no weston installed). LEAVE_OUT names cases (GoogleTest
+#   filter patterns on Suite.Case, several joined by ':') that this pass
+#   does not try: each shows in its output as skipped with <reason> (no ';'
+#   or '|' in it), through ZAV_TEST_LEFT_OUT (tests/support/left_out_cases.h).
+#
+#   The harness's own test (tests/harness) checks these verdicts.
 #
 # ZAV_UNITY_BUILD (ON by default, so scripts/test and CI use it): each area
 # library and each area test program compiles its sources in batches of
@@ -48,6 +75,8 @@
 # (cmake/ZavTestTimeScale.cmake), so setting the variable for a later plain
 # `ctest` run takes effect.
 set(ZAV_TEST_TIME_SCALE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ZavTestTimeScale.cmake)
+get_filename_component(ZAV_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/../tests/support ABSOLUTE)
+get_filename_component(ZAV_TOOLKIT_LEAKS ${CMAKE_CURRENT_LIST_DIR}/../tests/platform/gdi/window/toolkit_leaks.supp ABSOLUTE)
 
 option(ZAV_UNITY_BUILD "Compile the area libraries and test programs in unity batches" ON)
 set(ZAV_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch of an area library or test program (0: all of it)")
@@ -86,13 +115,14 @@ function(zav_add_test)
   foreach(item IN LISTS ZT_PROPERTIES)
     string(APPEND text " [==[${item}]==]")
   endforeach()
-  # Tests that share a lock (the windowed ones, one X server at a time) run
-  # one after another. Without timings of an earlier run CTest starts tests
-  # in the order of their cost, so these go first and their chain runs beside
-  # the others rather than alone at the end.
+  # Tests that share a lock run one after another. Without timings of an
+  # earlier run CTest starts tests in the order of their cost, so these go
+  # first and their chain runs beside the others rather than alone at the end.
   if("RESOURCE_LOCK" IN_LIST ZT_PROPERTIES AND NOT "COST" IN_LIST ZT_PROPERTIES)
     string(APPEND text " COST 1000")
   endif()
+  zav_gtest_output(gtest_output ${ZT_NAME})
+  string(APPEND text " ENVIRONMENT_MODIFICATION [==[${gtest_output}]==]")
   string(APPEND text " TIMEOUT \${_zav_timeout})\n")
   get_property(file DIRECTORY PROPERTY ZAV_TEST_FILE)
   if(NOT file)
@@ -104,6 +134,72 @@ function(zav_add_test)
     cmake_language(DEFER CALL zav_write_tests)
   endif()
   set_property(DIRECTORY APPEND_STRING PROPERTY ZAV_TEST_TEXT "${text}")
+endfunction()
+
+# <variable>: the environment change (ENVIRONMENT_MODIFICATION) that has a
+# GoogleTest program of the CTest test <name> write its results to a file of
+# that test's own, Testing/gtest/<name>.xml of the build tree.
+function(zav_gtest_output variable name)
+  string(REGEX REPLACE "[^A-Za-z0-9._-]" "_" file "${name}")
+  set(${variable} "GTEST_OUTPUT=set:xml:${CMAKE_BINARY_DIR}/Testing/gtest/${file}.xml" PARENT_SCOPE)
+endfunction()
+
+function(zav_add_windowed_test)
+  cmake_parse_arguments(PARSE_ARGV 0 ZW "" "NAME;TIMEOUT;COST;SCREEN;MANAGER"
+                        "LEAVE_OUT;ENVIRONMENT;COMMAND;PROPERTIES")
+  if(NOT ZW_NAME OR NOT ZW_COMMAND)
+    message(FATAL_ERROR "zav_add_windowed_test: NAME, TIMEOUT <seconds> and COMMAND are needed")
+  endif()
+  if(NOT ZW_SCREEN)
+    set(ZW_SCREEN 1280x1024)
+  endif()
+  list(GET ZW_COMMAND 0 program)
+  if(TARGET ${program})
+    list(REMOVE_AT ZW_COMMAND 0)
+    list(INSERT ZW_COMMAND 0 "$<TARGET_FILE:${program}>")
+  endif()
+  set(wrappers ${ZAV_TEST_SUPPORT_DIR}/with_x_server --screen ${ZW_SCREEN}x24)
+  set(environment "GDK_BACKEND=x11" "GDK_SCALE=1" "NO_AT_BRIDGE=1"
+      "LSAN_OPTIONS=suppressions=${ZAV_TOOLKIT_LEAKS}:print_suppressions=0")
+  if(NOT ZW_MANAGER)
+  elseif(ZW_MANAGER MATCHES "^(openbox|xfwm4|metacity|fluxbox)$")
+    list(APPEND wrappers ${ZAV_TEST_SUPPORT_DIR}/with_window_manager --manager ${ZW_MANAGER})
+  elseif(ZW_MANAGER STREQUAL "departed")
+    list(APPEND wrappers ${ZAV_TEST_SUPPORT_DIR}/with_window_manager --manager openbox --departed)
+  elseif(ZW_MANAGER STREQUAL "weston")
+    # The programs choose their backend themselves in a Wayland session.
+    list(APPEND wrappers ${ZAV_TEST_SUPPORT_DIR}/with_weston --nested)
+    list(REMOVE_ITEM environment "GDK_BACKEND=x11")
+  else()
+    message(FATAL_ERROR "zav_add_windowed_test: unknown MANAGER '${ZW_MANAGER}'")
+  endif()
+  list(LENGTH ZW_LEAVE_OUT count)
+  math(EXPR odd "${count} % 2")
+  if(odd)
+    message(FATAL_ERROR "zav_add_windowed_test: LEAVE_OUT takes a pattern and a reason each time")
+  endif()
+  set(left_out "")
+  while(ZW_LEAVE_OUT)
+    list(POP_FRONT ZW_LEAVE_OUT pattern reason)
+    if(reason MATCHES "[|]" OR pattern MATCHES "[|=]")
+      message(FATAL_ERROR "zav_add_windowed_test: a LEAVE_OUT pattern has no '|' or '=', its reason no '|'")
+    endif()
+    if(left_out)
+      string(APPEND left_out "|")
+    endif()
+    string(APPEND left_out "${pattern}=${reason}")
+  endwhile()
+  if(left_out)
+    list(APPEND environment "ZAV_TEST_LEFT_OUT=${left_out}")
+  endif()
+  list(APPEND environment ${ZW_ENVIRONMENT})
+  set(cost)
+  if(ZW_COST)
+    set(cost COST ${ZW_COST})
+  endif()
+  # The environment stays one argument: its ';' separate variables.
+  zav_add_test(NAME ${ZW_NAME} TIMEOUT ${ZW_TIMEOUT} COMMAND ${wrappers} ${ZW_COMMAND}
+               PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT "${environment}" ${cost} ${ZW_PROPERTIES})
 endfunction()
 
 function(zav_write_tests)
@@ -150,7 +246,7 @@ function(zav_test_suites target)
     COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${target}> -D STEM=${stem}
       -D OUTPUT=${ctest_file} -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
       -D DISCOVERY_TIMEOUT=60 -D TIMEOUT=120 -D TIMEOUT_PER_TEST=10
-      -D TIME_SCALE_SCRIPT=${ZAV_TEST_TIME_SCALE_SCRIPT}
+      -D TIME_SCALE_SCRIPT=${ZAV_TEST_TIME_SCALE_SCRIPT} -D GTEST_XML_DIR=${CMAKE_BINARY_DIR}/Testing/gtest
       -P ${PROJECT_SOURCE_DIR}/cmake/ZavSuiteDiscovery.cmake
     BYPRODUCTS ${ctest_file}
     VERBATIM)

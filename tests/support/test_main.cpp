@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/helper_process.h"
+#include "tests/support/left_out_cases.h"
 #include "tests/support/unique_name.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   if (zav_test::RunHelperIfRequested(argc, argv, exit_code)) return exit_code;
 
   ::testing::InitGoogleTest(&argc, argv);
+  zav_test::LeaveOutTheCasesThePassNames();
   zav_test::RemoveLeftoverNames();
   const int result = RUN_ALL_TESTS();
   zav_test::RemoveOwnNames();

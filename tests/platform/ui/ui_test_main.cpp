@@ -9,6 +9,7 @@
 #include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
+#include "tests/support/left_out_cases.h"
 #include "platform/ui/toolkit.h"
 
 namespace zav_test {
@@ -22,6 +23,7 @@ bool& WxStarted() {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  zav_test::LeaveOutTheCasesThePassNames();
   zav_test::FailTestsOnToolkitAssertions();
   zav_test::FailTestsOnToolkitMessages();
   const char* display = std::getenv("DISPLAY");

@@ -85,6 +85,7 @@
 #include "tests/platform/ui/x_seat_keyboard.h"
 #include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_state.h"
+#include "tests/support/left_out_cases.h"
 #include "tools/time_scale.h"
 
 namespace zav_test {
@@ -2370,6 +2371,7 @@ INSTANTIATE_TEST_SUITE_P(
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    zav_test::LeaveOutTheCasesThePassNames();
     zav_test::FailTestsOnToolkitAssertions();
     zav_test::FailTestsOnToolkitMessages();
     const char* display = std::getenv("DISPLAY");

@@ -64,6 +64,7 @@
 #include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tests/platform/ui/x_window_state.h"
+#include "tests/support/left_out_cases.h"
 #include "tests/support/unique_name.h"
 #include "tools/time_scale.h"
 
@@ -1110,6 +1111,7 @@ TEST_F(MarivaneViewWindow, TheContextMenuAnswersArrowsEnterAndEscape)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    zav_test::LeaveOutTheCasesThePassNames();
     zav_test::FailTestsOnToolkitAssertions();
     zav_test::FailTestsOnToolkitMessages();
     const char* display = std::getenv("DISPLAY");

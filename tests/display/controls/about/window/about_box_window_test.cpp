@@ -33,6 +33,7 @@
 #include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
+#include "tests/support/left_out_cases.h"
 
 namespace zav_test {
 
@@ -129,6 +130,7 @@ TEST(AboutBoxWindow, ShowsTheVersionTextsAndTheProgramsIcon) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  zav_test::LeaveOutTheCasesThePassNames();
   zav_test::FailTestsOnToolkitAssertions();
   zav_test::FailTestsOnToolkitMessages();
   const char* display = std::getenv("DISPLAY");

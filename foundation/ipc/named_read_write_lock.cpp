@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -67,6 +69,37 @@ DWORD RetriedWhileBroken(DWORD timeout_ms, Attempt attempt) {
   }
 }
 
+// The locks of each name this process holds exclusively, in its own memory:
+// the turnstile is re-entrant, so a thread of this process may pass it while
+// it holds the lock through another object, and the repairs must not take
+// that hold for a dead writer's. (The writer word of the shared record tells
+// nothing here: any peer can write it.)
+class ExclusiveHoldsOfThisProcess {
+ public:
+  void Add(const std::string& name) {
+    const std::lock_guard<std::mutex> guard(mutex_);
+    ++holds_[name];
+  }
+  void Remove(const std::string& name) {
+    const std::lock_guard<std::mutex> guard(mutex_);
+    const auto found = holds_.find(name);
+    if (found != holds_.end() && --found->second <= 0) holds_.erase(found);
+  }
+  bool Any(const std::string& name) const {
+    const std::lock_guard<std::mutex> guard(mutex_);
+    return holds_.count(name) != 0;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, int> holds_;
+};
+
+ExclusiveHoldsOfThisProcess& ExclusiveHolds() {
+  static ExclusiveHoldsOfThisProcess* const holds = new ExclusiveHoldsOfThisProcess;  // lives to the end
+  return *holds;
+}
+
 }  // namespace
 
 NamedReadWriteLock::NamedReadWriteLock(const std::string& name)
@@ -128,6 +161,15 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
   if (!Taken(counted)) return false;
   if (counted == WAIT_ABANDONED) reader_count_.RecountLiveHolds();
   std::int32_t count = reader_count_.Count();
+  // A count below 0 was written outside the protocol: the live holders'
+  // records make it again (0 without them).
+  if (count < 0) {
+    const std::int32_t found = count;
+    reader_count_.RecountLiveHolds();
+    count = std::max<std::int32_t>(reader_count_.Count(), 0);
+    reader_count_.SetCount(count);
+    SayRepairedCount(found, "below 0", "", reader_count_.RecordedReaders(), count);
+  }
   // Readers hold the writer semaphore whenever the count is not 0: a count
   // that no hold of it backs was written by someone outside the protocol,
   // and joining it would let a writer in beside this reader.
@@ -154,11 +196,12 @@ bool NamedReadWriteLock::SetUnbackedCountRight(std::int32_t count) {
   if (!Taken(semaphore_.Wait(0))) return false;
   const std::vector<std::uint32_t> named = reader_count_.RecordedReaders();
   reader_count_.ClearReaders();
-  SayRepairedCount(count, named);
+  SayRepairedCount(count, "with no reader holding the lock", "the writer semaphore was free; ", named, 0);
   return true;
 }
 
-void NamedReadWriteLock::SayRepairedCount(std::int32_t count, const std::vector<std::uint32_t>& named) {
+void NamedReadWriteLock::SayRepairedCount(std::int32_t count, const char* finding, const char* detail,
+                                          const std::vector<std::uint32_t>& named, std::int32_t set_to) {
   // A peer that keeps writing the count would fill the log: one line, then
   // one every interval at most, with the number left out since.
   const auto now = std::chrono::steady_clock::now();
@@ -172,9 +215,8 @@ void NamedReadWriteLock::SayRepairedCount(std::int32_t count, const std::vector<
   std::string unsaid;
   if (repairs_unsaid_ > 0) unsaid = " (" + std::to_string(repairs_unsaid_) + " more since the last line)";
   QLog::LogPrintf(QLog::Error,
-                  "IPC buffer: the reader count of %s said %d with no reader holding the lock (the writer "
-                  "semaphore was free; readers on record: %s): set to 0 by process %lu%s",
-                  name_.c_str(), static_cast<int>(count), holders.c_str(),
+                  "IPC buffer: the reader count of %s said %d %s (%sreaders on record: %s): set to %d by process %lu%s",
+                  name_.c_str(), static_cast<int>(count), finding, detail, holders.c_str(), static_cast<int>(set_to),
                   static_cast<unsigned long>(GetCurrentProcessId()), unsaid.c_str());
   ++repairs_said_;
   repairs_unsaid_ = 0;
@@ -199,10 +241,19 @@ void NamedReadWriteLock::UnlockShared(DWORD timeout_ms) {
   }
   if (counted == WAIT_ABANDONED) reader_count_.RecountLiveHolds();
   reader_count_.RemoveOwnHold();
-  const std::int32_t count = reader_count_.Count() - 1;
-  reader_count_.SetCount(count);
+  // A count that does not include this hold was written outside the
+  // protocol: it goes no lower than 0, and the semaphore stays taken (other
+  // readers may still hold the lock; a writer's repair gives it back when
+  // the records show none).
+  const std::int32_t before = reader_count_.Count();
+  if (before <= 0) {
+    reader_count_.SetCount(0);
+    SayRepairedCount(before, "at a reader's release", "its hold was not counted; ", reader_count_.RecordedReaders(), 0);
+  } else {
+    reader_count_.SetCount(before - 1);
+  }
   // The last reader anywhere gives the semaphore back.
-  if (count == 0) {
+  if (before == 1) {
     const DWORD given = RetriedWhileBroken(timeout_ms, [&] {
       return semaphore_.ReleaseSemaphore(1, nullptr) ? DWORD{WAIT_OBJECT_0} : DWORD{WAIT_FAILED};
     });
@@ -227,6 +278,7 @@ bool NamedReadWriteLock::LockExclusive(DWORD timeout_ms) {
   if (abandoned) RepairAfterDeadTurnstileOwner(timeout_ms);
   if (WaitForWriterSemaphore(timeout_ms, true)) {
     reader_count_.RecordOwnWriter();
+    ExclusiveHolds().Add(name_);
     state_ = kExclusive;
     return true;
   }
@@ -237,11 +289,12 @@ bool NamedReadWriteLock::LockExclusive(DWORD timeout_ms) {
 void NamedReadWriteLock::UnlockExclusive() {
   // Every touch of the shared record below is declared (a peer may shrink it).
   const Zav::platform::SharedAccessSpan span = reader_count_segment_->Span();
-  // A repair that thought this process dead has given the semaphore back
-  // already; giving it back twice would let two holders in.
-  // A broken record remembers no writer: the semaphore goes back all the
-  // same (a second release of it is refused, never counted).
-  if (reader_count_.ClearOwnWriter() || !Intact()) semaphore_.ReleaseSemaphore(1, nullptr);
+  // No repair gives back the semaphore of a writer that holds the turnstile
+  // alive, so it is this writer's to give back, whatever the writer word (a
+  // word any peer can write) says now.
+  reader_count_.ClearOwnWriter();
+  ExclusiveHolds().Remove(name_);
+  semaphore_.ReleaseSemaphore(1, nullptr);
   turnstile_.ReleaseMutex();
   state_ = kNothing;
 }
@@ -260,8 +313,9 @@ bool NamedReadWriteLock::WaitForWriterSemaphore(DWORD timeout_ms, bool as_writer
     if (Taken(waited)) return true;
     // A semaphore that fails (its record was shrunk away) never comes back.
     if (waited == WAIT_FAILED || budget.Spent()) return false;
-    // An exclusive holder that died keeps the semaphore: give it back for it.
-    if (reader_count_.ClaimDeadWriter()) semaphore_.ReleaseSemaphore(1, nullptr);
+    // An exclusive holder that died keeps the semaphore; it is given back
+    // only where the lock's own objects show that no live process holds it
+    // (RepairHoldingBoth), never on the writer word a peer can write.
     if (as_writer) {
       // Never block here: a reader may hold the count mutex while it waits
       // for the semaphore itself.
@@ -288,9 +342,8 @@ void NamedReadWriteLock::RepairHoldingBoth(bool count_abandoned, bool dead_turns
   reader_count_.RemoveDeadReaders();
   if (reader_count_.Count() != 0) return;
   // The turnstile is re-entrant: this thread may hold it as the writer,
-  // through another lock object. A running writer on record is that one.
-  // Without the record only the death of the turnstile's owner tells.
-  if (!dead_turnstile_owner && (!reader_count_.TracksHolders() || reader_count_.RecordedWriterRuns())) return;
+  // through another lock object of this process.
+  if (!dead_turnstile_owner && ExclusiveHolds().Any(name_)) return;
   // Holding the turnstile and the count mutex with no reader counted,
   // nobody alive can hold the semaphore: a writer holds it only while it
   // holds the turnstile, and readers take and give it back only under the

@@ -13,10 +13,14 @@
 // that dies leaves the turnstile abandoned: whoever takes it next checks,
 // holding the turnstile and the count mutex, whether the semaphore is taken
 // with no reader counted and gives it back if so; a reader already waiting
-// for the semaphore finds the dead writer through the record behind the
-// count (reader_count_record.h), which also holds each reader process's
-// holds, so that a waiting writer takes the holds of dead readers out of the
-// count. A process that dies holding the count mutex (in the middle of
+// for the semaphore makes the same check when it gets the turnstile. The
+// record behind the count (reader_count_record.h) holds each reader
+// process's holds, so that a waiting writer takes the holds of dead readers
+// out of the count. The semaphore is given back for a dead holder only on
+// what the objects themselves show (the turnstile and the count mutex held,
+// abandoned or not, with no reader counted and no exclusive hold of this
+// process's own), never on the writer word of the record, which any peer can
+// write and which serves messages alone. A process that dies holding the count mutex (in the middle of
 // changing the count and its record, or after taking the semaphore for the
 // readers and before counting itself) leaves it abandoned: its next taker
 // makes the count again from the records of the live holders, and a waiter
@@ -33,7 +37,8 @@
 // that another process wrote outside the protocol (with no hold of the
 // semaphore behind it, which would let a writer in beside the readers that
 // join it) is found by the next reader, set to 0 and logged with the lock's
-// name.
+// name; a count below 0 is made again from the live holders' records, and a
+// release never takes it below 0.
 //
 // Time-outs: a shared attempt waits at most three times `timeout_ms`, an
 // exclusive one twice, and once more when it has to repair after a writer
@@ -184,7 +189,11 @@ class NamedReadWriteLock {
   // and takes the free semaphore before the reader looks is not told from
   // the readers: a forged count is found only when the semaphore is free.
   bool SetUnbackedCountRight(std::int32_t count);
-  void SayRepairedCount(std::int32_t count, const std::vector<std::uint32_t>& named);
+  // Says in the log (rate-limited) that the count, found `count` and
+  // `finding` (`detail`: more of what was found, ending in "; "), was set to
+  // `set_to`; `named` are the readers on record.
+  void SayRepairedCount(std::int32_t count, const char* finding, const char* detail,
+                        const std::vector<std::uint32_t>& named, std::int32_t set_to);
 
   std::string name_;
   int state_ = kNothing;

@@ -180,22 +180,6 @@ bool ReaderCountRecord::ClearOwnWriter() {
   return ExchangeWriterWord(word, WriterWord(0, GenerationOf(word)));
 }
 
-bool ReaderCountRecord::ClaimDeadWriter() {
-  if (!tracks_holders_) return false;
-  const std::uint64_t word = LoadWriterWord();
-  const std::uint32_t pid = PidOf(word);
-  if (pid == 0) return false;
-  const std::uint64_t stamp = Get<std::uint64_t>(bytes_, kWriterStampOffset);
-  if (Zav::platform::IsProcessRunning(pid, stamp)) return false;
-  return ExchangeWriterWord(word, WriterWord(0, GenerationOf(word)));
-}
-
-bool ReaderCountRecord::RecordedWriterRuns() const {
-  if (!tracks_holders_) return false;
-  const std::uint32_t pid = PidOf(LoadWriterWord());
-  return pid != 0 && Zav::platform::IsProcessRunning(pid, Get<std::uint64_t>(bytes_, kWriterStampOffset));
-}
-
 void ReaderCountRecord::ClearWriter() {
   if (!tracks_holders_) return;
   std::uint64_t word = LoadWriterWord();

@@ -13,8 +13,9 @@
 //  24  62 reader slots of 16 bytes: uint32 process id, int32 shared holds of
 //      that process, uint64 its start stamp; a slot with 0 holds is free
 // The count and the slots change only under the lock's count mutex; the
-// writer word is changed by compare-and-swap, because a waiter repairs it
-// without that mutex.
+// writer word is changed by compare-and-swap, because a repair clears it
+// without that mutex. The writer word names the holder for messages only:
+// any peer can write it, so no exclusion is decided on it.
 #pragma once
 
 #include <array>
@@ -73,15 +74,9 @@ class ReaderCountRecord {
   // writer semaphore has just been taken).
   void RecordOwnWriter();
   // Clears the calling process's record before it gives the semaphore back.
-  // False when it was not there any more: a repair took it (and gave the
-  // semaphore back) because this process was thought dead.
+  // False when it was not there any more (a peer wrote the word); the
+  // semaphore is the caller's to give back either way.
   bool ClearOwnWriter();
-  // When the recorded exclusive holder no longer runs, clears the record and
-  // returns true: the caller then gives the semaphore back on its behalf.
-  // Only one caller anywhere gets true for one dead holder.
-  bool ClaimDeadWriter();
-  // Whether the recorded exclusive holder is a running process.
-  bool RecordedWriterRuns() const;
   // Clears whatever writer is recorded (the caller knows it is dead).
   void ClearWriter();
 

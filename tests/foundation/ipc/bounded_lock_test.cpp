@@ -126,7 +126,7 @@ TEST(BoundedLock, APeersHoldEndsTheWaitAtItsTimeOutNamingThePeer)
     }
 }
 
-TEST(BoundedLock, AHolderIdWrittenWithoutTheLockCostsABoundedWaitNamingIt)
+TEST(BoundedLock, AHolderIdWrittenWithoutTheLockNeitherKeepsTheLockNorFreesIt)
 {
     const std::string name = zav_test::UniqueName("forged");
     CIpcBuffer writer(CString(name.c_str()), CIpcBuffer::kWriterMode);
@@ -134,24 +134,20 @@ TEST(BoundedLock, AHolderIdWrittenWithoutTheLockCostsABoundedWaitNamingIt)
     const auto owner = MakeTable(name);
     ASSERT_NE(nullptr, owner);
     ASSERT_TRUE(writer.Lock(Limit(10000)));
-    // While this process holds the lock, the peer names itself the holder:
-    // the release then leaves the writer semaphore taken for the peer.
+    // While this process holds the lock, the peer names itself the holder.
+    // The word decides nothing: the holder's release gives the lock back.
     zav_test::HelperProcess peer("holder_id_writer", {name});
     ASSERT_TRUE(peer.WaitForLine("written"));
+    EXPECT_FALSE(reader.Lock(300)) << "a reader got in beside the writer";
+    EXPECT_EQ(CIpcBuffer::LOCK_TIMED_OUT, reader.GetLockStatus());
     writer.m_buffer.Unlock();
 
-    EXPECT_FALSE(reader.Lock(300));
-    EXPECT_EQ(CIpcBuffer::LOCK_TIMED_OUT, reader.GetLockStatus());
-    const std::string pid = std::to_string(peer.Pid());
-    EXPECT_EQ("process " + pid, std::string(reader.DescribeLockHolders().GetString()));
-    EXPECT_FALSE(writer.Lock(300));
-    EXPECT_EQ(CIpcBuffer::LOCK_TIMED_OUT, writer.GetLockStatus());
-
-    // Once the named process has ended, a waiter gives the lock back for it.
+    ASSERT_TRUE(reader.Lock(300)) << "status " << reader.GetLockStatus();
+    reader.m_buffer.Unlock();
+    ASSERT_TRUE(writer.Lock(300)) << "status " << writer.GetLockStatus();
+    writer.m_buffer.Unlock();
     peer.Send("go");
     EXPECT_EQ(0, peer.Wait());
-    ASSERT_TRUE(reader.Lock(Limit(10000)));
-    reader.m_buffer.Unlock();
 }
 
 TEST(BoundedLock, ALongWaitIsLoggedOnceAndAgainWhenItEnds)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -597,6 +598,61 @@ TEST(ForgedReaderCount, ARealCountIsNotTouched) {
   EXPECT_EQ("exclusive 0", peer.Ask("exclusive 50")) << "the peer's own hold still counts";
   EXPECT_EQ("unlocked", peer.Ask("unlock_shared"));
   EXPECT_EQ(std::vector<std::string>{}, log.With({name}));
+}
+
+// Writes a process id that names no process into the writer word of lock
+// args[0]'s record every 0.1 s, taking nothing, until told "go"; says
+// "writing" after the first write.
+ZAV_TEST_HELPER(writer_word_forger) {
+  Zav::SharedMemorySegment record(args.at(0) + "_MEM1", Zav::ReaderCountRecord::kSize,
+                                  Zav::ReaderCountRecord::InitialContents().data());
+  auto* bytes = static_cast<unsigned char*>(record.GetData());
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    std::uint64_t generation = 1;
+    while (!stop.load()) {
+      // Above the kernel's largest process id: no process has it.
+      const std::uint64_t word = (generation++ << 32) | 0x7ffffff0u;
+      std::memcpy(bytes + Zav::ReaderCountRecord::kWriterWordOffset, &word, sizeof word);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  zav_test::HelperSay("writing");
+  zav_test::HelperHear();
+  stop.store(true);
+  writer.join();
+  return 0;
+}
+
+// A dead writer is claimed by what the lock's objects show, never by the
+// word a peer writes: with a real reader holding the lock in another process
+// and a dead process id forged into the writer word again and again, a
+// writer waits out its time-out, the reader's hold stays counted, and the
+// count comes back to 0 (never below) at the reader's release.
+TEST(ForgedWriterWord, KeepsTheWriterOutWhileARealReaderHoldsTheLock) {
+  const std::string name = UniqueName();
+  zav_test::LogLines log;
+  Zav::NamedReadWriteLock writer(name);
+  RwLockPeer reader(name);
+  ASSERT_EQ("shared 1", reader.Ask("shared 1000"));
+  zav_test::HelperProcess forger("writer_word_forger", {name});
+  ASSERT_TRUE(forger.WaitForLine("writing"));
+
+  EXPECT_FALSE(writer.LockExclusive(1000)) << "a writer got in beside a real reader";
+  if (writer.IsLockedExclusive()) writer.UnlockExclusive();
+  EXPECT_EQ(1, ReaderCount(name)) << "the real reader's hold stays counted";
+  RwLockPeer second_reader(name);
+  EXPECT_EQ("shared 1", second_reader.Ask("shared 1000"));
+  EXPECT_EQ(2, ReaderCount(name));
+  EXPECT_EQ("unlocked", second_reader.Ask("unlock_shared"));
+
+  EXPECT_EQ("unlocked", reader.Ask("unlock_shared"));
+  EXPECT_EQ(0, ReaderCount(name));
+  EXPECT_EQ(std::vector<std::string>{}, log.With({"the reader count of " + name}));
+  EXPECT_TRUE(writer.LockExclusive(1000)) << "no reader is left";
+  writer.UnlockExclusive();
+  forger.Send("go");
+  EXPECT_EQ(0, forger.Wait());
 }
 
 // The count mutex's record loses its magic while a reader holds the lock:

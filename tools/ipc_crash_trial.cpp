@@ -283,7 +283,7 @@ void WriteOnce(Zav::MultiIPCBuffer& buffer, Figures& figures, std::mt19937& rand
   unsigned char record[kRecordSize];
   MakeRecord(record, pid, sequence);
   unsigned char* slot = buffer.GetRecord(0, random() % kSlots);
-  const Zav::platform::SharedAccessSpan span = buffer.AccessSpan();
+  const Zav::SharedAccess access = buffer.Access();
   // The writer's pid goes in first, on its own: a copy may store its bytes
   // in any order, and a writer killed inside it must not leave the previous
   // writer's pid on its half-written record (it would count as the
@@ -333,7 +333,7 @@ void ReadOnce(const Zav::MultiIPCBuffer& buffer, Figures& figures, std::vector<u
     CountLayoutFailure(figures, true, buffer);
     return;
   }
-  const Zav::platform::SharedAccessSpan span = buffer.AccessSpan();
+  const Zav::SharedAccess access = buffer.Access();
   const unsigned char* block = buffer.GetRecord(0, 0);
   std::memcpy(copy.data(), block, kRecordBlockSize);
   for (std::uint32_t j = 0; j < kSlots; ++j) {

@@ -134,9 +134,9 @@ void TableWriter::WriteRaw(int table, const void* bytes, std::uint32_t length, s
     const std::uint32_t block = BlockOf(table);
     shared.ResizeBlock(block, length, true);
     if (length > 0) {
-        unsigned char* data = shared.GetBlockData(block);
-        const Zav::platform::SharedAccessSpan span = shared.AccessSpan();
-        std::memcpy(data, bytes, length);
+        // A shrink met meanwhile loses the write; the buffer's next lock
+        // refuses the segment and says why.
+        shared.Access().CopyIn(shared.GetBlockData(block), bytes, length);
     }
     shared.SetRecordCount(block, recordCount);
 }

@@ -210,10 +210,9 @@ int CIpcBuffer::ReadRecord(int t, int r, void* destination, UINT capacity)
     }
     const std::uint32_t length = std::min(buffer.GetRecordSize(block), capacity);
     if (length > 0) {
-        const Zav::platform::SharedAccessSpan span = buffer.AccessSpan();
-        std::memcpy(destination, buffer.GetRecord(block, static_cast<std::uint32_t>(r) - 1), length);
         // A shrink met during the copy left zeros in it: not a record to decode.
-        if (span.Repaired()) {
+        if (!buffer.Access().CopyOut(destination, buffer.GetRecord(block, static_cast<std::uint32_t>(r) - 1),
+                                     length)) {
             return 0;
         }
     }
@@ -229,10 +228,7 @@ int CIpcBuffer::WriteRecord(int t, int r, const void* source, UINT length)
     }
     const std::uint32_t count = std::min(m_buffer.GetRecordSize(block), length);
     if (count > 0) {
-        unsigned char* record = m_buffer.GetRecord(block, static_cast<std::uint32_t>(r) - 1);
-        const Zav::platform::SharedAccessSpan span = m_buffer.AccessSpan();
-        std::memcpy(record, source, count);
-        if (span.Repaired()) {
+        if (!m_buffer.Access().CopyIn(m_buffer.GetRecord(block, static_cast<std::uint32_t>(r) - 1), source, count)) {
             return 0;
         }
     }
@@ -254,10 +250,7 @@ int CIpcBuffer::WriteRecordResize(int t, int r, const void* source, UINT length)
         return 0;
     }
     if (length > 0) {
-        unsigned char* record = m_buffer.GetRecord(block, static_cast<std::uint32_t>(r) - 1);
-        const Zav::platform::SharedAccessSpan span = m_buffer.AccessSpan();
-        std::memcpy(record, source, length);
-        if (span.Repaired()) {
+        if (!m_buffer.Access().CopyIn(m_buffer.GetRecord(block, static_cast<std::uint32_t>(r) - 1), source, length)) {
             return 0;
         }
     }
@@ -306,9 +299,7 @@ int CIpcBuffer::ClearTables()
     for (std::uint32_t block = 0; block < count; ++block) {
         const std::uint32_t size = m_buffer.GetBlockSize(block);
         if (size > 0) {
-            unsigned char* data = m_buffer.GetBlockData(block);
-            const Zav::platform::SharedAccessSpan span = m_buffer.AccessSpan();
-            std::memset(data, 0, size);
+            m_buffer.Access().Fill(m_buffer.GetBlockData(block), 0, size);
         }
     }
     return static_cast<int>(count);
@@ -334,9 +325,7 @@ int CIpcBuffer::ReadTable(int t, void* destination, UINT capacity)
     const UINT length = std::min(GetTableDataSize(t), capacity);
     if (length > 0) {
         const Zav::MultiIPCBuffer& buffer = m_buffer;
-        const Zav::platform::SharedAccessSpan span = buffer.AccessSpan();
-        std::memcpy(destination, buffer.GetBlockData(BlockOf(t)), length);
-        if (span.Repaired()) {
+        if (!buffer.Access().CopyOut(destination, buffer.GetBlockData(BlockOf(t)), length)) {
             return 0;
         }
     }
@@ -348,9 +337,9 @@ int CIpcBuffer::WriteTable(int t, const void* source, UINT length)
     const std::uint32_t block = BlockOf(t);
     const std::uint32_t count = std::min(m_buffer.GetBlockSize(block), length);
     if (count > 0) {
-        unsigned char* data = m_buffer.GetBlockData(block);
-        const Zav::platform::SharedAccessSpan span = m_buffer.AccessSpan();
-        std::memcpy(data, source, count);
+        if (!m_buffer.Access().CopyIn(m_buffer.GetBlockData(block), source, count)) {
+            return 0;
+        }
     }
     return 1;
 }
@@ -362,9 +351,9 @@ int CIpcBuffer::WriteTableAt(int t, UINT offset, const void* source, UINT length
         return 0;
     }
     if (length > 0) {
-        unsigned char* data = m_buffer.GetBlockData(block);
-        const Zav::platform::SharedAccessSpan span = m_buffer.AccessSpan();
-        std::memcpy(data + offset, source, length);
+        if (!m_buffer.Access().CopyIn(m_buffer.GetBlockData(block) + offset, source, length)) {
+            return 0;
+        }
     }
     return 1;
 }
@@ -373,9 +362,7 @@ int CIpcBuffer::CopyBytes(int, void* destination, const void* source, UINT lengt
 {
     if (length > 0 && destination != nullptr && source != nullptr) {
         // Either side may be this buffer's shared memory.
-        const Zav::platform::SharedAccessSpan span = m_buffer.AccessSpan();
-        std::memmove(destination, source, length);
-        if (span.Repaired()) {
+        if (!m_buffer.Access().Move(destination, source, length)) {
             return 0;
         }
     }

@@ -144,10 +144,12 @@ public:
     // another process was met during the copy (discard it).
     int ReadTable(int t, void* destination, UINT capacity);
     // Copies min(length, block size) bytes to the start of the table's data.
-    // Returns 1.
+    // Returns 1; 0 when a shrink by another process was met during the copy
+    // (what was written is lost).
     int WriteTable(int t, const void* source, UINT length);
     // Copies `length` bytes to the table's data plus `offset`. Returns 1; 0
-    // (nothing written) when they would not all lie inside the table.
+    // when they would not all lie inside the table (nothing written) or a
+    // shrink by another process was met during the copy.
     int WriteTableAt(int t, UINT offset, const void* source, UINT length);
     // Copies `length` bytes from `source` to `destination`; the table is not
     // used. Either may lie in this buffer's shared memory. Returns 1; 0 when

@@ -132,7 +132,7 @@ bool MultiIPCBuffer::LoadLayout()
         return refuse(LayoutFault::kSegmentShrunk);
     // Every read of the segment is declared: a shrink met in it reads zeros
     // and marks the copy, which is then not used.
-    const Zav::platform::SharedAccessSpan span = DataSpan();
+    const Zav::SharedAccess access = DataAccess();
     IpcBufferHeader header;
     std::memcpy(&header, view, kHeaderSize);
     if (header.blockCount > kMaxBlockCount)
@@ -161,7 +161,7 @@ bool MultiIPCBuffer::LoadLayout()
     }
     // A shrink met while the table was copied (the copy's touch of a page
     // past the segment's new end) leaves zeros in the copy.
-    if (span.Repaired() || DataRepaired())
+    if (!access.Whole() || DataRepaired())
         return refuse(LayoutFault::kSegmentShrunk);
     layout_.header = header;
     layout_.size = size;
@@ -210,9 +210,9 @@ void MultiIPCBuffer::TakeHandedOut() const
         return;
     IpcBlockDescriptor written;
     {
-        const Zav::platform::SharedAccessSpan span = DataSpan();
+        const Zav::SharedAccess access = DataAccess();
         std::memcpy(&written, header_ + DescriptorOffset(i), kDescriptorSize);
-        if (span.Repaired())
+        if (!access.Whole())
             return;
     }
     if (DescriptorFault(written, layout_.size - DescriptorOffset(layout_.blocks.size())) == LayoutFault::kNone)
@@ -319,20 +319,20 @@ bool MultiIPCBuffer::Unlock()
 
 void MultiIPCBuffer::StoreHeaderField(std::size_t offset, std::size_t bytes)
 {
-    const Zav::platform::SharedAccessSpan span = DataSpan();
+    const Zav::SharedAccess access = DataAccess();
     std::memcpy(header_ + offset, reinterpret_cast<const unsigned char*>(&layout_.header) + offset, bytes);
 }
 
 void MultiIPCBuffer::StoreField(std::uint32_t i, std::size_t offset, std::size_t bytes)
 {
-    const Zav::platform::SharedAccessSpan span = DataSpan();
+    const Zav::SharedAccess access = DataAccess();
     std::memcpy(header_ + DescriptorOffset(i) + offset,
                 reinterpret_cast<const unsigned char*>(&layout_.blocks[i]) + offset, bytes);
 }
 
 void MultiIPCBuffer::StoreLayout()
 {
-    const Zav::platform::SharedAccessSpan span = DataSpan();
+    const Zav::SharedAccess access = DataAccess();
     std::memcpy(header_, &layout_.header, kHeaderSize);
     if (!layout_.blocks.empty())
         std::memcpy(header_ + kHeaderSize, layout_.blocks.data(), kDescriptorSize * layout_.blocks.size());
@@ -555,8 +555,8 @@ std::uint32_t MultiIPCBuffer::AddBlock(std::int32_t id, std::uint32_t size, std:
 
     const auto old = NextGeneration(total + size + kDescriptorSize);
     unsigned char* to = DataView();
-    const Zav::platform::SharedAccessSpan toSpan = DataSpan();
-    const Zav::platform::SharedAccessSpan fromSpan(old ? old->Slot() : Zav::platform::kNoSharedMappingSlot);
+    const Zav::SharedAccess toAccess = DataAccess();
+    const Zav::SharedAccess fromAccess(old ? old->Slot() : Zav::platform::kNoSharedMappingSlot);
     // The blocks' data move one descriptor up; the checked size bounds them
     // in the old view.
     if (!lost && old != nullptr)
@@ -619,8 +619,8 @@ void MultiIPCBuffer::RemoveBlock(std::uint32_t i)
     const auto old = NextGeneration(total - size - kDescriptorSize);
     const unsigned char* from = Bytes(*old);
     unsigned char* to = DataView();
-    const Zav::platform::SharedAccessSpan toSpan = DataSpan();
-    const Zav::platform::SharedAccessSpan fromSpan = old->Span();
+    const Zav::SharedAccess toAccess = DataAccess();
+    const Zav::SharedAccess fromAccess = old->Access();
 
     // The data of the blocks before i, then the data after block i.
     std::memcpy(to + newTableEnd, from + oldTableEnd, offset);
@@ -666,8 +666,8 @@ void MultiIPCBuffer::ResizeBlockTo(std::uint32_t i, std::uint64_t newSize, bool 
     const auto length = static_cast<std::uint32_t>(newSize);
     const unsigned char* from = Bytes(*old);
     unsigned char* to = DataView();
-    const Zav::platform::SharedAccessSpan toSpan = DataSpan();
-    const Zav::platform::SharedAccessSpan fromSpan = old->Span();
+    const Zav::SharedAccess toAccess = DataAccess();
+    const Zav::SharedAccess fromAccess = old->Access();
 
     std::memcpy(to + tableEnd, from + tableEnd, offset);
     if (i + 1 < count)
@@ -734,7 +734,7 @@ std::uint32_t MultiIPCBuffer::AddRingRecord(std::uint32_t i, const void* record,
     unsigned char* slot = header_ + DescriptorOffset(layout_.blocks.size()) + d.dataOffset +
                           std::size_t{writeIndex} * d.recordSize;
     {
-        const Zav::platform::SharedAccessSpan span = DataSpan();
+        const Zav::SharedAccess access = DataAccess();
         std::memcpy(slot, record, length);
         if (extra != nullptr && extraLength != 0)
             std::memcpy(slot + length, extra, extraLength);

@@ -25,7 +25,7 @@ namespace Zav {
 // does not check this. Addresses are valid until this process next locks, and
 // point into a view whose alignment a peer chose: copy values out with memcpy.
 // Every read or write through an address it hands out is made within a span
-// (AccessSpan) on the calling thread: a peer's shrink met there reads zeros
+// (Access, foundation/ipc/shared_access.h) on the calling thread: a peer's shrink met there reads zeros
 // and marks the span, whose copy the caller then discards; met outside one it
 // ends the program (platform/win32/shared_mapping_registry.h).
 //
@@ -155,11 +155,12 @@ public:
     std::uint32_t GetLatestRecordIndex(std::uint32_t i) const;
 
     // ---- Addresses --------------------------------------------------------
-    // The span each access through an address below is made in: open it
-    // after the lock and end it before the next lock or structural change;
-    // copy what is read, and discard the copy when Repaired() says a shrink
-    // was met meanwhile.
-    Zav::platform::SharedAccessSpan AccessSpan() const { return DataSpan(); }
+    // The access (foundation/ipc/shared_access.h) each copy through an
+    // address below is made in: open it after the lock and end it before the
+    // next lock, wait or structural change; copy what is read with it, and
+    // discard the copy when it is not whole (a shrink was met meanwhile, by
+    // any thread).
+    Zav::SharedAccess Access() const { return DataAccess(); }
     // The non-const form: the descriptor in place in the shared memory, a
     // write access, for a holder to write fields the setters do not offer.
     // What it writes there is taken into this object's copy at the next call

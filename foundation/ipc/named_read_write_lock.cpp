@@ -24,7 +24,7 @@ const auto kInitialRecord = ReaderCountRecord::InitialContents();
 
 // The record on the segment's view; its marker is read within the view's span.
 ReaderCountRecord RecordOf(const SharedMemorySegment& segment) {
-  const Zav::platform::SharedAccessSpan span = segment.Span();
+  const Zav::SharedAccess access = segment.Access();
   return ReaderCountRecord(segment.GetData(), segment.GetSize());
 }
 
@@ -128,9 +128,9 @@ bool NamedReadWriteLock::ReopenRecord() {
 }
 
 std::vector<std::uint32_t> NamedReadWriteLock::RecordedHolders() const {
-  const Zav::platform::SharedAccessSpan span = reader_count_segment_->Span();
+  const Zav::SharedAccess access = reader_count_segment_->Access();
   std::vector<std::uint32_t> holders = reader_count_.RecordedHolders();
-  if (span.Repaired()) holders.clear();  // zeros in part: nothing to say
+  if (!access.Whole()) holders.clear();  // zeros in part: nothing to say
   return holders;
 }
 
@@ -149,8 +149,6 @@ std::string NamedReadWriteLock::BrokenReason(const char* suffix) const {
 }
 
 bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
-  // Every touch of the shared record below is declared (a peer may shrink it).
-  const Zav::platform::SharedAccessSpan span = reader_count_segment_->Span();
   // Pass the turnstile: blocked while a writer holds or waits for the lock.
   bool abandoned = false;
   if (!TakeTurnstile(timeout_ms, abandoned)) return false;
@@ -159,30 +157,47 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
 
   const DWORD counted = count_.Wait(timeout_ms);
   if (!Taken(counted)) return false;
-  if (counted == WAIT_ABANDONED) reader_count_.RecountLiveHolds();
-  std::int32_t count = reader_count_.Count();
-  // A count below 0 was written outside the protocol: the live holders'
-  // records make it again (0 without them).
-  if (count < 0) {
-    const std::int32_t found = count;
-    reader_count_.RecountLiveHolds();
-    count = std::max<std::int32_t>(reader_count_.Count(), 0);
-    reader_count_.SetCount(count);
-    SayRepairedCount(found, "below 0", "", reader_count_.RecordedReaders(), count);
+  std::int32_t count = 0;
+  {
+    // Every touch of the shared record is declared (a peer may shrink it);
+    // the access ends before any blocking wait.
+    const Zav::SharedAccess access = RecordAccess();
+    if (counted == WAIT_ABANDONED) reader_count_.RecountLiveHolds();
+    count = reader_count_.Count();
+    // A count below 0 was written outside the protocol: the live holders'
+    // records make it again (0 without them).
+    if (count < 0) {
+      const std::int32_t found = count;
+      reader_count_.RecountLiveHolds();
+      count = std::max<std::int32_t>(reader_count_.Count(), 0);
+      reader_count_.SetCount(count);
+      SayRepairedCount(found, "below 0", "", reader_count_.RecordedReaders(), count);
+    }
+    // Readers hold the writer semaphore whenever the count is not 0: a count
+    // that no hold of it backs was written by someone outside the protocol,
+    // and joining it would let a writer in beside this reader.
+    bool semaphore_taken = count != 0 && SetUnbackedCountRight(count);
+    if (semaphore_taken) count = 0;
+    // The first reader anywhere takes the writer semaphore for all readers
+    // (unless the repair just took it); free, it is had without a wait.
+    if (count == 0 && !semaphore_taken) semaphore_taken = Taken(semaphore_.Wait(0));
+    if (count != 0 || semaphore_taken) {
+      reader_count_.SetCount(count + 1);
+      reader_count_.AddOwnHold();
+      state_ = kShared;
+      count_.ReleaseMutex();
+      return true;
+    }
   }
-  // Readers hold the writer semaphore whenever the count is not 0: a count
-  // that no hold of it backs was written by someone outside the protocol,
-  // and joining it would let a writer in beside this reader.
-  const bool semaphore_taken = count != 0 && SetUnbackedCountRight(count);
-  if (semaphore_taken) count = 0;
-  // The first reader anywhere takes the writer semaphore for all readers
-  // (unless the repair just took it).
-  if (count == 0 && !semaphore_taken && !WaitForWriterSemaphore(timeout_ms, false)) {
+  if (!WaitForWriterSemaphore(timeout_ms, false)) {
     count_.ReleaseMutex();
     return false;
   }
-  reader_count_.SetCount(count + 1);
-  reader_count_.AddOwnHold();
+  {
+    const Zav::SharedAccess access = RecordAccess();
+    reader_count_.SetCount(1);
+    reader_count_.AddOwnHold();
+  }
   state_ = kShared;
   count_.ReleaseMutex();
   return true;
@@ -224,8 +239,6 @@ void NamedReadWriteLock::SayRepairedCount(std::int32_t count, const char* findin
 }
 
 void NamedReadWriteLock::UnlockShared(DWORD timeout_ms) {
-  // Every touch of the shared record below is declared (a peer may shrink it).
-  const Zav::platform::SharedAccessSpan span = reader_count_segment_->Span();
   state_ = kNothing;
   const DWORD counted = RetriedWhileBroken(timeout_ms, [&] { return count_.Wait(timeout_ms); });
   if (!Taken(counted)) {
@@ -239,18 +252,25 @@ void NamedReadWriteLock::UnlockShared(DWORD timeout_ms) {
                     name_.c_str(), cause.c_str());
     return;
   }
-  if (counted == WAIT_ABANDONED) reader_count_.RecountLiveHolds();
-  reader_count_.RemoveOwnHold();
-  // A count that does not include this hold was written outside the
-  // protocol: it goes no lower than 0, and the semaphore stays taken (other
-  // readers may still hold the lock; a writer's repair gives it back when
-  // the records show none).
-  const std::int32_t before = reader_count_.Count();
-  if (before <= 0) {
-    reader_count_.SetCount(0);
-    SayRepairedCount(before, "at a reader's release", "its hold was not counted; ", reader_count_.RecordedReaders(), 0);
-  } else {
-    reader_count_.SetCount(before - 1);
+  std::int32_t before = 0;
+  {
+    // Every touch of the shared record is declared (a peer may shrink it);
+    // the access ends before the retried release below.
+    const Zav::SharedAccess access = RecordAccess();
+    if (counted == WAIT_ABANDONED) reader_count_.RecountLiveHolds();
+    reader_count_.RemoveOwnHold();
+    // A count that does not include this hold was written outside the
+    // protocol: it goes no lower than 0, and the semaphore stays taken
+    // (other readers may still hold the lock; a writer's repair gives it
+    // back when the records show none).
+    before = reader_count_.Count();
+    if (before <= 0) {
+      reader_count_.SetCount(0);
+      SayRepairedCount(before, "at a reader's release", "its hold was not counted; ",
+                       reader_count_.RecordedReaders(), 0);
+    } else {
+      reader_count_.SetCount(before - 1);
+    }
   }
   // The last reader anywhere gives the semaphore back.
   if (before == 1) {
@@ -270,14 +290,15 @@ void NamedReadWriteLock::UnlockShared(DWORD timeout_ms) {
 }
 
 bool NamedReadWriteLock::LockExclusive(DWORD timeout_ms) {
-  // Every touch of the shared record below is declared (a peer may shrink it).
-  const Zav::platform::SharedAccessSpan span = reader_count_segment_->Span();
   // Held while waiting too, so that new readers queue behind this writer.
   bool abandoned = false;
   if (!TakeTurnstile(timeout_ms, abandoned)) return false;
   if (abandoned) RepairAfterDeadTurnstileOwner(timeout_ms);
   if (WaitForWriterSemaphore(timeout_ms, true)) {
-    reader_count_.RecordOwnWriter();
+    {
+      const Zav::SharedAccess access = RecordAccess();
+      reader_count_.RecordOwnWriter();
+    }
     ExclusiveHolds().Add(name_);
     state_ = kExclusive;
     return true;
@@ -287,12 +308,13 @@ bool NamedReadWriteLock::LockExclusive(DWORD timeout_ms) {
 }
 
 void NamedReadWriteLock::UnlockExclusive() {
-  // Every touch of the shared record below is declared (a peer may shrink it).
-  const Zav::platform::SharedAccessSpan span = reader_count_segment_->Span();
   // No repair gives back the semaphore of a writer that holds the turnstile
   // alive, so it is this writer's to give back, whatever the writer word (a
   // word any peer can write) says now.
-  reader_count_.ClearOwnWriter();
+  {
+    const Zav::SharedAccess access = RecordAccess();
+    reader_count_.ClearOwnWriter();
+  }
   ExclusiveHolds().Remove(name_);
   semaphore_.ReleaseSemaphore(1, nullptr);
   turnstile_.ReleaseMutex();
@@ -338,9 +360,12 @@ bool NamedReadWriteLock::WaitForWriterSemaphore(DWORD timeout_ms, bool as_writer
 }
 
 void NamedReadWriteLock::RepairHoldingBoth(bool count_abandoned, bool dead_turnstile_owner) {
-  if (count_abandoned) reader_count_.RecountLiveHolds();
-  reader_count_.RemoveDeadReaders();
-  if (reader_count_.Count() != 0) return;
+  {
+    const Zav::SharedAccess access = RecordAccess();
+    if (count_abandoned) reader_count_.RecountLiveHolds();
+    reader_count_.RemoveDeadReaders();
+    if (reader_count_.Count() != 0) return;
+  }
   // The turnstile is re-entrant: this thread may hold it as the writer,
   // through another lock object of this process.
   if (!dead_turnstile_owner && ExclusiveHolds().Any(name_)) return;
@@ -351,7 +376,10 @@ void NamedReadWriteLock::RepairHoldingBoth(bool count_abandoned, bool dead_turns
   // took it (a writer, or a reader killed before it counted itself, or
   // after it uncounted itself): give it back. Taken when free and given
   // back either way: a free semaphore stays free.
-  reader_count_.ClearWriter();
+  {
+    const Zav::SharedAccess access = RecordAccess();
+    reader_count_.ClearWriter();
+  }
   semaphore_.Wait(0);
   semaphore_.ReleaseSemaphore(1, nullptr);
 }

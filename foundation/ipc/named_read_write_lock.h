@@ -147,6 +147,9 @@ class NamedReadWriteLock {
   // end of a sentence; empty when that is not known.
   std::string BrokenReason(const char* suffix) const;
   bool RecordRepaired() const { return reader_count_segment_->Repaired(); }
+  // The access every touch of the reader-count record is made in: around
+  // the touches alone, never across a blocking wait.
+  Zav::SharedAccess RecordAccess() const { return reader_count_segment_->Access(); }
   // Opens the reader-count record again by its name after a shrink turned
   // this process's view of it to zeros, for a caller that holds nothing:
   // true, said once in the log, when the segment under the name is whole

@@ -91,26 +91,26 @@ unsigned char* ResizableIPCBuffer::Management() const
 // the segment's repair mark).
 std::uint32_t ResizableIPCBuffer::GetSize() const
 {
-    const auto span = management_->Span();
+    const auto access = management_->Access();
     return IpcLayout::Management::kSize.Read(Management());
 }
 
 std::uint32_t ResizableIPCBuffer::GetGeneration() const
 {
-    const auto span = management_->Span();
+    const auto access = management_->Access();
     return IpcLayout::Management::kGeneration.Read(Management());
 }
 
 void ResizableIPCBuffer::SetSize(std::uint32_t size)
 {
-    const auto span = management_->Span();
+    const auto access = management_->Access();
     IpcLayout::Management::kSize.Write(Management(), size);
 }
 
 void ResizableIPCBuffer::IncrementGeneration()
 {
     const std::uint32_t next = GetGeneration() + 1;
-    const auto span = management_->Span();
+    const auto access = management_->Access();
     IpcLayout::Management::kGeneration.Write(Management(), next);
 }
 
@@ -133,12 +133,12 @@ void ResizableIPCBuffer::Resize(std::uint32_t size)
     auto segment = OpenAtLeast(DataSegmentName(generation), size);
     const std::uint64_t keep = std::min<std::uint64_t>({size, oldSize, mappedBytes_});
     if (keep > 0) {
-        const auto to = segment->Span();
-        const auto from = DataSpan();
+        const auto to = segment->Access();
+        const auto from = DataAccess();
         std::memcpy(segment->GetData(), DataView(), keep);
     }
     {
-        const auto span = management_->Span();
+        const auto access = management_->Access();
         IpcLayout::Management::kGeneration.Write(Management(), generation);
     }
     SetSize(size);
@@ -183,7 +183,7 @@ std::unique_ptr<SharedMemorySegment> ResizableIPCBuffer::NextGeneration(std::uin
 void ResizableIPCBuffer::PublishGeneration()
 {
     {
-        const auto span = management_->Span();
+        const auto access = management_->Access();
         IpcLayout::Management::kGeneration.Write(Management(), mappedGeneration_);
     }
     SetSize(pendingSize_);
@@ -210,9 +210,9 @@ bool ResizableIPCBuffer::LockObjectsIntact() const
     return management_->Intact() && lock_.Intact();
 }
 
-Zav::platform::SharedAccessSpan ResizableIPCBuffer::DataSpan() const
+Zav::SharedAccess ResizableIPCBuffer::DataAccess() const
 {
-    return Zav::platform::SharedAccessSpan(dataSegment_ ? dataSegment_->Slot() : Zav::platform::kNoSharedMappingSlot);
+    return Zav::SharedAccess(dataSegment_ ? dataSegment_->Slot() : Zav::platform::kNoSharedMappingSlot);
 }
 
 bool ResizableIPCBuffer::DataRepaired() const
@@ -311,7 +311,7 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
         // reader-count record is met by these reads or by the take (its view
         // then reads zeros, which the flags below tell): the values are not used.
         {
-            const auto span = management_->Span();
+            const auto access = management_->Access();
             generation = IpcLayout::Management::kGeneration.Read(Management());
             size = IpcLayout::Management::kSize.Read(Management());
         }

@@ -140,7 +140,7 @@ protected:
     // (SharedMemorySegment::Span); declares nothing while none is mapped.
     // Open it after the lock (which may map another generation) and end it
     // before the segment changes.
-    Zav::platform::SharedAccessSpan DataSpan() const;
+    Zav::SharedAccess DataAccess() const;
     // Whether the management segment and the lock's record are intact.
     bool LockObjectsIntact() const;
 

@@ -94,7 +94,7 @@ SharedMemorySegment::SharedMemorySegment(const std::string& name, std::uint64_t 
   // contents are written (zeroing it again would touch every page for nothing).
   if (is_new && initial_contents != nullptr) {
     // Named already: a peer may shrink it under the copy.
-    const Zav::platform::SharedAccessSpan span = Span();
+    const Zav::SharedAccess access = Access();
     std::memcpy(view_, initial_contents, size);
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "foundation/ipc/shared_access.h"
 #include "platform/win32/shared_mapping_registry.h"
 #include "platform/win32/types.h"
 
@@ -97,7 +98,7 @@ class SharedMemorySegment {
   // (platform/win32/shared_mapping_registry.h): a fault of a shrink inside
   // it is repaired and the view stays mapped while it is open; a fault
   // outside every span ends the program. Nothing is declared for size 0.
-  Zav::platform::SharedAccessSpan Span() const { return Zav::platform::SharedAccessSpan(slot_); }
+  Zav::SharedAccess Access() const { return Zav::SharedAccess(slot_); }
   // The view's place in the shared-mapping registry.
   Zav::platform::SharedMappingSlot Slot() const { return slot_; }
 

@@ -31,6 +31,10 @@ struct Slot {
   std::atomic<bool> record_page{false};
   std::atomic<bool> broken{false};
   std::atomic<std::uint32_t> pins{0};  // open spans of any thread on it
+  // Repairs of this mapping, whichever thread met the fault: a span reads it
+  // at its start and again when asked, so every span open on the mapping
+  // during a repair hears of it, nested or on another thread.
+  std::atomic<std::uint32_t> repairs{0};
 };
 
 // One declared access of this thread. Constant-initialised, so the handler
@@ -54,6 +58,9 @@ struct ThreadSpans {
 __attribute__((tls_model("initial-exec"))) thread_local ThreadSpans t_spans{};
 
 Slot g_slots[kSharedMappingSlots];
+// Repairs of record pages, of any slot: what spans of the reach
+// kAnyRecordPage compare.
+std::atomic<std::uint32_t> g_record_page_repairs{0};
 // Where the next registration starts looking for a free slot.
 std::atomic<std::size_t> g_next_free{0};
 
@@ -138,7 +145,10 @@ bool RepairIn(std::uintptr_t at) {
     if (entry.length == 0 || at < entry.base || at - entry.base >= entry.length) continue;
     // Pinned by this span: still the mapping it declared.
     if (!MapZerosOver(entry.base, entry.length, entry.protection)) return false;
-    g_slots[entry.slot].broken.store(true, std::memory_order_release);
+    Slot& slot = g_slots[entry.slot];
+    slot.broken.store(true, std::memory_order_release);
+    slot.repairs.fetch_add(1, std::memory_order_acq_rel);
+    if (slot.record_page.load(std::memory_order_relaxed)) g_record_page_repairs.fetch_add(1, std::memory_order_acq_rel);
     entry.repaired = true;
     return true;
   }
@@ -149,6 +159,8 @@ bool RepairIn(std::uintptr_t at) {
   int protection = 0;
   if (!FindRecordPage(at, slot, base, length, protection) || !MapZerosOver(base, length, protection)) return false;
   slot->broken.store(true, std::memory_order_release);
+  slot->repairs.fetch_add(1, std::memory_order_acq_rel);
+  g_record_page_repairs.fetch_add(1, std::memory_order_acq_rel);
   for (int i = 0; i < SharedAccessSpan::kMaxSpans; ++i) {
     if ((used & (1u << i)) != 0 && spans.entries[i].any_record_page) spans.entries[i].repaired = true;
   }
@@ -244,6 +256,7 @@ SharedAccessSpan::SharedAccessSpan(SharedMappingSlot slot, Reach reach) noexcept
   entry.slot = -1;
   entry.any_record_page = reach == Reach::kAnyRecordPage;
   entry.repaired = false;
+  if (entry.any_record_page) record_repairs_at_start_ = g_record_page_repairs.load(std::memory_order_acquire);
   if (own) {
     Slot& table = g_slots[slot];
     // Pinned before the look: an unregistration that closed the slot first
@@ -259,6 +272,7 @@ SharedAccessSpan::SharedAccessSpan(SharedMappingSlot slot, Reach reach) noexcept
       entry.protection = table.protection.load(std::memory_order_relaxed);
       entry.slot = slot;
       slot_ = slot;
+      repairs_at_start_ = table.repairs.load(std::memory_order_acquire);
     } else {
       table.pins.fetch_sub(1, std::memory_order_release);
       if (reach == Reach::kThisMapping) return;
@@ -279,6 +293,15 @@ SharedAccessSpan::~SharedAccessSpan() {
   if (slot_ >= 0) g_slots[slot_].pins.fetch_sub(1, std::memory_order_release);
 }
 
-bool SharedAccessSpan::Repaired() const noexcept { return entry_ >= 0 && t_spans.entries[entry_].repaired; }
+bool SharedAccessSpan::Repaired() const noexcept {
+  if (entry_ < 0) return false;
+  if (t_spans.entries[entry_].repaired) return true;
+  // A repair met by another span: an inner one of this thread, or one of
+  // another thread, on the same mapping (pinned by this span, so still the
+  // one it declared).
+  if (slot_ >= 0 && g_slots[slot_].repairs.load(std::memory_order_acquire) != repairs_at_start_) return true;
+  return t_spans.entries[entry_].any_record_page &&
+         g_record_page_repairs.load(std::memory_order_acquire) != record_repairs_at_start_;
+}
 
 }  // namespace Zav::platform

@@ -9,7 +9,9 @@
 // pages over all of that mapping in place, marks it broken and the span
 // repaired, and returns, so the access finishes on zeros; whoever made the
 // span discards what it copied (SharedAccessSpan::Repaired) and treats the
-// object as broken. Every other SIGBUS, in a registered mapping or not, goes
+// object as broken. Each mapping counts its repairs, so every span open on it
+// during a repair hears of it: the faulting one, an inner span of the same
+// thread, and the spans of other threads, which read zeros from then on. Every other SIGBUS, in a registered mapping or not, goes
 // on to the handler that was there before (the sanitizers', or the default
 // action), and the unhandled-exception filter's own SIGBUS handler asks the
 // registry first, whichever was installed last: the program ends with its
@@ -90,13 +92,18 @@ class SharedAccessSpan {
   SharedAccessSpan(const SharedAccessSpan&) = delete;
   SharedAccessSpan& operator=(const SharedAccessSpan&) = delete;
 
-  // Whether a fault was repaired during this span: what was read in it may
-  // be zeros in part and must be discarded, what was written is lost.
+  // Whether a fault in its mapping (or, for kAnyRecordPage, in any record
+  // page) was repaired while this span was open, whichever thread or span
+  // met it: what was read in it may be zeros in part and must be
+  // discarded, what was written is lost. An atomic load of the mapping's
+  // repair count, compared with the one read at the span's start.
   bool Repaired() const noexcept;
 
  private:
   int entry_ = -1;  // in the thread's table; -1: nothing declared
   SharedMappingSlot slot_ = kNoSharedMappingSlot;
+  std::uint32_t repairs_at_start_ = 0;         // the slot's repair count
+  std::uint32_t record_repairs_at_start_ = 0;  // the record pages' repair count
 };
 
 }  // namespace Zav::platform

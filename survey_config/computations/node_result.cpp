@@ -100,9 +100,7 @@ bool ReadNodeResultWith(CIpcBuffer* buffer, int computationId, int nodeId, Head*
         for (std::uint32_t r = 1; r <= count; ++r) {
             std::int32_t id = 0;
             if (data != nullptr) {
-                const Zav::platform::SharedAccessSpan span = shared.AccessSpan();
-                std::memcpy(&id, data + std::size_t{r - 1} * recordSize + kIdOffset, sizeof id);
-                if (span.Repaired()) {
+                if (!shared.Access().CopyOut(&id, data + std::size_t{r - 1} * recordSize + kIdOffset, sizeof id)) {
                     id = 0;  // zeros in part: no id to match
                 }
             }

@@ -280,14 +280,10 @@ bool CHdrList::ReadFromSharedMemory(CIpcBuffer& buffer, int table)
     // The stream is parsed from our own copy of the block: each entry's size
     // is judged and used on the same bytes, whatever a peer writes meanwhile.
     const unsigned char* data = shared.GetBlockData(index);
-    std::vector<unsigned char> copy;
-    {
-        const Zav::platform::SharedAccessSpan span = shared.AccessSpan();
-        copy.assign(data, data + shared.GetBlockSize(index));
-        // Another process's shrink met during the copy: zeros, not entries.
-        if (span.Repaired()) {
-            return false;
-        }
+    std::vector<unsigned char> copy(shared.GetBlockSize(index));
+    // Another process's shrink met during the copy: zeros, not entries.
+    if (!shared.Access().CopyOut(copy.data(), data, copy.size())) {
+        return false;
     }
     AppendFromStream(Zav::BoundedBytes(copy.data(), copy.size()), count);
     return true;
@@ -325,7 +321,7 @@ bool CHdrList::WriteToSharedMemory(CIpcBuffer& buffer, int table)
     }
     buffer.m_buffer.ResizeBlock(index, static_cast<std::uint32_t>(total), true);
     unsigned char* out = buffer.m_buffer.GetBlockData(index);
-    const Zav::platform::SharedAccessSpan span = buffer.m_buffer.AccessSpan();
+    const Zav::SharedAccess access = buffer.m_buffer.Access();
     for (POSITION position = GetHeadPosition(); position != nullptr;) {
         const sHdrEntry* entry = GetNextEntry(position);
         const sHdrEntryHead head = entry->ToHead();

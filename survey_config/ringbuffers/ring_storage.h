@@ -349,7 +349,7 @@ private:
         // Every read of the shared records is declared; one during which
         // another process's shrink was met read zeros in part, and nothing
         // of it is kept.
-        const Zav::platform::SharedAccessSpan span = shared.AccessSpan();
+        const Zav::SharedAccess access = shared.Access();
         const std::uint32_t tables = shared.GetBlockCount();
         for (std::uint32_t b = 0; b < tables; ++b) {
             if (shared.GetBlockId(b) != RecordType) {
@@ -387,13 +387,13 @@ private:
                     ++kept;
                 }
             }
-            if (span.Repaired()) {
+            if (!access.Whole()) {
                 kept = 0;
             }
             std::copy(m_pEntries.get() + (m_nCapacity - kept), m_pEntries.get() + m_nCapacity, m_pEntries.get());
             m_nCount = kept;
             RebuildAfterLoad();
-            return span.Repaired() ? 0 : 1;
+            return !access.Whole() ? 0 : 1;
         }
         return 0;
     }

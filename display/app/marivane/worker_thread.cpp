@@ -337,13 +337,10 @@ bool CWorkerThread::ReadDepthTable(CIpcBuffer& buffer, int t, sSystemData& syste
     bool taken = false;
     WalkRecords(shared, block, [&](std::uint32_t slot) {
         sSinglebeamRecord record{};
-        {
-            const Zav::platform::SharedAccessSpan span = shared.AccessSpan();
-            std::memcpy(&record, shared.GetRecord(block, slot), std::min<std::size_t>(recordSize, sizeof record));
-            // A shrink by another process met during the copy: zeros, not a record.
-            if (span.Repaired()) {
-                return;
-            }
+        // A shrink by another process met during the copy: zeros, not a record.
+        if (!shared.Access().CopyOut(&record, shared.GetRecord(block, slot),
+                                     std::min<std::size_t>(recordSize, sizeof record))) {
+            return;
         }
         if (record.ObsId != obs->Id) {
             // Another observation's record is not this system's; one of no
@@ -547,10 +544,9 @@ const unsigned char* CWorkerThread::CopyRecord(const Zav::MultiIPCBuffer& shared
     if (m_record.size() < recordSize) {
         m_record.resize(recordSize);
     }
-    const Zav::platform::SharedAccessSpan span = shared.AccessSpan();
-    std::memcpy(m_record.data(), shared.GetRecord(block, slot), recordSize);
     // A shrink by another process met during the copy: zeros, not a record.
-    return span.Repaired() ? nullptr : m_record.data();
+    return shared.Access().CopyOut(m_record.data(), shared.GetRecord(block, slot), recordSize) ? m_record.data()
+                                                                                                : nullptr;
 }
 
 int CWorkerThread::OnStop()

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win32/file_mapping.h"
@@ -144,3 +149,71 @@ TEST(SharedMemorySegment, FailureNamesTheSegmentAndReleasesTheCreationMutex) {
 }
 
 }  // namespace
+
+// ---- The one copy rule: a copy is whole only when no repair touched its view --
+
+namespace {
+
+// Cuts the file of segment `name` to nothing, as a peer would.
+void ShrinkToNothing(const std::string& name) {
+  const std::string path = Zav::platform::ObjectPath(name);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << path;
+  ASSERT_EQ(0, ::ftruncate(fd, 0)) << path;
+  ::close(fd);
+}
+
+constexpr std::size_t kCopySize = 3 * 4096;
+
+}  // namespace
+
+// Another thread's access copies the first half, the shrink is met on this
+// thread, then the other thread copies the rest: zeros without a fault of
+// its own, and its copy must not pass for whole.
+TEST(SharedAccess, ACopyDuringWhichAnotherThreadMetTheShrinkIsNotWhole) {
+  const std::string name = zav_test::UniqueName();
+  const std::vector<unsigned char> filled(kCopySize, 0x5A);
+  Zav::SharedMemorySegment segment(name, kCopySize, filled.data());
+  const auto* view = static_cast<const unsigned char*>(segment.GetData());
+  std::vector<unsigned char> copy(kCopySize);
+  std::atomic<int> step{0};
+  bool whole = true;
+  std::thread other([&] {
+    const Zav::SharedAccess access = segment.Access();
+    access.CopyOut(copy.data(), view, kCopySize / 2);
+    step = 1;
+    while (step.load() != 2) std::this_thread::yield();
+    whole = access.CopyOut(copy.data() + kCopySize / 2, view + kCopySize / 2, kCopySize / 2);
+  });
+  while (step.load() != 1) std::this_thread::yield();
+  ShrinkToNothing(name);
+  unsigned char byte = 1;
+  EXPECT_FALSE(segment.Access().CopyOut(&byte, view + kCopySize - 1, 1));
+  EXPECT_EQ(0, byte);
+  step = 2;
+  other.join();
+  EXPECT_EQ(0x5A, copy.front());
+  EXPECT_EQ(0, copy.back());
+  EXPECT_FALSE(whole) << "a half-zero copy was taken for whole";
+  // The view stays zeros: no later copy of it passes for whole either.
+  EXPECT_FALSE(segment.Access().CopyOut(&byte, view, 1));
+}
+
+// A copy inside another access of the same thread (a reader called within a
+// writer's copy) hears of a repair met by either.
+TEST(SharedAccess, NestedCopiesOfOneThreadAreNotWholeAfterARepair) {
+  const std::string name = zav_test::UniqueName();
+  const std::vector<unsigned char> filled(kCopySize, 0x5A);
+  Zav::SharedMemorySegment segment(name, kCopySize, filled.data());
+  const auto* view = static_cast<const unsigned char*>(segment.GetData());
+  std::vector<unsigned char> copy(kCopySize);
+  const Zav::SharedAccess outer = segment.Access();
+  EXPECT_TRUE(outer.CopyOut(copy.data(), view, 1));
+  {
+    const Zav::SharedAccess inner = segment.Access();
+    ShrinkToNothing(name);
+    EXPECT_FALSE(inner.CopyOut(copy.data(), view, kCopySize)) << "a half-zero copy was taken for whole";
+  }
+  EXPECT_FALSE(outer.Whole());
+  EXPECT_EQ(0, copy.back());
+}

@@ -161,11 +161,10 @@ TEST_P(ShrunkObject, UnderTheLockIsSeenAtTheNextLock)
     {
         // Declared, as every read through the buffer's addresses is: the
         // shrink met in it is repaired and tells the copy to be discarded.
-        const auto span = reader.AccessSpan();
-        std::memcpy(record, reader.GetRecord(0, 3), sizeof record);
+        const bool whole = reader.Access().CopyOut(record, reader.GetRecord(0, 3), sizeof record);
         if (std::string(shrink.suffix) == "_<generation>") {
             EXPECT_EQ(0, record[15]);
-            EXPECT_TRUE(span.Repaired());
+            EXPECT_FALSE(whole);
         }
     }
     reader.Unlock();

@@ -138,6 +138,64 @@ TEST(SharedAccessSpan, TellsTheCopyDuringWhichARepairHappened) {
   EXPECT_FALSE(later.Repaired());
 }
 
+// Every span open on the mapping during a repair hears of it, not only the
+// one the fault met: an outer span of the same thread whose inner span met
+// it, an inner span under an outer one that met it, and a span of another
+// thread that reads the zeros afterwards without a fault of its own.
+TEST(SharedAccessSpan, EverySpanOpenOnTheMappingDuringARepairHearsOfIt) {
+  const std::string name = UniqueName();
+  FilledMapping mapping(name, 2);
+  ASSERT_NE(nullptr, mapping.view);
+  const Zav::platform::SharedMappingSlot slot = Zav::platform::MappedViewSlot(mapping.view);
+  const auto* bytes = static_cast<const volatile std::uint8_t*>(mapping.view);
+  {
+    // Another thread's span copies the first half, the fault is met on this
+    // thread, then the other thread copies the rest: zeros, and no fault.
+    std::atomic<int> step{0};
+    std::vector<std::uint8_t> copy(mapping.bytes);
+    bool other_heard = false;
+    std::thread other([&] {
+      const Zav::platform::SharedAccessSpan span(slot);
+      for (std::uint64_t i = 0; i < mapping.bytes / 2; ++i) copy[i] = bytes[i];
+      step = 1;
+      while (step.load() != 2) std::this_thread::yield();
+      for (std::uint64_t i = mapping.bytes / 2; i < mapping.bytes; ++i) copy[i] = bytes[i];
+      other_heard = span.Repaired();
+    });
+    while (step.load() != 1) std::this_thread::yield();
+    Shrink(name, 0);
+    {
+      const Zav::platform::SharedAccessSpan span(slot);
+      EXPECT_EQ(0, bytes[0]);
+      EXPECT_TRUE(span.Repaired());
+    }
+    step = 2;
+    other.join();
+    EXPECT_EQ(0x5A, copy.front());
+    EXPECT_EQ(0, copy.back());
+    EXPECT_TRUE(other_heard) << "a half-zero copy of another thread was taken for whole";
+  }
+}
+
+TEST(SharedAccessSpan, NestedSpansOfOneThreadBothHearOfARepair) {
+  const std::string name = UniqueName();
+  FilledMapping mapping(name, 2);
+  ASSERT_NE(nullptr, mapping.view);
+  const Zav::platform::SharedMappingSlot slot = Zav::platform::MappedViewSlot(mapping.view);
+  const auto* bytes = static_cast<const volatile std::uint8_t*>(mapping.view);
+  const Zav::platform::SharedAccessSpan outer(slot);
+  EXPECT_EQ(0x5A, bytes[0]);
+  {
+    // A reader called inside the outer copy declares its own access.
+    const Zav::platform::SharedAccessSpan inner(slot);
+    EXPECT_EQ(0x5A, bytes[1]);
+    Shrink(name, 0);
+    EXPECT_EQ(0, bytes[mapping.bytes - 1]);
+    EXPECT_TRUE(inner.Repaired()) << "a half-zero copy in the inner span was taken for whole";
+  }
+  EXPECT_TRUE(outer.Repaired());
+}
+
 // A span pins its mapping: unregistering it waits for the span (bounded)
 // and, while the span stays open, refuses, so the memory stays mapped for
 // the thread that reads it; once the span ends it goes.

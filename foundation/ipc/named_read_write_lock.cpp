@@ -60,12 +60,17 @@ constexpr DWORD kBrokenRetryPauseMs = 2;
 
 template <class Attempt>
 DWORD RetriedWhileBroken(DWORD timeout_ms, Attempt attempt) {
+  SetLastError(0);
+  DWORD result = attempt();
+  // The usual case asks no clock: the budget starts at the first failure.
+  if (result != WAIT_FAILED || GetLastError() != ERROR_FILE_INVALID) return result;
   const WaitBudget budget(std::min(timeout_ms, kBrokenRetryMs));
   for (;;) {
-    SetLastError(0);
-    const DWORD result = attempt();
-    if (result != WAIT_FAILED || GetLastError() != ERROR_FILE_INVALID || budget.Spent()) return result;
+    if (budget.Spent()) return result;
     std::this_thread::sleep_for(std::chrono::milliseconds(kBrokenRetryPauseMs));
+    SetLastError(0);
+    result = attempt();
+    if (result != WAIT_FAILED || GetLastError() != ERROR_FILE_INVALID) return result;
   }
 }
 
@@ -149,6 +154,7 @@ std::string NamedReadWriteLock::BrokenReason(const char* suffix) const {
 }
 
 bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
+  const Zav::platform::SharedAccessSpan call = CallSpan();
   // Pass the turnstile: blocked while a writer holds or waits for the lock.
   bool abandoned = false;
   if (!TakeTurnstile(timeout_ms, abandoned)) return false;
@@ -159,9 +165,6 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
   if (!Taken(counted)) return false;
   std::int32_t count = 0;
   {
-    // Every touch of the shared record is declared (a peer may shrink it);
-    // the access ends before any blocking wait.
-    const Zav::SharedAccess access = RecordAccess();
     if (counted == WAIT_ABANDONED) reader_count_.RecountLiveHolds();
     count = reader_count_.Count();
     // A count below 0 was written outside the protocol: the live holders'
@@ -193,11 +196,8 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
     count_.ReleaseMutex();
     return false;
   }
-  {
-    const Zav::SharedAccess access = RecordAccess();
-    reader_count_.SetCount(1);
-    reader_count_.AddOwnHold();
-  }
+  reader_count_.SetCount(1);
+  reader_count_.AddOwnHold();
   state_ = kShared;
   count_.ReleaseMutex();
   return true;
@@ -239,6 +239,7 @@ void NamedReadWriteLock::SayRepairedCount(std::int32_t count, const char* findin
 }
 
 void NamedReadWriteLock::UnlockShared(DWORD timeout_ms) {
+  const Zav::platform::SharedAccessSpan call = CallSpan();
   state_ = kNothing;
   const DWORD counted = RetriedWhileBroken(timeout_ms, [&] { return count_.Wait(timeout_ms); });
   if (!Taken(counted)) {
@@ -254,9 +255,6 @@ void NamedReadWriteLock::UnlockShared(DWORD timeout_ms) {
   }
   std::int32_t before = 0;
   {
-    // Every touch of the shared record is declared (a peer may shrink it);
-    // the access ends before the retried release below.
-    const Zav::SharedAccess access = RecordAccess();
     if (counted == WAIT_ABANDONED) reader_count_.RecountLiveHolds();
     reader_count_.RemoveOwnHold();
     // A count that does not include this hold was written outside the

@@ -147,9 +147,24 @@ class NamedReadWriteLock {
   // end of a sentence; empty when that is not known.
   std::string BrokenReason(const char* suffix) const;
   bool RecordRepaired() const { return reader_count_segment_->Repaired(); }
+  // One span for a whole shared lock or release: over the records of the
+  // mutexes and the semaphore, so that the span each operation on them
+  // makes rides on it (shared_mapping_registry.h), and over this object's
+  // own reader-count record, which it does not pin (the record is replaced
+  // only while this object holds nothing, ReopenRecord), so it may last
+  // across the call's waits and keeps no view of another thread mapped.
+  Zav::platform::SharedAccessSpan CallSpan() const {
+    return Zav::platform::SharedAccessSpan(reader_count_segment_->Slot(),
+                                           Zav::platform::SharedAccessSpan::Reach::kAnyRecordPage,
+                                           Zav::platform::SharedAccessSpan::Pin::kOwnerKeepsItMapped);
+  }
   // The access every touch of the reader-count record is made in: around
-  // the touches alone, never across a blocking wait.
-  Zav::SharedAccess RecordAccess() const { return reader_count_segment_->Access(); }
+  // the touches alone, never across a blocking wait. The record is this
+  // object's own and is replaced (ReopenRecord) only while it holds nothing,
+  // so the access does not pin it.
+  Zav::SharedAccess RecordAccess() const {
+    return Zav::SharedAccess(reader_count_segment_->Slot(), Zav::SharedAccess::OwnView{});
+  }
   // Opens the reader-count record again by its name after a shrink turned
   // this process's view of it to zeros, for a caller that holds nothing:
   // true, said once in the log, when the segment under the name is whole

@@ -27,6 +27,14 @@ class SharedAccess {
   // Declares an access to the view of `slot` (kNoSharedMappingSlot: an
   // unnamed object's memory, nothing to declare; always whole).
   explicit SharedAccess(Zav::platform::SharedMappingSlot slot) noexcept : slot_(slot), span_(slot) {}
+  // For an object's own record, reached through that object, which unmaps
+  // it only after the access ends: the view is not pinned (no atomic
+  // read-modify-write), see SharedAccessSpan::Pin.
+  struct OwnView {};
+  SharedAccess(Zav::platform::SharedMappingSlot slot, OwnView) noexcept
+      : slot_(slot),
+        span_(slot, Zav::platform::SharedAccessSpan::Reach::kThisMapping,
+              Zav::platform::SharedAccessSpan::Pin::kOwnerKeepsItMapped) {}
   SharedAccess(const SharedAccess&) = delete;
   SharedAccess& operator=(const SharedAccess&) = delete;
 

@@ -51,6 +51,9 @@ struct SpanEntry {
 struct ThreadSpans {
   SpanEntry entries[SharedAccessSpan::kMaxSpans];
   volatile std::uint32_t used;  // a bit per entry
+  // Open entries of the reach kAnyRecordPage: a span of that reach alone
+  // opened inside one rides on it and takes no entry of its own.
+  volatile std::uint32_t record_reach_open;
 };
 
 // Initial-exec: the programs link this statically, and the handler and the
@@ -241,10 +244,17 @@ bool RepairSharedMappingFault(const void* address) noexcept {
   return repaired;
 }
 
-SharedAccessSpan::SharedAccessSpan(SharedMappingSlot slot, Reach reach) noexcept {
+SharedAccessSpan::SharedAccessSpan(SharedMappingSlot slot, Reach reach, Pin pin) noexcept {
   const bool own = slot >= 0 && static_cast<std::size_t>(slot) < kSharedMappingSlots;
   if (!own && reach == Reach::kThisMapping) return;
   ThreadSpans& spans = t_spans;
+  if (!own && spans.record_reach_open != 0) {
+    // Inside a span of the same reach: the handler repairs record pages for
+    // that one, and the repair count tells this one.
+    record_repairs_at_start_ = g_record_page_repairs.load(std::memory_order_acquire);
+    rides_ = true;
+    return;
+  }
   const std::uint32_t used = spans.used;
   constexpr std::uint32_t kAll = (1u << kMaxSpans) - 1;
   if ((used & kAll) == kAll) return;
@@ -262,8 +272,9 @@ SharedAccessSpan::SharedAccessSpan(SharedMappingSlot slot, Reach reach) noexcept
     // Pinned before the look: an unregistration that closed the slot first
     // sees the pin and waits, one that closes it after sees this span's
     // sequence read as odd and is not waited for.
-    table.pins.fetch_add(1, std::memory_order_seq_cst);
-    const std::uint32_t sequence = table.sequence.load(std::memory_order_seq_cst);
+    const bool pins = pin == Pin::kPin;
+    if (pins) table.pins.fetch_add(1, std::memory_order_seq_cst);
+    const std::uint32_t sequence = table.sequence.load(pins ? std::memory_order_seq_cst : std::memory_order_acquire);
     const std::uintptr_t base = table.base.load(std::memory_order_relaxed);
     const std::uintptr_t length = table.length.load(std::memory_order_relaxed);
     if ((sequence & 1u) == 0 && length != 0) {
@@ -272,14 +283,16 @@ SharedAccessSpan::SharedAccessSpan(SharedMappingSlot slot, Reach reach) noexcept
       entry.protection = table.protection.load(std::memory_order_relaxed);
       entry.slot = slot;
       slot_ = slot;
+      pinned_ = pins;
       repairs_at_start_ = table.repairs.load(std::memory_order_acquire);
     } else {
-      table.pins.fetch_sub(1, std::memory_order_release);
+      if (pins) table.pins.fetch_sub(1, std::memory_order_release);
       if (reach == Reach::kThisMapping) return;
     }
   }
   std::atomic_signal_fence(std::memory_order_release);
   spans.used = used | (1u << free);
+  if (entry.any_record_page) spans.record_reach_open = spans.record_reach_open + 1;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   entry_ = free;
 }
@@ -289,12 +302,13 @@ SharedAccessSpan::~SharedAccessSpan() {
   ThreadSpans& spans = t_spans;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   spans.used = spans.used & ~(1u << entry_);
+  if (spans.entries[entry_].any_record_page) spans.record_reach_open = spans.record_reach_open - 1;
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  if (slot_ >= 0) g_slots[slot_].pins.fetch_sub(1, std::memory_order_release);
+  if (pinned_) g_slots[slot_].pins.fetch_sub(1, std::memory_order_release);
 }
 
 bool SharedAccessSpan::Repaired() const noexcept {
-  if (entry_ < 0) return false;
+  if (entry_ < 0) return rides_ && g_record_page_repairs.load(std::memory_order_acquire) != record_repairs_at_start_;
   if (t_spans.entries[entry_].repaired) return true;
   // A repair met by another span: an inner one of this thread, or one of
   // another thread, on the same mapping (pinned by this span, so still the

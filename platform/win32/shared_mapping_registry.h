@@ -69,10 +69,13 @@ bool RepairSharedMappingFault(const void* address) noexcept;
 
 // One declared access of the calling thread to a registered mapping, from
 // construction to destruction: faults in that mapping are repaired, and the
-// mapping stays mapped. Spans nest and may end in any order; a thread holds
-// at most kMaxSpans at once (one more declares nothing, and a fault in it
-// then ends the program). Costs an atomic increment and decrement of the
-// slot's pin count and a few thread-local stores; no lock, no system call.
+// mapping stays mapped. Spans nest and may end in any order, except that a
+// span of the reach kAnyRecordPage alone, opened inside another span of
+// that reach, rides on it (no entry of its own, a few loads) and must end
+// first, as scoped spans do; a thread holds at most kMaxSpans at once (one
+// more declares nothing, and a fault in it then ends the program). Costs an
+// atomic increment and decrement of the slot's pin count (none unpinned)
+// and a few thread-local stores; no lock, no system call.
 // kNoSharedMappingSlot (an unnamed object's memory) declares nothing.
 class SharedAccessSpan {
  public:
@@ -87,7 +90,13 @@ class SharedAccessSpan {
     // records.
     kAnyRecordPage,
   };
-  explicit SharedAccessSpan(SharedMappingSlot slot, Reach reach = Reach::kThisMapping) noexcept;
+  // Whether the span pins its mapping. kOwnerKeepsItMapped: the caller
+  // owns the mapping and unmaps it on this thread only after the span ends
+  // (an object's own record, reached through that object), so no other
+  // thread's unregistration has to wait for it; the span then costs no
+  // atomic read-modify-write.
+  enum class Pin { kPin, kOwnerKeepsItMapped };
+  explicit SharedAccessSpan(SharedMappingSlot slot, Reach reach = Reach::kThisMapping, Pin pin = Pin::kPin) noexcept;
   ~SharedAccessSpan();
   SharedAccessSpan(const SharedAccessSpan&) = delete;
   SharedAccessSpan& operator=(const SharedAccessSpan&) = delete;
@@ -102,6 +111,8 @@ class SharedAccessSpan {
  private:
   int entry_ = -1;  // in the thread's table; -1: nothing declared
   SharedMappingSlot slot_ = kNoSharedMappingSlot;
+  bool pinned_ = false;
+  bool rides_ = false;  // a reach alone, inside another span of that reach
   std::uint32_t repairs_at_start_ = 0;         // the slot's repair count
   std::uint32_t record_repairs_at_start_ = 0;  // the record pages' repair count
 };

@@ -292,7 +292,7 @@ TEST(RemovedRecordName, IsNotMadeAnewAndRefusesTheLock)
     ASSERT_NO_FATAL_FAILURE(Shrink(record, 0));
     {
         // The touch that turns the reader's view to zeros.
-        const auto span = reader.AccessSpan();
+        const auto span = reader.Access();
         reader.Unlock();
     }
     ASSERT_EQ(0, ::unlink(Zav::platform::ObjectPath(record).c_str()));

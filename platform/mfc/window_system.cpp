@@ -336,7 +336,8 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
   }
   if (!Exists(window)) return FALSE;
   RECT rect{};
-  if (!GetWindowRect(window, &rect)) return FALSE;
+  auto* system = System();
+  if (system != nullptr ? !system->NormalRect(window, rect) : !GetWindowRect(window, &rect)) return FALSE;
   placement->flags = 0;
   placement->showCmd = IsIconic(window) ? SW_SHOWMINIMIZED : (IsZoomed(window) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   placement->ptMinPosition = {-1, -1};
@@ -540,6 +541,8 @@ BOOL Zav::platform::WindowSystem::ClientOrigin(HWND window, POINT& origin) {
   origin = {outer.left, outer.bottom - (client.bottom - client.top)};
   return TRUE;
 }
+
+BOOL Zav::platform::WindowSystem::NormalRect(HWND window, RECT& rect) { return WindowRect(window, rect); }
 
 BOOL ClientToScreen(HWND window, LPPOINT point) {
   POINT origin{};

@@ -181,6 +181,10 @@ class WindowSystem {
   // Where the client area's top-left corner is on the screen. The default:
   // the window rectangle's left edge, its bottom less the client height.
   virtual BOOL ClientOrigin(HWND window, POINT& origin);
+  // The window's rectangle when it is neither maximised nor minimised: the
+  // one it had before it was, while it is (what un-maximising gives back).
+  // The default: the window rectangle.
+  virtual BOOL NormalRect(HWND window, RECT& rect);
 };
 
 // Installs the window system (null: headless again). Not owned.

@@ -65,6 +65,9 @@ class ControlAwareWindowSystem final : public Zav::platform::WindowSystem {
     }
     return inner->WindowRect(window, rect);
   }
+  BOOL NormalRect(HWND window, RECT& rect) override {
+    return W(window) != nullptr ? WindowRect(window, rect) : inner->NormalRect(window, rect);
+  }
   BOOL ClientRect(HWND window, RECT& rect) override {
     if (wxWindow* w = W(window)) {
       const wxSize size = w->GetClientSize();

@@ -16,6 +16,7 @@
 #include "platform/win32/debug_output.h"
 
 // After the wx headers: Xlib's macros (None, Bool) collide with them.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
@@ -176,6 +177,38 @@ FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer) {
   outer = wxRect(x - left, y - top, gdk.get_width(window) + left + static_cast<int>(extents[1]),
                  gdk.get_height(window) + top + static_cast<int>(extents[3]));
   return FramePlace::kFramed;
+}
+
+bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame) {
+  Display* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long xid = FrameXWindow(frame);
+  if (display == nullptr || xid == 0 || RunningWindowManager(display) == 0) return false;
+  const ToolkitTrap trap;
+  if (!trap.set()) return false;
+  const Atom wanted[] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                         XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False),
+                         XInternAtom(display, "_NET_WM_STATE_HIDDEN", False)};
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  bool held = false;
+  if (XGetWindowProperty(display, xid, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                         &format, &count, &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count && !held; ++i) {
+      held = std::find(std::begin(wanted), std::end(wanted), atoms[i]) != std::end(wanted);
+    }
+  }
+  if (data != nullptr) XFree(data);
+  return held;
+}
+
+void ForgetFrameDecorations(wxTopLevelWindow& frame) {
+  const wxTopLevelWindow::DecorSize none;
+  frame.GTKUpdateDecorSize(none);
 }
 
 void MoveFrameCorner(wxTopLevelWindow& frame, int x, int y) {

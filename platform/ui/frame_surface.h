@@ -54,6 +54,18 @@ FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer);
 // manager places its frame); its size stays.
 void MoveFrameCorner(wxTopLevelWindow& frame, int x, int y);
 
+// Whether the window manager holds the frame maximised (either way) or
+// minimised, as its window's _NET_WM_STATE tells now at the server (the
+// toolkit learns it later, and may hear of the new size first); false
+// without a manager or before it is realised.
+bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame);
+
+// Tells the toolkit the frame has no decorations around it (frame extents
+// of nought), as a window manager tells it once it took them away; one that
+// leaves the old extents on a window it no longer frames otherwise keeps
+// the toolkit taking them out of the frame's outer size.
+void ForgetFrameDecorations(wxTopLevelWindow& frame);
+
 // The X window of the frame's toplevel window; 0 when it is not realised.
 unsigned long FrameXWindow(wxTopLevelWindow& frame);
 

@@ -89,6 +89,9 @@ struct Native {
   wxRect kept;
   int extents_at_change[4] = {0, 0, 0, 0};
   std::chrono::steady_clock::time_point keep_until;
+  // Looks at the extents while keeping: the toolkit may take in the new
+  // ones after the last event that told a change of place or size.
+  std::unique_ptr<wxTimer> keep_check;
   // A frame's place asked by the program (its outer rectangle): a
   // window manager places a window it frames by its own rule and may ignore
   // the place asked before (the toolkit's first show of a frame loses it),
@@ -98,11 +101,27 @@ struct Native {
   wxRect asked_place;
   std::unique_ptr<wxTimer> place_check;
   std::chrono::steady_clock::time_point place_check_until;
+  bool place_framed = false;  // the check has seen the manager's frame
   // Where the toolkit had the frame when its corner was asked again: the
   // toolkit learns the move only from the manager's answer, which a busy
   // manager sends late, so until its place changes the frame is where it
   // was asked (as a move the program itself asked for is at once).
   std::optional<wxPoint> corner_asked_from;
+  std::chrono::steady_clock::time_point corner_asked_until;
+  // The window manager grew the frame asked at a size by its decorations
+  // (one that tells them only once it has framed it): the size was asked
+  // again once the toolkit knew them.
+  bool size_asked_again = false;
+  // A frame's outer rectangle while neither maximised nor minimised: what
+  // un-maximising gives back, kept while it is. `zoomed`: it was maximised
+  // or minimised when last looked at; `restoring` until `restore_until`: the
+  // manager took the state away, and the normal rectangle was asked again
+  // where it gave another (one that framed the window maximised has none of
+  // its own, or one it made up).
+  std::optional<wxRect> normal;
+  bool zoomed = false;
+  bool restoring = false;
+  std::chrono::steady_clock::time_point restore_until;
   // A child's borders (WM_NCCALCSIZE): its image is the whole window, the
   // client lies inside them.
   RECT insets{0, 0, 0, 0};
@@ -239,6 +258,17 @@ class WxWindowSystem final : public Zav::platform::WindowSystem {
   // framed it, then asks the place again where the manager put it elsewhere.
   void CheckPlaceOnceFramed(HWND handle);
   void CheckPlace(HWND handle);
+  // Keeps the frame's normal rectangle as its place and size change, and
+  // asks it again when the frame comes back from maximised.
+  void TrackNormal(HWND handle);
+  // The frame's outer rectangle as the program sees it.
+  wxRect OuterRect(Native& native);
+  // Its outer rectangle to keep as its placement: where a window manager
+  // has framed it with decorations, as the server has it now (the toolkit
+  // may keep the corner of another state after a change of state); else
+  // as the program sees it.
+  wxRect PlacementRect(Native& native);
+  BOOL NormalRect(HWND window, RECT& rect) override;
   // WM_WINDOWPOSCHANGED for a place or visibility that changed since the last one.
   void Announce(HWND handle, UINT flags);
   void Wheel(HWND handle, const wxMouseEvent& event);
@@ -477,11 +507,13 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
     ::SendMessage(handle, WM_SIZE, kind, MAKELPARAM(client.x, client.y));
     Announce(handle, 0);
     KeepOuter(handle);
+    TrackNormal(handle);
     event.Skip(false);
   });
   w->Bind(wxEVT_MOVE, [this, handle](wxMoveEvent& event) {
     Announce(handle, 0);
     KeepOuter(handle);
+    TrackNormal(handle);
     event.Skip();
   });
   w->Bind(wxEVT_MOUSEWHEEL, [this, handle](wxMouseEvent& event) { Wheel(handle, event); });
@@ -511,6 +543,7 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
         ::SendMessage(handle, WM_SYSCOMMAND, SC_RESTORE, 0);
       }
       n->iconic = event.IsIconized();
+      TrackNormal(handle);
     });
     native.frame->Bind(wxEVT_MAXIMIZE, [this, handle](wxMaximizeEvent& event) {
       Native* n = Find(handle);
@@ -520,6 +553,7 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
         ::SendMessage(handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
         n->iconic = false;
       }
+      TrackNormal(handle);
       event.Skip();
     });
   }
@@ -657,49 +691,87 @@ void WxWindowSystem::Activated(HWND handle, bool active) {
   }
 }
 
+// Once a manager has framed a frame whose place was asked, the toolkit has
+// laid it out at the asked size, and a manager that tells decorations late
+// has told them, within this bound.
+constexpr auto kSettledOnceFramed = std::chrono::seconds(3);
+
+// A manager that moves a frame as asked tells the toolkit so within this
+// bound; one that has not told it by then declined the move (a corner on a
+// monitor that is gone): the frame is where the toolkit has it.
+constexpr auto kCornerHeardWithin = std::chrono::seconds(3);
+
 void WxWindowSystem::CheckPlaceOnceFramed(HWND handle) {
   Native* native = Find(handle);
   if (native == nullptr || native->frame == nullptr) return;
   // A manager frames a new window within a few frames of the display; one
   // that has not within this bound keeps its own place for it.
-  constexpr auto kFramedWithin = std::chrono::seconds(3);
+  constexpr auto kFramedWithin = std::chrono::seconds(5);
   constexpr int kLookEveryMs = 20;
   if (!native->place_check) {
     native->place_check = std::make_unique<wxTimer>();
     native->place_check->Bind(wxEVT_TIMER, [this, handle](wxTimerEvent&) { CheckPlace(handle); });
   }
   native->place_check_until = std::chrono::steady_clock::now() + kFramedWithin;
+  native->place_framed = false;
   native->place_check->Start(kLookEveryMs);
 }
 
 void WxWindowSystem::CheckPlace(HWND handle) {
   Native* native = Find(handle);
   if (native == nullptr || native->frame == nullptr || !native->place_check) return;
-  const auto done = [native] {
+  const auto done = [this, handle, native] {
     native->place_asked = false;
     native->place_check->Stop();
+    TrackNormal(handle);
   };
   if (!native->place_asked || std::chrono::steady_clock::now() > native->place_check_until) {
     done();
     return;
   }
   if (!native->frame->IsShown()) return;
+  // Maximised or minimised meanwhile (a stored maximised placement): the
+  // asked rectangle is the normal one, kept for un-maximising.
+  if (native->frame->IsMaximized() || native->frame->IsIconized() || native->iconic) {
+    done();
+    return;
+  }
   wxRect placed;
   switch (ManagedFrameRect(*native->frame, placed)) {
     case FramePlace::kNotYet: return;
     case FramePlace::kNoManager: break;
     case FramePlace::kFramed:
+      // Framed late (a busy machine): the toolkit's layout at the asked
+      // size and a manager's late decorations still get their time.
+      if (!native->place_framed) {
+        native->place_framed = true;
+        native->place_check_until =
+            std::max(native->place_check_until, std::chrono::steady_clock::now() + kSettledOnceFramed);
+      }
       // Only the corner, once the toolkit has laid the window out at its
       // size (its first show passes through other sizes meanwhile, which a
       // request made then could make the window keep); a size a manager
       // never gives (one that tells no decorations ahead grows the window
       // by them) waits until the bound.
-      if (placed.GetSize() != native->asked_place.GetSize() &&
-          std::chrono::steady_clock::now() < native->place_check_until) {
-        return;
+      if (placed.GetSize() != native->asked_place.GetSize()) {
+        if (FrameMaximisedOrHiddenOnServer(*native->frame)) break;
+        // A manager that tells a window its decorations only once it has
+        // framed it: the toolkit took the asked outer size for the client's
+        // and grew the window by them when told. Asked once more, now that
+        // it knows them.
+        const auto& decor = native->frame->m_decorSize;
+        const wxSize decorations(decor.left + decor.right, decor.top + decor.bottom);
+        if (!native->size_asked_again && decorations != wxSize(0, 0) &&
+            placed.GetSize() - native->asked_place.GetSize() == decorations) {
+          native->size_asked_again = true;
+          native->frame->SetSize(native->asked_place);
+          return;
+        }
+        if (std::chrono::steady_clock::now() < native->place_check_until) return;
       }
       if (placed.GetPosition() != native->asked_place.GetPosition()) {
         native->corner_asked_from = native->window->GetPosition();
+        native->corner_asked_until = std::chrono::steady_clock::now() + kCornerHeardWithin;
         MoveFrameCorner(*native->frame, native->asked_place.x, native->asked_place.y);
       }
       break;
@@ -922,7 +994,14 @@ BOOL WxWindowSystem::SetPosition(HWND window, int x, int y, int cx, int cy, UINT
   }
   if (native->frame != nullptr && !(flags & SWP_NOMOVE)) {
     native->place_asked = true;
+    native->size_asked_again = false;
     native->asked_place = wxRect(nx, ny, ncx, ncy);
+    // Asked while normal, or before the first show (a stored placement):
+    // the normal rectangle, also when it is then shown maximised.
+    if (!native->zoomed && !native->frame->IsMaximized()) {
+      native->normal = native->asked_place;
+      native->restoring = false;
+    }
     if (native->frame->IsShown()) CheckPlaceOnceFramed(window);
   }
   if ((flags & SWP_FRAMECHANGED) || ncx != now.width || ncy != now.height) UpdateInsets(window);
@@ -931,19 +1010,94 @@ BOOL WxWindowSystem::SetPosition(HWND window, int x, int y, int cx, int cy, UINT
   return TRUE;
 }
 
+wxRect WxWindowSystem::OuterRect(Native& native) {
+  wxRect r = native.frame != nullptr ? native.window->GetRect() : native.window->GetScreenRect();
+  if (native.corner_asked_from) {
+    if (r.GetPosition() == *native.corner_asked_from &&
+        std::chrono::steady_clock::now() < native.corner_asked_until) {
+      r.SetPosition(native.asked_place.GetPosition());
+    } else {
+      native.corner_asked_from.reset();
+    }
+  }
+  return r;
+}
+
 BOOL WxWindowSystem::WindowRect(HWND window, RECT& rect) {
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
-  wxRect r = native->frame != nullptr ? native->window->GetRect() : native->window->GetScreenRect();
-  if (native->corner_asked_from) {
-    if (r.GetPosition() == *native->corner_asked_from) {
-      r.SetPosition(native->asked_place.GetPosition());
-    } else {
-      native->corner_asked_from.reset();
-    }
-  }
+  const wxRect r = OuterRect(*native);
   rect = {r.x, r.y, r.x + r.width, r.y + r.height};
   return TRUE;
+}
+
+wxRect WxWindowSystem::PlacementRect(Native& native) {
+  wxRect placed;
+  if (native.frame != nullptr && native.caption && !native.place_asked && !native.corner_asked_from &&
+      !native.keeping && ManagedFrameRect(*native.frame, placed) == FramePlace::kFramed) {
+    return placed;
+  }
+  return OuterRect(native);
+}
+
+BOOL WxWindowSystem::NormalRect(HWND window, RECT& rect) {
+  Native* native = Find(window);
+  if (native == nullptr) return FALSE;
+  TrackNormal(window);
+  native = Find(window);
+  if (native == nullptr) return FALSE;
+  const wxRect r = native->frame != nullptr && native->normal && (native->zoomed || native->restoring)
+                       ? *native->normal
+                       : PlacementRect(*native);
+  rect = {r.x, r.y, r.x + r.width, r.y + r.height};
+  return TRUE;
+}
+
+// A manager un-maximises a frame within this bound.
+constexpr auto kRestoredWithin = std::chrono::seconds(3);
+
+void WxWindowSystem::TrackNormal(HWND handle) {
+  Native* native = Find(handle);
+  if (native == nullptr || native->frame == nullptr) return;
+  wxFrame& frame = *native->frame;
+  if (!frame.IsShown()) return;
+  // The toolkit may hear of the maximised size before the state: the
+  // server's state decides too.
+  const bool zoomed = frame.IsMaximized() || frame.IsIconized() || native->iconic ||
+                      FrameMaximisedOrHiddenOnServer(frame);
+  if (zoomed) {
+    native->zoomed = true;
+    native->restoring = false;
+    return;
+  }
+  const wxRect now = PlacementRect(*native);
+  if (native->zoomed) {
+    native->zoomed = false;
+    if (!native->normal || now == *native->normal) return;
+    // Back from maximised at another rectangle than before (the manager
+    // framed the window maximised and never knew its normal one): asked
+    // again, after the toolkit's pass that told the change.
+    native->restoring = true;
+    native->restore_until = std::chrono::steady_clock::now() + kRestoredWithin;
+    frame.CallAfter([this, handle] {
+      Native* n = Find(handle);
+      if (n == nullptr || n->frame == nullptr || !n->restoring || !n->normal) return;
+      const wxRect& r = *n->normal;
+      n->frame->SetSize(r);
+      MoveFrameCorner(*n->frame, r.x, r.y);
+    });
+    return;
+  }
+  if (native->restoring) {
+    if (now != *native->normal && std::chrono::steady_clock::now() < native->restore_until) return;
+    native->restoring = false;
+  }
+  // While the asked place is watched, or the outer rectangle kept through a
+  // change of decorations, the rectangle asked is the normal one; a size
+  // the server and the toolkit do not yet agree on is one passed through
+  // (the toolkit's first layout of a shown frame at 2 x 1 pixels).
+  if (native->place_asked || native->keeping || now.GetSize() != OuterRect(*native).GetSize()) return;
+  native->normal = now;
 }
 
 BOOL WxWindowSystem::ClientRect(HWND window, RECT& rect) {
@@ -1196,31 +1350,60 @@ void WxWindowSystem::ApplyCaption(HWND window) {
   wxFrame& frame = *native->frame;
   if (!caption) native->decorations = FrameDecorations(frame);
   native->keeping = frame.IsShown() && !frame.IsIconized() && !frame.IsMaximized() && WindowManagerTellsDecorations();
-  native->kept = frame.GetRect();
+  native->kept = OuterRect(*native);
   const int extents[4] = {frame.m_decorSize.left, frame.m_decorSize.right, frame.m_decorSize.top,
                           frame.m_decorSize.bottom};
   std::copy(std::begin(extents), std::end(extents), std::begin(native->extents_at_change));
   native->keep_until = std::chrono::steady_clock::now() + kDecorationsSettle;
   SetFrameDecorations(frame, caption ? native->decorations : 0);
+  if (native->keeping && caption) {
+    constexpr int kLookEveryMs = 20;
+    if (!native->keep_check) {
+      native->keep_check = std::make_unique<wxTimer>();
+      native->keep_check->Bind(wxEVT_TIMER, [this, window](wxTimerEvent&) { KeepOuter(window); });
+    }
+    native->keep_check->Start(kLookEveryMs);
+  }
+  if (!caption && native->keeping) {
+    // Without decorations the window has none around it, whatever frame
+    // extents a manager leaves on it: the client takes the whole outer
+    // rectangle, at its corner, at once.
+    native->keeping = false;
+    ForgetFrameDecorations(frame);
+    frame.CallAfter([this, window] {
+      Native* n = Find(window);
+      if (n == nullptr || n->frame == nullptr) return;
+      n->frame->SetSize(n->kept);
+      MoveFrameCorner(*n->frame, n->kept.x, n->kept.y);
+    });
+  }
 }
 
 void WxWindowSystem::KeepOuter(HWND handle) {
   Native* native = Find(handle);
-  if (native == nullptr || native->frame == nullptr || !native->keeping) return;
+  if (native == nullptr || native->frame == nullptr) return;
+  if (!native->keeping) {
+    if (native->keep_check) native->keep_check->Stop();
+    return;
+  }
   wxFrame& frame = *native->frame;
   if (std::chrono::steady_clock::now() >= native->keep_until || frame.IsIconized() || frame.IsMaximized()) {
     native->keeping = false;
+    if (native->keep_check) native->keep_check->Stop();
     return;
   }
   const int extents[4] = {frame.m_decorSize.left, frame.m_decorSize.right, frame.m_decorSize.top,
                           frame.m_decorSize.bottom};
   if (std::equal(std::begin(extents), std::end(extents), std::begin(native->extents_at_change))) return;
   native->keeping = false;  // the new extents are in: one step back to the kept rectangle
+  if (native->keep_check) native->keep_check->Stop();
   // After the toolkit's layout pass that told the change: a size asked for
   // inside it is lost.
   frame.CallAfter([this, handle] {
     Native* n = Find(handle);
-    if (n != nullptr && n->frame->GetRect() != n->kept) n->frame->SetSize(n->kept);
+    if (n == nullptr || n->frame == nullptr) return;
+    if (n->frame->GetRect() != n->kept) n->frame->SetSize(n->kept);
+    MoveFrameCorner(*n->frame, n->kept.x, n->kept.y);
   });
 }
 

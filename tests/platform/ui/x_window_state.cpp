@@ -240,6 +240,18 @@ unsigned long TransientFor(unsigned long window) {
   return owner;
 }
 
+bool InsideAFrame(unsigned long window) {
+  const Connection x;
+  if (x.display == nullptr || window == 0) return false;
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(x.display, window, &root, &parent, &children, &count) == 0) return false;
+  if (children != nullptr) XFree(children);
+  return parent != 0 && parent != root;
+}
+
 bool WindowViewable(unsigned long window) {
   const Connection x;
   return x.display != nullptr && window != 0 && Viewable(x.display, window);
@@ -325,6 +337,23 @@ bool MoveResizeElsewhere(unsigned long window, int x0, int y0, int width, int he
   const Connection x;
   if (x.display == nullptr || window == 0 || width <= 0 || height <= 0) return false;
   XMoveResizeWindow(x.display, window, x0, y0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  return !x.Failed();
+}
+
+bool AskMaximisedElsewhere(unsigned long window, bool maximised) {
+  const Connection x;
+  if (x.display == nullptr || window == 0) return false;
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = window;
+  request.xclient.message_type = XInternAtom(x.display, "_NET_WM_STATE", False);
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = maximised ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+  request.xclient.data.l[1] = static_cast<long>(XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  request.xclient.data.l[2] = static_cast<long>(XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  request.xclient.data.l[3] = 2;  // a pager's request: the user's
+  XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &request);
   return !x.Failed();
 }
 

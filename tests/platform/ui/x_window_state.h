@@ -67,6 +67,14 @@ std::optional<RootRect> RectOnRoot(unsigned long window);
 // gravity: the frame's top-left corner at (x, y)); without one the window
 // itself. False when the server refused.
 bool MoveResizeElsewhere(unsigned long window, int x, int y, int width, int height);
+// Asks the window manager from a connection of its own, as a title bar's
+// button or a pager asks it, to maximise top-level `window` (both
+// directions) or to take the maximised state away (`maximised` false): a
+// _NET_WM_STATE client message to the root. False when the server refused.
+bool AskMaximisedElsewhere(unsigned long window, bool maximised);
+// Whether top-level `window` lies inside a window manager's frame (its
+// parent is not the root); false when the server does not answer.
+bool InsideAFrame(unsigned long window);
 // Whether the atom list `property` of `window` holds the atom `value`.
 bool HasAtom(unsigned long window, const char* property, const char* value);
 // Whether the X server sends the keys to `window` (the input focus on it or

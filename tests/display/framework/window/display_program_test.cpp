@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "foundation/settings/zav_registry.h"
+#include "platform/win32/show_window.h"
 #include "tests/display/framework/window/x_client_window.h"
 #include "tests/platform/ui/x_window_state.h"
 #include "tests/platform/ui/wx_session.h"
@@ -63,6 +65,10 @@ struct OnScreen {
     int bottom = 0;
     bool operator==(const OnScreen&) const = default;
 };
+std::ostream& operator<<(std::ostream& out, const OnScreen& r)
+{
+    return out << "(" << r.left << "," << r.top << " " << r.right << "," << r.bottom << ")";
+}
 OnScreen OuterOf(const zav_test::ClientWindow& window)
 {
     std::vector<unsigned long> extents = zav_test::PropertyItems(window.id, "_NET_FRAME_EXTENTS", "CARDINAL");
@@ -103,9 +109,11 @@ protected:
 
     // One run of the display: started, CMD_INIT, CMD_EXIT. The report's
     // lines; where its window lay on the screen after CMD_INIT in `shown`,
-    // once it lies at `expected` (or the wait ran out).
+    // once it lies at `expected` (or the wait ran out); `meanwhile`, when
+    // given, does what the user does with the shown window before the end.
     std::vector<std::string> Run(const std::string& report, int index, OnScreen* shown = nullptr,
-                                 const OnScreen& expected = OnScreen{})
+                                 const OnScreen& expected = OnScreen{},
+                                 const std::function<void(pid_t)>& meanwhile = {})
     {
         ::setenv("ZAV_TEST_DISPLAY_REPORT", report.c_str(), 1);
         Zav::tools::ControllerSession session("\"" + std::string(ZAV_FRAMEWORK_TEST_DISPLAY) + "\" Echo 1", index);
@@ -130,6 +138,9 @@ protected:
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             } while (std::chrono::steady_clock::now() < end);
+        }
+        if (meanwhile) {
+            meanwhile(static_cast<pid_t>(session.ChildProcessId()));
         }
         EXPECT_TRUE(session.Send(CMD_EXIT, Zav::tools::ScaledMs(15000)));
         EXPECT_TRUE(session.WaitForClose(Zav::tools::ScaledMs(15000)));
@@ -176,6 +187,120 @@ TEST_F(DisplayProgram, HiddenUntilInitShownAfterAndOpensAtTheSavedPlacementNextT
     ASSERT_GE(second.size(), 2u);
     EXPECT_EQ("init visible=0", second[0]);
     EXPECT_EQ("code 1 visible=1 120 90 820 590", second[1]);
+}
+
+// The placement the last run stored.
+WINDOWPLACEMENT StoredPlacement()
+{
+    CZAVRegistry stored(kProgramApplication, "Echo 1", 2, 2, HKEY_CURRENT_USER, 0);
+    DisplaySettingsRecord record{};
+    EXPECT_TRUE(stored.ReadDisplaySettings(record));
+    return record.windowPlacement;
+}
+
+OnScreen NormalOf(const WINDOWPLACEMENT& placement)
+{
+    const RECT& r = placement.rcNormalPosition;
+    return OnScreen{r.left, r.top, r.right, r.bottom};
+}
+
+bool Maximised(unsigned long window)
+{
+    return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+           zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+// Waits until the process's window satisfies `done` (the limit stretched by
+// the time scale); the window as last found.
+zav_test::ClientWindow WaitForWindow(pid_t pid, const std::function<bool(const zav_test::ClientWindow&)>& done,
+                                     int milliseconds = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(milliseconds));
+    zav_test::ClientWindow window;
+    do {
+        window = zav_test::FindMappedWindowOfProcess(pid);
+        if (window.id != 0 && done(window)) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
+    return window;
+}
+
+// The user maximises the display through the window manager (its title
+// bar's button, a pager), ends it, starts it (it comes back maximised),
+// takes the maximised state away there and ends it: the window comes back to
+// where it was before it was maximised, and the run after starts there.
+TEST_F(DisplayProgram, AMaximisedEndKeepsThePlaceAndSizeThatUnMaximisingGivesBack)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "only a window manager maximises the window as the user asks it";
+    }
+    ::setenv("ZAV_TEST_DISPLAY_MOVE", "200,150,1024,768", 1);
+    const OnScreen placed{200, 150, 1224, 918};
+    OnScreen shown;
+    Run(folder_ + "/first.txt", 50, &shown, placed);
+    ASSERT_EQ(placed, shown) << "moved";
+    ::unsetenv("ZAV_TEST_DISPLAY_MOVE");
+
+    OnScreen maximised;
+    Run(folder_ + "/second.txt", 51, &shown, placed, [&](pid_t pid) {
+        EXPECT_TRUE(zav_test::AskMaximisedElsewhere(zav_test::FindMappedWindowOfProcess(pid).id, true));
+        zav_test::ClientWindow window = WaitForWindow(pid, [&](const zav_test::ClientWindow& w) {
+            return Maximised(w.id) && OuterOf(w) != placed;
+        });
+        // As large as the manager makes it once it has handled the request.
+        zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+        window = zav_test::FindMappedWindowOfProcess(pid);
+        maximised = OuterOf(window);
+        EXPECT_TRUE(Maximised(window.id)) << "never maximised";
+    });
+    EXPECT_EQ(placed, shown) << "started elsewhere";
+    WINDOWPLACEMENT stored = StoredPlacement();
+    EXPECT_EQ(static_cast<UINT>(SW_SHOWMAXIMIZED), stored.showCmd);
+    EXPECT_EQ(placed, NormalOf(stored)) << "the normal rectangle stored, maximised at " << maximised;
+
+    // Started maximised, as large as the manager makes it.
+    OnScreen started;
+    OnScreen restored;
+    Run(folder_ + "/third.txt", 52, nullptr, OnScreen{}, [&](pid_t pid) {
+        zav_test::ClientWindow window = WaitForWindow(pid, [&](const zav_test::ClientWindow& w) {
+            return Maximised(w.id) && OuterOf(w) == maximised;
+        });
+        started = OuterOf(window);
+        EXPECT_TRUE(Maximised(window.id)) << "started unmaximised at " << started;
+        EXPECT_TRUE(zav_test::AskMaximisedElsewhere(window.id, false));
+        window = WaitForWindow(pid, [&](const zav_test::ClientWindow& w) {
+            return !Maximised(w.id) && OuterOf(w) == placed;
+        });
+        restored = OuterOf(window);
+    });
+    EXPECT_EQ(maximised, started) << "started as large as " << started;
+    EXPECT_EQ(placed, restored) << "unmaximised to " << restored;
+    stored = StoredPlacement();
+    EXPECT_EQ(static_cast<UINT>(SW_SHOWNORMAL), stored.showCmd);
+    EXPECT_EQ(placed, NormalOf(stored));
+
+    Run(folder_ + "/fourth.txt", 53, &shown, placed);
+    EXPECT_EQ(placed, shown) << "started at " << shown;
+}
+
+// Ended and started again and again without being touched, the window keeps
+// its outer rectangle, also under a window manager that tells a window its
+// decorations only once it has framed it.
+TEST_F(DisplayProgram, TenStartsLeaveTheOuterRectangleAsItWas)
+{
+    ::setenv("ZAV_TEST_DISPLAY_MOVE", "300,200,1024,768", 1);
+    const OnScreen placed{300, 200, 1324, 968};
+    OnScreen shown;
+    Run(folder_ + "/moved.txt", 60, &shown, placed);
+    ASSERT_EQ(placed, shown) << "moved";
+    ::unsetenv("ZAV_TEST_DISPLAY_MOVE");
+    for (int start = 1; start <= 10; ++start) {
+        Run(folder_ + "/start" + std::to_string(start) + ".txt", 60 + start, &shown, placed);
+        ASSERT_EQ(placed, shown) << "start " << start << ": shown at " << shown;
+        ASSERT_EQ(placed, NormalOf(StoredPlacement())) << "start " << start;
+    }
 }
 
 // Not a check: keeps the display shown after CMD_INIT for ZAV_TEST_HOLD_MS

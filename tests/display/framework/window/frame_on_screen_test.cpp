@@ -7,7 +7,8 @@
 // where it was and as active as it was; a tool bar dragged off the frame by
 // its gripper floats in a tool window of the frame's, titled with its name,
 // at the drop point and showing all of it, and comes back so at the next
-// start. Run without a window manager and under openbox.
+// start. Run without a window manager and under openbox, xfwm4, metacity and
+// fluxbox (the stacking and floating bar cases under openbox only).
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -54,14 +55,19 @@ std::vector<unsigned long> MotifHints(unsigned long window)
 }
 
 // The window's outer rectangle as the X server shows it: its client
-// window's place and size with the frame extents around.
+// window's place and size with the frame extents around, where a window
+// manager frames it (one may leave the extents of its frame on a window it
+// no longer frames).
 std::optional<CRect> OuterOnScreen(unsigned long window)
 {
     const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(window);
     if (!client) {
         return std::nullopt;
     }
-    std::vector<unsigned long> extents = Extents(window);
+    std::vector<unsigned long> extents;
+    if (zav_test::InsideAFrame(window)) {
+        extents = Extents(window);
+    }
     extents.resize(4, 0);
     return CRect(client->x - static_cast<LONG>(extents[0]), client->y - static_cast<LONG>(extents[2]),
                  client->x + client->width + static_cast<LONG>(extents[1]),
@@ -249,8 +255,9 @@ TEST_F(FrameOnScreen, CtrlMTakesTitleAndMenuAwayAtTheSameOuterSizeAndBringsThemB
     undecorated[kMotifDecorations] = 0;
     EXPECT_EQ(undecorated, MotifHints(window)) << "only the decorations change";
     if (zav_test::WindowManagerRuns()) {
-        EXPECT_TRUE(RunUntil([&] { return Extents(window) == std::vector<unsigned long>(4, 0); },
-                             Zav::tools::ScaledMs(5000)))
+        EXPECT_TRUE(RunUntil(
+            [&] { return Extents(window) == std::vector<unsigned long>(4, 0) || !zav_test::InsideAFrame(window); },
+            Zav::tools::ScaledMs(5000)))
             << "the window manager keeps a frame around the window";
     }
     EXPECT_TRUE(Settled(outer)) << "the outer rectangle changed";
@@ -294,6 +301,40 @@ TEST_F(FrameOnScreen, StoredWithoutTitleAndMenuTheNextStartIsUndecoratedAtTheSto
                          Zav::tools::ScaledMs(3000)));
     EXPECT_TRUE(Settled(outer));
     EXPECT_LT(ClientRectOf(frame_).Height(), outer.Height());
+}
+
+// Started at its stored place (at the screen's corner, where a window
+// manager's frame is widest apart from the client), Ctrl+M again and again
+// keeps the outer rectangle: its size and its corner.
+TEST_F(FrameOnScreen, CtrlMAfterAStartKeepsTheOuterSizeAndCornerEachTime)
+{
+    for (const CRect outer : {CRect(0, 0, 1024, 768), CRect(240, 180, 1040, 780)}) {
+        SCOPED_TRACE(testing::Message() << "at " << outer.left << "," << outer.top);
+        StartAt(outer);
+        Close(); // saves
+        Start(kRegistryLine);
+        Code(1);
+        ASSERT_TRUE(Settled(outer)) << "not started at the stored place";
+        for (int press = 1; press <= 4; ++press) {
+            const int menuAndTitle = press % 2 == 0 ? 1 : 0;
+            PressCtrl('m');
+            ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == menuAndTitle; }, Zav::tools::ScaledMs(3000)));
+            const bool settled = Settled(outer);
+            const std::optional<CRect> shown = OuterOnScreen(XWindowOf(frame_));
+            const CRect seen = shown.value_or(CRect());
+            EXPECT_TRUE(settled) << "Ctrl+M " << press << ": shown at " << seen.left << "," << seen.top << " "
+                                 << seen.Width() << " x " << seen.Height() << ", the program has "
+                                 << WindowRectOf(frame_).left << "," << WindowRectOf(frame_).top << " "
+                                 << WindowRectOf(frame_).Width() << " x " << WindowRectOf(frame_).Height();
+            if (menuAndTitle == 0) {
+                EXPECT_TRUE(RunUntil(
+                    [&] { return ClientRectOf(frame_) == CRect(0, 0, outer.Width(), outer.Height()); }))
+                    << "Ctrl+M " << press << ": client " << ClientRectOf(frame_).Width() << " x "
+                    << ClientRectOf(frame_).Height();
+            }
+        }
+        Close();
+    }
 }
 
 TEST_F(FrameOnScreen, AlwaysOnTopSwitchedOffGoesBehindAnotherClientsWindow)

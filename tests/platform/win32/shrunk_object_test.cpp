@@ -584,7 +584,9 @@ TEST_P(ShrunkRecord, IsUsedAgainWhenThePeerUndoesTheShrinkWithinTheBound) {
   EXPECT_TRUE(Zav::platform::ObjectReference(object).Whole());
   EXPECT_GE(1u, notices.Count(name + " was found broken"));
   EXPECT_EQ(0u, notices.Count(name + " is broken"));
-  if (std::string(sync.kind) == "Mutex" && result == WAIT_OBJECT_0) EXPECT_TRUE(sync.signal(object));
+  if (std::string(sync.kind) == "Mutex" && result == WAIT_OBJECT_0) {
+    EXPECT_TRUE(sync.signal(object));
+  }
   EXPECT_TRUE(CloseHandle(object));
 }
 

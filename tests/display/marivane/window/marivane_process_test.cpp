@@ -423,7 +423,7 @@ TEST_F(MarivaneProcess, UnderAServerThatResetsWithItsLastClientTheDisplayStartsE
     const std::string audit = folder_ + "/x-server-audit.txt";
     zav_test::VirtualXServer server;
     std::string why;
-    ASSERT_TRUE(server.Start({/*reset_when_last_client_leaves=*/true, audit}, &why)) << why;
+    ASSERT_TRUE(server.Start({/*reset_when_last_client_leaves=*/true, audit, /*auth_file=*/""}, &why)) << why;
     const pid_t driver = StartDriver({"--simulate", "--seconds", "2", "--screenshot", folder_ + "/screenshot.png",
                                       kDisplayLine});
     ASSERT_GT(driver, 0);

@@ -88,9 +88,11 @@ ZAV_TEST_HELPER(lock_holding_peer)
 // args[0], taking no lock: watches their lock records and, whenever one
 // names the driver (process args[1]) as its exclusive holder, writes its own
 // id there in the driver's place, so that the driver finds its hold taken
-// over when it lets go and leaves the lock taken. Goes on until a write has
+// over when it lets go. Goes on until a write has
 // landed inside one of the driver's holds or args[2] milliseconds have
-// passed; says "landed <count>" and ends on "go".
+// passed; says "landed <count>", then "held again" once the driver holds the
+// last lock it wrote into again (or "never held again" at that limit), and
+// ends on "go".
 ZAV_TEST_HELPER(holder_id_peer)
 {
     const long pageSize = ::sysconf(_SC_PAGESIZE);
@@ -112,6 +114,7 @@ ZAV_TEST_HELPER(holder_id_peer)
     }
     constexpr std::uint64_t kPid = 0xFFFFFFFFu;
     int landed = 0;
+    unsigned char* taken = nullptr;
     const auto end = Clock::now() + std::chrono::milliseconds(std::stoi(args.at(2)));
     while (landed == 0 && !records.empty() && Clock::now() < end) {
         for (unsigned char* record : records) {
@@ -127,10 +130,21 @@ ZAV_TEST_HELPER(holder_id_peer)
             std::memcpy(record + Zav::ReaderCountRecord::kWriterStampOffset, &stamp, sizeof stamp);
             if (writer.compare_exchange_strong(word, (word & ~kPid) | own, std::memory_order_acq_rel)) {
                 ++landed;
+                taken = record;
             }
         }
     }
     zav_test::HelperSay("landed " + std::to_string(landed));
+    // Then waits until the driver holds that lock again (its id back in the
+    // word), which a lock left taken after its release would never give.
+    bool again = false;
+    const auto againEnd = Clock::now() + std::chrono::milliseconds(std::stoi(args.at(2)));
+    while (taken != nullptr && !again && Clock::now() < againEnd) {
+        std::atomic_ref<std::uint64_t> writer(
+            *reinterpret_cast<std::uint64_t*>(taken + Zav::ReaderCountRecord::kWriterWordOffset));
+        again = (writer.load(std::memory_order_acquire) & kPid) == driver;
+    }
+    zav_test::HelperSay(again ? "held again" : "never held again");
     zav_test::HelperHear();
     return 0;
 }
@@ -306,7 +320,10 @@ INSTANTIATE_TEST_SUITE_P(Stops, LockWaitsStopped,
                                            StopCase{"SurveyHeldInterrupted", SIGINT, false}),
                          [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.what; });
 
-TEST_F(LockHoldingPeer, AHolderIdWrittenIntoTheLockRecordEndsTheRunWithAFaultNamingIt)
+// Exclusion follows the lock's own semaphores and mutexes, never the holder
+// word a peer can write: an id written there during the driver's hold
+// neither keeps the lock after the driver lets go nor stops the run.
+TEST_F(LockHoldingPeer, AHolderIdWrittenIntoTheLockRecordNeitherKeepsTheLockNorStopsTheRun)
 {
     ASSERT_NO_FATAL_FAILURE(StartLiveRun());
     ASSERT_FALSE(prefix_.empty());
@@ -318,15 +335,14 @@ TEST_F(LockHoldingPeer, AHolderIdWrittenIntoTheLockRecordEndsTheRunWithAFaultNam
     ASSERT_TRUE(landed.has_value());
     ASSERT_NE("landed 0", *landed) << "no write landed inside one of the driver's holds";
     const std::string holder = "held by process " + std::to_string(peer.Pid());
-    ASSERT_TRUE(WaitForDriverLog({"waiting for the lock of zt" + std::to_string(driver_) + "_", holder},
-                                 Limit(60000)))
-        << LogText("controller_driver");
+    EXPECT_EQ(std::optional<std::string>("held again"), peer.ReadLine(Limit(120000)));
+    // The run goes on; Ctrl-C ends it as the user does.
+    ASSERT_EQ(0, ::kill(driver_, SIGINT));
     const int status = DriverStatus();
     peer.Send("go");
     EXPECT_EQ(0, peer.Wait());
-    EXPECT_EQ(5, status) << DriverOutput();
-    EXPECT_TRUE(WaitForDriverLog({"the run stopped on a fault: the lock of ", holder}, 0))
-        << LogText("controller_driver");
+    EXPECT_EQ(0, status) << DriverOutput();
+    EXPECT_EQ(std::string::npos, LogText("controller_driver").find(holder)) << LogText("controller_driver");
     EXPECT_NE(std::string::npos, DriverOutput().find("CMD_EXIT acknowledged")) << DriverOutput();
     ExpectCleanEnd();
 }

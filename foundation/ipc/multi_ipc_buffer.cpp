@@ -132,7 +132,7 @@ bool MultiIPCBuffer::LoadLayout()
         return refuse(LayoutFault::kSegmentShrunk);
     // Every read of the segment is declared: a shrink met in it reads zeros
     // and marks the copy, which is then not used.
-    const Zav::SharedAccess access = DataAccess();
+    const Zav::SharedAccess access = OwnDataAccess();
     IpcBufferHeader header;
     std::memcpy(&header, view, kHeaderSize);
     if (header.blockCount > kMaxBlockCount)

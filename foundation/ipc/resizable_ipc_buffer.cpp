@@ -215,6 +215,12 @@ Zav::SharedAccess ResizableIPCBuffer::DataAccess() const
     return Zav::SharedAccess(dataSegment_ ? dataSegment_->Slot() : Zav::platform::kNoSharedMappingSlot);
 }
 
+Zav::SharedAccess ResizableIPCBuffer::OwnDataAccess() const
+{
+    return Zav::SharedAccess(dataSegment_ ? dataSegment_->Slot() : Zav::platform::kNoSharedMappingSlot,
+                             Zav::SharedAccess::OwnView{});
+}
+
 bool ResizableIPCBuffer::DataRepaired() const
 {
     return dataSegment_ && dataSegment_->Repaired();
@@ -311,7 +317,8 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
         // reader-count record is met by these reads or by the take (its view
         // then reads zeros, which the flags below tell): the values are not used.
         {
-            const auto access = management_->Access();
+            // This object's own view, replaced only by its own calls: unpinned.
+            const Zav::SharedAccess access(management_->Slot(), Zav::SharedAccess::OwnView{});
             generation = IpcLayout::Management::kGeneration.Read(Management());
             size = IpcLayout::Management::kSize.Read(Management());
         }

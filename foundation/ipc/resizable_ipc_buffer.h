@@ -141,6 +141,11 @@ protected:
     // Open it after the lock (which may map another generation) and end it
     // before the segment changes.
     Zav::SharedAccess DataAccess() const;
+    // The same access for what this object reads of its own views within its
+    // own calls (the layout at each lock): those views are unmapped only by
+    // this object's calls, which never run beside one another, so the access
+    // does not pin the view (no atomic read-modify-write on every lock).
+    Zav::SharedAccess OwnDataAccess() const;
     // Whether the management segment and the lock's record are intact.
     bool LockObjectsIntact() const;
 

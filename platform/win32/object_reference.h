@@ -13,6 +13,8 @@
 
 namespace Zav::platform {
 
+class RecordedObject;
+
 class ObjectReference {
  public:
   ObjectReference() = default;
@@ -49,6 +51,9 @@ class ObjectReference {
 
  private:
   std::shared_ptr<KernelObject> object_;
+  // The object as a recorded one (mutex, semaphore, event), found once
+  // here: the lock asks its objects' broken marks on every take.
+  RecordedObject* recorded_ = nullptr;
 };
 
 }  // namespace Zav::platform

@@ -20,7 +20,18 @@
 #include <mutex>
 
 namespace Zav::platform {
+namespace registry_detail {
+// Open entries of the reach kAnyRecordPage: a span of that reach alone
+// opened inside one rides on it and takes no entry of its own.
+__thread std::uint32_t t_record_reach_open __attribute__((tls_model("initial-exec"))) = 0;
+// Repairs of record pages, of any slot: what spans of the reach
+// kAnyRecordPage compare.
+std::atomic<std::uint32_t> g_record_page_repairs{0};
+}  // namespace registry_detail
+
 namespace {
+using registry_detail::g_record_page_repairs;
+using registry_detail::t_record_reach_open;
 
 struct Slot {
   std::atomic<bool> claimed{false};
@@ -51,9 +62,6 @@ struct SpanEntry {
 struct ThreadSpans {
   SpanEntry entries[SharedAccessSpan::kMaxSpans];
   volatile std::uint32_t used;  // a bit per entry
-  // Open entries of the reach kAnyRecordPage: a span of that reach alone
-  // opened inside one rides on it and takes no entry of its own.
-  volatile std::uint32_t record_reach_open;
 };
 
 // Initial-exec: the programs link this statically, and the handler and the
@@ -61,9 +69,6 @@ struct ThreadSpans {
 __attribute__((tls_model("initial-exec"))) thread_local ThreadSpans t_spans{};
 
 Slot g_slots[kSharedMappingSlots];
-// Repairs of record pages, of any slot: what spans of the reach
-// kAnyRecordPage compare.
-std::atomic<std::uint32_t> g_record_page_repairs{0};
 // Where the next registration starts looking for a free slot.
 std::atomic<std::size_t> g_next_free{0};
 
@@ -136,6 +141,21 @@ bool FindRecordPage(std::uintptr_t at, Slot*& found, std::uintptr_t& base, std::
   return false;
 }
 
+// Marks `slot` broken and counts its repair, before its zero pages go in.
+// The order is what lets a span on another thread trust its answer: the
+// marks are locked read-modify-writes (store release plus a full barrier on
+// x86), and the mapping that follows changes the page tables of every CPU
+// running this process before any of them can read a zero page of it, so a
+// thread that read zeros from the repair reads the marks after them too, and
+// its span's end (Repaired, SharedMappingBroken) hears of the repair. Marked
+// after the mapping, a span ending in between would take zeros for whole. A
+// mapping that then fails ends the program (the caller passes the signal on).
+void MarkRepaired(Slot& slot) {
+  slot.broken.store(true, std::memory_order_seq_cst);
+  slot.repairs.fetch_add(1, std::memory_order_seq_cst);
+  if (slot.record_page.load(std::memory_order_relaxed)) g_record_page_repairs.fetch_add(1, std::memory_order_seq_cst);
+}
+
 bool RepairIn(std::uintptr_t at) {
   ThreadSpans& spans = t_spans;
   const std::uint32_t used = spans.used;
@@ -147,11 +167,8 @@ bool RepairIn(std::uintptr_t at) {
     record_reach = record_reach || entry.any_record_page;
     if (entry.length == 0 || at < entry.base || at - entry.base >= entry.length) continue;
     // Pinned by this span: still the mapping it declared.
+    MarkRepaired(g_slots[entry.slot]);
     if (!MapZerosOver(entry.base, entry.length, entry.protection)) return false;
-    Slot& slot = g_slots[entry.slot];
-    slot.broken.store(true, std::memory_order_release);
-    slot.repairs.fetch_add(1, std::memory_order_acq_rel);
-    if (slot.record_page.load(std::memory_order_relaxed)) g_record_page_repairs.fetch_add(1, std::memory_order_acq_rel);
     entry.repaired = true;
     return true;
   }
@@ -160,10 +177,9 @@ bool RepairIn(std::uintptr_t at) {
   std::uintptr_t base = 0;
   std::uintptr_t length = 0;
   int protection = 0;
-  if (!FindRecordPage(at, slot, base, length, protection) || !MapZerosOver(base, length, protection)) return false;
-  slot->broken.store(true, std::memory_order_release);
-  slot->repairs.fetch_add(1, std::memory_order_acq_rel);
-  g_record_page_repairs.fetch_add(1, std::memory_order_acq_rel);
+  if (!FindRecordPage(at, slot, base, length, protection)) return false;
+  MarkRepaired(*slot);  // a record page: counted in g_record_page_repairs too
+  if (!MapZerosOver(base, length, protection)) return false;
   for (int i = 0; i < SharedAccessSpan::kMaxSpans; ++i) {
     if ((used & (1u << i)) != 0 && spans.entries[i].any_record_page) spans.entries[i].repaired = true;
   }
@@ -244,17 +260,13 @@ bool RepairSharedMappingFault(const void* address) noexcept {
   return repaired;
 }
 
-SharedAccessSpan::SharedAccessSpan(SharedMappingSlot slot, Reach reach, Pin pin) noexcept {
+// The spans that take an entry of their own; the constructor in the header
+// has dealt with those that do not (none of their own mapping and no reach,
+// or a reach alone inside an open span of that reach, on which it rides: the
+// handler repairs record pages for that one, and the repair count tells it).
+void SharedAccessSpan::Open(SharedMappingSlot slot, Reach reach, Pin pin) noexcept {
   const bool own = slot >= 0 && static_cast<std::size_t>(slot) < kSharedMappingSlots;
-  if (!own && reach == Reach::kThisMapping) return;
   ThreadSpans& spans = t_spans;
-  if (!own && spans.record_reach_open != 0) {
-    // Inside a span of the same reach: the handler repairs record pages for
-    // that one, and the repair count tells this one.
-    record_repairs_at_start_ = g_record_page_repairs.load(std::memory_order_acquire);
-    rides_ = true;
-    return;
-  }
   const std::uint32_t used = spans.used;
   constexpr std::uint32_t kAll = (1u << kMaxSpans) - 1;
   if ((used & kAll) == kAll) return;
@@ -292,23 +304,21 @@ SharedAccessSpan::SharedAccessSpan(SharedMappingSlot slot, Reach reach, Pin pin)
   }
   std::atomic_signal_fence(std::memory_order_release);
   spans.used = used | (1u << free);
-  if (entry.any_record_page) spans.record_reach_open = spans.record_reach_open + 1;
+  if (entry.any_record_page) ++t_record_reach_open;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   entry_ = free;
 }
 
-SharedAccessSpan::~SharedAccessSpan() {
-  if (entry_ < 0) return;
+void SharedAccessSpan::Close() noexcept {
   ThreadSpans& spans = t_spans;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   spans.used = spans.used & ~(1u << entry_);
-  if (spans.entries[entry_].any_record_page) spans.record_reach_open = spans.record_reach_open - 1;
+  if (spans.entries[entry_].any_record_page) --t_record_reach_open;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   if (pinned_) g_slots[slot_].pins.fetch_sub(1, std::memory_order_release);
 }
 
-bool SharedAccessSpan::Repaired() const noexcept {
-  if (entry_ < 0) return rides_ && g_record_page_repairs.load(std::memory_order_acquire) != record_repairs_at_start_;
+bool SharedAccessSpan::RepairedSinceOpen() const noexcept {
   if (t_spans.entries[entry_].repaired) return true;
   // A repair met by another span: an inner one of this thread, or one of
   // another thread, on the same mapping (pinned by this span, so still the

@@ -26,6 +26,7 @@
 // own spans and atomics of a fixed table.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -67,11 +68,21 @@ bool SharedMappingBroken(SharedMappingSlot slot);
 // access can then run again); false otherwise. Async-signal-safe.
 bool RepairSharedMappingFault(const void* address) noexcept;
 
+namespace registry_detail {
+// What the inline part of a span reads: how many spans of the reach
+// kAnyRecordPage with an entry of their own this thread has open (only this
+// thread reads or writes it; the SIGBUS handler never does), and how many
+// repairs of record pages any thread has made.
+extern __thread std::uint32_t t_record_reach_open __attribute__((tls_model("initial-exec")));
+extern std::atomic<std::uint32_t> g_record_page_repairs;
+}  // namespace registry_detail
+
 // One declared access of the calling thread to a registered mapping, from
 // construction to destruction: faults in that mapping are repaired, and the
 // mapping stays mapped. Spans nest and may end in any order, except that a
 // span of the reach kAnyRecordPage alone, opened inside another span of
-// that reach, rides on it (no entry of its own, a few loads) and must end
+// that reach, rides on it (no entry of its own, no call: a thread-local
+// load and an atomic load, inline) and must end
 // first, as scoped spans do; a thread holds at most kMaxSpans at once (one
 // more declares nothing, and a fault in it then ends the program). Costs an
 // atomic increment and decrement of the slot's pin count (none unpinned)
@@ -96,8 +107,25 @@ class SharedAccessSpan {
   // thread's unregistration has to wait for it; the span then costs no
   // atomic read-modify-write.
   enum class Pin { kPin, kOwnerKeepsItMapped };
-  explicit SharedAccessSpan(SharedMappingSlot slot, Reach reach = Reach::kThisMapping, Pin pin = Pin::kPin) noexcept;
-  ~SharedAccessSpan();
+  explicit SharedAccessSpan(SharedMappingSlot slot, Reach reach = Reach::kThisMapping, Pin pin = Pin::kPin) noexcept {
+    // Inline, the two cases that declare nothing of their own: an unnamed
+    // object's memory, and a reach alone inside an open span of that reach
+    // (every operation on a kernel object inside a lock's call span).
+    if (slot < 0 || static_cast<std::size_t>(slot) >= kSharedMappingSlots) {
+      if (reach == Reach::kThisMapping) return;
+      if (registry_detail::t_record_reach_open != 0) {
+        // Acquire: pairs with the repair's increment, made after its zero
+        // pages are mapped; a repair this load misses is seen by Repaired.
+        record_repairs_at_start_ = registry_detail::g_record_page_repairs.load(std::memory_order_acquire);
+        rides_ = true;
+        return;
+      }
+    }
+    Open(slot, reach, pin);
+  }
+  ~SharedAccessSpan() {
+    if (entry_ >= 0) Close();
+  }
   SharedAccessSpan(const SharedAccessSpan&) = delete;
   SharedAccessSpan& operator=(const SharedAccessSpan&) = delete;
 
@@ -106,9 +134,17 @@ class SharedAccessSpan {
   // met it: what was read in it may be zeros in part and must be
   // discarded, what was written is lost. An atomic load of the mapping's
   // repair count, compared with the one read at the span's start.
-  bool Repaired() const noexcept;
+  bool Repaired() const noexcept {
+    if (entry_ >= 0) return RepairedSinceOpen();
+    return rides_ &&
+           registry_detail::g_record_page_repairs.load(std::memory_order_acquire) != record_repairs_at_start_;
+  }
 
  private:
+  void Open(SharedMappingSlot slot, Reach reach, Pin pin) noexcept;
+  void Close() noexcept;
+  bool RepairedSinceOpen() const noexcept;
+
   int entry_ = -1;  // in the thread's table; -1: nothing declared
   SharedMappingSlot slot_ = kNoSharedMappingSlot;
   bool pinned_ = false;

@@ -143,32 +143,30 @@ DWORD WaitForWaitable(Waitable* object, DWORD milliseconds) {
 
 namespace Zav::platform {
 
-ObjectReference::ObjectReference(HANDLE handle) : object_(ReferenceHandle(handle)) {}
+ObjectReference::ObjectReference(HANDLE handle)
+    : object_(ReferenceHandle(handle)), recorded_(dynamic_cast<RecordedObject*>(object_.get())) {}
 
 DWORD ObjectReference::Wait(DWORD milliseconds) const {
   return WaitForWaitable(object_ ? object_->AsWaitable() : nullptr, milliseconds);
 }
 
 bool ObjectReference::Broken() const {
-  const auto* recorded = dynamic_cast<const RecordedObject*>(object_.get());
+  const RecordedObject* recorded = recorded_;
   if (recorded == nullptr) return false;
   const SharedAccessSpan span = recorded->RecordSpan();
   return recorded->Broken();
 }
 
 bool ObjectReference::Whole() const {
-  auto* recorded = dynamic_cast<RecordedObject*>(object_.get());
-  return recorded == nullptr || recorded->Whole();
+  return recorded_ == nullptr || recorded_->Whole();
 }
 
 std::uint64_t ObjectReference::BrokenMeetings() const {
-  const auto* recorded = dynamic_cast<const RecordedObject*>(object_.get());
-  return recorded != nullptr ? recorded->BrokenMeetings() : 0;
+  return recorded_ != nullptr ? recorded_->BrokenMeetings() : 0;
 }
 
 std::string ObjectReference::BrokenReason() const {
-  const auto* recorded = dynamic_cast<const RecordedObject*>(object_.get());
-  return recorded != nullptr ? recorded->BrokenReason() : std::string();
+  return recorded_ != nullptr ? recorded_->BrokenReason() : std::string();
 }
 
 }  // namespace Zav::platform

@@ -196,6 +196,32 @@ TEST(SharedAccessSpan, NestedSpansOfOneThreadBothHearOfARepair) {
   EXPECT_TRUE(outer.Repaired());
 }
 
+// The operations on kernel objects inside a named lock's call span open
+// spans of the reach kAnyRecordPage that ride on the call's (no entry of
+// their own): a record page repaired while they are open is told to each,
+// and one opened after the repair starts clean.
+TEST(SharedAccessSpan, SpansRidingOnARecordReachHearOfARecordRepair) {
+  using Zav::platform::SharedAccessSpan;
+  const std::string name = UniqueName();
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  ASSERT_NE(nullptr, mutex);
+  {
+    const SharedAccessSpan call(Zav::platform::kNoSharedMappingSlot, SharedAccessSpan::Reach::kAnyRecordPage);
+    const SharedAccessSpan rider(Zav::platform::kNoSharedMappingSlot, SharedAccessSpan::Reach::kAnyRecordPage);
+    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), WaitForSingleObject(mutex, 0));
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    EXPECT_FALSE(rider.Repaired());
+    Shrink(name, 0);
+    // The wait's own span rides too; its touch of the record is the fault.
+    EXPECT_EQ(static_cast<DWORD>(WAIT_FAILED), WaitForSingleObject(mutex, 0));
+    EXPECT_TRUE(rider.Repaired()) << "a rider open during the repair took the zeros for whole";
+    EXPECT_TRUE(call.Repaired());
+    const SharedAccessSpan later(Zav::platform::kNoSharedMappingSlot, SharedAccessSpan::Reach::kAnyRecordPage);
+    EXPECT_FALSE(later.Repaired());
+  }
+  EXPECT_TRUE(CloseHandle(mutex));
+}
+
 // A span pins its mapping: unregistering it waits for the span (bounded)
 // and, while the span stays open, refuses, so the memory stays mapped for
 // the thread that reads it; once the span ends it goes.

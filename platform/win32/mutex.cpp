@@ -47,7 +47,7 @@ class MutexObject final : public RecordedObject {
     if (!taken_here_.load(std::memory_order_relaxed)) return;
     bool keep = Reopened();
     {
-      const SharedAccessSpan span = RecordSpan();
+      const RecordPageReach span = RecordSpan();
       keep = keep || Broken() || OwnedByLiveThreadOfThisProcess();
     }
     if (keep) KeepRecordForever();
@@ -64,7 +64,7 @@ class MutexObject final : public RecordedObject {
 
   Acquisition WaitUntil(const Deadline& deadline) override {
     if (!Named()) {
-      const SharedAccessSpan span = RecordSpan();  // other mutexes' records on the thread's list
+      const RecordPageReach span = RecordSpan();  // other mutexes' records on the thread's list
       if (deadline.IsNever()) return Counted(Outcome(pthread_mutex_lock(&mutex())));
       const timespec until = deadline.AsMonotonicTimespec();
       return Counted(Outcome(pthread_mutex_clocklock(&mutex(), CLOCK_MONOTONIC, &until)));
@@ -89,7 +89,7 @@ class MutexObject final : public RecordedObject {
   // waits for a holder that is done. A record shrunk away is a private page
   // of zeros whose lock word names no owner.
   DWORD Release() {
-    const SharedAccessSpan span = RecordSpan();
+    const RecordPageReach span = RecordSpan();
     if (Broken() && !OwnedByCallingThread()) return ERROR_FILE_INVALID;
     if (pthread_mutex_unlock(&mutex()) != 0) return ERROR_NOT_OWNER;
     // The unlock must be ordered before the look at the sleepers (see

@@ -102,7 +102,7 @@ std::string WhyNotWhole(const std::string& name, DWORD error) {
 
 bool RecordedObject::Whole() {
   {
-    const SharedAccessSpan span = RecordSpan();
+    const RecordPageReach span = RecordSpan();
     if (!Broken()) return true;
   }
   return Reopen();
@@ -112,7 +112,7 @@ bool RecordedObject::Reopen() {
   if (!named_) return false;
   const std::lock_guard guard(reopen_lock_);
   {
-    const SharedAccessSpan span = RecordSpan();
+    const RecordPageReach span = RecordSpan();
     if (!Broken()) return true;  // another thread opened it again meanwhile
   }
   const std::string name = storage_.name;  // storage_ is replaced below

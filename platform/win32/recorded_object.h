@@ -48,20 +48,18 @@ class RecordedObject : public Waitable {
   // the other mutexes the thread holds through their records. No pin: a
   // record stays mapped while its object lives (a reopen keeps the records
   // it replaced until then).
-  static SharedAccessSpan RecordSpan() {
-    return SharedAccessSpan(kNoSharedMappingSlot, SharedAccessSpan::Reach::kAnyRecordPage);
-  }
+  static RecordPageReach RecordSpan() { return RecordPageReach(); }
 
   // Runs `op` on a whole record within its span, the record opened again
   // by its name first when it is broken (Whole); `broken` when it stays so.
   template <class Op, class Result>
   Result OnWholeRecord(Result broken, Op op) {
     {
-      const SharedAccessSpan span = RecordSpan();
+      const RecordPageReach span = RecordSpan();
       if (!Broken()) return op();
     }
     if (!Reopen()) return MetBroken(broken);
-    const SharedAccessSpan span = RecordSpan();
+    const RecordPageReach span = RecordSpan();
     return Broken() ? MetBroken(broken) : op();
   }
   // How many operations found the object broken so far: a caller that

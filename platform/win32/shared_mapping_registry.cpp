@@ -265,46 +265,53 @@ bool RepairSharedMappingFault(const void* address) noexcept {
 // or a reach alone inside an open span of that reach, on which it rides: the
 // handler repairs record pages for that one, and the repair count tells it).
 void SharedAccessSpan::Open(SharedMappingSlot slot, Reach reach, Pin pin) noexcept {
-  const bool own = slot >= 0 && static_cast<std::size_t>(slot) < kSharedMappingSlots;
   ThreadSpans& spans = t_spans;
   const std::uint32_t used = spans.used;
   constexpr std::uint32_t kAll = (1u << kMaxSpans) - 1;
   if ((used & kAll) == kAll) return;
-  const int free = __builtin_ctz(~used);
-  SpanEntry& entry = spans.entries[free];
-  entry.base = 0;
-  entry.length = 0;
-  entry.protection = 0;
-  entry.slot = -1;
-  entry.any_record_page = reach == Reach::kAnyRecordPage;
-  entry.repaired = false;
-  if (entry.any_record_page) record_repairs_at_start_ = g_record_page_repairs.load(std::memory_order_acquire);
-  if (own) {
+  const bool any_record_page = reach == Reach::kAnyRecordPage;
+  // What the entry declares, gathered first and stored once.
+  std::uintptr_t base = 0;
+  std::uintptr_t length = 0;
+  int protection = 0;
+  int declared = -1;
+  if (slot >= 0 && static_cast<std::size_t>(slot) < kSharedMappingSlots) {
     Slot& table = g_slots[slot];
     // Pinned before the look: an unregistration that closed the slot first
     // sees the pin and waits, one that closes it after sees this span's
-    // sequence read as odd and is not waited for.
+    // sequence read as odd and is not waited for. Unpinned (the owner
+    // unmaps it only after this span, on this thread), an acquire read of
+    // the sequence orders the look after the registration that made it.
     const bool pins = pin == Pin::kPin;
     if (pins) table.pins.fetch_add(1, std::memory_order_seq_cst);
     const std::uint32_t sequence = table.sequence.load(pins ? std::memory_order_seq_cst : std::memory_order_acquire);
-    const std::uintptr_t base = table.base.load(std::memory_order_relaxed);
-    const std::uintptr_t length = table.length.load(std::memory_order_relaxed);
+    length = table.length.load(std::memory_order_relaxed);
     if ((sequence & 1u) == 0 && length != 0) {
-      entry.base = base;
-      entry.length = length;
-      entry.protection = table.protection.load(std::memory_order_relaxed);
-      entry.slot = slot;
+      base = table.base.load(std::memory_order_relaxed);
+      protection = table.protection.load(std::memory_order_relaxed);
+      declared = slot;
       slot_ = slot;
       pinned_ = pins;
       repairs_at_start_ = table.repairs.load(std::memory_order_acquire);
     } else {
+      length = 0;
       if (pins) table.pins.fetch_sub(1, std::memory_order_release);
-      if (reach == Reach::kThisMapping) return;
+      if (!any_record_page) return;
     }
   }
+  if (any_record_page) record_repairs_at_start_ = g_record_page_repairs.load(std::memory_order_acquire);
+  const int free = __builtin_ctz(~used);
+  SpanEntry& entry = spans.entries[free];
+  entry.base = base;
+  entry.length = length;
+  entry.protection = protection;
+  entry.slot = declared;
+  entry.any_record_page = any_record_page;
+  entry.repaired = false;
+  // The entry is whole before its bit tells the handler (on this thread) of it.
   std::atomic_signal_fence(std::memory_order_release);
   spans.used = used | (1u << free);
-  if (entry.any_record_page) ++t_record_reach_open;
+  if (any_record_page) ++t_record_reach_open;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   entry_ = free;
 }

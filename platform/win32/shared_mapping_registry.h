@@ -29,6 +29,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace Zav::platform {
 
@@ -151,6 +152,25 @@ class SharedAccessSpan {
   bool rides_ = false;  // a reach alone, inside another span of that reach
   std::uint32_t repairs_at_start_ = 0;         // the slot's repair count
   std::uint32_t record_repairs_at_start_ = 0;  // the record pages' repair count
+};
+
+// The reach kAnyRecordPage alone, for an operation on a kernel object's
+// record that tells a repair by the record itself (its magic turned to
+// zeros), never by asking a span. Inside an open span of that reach it
+// declares nothing more (one thread-local load: the handler repairs record
+// pages for the open one); elsewhere it opens a span of its own. Ends before
+// the span it relies on, as scoped objects do.
+class RecordPageReach {
+ public:
+  RecordPageReach() noexcept {
+    if (registry_detail::t_record_reach_open == 0)
+      span_.emplace(kNoSharedMappingSlot, SharedAccessSpan::Reach::kAnyRecordPage);
+  }
+  RecordPageReach(const RecordPageReach&) = delete;
+  RecordPageReach& operator=(const RecordPageReach&) = delete;
+
+ private:
+  std::optional<SharedAccessSpan> span_;
 };
 
 }  // namespace Zav::platform

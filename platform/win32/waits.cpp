@@ -44,7 +44,7 @@ Acquisition Waitable::WaitUntil(const Deadline& deadline) {
     std::uint32_t seen = 0;
     {
       // The word may lie in a record page a peer shrinks.
-      const SharedAccessSpan span(kNoSharedMappingSlot, SharedAccessSpan::Reach::kAnyRecordPage);
+      const RecordPageReach span;
       seen = AnnounceSleeper(word);
     }
     std::atomic_thread_fence(std::memory_order_seq_cst);
@@ -111,8 +111,7 @@ DWORD WaitForAny(const std::vector<Waitable*>& objects, const Deadline& deadline
 
     {
       // The words may lie in record pages a peer shrinks.
-      const Zav::platform::SharedAccessSpan span(Zav::platform::kNoSharedMappingSlot,
-                                                 Zav::platform::SharedAccessSpan::Reach::kAnyRecordPage);
+      const Zav::platform::RecordPageReach span;
       for (size_t i = 0; i < objects.size(); ++i) {
         words[i] = &objects[i]->Word().sequence;
         seen[i] = AnnounceSleeper(objects[i]->Word());
@@ -153,7 +152,7 @@ DWORD ObjectReference::Wait(DWORD milliseconds) const {
 bool ObjectReference::Broken() const {
   const RecordedObject* recorded = recorded_;
   if (recorded == nullptr) return false;
-  const SharedAccessSpan span = recorded->RecordSpan();
+  const RecordPageReach span = recorded->RecordSpan();
   return recorded->Broken();
 }
 

@@ -148,8 +148,9 @@ class NamedReadWriteLock {
   std::string BrokenReason(const char* suffix) const;
   bool RecordRepaired() const { return reader_count_segment_->Repaired(); }
   // One span for a whole shared lock or release: over the records of the
-  // mutexes and the semaphore, so that the span each operation on them
-  // makes rides on it (shared_mapping_registry.h), and over this object's
+  // mutexes and the semaphore, so that each operation on them declares
+  // nothing more than a thread-local look (RecordPageReach,
+  // shared_mapping_registry.h), and over this object's
   // own reader-count record, which it does not pin (the record is replaced
   // only while this object holds nothing, ReopenRecord), so it may last
   // across the call's waits and keeps no view of another thread mapped.

@@ -150,6 +150,11 @@ KeyboardHolder WhoHasTheKeyboard(unsigned long window, bool& in_window) {
   Window active = 0;
   const bool published = !focus_ours && ActiveWindow(display, manager, active);
   const bool active_ours = active != 0 && Ours(display, gdk_display, active);
+  // A window named active that no longer exists names nobody: the manager
+  // has not yet named the next one (cage leaves the closed modal window
+  // named until it focuses another), and no program types into it.
+  XWindowAttributes active_attributes{};
+  if (active != 0 && !active_ours && XGetWindowAttributes(display, active, &active_attributes) == 0) active = 0;
   gdk.trap_pop(gdk_display);
   if (focus_in_client) return KeyboardHolder::kAnotherProgram;
   if (focus_ours || active_ours) return KeyboardHolder::kThisProgram;

@@ -4,6 +4,7 @@
 // unanswered is not waited on again until it has answered it. Judged
 // without a real window manager, which would set the marks itself.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/popupwin.h>
 
@@ -63,23 +64,40 @@ class WindowManagerMarksOnTheRoot : public zav_test::WxLoopTest {
 // A manager that crashed or was killed leaves _NET_SUPPORTED and
 // _NET_ACTIVE_WINDOW (naming another program's window) on the root: they
 // tell of no manager, so the focus on nothing is nobody's, and no request
-// to it is waited for. The same marks of a manager that runs do count.
+// to it is waited for. The same marks of a manager that runs do count, but
+// a window it names active that has closed is nobody's.
 TEST_F(WindowManagerMarksOnTheRoot, OnlyTheMarksOfAManagerThatRunsCount) {
   if (Stopped()) return;
+  // A window of this program that was there and has closed, as a modal
+  // dialog does (its number is not given again on this connection).
+  auto* dialog = new wxFrame(nullptr, wxID_ANY, "a dialog that closed", wxPoint(500, 400), wxSize(200, 100));
+  dialog->Show();
+  const unsigned long closed = Zav::ui::FrameXWindow(*dialog);
+  ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::WindowViewable(closed); })) << "the dialog never mapped";
+  dialog->Destroy();
+  ASSERT_TRUE(zav_test::RunUntil([&] {
+    wxTheApp->ProcessIdle();  // where a closed top-level window is destroyed
+    return !zav_test::WindowExists(closed);
+  })) << "the dialog never closed";
   struct Case {
     const char* what;
     Marks::Kind kind;
+    bool names_the_closed_window;
     bool tells_decorations;
     KeyboardHolder holder;
   };
   const std::vector<Case> cases = {
-      {"its window gone", Marks::Kind::kGone, false, KeyboardHolder::kNobody},
-      {"its window's number given to a window that does not name itself", Marks::Kind::kNamesAnother, false,
+      {"its window gone", Marks::Kind::kGone, false, false, KeyboardHolder::kNobody},
+      {"its window's number given to a window that does not name itself", Marks::Kind::kNamesAnother, false, false,
        KeyboardHolder::kNobody},
-      {"a manager that runs", Marks::Kind::kRunning, true, KeyboardHolder::kAnotherProgram},
+      {"a manager that runs", Marks::Kind::kRunning, false, true, KeyboardHolder::kAnotherProgram},
+      // As a modal window closes, a manager may name it active until it
+      // focuses the next window: nobody types into it.
+      {"a manager that runs, naming a window that has closed", Marks::Kind::kRunning, true, true,
+       KeyboardHolder::kNobody},
   };
   for (const Case& c : cases) {
-    const Marks marks(c.kind, other_->window());
+    const Marks marks(c.kind, c.names_the_closed_window ? closed : other_->window());
     ASSERT_TRUE(marks.Ready()) << c.what;
     EXPECT_EQ(c.tells_decorations, Zav::ui::WindowManagerTellsDecorations()) << c.what;
     EXPECT_EQ(zav_test::HolderName(c.holder), std::string(zav_test::HolderName(Zav::ui::WhoHasTheKeyboard()))) << c.what;

@@ -257,6 +257,12 @@ bool WindowViewable(unsigned long window) {
   return x.display != nullptr && window != 0 && Viewable(x.display, window);
 }
 
+bool WindowExists(unsigned long window) {
+  const Connection x;
+  XWindowAttributes attributes{};
+  return x.display != nullptr && window != 0 && XGetWindowAttributes(x.display, window, &attributes) != 0;
+}
+
 std::vector<unsigned long> TransientsOf(unsigned long owner) {
   const Connection x;
   std::vector<unsigned long> found;

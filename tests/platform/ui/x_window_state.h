@@ -41,6 +41,8 @@ bool StackedAbove(unsigned long upper, unsigned long lower);
 unsigned long TransientFor(unsigned long window);
 // Whether `window` is viewable (mapped, and every ancestor mapped).
 bool WindowViewable(unsigned long window);
+// Whether `window` exists (not destroyed).
+bool WindowExists(unsigned long window);
 // The viewable top-level client windows transient for `owner`.
 std::vector<unsigned long> TransientsOf(unsigned long owner);
 // The title the window shows (_NET_WM_NAME, UTF-8); empty when none.

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/frame_surface.h"
@@ -57,6 +58,22 @@ class WindowManagerMarksOnTheRoot : public zav_test::WxLoopTest {
     zav_test::RunUntil([] { return false; }, 50);
     WxLoopTest::TearDown();
   }
+  // A window of this program that was there and has closed, as a modal
+  // dialog does (its number is not given again on this connection); 0 when
+  // it never mapped or never went.
+  unsigned long ClosedWindow() {
+    auto* dialog = new wxFrame(nullptr, wxID_ANY, "a dialog that closed", wxPoint(500, 400), wxSize(200, 100));
+    dialog->Show();
+    const unsigned long closed = Zav::ui::FrameXWindow(*dialog);
+    const bool mapped = zav_test::RunUntil([&] { return zav_test::WindowViewable(closed); });
+    dialog->Destroy();
+    const bool gone = zav_test::RunUntil([&] {
+      wxTheApp->ProcessIdle();  // where a closed top-level window is destroyed
+      return !zav_test::WindowExists(closed);
+    });
+    return mapped && gone ? closed : 0;
+  }
+
   wxFrame* frame_ = nullptr;
   std::unique_ptr<zav_test::TypingClient> other_;
 };
@@ -68,17 +85,8 @@ class WindowManagerMarksOnTheRoot : public zav_test::WxLoopTest {
 // a window it names active that has closed is nobody's.
 TEST_F(WindowManagerMarksOnTheRoot, OnlyTheMarksOfAManagerThatRunsCount) {
   if (Stopped()) return;
-  // A window of this program that was there and has closed, as a modal
-  // dialog does (its number is not given again on this connection).
-  auto* dialog = new wxFrame(nullptr, wxID_ANY, "a dialog that closed", wxPoint(500, 400), wxSize(200, 100));
-  dialog->Show();
-  const unsigned long closed = Zav::ui::FrameXWindow(*dialog);
-  ASSERT_TRUE(zav_test::RunUntil([&] { return zav_test::WindowViewable(closed); })) << "the dialog never mapped";
-  dialog->Destroy();
-  ASSERT_TRUE(zav_test::RunUntil([&] {
-    wxTheApp->ProcessIdle();  // where a closed top-level window is destroyed
-    return !zav_test::WindowExists(closed);
-  })) << "the dialog never closed";
+  const unsigned long closed = ClosedWindow();
+  ASSERT_NE(0u, closed) << "a window of this program never closed";
   struct Case {
     const char* what;
     Marks::Kind kind;
@@ -102,6 +110,27 @@ TEST_F(WindowManagerMarksOnTheRoot, OnlyTheMarksOfAManagerThatRunsCount) {
     EXPECT_EQ(c.tells_decorations, Zav::ui::WindowManagerTellsDecorations()) << c.what;
     EXPECT_EQ(zav_test::HolderName(c.holder), std::string(zav_test::HolderName(Zav::ui::WhoHasTheKeyboard()))) << c.what;
   }
+}
+
+// As a modal dialog closes, a manager that still names it active (cage
+// does until it focuses the next window) leaves the keyboard with nobody:
+// the dialog's owner is activated.
+TEST_F(WindowManagerMarksOnTheRoot, TheOwnerIsActivatedWhileTheManagerStillNamesTheClosedDialog) {
+  if (Stopped()) return;
+  const unsigned long closed = ClosedWindow();
+  ASSERT_NE(0u, closed) << "a window of this program never closed";
+  Marks manager(Marks::Kind::kRunning, closed);
+  ASSERT_TRUE(manager.Ready()) << "another client has the root's redirect";
+  struct Hooks {
+    ~Hooks() { Zav::ui::SetKeyboardJudgementHooks({}); }
+  } restore;
+  std::vector<std::pair<unsigned long, bool>> decided;
+  Zav::ui::SetKeyboardJudgementHooks(
+      {nullptr, [&](unsigned long window, bool asking) { decided.emplace_back(window, asking); }});
+  ASSERT_TRUE(Zav::ui::DecideActivationOnceMapped(frame_->GetHandle()));
+  ASSERT_EQ(1u, decided.size());
+  EXPECT_EQ(Zav::ui::FrameXWindow(*frame_), decided[0].first);
+  EXPECT_TRUE(decided[0].second) << "the owner was not activated: the closed dialog counted as another program's";
 }
 
 // A manager that lists frame-extents requests and never answers them (as

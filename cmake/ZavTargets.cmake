@@ -28,6 +28,7 @@
 # zav_add_windowed_test(NAME <name> TIMEOUT <seconds> [COST <seconds>]
 #                       [SCREEN <width>x<height>] [MANAGER <manager>]
 #                       [LEAVE_OUT <pattern> <reason>]... [ENVIRONMENT <var>=<value>...]
+#                       [SHARDS <count>]
 #                       COMMAND <program> [<arg>...] [PROPERTIES <property> <value>...])
 #   A windowed pass: zav_add_test of <program> on a virtual X server of its
 #   own (tests/support/with_x_server, a 24-bit screen of SCREEN, 1280x1024
@@ -40,6 +41,14 @@
 #   run together share a RESOURCE_LOCK in PROPERTIES, with why beside it.
 #   COST: about the seconds the pass takes, so that CTest starts the long
 #   ones first while it has no timings of an earlier run.
+#   SHARDS: the pass as <count> CTest tests that run side by side, named
+#   <name>-<i>of<count>, each on a server and under a manager of its own;
+#   GoogleTest deals the cases of the pass out to them in turn
+#   (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX), so each case runs in exactly
+#   one of them, and a case left out shows as skipped in the one it falls
+#   to. Each has COST over <count> and the whole TIMEOUT. For a pass that
+#   mostly waits (for its windows, a manager or a peer's bounds): split, its
+#   waits overlap instead of making the run's longest chain.
 #   The pass is failed whenever a case of it failed, also when others
 #   skipped; it is reported skipped only when it could not run at all (the
 #   wrappers exit with 77, after a line saying why: no Xvfb, no such window
@@ -145,10 +154,34 @@ function(zav_gtest_output variable name)
 endfunction()
 
 function(zav_add_windowed_test)
-  cmake_parse_arguments(PARSE_ARGV 0 ZW "" "NAME;TIMEOUT;COST;SCREEN;MANAGER"
+  cmake_parse_arguments(PARSE_ARGV 0 ZW "" "NAME;TIMEOUT;COST;SCREEN;MANAGER;SHARDS"
                         "LEAVE_OUT;ENVIRONMENT;COMMAND;PROPERTIES")
   if(NOT ZW_NAME OR NOT ZW_COMMAND)
     message(FATAL_ERROR "zav_add_windowed_test: NAME, TIMEOUT <seconds> and COMMAND are needed")
+  endif()
+  if(DEFINED ZW_SHARDS AND NOT ZW_SHARDS MATCHES "^[1-9][0-9]*$")
+    message(FATAL_ERROR "zav_add_windowed_test: SHARDS takes a count of at least 1")
+  endif()
+  if(ZW_SHARDS GREATER 1)
+    set(forwarded TIMEOUT ${ZW_TIMEOUT} SCREEN "${ZW_SCREEN}" MANAGER "${ZW_MANAGER}")
+    if(ZW_LEAVE_OUT)
+      list(APPEND forwarded LEAVE_OUT ${ZW_LEAVE_OUT})
+    endif()
+    if(ZW_COST)
+      math(EXPR shard_cost "(${ZW_COST} + ${ZW_SHARDS} - 1) / ${ZW_SHARDS}")
+      list(APPEND forwarded COST ${shard_cost})
+    endif()
+    if(ZW_PROPERTIES)
+      list(APPEND forwarded PROPERTIES ${ZW_PROPERTIES})
+    endif()
+    math(EXPR last "${ZW_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      math(EXPR number "${index} + 1")
+      zav_add_windowed_test(NAME "${ZW_NAME}-${number}of${ZW_SHARDS}" ${forwarded}
+        ENVIRONMENT ${ZW_ENVIRONMENT} "GTEST_TOTAL_SHARDS=${ZW_SHARDS}" "GTEST_SHARD_INDEX=${index}"
+        COMMAND ${ZW_COMMAND})
+    endforeach()
+    return()
   endif()
   if(NOT ZW_SCREEN)
     set(ZW_SCREEN 1280x1024)

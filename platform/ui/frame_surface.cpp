@@ -179,31 +179,65 @@ FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer) {
   return FramePlace::kFramed;
 }
 
-bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame) {
-  Display* display = static_cast<Display*>(wxGetX11Display());
-  const unsigned long xid = FrameXWindow(frame);
-  if (display == nullptr || xid == 0 || RunningWindowManager(display) == 0) return false;
+namespace {
+
+// The atoms of the window's _NET_WM_STATE as the server has it now.
+std::vector<Atom> StateAtoms(Display* display, unsigned long xid) {
+  std::vector<Atom> atoms;
   const ToolkitTrap trap;
-  if (!trap.set()) return false;
-  const Atom wanted[] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
-                         XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False),
-                         XInternAtom(display, "_NET_WM_STATE_HIDDEN", False)};
+  if (!trap.set()) return atoms;
   Atom type = 0;
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  bool held = false;
   if (XGetWindowProperty(display, xid, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
                          &format, &count, &after, &data) == Success &&
       data != nullptr && format == 32) {
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < count && !held; ++i) {
-      held = std::find(std::begin(wanted), std::end(wanted), atoms[i]) != std::end(wanted);
-    }
+    const auto* items = reinterpret_cast<const Atom*>(data);
+    atoms.assign(items, items + count);
   }
   if (data != nullptr) XFree(data);
-  return held;
+  return atoms;
+}
+
+}  // namespace
+
+bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame) {
+  Display* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long xid = FrameXWindow(frame);
+  if (display == nullptr || xid == 0 || RunningWindowManager(display) == 0) return false;
+  const Atom wanted[] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                         XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False),
+                         XInternAtom(display, "_NET_WM_STATE_HIDDEN", False)};
+  const std::vector<Atom> atoms = StateAtoms(display, xid);
+  return std::any_of(atoms.begin(), atoms.end(), [&](Atom atom) {
+    return std::find(std::begin(wanted), std::end(wanted), atom) != std::end(wanted);
+  });
+}
+
+bool AskFrameOutOfFullScreen(wxTopLevelWindow& frame) {
+  Display* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long xid = FrameXWindow(frame);
+  if (display == nullptr || xid == 0) return false;
+  if (RunningWindowManager(display) == 0) return false;
+  const Atom full_screen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+  const std::vector<Atom> atoms = StateAtoms(display, xid);
+  if (std::find(atoms.begin(), atoms.end(), full_screen) == atoms.end()) return false;
+  const ToolkitTrap trap;
+  if (!trap.set()) return false;
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = xid;
+  message.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = 0;  // remove
+  message.xclient.data.l[1] = static_cast<long>(full_screen);
+  message.xclient.data.l[2] = 0;
+  message.xclient.data.l[3] = 1;  // asked by the application
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  XFlush(display);
+  return true;
 }
 
 void ForgetFrameDecorations(wxTopLevelWindow& frame) {

@@ -60,6 +60,14 @@ void MoveFrameCorner(wxTopLevelWindow& frame, int x, int y);
 // without a manager or before it is realised.
 bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame);
 
+// The program never asks for a full screen, but a window manager may hold a
+// window in one by its own rule (metacity: an undecorated window asked at
+// its monitor's rectangle) and keep it there, unframed, when its
+// decorations come back. Asks the manager (_NET_WM_STATE) to take the frame
+// out of the full screen its window has on the server now; false when it has
+// none (or no manager runs), and nothing is asked.
+bool AskFrameOutOfFullScreen(wxTopLevelWindow& frame);
+
 // Tells the toolkit the frame has no decorations around it (frame extents
 // of nought), as a window manager tells it once it took them away; one that
 // leaves the old extents on a window it no longer frames otherwise keeps

@@ -1356,6 +1356,13 @@ void WxWindowSystem::ApplyCaption(HWND window) {
   std::copy(std::begin(extents), std::end(extents), std::begin(native->extents_at_change));
   native->keep_until = std::chrono::steady_clock::now() + kDecorationsSettle;
   SetFrameDecorations(frame, caption ? native->decorations : 0);
+  // A window the manager put in a full screen of its own while it was
+  // undecorated (one as large as its monitor) stays there, unframed, as its
+  // decorations come back, unless it is asked out: the manager then frames
+  // it, and the kept outer rectangle is given back once it has.
+  if (caption && frame.IsShown() && AskFrameOutOfFullScreen(frame)) {
+    native->keeping = !frame.IsIconized() && !frame.IsMaximized();
+  }
   if (native->keeping && caption) {
     constexpr int kLookEveryMs = 20;
     if (!native->keep_check) {

@@ -11,6 +11,7 @@
 // fluxbox (the stacking and floating bar cases under openbox only).
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/gdicmn.h>
 #include <wx/menu.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -334,6 +335,50 @@ TEST_F(FrameOnScreen, CtrlMAfterAStartKeepsTheOuterSizeAndCornerEachTime)
             }
         }
         Close();
+    }
+}
+
+// A window as large as the screen: without its title and menu it covers the
+// whole screen, which some managers take as an old program's full screen
+// (metacity holds it there, unframed, when the decorations come back). Each
+// Ctrl+M keeps the outer rectangle, and the title comes back framed, in no
+// full screen the program never asked for.
+TEST_F(FrameOnScreen, CtrlMOnAWindowTheScreensSizeKeepsItAndBringsTheTitleBackEachTime)
+{
+    const wxSize screen = wxGetDisplaySize();
+    const CRect outer(0, 0, screen.GetWidth(), screen.GetHeight());
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    const std::vector<unsigned long> hints = MotifHints(window);
+    const CRect client = ClientRectOf(frame_);
+    for (int press = 1; press <= 4; ++press) {
+        SCOPED_TRACE(testing::Message() << "Ctrl+M " << press);
+        const int menuAndTitle = press % 2 == 0 ? 1 : 0;
+        PressCtrl('m');
+        ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == menuAndTitle; }, Zav::tools::ScaledMs(3000)));
+        const bool settled = Settled(outer);
+        const CRect seen = OuterOnScreen(window).value_or(CRect());
+        EXPECT_TRUE(settled) << "shown at " << seen.left << "," << seen.top << " " << seen.Width() << " x "
+                             << seen.Height();
+        if (menuAndTitle == 0) {
+            EXPECT_TRUE(RunUntil([&] { return ClientRectOf(frame_) == CRect(0, 0, outer.Width(), outer.Height()); }))
+                << "client " << ClientRectOf(frame_).Width() << " x " << ClientRectOf(frame_).Height();
+            continue;
+        }
+        EXPECT_TRUE(RunUntil([&] { return MotifHints(window) == hints; }, Zav::tools::ScaledMs(3000)));
+        if (zav_test::WindowManagerRuns()) {
+            EXPECT_TRUE(RunUntil(
+                [&] {
+                    return zav_test::InsideAFrame(window) &&
+                           !zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN");
+                },
+                Zav::tools::ScaledMs(5000)))
+                << "the title is not back: framed " << zav_test::InsideAFrame(window) << ", full screen "
+                << zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN");
+        }
+        EXPECT_TRUE(Settled(outer));
+        EXPECT_TRUE(RunUntil([&] { return ClientRectOf(frame_) == client; }))
+            << "client " << ClientRectOf(frame_).Width() << " x " << ClientRectOf(frame_).Height();
     }
 }
 

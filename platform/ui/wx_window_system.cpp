@@ -121,6 +121,7 @@ struct Native {
   std::optional<wxRect> normal;
   bool zoomed = false;
   bool restoring = false;
+  bool restore_corner_asked = false;  // the corner asked again once the size was in
   std::chrono::steady_clock::time_point restore_until;
   // A child's borders (WM_NCCALCSIZE): its image is the whole window, the
   // client lies inside them.
@@ -1078,6 +1079,7 @@ void WxWindowSystem::TrackNormal(HWND handle) {
     // framed the window maximised and never knew its normal one): asked
     // again, after the toolkit's pass that told the change.
     native->restoring = true;
+    native->restore_corner_asked = false;
     native->restore_until = std::chrono::steady_clock::now() + kRestoredWithin;
     frame.CallAfter([this, handle] {
       Native* n = Find(handle);
@@ -1089,7 +1091,18 @@ void WxWindowSystem::TrackNormal(HWND handle) {
     return;
   }
   if (native->restoring) {
-    if (now != *native->normal && std::chrono::steady_clock::now() < native->restore_until) return;
+    if (now != *native->normal && std::chrono::steady_clock::now() < native->restore_until) {
+      // The toolkit asks the corner at once and the size after it: a
+      // manager that keeps a window growing in place on the screen (openbox)
+      // moves one that no longer fits back onto it. Asked once more with
+      // the size in, the corner is a move of its own, which such a manager
+      // grants as far as its own rule for a moving window lets it.
+      if (now.GetSize() == native->normal->GetSize() && !native->restore_corner_asked) {
+        native->restore_corner_asked = true;
+        MoveFrameCorner(frame, native->normal->x, native->normal->y);
+      }
+      return;
+    }
     native->restoring = false;
   }
   // While the asked place is watched, or the outer rectangle kept through a

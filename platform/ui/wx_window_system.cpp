@@ -17,9 +17,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/cairo_paint.h"
@@ -692,6 +694,11 @@ void WxWindowSystem::Activated(HWND handle, bool active) {
   }
 }
 
+std::function<bool(HWND)>& CornerRequestHook() {
+  static std::function<bool(HWND)> hook;
+  return hook;
+}
+
 // Once a manager has framed a frame whose place was asked, the toolkit has
 // laid it out at the asked size, and a manager that tells decorations late
 // has told them, within this bound.
@@ -773,7 +780,11 @@ void WxWindowSystem::CheckPlace(HWND handle) {
       if (placed.GetPosition() != native->asked_place.GetPosition()) {
         native->corner_asked_from = native->window->GetPosition();
         native->corner_asked_until = std::chrono::steady_clock::now() + kCornerHeardWithin;
-        MoveFrameCorner(*native->frame, native->asked_place.x, native->asked_place.y);
+        const std::function<bool(HWND)> hook = CornerRequestHook();
+        const bool ask = !hook || hook(handle);
+        native = Find(handle);
+        if (native == nullptr || native->frame == nullptr) return;
+        if (ask) MoveFrameCorner(*native->frame, native->asked_place.x, native->asked_place.y);
       }
       break;
   }
@@ -1033,12 +1044,15 @@ BOOL WxWindowSystem::WindowRect(HWND window, RECT& rect) {
 }
 
 wxRect WxWindowSystem::PlacementRect(Native& native) {
+  // A corner asked whose answer is overdue is no longer counted, before the
+  // server's rectangle is judged.
+  const wxRect outer = OuterRect(native);
   wxRect placed;
   if (native.frame != nullptr && native.caption && !native.place_asked && !native.corner_asked_from &&
       !native.keeping && ManagedFrameRect(*native.frame, placed) == FramePlace::kFramed) {
     return placed;
   }
-  return OuterRect(native);
+  return outer;
 }
 
 BOOL WxWindowSystem::NormalRect(HWND window, RECT& rect) {
@@ -1108,8 +1122,14 @@ void WxWindowSystem::TrackNormal(HWND handle) {
   // While the asked place is watched, or the outer rectangle kept through a
   // change of decorations, the rectangle asked is the normal one; a size
   // the server and the toolkit do not yet agree on is one passed through
-  // (the toolkit's first layout of a shown frame at 2 x 1 pixels).
-  if (native->place_asked || native->keeping || now.GetSize() != OuterRect(*native).GetSize()) return;
+  // (the toolkit's first layout of a shown frame at 2 x 1 pixels), or one
+  // the toolkit has not heard of yet: a busy toolkit hears of the manager's
+  // changes late, maybe only after it has maximised the window.
+  if (native->place_asked || native->keeping) return;
+  wxRect server;
+  const bool framed = native->caption && ManagedFrameRect(frame, server) == FramePlace::kFramed;
+  const wxSize toolkit = native->window->GetRect().GetSize();
+  if (now.GetSize() != toolkit || (framed && server.GetSize() != toolkit)) return;
   native->normal = now;
 }
 
@@ -1608,6 +1628,8 @@ NativeMenuBridge* MenuBridgeOf(HWND window) {
   Native* native = System().Find(window);
   return native != nullptr ? native->bridge.get() : nullptr;
 }
+
+void SetCornerRequestHook(std::function<bool(HWND frame)> hook) { CornerRequestHook() = std::move(hook); }
 
 void ReparentNative(HWND child, HWND parent) {
   Native* moving = System().Find(child);

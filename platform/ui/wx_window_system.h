@@ -7,6 +7,8 @@
 // the screen once, through cairo, in the toolkit's paint event.
 #pragma once
 
+#include <functional>
+
 #include "platform/mfc/window_system.h"
 
 class wxWindow;
@@ -27,5 +29,11 @@ HDC ClientImageOf(HWND window);
 // Moves a child window to another parent (a bar into or out of its floating
 // window), natively and in the window tree.
 void ReparentNative(HWND child, HWND parent);
+
+// A test's hook into the placement check, to make a window manager's answer
+// to a frame's corner asked again come late or not at all: called as the
+// corner is about to be asked again; the request goes out only when it
+// gives true. Empty: every request goes out.
+void SetCornerRequestHook(std::function<bool(HWND frame)> hook);
 
 }  // namespace Zav::ui

@@ -98,7 +98,7 @@ protected:
     void TearDown() override
     {
         for (const char* name : {"ZAV_REGISTRY_DIR", "ZAV_TEST_TRIGGER_BUFFER", "ZAV_TEST_SETTINGS_EVENT",
-                                 "ZAV_TEST_DISPLAY_REPORT", "ZAV_TEST_DISPLAY_MOVE"}) {
+                                 "ZAV_TEST_DISPLAY_REPORT", "ZAV_TEST_DISPLAY_MOVE", "ZAV_TEST_DISPLAY_CORNER"}) {
             ::unsetenv(name);
         }
         std::error_code ignored;
@@ -283,6 +283,130 @@ TEST_F(DisplayProgram, AMaximisedEndKeepsThePlaceAndSizeThatUnMaximisingGivesBac
 
     Run(folder_ + "/fourth.txt", 53, &shown, placed);
     EXPECT_EQ(placed, shown) << "started at " << shown;
+}
+
+std::string Line(const char* what, const OnScreen& r)
+{
+    return std::string(what) + " " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+           std::to_string(r.right) + " " + std::to_string(r.bottom);
+}
+
+// Started at its stored place where the window manager first frames it
+// elsewhere, the display asks for its corner again; it hears of the move
+// only after it stopped counting the asked corner (a busy machine), and the
+// manager maximises the window before it hears of it (the test display
+// holds the toolkit's events back until then). The normal rectangle is
+// still the one the window had, stored with the maximised end, and
+// un-maximising at the next start gives it back.
+TEST_F(DisplayProgram, AMoveTheDisplayHearsOfLateStaysTheNormalRectangleOfAMaximisedEnd)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "only a window manager frames the window elsewhere and maximises it";
+    }
+    ::setenv("ZAV_TEST_DISPLAY_MOVE", "200,150,1024,768", 1);
+    const OnScreen placed{200, 150, 1224, 918};
+    OnScreen shown;
+    Run(folder_ + "/first.txt", 54, &shown, placed);
+    ASSERT_EQ(placed, shown) << "moved";
+    ::unsetenv("ZAV_TEST_DISPLAY_MOVE");
+
+    ::setenv("ZAV_TEST_DISPLAY_CORNER", "late", 1);
+    const std::string report = folder_ + "/second.txt";
+    bool asked = false;
+    OnScreen maximised;
+    Run(report, 55, nullptr, OnScreen{}, [&](pid_t pid) {
+        // Framed at the stored place at once, or asked for it again.
+        zav_test::ClientWindow window = WaitForWindow(pid, [&](const zav_test::ClientWindow& w) {
+            return OuterOf(w) == placed;
+        }, 10000);
+        asked = !WaitForLine(report, "corner asked", 200).empty();
+        if (!asked) {
+            return;
+        }
+        EXPECT_EQ("", WaitForLine(report, "cannot hold", 0));
+        EXPECT_EQ(Line("normal", placed), WaitForLine(report, "normal")) << "on the screen at " << OuterOf(window);
+        EXPECT_TRUE(zav_test::AskMaximisedElsewhere(window.id, true));
+        window = WaitForWindow(pid, [&](const zav_test::ClientWindow& w) {
+            return Maximised(w.id) && OuterOf(w) != placed;
+        });
+        EXPECT_TRUE(Maximised(window.id)) << "never maximised";
+        EXPECT_EQ("released", WaitForLine(report, "released"));
+        zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+        maximised = OuterOf(zav_test::FindMappedWindowOfProcess(pid));
+    });
+    ::unsetenv("ZAV_TEST_DISPLAY_CORNER");
+    if (!asked) {
+        GTEST_SKIP() << "this window manager frames the window at its stored place at once: no corner is asked again";
+    }
+    WINDOWPLACEMENT stored = StoredPlacement();
+    EXPECT_EQ(static_cast<UINT>(SW_SHOWMAXIMIZED), stored.showCmd);
+    EXPECT_EQ(placed, NormalOf(stored)) << "the normal rectangle stored, maximised at " << maximised;
+
+    OnScreen restored;
+    Run(folder_ + "/third.txt", 56, nullptr, OnScreen{}, [&](pid_t pid) {
+        zav_test::ClientWindow window = WaitForWindow(pid, [&](const zav_test::ClientWindow& w) {
+            return Maximised(w.id) && OuterOf(w) == maximised;
+        });
+        EXPECT_TRUE(Maximised(window.id)) << "started unmaximised at " << OuterOf(window);
+        EXPECT_TRUE(zav_test::AskMaximisedElsewhere(window.id, false));
+        window = WaitForWindow(pid, [&](const zav_test::ClientWindow& w) {
+            return !Maximised(w.id) && OuterOf(w) == placed;
+        });
+        restored = OuterOf(window);
+    });
+    EXPECT_EQ(placed, restored) << "unmaximised to " << restored;
+    EXPECT_EQ(placed, NormalOf(StoredPlacement()));
+}
+
+// Started at its stored place where the window manager first frames it
+// elsewhere, the display asks for its corner again, and the manager never
+// moves it (as for a corner on a monitor that is gone; the test display
+// drops the request): the asked corner counts for a bounded time, then the
+// frame's rectangle is where the window lies, and so is the placement
+// stored at the end.
+TEST_F(DisplayProgram, ACornerTheWindowManagerNeverMovesToCountsOnlyForABoundedTime)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "only a window manager frames the window elsewhere";
+    }
+    ::setenv("ZAV_TEST_DISPLAY_MOVE", "200,150,1024,768", 1);
+    const OnScreen placed{200, 150, 1224, 918};
+    OnScreen shown;
+    Run(folder_ + "/first.txt", 57, &shown, placed);
+    ASSERT_EQ(placed, shown) << "moved";
+    ::unsetenv("ZAV_TEST_DISPLAY_MOVE");
+
+    ::setenv("ZAV_TEST_DISPLAY_CORNER", "declined", 1);
+    const std::string report = folder_ + "/second.txt";
+    bool asked = false;
+    OnScreen real;
+    Run(report, 58, nullptr, OnScreen{}, [&](pid_t pid) {
+        // Asked for its corner again, or framed at the stored place at once.
+        WaitForWindow(pid, [&](const zav_test::ClientWindow& w) {
+            return OuterOf(w) == placed || !WaitForLine(report, "corner asked", 0).empty();
+        }, 10000);
+        const std::string request = WaitForLine(report, "corner asked", 200);
+        asked = !request.empty();
+        if (!asked) {
+            return;
+        }
+        // Its size may still be the toolkit's first layout's.
+        EXPECT_EQ(0, request.rfind("corner asked " + std::to_string(placed.left) + " " + std::to_string(placed.top) + " ", 0))
+            << "the corner asked counts at first: " << request;
+        // Where the manager framed it, as long as it keeps it there.
+        zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+        real = OuterOf(zav_test::FindMappedWindowOfProcess(pid));
+        EXPECT_NE(placed, real);
+        const std::string seen = WaitForLine(report, Line("rect", real) + " after ", 10000);
+        ASSERT_NE("", seen) << "the display never had the frame where it lies, " << real;
+        const long after = std::atol(seen.substr(Line("rect", real).size() + 7).c_str());
+        EXPECT_GE(after, 2900) << "the asked corner stopped counting before the manager had its time";
+        EXPECT_EQ(real, OuterOf(zav_test::FindMappedWindowOfProcess(pid))) << "the window moved meanwhile";
+    });
+    if (!asked) {
+        GTEST_SKIP() << "this window manager frames the window at its stored place at once: no corner is asked again";
+    }
+    EXPECT_EQ(real, NormalOf(StoredPlacement()));
 }
 
 // Ended and started again and again without being touched, the window keeps

@@ -6,14 +6,34 @@
 // ZAV_TEST_DISPLAY_MOVE="x,y,w,h" moves the window at code 1 (so a test can
 // see the placement kept for the next run); ZAV_TEST_TRIGGER_BUFFER and
 // ZAV_TEST_SETTINGS_EVENT give the fixed global names of a test run.
+// ZAV_TEST_DISPLAY_CORNER makes the window manager's answer to the frame's
+// corner asked again (once the manager framed the window elsewhere) come
+// late or never, and reports what the frame then holds:
+//   "late": the toolkit hears nothing of the window's moves and sizes from
+//     the request on until the manager has maximised the window; once the
+//     asked corner no longer counts, one line "normal L T R B" (the
+//     placement's normal rectangle), and "released" when the held events go.
+//   "declined": the request never reaches the manager; a line
+//     "rect L T R B after N ms" each time the frame's rectangle changes in
+//     the 10 s after it.
+// Either way a line "corner asked L T R B" (the frame's rectangle then).
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
+
+#include <wx/timer.h>
+#include <wx/toplevel.h>
 
 #include "display/framework/dsp_app.h"
 #include "display/framework/dsp_names.h"
 #include "display/framework/dsp_worker_thread.h"
 #include "foundation/settings/project_settings.h"
+#include "platform/ui/frame_surface.h"
+#include "platform/ui/wx_window_system.h"
+#include "tests/display/framework/window/held_configures.h"
 #include "tests/display/framework/window/test_display_classes.h"
 
 namespace {
@@ -70,6 +90,92 @@ void ReportCode(zav_dsp_test::TestFrame& frame, UINT_PTR code)
     Report(line);
 }
 
+std::string Rect(const char* what, const RECT& r)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "%s %ld %ld %ld %ld", what, static_cast<long>(r.left), static_cast<long>(r.top),
+                  static_cast<long>(r.right), static_cast<long>(r.bottom));
+    return line;
+}
+
+// The frame's corner asked again, answered late or never (ZAV_TEST_DISPLAY_CORNER).
+class CornerAnswers {
+public:
+    explicit CornerAnswers(bool late) : late_(late)
+    {
+        watch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); });
+        Zav::ui::SetCornerRequestHook([this](HWND frame) { return Asked(frame); });
+    }
+    ~CornerAnswers() { Zav::ui::SetCornerRequestHook({}); }
+
+private:
+    // The asked corner counts this long; the watch lasts this long.
+    static constexpr auto kCornerCounts = std::chrono::milliseconds(3000);
+    static constexpr auto kWatched = std::chrono::seconds(10);
+
+    bool Asked(HWND frame)
+    {
+        CRect rect;
+        ::GetWindowRect(frame, &rect);
+        Report(Rect("corner asked", rect));
+        if (frame_ != nullptr) {
+            return late_;
+        }
+        frame_ = frame;
+        asked_ = std::chrono::steady_clock::now();
+        last_ = rect;
+        if (late_) {
+            auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(frame));
+            if (top == nullptr || !held_.Hold(Zav::ui::FrameXWindow(*top))) {
+                Report("cannot hold");
+            }
+        }
+        watch_.Start(20);
+        return late_;
+    }
+    void Look()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!::IsWindow(frame_) || now - asked_ > kWatched) {
+            watch_.Stop();
+            held_.Release();
+            return;
+        }
+        if (!late_) {
+            CRect rect;
+            ::GetWindowRect(frame_, &rect);
+            if (rect != last_) {
+                last_ = rect;
+                const long ms = static_cast<long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(now - asked_).count());
+                Report(Rect("rect", rect) + " after " + std::to_string(ms) + " ms");
+            }
+            return;
+        }
+        if (!told_ && now - asked_ > kCornerCounts + std::chrono::milliseconds(200)) {
+            WINDOWPLACEMENT placement{};
+            placement.length = sizeof placement;
+            ::GetWindowPlacement(frame_, &placement);
+            Report(Rect("normal", placement.rcNormalPosition));
+            told_ = true;
+        }
+        auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(frame_));
+        if (told_ && top != nullptr && Zav::ui::FrameMaximisedOrHiddenOnServer(*top)) {
+            held_.Release();
+            Report("released");
+            watch_.Stop();
+        }
+    }
+
+    bool late_;
+    HWND frame_ = nullptr;
+    std::chrono::steady_clock::time_point asked_;
+    CRect last_;
+    bool told_ = false;
+    zav_test::HeldConfigures held_;
+    wxTimer watch_;
+};
+
 class TestDisplayApp : public CDspApp {
 public:
     TestDisplayApp() : CDspApp("zav_framework_test_display") {}
@@ -97,9 +203,22 @@ public:
             return FALSE;
         }
         frame->onHook = ReportCode;
+        if (const char* corner = std::getenv("ZAV_TEST_DISPLAY_CORNER")) {
+            if (std::strcmp(corner, "late") == 0 || std::strcmp(corner, "declined") == 0) {
+                corner_ = std::make_unique<CornerAnswers>(std::strcmp(corner, "late") == 0);
+            }
+        }
         Report(std::string("init visible=") + (frame->IsWindowVisible() ? "1" : "0"));
         return StartWorkerThread(RunWorker, frameDoc);
     }
+    int ExitInstance() override
+    {
+        corner_.reset();
+        return CDspApp::ExitInstance();
+    }
+
+private:
+    std::unique_ptr<CornerAnswers> corner_;
 };
 
 TestDisplayApp theApp;

@@ -155,7 +155,7 @@ bool Viewable(Display* display, unsigned long xid) {
 
 }  // namespace
 
-FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer) {
+FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecorated) {
   Display* display = static_cast<Display*>(wxGetX11Display());
   if (display == nullptr || RunningWindowManager(display) == 0) return FramePlace::kNoManager;
   GdkWindow* window = WindowOf(frame);
@@ -172,6 +172,7 @@ FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer) {
   int x = 0;
   int y = 0;
   gdk.get_origin(window, &x, &y);
+  if (undecorated) std::fill(std::begin(extents), std::end(extents), 0L);
   const int left = static_cast<int>(extents[0]);
   const int top = static_cast<int>(extents[2]);
   outer = wxRect(x - left, y - top, gdk.get_width(window) + left + static_cast<int>(extents[1]),

@@ -47,9 +47,11 @@ void SetFrameDecorations(wxTopLevelWindow& frame, int decorations);
 // frame extents the manager set on it around them). kFramed then; kNotYet
 // while a manager runs that has not framed it (no _NET_FRAME_EXTENTS on its
 // window yet); kNoManager when none runs, so the frame lies where it was
-// asked.
+// asked. A frame shown `undecorated` has nothing around its window,
+// whatever extents a manager set on it (one may set those of a decorated
+// window before it reads that the window wants none).
 enum class FramePlace { kFramed, kNotYet, kNoManager };
-FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer);
+FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecorated = false);
 // Asks for the frame's outer top-left corner at (x, y) (where a window
 // manager places its frame); its size stays.
 void MoveFrameCorner(wxTopLevelWindow& frame, int x, int y);

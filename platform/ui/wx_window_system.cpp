@@ -744,8 +744,19 @@ void WxWindowSystem::CheckPlace(HWND handle) {
     done();
     return;
   }
+  // Shown without a caption, the toolkit may still have taken in the
+  // extents a manager set before it read that the window wants no
+  // decorations, and laid out the client inside them: told there are none,
+  // and the asked rectangle asked again.
+  const auto& told = native->frame->m_decorSize;
+  if (!native->caption && (told.left != 0 || told.right != 0 || told.top != 0 || told.bottom != 0)) {
+    ForgetFrameDecorations(*native->frame);
+    native->frame->SetSize(native->asked_place);
+    MoveFrameCorner(*native->frame, native->asked_place.x, native->asked_place.y);
+    return;
+  }
   wxRect placed;
-  switch (ManagedFrameRect(*native->frame, placed)) {
+  switch (ManagedFrameRect(*native->frame, placed, !native->caption)) {
     case FramePlace::kNotYet: return;
     case FramePlace::kNoManager: break;
     case FramePlace::kFramed:

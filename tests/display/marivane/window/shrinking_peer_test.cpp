@@ -15,9 +15,12 @@
 #include <cctype>
 #include <chrono>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -366,6 +369,156 @@ TEST_F(RepeatingPeer, EndsTheRunAsAFaultOnceTheDisplayCannotFollow)
         EXPECT_FALSE(std::regex_search(displayLog, std::regex("not obtained \\(the [^\n]* was found broken")))
             << displayLog;
     }
+    ExpectNoCrashFile();
+    ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
+}
+
+// ---- A peer that overwrites a record, removes a name or breaks the close event --
+
+class BreakingPeer : public ProcessTest {
+protected:
+    BreakingPeer() : ProcessTest("zav-breaking-peer") {}
+
+    // The display's exit status: read here when it was handed to this
+    // process, else from the driver's output or log ("exit code <n>"); -1
+    // when neither tells it.
+    int DisplayExitStatus()
+    {
+        const int status = ExitStatusWithin(display_, Limit(60000));
+        if (status >= 0) {
+            return status;
+        }
+        const std::regex line("exit code ([0-9]+)");
+        std::smatch found;
+        const std::string output = DriverOutput() + LogText("controller_driver");
+        return std::regex_search(output, found, line) ? std::stoi(found[1].str()) : -1;
+    }
+
+    // The lines of the display's log that hold `what`.
+    std::vector<std::string> DisplayLinesWith(const std::string& what) const
+    {
+        std::vector<std::string> lines;
+        std::istringstream log(LogText("marivane"));
+        for (std::string line; std::getline(log, line);) {
+            if (line.find(what) != std::string::npos) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+};
+
+// The peer clears the magic word of the depth buffer's count mutex's record
+// for a millisecond (its file keeps its size) and writes it back, 0.1 s
+// apart, until the display has met it (the handshake: its log names the
+// record). The display says what happened, a record overwritten, never a
+// time-out nor a view turned to zeros; it cannot trust the mutex again, so
+// the run ends as a fault.
+TEST_F(BreakingPeer, AMagicClearedForAMillisecondIsSaidAsARecordOverwrittenAndEndsTheRun)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLiveRun());
+    ASSERT_GT(display_, 0) << DriverOutput();
+    const std::string name = "zt" + std::to_string(driver_) + "_6_MUX1";
+    const std::string path = Zav::platform::ObjectPath(name);
+    const std::string overwritten = name + " is broken: its record was overwritten";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    std::uint32_t magic = 0;
+    ASSERT_EQ(static_cast<ssize_t>(sizeof magic), ::pread(fd, &magic, sizeof magic, 0)) << path;
+    ASSERT_NE(0u, magic) << path;
+    const auto end = Clock::now() + std::chrono::milliseconds(Limit(60000));
+    bool met = false;
+    while (!met && Clock::now() < end && ExitStatusWithin(driver_, 0) == -1) {
+        const std::uint32_t zero = 0;
+        EXPECT_EQ(static_cast<ssize_t>(sizeof zero), ::pwrite(fd, &zero, sizeof zero, 0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(static_cast<ssize_t>(sizeof magic), ::pwrite(fd, &magic, sizeof magic, 0));
+        met = LogText("marivane").find(overwritten) != std::string::npos;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ::close(fd);
+    EXPECT_TRUE(WaitForText([this] { return LogText("marivane"); }, overwritten, Limit(10000)))
+        << "the display never said \"" << overwritten << "\"\n" << LogText("marivane") << DriverOutput();
+    const int status = ExitStatusWithin(driver_, Limit(60000 + 30000 + 30000));
+    RecordProperty("driverStatus", status);
+    EXPECT_EQ(5, status) << DriverOutput() << LogText("controller_driver");
+    EXPECT_NE(std::string::npos, LogText("controller_driver").find("the run stopped on a fault: "))
+        << LogText("controller_driver");
+    // A broken record is no lock time-out, and its view never turned to
+    // zeros: the file kept its size.
+    EXPECT_TRUE(DisplayLinesWith("not within").empty()) << LogText("marivane");
+    EXPECT_TRUE(DisplayLinesWith("turned to zeros").empty()) << LogText("marivane");
+    EXPECT_TRUE(DisplayLinesWith("shrunk by another process").empty()) << LogText("marivane");
+    const int displayStatus = DisplayExitStatus();
+    RecordProperty("displayStatus", displayStatus);
+    EXPECT_EQ(kSurveyExit, displayStatus) << DriverOutput();
+    ExpectNoCrashFile();
+    ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
+}
+
+// The peer cuts the depth buffer's reader-count record to nothing and
+// removes its name while the driver is stopped, so that the display is the
+// side that meets it (the handshake: its log names the record). A record
+// made anew under the name would be one no other process uses: the display
+// makes none, says the name was removed, and the run ends as a fault.
+TEST_F(BreakingPeer, AReaderCountRecordWhoseNameWasRemovedIsNotMadeAnewAndEndsTheRun)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLiveRun());
+    ASSERT_GT(display_, 0) << DriverOutput();
+    const std::string name = "zt" + std::to_string(driver_) + "_6_MEM1";
+    const std::string path = Zav::platform::ObjectPath(name);
+    const std::string removed = name + " is broken: its name was removed";
+    {
+        ASSERT_EQ(0, ::kill(driver_, SIGSTOP));
+        const std::unique_ptr<const pid_t, void (*)(const pid_t*)> goOn(&driver_,
+                                                                         [](const pid_t* pid) { ::kill(*pid, SIGCONT); });
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << path;
+        EXPECT_EQ(0, ::ftruncate(fd, 0)) << path;
+        EXPECT_EQ(0, ::unlink(path.c_str())) << path;
+        ::close(fd);
+        EXPECT_TRUE(WaitForText([this] { return LogText("marivane"); }, removed, Limit(30000)))
+            << "the display never said \"" << removed << "\"\n" << LogText("marivane");
+    }
+    const int status = ExitStatusWithin(driver_, Limit(60000 + 30000 + 30000));
+    RecordProperty("driverStatus", status);
+    EXPECT_EQ(5, status) << DriverOutput() << LogText("controller_driver");
+    for (const std::string& line : DisplayLinesWith(removed)) {
+        EXPECT_NE(std::string::npos, line.find("would not be the one the other processes use")) << line;
+    }
+    for (const std::string& line : DisplayLinesWith(name)) {
+        EXPECT_EQ(std::string::npos, line.find("in use again")) << line;
+    }
+    EXPECT_NE(0, ::access(path.c_str(), F_OK)) << "made anew: " << path;
+    const int displayStatus = DisplayExitStatus();
+    RecordProperty("displayStatus", displayStatus);
+    EXPECT_EQ(kSurveyExit, displayStatus) << DriverOutput();
+    ExpectNoCrashFile();
+    ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
+}
+
+// The peer cuts the link's close event to nothing for good. The display
+// cannot tell its end through it: its exit code names the event, as for the
+// link's other events, and the driver ends the run as a fault.
+TEST_F(BreakingPeer, ABrokenCloseEventIsNamedByTheDisplaysExitCode)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLiveRun());
+    ASSERT_GT(display_, 0) << DriverOutput();
+    const std::string path = Zav::platform::ObjectPath(prefix_ + "_CLOSE");
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    EXPECT_EQ(0, ::ftruncate(fd, 0)) << path;
+    ::close(fd);
+    // Handshake: the run's end; the driver asks the link's events once a
+    // second, and the display tries the event at its end.
+    const int status = ExitStatusWithin(driver_, Limit(60000 + 30000 + 30000));
+    RecordProperty("driverStatus", status);
+    EXPECT_EQ(5, status) << DriverOutput() << LogText("controller_driver");
+    const std::regex fault("the run stopped on a fault: .*" + prefix_ + "_CLOSE");
+    EXPECT_TRUE(std::regex_search(LogText("controller_driver"), fault)) << LogText("controller_driver");
+    const int displayStatus = DisplayExitStatus();
+    RecordProperty("displayStatus", displayStatus);
+    EXPECT_EQ(EventExit(EVT_CLOSE), displayStatus) << DriverOutput() << LogText("marivane");
     ExpectNoCrashFile();
     ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
 }

@@ -283,16 +283,26 @@ void WriteOnce(Zav::MultiIPCBuffer& buffer, Figures& figures, std::mt19937& rand
   unsigned char record[kRecordSize];
   MakeRecord(record, pid, sequence);
   unsigned char* slot = buffer.GetRecord(0, random() % kSlots);
-  const Zav::SharedAccess access = buffer.Access();
   // The writer's pid goes in first, on its own: a copy may store its bytes
   // in any order, and a writer killed inside it must not leave the previous
   // writer's pid on its half-written record (it would count as the
-  // half-written record of a live writer).
-  std::memcpy(slot, record, 4);
+  // half-written record of a live writer). Each copy answers whether it is
+  // whole; nobody in the trial shrinks the buffer, so one that is not is an
+  // error of the trial, and the record is not counted as written.
+  const auto copyIn = [&buffer](unsigned char* to, const unsigned char* from, std::size_t size) {
+    return buffer.Access().CopyIn(to, from, size);
+  };
+  if (!copyIn(slot, record, 4)) {
+    NoteError(figures, "a write met a shrink of the buffer");
+    return;
+  }
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  std::memcpy(slot + 4, record + 4, kRecordSize / 2 - 4);
+  const bool whole = copyIn(slot + 4, record + 4, kRecordSize / 2 - 4);
   std::this_thread::yield();
-  std::memcpy(slot + kRecordSize / 2, record + kRecordSize / 2, kRecordSize / 2);
+  if (!whole || !copyIn(slot + kRecordSize / 2, record + kRecordSize / 2, kRecordSize / 2)) {
+    NoteError(figures, "a write met a shrink of the buffer");
+    return;
+  }
   figures.records_written.fetch_add(1);
 }
 
@@ -333,9 +343,14 @@ void ReadOnce(const Zav::MultiIPCBuffer& buffer, Figures& figures, std::vector<u
     CountLayoutFailure(figures, true, buffer);
     return;
   }
-  const Zav::SharedAccess access = buffer.Access();
+  // Each copy out answers whether it is whole; nobody in the trial shrinks
+  // the buffer, so one that is not is an error of the trial and its bytes
+  // are not judged.
   const unsigned char* block = buffer.GetRecord(0, 0);
-  std::memcpy(copy.data(), block, kRecordBlockSize);
+  if (!buffer.Access().CopyOut(copy.data(), block, kRecordBlockSize)) {
+    NoteError(figures, "a read met a shrink of the buffer");
+    return;
+  }
   for (std::uint32_t j = 0; j < kSlots; ++j) {
     std::uint32_t pid = 0;
     if (Inspect(copy.data() + j * kRecordSize, pid) == RecordState::kHalfWritten)
@@ -343,7 +358,13 @@ void ReadOnce(const Zav::MultiIPCBuffer& buffer, Figures& figures, std::vector<u
     figures.records_checked.fetch_add(1);
   }
   std::this_thread::yield();
-  if (std::memcmp(copy.data(), block, kRecordBlockSize) != 0)
+  // The block again, as the hold keeps it: the same bytes.
+  std::vector<unsigned char> again(kRecordBlockSize);
+  if (!buffer.Access().CopyOut(again.data(), block, kRecordBlockSize)) {
+    NoteError(figures, "a read met a shrink of the buffer");
+    return;
+  }
+  if (again != copy)
     figures.torn_reads.fetch_add(1);
 }
 

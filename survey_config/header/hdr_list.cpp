@@ -5,6 +5,7 @@
 #include "survey_config/header/hdr_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -319,9 +320,12 @@ bool CHdrList::WriteToSharedMemory(CIpcBuffer& buffer, int table)
     if (total > std::numeric_limits<std::uint32_t>::max()) {
         return false;
     }
-    buffer.m_buffer.ResizeBlock(index, static_cast<std::uint32_t>(total), true);
-    unsigned char* out = buffer.m_buffer.GetBlockData(index);
-    const Zav::SharedAccess access = buffer.m_buffer.Access();
+    // The stream is made in this process's memory and goes into the view in
+    // one copy, which answers whether it is whole: a write during which
+    // another process's shrink was met is lost, and the record count is left
+    // as it was.
+    std::vector<unsigned char> stream(static_cast<std::size_t>(total));
+    unsigned char* out = stream.data();
     for (POSITION position = GetHeadPosition(); position != nullptr;) {
         const sHdrEntry* entry = GetNextEntry(position);
         const sHdrEntryHead head = entry->ToHead();
@@ -331,6 +335,10 @@ bool CHdrList::WriteToSharedMemory(CIpcBuffer& buffer, int table)
         const std::size_t size = static_cast<std::size_t>(std::max(entry->Size, 0));
         entry->DataView().CopyPadded(0, out, size);
         out += size;
+    }
+    buffer.m_buffer.ResizeBlock(index, static_cast<std::uint32_t>(total), true);
+    if (!buffer.m_buffer.Access().CopyIn(buffer.m_buffer.GetBlockData(index), stream.data(), stream.size())) {
+        return false;
     }
     buffer.m_buffer.SetRecordCount(index, count);
     return true;

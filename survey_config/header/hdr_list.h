@@ -121,7 +121,9 @@ public:
     // Writes every record into table `table` as one packed stream (the block
     // resized to the stream's size, record size kept), heads with 0 in bytes
     // 0..3, and sets the record count to the number of records. True; false
-    // (nothing changed) when the stream would not fit 32 bits.
+    // (nothing changed) when the stream would not fit 32 bits, and false (the
+    // write lost, the record count as it was) when another process's shrink
+    // of the buffer was met during the copy.
     bool WriteToSharedMemory(CIpcBuffer& buffer, int table);
     // The stream reader itself: appends at most `count` records from `stream`
     // under the rules of ReadFromSharedMemory; returns the number appended.

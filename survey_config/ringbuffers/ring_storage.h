@@ -313,10 +313,14 @@ protected:
     std::unique_ptr<Entry*[]> m_ppOrdered;
 
 private:
-    static void ReadEntry(Entry& entry, const unsigned char* record, std::uint32_t recordSize)
+    // Each copy out of the shared records is one access, which answers
+    // whether what it copied is whole (no shrink of another process met, by
+    // any thread, while it was open).
+    static bool ReadEntry(Entry& entry, const Zav::MultiIPCBuffer& shared, const unsigned char* record,
+                          std::uint32_t recordSize)
     {
         entry = Entry{};
-        std::memcpy(&entry, record, std::min<std::size_t>(recordSize, sizeof(Entry)));
+        return shared.Access().CopyOut(&entry, record, std::min<std::size_t>(recordSize, sizeof(Entry)));
     }
 
     // The id at byte 16 and the entry of one record, from one copy of it.
@@ -332,10 +336,11 @@ private:
         }
         void ReadInto(Entry& entry) const { std::memcpy(&entry, bytes, sizeof(Entry)); }
     };
-    static void Copy(CopiedRecord& copy, const unsigned char* record, std::uint32_t recordSize)
+    static bool Copy(CopiedRecord& copy, const Zav::MultiIPCBuffer& shared, const unsigned char* record,
+                     std::uint32_t recordSize)
     {
         std::memset(copy.bytes, 0, sizeof copy.bytes);
-        std::memcpy(copy.bytes, record, std::min<std::size_t>(recordSize, sizeof copy.bytes));
+        return shared.Access().CopyOut(copy.bytes, record, std::min<std::size_t>(recordSize, sizeof copy.bytes));
     }
 
     // Each record is copied out of the shared memory once, and what is
@@ -346,10 +351,13 @@ private:
     // front.
     int CopyFirstMatchingTable(int observationId, Zav::MultiIPCBuffer& shared)
     {
-        // Every read of the shared records is declared; one during which
-        // another process's shrink was met read zeros in part, and nothing
-        // of it is kept.
-        const Zav::SharedAccess access = shared.Access();
+        // A copy during which another process's shrink was met read zeros
+        // in part: the refill stops there and nothing of it is kept.
+        const auto discard = [this] {
+            m_nCount = 0;
+            RebuildAfterLoad();
+            return 0;
+        };
         const std::uint32_t tables = shared.GetBlockCount();
         for (std::uint32_t b = 0; b < tables; ++b) {
             if (shared.GetBlockId(b) != RecordType) {
@@ -361,7 +369,9 @@ private:
                 continue;
             }
             CopiedRecord first;
-            Copy(first, shared.GetRecord(b, 0), recordSize);
+            if (!Copy(first, shared, shared.GetRecord(b, 0), recordSize)) {
+                return 0;  // nothing judged yet: as when no table matches
+            }
             if (first.Id() != observationId) {
                 continue;
             }
@@ -379,21 +389,18 @@ private:
                 if (index == 0) {
                     entry = Entry{};
                     first.ReadInto(entry);
-                } else {
-                    ReadEntry(entry, shared.GetRecord(b, index), recordSize);
+                } else if (!ReadEntry(entry, shared, shared.GetRecord(b, index), recordSize)) {
+                    return discard();
                 }
                 if (!validOnly || IsValidEntry(entry)) {
                     m_pEntries[m_nCapacity - 1 - kept] = entry;
                     ++kept;
                 }
             }
-            if (!access.Whole()) {
-                kept = 0;
-            }
             std::copy(m_pEntries.get() + (m_nCapacity - kept), m_pEntries.get() + m_nCapacity, m_pEntries.get());
             m_nCount = kept;
             RebuildAfterLoad();
-            return !access.Whole() ? 0 : 1;
+            return 1;
         }
         return 0;
     }

@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
+#include "platform/win32/object_names.h"
 #include "survey_config/header/hdr_sub_list.h"
 #include "tests/survey_config/header/hdr_test_support.h"
 
@@ -89,6 +94,26 @@ TEST_F(HdrTableFixture, WrittenStreamReadsBackWithZeroPointerSlots) {
   EXPECT_EQ(Bytes({1, 2, 3}), Bytes(back.FindEntry(74, 1)->Data.begin(), back.FindEntry(74, 1)->Data.end()));
   EXPECT_EQ(9, Int32Of(back.FindRecord(166, 1)));
   EXPECT_DOUBLE_EQ(17.0, back.UtcToGps);
+}
+
+// The stream goes into the buffer in one copy that answers whether it is
+// whole: a write that meets another process's shrink of the buffer is lost
+// and says so.
+TEST_F(HdrTableFixture, AWriteThatMeetsAShrinkOfTheBufferSaysItWasLost) {
+  CHdrListOwned list;
+  list.AddRecord(139, 4, UtcToGpsData(17.0F).data(), 5);
+  list.AddRecord(166, 28080, HdrData(166, 9).data(), -1);
+  const int table = writer_.AddTable(3, 2, 16);
+  ASSERT_TRUE(writer_.Lock());
+  ASSERT_TRUE(list.WriteToSharedMemory(writer_.Buffer(), table));
+  const std::string segment = name_ + "_" + std::to_string(writer_.Buffer().m_buffer.GetGeneration());
+  const std::string path = Zav::platform::ObjectPath(segment);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << path;
+  ASSERT_EQ(0, ::ftruncate(fd, 0)) << path;
+  ::close(fd);
+  EXPECT_FALSE(list.WriteToSharedMemory(writer_.Buffer(), table)) << "a write into zeros was taken for whole";
+  writer_.Unlock();
 }
 
 TEST_F(HdrTableFixture, EmptyListWritesAnEmptyTable) {

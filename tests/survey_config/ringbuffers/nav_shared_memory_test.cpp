@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "foundation/time/windows_time.h"
+#include "platform/win32/object_names.h"
 #include "survey_config/records/live_records.h"
 #include "tests/support/helper_process.h"
 #include "tests/survey_config/support/record_bytes.h"
@@ -207,6 +212,49 @@ TEST_F(NavSharedMemory, RefillWithValidOnlySkipsNegativeQuality)
     buffer.SetOptions(0);
     ASSERT_EQ(buffer.UpdateFromSharedMemory(9, reader_, false), 1);
     EXPECT_EQ(Values(buffer), (std::vector<double>{0, 1, 2, 3}));
+}
+
+// A navigation buffer whose validity check is the test's hook: at its
+// `at`-th call it cuts the reader's data segment to nothing, as a peer
+// would, so that the refill's next copy meets the shrink.
+class ShrinkingNavRingBuffer : public CNavRingBuffer {
+public:
+    ShrinkingNavRingBuffer(int capacity, std::string segment, int at)
+        : CNavRingBuffer(capacity), segment_(std::move(segment)), at_(at)
+    {
+    }
+    int calls = 0;
+
+protected:
+    bool IsValidEntry(const sNavBufEntry& entry) const override
+    {
+        if (++const_cast<ShrinkingNavRingBuffer*>(this)->calls == at_) {
+            const std::string path = Zav::platform::ObjectPath(segment_);
+            const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+            EXPECT_GE(fd, 0) << path;
+            EXPECT_EQ(0, ::ftruncate(fd, 0)) << path;
+            ::close(fd);
+        }
+        return CNavRingBuffer::IsValidEntry(entry);
+    }
+
+private:
+    std::string segment_;
+    int at_;
+};
+
+// A shrink met by one of the refill's copies: the refill stops at that copy,
+// keeps nothing of what it read and says no table was taken.
+TEST_F(NavSharedMemory, ARefillDuringWhichTheBufferWasShrunkKeepsNothing)
+{
+    ValueTable(9, 600, 56);
+    ASSERT_TRUE(reader_.Lock());
+    const std::string segment = name_ + "_" + std::to_string(reader_.m_buffer.GetGeneration());
+    reader_.m_buffer.Unlock();
+    ShrinkingNavRingBuffer buffer(500, segment, 10);
+    EXPECT_EQ(0, buffer.UpdateFromSharedMemory(9, reader_, false));
+    EXPECT_EQ(0, buffer.GetCount());
+    EXPECT_EQ(10, buffer.calls) << "the refill went on after the copy that met the shrink";
 }
 
 TEST_F(NavSharedMemory, RecordCountBeyondTheSlotsIsBounded)

@@ -58,8 +58,9 @@
 // (--close-timeout, ended as soon as the child is) and one second for the
 // objects another process still holds (ten without a fault or stop, the
 // time a dead child's hold takes to go). An object of a buffer that another
-// process shrank is a fault at once, naming it ("... was found broken
-// (shrunk by another process)"), and no lock wait outlasts it. A settings
+// process shrank, overwrote or removed is a fault at once, naming it and
+// what was found ("... was found broken (its file is 0 bytes ...)"), and no
+// lock wait outlasts it. A settings
 // buffer found broken (another process's bytes over its header) is a fault
 // too: its command table is gone. When CMD_EXIT cannot
 // be written after a fault the child is told to end through its exit event.

@@ -101,10 +101,11 @@ void SimulatedSurvey::CheckObjectsWhole() const
             continue;
         }
         const Zav::MultiIPCBuffer& buffer = writer->Buffer().m_buffer;
-        const std::string object = buffer.FindBrokenObject();
+        std::string why;
+        const std::string object = buffer.FindBrokenObject(&why);
         if (!object.empty()) {
-            throw std::runtime_error("the buffer " + buffer.GetName() + " is broken: " + object +
-                                     " was found broken (shrunk by another process)");
+            throw std::runtime_error("the buffer " + buffer.GetName() + " is broken: " + object + " was found broken (" +
+                                     why + ")");
         }
     }
 }

@@ -55,8 +55,9 @@ public:
     // buffer does not hold exactly table 1 the first time.
     void Publish();
     // Throws std::runtime_error "the buffer <name> is broken: the <object>
-    // was found broken (shrunk by another process)" for the first of the
+    // was found broken (<what was found of it>)" for the first of the
     // survey's buffers one of whose shared objects another process shrank,
+    // overwrote or removed,
     // whether or not a write of this process met it: the display may meet
     // one this side never touches (a lock's count mutex, which only readers
     // take). Asks every object: now and then, not for every write.

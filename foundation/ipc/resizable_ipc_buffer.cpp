@@ -266,8 +266,13 @@ bool ResizableIPCBuffer::ReopenBrokenObjects()
     return lock_.ReopenRecord();
 }
 
-std::string ResizableIPCBuffer::FindBrokenObject() const
+std::string ResizableIPCBuffer::FindBrokenObject(std::string* why) const
 {
+    const auto found = [why](std::string object, std::string reason) {
+        if (why != nullptr)
+            *why = std::move(reason);
+        return object;
+    };
     // By the files under the names: a view repaired after a shrink that the
     // peer has undone is opened again by the next lock.
     // A file cut short is given the reopen bound to be made whole again
@@ -278,11 +283,13 @@ std::string ResizableIPCBuffer::FindBrokenObject() const
                }) == Zav::platform::ReopenAttempt::kWhole;
     };
     if (!wholeWithinBound([this] { return management_->FileWhole(); }))
-        return "the management segment " + name_ + kManagementSuffix;
+        return found("the management segment " + name_ + kManagementSuffix,
+                     managementReopen_.Why().empty() ? std::string("its file was shrunk by another process")
+                                                     : managementReopen_.Why());
     if (!wholeWithinBound([this] { return lock_.RecordFileWhole(); }))
-        return "the " + LockObjectName("_MEM1");
+        return found("the " + LockObjectName("_MEM1"), lock_.BrokenReason("_MEM1"));
     if (const char* suffix = lock_.BrokenWaitObject())
-        return "the " + LockObjectName(suffix);
+        return found("the " + LockObjectName(suffix), lock_.BrokenReason(suffix));
     return std::string();
 }
 

@@ -107,8 +107,9 @@ public:
     // file sizes (a view repaired after a shrink the peer undid counts as
     // whole: the next lock opens it again) and reads each object's record,
     // opening a broken mutex or semaphore again by its name: for after a
-    // fault or now and then, not for every lock.
-    std::string FindBrokenObject() const;
+    // fault or now and then, not for every lock. What was found of it goes
+    // to `why` when given, as GetBrokenReason tells it.
+    std::string FindBrokenObject(std::string* why = nullptr) const;
     // Whether FindBrokenObject names one: no lock can be had through them.
     bool Broken() const { return !FindBrokenObject().empty(); }
     // The process ids the lock's shared record names as holders (the

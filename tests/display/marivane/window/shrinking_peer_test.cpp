@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -408,12 +407,38 @@ protected:
     }
 };
 
+// A process stopped (SIGSTOP) while it is in scope, so that the other side
+// of the run is the one that meets what the peer does; let go on at its end,
+// also when the test fails.
+class Stopped {
+public:
+    explicit Stopped(pid_t pid) : pid_(pid) { stopped_ = ::kill(pid_, SIGSTOP) == 0; }
+    ~Stopped() { ::kill(pid_, SIGCONT); }
+    Stopped(const Stopped&) = delete;
+    Stopped& operator=(const Stopped&) = delete;
+    bool stopped() const { return stopped_; }
+
+private:
+    pid_t pid_;
+    bool stopped_ = false;
+};
+
+// Clears the magic word of the record in the file open as `fd` for `ms`
+// milliseconds (the file keeps its size) and writes it back.
+void ClearMagicFor(int fd, std::uint32_t magic, int ms)
+{
+    const std::uint32_t zero = 0;
+    EXPECT_EQ(static_cast<ssize_t>(sizeof zero), ::pwrite(fd, &zero, sizeof zero, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    EXPECT_EQ(static_cast<ssize_t>(sizeof magic), ::pwrite(fd, &magic, sizeof magic, 0));
+}
+
 // The peer clears the magic word of the depth buffer's count mutex's record
 // for a millisecond (its file keeps its size) and writes it back, 0.1 s
-// apart, until the display has met it (the handshake: its log names the
-// record). The display says what happened, a record overwritten, never a
-// time-out nor a view turned to zeros; it cannot trust the mutex again, so
-// the run ends as a fault.
+// apart, while the driver is stopped, until the display has met it (the
+// handshake: its log names the record). The display says what happened, a
+// record overwritten, never a time-out nor a view turned to zeros; it cannot
+// trust the mutex again, so the run ends as a fault.
 TEST_F(BreakingPeer, AMagicClearedForAMillisecondIsSaidAsARecordOverwrittenAndEndsTheRun)
 {
     ASSERT_NO_FATAL_FAILURE(StartLiveRun());
@@ -424,20 +449,19 @@ TEST_F(BreakingPeer, AMagicClearedForAMillisecondIsSaidAsARecordOverwrittenAndEn
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0) << path;
     std::uint32_t magic = 0;
-    ASSERT_EQ(static_cast<ssize_t>(sizeof magic), ::pread(fd, &magic, sizeof magic, 0)) << path;
-    ASSERT_NE(0u, magic) << path;
-    const auto end = Clock::now() + std::chrono::milliseconds(Limit(60000));
-    bool met = false;
-    while (!met && Clock::now() < end && ExitStatusWithin(driver_, 0) == -1) {
-        const std::uint32_t zero = 0;
-        EXPECT_EQ(static_cast<ssize_t>(sizeof zero), ::pwrite(fd, &zero, sizeof zero, 0));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_EQ(static_cast<ssize_t>(sizeof magic), ::pwrite(fd, &magic, sizeof magic, 0));
-        met = LogText("marivane").find(overwritten) != std::string::npos;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(static_cast<ssize_t>(sizeof magic), ::pread(fd, &magic, sizeof magic, 0)) << path;
+    EXPECT_NE(0u, magic) << path;
+    {
+        const Stopped driver(driver_);
+        EXPECT_TRUE(driver.stopped());
+        const auto end = Clock::now() + std::chrono::milliseconds(Limit(60000));
+        while (magic != 0 && LogText("marivane").find(overwritten) == std::string::npos && Clock::now() < end) {
+            ClearMagicFor(fd, magic, 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
     ::close(fd);
-    EXPECT_TRUE(WaitForText([this] { return LogText("marivane"); }, overwritten, Limit(10000)))
+    EXPECT_NE(std::string::npos, LogText("marivane").find(overwritten))
         << "the display never said \"" << overwritten << "\"\n" << LogText("marivane") << DriverOutput();
     const int status = ExitStatusWithin(driver_, Limit(60000 + 30000 + 30000));
     RecordProperty("driverStatus", status);
@@ -456,6 +480,44 @@ TEST_F(BreakingPeer, AMagicClearedForAMillisecondIsSaidAsARecordOverwrittenAndEn
     ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
 }
 
+// The same record overwritten while the display is stopped: the driver,
+// which asks its buffers' objects once a second, meets it (the handshake:
+// its fault line) and says what it found, never a shrink.
+TEST_F(BreakingPeer, AMagicClearedThatTheDriverMeetsIsSaidAsARecordOverwritten)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLiveRun());
+    ASSERT_GT(display_, 0) << DriverOutput();
+    const std::string name = "zt" + std::to_string(driver_) + "_6_MUX1";
+    const std::string path = Zav::platform::ObjectPath(name);
+    const std::string fault = "the run stopped on a fault: ";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    std::uint32_t magic = 0;
+    EXPECT_EQ(static_cast<ssize_t>(sizeof magic), ::pread(fd, &magic, sizeof magic, 0)) << path;
+    EXPECT_NE(0u, magic) << path;
+    {
+        const Stopped display(display_);
+        EXPECT_TRUE(display.stopped());
+        const std::uint32_t zero = 0;
+        EXPECT_EQ(static_cast<ssize_t>(sizeof zero), ::pwrite(fd, &zero, sizeof zero, 0));
+        EXPECT_TRUE(WaitForText([this] { return LogText("controller_driver"); }, fault, Limit(60000)))
+            << LogText("controller_driver");
+        EXPECT_EQ(static_cast<ssize_t>(sizeof magic), ::pwrite(fd, &magic, sizeof magic, 0));
+    }
+    ::close(fd);
+    const int status = ExitStatusWithin(driver_, Limit(60000 + 30000 + 30000));
+    RecordProperty("driverStatus", status);
+    EXPECT_EQ(5, status) << DriverOutput() << LogText("controller_driver");
+    const std::regex line(fault + ".*" + name + " was found broken \\(its record was overwritten");
+    EXPECT_TRUE(std::regex_search(LogText("controller_driver"), line)) << LogText("controller_driver");
+    EXPECT_EQ(std::string::npos, LogText("controller_driver").find("shrunk by another process"))
+        << LogText("controller_driver");
+    const int displayStatus = DisplayExitStatus();
+    EXPECT_TRUE(displayStatus == 0 || displayStatus == kSurveyExit) << "display status " << displayStatus;
+    ExpectNoCrashFile();
+    ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
+}
+
 // The peer cuts the depth buffer's reader-count record to nothing and
 // removes its name while the driver is stopped, so that the display is the
 // side that meets it (the handshake: its log names the record). A record
@@ -469,11 +531,10 @@ TEST_F(BreakingPeer, AReaderCountRecordWhoseNameWasRemovedIsNotMadeAnewAndEndsTh
     const std::string path = Zav::platform::ObjectPath(name);
     const std::string removed = name + " is broken: its name was removed";
     {
-        ASSERT_EQ(0, ::kill(driver_, SIGSTOP));
-        const std::unique_ptr<const pid_t, void (*)(const pid_t*)> goOn(&driver_,
-                                                                         [](const pid_t* pid) { ::kill(*pid, SIGCONT); });
+        const Stopped driver(driver_);
+        EXPECT_TRUE(driver.stopped());
         const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        ASSERT_GE(fd, 0) << path;
+        EXPECT_GE(fd, 0) << path;
         EXPECT_EQ(0, ::ftruncate(fd, 0)) << path;
         EXPECT_EQ(0, ::unlink(path.c_str())) << path;
         ::close(fd);

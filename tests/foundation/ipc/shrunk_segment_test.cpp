@@ -278,6 +278,26 @@ TEST(UndoneShrink, WithinTheReopenBoundIsUsedAgain)
     }
 }
 
+// A lock object whose record another process overwrote in place (its
+// magic cleared, its file keeping its size): the look at the buffer's
+// objects names it and says what was found, not a shrink.
+TEST(OverwrittenLockObject, IsNamedWithWhatWasFoundOfIt)
+{
+    const std::string name = zav_test::UniqueName("overwritten");
+    MultiIPCBuffer owner(name);
+    Fill(owner);
+    const std::string path = Zav::platform::ObjectPath(name + "_MUX1");
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    const std::uint32_t zero = 0;
+    ASSERT_EQ(static_cast<ssize_t>(sizeof zero), ::pwrite(fd, &zero, sizeof zero, 0)) << path;
+    ::close(fd);
+    std::string why;
+    EXPECT_NE(std::string::npos, owner.FindBrokenObject(&why).find(name + "_MUX1"));
+    EXPECT_NE(std::string::npos, why.find("its record was overwritten by another process")) << why;
+    EXPECT_EQ(std::string::npos, why.find("shrunk")) << why;
+}
+
 // A peer that removes the reader-count record's name after it broke it: a
 // record made anew under the name would not be the one the others use, so
 // none is made; the lock is refused, saying so.

@@ -480,44 +480,6 @@ TEST_F(BreakingPeer, AMagicClearedForAMillisecondIsSaidAsARecordOverwrittenAndEn
     ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
 }
 
-// The same record overwritten while the display is stopped: the driver,
-// which asks its buffers' objects once a second, meets it (the handshake:
-// its fault line) and says what it found, never a shrink.
-TEST_F(BreakingPeer, AMagicClearedThatTheDriverMeetsIsSaidAsARecordOverwritten)
-{
-    ASSERT_NO_FATAL_FAILURE(StartLiveRun());
-    ASSERT_GT(display_, 0) << DriverOutput();
-    const std::string name = "zt" + std::to_string(driver_) + "_6_MUX1";
-    const std::string path = Zav::platform::ObjectPath(name);
-    const std::string fault = "the run stopped on a fault: ";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(fd, 0) << path;
-    std::uint32_t magic = 0;
-    EXPECT_EQ(static_cast<ssize_t>(sizeof magic), ::pread(fd, &magic, sizeof magic, 0)) << path;
-    EXPECT_NE(0u, magic) << path;
-    {
-        const Stopped display(display_);
-        EXPECT_TRUE(display.stopped());
-        const std::uint32_t zero = 0;
-        EXPECT_EQ(static_cast<ssize_t>(sizeof zero), ::pwrite(fd, &zero, sizeof zero, 0));
-        EXPECT_TRUE(WaitForText([this] { return LogText("controller_driver"); }, fault, Limit(60000)))
-            << LogText("controller_driver");
-        EXPECT_EQ(static_cast<ssize_t>(sizeof magic), ::pwrite(fd, &magic, sizeof magic, 0));
-    }
-    ::close(fd);
-    const int status = ExitStatusWithin(driver_, Limit(60000 + 30000 + 30000));
-    RecordProperty("driverStatus", status);
-    EXPECT_EQ(5, status) << DriverOutput() << LogText("controller_driver");
-    const std::regex line(fault + ".*" + name + " was found broken \\(its record was overwritten");
-    EXPECT_TRUE(std::regex_search(LogText("controller_driver"), line)) << LogText("controller_driver");
-    EXPECT_EQ(std::string::npos, LogText("controller_driver").find("shrunk by another process"))
-        << LogText("controller_driver");
-    const int displayStatus = DisplayExitStatus();
-    EXPECT_TRUE(displayStatus == 0 || displayStatus == kSurveyExit) << "display status " << displayStatus;
-    ExpectNoCrashFile();
-    ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
-}
-
 // The peer cuts the depth buffer's reader-count record to nothing and
 // removes its name while the driver is stopped, so that the display is the
 // side that meets it (the handshake: its log names the record). A record

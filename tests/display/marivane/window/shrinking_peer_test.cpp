@@ -414,6 +414,13 @@ class Stopped {
 public:
     explicit Stopped(pid_t pid) : pid_(pid) { stopped_ = ::kill(pid_, SIGSTOP) == 0; }
     ~Stopped() { ::kill(pid_, SIGCONT); }
+    // Lets the process go on for `ms` milliseconds and stops it again.
+    void GoOnFor(int ms) const
+    {
+        ::kill(pid_, SIGCONT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        ::kill(pid_, SIGSTOP);
+    }
     Stopped(const Stopped&) = delete;
     Stopped& operator=(const Stopped&) = delete;
     bool stopped() const { return stopped_; }
@@ -436,9 +443,12 @@ void ClearMagicFor(int fd, std::uint32_t magic, int ms)
 // The peer clears the magic word of the depth buffer's count mutex's record
 // for a millisecond (its file keeps its size) and writes it back, 0.1 s
 // apart, while the driver is stopped, until the display has met it (the
-// handshake: its log names the record). The display says what happened, a
-// record overwritten, never a time-out nor a view turned to zeros; it cannot
-// trust the mutex again, so the run ends as a fault.
+// handshake: its log names the record). A driver stopped inside its hold of
+// the buffer's lock keeps the display from the mutex: each time-out the
+// display says of that hold, the driver goes on for a moment. The display
+// says what happened, a record overwritten, never a time-out of no holder
+// nor a view turned to zeros; it cannot trust the mutex again, so the run
+// ends as a fault.
 TEST_F(BreakingPeer, AMagicClearedForAMillisecondIsSaidAsARecordOverwrittenAndEndsTheRun)
 {
     ASSERT_NO_FATAL_FAILURE(StartLiveRun());
@@ -455,9 +465,14 @@ TEST_F(BreakingPeer, AMagicClearedForAMillisecondIsSaidAsARecordOverwrittenAndEn
         const Stopped driver(driver_);
         EXPECT_TRUE(driver.stopped());
         const auto end = Clock::now() + std::chrono::milliseconds(Limit(60000));
+        std::size_t timeOuts = 0;
         while (magic != 0 && LogText("marivane").find(overwritten) == std::string::npos && Clock::now() < end) {
             ClearMagicFor(fd, magic, 1);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (const std::size_t now = DisplayLinesWith("not within").size(); now != timeOuts) {
+                timeOuts = now;
+                driver.GoOnFor(200);
+            }
         }
     }
     ::close(fd);
@@ -468,9 +483,12 @@ TEST_F(BreakingPeer, AMagicClearedForAMillisecondIsSaidAsARecordOverwrittenAndEn
     EXPECT_EQ(5, status) << DriverOutput() << LogText("controller_driver");
     EXPECT_NE(std::string::npos, LogText("controller_driver").find("the run stopped on a fault: "))
         << LogText("controller_driver");
-    // A broken record is no lock time-out, and its view never turned to
-    // zeros: the file kept its size.
-    EXPECT_TRUE(DisplayLinesWith("not within").empty()) << LogText("marivane");
+    // A broken record is no lock time-out (one is said only of the stopped
+    // driver's hold), and its view never turned to zeros: the file kept its
+    // size.
+    for (const std::string& line : DisplayLinesWith("not within")) {
+        EXPECT_NE(std::string::npos, line.find("held by process " + std::to_string(driver_) + ")")) << line;
+    }
     EXPECT_TRUE(DisplayLinesWith("turned to zeros").empty()) << LogText("marivane");
     EXPECT_TRUE(DisplayLinesWith("shrunk by another process").empty()) << LogText("marivane");
     const int displayStatus = DisplayExitStatus();

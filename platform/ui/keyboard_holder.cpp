@@ -149,12 +149,14 @@ KeyboardHolder WhoHasTheKeyboard(unsigned long window, bool& in_window) {
   const bool focus_in_client = !focus_ours && focus != None && InClientWindow(display, focus);
   Window active = 0;
   const bool published = !focus_ours && ActiveWindow(display, manager, active);
-  const bool active_ours = active != 0 && Ours(display, gdk_display, active);
   // A window named active that no longer exists names nobody: the manager
   // has not yet named the next one (cage leaves the closed modal window
-  // named until it focuses another), and no program types into it.
+  // named until it focuses another), and no program types into it. Asked of
+  // the server first: the toolkit knows a window of its own that closed
+  // until the news of its end reaches its queue.
   XWindowAttributes active_attributes{};
-  if (active != 0 && !active_ours && XGetWindowAttributes(display, active, &active_attributes) == 0) active = 0;
+  if (active != 0 && XGetWindowAttributes(display, active, &active_attributes) == 0) active = 0;
+  const bool active_ours = active != 0 && Ours(display, gdk_display, active);
   gdk.trap_pop(gdk_display);
   if (focus_in_client) return KeyboardHolder::kAnotherProgram;
   if (focus_ours || active_ours) return KeyboardHolder::kThisProgram;

@@ -91,16 +91,22 @@ std::vector<unsigned long> RootChildren(Display* display) {
   return order;
 }
 
+// The parent and root of `window`; false when it is gone.
+bool ParentAndRoot(Display* display, Window window, Window& parent, Window& root) {
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return false;
+  if (children != nullptr) XFree(children);
+  return true;
+}
+
 // The root's child that holds `window` (the window manager's frame around
 // it, or itself); 0 when it is gone.
 unsigned long TopAncestor(Display* display, Window window) {
   for (int depth = 0; depth < 64 && window != 0; ++depth) {
     Window root = 0;
     Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return 0;
-    if (children != nullptr) XFree(children);
+    if (!ParentAndRoot(display, window, parent, root)) return 0;
     if (parent == root) return window;
     window = parent;
   }
@@ -245,11 +251,7 @@ bool InsideAFrame(unsigned long window) {
   if (x.display == nullptr || window == 0) return false;
   Window root = 0;
   Window parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(x.display, window, &root, &parent, &children, &count) == 0) return false;
-  if (children != nullptr) XFree(children);
-  return parent != 0 && parent != root;
+  return ParentAndRoot(x.display, window, parent, root) && parent != 0 && parent != root;
 }
 
 bool WindowViewable(unsigned long window) {
@@ -389,11 +391,7 @@ bool KeysGoTo(unsigned long window) {
     if (focus == window) return true;
     Window root = 0;
     Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(x.display, focus, &root, &parent, &children, &count) == 0) return false;
-    if (children != nullptr) XFree(children);
-    if (parent == root) return false;
+    if (!ParentAndRoot(x.display, focus, parent, root) || parent == root) return false;
     focus = parent;
   }
   return false;

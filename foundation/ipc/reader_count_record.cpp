@@ -191,8 +191,13 @@ void ReaderCountRecord::ClearWriter() {
 std::vector<std::uint32_t> ReaderCountRecord::RecordedHolders() const {
   std::vector<std::uint32_t> holders;
   if (!tracks_holders_) return holders;
+  // The word is anyone's to write: it names the holder only while the process
+  // it names runs with the start stamp recorded beside it (a writer stores the
+  // stamp before the word). A dead id there must not hide the readers that
+  // do hold the lock.
   const std::uint32_t writer = PidOf(LoadWriterWord());
-  if (writer != 0) {
+  const std::uint64_t stamp = Get<std::uint64_t>(bytes_, kWriterStampOffset);
+  if (writer != 0 && Zav::platform::IsProcessRunning(writer, stamp)) {
     holders.push_back(writer);
     return holders;
   }

@@ -82,9 +82,10 @@ class ReaderCountRecord {
 
   // ---- Who holds the lock, for messages ----
   // The process ids the record names as holders, each field read once: the
-  // exclusive holder when one is recorded, else every process with shared
-  // holds. Empty without the record. Another process can write any id here
-  // (the record proves nothing), so the answer is only ever reported.
+  // exclusive holder when one is recorded and still runs with the start
+  // stamp recorded beside it, else every process with shared holds. Empty
+  // without the record. Another process can write any id here (the record
+  // proves nothing), so the answer is only ever reported.
   std::vector<std::uint32_t> RecordedHolders() const;
 
  private:

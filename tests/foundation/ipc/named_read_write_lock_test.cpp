@@ -71,6 +71,7 @@ class RwLockPeer {
   void Send(const std::string& command) { process_.Send(command); }
   std::string Reply(int timeout_ms = 20000) { return process_.ReadLine(timeout_ms).value_or("<no reply>"); }
   void Kill() { process_.Kill(); }
+  std::uint32_t Pid() const { return static_cast<std::uint32_t>(process_.Pid()); }
 
  private:
   zav_test::HelperProcess process_;
@@ -627,8 +628,9 @@ ZAV_TEST_HELPER(writer_word_forger) {
 // A dead writer is claimed by what the lock's objects show, never by the
 // word a peer writes: with a real reader holding the lock in another process
 // and a dead process id forged into the writer word again and again, a
-// writer waits out its time-out, the reader's hold stays counted, and the
-// count comes back to 0 (never below) at the reader's release.
+// writer waits out its time-out, the reader's hold stays counted and the
+// reader is the holder its wait names, and the count comes back to 0 (never
+// below) at the reader's release.
 TEST(ForgedWriterWord, KeepsTheWriterOutWhileARealReaderHoldsTheLock) {
   const std::string name = UniqueName();
   zav_test::LogLines log;
@@ -641,6 +643,8 @@ TEST(ForgedWriterWord, KeepsTheWriterOutWhileARealReaderHoldsTheLock) {
   EXPECT_FALSE(writer.LockExclusive(1000)) << "a writer got in beside a real reader";
   if (writer.IsLockedExclusive()) writer.UnlockExclusive();
   EXPECT_EQ(1, ReaderCount(name)) << "the real reader's hold stays counted";
+  // The holder a long wait is told of is the reader, not the id in the word.
+  EXPECT_EQ(std::vector<std::uint32_t>{reader.Pid()}, writer.RecordedHolders());
   RwLockPeer second_reader(name);
   EXPECT_EQ("shared 1", second_reader.Ask("shared 1000"));
   EXPECT_EQ(2, ReaderCount(name));

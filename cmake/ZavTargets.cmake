@@ -36,7 +36,9 @@
 #   xfwm4, metacity or fluxbox; departed: openbox killed once it manages the
 #   screen; weston: weston with XWayland nested in that server, with no
 #   GDK_BACKEND), with the toolkit pinned to X11, no scaling, no
-#   accessibility bus and the toolkit's known leaks suppressed. Passes run
+#   accessibility bus and the toolkit's known leaks suppressed; the
+#   sanitizers' reports are symbolized as they are printed
+#   (tests/support/with_symbolized_reports). Passes run
 #   side by side, each with its own server and manager: two that must not
 #   run together share a RESOURCE_LOCK in PROPERTIES, with why beside it.
 #   COST: about the seconds the pass takes, so that CTest starts the long
@@ -191,9 +193,14 @@ function(zav_add_windowed_test)
     list(REMOVE_AT ZW_COMMAND 0)
     list(INSERT ZW_COMMAND 0 "$<TARGET_FILE:${program}>")
   endif()
-  set(wrappers ${ZAV_TEST_SUPPORT_DIR}/with_x_server --screen ${ZW_SCREEN}x24)
+  # The sanitizers print their reports without symbols and the outermost
+  # wrapper looks the frames up (tests/support/with_symbolized_reports):
+  # matching the toolkit's leaks against suppressions that name modules
+  # then loads no symbol tables at each process's end.
+  set(wrappers ${ZAV_TEST_SUPPORT_DIR}/with_symbolized_reports
+      ${ZAV_TEST_SUPPORT_DIR}/with_x_server --screen ${ZW_SCREEN}x24)
   set(environment "GDK_BACKEND=x11" "GDK_SCALE=1" "NO_AT_BRIDGE=1"
-      "LSAN_OPTIONS=suppressions=${ZAV_TOOLKIT_LEAKS}:print_suppressions=0")
+      "LSAN_OPTIONS=suppressions=${ZAV_TOOLKIT_LEAKS}:print_suppressions=0:symbolize=0")
   if(NOT ZW_MANAGER)
   elseif(ZW_MANAGER MATCHES "^(openbox|xfwm4|metacity|fluxbox)$")
     list(APPEND wrappers ${ZAV_TEST_SUPPORT_DIR}/with_window_manager --manager ${ZW_MANAGER})

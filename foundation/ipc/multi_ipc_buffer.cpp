@@ -712,8 +712,14 @@ std::uint32_t MultiIPCBuffer::AddRingRecord(std::uint32_t i, const void* record,
     if (record == nullptr || length == 0)
         return layout_.blocks[i].recordCount;
     const std::uint32_t slots = GetSlotCount(i);
-    if (slots == 0)
-        throw IpcBuffer::AddError("Failed to add ring record: the block has no record slot");
+    if (slots == 0) {
+        // Said as found: a peer may have written any record size here.
+        const IpcBlockDescriptor& d = layout_.blocks[i];
+        throw IpcBuffer::AddError((boost::format("Failed to add ring record: block %1% (id %2%) of %3% bytes holds "
+                                                 "no record of %4% bytes") %
+                                   i % d.id % d.size % d.recordSize)
+                                      .str());
+    }
     // A peer's block without slots passes the lock's check whatever its
     // write index; a resize can then give it slots the index lies beyond.
     if (layout_.blocks[i].writeIndex >= slots)

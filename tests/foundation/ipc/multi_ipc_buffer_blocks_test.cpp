@@ -213,15 +213,35 @@ TEST_F(BlockTest, AnEmptyOrAbsentRingRecordChangesNothing)
     EXPECT_EQ(counter, buffer_.GetBlockChangeCounter(0));
 }
 
-// A ring block shrunk below its slot count has record size 0: no slot to
-// write, so no division by zero and no write outside the block.
+// A ring block shrunk below its slot count has record size 0, and a peer may
+// claim records larger than the block: no slot to write, so no division by
+// zero and no write outside the block; the refusal says what the block holds.
 TEST_F(BlockTest, ARingRecordIntoABlockWithoutSlotsIsRefused)
 {
-    buffer_.AddRingBlock(3, 80, 8);
-    buffer_.ResizeBlock(0, 5, false);
-    EXPECT_EQ(0u, buffer_.GetRecordSize(0));
-    EXPECT_EQ(0u, buffer_.GetSlotCount(0));
-    EXPECT_THROW(buffer_.AddRingRecord(0, "abc", 3), Zav::IpcBuffer::AddError);
+    struct Case {
+        const char* what;
+        std::int32_t id;
+        std::uint32_t size;
+        std::uint32_t recordSize;  // 0: as the resize leaves it
+        const char* told;
+    } cases[] = {{"shrunk below one slot", 3, 5, 0, "block 0 (id 3) of 5 bytes holds no record of 0 bytes"},
+                 {"records of 4 GiB claimed", 4, 80, 4294967295u,
+                  "block 1 (id 4) of 80 bytes holds no record of 4294967295 bytes"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint32_t i = buffer_.AddRingBlock(c.id, 80, 8);
+        buffer_.ResizeBlock(i, c.size, false);
+        if (c.recordSize != 0)
+            buffer_.SetRecordSize(i, c.recordSize);
+        EXPECT_EQ(0u, buffer_.GetSlotCount(i));
+        try {
+            buffer_.AddRingRecord(i, "abc", 3);
+            ADD_FAILURE() << "a record went into a block without slots";
+        } catch (const Zav::IpcBuffer::AddError& e) {
+            EXPECT_NE(std::string::npos, std::string(e.what()).find(c.told)) << e.what();
+        }
+        EXPECT_EQ(0u, buffer_.GetRecordCount(i));
+    }
 }
 
 // A peer's ring block without slots may carry any write index (the lock only

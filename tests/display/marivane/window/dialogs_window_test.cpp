@@ -1380,16 +1380,30 @@ bool UntilInTheServer(const std::function<bool()>& done)
 }
 
 // Whether the toolkit's file chooser `chooser` is still reading its folder:
-// it shows the busy cursor on its window meanwhile. A chooser ended before
-// it has read its folder hears of the reading after it was destroyed, and
-// the toolkit then complains about its own list.
+// it first asks for the folder it was given, without a sign, and knows its
+// current folder once that answer is in; it then shows the busy cursor on
+// its window while it lists the folder. A chooser ended before it has read
+// its folder hears of the reading after it was destroyed, and the toolkit
+// then complains about its own list.
 bool ChooserIsReading(wxFileDialog& chooser)
 {
     using WindowCursor = void* (*)(void*);
+    using CurrentFolder = void* (*)(void*);
+    using Unref = void (*)(void*);
     static const auto window_cursor = reinterpret_cast<WindowCursor>(::dlsym(RTLD_DEFAULT, "gdk_window_get_cursor"));
+    static const auto current_folder =
+        reinterpret_cast<CurrentFolder>(::dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_current_folder_file"));
+    static const auto unref = reinterpret_cast<Unref>(::dlsym(RTLD_DEFAULT, "g_object_unref"));
     const auto widget_window = Zav::ui::Toolkit().widget_window;
     if (widget_window == nullptr || window_cursor == nullptr || chooser.GetHandle() == nullptr) {
         return false;
+    }
+    if (current_folder != nullptr && unref != nullptr) {
+        void* folder = current_folder(chooser.GetHandle());
+        if (folder == nullptr) {
+            return true;
+        }
+        unref(folder);
     }
     void* window = widget_window(chooser.GetHandle());
     return window != nullptr && window_cursor(window) != nullptr;

@@ -107,6 +107,21 @@ protected:
         }
     }
 
+    // A run whose window the test display moves to `placed` (its outer
+    // rectangle) and ends there, so that the next start has it stored; where
+    // the window lay once moved.
+    OnScreen RunMovedTo(const OnScreen& placed, const std::string& report, int index)
+    {
+        const std::string move = std::to_string(placed.left) + "," + std::to_string(placed.top) + "," +
+                                 std::to_string(placed.right - placed.left) + "," +
+                                 std::to_string(placed.bottom - placed.top);
+        ::setenv("ZAV_TEST_DISPLAY_MOVE", move.c_str(), 1);
+        OnScreen shown;
+        Run(report, index, &shown, placed);
+        ::unsetenv("ZAV_TEST_DISPLAY_MOVE");
+        return shown;
+    }
+
     // One run of the display: started, CMD_INIT, CMD_EXIT. The report's
     // lines; where its window lay on the screen after CMD_INIT in `shown`,
     // once it lies at `expected` (or the wait ran out); `meanwhile`, when
@@ -236,12 +251,9 @@ TEST_F(DisplayProgram, AMaximisedEndKeepsThePlaceAndSizeThatUnMaximisingGivesBac
     if (!zav_test::WindowManagerRuns()) {
         GTEST_SKIP() << "only a window manager maximises the window as the user asks it";
     }
-    ::setenv("ZAV_TEST_DISPLAY_MOVE", "200,150,1024,768", 1);
     const OnScreen placed{200, 150, 1224, 918};
+    ASSERT_EQ(placed, RunMovedTo(placed, folder_ + "/first.txt", 50)) << "moved";
     OnScreen shown;
-    Run(folder_ + "/first.txt", 50, &shown, placed);
-    ASSERT_EQ(placed, shown) << "moved";
-    ::unsetenv("ZAV_TEST_DISPLAY_MOVE");
 
     OnScreen maximised;
     Run(folder_ + "/second.txt", 51, &shown, placed, [&](pid_t pid) {
@@ -303,12 +315,8 @@ TEST_F(DisplayProgram, AMoveTheDisplayHearsOfLateStaysTheNormalRectangleOfAMaxim
     if (!zav_test::WindowManagerRuns()) {
         GTEST_SKIP() << "only a window manager frames the window elsewhere and maximises it";
     }
-    ::setenv("ZAV_TEST_DISPLAY_MOVE", "200,150,1024,768", 1);
     const OnScreen placed{200, 150, 1224, 918};
-    OnScreen shown;
-    Run(folder_ + "/first.txt", 54, &shown, placed);
-    ASSERT_EQ(placed, shown) << "moved";
-    ::unsetenv("ZAV_TEST_DISPLAY_MOVE");
+    ASSERT_EQ(placed, RunMovedTo(placed, folder_ + "/first.txt", 54)) << "moved";
 
     ::setenv("ZAV_TEST_DISPLAY_CORNER", "late", 1);
     const std::string report = folder_ + "/second.txt";
@@ -369,12 +377,8 @@ TEST_F(DisplayProgram, ACornerTheWindowManagerNeverMovesToCountsOnlyForABoundedT
     if (!zav_test::WindowManagerRuns()) {
         GTEST_SKIP() << "only a window manager frames the window elsewhere";
     }
-    ::setenv("ZAV_TEST_DISPLAY_MOVE", "200,150,1024,768", 1);
     const OnScreen placed{200, 150, 1224, 918};
-    OnScreen shown;
-    Run(folder_ + "/first.txt", 57, &shown, placed);
-    ASSERT_EQ(placed, shown) << "moved";
-    ::unsetenv("ZAV_TEST_DISPLAY_MOVE");
+    ASSERT_EQ(placed, RunMovedTo(placed, folder_ + "/first.txt", 57)) << "moved";
 
     ::setenv("ZAV_TEST_DISPLAY_CORNER", "declined", 1);
     const std::string report = folder_ + "/second.txt";
@@ -414,12 +418,9 @@ TEST_F(DisplayProgram, ACornerTheWindowManagerNeverMovesToCountsOnlyForABoundedT
 // decorations only once it has framed it.
 TEST_F(DisplayProgram, TenStartsLeaveTheOuterRectangleAsItWas)
 {
-    ::setenv("ZAV_TEST_DISPLAY_MOVE", "300,200,1024,768", 1);
     const OnScreen placed{300, 200, 1324, 968};
+    ASSERT_EQ(placed, RunMovedTo(placed, folder_ + "/moved.txt", 60)) << "moved";
     OnScreen shown;
-    Run(folder_ + "/moved.txt", 60, &shown, placed);
-    ASSERT_EQ(placed, shown) << "moved";
-    ::unsetenv("ZAV_TEST_DISPLAY_MOVE");
     for (int start = 1; start <= 10; ++start) {
         Run(folder_ + "/start" + std::to_string(start) + ".txt", 60 + start, &shown, placed);
         ASSERT_EQ(placed, shown) << "start " << start << ": shown at " << shown;

@@ -393,6 +393,23 @@ protected:
         return std::regex_search(output, found, line) ? std::stoi(found[1].str()) : -1;
     }
 
+    // The run's end, which it reaches by itself (the handshake): the driver
+    // ended it as a fault, the display with `displayExit`, and nothing of it
+    // was left behind.
+    void ExpectTheRunEndedAsAFault(int displayExit)
+    {
+        const int status = ExitStatusWithin(driver_, Limit(60000 + 30000 + 30000));
+        RecordProperty("driverStatus", status);
+        EXPECT_EQ(5, status) << DriverOutput() << LogText("controller_driver");
+        EXPECT_NE(std::string::npos, LogText("controller_driver").find("the run stopped on a fault: "))
+            << LogText("controller_driver");
+        const int displayStatus = DisplayExitStatus();
+        RecordProperty("displayStatus", displayStatus);
+        EXPECT_EQ(displayExit, displayStatus) << DriverOutput() << LogText("marivane");
+        ExpectNoCrashFile();
+        ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
+    }
+
     // The lines of the display's log that hold `what`.
     std::vector<std::string> DisplayLinesWith(const std::string& what) const
     {
@@ -478,11 +495,7 @@ TEST_F(BreakingPeer, AMagicClearedForAMillisecondIsSaidAsARecordOverwrittenAndEn
     ::close(fd);
     EXPECT_NE(std::string::npos, LogText("marivane").find(overwritten))
         << "the display never said \"" << overwritten << "\"\n" << LogText("marivane") << DriverOutput();
-    const int status = ExitStatusWithin(driver_, Limit(60000 + 30000 + 30000));
-    RecordProperty("driverStatus", status);
-    EXPECT_EQ(5, status) << DriverOutput() << LogText("controller_driver");
-    EXPECT_NE(std::string::npos, LogText("controller_driver").find("the run stopped on a fault: "))
-        << LogText("controller_driver");
+    ExpectTheRunEndedAsAFault(kSurveyExit);
     // A broken record is no lock time-out (one is said only of the stopped
     // driver's hold), and its view never turned to zeros: the file kept its
     // size.
@@ -491,11 +504,6 @@ TEST_F(BreakingPeer, AMagicClearedForAMillisecondIsSaidAsARecordOverwrittenAndEn
     }
     EXPECT_TRUE(DisplayLinesWith("turned to zeros").empty()) << LogText("marivane");
     EXPECT_TRUE(DisplayLinesWith("shrunk by another process").empty()) << LogText("marivane");
-    const int displayStatus = DisplayExitStatus();
-    RecordProperty("displayStatus", displayStatus);
-    EXPECT_EQ(kSurveyExit, displayStatus) << DriverOutput();
-    ExpectNoCrashFile();
-    ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
 }
 
 // The peer cuts the depth buffer's reader-count record to nothing and
@@ -521,9 +529,7 @@ TEST_F(BreakingPeer, AReaderCountRecordWhoseNameWasRemovedIsNotMadeAnewAndEndsTh
         EXPECT_TRUE(WaitForText([this] { return LogText("marivane"); }, removed, Limit(30000)))
             << "the display never said \"" << removed << "\"\n" << LogText("marivane");
     }
-    const int status = ExitStatusWithin(driver_, Limit(60000 + 30000 + 30000));
-    RecordProperty("driverStatus", status);
-    EXPECT_EQ(5, status) << DriverOutput() << LogText("controller_driver");
+    ExpectTheRunEndedAsAFault(kSurveyExit);
     for (const std::string& line : DisplayLinesWith(removed)) {
         EXPECT_NE(std::string::npos, line.find("would not be the one the other processes use")) << line;
     }
@@ -531,11 +537,6 @@ TEST_F(BreakingPeer, AReaderCountRecordWhoseNameWasRemovedIsNotMadeAnewAndEndsTh
         EXPECT_EQ(std::string::npos, line.find("in use again")) << line;
     }
     EXPECT_NE(0, ::access(path.c_str(), F_OK)) << "made anew: " << path;
-    const int displayStatus = DisplayExitStatus();
-    RecordProperty("displayStatus", displayStatus);
-    EXPECT_EQ(kSurveyExit, displayStatus) << DriverOutput();
-    ExpectNoCrashFile();
-    ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
 }
 
 // The peer cuts the link's close event to nothing for good. The display
@@ -552,16 +553,9 @@ TEST_F(BreakingPeer, ABrokenCloseEventIsNamedByTheDisplaysExitCode)
     ::close(fd);
     // Handshake: the run's end; the driver asks the link's events once a
     // second, and the display tries the event at its end.
-    const int status = ExitStatusWithin(driver_, Limit(60000 + 30000 + 30000));
-    RecordProperty("driverStatus", status);
-    EXPECT_EQ(5, status) << DriverOutput() << LogText("controller_driver");
+    ExpectTheRunEndedAsAFault(EventExit(EVT_CLOSE));
     const std::regex fault("the run stopped on a fault: .*" + prefix_ + "_CLOSE");
     EXPECT_TRUE(std::regex_search(LogText("controller_driver"), fault)) << LogText("controller_driver");
-    const int displayStatus = DisplayExitStatus();
-    RecordProperty("displayStatus", displayStatus);
-    EXPECT_EQ(EventExit(EVT_CLOSE), displayStatus) << DriverOutput() << LogText("marivane");
-    ExpectNoCrashFile();
-    ExpectNothingOfTheRunLeft(prefix_, driver_, display_);
 }
 
 }  // namespace

@@ -39,11 +39,21 @@ static auto with_registry(Action&& action) {
   return action(g_registry);
 }
 
+// The built-ins are read from the settings as they register, which may
+// throw (a settings file that does not parse). A registry is kept only once
+// all of them registered: a part-filled one would go on answering without
+// them, so it is dropped and the next use builds it again.
 void loader_registry::ensure_created(loader_registry*& registry) {
   if (registry != nullptr) return;
   registry = new loader_registry();
   setup_guard guard;
-  fill_builtins();
+  try {
+    fill_builtins();
+  } catch (...) {
+    delete registry;
+    registry = nullptr;
+    throw;
+  }
 }
 
 void loader_registry::fill_builtins() {
@@ -72,8 +82,17 @@ void loader_registry::register_builtin_loaders() {
       ensure_created(registry);  // registers them
       return 0;
     }
+    // A refill that fails leaves the registry as it was.
+    auto grids = std::move(registry->grid_loaders_);
+    auto tins = std::move(registry->tin_loaders_);
     setup_guard guard;
-    fill_builtins();
+    try {
+      fill_builtins();
+    } catch (...) {
+      registry->grid_loaders_ = std::move(grids);
+      registry->tin_loaders_ = std::move(tins);
+      throw;
+    }
     return 0;
   });
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/xml/reader.h"
 #include "geo2/engine/loaders/dsbb_loader.h"
 #include "geo2/engine/loaders/gtx_loader.h"
 #include "geo2/engine/loaders/loader_registry.h"
@@ -52,6 +53,29 @@ TEST_F(LoaderRegistryTest, BuiltInsByExactName) {
   EXPECT_EQ(loader_registry::clone_grid_loader("GTX"), nullptr);
   EXPECT_NE(dynamic_cast<Zav::geo2::gtx_loader*>(loader_registry::find_grid_loader("gtx")), nullptr);
   EXPECT_NE(dynamic_cast<Zav::geo2::nrcan_loader*>(loader_registry::find_grid_loader("nrcan")), nullptr);
+}
+
+// The built-ins read the settings as they register: a settings file that
+// does not parse fails that registration with the file's error. A refill
+// that fails leaves the registry as it was; a first fill that fails leaves
+// none, so that the lookup after the file is mended finds every built-in.
+TEST_F(LoaderRegistryTest, ASettingsFileThatDoesNotParseLeavesNoRegistryWithoutItsBuiltIns) {
+  const std::string broken = "<geo_settings version=\"1\" date=\"2\"><a>1</a><b>2</c></geo_settings>";
+  const Zav::geo2::grid_loader* before = loader_registry::find_grid_loader("ntv2");
+  ASSERT_NE(before, nullptr);
+  UseSettingsFile(broken);
+  Zav::geo2::settings::reset();
+  EXPECT_THROW(loader_registry::register_builtin_loaders(), Zav::xml::reader::parse_error);
+  EXPECT_EQ(loader_registry::find_grid_loader("ntv2"), before);
+
+  loader_registry::release();
+  EXPECT_THROW(loader_registry::find_grid_loader("ntv2"), Zav::xml::reader::parse_error);
+  UseSettingsFile(zav_test::SettingsXml(""));
+  Zav::geo2::settings::reset();
+  for (const char* name : {"dsbb", "lldlld", "eednnd", "nadcon", "ngs", "nrcan", "ntv2", "gtx"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(loader_registry::find_grid_loader(name), nullptr);
+  }
 }
 
 TEST_F(LoaderRegistryTest, RegisterKeepsTheFirstWhileAddReplaces) {

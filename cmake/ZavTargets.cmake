@@ -8,12 +8,16 @@
 # zav_area_tests(<folder> [DEPS <targets>...])
 #   One GoogleTest executable of every .cpp in tests/<folder>, named
 #   zav_<folder with / as _>_tests, linked with the multi-process test support
-#   and registered with CTest suite by suite (zav_test_suites).
+#   and registered with CTest (zav_test_suites).
 #
 # zav_test_suites(<target>)
-#   After <target> links, lists its GoogleTest tests and registers one CTest
-#   test per suite, named <folder stem>::<suite> (cmake/ZavSuiteDiscovery.cmake
-#   says why suites rather than single tests).
+#   After <target> links, lists its GoogleTest tests and registers them with
+#   CTest as one test named <folder stem>, all its suites in one process, or,
+#   when the target's property ZAV_TEST_PARTS gives a count above 1 (for a
+#   program whose suites take long), as that many tests named
+#   <folder stem>-<i>of<count> that run side by side, each running whole
+#   suites dealt out to them in turn (cmake/ZavSuiteDiscovery.cmake says why
+#   processes are few).
 #
 # zav_add_test(NAME <name> TIMEOUT <seconds> COMMAND <program> [<arg>...]
 #              [PROPERTIES <property> <value>...])
@@ -279,13 +283,15 @@ endfunction()
 
 function(zav_test_suites target)
   string(REGEX REPLACE "^zav_(.*)_tests$" "\\1" stem ${target})
-  # Listing the tests may take 60 s; a suite may take a test's time-out,
-  # 120 s, and 10 s more for each further test. All scaled when they apply.
+  # Listing the tests may take 60 s; a CTest test may take one test's
+  # time-out, 120 s, and 10 s more for each further test it runs. All scaled
+  # when they apply.
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${target}> -D STEM=${stem}
       -D OUTPUT=${ctest_file} -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
       -D DISCOVERY_TIMEOUT=60 -D TIMEOUT=120 -D TIMEOUT_PER_TEST=10
+      -D PARTS=$<TARGET_PROPERTY:${target},ZAV_TEST_PARTS>
       -D TIME_SCALE_SCRIPT=${ZAV_TEST_TIME_SCALE_SCRIPT} -D GTEST_XML_DIR=${CMAKE_BINARY_DIR}/Testing/gtest
       -P ${PROJECT_SOURCE_DIR}/cmake/ZavSuiteDiscovery.cmake
     BYPRODUCTS ${ctest_file}

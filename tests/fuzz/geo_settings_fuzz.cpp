@@ -26,11 +26,12 @@ class input_file {
     settings::set_path_token(settings::kSettingsPathToken, "/settings");
     settings::set_path_token(settings::kPublicPathToken, "C:\\Public");
   }
-  ~input_file() {
+  ~input_file() { remove(); }
+  std::string path() const { return path_.string(); }
+  void remove() const {
     boost::system::error_code ignored;
     boost::filesystem::remove(path_, ignored);
   }
-  std::string path() const { return path_.string(); }
 
  private:
   boost::filesystem::path path_;
@@ -72,5 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const std::runtime_error& e) {
     if (std::string(e.what()) != "xml::dom: too many tags closed") throw;
   }
+  // The settings are the process's own: what this input set is undone, so
+  // that whatever runs next in the process (the replay runs every target in
+  // one) reads no settings file but its own.
+  file.remove();
+  settings::reset();
   return 0;
 }

@@ -211,14 +211,22 @@ bool MovePointerTo(int x, int y) {
   return true;
 }
 
-bool PressKeyThroughServer(unsigned long keysym) {
+bool PressKeyThroughServer(unsigned long keysym, const std::vector<unsigned long>& held) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
+  std::vector<KeyCode> modifiers;
+  bool known = true;
+  for (const unsigned long symbol : held) {
+    modifiers.push_back(XKeysymToKeycode(display, symbol));
+    known = known && modifiers.back() != 0;
+  }
   const KeyCode code = XKeysymToKeycode(display, keysym);
-  const bool sent = HasXTest(display) && code != 0;
+  const bool sent = HasXTest(display) && code != 0 && known;
   if (sent) {
+    for (const KeyCode modifier : modifiers) XTestFakeKeyEvent(display, modifier, True, 0);
     XTestFakeKeyEvent(display, code, True, 0);
     XTestFakeKeyEvent(display, code, False, 0);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) XTestFakeKeyEvent(display, *it, False, 0);
     XSync(display, False);
   }
   XCloseDisplay(display);

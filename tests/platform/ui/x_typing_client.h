@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zav_test {
 
@@ -73,7 +74,11 @@ bool SetInputFocus(unsigned long window);
 bool MovePointerTo(int x, int y);
 
 // The user presses and releases the key `keysym` (an X key symbol, e.g.
-// 0xff0d for Return) through XTest; false without an X server or XTest.
-bool PressKeyThroughServer(unsigned long keysym);
+// 0xff0d for Return) through XTest, with the keys of `held` (symbols such as
+// 0xffe3, Control_L) held down around it; false without an X server or
+// XTest, or when a symbol has no key here. The server has handled the
+// presses when this returns; nothing else is waited for: the caller waits
+// for what it judges.
+bool PressKeyThroughServer(unsigned long keysym, const std::vector<unsigned long>& held = {});
 
 }  // namespace zav_test

@@ -154,19 +154,21 @@ unsigned long KeySymbolOf(int key)
 // The user presses `key` with `modifiers` held, as a user does: in a Wayland
 // session at the compositor's seat (the keys then pass through the
 // compositor, which keeps their modifiers), elsewhere through the X server;
-// it has reached the X server when this returns.
+// it has reached the X server when this returns. Not through the toolkit's
+// simulator, which for every key pauses 70 ms and first moves the X focus
+// to the program's active window, as no user's key press does.
 void UserPresses(int key, int modifiers = wxMOD_NONE)
 {
-    if (!zav_test::KeysComeFromASeat()) {
-        wxUIActionSimulator().Char(key, modifiers);
-        return;
-    }
     const unsigned long symbol = KeySymbolOf(key);
     ASSERT_NE(0u, symbol) << "key " << key << " has no key symbol here";
     std::vector<unsigned long> held;
     if ((modifiers & wxMOD_SHIFT) != 0) held.push_back(0xffe1);   // Shift_L
     if ((modifiers & wxMOD_CONTROL) != 0) held.push_back(0xffe3); // Control_L
     if ((modifiers & wxMOD_ALT) != 0) held.push_back(0xffe9);     // Alt_L
+    if (!zav_test::KeysComeFromASeat()) {
+        EXPECT_TRUE(zav_test::PressKeyThroughServer(symbol, held)) << "no XTest for key " << key;
+        return;
+    }
     EXPECT_TRUE(zav_test::PressAtTheSeat(symbol, held, Zav::tools::ScaledMs(5000)))
         << "key " << key << " never came through the compositor's seat";
 }

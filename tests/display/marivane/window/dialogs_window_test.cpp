@@ -367,9 +367,21 @@ bool KeysCanReachOurWindows()
     GTEST_SKIP() << "the X server gives no window of this program the keyboard here (a Wayland compositor " \
                     "without a keyboard moves no X focus), so the keys of this case reach nothing"
 
+// The X server sends the keys the user presses to the dialog's window and,
+// where a window manager names the active window, it names this one. Weston's
+// takes the X focus back from a window it has not activated itself, and
+// hands XWayland its keyboard focus (with the modifiers held) only as it
+// activates one: keys typed while the X focus alone is on the window may go
+// nowhere or lose their Alt.
+bool HasTheKeyboard(CDialog& dialog)
+{
+    return zav_test::ActiveWithTheKeys(XWindowOf(dialog.m_hWnd));
+}
+
 // The Escape key through the X server, as a user presses it, with the
 // pointer away from the dialog (where the button that opened it was) and the
-// focus where the dialog put it.
+// focus where the dialog put it. A user presses it once the dialog has the
+// keyboard: on a busy machine a window manager may give it a moment later.
 void PressEscape(CDialog& dialog)
 {
     RECT rect{};
@@ -378,6 +390,9 @@ void PressEscape(CDialog& dialog)
     user.MouseMove(rect.left > 10 ? rect.left - 10 : rect.right + 10, rect.top > 10 ? rect.top - 10 : rect.bottom + 10);
     Zav::ui::SyncWithServer();
     Zav::ui::PumpPending();
+    if (KeysCanReachOurWindows()) {
+        PumpUntil([&] { return HasTheKeyboard(dialog); });
+    }
     UserPresses(WXK_ESCAPE);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(3000));
     while (!dialog.IsEnded() && std::chrono::steady_clock::now() < end) {
@@ -669,17 +684,6 @@ TEST_F(DialogWindows, TheGermanDialogsShowTheirTextsWhole)
         const std::string name = "transparency_de_" + std::to_string(kind);
         EXPECT_EQ(IDCANCEL, Show(transparency, name.c_str(), fits(name.c_str()), true));
     }
-}
-
-// The X server sends the keys the user presses to the dialog's window and,
-// where a window manager names the active window, it names this one. Weston's
-// takes the X focus back from a window it has not activated itself, and
-// hands XWayland its keyboard focus (with the modifiers held) only as it
-// activates one: keys typed while the X focus alone is on the window may go
-// nowhere or lose their Alt.
-bool HasTheKeyboard(CDialog& dialog)
-{
-    return zav_test::ActiveWithTheKeys(XWindowOf(dialog.m_hWnd));
 }
 
 // The keyboard as a user uses it, through the X server: keys pressed and

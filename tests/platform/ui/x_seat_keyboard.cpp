@@ -1,15 +1,16 @@
-// Xlib side of the seat's keyboard: XTest on the seat's X server, XInput2's
-// raw key events on XWayland to see the keys arrive.
+// Xlib side of the seat's keyboard: XTest on the seat's X server
+// (x_typing_client.h), XInput2's raw key events on XWayland to see the keys
+// arrive.
 #include "tests/platform/ui/x_seat_keyboard.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
-#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstdlib>
 
 #include "tests/platform/ui/x_event_wait.h"
+#include "tests/platform/ui/x_typing_client.h"
 
 namespace zav_test {
 
@@ -53,32 +54,17 @@ int SelectRawKeyReleases(Display* display) {
 bool KeysComeFromASeat() { return SeatDisplay() != nullptr; }
 
 bool PressAtTheSeat(unsigned long keysym, const std::vector<unsigned long>& modifiers, int milliseconds) {
-  const char* seat_name = SeatDisplay();
-  if (seat_name == nullptr) return false;
-  const Connection seat(seat_name);
+  const char* seat = SeatDisplay();
+  if (seat == nullptr) return false;
   const Connection target(nullptr);
-  if (seat.display == nullptr || target.display == nullptr) return false;
-  int event = 0, error = 0, major = 0, minor = 0;
-  if (!XTestQueryExtension(seat.display, &event, &error, &major, &minor)) return false;
+  if (target.display == nullptr) return false;
   const int xinput = SelectRawKeyReleases(target.display);
   if (xinput == 0) return false;
-  std::vector<KeyCode> held;
-  for (const unsigned long modifier : modifiers) {
-    const KeyCode code = XKeysymToKeycode(seat.display, modifier);
-    if (code == 0) return false;
-    held.push_back(code);
-  }
-  const KeyCode key = XKeysymToKeycode(seat.display, keysym);
-  if (key == 0) return false;
-  for (const KeyCode code : held) XTestFakeKeyEvent(seat.display, code, True, 0);
-  XTestFakeKeyEvent(seat.display, key, True, 0);
-  XTestFakeKeyEvent(seat.display, key, False, 0);
-  for (auto code = held.rbegin(); code != held.rend(); ++code) XTestFakeKeyEvent(seat.display, *code, False, 0);
-  XSync(seat.display, False);
+  if (!PressKeyThroughServer(keysym, modifiers, seat)) return false;
   // Nobody else types meanwhile: every release counts.
   std::size_t released = 0;
   const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-  while (released < held.size() + 1) {
+  while (released < modifiers.size() + 1) {
     if (!WaitForXEvent(target.display, end)) return false;
     XEvent raw{};
     XNextEvent(target.display, &raw);

@@ -211,8 +211,8 @@ bool MovePointerTo(int x, int y) {
   return true;
 }
 
-bool PressKeyThroughServer(unsigned long keysym, const std::vector<unsigned long>& held) {
-  Display* display = XOpenDisplay(nullptr);
+bool PressKeyThroughServer(unsigned long keysym, const std::vector<unsigned long>& held, const char* name) {
+  Display* display = XOpenDisplay(name);
   if (display == nullptr) return false;
   std::vector<KeyCode> modifiers;
   bool known = true;

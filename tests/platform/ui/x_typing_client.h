@@ -74,11 +74,12 @@ bool SetInputFocus(unsigned long window);
 bool MovePointerTo(int x, int y);
 
 // The user presses and releases the key `keysym` (an X key symbol, e.g.
-// 0xff0d for Return) through XTest, with the keys of `held` (symbols such as
-// 0xffe3, Control_L) held down around it; false without an X server or
-// XTest, or when a symbol has no key here. The server has handled the
-// presses when this returns; nothing else is waited for: the caller waits
-// for what it judges.
-bool PressKeyThroughServer(unsigned long keysym, const std::vector<unsigned long>& held = {});
+// 0xff0d for Return) through XTest on the X server `display` (DISPLAY's when
+// null), with the keys of `held` (symbols such as 0xffe3, Control_L) held
+// down around it; false without that server or XTest, or when a symbol has
+// no key there. The server has handled the presses when this returns;
+// nothing else is waited for: the caller waits for what it judges.
+bool PressKeyThroughServer(unsigned long keysym, const std::vector<unsigned long>& held = {},
+                           const char* display = nullptr);
 
 }  // namespace zav_test

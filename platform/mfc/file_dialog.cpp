@@ -1,6 +1,6 @@
 // CFileDialog over the chooser hook: filters split from their "|" form,
-// the start folder taken from lpstrInitialDir, and the answer checked for
-// the ANSI code page; the chosen path keeps the form the system names it in.
+// the start folder taken from lpstrInitialDir, and the answer checked to
+// survive ANSI text; the chosen path keeps the form the system names it in.
 #include "platform/mfc/file_dialog.h"
 
 #include <filesystem>
@@ -88,8 +88,9 @@ INT_PTR CFileDialog::DoModal() {
   std::filesystem::path path(*chosen);
   if (!path.has_extension() && !request.default_ext.empty()) path += "." + request.default_ext;
   const std::string disk = path.string();
-  // A name the code page cannot hold would come back with '?' in it and
-  // name another file or none: refuse it.
+  // Every character keeps its escaped form in ANSI text (code_page.h); only
+  // a name that is not UTF-8 at all would come back naming another file or
+  // none: refuse it.
   if (Zav::platform::AnsiToUtf8(Zav::platform::Utf8ToAnsi(disk)) != disk) {
     AfxMessageBox(("The name of the chosen file cannot be used here:\n" + disk).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return IDCANCEL;

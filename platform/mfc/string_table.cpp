@@ -93,13 +93,8 @@ LPCSTR ConvertedText(StringTable& table, UINT id, LANGID language) {
   if (cached != table.converted.end()) return cached->second;
   std::wstring wide;
   if (!ResourceText(id, language, wide)) return nullptr;
-  const int needed =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string ansi(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
-  if (needed > 0) {
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(), needed, nullptr,
-                        nullptr);
-  }
+  // Characters the code page lacks keep their escaped form (code_page.h).
+  std::string ansi = Zav::platform::Utf8ToAnsi(Zav::platform::Utf16ToUtf8(wide));
   table.owned.push_back(std::move(ansi));
   table.converted[key] = table.owned.back().c_str();
   return table.owned.back().c_str();

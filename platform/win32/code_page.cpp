@@ -1,7 +1,7 @@
-// The code pages the system meets (Windows-1252 or, under a Russian user
-// interface, Windows-1251 as its ANSI code page, Latin-1 and UTF-8) and the
-// two Win32 conversion calls over them. Each conversion
-// first produces the whole result, then applies Windows' size rules to it.
+// The code pages the system meets (Windows-1252 as its ANSI code page,
+// Windows-1251, Latin-1 and UTF-8) and the two Win32 conversion calls over
+// them. Each conversion first produces the whole result, then applies
+// Windows' size rules to it.
 #include "platform/win32/code_page.h"
 #include "platform/win32/fail_with_last_error.h"
 
@@ -44,8 +44,13 @@ constexpr std::array<char16_t, 128> kCp1251High = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,  //
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
 
-// The process's ANSI code page, chosen with the user-interface language.
+// The process's ANSI code page: the machine's, Windows-1252; only tests
+// change it.
 std::atomic<UINT> g_ansi_code_page{kCodePage1252};
+
+// The unassigned byte of Windows-1252 that opens a character the code page
+// lacks inside ANSI text (code_page.h).
+constexpr unsigned char kForeignCharacterMark = 0x81;
 
 enum class Charset { kCp1252, kCp1251, kLatin1, kUtf8, kUnknown };
 
@@ -151,6 +156,23 @@ bool NextCodePoint(const wchar_t* wide, std::size_t count, std::size_t& i, char3
   return true;
 }
 
+// Whether ANSI text holds, at `i`, a character Windows-1252 lacks in its
+// escaped form: the mark, then the character's UTF-8 sequence. Sets the code
+// point and the bytes used (mark included). Only while the ANSI code page is
+// Windows-1252, whose mark byte has no character of its own.
+bool ForeignCharacterAt(std::string_view text, std::size_t i, char32_t& code_point, std::size_t& used) {
+  if (g_ansi_code_page.load() != kCodePage1252) return false;
+  if (static_cast<unsigned char>(text[i]) != kForeignCharacterMark || i + 1 >= text.size()) return false;
+  char32_t cp = 0;
+  std::size_t length = 0;
+  if (!DecodeUtf8(text, i + 1, cp, length) || length < 2) return false;
+  unsigned char byte = 0;
+  if (Zav::platform::UnicodeToCp1252(cp, byte)) return false;  // never written so: the mark stands alone
+  code_point = cp;
+  used = length + 1;
+  return true;
+}
+
 using Zav::platform::FailWithZeroCount;
 
 }  // namespace
@@ -189,11 +211,18 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int byte_count
       i += used;
     }
   } else {
-    for (const char c : input) {
-      const auto byte = static_cast<unsigned char>(c);
+    const bool ansi = code_page == CP_ACP || code_page == CP_THREAD_ACP;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(input[i]);
       char32_t cp = byte;
       if (charset == Charset::kCp1252) cp = Zav::platform::Cp1252ToUnicode(byte);
       if (charset == Charset::kCp1251) cp = Zav::platform::Cp1251ToUnicode(byte);
+      std::size_t used = 0;
+      if (ansi && ForeignCharacterAt(input, i, cp, used)) {
+        AppendUtf16(out, cp);
+        i += used - 1;
+        continue;
+      }
       out.push_back(static_cast<char16_t>(cp));
     }
   }
@@ -345,7 +374,23 @@ unsigned char Cp1251ToUpper(unsigned char byte) {
 std::string AnsiToUtf8(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size());
-  for (const char c : ansi) AppendUtf8(out, AnsiByteToUnicode(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < ansi.size(); ++i) {
+    char32_t cp = 0;
+    std::size_t used = 0;
+    if (ForeignCharacterAt(ansi, i, cp, used)) {
+      AppendUtf8(out, cp);
+      i += used - 1;
+      continue;
+    }
+    AppendUtf8(out, AnsiByteToUnicode(static_cast<unsigned char>(ansi[i])));
+  }
+  return out;
+}
+
+std::string Cp1252ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -361,7 +406,14 @@ std::string Utf8ToAnsi(std::string_view utf8) {
       continue;
     }
     unsigned char byte = 0;
-    out.push_back(UnicodeToAnsiByte(cp, byte) ? static_cast<char>(byte) : '?');
+    if (UnicodeToAnsiByte(cp, byte)) {
+      out.push_back(static_cast<char>(byte));
+    } else if (!Russian()) {
+      out.push_back(static_cast<char>(kForeignCharacterMark));  // the escaped form of code_page.h
+      out.append(utf8.substr(i, used));
+    } else {
+      out.push_back('?');
+    }
     i += used;
   }
   return out;

@@ -1,8 +1,18 @@
 // Code-page conversions as Windows does them: MultiByteToWideChar and
-// WideCharToMultiByte for the ANSI code page (Windows-1252, or Windows-1251
-// while a Russian user interface is active),
+// WideCharToMultiByte for the ANSI code page (Windows-1252, the machine's
+// setting: it does not follow the user-interface language), Windows-1251,
 // Latin-1 and UTF-8, plus the byte-level helpers the other platform files use
 // to cross between the system's ANSI texts and the UTF-8 names of Linux.
+//
+// A character Windows-1252 lacks (Cyrillic, CJK, ...) that reaches ANSI text
+// from the platform's own side (a file name, a window text, a resource text)
+// is kept in an escaped form instead of becoming '?': the byte 0x81, which
+// Windows-1252 leaves unassigned, followed by the character's UTF-8 bytes.
+// AnsiToUtf8 and MultiByteToWideChar(CP_ACP) read that form back, so such a
+// name opens, shows and is stored as the character it is. A 0x81 not followed
+// by such a character stays the byte it always was (U+0081), so every text
+// of plain Windows-1252 bytes reads exactly as before. WideCharToMultiByte
+// keeps Windows' rule (the default character).
 //
 // wchar_t is 32-bit here, but a wide text keeps the Windows meaning of one
 // UTF-16 code unit per element: U+1F600 is the two elements 0xD83D 0xDE00.
@@ -65,8 +75,8 @@
 #define WC_NO_BEST_FIT_CHARS 0x00000400
 #endif
 
-// The process's ANSI code page: 1252 (Western European), or 1251 (Cyrillic)
-// while the user-interface language is Russian; never the host's locale.
+// The process's ANSI code page: 1252 (Western European), the machine's
+// setting; neither the user-interface language nor the host's locale changes it.
 UINT GetACP();
 
 // Converts `byte_count` bytes of `text` (-1: up to and including its zero byte)
@@ -100,8 +110,8 @@ int WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int wide_leng
 
 namespace Zav::platform {
 
-// Sets the ANSI code page (1251; anything else means 1252). Chosen once with
-// the user-interface language (ui_language.h); tests switch it back and forth.
+// Sets the ANSI code page (1251; anything else means 1252). The program
+// never calls it; tests use it to show that stored texts do not depend on it.
 void SetAnsiCodePage(UINT code_page);
 
 // The Unicode code point of one Windows-1251 byte, and back.
@@ -113,13 +123,21 @@ char32_t Cp1252ToUnicode(unsigned char byte);
 // The Windows-1252 byte of a code point; false when the code page lacks it.
 bool UnicodeToCp1252(char32_t code_point, unsigned char& byte);
 
-// ANSI text (in the code page of GetACP) to UTF-8. Every byte has a character, so this never
-// fails; ASCII text comes back unchanged.
+// ANSI text (in the code page of GetACP, with the escaped form above) to
+// UTF-8. Every byte has a character, so this never fails; ASCII text comes
+// back unchanged.
 std::string AnsiToUtf8(std::string_view ansi);
 
-// UTF-8 text to ANSI (the code page of GetACP). A character the code page lacks becomes
-// '?'. A byte that does not start a valid UTF-8 sequence is taken as a
-// Windows-1252 byte and kept, so names of other encodings stay readable.
+// Text of plain Windows-1252 bytes to UTF-8, byte by byte, whatever the ANSI
+// code page (the five unassigned bytes become U+0081 ...): the exact reading of
+// texts that older stores kept in Windows-1252.
+std::string Cp1252ToUtf8(std::string_view text);
+
+// UTF-8 text to ANSI (the code page of GetACP). A character Windows-1252
+// lacks takes the escaped form above (under the test-only code page 1251 it
+// becomes '?'). A byte that does not start a valid UTF-8 sequence is taken as
+// a Windows-1252 byte and kept, so names of other encodings stay readable.
+// AnsiToUtf8(Utf8ToAnsi(t)) == t for every valid UTF-8 text t.
 std::string Utf8ToAnsi(std::string_view utf8);
 
 // UTF-8 to UTF-16 units (one per element) and back; invalid input becomes

@@ -146,17 +146,12 @@ std::u16string FromAnsi(LPCSTR text) {
   return out;
 }
 
+// A menu text in ANSI; characters the code page lacks (a Russian menu under
+// Windows-1252) keep their escaped form, so they show as they are.
 std::string ToAnsi(const std::u16string& text) {
   if (text.empty()) return {};
-  std::wstring wide(text.begin(), text.end());
-  const int needed =
-      WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
-  if (needed > 0) {
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), needed, nullptr,
-                        nullptr);
-  }
-  return out;
+  const std::wstring wide(text.begin(), text.end());
+  return Zav::platform::Utf8ToAnsi(Zav::platform::Utf16ToUtf8(wide));
 }
 
 // The new content of an item from Append/Insert/ModifyMenu arguments. `text`

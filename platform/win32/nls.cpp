@@ -182,7 +182,18 @@ int PutLocaleText(const std::string& text, LPSTR buffer, int size) {
   return needed;
 }
 
-std::string Ansi(const char* utf8) { return Zav::platform::Utf8ToAnsi(utf8); }
+// A table text in the ANSI code page as LOCALE_USE_CP_ACP gives it: a
+// character the code page lacks is '?', as on Windows.
+std::string Ansi(const char* utf8) {
+  const std::wstring wide = Zav::platform::Utf8ToUtf16(utf8);
+  if (wide.empty()) return {};
+  const int needed = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(needed > 0 ? needed : 0), '\0');
+  if (needed > 0) {
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), needed, nullptr, nullptr);
+  }
+  return out;
+}
 
 // The item of a locale as UTF-8 text; null for an unknown type. `numeric`
 // tells whether it is one of the LOCALE_I... items.

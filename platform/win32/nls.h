@@ -6,9 +6,9 @@
 //
 // Locales in the table: en-US 0x0409, en-GB 0x0809, de-DE 0x0407, fr-FR
 // 0x040C, nl-NL 0x0413, ru-RU 0x0419, ja-JP 0x0411 and the invariant locale
-// 0x007F. Texts are given in the process's ANSI code page (GetACP: 1252, or
-// 1251 under a Russian user interface) whatever the locale's own code page,
-// as with LOCALE_USE_CP_ACP; characters that code page lacks come out as '?'.
+// 0x007F. Texts are given in the process's ANSI code page (GetACP: 1252)
+// whatever the locale's own code page, as with LOCALE_USE_CP_ACP; characters
+// that code page lacks come out as '?'.
 #pragma once
 
 #include "platform/win32/last_error.h"

@@ -3,7 +3,9 @@
 // buffer sizes. Each call works on the hive's newest state under its lock.
 #include "platform/win32/registry.h"
 
+#include "platform/win32/code_page.h"
 #include "platform/win32/registry_hive.h"
+#include "platform/win32/registry_hive_format.h"
 #include "platform/win32/registry_tree.h"
 #include "platform/win32/registry_write_protection.h"
 
@@ -181,16 +183,37 @@ LONG copy_name(std::string_view name, char* buffer, DWORD* capacity) {
   return ERROR_SUCCESS;
 }
 
+// The bytes an ANSI caller gives become the bytes the hive keeps: text
+// values cross from the ANSI code page to UTF-8 (hive format), other types
+// are kept as given.
+std::vector<BYTE> stored_data(DWORD type, const BYTE* data, DWORD size) {
+  if (size == 0) return {};
+  if (!Zav::platform::is_registry_text_type(type)) return std::vector<BYTE>(data, data + size);
+  const std::string utf8 = Zav::platform::AnsiToUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
+  return std::vector<BYTE>(utf8.begin(), utf8.end());
+}
+
+// The value's data as an ANSI caller reads it: text back in the ANSI code
+// page (a character it lacks in the escaped form of code_page.h, so every
+// stored text reads back whole).
+std::vector<BYTE> ansi_data(const RegistryValue& value) {
+  if (!Zav::platform::is_registry_text_type(value.type)) return value.data;
+  const std::string ansi =
+      Zav::platform::Utf8ToAnsi(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
+  return std::vector<BYTE>(ansi.begin(), ansi.end());
+}
+
 // Hands out value data with the Windows size rule: sizes only when data is
 // null, ERROR_MORE_DATA (and the needed size) when it does not fit.
 LONG copy_data(const RegistryValue& value, BYTE* data, DWORD* size) {
   if (!size) return ERROR_SUCCESS;
-  const auto needed = static_cast<DWORD>(value.data.size());
+  const std::vector<BYTE> bytes = ansi_data(value);
+  const auto needed = static_cast<DWORD>(bytes.size());
   if (data && needed > *size) {
     *size = needed;
     return ERROR_MORE_DATA;
   }
-  if (data && needed != 0) std::memcpy(data, value.data.data(), needed);
+  if (data && needed != 0) std::memcpy(data, bytes.data(), needed);
   *size = needed;
   return ERROR_SUCCESS;
 }
@@ -310,7 +333,7 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD /*Reserved*/, DWORD dwT
   value.name = value_name(lpValueName);
   if (value.name.size() > Zav::platform::kMaxRegistryValueNameLength) return ERROR_INVALID_PARAMETER;
   value.type = dwType;
-  if (cbData != 0) value.data.assign(lpData, lpData + cbData);
+  value.data = stored_data(dwType, lpData, cbData);
 
   return key.hive->write([&](RegistryTree& tree, bool& changed) -> LONG {
     RegistryKey* target = live_key(tree, key);
@@ -428,7 +451,7 @@ LONG RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD /*lp
     std::size_t largest_data = 0;
     for (const auto& [folded, value] : target->values) {
       longest_name = std::max(longest_name, value.name.size());
-      largest_data = std::max(largest_data, value.data.size());
+      largest_data = std::max(largest_data, ansi_data(value).size());
     }
     if (lpClass && lpcchClass && *lpcchClass > 0) lpClass[0] = '\0';
     if (lpcchClass) *lpcchClass = 0;

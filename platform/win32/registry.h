@@ -24,7 +24,10 @@
 //   case, byte by byte (Windows leaves the order unspecified).
 // - Values keep the exact bytes written, whatever their type: a REG_SZ written
 //   with its terminating zero is read back with it, one written without it is
-//   read back without it.
+//   read back without it. Text values (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ)
+//   are kept in Unicode (UTF-8) as Windows keeps them, converted from and to
+//   the ANSI code page at these calls (registry_hive_format.h), so a stored
+//   text names the same characters in every process.
 // - Every change reaches the hive file before the call returns; a change made
 //   by another process is seen by this process's next call.
 #pragma once

@@ -6,6 +6,7 @@
 #include "platform/win32/registry_hive.h"
 
 #include "platform/win32/debug_output.h"
+#include "platform/win32/object_notices.h"
 #include "platform/win32/registry_codes.h"
 #include "platform/win32/registry_hive_format.h"
 
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <utility>
@@ -177,6 +179,7 @@ void RegistryHive::forget() {
   tree_ = RegistryTree();
   loaded_ = false;
   corrupt_ = false;
+  corrupt_why_.clear();
   stamp_ = FileStamp{};
 }
 
@@ -217,6 +220,7 @@ LONG RegistryHive::load() {
     tree_ = std::move(*parsed);
   } else {
     corrupt_ = true;
+    corrupt_why_ = why;
     const std::string note = "registry: " + file_path_ + " is not a readable hive (" + why +
                              "); it reads as empty and is moved aside to " + file_path_ +
                              ".corrupt at the next change\n";
@@ -240,8 +244,13 @@ LONG RegistryHive::move_corrupt_file_aside() {
       if (errno == ENOENT) return ERROR_SUCCESS;  // gone meanwhile: nothing to keep
       return error_from_errno(errno);
     }
-    const std::string note = "registry: the unreadable hive " + file_path_ + " is kept as " + target + "\n";
-    OutputDebugStringA(note.c_str());
+    // The settings the user had are gone from this run on: said where a
+    // person sees it, not only to the debugger.
+    const std::string line = "The settings store " + file_path_ + " could not be read (" + corrupt_why_ +
+                             "); it is kept as " + target + " and the settings start from their defaults.";
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    SayObjectNoticeOnce("settings store kept as " + target, line);
     return ERROR_SUCCESS;
   }
   return ERROR_REGISTRY_IO_FAILED;

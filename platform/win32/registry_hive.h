@@ -10,6 +10,10 @@
 // OutputDebugStringA. It is never overwritten: the first change moves it
 // aside to "<file>.corrupt" (or "<file>.corrupt.N" when that name is taken)
 // and starts a new hive, so its content stays there for a person to recover.
+// That move is said in one line naming the damaged file, why it could not be
+// read, where it is kept and that the settings start from their defaults: on
+// standard error and to the object-notice sink (object_notices.h), which a
+// program points at its log.
 #pragma once
 
 #include "platform/win32/registry_tree.h"
@@ -73,6 +77,7 @@ class RegistryHive {
   RegistryTree tree_;
   bool loaded_ = false;
   bool corrupt_ = false;  // the file in place is not a readable hive
+  std::string corrupt_why_;  // why it is not
   FileStamp stamp_;
   // The loaded file stays open: while its inode is in use no new file can
   // get its number, so an unchanged device and inode mean an unchanged file

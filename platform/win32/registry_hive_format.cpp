@@ -4,6 +4,8 @@
 // more than the file's own size.
 #include "platform/win32/registry_hive_format.h"
 
+#include "platform/win32/code_page.h"
+
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -87,7 +89,7 @@ class ImageReader {
 // The longest path a valid key can have: every part at its longest.
 constexpr std::size_t kMaxPathLength = kMaxRegistryKeyDepth * (kMaxRegistryKeyNameLength + 1);
 
-bool read_key(ImageReader& reader, RegistryKey& key) {
+bool read_key(ImageReader& reader, RegistryKey& key, bool texts_in_cp1252) {
   if (!reader.get(key.id) || !reader.get_text(key.path, kMaxPathLength)) return false;
   std::uint32_t value_count = 0;
   if (!reader.get(value_count)) return false;
@@ -97,6 +99,11 @@ bool read_key(ImageReader& reader, RegistryKey& key) {
         !reader.get_data(value.data)) {
       return false;
     }
+    if (texts_in_cp1252 && is_registry_text_type(value.type)) {
+      const std::string utf8 =
+          Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
+      value.data.assign(utf8.begin(), utf8.end());
+    }
     std::string folded = fold_registry_name(value.name);
     if (!key.values.emplace(std::move(folded), std::move(value)).second) return false;
   }
@@ -104,6 +111,8 @@ bool read_key(ImageReader& reader, RegistryKey& key) {
 }
 
 }  // namespace
+
+bool is_registry_text_type(DWORD type) { return type == 1 || type == 2 || type == 7; }
 
 std::uint32_t registry_crc32(std::span<const BYTE> bytes) {
   std::uint32_t c = 0xFFFFFFFFu;
@@ -161,7 +170,9 @@ std::optional<RegistryTree> parse_registry_tree(std::span<const BYTE> image, std
   reader.get(header.body_size);
   reader.get(header.reserved);
   if (std::memcmp(header.magic, kRegistryHiveMagic, sizeof header.magic) != 0) return fail("not a hive file");
-  if (header.version != kRegistryHiveVersion) return fail("unknown hive version");
+  if (header.version != kRegistryHiveVersion && header.version != kRegistryHiveVersionCp1252) {
+    return fail("unknown hive version");
+  }
   if (header.body_size != image.size() - sizeof(RegistryHiveHeader) - kRegistryHiveCrcSize) {
     return fail("file size does not match its header (truncated?)");
   }
@@ -175,7 +186,7 @@ std::optional<RegistryTree> parse_registry_tree(std::span<const BYTE> image, std
   std::vector<RegistryKey> keys;
   for (std::uint32_t k = 0; k < header.key_count; ++k) {
     RegistryKey key;
-    if (!read_key(records, key)) return fail("key record overruns the file or repeats a value name");
+    if (!read_key(records, key, header.version == kRegistryHiveVersionCp1252)) return fail("key record overruns the file or repeats a value name");
     keys.push_back(std::move(key));
   }
   if (records.left() != 0) return fail("bytes left after the last key record");

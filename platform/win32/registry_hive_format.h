@@ -9,6 +9,14 @@
 //     u32 value count, then per value:
 //       u32 name length, name bytes, u32 type, u32 data length, data bytes
 //   u32 CRC-32 (IEEE) of the header and the records
+//
+// Text values (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) hold UTF-8 since version
+// 2, as Windows keeps them in Unicode, so a stored text names the same
+// characters whatever code page a process reads it in (the registry calls
+// convert at their edge). Version 1 held them as Windows-1252 bytes; such a
+// file reads with every text converted byte for byte (exact, the five
+// unassigned bytes included) and is written back as version 2 at its next
+// change. Key and value names are Windows-1252 text in both versions.
 #pragma once
 
 #include "platform/win32/registry_tree.h"
@@ -23,7 +31,12 @@
 namespace Zav::platform {
 
 inline constexpr char kRegistryHiveMagic[8] = {'Z', 'A', 'V', 'H', 'I', 'V', 'E', '\0'};
-inline constexpr std::uint32_t kRegistryHiveVersion = 1;
+inline constexpr std::uint32_t kRegistryHiveVersion = 2;
+// The version whose texts are Windows-1252 bytes; still read.
+inline constexpr std::uint32_t kRegistryHiveVersionCp1252 = 1;
+
+// Whether values of `type` hold text (kept in UTF-8 in the hive).
+bool is_registry_text_type(DWORD type);
 
 struct RegistryHiveHeader {
   char magic[8];              // kRegistryHiveMagic

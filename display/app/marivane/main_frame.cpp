@@ -5,6 +5,11 @@
 #include "display/app/marivane/main_frame.h"
 
 #include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <system_error>
 
 #include "display/app/marivane/command_set.h"
 #include "display/app/marivane/marivane_doc.h"
@@ -13,6 +18,7 @@
 #include "display/framework/dsp_names.h"
 #include "display/framework/dsp_worker_thread.h"
 #include "foundation/files/program_info.h"
+#include "foundation/log/log.h"
 #include "foundation/settings/project_settings.h"
 #include "foundation/settings/settings_provider.h"
 #include "platform/gdi/icons.h"
@@ -20,6 +26,7 @@
 #include "platform/mfc/menu.h"
 #include "platform/suite/zav_resource_bitmaps.h"
 #include "platform/ui/app.h"
+#include "platform/win32/path_mapping.h"
 
 using Zav::display::DocumentLockGuard;
 using Zav::display::Waits;
@@ -50,6 +57,36 @@ std::unique_ptr<CSettingsProvider> OpenToolbarSettings()
         error->Delete();
         return nullptr;
     }
+}
+
+// Why no colour-map file is at `path` (CColorScale::FileAt said no).
+std::string WhyNoColourMapAt(const CString& path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(Zav::platform::OutsidePathToDisk(path.GetString()), error);
+    if (error) {
+        return error.message();
+    }
+    if (std::filesystem::is_directory(status)) {
+        return "it is a folder";
+    }
+    return "no file is there";
+}
+
+// Says once per process and path that a stored colour map cannot be loaded.
+void SayStoredColourMapMissing(const CString& path)
+{
+    static std::mutex lock;
+    static std::set<std::string> said;
+    {
+        const std::lock_guard guard(lock);
+        if (!said.insert(path.GetString()).second) {
+            return;
+        }
+    }
+    QLog::LogPrintf(QLog::Warning,
+                    "The colour map %s stored in the settings cannot be loaded (%s); the path stays stored as it is.",
+                    path.GetString(), WhyNoColourMapAt(path).c_str());
 }
 
 } // namespace
@@ -353,9 +390,18 @@ void CMainFrame::LoadSettings(ISettingsProvider* provider)
     }
 
     // Paths stay as they were stored: as the system names them, or in the
-    // backslash form of older settings; the colour scale opens either.
+    // backslash form of older settings; the colour scale opens either. A
+    // stored path with no file behind it is the user's choice all the same
+    // (a disk not mounted, a folder renamed): it stays the document's path,
+    // so the settings keep it, and is said once. The colour scale then shows
+    // the project's or the program's map when one is there.
     CString path = doc->m_strColorMapPath;
-    provider->ReadString("Colormap FilePath", path);
+    const bool read = provider->ReadString("Colormap FilePath", path) != FALSE;
+    const CString stored = path;
+    const bool pathStored = read && !stored.IsEmpty();
+    if (pathStored && !CColorScale::FileAt(stored)) {
+        SayStoredColourMapMissing(stored);
+    }
     if (!CColorScale::FileAt(path)) {
         path = doc->m_ProjectSettings.GetEntryPath(0, 0, false);
         if (!CColorScale::FileAt(path)) {
@@ -363,10 +409,12 @@ void CMainFrame::LoadSettings(ISettingsProvider* provider)
         }
     }
     if (CColorScale::FileAt(path)) {
-        doc->m_strColorMapPath = path;
+        doc->m_strColorMapPath = pathStored ? stored : path;
         if (doc->m_ColorScale.Load(path)) {
             doc->RescaleColourScale();
         }
+    } else if (pathStored) {
+        doc->m_strColorMapPath = stored;
     } else {
         doc->m_strColorMapPath.Empty();
         vp.VP_RainbowColor = 0;

@@ -21,6 +21,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/win32/accelerator_table.h"
 #include "platform/ui/status_bar.h"
+#include "platform/win32/code_page.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/ui_language.h"
 
@@ -220,13 +221,14 @@ TEST(DspMainFrame, TheFramesItemsSpeakTheUiLanguage)
         const char* alwaysOnTop;
         const char* print;
     };
-    // Texts in the ANSI code page of the language (1252, or 1251 for Russian).
+    // Texts as UTF-8: in ANSI they are Windows-1252, the Russian ones in
+    // the escaped form that keeps them whole (the code page is the machine's).
     const Case cases[] = {
         {0x0409, "&Always on Top\tCtrl+A", "&Print Display"},
         {0x040C, "&Always on Top\tCtrl+A", "&Print Display"},
         {0x0407, "Fenster immer &oben\tCtrl+A", "Anzeige &drucken"},
-        {0x0419, "\xC2\xF1\xE5\xE3\xE4\xE0 \xED\xE0\xE2\xE5\xF0\xF5\xF3\tCtrl+A",
-         "\xCF\xE5\xF7\xE0\xF2\xFC \xCF\xEE\xEA\xE0\xE7\xE0\xF2\xFC"},
+        {0x0419, "\xD0\x92\xD1\x81\xD0\xB5\xD0\xB3\xD0\xB4\xD0\xB0 \xD0\xBD\xD0\xB0\xD0\xB2\xD0\xB5\xD1\x80\xD1\x85\xD1\x83\tCtrl+A",
+         "\xD0\x9F\xD0\xB5\xD1\x87\xD0\xB0\xD1\x82\xD1\x8C \xD0\x9F\xD0\xBE\xD0\xBA\xD0\xB0\xD0\xB7\xD0\xB0\xD1\x82\xD1\x8C"},
     };
     for (const Case& c : cases) {
         Zav::platform::ScopedUiLanguage language(c.language);
@@ -236,10 +238,11 @@ TEST(DspMainFrame, TheFramesItemsSpeakTheUiLanguage)
         ASSERT_NE(nullptr, items);
         ASSERT_EQ(8u, items->GetMenuItemCount());
         CString text;
+        EXPECT_EQ(1252u, GetACP()) << c.language;
         items->GetMenuString(Zav::display::kCmdAlwaysOnTop, text, MF_BYCOMMAND);
-        EXPECT_STREQ(c.alwaysOnTop, text) << c.language;
+        EXPECT_EQ(c.alwaysOnTop, Zav::platform::AnsiToUtf8(text.GetString())) << c.language;
         items->GetMenuString(Zav::display::kCmdPrintDisplay, text, MF_BYCOMMAND);
-        EXPECT_STREQ(c.print, text) << c.language;
+        EXPECT_EQ(c.print, Zav::platform::AnsiToUtf8(text.GetString())) << c.language;
     }
     // One accelerator table for every language: Ctrl+A and Ctrl+M.
     Zav::platform::ScopedUiLanguage german(0x0407);

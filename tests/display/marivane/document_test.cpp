@@ -13,12 +13,18 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "display/app/marivane/main_frame.h"
 #include "display/app/marivane/marivane_app.h"
 #include "foundation/settings/zav_registry.h"
 #include "foundation/time/windows_time.h"
+#include "platform/mfc/file_dialog.h"
+#include "platform/win32/path_mapping.h"
+#include "platform/win32/ui_language.h"
 #include "platform/suite/unit_library.h"
+#include "tests/display/framework/logged_lines.h"
 #include "tests/display/marivane/marivane_fixture.h"
 #include "tools/simulated_survey.h"
 
@@ -291,13 +297,40 @@ TEST_F(MarivaneSettings, SavedSettingsComeBack)
     EXPECT_EQ(21, f.doc->m_SelectedSystems.Find(2)->second.monoColor);
 }
 
-TEST_F(MarivaneSettings, AMissingColourMapEmptiesThePathAndSwitchesColouringOff)
+// A stored colour map that is not there (a disk not mounted, a folder
+// renamed) stays stored as it was, colouring included, and is said once in
+// the log with the path and why; without any stored path and with no map
+// anywhere, colouring is off and the path empty.
+TEST_F(MarivaneSettings, AMissingStoredColourMapStaysStoredAndIsSaid)
 {
+    zav_test::LoggedLines log;
+    const std::string gone = f.folder + "/Gr\xF6\xDF" "e/gone.clr";
     store->WriteDword("Version", 1003);
     store->WriteInt("VP_RainbowColor", 1);
-    store->WriteString("Colormap FilePath", CString((f.folder + "/gone.clr").c_str()));
+    store->WriteString("Colormap FilePath", CString(gone.c_str()));
     frame.LoadSettings(store.get());
     // Neither the project's entry nor the program's default map exist here.
+    EXPECT_STREQ(gone.c_str(), f.doc->m_strColorMapPath.GetString());
+    EXPECT_EQ(1, f.doc->m_ViewProperties.VP_RainbowColor);
+    frame.LoadSettings(store.get());
+    frame.SaveSettings(store.get());
+    CString stored;
+    EXPECT_TRUE(store->ReadString("Colormap FilePath", stored));
+    EXPECT_STREQ(gone.c_str(), stored.GetString()) << "the run ends with the path it began with";
+    int rainbow = 0;
+    EXPECT_TRUE(store->ReadInt("VP_RainbowColor", rainbow));
+    EXPECT_EQ(1, rainbow);
+    int said = 0;
+    for (const std::string& line : log.lines) {
+        if (line.find(gone) != std::string::npos) {
+            ++said;
+            EXPECT_NE(std::string::npos, line.find("cannot be loaded (")) << line;
+        }
+    }
+    EXPECT_EQ(1, said) << "said once, however often it is read";
+
+    store->WriteString("Colormap FilePath", CString());
+    frame.LoadSettings(store.get());
     EXPECT_TRUE(f.doc->m_strColorMapPath.IsEmpty());
     EXPECT_EQ(0, f.doc->m_ViewProperties.VP_RainbowColor);
 
@@ -307,7 +340,7 @@ TEST_F(MarivaneSettings, AMissingColourMapEmptiesThePathAndSwitchesColouringOff)
     std::fclose(file);
     store->WriteString("Colormap FilePath", CString(existing.c_str()));
     frame.LoadSettings(store.get());
-    EXPECT_FALSE(f.doc->m_strColorMapPath.IsEmpty());
+    EXPECT_STREQ(existing.c_str(), f.doc->m_strColorMapPath.GetString());
 }
 
 // Writes a colour map of two ranges over 0 to 20 m at `path`; the path in
@@ -348,6 +381,7 @@ TEST_F(MarivaneSettings, AStoredColourMapOfEitherFormLoads)
 
 // Without a stored map, the project's colour map loads, in the form the
 // controller wrote its path: as the system names it or in the backslash form.
+// A stored map that is not there keeps its path, and the project's map shows.
 TEST_F(MarivaneSettings, TheProjectsColourMapOfEitherFormLoads)
 {
     std::filesystem::create_directory(f.folder + "/maps\\2");
@@ -356,7 +390,7 @@ TEST_F(MarivaneSettings, TheProjectsColourMapOfEitherFormLoads)
     const std::string backslashed = WriteTwoRangeMap(f.folder + "/project.clr");
     store->WriteDword("Version", 1003);
     store->WriteInt("VP_RainbowColor", 1);
-    store->WriteString("Colormap FilePath", CString((f.folder + "/gone.clr").c_str()));
+    store->WriteString("Colormap FilePath", CString());
     CProjectSettings& project = f.doc->m_ProjectSettings;
     const int single = project.SingleColourMap;
     char common[sizeof project.CommonColourMap];
@@ -370,8 +404,61 @@ TEST_F(MarivaneSettings, TheProjectsColourMapOfEitherFormLoads)
         EXPECT_STREQ(written.c_str(), f.doc->m_strColorMapPath.GetString()) << written;
         EXPECT_EQ(2, f.doc->m_ColorScale.GetRangeCount()) << written;
     }
+    const std::string gone = f.folder + "/gone.clr";
+    store->WriteString("Colormap FilePath", CString(gone.c_str()));
+    f.doc->m_ColorScale.Load(CString());
+    frame.LoadSettings(store.get());
+    EXPECT_STREQ(gone.c_str(), f.doc->m_strColorMapPath.GetString());
+    EXPECT_EQ(2, f.doc->m_ColorScale.GetRangeCount());
     project.SingleColourMap = single;
     std::memcpy(project.CommonColourMap, common, sizeof common);
+}
+
+// A colour map in folders whose names hold characters of Windows-1252 and
+// beyond (Cyrillic, CJK), chosen through the file dialog under one
+// user-interface language, is stored and loads under every other one.
+TEST_F(MarivaneSettings, AColourMapChosenUnderOneLanguageLoadsUnderEveryOther)
+{
+    const LCID languages[] = {0x0409, 0x0407, 0x0419, 0x040C, 0x0411};
+    const std::string names[] = {"Gr\xC3\xB6\xC3\x9F" "e/karte \xC3\xBC.clr",
+                                 "\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B/\xE5\x9C\xB0\xE5\x9B\xB3.clr"};
+    store->WriteDword("Version", 1003);
+    for (const std::string& name : names) {
+        const std::string disk = f.folder + "/" + name;
+        std::filesystem::create_directories(std::filesystem::path(disk).parent_path());
+        WriteTwoRangeMap(disk);
+        for (const LCID chosenUnder : languages) {
+            CString chosen;
+            {
+                Zav::platform::ScopedUiLanguage language(chosenUnder);
+                Zav::platform::set_file_chooser_hook(
+                    [&disk](const Zav::platform::FileChoiceRequest&) { return std::optional<std::string>(disk); });
+                CFileDialog dialog(TRUE, "clr");
+                const INT_PTR answer = dialog.DoModal();
+                Zav::platform::set_file_chooser_hook(nullptr);
+                ASSERT_EQ(IDOK, answer) << name << " " << chosenUnder;
+                chosen = dialog.GetPathName();
+                const SelectedSystemSet systems = f.doc->m_SelectedSystems;
+                f.doc->ApplySystemSelection(systems, 1, chosen);
+                ASSERT_EQ(2, f.doc->m_ColorScale.GetRangeCount()) << name << " " << chosenUnder;
+                frame.SaveSettings(store.get());
+            }
+            for (const LCID loadedUnder : languages) {
+                Zav::platform::ScopedUiLanguage language(loadedUnder);
+                f.doc->m_ColorScale.Load(CString());
+                f.doc->m_strColorMapPath.Empty();
+                f.doc->m_ViewProperties.VP_RainbowColor = 0;
+                frame.LoadSettings(store.get());
+                const std::string label = name + " chosen under " + std::to_string(chosenUnder) + ", loaded under " +
+                                          std::to_string(loadedUnder);
+                EXPECT_STREQ(chosen.GetString(), f.doc->m_strColorMapPath.GetString()) << label;
+                EXPECT_EQ(disk, Zav::platform::OutsidePathToDisk(f.doc->m_strColorMapPath.GetString())) << label;
+                EXPECT_EQ(2, f.doc->m_ColorScale.GetRangeCount()) << label;
+                EXPECT_EQ(1, f.doc->m_ViewProperties.VP_RainbowColor) << label;
+                frame.SaveSettings(store.get());  // the run's end stores it again
+            }
+        }
+    }
 }
 
 // ---- Start-up values ---------------------------------------------------------------------------

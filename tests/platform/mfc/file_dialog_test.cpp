@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/code_page.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/path_mapping.h"
 #include "tests/platform/mfc/temp_folder.h"
@@ -109,9 +110,25 @@ TEST(CFileDialog, CancellingOrNoChooserGivesCancel) {
   EXPECT_EQ(IDCANCEL, dialog.DoModal());
 }
 
-TEST(CFileDialog, ANameTheCodePageCannotHoldIsRefusedWithAMessage) {
+// Any character a file name can hold is chosen: one the code page lacks
+// keeps its escaped form (code_page.h), so the path names the file chosen.
+TEST(CFileDialog, ANameWithCharactersTheCodePageLacksIsChosenWhole) {
+  const std::string chosen = "/tmp/\xE6\x97\xA5\xE6\x9C\xAC/\xD0\x9A\xD0\xB0.clr";  // 日本/Ка.clr
+  ChooserScope scope([&chosen](const Zav::platform::FileChoiceRequest&) -> std::optional<std::string> {
+    return chosen;
+  });
+  CFileDialog dialog(TRUE, "clr");
+  ASSERT_EQ(IDOK, dialog.DoModal());
+  EXPECT_EQ(chosen, Zav::platform::OutsidePathToDisk(dialog.GetPathName()));
+  EXPECT_EQ("\xD0\x9A\xD0\xB0.clr", Zav::platform::AnsiToUtf8(dialog.GetFileName().GetString()));
+  EXPECT_TRUE(Zav::platform::recorded_message_boxes().empty());
+}
+
+// A name that is not text at all (bytes that are no UTF-8) cannot be held by
+// ANSI text without naming another file: refused with a message.
+TEST(CFileDialog, ANameThatIsNotUtf8IsRefusedWithAMessage) {
   ChooserScope scope([](const Zav::platform::FileChoiceRequest&) -> std::optional<std::string> {
-    return std::string("/tmp/\xE6\x97\xA5\xE6\x9C\xAC.clr");  // two CJK characters
+    return std::string("/tmp/\xFF\xFE.clr");
   });
   CFileDialog dialog(TRUE, "clr");
   EXPECT_EQ(IDCANCEL, dialog.DoModal());

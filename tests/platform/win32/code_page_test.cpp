@@ -152,7 +152,6 @@ TEST(CodePage, Latin1KeepsTheControlRange) {
 TEST(CodePage, Utf8ToAnsiKeepsBytesThatAreNotUtf8) {
   EXPECT_EQ("caf\xE9", Zav::platform::Utf8ToAnsi("caf\xC3\xA9"));
   EXPECT_EQ("caf\xE9", Zav::platform::Utf8ToAnsi("caf\xE9"));  // a Latin-1 name stays readable
-  EXPECT_EQ("a?b", Zav::platform::Utf8ToAnsi("a\xE2\x88\x9E" "b"));  // infinity is not in 1252
 }
 
 TEST(CodePage, AnsiCaseFoldingCoversTheAccentedLetters) {
@@ -164,4 +163,45 @@ TEST(CodePage, AnsiCaseFoldingCoversTheAccentedLetters) {
   EXPECT_EQ(0x9A, AnsiToLower(0x8A));  // S caron
   EXPECT_EQ(0x9F, AnsiToUpper(0xFF));  // y diaeresis
   EXPECT_EQ(0xDF, AnsiToUpper(0xDF));  // sharp s stays
+}
+
+// Characters Windows-1252 lacks keep an escaped form in ANSI text (0x81 and
+// their UTF-8 bytes) and come back whole; plain Windows-1252 text, the lone
+// unassigned byte 0x81 included, reads exactly as before.
+TEST(CodePage, CharactersTheCodePageLacksSurviveInAnsiText) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string ansi;
+  };
+  const Case cases[] = {
+      {"Cyrillic", "\xD0\x9A\xD0\xB0", "\x81\xD0\x9A\x81\xD0\xB0"},                         // Ка
+      {"CJK", "\xE5\x9C\xB0", "\x81\xE5\x9C\xB0"},                                          // 地
+      {"beyond 16 bits", "\xF0\x9F\x98\x80", "\x81\xF0\x9F\x98\x80"},                       // U+1F600
+      {"infinity between ASCII", "a\xE2\x88\x9E" "b", "a\x81\xE2\x88\x9E" "b"},
+      {"Windows-1252 letters stay one byte", "Gr\xC3\xB6\xC3\x9F" "e", "Gr\xF6\xDF" "e"},  // Größe
+      {"U+0081 is the unassigned byte", "\xC2\x81" "x", "\x81x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.ansi, Zav::platform::Utf8ToAnsi(c.utf8)) << c.name;
+    EXPECT_EQ(c.utf8, Zav::platform::AnsiToUtf8(c.ansi)) << c.name;
+    EXPECT_EQ(ToWide(CP_UTF8, c.utf8), ToWide(CP_ACP, c.ansi)) << c.name;
+  }
+  // An unassigned byte before a character Windows-1252 has is no escape:
+  // 0x81 "Ã©" stays three characters.
+  EXPECT_EQ("\xC2\x81\xC3\x83\xC2\xA9", Zav::platform::AnsiToUtf8("\x81\xC3\xA9"));
+  // Windows' own conversion to ANSI keeps its default character.
+  EXPECT_EQ("?", ToNarrow(CP_ACP, L"\u041A"));
+}
+
+TEST(CodePage, EveryPairOfAnsiBytesReadsAsBefore) {
+  // Every two-byte text of plain Windows-1252 (the escape needs at least
+  // three bytes) converts byte for byte, as older stores were written.
+  for (int a = 1; a < 256; ++a) {
+    for (int b = 1; b < 256; ++b) {
+      const std::string text{static_cast<char>(a), static_cast<char>(b)};
+      ASSERT_EQ(Zav::platform::Cp1252ToUtf8(text), Zav::platform::AnsiToUtf8(text)) << a << " " << b;
+      ASSERT_EQ(text, Zav::platform::Utf8ToAnsi(Zav::platform::AnsiToUtf8(text))) << a << " " << b;
+    }
+  }
 }

@@ -34,7 +34,10 @@ TEST(PathMapping, WindowsPathsBecomeDiskPaths) {
 TEST(PathMapping, DiskPathsComeBackInBackslashForm) {
   EXPECT_EQ("\\home\\ann\\x.txt", ToWindowsPath("/home/ann/x.txt"));
   EXPECT_EQ("\\tmp\\caf\xE9", ToWindowsPath("/tmp/caf\xC3\xA9"));
-  EXPECT_EQ("\\tmp\\?", ToWindowsPath("/tmp/\xE2\x88\x9E"));  // not in the code page
+  // A character the code page lacks keeps its escaped form, so the path
+  // still names its file on the way back to the disk.
+  EXPECT_EQ("\\tmp\\\x81\xE2\x88\x9E", ToWindowsPath("/tmp/\xE2\x88\x9E"));
+  EXPECT_EQ("/tmp/\xE2\x88\x9E", ToDiskPath(ToWindowsPath("/tmp/\xE2\x88\x9E").c_str()));
 }
 
 // Paths arriving in the Linux form take backslashes and keep their ANSI bytes,

@@ -1,7 +1,9 @@
 // The hive file: what is written reads back the same, every kind of damage
 // is recognised without crashing, and a damaged hive reads as empty, is
 // reported and is kept aside rather than overwritten when it next changes.
+#include "platform/win32/code_page.h"
 #include "platform/win32/debug_output.h"
+#include "platform/win32/object_notices.h"
 #include "platform/win32/registry.h"
 #include "platform/win32/registry_hive_format.h"
 #include "platform/win32/registry_tree.h"
@@ -107,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"trailing_byte", [](Bytes& b) { b.push_back(0); }},
         Damage{"flipped_byte", [](Bytes& b) { b[b.size() / 2] ^= 0x10; }},
         Damage{"wrong_magic", [](Bytes& b) { b[0] = 'X'; fix_crc(b); }},
-        Damage{"newer_version", [](Bytes& b) { b[8] = 2; fix_crc(b); }},
+        Damage{"newer_version", [](Bytes& b) { b[8] = 3; fix_crc(b); }},
         Damage{"key_count_too_large", [](Bytes& b) { b[12] = 0xFF; b[13] = 0xFF; fix_crc(b); }},
         Damage{"key_count_too_small", [](Bytes& b) { b[12] -= 1; fix_crc(b); }},
         Damage{"next_id_not_above_ids", [](Bytes& b) { b[16] = 2; fix_crc(b); }},
@@ -244,6 +246,168 @@ TEST_F(RegistryDamagedHiveFile, AValidHiveIsReadByAFreshProcessState) {
   ASSERT_EQ(1u, key->values.count("V"));
   EXPECT_EQ((Bytes{42, 0, 0, 0}), key->values.at("V").data);
   EXPECT_TRUE(notes_.empty()) << notes_;
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged settings store is said in one line, on standard error and to the
+// program's log (the notice sink), naming the file, where it is kept and that
+// the settings start from their defaults.
+struct StoreDamage {
+  const char* what;
+  std::function<std::vector<char>(const std::vector<char>& whole)> damaged;
+};
+
+class RegistryDamagedStoreIsSaid : public RegistryDamagedHiveFile,
+                                   public ::testing::WithParamInterface<StoreDamage> {};
+
+TEST_P(RegistryDamagedStoreIsSaid, InOneLineWithWhereItIsKept) {
+  ASSERT_EQ(ERROR_SUCCESS, write_value("Software\\A", "v", 1));
+  ASSERT_EQ(ERROR_SUCCESS, write_value("Software\\A", "w", 2));
+  const std::vector<char> damaged = GetParam().damaged(read_file(hive()));
+  replace_hive(damaged);
+
+  std::vector<std::string> lines;
+  const Zav::platform::ObjectNoticeSink previous =
+      Zav::platform::SetObjectNoticeSink([&lines](const std::string& line) { lines.push_back(line); });
+  struct SinkBack {
+    Zav::platform::ObjectNoticeSink sink;
+    ~SinkBack() { Zav::platform::SetObjectNoticeSink(std::move(sink)); }
+  } sink_back{previous};
+
+  testing::internal::CaptureStderr();
+  DWORD value = 0;
+  const LONG read = read_value("Software\\A", "v", value);
+  const LONG written = write_value("Software\\B", "x", 3);
+  const LONG again = write_value("Software\\B", "y", 4);
+  const std::string error_output = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, read);
+  EXPECT_EQ(ERROR_SUCCESS, written);
+  EXPECT_EQ(ERROR_SUCCESS, again);
+  EXPECT_EQ(damaged, read_file(hive() + ".corrupt"));
+  ASSERT_EQ(1u, lines.size()) << "one line, at the move";
+  const std::string& line = lines[0];
+  EXPECT_NE(std::string::npos, line.find("The settings store " + hive() + " could not be read (")) << line;
+  EXPECT_NE(std::string::npos, line.find("kept as " + hive() + ".corrupt ")) << line;
+  EXPECT_NE(std::string::npos, line.find("the settings start from their defaults")) << line;
+  EXPECT_EQ(line + "\n", error_output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RegistryDamagedStoreIsSaid,
+    ::testing::Values(
+        StoreDamage{"cut_short",
+                    [](const std::vector<char>& whole) {
+                      return std::vector<char>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+                    }},
+        StoreDamage{"random_bytes",
+                    [](const std::vector<char>& whole) {
+                      std::vector<char> bytes(whole.size());
+                      std::uint32_t x = 2463534242u;
+                      for (char& c : bytes) {
+                        x ^= x << 13;
+                        x ^= x >> 17;
+                        x ^= x << 5;
+                        c = static_cast<char>(x);
+                      }
+                      return bytes;
+                    }},
+        StoreDamage{"emptied", [](const std::vector<char>&) { return std::vector<char>(); }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// Text values are kept in UTF-8, whatever the ANSI code page of the process
+// that writes or reads them; a hive of version 1 (Windows-1252 texts) reads
+// exactly as it was written and becomes version 2 at its next change.
+class RegistryStoredTexts : public RegistryDamagedHiveFile {
+ protected:
+  static LONG write_text(const char* name, DWORD type, const std::string& bytes) {
+    HKEY key = nullptr;
+    LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\T", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    if (rc != ERROR_SUCCESS) return rc;
+    rc = RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                        static_cast<DWORD>(bytes.size()));
+    RegCloseKey(key);
+    return rc;
+  }
+  static std::string read_text(const char* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\T", 0, KEY_READ, &key) != ERROR_SUCCESS) return "<no key>";
+    DWORD size = 0;
+    std::string out;
+    if (RegQueryValueExA(key, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+      out.resize(size);
+      if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(out.data()), &size) != ERROR_SUCCESS) {
+        out = "<read failed>";
+      }
+    } else {
+      out = "<missing>";
+    }
+    RegCloseKey(key);
+    return out;
+  }
+  Bytes stored(const char* folded_name) {
+    const std::vector<char> bytes = read_file(hive());
+    const auto parsed =
+        Zav::platform::parse_registry_tree(std::span(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()), nullptr);
+    if (!parsed) return {};
+    const auto* key = parsed->find("SOFTWARE\\T");
+    if (!key || key->values.count(folded_name) == 0) return {};
+    return key->values.at(folded_name).data;
+  }
+};
+
+TEST_F(RegistryStoredTexts, AreKeptInUtf8AndReadBackWhole) {
+  struct Case {
+    const char* name;
+    DWORD type;
+    std::string ansi;
+    std::string utf8;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"Path", REG_SZ, "/home/u/Gr\xF6\xDF" "e/karte \xFC.clr\0"s, "/home/u/Gr\xC3\xB6\xC3\x9F" "e/karte \xC3\xBC.clr\0"s},
+      {"Cyrillic", REG_SZ, "/\x81\xD0\x9A\x81\xD0\xB0.clr\0"s, "/\xD0\x9A\xD0\xB0.clr\0"s},
+      {"Expand", REG_EXPAND_SZ, "%HOME%\\\x80\0"s, "%HOME%\\\xE2\x82\xAC\0"s},
+      {"Multi", REG_MULTI_SZ, "\xE9\0\xB0\0\0"s, "\xC3\xA9\0\xC2\xB0\0\0"s},
+      {"Binary", REG_BINARY, "\xE9\x81\0"s, "\xE9\x81\0"s},  // not text: as given
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(ERROR_SUCCESS, write_text(c.name, c.type, c.ansi)) << c.name;
+    EXPECT_EQ(Bytes(c.utf8.begin(), c.utf8.end()), stored(Zav::platform::fold_registry_name(c.name).c_str())) << c.name;
+    EXPECT_EQ(c.ansi, read_text(c.name)) << c.name;
+  }
+}
+
+TEST_F(RegistryStoredTexts, AVersion1HiveReadsItsWindows1252TextsExactly) {
+  std::string every_byte;
+  for (int b = 1; b < 256; ++b) every_byte.push_back(static_cast<char>(b));
+  every_byte.push_back('\0');
+  RegistryTree tree;
+  tree.add_child("", "Software");
+  tree.add_child("SOFTWARE", "T");
+  auto& values = tree.find("SOFTWARE\\T")->values;
+  values["TEXT"] = {"Text", REG_SZ, Bytes(every_byte.begin(), every_byte.end())};
+  values["RAW"] = {"Raw", REG_BINARY, Bytes(every_byte.begin(), every_byte.end())};
+  Bytes image = Zav::platform::serialize_registry_tree(tree);
+  image[8] = 1;  // version 1: texts are Windows-1252 bytes
+  fix_crc(image);
+  std::filesystem::create_directories(folder());
+  replace_hive(std::vector<char>(image.begin(), image.end()));
+
+  EXPECT_EQ(every_byte, read_text("Text"));
+  EXPECT_EQ(every_byte, read_text("Raw"));
+  // The next change writes version 2, with the text in UTF-8.
+  ASSERT_EQ(ERROR_SUCCESS, write_text("Other", REG_SZ, std::string("x\0", 2)));
+  const std::vector<char> bytes = read_file(hive());
+  ASSERT_GT(bytes.size(), 12u);
+  EXPECT_EQ(2, bytes[8]);
+  const std::string utf8 = Zav::platform::Cp1252ToUtf8(every_byte);
+  EXPECT_EQ(Bytes(utf8.begin(), utf8.end()), stored("TEXT"));
+  EXPECT_EQ(every_byte, read_text("Text"));
+  EXPECT_FALSE(std::filesystem::exists(hive() + ".corrupt")) << "a version 1 hive is not damaged";
 }
 
 }  // namespace

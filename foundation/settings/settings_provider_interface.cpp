@@ -5,6 +5,7 @@
 #include "foundation/settings/settings_provider_interface.h"
 
 #include "foundation/text/mbcs_conversion.h"
+#include "platform/win32/code_page.h"
 
 #include <utility>
 
@@ -19,6 +20,14 @@ BOOL GetOrDefault(BOOL read, Value& value, const Default& defaultValue) {
   return FALSE;
 }
 
+// UTF-8 text as the ANSI text the stores keep: Windows-1252, a character it
+// lacks in the escaped form (code_page.h), so every text comes back whole.
+// Throws std::range_error, as Utf8ToMbcs does, for text that is not UTF-8.
+CString AnsiOfUtf8(const std::string& utf8) {
+  (void)Utf8ToMbcs(utf8);  // refuses what is not UTF-8
+  return CString(Zav::platform::Utf8ToAnsi(utf8).c_str());
+}
+
 }  // namespace
 
 ISettingsProvider::~ISettingsProvider() = default;
@@ -27,11 +36,11 @@ BOOL ISettingsProvider::WriteStdString(const CString& key, const std::string& va
   // Converted so that ReadStdString (which converts back with MbcsToUtf8) is its
   // exact inverse; storing the UTF-8 bytes as they are would read back
   // double-encoded for any non-ASCII text.
-  return WriteString(key, Utf8ToMbcs(value));
+  return WriteString(key, AnsiOfUtf8(value));
 }
 
 BOOL ISettingsProvider::ReadStdString(const CString& key, std::string& value) {
-  CString text = Utf8ToMbcs(value);
+  CString text = AnsiOfUtf8(value);
   const BOOL read = ReadString(key, text);
   value = MbcsToUtf8(text);
   return read;

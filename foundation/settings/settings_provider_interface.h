@@ -25,9 +25,10 @@ class ISettingsProvider {
   virtual ~ISettingsProvider();
 
   // ---- Writers ------------------------------------------------------------------
-  // Stores `value` (UTF-8) as the ANSI text Utf8ToMbcs gives, through
-  // WriteString (CString form), so that ReadStdString gives the same text
-  // back. Throws std::range_error for text that is not UTF-8.
+  // Stores `value` (UTF-8) as ANSI text through WriteString (CString form):
+  // Windows-1252, a character it lacks in the escaped form of the platform's
+  // code pages, so that ReadStdString gives the same text back, whatever its
+  // characters. Throws std::range_error for text that is not UTF-8.
   virtual BOOL WriteStdString(const CString& key, const std::string& value);
   virtual BOOL WriteBool(const CString& key, bool value) = 0;
   virtual BOOL WriteWord(const CString& key, WORD value) = 0;
@@ -73,9 +74,9 @@ class ISettingsProvider {
   virtual BOOL GetByte(const CString& key, BYTE& value, BYTE defaultValue);
 
   // ---- Readers: TRUE when read; the out value is left alone otherwise ------------
-  // `value` (UTF-8) goes through Utf8ToMbcs, ReadString and MbcsToUtf8 and is
-  // replaced by the result whether or not the read succeeded, so a missing key
-  // leaves it as it was after that round trip (ASCII text exactly as it was).
+  // `value` (UTF-8) goes to ANSI text as WriteStdString stores it, through
+  // ReadString and back with MbcsToUtf8, and is replaced by the result
+  // whether or not the read succeeded, so a missing key leaves it as it was.
   // Returns ReadString's result. Throws std::range_error when `value` is not
   // UTF-8 on entry.
   virtual BOOL ReadStdString(const CString& key, std::string& value);

@@ -6,6 +6,7 @@
 #include "foundation/text/text_tokens.h"
 #include "platform/com/com_init.h"
 #include "platform/com/xdr_types.h"
+#include "platform/win32/code_page.h"
 
 #include <algorithm>
 #include <utility>
@@ -145,7 +146,9 @@ XmlNode* CXMLSettings::GetKeyNode(const CString& section, const CString& key, BO
 BOOL CXMLSettings::ReadString(const CString& section, const CString& key, CString& value) {
   XmlNode* node = GetKeyNode(section, key, TRUE);
   if (node == nullptr) return FALSE;
-  value = Utf8ToMbcs(node->Text());
+  // A stored character the code page lacks comes back in the escaped form
+  // it was written from (code_page.h), so a stored text reads back whole.
+  value = CString(Zav::platform::Utf8ToAnsi(node->Text()).c_str());
   return TRUE;
 }
 

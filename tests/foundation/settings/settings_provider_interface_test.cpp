@@ -145,10 +145,11 @@ TEST(SettingsProviderInterface, GetterWithDefaultOnAMissingKeyGivesTheDefaultAnd
   EXPECT_EQ(5, number);
 }
 
-TEST(SettingsProviderInterface, StdStringPairRoundTripsThroughTheAnsiCodePage) {
+TEST(SettingsProviderInterface, StdStringPairRoundTripsEveryCharacter) {
   MemorySettings settings;
   ISettingsProvider& provider = settings;
-  const std::string texts[] = {"plain", "", "12\xc2\xb0 30'", "M\xc3\xbcller \xe2\x82\xac"};
+  const std::string texts[] = {"plain", "", "12\xc2\xb0 30'", "M\xc3\xbcller \xe2\x82\xac",
+                               "\xd0\x9a\xd0\xb0\xd1\x80\xd1\x82\xd1\x8b \xe5\x9c\xb0\xe5\x9b\xb3"};
   for (const std::string& text : texts) {
     ASSERT_TRUE(provider.WriteStdString("Text", text));
     std::string back = "something else";
@@ -169,9 +170,9 @@ TEST(SettingsProviderInterface, ReadStdStringOnAMissingKeyLeavesTheCallersText) 
   std::string accented = "\xc3\xa4";
   EXPECT_FALSE(provider.ReadStdString("Missing", accented));
   EXPECT_EQ("\xc3\xa4", accented);
-  std::string beyond = "\xe2\x88\x9e";  // not in the code page: the round trip makes it '?'
+  std::string beyond = "\xe2\x88\x9e";  // not in the code page: kept all the same
   EXPECT_FALSE(provider.ReadStdString("Missing", beyond));
-  EXPECT_EQ("?", beyond);
+  EXPECT_EQ("\xe2\x88\x9e", beyond);
 }
 
 TEST(SettingsProviderInterface, StdStringPairRefusesTextThatIsNotUtf8) {

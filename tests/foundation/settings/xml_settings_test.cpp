@@ -147,6 +147,35 @@ TEST(XmlSettingsTest, TextTheFileCannotCarryFailsTheWrite) {
   EXPECT_EQ(CString("a\r\nb\tc <&> \xE4"), value);
 }
 
+// A stored text holds every character of the name it was given: one the
+// ANSI code page lacks (its escaped form in ANSI text) is kept in the file as
+// the character and reads back in the same form, through a saved file too.
+TEST(XmlSettingsTest, TextsReadBackWholeThroughTheFile) {
+  zav_test::TempFolder folder;
+  const char* const paths[] = {
+      "/home/u/Gr\xF6\xDF" "e/karte \xFC.clr",                       // Windows-1252
+      "/home/u/\x81\xD0\x9A\x81\xD0\xB0/\x81\xE5\x9C\xB0.clr",  // Ка/地: escaped
+  };
+  CXMLSettings settings;
+  for (const char* path : paths) {
+    const CString key = path == paths[0] ? "Western" : "Beyond";
+    ASSERT_TRUE(settings.WriteString("App", key, path)) << path;
+    CString value;
+    ASSERT_TRUE(settings.ReadString("App", key, value)) << path;
+    EXPECT_STREQ(path, value.GetString());
+  }
+  ASSERT_TRUE(settings.Save(folder.Path("s.xml").c_str()));
+  EXPECT_NE(std::string::npos, folder.Read("s.xml").find("/home/u/\xD0\x9A\xD0\xB0/\xE5\x9C\xB0.clr"))
+      << "the file holds the characters themselves";
+  CXMLSettings again;
+  ASSERT_TRUE(again.Load(folder.Path("s.xml").c_str()));
+  CString value;
+  ASSERT_TRUE(again.ReadString("App", "Beyond", value));
+  EXPECT_STREQ(paths[1], value.GetString());
+  ASSERT_TRUE(again.ReadString("App", "Western", value));
+  EXPECT_STREQ(paths[0], value.GetString());
+}
+
 TEST(XmlSettingsTest, ReadValueGivesTheElementsKindOfVariant) {
   CXMLSettings settings;
   ASSERT_TRUE(settings.WriteString("S", "text", "12"));

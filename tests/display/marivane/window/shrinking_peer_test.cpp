@@ -320,7 +320,15 @@ TEST_F(RepeatingPeer, EndsTheRunAsAFaultOnceTheDisplayCannotFollow)
     const std::string path = Zav::platform::ObjectPath(name);
     const std::vector<char> saved = BytesOf(path);
     ASSERT_FALSE(saved.empty()) << path;
-    for (int round = 0; round < 40 && ExitStatusWithin(driver_, 0) == -1; ++round) {
+    // The driver's status is read once, when it has ended, and kept.
+    int status = -1;
+    const auto driverStatus = [this, &status] {
+        if (status == -1) {
+            status = ExitStatusWithin(driver_, 0);
+        }
+        return status;
+    };
+    for (int round = 0; round < 40 && driverStatus() == -1; ++round) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) {
             break;  // the run ended and its objects went
@@ -335,14 +343,13 @@ TEST_F(RepeatingPeer, EndsTheRunAsAFaultOnceTheDisplayCannotFollow)
     // Handshake: the display has read the depth buffer since the last
     // round (or the run has ended): a display cut off would have said so.
     const std::size_t before = LogText("marivane").size();
-    const auto readOrEnded = [this, before] {
-        const bool ended = ExitStatusWithin(driver_, 0) != -1 ||
+    const auto readOrEnded = [this, before, &driverStatus] {
+        const bool ended = driverStatus() != -1 ||
                            LogText("controller_driver").find("the run stopped on a fault: ") != std::string::npos;
         return std::string(ended || LogText("marivane").size() > before ? "done" : "");
     };
     EXPECT_TRUE(WaitForText(readOrEnded, "done", Limit(10000)));
-    int status = ExitStatusWithin(driver_, 0);
-    if (status == -1) {
+    if (driverStatus() == -1) {
         ::kill(driver_, SIGTERM);
         status = ExitStatusWithin(driver_, Limit(60000 + 30000 + 30000));
     }

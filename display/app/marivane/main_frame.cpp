@@ -73,8 +73,9 @@ std::string WhyNoColourMapAt(const CString& path)
     return "no file is there";
 }
 
-// Says once per process and path that a stored colour map cannot be loaded.
-void SayStoredColourMapMissing(const CString& path)
+// Says once per process and path that a stored colour map cannot be
+// loaded, and why.
+void SayStoredColourMapNotLoaded(const CString& path, const std::string& why)
 {
     static std::mutex lock;
     static std::set<std::string> said;
@@ -86,7 +87,7 @@ void SayStoredColourMapMissing(const CString& path)
     }
     QLog::LogPrintf(QLog::Warning,
                     "The colour map %s stored in the settings cannot be loaded (%s); the path stays stored as it is.",
-                    path.GetString(), WhyNoColourMapAt(path).c_str());
+                    path.GetString(), why.c_str());
 }
 
 } // namespace
@@ -393,14 +394,15 @@ void CMainFrame::LoadSettings(ISettingsProvider* provider)
     // backslash form of older settings; the colour scale opens either. A
     // stored path with no file behind it is the user's choice all the same
     // (a disk not mounted, a folder renamed): it stays the document's path,
-    // so the settings keep it, and is said once. The colour scale then shows
-    // the project's or the program's map when one is there.
+    // so the settings keep it, and is said once, as is a stored file that
+    // does not load. The colour scale then shows the project's or the
+    // program's map when one is there.
     CString path = doc->m_strColorMapPath;
     const bool read = provider->ReadString("Colormap FilePath", path) != FALSE;
     const CString stored = path;
     const bool pathStored = read && !stored.IsEmpty();
     if (pathStored && !CColorScale::FileAt(stored)) {
-        SayStoredColourMapMissing(stored);
+        SayStoredColourMapNotLoaded(stored, WhyNoColourMapAt(stored));
     }
     if (!CColorScale::FileAt(path)) {
         path = doc->m_ProjectSettings.GetEntryPath(0, 0, false);
@@ -412,6 +414,8 @@ void CMainFrame::LoadSettings(ISettingsProvider* provider)
         doc->m_strColorMapPath = pathStored ? stored : path;
         if (doc->m_ColorScale.Load(path)) {
             doc->RescaleColourScale();
+        } else if (pathStored && path == stored) {
+            SayStoredColourMapNotLoaded(stored, "the file holds no colour map that can be read");
         }
     } else if (pathStored) {
         doc->m_strColorMapPath = stored;

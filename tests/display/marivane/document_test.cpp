@@ -334,6 +334,7 @@ TEST_F(MarivaneSettings, AMissingStoredColourMapStaysStoredAndIsSaid)
     EXPECT_TRUE(f.doc->m_strColorMapPath.IsEmpty());
     EXPECT_EQ(0, f.doc->m_ViewProperties.VP_RainbowColor);
 
+    // A file that is there but holds no colour map: kept and said too.
     const std::string existing = f.folder + "/kept.clr";
     std::FILE* file = std::fopen(existing.c_str(), "w");
     ASSERT_NE(nullptr, file);
@@ -341,6 +342,11 @@ TEST_F(MarivaneSettings, AMissingStoredColourMapStaysStoredAndIsSaid)
     store->WriteString("Colormap FilePath", CString(existing.c_str()));
     frame.LoadSettings(store.get());
     EXPECT_STREQ(existing.c_str(), f.doc->m_strColorMapPath.GetString());
+    const auto saidOf = [&log](const std::string& path) {
+        return std::count_if(log.lines.begin(), log.lines.end(),
+                             [&path](const std::string& line) { return line.find(path) != std::string::npos; });
+    };
+    EXPECT_EQ(1, saidOf(existing));
 }
 
 // Writes a colour map of two ranges over 0 to 20 m at `path`; the path in

@@ -114,12 +114,9 @@ void CBitmapMenuData::SetText(const char* text) {
 
 CString CBitmapMenuData::GetText() const {
   if (m_text == nullptr || m_text[0] == 0) return CString();
-  const int length = static_cast<int>(std::wcslen(m_text));
-  const int needed = WideCharToMultiByte(CP_THREAD_ACP, 0, m_text, length, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return CString();
-  std::string bytes(static_cast<std::size_t>(needed), '\0');
-  WideCharToMultiByte(CP_THREAD_ACP, 0, m_text, length, bytes.data(), needed, nullptr, nullptr);
-  return CString(bytes.c_str());
+  // A character the code page lacks (a Russian item under Windows-1252)
+  // keeps its escaped form, so the text set back from it is the same text.
+  return CString(Zav::platform::Utf8ToAnsi(Zav::platform::Utf16ToUtf8(m_text)).c_str());
 }
 
 // ---- Construction and destruction -------------------------------------------------------------

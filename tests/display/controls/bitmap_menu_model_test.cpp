@@ -487,7 +487,8 @@ TEST(BitmapMenuData, NullAndWideTexts) {
 
 // In a process whose user-interface language is Russian the code page stays
 // the machine's (Windows-1252); a Russian menu text reaches the record in the
-// escaped form ANSI text keeps such characters in, and the record holds it whole.
+// escaped form ANSI text keeps such characters in, and the record holds it
+// whole and gives it back the same.
 ZAV_TEST_HELPER(bitmap_menu_russian_text) {
   (void)args;
   Zav::platform::ChooseUiLanguage();
@@ -499,6 +500,8 @@ ZAV_TEST_HELPER(bitmap_menu_russian_text) {
   record.SetText(text.c_str());
   const std::wstring expected = L"\u0412\u0441\u0435\u0433\u0434\u0430 \u043D\u0430\u0432\u0435\u0440\u0445\u0443\tCtrl+A";
   if (Wide(record.m_text) != expected) return 2;
+  // Read back as ANSI (the menu's padding sets it again), the text is the same.
+  if (std::string(record.GetText().GetString()) != text) return 3;
   return 0;
 }
 

@@ -1,5 +1,6 @@
 // The display's command set over its own string table: names in English and
-// German (a child process started with ZAV_UI_LANGUAGE=de-DE), the image
+// German (a child process started with ZAV_UI_LANGUAGE=de-DE or a German
+// locale), the image
 // ids, and the default tool bar 128.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "display/controls/toolbar_definition_zav_resource.h"
 #include "platform/win32/ui_language.h"
 #include "tests/support/helper_process.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -62,11 +64,20 @@ TEST(MarivaneCommandSet, NamesAreTheTextAfterTheFirstLineBreakOrTheWholeText) {
 }
 
 TEST(MarivaneCommandSet, GermanNamesComeFromTheGermanStringTable) {
+  zav_test::ScopedEnvironment environment({Zav::platform::kUiLanguageVariable, "LC_ALL", "LC_MESSAGES", "LANG"});
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_MESSAGES");
   ::setenv(Zav::platform::kUiLanguageVariable, "de-DE", 1);
   zav_test::HelperProcess german("command_name", {"32772"});
-  ::unsetenv(Zav::platform::kUiLanguageVariable);
   EXPECT_EQ("Ansicht Eigenschaften", german.ReadLine().value_or("<none>"));
   EXPECT_EQ(0, german.Wait());
+  // The user's locale gives the language as well.
+  ::unsetenv(Zav::platform::kUiLanguageVariable);
+  ::setenv("LANG", "de_CH.UTF-8", 1);
+  zav_test::HelperProcess swiss("command_name", {"32772"});
+  EXPECT_EQ("Ansicht Eigenschaften", swiss.ReadLine().value_or("<none>"));
+  EXPECT_EQ(0, swiss.Wait());
+  ::setenv("LANG", "C.UTF-8", 1);
   zav_test::HelperProcess english("command_name", {"32772"});
   EXPECT_EQ("View Properties", english.ReadLine().value_or("<none>"));
   EXPECT_EQ(0, english.Wait());

@@ -47,6 +47,7 @@
 #include "tests/display/marivane/window/process_fixture.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/unique_name.h"
 #include "tests/support/virtual_x_server.h"
 #include "tools/controller_session.h"
 #include "tools/link_leftovers.h"
@@ -367,6 +368,58 @@ TEST_F(MarivaneProcess, WithoutTheControllerPrefixTheProgramFailsWithALogLine)
         const std::string name = entry.path().filename().string();
         EXPECT_EQ(std::string::npos, name.find(settingsEvent)) << name;
         EXPECT_EQ(std::string::npos, name.find(triggerBuffer)) << name;
+    }
+}
+
+// A display started on a link that no controller serves waits for its
+// controller's first command for its bound (30 s), then ends as a start that
+// failed, with a line naming the link; a stop signal ends it as CMD_EXIT does.
+// Either way it closes and leaves nothing of its own in the object folder.
+TEST_F(MarivaneProcess, OnALinkNoControllerServesTheDisplayEndsAndLeavesNothing)
+{
+    const zav_test::ScopedEnvironment saved{"Prefix"};
+    const struct {
+        const char* name;
+        int signal; // 0: none, the display waits out its bound
+        int status;
+    } cases[] = {
+        {"no command", 0, 1},
+        {"SIGTERM", SIGTERM, 0},
+        {"SIGINT", SIGINT, 0},
+        {"SIGHUP", SIGHUP, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string prefix = zav_test::UniqueName("unserved");
+        ::setenv("Prefix", prefix.c_str(), 1);
+        std::error_code ignored;
+        std::filesystem::remove(folder_ + "/ZAV/Logs/marivane.log", ignored);
+        const std::string errors = folder_ + "/display-errors.txt";
+        const auto started = Clock::now();
+        display_ = Spawn({ZAV_MARIVANE, "Echo", "1"}, 2, errors);
+        ASSERT_GT(display_, 0);
+        const std::string exitEvent = "Exit Event " + std::to_string(display_);
+        // The event is made once the display takes the stop signals.
+        ASSERT_TRUE(WaitForText([&] { return std::string(ObjectsNamedAfter(exitEvent).empty() ? "" : "made"); }, "made",
+                                Limit(60000)));
+        EXPECT_EQ(12u, ObjectsNamedAfter(prefix + "_").size());
+        if (c.signal != 0) {
+            ASSERT_EQ(0, ::kill(display_, c.signal));
+        }
+        EXPECT_EQ(c.status, WaitFor(display_, Limit(60000)));
+        const std::string log = LogText("marivane");
+        if (c.signal == 0) {
+            EXPECT_GE(Clock::now() - started, std::chrono::seconds(30));
+            const std::string line = "Display: not started: the controller of the link " + prefix +
+                                     " did not answer within 30 s (no command came)";
+            EXPECT_NE(std::string::npos, log.find(line)) << log;
+            EXPECT_NE(std::string::npos, FileText(errors).find(line)) << FileText(errors);
+        } else {
+            EXPECT_NE(std::string::npos, log.find(std::string("Display worker: ") + c.name + " received")) << log;
+        }
+        ExpectNothingOfTheRunLeft(prefix, 0, display_);
+        RemoveWhatTheRunLeft(prefix, 0, display_);
+        display_ = -1;
     }
 }
 

@@ -47,6 +47,7 @@
 #include "tests/display/marivane/window/process_fixture.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/silent_x_server.h"
 #include "tests/support/unique_name.h"
 #include "tests/support/virtual_x_server.h"
 #include "tools/controller_session.h"
@@ -423,9 +424,9 @@ TEST_F(MarivaneProcess, OnALinkNoControllerServesTheDisplayEndsAndLeavesNothing)
     }
 }
 
-// Without an X server (none named, or none answering where DISPLAY points)
-// the display says so in one line, on the terminal and in its log, and ends
-// as a start that failed.
+// Without an X server (none named, none answering where DISPLAY points, or
+// one that takes the connection and never answers) the display says so in
+// one line, on the terminal and in its log, and ends as a start that failed.
 TEST_F(MarivaneProcess, WithoutAnXServerTheProgramFailsWithALogLine)
 {
     const zav_test::ScopedEnvironment saved{"DISPLAY"};
@@ -438,12 +439,18 @@ TEST_F(MarivaneProcess, WithoutAnXServerTheProgramFailsWithALogLine)
         }
     }
     ASSERT_FALSE(unused.empty());
+    // A server that takes the connection and never answers is given up
+    // after the bound of the look before the toolkit's start.
+    const zav_test::SilentXServer silent;
+    ASSERT_TRUE(silent.IsListening());
     const struct {
         const char* display; // null: DISPLAY unset
         std::string why;
     } cases[] = {
         {nullptr, "DISPLAY is not set"},
         {unused.c_str(), "no X server answers on DISPLAY=" + unused},
+        {silent.DisplayName().c_str(), "the X server on DISPLAY=" + silent.DisplayName() +
+                                           " took the connection but did not answer within 20000 ms; given up"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -456,7 +463,7 @@ TEST_F(MarivaneProcess, WithoutAnXServerTheProgramFailsWithALogLine)
         std::filesystem::remove(folder_ + "/ZAV/Logs/marivane.log", ignored);
         const StartFailure failure = RunWithoutPrefix();
         EXPECT_EQ(1, failure.status);
-        const std::string line = "Display: not started: no X server: " + c.why;
+        const std::string line = "Display: not started: " + c.why;
         EXPECT_NE(std::string::npos, failure.errors.find(line)) << failure.errors;
         EXPECT_EQ(1, std::count(failure.errors.begin(), failure.errors.end(), '\n')) << failure.errors;
         EXPECT_NE(std::string::npos, LogText("marivane").find(line)) << LogText("marivane");
@@ -523,7 +530,7 @@ TEST_F(MarivaneProcess, ADisplayThatEndsBeforeItAttachesIsAChildThatDidNotStart)
     EXPECT_EQ(std::string::npos, output.find("CMD_")) << output;
     EXPECT_NE(std::string::npos, LogText("controller_driver").find("before it attached to the link"))
         << LogText("controller_driver");
-    EXPECT_NE(std::string::npos, LogText("marivane").find("Display: not started: no X server: DISPLAY is not set"))
+    EXPECT_NE(std::string::npos, LogText("marivane").find("Display: not started: DISPLAY is not set"))
         << LogText("marivane");
     const std::string prefix = LinkPrefix();
     ASSERT_FALSE(prefix.empty()) << output;

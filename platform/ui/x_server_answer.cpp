@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/x_setup_reply.h"
@@ -78,8 +79,21 @@ std::string TimeRanOut(int milliseconds) { return "did not answer within " + std
 // with `why` set otherwise (a time that ran out is told as such: poll sets
 // no errno then).
 bool ConnectProbeWithin(int socket, const sockaddr* address, socklen_t length, int milliseconds, std::string& why) {
-  if (::connect(socket, address, length) == 0) return true;
-  if (errno != EINPROGRESS && errno != EAGAIN) {
+  // A local server whose queue of waiting connections is full refuses with
+  // EAGAIN and leaves the socket unconnected: asked again until the time
+  // runs out.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  int result = ::connect(socket, address, length);
+  while (result != 0 && errno == EAGAIN) {
+    if (std::chrono::steady_clock::now() >= end) {
+      why = TimeRanOut(milliseconds);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    result = ::connect(socket, address, length);
+  }
+  if (result == 0) return true;
+  if (errno != EINPROGRESS) {
     why = std::strerror(errno);
     return false;
   }
@@ -120,10 +134,13 @@ int LocalSocket(int number, int answer_ms, std::string& why) {
     const std::size_t offset = abstract ? 1 : 0;
     std::memcpy(address.sun_path + offset, path.c_str(), path.size());
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
-    if (ConnectProbeWithin(descriptor, reinterpret_cast<const sockaddr*>(&address), length, answer_ms, why)) {
+    std::string failed;
+    if (ConnectProbeWithin(descriptor, reinterpret_cast<const sockaddr*>(&address), length, answer_ms, failed)) {
       return descriptor;
     }
     ::close(descriptor);
+    // A missing file tells less than what the abstract name answered.
+    if (abstract || why.empty() || failed != std::strerror(ENOENT)) why = failed;
   }
   return -1;
 }

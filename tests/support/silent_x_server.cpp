@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -37,8 +38,36 @@ SilentXServer::SilentXServer()
     }
 }
 
+bool SilentXServer::FillQueue()
+{
+    if (descriptor_ < 0) {
+        return false;
+    }
+    const std::string path = "/tmp/.X11-unix/X" + display_.substr(1);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, path.c_str(), path.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+    for (int i = 0; i < 1000; ++i) {
+        const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (client < 0) {
+            return false;
+        }
+        if (::connect(client, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+            const bool full = errno == EAGAIN;
+            ::close(client);
+            return full;
+        }
+        queued_.push_back(client);
+    }
+    return false;
+}
+
 SilentXServer::~SilentXServer()
 {
+    for (const int client : queued_) {
+        ::close(client);
+    }
     if (descriptor_ >= 0) {
         ::close(descriptor_);
     }

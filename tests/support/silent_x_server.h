@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zav_test {
 
@@ -22,10 +23,15 @@ public:
     bool IsListening() const { return descriptor_ >= 0; }
     // ":<number>", the DISPLAY value that names it.
     const std::string& DisplayName() const { return display_; }
+    // Connects clients of its own until the queue of connections waiting to
+    // be accepted is full, so that a further client's connection is not
+    // even taken; false when the queue did not fill.
+    bool FillQueue();
 
 private:
     int descriptor_ = -1;
     std::string display_;
+    std::vector<int> queued_;
 };
 
 } // namespace zav_test

@@ -146,4 +146,16 @@ TEST(XServerThatNeverAnswers, IsGivenUpAfterTheBoundWithALineSayingSo) {
   EXPECT_FALSE(held.IsOpen());
 }
 
+// A server whose queue of connections is full does not take the probe's
+// connection at all: the probe's wait for it runs out, and that is what it
+// says (not whatever the last failed call left behind).
+TEST(XServerThatNeverAnswers, AConnectionNeverTakenIsToldAsATimeOut) {
+  zav_test::SilentXServer server;
+  ASSERT_TRUE(server.IsListening()) << "no display number with a free socket name from 2000 on";
+  ASSERT_TRUE(server.FillQueue());
+  const XServerAnswer answer = Zav::ui::AskXServer(server.DisplayName(), 300);
+  EXPECT_EQ(XServerAnswer::Kind::kNone, answer.kind);
+  EXPECT_EQ("did not answer within 300 ms", answer.reason);
+}
+
 }  // namespace

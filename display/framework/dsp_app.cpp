@@ -148,6 +148,7 @@ BOOL CDspApp::StartWorkerThread(AFX_THREADPROC threadProc, LPVOID param)
     Zav::display::SetBrokenBufferHandler([this](const CIpcBuffer& buffer) { NoteBrokenBuffer(buffer); });
     // A display asked to end by a signal closes as after CMD_EXIT: the
     // objects about to be made are removed on that path only.
+    m_stopSignals.reset();  // one at a time: the actions it found go back first
     m_stopSignals = std::make_unique<Zav::display::ScopedStopSignals>();
     m_controllerAnswered = false;
     try {

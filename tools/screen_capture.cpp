@@ -10,10 +10,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cairo.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/x_errors.h"
@@ -48,6 +53,55 @@ struct Area {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// The file a PNG goes to, with the first failure of the system calls that
+// write it: cairo's own writer names neither the file nor the cause.
+struct PngFile {
+    std::FILE* file = nullptr;
+    int error = 0;
+};
+
+cairo_status_t WritePngBytes(void* closure, const unsigned char* data, unsigned int length)
+{
+    auto* out = static_cast<PngFile*>(closure);
+    if (std::fwrite(data, 1, length, out->file) != length) {
+        out->error = errno != 0 ? errno : EIO;
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// `surface` as a PNG file at `path`; false with `*error` naming the path and
+// the cause otherwise (nothing is left of a plain file that was not written
+// whole).
+bool WriteSurfacePng(cairo_surface_t* surface, const std::string& path, std::string* error)
+{
+    PngFile out;
+    out.file = std::fopen(path.c_str(), "wb");
+    if (out.file == nullptr) {
+        *error = "cannot write the PNG " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat opened {};
+    const bool regular = ::fstat(::fileno(out.file), &opened) == 0 && S_ISREG(opened.st_mode);
+    errno = 0;
+    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, WritePngBytes, &out);
+    if (std::fflush(out.file) != 0 && out.error == 0) {
+        out.error = errno != 0 ? errno : EIO;
+    }
+    if (std::fclose(out.file) != 0 && out.error == 0) {
+        out.error = errno != 0 ? errno : EIO;
+    }
+    if (status == CAIRO_STATUS_SUCCESS && out.error == 0) {
+        return true;
+    }
+    if (regular) {
+        std::remove(path.c_str());
+    }
+    *error = "cannot write the PNG " + path + ": " +
+             (out.error != 0 ? std::string(std::strerror(out.error)) : std::string(cairo_status_to_string(status)));
+    return false;
+}
+
 // The image as a 24-bit PNG at `path`.
 bool WritePng(XImage& image, const Visual& visual, int width, int height, const std::string& path, std::string* error)
 {
@@ -72,13 +126,9 @@ bool WritePng(XImage& image, const Visual& visual, int width, int height, const 
         }
     }
     cairo_surface_mark_dirty(surface);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+    const bool written = WriteSurfacePng(surface, path, error);
     cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        *error = std::string("cannot write the PNG: ") + cairo_status_to_string(status);
-        return false;
-    }
-    return true;
+    return written;
 }
 
 // Reads `area` of `window` inside `trap`; null with `*error` set when the

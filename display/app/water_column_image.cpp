@@ -223,8 +223,21 @@ void WaterColumnImage::SetSettings(const sWcdSettings& settings) {
 
 void WaterColumnImage::ApplyColourTable() {
   // Wrapped to a byte as the table's indices are.
-  const auto lowIndex = static_cast<BYTE>(static_cast<unsigned>(m_settings.minIntensity) + 128u);
-  const auto highIndex = static_cast<BYTE>(static_cast<unsigned>(m_settings.maxIntensity) + 128u);
+  auto lowIndex = static_cast<BYTE>(static_cast<unsigned>(m_settings.minIntensity) + 128u);
+  auto highIndex = static_cast<BYTE>(static_cast<unsigned>(m_settings.maxIntensity) + 128u);
+  // Both ends at one value (the range slider's thumbs pushed together): the
+  // palettes colour only what lies above the low end, which would leave the
+  // picture all background and above-range white. The value is drawn as one
+  // step of the scale instead, its strongest end: the ramp runs from the
+  // index below it (or, at index 0, which also marks unpainted pixels, up to
+  // the index above).
+  if (lowIndex == highIndex) {
+    if (lowIndex > 0) {
+      --lowIndex;
+    } else {
+      ++highIndex;
+    }
+  }
   RGBQUAD table[kWcdColourTableSize];
   if (m_settings.paletteMode == kMonoPalette)
     AddColorTableToDib(table, lowIndex, highIndex, m_backgroundColour,

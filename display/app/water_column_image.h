@@ -110,7 +110,9 @@ class WaterColumnImage {
   const sWcdSettings& GetSettings() const { return m_settings; }
   // Palette mode 0: the monochrome ramp to the S-52 colour of `palette`
   // (palette 1 of the table); 1: the EA400 ramp; both over the indices of
-  // minIntensity + 128 ... maxIntensity + 128 (as bytes). Other modes leave
+  // minIntensity + 128 ... maxIntensity + 128 (as bytes). An empty range (the
+  // two equal) is one step of the scale: pixels of its value take the ramp's
+  // strongest end (at index 0, the value above it does). Other modes leave
   // the colour table.
   void ApplyColourTable();
   // Proposes a dB range from the histogram of the pixel values (peak from

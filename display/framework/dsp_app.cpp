@@ -97,7 +97,7 @@ int CDspApp::ExitInstance()
     std::free(const_cast<char*>(m_pszHelpFilePath));
     m_pszHelpFilePath = nullptr;
     const int code = CWinApp::ExitInstance();
-    if (m_bStartFailed) {
+    if (m_bStartFailed || m_controllerSilent.load()) {
         return kStartFailedExitCode;
     }
     const int broken = m_brokenLinkExitCode.load();
@@ -146,6 +146,11 @@ BOOL CDspApp::StartWorkerThread(AFX_THREADPROC threadProc, LPVOID param)
                          "the display runs only when the controller starts it");
     }
     Zav::display::SetBrokenBufferHandler([this](const CIpcBuffer& buffer) { NoteBrokenBuffer(buffer); });
+    // A display asked to end by a signal closes as after CMD_EXIT: the
+    // objects about to be made are removed on that path only.
+    m_stopSignals.reset();  // one at a time: the actions it found go back first
+    m_stopSignals = std::make_unique<Zav::display::ScopedStopSignals>();
+    m_controllerAnswered = false;
     try {
         m_pChildProcess = new CChildProcess(prefix);
         m_pExitEvent = new CIpcEvent(Zav::display::ExitEventName());
@@ -183,6 +188,7 @@ void CDspApp::StopWorkerThread()
     Zav::display::SetBrokenBufferHandler({});
     delete m_pChildProcess;
     m_pChildProcess = nullptr;
+    m_stopSignals.reset();
 }
 
 int CDspApp::PollControllerCommand()
@@ -201,6 +207,7 @@ int CDspApp::PollControllerCommand()
             }
             return CMD_UNDEFINED;
         }
+        m_controllerAnswered = true;
         m_pChildProcess->ResetEvent(EVT_NEW_SETTINGS);
     }
     const int code = m_pChildProcess->ReadCommand(Zav::display::Waits().bufferLockMs);
@@ -268,6 +275,17 @@ std::string CDspApp::DescribeBrokenLink() const
     const int index = code - Zav::ChildProcessCodes::kBrokenEventExitCode;
     return "the event " + prefix + Zav::ChildProcessCodes::EventSuffix(index) + " is broken: " +
            std::string(m_pChildProcess->DescribeBrokenEvent(index).GetString());
+}
+
+void CDspApp::NoteControllerSilent(DWORD waitedMs)
+{
+    m_controllerSilent = true;
+    const std::string prefix = m_pChildProcess != nullptr ? m_pChildProcess->GetPrefix().GetString() : "";
+    const std::string waited = waitedMs % 1000 == 0 ? std::to_string(waitedMs / 1000) + " s"
+                                                    : std::to_string(waitedMs) + " ms";
+    ReportNotStarted(("the controller of the link " + prefix + " did not answer within " + waited +
+                      " (no command came); the display runs only when the controller starts it")
+                         .c_str());
 }
 
 bool CDspApp::IsControllerRunning() const

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "display/framework/bar_state_adapter.h"
+#include "display/framework/dsp_stop_signals.h"
 #include "foundation/ipc/child_process.h"
 #include "foundation/ipc/ipc_event.h"
 #include "platform/mfc/mfc_string.h"
@@ -33,8 +35,9 @@ public:
     // default menu. Always TRUE.
     BOOL InitInstance() override;
     // Frees the help-file path, then CWinApp::ExitInstance; its result, or
-    // kStartFailedExitCode when the start failed (FailStart), so that whoever
-    // started the program sees it did not run.
+    // kStartFailedExitCode when the start failed (FailStart, or a controller
+    // that never answered: NoteControllerSilent), so that whoever started the
+    // program sees it did not run.
     int ExitInstance() override;
     static constexpr int kStartFailedExitCode = 1;
     // Logs "Display: not started: <reason>" as an error and writes the same
@@ -55,11 +58,14 @@ public:
     // Else makes the link and the exit event and starts `threadProc(param)`
     // suspended, clears its auto-delete flag and resumes it: TRUE; FALSE when
     // no thread could be made (link and event stay for StopWorkerThread).
-    // Every FALSE is logged and marks the start failed.
+    // Every FALSE is logged and marks the start failed. From before the link
+    // is made until StopWorkerThread has removed it, SIGTERM, SIGINT and
+    // SIGHUP are only noted (ScopedStopSignals), and the worker ends on them.
     BOOL StartWorkerThread(AFX_THREADPROC threadProc, LPVOID param);
     // Nothing when there is no exit event. Otherwise sets it, yields and
     // waits for the worker (Waits().workerStopMs); then deletes the thread
-    // object, the exit event and the link, in that order, and nulls them.
+    // object, the exit event and the link, in that order, and nulls them,
+    // and puts back the stop signals' actions.
     // A worker that does not end in time is never killed: the wait's end is
     // logged, "Workerthread timeout while shutting down" is shown and the
     // process ends at once with exit status 1, since the document and the
@@ -96,6 +102,15 @@ public:
     // Whether the process that started this one still runs (the same process:
     // id and start stamp). True when none was recorded.
     bool IsControllerRunning() const;
+    // Whether the controller has announced a command on the link since the
+    // worker started ("_NEW_SETTINGS" came, whatever the command).
+    bool HasControllerAnswered() const { return m_controllerAnswered.load(); }
+    // The worker gave up waiting for the controller's first command after
+    // `waitedMs`: says so as a failed start ("Display: not started: the
+    // controller of the link <prefix> did not answer within <time>", in the
+    // log and on standard error), and ExitInstance then ends the program
+    // with kStartFailedExitCode. Worker thread.
+    void NoteControllerSilent(DWORD waitedMs);
 
     // The registered window message "_ZAVMESSAGE_PS" (registered on first use).
     static UINT GetZavMessage();
@@ -127,6 +142,9 @@ protected:
     // written before its exit code is noted.
     std::string m_brokenBufferText;
     BOOL m_bStartFailed = FALSE;
+    std::atomic<bool> m_controllerAnswered{false};
+    std::atomic<bool> m_controllerSilent{false};
+    std::unique_ptr<Zav::display::ScopedStopSignals> m_stopSignals;
 };
 
 // The product and application names the crash dialog shows; empty at start.

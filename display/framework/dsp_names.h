@@ -29,6 +29,10 @@ CString ReadDataEventName();
 std::string set_trigger_buffer_name(std::string name);
 std::string trigger_buffer_name();
 
+// How long a display waits for the first command of its controller: a link
+// that no controller serves ends the start after it.
+inline constexpr DWORD kControllerAnswerMs = 30000;
+
 // The waits, in milliseconds. Tests shorten them before they start a worker;
 // the program keeps the defaults.
 struct DspWaits {
@@ -37,6 +41,7 @@ struct DspWaits {
     DWORD bufferLockMs = 1000;   // one attempt at a shared buffer's lock (the command's too)
     DWORD workerStopMs = 20000;  // the worker's end when the document closes
     DWORD controllerCheckMs = 1000; // between two looks whether the controller runs
+    DWORD controllerAnswerMs = kControllerAnswerMs; // from the worker's start to the first command
 };
 DspWaits& Waits();
 

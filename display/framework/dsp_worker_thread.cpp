@@ -17,6 +17,7 @@
 #include "display/framework/dsp_fault_log.h"
 #include "display/framework/dsp_locks.h"
 #include "display/framework/dsp_names.h"
+#include "display/framework/dsp_stop_signals.h"
 #include "display/framework/dsp_worker_guard.h"
 #include "foundation/log/log.h"
 #include "survey_config/computations/adj_def_list.h"
@@ -153,9 +154,17 @@ void CDspWorkerThread::Run()
 {
     bool initialised = false;
     bool pendingData = false;
-    ULONGLONG lastControllerCheck = GetTickCount64();
+    const ULONGLONG started = GetTickCount64();
+    ULONGLONG lastControllerCheck = started;
     for (;;) {
         if (IsSet(m_pExitEvent)) {
+            return;
+        }
+        // Asked to end by a signal: the display closes as after CMD_EXIT,
+        // and its close removes what it made.
+        if (const int signal = Zav::display::StopSignalReceived()) {
+            QLog::LogPrintf(QLog::Warning, "Display worker: %s received; the display ends",
+                            Zav::display::StopSignalName(signal));
             return;
         }
         // A display whose controller died would otherwise run for ever: it
@@ -169,6 +178,13 @@ void CDspWorkerThread::Run()
             }
         }
         int command = m_pApp != nullptr ? m_pApp->PollControllerCommand() : CMD_UNDEFINED;
+        // A link that no controller serves never brings a command: the start
+        // ends, as one without a link does, instead of waiting for ever.
+        if (m_pApp != nullptr && m_pApp->m_pChildProcess != nullptr && !m_pApp->HasControllerAnswered() &&
+            GetTickCount64() - started >= Waits().controllerAnswerMs) {
+            m_pApp->NoteControllerSilent(Waits().controllerAnswerMs);
+            return;
+        }
         // Nothing can reach a display whose link broke for good, not even
         // CMD_EXIT: it ends as after CMD_EXIT, with the exit code that names
         // the object to its controller.

@@ -51,8 +51,11 @@ public:
     // opens "Exit Event <pid>" and "Read Data Event <pid>" and makes the
     // worker's own (unlocked) single lock on the document's mutex.
     void Attach(CDspDoc* document);
-    // The command loop; returns when the exit event is set, on CMD_EXIT, or
-    // when the controller that started the display no longer runs.
+    // The command loop; returns when the exit event is set, on CMD_EXIT,
+    // when the controller that started the display no longer runs, when a
+    // stop signal was noted (StopSignalReceived), or when the controller has
+    // announced no command within Waits().controllerAnswerMs of the loop's
+    // start (the application's NoteControllerSilent says so).
     void Run();
     // Unlocks and deletes the document lock, signals "_CLOSE" and posts
     // WM_CLOSE to the main window.

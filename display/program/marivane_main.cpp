@@ -47,7 +47,9 @@ int main(int argc, char** argv)
     // X server answers.
     const std::string& why = Zav::ui::ToolkitStartFailure();
     if (!why.empty()) {
-        CDspApp::ReportNotStarted(("no X server: " + why + " (the display runs on X11; in a Wayland session "
+        // The reason names what was found: no server, one that refused, or
+        // one that never answered.
+        CDspApp::ReportNotStarted((why + " (the display runs on X11; in a Wayland session "
                                    "through XWayland, or under xvfb-run)").c_str());
         return CDspApp::kStartFailedExitCode;
     }

@@ -7,15 +7,19 @@
 #include <cairo.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "platform/gdi/dc_internal.h"
 #include "platform/gdi/print_job.h"
@@ -108,6 +112,9 @@ std::shared_ptr<DeviceContext> PrinterDc(HDC dc) {
   return d;
 }
 
+// Hands `file` to `lp -d<queue>` and waits for it, at most
+// kPrintSpoolerWaitMs: a spooler that hangs (a queue that blocks its client)
+// is ended then, and the line that says so names it.
 bool RunLp(const std::string& queue, const std::string& file) {
   std::string destination = "-d" + queue;
   std::string program = "lp";
@@ -115,9 +122,22 @@ bool RunLp(const std::string& queue, const std::string& file) {
   char* argv[] = {program.data(), destination.data(), path.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, "lp", nullptr, nullptr, argv, environ) != 0) return false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::platform::kPrintSpoolerWaitMs);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return false;
+  for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+    const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
+    if (reaped == pid) break;
+    if (reaped < 0 && errno != EINTR) return false;
+    if (std::chrono::steady_clock::now() >= end) {
+      ::kill(pid, SIGKILL);
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      OutputDebugStringA(("GDI: lp " + destination + " " + file + " did not end within " +
+                          std::to_string(Zav::platform::kPrintSpoolerWaitMs) + " ms; it was ended and the job given up\n")
+                             .c_str());
+      return false;
+    }
+    std::this_thread::sleep_for(pause);
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

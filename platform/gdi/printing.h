@@ -20,7 +20,8 @@ int StartDocA(HDC dc, const DOCINFOA* info);
 int StartPage(HDC dc);
 // Writes the page (PNG) or adds it to the PDF; > 0, or SP_ERROR.
 int EndPage(HDC dc);
-// Completes the files (and hands a PDF to lp); > 0, or SP_ERROR.
+// Completes the files (and hands a PDF to lp, waiting for it at most
+// Zav::platform::kPrintSpoolerWaitMs); > 0, or SP_ERROR.
 int EndDoc(HDC dc);
 // Drops the document and its temporary files; > 0, or SP_ERROR.
 int AbortDoc(HDC dc);
@@ -35,5 +36,8 @@ HDC CreateDefaultPrinterDC();
 inline constexpr int kPrinterPageWidth = 2480;
 inline constexpr int kPrinterPageHeight = 3508;
 inline constexpr int kPrinterDpi = 300;
+// How long EndDoc waits for `lp` to take a PDF: a spooler still running then
+// is ended, the job fails and the debugger output names what was given up.
+inline constexpr int kPrintSpoolerWaitMs = 20000;
 
 }  // namespace Zav::platform

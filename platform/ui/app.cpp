@@ -267,8 +267,14 @@ int AfxWinMain(int argc, char** argv) {
   g_start_failure.clear();
   {
     // The caller reports a failed start in its own words (ToolkitStartFailure).
+    // The server is asked with a bound first: Xlib's own open would wait for
+    // ever on one that takes the connection and never answers.
+    Zav::ui::XServerConnection held;
+    g_start_failure = Zav::ui::CheckXServerBeforeStart(held);
+    if (!g_start_failure.empty()) return 1;
     wxLogNull quiet;
     if (!wxEntryStart(wx_argc, wx_argv)) {
+      held.Close();
       g_start_failure = Zav::ui::WhyTheToolkitDidNotStart();
       return 1;
     }

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "platform/ui/app.h"
 #include "platform/ui/toolkit_calls.h"
@@ -39,31 +41,56 @@ void ChooseX11Backend() {
   }
 }
 
+namespace {
+
+std::string WhyNoXServerTakesUs(const std::string& name, const XServerAnswer& answer) {
+  switch (answer.kind) {
+    case XServerAnswer::Kind::kRefused:
+      return std::string("the X server on DISPLAY=") + name + " refused the connection: " + answer.reason;
+    case XServerAnswer::Kind::kAccepted:
+      return std::string();
+    case XServerAnswer::Kind::kNone:
+      break;
+  }
+  // A server that took the connection is there, but hangs: said as such,
+  // with the time waited for it.
+  if (answer.reason.rfind("took the connection", 0) == 0) {
+    return std::string("the X server on DISPLAY=") + name + " " + answer.reason + "; given up";
+  }
+  return std::string("no X server answers on DISPLAY=") + name;
+}
+
+}  // namespace
+
+std::string CheckXServerBeforeStart(XServerConnection& held) {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') return "DISPLAY is not set";
+  XServerAnswer answer = AskXServer(name, kXServerStartAnswerMs, true);
+  held = std::move(answer.connection);
+  return WhyNoXServerTakesUs(name, answer);
+}
+
 std::string WhyTheToolkitDidNotStart() {
   const char* name = std::getenv("DISPLAY");
   if (name == nullptr || *name == '\0') return "DISPLAY is not set";
+  // Xlib says only that it failed, and waits without a bound for a server
+  // that never answers: the server's own answer, asked with a bound, tells
+  // whether one is there, and why it refused.
+  const XServerAnswer answer = AskXServer(name);
+  if (answer.kind != XServerAnswer::Kind::kAccepted) return WhyNoXServerTakesUs(name, answer);
   Display* display = XOpenDisplay(name);
   if (display != nullptr) {
     XCloseDisplay(display);
     return std::string("the toolkit could not open DISPLAY=") + name;
   }
-  // Xlib says only that it failed: the server's own answer tells whether
-  // one is there, and why it refused.
-  const XServerAnswer answer = AskXServer(name);
-  switch (answer.kind) {
-    case XServerAnswer::Kind::kRefused:
-      return std::string("the X server on DISPLAY=") + name + " refused the connection: " + answer.reason;
-    case XServerAnswer::Kind::kAccepted:
-      return std::string("Xlib could not open DISPLAY=") + name + ", though its X server accepts connections";
-    case XServerAnswer::Kind::kNone:
-      break;
-  }
-  return std::string("no X server answers on DISPLAY=") + name;
+  return std::string("Xlib could not open DISPLAY=") + name + ", though its X server accepts connections";
 }
 
 bool StartToolkit(int argc, char** argv) {
   if (wxTheApp == nullptr) wxApp::SetInstance(new wxApp());
   ChooseX11Backend();
+  XServerConnection held;
+  if (!CheckXServerBeforeStart(held).empty()) return false;
   if (!wxEntryStart(argc, argv)) return false;
   KeepXErrorHandlers();
   InstallWxWindowSystem();

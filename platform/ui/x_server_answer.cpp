@@ -13,12 +13,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/x_setup_reply.h"
@@ -26,7 +28,6 @@
 namespace Zav::ui {
 namespace {
 
-constexpr int kAnswerMilliseconds = 3000;
 constexpr int kFirstTcpPort = 6000;
 constexpr char kCookieName[] = "MIT-MAGIC-COOKIE-1";
 
@@ -62,23 +63,64 @@ class ProbeSocket {
   ProbeSocket(const ProbeSocket&) = delete;
   ProbeSocket& operator=(const ProbeSocket&) = delete;
   int get() const { return descriptor_; }
+  int release() {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    return descriptor;
+  }
 
  private:
   int descriptor_;
 };
 
-// Connects `socket` (non-blocking) to `address` within the deadline.
-bool ConnectProbeWithin(int socket, const sockaddr* address, socklen_t length, int milliseconds) {
-  if (::connect(socket, address, length) == 0) return true;
-  if (errno != EINPROGRESS && errno != EAGAIN) return false;
+std::string TimeRanOut(int milliseconds) { return "did not answer within " + std::to_string(milliseconds) + " ms"; }
+
+// Connects `socket` (non-blocking) to `address` within the deadline; false
+// with `why` set otherwise (a time that ran out is told as such: poll sets
+// no errno then).
+bool ConnectProbeWithin(int socket, const sockaddr* address, socklen_t length, int milliseconds, std::string& why) {
+  // A local server whose queue of waiting connections is full refuses with
+  // EAGAIN and leaves the socket unconnected: asked again until the time
+  // runs out.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  int result = ::connect(socket, address, length);
+  while (result != 0 && errno == EAGAIN) {
+    if (std::chrono::steady_clock::now() >= end) {
+      why = TimeRanOut(milliseconds);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    result = ::connect(socket, address, length);
+  }
+  if (result == 0) return true;
+  if (errno != EINPROGRESS) {
+    why = std::strerror(errno);
+    return false;
+  }
   pollfd one{socket, POLLOUT, 0};
-  if (::poll(&one, 1, milliseconds) != 1) return false;
+  const int ready = ::poll(&one, 1, milliseconds);
+  if (ready == 0) {
+    why = TimeRanOut(milliseconds);
+    return false;
+  }
+  if (ready < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
   int error = 0;
   socklen_t size = sizeof error;
-  return ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+  if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (error != 0) {
+    why = std::strerror(error);
+    return false;
+  }
+  return true;
 }
 
-int LocalSocket(int number, std::string& why) {
+int LocalSocket(int number, int answer_ms, std::string& why) {
   const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
   // The abstract name first, as Xlib tries it, then the file.
   for (const bool abstract : {true, false}) {
@@ -92,18 +134,21 @@ int LocalSocket(int number, std::string& why) {
     const std::size_t offset = abstract ? 1 : 0;
     std::memcpy(address.sun_path + offset, path.c_str(), path.size());
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
-    if (ConnectProbeWithin(descriptor, reinterpret_cast<const sockaddr*>(&address), length, kAnswerMilliseconds)) {
+    std::string failed;
+    if (ConnectProbeWithin(descriptor, reinterpret_cast<const sockaddr*>(&address), length, answer_ms, failed)) {
       return descriptor;
     }
-    why = std::strerror(errno);
     ::close(descriptor);
+    // A missing file tells less than what the abstract name answered.
+    if (abstract || why.empty() || failed != std::strerror(ENOENT)) why = failed;
   }
   return -1;
 }
 
 // A TCP connection to the host's port for the display; `family` and
 // `address` say what the authority file keys its cookie by.
-int TcpSocket(const DisplayName& name, std::string& why, unsigned short& family, std::string& address) {
+int TcpSocket(const DisplayName& name, int answer_ms, std::string& why, unsigned short& family,
+              std::string& address) {
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
@@ -117,8 +162,7 @@ int TcpSocket(const DisplayName& name, std::string& why, unsigned short& family,
     const int descriptor = ::socket(entry->ai_family, entry->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
                                     entry->ai_protocol);
     if (descriptor < 0) continue;
-    if (!ConnectProbeWithin(descriptor, entry->ai_addr, entry->ai_addrlen, kAnswerMilliseconds)) {
-      why = std::strerror(errno != 0 ? errno : ETIMEDOUT);
+    if (!ConnectProbeWithin(descriptor, entry->ai_addr, entry->ai_addrlen, answer_ms, why)) {
       ::close(descriptor);
       continue;
     }
@@ -141,7 +185,20 @@ int TcpSocket(const DisplayName& name, std::string& why, unsigned short& family,
   return -1;
 }
 
-bool SendProbe(int socket, const std::vector<char>& bytes, std::chrono::steady_clock::time_point deadline) {
+// How a bounded transfer ended.
+enum class Transfer { kDone, kTimedOut, kClosed, kFailed };
+
+Transfer WaitForSocket(int socket, short events, std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  if (left.count() <= 0) return Transfer::kTimedOut;
+  pollfd one{socket, events, 0};
+  const int ready = ::poll(&one, 1, static_cast<int>(left.count()));
+  if (ready == 0) return Transfer::kTimedOut;
+  if (ready < 0 && errno != EINTR) return Transfer::kFailed;
+  return Transfer::kDone;
+}
+
+Transfer SendProbe(int socket, const std::vector<char>& bytes, std::chrono::steady_clock::time_point deadline) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t count = ::send(socket, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -149,17 +206,14 @@ bool SendProbe(int socket, const std::vector<char>& bytes, std::chrono::steady_c
       sent += static_cast<std::size_t>(count);
       continue;
     }
-    if (count < 0 && errno != EAGAIN && errno != EINTR) return false;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd one{socket, POLLOUT, 0};
-    if (left.count() <= 0 || ::poll(&one, 1, static_cast<int>(left.count())) != 1) return false;
+    if (count < 0 && errno != EAGAIN && errno != EINTR) return errno == EPIPE ? Transfer::kClosed : Transfer::kFailed;
+    if (const Transfer waited = WaitForSocket(socket, POLLOUT, deadline); waited != Transfer::kDone) return waited;
   }
-  return true;
+  return Transfer::kDone;
 }
 
-// Reads exactly `size` bytes by the deadline; false when the peer closed or
-// the time is up.
-bool ReadProbeReply(int socket, char* into, std::size_t size, std::chrono::steady_clock::time_point deadline) {
+// Reads exactly `size` bytes by the deadline.
+Transfer ReadProbeReply(int socket, char* into, std::size_t size, std::chrono::steady_clock::time_point deadline) {
   std::size_t read = 0;
   while (read < size) {
     const ssize_t count = ::recv(socket, into + read, size - read, 0);
@@ -167,12 +221,11 @@ bool ReadProbeReply(int socket, char* into, std::size_t size, std::chrono::stead
       read += static_cast<std::size_t>(count);
       continue;
     }
-    if (count == 0 || (errno != EAGAIN && errno != EINTR)) return false;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd one{socket, POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&one, 1, static_cast<int>(left.count())) != 1) return false;
+    if (count == 0) return Transfer::kClosed;
+    if (errno != EAGAIN && errno != EINTR) return Transfer::kFailed;
+    if (const Transfer waited = WaitForSocket(socket, POLLIN, deadline); waited != Transfer::kDone) return waited;
   }
-  return true;
+  return Transfer::kDone;
 }
 
 void AppendProbePadded(std::vector<char>& bytes, const char* data, std::size_t size) {
@@ -182,7 +235,21 @@ void AppendProbePadded(std::vector<char>& bytes, const char* data, std::size_t s
 
 }  // namespace
 
-XServerAnswer AskXServer(const std::string& display_name) {
+XServerConnection& XServerConnection::operator=(XServerConnection&& other) noexcept {
+  if (this != &other) {
+    Close();
+    descriptor_ = other.descriptor_;
+    other.descriptor_ = -1;
+  }
+  return *this;
+}
+
+void XServerConnection::Close() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+}
+
+XServerAnswer AskXServer(const std::string& display_name, int answer_ms, bool keep_open) {
   XServerAnswer answer;
   const std::optional<DisplayName> name = ParseDisplayName(display_name);
   if (!name) {
@@ -193,7 +260,8 @@ XServerAnswer AskXServer(const std::string& display_name) {
   std::string address;
   std::string why;
   const bool local = name->host.empty() || name->host == "unix";
-  const ProbeSocket socket(local ? LocalSocket(name->number, why) : TcpSocket(*name, why, family, address));
+  ProbeSocket socket(local ? LocalSocket(name->number, answer_ms, why)
+                          : TcpSocket(*name, answer_ms, why, family, address));
   if (socket.get() < 0) {
     answer.reason = why;
     return answer;
@@ -230,21 +298,28 @@ XServerAnswer AskXServer(const std::string& display_name) {
   AppendProbePadded(request, protocol.data(), protocol.size());
   AppendProbePadded(request, cookie.data(), cookie.size());
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMilliseconds);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer_ms);
   unsigned char head[8] = {};
-  if (!SendProbe(socket.get(), request, deadline) ||
-      !ReadProbeReply(socket.get(), reinterpret_cast<char*>(head), sizeof head, deadline)) {
-    answer.reason = "the connection ended before the server's reply";
-    return answer;
+  Transfer transfer = SendProbe(socket.get(), request, deadline);
+  if (transfer == Transfer::kDone) {
+    transfer = ReadProbeReply(socket.get(), reinterpret_cast<char*>(head), sizeof head, deadline);
+  }
+  switch (transfer) {
+    case Transfer::kDone: break;
+    case Transfer::kTimedOut: answer.reason = "took the connection but " + TimeRanOut(answer_ms); return answer;
+    case Transfer::kClosed: answer.reason = "the connection ended before the server's reply"; return answer;
+    case Transfer::kFailed: answer.reason = std::string("the connection failed: ") + std::strerror(errno); return answer;
   }
   const XSetupReplyHead reply = ReadXSetupReplyHead(head);
   if (reply.status == XSetupReplyHead::kSuccess) {
     answer.kind = XServerAnswer::Kind::kAccepted;
+    if (keep_open) answer.connection = XServerConnection(socket.release());
     return answer;
   }
   answer.kind = XServerAnswer::Kind::kRefused;
-  std::string rest(reply.rest, '\0');
-  if (!rest.empty() && !ReadProbeReply(socket.get(), rest.data(), rest.size(), deadline)) rest.clear();
+  // No more than the kept part of the reason, and one byte to tell a cut.
+  std::string rest(std::min(reply.rest, kXSetupReasonLimit + 1), '\0');
+  if (!rest.empty() && ReadProbeReply(socket.get(), rest.data(), rest.size(), deadline) != Transfer::kDone) rest.clear();
   const std::string reason = XSetupRefusalReason(reply, rest);
   answer.reason = reason.empty() ? std::string("no reason given") : reason;
   return answer;

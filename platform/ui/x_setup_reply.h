@@ -2,7 +2,8 @@
 // only asks whether it may connect needs: the status and the length of the
 // rest from the reply's 8-byte head, and a refusal's reason from the rest.
 // The reply comes from another process: every length is checked against
-// the bytes that were read.
+// the bytes that were read, and the reason is kept short and printable
+// before it reaches a log or a terminal.
 #pragma once
 
 #include <cstddef>
@@ -28,16 +29,46 @@ inline XSetupReplyHead ReadXSetupReplyHead(const unsigned char (&head)[8]) {
   return reply;
 }
 
+// The most of a refusal's reason that is kept: as much as a kFailed reply's
+// one-byte length can give, whatever the reply's kind.
+inline constexpr std::size_t kXSetupReasonLimit = 255;
+
+// `text` as a line may show it: printable ASCII as it is, a backslash as
+// "\\", every other byte (control characters, a terminal's escapes, bytes
+// above 0x7E) as "\xNN".
+inline std::string PrintableXSetupText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\\') {
+      shown += "\\\\";
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      shown += c;
+    } else {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    }
+  }
+  return shown;
+}
+
 // The reason of a refusal (kFailed: the head's length of it, never past
-// `rest`; kAuthenticate: all of `rest`), without the padding and line end.
+// `rest`; kAuthenticate: all of `rest`), without the padding and line end,
+// at most kXSetupReasonLimit of its bytes ("..." after a cut one), made
+// printable (PrintableXSetupText).
 inline std::string XSetupRefusalReason(const XSetupReplyHead& head, std::string_view rest) {
   if (head.status == XSetupReplyHead::kFailed && head.reason_length < rest.size()) {
     rest = rest.substr(0, head.reason_length);
   }
-  std::string reason(rest);
-  while (!reason.empty() && (reason.back() == '\0' || reason.back() == '\n' || reason.back() == ' ')) {
-    reason.pop_back();
+  while (!rest.empty() && (rest.back() == '\0' || rest.back() == '\n' || rest.back() == ' ')) {
+    rest.remove_suffix(1);
   }
+  const bool cut = rest.size() > kXSetupReasonLimit;
+  std::string reason = PrintableXSetupText(rest.substr(0, kXSetupReasonLimit));
+  if (cut) reason += "...";
   return reason;
 }
 

@@ -446,6 +446,51 @@ TEST(WaterColumnImage, ColourTablesFollowTheSettings) {
   EXPECT_EQ(256, image.GetDib().ColourCount());
 }
 
+// The range slider's thumbs pushed together (-19 to -19 dB): the one value
+// of the empty range is drawn as one step of the scale, not as the
+// background below the range or the white above it, so a ping of that value
+// shows; the values on either side keep their frame.
+TEST(WaterColumnImage, AnEmptyRangeDrawsItsValueAsOneStepOfTheScale) {
+  const COLORREF white = RGB(255, 255, 255);
+  const struct {
+    const char* name;
+    sWcdSettings settings;
+    COLORREF colour;  // of a pixel of the range's value; white: any but white
+  } cases[] = {
+      {"monochrome at -19 dB", {0, 17, -19, -19}, RGB(128, 128, 128)},
+      {"EA400 at -19 dB", {1, 17, -19, -19}, white},
+      {"monochrome at the top, 127 dB", {0, 17, 127, 127}, RGB(128, 128, 128)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageFixture f;
+    f.image.SetSettings(c.settings);
+    const float value = static_cast<float>(c.settings.minIntensity);
+    const auto ping = VerticalPing(2000.0, 1500.0, 0, std::vector<float>(60, value), UnixAt(75.0));
+    ASSERT_EQ(WaterColumnImage::kHandled, f.image.AddPing(ping.get(), 0.0, 1.0f, &f.track));
+    const BYTE pixel = f.image.GetDib().Row(5)[749];
+    ASSERT_EQ(c.settings.minIntensity + 128, pixel);
+    const RGBQUAD* table = f.image.GetDib().ColourTable();
+    auto at = [&](int i) { return RGB(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue); };
+    if (c.colour != white) {
+      EXPECT_EQ(c.colour, at(pixel));
+    } else {
+      EXPECT_NE(white, at(pixel));
+    }
+    EXPECT_EQ(white, at(pixel - 1));  // the background, below the range
+    if (pixel < 255) {
+      EXPECT_EQ(white, at(pixel + 1));  // above it
+    }
+  }
+  // At -128 dB, whose index also marks unpainted pixels, the step is the
+  // value above it.
+  WaterColumnImage image;
+  image.SetSettings({0, 17, -128, -128});
+  const RGBQUAD* table = image.GetDib().ColourTable();
+  EXPECT_EQ(RGB(255, 255, 255), RGB(table[0].rgbRed, table[0].rgbGreen, table[0].rgbBlue));
+  EXPECT_EQ(RGB(128, 128, 128), RGB(table[1].rgbRed, table[1].rgbGreen, table[1].rgbBlue));
+}
+
 TEST(WaterColumnImage, AutoRangeFromThePixels) {
   WaterColumnImage image;
   CWinDib& dib = image.GetDib();

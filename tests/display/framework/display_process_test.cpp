@@ -2,7 +2,9 @@
 // session with a simulated survey it acknowledges every command, holds the
 // survey's configuration, reads it afresh on a second CMD_INIT and ends with
 // CMD_EXIT; it also ends by itself when its controller is killed, and a worker
-// that will not stop ends the process with status 1 after one message.
+// that will not stop ends the process with status 1 after one message. A
+// display on a link no controller serves ends as a start that failed, and a
+// stop signal ends it as CMD_EXIT does, with nothing of it left.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "display/framework/dsp_names.h"
+#include "foundation/log/log.h"
 #include "foundation/settings/project_settings.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/object_names.h"
@@ -158,6 +162,56 @@ ZAV_TEST_HELPER(stuck_worker) {
     app.StopWorkerThread();
     zav_test::HelperSay("returned");
     return 0;
+}
+
+// A display on the link args[0], which no controller serves, that waits
+// args[1] ms for its controller's first command: says "started" once its link
+// and events are made, and each line it logs as "log: <line>"; runs its worker
+// until the worker ends and closes as the frame would. Its status is the
+// application's exit code.
+ZAV_TEST_HELPER(display_without_controller) {
+    Zav::project_settings::set_settings_event_name(zav_test::UniqueName("settings"));
+    Zav::display::set_trigger_buffer_name(zav_test::UniqueName("trigger"));
+    ::setenv(CChildProcess::kPrefixVariable, args.at(0).c_str(), 1);
+    Zav::display::Waits().controllerAnswerMs = static_cast<DWORD>(std::stoul(args.at(1)));
+    QLog::SetLevel(2);
+    QLog::SetMode(QLog::kModeSignal);
+    const auto said = QLog::LogSignal.connect(
+        [](const CZAVTime&, QLog::eSeverity, const std::string& line) { zav_test::HelperSay("log: " + line); });
+    CDspApp app("display_without_controller");
+    auto* doc = new CDspDoc;
+    DisplayParam param{doc, "/dev/null", {}};
+    if (!app.StartWorkerThread(RunReportingWorker, &param)) {
+        delete doc;
+        return 3;
+    }
+    zav_test::HelperSay("started");
+    if (WaitForSingleObject(app.m_pWorkerThread->m_hThread, Zav::tools::ScaledMs(60000)) != WAIT_OBJECT_0) {
+        return 4;
+    }
+    doc->OnCloseDocument();
+    return app.ExitInstance();
+}
+
+// The objects in the object folder of the link `prefix` and of the display
+// `pid`'s own events.
+std::vector<std::string> ObjectsOfTheDisplay(const std::string& prefix, pid_t pid)
+{
+    const std::string linkStart = std::filesystem::path(Zav::platform::ObjectPath(prefix + "_")).filename().string();
+    std::vector<std::string> own;
+    for (const char* format : {Zav::display::kExitEventFormat, Zav::display::kReadDataEventFormat}) {
+        CString name;
+        name.Format(format, static_cast<int>(pid));
+        own.push_back(std::filesystem::path(Zav::platform::ObjectPath(name.GetString())).filename().string());
+    }
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(Zav::platform::ObjectFolder())) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind(linkStart, 0) == 0 || std::find(own.begin(), own.end(), file) != own.end()) {
+            found.push_back(file);
+        }
+    }
+    return found;
 }
 
 std::string SelfLine(const std::string& helperAndArgs)
@@ -300,6 +354,50 @@ TEST(DisplayStop, WorkerThatIgnoresTheExitEventEndsTheProcessAfterOneMessage)
     EXPECT_EQ(std::vector<std::string>{},
               Zav::tools::RemoveLeftoverObjects(
                   Zav::tools::LinkLeftoverNames(prefixLine->substr(7), 0, pid), Zav::tools::ScaledMs(10000)));
+}
+
+// A display whose link no controller serves stops waiting for its first
+// command after its bound and ends with the failed start's status and a line
+// naming the link; a stop signal ends it as CMD_EXIT does. Either way the
+// display closes and removes every object it made: the link's twelve and its
+// own two events.
+TEST(DisplayWithoutController, EndsWithinItsBoundOrOnAStopSignalAndLeavesNothing)
+{
+    const struct {
+        const char* name;
+        int signal; // 0: none sent
+        const char* answerMs;
+        int status;
+        std::string line; // logged and, for the failed start, on standard error
+    } cases[] = {
+        {"no command", 0, "300", CDspApp::kStartFailedExitCode, "did not answer within 300 ms (no command came)"},
+        {"SIGTERM", SIGTERM, "600000", 0, "Display worker: SIGTERM received; the display ends"},
+        {"SIGINT", SIGINT, "600000", 0, "Display worker: SIGINT received; the display ends"},
+        {"SIGHUP", SIGHUP, "600000", 0, "Display worker: SIGHUP received; the display ends"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string prefix = zav_test::UniqueName("unserved");
+        zav_test::HelperProcess display("display_without_controller", {prefix, c.answerMs});
+        ASSERT_TRUE(display.WaitForLine("started", 20000));
+        EXPECT_GE(ObjectsOfTheDisplay(prefix, display.Pid()).size(), 13u) << "the link's twelve and the exit event";
+        if (c.signal != 0) {
+            ASSERT_EQ(0, ::kill(display.Pid(), c.signal));
+        }
+        std::vector<std::string> logged;
+        while (auto line = display.ReadLine(20000)) {
+            logged.push_back(*line);
+        }
+        EXPECT_EQ(c.status, display.Wait());
+        const std::string expected =
+            c.signal != 0 ? c.line : "Display: not started: the controller of the link " + prefix + " " + c.line;
+        EXPECT_EQ(1, std::count_if(logged.begin(), logged.end(), [&](const std::string& line) {
+                      return line.find(expected) != std::string::npos;
+                  })) << ::testing::PrintToString(logged);
+        EXPECT_EQ(std::vector<std::string>{}, ObjectsOfTheDisplay(prefix, display.Pid()));
+        Zav::tools::RemoveLeftoverObjects(Zav::tools::LinkLeftoverNames(prefix, 0, static_cast<DWORD>(display.Pid())),
+                                          0);
+    }
 }
 
 } // namespace

@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/mfc/dc.h"
 #include "platform/mfc/image_list.h"
 #include "platform/mfc/print_dialog.h"
+#include "platform/win32/debug_output.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/unique_name.h"
 #include "tests/platform/gdi/gdi_test_support.h"
 
@@ -299,6 +304,51 @@ TEST_F(PrinterEnvironment, LpQueueGetsThePdfAsAnArgumentVector) {
   std::string head(5, '\0');
   pdf.read(head.data(), 5);
   EXPECT_EQ(head, "%PDF-");
+}
+
+// A spooler that never ends (a queue that blocks its client) does not hold
+// the print for ever: EndDoc gives up after its bound, ends the spooler and
+// says in the debugger output what it gave up.
+TEST_F(PrinterEnvironment, ASpoolerThatNeverEndsIsGivenUpWithALine) {
+  const std::filesystem::path bin = folder_ / "bin";
+  std::filesystem::create_directories(bin);
+  const std::filesystem::path started = folder_ / "lp-started";
+  {
+    std::ofstream script(bin / "lp");
+    script << "#!/bin/sh\necho $$ > '" << started.string() << "'\nexec sleep 100000\n";
+  }
+  std::filesystem::permissions(bin / "lp", std::filesystem::perms::owner_all);
+  const zav_test::ScopedEnvironment saved{"PATH", "TMPDIR"};
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+  setenv("TMPDIR", folder_.c_str(), 1);
+  setenv("ZAV_DEFAULT_PRINTER", "lp:stuck", 1);
+  std::vector<std::string> lines;
+  const auto previous = Zav::platform::set_debug_output_sink([&lines](const char* text) { lines.emplace_back(text); });
+  HDC printer = Zav::platform::CreateDefaultPrinterDC();
+  ASSERT_NE(printer, nullptr);
+  DOCINFOA doc{sizeof(DOCINFOA), "Plot", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocA(printer, &doc), 0);
+  StartPage(printer);
+  EndPage(printer);
+  const auto begun = std::chrono::steady_clock::now();
+  const int ended = EndDoc(printer);
+  const auto waited = std::chrono::steady_clock::now() - begun;
+  DeleteDC(printer);
+  Zav::platform::set_debug_output_sink(previous);
+  EXPECT_EQ(SP_ERROR, ended);
+  EXPECT_GE(waited, std::chrono::milliseconds(Zav::platform::kPrintSpoolerWaitMs));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(std::string::npos, lines.front().find("GDI: lp -dstuck ")) << lines.front();
+  EXPECT_NE(std::string::npos,
+            lines.front().find(" did not end within " + std::to_string(Zav::platform::kPrintSpoolerWaitMs) +
+                               " ms; it was ended and the job given up"))
+      << lines.front();
+  // The spooler is gone, not left running.
+  long pid = 0;
+  std::ifstream(started) >> pid;
+  ASSERT_GT(pid, 0);
+  EXPECT_NE(0, ::kill(static_cast<pid_t>(pid), 0));
 }
 
 TEST_F(PrinterEnvironment, NoPrinterAndUnwritableTargets) {

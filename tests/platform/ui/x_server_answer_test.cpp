@@ -1,7 +1,9 @@
 // What an X server answers, asked the way Xlib asks: a private Xvfb that
 // takes only clients with its cookie refuses a client without one, or with
 // another, and says why; the toolkit's start-up failure then names that
-// refusal instead of a server that does not answer.
+// refusal instead of a server that does not answer. A server that takes the
+// connection and never answers is given up after the probe's bound, never
+// waited for by Xlib.
 #include "platform/ui/x_server_answer.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 
 #include "platform/ui/toolkit.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/silent_x_server.h"
 #include "tests/support/unique_name.h"
 #include "tests/support/virtual_x_server.h"
 
@@ -101,6 +104,13 @@ TEST_F(XServerAnswerTest, TheServersRefusalAndItsReasonAreTold) {
     const XServerAnswer answer = Zav::ui::AskXServer(display_);
     EXPECT_EQ(test.kind, answer.kind) << answer.reason;
     EXPECT_EQ(test.reason, answer.reason);
+    if (test.kind == XServerAnswer::Kind::kAccepted) {
+      // The look before the toolkit's start keeps the accepted connection
+      // open for the caller.
+      Zav::ui::XServerConnection held;
+      EXPECT_EQ("", Zav::ui::CheckXServerBeforeStart(held));
+      EXPECT_TRUE(held.IsOpen());
+    }
     if (test.kind == XServerAnswer::Kind::kRefused) {
       // The start-up failure names the refusal, not a missing server.
       EXPECT_EQ("the X server on DISPLAY=" + display_ + " refused the connection: " + test.reason,
@@ -112,6 +122,40 @@ TEST_F(XServerAnswerTest, TheServersRefusalAndItsReasonAreTold) {
   EXPECT_EQ(XServerAnswer::Kind::kNone, Zav::ui::AskXServer(display_).kind);
   EXPECT_EQ("no X server answers on DISPLAY=" + display_, Zav::ui::WhyTheToolkitDidNotStart());
   EXPECT_EQ(XServerAnswer::Kind::kNone, Zav::ui::AskXServer("not a display").kind);
+}
+
+// A server that takes the connection and never answers: the probe gives up
+// after its bound and says so, and the start-up failure names that server
+// instead of waiting for it in Xlib, as the look before the toolkit's start.
+TEST(XServerThatNeverAnswers, IsGivenUpAfterTheBoundWithALineSayingSo) {
+  const zav_test::ScopedEnvironment environment{"DISPLAY"};
+  const zav_test::SilentXServer server;
+  ASSERT_TRUE(server.IsListening()) << "no display number with a free socket name from 2000 on";
+  const std::string& display = server.DisplayName();
+  const XServerAnswer answer = Zav::ui::AskXServer(display, 300);
+  EXPECT_EQ(XServerAnswer::Kind::kNone, answer.kind);
+  EXPECT_EQ("took the connection but did not answer within 300 ms", answer.reason);
+  ::setenv("DISPLAY", display.c_str(), 1);
+  EXPECT_EQ("the X server on DISPLAY=" + display + " took the connection but did not answer within " +
+                std::to_string(Zav::ui::kXServerAnswerMs) + " ms; given up",
+            Zav::ui::WhyTheToolkitDidNotStart());
+  Zav::ui::XServerConnection held;
+  EXPECT_EQ("the X server on DISPLAY=" + display + " took the connection but did not answer within " +
+                std::to_string(Zav::ui::kXServerStartAnswerMs) + " ms; given up",
+            Zav::ui::CheckXServerBeforeStart(held));
+  EXPECT_FALSE(held.IsOpen());
+}
+
+// A server whose queue of connections is full does not take the probe's
+// connection at all: the probe's wait for it runs out, and that is what it
+// says (not whatever the last failed call left behind).
+TEST(XServerThatNeverAnswers, AConnectionNeverTakenIsToldAsATimeOut) {
+  zav_test::SilentXServer server;
+  ASSERT_TRUE(server.IsListening()) << "no display number with a free socket name from 2000 on";
+  ASSERT_TRUE(server.FillQueue());
+  const XServerAnswer answer = Zav::ui::AskXServer(server.DisplayName(), 300);
+  EXPECT_EQ(XServerAnswer::Kind::kNone, answer.kind);
+  EXPECT_EQ("did not answer within 300 ms", answer.reason);
 }
 
 }  // namespace

@@ -47,6 +47,8 @@
 #include "tests/display/marivane/window/process_fixture.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/silent_x_server.h"
+#include "tests/support/unique_name.h"
 #include "tests/support/virtual_x_server.h"
 #include "tools/controller_session.h"
 #include "tools/link_leftovers.h"
@@ -370,9 +372,61 @@ TEST_F(MarivaneProcess, WithoutTheControllerPrefixTheProgramFailsWithALogLine)
     }
 }
 
-// Without an X server (none named, or none answering where DISPLAY points)
-// the display says so in one line, on the terminal and in its log, and ends
-// as a start that failed.
+// A display started on a link that no controller serves waits for its
+// controller's first command for its bound (30 s), then ends as a start that
+// failed, with a line naming the link; a stop signal ends it as CMD_EXIT does.
+// Either way it closes and leaves nothing of its own in the object folder.
+TEST_F(MarivaneProcess, OnALinkNoControllerServesTheDisplayEndsAndLeavesNothing)
+{
+    const zav_test::ScopedEnvironment saved{"Prefix"};
+    const struct {
+        const char* name;
+        int signal; // 0: none, the display waits out its bound
+        int status;
+    } cases[] = {
+        {"no command", 0, 1},
+        {"SIGTERM", SIGTERM, 0},
+        {"SIGINT", SIGINT, 0},
+        {"SIGHUP", SIGHUP, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string prefix = zav_test::UniqueName("unserved");
+        ::setenv("Prefix", prefix.c_str(), 1);
+        std::error_code ignored;
+        std::filesystem::remove(folder_ + "/ZAV/Logs/marivane.log", ignored);
+        const std::string errors = folder_ + "/display-errors.txt";
+        const auto started = Clock::now();
+        display_ = Spawn({ZAV_MARIVANE, "Echo", "1"}, 2, errors);
+        ASSERT_GT(display_, 0);
+        const std::string exitEvent = "Exit Event " + std::to_string(display_);
+        // The event is made once the display takes the stop signals.
+        ASSERT_TRUE(WaitForText([&] { return std::string(ObjectsNamedAfter(exitEvent).empty() ? "" : "made"); }, "made",
+                                Limit(60000)));
+        EXPECT_EQ(12u, ObjectsNamedAfter(prefix + "_").size());
+        if (c.signal != 0) {
+            ASSERT_EQ(0, ::kill(display_, c.signal));
+        }
+        EXPECT_EQ(c.status, WaitFor(display_, Limit(60000)));
+        const std::string log = LogText("marivane");
+        if (c.signal == 0) {
+            EXPECT_GE(Clock::now() - started, std::chrono::seconds(30));
+            const std::string line = "Display: not started: the controller of the link " + prefix +
+                                     " did not answer within 30 s (no command came)";
+            EXPECT_NE(std::string::npos, log.find(line)) << log;
+            EXPECT_NE(std::string::npos, FileText(errors).find(line)) << FileText(errors);
+        } else {
+            EXPECT_NE(std::string::npos, log.find(std::string("Display worker: ") + c.name + " received")) << log;
+        }
+        ExpectNothingOfTheRunLeft(prefix, 0, display_);
+        RemoveWhatTheRunLeft(prefix, 0, display_);
+        display_ = -1;
+    }
+}
+
+// Without an X server (none named, none answering where DISPLAY points, or
+// one that takes the connection and never answers) the display says so in
+// one line, on the terminal and in its log, and ends as a start that failed.
 TEST_F(MarivaneProcess, WithoutAnXServerTheProgramFailsWithALogLine)
 {
     const zav_test::ScopedEnvironment saved{"DISPLAY"};
@@ -385,12 +439,18 @@ TEST_F(MarivaneProcess, WithoutAnXServerTheProgramFailsWithALogLine)
         }
     }
     ASSERT_FALSE(unused.empty());
+    // A server that takes the connection and never answers is given up
+    // after the bound of the look before the toolkit's start.
+    const zav_test::SilentXServer silent;
+    ASSERT_TRUE(silent.IsListening());
     const struct {
         const char* display; // null: DISPLAY unset
         std::string why;
     } cases[] = {
         {nullptr, "DISPLAY is not set"},
         {unused.c_str(), "no X server answers on DISPLAY=" + unused},
+        {silent.DisplayName().c_str(), "the X server on DISPLAY=" + silent.DisplayName() +
+                                           " took the connection but did not answer within 20000 ms; given up"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -403,7 +463,7 @@ TEST_F(MarivaneProcess, WithoutAnXServerTheProgramFailsWithALogLine)
         std::filesystem::remove(folder_ + "/ZAV/Logs/marivane.log", ignored);
         const StartFailure failure = RunWithoutPrefix();
         EXPECT_EQ(1, failure.status);
-        const std::string line = "Display: not started: no X server: " + c.why;
+        const std::string line = "Display: not started: " + c.why;
         EXPECT_NE(std::string::npos, failure.errors.find(line)) << failure.errors;
         EXPECT_EQ(1, std::count(failure.errors.begin(), failure.errors.end(), '\n')) << failure.errors;
         EXPECT_NE(std::string::npos, LogText("marivane").find(line)) << LogText("marivane");
@@ -470,7 +530,7 @@ TEST_F(MarivaneProcess, ADisplayThatEndsBeforeItAttachesIsAChildThatDidNotStart)
     EXPECT_EQ(std::string::npos, output.find("CMD_")) << output;
     EXPECT_NE(std::string::npos, LogText("controller_driver").find("before it attached to the link"))
         << LogText("controller_driver");
-    EXPECT_NE(std::string::npos, LogText("marivane").find("Display: not started: no X server: DISPLAY is not set"))
+    EXPECT_NE(std::string::npos, LogText("marivane").find("Display: not started: DISPLAY is not set"))
         << LogText("marivane");
     const std::string prefix = LinkPrefix();
     ASSERT_FALSE(prefix.empty()) << output;

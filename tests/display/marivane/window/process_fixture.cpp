@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -45,14 +47,31 @@ int Limit(DWORD ms)
     return static_cast<int>(Zav::tools::ScaledMs(ms));
 }
 
+namespace {
+
+// The statuses of the children reaped so far, by process id.
+std::mutex g_reapedLock;
+std::map<pid_t, int> g_reaped;
+
+} // namespace
+
 int ExitStatusWithin(pid_t pid, int timeoutMs)
 {
+    {
+        const std::lock_guard<std::mutex> lock(g_reapedLock);
+        if (const auto kept = g_reaped.find(pid); kept != g_reaped.end()) {
+            return kept->second;
+        }
+    }
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            const std::lock_guard<std::mutex> lock(g_reapedLock);
+            g_reaped[pid] = code;
+            return code;
         }
         if (done == -1) {
             return -2;
@@ -121,6 +140,10 @@ pid_t ProcessTest::Spawn(std::vector<std::string> argv, int fd, const std::strin
     pid_t pid = -1;
     const int error = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (error == 0) {
+        const std::lock_guard<std::mutex> lock(g_reapedLock);
+        g_reaped.erase(pid);  // an id of a child reaped before, given anew
+    }
     return error == 0 ? pid : -1;
 }
 

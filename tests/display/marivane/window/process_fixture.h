@@ -32,7 +32,9 @@ inline const std::string kDisplayLine = "\"" + std::string(ZAV_MARIVANE) + "\" E
 
 // The exit status of this process's child `pid` within `timeoutMs` (128 +
 // the signal after a signal); -1 while it runs, -2 when it is no child of
-// this process (or was already reaped).
+// this process (or was reaped elsewhere). A status read here is kept: every
+// later call for the same child gives it again (ProcessTest::Spawn forgets
+// it when a new child gets the same id).
 int ExitStatusWithin(pid_t pid, int timeoutMs);
 
 // The text of a file; empty when it cannot be read.

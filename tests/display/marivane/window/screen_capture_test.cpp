@@ -4,7 +4,8 @@
 // level more. The test makes the tree itself, on an Xvfb of its own: the
 // program's window carries this process's _NET_WM_PID and a colour of its
 // own, the windows around it other colours, and a larger window of another
-// process lies beside them.
+// process lies beside them. A screenshot that cannot be written says which
+// file and why.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -124,5 +125,28 @@ std::string LevelName(const ::testing::TestParamInfo<int>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ScreenCaptureTree, ::testing::Values(0, 1, 2, 3), LevelName);
+
+// A screenshot whose file cannot be written names the file and the cause,
+// and leaves no part of it.
+using ScreenCaptureFile = ScreenCaptureTree;
+
+TEST_F(ScreenCaptureFile, AFileThatCannotBeWrittenIsNamedWithItsCause)
+{
+    const struct {
+        const char* name;
+        std::string path;
+        std::string cause;
+    } cases[] = {
+        {"no such folder", folder_ + "/missing/shot.png", "No such file or directory"},
+        {"a full device", "/dev/full", "No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(Zav::tools::CaptureScreenPng(nullptr, c.path, &error));
+        EXPECT_EQ("cannot write the PNG " + c.path + ": " + c.cause, error);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/missing"));
+}
 
 } // namespace

@@ -280,10 +280,10 @@ bool CHdrList::ReadFromSharedMemory(CIpcBuffer& buffer, int table)
     const std::uint32_t count = shared.GetRecordCount(index);
     // The stream is parsed from our own copy of the block: each entry's size
     // is judged and used on the same bytes, whatever a peer writes meanwhile.
-    const unsigned char* data = shared.GetBlockData(index);
     std::vector<unsigned char> copy(shared.GetBlockSize(index));
-    // Another process's shrink met during the copy: zeros, not entries.
-    if (!shared.Access().CopyOut(copy.data(), data, copy.size())) {
+    // Another process's shrink met during the copy: zeros, not entries
+    // (CIpcBuffer::CopyBroken).
+    if (!shared.ReadBlock(index, 0, copy.data(), copy.size())) {
         return false;
     }
     AppendFromStream(Zav::BoundedBytes(copy.data(), copy.size()), count);
@@ -337,7 +337,7 @@ bool CHdrList::WriteToSharedMemory(CIpcBuffer& buffer, int table)
         out += size;
     }
     buffer.m_buffer.ResizeBlock(index, static_cast<std::uint32_t>(total), true);
-    if (!buffer.m_buffer.Access().CopyIn(buffer.m_buffer.GetBlockData(index), stream.data(), stream.size())) {
+    if (!buffer.m_buffer.WriteBlock(index, 0, stream.data(), stream.size())) {
         return false;
     }
     buffer.m_buffer.SetRecordCount(index, count);

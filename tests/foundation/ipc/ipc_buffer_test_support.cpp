@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "foundation/ipc/multi_ipc_buffer.h"
@@ -51,6 +52,50 @@ std::string HexRun(unsigned char byte, std::size_t count)
     return Hex(bytes.data(), count);
 }
 
+std::string BlockText(const Zav::MultiIPCBuffer& buffer, std::uint32_t i)
+{
+    std::string bytes(buffer.GetBlockSize(i), '\0');
+    return buffer.ReadBlock(i, 0, bytes.data(), bytes.size()) ? bytes : std::string("<not whole>");
+}
+
+std::string RecordText(const Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::uint32_t j, std::size_t count)
+{
+    std::string bytes(count, '\0');
+    return buffer.ReadRecord(i, j, bytes.data(), bytes.size()) ? bytes : std::string("<not whole>");
+}
+
+bool StoreDescriptorU32(Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::size_t offset, std::uint32_t value)
+{
+    IpcBlockDescriptor d = *std::as_const(buffer).GetDescriptor(i);
+    std::memcpy(reinterpret_cast<unsigned char*>(&d) + offset, &value, sizeof value);
+    return buffer.StoreDescriptor(i, d);
+}
+
+bool FillRecord(Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::uint32_t j, unsigned char byte, std::size_t bytes)
+{
+    const std::vector<unsigned char> fill(bytes, byte);
+    return buffer.WriteRecord(i, j, fill.data(), fill.size());
+}
+
+bool FillBytes(Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::size_t offset, unsigned char byte,
+               std::size_t bytes)
+{
+    const std::vector<unsigned char> fill(bytes, byte);
+    return buffer.WriteBlock(i, offset, fill.data(), fill.size());
+}
+
+std::string BlockHex(const Zav::MultiIPCBuffer& buffer, std::uint32_t i)
+{
+    const std::string bytes = BlockText(buffer, i);
+    return bytes == "<not whole>" ? bytes : Hex(bytes.data(), bytes.size());
+}
+
+std::string RecordHex(const Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::uint32_t j, std::size_t count)
+{
+    const std::string bytes = RecordText(buffer, i, j, count);
+    return bytes == "<not whole>" ? bytes : Hex(bytes.data(), bytes.size());
+}
+
 Peer::Peer(const std::string& name) : process_("ipcbuf_peer", {name})
 {
     if (!process_.WaitForLine("ready"))
@@ -93,17 +138,16 @@ std::string Obey(Zav::MultiIPCBuffer& buffer, const std::string& line)
     if (verb == "latest")
         return std::to_string(buffer.GetLatestRecordIndex(i));
     if (verb == "data")
-        return Hex(constBuffer.GetBlockData(i), buffer.GetBlockSize(i));
+        return BlockHex(constBuffer, i);
     if (verb == "record") {
         std::uint32_t j = 0;
         in >> j;
-        return Hex(constBuffer.GetRecord(i, j), buffer.GetRecordSize(i));
+        return RecordHex(constBuffer, i, j, buffer.GetRecordSize(i));
     }
     if (verb == "fill") {
         unsigned byte = 0;
         in >> byte;
-        std::memset(buffer.GetBlockData(i), static_cast<int>(byte), buffer.GetBlockSize(i));
-        return "ok";
+        return buffer.FillBlock(i, static_cast<int>(byte)) ? "ok" : "fail";
     }
     if (verb == "add" || verb == "ring") {
         std::uint32_t size = 0;

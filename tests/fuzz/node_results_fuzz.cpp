@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
@@ -76,11 +77,14 @@ void ShapeNodeResultsTable(Zav::MultiIPCBuffer& shared, std::uint32_t b, std::ui
     if (shared.GetBlockSize(b) != length) {
         shared.ResizeBlock(b, length, true);
     }
-    IpcBlockDescriptor& d = *shared.GetDescriptor(b);
+    IpcBlockDescriptor d = *std::as_const(shared).GetDescriptor(b);
     d.recordSize = length == 0 ? recordSize : std::min(recordSize, length);
     d.writeIndex = 0;
     d.flags = 0;
     d.blockTime = Zav::IpcLayout::NewBufferTime();
+    if (!shared.StoreDescriptor(b, d)) {
+        std::abort();  // nobody shrinks the segment here
+    }
 }
 
 } // namespace

@@ -30,8 +30,9 @@ class TableWriterTest : public ::testing::Test {
     EXPECT_TRUE(reader_.Lock());
     const Zav::MultiIPCBuffer& b = reader_.m_buffer;
     const std::uint32_t i = static_cast<std::uint32_t>(table) - 1;
-    Seen seen{Bytes(b.GetBlockData(i), b.GetBlockData(i) + b.GetBlockSize(i)), b.GetRecordSize(i), b.GetRecordCount(i),
-              b.IsRingBlock(i)};
+    Bytes bytes(b.GetBlockSize(i));
+    EXPECT_TRUE(b.ReadBlock(i, 0, bytes.data(), bytes.size()));
+    Seen seen{bytes, b.GetRecordSize(i), b.GetRecordCount(i), b.IsRingBlock(i)};
     reader_.m_buffer.Unlock();
     return seen;
   }

@@ -349,9 +349,11 @@ int CIpcBuffer::WriteTableAt(int t, UINT offset, const void* source, UINT length
 int CIpcBuffer::CopyBytes(int, void* destination, const void* source, UINT length)
 {
     // Both sides are this process's memory: the buffer hands out no address
-    // of its shared memory.
+    // of its shared memory. The bytes still move through the one place that
+    // moves them (an access to no view, always whole).
     if (length > 0 && destination != nullptr && source != nullptr) {
-        std::memmove(destination, source, length);
+        const Zav::SharedAccess access(Zav::platform::kNoSharedMappingSlot);
+        return access.Move(destination, source, length) ? 1 : 0;
     }
     return 1;
 }

@@ -431,16 +431,21 @@ void MultiIPCBuffer::CheckIndex(std::uint32_t i) const
     Block(i);
 }
 
-IpcBlockDescriptor& MultiIPCBuffer::WriteAccess(std::uint32_t i)
+bool MultiIPCBuffer::CountWrite(std::uint32_t i)
 {
     CheckIndex(i);
-    IpcBlockDescriptor& d = layout_.blocks[i];
-    if (IsLockedExclusive()) {
-        ++d.changeCounter;
-        StoreFieldOrThrow(i, Descriptor::kChangeCounter.offset, sizeof(std::uint32_t), "change counter");
-        dirty_ = true;
-    }
-    return d;
+    if (!IsLockedExclusive())
+        return true;
+    ++layout_.blocks[i].changeCounter;
+    dirty_ = true;
+    return StoreField(i, Descriptor::kChangeCounter.offset, sizeof(std::uint32_t)) || NoteLostCopy("into");
+}
+
+IpcBlockDescriptor& MultiIPCBuffer::WriteAccess(std::uint32_t i)
+{
+    if (!CountWrite(i))
+        ThrowLostWrite((boost::format("block %1%'s change counter") % i).str());
+    return layout_.blocks[i];
 }
 
 std::int32_t MultiIPCBuffer::GetBlockId(std::uint32_t i) const
@@ -535,7 +540,8 @@ bool MultiIPCBuffer::ReadRecord(std::uint32_t i, std::uint32_t j, void* to, std:
 bool MultiIPCBuffer::WriteBlock(std::uint32_t i, std::size_t offset, const void* from, std::size_t bytes)
 {
     unsigned char* to = BlockBytes(i, offset, bytes);
-    WriteAccess(i);
+    if (!CountWrite(i))
+        return false;
     const Zav::SharedAccess access = DataAccess();
     return access.CopyIn(to, from, bytes) || NoteLostCopy("into");
 }
@@ -549,14 +555,16 @@ bool MultiIPCBuffer::FillBlock(std::uint32_t i, int value)
 {
     const std::uint32_t size = Block(i).size;
     unsigned char* to = BlockBytes(i, 0, size);
-    WriteAccess(i);
+    if (!CountWrite(i))
+        return false;
     const Zav::SharedAccess access = DataAccess();
     return access.Fill(to, value, size) || NoteLostCopy("into");
 }
 
 bool MultiIPCBuffer::StoreDescriptor(std::uint32_t i, const IpcBlockDescriptor& d)
 {
-    WriteAccess(i);
+    if (!CountWrite(i))
+        return false;
     IpcBlockDescriptor written = d;
     written.changeCounter = layout_.blocks[i].changeCounter;
     {

@@ -289,8 +289,12 @@ private:
     // The write access to block i: checks i, bumps the block change counter
     // and sets the dirty mark when this object holds the lock exclusive.
     // Returns the copy's descriptor, for the caller to change and store
-    // field by field.
+    // field by field. Throws IpcBuffer::LostWriteError when the counter's
+    // write met a shrink.
     IpcBlockDescriptor& WriteAccess(std::uint32_t i);
+    // The same without the throw, for the copies that answer: false when the
+    // change counter's write met a shrink (GetLostCopy says so).
+    [[nodiscard]] bool CountWrite(std::uint32_t i);
     // Write `bytes` at `offset` of the copy's header, or of its descriptor i,
     // into the current view: only what this object changed, so that a
     // holder of no lock or a shared one overwrites nobody's newer fields.

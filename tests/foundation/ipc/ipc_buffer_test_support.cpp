@@ -2,6 +2,9 @@
 // tests. The peer runs in the test executable restarted as a helper.
 #include "tests/foundation/ipc/ipc_buffer_test_support.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -13,6 +16,7 @@
 #include "foundation/ipc/multi_ipc_buffer.h"
 #include "platform/win32/file_mapping.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/object_names.h"
 #include "platform/win32/waits.h"
 
 namespace ipcbuf_test {
@@ -33,6 +37,16 @@ RawSegment::~RawSegment()
 }
 
 bool SegmentExists(const std::string& name) { return RawSegment(name).Exists(); }
+
+bool ShrinkObject(const std::string& name, std::uint64_t length)
+{
+    const int fd = ::open(Zav::platform::ObjectPath(name).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool cut = ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+    ::close(fd);
+    return cut;
+}
 
 std::string Hex(const void* bytes, std::size_t count)
 {

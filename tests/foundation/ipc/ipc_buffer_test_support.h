@@ -57,6 +57,9 @@ private:
 
 // Whether a segment of that name exists now.
 bool SegmentExists(const std::string& name);
+// Cuts the named object's file to `length` bytes, as a peer that shrinks it
+// would (ftruncate); false when the file cannot be opened or cut.
+bool ShrinkObject(const std::string& name, std::uint64_t length);
 
 // Block i's bytes, or `bytes` bytes of its record j, copied out of the buffer
 // (which holds the lock); "<not whole>" when the copy met a shrink.

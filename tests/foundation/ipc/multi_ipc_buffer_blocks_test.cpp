@@ -359,10 +359,11 @@ TEST(MultiIPCBufferWriteAccess, OnlyAWritingAccessUnderTheExclusiveLockCounts)
 
         ASSERT_TRUE(c.exclusive ? buffer.LockExclusive(INFINITE) : buffer.LockShared(INFINITE));
         unsigned char byte = 0;
-        if (c.writing)
+        if (c.writing) {
             EXPECT_TRUE(buffer.WriteRecord(0, 0, &byte, 1));
-        else
+        } else {
             EXPECT_TRUE(std::as_const(buffer).ReadRecord(0, 0, &byte, 1));
+        }
         ASSERT_TRUE(buffer.Unlock());
 
         ASSERT_TRUE(buffer.LockShared(INFINITE));

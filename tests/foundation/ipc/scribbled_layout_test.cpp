@@ -342,11 +342,13 @@ void ReadThroughEveryAccessor(const MultiIPCBuffer& buffer, std::vector<unsigned
         const std::uint32_t slots = buffer.GetSlotCount(i);
         const std::uint32_t recordSize = buffer.GetRecordSize(i);
         const std::size_t length = std::min<std::size_t>(recordSize, out.size());
-        for (std::uint32_t j = 0; j < slots; j += 1 + slots / 64)
+        for (std::uint32_t j = 0; j < slots; j += 1 + slots / 64) {
             EXPECT_TRUE(buffer.ReadRecord(i, j, out.data(), length));
+        }
         const std::uint32_t latest = buffer.GetLatestRecordIndex(i);
-        if (latest < slots)
+        if (latest < slots) {
             EXPECT_TRUE(buffer.ReadRecord(i, latest, out.data(), length));
+        }
     }
     out[0] = static_cast<unsigned char>(sum);
 }
@@ -370,8 +372,9 @@ void WriteThroughTheHandle(CIpcBuffer& handle, std::vector<unsigned char>& out, 
         EXPECT_EQ(1, handle.ReadTable(t, out.data(), capacity));
         handle.GetTableTime(t);
         static_cast<void>(handle.WriteTableAt(t, round % 64, record.data(), 8));
-        if (t == 3)
+        if (t == 3) {
             EXPECT_EQ(1, handle.WriteTable(t, out.data(), capacity));
+        }
         EXPECT_FALSE(handle.CopyBroken());
         handle.SetTableTimeNow(t);
         // The accessors underneath, as the controller's tables use them.
@@ -381,15 +384,18 @@ void WriteThroughTheHandle(CIpcBuffer& handle, std::vector<unsigned char>& out, 
             buffer.SetRecordCount(i, std::min(buffer.GetRecordCount(i) + 1, slots));
         const std::uint32_t size = buffer.GetBlockSize(i);
         const auto last = static_cast<unsigned char>(round);
-        if (size > 0)
+        if (size > 0) {
             EXPECT_TRUE(buffer.WriteBlock(i, size - 1, &last, 1));
+        }
         const std::uint32_t recordSize = buffer.GetRecordSize(i);
-        if (slots > 0 && recordSize > 0)
+        if (slots > 0 && recordSize > 0) {
             EXPECT_TRUE(FillRecord(buffer, i, round % slots, 0x5A, recordSize));
+        }
     }
     handle.GetLatestTime();
-    if (round % 16 == 0)
+    if (round % 16 == 0) {
         EXPECT_LE(0, handle.ClearTables());
+    }
 }
 
 // ---- The trial -----------------------------------------------------------------

@@ -58,6 +58,12 @@ class SharedAccess {
       std::array<unsigned char, kAsideOnStack> aside;
       return HandOver(to, aside.data(), from, size);
     }
+    if (size <= kAsideKept) {
+      // The readers' records: one place per thread, kept between copies.
+      thread_local std::vector<unsigned char> kept;
+      if (kept.size() < size) kept.resize(size);
+      return HandOver(to, kept.data(), from, size);
+    }
     std::vector<unsigned char> aside(size);
     return HandOver(to, aside.data(), from, size);
   }
@@ -102,8 +108,10 @@ class SharedAccess {
   }
 
  private:
-  // Copies below this many bytes lie aside on the stack.
+  // Copies up to this many bytes lie aside on the stack; up to kAsideKept in
+  // a place the thread keeps; longer ones in memory of their own.
   static constexpr std::size_t kAsideOnStack = 512;
+  static constexpr std::size_t kAsideKept = 256 * 1024;
 
   bool HandOver(void* to, unsigned char* aside, const void* from, std::size_t size) const noexcept {
     std::memcpy(aside, from, size);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/ipc/ipc_buffer_errors.h"
 #include "survey_config/header/hdr_sub_list.h"
 
 namespace {
@@ -336,11 +337,15 @@ bool CHdrList::WriteToSharedMemory(CIpcBuffer& buffer, int table)
         entry->DataView().CopyPadded(0, out, size);
         out += size;
     }
-    buffer.m_buffer.ResizeBlock(index, static_cast<std::uint32_t>(total), true);
-    if (!buffer.m_buffer.WriteBlock(index, 0, stream.data(), stream.size())) {
-        return false;
+    try {
+        buffer.m_buffer.ResizeBlock(index, static_cast<std::uint32_t>(total), true);
+        if (!buffer.m_buffer.WriteBlock(index, 0, stream.data(), stream.size())) {
+            return false;
+        }
+        buffer.m_buffer.SetRecordCount(index, count);
+    } catch (const Zav::IpcBuffer::LostWriteError&) {
+        return false;  // the resize or the count met the shrink: as lost
     }
-    buffer.m_buffer.SetRecordCount(index, count);
     return true;
 }
 

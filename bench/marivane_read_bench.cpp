@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/app/marivane/marivane_doc.h"
@@ -161,8 +162,9 @@ void BM_MemcpyOfTheSameBytes(benchmark::State& state)
         for (auto& reader : readers) {
             reader->Lock();
             const Zav::MultiIPCBuffer& shared = reader->m_buffer;
-            std::memcpy(out.data(), shared.GetBlockData(0), kRing * sizeof(sSinglebeamRecord));
-            std::memcpy(out.data() + kRing * sizeof(sSinglebeamRecord), shared.GetBlockData(1), kSamplesRecordSize);
+            const bool whole = shared.ReadBlock(0, 0, out.data(), kRing * sizeof(sSinglebeamRecord)) &&
+                               shared.ReadBlock(1, 0, out.data() + kRing * sizeof(sSinglebeamRecord), kSamplesRecordSize);
+            benchmark::DoNotOptimize(whole);
             reader->m_buffer.Unlock();
             benchmark::DoNotOptimize(out.data());
         }
@@ -211,7 +213,8 @@ void BM_WaterColumnMemcpy(benchmark::State& state)
     std::vector<unsigned char> out(kSamplesRecordSize);
     for (auto _ : state) {
         reader.Lock();
-        std::memcpy(out.data(), reader.m_buffer.GetBlockData(0), kSamplesRecordSize);
+        const bool whole = std::as_const(reader.m_buffer).ReadBlock(0, 0, out.data(), kSamplesRecordSize);
+        benchmark::DoNotOptimize(whole);
         reader.m_buffer.Unlock();
         benchmark::DoNotOptimize(out.data());
     }

@@ -67,8 +67,8 @@ void BM_NamedLockSharedUnlock(benchmark::State& state)
 }
 BENCHMARK(BM_NamedLockSharedUnlock);
 
-// Per record: the record's address through the read-only accessor and a copy.
-void BM_GetRecordCopy(benchmark::State& state)
+// Per record: a whole copy through the buffer (aside, then handed over).
+void BM_ReadRecord(benchmark::State& state)
 {
     const auto records = static_cast<std::uint32_t>(state.range(0));
     SystemBuffer system(records, "read");
@@ -77,7 +77,8 @@ void BM_GetRecordCopy(benchmark::State& state)
     system.buffer.LockShared(INFINITE);
     for (auto _ : state) {
         for (std::uint32_t j = 0; j < records; ++j) {
-            std::memcpy(out, reader.GetRecord(system.ring, j), kRecordSize);
+            const bool whole = reader.ReadRecord(system.ring, j, out, kRecordSize);
+            benchmark::DoNotOptimize(whole);
             benchmark::DoNotOptimize(out);
         }
     }
@@ -85,7 +86,7 @@ void BM_GetRecordCopy(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * records);
     state.SetBytesProcessed(state.iterations() * records * kRecordSize);
 }
-BENCHMARK(BM_GetRecordCopy)->Arg(1000);
+BENCHMARK(BM_ReadRecord)->Arg(1000);
 
 void BM_MemcpyRecords(benchmark::State& state)
 {

@@ -35,7 +35,7 @@ if(NOT ZAV_LINKER STREQUAL "default")
   endif()
 endif()
 
-add_compile_options(-Wall -Wextra)
+add_compile_options(-Wall -Wextra -Werror=unused-result)
 # GCC 12's -Wrestrict misfires inside libstdc++'s own string code in optimised
 # builds (GCC bug 105651); it reports nothing about our code.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

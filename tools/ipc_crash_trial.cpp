@@ -282,24 +282,24 @@ void WriteOnce(Zav::MultiIPCBuffer& buffer, Figures& figures, std::mt19937& rand
   // reader let in beside the writer, or a kill, finds it half written.
   unsigned char record[kRecordSize];
   MakeRecord(record, pid, sequence);
-  unsigned char* slot = buffer.GetRecord(0, random() % kSlots);
+  const auto slot = static_cast<std::uint32_t>(random() % kSlots);
   // The writer's pid goes in first, on its own: a copy may store its bytes
   // in any order, and a writer killed inside it must not leave the previous
   // writer's pid on its half-written record (it would count as the
   // half-written record of a live writer). Each copy answers whether it is
   // whole; nobody in the trial shrinks the buffer, so one that is not is an
   // error of the trial, and the record is not counted as written.
-  const auto copyIn = [&buffer](unsigned char* to, const unsigned char* from, std::size_t size) {
-    return buffer.Access().CopyIn(to, from, size);
+  const auto copyIn = [&buffer, slot](std::size_t offset, const unsigned char* from, std::size_t size) {
+    return buffer.WriteBlock(0, std::size_t{slot} * kRecordSize + offset, from, size);
   };
-  if (!copyIn(slot, record, 4)) {
+  if (!copyIn(0, record, 4)) {
     NoteError(figures, "a write met a shrink of the buffer");
     return;
   }
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  const bool whole = copyIn(slot + 4, record + 4, kRecordSize / 2 - 4);
+  const bool whole = copyIn(4, record + 4, kRecordSize / 2 - 4);
   std::this_thread::yield();
-  if (!whole || !copyIn(slot + kRecordSize / 2, record + kRecordSize / 2, kRecordSize / 2)) {
+  if (!whole || !copyIn(kRecordSize / 2, record + kRecordSize / 2, kRecordSize / 2)) {
     NoteError(figures, "a write met a shrink of the buffer");
     return;
   }
@@ -346,8 +346,7 @@ void ReadOnce(const Zav::MultiIPCBuffer& buffer, Figures& figures, std::vector<u
   // Each copy out answers whether it is whole; nobody in the trial shrinks
   // the buffer, so one that is not is an error of the trial and its bytes
   // are not judged.
-  const unsigned char* block = buffer.GetRecord(0, 0);
-  if (!buffer.Access().CopyOut(copy.data(), block, kRecordBlockSize)) {
+  if (!buffer.ReadBlock(0, 0, copy.data(), kRecordBlockSize)) {
     NoteError(figures, "a read met a shrink of the buffer");
     return;
   }
@@ -360,7 +359,7 @@ void ReadOnce(const Zav::MultiIPCBuffer& buffer, Figures& figures, std::vector<u
   std::this_thread::yield();
   // The block again, as the hold keeps it: the same bytes.
   std::vector<unsigned char> again(kRecordBlockSize);
-  if (!buffer.Access().CopyOut(again.data(), block, kRecordBlockSize)) {
+  if (!buffer.ReadBlock(0, 0, again.data(), kRecordBlockSize)) {
     NoteError(figures, "a read met a shrink of the buffer");
     return;
   }

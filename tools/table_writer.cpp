@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <limits>
 #include <utility>
 #include <stdexcept>
@@ -18,6 +19,15 @@ namespace {
 std::uint32_t BlockOf(int table)
 {
     return static_cast<std::uint32_t>(table) - 1u;
+}
+
+// A write of the buffer that met a shrink by another process is lost: a
+// fault of the run, never a write reported as done.
+[[noreturn]] void ThrowLostWrite(const CIpcBuffer& buffer, const std::string& what)
+{
+    throw Zav::IpcBuffer::LostWriteError("TableWriter: the write of " + what + " of " +
+                                         std::string(buffer.GetName().GetString()) +
+                                         " was lost: " + std::string(buffer.DescribeBrokenObject().GetString()));
 }
 
 } // namespace
@@ -102,7 +112,9 @@ bool TableWriter::WriteRecord(int table, int record, const void* bytes, std::uin
     if (length > 0) {
         std::memcpy(slot.data(), bytes, length);
     }
-    buffer_.WriteRecord(table, record, slot.data(), recordSize);
+    if (buffer_.WriteRecord(table, record, slot.data(), recordSize) == 0) {
+        ThrowLostWrite(buffer_, "table " + std::to_string(table) + " record " + std::to_string(record));
+    }
     if (shared.GetRecordCount(block) < static_cast<std::uint32_t>(record)) {
         shared.SetRecordCount(block, static_cast<std::uint32_t>(record));
     }
@@ -134,9 +146,9 @@ void TableWriter::WriteRaw(int table, const void* bytes, std::uint32_t length, s
     const std::uint32_t block = BlockOf(table);
     shared.ResizeBlock(block, length, true);
     if (length > 0) {
-        // A shrink met meanwhile loses the write; the buffer's next lock
-        // refuses the segment and says why.
-        shared.Access().CopyIn(shared.GetBlockData(block), bytes, length);
+        if (!shared.WriteBlock(block, 0, bytes, length)) {
+            ThrowLostWrite(buffer_, "table " + std::to_string(table) + "'s data");
+        }
     }
     shared.SetRecordCount(block, recordCount);
 }

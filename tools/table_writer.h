@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/ipc/ipc_buffer.h"
+#include "foundation/ipc/ipc_buffer_errors.h"
 #include "foundation/time/zav_time.h"
 #include "platform/win32/types.h"
 #include "tools/lock_fault.h"
@@ -21,7 +22,9 @@ namespace Zav::tools {
 // writer already holds it (Lock ... Unlock around a batch, so that a reader
 // sees the whole batch or nothing of it), waiting at most the writer's lock
 // time-out (or until its stop question ends a long wait); LockFault when it
-// is not obtained. Operations on a table
+// is not obtained. A write that met a shrink of the buffer by another process
+// is lost and throws Zav::IpcBuffer::LostWriteError naming the buffer and its
+// data segment: the run ends as at any other fault of the shared memory. Operations on a table
 // beyond the buffer's count throw std::out_of_range "IPCBuffer: Invalid block
 // index".
 class TableWriter {

@@ -85,6 +85,32 @@ bool HasFirstRecord(const CIpcBuffer& buffer, int t)
 
 using Zav::display::Guarded;
 
+// Record r of table t into `to`, whole. A copy that met a shrink by another
+// process leaves `to` as it was and makes the buffer broken for the worker,
+// as a lock refused on a broken object does (broken_buffer.h): false, and
+// nothing read from the buffer is to be used.
+bool ReadWhole(CIpcBuffer& buffer, int t, int r, void* to, UINT size)
+{
+    if (buffer.ReadRecord(t, r, to, size) != 0) {
+        return true;
+    }
+    if (buffer.CopyBroken()) {
+        Zav::display::NoteBrokenBuffer(buffer);
+    }
+    return false;
+}
+
+// Whether the reads of a batch were all whole; when not, the buffer is
+// broken for the worker (ReadWhole).
+bool BatchWhole(CIpcBuffer& buffer)
+{
+    if (!buffer.CopyBroken()) {
+        return true;
+    }
+    Zav::display::NoteBrokenBuffer(buffer);
+    return false;
+}
+
 } // namespace
 
 CDspWorkerThread::CDspWorkerThread() = default;
@@ -323,8 +349,13 @@ int CDspWorkerThread::Initialize()
                 m_pDoc->m_NodeDefList.ReadFromSharedMemory(*settings, 6);
                 m_pDoc->m_ObsDefList.ReadFromSharedMemory(*settings, 7);
                 m_pDoc->m_HdrList.ReadFromSharedMemory(*settings, 3);
+                if (!BatchWhole(*settings)) {
+                    return 0;
+                }
                 unsigned char setup[Zav::display::kGeodeticSetupSize] = {};
-                settings->ReadRecord(12, 1, setup, sizeof setup);
+                if (!ReadWhole(*settings, 12, 1, setup, sizeof setup) && settings->CopyBroken()) {
+                    return 0;
+                }
                 std::memcpy(m_pDoc->m_GeodeticSetup, setup, sizeof setup);
                 return 1;
             });
@@ -370,7 +401,9 @@ int CDspWorkerThread::ReadConfiguration()
         }
         if (HasFirstRecord(*settings, 18)) {
             std::int32_t state = doc.m_nSurveyState;
-            settings->ReadRecord(18, 1, &state, sizeof state);
+            if (!ReadWhole(*settings, 18, 1, &state, sizeof state)) {
+                return 0;
+            }
             doc.m_nSurveyState = state;
             if (state >= 0 && state <= 2) {
                 doc.m_bOnline = 1;
@@ -379,7 +412,7 @@ int CDspWorkerThread::ReadConfiguration()
             }
         }
         ReadProjectInfo(*settings);
-        return 1;
+        return BatchWhole(*settings) ? 1 : 0;
     });
 }
 
@@ -394,13 +427,19 @@ void CDspWorkerThread::ReadComputations(CIpcBuffer& settings)
         const int setupTable = eTableFirstComputation + 2 * k;
         const int usageTable = setupTable + 1;
         auto definition = std::make_unique<CAdjustDef>();
-        settings.ReadRecord(setupTable, 1, &definition->Setup(), sizeof(sAdjustSetup));
+        if (!ReadWhole(settings, setupTable, 1, &definition->Setup(), sizeof(sAdjustSetup)) &&
+            settings.CopyBroken()) {
+            return;
+        }
         const std::uint32_t block = static_cast<std::uint32_t>(usageTable) - 1u;
         const std::uint32_t count = std::min(settings.m_buffer.GetRecordCount(block), settings.m_buffer.GetSlotCount(block));
         for (std::uint32_t i = 1; i <= count; ++i) {
             auto usage = std::make_unique<sAdjustObs>();
             usage->Init();
-            settings.ReadRecord(usageTable, static_cast<int>(i), &usage->Record, sizeof usage->Record);
+            if (!ReadWhole(settings, usageTable, static_cast<int>(i), &usage->Record, sizeof usage->Record) &&
+                settings.CopyBroken()) {
+                return;
+            }
             usage->Observation = doc.m_ObsDefList.Find(usage->Record.ObservationId);
             if (definition->AddObservation(usage.get())) {
                 usage.release();  // the computation owns it now
@@ -419,7 +458,9 @@ void CDspWorkerThread::ReadProjectInfo(CIpcBuffer& settings)
     m_pDoc->m_ProjectNames.clear();
     auto readText = [&](int t, int r) {
         char text[kTextLimit + 1] = {};
-        settings.ReadRecord(t, r, text, kTextLimit);
+        // A copy that was not whole leaves the text empty; the batch's end
+        // tells the buffer broken.
+        (void)ReadWhole(settings, t, r, text, kTextLimit);
         return CString(std::string(text, strnlen(text, kTextLimit)).c_str());
     };
     for (int t = 8; t <= 10; ++t) {
@@ -449,11 +490,15 @@ int CDspWorkerThread::ReadResults()
         return 0;
     }
     Zav::display::sResultsRecord results{};
-    m_pResultsBuffer->ReadRecord(1, 1, &results, sizeof results);
+    if (!ReadWhole(*m_pResultsBuffer, 1, 1, &results, sizeof results) && m_pResultsBuffer->CopyBroken()) {
+        return 0;
+    }
     m_pDoc->m_Results = results;
     if (HasFirstRecord(*m_pResultsBuffer, 2)) {
         unsigned char header[Zav::display::kResultsHeaderSize] = {};
-        m_pResultsBuffer->ReadRecord(2, 1, header, sizeof header);
+        if (!ReadWhole(*m_pResultsBuffer, 2, 1, header, sizeof header) && m_pResultsBuffer->CopyBroken()) {
+            return 0;
+        }
         if (std::memcmp(header, m_pDoc->m_ResultsHeader, sizeof header) != 0) {
             std::memcpy(m_pDoc->m_ResultsHeader, header, sizeof header);
             m_pDoc->m_bResultsChanged = 1;
@@ -476,7 +521,9 @@ int CDspWorkerThread::ReadFix()
         return 0;
     }
     Zav::display::sFixRecord fix{};
-    m_pFixBuffer->ReadRecord(1, 1, &fix, sizeof fix);
+    if (!ReadWhole(*m_pFixBuffer, 1, 1, &fix, sizeof fix) && m_pFixBuffer->CopyBroken()) {
+        return 0;
+    }
     m_pDoc->m_Fix = fix;
     return 1;
 }

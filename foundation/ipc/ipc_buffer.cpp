@@ -37,9 +37,8 @@ CZAVTime TimeAt(const sTimeValue* stored)
     if (stored == nullptr) {
         return CZAVTime();
     }
-    sTimeValue value{};
-    std::memcpy(&value, stored, sizeof value);
-    return CZAVTime(value);
+    // This object's copy of the layout, not the shared memory.
+    return CZAVTime(sTimeValue(*stored));
 }
 
 } // namespace
@@ -175,6 +174,9 @@ CString CIpcBuffer::DescribeLockHolders() const
 
 CString CIpcBuffer::DescribeBrokenObject() const
 {
+    if (m_lockStatus != LOCK_BROKEN && CopyBroken()) {
+        return CString(m_buffer.GetLostCopy().c_str());
+    }
     if (m_lockStatus != LOCK_BROKEN) {
         return CString();
     }
@@ -209,12 +211,10 @@ int CIpcBuffer::ReadRecord(int t, int r, void* destination, UINT capacity)
         return 0;
     }
     const std::uint32_t length = std::min(buffer.GetRecordSize(block), capacity);
-    if (length > 0) {
-        // A shrink met during the copy left zeros in it: not a record to decode.
-        if (!buffer.Access().CopyOut(destination, buffer.GetRecord(block, static_cast<std::uint32_t>(r) - 1),
-                                     length)) {
-            return 0;
-        }
+    // A shrink met during the copy left zeros in it: not a record to decode,
+    // and not handed to the caller.
+    if (length > 0 && !buffer.ReadRecord(block, static_cast<std::uint32_t>(r) - 1, destination, length)) {
+        return 0;
     }
     return 1;
 }
@@ -227,10 +227,8 @@ int CIpcBuffer::WriteRecord(int t, int r, const void* source, UINT length)
         return 0;
     }
     const std::uint32_t count = std::min(m_buffer.GetRecordSize(block), length);
-    if (count > 0) {
-        if (!m_buffer.Access().CopyIn(m_buffer.GetRecord(block, static_cast<std::uint32_t>(r) - 1), source, count)) {
-            return 0;
-        }
+    if (count > 0 && !m_buffer.WriteRecord(block, static_cast<std::uint32_t>(r) - 1, source, count)) {
+        return 0;
     }
     return 1;
 }
@@ -249,10 +247,8 @@ int CIpcBuffer::WriteRecordResize(int t, int r, const void* source, UINT length)
     if (r < 1 || static_cast<std::uint32_t>(r) > m_buffer.GetSlotCount(block)) {
         return 0;
     }
-    if (length > 0) {
-        if (!m_buffer.Access().CopyIn(m_buffer.GetRecord(block, static_cast<std::uint32_t>(r) - 1), source, length)) {
-            return 0;
-        }
+    if (length > 0 && !m_buffer.WriteRecord(block, static_cast<std::uint32_t>(r) - 1, source, length)) {
+        return 0;
     }
     return 1;
 }
@@ -297,9 +293,8 @@ int CIpcBuffer::ClearTables()
 {
     const std::uint32_t count = m_buffer.GetBlockCount();
     for (std::uint32_t block = 0; block < count; ++block) {
-        const std::uint32_t size = m_buffer.GetBlockSize(block);
-        if (size > 0) {
-            m_buffer.Access().Fill(m_buffer.GetBlockData(block), 0, size);
+        if (m_buffer.GetBlockSize(block) > 0 && !m_buffer.FillBlock(block, 0)) {
+            return -1;
         }
     }
     return static_cast<int>(count);
@@ -323,11 +318,8 @@ UINT CIpcBuffer::GetTableDataSize(int t)
 int CIpcBuffer::ReadTable(int t, void* destination, UINT capacity)
 {
     const UINT length = std::min(GetTableDataSize(t), capacity);
-    if (length > 0) {
-        const Zav::MultiIPCBuffer& buffer = m_buffer;
-        if (!buffer.Access().CopyOut(destination, buffer.GetBlockData(BlockOf(t)), length)) {
-            return 0;
-        }
+    if (length > 0 && !std::as_const(m_buffer).ReadBlock(BlockOf(t), 0, destination, length)) {
+        return 0;
     }
     return 1;
 }
@@ -336,10 +328,8 @@ int CIpcBuffer::WriteTable(int t, const void* source, UINT length)
 {
     const std::uint32_t block = BlockOf(t);
     const std::uint32_t count = std::min(m_buffer.GetBlockSize(block), length);
-    if (count > 0) {
-        if (!m_buffer.Access().CopyIn(m_buffer.GetBlockData(block), source, count)) {
-            return 0;
-        }
+    if (count > 0 && !m_buffer.WriteBlock(block, 0, source, count)) {
+        return 0;
     }
     return 1;
 }
@@ -350,21 +340,20 @@ int CIpcBuffer::WriteTableAt(int t, UINT offset, const void* source, UINT length
     if (std::uint64_t{offset} + length > m_buffer.GetBlockSize(block)) {
         return 0;
     }
-    if (length > 0) {
-        if (!m_buffer.Access().CopyIn(m_buffer.GetBlockData(block) + offset, source, length)) {
-            return 0;
-        }
+    if (length > 0 && !m_buffer.WriteBlock(block, offset, source, length)) {
+        return 0;
     }
     return 1;
 }
 
 int CIpcBuffer::CopyBytes(int, void* destination, const void* source, UINT length)
 {
+    // Both sides are this process's memory: the buffer hands out no address
+    // of its shared memory. The bytes still move through the one place that
+    // moves them (an access to no view, always whole).
     if (length > 0 && destination != nullptr && source != nullptr) {
-        // Either side may be this buffer's shared memory.
-        if (!m_buffer.Access().Move(destination, source, length)) {
-            return 0;
-        }
+        const Zav::SharedAccess access(Zav::platform::kNoSharedMappingSlot);
+        return access.Move(destination, source, length) ? 1 : 0;
     }
     return 1;
 }

@@ -18,7 +18,11 @@
 
 // Every operation that names a table t throws std::out_of_range "IPCBuffer:
 // Invalid block index" when t is below 1 or above the table count, before
-// anything is copied. Except Lock, HasTables and Exists no operation locks:
+// anything is copied. Every copy out of or into the shared memory answers
+// whether it was whole, and the answer must be used ([[nodiscard]]): a read
+// that met a shrink by another process leaves the caller's memory as it was,
+// a write that met one is lost; either sets CopyBroken(), which
+// DescribeBrokenObject names, until the next Lock. Except Lock, HasTables and Exists no operation locks:
 // the caller holds the lock around them (Lock, then m_buffer.Unlock()),
 // exclusive for the writing ones. One handle serves one thread at a time.
 class CIpcBuffer {
@@ -93,8 +97,15 @@ public:
     // data segment's creation mutex <mutex>".
     CString DescribeLockHolders() const;
     // After LOCK_BROKEN: "the lock's count mutex <name>_MUX1 was found broken
-    // (shrunk by another process)", naming the object; empty otherwise.
+    // (shrunk by another process)", naming the object; after a copy that was
+    // not whole (CopyBroken): "the copy out of the data segment
+    // <name>_<generation> was not whole: another process shrank it"
+    // (Zav::MultiIPCBuffer::GetLostCopy); empty otherwise.
     CString DescribeBrokenObject() const;
+    // Whether a copy of the buffer since the last lock was not whole, made
+    // through this handle or its m_buffer: a read refused, a write lost. The
+    // buffer is broken for its readers as a lock refused with LOCK_BROKEN is.
+    bool CopyBroken() const { return !m_buffer.GetLostCopy().empty(); }
     // Whether the buffer has at least one table. When this handle does not
     // hold the lock it takes it for the question (within kLockTimeoutMs; a
     // reader's empty buffer answers false) and releases it again; false when
@@ -106,19 +117,21 @@ public:
     // `destination`. Returns 1; 0 (nothing copied) when r is not one of the
     // table's slots (1 .. block size / record size), and 0 when another
     // process shrank the buffer during the copy (it read zeros in part and
-    // is not to be decoded).
-    int ReadRecord(int t, int r, void* destination, UINT capacity);
+    // is not to be decoded; `destination` keeps what it held, CopyBroken()).
+    [[nodiscard]] int ReadRecord(int t, int r, void* destination, UINT capacity);
     // Copies `length` bytes, at most the record size, from `source` into
     // record r of table t; the rest of the slot keeps its bytes. Returns 1; 0
     // (nothing written) when r is not one of the table's slots, or the
-    // write met a shrink by another process (it is lost).
-    int WriteRecord(int t, int r, const void* source, UINT length);
+    // write met a shrink by another process (it is lost, CopyBroken()).
+    [[nodiscard]] int WriteRecord(int t, int r, const void* source, UINT length);
     // Writes a record of `length` bytes, first growing every slot of table t
     // to `length` bytes when its record size is smaller (the slot count stays;
     // the slots keep their bytes when the table's record count is above 0, the
     // table is cleared when it is 0). Returns 1; 0 when r is not one of the
-    // slots, or when the grown table would not fit 32 bits (nothing changes).
-    int WriteRecordResize(int t, int r, const void* source, UINT length);
+    // slots, or when the grown table would not fit 32 bits (nothing changes),
+    // and when the write met a shrink (CopyBroken()); a growth whose copy met
+    // one throws Zav::IpcBuffer::LostWriteError.
+    [[nodiscard]] int WriteRecordResize(int t, int r, const void* source, UINT length);
     // The number of the newest record: 0 without records; the record count of
     // a plain table; for a ring table the slot after its latest record index
     // (Zav::MultiIPCBuffer::GetLatestRecordIndex + 1), 0 when there is none. A
@@ -133,28 +146,31 @@ public:
     // Removes table t and every table after it; returns 1. A t above the
     // table count removes nothing.
     int RemoveTablesFrom(int t);
-    // Fills the data of every table with zeros; returns the table count.
-    int ClearTables();
+    // Fills the data of every table with zeros; returns the table count, -1
+    // when a fill met a shrink by another process (what it cleared is lost,
+    // CopyBroken()).
+    [[nodiscard]] int ClearTables();
     // 0 when this handle does not hold the lock; the block size for a table
     // of id kWholeBlockTableId; otherwise record count x record size, at most
     // the block size.
     UINT GetTableDataSize(int t);
     // Copies GetTableDataSize(t) bytes (0 when unlocked), at most `capacity`,
     // from the start of the table's data. Returns 1; 0 when a shrink by
-    // another process was met during the copy (discard it).
-    int ReadTable(int t, void* destination, UINT capacity);
+    // another process was met during the copy (`destination` keeps what it
+    // held, CopyBroken()).
+    [[nodiscard]] int ReadTable(int t, void* destination, UINT capacity);
     // Copies min(length, block size) bytes to the start of the table's data.
     // Returns 1; 0 when a shrink by another process was met during the copy
-    // (what was written is lost).
-    int WriteTable(int t, const void* source, UINT length);
+    // (what was written is lost, CopyBroken()).
+    [[nodiscard]] int WriteTable(int t, const void* source, UINT length);
     // Copies `length` bytes to the table's data plus `offset`. Returns 1; 0
     // when they would not all lie inside the table (nothing written) or a
     // shrink by another process was met during the copy.
-    int WriteTableAt(int t, UINT offset, const void* source, UINT length);
-    // Copies `length` bytes from `source` to `destination`; the table is not
-    // used. Either may lie in this buffer's shared memory. Returns 1; 0 when
-    // a shrink by another process was met during the copy.
-    int CopyBytes(int t, void* destination, const void* source, UINT length);
+    [[nodiscard]] int WriteTableAt(int t, UINT offset, const void* source, UINT length);
+    // Copies `length` bytes from `source` to `destination`, memory of this
+    // process (no address of the shared memory is handed out); the table is
+    // not used. Returns 1.
+    [[nodiscard]] int CopyBytes(int t, void* destination, const void* source, UINT length);
 
     // ---- Times ---------------------------------------------------------------
     // The header's latest table time (unset when nothing is mapped), or that

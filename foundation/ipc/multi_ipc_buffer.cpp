@@ -1,10 +1,11 @@
 // Zav::MultiIPCBuffer: a buffer of numbered blocks in one shared data segment
 // (header, descriptor table, block data). Every structural change copies the
 // segment into the next generation; records and block data are written in
-// place. Each lock reads the header and descriptor table once into this
-// object and checks that copy against the mapping; addresses are computed
-// from the copy only, so a corrupt or hostile peer cannot send us outside the
-// mapping, not even by rewriting the table while we hold the lock.
+// place, every byte through a SharedAccess whose answer is used. Each lock
+// reads the header and descriptor table once into this object and checks
+// that copy against the mapping; addresses are computed from the copy only
+// and never leave this object, so a corrupt or hostile peer cannot send us
+// outside the mapping, not even by rewriting the table while we hold the lock.
 #include "foundation/ipc/multi_ipc_buffer.h"
 
 #include <algorithm>
@@ -42,6 +43,11 @@ private:
 const unsigned char* Bytes(const SharedMemorySegment& segment)
 {
     return static_cast<const unsigned char*>(segment.GetData());
+}
+
+unsigned char* Bytes(SharedMemorySegment& segment)
+{
+    return static_cast<unsigned char*>(segment.GetData());
 }
 
 std::uint32_t SlotCount(std::uint32_t blockSize, std::uint32_t recordSize)
@@ -101,7 +107,8 @@ MultiIPCBuffer::MultiIPCBuffer(const std::string& name) : ResizableIPCBuffer(nam
         layout_.header = NewHeader();
         layout_.blocks.clear();
         layout_.size = kNewBufferSize;
-        StoreLayout();
+        if (!StoreLayout())
+            ThrowLostWrite("the new buffer's header");
     }
     dirty_ = false;
 }
@@ -110,7 +117,6 @@ MultiIPCBuffer::~MultiIPCBuffer() = default;
 
 bool MultiIPCBuffer::LoadLayout()
 {
-    handedOut_ = kNoBlock;
     layout_.header = IpcBufferHeader{};
     layout_.blocks.clear();
     layout_.size = 0;
@@ -134,7 +140,8 @@ bool MultiIPCBuffer::LoadLayout()
     // and marks the copy, which is then not used.
     const Zav::SharedAccess access = OwnDataAccess();
     IpcBufferHeader header;
-    std::memcpy(&header, view, kHeaderSize);
+    if (!access.CopyOut(&header, view, kHeaderSize))
+        return refuse(LayoutFault::kSegmentShrunk);
     if (header.blockCount > kMaxBlockCount)
         return refuse(LayoutFault::kTooManyBlocks);
     const std::uint64_t tableEnd = DescriptorOffset(header.blockCount);
@@ -146,8 +153,8 @@ bool MultiIPCBuffer::LoadLayout()
         // A table as large as a mapping we could not copy: not one to use.
         return refuse(LayoutFault::kTableNotCopied);
     }
-    if (header.blockCount > 0)
-        std::memcpy(layout_.blocks.data(), view + kHeaderSize, tableEnd - kHeaderSize);
+    if (header.blockCount > 0 && !access.CopyOut(layout_.blocks.data(), view + kHeaderSize, tableEnd - kHeaderSize))
+        return refuse(LayoutFault::kSegmentShrunk);
     const std::uint64_t dataArea = size - tableEnd;
     for (std::uint32_t i = 0; i < header.blockCount; ++i) {
         const IpcBlockDescriptor& d = layout_.blocks[i];
@@ -200,25 +207,6 @@ const char* MultiIPCBuffer::DescribeLayoutFault(LayoutFault fault)
     return "its layout is broken";
 }
 
-void MultiIPCBuffer::TakeHandedOut() const
-{
-    const std::uint32_t i = handedOut_;
-    if (i == kNoBlock)
-        return;
-    handedOut_ = kNoBlock;
-    if (header_ == nullptr || i >= layout_.blocks.size())
-        return;
-    IpcBlockDescriptor written;
-    {
-        const Zav::SharedAccess access = DataAccess();
-        std::memcpy(&written, header_ + DescriptorOffset(i), kDescriptorSize);
-        if (!access.Whole())
-            return;
-    }
-    if (DescriptorFault(written, layout_.size - DescriptorOffset(layout_.blocks.size())) == LayoutFault::kNone)
-        layout_.blocks[i] = written;
-}
-
 void MultiIPCBuffer::RequireBlocksInOrder(std::uint32_t i, const char* operation) const
 {
     // Removing and resizing move the data after the block and the data
@@ -246,6 +234,8 @@ bool MultiIPCBuffer::AcceptLock(bool locked, bool exclusive)
     contentsLost_ = false;
     layoutFault_ = LayoutFault::kNone;
     rebuildFromEmpty_ = false;
+    lostGeneration_ = 0;
+    lostCopy_.clear();
     if (!locked)
         return false;
     header_ = DataView();
@@ -253,8 +243,10 @@ bool MultiIPCBuffer::AcceptLock(bool locked, bool exclusive)
     if (fits && !LayoutLost())
         return true;
     contentsLost_ = true;
-    if (fits)
+    if (fits) {
         layoutFault_ = LayoutFault::kRemadeEmpty;
+        lostGeneration_ = MappedGeneration();
+    }
     if (exclusive) {
         // The writer rebuilds: no block can be reached (a layout that does
         // not fit hands out no address) and the first AddBlock starts from
@@ -280,7 +272,6 @@ bool MultiIPCBuffer::LockAndLoad(Take take, bool exclusive)
         // The old view went before the new one failed: nothing to reach.
         header_ = nullptr;
         layout_ = Layout{};
-        handedOut_ = kNoBlock;
         throw;
     }
     if (!locked && DataView() == nullptr) {
@@ -288,7 +279,6 @@ bool MultiIPCBuffer::LockAndLoad(Take take, bool exclusive)
         // kept past the bound): nothing to reach until a lock maps one.
         header_ = nullptr;
         layout_ = Layout{};
-        handedOut_ = kNoBlock;
     }
     return AcceptLock(locked, exclusive);
 }
@@ -305,10 +295,12 @@ bool MultiIPCBuffer::LockShared(DWORD timeoutMs)
 
 bool MultiIPCBuffer::Unlock()
 {
-    TakeHandedOut();
     if (dirty_ && header_ != nullptr && IsLockedExclusive()) {
         ++layout_.header.changeCounter;
-        StoreHeaderField(Header::kChangeCounter.offset, sizeof(std::uint32_t));
+        // A counter lost to a shrink needs no report of its own: the
+        // segment it was written to is refused as shrunk by every next lock.
+        if (!StoreHeaderField(Header::kChangeCounter.offset, sizeof(std::uint32_t)))
+            NoteLostCopy("into");
     }
     const bool released = ResizableIPCBuffer::Unlock();
     dirty_ = false;
@@ -317,41 +309,76 @@ bool MultiIPCBuffer::Unlock()
 
 // ---- The copy and the view ---------------------------------------------------
 
-void MultiIPCBuffer::StoreHeaderField(std::size_t offset, std::size_t bytes)
+bool MultiIPCBuffer::NoteLostCopy(const char* direction) const
 {
-    const Zav::SharedAccess access = DataAccess();
-    std::memcpy(header_ + offset, reinterpret_cast<const unsigned char*>(&layout_.header) + offset, bytes);
+    lostCopy_ = std::string("the copy ") + direction + " the data segment " + MappedSegmentName() +
+                " was not whole: another process shrank it";
+    return false;
 }
 
-void MultiIPCBuffer::StoreField(std::uint32_t i, std::size_t offset, std::size_t bytes)
+[[noreturn]] void MultiIPCBuffer::ThrowLostWrite(const std::string& what) const
 {
-    const Zav::SharedAccess access = DataAccess();
-    std::memcpy(header_ + DescriptorOffset(i) + offset,
-                reinterpret_cast<const unsigned char*>(&layout_.blocks[i]) + offset, bytes);
+    NoteLostCopy("into");
+    throw IpcBuffer::LostWriteError("IPCBuffer: the write of " + what + " into the data segment " +
+                                    MappedSegmentName() + " was not whole: another process shrank it");
 }
 
-void MultiIPCBuffer::StoreLayout()
+bool MultiIPCBuffer::StoreHeaderField(std::size_t offset, std::size_t bytes)
 {
     const Zav::SharedAccess access = DataAccess();
-    std::memcpy(header_, &layout_.header, kHeaderSize);
-    if (!layout_.blocks.empty())
-        std::memcpy(header_ + kHeaderSize, layout_.blocks.data(), kDescriptorSize * layout_.blocks.size());
+    return access.CopyIn(header_ + offset, reinterpret_cast<const unsigned char*>(&layout_.header) + offset, bytes);
 }
 
-void MultiIPCBuffer::CommitLayout(Layout next)
+bool MultiIPCBuffer::StoreField(std::uint32_t i, std::size_t offset, std::size_t bytes)
+{
+    const Zav::SharedAccess access = DataAccess();
+    return access.CopyIn(header_ + DescriptorOffset(i) + offset,
+                         reinterpret_cast<const unsigned char*>(&layout_.blocks[i]) + offset, bytes);
+}
+
+void MultiIPCBuffer::StoreFieldOrThrow(std::uint32_t i, std::size_t offset, std::size_t bytes, const char* what)
+{
+    if (!StoreField(i, offset, bytes))
+        ThrowLostWrite((boost::format("block %1%'s %2%") % i % what).str());
+}
+
+bool MultiIPCBuffer::StoreLayout()
+{
+    const Zav::SharedAccess access = DataAccess();
+    if (!access.CopyIn(header_, &layout_.header, kHeaderSize))
+        return false;
+    return layout_.blocks.empty() ||
+           access.CopyIn(header_ + kHeaderSize, layout_.blocks.data(), kDescriptorSize * layout_.blocks.size());
+}
+
+[[noreturn]] void MultiIPCBuffer::AbandonChange(std::unique_ptr<SharedMemorySegment> old, const char* operation)
+{
+    const std::string next = MappedSegmentName();
+    AbandonGeneration(std::move(old));
+    // header_ and the layout still describe the old view, mapped again.
+    NoteLostCopy("out of");
+    throw IpcBuffer::LostWriteError("IPCBuffer: the copy of the data segment " + MappedSegmentName() + " into " +
+                                    next + " to " + operation +
+                                    " was not whole: another process shrank it; the new generation is not "
+                                    "published");
+}
+
+void MultiIPCBuffer::CommitLayout(Layout next, std::unique_ptr<SharedMemorySegment>& old, const char* operation)
 {
     next.header.blockCount = static_cast<std::uint32_t>(next.blocks.size());
-    layout_ = std::move(next);
-    handedOut_ = kNoBlock;
-    header_ = DataView();
-    StoreLayout();
+    Layout previous = std::exchange(layout_, std::move(next));
+    unsigned char* const previousHeader = std::exchange(header_, DataView());
+    if (!StoreLayout()) {
+        layout_ = std::move(previous);
+        header_ = previousHeader;
+        AbandonChange(std::move(old), operation);
+    }
 }
 
 // ---- Header ---------------------------------------------------------------
 
 std::uint32_t MultiIPCBuffer::GetBlockCount() const
 {
-    TakeHandedOut();
     return static_cast<std::uint32_t>(layout_.blocks.size());
 }
 
@@ -385,8 +412,17 @@ std::uint32_t MultiIPCBuffer::FindBlock(std::int32_t id) const
 
 // ---- One block --------------------------------------------------------------
 
-[[noreturn]] void MultiIPCBuffer::ThrowInvalidIndex()
+[[noreturn]] void MultiIPCBuffer::ThrowInvalidIndex() const
 {
+    // A writer's lock that found the contents lost holds no blocks: the
+    // index error says why, for the fault line of whoever meets it.
+    if (contentsLost_ && layoutFault_ == LayoutFault::kRemadeEmpty && lostGeneration_ != 0)
+        throw std::out_of_range((boost::format("IPCBuffer: Invalid block index: %1%: generation %2%'s maker ended "
+                                               "before it was mapped") %
+                                 DescribeLayoutFault(layoutFault_) % lostGeneration_)
+                                    .str());
+    if (contentsLost_)
+        throw std::out_of_range(std::string("IPCBuffer: Invalid block index: ") + DescribeLayoutFault(layoutFault_));
     throw std::out_of_range("IPCBuffer: Invalid block index");
 }
 
@@ -395,16 +431,21 @@ void MultiIPCBuffer::CheckIndex(std::uint32_t i) const
     Block(i);
 }
 
-IpcBlockDescriptor& MultiIPCBuffer::WriteAccess(std::uint32_t i)
+bool MultiIPCBuffer::CountWrite(std::uint32_t i)
 {
     CheckIndex(i);
-    IpcBlockDescriptor& d = layout_.blocks[i];
-    if (IsLockedExclusive()) {
-        ++d.changeCounter;
-        StoreField(i, Descriptor::kChangeCounter.offset, sizeof(std::uint32_t));
-        dirty_ = true;
-    }
-    return d;
+    if (!IsLockedExclusive())
+        return true;
+    ++layout_.blocks[i].changeCounter;
+    dirty_ = true;
+    return StoreField(i, Descriptor::kChangeCounter.offset, sizeof(std::uint32_t)) || NoteLostCopy("into");
+}
+
+IpcBlockDescriptor& MultiIPCBuffer::WriteAccess(std::uint32_t i)
+{
+    if (!CountWrite(i))
+        ThrowLostWrite((boost::format("block %1%'s change counter") % i).str());
+    return layout_.blocks[i];
 }
 
 std::int32_t MultiIPCBuffer::GetBlockId(std::uint32_t i) const
@@ -468,14 +509,7 @@ std::uint32_t MultiIPCBuffer::GetLatestRecordIndex(std::uint32_t i) const
     return d.writeIndex - 1;
 }
 
-// ---- Addresses ---------------------------------------------------------------
-
-IpcBlockDescriptor* MultiIPCBuffer::GetDescriptor(std::uint32_t i)
-{
-    WriteAccess(i);
-    handedOut_ = i;
-    return reinterpret_cast<IpcBlockDescriptor*>(header_ + DescriptorOffset(i));
-}
+// ---- Copies --------------------------------------------------------------------
 
 const IpcBlockDescriptor* MultiIPCBuffer::GetDescriptor(std::uint32_t i) const
 {
@@ -483,21 +517,64 @@ const IpcBlockDescriptor* MultiIPCBuffer::GetDescriptor(std::uint32_t i) const
     return &layout_.blocks[i];
 }
 
-unsigned char* MultiIPCBuffer::GetBlockData(std::uint32_t i)
-{
-    return DataStart() + WriteAccess(i).dataOffset;
-}
-
-const unsigned char* MultiIPCBuffer::GetBlockData(std::uint32_t i) const
+unsigned char* MultiIPCBuffer::BlockBytes(std::uint32_t i, std::uint64_t offset, std::uint64_t bytes) const
 {
     const IpcBlockDescriptor& d = Block(i);
-    return DataStart() + d.dataOffset;
+    if (offset > d.size || bytes > d.size - offset)
+        throw std::out_of_range("IPCBuffer: Copy past the block");
+    return DataStart() + d.dataOffset + offset;
 }
 
-unsigned char* MultiIPCBuffer::GetRecord(std::uint32_t i, std::uint32_t j)
+bool MultiIPCBuffer::ReadBlock(std::uint32_t i, std::size_t offset, void* to, std::size_t bytes) const
 {
-    unsigned char* data = GetBlockData(i);
-    return data + std::size_t{j} * layout_.blocks[i].recordSize;
+    const unsigned char* from = BlockBytes(i, offset, bytes);
+    const Zav::SharedAccess access = DataAccess();
+    return access.CopyOut(to, from, bytes) || NoteLostCopy("out of");
+}
+
+bool MultiIPCBuffer::ReadRecord(std::uint32_t i, std::uint32_t j, void* to, std::size_t bytes) const
+{
+    return ReadBlock(i, std::uint64_t{j} * Block(i).recordSize, to, bytes);
+}
+
+bool MultiIPCBuffer::WriteBlock(std::uint32_t i, std::size_t offset, const void* from, std::size_t bytes)
+{
+    unsigned char* to = BlockBytes(i, offset, bytes);
+    if (!CountWrite(i))
+        return false;
+    const Zav::SharedAccess access = DataAccess();
+    return access.CopyIn(to, from, bytes) || NoteLostCopy("into");
+}
+
+bool MultiIPCBuffer::WriteRecord(std::uint32_t i, std::uint32_t j, const void* from, std::size_t bytes)
+{
+    return WriteBlock(i, std::uint64_t{j} * Block(i).recordSize, from, bytes);
+}
+
+bool MultiIPCBuffer::FillBlock(std::uint32_t i, int value)
+{
+    const std::uint32_t size = Block(i).size;
+    unsigned char* to = BlockBytes(i, 0, size);
+    if (!CountWrite(i))
+        return false;
+    const Zav::SharedAccess access = DataAccess();
+    return access.Fill(to, value, size) || NoteLostCopy("into");
+}
+
+bool MultiIPCBuffer::StoreDescriptor(std::uint32_t i, const IpcBlockDescriptor& d)
+{
+    if (!CountWrite(i))
+        return false;
+    IpcBlockDescriptor written = d;
+    written.changeCounter = layout_.blocks[i].changeCounter;
+    {
+        const Zav::SharedAccess access = DataAccess();
+        if (!access.CopyIn(header_ + DescriptorOffset(i), &written, kDescriptorSize))
+            return NoteLostCopy("into");
+    }
+    if (DescriptorFault(written, layout_.size - DescriptorOffset(layout_.blocks.size())) == LayoutFault::kNone)
+        layout_.blocks[i] = written;
+    return true;
 }
 
 // ---- Writing -------------------------------------------------------------------
@@ -505,13 +582,13 @@ unsigned char* MultiIPCBuffer::GetRecord(std::uint32_t i, std::uint32_t j)
 void MultiIPCBuffer::SetRecordSize(std::uint32_t i, std::uint32_t recordSize)
 {
     WriteAccess(i).recordSize = recordSize;
-    StoreField(i, Descriptor::kRecordSize.offset, sizeof(std::uint32_t));
+    StoreFieldOrThrow(i, Descriptor::kRecordSize.offset, sizeof(std::uint32_t), "record size");
 }
 
 void MultiIPCBuffer::SetRecordCount(std::uint32_t i, std::uint32_t recordCount)
 {
     WriteAccess(i).recordCount = recordCount;
-    StoreField(i, Descriptor::kRecordCount.offset, sizeof(std::uint32_t));
+    StoreFieldOrThrow(i, Descriptor::kRecordCount.offset, sizeof(std::uint32_t), "record count");
 }
 
 void MultiIPCBuffer::SetBlockTime(std::uint32_t i, const CZAVTime& time)
@@ -520,10 +597,11 @@ void MultiIPCBuffer::SetBlockTime(std::uint32_t i, const CZAVTime& time)
     sTimeValue value;
     time.GetTimeValue(value);
     d.blockTime = value;
-    StoreField(i, Descriptor::kBlockTime.offset, sizeof(sTimeValue));
+    StoreFieldOrThrow(i, Descriptor::kBlockTime.offset, sizeof(sTimeValue), "time");
     if (CZAVTime(sTimeValue(layout_.header.latestTime)) < time) {
         layout_.header.latestTime = value;
-        StoreHeaderField(Header::kLatestTime.offset, sizeof(sTimeValue));
+        if (!StoreHeaderField(Header::kLatestTime.offset, sizeof(sTimeValue)))
+            ThrowLostWrite("the header's latest time");
     }
 }
 
@@ -536,7 +614,6 @@ std::uint32_t MultiIPCBuffer::AddBlock(std::int32_t id, std::uint32_t size, std:
     const bool lost = rebuildFromEmpty_ && IsLockedExclusive();
     if (header_ == nullptr && !lost)
         throw std::logic_error("IPCBuffer: No valid buffer is mapped");
-    TakeHandedOut();
     Layout next;
     if (lost) {
         next.header = NewHeader();
@@ -553,16 +630,25 @@ std::uint32_t MultiIPCBuffer::AddBlock(std::int32_t id, std::uint32_t size, std:
     const std::uint64_t total = next.size;
     const std::uint64_t tableEnd = DescriptorOffset(count);
 
-    const auto old = NextGeneration(total + size + kDescriptorSize);
-    unsigned char* to = DataView();
-    const Zav::SharedAccess toAccess = DataAccess();
-    const Zav::SharedAccess fromAccess(old ? old->Slot() : Zav::platform::kNoSharedMappingSlot);
-    // The blocks' data move one descriptor up; the checked size bounds them
-    // in the old view.
-    if (!lost && old != nullptr)
-        std::memcpy(to + tableEnd + kDescriptorSize, Bytes(*old) + tableEnd, total - tableEnd);
-    // Zero even when a stale segment of this generation's name was reopened.
-    std::memset(to + total + kDescriptorSize, 0, size);
+    auto old = NextGeneration(total + size + kDescriptorSize);
+    // The accesses end before a change that was not whole is abandoned: the
+    // new view is unmapped then, and an open access would keep it.
+    bool whole = false;
+    {
+        unsigned char* to = DataView();
+        const Zav::SharedAccess toAccess = DataAccess();
+        const Zav::SharedAccess fromAccess(old ? old->Slot() : Zav::platform::kNoSharedMappingSlot);
+        // The blocks' data move one descriptor up; the checked size bounds
+        // them in the old view. A view met shrunk before reads zeros.
+        const bool copied =
+            lost || old == nullptr ||
+            (!old->Repaired() &&
+             toAccess.CopyAcross(fromAccess, to + tableEnd + kDescriptorSize, Bytes(*old) + tableEnd, total - tableEnd));
+        // Zero even when a stale segment of this generation's name was reopened.
+        whole = copied && toAccess.Fill(to + total + kDescriptorSize, 0, size);
+    }
+    if (!whole)
+        AbandonChange(std::move(old), "add a block");
 
     IpcBlockDescriptor d{};
     d.id = id;
@@ -577,7 +663,7 @@ std::uint32_t MultiIPCBuffer::AddBlock(std::int32_t id, std::uint32_t size, std:
     if (lost)
         next.header.changeCounter = MappedGeneration();
     ++next.header.changeCounter;
-    CommitLayout(std::move(next));
+    CommitLayout(std::move(next), old, "add a block");
     rebuildFromEmpty_ = false;
     dirty_ = true;
     PublishGeneration();
@@ -600,7 +686,7 @@ std::uint32_t MultiIPCBuffer::AddRingBlock(std::int32_t id, std::uint32_t size, 
             (boost::format("Failed to add ring block because resizing of the block failed: %1%") % e.what()).str());
     }
     WriteAccess(index).flags = kRingBlockFlag;
-    StoreField(index, Descriptor::kFlags.offset, sizeof(std::uint32_t));
+    StoreFieldOrThrow(index, Descriptor::kFlags.offset, sizeof(std::uint32_t), "flags");
     return index;
 }
 
@@ -616,15 +702,21 @@ void MultiIPCBuffer::RemoveBlock(std::uint32_t i)
     const std::uint64_t newTableEnd = DescriptorOffset(count - 1);
     const std::uint64_t total = next.size;
 
-    const auto old = NextGeneration(total - size - kDescriptorSize);
-    const unsigned char* from = Bytes(*old);
-    unsigned char* to = DataView();
-    const Zav::SharedAccess toAccess = DataAccess();
-    const Zav::SharedAccess fromAccess = old->Access();
-
-    // The data of the blocks before i, then the data after block i.
-    std::memcpy(to + newTableEnd, from + oldTableEnd, offset);
-    std::memcpy(to + newTableEnd + offset, from + oldTableEnd + offset + size, total - oldTableEnd - offset - size);
+    auto old = NextGeneration(total - size - kDescriptorSize);
+    bool whole = false;
+    {
+        const unsigned char* from = Bytes(std::as_const(*old));
+        unsigned char* to = DataView();
+        const Zav::SharedAccess toAccess = DataAccess();
+        const Zav::SharedAccess fromAccess = old->Access();
+        // The data of the blocks before i, then the data after block i; a
+        // view met shrunk before reads zeros.
+        whole = !old->Repaired() && toAccess.CopyAcross(fromAccess, to + newTableEnd, from + oldTableEnd, offset) &&
+                toAccess.CopyAcross(fromAccess, to + newTableEnd + offset, from + oldTableEnd + offset + size,
+                                    total - oldTableEnd - offset - size);
+    }
+    if (!whole)
+        AbandonChange(std::move(old), "remove a block");
 
     next.blocks.erase(next.blocks.begin() + i);
     for (std::uint32_t k = i; k + 1 < count; ++k) {
@@ -633,7 +725,7 @@ void MultiIPCBuffer::RemoveBlock(std::uint32_t i)
             ++next.blocks[k].changeCounter;
     }
     next.size = static_cast<std::uint32_t>(total - size - kDescriptorSize);
-    CommitLayout(std::move(next));
+    CommitLayout(std::move(next), old, "remove a block");
     // Readers compare the header counter; removing the last block touches no
     // descriptor, so mark the change here.
     dirty_ = true;
@@ -661,35 +753,40 @@ void MultiIPCBuffer::ResizeBlockTo(std::uint32_t i, std::uint64_t newSize, bool 
         return;
     RequireBlocksInOrder(i, "resize");
 
-    const auto old = NextGeneration(total - size + newSize);
+    auto old = NextGeneration(total - size + newSize);
     // The new total fits 32 bits, so the new block size does too.
     const auto length = static_cast<std::uint32_t>(newSize);
-    const unsigned char* from = Bytes(*old);
-    unsigned char* to = DataView();
-    const Zav::SharedAccess toAccess = DataAccess();
-    const Zav::SharedAccess fromAccess = old->Access();
-
-    std::memcpy(to + tableEnd, from + tableEnd, offset);
-    if (i + 1 < count)
-        std::memcpy(to + tableEnd + offset + length, from + tableEnd + offset + size,
-                    total - tableEnd - offset - size);
-
     std::uint32_t newRecordSize = 0;
     if (ring || !keepRecordSize)
         newRecordSize = slots > 0 ? length / slots : length;
     else
         newRecordSize = std::min(recordSize, length);
+    bool whole = false;
+    {
+        const unsigned char* from = Bytes(std::as_const(*old));
+        unsigned char* to = DataView();
+        const Zav::SharedAccess toAccess = DataAccess();
+        const Zav::SharedAccess fromAccess = old->Access();
+        // A view met shrunk before reads zeros: nothing of it is copied on.
+        whole = !old->Repaired() && toAccess.CopyAcross(fromAccess, to + tableEnd, from + tableEnd, offset);
+        if (whole && i + 1 < count)
+            whole = toAccess.CopyAcross(fromAccess, to + tableEnd + offset + length, from + tableEnd + offset + size,
+                                        total - tableEnd - offset - size);
 
-    unsigned char* block = to + tableEnd + offset;
-    const unsigned char* oldBlock = from + tableEnd + offset;
-    std::memset(block, 0, length);
-    if (recordSize > 0 && d.recordCount > 0) {
-        // Every slot both layouts have, filled or not.
-        const std::uint32_t kept = std::min(slots, SlotCount(length, newRecordSize));
-        const std::uint32_t bytes = std::min(recordSize, newRecordSize);
-        for (std::uint32_t j = 0; j < kept; ++j)
-            std::memcpy(block + std::size_t{j} * newRecordSize, oldBlock + std::size_t{j} * recordSize, bytes);
+        unsigned char* block = to + tableEnd + offset;
+        const unsigned char* oldBlock = from + tableEnd + offset;
+        whole = whole && toAccess.Fill(block, 0, length);
+        if (whole && recordSize > 0 && d.recordCount > 0) {
+            // Every slot both layouts have, filled or not.
+            const std::uint32_t kept = std::min(slots, SlotCount(length, newRecordSize));
+            const std::uint32_t bytes = std::min(recordSize, newRecordSize);
+            for (std::uint32_t j = 0; whole && j < kept; ++j)
+                whole = toAccess.CopyAcross(fromAccess, block + std::size_t{j} * newRecordSize,
+                                            oldBlock + std::size_t{j} * recordSize, bytes);
+        }
     }
+    if (!whole)
+        AbandonChange(std::move(old), "resize a block");
 
     Layout next = layout_;
     next.blocks[i].size = length;
@@ -701,7 +798,7 @@ void MultiIPCBuffer::ResizeBlockTo(std::uint32_t i, std::uint64_t newSize, bool 
             ++next.blocks[k].changeCounter;
     }
     next.size = static_cast<std::uint32_t>(total - size + newSize);
-    CommitLayout(std::move(next));
+    CommitLayout(std::move(next), old, "resize a block");
     PublishGeneration();
 }
 
@@ -741,16 +838,16 @@ std::uint32_t MultiIPCBuffer::AddRingRecord(std::uint32_t i, const void* record,
                           std::size_t{writeIndex} * d.recordSize;
     {
         const Zav::SharedAccess access = DataAccess();
-        std::memcpy(slot, record, length);
-        if (extra != nullptr && extraLength != 0)
-            std::memcpy(slot + length, extra, extraLength);
+        if (!access.CopyIn(slot, record, length) ||
+            (extra != nullptr && extraLength != 0 && !access.CopyIn(slot + length, extra, extraLength)))
+            ThrowLostWrite((boost::format("a ring record of block %1%") % i).str());
     }
 
     d.writeIndex = writeIndex + 1 == slots ? 0 : writeIndex + 1;
     if (d.recordCount < slots)
         ++d.recordCount;
-    StoreField(i, Descriptor::kRecordCount.offset, sizeof(std::uint32_t));
-    StoreField(i, Descriptor::kWriteIndex.offset, sizeof(std::uint32_t));
+    StoreFieldOrThrow(i, Descriptor::kRecordCount.offset, sizeof(std::uint32_t), "record count");
+    StoreFieldOrThrow(i, Descriptor::kWriteIndex.offset, sizeof(std::uint32_t), "write index");
     return d.recordCount;
 }
 

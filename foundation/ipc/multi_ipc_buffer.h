@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,31 +21,38 @@ namespace Zav {
 
 // Block operations take a block index i from 0 and throw std::out_of_range
 // "IPCBuffer: Invalid block index" when i is not below the block count, before
-// anything changes. Record indexes are not bounded. Callers hold the lock
-// shared to read and exclusive to write or change the structure; the buffer
-// does not check this. Addresses are valid until this process next locks, and
-// point into a view whose alignment a peer chose: copy values out with memcpy.
-// Every read or write through an address it hands out is made within a span
-// (Access, foundation/ipc/shared_access.h) on the calling thread: a peer's shrink met there reads zeros
-// and marks the span, whose copy the caller then discards; met outside one it
-// ends the program (platform/win32/shared_mapping_registry.h).
+// anything changes (when the last lock found the contents lost, the message
+// says what was found: "...: its contents are lost: the data segment was made
+// again, empty: generation N's maker ended before it was mapped"). Callers
+// hold the lock shared to read and exclusive to write or change the
+// structure; the buffer does not check this.
+//
+// No address of the shared memory is handed out: records and block bytes are
+// copied out of and into the view by the buffer (foundation/ipc/
+// shared_access.h), each copy in its own access, and the answer of each must
+// be used. A read hands its bytes to the caller only when they are whole (a
+// peer's shrink met meanwhile reads zeros: the caller's memory is left as it
+// was and the read answers false); a write that met a shrink is lost and
+// answers false, or, for the setters and block operations, throws
+// IpcBuffer::LostWriteError naming the data segment. GetLostCopy then tells
+// which copy of which segment it was.
 //
 // The layout is read once per lock. Taking the lock copies the header and the
 // descriptor table into this object and checks the copy against the mapped
 // size; every count, size, offset, index and flag an accessor returns, and
-// every address it computes, comes from that copy, so a peer that rewrites the
+// every copy's place, comes from that copy, so a peer that rewrites the
 // shared header or descriptors while the lock is held (breaking the protocol)
-// cannot move an address outside the mapping: it sees its bytes again only at
+// cannot move a copy outside the mapping: it sees its bytes again only at
 // the next lock, and refused there when they do not fit. This object's own
 // changes go to the copy and the shared memory together. Only record and
 // block bytes are read in place; they are data, and may change under a reader
 // whose peer breaks the protocol.
 //
-// A write access is every use of a block's descriptor through a writing
-// accessor (GetDescriptor, GetBlockData, GetRecord on a non-const buffer, the
-// setters and the block operations) while this object holds the lock
-// exclusive: it adds 1 to that block's change counter and marks the buffer
-// dirty. Under a shared lock or none they change nothing.
+// A write access is every write of a block's bytes or descriptor (the
+// record and block writes, StoreDescriptor, the setters and the block
+// operations) while this object holds the lock exclusive: it adds 1 to that
+// block's change counter and marks the buffer dirty. Under a shared lock or
+// none they change nothing.
 class MultiIPCBuffer : public ResizableIPCBuffer {
 public:
     // Opens the buffer `name`, or creates it empty (generation 1, 24 bytes,
@@ -154,39 +162,41 @@ public:
     // record count - 1 when the write index is 0, else write index - 1.
     std::uint32_t GetLatestRecordIndex(std::uint32_t i) const;
 
-    // ---- Addresses --------------------------------------------------------
-    // The access (foundation/ipc/shared_access.h) each copy through an
-    // address below is made in: open it after the lock and end it before the
-    // next lock, wait or structural change; copy what is read with it, and
-    // discard the copy when it is not whole (a shrink was met meanwhile, by
-    // any thread).
-    Zav::SharedAccess Access() const { return DataAccess(); }
-    // The non-const form: the descriptor in place in the shared memory, a
-    // write access, for a holder to write fields the setters do not offer.
-    // What it writes there is taken into this object's copy at the next call
-    // of any member, and only when the descriptor then fits the mapping as a
-    // lock would check it (else the copy keeps the descriptor it had): write
-    // every field before calling the buffer again, and keep no such pointer
-    // across calls. The const form: this object's checked copy of the
-    // descriptor (the values every accessor uses), valid until the next lock
-    // or change.
-    IpcBlockDescriptor* GetDescriptor(std::uint32_t i);
+    // ---- Copies -----------------------------------------------------------
+    // This object's checked copy of the descriptor (the values every
+    // accessor uses), valid until the next lock or change.
     const IpcBlockDescriptor* GetDescriptor(std::uint32_t i) const;
-    // The block's data: view + 24 + 56 x count + data offset. The non-const
-    // form is a write access.
-    unsigned char* GetBlockData(std::uint32_t i);
-    const unsigned char* GetBlockData(std::uint32_t i) const;
-    // GetBlockData(i) + j x record size. The non-const form is a write access.
-    unsigned char* GetRecord(std::uint32_t i, std::uint32_t j);
-    const unsigned char* GetRecord(std::uint32_t i, std::uint32_t j) const
-    {
-        // The readers' hot path, inline: one check, one descriptor of the copy.
-        const IpcBlockDescriptor& d = Block(i);
-        return DataStart() + d.dataOffset + std::size_t{j} * d.recordSize;
-    }
+    // Copy `bytes` bytes of block i from `offset` into `to`, or of its record
+    // slot j (at j x record size) from the record's start. true: the bytes
+    // are whole and in `to`; false: another process shrank the data segment
+    // meanwhile (GetLostCopy), `to` is untouched. Throws std::out_of_range
+    // "IPCBuffer: Copy past the block" when the bytes do not all lie inside
+    // the block (nothing copied), std::bad_alloc when a long copy finds no
+    // memory to lie aside in.
+    [[nodiscard]] bool ReadBlock(std::uint32_t i, std::size_t offset, void* to, std::size_t bytes) const;
+    [[nodiscard]] bool ReadRecord(std::uint32_t i, std::uint32_t j, void* to, std::size_t bytes) const;
+    // Copy `bytes` bytes from `from` into block i at `offset`, or into its
+    // record slot j; fill the whole block with `value`. Write accesses.
+    // false: the write met a shrink by another process and is lost
+    // (GetLostCopy). Throw std::out_of_range as ReadBlock.
+    [[nodiscard]] bool WriteBlock(std::uint32_t i, std::size_t offset, const void* from, std::size_t bytes);
+    [[nodiscard]] bool WriteRecord(std::uint32_t i, std::uint32_t j, const void* from, std::size_t bytes);
+    [[nodiscard]] bool FillBlock(std::uint32_t i, int value);
+    // Writes `d` as block i's descriptor into the shared memory, for a
+    // holder to store fields the setters do not offer (a write access, the
+    // change counter then bumped over `d`'s). The copy takes it only when it
+    // fits the mapping as a lock would check it (else the copy keeps the
+    // descriptor it had). false: the write met a shrink and is lost.
+    [[nodiscard]] bool StoreDescriptor(std::uint32_t i, const IpcBlockDescriptor& d);
+    // The last copy that was not whole, for messages: "the copy out of the
+    // data segment zt12_7 was not whole: another process shrank it"; empty
+    // when none was since the last lock.
+    const std::string& GetLostCopy() const { return lostCopy_; }
 
     // ---- Writing (exclusive lock) ---------------------------------------
-    // Store the field; a write access.
+    // Store the field; a write access. Throw IpcBuffer::LostWriteError,
+    // naming the data segment, when the write met a shrink by another
+    // process.
     void SetRecordSize(std::uint32_t i, std::uint32_t recordSize);
     void SetRecordCount(std::uint32_t i, std::uint32_t recordCount);
     // Stores the time's plain value (16 zero bytes when unset) as the block
@@ -199,7 +209,12 @@ public:
     // (0: the block size), count 0, time day 0 / -1.0, and returns its index.
     // Adds 1 to the header change counter and marks the buffer dirty. Throws
     // IpcBuffer::ResizeError when the new generation cannot be made, and when
-    // the buffer holds IpcLayout::kMaxBlockCount blocks already.
+    // the buffer holds IpcLayout::kMaxBlockCount blocks already. Every block
+    // operation throws IpcBuffer::LostWriteError, naming the segment, when
+    // its copy of the old generation or its writes into the new one met a
+    // shrink by another process: the new generation is then not published
+    // (zeros of a repaired view are never published as data), the old one
+    // stays mapped and this object's layout is as it was.
     std::uint32_t AddBlock(std::int32_t id, std::uint32_t size, std::uint32_t recordSize = 0);
     // AddBlock, then marks the block a ring block (a write access). Throws
     // IpcBuffer::AddError when the block would hold no record slot (record
@@ -230,7 +245,9 @@ public:
     // every slot to need + need / 10 bytes (need = length + extraLength),
     // keeping the slots' contents. An empty or absent record changes nothing.
     // Throws IpcBuffer::AddError when the block must grow and cannot, or has
-    // no record slot.
+    // no record slot, and IpcBuffer::LostWriteError when the record's write
+    // met a shrink by another process (the record is lost; the count and
+    // write index stay).
     std::uint32_t AddRingRecord(std::uint32_t i, const void* record, std::uint32_t length,
                                 const void* extra = nullptr, std::uint32_t extraLength = 0);
 
@@ -242,37 +259,53 @@ private:
         std::vector<IpcBlockDescriptor> blocks; // header.blockCount of them
         std::uint32_t size = 0;                 // bytes of the data segment, within the mapping
     };
-    static constexpr std::uint32_t kNoBlock = 0xFFFFFFFFu;
 
     // Throws std::out_of_range unless i is below the block count.
     void CheckIndex(std::uint32_t i) const;
     // CheckIndex, then the copy's descriptor i.
     const IpcBlockDescriptor& Block(std::uint32_t i) const
     {
-        if (handedOut_ != kNoBlock)
-            TakeHandedOut();
         if (i >= layout_.header.blockCount)
             ThrowInvalidIndex();
         return layout_.blocks[i];
     }
-    [[noreturn]] static void ThrowInvalidIndex();
+    [[noreturn]] void ThrowInvalidIndex() const;
     // Where the blocks' data begin in the current view: after the header and
     // the copy's descriptor table.
     unsigned char* DataStart() const { return header_ + IpcLayout::DescriptorOffset(layout_.blocks.size()); }
-    // Takes a descriptor handed out in place into the copy (see GetDescriptor).
-    void TakeHandedOut() const;
+    // The place of `bytes` bytes at `offset` of block i in the view; throws
+    // std::out_of_range when they do not all lie inside the block.
+    unsigned char* BlockBytes(std::uint32_t i, std::uint64_t offset, std::uint64_t bytes) const;
+    // Notes a copy that was not whole (`direction`: "out of", "into") and
+    // returns false.
+    bool NoteLostCopy(const char* direction) const;
+    // Throws IpcBuffer::LostWriteError for a write that was not whole:
+    // "IPCBuffer: the write of <what> into the data segment <name> was not
+    // whole: another process shrank it".
+    [[noreturn]] void ThrowLostWrite(const std::string& what) const;
+    // A layout change whose copy was not whole: the new generation is
+    // dropped unpublished, `old` mapped again; throws LostWriteError.
+    [[noreturn]] void AbandonChange(std::unique_ptr<SharedMemorySegment> old, const char* operation);
     // The write access to block i: checks i, bumps the block change counter
     // and sets the dirty mark when this object holds the lock exclusive.
     // Returns the copy's descriptor, for the caller to change and store
-    // field by field.
+    // field by field. Throws IpcBuffer::LostWriteError when the counter's
+    // write met a shrink.
     IpcBlockDescriptor& WriteAccess(std::uint32_t i);
+    // The same without the throw, for the copies that answer: false when the
+    // change counter's write met a shrink (GetLostCopy says so).
+    [[nodiscard]] bool CountWrite(std::uint32_t i);
     // Write `bytes` at `offset` of the copy's header, or of its descriptor i,
     // into the current view: only what this object changed, so that a
     // holder of no lock or a shared one overwrites nobody's newer fields.
-    void StoreHeaderField(std::size_t offset, std::size_t bytes);
-    void StoreField(std::uint32_t i, std::size_t offset, std::size_t bytes);
-    // The copy's header and whole table into the current view.
-    void StoreLayout();
+    // false when the write met a shrink (it is lost).
+    [[nodiscard]] bool StoreHeaderField(std::size_t offset, std::size_t bytes);
+    [[nodiscard]] bool StoreField(std::uint32_t i, std::size_t offset, std::size_t bytes);
+    // StoreField, throwing LostWriteError naming `what` when it is lost.
+    void StoreFieldOrThrow(std::uint32_t i, std::size_t offset, std::size_t bytes, const char* what);
+    // The copy's header and whole table into the current view; false when
+    // the write met a shrink.
+    [[nodiscard]] bool StoreLayout();
     // Reads the header and descriptor table of the mapped data segment, once,
     // into the copy and checks it; false, leaving no blocks, when it does not
     // fit the mapping, with the check it failed in layoutFault_.
@@ -296,14 +329,16 @@ private:
     // blocks' data lie in the order of the table without overlapping.
     void RequireBlocksInOrder(std::uint32_t i, const char* operation) const;
     // Makes `next` the layout of the view just filled by a structural change
-    // and writes its header and table there.
-    void CommitLayout(Layout next);
+    // and writes its header and table there; a write that met a shrink
+    // abandons the change (AbandonChange) before anything is published.
+    void CommitLayout(Layout next, std::unique_ptr<SharedMemorySegment>& old, const char* operation);
 
     unsigned char* header_ = nullptr; // the current view while a checked layout is held; else null
-    // Mutable: a descriptor written in place through GetDescriptor is taken in
-    // by the next call, const or not.
-    mutable Layout layout_;
-    mutable std::uint32_t handedOut_ = kNoBlock;
+    Layout layout_;
+    // The last copy that was not whole (GetLostCopy).
+    mutable std::string lostCopy_;
+    // The generation of a segment found made again empty, for messages.
+    std::uint32_t lostGeneration_ = 0;
     bool dirty_ = false;
     bool contentsLost_ = false;
     LayoutFault layoutFault_ = LayoutFault::kNone;

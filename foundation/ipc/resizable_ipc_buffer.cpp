@@ -89,29 +89,41 @@ unsigned char* ResizableIPCBuffer::Management() const
 // Each access to the management segment is declared: a peer may shrink it,
 // and a value read while it was repaired is zero (which the lock tells by
 // the segment's repair mark).
-std::uint32_t ResizableIPCBuffer::GetSize() const
+std::uint32_t ResizableIPCBuffer::ReadManagement(std::size_t offset) const
 {
     const auto access = management_->Access();
-    return IpcLayout::Management::kSize.Read(Management());
+    std::uint32_t value = 0;
+    if (!access.ReadValue(value, Management() + offset))
+        return 0;
+    return value;
+}
+
+void ResizableIPCBuffer::WriteManagement(std::size_t offset, std::uint32_t value)
+{
+    const auto access = management_->Access();
+    if (!access.WriteValue(Management() + offset, value))
+        throw IpcBuffer::LostWriteError("IPCBuffer: the write to the management segment " + name_ +
+                                        kManagementSuffix + " was not whole: another process shrank it");
+}
+
+std::uint32_t ResizableIPCBuffer::GetSize() const
+{
+    return ReadManagement(IpcLayout::Management::kSize.offset);
 }
 
 std::uint32_t ResizableIPCBuffer::GetGeneration() const
 {
-    const auto access = management_->Access();
-    return IpcLayout::Management::kGeneration.Read(Management());
+    return ReadManagement(IpcLayout::Management::kGeneration.offset);
 }
 
 void ResizableIPCBuffer::SetSize(std::uint32_t size)
 {
-    const auto access = management_->Access();
-    IpcLayout::Management::kSize.Write(Management(), size);
+    WriteManagement(IpcLayout::Management::kSize.offset, size);
 }
 
 void ResizableIPCBuffer::IncrementGeneration()
 {
-    const std::uint32_t next = GetGeneration() + 1;
-    const auto access = management_->Access();
-    IpcLayout::Management::kGeneration.Write(Management(), next);
+    WriteManagement(IpcLayout::Management::kGeneration.offset, GetGeneration() + 1);
 }
 
 std::string ResizableIPCBuffer::DataSegmentName(std::uint32_t generation) const
@@ -133,14 +145,17 @@ void ResizableIPCBuffer::Resize(std::uint32_t size)
     auto segment = OpenAtLeast(DataSegmentName(generation), size);
     const std::uint64_t keep = std::min<std::uint64_t>({size, oldSize, mappedBytes_});
     if (keep > 0) {
+        // A view met shrunk before reads zeros: nothing of it is copied on.
         const auto to = segment->Access();
         const auto from = DataAccess();
-        std::memcpy(segment->GetData(), DataView(), keep);
+        if (DataRepaired() || !to.CopyAcross(from, segment->GetData(), DataView(), keep))
+            throw IpcBuffer::LostWriteError("IPCBuffer: the copy of the data segment " +
+                                            DataSegmentName(mappedGeneration_) + " into generation " +
+                                            std::to_string(generation) +
+                                            " was not whole: another process shrank it; the generation is not "
+                                            "published");
     }
-    {
-        const auto access = management_->Access();
-        IpcLayout::Management::kGeneration.Write(Management(), generation);
-    }
+    WriteManagement(IpcLayout::Management::kGeneration.offset, generation);
     SetSize(size);
     mappedBytes_ = SegmentBytes(*segment);
     dataSegment_ = std::move(segment);
@@ -174,6 +189,8 @@ std::unique_ptr<SharedMemorySegment> ResizableIPCBuffer::NextGeneration(std::uin
             (boost::format("Failed to create shared memory with size %1%: %2%") % size % e.what()).str());
     }
     pendingSize_ = static_cast<std::uint32_t>(size);
+    previousGeneration_ = mappedGeneration_;
+    previousBytes_ = mappedBytes_;
     mappedBytes_ = SegmentBytes(*segment);
     mappedGeneration_ = generation;
     std::swap(segment, dataSegment_);
@@ -182,12 +199,16 @@ std::unique_ptr<SharedMemorySegment> ResizableIPCBuffer::NextGeneration(std::uin
 
 void ResizableIPCBuffer::PublishGeneration()
 {
-    {
-        const auto access = management_->Access();
-        IpcLayout::Management::kGeneration.Write(Management(), mappedGeneration_);
-    }
+    WriteManagement(IpcLayout::Management::kGeneration.offset, mappedGeneration_);
     SetSize(pendingSize_);
     RemoveDeadGenerations();
+}
+
+void ResizableIPCBuffer::AbandonGeneration(std::unique_ptr<SharedMemorySegment> previous)
+{
+    dataSegment_ = std::move(previous);
+    mappedGeneration_ = dataSegment_ ? previousGeneration_ : 0;
+    mappedBytes_ = dataSegment_ ? previousBytes_ : 0;
 }
 
 void ResizableIPCBuffer::Remap(std::uint32_t generation, std::uint32_t size, DWORD timeoutMs)
@@ -326,8 +347,11 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
         {
             // This object's own view, replaced only by its own calls: unpinned.
             const Zav::SharedAccess access(management_->Slot(), Zav::SharedAccess::OwnView{});
-            generation = IpcLayout::Management::kGeneration.Read(Management());
-            size = IpcLayout::Management::kSize.Read(Management());
+            IpcManagementRecord record{};
+            if (access.CopyOut(&record, Management(), IpcLayout::kManagementSize)) {
+                generation = record.generation;
+                size = record.size;
+            }
         }
         if (!management_->Repaired() && !lock_.RecordRepaired())
             break;

@@ -40,7 +40,10 @@ public:
     // copies the first min(size, old size) bytes of the current one into it,
     // records size and generation in the management segment and maps the new
     // one. Hold the lock exclusive. Throws std::exception when the segment
-    // cannot be created; nothing has changed then.
+    // cannot be created, and IpcBuffer::LostWriteError, naming the segment,
+    // when the copy met a shrink by another process (the new generation is
+    // not published: a copy with zeros in it is never data); nothing has
+    // changed then.
     void Resize(std::uint32_t size);
 
     // Creates the data segment of generation g + 1 (g from the management
@@ -59,11 +62,23 @@ public:
     std::unique_ptr<SharedMemorySegment> NextGeneration(std::uint64_t size);
     // Records the size and generation NextGeneration made in the management
     // segment: from the next lock on every process maps the new segment.
+    // Throws IpcBuffer::LostWriteError, naming the management segment, when
+    // the record met a shrink by another process.
     void PublishGeneration();
+    // Drops the generation NextGeneration made, unpublished, and maps
+    // `previous` (what NextGeneration returned) again as it was: for a
+    // change whose copy into the new generation was not whole.
+    void AbandonGeneration(std::unique_ptr<SharedMemorySegment> previous);
+    // The name of the data segment this process has mapped ("zt12_7"), or
+    // of `generation`'s, for messages.
+    std::string MappedSegmentName() const { return DataSegmentName(mappedGeneration_); }
+    std::string DataSegmentName(std::uint32_t generation) const;
 
-    // Writes only the size field of the management segment.
+    // Writes only the size field of the management segment. Throws
+    // IpcBuffer::LostWriteError when the write met a shrink.
     void SetSize(std::uint32_t size);
-    // Adds 1 to only the generation field of the management segment.
+    // Adds 1 to only the generation field of the management segment; as
+    // SetSize.
     void IncrementGeneration();
 
     // Take the lock (milliseconds, INFINITE = no limit); on success switch to
@@ -181,9 +196,13 @@ private:
     // remap fails.
     template <typename Take>
     bool LockAndRemap(Take take, DWORD timeoutMs);
-    // name + "_" + generation in decimal.
-    std::string DataSegmentName(std::uint32_t generation) const;
     unsigned char* Management() const;
+    // Writes one field of the management segment; LostWriteError when the
+    // write met a shrink.
+    void WriteManagement(std::size_t offset, std::uint32_t value);
+    // Reads one field of the management segment; 0 when the read met a
+    // shrink (the lock tells a broken segment by its repair mark).
+    std::uint32_t ReadManagement(std::size_t offset) const;
 
     std::string name_;
     std::unique_ptr<SharedMemorySegment> management_;
@@ -191,6 +210,9 @@ private:
     std::uint64_t mappedBytes_ = 0;
     // The size NextGeneration made, for PublishGeneration.
     std::uint32_t pendingSize_ = 0;
+    // What NextGeneration replaced, for AbandonGeneration.
+    std::uint32_t previousGeneration_ = 0;
+    std::uint64_t previousBytes_ = 0;
     std::uint32_t sizeAtLock_ = 0;
     LockRefusal refusal_ = LockRefusal::kNone;
     std::string brokenObject_;

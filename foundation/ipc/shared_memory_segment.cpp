@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <stdexcept>
 
 #include "foundation/log/log.h"
@@ -94,8 +93,17 @@ SharedMemorySegment::SharedMemorySegment(const std::string& name, std::uint64_t 
   // contents are written (zeroing it again would touch every page for nothing).
   if (is_new && initial_contents != nullptr) {
     // Named already: a peer may shrink it under the copy.
-    const Zav::SharedAccess access = Access();
-    std::memcpy(view_, initial_contents, size);
+    bool whole = false;
+    {
+      const Zav::SharedAccess access = Access();
+      whole = access.CopyIn(view_, initial_contents, size);
+    }
+    if (!whole) {
+      UnmapViewOfFile(view_);
+      CloseHandle(mapping_);
+      throw std::runtime_error("Could not create shared memory: " + name +
+                               ": its initial contents were not whole: another process shrank it");
+    }
   }
 }
 

@@ -146,6 +146,8 @@ public:
     // Appends the computations of one stored list. False when the file ends
     // inside a computation (the whole ones stay; the closing steps run).
     bool Read(CFile& file, const CNodeDefList* nodes, const CObsDefList* observations, bool readVersion);
+    // The shared-memory forms: false when a copy met a shrink by another
+    // process (CIpcBuffer::CopyBroken); the computations read before it stay.
     bool WriteToSharedMemory(CIpcBuffer& buffer) const;
     bool ReadFromSharedMemory(CIpcBuffer& buffer, int firstTable, const CObsDefList* observations,
                               const CNodeDefList* nodes);

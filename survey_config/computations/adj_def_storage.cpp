@@ -204,7 +204,9 @@ bool CAdjDefList::WriteToSharedMemory(CIpcBuffer& buffer) const
         const int setupId = kSetupTableId;
         const UINT setupSize = kSetupSize;
         const int setupTable = buffer.CreateTables(1, &setupId, &setupSize, &setupSize);
-        buffer.WriteRecord(setupTable, 1, &definition->Setup(), kSetupSize);
+        if (buffer.WriteRecord(setupTable, 1, &definition->Setup(), kSetupSize) == 0) {
+            return false;  // lost to a shrink by another process (CIpcBuffer::CopyBroken)
+        }
         buffer.m_buffer.SetRecordCount(static_cast<std::uint32_t>(setupTable - 1), 1);
 
         const int usageId = kUsageTableId;
@@ -214,7 +216,13 @@ bool CAdjDefList::WriteToSharedMemory(CIpcBuffer& buffer) const
         int written = 0;
         for (POSITION u = definition->GetFirstUsagePosition(); u != nullptr;) {
             const sAdjustObsRecord record = definition->GetNextUsage(u)->ToRecord(true);
-            written += buffer.WriteRecord(usageTable, written + 1, &record, kUsageSize);
+            if (buffer.WriteRecord(usageTable, written + 1, &record, kUsageSize) == 0) {
+                if (buffer.CopyBroken()) {
+                    return false;
+                }
+                continue;
+            }
+            ++written;
         }
         buffer.m_buffer.SetRecordCount(static_cast<std::uint32_t>(usageTable - 1),
                                        static_cast<std::uint32_t>(written));
@@ -235,13 +243,22 @@ bool CAdjDefList::ReadFromSharedMemory(CIpcBuffer& buffer, int firstTable, const
             auto definition = std::make_unique<CAdjustDef>();
             sAdjustSetup& setup = definition->Setup();
             std::memset(&setup, 0, sizeof setup);
-            buffer.ReadRecord(setupTable, 1, &setup, kSetupSize);
+            // A copy that met a shrink by another process (CIpcBuffer::
+            // CopyBroken) ends the read: no definition is made of it.
+            if (buffer.ReadRecord(setupTable, 1, &setup, kSetupSize) == 0 && buffer.CopyBroken()) {
+                return false;
+            }
             if (observations != nullptr) {
                 const auto block = static_cast<std::uint32_t>(usageTable - 1);
                 const std::uint32_t count = std::min(shared.GetRecordCount(block), shared.GetSlotCount(block));
                 for (std::uint32_t r = 1; r <= count; ++r) {
                     sAdjustObsRecord record{};
-                    buffer.ReadRecord(usageTable, static_cast<int>(r), &record, kUsageSize);
+                    if (buffer.ReadRecord(usageTable, static_cast<int>(r), &record, kUsageSize) == 0) {
+                        if (buffer.CopyBroken()) {
+                            return false;
+                        }
+                        continue;
+                    }
                     sObsDef* observation = observations->Find(record.ObservationId);
                     if (observation == nullptr) {
                         continue;

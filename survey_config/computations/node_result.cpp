@@ -86,23 +86,25 @@ bool ReadNodeResultWith(CIpcBuffer* buffer, int computationId, int nodeId, Head*
     // A head whose node table is missing (odd table count) is not read.
     for (int t = 1; t + 1 <= n; t += 2) {
         Head head{};
-        buffer->ReadRecord(t, 1, &head, sizeof head);
+        // A copy that met a shrink by another process is no head: the
+        // buffer is broken (CIpcBuffer::CopyBroken) and nothing is found.
+        if (buffer->ReadRecord(t, 1, &head, sizeof head) == 0 && buffer->CopyBroken()) {
+            return false;
+        }
         if (head.ComputationId != computationId) {
             continue;
         }
         const auto nodeTable = static_cast<std::uint32_t>(t);  // block index of table t + 1
         const std::uint32_t count = std::min(shared.GetRecordCount(nodeTable), shared.GetSlotCount(nodeTable));
-        // The ids are looked at in place (the lock checked the block against
-        // the mapping; count is within its slots); a record too short to
-        // hold an id keeps the prepared 0 and matches nothing.
+        // Only the ids are copied out first (the lock checked the block
+        // against the mapping; count is within its slots); a record too
+        // short to hold an id keeps the prepared 0 and matches nothing.
         const std::uint32_t recordSize = shared.GetRecordSize(nodeTable);
-        const unsigned char* data = recordSize >= kIdEnd ? shared.GetBlockData(nodeTable) : nullptr;
         for (std::uint32_t r = 1; r <= count; ++r) {
             std::int32_t id = 0;
-            if (data != nullptr) {
-                if (!shared.Access().CopyOut(&id, data + std::size_t{r - 1} * recordSize + kIdOffset, sizeof id)) {
-                    id = 0;  // zeros in part: no id to match
-                }
+            if (recordSize >= kIdEnd &&
+                !shared.ReadBlock(nodeTable, std::size_t{r - 1} * recordSize + kIdOffset, &id, sizeof id)) {
+                return false;  // met a shrink: no id to match, the buffer is broken
             }
             if (id != nodeId) {
                 continue;
@@ -113,7 +115,9 @@ bool ReadNodeResultWith(CIpcBuffer* buffer, int computationId, int nodeId, Head*
             // peer may have rewritten the record since the look in place.
             sAdjustNodeResult result;
             InitAdjustNodeResult(&result, 0, 0);
-            buffer->ReadRecord(t + 1, static_cast<int>(r), &result, sizeof result);
+            if (buffer->ReadRecord(t + 1, static_cast<int>(r), &result, sizeof result) == 0) {
+                return false;  // r is a slot: only a shrink refuses it
+            }
             if (result.NodeId != nodeId) {
                 continue;
             }

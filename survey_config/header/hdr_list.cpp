@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/ipc/ipc_buffer_errors.h"
 #include "survey_config/header/hdr_sub_list.h"
 
 namespace {
@@ -280,10 +281,10 @@ bool CHdrList::ReadFromSharedMemory(CIpcBuffer& buffer, int table)
     const std::uint32_t count = shared.GetRecordCount(index);
     // The stream is parsed from our own copy of the block: each entry's size
     // is judged and used on the same bytes, whatever a peer writes meanwhile.
-    const unsigned char* data = shared.GetBlockData(index);
     std::vector<unsigned char> copy(shared.GetBlockSize(index));
-    // Another process's shrink met during the copy: zeros, not entries.
-    if (!shared.Access().CopyOut(copy.data(), data, copy.size())) {
+    // Another process's shrink met during the copy: zeros, not entries
+    // (CIpcBuffer::CopyBroken).
+    if (!shared.ReadBlock(index, 0, copy.data(), copy.size())) {
         return false;
     }
     AppendFromStream(Zav::BoundedBytes(copy.data(), copy.size()), count);
@@ -336,11 +337,15 @@ bool CHdrList::WriteToSharedMemory(CIpcBuffer& buffer, int table)
         entry->DataView().CopyPadded(0, out, size);
         out += size;
     }
-    buffer.m_buffer.ResizeBlock(index, static_cast<std::uint32_t>(total), true);
-    if (!buffer.m_buffer.Access().CopyIn(buffer.m_buffer.GetBlockData(index), stream.data(), stream.size())) {
-        return false;
+    try {
+        buffer.m_buffer.ResizeBlock(index, static_cast<std::uint32_t>(total), true);
+        if (!buffer.m_buffer.WriteBlock(index, 0, stream.data(), stream.size())) {
+            return false;
+        }
+        buffer.m_buffer.SetRecordCount(index, count);
+    } catch (const Zav::IpcBuffer::LostWriteError&) {
+        return false;  // the resize or the count met the shrink: as lost
     }
-    buffer.m_buffer.SetRecordCount(index, count);
     return true;
 }
 

@@ -63,9 +63,12 @@ int CHdrSubList::ReadFromSharedMemory(CIpcBuffer& buffer, int table)
     const std::uint32_t index = static_cast<std::uint32_t>(table) - 1u;
     const std::uint32_t count = std::min(shared.GetRecordCount(index), shared.GetSlotCount(index));
     const std::uint32_t recordSize = shared.GetRecordSize(index);
+    Block record(recordSize);
     for (std::uint32_t r = 1; r <= count; ++r) {
-        Block* block = AppendBlock(Zav::BoundedBytes(), recordSize);
-        buffer.ReadRecord(table, static_cast<int>(r), block->data(), recordSize);
+        if (buffer.ReadRecord(table, static_cast<int>(r), record.data(), recordSize) == 0) {
+            return 0;
+        }
+        AppendBlock(Zav::BoundedBytes(record.data(), record.size()), recordSize);
     }
     return 1;
 }
@@ -81,7 +84,9 @@ int CHdrSubList::WriteToSharedMemory(CIpcBuffer& buffer, int table)
         const Block* block = GetNextBlock(position);
         Zav::BoundedBytes(block->data(), block->size()).CopyPadded(0, slot.data(), slot.size());
         ++written;
-        buffer.WriteRecord(table, static_cast<int>(written), slot.data(), recordSize);
+        if (buffer.WriteRecord(table, static_cast<int>(written), slot.data(), recordSize) == 0) {
+            return 0;
+        }
     }
     buffer.m_buffer.SetRecordCount(index, written);
     return 1;

@@ -130,8 +130,10 @@ public:
     // Appends one record per record of table `table` (from 1), the list not
     // emptied first: min(record count, slot count) records, each a new record
     // (InitRecord) over which min(table record size, record size) bytes are
-    // copied. The caller holds the buffer's lock. Returns 1. A table beyond
-    // the buffer's count throws std::out_of_range "IPCBuffer: Invalid block
+    // copied. The caller holds the buffer's lock. Returns 1; 0 when a copy
+    // met a shrink by another process (CIpcBuffer::CopyBroken): the records
+    // before it stay, none is added for it or after it. A table beyond the
+    // buffer's count throws std::out_of_range "IPCBuffer: Invalid block
     // index".
     int ReadFromSharedMemory(CIpcBuffer& buffer, int table)
     {
@@ -140,7 +142,9 @@ public:
         const std::uint32_t count = std::min(shared.GetRecordCount(block), shared.GetSlotCount(block));
         for (std::uint32_t r = 1; r <= count; ++r) {
             auto record = NewRecord();
-            buffer.ReadRecord(table, static_cast<int>(r), record.get(), kRecordSize);
+            if (buffer.ReadRecord(table, static_cast<int>(r), record.get(), kRecordSize) == 0) {
+                return 0;
+            }
             AddTail(record.release());
         }
         return 1;
@@ -150,7 +154,9 @@ public:
     // most as many as the table has slots (PrepareForTable on each first; a
     // slot larger than the record is zero beyond it), then sets the table's
     // record count to the number written. The caller holds the exclusive
-    // lock. Returns 1; the same error for a bad table.
+    // lock. Returns 1; 0 when a write met a shrink by another process and
+    // was lost (CIpcBuffer::CopyBroken; the record count is not set); the
+    // same error for a bad table.
     int WriteToSharedMemory(CIpcBuffer& buffer, int table)
     {
         const std::uint32_t block = static_cast<std::uint32_t>(table) - 1u;
@@ -164,7 +170,9 @@ public:
             std::fill(slot.begin(), slot.end(), 0);
             std::memcpy(slot.data(), record, kRecordSize);
             ++written;
-            buffer.WriteRecord(table, static_cast<int>(written), slot.data(), slotSize);
+            if (buffer.WriteRecord(table, static_cast<int>(written), slot.data(), slotSize) == 0) {
+                return 0;
+            }
         }
         buffer.m_buffer.SetRecordCount(block, written);
         return 1;

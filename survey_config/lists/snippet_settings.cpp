@@ -313,8 +313,8 @@ BOOL CSnippetSettingsArray::ReadFromSharedMemory(CIpcBuffer& buffer, int table)
 {
     const Zav::MultiIPCBuffer& shared = buffer.m_buffer;
     if (table < 1 || static_cast<std::uint32_t>(table) > shared.GetBlockCount()) {
-        // The buffer reports the bad table itself.
-        buffer.ReadRecord(table, 1, nullptr, 0);
+        // The buffer reports the bad table itself (it throws).
+        static_cast<void>(buffer.ReadRecord(table, 1, nullptr, 0));
     }
     const std::uint32_t block = static_cast<std::uint32_t>(table) - 1u;
     const std::uint32_t n = std::min(shared.GetRecordCount(block), shared.GetSlotCount(block));
@@ -322,7 +322,12 @@ BOOL CSnippetSettingsArray::ReadFromSharedMemory(CIpcBuffer& buffer, int table)
     for (std::uint32_t r = 1; r <= n; ++r) {
         sSnippetSettings record;
         std::memset(static_cast<void*>(&record), 0, sizeof record);
-        buffer.ReadRecord(table, static_cast<int>(r), &record, sizeof record);
+        if (buffer.ReadRecord(table, static_cast<int>(r), &record, sizeof record) == 0) {
+            // Met a shrink by another process (CIpcBuffer::CopyBroken): the
+            // settings read before it stay, none after.
+            m_array.SetSize(static_cast<INT_PTR>(r - 1));
+            return FALSE;
+        }
         CSnippetSettings& element = m_array.ElementAt(static_cast<INT_PTR>(r - 1));
         element.Reset();
         element.FromRecord(record);
@@ -335,7 +340,9 @@ BOOL CSnippetSettingsArray::WriteToSharedMemory(CIpcBuffer& buffer, int table) c
     for (INT_PTR i = 0; i < m_array.GetSize(); ++i) {
         sSnippetSettings record;
         m_array.ElementAt(i).ToRecord(&record);
-        buffer.WriteRecord(table, static_cast<int>(i + 1), &record, sizeof record);
+        if (buffer.WriteRecord(table, static_cast<int>(i + 1), &record, sizeof record) == 0) {
+            return FALSE;  // lost to a shrink by another process (CIpcBuffer::CopyBroken)
+        }
     }
     buffer.m_buffer.SetRecordCount(static_cast<std::uint32_t>(table) - 1u,
                                    static_cast<std::uint32_t>(m_array.GetSize()));

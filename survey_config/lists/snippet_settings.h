@@ -159,9 +159,11 @@ public:
 
     // Resizes to the table's records (at most its slots) and fills element
     // r-1 from record r copied into a zeroed 616-byte record. The caller
-    // holds the buffer's lock. TRUE.
+    // holds the buffer's lock. TRUE; FALSE when a copy met a shrink by
+    // another process (CIpcBuffer::CopyBroken): the elements before it stay.
     BOOL ReadFromSharedMemory(CIpcBuffer& buffer, int table);
-    // Element i as record i+1, then the record count. TRUE.
+    // Element i as record i+1, then the record count. TRUE; FALSE when a
+    // write was lost to a shrink by another process (CIpcBuffer::CopyBroken).
     BOOL WriteToSharedMemory(CIpcBuffer& buffer, int table) const;
     // Block 36 of the elements' records. TRUE.
     BOOL WriteToFile(CFile& file) const;

@@ -313,14 +313,14 @@ protected:
     std::unique_ptr<Entry*[]> m_ppOrdered;
 
 private:
-    // Each copy out of the shared records is one access, which answers
-    // whether what it copied is whole (no shrink of another process met, by
-    // any thread, while it was open).
-    static bool ReadEntry(Entry& entry, const Zav::MultiIPCBuffer& shared, const unsigned char* record,
+    // Each copy out of the shared records answers whether what it copied is
+    // whole (no shrink of another process met, by any thread, while it was
+    // made); one that is not leaves the entry as it was.
+    static bool ReadEntry(Entry& entry, const Zav::MultiIPCBuffer& shared, std::uint32_t block, std::uint32_t slot,
                           std::uint32_t recordSize)
     {
         entry = Entry{};
-        return shared.Access().CopyOut(&entry, record, std::min<std::size_t>(recordSize, sizeof(Entry)));
+        return shared.ReadRecord(block, slot, &entry, std::min<std::size_t>(recordSize, sizeof(Entry)));
     }
 
     // The id at byte 16 and the entry of one record, from one copy of it.
@@ -336,11 +336,11 @@ private:
         }
         void ReadInto(Entry& entry) const { std::memcpy(&entry, bytes, sizeof(Entry)); }
     };
-    static bool Copy(CopiedRecord& copy, const Zav::MultiIPCBuffer& shared, const unsigned char* record,
+    static bool Copy(CopiedRecord& copy, const Zav::MultiIPCBuffer& shared, std::uint32_t block, std::uint32_t slot,
                      std::uint32_t recordSize)
     {
         std::memset(copy.bytes, 0, sizeof copy.bytes);
-        return shared.Access().CopyOut(copy.bytes, record, std::min<std::size_t>(recordSize, sizeof copy.bytes));
+        return shared.ReadRecord(block, slot, copy.bytes, std::min<std::size_t>(recordSize, sizeof copy.bytes));
     }
 
     // Each record is copied out of the shared memory once, and what is
@@ -369,7 +369,7 @@ private:
                 continue;
             }
             CopiedRecord first;
-            if (!Copy(first, shared, shared.GetRecord(b, 0), recordSize)) {
+            if (!Copy(first, shared, b, 0, recordSize)) {
                 return 0;  // nothing judged yet: as when no table matches
             }
             if (first.Id() != observationId) {
@@ -389,7 +389,7 @@ private:
                 if (index == 0) {
                     entry = Entry{};
                     first.ReadInto(entry);
-                } else if (!ReadEntry(entry, shared, shared.GetRecord(b, index), recordSize)) {
+                } else if (!ReadEntry(entry, shared, b, index, recordSize)) {
                     return discard();
                 }
                 if (!validOnly || IsValidEntry(entry)) {

@@ -16,10 +16,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/ipc/multi_ipc_buffer.h"
@@ -68,10 +70,15 @@ void ReadAll(const Zav::MultiIPCBuffer& buffer)
         const std::uint32_t recordSize = buffer.GetRecordSize(i);
         const std::uint32_t slots = buffer.GetSlotCount(i);
         const std::uint32_t latest = buffer.GetLatestRecordIndex(i);
-        if (size > 0)
-            sink = sink + buffer.GetBlockData(i)[size - 1];
-        if (latest < slots && recordSize > 0)
-            sink = sink + buffer.GetRecord(i, latest)[recordSize - 1];
+        // Nobody shrinks the segment here: a copy that is not whole is a
+        // fault of the buffer.
+        unsigned char last = 0;
+        if (size > 0 && !buffer.ReadBlock(i, size - 1, &last, 1))
+            std::abort();
+        sink = sink + last;
+        if (latest < slots && recordSize > 0 && !buffer.ReadRecord(i, latest, &last, 1))
+            std::abort();
+        sink = sink + last;
     }
 }
 
@@ -104,8 +111,9 @@ void TryOperation(Zav::MultiIPCBuffer& buffer, Input& input)
         default:
             if (count > 0 && buffer.GetRecordSize(a % count) > 0) {
                 const std::uint32_t slots = buffer.GetSlotCount(a % count);
-                if (slots > 0)
-                    std::memset(buffer.GetRecord(a % count, b % slots), 0xA5, buffer.GetRecordSize(a % count));
+                const std::vector<unsigned char> fill(buffer.GetRecordSize(a % count), 0xA5);
+                if (slots > 0 && !buffer.WriteRecord(a % count, b % slots, fill.data(), fill.size()))
+                    std::abort();
             }
             break;
         }

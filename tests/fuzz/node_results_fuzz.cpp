@@ -9,13 +9,14 @@
 // shared-memory generation, which costs far more than the lookup.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/ipc/ipc_buffer.h"
@@ -76,11 +77,14 @@ void ShapeNodeResultsTable(Zav::MultiIPCBuffer& shared, std::uint32_t b, std::ui
     if (shared.GetBlockSize(b) != length) {
         shared.ResizeBlock(b, length, true);
     }
-    IpcBlockDescriptor& d = *shared.GetDescriptor(b);
+    IpcBlockDescriptor d = *std::as_const(shared).GetDescriptor(b);
     d.recordSize = length == 0 ? recordSize : std::min(recordSize, length);
     d.writeIndex = 0;
     d.flags = 0;
     d.blockTime = Zav::IpcLayout::NewBufferTime();
+    if (!shared.StoreDescriptor(b, d)) {
+        std::abort();  // nobody shrinks the segment here
+    }
 }
 
 } // namespace

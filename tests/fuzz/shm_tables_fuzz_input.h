@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/ipc/ipc_buffer.h"
@@ -134,12 +135,15 @@ inline void Reshape(Zav::MultiIPCBuffer& shared, std::uint32_t b, const TableSha
     if (shared.GetBlockSize(b) != shape.size) {
         shared.ResizeBlock(b, shape.size, true);
     }
-    IpcBlockDescriptor& d = *shared.GetDescriptor(b);
+    IpcBlockDescriptor d = *std::as_const(shared).GetDescriptor(b);
     d.id = shape.id;
     d.flags = shape.ring ? Zav::IpcLayout::kRingBlockFlag : 0;
     d.recordSize = shape.recordSize;
     d.writeIndex = 0;
     d.blockTime = Zav::IpcLayout::NewBufferTime();
+    if (!shared.StoreDescriptor(b, d)) {
+        std::abort();  // nobody shrinks the segment here
+    }
 }
 
 // Under the writer's lock, makes the buffer's tables the 1-4 tables read

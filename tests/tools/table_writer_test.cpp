@@ -3,12 +3,19 @@
 // reader's handle on the same buffer.
 #include "tools/table_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
+#include "foundation/time/zav_time.h"
+#include "platform/win32/object_names.h"
 #include "tests/support/unique_name.h"
 
 namespace {
@@ -30,8 +37,9 @@ class TableWriterTest : public ::testing::Test {
     EXPECT_TRUE(reader_.Lock());
     const Zav::MultiIPCBuffer& b = reader_.m_buffer;
     const std::uint32_t i = static_cast<std::uint32_t>(table) - 1;
-    Seen seen{Bytes(b.GetBlockData(i), b.GetBlockData(i) + b.GetBlockSize(i)), b.GetRecordSize(i), b.GetRecordCount(i),
-              b.IsRingBlock(i)};
+    Bytes bytes(b.GetBlockSize(i));
+    EXPECT_TRUE(b.ReadBlock(i, 0, bytes.data(), bytes.size()));
+    Seen seen{bytes, b.GetRecordSize(i), b.GetRecordCount(i), b.IsRingBlock(i)};
     reader_.m_buffer.Unlock();
     return seen;
   }
@@ -112,6 +120,45 @@ TEST_F(TableWriterTest, BatchUnderOneLockAndBadTablesThrow) {
   EXPECT_THROW(writer_.WriteRaw(0, nullptr, 0, 0), std::out_of_range);
   writer_.Unlock();
   EXPECT_EQ(1u, Look(table).count);
+}
+
+// A peer cuts the buffer's data segment to 0 while the writer holds the lock:
+// every write is lost, and each ends the run as a fault (an exception naming
+// the buffer and the segment), never reported as done.
+TEST(TableWriterLostWrite, EndsTheRunNamingTheBufferAndTheSegment) {
+  struct Case {
+    const char* what;
+    std::function<void(Zav::tools::TableWriter&, int table)> write;
+  };
+  const Bytes record(8, 0x42);
+  const Case cases[] = {
+      {"WriteRecord", [&](Zav::tools::TableWriter& w, int t) { w.WriteRecord(t, 1, record.data(), 8); }},
+      {"AppendRecord to a ring", [&](Zav::tools::TableWriter& w, int t) { w.AppendRecord(t + 1, record.data(), 8); }},
+      {"WriteRaw", [&](Zav::tools::TableWriter& w, int t) { w.WriteRaw(t, record.data(), 8, 1); }},
+      {"SetRecordCount", [](Zav::tools::TableWriter& w, int t) { w.SetRecordCount(t, 2); }},
+      {"SetTableTime", [](Zav::tools::TableWriter& w, int t) { w.SetTableTime(t, CZAVTime(2024, 1, 2, 3, 4, 5.0)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = zav_test::UniqueName("lostwrite");
+    Zav::tools::TableWriter writer(name);
+    const int table = writer.AddTable(7, 3, 8);
+    writer.AddTable(8, 3, 8, true);
+    ASSERT_TRUE(writer.Lock());
+    const std::string segment = writer.Buffer().m_buffer.MappedSegmentName();
+    const int fd = ::open(Zav::platform::ObjectPath(segment).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << segment;
+    ASSERT_EQ(0, ::ftruncate(fd, 0)) << segment;
+    ::close(fd);
+    try {
+      c.write(writer, table);
+      ADD_FAILURE() << "a lost write was reported as done";
+    } catch (const std::exception& fault) {
+      const std::string said = fault.what();
+      EXPECT_NE(std::string::npos, said.find(segment)) << said;
+    }
+    writer.Unlock();
+  }
 }
 
 }  // namespace

@@ -338,8 +338,7 @@ bool CWorkerThread::ReadDepthTable(CIpcBuffer& buffer, int t, sSystemData& syste
     WalkRecords(shared, block, [&](std::uint32_t slot) {
         sSinglebeamRecord record{};
         // A shrink by another process met during the copy: zeros, not a record.
-        if (!shared.Access().CopyOut(&record, shared.GetRecord(block, slot),
-                                     std::min<std::size_t>(recordSize, sizeof record))) {
+        if (!shared.ReadRecord(block, slot, &record, std::min<std::size_t>(recordSize, sizeof record))) {
             return;
         }
         if (record.ObsId != obs->Id) {
@@ -545,8 +544,7 @@ const unsigned char* CWorkerThread::CopyRecord(const Zav::MultiIPCBuffer& shared
         m_record.resize(recordSize);
     }
     // A shrink by another process met during the copy: zeros, not a record.
-    return shared.Access().CopyOut(m_record.data(), shared.GetRecord(block, slot), recordSize) ? m_record.data()
-                                                                                                : nullptr;
+    return shared.ReadRecord(block, slot, m_record.data(), recordSize) ? m_record.data() : nullptr;
 }
 
 int CWorkerThread::OnStop()

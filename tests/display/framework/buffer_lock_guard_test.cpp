@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/ipc/ipc_buffer.h"
@@ -43,7 +44,9 @@ void BreakDescriptor(Zav::MultiIPCBuffer& writer, const Zav::IpcLayout::IpcField
     if (writer.GetBlockCount() == 0) {
         writer.AddBlock(1, 100, 10);
     }
-    field.Write(writer.GetDescriptor(0), value);
+    IpcBlockDescriptor d = *std::as_const(writer).GetDescriptor(0);
+    field.Write(&d, value);
+    ASSERT_TRUE(writer.StoreDescriptor(0, d));
     ASSERT_TRUE(writer.Unlock());
 }
 

@@ -3,15 +3,19 @@
 // buffers written wrongly by the other process.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "display/framework/broken_buffer.h"
 #include "display/framework/dsp_names.h"
 #include "foundation/settings/project_settings.h"
+#include "platform/win32/object_names.h"
 #include "tests/display/framework/display_fixture.h"
 #include "tests/support/unique_name.h"
 #include "survey_config/computations/adjust_def.h"
@@ -21,6 +25,8 @@ namespace {
 
 using zav_display_test::CountingWorker;
 using zav_display_test::ParentLink;
+
+const std::size_t kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 
 class WorkerReadsTest : public ::testing::Test {
 protected:
@@ -258,6 +264,42 @@ TEST_F(WorkerReadsTest, SettingsNeverFilledFailInitButOpenTheTriggerBuffer)
     EXPECT_STREQ(Zav::display::trigger_buffer_name().c_str(), worker_.TriggerBufferName());
     EXPECT_EQ(0, worker_.ReadConfiguration());
     EXPECT_EQ(0, worker_.ReadFix());
+}
+
+// A copy of the results buffer that meets a peer's shrink after the lock (its
+// second table lies past the cut, the layout before it) is not used: the read
+// ends as at a broken buffer, and the handler learns which segment broke.
+TEST_F(WorkerReadsTest, ACopyMetByAShrinkEndsTheReadAsABrokenBuffer)
+{
+    Publish();
+    ASSERT_EQ(1, worker_.Initialize());
+    doc_->m_bViewsReady = 1;
+    const std::string results = survey_->BufferNames().at(3);
+    // Table 1 grown to two pages, so that table 2's record lies past them;
+    // the writer keeps the new generation until the worker has mapped it.
+    Zav::tools::TableWriter writer(results);
+    const std::vector<unsigned char> zeros(2 * kPage, 0);
+    writer.WriteRaw(1, zeros.data(), static_cast<std::uint32_t>(zeros.size()), 1);
+    ASSERT_EQ(1, worker_.ReadResults());  // maps the grown generation
+    std::string segment;
+    {
+        CIpcBuffer probe(CString(results.c_str()), 0);
+        ASSERT_TRUE(probe.Lock());
+        segment = probe.m_buffer.MappedSegmentName();
+        probe.m_buffer.Unlock();
+    }
+    const int fd = ::open(Zav::platform::ObjectPath(segment).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << segment;
+    ASSERT_EQ(0, ::ftruncate(fd, 2 * kPage)) << segment;
+    ::close(fd);
+
+    std::string noted;
+    const auto previous = Zav::display::SetBrokenBufferHandler(
+        [&noted](const CIpcBuffer& buffer) { noted = buffer.DescribeBrokenObject().GetString(); });
+    const int read = worker_.ReadResults();
+    Zav::display::SetBrokenBufferHandler(previous);
+    EXPECT_EQ(0, read) << "a read that met a shrink was used";
+    EXPECT_NE(std::string::npos, noted.find(segment)) << "the handler heard: " << noted;
 }
 
 } // namespace

@@ -269,7 +269,7 @@ TEST_F(ChildProcessLink, ReadCommandCopiesAtMostTheCommandRecordWhateverTheRecor
     std::vector<unsigned char> big(256, 0xEE);
     big[0] = CMD_SPLIT;
     big[1] = big[2] = big[3] = 0;
-    settings.WriteRecord(1, 1, big.data(), 256);
+    ASSERT_EQ(1, settings.WriteRecord(1, 1, big.data(), 256));
     settings.m_buffer.Unlock();
     EXPECT_EQ(CMD_SPLIT, child_.ReadCommand());  // the sanitizer would see a longer copy
 

@@ -72,12 +72,12 @@ TEST_F(IpcBufferTest, TableNumbersOutsideTheBufferAreRefusedBeforeCopying)
     ASSERT_TRUE(writer_.Lock());
     std::array<unsigned char, 40> area;
     area.fill(0xAB);
-    ExpectInvalidTable([&] { writer_.ReadRecord(0, 1, area.data(), 40); }, "table 0");
-    ExpectInvalidTable([&] { writer_.ReadRecord(2, 1, area.data(), 40); }, "table 2 of 1");
-    ExpectInvalidTable([&] { writer_.ReadRecord(-1, 1, area.data(), 40); }, "table -1");
-    ExpectInvalidTable([&] { writer_.WriteRecord(2, 1, area.data(), 40); }, "write table 2");
+    ExpectInvalidTable([&] { static_cast<void>(writer_.ReadRecord(0, 1, area.data(), 40)); }, "table 0");
+    ExpectInvalidTable([&] { static_cast<void>(writer_.ReadRecord(2, 1, area.data(), 40)); }, "table 2 of 1");
+    ExpectInvalidTable([&] { static_cast<void>(writer_.ReadRecord(-1, 1, area.data(), 40)); }, "table -1");
+    ExpectInvalidTable([&] { static_cast<void>(writer_.WriteRecord(2, 1, area.data(), 40)); }, "write table 2");
     ExpectInvalidTable([&] { writer_.GetLatestRecordNumber(2); }, "latest of table 2");
-    ExpectInvalidTable([&] { writer_.ReadTable(2, area.data(), 40); }, "read table 2");
+    ExpectInvalidTable([&] { static_cast<void>(writer_.ReadTable(2, area.data(), 40)); }, "read table 2");
     ExpectInvalidTable([&] { writer_.GetTableTime(2); }, "time of table 2");
     ExpectInvalidTable([&] { writer_.RemoveTablesFrom(0); }, "remove from 0");
     for (unsigned char byte : area) {
@@ -123,11 +123,11 @@ TEST_F(IpcBufferTest, ShortSourceFillsOnlyThePartOfTheSlotItHas)
         a.fill(1);
         return a;
     }();
-    writer_.WriteRecord(1, 1, ones.data(), 40);
+    EXPECT_EQ(1, writer_.WriteRecord(1, 1, ones.data(), 40));
     const unsigned char two[4] = {2, 2, 2, 2};
-    writer_.WriteRecord(1, 1, two, 4);
+    EXPECT_EQ(1, writer_.WriteRecord(1, 1, two, 4));
     std::array<unsigned char, 40> read{};
-    writer_.ReadRecord(1, 1, read.data(), 40);
+    EXPECT_EQ(1, writer_.ReadRecord(1, 1, read.data(), 40));
     EXPECT_EQ(2, read[3]);
     EXPECT_EQ(1, read[4]);
     writer_.m_buffer.Unlock();
@@ -174,7 +174,7 @@ TEST_F(IpcBufferTest, WriteRecordResizeGrowsEverySlot)
         const UINT size = 24, recordSize = 8;
         ASSERT_TRUE(writer.Lock());
         writer.CreateTables(1, &id, &size, &recordSize);
-        writer.WriteRecord(1, 2, "old bytes", 8);
+        EXPECT_EQ(1, writer.WriteRecord(1, 2, "old bytes", 8));
         writer.m_buffer.SetRecordCount(0, c.recordCount);
 
         const char longer[13] = "twelve bytes";
@@ -182,10 +182,10 @@ TEST_F(IpcBufferTest, WriteRecordResizeGrowsEverySlot)
         EXPECT_EQ(12u, writer.m_buffer.GetRecordSize(0)) << c.what;
         EXPECT_EQ(36u, writer.m_buffer.GetBlockSize(0)) << c.what;
         char read[12];
-        writer.ReadRecord(1, 3, read, sizeof read);
+        EXPECT_EQ(1, writer.ReadRecord(1, 3, read, sizeof read));
         EXPECT_EQ(0, std::memcmp(longer, read, 12)) << c.what;
         std::memset(read, 'x', sizeof read);
-        writer.ReadRecord(1, 2, read, sizeof read);
+        EXPECT_EQ(1, writer.ReadRecord(1, 2, read, sizeof read));
         if (c.keepsOldBytes) {
             EXPECT_EQ(0, std::memcmp("old byte", read, 8)) << c.what;
         } else {
@@ -220,7 +220,7 @@ TEST_F(IpcBufferTest, TableDataSizeReadAndWriteOfWholeTables)
     EXPECT_EQ(1, writer_.WriteTable(2, many.data(), 60));
     EXPECT_EQ(0u, writer_.m_buffer.GetRecordCount(2));
     std::array<unsigned char, 8> third{};
-    writer_.ReadRecord(3, 1, third.data(), 8);
+    EXPECT_EQ(1, writer_.ReadRecord(3, 1, third.data(), 8));
     EXPECT_EQ(0, third[0]);
     EXPECT_EQ(1, writer_.WriteTableAt(1, 36, "abcd", 4));
     EXPECT_EQ(0, writer_.WriteTableAt(1, 37, "abcd", 4));  // would leave the table
@@ -244,11 +244,11 @@ TEST_F(IpcBufferTest, ClearAndRemoveTables)
 {
     AddTables({1, 2, 3}, {8, 8, 8}, {8, 8, 8});
     ASSERT_TRUE(writer_.Lock());
-    writer_.WriteTable(2, "12345678", 8);
+    EXPECT_EQ(1, writer_.WriteTable(2, "12345678", 8));
     EXPECT_EQ(3, writer_.ClearTables());
     std::array<unsigned char, 8> read;
     read.fill(1);
-    writer_.ReadRecord(2, 1, read.data(), 8);
+    EXPECT_EQ(1, writer_.ReadRecord(2, 1, read.data(), 8));
     EXPECT_EQ((std::array<unsigned char, 8>{}), read);
 
     EXPECT_EQ(1, writer_.RemoveTablesFrom(4));

@@ -2,16 +2,21 @@
 // tests. The peer runs in the test executable restarted as a helper.
 #include "tests/foundation/ipc/ipc_buffer_test_support.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "foundation/ipc/multi_ipc_buffer.h"
 #include "platform/win32/file_mapping.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/object_names.h"
 #include "platform/win32/waits.h"
 
 namespace ipcbuf_test {
@@ -33,6 +38,16 @@ RawSegment::~RawSegment()
 
 bool SegmentExists(const std::string& name) { return RawSegment(name).Exists(); }
 
+bool ShrinkObject(const std::string& name, std::uint64_t length)
+{
+    const int fd = ::open(Zav::platform::ObjectPath(name).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool cut = ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+    ::close(fd);
+    return cut;
+}
+
 std::string Hex(const void* bytes, std::size_t count)
 {
     std::string text;
@@ -49,6 +64,50 @@ std::string HexRun(unsigned char byte, std::size_t count)
 {
     const std::vector<unsigned char> bytes(count, byte);
     return Hex(bytes.data(), count);
+}
+
+std::string BlockText(const Zav::MultiIPCBuffer& buffer, std::uint32_t i)
+{
+    std::string bytes(buffer.GetBlockSize(i), '\0');
+    return buffer.ReadBlock(i, 0, bytes.data(), bytes.size()) ? bytes : std::string("<not whole>");
+}
+
+std::string RecordText(const Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::uint32_t j, std::size_t count)
+{
+    std::string bytes(count, '\0');
+    return buffer.ReadRecord(i, j, bytes.data(), bytes.size()) ? bytes : std::string("<not whole>");
+}
+
+bool StoreDescriptorU32(Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::size_t offset, std::uint32_t value)
+{
+    IpcBlockDescriptor d = *std::as_const(buffer).GetDescriptor(i);
+    std::memcpy(reinterpret_cast<unsigned char*>(&d) + offset, &value, sizeof value);
+    return buffer.StoreDescriptor(i, d);
+}
+
+bool FillRecord(Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::uint32_t j, unsigned char byte, std::size_t bytes)
+{
+    const std::vector<unsigned char> fill(bytes, byte);
+    return buffer.WriteRecord(i, j, fill.data(), fill.size());
+}
+
+bool FillBytes(Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::size_t offset, unsigned char byte,
+               std::size_t bytes)
+{
+    const std::vector<unsigned char> fill(bytes, byte);
+    return buffer.WriteBlock(i, offset, fill.data(), fill.size());
+}
+
+std::string BlockHex(const Zav::MultiIPCBuffer& buffer, std::uint32_t i)
+{
+    const std::string bytes = BlockText(buffer, i);
+    return bytes == "<not whole>" ? bytes : Hex(bytes.data(), bytes.size());
+}
+
+std::string RecordHex(const Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::uint32_t j, std::size_t count)
+{
+    const std::string bytes = RecordText(buffer, i, j, count);
+    return bytes == "<not whole>" ? bytes : Hex(bytes.data(), bytes.size());
 }
 
 Peer::Peer(const std::string& name) : process_("ipcbuf_peer", {name})
@@ -93,17 +152,16 @@ std::string Obey(Zav::MultiIPCBuffer& buffer, const std::string& line)
     if (verb == "latest")
         return std::to_string(buffer.GetLatestRecordIndex(i));
     if (verb == "data")
-        return Hex(constBuffer.GetBlockData(i), buffer.GetBlockSize(i));
+        return BlockHex(constBuffer, i);
     if (verb == "record") {
         std::uint32_t j = 0;
         in >> j;
-        return Hex(constBuffer.GetRecord(i, j), buffer.GetRecordSize(i));
+        return RecordHex(constBuffer, i, j, buffer.GetRecordSize(i));
     }
     if (verb == "fill") {
         unsigned byte = 0;
         in >> byte;
-        std::memset(buffer.GetBlockData(i), static_cast<int>(byte), buffer.GetBlockSize(i));
-        return "ok";
+        return buffer.FillBlock(i, static_cast<int>(byte)) ? "ok" : "fail";
     }
     if (verb == "add" || verb == "ring") {
         std::uint32_t size = 0;

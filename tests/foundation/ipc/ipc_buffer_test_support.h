@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/ipc/multi_ipc_buffer.h"
 #include "tests/support/helper_process.h"
 
 namespace ipcbuf_test {
@@ -56,6 +57,25 @@ private:
 
 // Whether a segment of that name exists now.
 bool SegmentExists(const std::string& name);
+// Cuts the named object's file to `length` bytes, as a peer that shrinks it
+// would (ftruncate); false when the file cannot be opened or cut.
+bool ShrinkObject(const std::string& name, std::uint64_t length);
+
+// Block i's bytes, or `bytes` bytes of its record j, copied out of the buffer
+// (which holds the lock); "<not whole>" when the copy met a shrink.
+std::string BlockText(const Zav::MultiIPCBuffer& buffer, std::uint32_t i);
+std::string RecordText(const Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::uint32_t j, std::size_t bytes);
+// Writes a 32-bit field at `offset` of block i's descriptor through
+// StoreDescriptor (a write access): whether it was whole.
+bool StoreDescriptorU32(Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::size_t offset, std::uint32_t value);
+// Fills `bytes` bytes of block i's record j, or of the block from `offset`,
+// with `byte`: whether it was whole.
+bool FillRecord(Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::uint32_t j, unsigned char byte, std::size_t bytes);
+bool FillBytes(Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::size_t offset, unsigned char byte,
+               std::size_t bytes);
+// The same as hex.
+std::string BlockHex(const Zav::MultiIPCBuffer& buffer, std::uint32_t i);
+std::string RecordHex(const Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::uint32_t j, std::size_t bytes);
 
 // Bytes as lower-case hex, two digits each.
 std::string Hex(const void* bytes, std::size_t count);

@@ -5,6 +5,7 @@
 // empty buffer that looks valid.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "foundation/ipc/multi_ipc_buffer.h"
@@ -101,6 +102,29 @@ TEST(LostContentsMapped, AGenerationSomeoneStillMapsIsNotLost)
     EXPECT_FALSE(reader.ContentsLost());
     EXPECT_EQ(1u, reader.GetBlockCount());
     ASSERT_TRUE(reader.Unlock());
+}
+
+// A writer that goes on with the tables the ended one added (the driver's
+// next write) is refused with what was found, in the error itself: not only
+// that the table is not there.
+TEST_P(LostContents, AWriterReachingALostTableIsToldWhatWasFound)
+{
+    const std::string name = zav_test::UniqueName("buf");
+    MultiIPCBuffer keeper(name);
+    WriterAddsABlockAndEnds(name);
+
+    MultiIPCBuffer writer(name);
+    ASSERT_TRUE(writer.LockExclusive(5000));
+    ASSERT_TRUE(writer.ContentsLost());
+    try {
+        writer.SetRecordCount(0, 1);
+        ADD_FAILURE() << "a lost table was written";
+    } catch (const std::out_of_range& error) {
+        EXPECT_STREQ("IPCBuffer: Invalid block index: its contents are lost: the data segment was made again, "
+                     "empty: generation 2's maker ended before it was mapped",
+                     error.what());
+    }
+    ASSERT_TRUE(writer.Unlock());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LostContents, ::testing::Values(WriterEnd::kKilled, WriterEnd::kExits));

@@ -37,7 +37,7 @@ protected:
 
     std::string Block(std::uint32_t i) const
     {
-        return Hex(std::as_const(buffer_).GetBlockData(i), buffer_.GetBlockSize(i));
+        return ipcbuf_test::BlockHex(buffer_, i);
     }
 
     const std::string name_ = zav_test::UniqueName("buf");
@@ -70,11 +70,10 @@ TEST_P(ResizeBlockTest, KeepsSlotsAndMovesLaterBlocks)
         buffer_.AddBlock(1, 100, 10);
     buffer_.AddBlock(2, 16);
     for (std::uint32_t j = 0; j < 10; ++j)
-        std::memset(buffer_.GetRecord(0, j), static_cast<int>(j + 1), 10);
-    std::memset(buffer_.GetBlockData(1), 0x5A, 16);
+        ASSERT_TRUE(ipcbuf_test::FillRecord(buffer_, 0, j, static_cast<unsigned char>(j + 1), 10));
+    ASSERT_TRUE(buffer_.FillBlock(1, 0x5A));
     buffer_.SetRecordCount(0, c.records);
-    const std::uint32_t three = 3;
-    std::memcpy(reinterpret_cast<unsigned char*>(buffer_.GetDescriptor(0)) + Off::kWriteIndex, &three, 4);
+    ASSERT_TRUE(ipcbuf_test::StoreDescriptorU32(buffer_, 0, Off::kWriteIndex, 3));
     const std::uint32_t generation = buffer_.GetGeneration();
     const std::uint32_t counter0 = buffer_.GetBlockChangeCounter(0);
     const std::uint32_t counter1 = buffer_.GetBlockChangeCounter(1);
@@ -153,7 +152,7 @@ TEST_P(RingTest, CountWriteIndexAndLatestRecord)
     EXPECT_EQ(c.latest, buffer_.GetLatestRecordIndex(0));
     EXPECT_EQ(80u, buffer_.GetBlockSize(0));
     if (c.pushed > 0) {
-        EXPECT_EQ(c.pushed - 1, Read<std::uint64_t>(std::as_const(buffer_).GetRecord(0, c.latest), 0));
+        EXPECT_EQ(c.pushed - 1, Read<std::uint64_t>(ipcbuf_test::RecordText(buffer_, 0, c.latest, 8).data(), 0));
     }
 }
 
@@ -178,7 +177,7 @@ TEST_P(RingGrowthTest, ALongRecordWidensEverySlotByATenth)
     const GrowCase& c = GetParam();
     buffer_.AddRingBlock(3, 800, 80);
     buffer_.AddBlock(4, 8);
-    std::memset(buffer_.GetBlockData(1), 0x44, 8);
+    ASSERT_TRUE(buffer_.FillBlock(1, 0x44));
     for (int k = 0; k < 3; ++k) {
         const std::vector<unsigned char> record(80, static_cast<unsigned char>(k + 1));
         ASSERT_EQ(static_cast<std::uint32_t>(k + 1), buffer_.AddRingRecord(0, record.data(), 80));
@@ -193,9 +192,9 @@ TEST_P(RingGrowthTest, ALongRecordWidensEverySlotByATenth)
     EXPECT_EQ(4u, std::as_const(buffer_).GetDescriptor(0)->writeIndex);
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(HexRun(static_cast<unsigned char>(k + 1), 80) + HexRun(0, 24),
-                  Hex(std::as_const(buffer_).GetRecord(0, k), 104));
+                  ipcbuf_test::RecordHex(buffer_, 0, k, 104));
     EXPECT_EQ(HexRun(0x77, c.first) + HexRun(0x78, c.second) + HexRun(0, 9),
-              Hex(std::as_const(buffer_).GetRecord(0, 3), 104));
+              ipcbuf_test::RecordHex(buffer_, 0, 3, 104));
     EXPECT_EQ(1040u, std::as_const(buffer_).GetDescriptor(1)->dataOffset);
     EXPECT_EQ(HexRun(0x44, 8), Block(1));
 }
@@ -251,7 +250,7 @@ TEST_F(BlockTest, ARingRecordAtAWriteIndexBeyondTheSlotsIsRefused)
 {
     buffer_.AddRingBlock(3, 80, 8);
     buffer_.ResizeBlock(0, 5, false);  // no slot
-    buffer_.GetDescriptor(0)->writeIndex = 524288;  // as a peer left it
+    ASSERT_TRUE(ipcbuf_test::StoreDescriptorU32(buffer_, 0, Off::kWriteIndex, 524288));  // as a peer left it
     buffer_.ResizeBlock(0, 208, false);
     ASSERT_EQ(1u, buffer_.GetSlotCount(0));
     const std::string before = Block(0);
@@ -292,6 +291,7 @@ TEST_F(BlockTest, ABlockIndexAtTheCountIsRefusedBeforeAnythingChanges)
     buffer_.AddBlock(1, 16);
     buffer_.AddRingBlock(2, 16, 8);
     const std::uint32_t i = buffer_.GetBlockCount();
+    unsigned char byte = 0;
     const std::vector<std::pair<const char*, std::function<void()>>> operations = {
         {"GetBlockId", [&] { buffer_.GetBlockId(i); }},
         {"GetBlockSize", [&] { buffer_.GetBlockSize(i); }},
@@ -299,16 +299,19 @@ TEST_F(BlockTest, ABlockIndexAtTheCountIsRefusedBeforeAnythingChanges)
         {"GetSlotCount", [&] { buffer_.GetSlotCount(i); }},
         {"GetLatestRecordIndex", [&] { buffer_.GetLatestRecordIndex(i); }},
         {"GetDescriptor", [&] { buffer_.GetDescriptor(i); }},
-        {"GetBlockData", [&] { buffer_.GetBlockData(i); }},
-        {"GetRecord", [&] { buffer_.GetRecord(i, 0); }},
-        {"GetRecord const", [&] { std::as_const(buffer_).GetRecord(i, 0); }},
+        {"ReadBlock", [&] { static_cast<void>(buffer_.ReadBlock(i, 0, &byte, 1)); }},
+        {"ReadRecord", [&] { static_cast<void>(buffer_.ReadRecord(i, 0, &byte, 1)); }},
+        {"WriteBlock", [&] { static_cast<void>(buffer_.WriteBlock(i, 0, &byte, 1)); }},
+        {"WriteRecord", [&] { static_cast<void>(buffer_.WriteRecord(i, 0, &byte, 1)); }},
+        {"FillBlock", [&] { static_cast<void>(buffer_.FillBlock(i, 0)); }},
+        {"StoreDescriptor", [&] { static_cast<void>(buffer_.StoreDescriptor(i, IpcBlockDescriptor{})); }},
         {"SetRecordCount", [&] { buffer_.SetRecordCount(i, 1); }},
         {"SetRecordSize", [&] { buffer_.SetRecordSize(i, 1); }},
         {"SetBlockTime", [&] { buffer_.SetBlockTime(i, CZAVTime(2021, 1, 1, 0, 0, 0.0)); }},
         {"RemoveBlock", [&] { buffer_.RemoveBlock(i); }},
         {"ResizeBlock", [&] { buffer_.ResizeBlock(i, 64, true); }},
         {"AddRingRecord", [&] { buffer_.AddRingRecord(i, "abc", 3); }},
-        {"huge index", [&] { buffer_.GetBlockData(0xFFFFFFFFu); }},
+        {"huge index", [&] { static_cast<void>(buffer_.ReadBlock(0xFFFFFFFFu, 0, &byte, 1)); }},
     };
     const std::uint32_t generation = buffer_.GetGeneration();
     const std::uint32_t counter = buffer_.GetChangeCounter();
@@ -355,10 +358,12 @@ TEST(MultiIPCBufferWriteAccess, OnlyAWritingAccessUnderTheExclusiveLockCounts)
         const std::uint32_t block = buffer.GetBlockChangeCounter(0);
 
         ASSERT_TRUE(c.exclusive ? buffer.LockExclusive(INFINITE) : buffer.LockShared(INFINITE));
-        if (c.writing)
-            buffer.GetRecord(0, 0);
-        else
-            std::as_const(buffer).GetRecord(0, 0);
+        unsigned char byte = 0;
+        if (c.writing) {
+            EXPECT_TRUE(buffer.WriteRecord(0, 0, &byte, 1));
+        } else {
+            EXPECT_TRUE(std::as_const(buffer).ReadRecord(0, 0, &byte, 1));
+        }
         ASSERT_TRUE(buffer.Unlock());
 
         ASSERT_TRUE(buffer.LockShared(INFINITE));
@@ -407,7 +412,7 @@ TEST(MultiIPCBufferFailedGeneration, NothingChangesWhenTheNextSegmentCannotBeMad
             EXPECT_EQ(2u, buffer.GetBlockCount());
             EXPECT_EQ(8000u, buffer.GetBlockSize(0));
             EXPECT_EQ(1u, buffer.GetRecordCount(0));
-            EXPECT_EQ(0, std::memcmp("abc", std::as_const(buffer).GetRecord(0, 0), 3));
+            EXPECT_EQ("abc", ipcbuf_test::RecordText(buffer, 0, 0, 3));
         };
         const auto expectText = [](const std::string& prefix, const std::exception& e) {
             EXPECT_EQ(prefix, std::string(e.what()).substr(0, prefix.size()));

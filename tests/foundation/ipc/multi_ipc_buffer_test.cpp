@@ -88,7 +88,7 @@ TEST(MultiIPCBufferBlocks, AddBlockLaysOutDescriptorsAndData)
     MultiIPCBuffer buffer(name);
     ASSERT_TRUE(buffer.LockExclusive(INFINITE));
     ASSERT_EQ(0u, buffer.AddBlock('A', 100, 10));
-    std::memset(buffer.GetBlockData(0), 0x11, 100);
+    ASSERT_TRUE(buffer.FillBlock(0, 0x11));
     ASSERT_EQ(1u, buffer.AddBlock('B', 200));
     EXPECT_EQ(2u, buffer.GetChangeCounter());
     ASSERT_TRUE(buffer.Unlock());
@@ -209,7 +209,7 @@ TEST(MultiIPCBufferReaders, AReaderDetectsNewRingRecordsByTheCounters)
     EXPECT_EQ(headerSeen + 1, reader.GetChangeCounter());
     EXPECT_EQ(blockSeen + 1, reader.GetBlockChangeCounter(0));
     ASSERT_EQ(0u, reader.GetLatestRecordIndex(0));
-    EXPECT_EQ(0, std::memcmp("hello\0\0\0", std::as_const(reader).GetRecord(0, 0), 8));
+    EXPECT_EQ(std::string("hello\0\0\0", 8), ipcbuf_test::RecordText(reader, 0, 0, 8));
     ASSERT_TRUE(reader.Unlock());
 }
 
@@ -242,7 +242,7 @@ TEST(MultiIPCBufferRemove, RemovingTheFirstOfThreeKeepsTheOthersAndLowersTheirOf
     const std::uint32_t sizes[] = {30, 40, 50};
     for (int i = 0; i < 3; ++i) {
         buffer.AddBlock(10 + i, sizes[i]);
-        std::memset(buffer.GetBlockData(i), fills[i], sizes[i]);
+        ASSERT_TRUE(buffer.FillBlock(i, fills[i]));
     }
     ASSERT_TRUE(buffer.Unlock());
     ASSERT_TRUE(buffer.LockExclusive(INFINITE));
@@ -364,7 +364,8 @@ TEST(MultiIPCBufferValidation, ALayoutThatDoesNotFitTheMappingIsRefused)
         }
         EXPECT_EQ(0u, buffer.GetBlockCount());
         EXPECT_EQ(nullptr, buffer.GetLatestTime());
-        EXPECT_THROW(std::as_const(buffer).GetBlockData(0), std::out_of_range);
+        unsigned char byte = 0;
+        EXPECT_THROW(static_cast<void>(std::as_const(buffer).ReadBlock(0, 0, &byte, 1)), std::out_of_range);
         EXPECT_THROW(buffer.AddRingRecord(1, "x", 1), std::out_of_range);
         EXPECT_TRUE(buffer.ContentsLost());
         // A writer takes it over with no block to reach, to rebuild it.
@@ -372,7 +373,7 @@ TEST(MultiIPCBufferValidation, ALayoutThatDoesNotFitTheMappingIsRefused)
         EXPECT_TRUE(buffer.ContentsLost());
         EXPECT_EQ(c.fault, buffer.GetLayoutFault());
         EXPECT_EQ(0u, buffer.GetBlockCount());
-        EXPECT_THROW(buffer.GetBlockData(0), std::out_of_range);
+        EXPECT_THROW(static_cast<void>(buffer.WriteBlock(0, 0, &byte, 1)), std::out_of_range);
         ASSERT_TRUE(buffer.Unlock());
         EXPECT_EQ("fail", faulty.Ask("lock shared 1000")); // the peer refuses it too
         // Every refusing side released the lock again.
@@ -395,12 +396,11 @@ TEST(MultiIPCBufferValidation, BlocksOutOfTableOrderAreReadButNotRemovedOrResize
     ASSERT_TRUE(buffer.LockExclusive(INFINITE));
     buffer.AddBlock(1, 80, 8);
     buffer.AddBlock(2, 80, 8);
-    std::memset(buffer.GetBlockData(0), 0xA1, 80);
-    std::memset(buffer.GetBlockData(1), 0xB2, 80);
+    ASSERT_TRUE(buffer.FillBlock(0, 0xA1));
+    ASSERT_TRUE(buffer.FillBlock(1, 0xB2));
     // As a peer leaves it: block 0's data after block 1's.
     const auto setOffset = [&](std::uint32_t i, std::uint32_t offset) {
-        std::memcpy(reinterpret_cast<unsigned char*>(buffer.GetDescriptor(i)) + Off::kDataOffset, &offset,
-                    sizeof offset);
+        ASSERT_TRUE(ipcbuf_test::StoreDescriptorU32(buffer, i, Off::kDataOffset, offset));
     };
     setOffset(0, 80);
     setOffset(1, 0);
@@ -421,8 +421,8 @@ TEST(MultiIPCBufferValidation, BlocksOutOfTableOrderAreReadButNotRemovedOrResize
         EXPECT_EQ(8u, buffer.GetRecordSize(i));
         EXPECT_EQ(10u, buffer.GetSlotCount(i));
     }
-    EXPECT_EQ(HexRun(0xB2, 80), Hex(buffer.GetBlockData(0), 80));
-    EXPECT_EQ(HexRun(0xA1, 80), Hex(buffer.GetBlockData(1), 80));
+    EXPECT_EQ(HexRun(0xB2, 80), ipcbuf_test::BlockHex(buffer, 0));
+    EXPECT_EQ(HexRun(0xA1, 80), ipcbuf_test::BlockHex(buffer, 1));
     ASSERT_TRUE(buffer.Unlock());
 }
 

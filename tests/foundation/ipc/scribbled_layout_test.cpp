@@ -31,6 +31,7 @@
 #include "foundation/ipc/ipc_buffer.h"
 #include "foundation/ipc/ipc_buffer_errors.h"
 #include "foundation/ipc/multi_ipc_buffer.h"
+#include "platform/win32/object_names.h"
 #include "platform/win32/waits.h"
 #include "tests/foundation/ipc/ipc_buffer_test_support.h"
 #include "tests/support/unique_name.h"
@@ -75,11 +76,33 @@ void MakeLayout(MultiIPCBuffer& buffer)
     ASSERT_TRUE(buffer.Unlock());
 }
 
-// The start of the data segment's view, as the accessors give it (the buffer
-// must hold a layout with blocks).
-const unsigned char* ViewOf(const MultiIPCBuffer& buffer)
+// The starts of this process's mappings of the named object, from
+// /proc/self/maps (the buffers hand out no address of their views).
+std::vector<std::uintptr_t> MappingsOf(const std::string& object)
 {
-    return buffer.GetBlockData(0) - buffer.GetHeaderSize() - buffer.GetDescriptor(0)->dataOffset;
+    std::vector<std::uintptr_t> starts;
+    std::ifstream maps("/proc/self/maps");
+    const std::string path = Zav::platform::ObjectPath(object);
+    for (std::string line; std::getline(maps, line);) {
+        if (line.size() > path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0)
+            starts.push_back(std::stoull(line.substr(0, line.find('-')), nullptr, 16));
+    }
+    return starts;
+}
+
+// The mapping of `object` that is not among `known`: the view a handle made
+// since they were listed; null when there is not exactly one.
+const unsigned char* NewMappingOf(const std::string& object, const std::vector<std::uintptr_t>& known)
+{
+    const unsigned char* found = nullptr;
+    for (const std::uintptr_t start : MappingsOf(object)) {
+        if (std::find(known.begin(), known.end(), start) != known.end())
+            continue;
+        if (found != nullptr)
+            return nullptr;
+        found = reinterpret_cast<const unsigned char*>(start);
+    }
+    return found;
 }
 
 // Inaccessible pages right after the data segment's view of buffers this
@@ -314,15 +337,18 @@ void ReadThroughEveryAccessor(const MultiIPCBuffer& buffer, std::vector<unsigned
         std::memcpy(out.data(), buffer.GetBlockTime(i), sizeof(sTimeValue));
         std::memcpy(out.data(), buffer.GetDescriptor(i), sizeof(IpcBlockDescriptor));
         const std::uint32_t size = buffer.GetBlockSize(i);
-        std::memcpy(out.data(), buffer.GetBlockData(i), std::min<std::size_t>(size, out.size()));
+        // Every copy answers; nobody shrinks the segment here.
+        EXPECT_TRUE(buffer.ReadBlock(i, 0, out.data(), std::min<std::size_t>(size, out.size())));
         const std::uint32_t slots = buffer.GetSlotCount(i);
         const std::uint32_t recordSize = buffer.GetRecordSize(i);
         const std::size_t length = std::min<std::size_t>(recordSize, out.size());
-        for (std::uint32_t j = 0; j < slots; j += 1 + slots / 64)
-            std::memcpy(out.data(), buffer.GetRecord(i, j), length);
+        for (std::uint32_t j = 0; j < slots; j += 1 + slots / 64) {
+            EXPECT_TRUE(buffer.ReadRecord(i, j, out.data(), length));
+        }
         const std::uint32_t latest = buffer.GetLatestRecordIndex(i);
-        if (latest < slots)
-            std::memcpy(out.data(), buffer.GetRecord(i, latest), length);
+        if (latest < slots) {
+            EXPECT_TRUE(buffer.ReadRecord(i, latest, out.data(), length));
+        }
     }
     out[0] = static_cast<unsigned char>(sum);
 }
@@ -339,14 +365,17 @@ void WriteThroughTheHandle(CIpcBuffer& handle, std::vector<unsigned char>& out, 
         const auto i = static_cast<std::uint32_t>(t - 1);
         const std::uint32_t slots = buffer.GetSlotCount(i);
         const int r = static_cast<int>(round % (slots + 2)); // 0 and slots + 1 are refused
-        handle.ReadRecord(t, r, out.data(), capacity);
-        handle.WriteRecord(t, r, record.data(), static_cast<UINT>(record.size()));
+        // Refused record numbers answer 0; nothing else may fail here.
+        static_cast<void>(handle.ReadRecord(t, r, out.data(), capacity));
+        static_cast<void>(handle.WriteRecord(t, r, record.data(), static_cast<UINT>(record.size())));
         handle.GetLatestRecordNumber(t);
-        handle.ReadTable(t, out.data(), capacity);
+        EXPECT_EQ(1, handle.ReadTable(t, out.data(), capacity));
         handle.GetTableTime(t);
-        handle.WriteTableAt(t, round % 64, record.data(), 8);
-        if (t == 3)
-            handle.WriteTable(t, out.data(), capacity);
+        static_cast<void>(handle.WriteTableAt(t, round % 64, record.data(), 8));
+        if (t == 3) {
+            EXPECT_EQ(1, handle.WriteTable(t, out.data(), capacity));
+        }
+        EXPECT_FALSE(handle.CopyBroken());
         handle.SetTableTimeNow(t);
         // The accessors underneath, as the controller's tables use them.
         if (buffer.IsRingBlock(i) && buffer.GetRecordSize(i) >= record.size())
@@ -354,15 +383,19 @@ void WriteThroughTheHandle(CIpcBuffer& handle, std::vector<unsigned char>& out, 
         if (!buffer.IsRingBlock(i) && slots > 0)
             buffer.SetRecordCount(i, std::min(buffer.GetRecordCount(i) + 1, slots));
         const std::uint32_t size = buffer.GetBlockSize(i);
-        if (size > 0)
-            buffer.GetBlockData(i)[size - 1] = static_cast<unsigned char>(round);
+        const auto last = static_cast<unsigned char>(round);
+        if (size > 0) {
+            EXPECT_TRUE(buffer.WriteBlock(i, size - 1, &last, 1));
+        }
         const std::uint32_t recordSize = buffer.GetRecordSize(i);
-        if (slots > 0 && recordSize > 0)
-            std::memset(buffer.GetRecord(i, round % slots), 0x5A, recordSize);
+        if (slots > 0 && recordSize > 0) {
+            EXPECT_TRUE(FillRecord(buffer, i, round % slots, 0x5A, recordSize));
+        }
     }
     handle.GetLatestTime();
-    if (round % 16 == 0)
-        handle.ClearTables();
+    if (round % 16 == 0) {
+        EXPECT_LE(0, handle.ClearTables());
+    }
 }
 
 // ---- The trial -----------------------------------------------------------------
@@ -379,11 +412,17 @@ TEST(ScribbledLayout, APeerRewritingTheTableUnderTheLockNeverSendsAnAccessOutsid
     std::unique_ptr<ViewedBuffer> reader = guards.Open<ViewedBuffer>(
         kSegmentSize, [&] { return std::make_unique<ViewedBuffer>(name); }, [](ViewedBuffer& b) { return b.View(); });
     ASSERT_NE(nullptr, reader) << "no guard page could be placed after the reader's view: " << guards.Miss();
+    const std::string segment = name + "_" + std::to_string(owner.GetGeneration());
+    std::vector<std::uintptr_t> known;
     std::unique_ptr<CIpcBuffer> writer = guards.Open<CIpcBuffer>(
-        kSegmentSize, [&] { return std::make_unique<CIpcBuffer>(CString(name.c_str()), CIpcBuffer::kWriterMode); },
-        [](CIpcBuffer& handle) {
+        kSegmentSize,
+        [&] {
+            known = MappingsOf(segment);
+            return std::make_unique<CIpcBuffer>(CString(name.c_str()), CIpcBuffer::kWriterMode);
+        },
+        [&](CIpcBuffer& handle) {
             EXPECT_TRUE(handle.Lock());
-            const unsigned char* view = ViewOf(handle.m_buffer);
+            const unsigned char* view = NewMappingOf(segment, known);
             handle.m_buffer.Unlock();
             return view;
         });
@@ -501,7 +540,7 @@ TEST(ScribbledLayout, APeerRewritingTheTableUnderTheLockNeverSendsAnAccessOutsid
     writer->m_buffer.Unlock();
     ASSERT_TRUE(reader->LockShared(INFINITE));
     ASSERT_EQ(kBlockCount, reader->GetBlockCount());
-    EXPECT_EQ(Hex(text, sizeof text), Hex(std::as_const(*reader).GetRecord(0, 1), kPlainRecord));
+    EXPECT_EQ(Hex(text, sizeof text), RecordHex(*reader, 0, 1, kPlainRecord));
     reader->Unlock();
 }
 
@@ -526,8 +565,7 @@ TEST(ScribbledLayout, WhatAPeerWritesUnderTheLockIsSeenOnlyAtTheNextLock)
             values.insert(values.end(),
                           {reader.GetBlockSize(i), reader.GetRecordSize(i), reader.GetRecordCount(i),
                            reader.GetSlotCount(i), reader.GetLatestRecordIndex(i), reader.IsRingBlock(i) ? 1u : 0u,
-                           reinterpret_cast<std::uintptr_t>(std::as_const(reader).GetBlockData(i)),
-                           reinterpret_cast<std::uintptr_t>(std::as_const(reader).GetRecord(i, 1))});
+                           std::as_const(reader).GetDescriptor(i)->dataOffset});
         }
         return values;
     };
@@ -550,9 +588,8 @@ TEST(ScribbledLayout, WhatAPeerWritesUnderTheLockIsSeenOnlyAtTheNextLock)
     }
 }
 
-// A holder that writes a descriptor in place sees its fields from the next
-// call on, unless they do not fit the mapping: then the buffer goes on with
-// the descriptor it had.
+// A holder that stores a descriptor sees its fields from then on, unless they
+// do not fit the mapping: then the buffer goes on with the descriptor it had.
 TEST(ScribbledLayout, ADescriptorWrittenInPlaceIsTakenOnlyWhenItFits)
 {
     const std::string name = zav_test::UniqueName("buf");
@@ -561,14 +598,14 @@ TEST(ScribbledLayout, ADescriptorWrittenInPlaceIsTakenOnlyWhenItFits)
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(buffer.LockExclusive(INFINITE));
-    const unsigned char* data = std::as_const(buffer).GetBlockData(2);
+    const std::uint32_t offset = std::as_const(buffer).GetDescriptor(2)->dataOffset;
 
-    buffer.GetDescriptor(2)->recordSize = 8;
+    ASSERT_TRUE(StoreDescriptorU32(buffer, 2, Off::kRecordSize, 8));
     EXPECT_EQ(8u, buffer.GetRecordSize(2));
     EXPECT_EQ(kWholeSize / 8, buffer.GetSlotCount(2));
 
-    buffer.GetDescriptor(2)->dataOffset = 0xFFFFFF00u;
-    EXPECT_EQ(data, std::as_const(buffer).GetBlockData(2));
+    ASSERT_TRUE(StoreDescriptorU32(buffer, 2, Off::kDataOffset, 0xFFFFFF00u));
+    EXPECT_EQ(offset, std::as_const(buffer).GetDescriptor(2)->dataOffset);
     EXPECT_EQ(8u, buffer.GetRecordSize(2));
     ASSERT_TRUE(buffer.Unlock());
 }

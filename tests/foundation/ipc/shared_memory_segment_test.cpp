@@ -178,9 +178,10 @@ TEST(SharedAccess, ACopyDuringWhichAnotherThreadMetTheShrinkIsNotWhole) {
   std::vector<unsigned char> copy(kCopySize);
   std::atomic<int> step{0};
   bool whole = true;
+  bool first_whole = false;
   std::thread other([&] {
     const Zav::SharedAccess access = segment.Access();
-    access.CopyOut(copy.data(), view, kCopySize / 2);
+    first_whole = access.CopyOut(copy.data(), view, kCopySize / 2);
     step = 1;
     while (step.load() != 2) std::this_thread::yield();
     whole = access.CopyOut(copy.data() + kCopySize / 2, view + kCopySize / 2, kCopySize / 2);
@@ -189,31 +190,34 @@ TEST(SharedAccess, ACopyDuringWhichAnotherThreadMetTheShrinkIsNotWhole) {
   ShrinkToNothing(name);
   unsigned char byte = 1;
   EXPECT_FALSE(segment.Access().CopyOut(&byte, view + kCopySize - 1, 1));
-  EXPECT_EQ(0, byte);
+  EXPECT_EQ(1, byte) << "the zero of a refused copy was handed over";
   step = 2;
   other.join();
+  EXPECT_TRUE(first_whole);
   EXPECT_EQ(0x5A, copy.front());
-  EXPECT_EQ(0, copy.back());
+  EXPECT_EQ(0, copy.back()) << "a refused copy reached the caller's memory";
   EXPECT_FALSE(whole) << "a half-zero copy was taken for whole";
   // The view stays zeros: no later copy of it passes for whole either.
   EXPECT_FALSE(segment.Access().CopyOut(&byte, view, 1));
 }
 
 // A copy inside another access of the same thread (a reader called within a
-// writer's copy) hears of a repair met by either.
+// writer's copy) hears of a repair met by either, and the refused copy leaves
+// the caller's memory as it was: its zeros never reach it.
 TEST(SharedAccess, NestedCopiesOfOneThreadAreNotWholeAfterARepair) {
   const std::string name = zav_test::UniqueName();
   const std::vector<unsigned char> filled(kCopySize, 0x5A);
   Zav::SharedMemorySegment segment(name, kCopySize, filled.data());
   const auto* view = static_cast<const unsigned char*>(segment.GetData());
-  std::vector<unsigned char> copy(kCopySize);
+  std::vector<unsigned char> copy(kCopySize, 0xEE);
   const Zav::SharedAccess outer = segment.Access();
   EXPECT_TRUE(outer.CopyOut(copy.data(), view, 1));
+  EXPECT_EQ(0x5A, copy.front());
   {
     const Zav::SharedAccess inner = segment.Access();
     ShrinkToNothing(name);
     EXPECT_FALSE(inner.CopyOut(copy.data(), view, kCopySize)) << "a half-zero copy was taken for whole";
   }
   EXPECT_FALSE(outer.Whole());
-  EXPECT_EQ(0, copy.back());
+  EXPECT_EQ(0xEE, copy.back()) << "the zeros of a refused copy were handed over";
 }

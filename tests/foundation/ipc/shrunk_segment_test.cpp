@@ -67,7 +67,7 @@ void Fill(MultiIPCBuffer& buffer)
     ASSERT_TRUE(buffer.LockExclusive(INFINITE));
     buffer.AddBlock(1, 64, 16);
     buffer.SetRecordCount(0, 4);
-    std::memset(buffer.GetRecord(0, 0), 0x5A, 64);
+    ASSERT_TRUE(buffer.FillBlock(0, 0x5A));
     buffer.Unlock();
 }
 
@@ -156,15 +156,19 @@ TEST_P(ShrunkObject, UnderTheLockIsSeenAtTheNextLock)
     const ShrinkCase& shrink = GetParam();
     MultiIPCBuffer& reader = *reader_;
     Shrink(object_, 0);
-    // Read on after the shrink: zeros where the records were, no signal.
+    // Read on after the shrink: the copy meets zeros where the records
+    // were, is refused and hands none of them over.
     unsigned char record[16];
+    std::memset(record, 0xEE, sizeof record);
     {
-        // Declared, as every read through the buffer's addresses is: the
-        // shrink met in it is repaired and tells the copy to be discarded.
-        const bool whole = reader.Access().CopyOut(record, reader.GetRecord(0, 3), sizeof record);
+        const bool whole = reader.ReadRecord(0, 3, record, sizeof record);
         if (std::string(shrink.suffix) == "_<generation>") {
-            EXPECT_EQ(0, record[15]);
+            EXPECT_EQ(0xEE, record[15]);
             EXPECT_FALSE(whole);
+            EXPECT_NE(std::string::npos, reader.GetLostCopy().find(object_)) << reader.GetLostCopy();
+        } else {
+            EXPECT_TRUE(whole);
+            EXPECT_EQ(0x5A, record[15]);
         }
     }
     reader.Unlock();
@@ -310,11 +314,8 @@ TEST(RemovedRecordName, IsNotMadeAnewAndRefusesTheLock)
     ASSERT_TRUE(reader.LockShared(1000));
     const std::string record = name + "_MEM1";
     ASSERT_NO_FATAL_FAILURE(Shrink(record, 0));
-    {
-        // The touch that turns the reader's view to zeros.
-        const auto span = reader.Access();
-        reader.Unlock();
-    }
+    // The touch that turns the reader's view to zeros.
+    reader.Unlock();
     ASSERT_EQ(0, ::unlink(Zav::platform::ObjectPath(record).c_str()));
     EXPECT_FALSE(reader.LockShared(1000));
     EXPECT_EQ(MultiIPCBuffer::LockRefusal::kBroken, reader.GetLockRefusal());

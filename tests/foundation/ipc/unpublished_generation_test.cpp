@@ -21,7 +21,7 @@ void AddFilledBlock(MultiIPCBuffer& writer)
 {
     ASSERT_TRUE(writer.LockExclusive(5000));
     ASSERT_EQ(0u, writer.AddBlock(7, 64));
-    std::memset(writer.GetBlockData(0), 0x3C, 64);
+    ASSERT_TRUE(writer.FillBlock(0, 0x3C));
     ASSERT_TRUE(writer.Unlock());
 }
 
@@ -42,7 +42,7 @@ TEST(UnpublishedGeneration, AWriterKilledDuringItsChangeLeavesTheBufferAsItWas)
     EXPECT_FALSE(reader.ContentsLost());
     EXPECT_EQ(generation, reader.GetGeneration());
     ASSERT_EQ(1u, reader.GetBlockCount());
-    EXPECT_EQ(block, std::string(reinterpret_cast<const char*>(reader.GetBlockData(0)), 64));
+    EXPECT_EQ(block, ipcbuf_test::BlockText(reader, 0));
     ASSERT_TRUE(reader.Unlock());
 
     // The next change goes ahead over what the killed writer left.
@@ -54,7 +54,7 @@ TEST(UnpublishedGeneration, AWriterKilledDuringItsChangeLeavesTheBufferAsItWas)
     ASSERT_EQ(2u, late.GetBlockCount());
     EXPECT_EQ(7, late.GetBlockId(0));
     EXPECT_EQ(8, late.GetBlockId(1));
-    EXPECT_EQ(block, std::string(reinterpret_cast<const char*>(late.GetBlockData(0)), 64));
+    EXPECT_EQ(block, ipcbuf_test::BlockText(late, 0));
     ASSERT_TRUE(late.Unlock());
 }
 
@@ -83,7 +83,7 @@ TEST(UnpublishedGeneration, ASmallerSegmentOfTheNextNumberIsPassedOver)
     ASSERT_EQ(2u, first.GetBlockCount());
     EXPECT_EQ(8, first.GetBlockId(1));
     EXPECT_EQ(65536u, first.GetBlockSize(1));
-    EXPECT_EQ(0x3C, first.GetBlockData(0)[63]);
+    EXPECT_EQ(std::string(64, '\x3C'), ipcbuf_test::BlockText(first, 0));
     ASSERT_TRUE(first.Unlock());
 }
 

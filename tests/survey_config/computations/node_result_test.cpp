@@ -19,6 +19,7 @@
 #include "foundation/ipc/ipc_buffer.h"
 #include "survey_config/computations/adj_def_list.h"
 #include "survey_config/lists/obs_def_list.h"
+#include "tests/survey_config/support/peer_record_view.h"
 #include "tests/support/helper_process.h"
 #include "tests/survey_config/support/record_bytes.h"
 #include "tests/survey_config/support/short_buffer_name.h"
@@ -88,7 +89,8 @@ class ResultsReader {
 ZAV_TEST_HELPER(rewrite_node_id) {
   Zav::tools::TableWriter writer(args.at(0));
   writer.Lock();
-  volatile unsigned char* id = writer.Buffer().m_buffer.GetRecord(1, 0) + 8;
+  const zav_test::PeerRecordView record(writer.Buffer().m_buffer, 1, 0);
+  volatile unsigned char* id = record.At(8);
   writer.Unlock();
   zav_test::HelperSay("ready");
   const auto put = [id](std::int32_t value) {
@@ -331,7 +333,8 @@ TEST_F(NodeResultTest, AResultAPeerRewritesMeanwhileIsNeverAnotherNodes) {
   zav_test::HelperProcess peer("rewrite_node_id", {name_});
   ASSERT_TRUE(peer.WaitForLine("ready", 20000)) << "the peer did not find the record";
   ResultsReader reader(name_);
-  const volatile unsigned char* id = std::as_const(reader.get()->m_buffer).GetRecord(1, 0) + 8;
+  const zav_test::PeerRecordView record(reader.get()->m_buffer, 1, 0);
+  const volatile unsigned char* id = record.At(8);
   const auto idInPlace = [id] {
     unsigned char bytes[sizeof(std::int32_t)];
     for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = id[i];
@@ -513,12 +516,12 @@ TEST(AdjDefListFromTables, NodeHeightsFromTablePairs) {
     for (int k = 0; k < (tables - 20) / 2; ++k) {
       const int setupTable = 21 + 2 * k;
       auto def = std::make_unique<CAdjustDef>();
-      reader.ReadRecord(setupTable, 1, &def->Setup(), sizeof(sAdjustSetup));
+      EXPECT_EQ(1, reader.ReadRecord(setupTable, 1, &def->Setup(), sizeof(sAdjustSetup)));
       const std::uint32_t count = reader.m_buffer.GetRecordCount(static_cast<std::uint32_t>(setupTable));
       for (std::uint32_t r = 1; r <= count; ++r) {
         auto usage = std::make_unique<sAdjustObs>();
         usage->Init();
-        reader.ReadRecord(setupTable + 1, static_cast<int>(r), &usage->Record, sizeof(sAdjustObsRecord));
+        EXPECT_EQ(1, reader.ReadRecord(setupTable + 1, static_cast<int>(r), &usage->Record, sizeof(sAdjustObsRecord)));
         usage->Observation = observations.Find(usage->Record.ObservationId);
         if (def->AddObservation(usage.get())) usage.release();
       }

@@ -46,7 +46,8 @@ class HdrTableFixture : public ::testing::Test {
     EXPECT_TRUE(reader_.Lock());
     const Zav::MultiIPCBuffer& shared = reader_.m_buffer;
     const std::uint32_t block = static_cast<std::uint32_t>(table) - 1;
-    Bytes bytes(shared.GetBlockData(block), shared.GetBlockData(block) + shared.GetBlockSize(block));
+    Bytes bytes(shared.GetBlockSize(block));
+    EXPECT_TRUE(shared.ReadBlock(block, 0, bytes.data(), bytes.size()));
     reader_.m_buffer.Unlock();
     return bytes;
   }

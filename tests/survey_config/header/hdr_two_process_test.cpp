@@ -81,7 +81,8 @@ TEST(HdrTwoProcesses, HeaderRecordsAndSubListsReadBackExactly) {
   ASSERT_TRUE(copy.Lock());
   ASSERT_TRUE(header.WriteToSharedMemory(copy.Buffer(), table));
   const Zav::MultiIPCBuffer& written = copy.Buffer().m_buffer;
-  const Bytes stream(written.GetBlockData(0), written.GetBlockData(0) + written.GetBlockSize(0));
+  Bytes stream(written.GetBlockSize(0));
+  EXPECT_TRUE(written.ReadBlock(0, 0, stream.data(), stream.size()));
   copy.Unlock();
   EXPECT_EQ(PublishedHeader().bytes(), stream);
   EXPECT_EQ(5, header.GetCount());

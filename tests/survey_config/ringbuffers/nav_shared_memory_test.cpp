@@ -19,6 +19,7 @@
 #include "foundation/time/windows_time.h"
 #include "platform/win32/object_names.h"
 #include "survey_config/records/live_records.h"
+#include "tests/survey_config/support/peer_record_view.h"
 #include "tests/support/helper_process.h"
 #include "tests/survey_config/support/record_bytes.h"
 #include "tests/survey_config/support/short_buffer_name.h"
@@ -57,8 +58,8 @@ ZAV_TEST_HELPER(record_id_toggler)
     if (!buffer.Lock(Zav::tools::ScaledMs(10000))) {
         return 1;
     }
-    auto* id = reinterpret_cast<volatile std::int32_t*>(
-        buffer.m_buffer.GetRecord(static_cast<std::uint32_t>(std::stoul(args.at(1)) - 1), 0) + 16);
+    const zav_test::PeerRecordView record(buffer.m_buffer, static_cast<std::uint32_t>(std::stoul(args.at(1)) - 1), 0);
+    auto* id = reinterpret_cast<volatile std::int32_t*>(record.At(16));
     const std::int32_t ids[2] = {std::stoi(args.at(2)), std::stoi(args.at(3))};
     std::atomic<bool> stop{false};
     std::thread listener([&stop] {

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -45,14 +46,43 @@ int Limit(DWORD ms)
     return static_cast<int>(Zav::tools::ScaledMs(ms));
 }
 
+namespace {
+
+// Every status this process reaped, by process id: once reaped a child's
+// status can be read no more, so each later question about it gets the
+// same answer. A test's processes are new: the record starts empty with
+// each test and forgets an id this process starts again.
+std::map<pid_t, int>& ReapedStatuses()
+{
+    static std::map<pid_t, int> statuses;
+    return statuses;
+}
+
+} // namespace
+
+void ForgetReapedChildren()
+{
+    ReapedStatuses().clear();
+}
+
+void ForgetReapedChild(pid_t pid)
+{
+    ReapedStatuses().erase(pid);
+}
+
 int ExitStatusWithin(pid_t pid, int timeoutMs)
 {
+    if (const auto kept = ReapedStatuses().find(pid); kept != ReapedStatuses().end()) {
+        return kept->second;
+    }
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         int status = 0;
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            ReapedStatuses()[pid] = code;
+            return code;
         }
         if (done == -1) {
             return -2;
@@ -74,6 +104,7 @@ std::string FileText(const std::string& path)
 
 void ProcessTest::SetUp()
 {
+    ForgetReapedChildren();
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
         GTEST_SKIP() << "no X server (run under xvfb-run)";
@@ -121,7 +152,11 @@ pid_t ProcessTest::Spawn(std::vector<std::string> argv, int fd, const std::strin
     pid_t pid = -1;
     const int error = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
+    if (error != 0) {
+        return -1;
+    }
+    ForgetReapedChild(pid);
+    return pid;
 }
 
 pid_t ProcessTest::StartDriver(const std::vector<std::string>& args)

@@ -182,6 +182,9 @@ struct Run {
 
 volatile sig_atomic_t g_child = 0;
 volatile sig_atomic_t g_stop_signal = 0;
+constexpr int kPassedOn[] = {SIGTERM, SIGINT, SIGHUP};
+// The dispositions the program was started with, which the child gets back.
+struct sigaction g_given[3];
 
 void PassSignalOn(int signal_number) {
   g_stop_signal = signal_number;
@@ -194,7 +197,7 @@ void PassSignalOn(int signal_number) {
 void BecomeTheChild(const Run& run, const std::string& results, int record_fd, int& argc, char**& argv) {
   ::setenv(kWatchedVariable, "1", 1);
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) ::signal(signal_number, SIG_DFL);
+  for (int i = 0; i < 3; ++i) ::sigaction(kPassedOn[i], &g_given[i], nullptr);
   if (run.cases) {
     // The cases by name: the sharding that chose them must not choose again.
     ::unsetenv("GTEST_TOTAL_SHARDS");
@@ -255,7 +258,11 @@ void RunTheCasesInAWatchedChild(int& argc, char**& argv) {
   struct sigaction action {};
   action.sa_handler = PassSignalOn;
   sigemptyset(&action.sa_mask);
-  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal_number, &action, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    // A signal the program was started to ignore stays ignored, in both.
+    ::sigaction(kPassedOn[i], nullptr, &g_given[i]);
+    if (g_given[i].sa_handler != SIG_IGN) ::sigaction(kPassedOn[i], &action, nullptr);
+  }
 
   std::vector<Run> runs = {Run{std::nullopt, repeat}};
   int kept = 0;

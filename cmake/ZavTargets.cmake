@@ -51,17 +51,19 @@
 #   <name>-<i>of<count>, each on a server and under a manager of its own;
 #   GoogleTest deals the cases of the pass out to them in turn
 #   (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX), so each case runs in exactly
-#   one of them, and a case left out shows as skipped in the one it falls
-#   to. Each has COST over <count> and the whole TIMEOUT. For a pass that
+#   one of them, and the cases left out are named by the first. Each has COST over <count> and the whole TIMEOUT. For a pass that
 #   mostly waits (for its windows, a manager or a peer's bounds): split, its
 #   waits overlap instead of making the run's longest chain.
 #   The pass is failed whenever a case of it failed, also when others
 #   skipped; it is reported skipped only when it could not run at all (the
 #   wrappers exit with 77, after a line saying why: no Xvfb, no such window
-#   manager or no weston installed). LEAVE_OUT names cases (GoogleTest
+#   manager or no weston installed); a program that ends with 77 by itself
+#   fails it (tests/support/not_run.sh). LEAVE_OUT names cases (GoogleTest
 #   filter patterns on Suite.Case, several joined by ':') that this pass
-#   does not try: each shows in its output as skipped with <reason> (no ';'
-#   or '|' in it), through ZAV_TEST_LEFT_OUT (tests/support/left_out_cases.h).
+#   does not try: they leave the run through the filter before any fixture
+#   exists, and each is named in the output and the results as skipped with
+#   <reason> (no ';' or '|' in it), through ZAV_TEST_LEFT_OUT
+#   (tests/support/left_out_cases.h).
 #
 #   The harness's own test (tests/harness) checks these verdicts.
 #

@@ -1,8 +1,10 @@
 // Cases a pass leaves out, skipped with the pass's reason (left_out_cases.h).
 #include "tests/support/left_out_cases.h"
+#include "tests/support/xml_text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -72,30 +74,47 @@ bool ParseLeftOut(std::string_view text, std::vector<LeftOut>& entries, std::str
   return true;
 }
 
-class LeftOutCases : public testing::EmptyTestEventListener {
- public:
-  explicit LeftOutCases(std::vector<LeftOut> entries) : entries_(std::move(entries)) {}
-
-  // Called once the case is the current one and before its fixture is made:
-  // a skip recorded here keeps the fixture from setting up and the body from
-  // running, and the printer shows it with the reason.
-  void OnTestStart(const testing::TestInfo& info) override {
-    const std::string name = std::string(info.test_suite_name()) + "." + info.name();
-    for (const LeftOut& entry : entries_) {
-      for (const std::string& pattern : entry.patterns) {
-        if (MatchesFilterPattern(pattern, name)) {
-          Skip(entry.reason);
-          return;
-        }
-      }
+// GoogleTest's filter "<positive>[-<negative>]", each side patterns joined
+// by ':' (an empty positive side: every case).
+bool FilterRuns(const std::string& filter, const std::string& name) {
+  const size_t dash = filter.find('-');
+  const std::string positive = filter.substr(0, dash);
+  const std::string negative = dash == std::string::npos ? "" : filter.substr(dash + 1);
+  const auto any = [&name](const std::string& patterns) {
+    for (const std::string& pattern : SplitAt(patterns, ':')) {
+      if (!pattern.empty() && MatchesFilterPattern(pattern, name)) return true;
     }
+    return false;
+  };
+  return (positive.empty() || any(positive)) && !any(negative);
+}
+
+// <base>.left_out.xml beside the results file GTEST_OUTPUT names ("xml:<base>.xml").
+std::string LeftOutResultsPath() {
+  const std::string output = GTEST_FLAG_GET(output);
+  if (output.rfind("xml:", 0) != 0) return "";
+  std::string path = output.substr(4);
+  if (path.size() <= 4 || path.compare(path.size() - 4, 4, ".xml") != 0) return "";
+  path.resize(path.size() - 4);
+  return path + ".left_out.xml";
+}
+
+void WriteLeftOut(const std::string& path, const std::vector<std::pair<std::string, std::string>>& cases) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) return;
+  std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"AllTests\">\n", file);
+  for (const auto& [name, reason] : cases) {
+    const size_t dot = name.find('.');
+    const std::string suite = XmlAttributeText(name.substr(0, dot));
+    std::fprintf(file,
+                 "  <testsuite name=\"%s\">\n    <testcase name=\"%s\" classname=\"%s\" result=\"skipped\">\n"
+                 "      <skipped message=\"%s\"/>\n    </testcase>\n  </testsuite>\n",
+                 suite.c_str(), XmlAttributeText(name.substr(dot + 1)).c_str(), suite.c_str(),
+                 XmlAttributeText("(left out)\nleft out of this pass: " + reason).c_str());
   }
-
- private:
-  static void Skip(const std::string& reason) { GTEST_SKIP() << "left out of this pass: " << reason; }
-
-  std::vector<LeftOut> entries_;
-};
+  std::fputs("</testsuites>\n", file);
+  std::fclose(file);
+}
 
 }  // namespace
 
@@ -108,8 +127,45 @@ void LeaveOutTheCasesThePassNames() {
     std::fprintf(stderr, "ZAV_TEST_LEFT_OUT does not name cases and reasons: %s\n", why.c_str());
     std::exit(1);
   }
-  // Appended after the printer, which has shown the case's start by then.
-  testing::UnitTest::GetInstance()->listeners().Append(new LeftOutCases(std::move(entries)));
+  // The cases the filter would run that an entry names, with its reason.
+  const std::string filter = GTEST_FLAG_GET(filter);
+  const bool disabled_too = GTEST_FLAG_GET(also_run_disabled_tests);
+  std::vector<std::pair<std::string, std::string>> left_out;
+  const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+  for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+    const testing::TestSuite& suite = *unit.GetTestSuite(i);
+    for (int j = 0; j < suite.total_test_count(); ++j) {
+      const testing::TestInfo& info = *suite.GetTestInfo(j);
+      const std::string name = std::string(info.test_suite_name()) + "." + info.name();
+      const bool disabled = std::string_view(info.test_suite_name()).find("DISABLED_") != std::string_view::npos ||
+                            std::string_view(info.name()).rfind("DISABLED_", 0) == 0;
+      if ((disabled && !disabled_too) || !FilterRuns(filter, name)) continue;
+      for (const LeftOut& entry : entries) {
+        const auto named = [&name](const std::string& pattern) { return MatchesFilterPattern(pattern, name); };
+        if (std::any_of(entry.patterns.begin(), entry.patterns.end(), named)) {
+          left_out.emplace_back(name, entry.reason);
+          break;
+        }
+      }
+    }
+  }
+  // Out of the filter, so that no fixture of theirs is made.
+  std::string narrowed = filter;
+  for (const LeftOut& entry : entries) {
+    for (const std::string& pattern : entry.patterns) {
+      narrowed += (narrowed.find('-') == std::string::npos ? "-" : ":") + pattern;
+    }
+  }
+  GTEST_FLAG_SET(filter, narrowed);
+  // Named once per pass: by its first shard.
+  const char* shard = std::getenv("GTEST_SHARD_INDEX");
+  if (shard != nullptr && *shard != '\0' && std::string(shard) != "0") return;
+  for (const auto& [name, reason] : left_out) {
+    std::printf("[ LEFT OUT ] %s: left out of this pass: %s\n", name.c_str(), reason.c_str());
+  }
+  std::fflush(stdout);
+  const std::string path = LeftOutResultsPath();
+  if (!path.empty() && !left_out.empty()) WriteLeftOut(path, left_out);
 }
 
 }  // namespace zav_test

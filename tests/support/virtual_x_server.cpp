@@ -9,14 +9,32 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <string>
 #include <cstdlib>
 #include <vector>
+
+#include "tools/time_scale.h"
 
 extern char** environ;
 
 namespace zav_test {
 
 VirtualXServer::~VirtualXServer() { Stop(); }
+
+bool VirtualXServer::Installed() {
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "";
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+    if (::access((folder + "/Xvfb").c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
 
 void VirtualXServer::Stop() {
   if (pid_ <= 0) return;
@@ -62,7 +80,11 @@ bool VirtualXServer::Start(const Options& options, std::string* why) {
   // Xvfb writes its display number and a line end once it accepts clients.
   std::string display;
   pollfd p{fds[0], POLLIN, 0};
-  while (display.find('\n') == std::string::npos && ::poll(&p, 1, 10000) > 0) {
+  const auto limit = std::chrono::milliseconds(Zav::tools::ScaledMs(10000));
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (display.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
     char buffer[32];
     const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
     if (n <= 0) break;
@@ -70,7 +92,7 @@ bool VirtualXServer::Start(const Options& options, std::string* why) {
   }
   ::close(fds[0]);
   if (display.find('\n') == std::string::npos) {
-    *why = "Xvfb did not report a display within ten seconds";
+    *why = "Xvfb did not report a display within " + std::to_string(limit.count() / 1000) + " s";
     return false;
   }
   display.erase(display.find('\n'));

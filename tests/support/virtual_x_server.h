@@ -32,12 +32,17 @@ class VirtualXServer {
   VirtualXServer& operator=(const VirtualXServer&) = delete;
 
   // Starts Xvfb and points DISPLAY at it; false (with `why`) when Xvfb is
-  // missing or does not come up within ten seconds.
+  // missing or does not come up within ten seconds (stretched by
+  // ZAV_TEST_TIME_SCALE, tools/time_scale.h). Only a missing Xvfb
+  // (Installed() false) is a reason for a test to skip; one that is
+  // installed and does not start is a failure.
   bool Start(std::string* why) { return Start(Options{}, why); }
   bool Start(const Options& options, std::string* why);
   // Ends the server (and waits for its end), as a server that goes away
   // under its clients; the object's end does the same when it still runs.
   void Stop();
+  // Whether an Xvfb program is on PATH.
+  static bool Installed();
 
  private:
   pid_t pid_ = -1;

@@ -93,7 +93,7 @@ bool WaitUntil(const std::function<bool()>& done) {
 class WindowedDialogs : public testing::Test {
  protected:
   void SetUp() override {
-    if (!zav_test::WxStarted()) GTEST_SKIP() << "no X server (run under xvfb-run)";
+    ZAV_REQUIRE_WX();
     Zav::ui::InstallWxWindowSystem();
     Zav::ui::InstallWxDialogs();
     loop_ = std::make_unique<wxEventLoop>();

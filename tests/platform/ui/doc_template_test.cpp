@@ -64,7 +64,7 @@ std::string WriteFile(const std::string& name, const std::string& bytes) {
 class DocTemplate : public testing::Test {
  protected:
   void SetUp() override {
-    if (!zav_test::WxStarted()) GTEST_SKIP() << "no X server (run under xvfb-run)";
+    ZAV_REQUIRE_WX();
     Zav::ui::InstallWxWindowSystem();
     loop_ = std::make_unique<wxEventLoop>();
     active_ = std::make_unique<wxEventLoopActivator>(loop_.get());

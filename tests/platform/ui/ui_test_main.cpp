@@ -10,6 +10,7 @@
 #include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tests/support/left_out_cases.h"
+#include "tests/support/watched_run.h"
 #include "platform/ui/toolkit.h"
 
 namespace zav_test {
@@ -22,6 +23,7 @@ bool& WxStarted() {
 }  // namespace zav_test
 
 int main(int argc, char** argv) {
+  zav_test::RunTheCasesInAWatchedChild(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   zav_test::LeaveOutTheCasesThePassNames();
   zav_test::FailTestsOnToolkitAssertions();

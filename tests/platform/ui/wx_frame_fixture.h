@@ -28,13 +28,13 @@ inline bool RunUntil(const std::function<bool()>& done, int milliseconds = 3000)
   return done();
 }
 
-// Skips without an X server; otherwise installs the toolkit's window system
+// Fails or skips without the toolkit (ZAV_REQUIRE_WX); otherwise installs the toolkit's window system
 // and activates a loop of the test's own, undone again at teardown. A derived
 // SetUp calls this one first and returns when the test was skipped or failed.
 class WxLoopTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!zav_test::WxStarted()) GTEST_SKIP() << "no X server (run under xvfb-run)";
+    ZAV_REQUIRE_WX();
     Zav::ui::InstallWxWindowSystem();
     loop_ = std::make_unique<wxEventLoop>();
     active_ = std::make_unique<wxEventLoopActivator>(loop_.get());

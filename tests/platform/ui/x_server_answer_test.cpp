@@ -64,7 +64,10 @@ class XServerAnswerTest : public ::testing::Test {
     zav_test::VirtualXServer::Options options;
     options.auth_file = (folder_ / "server").string();
     std::string why;
-    if (!server_.Start(options, &why)) GTEST_SKIP() << why;
+    if (!server_.Start(options, &why)) {
+      if (!zav_test::VirtualXServer::Installed()) GTEST_SKIP() << why;
+      FAIL() << why;
+    }
     display_ = std::getenv("DISPLAY");
     number_ = display_.substr(1);
   }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,14 +58,19 @@ protected:
         }
     }
 
-    // The child's exit status within `milliseconds`, or -1 while it runs on.
+    // The child's exit status within `milliseconds`, or -1 while it runs on;
+    // read once and kept, so every later call answers the same.
     int WaitForExit(int milliseconds)
     {
+        if (status_) {
+            return *status_;
+        }
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         do {
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 pid_ = 0;
+                status_ = status;
                 return status;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -74,6 +80,7 @@ protected:
 
     std::string folder_;
     pid_t pid_ = 0;
+    std::optional<int> status_;
 };
 
 TEST_F(CrashDialogProgram, ShowsTheDialogUntilDismissed)

@@ -85,9 +85,7 @@ class DisplayProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!zav_test::WxStarted()) {
-            GTEST_SKIP() << "no X server (run under xvfb-run)";
-        }
+        ZAV_REQUIRE_WX();
         std::string folder = (std::filesystem::temp_directory_path() / "zav-dsp-program-XXXXXX").string();
         ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
         folder_ = folder;
@@ -321,6 +319,7 @@ TEST_F(DisplayProgram, AMoveTheDisplayHearsOfLateStaysTheNormalRectangleOfAMaxim
     ::setenv("ZAV_TEST_DISPLAY_CORNER", "late", 1);
     const std::string report = folder_ + "/second.txt";
     bool asked = false;
+    bool atPlace = false;
     OnScreen maximised;
     Run(report, 55, nullptr, OnScreen{}, [&](pid_t pid) {
         // Framed at the stored place at once, or asked for it again.
@@ -329,6 +328,10 @@ TEST_F(DisplayProgram, AMoveTheDisplayHearsOfLateStaysTheNormalRectangleOfAMaxim
         }, 10000);
         asked = !WaitForLine(report, "corner asked", 200).empty();
         if (!asked) {
+            // Framed at its stored place at once, or a fault of this case.
+            const OnScreen now = OuterOf(zav_test::FindMappedWindowOfProcess(pid));
+            atPlace = now == placed;
+            EXPECT_TRUE(atPlace) << "the display asked for no corner and came up at " << now << ", not at " << placed;
             return;
         }
         EXPECT_EQ("", WaitForLine(report, "cannot hold", 0));
@@ -343,8 +346,11 @@ TEST_F(DisplayProgram, AMoveTheDisplayHearsOfLateStaysTheNormalRectangleOfAMaxim
         maximised = OuterOf(zav_test::FindMappedWindowOfProcess(pid));
     });
     ::unsetenv("ZAV_TEST_DISPLAY_CORNER");
-    if (!asked) {
+    if (!asked && atPlace) {
         GTEST_SKIP() << "this window manager frames the window at its stored place at once: no corner is asked again";
+    }
+    if (!asked) {
+        return;
     }
     WINDOWPLACEMENT stored = StoredPlacement();
     EXPECT_EQ(static_cast<UINT>(SW_SHOWMAXIMIZED), stored.showCmd);
@@ -383,6 +389,7 @@ TEST_F(DisplayProgram, ACornerTheWindowManagerNeverMovesToCountsOnlyForABoundedT
     ::setenv("ZAV_TEST_DISPLAY_CORNER", "declined", 1);
     const std::string report = folder_ + "/second.txt";
     bool asked = false;
+    bool atPlace = false;
     OnScreen real;
     Run(report, 58, nullptr, OnScreen{}, [&](pid_t pid) {
         // Asked for its corner again, or framed at the stored place at once.
@@ -392,6 +399,10 @@ TEST_F(DisplayProgram, ACornerTheWindowManagerNeverMovesToCountsOnlyForABoundedT
         const std::string request = WaitForLine(report, "corner asked", 200);
         asked = !request.empty();
         if (!asked) {
+            // Framed at its stored place at once, or a fault of this case.
+            const OnScreen now = OuterOf(zav_test::FindMappedWindowOfProcess(pid));
+            atPlace = now == placed;
+            EXPECT_TRUE(atPlace) << "the display asked for no corner and came up at " << now << ", not at " << placed;
             return;
         }
         // Its size may still be the toolkit's first layout's.
@@ -407,8 +418,11 @@ TEST_F(DisplayProgram, ACornerTheWindowManagerNeverMovesToCountsOnlyForABoundedT
         EXPECT_GE(after, 2900) << "the asked corner stopped counting before the manager had its time";
         EXPECT_EQ(real, OuterOf(zav_test::FindMappedWindowOfProcess(pid))) << "the window moved meanwhile";
     });
-    if (!asked) {
+    if (!asked && atPlace) {
         GTEST_SKIP() << "this window manager frames the window at its stored place at once: no corner is asked again";
+    }
+    if (!asked) {
+        return;
     }
     EXPECT_EQ(real, NormalOf(StoredPlacement()));
 }

@@ -66,9 +66,7 @@ CRect ClientRectOf(CWnd* window)
 
 void FrameWindow::SetUp()
 {
-    if (!zav_test::WxStarted()) {
-        GTEST_SKIP() << "no X server (run under xvfb-run)";
-    }
+    ZAV_REQUIRE_WX();
     std::string folder = (std::filesystem::temp_directory_path() / "zav-dsp-window-XXXXXX").string();
     ASSERT_NE(nullptr, ::mkdtemp(folder.data()));
     folder_ = folder;

@@ -11,6 +11,7 @@
 #include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tests/support/left_out_cases.h"
+#include "tests/support/watched_run.h"
 #include "tests/support/unique_name.h"
 #include "platform/ui/toolkit.h"
 
@@ -26,6 +27,7 @@ bool& WxStarted()
 
 int main(int argc, char** argv)
 {
+    zav_test::RunTheCasesInAWatchedChild(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     zav_test::LeaveOutTheCasesThePassNames();
     zav_test::FailTestsOnToolkitAssertions();

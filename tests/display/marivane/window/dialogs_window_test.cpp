@@ -86,6 +86,7 @@
 #include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_state.h"
 #include "tests/support/left_out_cases.h"
+#include "tests/support/watched_run.h"
 #include "tools/time_scale.h"
 
 namespace zav_test {
@@ -2390,6 +2391,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 int main(int argc, char** argv)
 {
+    zav_test::RunTheCasesInAWatchedChild(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     zav_test::LeaveOutTheCasesThePassNames();
     zav_test::FailTestsOnToolkitAssertions();

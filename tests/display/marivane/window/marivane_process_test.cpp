@@ -307,6 +307,9 @@ TEST_F(MarivaneProcess, ALinkThatCannotBeMadeEndsTheDriverAsAChildNotStarted)
     ASSERT_EQ(0, ::pipe2(go, O_CLOEXEC));
     const pid_t driver = ::fork();
     ASSERT_NE(-1, driver);
+    if (driver > 0) {
+        ForgetReapedChild(driver);
+    }
     if (driver == 0) {
         // Waits until the name is taken, then becomes the driver.
         char byte = 0;
@@ -547,7 +550,10 @@ TEST_F(MarivaneProcess, ALostXServerEndsTheDisplayAndLeavesNoObjects)
     zav_test::VirtualXServer server;
     std::string why;
     if (!server.Start(&why)) {
-        GTEST_SKIP() << why;
+        if (!zav_test::VirtualXServer::Installed()) {
+            GTEST_SKIP() << why;
+        }
+        FAIL() << why;
     }
     const std::string serverName = std::getenv("DISPLAY");
     StartLiveRun();

@@ -49,17 +49,38 @@ int Limit(DWORD ms)
 
 namespace {
 
-// The statuses of the children reaped so far, by process id.
+// Every status this process reaped, by process id: once reaped a child's
+// status can be read no more, so each later question about it gets the
+// same answer. A test's processes are new: the record starts empty with
+// each test and forgets an id this process starts again.
+// Tests may ask from a helper thread while the test thread waits too.
 std::mutex g_reapedLock;
-std::map<pid_t, int> g_reaped;
+
+std::map<pid_t, int>& ReapedStatuses()
+{
+    static std::map<pid_t, int> statuses;
+    return statuses;
+}
 
 } // namespace
+
+void ForgetReapedChildren()
+{
+    const std::lock_guard<std::mutex> lock(g_reapedLock);
+    ReapedStatuses().clear();
+}
+
+void ForgetReapedChild(pid_t pid)
+{
+    const std::lock_guard<std::mutex> lock(g_reapedLock);
+    ReapedStatuses().erase(pid);
+}
 
 int ExitStatusWithin(pid_t pid, int timeoutMs)
 {
     {
         const std::lock_guard<std::mutex> lock(g_reapedLock);
-        if (const auto kept = g_reaped.find(pid); kept != g_reaped.end()) {
+        if (const auto kept = ReapedStatuses().find(pid); kept != ReapedStatuses().end()) {
             return kept->second;
         }
     }
@@ -70,7 +91,7 @@ int ExitStatusWithin(pid_t pid, int timeoutMs)
         if (done == pid) {
             const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             const std::lock_guard<std::mutex> lock(g_reapedLock);
-            g_reaped[pid] = code;
+            ReapedStatuses()[pid] = code;
             return code;
         }
         if (done == -1) {
@@ -93,6 +114,7 @@ std::string FileText(const std::string& path)
 
 void ProcessTest::SetUp()
 {
+    ForgetReapedChildren();
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') {
         GTEST_SKIP() << "no X server (run under xvfb-run)";
@@ -140,11 +162,11 @@ pid_t ProcessTest::Spawn(std::vector<std::string> argv, int fd, const std::strin
     pid_t pid = -1;
     const int error = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (error == 0) {
-        const std::lock_guard<std::mutex> lock(g_reapedLock);
-        g_reaped.erase(pid);  // an id of a child reaped before, given anew
+    if (error != 0) {
+        return -1;
     }
-    return error == 0 ? pid : -1;
+    ForgetReapedChild(pid);
+    return pid;
 }
 
 pid_t ProcessTest::StartDriver(const std::vector<std::string>& args)

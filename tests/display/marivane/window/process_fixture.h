@@ -32,10 +32,14 @@ inline const std::string kDisplayLine = "\"" + std::string(ZAV_MARIVANE) + "\" E
 
 // The exit status of this process's child `pid` within `timeoutMs` (128 +
 // the signal after a signal); -1 while it runs, -2 when it is no child of
-// this process (or was reaped elsewhere). A status read here is kept: every
-// later call for the same child gives it again (ProcessTest::Spawn forgets
-// it when a new child gets the same id).
+// this process. A status is read once and kept: every later call about a
+// child this process reaped answers the same (until the next test's start,
+// or until `pid` is started again through ProcessTest::Spawn).
 int ExitStatusWithin(pid_t pid, int timeoutMs);
+// Forgets the kept statuses (a new test's processes are new), or the one of
+// `pid` (a new process of that id).
+void ForgetReapedChildren();
+void ForgetReapedChild(pid_t pid);
 
 // The text of a file; empty when it cannot be read.
 std::string FileText(const std::string& path);

@@ -53,7 +53,10 @@ protected:
     {
         std::string why;
         if (!server_.Start(&why)) {
-            GTEST_SKIP() << why;
+            if (!zav_test::VirtualXServer::Installed()) {
+                GTEST_SKIP() << why;
+            }
+            FAIL() << why;
         }
         display_.reset(XOpenDisplay(nullptr));
         ASSERT_NE(nullptr, display_) << "no connection to the test's own Xvfb";

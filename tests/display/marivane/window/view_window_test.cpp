@@ -65,6 +65,7 @@
 #include "tests/platform/ui/wx_session.h"
 #include "tests/platform/ui/x_window_state.h"
 #include "tests/support/left_out_cases.h"
+#include "tests/support/watched_run.h"
 #include "tests/support/unique_name.h"
 #include "tools/time_scale.h"
 
@@ -1110,6 +1111,7 @@ TEST_F(MarivaneViewWindow, TheContextMenuAnswersArrowsEnterAndEscape)
 
 int main(int argc, char** argv)
 {
+    zav_test::RunTheCasesInAWatchedChild(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     zav_test::LeaveOutTheCasesThePassNames();
     zav_test::FailTestsOnToolkitAssertions();

@@ -137,6 +137,11 @@ class Display {
     // without one, a server already on DISPLAY (as under xvfb-run) is used.
     std::string why;
     if (!server_.Start(&why)) {
+      // An Xvfb that is installed and does not start is a fault here.
+      if (zav_test::VirtualXServer::Installed()) {
+        error_ = "the test's own Xvfb did not start: " + why;
+        return;
+      }
       const char* display = std::getenv("DISPLAY");
       if (!display || !*display) {
         skip_ = "no X server: " + why + ", and DISPLAY is not set";

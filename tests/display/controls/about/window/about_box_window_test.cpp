@@ -49,6 +49,7 @@
 #include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tests/support/left_out_cases.h"
+#include "tests/support/watched_run.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/unique_name.h"
 #include "tools/time_scale.h"
@@ -290,6 +291,7 @@ TEST(AboutBoxWindow, EscapeClosesTheBoxAtOnceWhileTheLinksOpenerLingers) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zav_test::RunTheCasesInAWatchedChild(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   zav_test::LeaveOutTheCasesThePassNames();
   zav_test::FailTestsOnToolkitAssertions();

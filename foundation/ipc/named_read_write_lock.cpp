@@ -167,17 +167,16 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
   if (!TakeTurnstile(timeout_ms, abandoned)) return false;
   if (abandoned) RepairAfterDeadTurnstileOwner(timeout_ms);
   turnstile_.ReleaseMutex();
+
   // The semaphore is used below only under the count mutex, where it is
   // never opened again (a reopen may wait for the peer, and every other
-  // process's lock would wait with it): a broken one is opened again here.
-  MakeSemaphoreWhole(timeout_ms);
-
-  const DWORD counted = count_.Wait(timeout_ms);
-  if (!Taken(counted)) return false;
-  std::int32_t count = 0;
-  {
+  // process's lock would wait with it): found broken there, it is opened
+  // again after the mutex is let go, and the count taken once more.
+  for (int pass = 1;; ++pass) {
+    const DWORD counted = count_.Wait(timeout_ms);
+    if (!Taken(counted)) return false;
     if (counted == WAIT_ABANDONED) reader_count_.RecountLiveHolds();
-    count = reader_count_.Count();
+    std::int32_t count = reader_count_.Count();
     // A count below 0 was written outside the protocol: the live holders'
     // records make it again (0 without them).
     if (count < 0) {
@@ -194,7 +193,11 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
     if (semaphore_taken) count = 0;
     // The first reader anywhere takes the writer semaphore for all readers
     // (unless the repair just took it); free, it is had without a wait.
-    if (count == 0 && !semaphore_taken) semaphore_taken = Taken(semaphore_.Wait(0, kHoldingCount));
+    DWORD probed = WAIT_TIMEOUT;
+    if (count == 0 && !semaphore_taken) {
+      probed = semaphore_.Wait(0, kHoldingCount);
+      semaphore_taken = Taken(probed);
+    }
     if (count != 0 || semaphore_taken) {
       reader_count_.SetCount(count + 1);
       reader_count_.AddOwnHold();
@@ -202,16 +205,22 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
       count_.ReleaseMutex();
       return true;
     }
-  }
-  if (!WaitForWriterSemaphore(timeout_ms, false)) {
+    if (probed == WAIT_FAILED && pass == 1) {
+      count_.ReleaseMutex();
+      // Within the attempt's time-out, and never past the reopen bound.
+      if (!semaphore_.WholeWithin(timeout_ms)) return false;
+      continue;
+    }
+    if (!WaitForWriterSemaphore(timeout_ms, false)) {
+      count_.ReleaseMutex();
+      return false;
+    }
+    reader_count_.SetCount(1);
+    reader_count_.AddOwnHold();
+    state_ = kShared;
     count_.ReleaseMutex();
-    return false;
+    return true;
   }
-  reader_count_.SetCount(1);
-  reader_count_.AddOwnHold();
-  state_ = kShared;
-  count_.ReleaseMutex();
-  return true;
 }
 
 bool NamedReadWriteLock::SetUnbackedCountRight(std::int32_t count) {
@@ -252,9 +261,6 @@ void NamedReadWriteLock::SayRepairedCount(std::int32_t count, const char* findin
 void NamedReadWriteLock::UnlockShared(DWORD timeout_ms) {
   const Zav::platform::SharedAccessSpan call = CallSpan();
   state_ = kNothing;
-  // A release never waits for a reopen: a broken semaphore is tried once by
-  // its name before the count mutex, under which it is never reopened.
-  MakeSemaphoreWhole(0);
   const DWORD counted = RetriedWhileBroken(timeout_ms, [&] { return count_.Wait(timeout_ms); });
   if (!Taken(counted)) {
     // A count mutex another process keeps, or one whose record stays broken:
@@ -286,17 +292,19 @@ void NamedReadWriteLock::UnlockShared(DWORD timeout_ms) {
   }
   // The last reader anywhere gives the semaphore back, at once: it is not
   // tried again here, under the count mutex every other process waits for.
-  if (before == 1) {
-    if (!semaphore_.ReleaseSemaphore(1, nullptr, kHoldingCount) && GetLastError() == ERROR_FILE_INVALID) {
-      // Left taken with no reader counted: the next waiter's repair gives it
-      // back once its record is whole again.
-      QLog::LogPrintf(QLog::Error,
-                      "IPC buffer: the writer semaphore of %s not given back by its last reader: the semaphore "
-                      "is broken (its record was overwritten or cut short)",
-                      name_.c_str());
-    }
-  }
+  const bool broken = before == 1 && !semaphore_.ReleaseSemaphore(1, nullptr, kHoldingCount) &&
+                      GetLastError() == ERROR_FILE_INVALID;
   count_.ReleaseMutex();
+  if (broken) {
+    // Left taken with no reader counted: the next waiter's repair gives it
+    // back once its record is whole again. A release never waits for a
+    // reopen: its name is tried once, now that the count mutex is free.
+    QLog::LogPrintf(QLog::Error,
+                    "IPC buffer: the writer semaphore of %s not given back by its last reader: the semaphore "
+                    "is broken (its record was overwritten or cut short)",
+                    name_.c_str());
+    semaphore_.WholeWithin(0);
+  }
 }
 
 bool NamedReadWriteLock::LockExclusive(DWORD timeout_ms) {
@@ -408,11 +416,6 @@ void NamedReadWriteLock::RepairHoldingBoth(bool count_abandoned, bool dead_turns
   semaphore_.ReleaseSemaphore(1, nullptr, kHoldingCount);
 }
 
-void NamedReadWriteLock::MakeSemaphoreWhole(DWORD timeout_ms) {
-  if (!semaphore_.Broken()) return;
-  // Within the attempt's time-out, and never past the reopen bound.
-  semaphore_.WholeWithin(timeout_ms);
-}
 
 void NamedReadWriteLock::RepairAfterDeadTurnstileOwner(DWORD timeout_ms) {
   const DWORD counted = count_.Wait(timeout_ms);

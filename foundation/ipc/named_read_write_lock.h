@@ -208,10 +208,7 @@ class NamedReadWriteLock {
   // Run by the taker of an abandoned turnstile: RepairHoldingBoth once the
   // count mutex is had.
   void RepairAfterDeadTurnstileOwner(DWORD timeout_ms);
-  // Opens a broken writer semaphore again by its name, waiting for the peer
-  // at most `timeout_ms` (0: one attempt); before the count mutex, since
-  // under it nothing is opened again. One atomic load while it is whole.
-  void MakeSemaphoreWhole(DWORD timeout_ms);
+
   // Run by a reader holding the count mutex that found `count` readers
   // counted. When the writer semaphore is free no reader can hold the lock:
   // the semaphore is taken for this reader, the count and the readers'

@@ -194,8 +194,7 @@ ObjectFile::Request MutexRequest(LPCSTR name, bool may_create) {
 }  // namespace
 
 BOOL ObjectReference::ReleaseMutex() const {
-  MutexObject* object =
-      object_ && object_->Kind() == ObjectKind::kMutex ? static_cast<MutexObject*>(object_.get()) : nullptr;
+  MutexObject* object = object_ && kind_ == ObjectKind::kMutex ? static_cast<MutexObject*>(object_.get()) : nullptr;
   return ReleaseMutexObject(object);
 }
 

@@ -66,6 +66,10 @@ class ObjectReference {
   // The object as a recorded one (mutex, semaphore, event), found once
   // here: the lock asks its objects' broken marks on every take.
   RecordedObject* recorded_ = nullptr;
+  // Its waitable side and its kind, found once here too: every wait and
+  // release on the lock's paths would ask them again.
+  Waitable* waitable_ = nullptr;
+  ObjectKind kind_{};
 };
 
 }  // namespace Zav::platform

@@ -70,7 +70,7 @@ ObjectFile::Request SemaphoreRequest(LPCSTR name, bool may_create) {
 
 BOOL ObjectReference::ReleaseSemaphore(LONG release_count, LPLONG previous_count, Reopen reopen) const {
   SemaphoreObject* object =
-      object_ && object_->Kind() == ObjectKind::kSemaphore ? static_cast<SemaphoreObject*>(object_.get()) : nullptr;
+      object_ && kind_ == ObjectKind::kSemaphore ? static_cast<SemaphoreObject*>(object_.get()) : nullptr;
   return ReleaseSemaphoreObject(object, release_count, previous_count, reopen == Reopen::kAllowed);
 }
 

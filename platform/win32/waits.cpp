@@ -150,10 +150,13 @@ DWORD WaitForWaitable(Waitable* object, DWORD milliseconds, bool reopen) {
 namespace Zav::platform {
 
 ObjectReference::ObjectReference(HANDLE handle)
-    : object_(ReferenceHandle(handle)), recorded_(dynamic_cast<RecordedObject*>(object_.get())) {}
+    : object_(ReferenceHandle(handle)),
+      recorded_(dynamic_cast<RecordedObject*>(object_.get())),
+      waitable_(object_ ? object_->AsWaitable() : nullptr),
+      kind_(object_ ? object_->Kind() : ObjectKind{}) {}
 
 DWORD ObjectReference::Wait(DWORD milliseconds, Reopen reopen) const {
-  return WaitForWaitable(object_ ? object_->AsWaitable() : nullptr, milliseconds, reopen == Reopen::kAllowed);
+  return WaitForWaitable(waitable_, milliseconds, reopen == Reopen::kAllowed);
 }
 
 bool ObjectReference::WholeWithin(DWORD milliseconds) const {

@@ -12,6 +12,21 @@ namespace Zav::tools {
 
 namespace {
 
+std::string Ended(ControllerSession& session, DWORD code)
+{
+    return "child " + std::to_string(session.ChildProcessId()) + " ended with exit code " + std::to_string(code);
+}
+
+// Throws when `code` says the child met an object broken and could not open
+// it again, whatever that object's state is by now.
+void ThrowIfCodeNamesABrokenObject(ControllerSession& session, DWORD code)
+{
+    if (const std::optional<std::string> object = session.LinkObjectOfExitCode(code)) {
+        throw std::runtime_error(*object + " is broken: the child met it broken and could not open it again "
+                                 "(its log says why); " + Ended(session, code));
+    }
+}
+
 // The child's exit code once it has ended; a child whose link another
 // process broke is the run's fault, whichever side met it first.
 std::optional<DWORD> EndedChildCode(ControllerSession& session)
@@ -20,14 +35,9 @@ std::optional<DWORD> EndedChildCode(ControllerSession& session)
     if (!code) {
         return std::nullopt;
     }
-    const std::string ended =
-        "child " + std::to_string(session.ChildProcessId()) + " ended with exit code " + std::to_string(*code);
-    // The child's own word first: it met an object of the link broken and
-    // could not open it again, whatever that object's state is by now.
-    if (const std::optional<std::string> object = session.LinkObjectOfExitCode(*code)) {
-        throw std::runtime_error(*object + " is broken: the child met it broken and could not open it again "
-                                 "(its log says why); " + ended);
-    }
+    const std::string ended = Ended(session, *code);
+    // The child's own word first.
+    ThrowIfCodeNamesABrokenObject(session, *code);
     if (const std::optional<std::string> broken = session.BrokenLink()) {
         throw std::runtime_error(*broken + "; " + ended);
     }
@@ -47,6 +57,13 @@ std::optional<int> ReportEndedChild(ControllerSession& session)
     QLog::LogPrintf(QLog::Error, "controller_driver: child %lu ended with exit code %lu before it was told to",
                     static_cast<unsigned long>(id), static_cast<unsigned long>(*code));
     return kChildEndedStatus;
+}
+
+void ThrowIfChildEndedOnABrokenObject(ControllerSession& session)
+{
+    if (const std::optional<DWORD> code = session.EndedChildStatus()) {
+        ThrowIfCodeNamesABrokenObject(session, *code);
+    }
 }
 
 std::optional<int> ReportChildThatNeverAttached(ControllerSession& session)

@@ -34,6 +34,15 @@ inline constexpr int kRunFaultStatus = 5;
 // (tools/link_leftovers.h).
 std::optional<int> ReportEndedChild(ControllerSession& session);
 
+// Nothing while the child runs, or when it ended with a code that names no
+// object. A child that ended with an exit code naming an object of the link
+// or a survey buffer it met broken (ControllerSession::LinkObjectOfExitCode)
+// ended on a fault of the run, whenever it ended (before, during or after
+// the run's last command, CMD_EXIT included): thrown as std::runtime_error
+// naming the object and the exit code, for the run's fault path, as
+// ReportEndedChild does.
+void ThrowIfChildEndedOnABrokenObject(ControllerSession& session);
+
 // After the child's attachment did not come: nothing while the child runs.
 // A child that ended without attaching never started (its toolkit or its
 // link could not be opened): writes "child <pid> ended with exit code

@@ -31,8 +31,11 @@
 // number; without commands they are read from standard input, one a line,
 // until its end or "quit". After CMD_EXIT the driver waits for the child's
 // "_CLOSE" and its end. A child that ends before CMD_EXIT is reported at
-// once (a command awaiting its acknowledgement stops waiting) and the driver
-// ends. Once the child has ended, the driver's last act is to remove what the
+// once (a command awaiting its acknowledgement stops waiting, as it does
+// when the child closes its end of the link) and the driver ends. A child
+// whose exit code says it met an object of the link or a survey buffer
+// broken ends the run on a fault (status 5, naming it), whether it ended
+// before, during or after CMD_EXIT. Once the child has ended, the driver's last act is to remove what the
 // link leaves: every object named after its prefix or its survey's buffers
 // and the child's own events, waiting out a dead child's hold on them (see
 // tools/link_leftovers.h). Exit status: 0 when every command
@@ -384,6 +387,19 @@ std::optional<int> ReportEndedSurveyChild(Zav::tools::ControllerSession& session
     }
     return Zav::tools::ReportEndedChild(session);
 }
+
+// After CMD_EXIT: a child that ended on an object it met broken ended on the
+// run's fault, whether it met it before, during or after CMD_EXIT; thrown,
+// with the object named from this side too when it can be.
+void ThrowIfToldChildEndedOnABrokenObject(Zav::tools::ControllerSession& session,
+                                          const Zav::tools::SimulatedSurvey& survey)
+{
+    const std::optional<DWORD> code = session.EndedChildStatus();
+    if (code && *code == static_cast<DWORD>(Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode)) {
+        survey.CheckObjectsWhole();
+    }
+    Zav::tools::ThrowIfChildEndedOnABrokenObject(session);
+}
 int SendCommands(const Options& options, Zav::tools::ControllerSession& session);
 
 // The live survey run of --simulate.
@@ -470,6 +486,10 @@ int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // A child that ended since the loop's last look ended before CMD_EXIT.
+    if (const std::optional<int> ended = ReportEndedSurveyChild(session, survey)) {
+        return *ended;
+    }
     survey.CheckObjectsWhole();
     session.CheckEventsWhole();
     std::cout << "wrote " << depths << " depth records, " << results << " results, " << fixes << " fixes"
@@ -489,6 +509,7 @@ int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
     allAcknowledged = SendOne(session, CMD_EXIT, options.timeoutMs) && allAcknowledged;
     std::cout << (session.WaitForClose(options.closeTimeoutMs) ? "closed" : "not closed") << std::endl;
     const std::optional<DWORD> code = session.WaitForExit(options.closeTimeoutMs);
+    ThrowIfToldChildEndedOnABrokenObject(session, survey);
     if (code) {
         std::cout << "exit code " << *code << std::endl;
     } else {
@@ -560,6 +581,7 @@ int SendCommands(const Options& options, Zav::tools::ControllerSession& session)
     if (exitSent) {
         std::cout << (session.WaitForClose(options.closeTimeoutMs) ? "closed" : "not closed") << std::endl;
         const std::optional<DWORD> code = session.WaitForExit(options.closeTimeoutMs);
+        Zav::tools::ThrowIfChildEndedOnABrokenObject(session);
         if (code) {
             std::cout << "exit code " << *code << std::endl;
         } else {

@@ -138,7 +138,8 @@ bool ControllerSession::AwaitAcknowledgement(DWORD timeoutMs)
 {
     HANDLE child = link_.GetChildProcessHandle();
     HANDLE read = link_.GetEventHandle(EVT_SETTINGS_READ);
-    if (child == nullptr || read == nullptr) {
+    HANDLE close = link_.GetEventHandle(EVT_CLOSE);
+    if (child == nullptr || read == nullptr || close == nullptr) {
         return link_.NotifyNewSettings(timeoutMs);
     }
     link_.ResetEvent(EVT_SETTINGS_READ);
@@ -147,8 +148,11 @@ bool ControllerSession::AwaitAcknowledgement(DWORD timeoutMs)
                                  "_NEW_SETTINGS cannot be signalled: it is broken: " +
                                  std::string(link_.DescribeBrokenEvent(EVT_NEW_SETTINGS).GetString()));
     }
-    const HANDLE handles[2] = {read, child};
-    const DWORD result = WaitForMultipleObjects(2, handles, FALSE, timeoutMs);
+    // The child's close (its worker has let go of the link, and it reads no
+    // command any more) ends the wait as its end does: an acknowledgement
+    // that comes first is still seen, as the lowest signalled index.
+    const HANDLE handles[3] = {read, child, close};
+    const DWORD result = WaitForMultipleObjects(3, handles, FALSE, timeoutMs);
     if (result == WAIT_FAILED) {
         // Another process shrank the event away: no acknowledgement can
         // come through it any more, which is no command left unread.
@@ -224,6 +228,9 @@ bool ControllerSession::WaitForClose(DWORD timeoutMs)
 
 std::optional<DWORD> ControllerSession::WaitForExit(DWORD timeoutMs)
 {
+    if (exitCode_) {
+        return exitCode_;
+    }
     HANDLE child = link_.GetChildProcessHandle();
     if (child == nullptr || WaitForSingleObject(child, timeoutMs) != WAIT_OBJECT_0) {
         return std::nullopt;
@@ -232,7 +239,8 @@ std::optional<DWORD> ControllerSession::WaitForExit(DWORD timeoutMs)
     if (!GetExitCodeProcess(child, &code)) {
         return std::nullopt;
     }
-    return code;
+    exitCode_ = code;
+    return exitCode_;
 }
 
 std::optional<int> ControllerSession::ParseCommand(const std::string& text)

@@ -52,7 +52,8 @@ public:
     // Writes `command` into the command record and waits up to `timeoutMs`
     // for the child to acknowledge it. False when the child was not started,
     // the record could not be written, no acknowledgement came in time or
-    // the child ended while it was awaited (the wait then ends at once).
+    // the child ended or closed its end of the link ("_CLOSE": it reads no
+    // command any more) while it was awaited (the wait then ends at once).
     // Throws LockFault when the settings buffer's lock was not obtained
     // within the session's lock time-out (or its stop question ended the
     // wait), std::runtime_error when its layout
@@ -69,7 +70,8 @@ public:
     // was opened again by its name: no close could come through it.
     bool WaitForClose(DWORD timeoutMs);
     // Waits up to `timeoutMs` for the child to end: its exit code, or nothing
-    // when it still runs (or was never started).
+    // when it still runs (or was never started). The code is read once and
+    // kept: every later call answers it at once.
     std::optional<DWORD> WaitForExit(DWORD timeoutMs);
 
     // A command code from its name ("CMD_EXIT") or a decimal number ("7");
@@ -103,6 +105,8 @@ private:
     CChildProcess link_;
     std::unique_ptr<CIpcBuffer> settings_;
     DWORD lockTimeoutMs_;
+    // The child's exit code once read.
+    std::optional<DWORD> exitCode_;
 };
 
 } // namespace Zav::tools

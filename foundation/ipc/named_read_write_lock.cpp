@@ -20,6 +20,13 @@ namespace {
 // A waiter for the writer semaphore looks for dead holders this often.
 constexpr DWORD kRepairSliceMs = 50;
 
+using Reopen = Zav::platform::ObjectReference::Reopen;
+// Every operation on the other objects made while this thread holds the
+// count mutex: a broken object is not opened again there (a reopen may wait
+// for the peer that cut it short, and every other process's lock would wait
+// with it); it fails, and is opened again after the count mutex is let go.
+constexpr Reopen kHoldingCount = Reopen::kNever;
+
 const auto kInitialRecord = ReaderCountRecord::InitialContents();
 
 // The record on the segment's view; its marker is read within the view's span.
@@ -161,12 +168,15 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
   if (abandoned) RepairAfterDeadTurnstileOwner(timeout_ms);
   turnstile_.ReleaseMutex();
 
-  const DWORD counted = count_.Wait(timeout_ms);
-  if (!Taken(counted)) return false;
-  std::int32_t count = 0;
-  {
+  // The semaphore is used below only under the count mutex, where it is
+  // never opened again (a reopen may wait for the peer, and every other
+  // process's lock would wait with it): found broken there, it is opened
+  // again after the mutex is let go, and the count taken once more.
+  for (int pass = 1;; ++pass) {
+    const DWORD counted = count_.Wait(timeout_ms);
+    if (!Taken(counted)) return false;
     if (counted == WAIT_ABANDONED) reader_count_.RecountLiveHolds();
-    count = reader_count_.Count();
+    std::int32_t count = reader_count_.Count();
     // A count below 0 was written outside the protocol: the live holders'
     // records make it again (0 without them).
     if (count < 0) {
@@ -183,7 +193,11 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
     if (semaphore_taken) count = 0;
     // The first reader anywhere takes the writer semaphore for all readers
     // (unless the repair just took it); free, it is had without a wait.
-    if (count == 0 && !semaphore_taken) semaphore_taken = Taken(semaphore_.Wait(0));
+    DWORD probed = WAIT_TIMEOUT;
+    if (count == 0 && !semaphore_taken) {
+      probed = semaphore_.Wait(0, kHoldingCount);
+      semaphore_taken = Taken(probed);
+    }
     if (count != 0 || semaphore_taken) {
       reader_count_.SetCount(count + 1);
       reader_count_.AddOwnHold();
@@ -191,16 +205,22 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
       count_.ReleaseMutex();
       return true;
     }
-  }
-  if (!WaitForWriterSemaphore(timeout_ms, false)) {
+    if (probed == WAIT_FAILED && pass == 1) {
+      count_.ReleaseMutex();
+      // Within the attempt's time-out, and never past the reopen bound.
+      if (!semaphore_.WholeWithin(timeout_ms)) return false;
+      continue;
+    }
+    if (!WaitForWriterSemaphore(timeout_ms, false)) {
+      count_.ReleaseMutex();
+      return false;
+    }
+    reader_count_.SetCount(1);
+    reader_count_.AddOwnHold();
+    state_ = kShared;
     count_.ReleaseMutex();
-    return false;
+    return true;
   }
-  reader_count_.SetCount(1);
-  reader_count_.AddOwnHold();
-  state_ = kShared;
-  count_.ReleaseMutex();
-  return true;
 }
 
 bool NamedReadWriteLock::SetUnbackedCountRight(std::int32_t count) {
@@ -208,7 +228,7 @@ bool NamedReadWriteLock::SetUnbackedCountRight(std::int32_t count) {
   // mutex keeps the semaphore taken. This reader now holds it for all
   // readers. (Taken, it is the readers' own as far as anyone can tell: a
   // writer on record proves nothing, since its word can be written too.)
-  if (!Taken(semaphore_.Wait(0))) return false;
+  if (!Taken(semaphore_.Wait(0, kHoldingCount))) return false;
   const std::vector<std::uint32_t> named = reader_count_.RecordedReaders();
   reader_count_.ClearReaders();
   SayRepairedCount(count, "with no reader holding the lock", "the writer semaphore was free; ", named, 0);
@@ -270,21 +290,21 @@ void NamedReadWriteLock::UnlockShared(DWORD timeout_ms) {
       reader_count_.SetCount(before - 1);
     }
   }
-  // The last reader anywhere gives the semaphore back.
-  if (before == 1) {
-    const DWORD given = RetriedWhileBroken(timeout_ms, [&] {
-      return semaphore_.ReleaseSemaphore(1, nullptr) ? DWORD{WAIT_OBJECT_0} : DWORD{WAIT_FAILED};
-    });
-    if (given != WAIT_OBJECT_0 && GetLastError() == ERROR_FILE_INVALID) {
-      // Left taken with no reader counted: the next writer's repair gives it
-      // back once its record is whole again.
-      QLog::LogPrintf(QLog::Error,
-                      "IPC buffer: the writer semaphore of %s not given back by its last reader: the semaphore "
-                      "is broken (its record was overwritten or cut short)",
-                      name_.c_str());
-    }
-  }
+  // The last reader anywhere gives the semaphore back, at once: it is not
+  // tried again here, under the count mutex every other process waits for.
+  const bool broken = before == 1 && !semaphore_.ReleaseSemaphore(1, nullptr, kHoldingCount) &&
+                      GetLastError() == ERROR_FILE_INVALID;
   count_.ReleaseMutex();
+  if (broken) {
+    // Left taken with no reader counted: the next waiter's repair gives it
+    // back once its record is whole again. A release never waits for a
+    // reopen: its name is tried once, now that the count mutex is free.
+    QLog::LogPrintf(QLog::Error,
+                    "IPC buffer: the writer semaphore of %s not given back by its last reader: the semaphore "
+                    "is broken (its record was overwritten or cut short)",
+                    name_.c_str());
+    semaphore_.WholeWithin(0);
+  }
 }
 
 bool NamedReadWriteLock::LockExclusive(DWORD timeout_ms) {
@@ -326,10 +346,12 @@ bool NamedReadWriteLock::TakeTurnstile(DWORD timeout_ms, bool& abandoned) {
 }
 
 bool NamedReadWriteLock::WaitForWriterSemaphore(DWORD timeout_ms, bool as_writer) {
-  if (Taken(semaphore_.Wait(0))) return true;  // uncontended: no clock, no slices
+  // A reader holds the count mutex: nothing is opened again meanwhile.
+  const Reopen reopen = as_writer ? Reopen::kAllowed : kHoldingCount;
+  if (Taken(semaphore_.Wait(0, reopen))) return true;  // uncontended: no clock, no slices
   const WaitBudget budget(timeout_ms);
   for (;;) {
-    const DWORD waited = semaphore_.Wait(budget.Next(kRepairSliceMs));
+    const DWORD waited = semaphore_.Wait(budget.Next(kRepairSliceMs), reopen);
     if (Taken(waited)) return true;
     // A semaphore that fails (its record was shrunk away) never comes back.
     if (waited == WAIT_FAILED || budget.Spent()) return false;
@@ -348,7 +370,7 @@ bool NamedReadWriteLock::WaitForWriterSemaphore(DWORD timeout_ms, bool as_writer
       // A reader holds the count mutex; the turnstile, taken without waiting
       // (a writer holds it while it waits for the count mutex with a
       // time-out), tells that no writer holds or waits for the semaphore.
-      const DWORD passed = turnstile_.Wait(0);
+      const DWORD passed = turnstile_.Wait(0, kHoldingCount);
       if (Taken(passed)) {
         RepairHoldingBoth(false, passed == WAIT_ABANDONED);
         turnstile_.ReleaseMutex();
@@ -362,7 +384,19 @@ void NamedReadWriteLock::RepairHoldingBoth(bool count_abandoned, bool dead_turns
     const Zav::SharedAccess access = RecordAccess();
     if (count_abandoned) reader_count_.RecountLiveHolds();
     reader_count_.RemoveDeadReaders();
-    if (reader_count_.Count() != 0) return;
+    // The count is anyone's to write, and so is a dead slot's claim: a
+    // live reader on record holds the lock whatever they say. A count below
+    // the live holds is made up to them (their releases then bring it back
+    // to 0 and free the semaphore), and the semaphore stays taken.
+    const std::int32_t live = reader_count_.LiveHolds();
+    const std::int32_t count = reader_count_.Count();
+    if (count < live) {
+      reader_count_.SetCount(live);
+      SayRepairedCount(count, "below the holds of the live readers on record", "", reader_count_.RecordedReaders(),
+                       live);
+    }
+    if (count != 0 || live != 0) return;
+    if (!access.Whole()) return;  // read through zeros in part: nothing to decide on
   }
   // The turnstile is re-entrant: this thread may hold it as the writer,
   // through another lock object of this process.
@@ -378,9 +412,10 @@ void NamedReadWriteLock::RepairHoldingBoth(bool count_abandoned, bool dead_turns
     const Zav::SharedAccess access = RecordAccess();
     reader_count_.ClearWriter();
   }
-  semaphore_.Wait(0);
-  semaphore_.ReleaseSemaphore(1, nullptr);
+  semaphore_.Wait(0, kHoldingCount);
+  semaphore_.ReleaseSemaphore(1, nullptr, kHoldingCount);
 }
+
 
 void NamedReadWriteLock::RepairAfterDeadTurnstileOwner(DWORD timeout_ms) {
   const DWORD counted = count_.Wait(timeout_ms);

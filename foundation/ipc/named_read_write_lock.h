@@ -19,8 +19,11 @@
 // out of the count. The semaphore is given back for a dead holder only on
 // what the objects themselves show (the turnstile and the count mutex held,
 // abandoned or not, with no reader counted and no exclusive hold of this
-// process's own), never on the writer word of the record, which any peer can
-// write and which serves messages alone. A process that dies holding the count mutex (in the middle of
+// process's own) and when no live reader is on record: never on the writer
+// word of the record, which any peer can write and which serves messages
+// alone, nor on a count or a dead slot's claim a peer wrote (a slot counts
+// for no more than one process can hold). A process that dies holding the
+// count mutex (in the middle of
 // changing the count and its record, or after taking the semaphore for the
 // readers and before counting itself) leaves it abandoned: its next taker
 // makes the count again from the records of the live holders, and a waiter
@@ -42,7 +45,10 @@
 //
 // Time-outs: a shared attempt waits at most three times `timeout_ms`, an
 // exclusive one twice, and once more when it has to repair after a writer
-// that died.
+// that died. An object another process broke is opened again by its name
+// (ObjectReference::Whole) only while this thread does not hold the count
+// mutex, which every other process's lock waits for; under it a broken
+// object fails at once.
 #pragma once
 
 #include <chrono>
@@ -192,13 +198,17 @@ class NamedReadWriteLock {
   bool WaitForWriterSemaphore(DWORD timeout_ms, bool as_writer);
   // Run holding the turnstile and the count mutex: takes the holds of dead
   // readers out of the count (after `count_abandoned`, the count is made
-  // again from the live holders' records) and, when no reader is left,
-  // gives back the semaphore should a dead process still hold it.
+  // again from the live holders' records), makes a count below the holds
+  // the live readers' slots record up to them and, only when neither the
+  // count nor a live reader on record is left, gives back the semaphore
+  // should a dead process still hold it. A count or a dead slot's claim
+  // that a peer wrote never frees the lock beside a live reader.
   // `dead_turnstile_owner`: the turnstile was taken abandoned.
   void RepairHoldingBoth(bool count_abandoned, bool dead_turnstile_owner);
   // Run by the taker of an abandoned turnstile: RepairHoldingBoth once the
   // count mutex is had.
   void RepairAfterDeadTurnstileOwner(DWORD timeout_ms);
+
   // Run by a reader holding the count mutex that found `count` readers
   // counted. When the writer semaphore is free no reader can hold the lock:
   // the semaphore is taken for this reader, the count and the readers'

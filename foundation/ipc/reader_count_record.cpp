@@ -32,6 +32,12 @@ constexpr std::size_t kSlotStamp = 8;
 
 std::size_t SlotAt(int slot) { return ReaderCountRecord::kSlotsOffset + ReaderCountRecord::kSlotSize * slot; }
 
+// A slot's claim of holds as far as it is believed: none below 1, and no
+// more than one process can hold.
+std::int32_t Claim(std::int32_t holds) {
+  return std::clamp<std::int32_t>(holds, 0, ReaderCountRecord::kMostHoldsOfOneProcess);
+}
+
 std::uint32_t PidOf(std::uint64_t word) { return static_cast<std::uint32_t>(word); }
 std::uint64_t GenerationOf(std::uint64_t word) { return word >> 32; }
 std::uint64_t WriterWord(std::uint32_t pid, std::uint64_t generation) { return (generation << 32) | pid; }
@@ -93,7 +99,9 @@ void ReaderCountRecord::AddOwnHold() {
   const int slot = OwnSlot(true);
   if (slot < 0) return;
   const std::size_t at = SlotAt(slot) + kSlotHolds;
-  Put<std::int32_t>(bytes_, at, Get<std::int32_t>(bytes_, at) + 1);
+  const std::int32_t holds = Get<std::int32_t>(bytes_, at);
+  if (holds >= kMostHoldsOfOneProcess) return;  // counted, not recorded
+  Put<std::int32_t>(bytes_, at, holds + 1);
 }
 
 void ReaderCountRecord::RemoveOwnHold() {
@@ -114,22 +122,32 @@ std::int32_t ReaderCountRecord::RemoveDeadReaders() {
     const std::uint32_t pid = Get<std::uint32_t>(bytes_, SlotAt(slot) + kSlotPid);
     const std::uint64_t stamp = Get<std::uint64_t>(bytes_, SlotAt(slot) + kSlotStamp);
     if (Zav::platform::IsProcessRunning(pid, stamp)) continue;
-    count = holds < count ? count - holds : 0;
+    const std::int32_t claim = Claim(holds);
+    count = claim < count ? count - claim : 0;
     Put<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds, 0);
   }
   SetCount(count);
   return before;
 }
 
+std::int32_t ReaderCountRecord::LiveHolds() const {
+  if (!tracks_holders_) return 0;
+  // 62 slots of at most kMostHoldsOfOneProcess each: no overflow.
+  std::int32_t live = 0;
+  for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
+    const std::int32_t holds = Claim(Get<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds));
+    if (holds == 0) continue;
+    const std::uint32_t pid = Get<std::uint32_t>(bytes_, SlotAt(slot) + kSlotPid);
+    const std::uint64_t stamp = Get<std::uint64_t>(bytes_, SlotAt(slot) + kSlotStamp);
+    if (Zav::platform::IsProcessRunning(pid, stamp)) live += holds;
+  }
+  return live;
+}
+
 void ReaderCountRecord::RecountLiveHolds() {
   if (!tracks_holders_) return;
   RemoveDeadReaders();
-  std::int32_t count = 0;
-  for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
-    const std::int32_t holds = Get<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds);
-    if (holds > 0) count += holds;
-  }
-  SetCount(count);
+  SetCount(LiveHolds());
 }
 
 void ReaderCountRecord::ClearReaders() {

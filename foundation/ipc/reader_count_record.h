@@ -11,11 +11,15 @@
 //              that a stale repair can never match a newer holder
 //  16  uint64  start stamp of the exclusive holder's process
 //  24  62 reader slots of 16 bytes: uint32 process id, int32 shared holds of
-//      that process, uint64 its start stamp; a slot with 0 holds is free
+//      that process (at most kMostHoldsOfOneProcess), uint64 its start
+//      stamp; a slot with 0 holds is free
 // The count and the slots change only under the lock's count mutex; the
 // writer word is changed by compare-and-swap, because a repair clears it
 // without that mutex. The writer word names the holder for messages only:
-// any peer can write it, so no exclusion is decided on it.
+// any peer can write it, so no exclusion is decided on it. The count and
+// the slots can be written by any peer too: a repair that would free the
+// lock decides on the holds of live processes on record (LiveHolds), and
+// takes no slot's claim for more than one process can hold.
 #pragma once
 
 #include <array>
@@ -37,6 +41,12 @@ class ReaderCountRecord {
   static constexpr std::size_t kSize = kSlotsOffset + kSlotSize * kSlotCount;
   static constexpr std::uint32_t kMarker = 0x3157525Au;
   static_assert(kSize == 1016, "the holder record's documented size");
+  // The most shared holds one process records in its slot: more than any
+  // process of the suite keeps at once (each is a LockShared not yet given
+  // back). Holds past it are counted but not recorded, so that they are
+  // never repaired away; a slot that claims more was written by someone
+  // outside the protocol and counts for this many.
+  static constexpr std::int32_t kMostHoldsOfOneProcess = 4096;
 
   // The contents a new record starts with: count 0 and the marker.
   static std::array<unsigned char, kSize> InitialContents();
@@ -53,12 +63,19 @@ class ReaderCountRecord {
 
   // ---- Shared holders (call under the count mutex) ----
   // One more (or one fewer) shared hold of the calling process. Without a
-  // free slot the hold goes unrecorded and cannot be repaired.
+  // free slot, or past kMostHoldsOfOneProcess, the hold goes unrecorded and
+  // cannot be repaired.
   void AddOwnHold();
   void RemoveOwnHold();
   // Takes the holds of processes that no longer run out of their slots and
-  // out of the count. Returns the count before; the count afterwards is Count().
+  // out of the count, each slot's claim bounded by kMostHoldsOfOneProcess.
+  // Returns the count before; the count afterwards is Count().
   std::int32_t RemoveDeadReaders();
+  // The shared holds the slots of running processes record, each slot's
+  // claim bounded by kMostHoldsOfOneProcess; changes nothing. A count below
+  // it was written by someone outside the protocol: a live reader holds the
+  // lock whatever the count says.
+  std::int32_t LiveHolds() const;
   // Sets the count to the holds the slots of running processes record (and
   // frees the slots of the others): after a holder of the count mutex died
   // between changing the count and its slot. Nothing without the record.

@@ -12,8 +12,8 @@ class EventObject final : public RecordedObject {
 
   ObjectKind Kind() const override { return ObjectKind::kEvent; }
 
-  Acquisition TryAcquire() override {
-    return OnWholeRecord(Acquisition::kBroken, [this] {
+  Acquisition TryAcquire(const ReopenLimit& reopen) override {
+    return OnWholeRecord(Acquisition::kBroken, reopen, [this] {
       std::atomic<std::uint32_t>& signalled = record().signalled;
       if (signalled.load(std::memory_order_seq_cst) == 0) return Acquisition::kNotSignalled;
       if (record().manual_reset) return Acquisition::kAcquired;
@@ -23,9 +23,10 @@ class EventObject final : public RecordedObject {
     });
   }
 
-  // False, with ERROR_FILE_INVALID, on a broken record.
+  // False, with ERROR_FILE_INVALID, on a broken record. Setting and
+  // resetting never wait for a reopen: one attempt.
   bool Set() {
-    const bool done = OnWholeRecord(false, [this] {
+    const bool done = OnWholeRecord(false, ReopenLimit::Once(), [this] {
       record().signalled.exchange(1, std::memory_order_seq_cst);
       WakeSleepers(Word());
       return true;
@@ -34,7 +35,7 @@ class EventObject final : public RecordedObject {
   }
 
   bool Reset() {
-    const bool done = OnWholeRecord(false, [this] {
+    const bool done = OnWholeRecord(false, ReopenLimit::Once(), [this] {
       record().signalled.store(0, std::memory_order_seq_cst);
       return true;
     });

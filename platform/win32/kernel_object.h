@@ -69,22 +69,54 @@ enum class Acquisition {
   kBroken,     // the object's shared record is gone (its file was shrunk)
 };
 
+// How far an operation on a named object that another process broke (its
+// record shrunk away, recorded_object.h) may go to open it again by its
+// name: not at all (the caller holds what other processes wait for, such as
+// a lock's count mutex, and must not wait on a reopen meanwhile); one
+// attempt without a pause (a probe with time-out 0, a release); or attempts
+// until a deadline, to give a peer that cut the file short the time to
+// write it back (never past the reopen bound, reopen_policy.h). Kinds
+// without a record ignore it.
+class ReopenLimit {
+ public:
+  static ReopenLimit Never() { return ReopenLimit(Kind::kNone, Deadline::Never()); }
+  static ReopenLimit Once() { return ReopenLimit(Kind::kOnce, Deadline::Never()); }
+  static ReopenLimit Until(const Deadline& end) { return ReopenLimit(Kind::kUntil, end); }
+
+  bool Allowed() const { return kind_ != Kind::kNone; }
+  // Whether a failed attempt may be followed by another after a pause.
+  bool MayPause() const { return kind_ == Kind::kUntil && !end_.HasPassed(); }
+
+ private:
+  enum class Kind { kNone, kOnce, kUntil };
+  ReopenLimit(Kind kind, const Deadline& end) : kind_(kind), end_(end) {}
+  Kind kind_;
+  Deadline end_;
+};
+
 class Waitable : public KernelObject {
  public:
   Waitable* AsWaitable() override { return this; }
   // Takes the object if it is signalled now (a semaphore unit, an
-  // auto-reset event's signal, a mutex); never blocks, makes no system call
-  // on the uncontended path.
-  virtual Acquisition TryAcquire() = 0;
+  // auto-reset event's signal, a mutex); never blocks on the object, makes
+  // no system call on the uncontended path. A broken record is opened again
+  // within `reopen`.
+  virtual Acquisition TryAcquire(const ReopenLimit& reopen) = 0;
   // The word this object's signalling operations bump.
   virtual WaitWord& Word() = 0;
   // Non-zero when the object can become signalled without a bump (a mutex
   // whose owner dies): multi-object waits re-check it at this interval.
   virtual std::chrono::milliseconds PollInterval() const { return std::chrono::milliseconds(0); }
   // Waits for this object alone until the deadline; kNotSignalled on
-  // time-out. The default sleeps on Word(); kinds with a better single-object
-  // wait override it.
-  virtual Acquisition WaitUntil(const Deadline& deadline);
+  // time-out. A broken record is opened again within the wait when
+  // `reopen` allows it (up to the deadline), else the wait fails at once.
+  // The default sleeps on Word(); kinds with a better single-object wait
+  // override it.
+  virtual Acquisition WaitUntil(const Deadline& deadline, bool reopen);
+  // The reopen limit of a wait until `deadline`.
+  static ReopenLimit ReopenWithin(const Deadline& deadline, bool reopen) {
+    return reopen ? ReopenLimit::Until(deadline) : ReopenLimit::Never();
+  }
 };
 
 }  // namespace Zav::platform

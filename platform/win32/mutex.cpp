@@ -55,14 +55,14 @@ class MutexObject final : public RecordedObject {
 
   ObjectKind Kind() const override { return ObjectKind::kMutex; }
 
-  Acquisition TryAcquire() override {
-    return OnWholeRecord(Acquisition::kBroken,
+  Acquisition TryAcquire(const ReopenLimit& reopen) override {
+    return OnWholeRecord(Acquisition::kBroken, reopen,
                          [this] { return Checked(Counted(Outcome(pthread_mutex_trylock(&mutex())))); });
   }
 
   std::chrono::milliseconds PollInterval() const override { return kOwnerDeathPoll; }
 
-  Acquisition WaitUntil(const Deadline& deadline) override {
+  Acquisition WaitUntil(const Deadline& deadline, bool reopen) override {
     if (!Named()) {
       const RecordPageReach span = RecordSpan();  // other mutexes' records on the thread's list
       if (deadline.IsNever()) return Counted(Outcome(pthread_mutex_lock(&mutex())));
@@ -74,7 +74,7 @@ class MutexObject final : public RecordedObject {
     for (;;) {
       const Deadline slice = deadline.NoLaterThan(kBrokenRecordPoll);
       const timespec until = slice.AsMonotonicTimespec();
-      const Acquisition result = OnWholeRecord(Acquisition::kBroken, [&] {
+      const Acquisition result = OnWholeRecord(Acquisition::kBroken, ReopenWithin(deadline, reopen), [&] {
         return Checked(Counted(Outcome(pthread_mutex_clocklock(&mutex(), CLOCK_MONOTONIC, &until))));
       });
       if (result != Acquisition::kNotSignalled || deadline.HasPassed()) return result;
@@ -194,8 +194,7 @@ ObjectFile::Request MutexRequest(LPCSTR name, bool may_create) {
 }  // namespace
 
 BOOL ObjectReference::ReleaseMutex() const {
-  MutexObject* object =
-      object_ && object_->Kind() == ObjectKind::kMutex ? static_cast<MutexObject*>(object_.get()) : nullptr;
+  MutexObject* object = object_ && kind_ == ObjectKind::kMutex ? static_cast<MutexObject*>(object_.get()) : nullptr;
   return ReleaseMutexObject(object);
 }
 

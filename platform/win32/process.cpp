@@ -71,7 +71,9 @@ class ProcessObject final : public Waitable {
 
   ObjectKind Kind() const override { return ObjectKind::kProcess; }
   WaitWord& Word() override { return word_; }
-  Acquisition TryAcquire() override { return HasEnded() ? Acquisition::kAcquired : Acquisition::kNotSignalled; }
+  Acquisition TryAcquire(const ReopenLimit& /*reopen*/) override {
+    return HasEnded() ? Acquisition::kAcquired : Acquisition::kNotSignalled;
+  }
   // Nobody bumps the word when another process ends: waits look again.
   std::chrono::milliseconds PollInterval() const override {
     return child_ ? std::chrono::milliseconds(0) : kForeignPollInterval;

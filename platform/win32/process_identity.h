@@ -16,7 +16,9 @@ ULONGLONG ProcessStartStamp(DWORD process_id);
 // ProcessStartStamp of the calling process (kept after the first call).
 ULONGLONG CurrentProcessStartStamp();
 
-// True when `process_id` still names the process that had `start_stamp`.
+// True when `process_id` still names the process that had `start_stamp`;
+// also when its entry cannot be read for a reason other than its absence
+// (no descriptor left, say): a failed look never declares a process dead.
 bool IsProcessRunning(DWORD process_id, ULONGLONG start_stamp);
 
 }  // namespace Zav::platform

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/no_destructor.h"
@@ -100,74 +103,122 @@ std::string WhyNotWhole(const std::string& name, DWORD error) {
 
 }  // namespace
 
-bool RecordedObject::Whole() {
+namespace {
+
+struct ObserverSlot {
+  std::mutex lock;
+  RecordedObject::ReopenObserver observer;
+};
+
+ObserverSlot& Observer() {
+  static NoDestructor<ObserverSlot> slot;
+  return slot.get();
+}
+
+void Tell(const std::string& name, RecordedObject::ReopenStep step) {
+  RecordedObject::ReopenObserver observer;
+  {
+    const std::lock_guard guard(Observer().lock);
+    observer = Observer().observer;
+  }
+  if (observer) observer(name, step);
+}
+
+}  // namespace
+
+RecordedObject::ReopenObserver RecordedObject::SetReopenObserver(ReopenObserver observer) {
+  const std::lock_guard guard(Observer().lock);
+  std::swap(Observer().observer, observer);
+  return observer;
+}
+
+bool RecordedObject::Whole() { return WholeWithin(ReopenLimit::Until(Deadline::Never())); }
+
+bool RecordedObject::WholeWithin(const ReopenLimit& reopen) {
   {
     const RecordPageReach span = RecordSpan();
     if (!Broken()) return true;
   }
-  return Reopen();
+  return reopen.Allowed() && Reopen(reopen);
 }
 
-bool RecordedObject::Reopen() {
-  if (!named_) return false;
-  const std::lock_guard guard(reopen_lock_);
+bool RecordedObject::SayBroken(const std::string& reason) {
+  const std::string what = std::string("the ") + KindName(Kind()) + " " + name_;
+  broken_reason_ = reason;
+  SayObjectNoticeOnce(name_ + " broken: " + reason, "IPC: " + what + " is broken: " + reason);
+  return false;
+}
+
+ReopenAttempt RecordedObject::ReopenOnce() {
   {
     const RecordPageReach span = RecordSpan();
-    if (!Broken()) return true;  // another thread opened it again meanwhile
+    if (!Broken()) return ReopenAttempt::kWhole;  // another thread opened it again meanwhile
   }
-  const std::string name = storage_.name;  // storage_ is replaced below
-  const std::string what = std::string("the ") + KindName(Kind()) + " " + name;
-  // Each reason is said once, the last one too: a peer that breaks the
-  // object again after its reopens is told, whatever was told before.
-  const auto broken = [&](const std::string& reason) {
-    broken_reason_ = reason;
-    SayObjectNoticeOnce(name + " broken: " + reason, "IPC: " + what + " is broken: " + reason);
-    return false;
-  };
+  const std::string& name = name_;
   if (!storage_.file->RecordViewRepaired()) {
     // The view still shows the file: the record in it lost its magic in
     // place. Its state was written by someone outside the protocol, and
     // nothing opened again by the name would be another record.
-    return broken("its record was overwritten by another process, its file keeping its size");
+    broken_reason_ = "its record was overwritten by another process, its file keeping its size";
+    return ReopenAttempt::kNever;
   }
   if (reopens_ >= ReopenPolicy::kMaxReopens) {
-    return broken("its file was shrunk again after " + std::to_string(ReopenPolicy::kMaxReopens) +
-                  " reopens, the most one object is followed");
+    broken_reason_ = "its file was shrunk again after " + std::to_string(ReopenPolicy::kMaxReopens) +
+                     " reopens, the most one object is followed";
+    return ReopenAttempt::kNever;
   }
-  DWORD error = 0;
   ObjectFile::Request request;
   request.name = name.c_str();
   request.kind = Kind();
   request.may_create = false;
-  // A shrink the peer undoes within the bound is used again; a removed name
-  // never comes back as the object the others use.
-  const ReopenAttempt answer = ReopenWithinBound(!bound_spent_, [&] {
-    ObjectFile::Opened opened = ObjectFile::Open(request);
-    if (!opened.file) {
-      error = opened.error;
-      return error == ERROR_FILE_NOT_FOUND ? ReopenAttempt::kNever : ReopenAttempt::kNotYet;
-    }
-    RecordStorage fresh;
-    fresh.name = name;
-    fresh.record = &opened.file->Record();
-    fresh.file = std::move(opened.file);
-    retired_.push_back(std::move(storage_));
-    storage_ = std::move(fresh);
-    current_.store(storage_.record, std::memory_order_release);
-    return ReopenAttempt::kWhole;
-  });
-  if (answer != ReopenAttempt::kWhole) {
-    bound_spent_ = true;
-    return broken(WhyNotWhole(name, error));
+  ObjectFile::Opened opened = ObjectFile::Open(request);
+  if (!opened.file) {
+    // A removed name never comes back as the object the others use.
+    broken_reason_ = WhyNotWhole(name, opened.error);
+    return opened.error == ERROR_FILE_NOT_FOUND ? ReopenAttempt::kNever : ReopenAttempt::kNotYet;
   }
+  RecordStorage fresh;
+  fresh.name = name;
+  fresh.record = &opened.file->Record();
+  fresh.file = std::move(opened.file);
+  retired_.push_back(std::move(storage_));
+  storage_ = std::move(fresh);
+  current_.store(storage_.record, std::memory_order_release);
   ++reopens_;
-  bound_spent_ = false;
+  broken_since_.reset();
   broken_reason_.clear();
-  SayObjectNoticeOnce(name + " reopened",
-                      "IPC: " + what + " was found broken (its file was shrunk by another process and this "
-                      "process's view of it turned to zeros) and opened again by its name: it is whole and in use "
-                      "again");
-  return true;
+  SayObjectNoticeOnce(name + " reopened", std::string("IPC: the ") + KindName(Kind()) + " " + name +
+                                              " was found broken (its file was shrunk by another process and this "
+                                              "process's view of it turned to zeros) and opened again by its name: "
+                                              "it is whole and in use again");
+  return ReopenAttempt::kWhole;
+}
+
+bool RecordedObject::Reopen(const ReopenLimit& limit) {
+  if (!named_) return false;
+  // The lock is held for one attempt at a time, never across a pause: a
+  // probe of another thread waits for an open, not for the peer.
+  for (;;) {
+    Tell(name_, ReopenStep::kAttempt);
+    bool may_pause = false;
+    {
+      const std::lock_guard guard(reopen_lock_);
+      const ReopenAttempt answer = ReopenOnce();
+      if (answer == ReopenAttempt::kWhole) return true;
+      if (answer == ReopenAttempt::kNever) return SayBroken(broken_reason_);
+      // A shrink the peer undoes within the bound is used again.
+      const auto now = std::chrono::steady_clock::now();
+      if (!broken_since_) broken_since_ = now;
+      const bool bound_left = now - *broken_since_ < ReopenPolicy::kBound;
+      may_pause = bound_left && limit.MayPause();
+      if (!bound_left) return SayBroken(broken_reason_);
+      // Within the bound a failed attempt is not yet a break to tell; its
+      // reason is kept for BrokenReason.
+      if (!may_pause) return false;
+    }
+    Tell(name_, ReopenStep::kPause);
+    std::this_thread::sleep_for(ReopenPolicy::kPause);
+  }
 }
 
 std::string RecordedObject::BrokenReason() const {

@@ -4,14 +4,18 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/object_file.h"
 #include "platform/win32/object_record.h"
+#include "platform/win32/reopen_policy.h"
 #include "platform/win32/shared_mapping_registry.h"
 #include "platform/win32/types.h"
 
@@ -39,6 +43,7 @@ class RecordedObject : public Waitable {
  public:
   explicit RecordedObject(RecordStorage storage)
       : named_(storage.file != nullptr),
+        name_(storage.name),
         current_(storage.record),
         storage_(std::move(storage)) {}
   WaitWord& Word() override { return record().word; }
@@ -51,14 +56,15 @@ class RecordedObject : public Waitable {
   static RecordPageReach RecordSpan() { return RecordPageReach(); }
 
   // Runs `op` on a whole record within its span, the record opened again
-  // by its name first when it is broken (Whole); `broken` when it stays so.
+  // by its name first, within `reopen`, when it is broken; `broken` when it
+  // stays so.
   template <class Op, class Result>
-  Result OnWholeRecord(Result broken, Op op) {
+  Result OnWholeRecord(Result broken, const ReopenLimit& reopen, Op op) {
     {
       const RecordPageReach span = RecordSpan();
       if (!Broken()) return op();
     }
-    if (!Reopen()) return MetBroken(broken);
+    if (!reopen.Allowed() || !Reopen(reopen)) return MetBroken(broken);
     const RecordPageReach span = RecordSpan();
     return Broken() ? MetBroken(broken) : op();
   }
@@ -84,6 +90,8 @@ class RecordedObject : public Waitable {
   // (BrokenReason). While whole it costs a span (thread-local stores) and
   // one atomic load; safe from any thread.
   bool Whole();
+  // Whole, but the reopen waits for the peer no longer than `reopen` allows.
+  bool WholeWithin(const ReopenLimit& reopen);
   // Why the object is broken, as the end of a sentence ("its file is shorter
   // than its record (shrunk by another process)"); empty while it is whole
   // or no reopen was tried.
@@ -94,6 +102,16 @@ class RecordedObject : public Waitable {
   std::chrono::milliseconds PollInterval() const override {
     return Named() ? kBrokenRecordPoll : std::chrono::milliseconds(0);
   }
+
+  // What a reopen does, as told to the observer (SetReopenObserver): an
+  // attempt to open the name, or a pause before the next attempt (a wait
+  // for the peer to write the file back).
+  enum class ReopenStep { kAttempt, kPause };
+  using ReopenObserver = std::function<void(const std::string& name, ReopenStep step)>;
+  // Installs `observer`, called on the reopening thread before each step of
+  // every reopen in this process, and returns the one it replaces (empty:
+  // none). For tests that judge when reopens run and whether one waited.
+  static ReopenObserver SetReopenObserver(ReopenObserver observer);
 
  protected:
   static constexpr std::chrono::milliseconds kBrokenRecordPoll{250};
@@ -109,7 +127,11 @@ class RecordedObject : public Waitable {
   void KeepRecordForever();
 
  private:
-  bool Reopen();
+  // One attempt to open the record again by its name, under reopen_lock_.
+  ReopenAttempt ReopenOnce();
+  bool Reopen(const ReopenLimit& limit);
+  // Says why the object stays broken (once for each reason); false.
+  bool SayBroken(const std::string& reason);
   template <class Result>
   Result MetBroken(Result broken) {
     broken_met_.fetch_add(1, std::memory_order_relaxed);
@@ -117,6 +139,7 @@ class RecordedObject : public Waitable {
   }
 
   const bool named_;
+  const std::string name_;  // the name it was opened by; empty without one
   // The record every operation uses: the storage's, swapped by a reopen.
   std::atomic<ObjectRecord*> current_;
   mutable std::mutex reopen_lock_;
@@ -126,9 +149,10 @@ class RecordedObject : public Waitable {
   std::vector<RecordStorage> retired_;
   int reopens_ = 0;
   std::atomic<std::uint64_t> broken_met_{0};
-  // Whether the present break already had its time to be undone
-  // (ReopenWithinBound): later uses try the name once.
-  bool bound_spent_ = false;
+  // When a reopen first met the present break: it has the reopen bound from
+  // then to be undone (ReopenPolicy::kBound), and later uses try the name
+  // once. Unset while the record is whole.
+  std::optional<std::chrono::steady_clock::time_point> broken_since_;
   std::string broken_reason_;
 };
 

@@ -5,9 +5,12 @@
 //
 // A peer that cuts a file short and writes its bytes back a moment later has
 // not broken the object for good: the reopen is tried again, a few
-// milliseconds apart, for up to kWithin before the object is called broken
-// (a wait the caller is in is no reason to give up sooner: the object cannot
-// be used meanwhile anyway). A break that lasts longer is a fault of the run.
+// milliseconds apart, for up to kBound from the break's first meeting before
+// the object is called broken. A break that lasts longer is a fault of the
+// run. No operation waits for a reopen longer than its own time-out: a
+// probe (time-out 0) and a release try the name once and never pause, and
+// a holder of a lock's count mutex does not reopen at all (ReopenLimit,
+// kernel_object.h).
 // A peer that breaks an object again and again is followed up to
 // kMaxReopens times: every reopen keeps a page and a descriptor until the
 // object closes.
@@ -20,8 +23,11 @@ namespace Zav::platform {
 
 struct ReopenPolicy {
   static constexpr int kMaxReopens = 16;
-  // The lock's long-wait mark: a wait past it is a wait worth telling.
-  static constexpr std::chrono::milliseconds kWithin{2000};
+  // The reopen bound: how long after its first meeting a break may still be
+  // undone by the peer. (Not the buffers' long-wait mark, which tells when a
+  // lock wait is logged, CIpcBuffer::kLongLockWaitMs: the two are unrelated
+  // and may differ.)
+  static constexpr std::chrono::milliseconds kBound{2000};
   static constexpr std::chrono::milliseconds kPause{5};
 };
 
@@ -30,11 +36,11 @@ struct ReopenPolicy {
 enum class ReopenAttempt { kWhole, kNotYet, kNever };
 
 // Runs `attempt` until it answers kWhole or kNever, or until
-// ReopenPolicy::kWithin has passed, and returns its last answer. With
+// ReopenPolicy::kBound has passed, and returns its last answer. With
 // `wait` false (the object's last break already had its time) it is run once.
 template <class Attempt>
 ReopenAttempt ReopenWithinBound(bool wait, Attempt attempt) {
-  const auto end = std::chrono::steady_clock::now() + ReopenPolicy::kWithin;
+  const auto end = std::chrono::steady_clock::now() + ReopenPolicy::kBound;
   for (;;) {
     const ReopenAttempt answer = attempt();
     if (answer != ReopenAttempt::kNotYet || !wait || std::chrono::steady_clock::now() >= end) return answer;

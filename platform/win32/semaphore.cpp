@@ -13,8 +13,8 @@ class SemaphoreObject final : public RecordedObject {
 
   ObjectKind Kind() const override { return ObjectKind::kSemaphore; }
 
-  Acquisition TryAcquire() override {
-    return OnWholeRecord(Acquisition::kBroken, [this] {
+  Acquisition TryAcquire(const ReopenLimit& reopen) override {
+    return OnWholeRecord(Acquisition::kBroken, reopen, [this] {
       std::int32_t count = record().count.load(std::memory_order_seq_cst);
       while (count > 0) {
         if (record().count.compare_exchange_weak(count, count - 1, std::memory_order_seq_cst)) {
@@ -26,9 +26,11 @@ class SemaphoreObject final : public RecordedObject {
   }
 
   // The error that refused the release (the count unchanged), or 0: past
-  // the maximum, or a broken record.
-  DWORD Release(LONG units, LONG* previous) {
-    return OnWholeRecord(DWORD{ERROR_FILE_INVALID}, [&]() -> DWORD {
+  // the maximum, or a broken record. A release never waits for a reopen:
+  // `reopen` allows one attempt at most.
+  DWORD Release(LONG units, LONG* previous, bool reopen) {
+    const ReopenLimit limit = reopen ? ReopenLimit::Once() : ReopenLimit::Never();
+    return OnWholeRecord(DWORD{ERROR_FILE_INVALID}, limit, [&]() -> DWORD {
       std::int32_t count = record().count.load(std::memory_order_seq_cst);
       do {
         if (units > record().maximum - count) return ERROR_TOO_MANY_POSTS;
@@ -40,7 +42,7 @@ class SemaphoreObject final : public RecordedObject {
   }
 };
 
-BOOL ReleaseSemaphoreObject(SemaphoreObject* object, LONG release_count, LPLONG previous_count) {
+BOOL ReleaseSemaphoreObject(SemaphoreObject* object, LONG release_count, LPLONG previous_count, bool reopen) {
   if (!object) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
@@ -49,7 +51,7 @@ BOOL ReleaseSemaphoreObject(SemaphoreObject* object, LONG release_count, LPLONG 
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (const DWORD error = object->Release(release_count, previous_count)) {
+  if (const DWORD error = object->Release(release_count, previous_count, reopen)) {
     SetLastError(error);
     return FALSE;
   }
@@ -66,10 +68,10 @@ ObjectFile::Request SemaphoreRequest(LPCSTR name, bool may_create) {
 
 }  // namespace
 
-BOOL ObjectReference::ReleaseSemaphore(LONG release_count, LPLONG previous_count) const {
+BOOL ObjectReference::ReleaseSemaphore(LONG release_count, LPLONG previous_count, Reopen reopen) const {
   SemaphoreObject* object =
-      object_ && object_->Kind() == ObjectKind::kSemaphore ? static_cast<SemaphoreObject*>(object_.get()) : nullptr;
-  return ReleaseSemaphoreObject(object, release_count, previous_count);
+      object_ && kind_ == ObjectKind::kSemaphore ? static_cast<SemaphoreObject*>(object_.get()) : nullptr;
+  return ReleaseSemaphoreObject(object, release_count, previous_count, reopen == Reopen::kAllowed);
 }
 
 }  // namespace Zav::platform
@@ -95,5 +97,5 @@ HANDLE OpenSemaphoreA(DWORD, BOOL, LPCSTR name) {
 
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG release_count, LPLONG previous_count) {
   const PinnedOfKind<SemaphoreObject> object(semaphore, ObjectKind::kSemaphore);
-  return ReleaseSemaphoreObject(object.get(), release_count, previous_count);
+  return ReleaseSemaphoreObject(object.get(), release_count, previous_count, true);
 }

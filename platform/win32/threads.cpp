@@ -39,7 +39,7 @@ class ThreadObject final : public Waitable {
 
   ObjectKind Kind() const override { return ObjectKind::kThread; }
   WaitWord& Word() override { return word_; }
-  Acquisition TryAcquire() override {
+  Acquisition TryAcquire(const ReopenLimit& /*reopen*/) override {
     return ended_.load(std::memory_order_seq_cst) ? Acquisition::kAcquired : Acquisition::kNotSignalled;
   }
 

@@ -34,10 +34,11 @@ void WakeSleepers(WaitWord& word) {
   }
 }
 
-Acquisition Waitable::WaitUntil(const Deadline& deadline) {
+Acquisition Waitable::WaitUntil(const Deadline& deadline, bool reopen) {
   const auto poll = PollInterval();
+  const ReopenLimit limit = ReopenWithin(deadline, reopen);
   for (;;) {
-    Acquisition result = TryAcquire();
+    Acquisition result = TryAcquire(limit);
     // Asked again each round: a reopen may have put a new record in place.
     WaitWord& word = Word();
     if (result != Acquisition::kNotSignalled || deadline.HasPassed()) return result;
@@ -48,7 +49,7 @@ Acquisition Waitable::WaitUntil(const Deadline& deadline) {
       seen = AnnounceSleeper(word);
     }
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    result = TryAcquire();
+    result = TryAcquire(limit);
     if (result != Acquisition::kNotSignalled) return result;
     FutexWait(word.sequence, seen, poll.count() > 0 ? deadline.NoLaterThan(poll) : deadline);
   }
@@ -60,6 +61,7 @@ namespace {
 
 using Zav::platform::Acquisition;
 using Zav::platform::Deadline;
+using Zav::platform::ReopenLimit;
 using Zav::platform::Waitable;
 
 DWORD ResultOf(Acquisition acquisition, DWORD index) {
@@ -82,10 +84,10 @@ using Zav::platform::PinnedHandle;
 Waitable* WaitableOf(const PinnedHandle& pin) { return pin ? pin.get()->AsWaitable() : nullptr; }
 
 // The first signalled object, lowest index first; kNotSignalled in `found`
-// when there is none.
-DWORD TryEach(const std::vector<Waitable*>& objects, bool& found) {
+// when there is none. A broken record is opened again within `reopen`.
+DWORD TryEach(const std::vector<Waitable*>& objects, const Zav::platform::ReopenLimit& reopen, bool& found) {
   for (DWORD i = 0; i < objects.size(); ++i) {
-    const Acquisition acquisition = objects[i]->TryAcquire();
+    const Acquisition acquisition = objects[i]->TryAcquire(reopen);
     if (acquisition != Acquisition::kNotSignalled) {
       found = true;
       return ResultOf(acquisition, i);
@@ -103,9 +105,10 @@ DWORD WaitForAny(const std::vector<Waitable*>& objects, const Deadline& deadline
   }
   std::vector<std::atomic<std::uint32_t>*> words(objects.size());
   std::vector<std::uint32_t> seen(objects.size());
+  const Zav::platform::ReopenLimit reopen = Zav::platform::ReopenLimit::Until(deadline);
   for (;;) {
     bool found = false;
-    DWORD result = TryEach(objects, found);
+    DWORD result = TryEach(objects, reopen, found);
     if (found) return result;
     if (deadline.HasPassed()) return WAIT_TIMEOUT;
 
@@ -118,7 +121,7 @@ DWORD WaitForAny(const std::vector<Waitable*>& objects, const Deadline& deadline
       }
     }
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    result = TryEach(objects, found);
+    result = TryEach(objects, reopen, found);
     if (!found) {
       Zav::platform::FutexWaitAny(words, seen, poll.count() > 0 ? deadline.NoLaterThan(poll) : deadline);
     }
@@ -126,16 +129,20 @@ DWORD WaitForAny(const std::vector<Waitable*>& objects, const Deadline& deadline
   }
 }
 
-// The wait of one object, for a handle and for a reference alike.
-DWORD WaitForWaitable(Waitable* object, DWORD milliseconds) {
+// The wait of one object, for a handle and for a reference alike. A probe
+// (time-out 0) tries a broken record's name once and never pauses for it; a
+// longer wait gives the peer up to its time-out to make it whole. Without
+// `reopen` a broken object fails at once.
+DWORD WaitForWaitable(Waitable* object, DWORD milliseconds, bool reopen) {
   if (!object) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
   }
   // The uncontended case needs neither the clock nor a system call.
-  const Acquisition first = object->TryAcquire();
-  if (first != Acquisition::kNotSignalled || milliseconds == 0) return ResultOf(first, 0);
-  return ResultOf(object->WaitUntil(Deadline::AfterMilliseconds(milliseconds)), 0);
+  const Acquisition first = object->TryAcquire(reopen ? ReopenLimit::Once() : ReopenLimit::Never());
+  const bool may_wait = first == Acquisition::kNotSignalled || (first == Acquisition::kBroken && reopen);
+  if (!may_wait || milliseconds == 0) return ResultOf(first, 0);
+  return ResultOf(object->WaitUntil(Deadline::AfterMilliseconds(milliseconds), reopen), 0);
 }
 
 }  // namespace
@@ -143,10 +150,19 @@ DWORD WaitForWaitable(Waitable* object, DWORD milliseconds) {
 namespace Zav::platform {
 
 ObjectReference::ObjectReference(HANDLE handle)
-    : object_(ReferenceHandle(handle)), recorded_(dynamic_cast<RecordedObject*>(object_.get())) {}
+    : object_(ReferenceHandle(handle)),
+      recorded_(dynamic_cast<RecordedObject*>(object_.get())),
+      waitable_(object_ ? object_->AsWaitable() : nullptr),
+      kind_(object_ ? object_->Kind() : ObjectKind{}) {}
 
-DWORD ObjectReference::Wait(DWORD milliseconds) const {
-  return WaitForWaitable(object_ ? object_->AsWaitable() : nullptr, milliseconds);
+DWORD ObjectReference::Wait(DWORD milliseconds, Reopen reopen) const {
+  return WaitForWaitable(waitable_, milliseconds, reopen == Reopen::kAllowed);
+}
+
+bool ObjectReference::WholeWithin(DWORD milliseconds) const {
+  if (recorded_ == nullptr) return true;
+  return recorded_->WholeWithin(milliseconds == 0 ? ReopenLimit::Once()
+                                                  : ReopenLimit::Until(Deadline::AfterMilliseconds(milliseconds)));
 }
 
 bool ObjectReference::Broken() const {
@@ -172,7 +188,7 @@ std::string ObjectReference::BrokenReason() const {
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   const PinnedHandle pin(handle);  // keeps the object alive if the handle is closed meanwhile
-  return WaitForWaitable(WaitableOf(pin), milliseconds);
+  return WaitForWaitable(WaitableOf(pin), milliseconds, true);
 }
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds) {
@@ -193,10 +209,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, 
     }
   }
   const Deadline deadline = Deadline::AfterMilliseconds(milliseconds);
-  if (count == 1) {
-    if (milliseconds == 0) return ResultOf(objects[0]->TryAcquire(), 0);
-    return ResultOf(objects[0]->WaitUntil(deadline), 0);
-  }
+  if (count == 1) return WaitForWaitable(objects[0], milliseconds, true);
   if (wait_all) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return WAIT_FAILED;

@@ -1,18 +1,24 @@
 // The controller's session: a real child (this test executable, started
 // through the platform with its link prefix) acknowledges each command, closes
 // and ends after CMD_EXIT; a child that cannot start takes no commands; and
-// the command texts the driver accepts.
+// the command texts the driver accepts; a child that lets go of the link or
+// ends on a broken buffer, before, during or after CMD_EXIT.
 #include "tools/controller_session.h"
+#include "tools/child_watch.h"
 #include "tools/time_scale.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <csignal>
+#include <stdexcept>
 #include <string>
 
 #include "foundation/ipc/child_process.h"
+#include "foundation/ipc/child_process_codes.h"
+#include "platform/win32/handles.h"
 #include "platform/win32/process_info.h"
+#include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
@@ -78,6 +84,41 @@ ZAV_TEST_HELPER(session_child_dies) {
         }
     }
     return 7;
+}
+
+// A display whose link broke under it: acknowledges its first command (and,
+// with args[1] "ack-exit", CMD_EXIT); at the next command, or after that
+// acknowledgement, it lets go of the link as the display's worker does
+// ("_CLOSE", no acknowledgement), lives on until the event args[0] is set
+// (as a display takes its time to end) and ends with the broken survey
+// buffer's exit code.
+ZAV_TEST_HELPER(session_child_closes_broken) {
+    char prefix[64];
+    const DWORD length = GetEnvironmentVariableA(CChildProcess::kPrefixVariable, prefix, sizeof prefix);
+    if (length == 0 || length >= sizeof prefix || args.size() < 2) {
+        return 90;
+    }
+    CChildProcess link{CString(prefix)};
+    for (int seen = 0; seen < 2;) {
+        DWORD result = WAIT_FAILED;
+        if (!link.WaitForEvent(EVT_NEW_SETTINGS, 5, result) || result != WAIT_OBJECT_0) {
+            continue;
+        }
+        link.ResetEvent(EVT_NEW_SETTINGS);
+        const int command = link.ReadCommand();
+        const bool acknowledged = ++seen == 1 || (command == CMD_EXIT && args[1] == "ack-exit");
+        if (acknowledged) {
+            link.SetEvent(EVT_SETTINGS_READ);
+        }
+        if (command == CMD_EXIT) {
+            break;
+        }
+    }
+    link.SetEvent(EVT_CLOSE);
+    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, args[0].c_str());
+    WaitForSingleObject(go, Zav::tools::ScaledMs(60000));
+    CloseHandle(go);
+    return Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode;
 }
 
 std::string SelfLine(const std::string& helper)
@@ -149,6 +190,28 @@ TEST(ControllerSession, AChildThatEndsEndsTheWaitForItsAcknowledgement)
     EXPECT_FALSE(session.Send(CMD_STOP, INFINITE)) << "a dead child is not waited for";
 }
 
+// A child that lets go of the link (its "_CLOSE") reads no command any
+// more: the wait for an acknowledgement ends then, not at the child's end,
+// which may come seconds later.
+TEST(ControllerSession, AChildThatClosesEndsTheWaitForItsAcknowledgement)
+{
+    const std::string go = zav_test::UniqueName("go");
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, go.c_str());
+    ASSERT_NE(nullptr, event);
+    Zav::tools::ControllerSession session(SelfLine("session_child_closes_broken") + " " + go + " no-ack",
+                                          NextIndex());
+    ASSERT_TRUE(session.IsStarted());
+    EXPECT_TRUE(session.Send(CMD_INIT, Zav::tools::ScaledMs(20000)));
+    // No time-out: only the child's close (or end) can end this wait.
+    EXPECT_FALSE(session.Send(CMD_PLAY, INFINITE));
+    EXPECT_FALSE(session.EndedChildStatus().has_value()) << "the wait lasted until the child's end";
+    EXPECT_FALSE(session.Send(CMD_STOP, INFINITE)) << "a closed child is not waited for";
+    SetEvent(event);
+    EXPECT_EQ(static_cast<DWORD>(Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode),
+              session.WaitForExit(Zav::tools::ScaledMs(60000)));
+    CloseHandle(event);
+}
+
 TEST(ControllerSession, ChildThatCannotStartTakesNoCommands)
 {
     Zav::tools::ControllerSession session("/nonexistent/" + zav_test::UniqueName("program"), NextIndex());
@@ -170,6 +233,62 @@ TEST(ControllerSession, CommandsByNameOrNumber)
     for (const Case& c : cases) {
         EXPECT_EQ(c.command, Zav::tools::ControllerSession::ParseCommand(c.text)) << c.text;
     }
+}
+
+// A display that ended on a broken survey buffer ended on the run's fault,
+// however its end fell against the run's last command: before CMD_EXIT was
+// sent, while its acknowledgement was awaited, or after it was acknowledged.
+// Its exit code is read once and kept, and the fault names the buffer.
+TEST(ChildEnd, AChildThatEndedOnABrokenBufferIsAFaultWheneverItEnded)
+{
+    struct EndCase {
+        const char* what;
+        const char* mode;   // the helper's: acknowledges CMD_EXIT or not
+        bool exitSent;      // CMD_EXIT sent before the child ends
+    } cases[] = {
+        {"during CMD_EXIT's wait", "no-ack", true},
+        {"after CMD_EXIT", "ack-exit", true},
+        {"before CMD_EXIT", "no-ack", false},
+    };
+    for (const EndCase& c : cases) {
+        const std::string go = zav_test::UniqueName("go");
+        HANDLE event = CreateEventA(nullptr, TRUE, FALSE, go.c_str());
+        ASSERT_NE(nullptr, event) << c.what;
+        Zav::tools::ControllerSession session(SelfLine("session_child_closes_broken") + " " + go + " " + c.mode,
+                                              NextIndex());
+        ASSERT_TRUE(session.IsStarted()) << c.what;
+        EXPECT_TRUE(session.Send(CMD_INIT, Zav::tools::ScaledMs(20000))) << c.what;
+        EXPECT_NO_THROW(Zav::tools::ThrowIfChildEndedOnABrokenObject(session)) << c.what << ": it still runs";
+        EXPECT_EQ(std::string(c.mode) == "ack-exit", session.Send(c.exitSent ? CMD_EXIT : CMD_PLAY, INFINITE))
+            << c.what;
+        SetEvent(event);
+        ASSERT_TRUE(session.WaitForExit(Zav::tools::ScaledMs(60000)).has_value()) << c.what;
+        try {
+            if (c.exitSent) {
+                Zav::tools::ThrowIfChildEndedOnABrokenObject(session);
+            } else {
+                Zav::tools::ReportEndedChild(session);
+            }
+            ADD_FAILURE() << c.what << ": no fault";
+        } catch (const std::runtime_error& fault) {
+            const std::string what = fault.what();
+            EXPECT_NE(std::string::npos, what.find("a survey buffer the child reads is broken")) << what;
+            EXPECT_NE(std::string::npos, what.find("ended with exit code 39")) << what;
+        }
+        EXPECT_EQ(static_cast<DWORD>(Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode), session.EndedChildStatus())
+            << c.what << ": the code is kept";
+        CloseHandle(event);
+    }
+}
+
+// A child that ended with 0 after CMD_EXIT is no fault.
+TEST(ChildEnd, AChildThatEndedWellIsNoFault)
+{
+    Zav::tools::ControllerSession session(SelfLine("session_child"), NextIndex());
+    ASSERT_TRUE(session.IsStarted());
+    EXPECT_TRUE(session.Send(CMD_EXIT, Zav::tools::ScaledMs(20000)));
+    EXPECT_EQ(1u, session.WaitForExit(Zav::tools::ScaledMs(60000)));
+    EXPECT_NO_THROW(Zav::tools::ThrowIfChildEndedOnABrokenObject(session));
 }
 
 }  // namespace

@@ -7,9 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,12 +28,15 @@
 #include "platform/mfc/exception.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/object_names.h"
 #include "platform/win32/process_identity.h"
+#include "platform/win32/recorded_object.h"
 #include "platform/win32/waits.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/object_record_writer.h"
 #include "tests/support/unique_name.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -675,6 +684,216 @@ TEST(BrokenCountMutex, AReleaseThatCannotGiveTheHoldBackSaysSoAndKeepsNothing) {
   ASSERT_EQ("restored", peer.Ask("restore"));
   EXPECT_EQ("free", peer.Ask("try"));
   EXPECT_EQ(1, ReaderCount(name)) << "the hold not given back stays counted";
+}
+
+}  // namespace
+
+// ---- A count or a slot a peer wrote, beside a real reader -----------------------
+
+namespace {
+
+// The lock record of `name` as this process maps it, to write bytes into as
+// a peer outside the protocol would.
+class RecordBytes {
+ public:
+  explicit RecordBytes(const std::string& name)
+      : segment_(name + "_MEM1", Zav::ReaderCountRecord::kSize, Zav::ReaderCountRecord::InitialContents().data()) {}
+  template <typename T>
+  void Put(std::size_t offset, T value) {
+    const Zav::SharedAccess access = segment_.Access();
+    std::memcpy(static_cast<unsigned char*>(segment_.GetData()) + offset, &value, sizeof value);
+  }
+  // Writes slot `slot` as a reader of process `pid` with `holds` holds.
+  void PutSlot(std::size_t slot, std::uint32_t pid, std::int32_t holds, std::uint64_t stamp) {
+    const std::size_t at = Zav::ReaderCountRecord::kSlotsOffset + Zav::ReaderCountRecord::kSlotSize * slot;
+    Put(at, pid);
+    Put(at + 4, holds);
+    Put(at + 8, stamp);
+  }
+
+ private:
+  Zav::SharedMemorySegment segment_;
+};
+
+struct ForgeryCase {
+  const char* what;
+  // What the peer writes, the real reader of another process holding the
+  // lock (its slot is the first one).
+  void (*forge)(RecordBytes& record);
+};
+
+// Above the kernel's largest process id: no process has it.
+constexpr std::uint32_t kDeadPid = 0x7ffffff0u;
+
+const ForgeryCase kForgeries[] = {
+    {"the count set to 0", [](RecordBytes& record) { record.Put<std::int32_t>(0, 0); }},
+    {"a dead slot claiming 1000 holds",
+     [](RecordBytes& record) { record.PutSlot(5, kDeadPid, 1000, 12345); }},
+    {"a dead slot claiming more than a process can hold",
+     [](RecordBytes& record) { record.PutSlot(5, kDeadPid, 0x7fffffff, 12345); }},
+    {"the count set to 0 and a dead slot",
+     [](RecordBytes& record) {
+       record.Put<std::int32_t>(0, 0);
+       record.PutSlot(5, kDeadPid, 3, 12345);
+     }},
+};
+
+class ForgedHolds : public ::testing::TestWithParam<ForgeryCase> {};
+
+// A writer's repair frees the lock only when no live holder is on record:
+// whatever a peer wrote into the count or a dead slot, the writer waits out
+// its time-out while a real reader of another process holds the lock, the
+// reader's hold stays counted, and the writer gets in once the reader lets go.
+TEST_P(ForgedHolds, NeverLetAWriterInBesideALiveReader) {
+  const ForgeryCase c = GetParam();
+  const std::string name = UniqueName();
+  Zav::NamedReadWriteLock writer(name);
+  RecordBytes record(name);
+  RwLockPeer reader(name);
+  ASSERT_EQ("shared 1", reader.Ask("shared 1000"));
+  c.forge(record);
+
+  EXPECT_FALSE(writer.LockExclusive(300)) << c.what << ": a writer got in beside a live reader";
+  if (writer.IsLockedExclusive()) writer.UnlockExclusive();
+  EXPECT_EQ(1, ReaderCount(name)) << c.what << ": the live reader's hold is counted";
+  RwLockPeer second_writer(name);
+  EXPECT_EQ("exclusive 0", second_writer.Ask("exclusive 300")) << c.what;
+
+  EXPECT_EQ("unlocked", reader.Ask("unlock_shared")) << c.what;
+  EXPECT_EQ(0, ReaderCount(name)) << c.what;
+  EXPECT_TRUE(writer.LockExclusive(5000)) << c.what << ": no reader is left";
+  if (writer.IsLockedExclusive()) writer.UnlockExclusive();
+  EXPECT_EQ("shared 1", reader.Ask("shared 1000")) << c.what;
+  EXPECT_EQ("unlocked", reader.Ask("unlock_shared")) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ForgedHolds, ::testing::ValuesIn(kForgeries),
+                         [](const ::testing::TestParamInfo<ForgeryCase>& info) {
+                           std::string name;
+                           for (const char* p = info.param.what; *p != '\0'; ++p) {
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           }
+                           return name;
+                         });
+
+// A slot records no more holds than one process can have: holds past that
+// are counted but not recorded, so the count never rests on a claim larger
+// than any process makes.
+TEST(ReaderCountRecord, RecordsNoMoreHoldsThanOneProcessCanHave) {
+  std::vector<unsigned char> bytes(Zav::ReaderCountRecord::kSize);
+  const auto initial = Zav::ReaderCountRecord::InitialContents();
+  std::memcpy(bytes.data(), initial.data(), initial.size());
+  Zav::ReaderCountRecord record(bytes.data(), bytes.size());
+  ASSERT_TRUE(record.TracksHolders());
+  const std::int32_t most = Zav::ReaderCountRecord::kMostHoldsOfOneProcess;
+  for (std::int32_t i = 0; i < most + 3; ++i) record.AddOwnHold();
+  EXPECT_EQ(most, record.LiveHolds());
+  std::int32_t recorded = 0;
+  std::memcpy(&recorded, bytes.data() + Zav::ReaderCountRecord::kSlotsOffset + 4, sizeof recorded);
+  EXPECT_EQ(most, recorded);
+  // A slot of this (live) process claiming more counts for the most.
+  const std::int32_t claim = 0x7fffffff;
+  std::memcpy(bytes.data() + Zav::ReaderCountRecord::kSlotsOffset + 4, &claim, sizeof claim);
+  EXPECT_EQ(most, record.LiveHolds());
+}
+
+// ---- No reopen while the count mutex is held ------------------------------------
+
+// The file of the named object `name` cut to nothing, as a peer would; its
+// bytes before, to be written back.
+std::vector<char> CutObject(const std::string& name) {
+  const std::string path = Zav::platform::ObjectPath(name);
+  std::ifstream file(path, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd >= 0) {
+    EXPECT_EQ(0, ::ftruncate(fd, 0));
+    ::close(fd);
+  }
+  return bytes;
+}
+
+void WriteObjectBack(const std::string& name, const std::vector<char>& bytes) {
+  const int fd = ::open(Zav::platform::ObjectPath(name).c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::pwrite(fd, bytes.data(), bytes.size(), 0));
+  ::close(fd);
+}
+
+// Watches every reopen step of the lock `name`'s objects while it lives: how
+// many attempts and pauses there were, and how many ran while this
+// process's lock held the count mutex (another thread asks the mutex: a
+// thread of this process that holds it makes it busy). The observer before
+// it comes back however the test ends.
+class ReopensUnderTheCountMutex {
+ public:
+  explicit ReopensUnderTheCountMutex(const std::string& name)
+      : name_(name),
+        count_mutex_(::CreateMutexA(nullptr, FALSE, (name + "_MUX1").c_str())),
+        previous_(Zav::platform::RecordedObject::SetReopenObserver(
+            [this](const std::string& object, Zav::platform::RecordedObject::ReopenStep step) {
+              if (object.rfind(name_, 0) != 0) return;
+              (step == Zav::platform::RecordedObject::ReopenStep::kPause ? pauses_ : attempts_)++;
+              bool free = false;
+              std::thread asker([&] {
+                free = ::WaitForSingleObject(count_mutex_, 0) == WAIT_OBJECT_0;
+                if (free) ::ReleaseMutex(count_mutex_);
+              });
+              asker.join();
+              if (!free) ++under_count_;
+            })) {}
+  ~ReopensUnderTheCountMutex() {
+    Zav::platform::RecordedObject::SetReopenObserver(previous_);
+    ::CloseHandle(count_mutex_);
+  }
+  int Attempts() const { return attempts_.load(); }
+  int Pauses() const { return pauses_.load(); }
+  int UnderTheCountMutex() const { return under_count_.load(); }
+
+ private:
+  const std::string name_;
+  HANDLE count_mutex_;
+  std::atomic<int> attempts_{0};
+  std::atomic<int> pauses_{0};
+  std::atomic<int> under_count_{0};
+  Zav::platform::RecordedObject::ReopenObserver previous_;
+};
+
+// A writer semaphore another process cut short is opened again by its name
+// before the count mutex is taken, never under it (a reopen waits for the
+// peer, and every other process's lock would wait with it); a release tries
+// the name once and never pauses. A cut the peer undoes is used again.
+TEST(CutSemaphore, IsNeverOpenedAgainWhileTheCountMutexIsHeld) {
+  const std::string name = UniqueName();
+  zav_test::LogLines log;
+  Zav::NamedReadWriteLock lock(name);
+  ReopensUnderTheCountMutex reopens(name);
+
+  // Cut while nobody holds the lock: the shared attempt fails on it.
+  std::vector<char> saved = CutObject(name + "_SEM1");
+  EXPECT_FALSE(lock.LockShared(200));
+  EXPECT_STREQ("_SEM1", lock.BrokenWaitObject());
+  EXPECT_LE(1, reopens.Attempts());
+  ASSERT_NO_FATAL_FAILURE(WriteObjectBack(name + "_SEM1", saved));
+  EXPECT_TRUE(lock.LockShared(Zav::tools::ScaledMs(5000))) << "a cut undone is used again";
+
+  // Cut while this reader holds it: its release gives the hold back and
+  // tries the semaphore once, without a pause.
+  saved = CutObject(name + "_SEM1");
+  const int pauses = reopens.Pauses();
+  lock.UnlockShared();
+  EXPECT_FALSE(lock.IsLocked());
+  EXPECT_EQ(pauses, reopens.Pauses()) << "the release waited for a reopen";
+  EXPECT_EQ(0, ReaderCount(name));
+  EXPECT_EQ(1u, log.With({"the writer semaphore of " + name + " not given back by its last reader"}).size());
+  ASSERT_NO_FATAL_FAILURE(WriteObjectBack(name + "_SEM1", saved));
+  // Taken with no reader counted: the next waiter gives it back.
+  EXPECT_TRUE(lock.LockExclusive(Zav::tools::ScaledMs(5000)));
+  lock.UnlockExclusive();
+  EXPECT_TRUE(lock.LockShared(Zav::tools::ScaledMs(5000)));
+  lock.UnlockShared();
+
+  EXPECT_EQ(0, reopens.UnderTheCountMutex()) << "a reopen ran while the count mutex was held";
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/exception_filter.h"
@@ -31,6 +32,7 @@
 #include "platform/win32/object_names.h"
 #include "platform/win32/object_notices.h"
 #include "platform/win32/object_reference.h"
+#include "platform/win32/recorded_object.h"
 #include "platform/win32/shared_mapping_registry.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
@@ -554,7 +556,9 @@ TEST_P(ShrunkRecord, IsOpenedAgainByItsNameOnceThePeerUndoesTheShrink) {
   const std::vector<char> saved = FileBytes(name);
   ASSERT_GE(saved.size(), Page());
   Shrink(name, 0);
-  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, 0));
+  // A wait gives the peer the reopen bound to write the file back; a probe
+  // after it tries the name once.
+  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, Zav::tools::ScaledMs(20000)));
   EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, 0));
   EXPECT_NE(std::string::npos, Zav::platform::ObjectReference(object).BrokenReason().find("shorter than its record"))
       << Zav::platform::ObjectReference(object).BrokenReason();
@@ -585,16 +589,47 @@ TEST_P(ShrunkRecord, IsOpenedAgainByItsNameOnceThePeerUndoesTheShrink) {
   EXPECT_TRUE(CloseHandle(object));
 }
 
+// Signalled before its bytes are saved, so that a wait on it ends as soon
+// as it is whole again (a mutex is free as made).
+void SignalUnlessMutex(const SyncCase& sync, HANDLE object) {
+  if (std::string(sync.kind) != "Mutex") {
+    ASSERT_TRUE(sync.signal(object));
+  }
+}
+
+// Counts the reopens' attempts and pauses while it lives, for objects whose
+// name holds `part`; the observer before it comes back however the test ends.
+class ReopenSteps {
+ public:
+  explicit ReopenSteps(std::string part)
+      : part_(std::move(part)),
+        previous_(Zav::platform::RecordedObject::SetReopenObserver(
+            [this](const std::string& name, Zav::platform::RecordedObject::ReopenStep step) {
+              if (name.find(part_) == std::string::npos) return;
+              (step == Zav::platform::RecordedObject::ReopenStep::kPause ? pauses_ : attempts_)++;
+            })) {}
+  ~ReopenSteps() { Zav::platform::RecordedObject::SetReopenObserver(previous_); }
+  int Attempts() const { return attempts_.load(); }
+  int Pauses() const { return pauses_.load(); }
+
+ private:
+  const std::string part_;
+  std::atomic<int> attempts_{0};
+  std::atomic<int> pauses_{0};
+  Zav::platform::RecordedObject::ReopenObserver previous_;
+};
+
 // A peer that writes the bytes back within the reopen bound while this
-// process is already using the object: the use waits for it and goes on with
-// the object opened again, said once; never a failure that the peer undoes a
-// moment later.
+// process is already waiting on the object: the wait waits for it and goes
+// on with the object opened again, said once; never a failure that the
+// peer undoes a moment later.
 TEST_P(ShrunkRecord, IsUsedAgainWhenThePeerUndoesTheShrinkWithinTheBound) {
   const SyncCase& sync = GetParam();
   NoticeCollector notices;
   const std::string name = UniqueName();
   HANDLE object = sync.create(name);
   ASSERT_NE(nullptr, object);
+  ASSERT_NO_FATAL_FAILURE(SignalUnlessMutex(sync, object));
   const std::vector<char> saved = FileBytes(name);
   Shrink(name, 0);
   // The peer's pause is long next to the wait's first touch, which meets
@@ -604,13 +639,54 @@ TEST_P(ShrunkRecord, IsUsedAgainWhenThePeerUndoesTheShrinkWithinTheBound) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     WriteBack(name, saved);
   });
-  const DWORD result = WaitForSingleObject(object, 0);
+  const DWORD result = WaitForSingleObject(object, Zav::tools::ScaledMs(20000));
   peer.join();
-  EXPECT_NE(WAIT_FAILED, result) << sync.kind;
+  EXPECT_EQ(WAIT_OBJECT_0, result) << sync.kind;
   EXPECT_TRUE(Zav::platform::ObjectReference(object).Whole());
   EXPECT_GE(1u, notices.Count(name + " was found broken"));
   EXPECT_EQ(0u, notices.Count(name + " is broken"));
   if (std::string(sync.kind) == "Mutex" && result == WAIT_OBJECT_0) {
+    EXPECT_TRUE(sync.signal(object));
+  }
+  EXPECT_TRUE(CloseHandle(object));
+}
+
+// A probe (time-out 0) and a release or signal on a cut object answer from
+// one attempt at its name: they never pause for the peer to write it back,
+// and report the object broken. Once the bytes are back, the next probe
+// opens it again at once.
+TEST_P(ShrunkRecord, AProbeOrAReleaseNeverWaitsForTheReopen) {
+  const SyncCase& sync = GetParam();
+  const std::string name = UniqueName();
+  HANDLE object = sync.create(name);
+  ASSERT_NE(nullptr, object);
+  ASSERT_NO_FATAL_FAILURE(SignalUnlessMutex(sync, object));
+  const std::vector<char> saved = FileBytes(name);
+  Shrink(name, 0);
+  ReopenSteps steps(name);
+  SetLastError(0);
+  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, 0));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_INVALID), GetLastError());
+  const HANDLE one[] = {object};
+  EXPECT_EQ(WAIT_FAILED, WaitForMultipleObjects(1, one, FALSE, 0));
+  if (std::string(sync.kind) != "Mutex") {
+    EXPECT_FALSE(sync.signal(object)) << "signalled a cut object";
+  }
+  if (std::string(sync.kind) == "Event") {
+    EXPECT_FALSE(ResetEvent(object));
+  }
+  EXPECT_LE(1, steps.Attempts()) << "the name was never tried";
+  EXPECT_EQ(0, steps.Pauses()) << "a probe or a release waited for the peer";
+  // Without a reopen at all, a reference's probe fails before any attempt.
+  const int attempts = steps.Attempts();
+  EXPECT_EQ(WAIT_FAILED,
+            Zav::platform::ObjectReference(object).Wait(0, Zav::platform::ObjectReference::Reopen::kNever));
+  EXPECT_EQ(attempts, steps.Attempts());
+
+  ASSERT_NO_FATAL_FAILURE(WriteBack(name, saved));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(object, 0));
+  EXPECT_EQ(0, steps.Pauses());
+  if (std::string(sync.kind) == "Mutex") {
     EXPECT_TRUE(sync.signal(object));
   }
   EXPECT_TRUE(CloseHandle(object));
@@ -625,10 +701,12 @@ TEST_P(ShrunkRecord, StaysBrokenPastTheReopenLimitAndSaysWhy) {
   const std::string name = UniqueName();
   HANDLE object = sync.create(name);
   ASSERT_NE(nullptr, object);
+  // Signalled in the saved bytes: each wait below ends once it is whole.
+  ASSERT_NO_FATAL_FAILURE(SignalUnlessMutex(sync, object));
   const std::vector<char> saved = FileBytes(name);
   // A first break that lasts past the bound: said with its own reason.
   Shrink(name, 0);
-  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, 0));
+  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, Zav::tools::ScaledMs(20000)));
   EXPECT_EQ(1u, notices.Count(name + " is broken: its file is 0 bytes"));
   ASSERT_NO_FATAL_FAILURE(WriteBack(name, saved));
   for (int reopen = 0; reopen < 16; ++reopen) {
@@ -638,7 +716,7 @@ TEST_P(ShrunkRecord, StaysBrokenPastTheReopenLimitAndSaysWhy) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         WriteBack(name, saved);
       });
-      EXPECT_NE(WAIT_FAILED, WaitForSingleObject(object, 0)) << "reopen " << reopen;
+      EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(object, Zav::tools::ScaledMs(20000))) << "reopen " << reopen;
       peer.join();
     } else {
       EXPECT_NE(WAIT_FAILED, WaitForSingleObject(object, 0));
@@ -650,7 +728,7 @@ TEST_P(ShrunkRecord, StaysBrokenPastTheReopenLimitAndSaysWhy) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     WriteBack(name, saved);
   });
-  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, 0));
+  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, Zav::tools::ScaledMs(20000)));
   peer.join();
   const std::string reason = Zav::platform::ObjectReference(object).BrokenReason();
   EXPECT_NE(std::string::npos, reason.find("after 16 reopens")) << reason;

@@ -22,6 +22,7 @@
 #include "display/app/marivane/marivane_doc.h"
 #include "display/app/selected_system_set.h"
 #include "display/app/wcd_long.h"
+#include "display/framework/broken_buffer.h"
 #include "display/framework/dsp_app.h"
 #include "display/framework/dsp_fault_log.h"
 #include "display/framework/dsp_locks.h"
@@ -318,6 +319,13 @@ bool CWorkerThread::ReadSystemBuffer(CIpcBuffer& buffer, sSystemData& system, do
             break;
         default:
             break;
+        }
+        // A copy that met a shrink by another process: the buffer is broken
+        // for the worker, as a lock refused on a broken object is, and the
+        // rest of it is not read.
+        if (buffer.CopyBroken()) {
+            Zav::display::NoteBrokenBuffer(buffer);
+            return false;
         }
     }
     return taken;

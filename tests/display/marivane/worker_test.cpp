@@ -5,6 +5,9 @@
 // refused records.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -15,8 +18,10 @@
 #include "display/app/marivane/controller_value_limits.h"
 #include "display/app/marivane/marivane_view.h"
 #include "display/app/selected_system_set.h"
+#include "display/framework/broken_buffer.h"
 #include "foundation/log/log.h"
 #include "foundation/time/windows_time.h"
+#include "platform/win32/object_names.h"
 #include "survey_config/lists/es_dtm_def.h"
 #include "survey_config/lists/node_def.h"
 #include "tests/display/framework/logged_lines.h"
@@ -160,6 +165,52 @@ TEST(MarivaneTaking, ANonFiniteDepthIsSkippedAndTheNextTaken)
     f.AppendDepth(1, DepthRecord(1, 3.0, 7.5));
     EXPECT_EQ(1, f.ReadData());
     EXPECT_EQ((std::vector<double>{7.5}), Depths(f.System(1)));
+}
+
+// A depth record whose copy meets a shrink by another process after the
+// lock (the segment cut at the page of the record, the layout and the pages
+// before it whole) is not taken: the read ends as at a broken buffer, naming
+// the segment.
+TEST(MarivaneTaking, ACopyMetByAShrinkEndsTheReadAsABrokenBuffer)
+{
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    MarivaneFixture f;
+    ASSERT_TRUE(f.InitialiseDisplay());
+    // A second depth ring behind a table of two pages, so that its records
+    // lie past the pages that hold the layout.
+    Zav::tools::TableWriter& writer = f.DataWriter(1);
+    writer.AddTable('p', 1, static_cast<std::uint32_t>(2 * page));
+    const int ring = writer.AddTable('0', 4, sizeof(sSinglebeamRecord), true);
+    const sSinglebeamRecord first = DepthRecord(1, 1.0, 10.0);
+    ASSERT_EQ(1u, writer.AppendRecord(ring, &first, sizeof first));
+    ASSERT_EQ(1, f.ReadData());  // maps the new generation
+    const sSinglebeamRecord second = DepthRecord(1, 1.1, 11.0);
+    ASSERT_EQ(2u, writer.AppendRecord(ring, &second, sizeof second));
+    std::string segment;
+    off_t cut = 0;
+    {
+        CIpcBuffer probe(CString(f.survey->DataBufferName(1).c_str()), 0);
+        ASSERT_TRUE(probe.Lock());
+        segment = probe.m_buffer.MappedSegmentName();
+        const std::size_t records =
+            probe.m_buffer.GetHeaderSize() + probe.m_buffer.GetDescriptor(static_cast<std::uint32_t>(ring - 1))->dataOffset;
+        cut = static_cast<off_t>(records / page * page);
+        ASSERT_TRUE(probe.m_buffer.Unlock());
+    }
+    ASSERT_GE(static_cast<std::size_t>(cut), 2 * page);
+    const int fd = ::open(Zav::platform::ObjectPath(segment).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << segment;
+    ASSERT_EQ(0, ::ftruncate(fd, cut)) << segment;
+    ::close(fd);
+
+    std::string noted;
+    const auto previous = Zav::display::SetBrokenBufferHandler(
+        [&noted](const CIpcBuffer& buffer) { noted = buffer.DescribeBrokenObject().GetString(); });
+    const int read = f.ReadData();
+    Zav::display::SetBrokenBufferHandler(previous);
+    EXPECT_EQ(0, read) << "a read that met a shrink was used";
+    EXPECT_EQ((std::vector<double>{10.0}), Depths(f.System(1)));
+    EXPECT_NE(std::string::npos, noted.find(segment)) << "the handler heard: " << noted;
 }
 
 TEST(MarivaneTaking, RefusedRecordsAreLoggedOncePerKind)

@@ -139,9 +139,20 @@ void AskOnMap(void* gtk_window, bool ask) {
   if (gtk.object_set_data != nullptr) gtk.object_set_data(gtk_window, kAsksOnMap, ask ? &g_asks_unjudged : nullptr);
 }
 
-// Not while another program holds the keyboard.
+// The mark of a top-level window that never takes the keyboard
+// (NeverTakeTheKeyboard), kept with the window.
+constexpr char kNeverTakes[] = "zav-never-takes-the-keyboard";
+char g_never_takes;
+
+bool NeverTakes(void* gtk_window) {
+  const ToolkitCalls& gtk = Toolkit();
+  return gtk.object_get_data != nullptr && gtk.object_get_data(gtk_window, kNeverTakes) != nullptr;
+}
+
+// Not while another program holds the keyboard, never for a window that
+// never takes it.
 void SetFocusOnMap(void* gtk_window) {
-  AskOnMap(gtk_window, WhoHasTheKeyboard() != KeyboardHolder::kAnotherProgram);
+  AskOnMap(gtk_window, !NeverTakes(gtk_window) && WhoHasTheKeyboard() != KeyboardHolder::kAnotherProgram);
 }
 
 // The toolkit's own dialogs (the message box, the file chooser) are made
@@ -227,6 +238,16 @@ void SetKeyboardJudgementHooks(KeyboardJudgementHooks hooks) { g_hooks = std::mo
 void AskForKeyboardOnMap(wxWindow& window) {
   WatchRealizedAndMappedWindows();
   if (window.GetHandle() != nullptr) SetFocusOnMap(window.GetHandle());
+}
+
+void NeverTakeTheKeyboard(wxTopLevelWindow& window) {
+  WatchRealizedAndMappedWindows();
+  void* gtk_window = window.GetHandle();
+  const ToolkitCalls& gtk = Toolkit();
+  if (gtk_window == nullptr) return;
+  if (gtk.object_set_data != nullptr) gtk.object_set_data(gtk_window, kNeverTakes, &g_never_takes);
+  if (gtk.set_accept_focus != nullptr) gtk.set_accept_focus(gtk_window, 0);
+  AskOnMap(gtk_window, false);
 }
 
 void FocusInItsWindow(wxWindow& window) {

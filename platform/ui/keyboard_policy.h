@@ -58,6 +58,15 @@ void SetKeyboardJudgementHooks(KeyboardJudgementHooks hooks);
 // elsewhere appears without it.
 void AskForKeyboardOnMap(wxWindow& window);
 
+// Makes top-level `window` one that never takes the keyboard (a floating
+// tool bar's window, whose buttons answer the mouse alone): it maps without
+// asking the window manager for the keyboard (_NET_WM_USER_TIME 0), also
+// once realized, and takes no X input focus (its WM_HINTS say no input), so
+// the window the user works in keeps the keys as it maps, at a click on it
+// and when a window manager would pass the focus on to it. Before its first
+// show.
+void NeverTakeTheKeyboard(wxTopLevelWindow& window);
+
 // Gives `window` (a control or a window of the program) the focus in its
 // top-level window. The toolkit activates that window as well when it is
 // not active (with the time of the user's latest action in the display,

@@ -60,6 +60,10 @@ struct ToolkitCalls {
   // Whether GTK's next map of the top-level window (GtkWindow*) asks the
   // window manager for the focus (false: it maps with _NET_WM_USER_TIME 0).
   void (*set_focus_on_map)(void* window, int focus_on_map) = nullptr;
+  // Whether the top-level window (GtkWindow*) takes the X input focus at
+  // all (false: its WM_HINTS say no input, and the toolkit leaves a window
+  // manager's WM_TAKE_FOCUS unanswered).
+  void (*set_accept_focus)(void* window, int accept_focus) = nullptr;
   // Makes the widget (GtkWidget*) the focus widget of its top-level window,
   // which keeps it while inactive and gives it the keys once activated.
   void (*grab_focus)(void* widget) = nullptr;

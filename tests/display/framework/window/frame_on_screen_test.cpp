@@ -6,9 +6,10 @@
 // switched off puts the window behind another client's window it covered,
 // where it was and as active as it was; a tool bar dragged off the frame by
 // its gripper floats in a tool window of the frame's, titled with its name,
-// at the drop point and showing all of it, and comes back so at the next
+// at the drop point and showing all of it, never taking the keyboard from
+// the frame, whose accelerators act at once, and comes back so at the next
 // start. Run without a window manager and under openbox, xfwm4, metacity and
-// fluxbox (the stacking and floating bar cases under openbox only).
+// fluxbox.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/gdicmn.h>
@@ -36,6 +37,8 @@ namespace {
 using namespace zav_dsp_test;
 
 constexpr int kMotifDecorations = 2; // the decorations field of _MOTIF_WM_HINTS
+constexpr unsigned long kKeyM = 0x006d;      // XK_m
+constexpr unsigned long kControlL = 0xffe3;  // XK_Control_L
 
 unsigned long XWindowOf(CWnd* window)
 {
@@ -211,6 +214,37 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return frame_->tools.m_pDockContext->m_bDragging == FALSE; },
                              Zav::tools::ScaledMs(3000)))
             << "the release never ended the drag";
+    }
+    // Without a window manager nobody gives a window the keyboard (the
+    // keys follow the pointer): the user's session has given it to the
+    // frame, as the X input focus.
+    void KeysToTheFrameWithoutAManager()
+    {
+        if (!zav_test::WindowManagerRuns()) {
+            ASSERT_TRUE(zav_test::SetInputFocus(XWindowOf(frame_)));
+        }
+    }
+    // The floating bar's window never takes the keyboard: the frame keeps
+    // it, with the focus on a window of its own, so the frame's
+    // accelerators act at once, without a click into it first (Ctrl+M
+    // twice: title and menu away and back).
+    void ExpectTheKeysStayWithTheFrame(const FloatingWindow& shown, const char* when)
+    {
+        SCOPED_TRACE(when);
+        const unsigned long window = XWindowOf(frame_);
+        Zav::ui::SyncWithServer();
+        EXPECT_TRUE(zav_test::SettleWindowManager(Zav::tools::ScaledMs(5000))) << "the window manager did not answer";
+        EXPECT_TRUE(RunUntil([&] { return zav_test::ActiveWithTheKeys(window); }, Zav::tools::ScaledMs(3000)))
+            << "the frame lost the keyboard: the keys go to the floating bar " << zav_test::KeysGoTo(shown.window)
+            << ", active window " << zav_test::ActiveWindow() << ", the bar's " << shown.window << ", the frame's "
+            << window;
+        EXPECT_FALSE(zav_test::KeysGoTo(shown.window));
+        EXPECT_NE(shown.window, zav_test::ActiveWindow());
+        for (const int menuAndTitle : {0, 1}) {
+            ASSERT_TRUE(zav_test::PressKeyThroughServer(kKeyM, {kControlL}));
+            EXPECT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == menuAndTitle; }, Zav::tools::ScaledMs(3000)))
+                << "Ctrl+M never reached the frame";
+        }
     }
     // A point on the bar's gripper (before its client, inside its border),
     // once the frame's layout holds for the window as shown: the toolkit
@@ -424,6 +458,7 @@ TEST_F(FrameOnScreen, AToolBarDraggedOffTheFrameFloatsInAToolWindowOfTheFramesAn
     TestFrame::NextWithToolBar() = true;
     StartAt(CRect(100, 100, 700, 500));
     ASSERT_FALSE(frame_->tools.IsFloating());
+    KeysToTheFrameWithoutAManager();
     const CPoint grip = Gripper();
     const CRect docked = WindowRectOf(&frame_->tools);
     const CPoint drop(905, 681); // well off the frame
@@ -432,11 +467,14 @@ TEST_F(FrameOnScreen, AToolBarDraggedOffTheFrameFloatsInAToolWindowOfTheFramesAn
     const CPoint corner(drop.x - (grip.x - docked.left), drop.y - (grip.y - docked.top));
     FloatingWindow shown;
     EXPECT_TRUE(FloatsAt(corner, shown)) << Describe(shown, corner);
+    ExpectTheKeysStayWithTheFrame(shown, "at the drop");
     Close(); // saves the bar state
 
     Start(kRegistryLine);
     Code(1);
     EXPECT_TRUE(FloatsAt(corner, shown)) << "after the restart: " << Describe(shown, corner);
+    KeysToTheFrameWithoutAManager();
+    ExpectTheKeysStayWithTheFrame(shown, "at the next start");
 
     // Dragged back onto the top edge of the frame's client, it docks there.
     CPoint top(0, 0);

@@ -25,6 +25,7 @@
 
 #include "display/framework/dsp_names.h"
 #include "platform/ui/frame_surface.h"
+#include "platform/ui/keyboard_policy.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/wx_window_system.h"
 #include "tests/display/framework/window/frame_window_fixture.h"
@@ -451,6 +452,48 @@ TEST_F(FrameOnScreen, AlwaysOnTopSwitchedOffGoesBehindAnotherClientsWindow)
                          Zav::tools::ScaledMs(3000)))
         << "lowering changed which window is active or has the keys";
     EXPECT_TRUE(zav_test::StackedAbove(other.window(), window)) << "keeping the keyboard raised the display again";
+}
+
+// The user switches Always on Top off and at once clicks into another
+// program, as the display judges whether to take the keyboard back from a
+// window manager that passed it on: the click is the user's choice, the
+// other program keeps the keyboard.
+TEST_F(FrameOnScreen, AClickIntoAnotherProgramAsAlwaysOnTopGoesOffLeavesTheKeyboardThere)
+{
+    zav_test::TypingClient other("another program", 900, 100, 400, 300); // beside the display
+    ASSERT_TRUE(other.Ready());
+    ASSERT_TRUE(other.UntilMapped(Zav::tools::ScaledMs(5000)));
+    StartAt(CRect(100, 100, 700, 550));
+    const unsigned long window = XWindowOf(frame_);
+    PressCtrl('a');
+    ASSERT_TRUE(RunUntil([&] { return frame_->m_bAlwaysOnTop == 1; }, Zav::tools::ScaledMs(3000)));
+
+    int judged = 0;
+    bool arrived = false;
+    Zav::ui::KeyboardJudgementHooks hooks;
+    hooks.keeping = [&](unsigned long lowered) {
+        if (lowered != window || judged++ > 0) {
+            return;
+        }
+        arrived = other.ClickInto(Zav::tools::ScaledMs(5000)) &&
+                  zav_test::SettleWindowManager(Zav::tools::ScaledMs(5000));
+    };
+    Zav::ui::SetKeyboardJudgementHooks(hooks);
+    struct PlainJudgements {
+        ~PlainJudgements() { Zav::ui::SetKeyboardJudgementHooks({}); }
+    } plain;
+    PressCtrl('a');
+    ASSERT_TRUE(RunUntil([&] { return frame_->m_bAlwaysOnTop == 0; }, Zav::tools::ScaledMs(3000)));
+    EXPECT_TRUE(RunUntil([&] { return !Zav::ui::KeepingTheKeyboardAfterALower(); }, Zav::tools::ScaledMs(5000)))
+        << "the display never stopped watching the lowered frame";
+    ASSERT_GT(judged, 0) << "the display never judged taking the keyboard back";
+    EXPECT_TRUE(arrived) << "the click into the other program never arrived";
+    Zav::ui::SyncWithServer();
+    EXPECT_TRUE(zav_test::SettleWindowManager(Zav::tools::ScaledMs(5000))) << "the window manager did not answer";
+    EXPECT_TRUE(other.UntilItHasTheKeys(Zav::tools::ScaledMs(3000)))
+        << "the display took the keyboard back: the keys go to it " << zav_test::KeysGoTo(window)
+        << ", active window " << zav_test::ActiveWindow() << ", the other program's " << other.window();
+    EXPECT_FALSE(zav_test::KeysGoTo(window));
 }
 
 TEST_F(FrameOnScreen, AToolBarDraggedOffTheFrameFloatsInAToolWindowOfTheFramesAndComesBackThereAtTheNextStart)

@@ -90,6 +90,8 @@ const ToolkitCalls& Toolkit() {
     LookUp(found.raise, "gdk_window_raise");
     LookUp(found.set_opacity, "gdk_window_set_opacity");
     LookUp(found.get_origin, "gdk_window_get_origin");
+    LookUp(found.get_position, "gdk_window_get_position");
+    LookUp(found.add_filter, "gdk_window_add_filter");
     LookUp(found.get_width, "gdk_window_get_width");
     LookUp(found.get_height, "gdk_window_get_height");
     X11Types& real = Real();

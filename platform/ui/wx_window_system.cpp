@@ -262,15 +262,19 @@ class WxWindowSystem final : public Zav::platform::WindowSystem {
   void CheckPlaceOnceFramed(HWND handle);
   void CheckPlace(HWND handle);
   // Keeps the frame's normal rectangle as its place and size change, and
-  // asks it again when the frame comes back from maximised.
-  void TrackNormal(HWND handle);
+  // asks it again when the frame comes back from maximised. For one of the
+  // toolkit's events (a window manager sends one per step of a drag) the
+  // frame's state at the server is as the server last reported it
+  // (`Knowledge::kReported`, no request); otherwise it is asked now.
+  enum class Knowledge { kReported, kAskedNow };
+  void TrackNormal(HWND handle, Knowledge knowledge = Knowledge::kReported);
   // The frame's outer rectangle as the program sees it.
   wxRect OuterRect(Native& native);
   // Its outer rectangle to keep as its placement: where a window manager
   // has framed it with decorations, as the server has it now (the toolkit
   // may keep the corner of another state after a change of state); else
   // as the program sees it.
-  wxRect PlacementRect(Native& native);
+  wxRect PlacementRect(Native& native, Knowledge knowledge);
   BOOL NormalRect(HWND window, RECT& rect) override;
   // WM_WINDOWPOSCHANGED for a place or visibility that changed since the last one.
   void Announce(HWND handle, UINT flags);
@@ -731,7 +735,7 @@ void WxWindowSystem::CheckPlace(HWND handle) {
   const auto done = [this, handle, native] {
     native->place_asked = false;
     native->place_check->Stop();
-    TrackNormal(handle);
+    TrackNormal(handle, Knowledge::kAskedNow);
   };
   if (!native->place_asked || std::chrono::steady_clock::now() > native->place_check_until) {
     done();
@@ -1054,27 +1058,28 @@ BOOL WxWindowSystem::WindowRect(HWND window, RECT& rect) {
   return TRUE;
 }
 
-wxRect WxWindowSystem::PlacementRect(Native& native) {
+wxRect WxWindowSystem::PlacementRect(Native& native, Knowledge knowledge) {
   // A corner asked whose answer is overdue is no longer counted, before the
   // server's rectangle is judged.
   const wxRect outer = OuterRect(native);
   wxRect placed;
-  if (native.frame != nullptr && native.caption && !native.place_asked && !native.corner_asked_from &&
-      !native.keeping && ManagedFrameRect(*native.frame, placed) == FramePlace::kFramed) {
-    return placed;
+  if (native.frame == nullptr || !native.caption || native.place_asked || native.corner_asked_from || native.keeping) {
+    return outer;
   }
-  return outer;
+  const FramePlace place = knowledge == Knowledge::kReported ? ReportedFrameRect(*native.frame, placed)
+                                                            : ManagedFrameRect(*native.frame, placed);
+  return place == FramePlace::kFramed ? placed : outer;
 }
 
 BOOL WxWindowSystem::NormalRect(HWND window, RECT& rect) {
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
-  TrackNormal(window);
+  TrackNormal(window, Knowledge::kAskedNow);
   native = Find(window);
   if (native == nullptr) return FALSE;
   const wxRect r = native->frame != nullptr && native->normal && (native->zoomed || native->restoring)
                        ? *native->normal
-                       : PlacementRect(*native);
+                       : PlacementRect(*native, Knowledge::kAskedNow);
   rect = {r.x, r.y, r.x + r.width, r.y + r.height};
   return TRUE;
 }
@@ -1082,21 +1087,22 @@ BOOL WxWindowSystem::NormalRect(HWND window, RECT& rect) {
 // A manager un-maximises a frame within this bound.
 constexpr auto kRestoredWithin = std::chrono::seconds(3);
 
-void WxWindowSystem::TrackNormal(HWND handle) {
+void WxWindowSystem::TrackNormal(HWND handle, Knowledge knowledge) {
   Native* native = Find(handle);
   if (native == nullptr || native->frame == nullptr) return;
   wxFrame& frame = *native->frame;
   if (!frame.IsShown()) return;
+  const bool reported = knowledge == Knowledge::kReported;
   // The toolkit may hear of the maximised size before the state: the
   // server's state decides too.
   const bool zoomed = frame.IsMaximized() || frame.IsIconized() || native->iconic ||
-                      FrameMaximisedOrHiddenOnServer(frame);
+                      (reported ? FrameReportedMaximisedOrHidden(frame) : FrameMaximisedOrHiddenOnServer(frame));
   if (zoomed) {
     native->zoomed = true;
     native->restoring = false;
     return;
   }
-  const wxRect now = PlacementRect(*native);
+  const wxRect now = PlacementRect(*native, knowledge);
   if (native->zoomed) {
     native->zoomed = false;
     if (!native->normal || now == *native->normal) return;
@@ -1138,7 +1144,8 @@ void WxWindowSystem::TrackNormal(HWND handle) {
   // changes late, maybe only after it has maximised the window.
   if (native->place_asked || native->keeping) return;
   wxRect server;
-  const bool framed = native->caption && ManagedFrameRect(frame, server) == FramePlace::kFramed;
+  const FramePlace place = reported ? ReportedFrameRect(frame, server) : ManagedFrameRect(frame, server);
+  const bool framed = native->caption && place == FramePlace::kFramed;
   const wxSize toolkit = native->window->GetRect().GetSize();
   if (now.GetSize() != toolkit || (framed && server.GetSize() != toolkit)) return;
   native->normal = now;

@@ -18,6 +18,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -29,6 +30,7 @@
 #include "platform/ui/toolkit.h"
 #include "platform/ui/wx_window_system.h"
 #include "tests/display/framework/window/frame_window_fixture.h"
+#include "tests/display/framework/window/held_configures.h"
 #include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_state.h"
 #include "tools/time_scale.h"
@@ -241,10 +243,12 @@ protected:
             << window;
         EXPECT_FALSE(zav_test::KeysGoTo(shown.window));
         EXPECT_NE(shown.window, zav_test::ActiveWindow());
+        const CRect outer = WindowRectOf(frame_);
         for (const int menuAndTitle : {0, 1}) {
             ASSERT_TRUE(zav_test::PressKeyThroughServer(kKeyM, {kControlL}));
             EXPECT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == menuAndTitle; }, Zav::tools::ScaledMs(3000)))
                 << "Ctrl+M never reached the frame";
+            EXPECT_TRUE(Settled(outer)) << "the frame's outer rectangle changed";
         }
     }
     // A point on the bar's gripper (before its client, inside its border),
@@ -426,6 +430,16 @@ TEST_F(FrameOnScreen, AlwaysOnTopSwitchedOffGoesBehindAnotherClientsWindow)
     const CRect outer(100, 100, 700, 550);
     StartAt(outer);
     const unsigned long window = XWindowOf(frame_);
+    // The display came up while the other program had the keyboard, which
+    // it leaves there: a manager that places such a window below the active
+    // one (metacity) shows it under the other. The user clicks into it
+    // where the other does not cover it, and it comes up.
+    const CRect view = WindowRectOf(view_);
+    wxUIActionSimulator mouse;
+    ASSERT_TRUE(mouse.MouseMove(view.left + 20, view.top + 20));
+    ASSERT_TRUE(RunUntil([&] { return wxGetMousePosition() == wxPoint(view.left + 20, view.top + 20); },
+                         Zav::tools::ScaledMs(3000)));
+    ASSERT_TRUE(mouse.MouseClick());
     ASSERT_TRUE(RunUntil([&] { return zav_test::StackedAbove(window, other.window()); }, Zav::tools::ScaledMs(3000)));
 
     PressCtrl('a');
@@ -452,6 +466,37 @@ TEST_F(FrameOnScreen, AlwaysOnTopSwitchedOffGoesBehindAnotherClientsWindow)
                          Zav::tools::ScaledMs(3000)))
         << "lowering changed which window is active or has the keys";
     EXPECT_TRUE(zav_test::StackedAbove(other.window(), window)) << "keeping the keyboard raised the display again";
+}
+
+// A window manager tells the frame of every step of a drag (a synthetic
+// ConfigureNotify each, with its new place on the root): the frame follows
+// them, its placement kept up to date from what it knows, without asking
+// the X server anything per step. The toolkit's own requests meanwhile
+// (its layout as the frame moves) stay within a few for the whole drag.
+TEST_F(FrameOnScreen, AHundredStepsOfADragAskTheServerNothingPerStep)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "no window manager runs: none reports the steps of a drag";
+    }
+    const CRect outer(200, 150, 800, 600);
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(window);
+    ASSERT_TRUE(client.has_value());
+    constexpr int kSteps = 100;
+    std::vector<zav_test::ConfigureStep> steps;
+    for (int step = 1; step <= kSteps; ++step) {
+        steps.push_back({client->x + step, client->y + step / 2, client->width, client->height});
+    }
+    const CPoint last(outer.left + kSteps, outer.top + kSteps / 2);
+    Zav::ui::SyncWithServer();
+    const unsigned long before = zav_test::ToolkitRequestsSoFar();
+    ASSERT_TRUE(zav_test::SendConfigureSteps(window, steps));
+    EXPECT_TRUE(RunUntil([&] { return WindowRectOf(frame_).TopLeft() == last; }, Zav::tools::ScaledMs(5000)))
+        << "the frame never followed the drag";
+    const unsigned long requests = zav_test::ToolkitRequestsSoFar() - before;
+    std::cout << "a drag of " << kSteps << " steps made " << requests << " X requests\n";
+    EXPECT_LT(requests, static_cast<unsigned long>(kSteps)) << "requests made per step of the drag";
 }
 
 // The user switches Always on Top off and at once clicks into another

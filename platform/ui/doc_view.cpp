@@ -1,6 +1,7 @@
 // Documents, views, frames and the single-document template.
 #include "platform/ui/doc_view.h"
 
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "platform/mfc/string_table.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dock_sides.h"
+#include "platform/ui/keyboard_policy.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/tool_bar.h"
 #include "platform/ui/toolkit_calls.h"
@@ -337,7 +339,9 @@ CString BarName(const CControlBar& bar, const CFrameWnd& frame) {
 }
 
 // Makes the top-level window `window` a tool window of `owner`'s before it
-// is first shown: the window manager keeps it above its owner.
+// is first shown: the window manager keeps it above its owner, and it never
+// takes the keyboard (its buttons answer the mouse; the user's keys stay in
+// the frame he works in, at the drop, at a start and at a click on it).
 void OwnToolWindow(HWND window, HWND owner) {
   wxWindow* native = Zav::ui::WxWindowOf(window);
   wxWindow* owner_native = Zav::ui::WxWindowOf(owner);
@@ -345,6 +349,15 @@ void OwnToolWindow(HWND window, HWND owner) {
   const Zav::ui::ToolkitCalls& gtk = Zav::ui::Toolkit();
   if (gtk.set_type_hint != nullptr) gtk.set_type_hint(native->GetHandle(), kUtilityWindowHint);
   if (gtk.set_transient_for != nullptr) gtk.set_transient_for(native->GetHandle(), owner_native->GetHandle());
+  if (auto* top = dynamic_cast<wxTopLevelWindow*>(native)) Zav::ui::NeverTakeTheKeyboard(*top);
+}
+
+// Whether the keyboard focus lies on `window` or inside it.
+bool HoldsTheFocus(HWND window) {
+  for (HWND focus = ::GetFocus(); focus != nullptr; focus = ::GetParent(focus)) {
+    if (focus == window) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -422,7 +435,15 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, POINT point, DWORD /*style*/) 
       return;
     }
     OwnToolWindow(holder->m_hWnd, m_hWnd);
+    // A press on the gripper focused the bar; the frame keeps the keyboard
+    // in a window of its own as the bar leaves it (its accelerators act on
+    // the keys its focused window gets), as a bar's window never takes it.
+    const bool focused = HoldsTheFocus(bar->m_hWnd);
     Zav::ui::ReparentNative(bar->m_hWnd, holder->m_hWnd);
+    if (focused) {
+      CView* view = GetActiveView();
+      ::SetFocus(view != nullptr && view->m_hWnd != nullptr ? view->m_hWnd : m_hWnd);
+    }
     bar->MoveWindow(0, 0, width, height);
     bar->m_floatFrame = holder;
     bar->m_floating = TRUE;

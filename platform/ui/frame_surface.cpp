@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/reported_window_state.h"
 #include "platform/ui/toolkit_calls.h"
 #include "platform/ui/window_manager.h"
 #include "platform/win32/debug_output.h"
@@ -180,6 +181,30 @@ FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecor
   return FramePlace::kFramed;
 }
 
+FramePlace ReportedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecorated) {
+  auto* display = static_cast<Display*>(wxGetX11Display());
+  if (display == nullptr || ReportedWindowManager(display) == 0) return FramePlace::kNoManager;
+  GdkWindow* window = WindowOf(frame);
+  const unsigned long xid = FrameXWindow(frame);
+  const ToolkitCalls& gdk = Toolkit();
+  if (window == nullptr || xid == 0 || gdk.get_position == nullptr || gdk.get_width == nullptr ||
+      gdk.get_height == nullptr) {
+    return FramePlace::kNotYet;
+  }
+  const ReportedFrameState state = ReportedStateOf(display, xid);
+  if (!state.mapped || !state.has_extents) return FramePlace::kNotYet;
+  int x = 0;
+  int y = 0;
+  gdk.get_position(window, &x, &y);  // a top-level window's: on the root
+  long extents[4] = {0, 0, 0, 0};
+  if (!undecorated) std::copy(std::begin(state.extents), std::end(state.extents), std::begin(extents));
+  const int left = static_cast<int>(extents[0]);
+  const int top = static_cast<int>(extents[2]);
+  outer = wxRect(x - left, y - top, gdk.get_width(window) + left + static_cast<int>(extents[1]),
+                 gdk.get_height(window) + top + static_cast<int>(extents[3]));
+  return FramePlace::kFramed;
+}
+
 namespace {
 
 // The atoms of the window's _NET_WM_STATE as the server has it now.
@@ -215,6 +240,13 @@ bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame) {
   return std::any_of(atoms.begin(), atoms.end(), [&](Atom atom) {
     return std::find(std::begin(wanted), std::end(wanted), atom) != std::end(wanted);
   });
+}
+
+bool FrameReportedMaximisedOrHidden(wxTopLevelWindow& frame) {
+  auto* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long xid = FrameXWindow(frame);
+  if (display == nullptr || xid == 0 || ReportedWindowManager(display) == 0) return false;
+  return ReportedStateOf(display, xid).maximised_or_hidden;
 }
 
 bool AskFrameOutOfFullScreen(wxTopLevelWindow& frame) {

@@ -52,6 +52,12 @@ void SetFrameDecorations(wxTopLevelWindow& frame, int decorations);
 // window before it reads that the window wants none).
 enum class FramePlace { kFramed, kNotYet, kNoManager };
 FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecorated = false);
+// The same as the X server last reported it (reported_window_state.h):
+// asks the server nothing while nothing changed, for the display's answer
+// to each move and size event. The frame's place is the toolkit's from the
+// server's last configure event of it.
+FramePlace ReportedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecorated = false);
+
 // Asks for the frame's outer top-left corner at (x, y) (where a window
 // manager places its frame); its size stays.
 void MoveFrameCorner(wxTopLevelWindow& frame, int x, int y);
@@ -61,6 +67,9 @@ void MoveFrameCorner(wxTopLevelWindow& frame, int x, int y);
 // toolkit learns it later, and may hear of the new size first); false
 // without a manager or before it is realised.
 bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame);
+// The same as the X server last reported it, asking it nothing while
+// nothing changed.
+bool FrameReportedMaximisedOrHidden(wxTopLevelWindow& frame);
 
 // The program never asks for a full screen, but a window manager may hold a
 // window in one by its own rule (metacity: an undecorated window asked at

@@ -11,6 +11,7 @@
 #include <wx/window.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -23,6 +24,7 @@
 #include "platform/ui/window_manager.h"
 #include "platform/ui/wx_window_system.h"
 #include "platform/ui/x_stacking.h"
+#include "platform/ui/x_user_presses.h"
 
 namespace Zav::ui {
 
@@ -139,9 +141,20 @@ void AskOnMap(void* gtk_window, bool ask) {
   if (gtk.object_set_data != nullptr) gtk.object_set_data(gtk_window, kAsksOnMap, ask ? &g_asks_unjudged : nullptr);
 }
 
-// Not while another program holds the keyboard.
+// The mark of a top-level window that never takes the keyboard
+// (NeverTakeTheKeyboard), kept with the window.
+constexpr char kNeverTakes[] = "zav-never-takes-the-keyboard";
+char g_never_takes;
+
+bool NeverTakes(void* gtk_window) {
+  const ToolkitCalls& gtk = Toolkit();
+  return gtk.object_get_data != nullptr && gtk.object_get_data(gtk_window, kNeverTakes) != nullptr;
+}
+
+// Not while another program holds the keyboard, never for a window that
+// never takes it.
 void SetFocusOnMap(void* gtk_window) {
-  AskOnMap(gtk_window, WhoHasTheKeyboard() != KeyboardHolder::kAnotherProgram);
+  AskOnMap(gtk_window, !NeverTakes(gtk_window) && WhoHasTheKeyboard() != KeyboardHolder::kAnotherProgram);
 }
 
 // The toolkit's own dialogs (the message box, the file chooser) are made
@@ -229,6 +242,16 @@ void AskForKeyboardOnMap(wxWindow& window) {
   if (window.GetHandle() != nullptr) SetFocusOnMap(window.GetHandle());
 }
 
+void NeverTakeTheKeyboard(wxTopLevelWindow& window) {
+  WatchRealizedAndMappedWindows();
+  void* gtk_window = window.GetHandle();
+  const ToolkitCalls& gtk = Toolkit();
+  if (gtk_window == nullptr) return;
+  if (gtk.object_set_data != nullptr) gtk.object_set_data(gtk_window, kNeverTakes, &g_never_takes);
+  if (gtk.set_accept_focus != nullptr) gtk.set_accept_focus(gtk_window, 0);
+  AskOnMap(gtk_window, false);
+}
+
 void FocusInItsWindow(wxWindow& window) {
   const ToolkitCalls& gtk = Toolkit();
   auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&window));
@@ -277,17 +300,29 @@ void GiveKeyboardBack(HWND focus, HWND active) {
 
 namespace {
 
-// Sets the keyboard back on the lowered `frame` when it lost it: the time
-// first, then the holder once the window manager has acted on what it got
-// until then (ActivationTime), so its own focus change is older than that
-// time.
+// The user's presses since the display lowered a frame that had the
+// keyboard, watched while it may take the keyboard back (null: not
+// watched, and nothing is taken back).
+std::unique_ptr<UserPressWatch> g_presses;  // the UI thread's
+
+// Sets the keyboard back on the lowered `frame` when the window manager
+// passed it on: the X server's time first, then whether the user pressed a
+// key or a button anywhere since the lower, then the holder once the window
+// manager has acted on what it got until then (ActivationTime), so its own
+// focus change is older than that time. A press before the time was read
+// is seen by the watch: the user went on where he pressed, and the display
+// takes nothing back. One after it carries a later time than the request,
+// so the focus change the window manager makes for it wins (the X server
+// ignores a focus request older than the last change).
 void KeepTheKeyboardAfterLower(wxWindow& frame) {
   const ToolkitCalls& gtk = Toolkit();
   void* gdk_window = gtk.widget_window != nullptr && frame.GetHandle() != nullptr ? gtk.widget_window(frame.GetHandle())
                                                                                   : nullptr;
   if (gdk_window == nullptr || gtk.server_time == nullptr || !frame.IsShown()) return;
   const unsigned long window = XWindowOf(gdk_window);
+  if (g_hooks.keeping) g_hooks.keeping(window);
   const unsigned time = gtk.server_time(gdk_window);
+  if (g_presses == nullptr || g_presses->PressedSince()) return;
   bool has_the_keys = false;
   // Only from the window the manager passed it to: another window of the
   // display that has it keeps it.
@@ -310,6 +345,7 @@ class LowerGuard : public wxEventFilter {
     wxWindow* frame = g_lowered.frame.get();
     if (frame == nullptr || std::chrono::steady_clock::now() > g_lowered.until) {
       Stop();
+      g_presses.reset();
       return Event_Skip;
     }
     if (event.GetEventType() != wxEVT_ACTIVATE || static_cast<wxActivateEvent&>(event).GetActive() ||
@@ -320,6 +356,7 @@ class LowerGuard : public wxEventFilter {
     wxWeakRef<wxWindow> lowered = frame;
     frame->CallAfter([lowered] {
       if (wxWindow* kept = lowered.get()) KeepTheKeyboardAfterLower(*kept);
+      g_presses.reset();
     });
     return Event_Skip;
   }
@@ -347,16 +384,30 @@ bool LowerKeepingTheKeyboard(wxTopLevelWindow& frame) {
                                                                                   : nullptr;
   if (gdk_window == nullptr || gtk.lower == nullptr) return false;
   const unsigned long window = XWindowOf(gdk_window);
+  auto* display = static_cast<_XDisplay*>(wxGetX11Display());
+  // The presses are watched from before the holder is judged: one the
+  // window manager has acted on by then makes another program the holder,
+  // any later one is seen by the watch.
+  std::unique_ptr<UserPressWatch> presses = window != 0 ? UserPressWatch::Start(display) : nullptr;
   bool had_the_keys = false;
   if (window != 0) WhoHasTheKeyboard(window, had_the_keys);
+  g_lower_guard.Stop();
+  g_presses = had_the_keys ? std::move(presses) : nullptr;
   // Without a window manager nobody passes the focus on.
-  if (had_the_keys && RunningWindowManager(static_cast<_XDisplay*>(wxGetX11Display())) != 0) {
-    g_lower_guard.Watch(frame);
-  }
+  const bool watched = had_the_keys && RunningWindowManager(display) != 0;
+  if (watched) g_lower_guard.Watch(frame);
   gtk.lower(gdk_window);
   SyncWithServer();
   if (had_the_keys) KeepTheKeyboardAfterLower(frame);
+  if (!watched) g_presses.reset();
   return true;
+}
+
+bool KeepingTheKeyboardAfterALower() {
+  // Watched until the bound, or a take-back decided on the frame's
+  // deactivation and still to run.
+  if (g_presses == nullptr) return false;
+  return g_lowered.frame.get() == nullptr || std::chrono::steady_clock::now() <= g_lowered.until;
 }
 
 void WatchWindowsAsTheyMap() { WatchRealizedAndMappedWindows(); }

@@ -45,10 +45,13 @@ unsigned long ActivationsDecided();
 // window (its X window) is judged, as its map request is about to go out
 // (`mapping`) or as the display is about to activate it; `decided` once an
 // activation is decided, with whether a request goes to the window manager,
-// before it goes. Empty hooks put the plain judgements back.
+// before it goes; `keeping` as the display is about to judge whether it
+// takes the keyboard back to a frame it lowered (its X window). Empty hooks
+// put the plain judgements back.
 struct KeyboardJudgementHooks {
   std::function<void(unsigned long x_window, bool mapping)> judging;
   std::function<void(unsigned long x_window, bool asking)> decided;
+  std::function<void(unsigned long x_window)> keeping;
 };
 void SetKeyboardJudgementHooks(KeyboardJudgementHooks hooks);
 
@@ -57,6 +60,15 @@ void SetKeyboardJudgementHooks(KeyboardJudgementHooks hooks);
 // the keyboard now, so that a window that comes up while the user types
 // elsewhere appears without it.
 void AskForKeyboardOnMap(wxWindow& window);
+
+// Makes top-level `window` one that never takes the keyboard (a floating
+// tool bar's window, whose buttons answer the mouse alone): it maps without
+// asking the window manager for the keyboard (_NET_WM_USER_TIME 0), also
+// once realized, and takes no X input focus (its WM_HINTS say no input), so
+// the window the user works in keeps the keys as it maps, at a click on it
+// and when a window manager would pass the focus on to it. Before its first
+// show.
+void NeverTakeTheKeyboard(wxTopLevelWindow& window);
 
 // Gives `window` (a control or a window of the program) the focus in its
 // top-level window. The toolkit activates that window as well when it is
@@ -80,8 +92,15 @@ void GiveKeyboardBack(HWND focus, HWND active);
 // window manager, where one runs); false when it is not realised. A frame
 // that had the keyboard keeps it: a window manager that passes the focus on
 // as its active window goes down (xfwm4 gives it to the window now on top)
-// has the X input focus set back on the frame, which stays below.
+// has the X input focus set back on the frame, which stays below; unless
+// the user pressed a key or a button since (UserPressWatch): a click into
+// another program meanwhile put the keyboard there.
 bool LowerKeepingTheKeyboard(wxTopLevelWindow& frame);
+
+// Whether the display may still take the keyboard back to a frame it
+// lowered (LowerKeepingTheKeyboard): what a test waits out before it judges
+// where the keyboard went.
+bool KeepingTheKeyboardAfterALower();
 
 // Watches every top-level window the toolkit realizes and maps from now on
 // (idempotent): a window that asked for the keyboard is judged again just

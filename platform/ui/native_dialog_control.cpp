@@ -40,6 +40,7 @@
 #include "platform/ui/raster_image.h"
 #include "platform/ui/toolkit_calls.h"
 #include "platform/win32/code_page.h"
+#include "platform/win32/keyboard_state.h"
 #include "platform/win32/module_resources.h"
 #include "platform/win32/process_info.h"
 

@@ -90,6 +90,8 @@ const ToolkitCalls& Toolkit() {
     LookUp(found.raise, "gdk_window_raise");
     LookUp(found.set_opacity, "gdk_window_set_opacity");
     LookUp(found.get_origin, "gdk_window_get_origin");
+    LookUp(found.get_position, "gdk_window_get_position");
+    LookUp(found.add_filter, "gdk_window_add_filter");
     LookUp(found.get_width, "gdk_window_get_width");
     LookUp(found.get_height, "gdk_window_get_height");
     X11Types& real = Real();
@@ -105,6 +107,7 @@ const ToolkitCalls& Toolkit() {
     LookUpX11(found.user_time, real.user_time, UserTimeOnX11, "gdk_x11_display_get_user_time");
     LookUp(found.set_allowed_backends, "gdk_set_allowed_backends");
     LookUp(found.set_focus_on_map, "gtk_window_set_focus_on_map");
+    LookUp(found.set_accept_focus, "gtk_window_set_accept_focus");
     LookUp(found.grab_focus, "gtk_widget_grab_focus");
     LookUp(found.can_focus, "gtk_widget_get_can_focus");
     LookUp(found.child_focus, "gtk_widget_child_focus");

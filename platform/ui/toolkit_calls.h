@@ -41,6 +41,9 @@ struct ToolkitCalls {
   void (*raise)(void* gdk_window) = nullptr;
   void (*set_opacity)(void* gdk_window, double opacity) = nullptr;
   int (*get_origin)(void* gdk_window, int* x, int* y) = nullptr;
+  // Its place as the toolkit last heard of it (a top-level window's: on the
+  // root, from the server's last configure event), without asking the server.
+  void (*get_position)(void* gdk_window, int* x, int* y) = nullptr;
   int (*get_width)(void* gdk_window) = nullptr;
   int (*get_height)(void* gdk_window) = nullptr;
   unsigned long (*xid)(void* gdk_window) = nullptr;
@@ -60,6 +63,10 @@ struct ToolkitCalls {
   // Whether GTK's next map of the top-level window (GtkWindow*) asks the
   // window manager for the focus (false: it maps with _NET_WM_USER_TIME 0).
   void (*set_focus_on_map)(void* window, int focus_on_map) = nullptr;
+  // Whether the top-level window (GtkWindow*) takes the X input focus at
+  // all (false: its WM_HINTS say no input, and the toolkit leaves a window
+  // manager's WM_TAKE_FOCUS unanswered).
+  void (*set_accept_focus)(void* window, int accept_focus) = nullptr;
   // Makes the widget (GtkWidget*) the focus widget of its top-level window,
   // which keeps it while inactive and gives it the keys once activated.
   void (*grab_focus)(void* widget) = nullptr;
@@ -93,6 +100,10 @@ struct ToolkitCalls {
                                      int (*hook)(void* hint, unsigned count, const void* values, void* data),
                                      void* data, void (*destroy)(void*)) = nullptr;
   void* (*value_object)(const void* value) = nullptr;
+  // A filter on every X event of the toolkit's connection (a null GdkWindow*),
+  // called with the XEvent* before the toolkit handles it; it returns 0
+  // (GDK_FILTER_CONTINUE) to let the toolkit go on.
+  void (*add_filter)(void* gdk_window, int (*filter)(void* xevent, void* event, void* data), void* data) = nullptr;
   void (*set_gdk_focus_on_map)(void* gdk_window, int focus_on_map) = nullptr;
   // The top-level widget `widget` lies in (itself when it lies in none).
   void* (*widget_toplevel)(void* widget) = nullptr;

@@ -29,6 +29,7 @@
 #include "platform/mfc/control_messages.h"
 #include "platform/mfc/wnd.h"
 #include "platform/ui/doc_view.h"
+#include "platform/ui/frame_placement.h"
 #include "platform/ui/frame_surface.h"
 #include "platform/ui/keyboard_policy.h"
 #include "platform/ui/native_menu.h"
@@ -80,51 +81,10 @@ struct Native {
   // at 2 x 1 pixels, where no menu bar fits.
   bool shown_once = false;
   wxMenuBar* held_menus = nullptr;
-  // A frame's caption (WS_CAPTION) as its decorations: none without it,
-  // those it was made with (`decorations`) with it. While the window
-  // manager changes its frame around it, its outer rectangle `kept` stays:
-  // wx learns the new frame extents and takes their change out of the outer
-  // size, which is then given back (until `keep_until`).
-  bool caption = true;
-  int decorations = 0;
-  bool keeping = false;
-  wxRect kept;
-  int extents_at_change[4] = {0, 0, 0, 0};
-  std::chrono::steady_clock::time_point keep_until;
-  // Looks at the extents while keeping: the toolkit may take in the new
-  // ones after the last event that told a change of place or size.
-  std::unique_ptr<wxTimer> keep_check;
-  // A frame's place asked by the program (its outer rectangle): a
-  // window manager places a window it frames by its own rule and may ignore
-  // the place asked before (the toolkit's first show of a frame loses it),
-  // so once the manager has framed the shown window the place is asked
-  // again where it differs (`place_check`, until `place_check_until`).
-  bool place_asked = false;
-  wxRect asked_place;
-  std::unique_ptr<wxTimer> place_check;
-  std::chrono::steady_clock::time_point place_check_until;
-  bool place_framed = false;  // the check has seen the manager's frame
-  // Where the toolkit had the frame when its corner was asked again: the
-  // toolkit learns the move only from the manager's answer, which a busy
-  // manager sends late, so until its place changes the frame is where it
-  // was asked (as a move the program itself asked for is at once).
-  std::optional<wxPoint> corner_asked_from;
-  std::chrono::steady_clock::time_point corner_asked_until;
-  // The window manager grew the frame asked at a size by its decorations
-  // (one that tells them only once it has framed it): the size was asked
-  // again once the toolkit knew them.
-  bool size_asked_again = false;
-  // A frame's outer rectangle while neither maximised nor minimised: what
-  // un-maximising gives back, kept while it is. `zoomed`: it was maximised
-  // or minimised when last looked at; `restoring` until `restore_until`: the
-  // manager took the state away, and the normal rectangle was asked again
-  // where it gave another (one that framed the window maximised has none of
-  // its own, or one it made up).
-  std::optional<wxRect> normal;
-  bool zoomed = false;
-  bool restoring = false;
-  bool restore_corner_asked = false;  // the corner asked again once the size was in
-  std::chrono::steady_clock::time_point restore_until;
+  // A frame's placement: its asked place, normal rectangle and outer
+  // rectangle through a change of decorations, as a window manager handles
+  // them (frame_placement.h).
+  std::unique_ptr<FramePlacement> placement;
   // A child's borders (WM_NCCALCSIZE): its image is the whole window, the
   // client lies inside them.
   RECT insets{0, 0, 0, 0};
@@ -253,24 +213,9 @@ class WxWindowSystem final : public Zav::platform::WindowSystem {
   // `painted`, when given, is the child whose `area` was just painted.
   void UpdateShape(HWND top, HWND painted = nullptr, const RECT& area = RECT{0, 0, 0, 0});
   void ApplyOpacity(HWND window);
-  // The frame's decorations for its caption style; `KeepOuter` gives the
-  // frame its outer rectangle back once wx took in the new frame extents.
+  // The frame's decorations for its caption style (its placement keeps
+  // the outer rectangle through the change).
   void ApplyCaption(HWND window);
-  void KeepOuter(HWND handle);
-  // Watches a shown frame whose place was asked until a window manager has
-  // framed it, then asks the place again where the manager put it elsewhere.
-  void CheckPlaceOnceFramed(HWND handle);
-  void CheckPlace(HWND handle);
-  // Keeps the frame's normal rectangle as its place and size change, and
-  // asks it again when the frame comes back from maximised.
-  void TrackNormal(HWND handle);
-  // The frame's outer rectangle as the program sees it.
-  wxRect OuterRect(Native& native);
-  // Its outer rectangle to keep as its placement: where a window manager
-  // has framed it with decorations, as the server has it now (the toolkit
-  // may keep the corner of another state after a change of state); else
-  // as the program sees it.
-  wxRect PlacementRect(Native& native);
   BOOL NormalRect(HWND window, RECT& rect) override;
   // WM_WINDOWPOSCHANGED for a place or visibility that changed since the last one.
   void Announce(HWND handle, UINT flags);
@@ -470,8 +415,11 @@ HWND WxWindowSystem::Create(CWnd* object, CREATESTRUCTA& create) {
   } else {
     native.frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(state.text.c_str()), position, size);
     native.window = native.frame;
-    native.caption = (state.style & WS_CAPTION) == WS_CAPTION;
-    native.decorations = FrameDecorations(*native.frame);
+    native.placement = std::make_unique<FramePlacement>(
+        *native.frame, handle, (state.style & WS_CAPTION) == WS_CAPTION, [this, handle] {
+          const Native* n = Find(handle);
+          return n != nullptr && n->iconic;
+        });
   }
   native.window->SetBackgroundStyle(wxBG_STYLE_PAINT);
   native.double_clicks = (ClassStyleOf(create.lpszClass) & CS_DBLCLKS) != 0;
@@ -509,14 +457,12 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
     const WPARAM kind = n->iconic ? SIZE_MINIMIZED : (n->frame && n->frame->IsMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED);
     ::SendMessage(handle, WM_SIZE, kind, MAKELPARAM(client.x, client.y));
     Announce(handle, 0);
-    KeepOuter(handle);
-    TrackNormal(handle);
+    if (Native* framed = Find(handle); framed != nullptr && framed->placement) framed->placement->Changed();
     event.Skip(false);
   });
   w->Bind(wxEVT_MOVE, [this, handle](wxMoveEvent& event) {
     Announce(handle, 0);
-    KeepOuter(handle);
-    TrackNormal(handle);
+    if (Native* framed = Find(handle); framed != nullptr && framed->placement) framed->placement->Changed();
     event.Skip();
   });
   w->Bind(wxEVT_MOUSEWHEEL, [this, handle](wxMouseEvent& event) { Wheel(handle, event); });
@@ -525,7 +471,7 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
       event.Skip();
       Native* n = Find(handle);
       if (n == nullptr || !event.IsShown()) return;
-      if (n->place_asked) CheckPlaceOnceFramed(handle);
+      n->placement->Shown();
       if (n->held_menus == nullptr) return;
       n->frame->SetMenuBar(n->held_menus);
       n->held_menus = nullptr;
@@ -546,7 +492,7 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
         ::SendMessage(handle, WM_SYSCOMMAND, SC_RESTORE, 0);
       }
       n->iconic = event.IsIconized();
-      TrackNormal(handle);
+      n->placement->StateChanged();
     });
     native.frame->Bind(wxEVT_MAXIMIZE, [this, handle](wxMaximizeEvent& event) {
       Native* n = Find(handle);
@@ -556,7 +502,7 @@ void WxWindowSystem::Bind(HWND handle, Native& native) {
         ::SendMessage(handle, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
         n->iconic = false;
       }
-      TrackNormal(handle);
+      n->placement->StateChanged();
       event.Skip();
     });
   }
@@ -692,114 +638,6 @@ void WxWindowSystem::Activated(HWND handle, bool active) {
   for (const HWND top : tops) {
     if (::IsWindow(top)) ::SendMessage(top, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(handle), 0);
   }
-}
-
-std::function<bool(HWND)>& CornerRequestHook() {
-  static std::function<bool(HWND)> hook;
-  return hook;
-}
-
-// Once a manager has framed a frame whose place was asked, the toolkit has
-// laid it out at the asked size, and a manager that tells decorations late
-// has told them, within this bound.
-constexpr auto kSettledOnceFramed = std::chrono::seconds(3);
-
-// A manager that moves a frame as asked tells the toolkit so within this
-// bound; one that has not told it by then declined the move (a corner on a
-// monitor that is gone): the frame is where the toolkit has it.
-constexpr auto kCornerHeardWithin = std::chrono::seconds(3);
-
-void WxWindowSystem::CheckPlaceOnceFramed(HWND handle) {
-  Native* native = Find(handle);
-  if (native == nullptr || native->frame == nullptr) return;
-  // A manager frames a new window within a few frames of the display; one
-  // that has not within this bound keeps its own place for it.
-  constexpr auto kFramedWithin = std::chrono::seconds(5);
-  constexpr int kLookEveryMs = 20;
-  if (!native->place_check) {
-    native->place_check = std::make_unique<wxTimer>();
-    native->place_check->Bind(wxEVT_TIMER, [this, handle](wxTimerEvent&) { CheckPlace(handle); });
-  }
-  native->place_check_until = std::chrono::steady_clock::now() + kFramedWithin;
-  native->place_framed = false;
-  native->place_check->Start(kLookEveryMs);
-}
-
-void WxWindowSystem::CheckPlace(HWND handle) {
-  Native* native = Find(handle);
-  if (native == nullptr || native->frame == nullptr || !native->place_check) return;
-  const auto done = [this, handle, native] {
-    native->place_asked = false;
-    native->place_check->Stop();
-    TrackNormal(handle);
-  };
-  if (!native->place_asked || std::chrono::steady_clock::now() > native->place_check_until) {
-    done();
-    return;
-  }
-  if (!native->frame->IsShown()) return;
-  // Maximised or minimised meanwhile (a stored maximised placement): the
-  // asked rectangle is the normal one, kept for un-maximising.
-  if (native->frame->IsMaximized() || native->frame->IsIconized() || native->iconic) {
-    done();
-    return;
-  }
-  // Shown without a caption, the toolkit may still have taken in the
-  // extents a manager set before it read that the window wants no
-  // decorations, and laid out the client inside them: told there are none,
-  // and the asked rectangle asked again.
-  const auto& told = native->frame->m_decorSize;
-  if (!native->caption && (told.left != 0 || told.right != 0 || told.top != 0 || told.bottom != 0)) {
-    ForgetFrameDecorations(*native->frame);
-    native->frame->SetSize(native->asked_place);
-    MoveFrameCorner(*native->frame, native->asked_place.x, native->asked_place.y);
-    return;
-  }
-  wxRect placed;
-  switch (ManagedFrameRect(*native->frame, placed, !native->caption)) {
-    case FramePlace::kNotYet: return;
-    case FramePlace::kNoManager: break;
-    case FramePlace::kFramed:
-      // Framed late (a busy machine): the toolkit's layout at the asked
-      // size and a manager's late decorations still get their time.
-      if (!native->place_framed) {
-        native->place_framed = true;
-        native->place_check_until =
-            std::max(native->place_check_until, std::chrono::steady_clock::now() + kSettledOnceFramed);
-      }
-      // Only the corner, once the toolkit has laid the window out at its
-      // size (its first show passes through other sizes meanwhile, which a
-      // request made then could make the window keep); a size a manager
-      // never gives (one that tells no decorations ahead grows the window
-      // by them) waits until the bound.
-      if (placed.GetSize() != native->asked_place.GetSize()) {
-        if (FrameMaximisedOrHiddenOnServer(*native->frame)) break;
-        // A manager that tells a window its decorations only once it has
-        // framed it: the toolkit took the asked outer size for the client's
-        // and grew the window by them when told. Asked once more, now that
-        // it knows them.
-        const auto& decor = native->frame->m_decorSize;
-        const wxSize decorations(decor.left + decor.right, decor.top + decor.bottom);
-        if (!native->size_asked_again && decorations != wxSize(0, 0) &&
-            placed.GetSize() - native->asked_place.GetSize() == decorations) {
-          native->size_asked_again = true;
-          native->frame->SetSize(native->asked_place);
-          return;
-        }
-        if (std::chrono::steady_clock::now() < native->place_check_until) return;
-      }
-      if (placed.GetPosition() != native->asked_place.GetPosition()) {
-        native->corner_asked_from = native->window->GetPosition();
-        native->corner_asked_until = std::chrono::steady_clock::now() + kCornerHeardWithin;
-        const std::function<bool(HWND)> hook = CornerRequestHook();
-        const bool ask = !hook || hook(handle);
-        native = Find(handle);
-        if (native == nullptr || native->frame == nullptr) return;
-        if (ask) MoveFrameCorner(*native->frame, native->asked_place.x, native->asked_place.y);
-      }
-      break;
-  }
-  done();
 }
 
 void WxWindowSystem::Announce(HWND handle, UINT flags) {
@@ -1012,136 +850,30 @@ BOOL WxWindowSystem::SetPosition(HWND window, int x, int y, int cx, int cy, UINT
   native->announced = {nx, ny, nx + ncx, ny + ncy};
   native->announced_once = true;
   if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
-    native->corner_asked_from.reset();
+    if (native->placement) native->placement->MovedOrSizedByTheProgram();
     native->window->SetSize(nx + offset.x, ny + offset.y, ncx, ncy);
   }
-  if (native->frame != nullptr && !(flags & SWP_NOMOVE)) {
-    native->place_asked = true;
-    native->size_asked_again = false;
-    native->asked_place = wxRect(nx, ny, ncx, ncy);
-    // Asked while normal, or before the first show (a stored placement):
-    // the normal rectangle, also when it is then shown maximised.
-    if (!native->zoomed && !native->frame->IsMaximized()) {
-      native->normal = native->asked_place;
-      native->restoring = false;
-    }
-    if (native->frame->IsShown()) CheckPlaceOnceFramed(window);
-  }
+  if (native->placement && !(flags & SWP_NOMOVE)) native->placement->Asked(wxRect(nx, ny, ncx, ncy));
   if ((flags & SWP_FRAMECHANGED) || ncx != now.width || ncy != now.height) UpdateInsets(window);
   WINDOWPOS position{window, nullptr, nx, ny, ncx, ncy, flags};
   ::SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
   return TRUE;
 }
 
-wxRect WxWindowSystem::OuterRect(Native& native) {
-  wxRect r = native.frame != nullptr ? native.window->GetRect() : native.window->GetScreenRect();
-  if (native.corner_asked_from) {
-    if (r.GetPosition() == *native.corner_asked_from &&
-        std::chrono::steady_clock::now() < native.corner_asked_until) {
-      r.SetPosition(native.asked_place.GetPosition());
-    } else {
-      native.corner_asked_from.reset();
-    }
-  }
-  return r;
-}
-
 BOOL WxWindowSystem::WindowRect(HWND window, RECT& rect) {
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
-  const wxRect r = OuterRect(*native);
+  const wxRect r = native->placement ? native->placement->Outer() : native->window->GetScreenRect();
   rect = {r.x, r.y, r.x + r.width, r.y + r.height};
   return TRUE;
-}
-
-wxRect WxWindowSystem::PlacementRect(Native& native) {
-  // A corner asked whose answer is overdue is no longer counted, before the
-  // server's rectangle is judged.
-  const wxRect outer = OuterRect(native);
-  wxRect placed;
-  if (native.frame != nullptr && native.caption && !native.place_asked && !native.corner_asked_from &&
-      !native.keeping && ManagedFrameRect(*native.frame, placed) == FramePlace::kFramed) {
-    return placed;
-  }
-  return outer;
 }
 
 BOOL WxWindowSystem::NormalRect(HWND window, RECT& rect) {
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
-  TrackNormal(window);
-  native = Find(window);
-  if (native == nullptr) return FALSE;
-  const wxRect r = native->frame != nullptr && native->normal && (native->zoomed || native->restoring)
-                       ? *native->normal
-                       : PlacementRect(*native);
+  const wxRect r = native->placement ? native->placement->Normal() : native->window->GetScreenRect();
   rect = {r.x, r.y, r.x + r.width, r.y + r.height};
   return TRUE;
-}
-
-// A manager un-maximises a frame within this bound.
-constexpr auto kRestoredWithin = std::chrono::seconds(3);
-
-void WxWindowSystem::TrackNormal(HWND handle) {
-  Native* native = Find(handle);
-  if (native == nullptr || native->frame == nullptr) return;
-  wxFrame& frame = *native->frame;
-  if (!frame.IsShown()) return;
-  // The toolkit may hear of the maximised size before the state: the
-  // server's state decides too.
-  const bool zoomed = frame.IsMaximized() || frame.IsIconized() || native->iconic ||
-                      FrameMaximisedOrHiddenOnServer(frame);
-  if (zoomed) {
-    native->zoomed = true;
-    native->restoring = false;
-    return;
-  }
-  const wxRect now = PlacementRect(*native);
-  if (native->zoomed) {
-    native->zoomed = false;
-    if (!native->normal || now == *native->normal) return;
-    // Back from maximised at another rectangle than before (the manager
-    // framed the window maximised and never knew its normal one): asked
-    // again, after the toolkit's pass that told the change.
-    native->restoring = true;
-    native->restore_corner_asked = false;
-    native->restore_until = std::chrono::steady_clock::now() + kRestoredWithin;
-    frame.CallAfter([this, handle] {
-      Native* n = Find(handle);
-      if (n == nullptr || n->frame == nullptr || !n->restoring || !n->normal) return;
-      const wxRect& r = *n->normal;
-      n->frame->SetSize(r);
-      MoveFrameCorner(*n->frame, r.x, r.y);
-    });
-    return;
-  }
-  if (native->restoring) {
-    if (now != *native->normal && std::chrono::steady_clock::now() < native->restore_until) {
-      // The toolkit asks the corner at once and the size after it: a
-      // manager that keeps a window growing in place on the screen (openbox)
-      // moves one that no longer fits back onto it. Asked once more with
-      // the size in, the corner is a move of its own, which such a manager
-      // grants as far as its own rule for a moving window lets it.
-      if (now.GetSize() == native->normal->GetSize() && !native->restore_corner_asked) {
-        native->restore_corner_asked = true;
-        MoveFrameCorner(frame, native->normal->x, native->normal->y);
-      }
-      return;
-    }
-    native->restoring = false;
-  }
-  // While the asked place is watched, or the outer rectangle kept through a
-  // change of decorations, the rectangle asked is the normal one; a size
-  // the server and the toolkit do not yet agree on is one passed through
-  // (the toolkit's first layout of a shown frame at 2 x 1 pixels), or one
-  // the toolkit has not heard of yet: a busy toolkit hears of the manager's
-  // changes late, maybe only after it has maximised the window.
-  if (native->place_asked || native->keeping) return;
-  wxRect server;
-  const bool framed = native->caption && ManagedFrameRect(frame, server) == FramePlace::kFramed;
-  const wxSize toolkit = native->window->GetRect().GetSize();
-  if (now.GetSize() != toolkit || (framed && server.GetSize() != toolkit)) return;
-  native->normal = now;
 }
 
 BOOL WxWindowSystem::ClientRect(HWND window, RECT& rect) {
@@ -1378,84 +1110,12 @@ void WxWindowSystem::StylesChanged(HWND window) {
   ApplyCaption(window);
 }
 
-// With a window manager that tells frame extents the outer rectangle is kept
-// until wx has taken in the new ones, at most this long: one that ignores
-// the hint never changes them.
-constexpr std::chrono::milliseconds kDecorationsSettle{5000};
-
 void WxWindowSystem::ApplyCaption(HWND window) {
   Native* native = Find(window);
-  if (native == nullptr || native->frame == nullptr) return;
+  if (native == nullptr || !native->placement) return;
   Zav::platform::KeptWindowState state;
   Zav::platform::GetKeptState(window, state);
-  const bool caption = (state.style & WS_CAPTION) == WS_CAPTION;
-  if (caption == native->caption) return;
-  native->caption = caption;
-  wxFrame& frame = *native->frame;
-  if (!caption) native->decorations = FrameDecorations(frame);
-  native->keeping = frame.IsShown() && !frame.IsIconized() && !frame.IsMaximized() && WindowManagerTellsDecorations();
-  native->kept = OuterRect(*native);
-  const int extents[4] = {frame.m_decorSize.left, frame.m_decorSize.right, frame.m_decorSize.top,
-                          frame.m_decorSize.bottom};
-  std::copy(std::begin(extents), std::end(extents), std::begin(native->extents_at_change));
-  native->keep_until = std::chrono::steady_clock::now() + kDecorationsSettle;
-  SetFrameDecorations(frame, caption ? native->decorations : 0);
-  // A window the manager put in a full screen of its own while it was
-  // undecorated (one as large as its monitor) stays there, unframed, as its
-  // decorations come back, unless it is asked out: the manager then frames
-  // it, and the kept outer rectangle is given back once it has.
-  if (caption && frame.IsShown() && AskFrameOutOfFullScreen(frame)) {
-    native->keeping = !frame.IsIconized() && !frame.IsMaximized();
-  }
-  if (native->keeping && caption) {
-    constexpr int kLookEveryMs = 20;
-    if (!native->keep_check) {
-      native->keep_check = std::make_unique<wxTimer>();
-      native->keep_check->Bind(wxEVT_TIMER, [this, window](wxTimerEvent&) { KeepOuter(window); });
-    }
-    native->keep_check->Start(kLookEveryMs);
-  }
-  if (!caption && native->keeping) {
-    // Without decorations the window has none around it, whatever frame
-    // extents a manager leaves on it: the client takes the whole outer
-    // rectangle, at its corner, at once.
-    native->keeping = false;
-    ForgetFrameDecorations(frame);
-    frame.CallAfter([this, window] {
-      Native* n = Find(window);
-      if (n == nullptr || n->frame == nullptr) return;
-      n->frame->SetSize(n->kept);
-      MoveFrameCorner(*n->frame, n->kept.x, n->kept.y);
-    });
-  }
-}
-
-void WxWindowSystem::KeepOuter(HWND handle) {
-  Native* native = Find(handle);
-  if (native == nullptr || native->frame == nullptr) return;
-  if (!native->keeping) {
-    if (native->keep_check) native->keep_check->Stop();
-    return;
-  }
-  wxFrame& frame = *native->frame;
-  if (std::chrono::steady_clock::now() >= native->keep_until || frame.IsIconized() || frame.IsMaximized()) {
-    native->keeping = false;
-    if (native->keep_check) native->keep_check->Stop();
-    return;
-  }
-  const int extents[4] = {frame.m_decorSize.left, frame.m_decorSize.right, frame.m_decorSize.top,
-                          frame.m_decorSize.bottom};
-  if (std::equal(std::begin(extents), std::end(extents), std::begin(native->extents_at_change))) return;
-  native->keeping = false;  // the new extents are in: one step back to the kept rectangle
-  if (native->keep_check) native->keep_check->Stop();
-  // After the toolkit's layout pass that told the change: a size asked for
-  // inside it is lost.
-  frame.CallAfter([this, handle] {
-    Native* n = Find(handle);
-    if (n == nullptr || n->frame == nullptr) return;
-    if (n->frame->GetRect() != n->kept) n->frame->SetSize(n->kept);
-    MoveFrameCorner(*n->frame, n->kept.x, n->kept.y);
-  });
+  native->placement->CaptionChanged((state.style & WS_CAPTION) == WS_CAPTION);
 }
 
 void WxWindowSystem::ToBottom(HWND window) {

@@ -13,7 +13,7 @@
 namespace Zav::ui {
 
 struct XSetupReplyHead {
-  enum Status { kFailed = 0, kSuccess = 1, kAuthenticate = 2 };
+  enum Outcome { kFailed = 0, kSuccess = 1, kAuthenticate = 2 };  // not "Status", an Xlib macro
   int status = kFailed;
   std::size_t rest = 0;           // bytes that follow the head
   std::size_t reason_length = 0;  // kFailed: the reason's own length

@@ -148,17 +148,13 @@ std::vector<unsigned long> Stacking(Display* display) {
     }
     return order;
   }
+  // The clients ordered as their frames lie under the root, which is what
+  // the screen shows: a manager's stacking list may lag behind (xfwm4
+  // writes it only once it restacks; fluxbox leaves it as it was when it
+  // lowers a window as asked), and some (weston's) publish no list at all;
+  // the clients are then the windows that carry WM_STATE.
   const Window root = DefaultRootWindow(display);
-  std::vector<unsigned long> stacking = Items(display, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
   std::vector<unsigned long> clients = Items(display, root, "_NET_CLIENT_LIST", XA_WINDOW);
-  std::vector<unsigned long> sorted = stacking;
-  std::sort(sorted.begin(), sorted.end());
-  std::sort(clients.begin(), clients.end());
-  if (sorted == clients && !clients.empty()) return stacking;
-  // Some window managers (xfwm4) write the stacking list only once they
-  // restack, and some (weston's) publish neither list: then the clients (the
-  // windows that carry WM_STATE, where there is no client list) are ordered
-  // as their frames lie under the root.
   if (clients.empty()) clients = ManagedWindows(display, below_top);
   std::vector<std::pair<std::size_t, unsigned long>> placed;
   for (const unsigned long client : clients) {

@@ -29,10 +29,9 @@ std::uint32_t OpacityOfAlpha(int alpha);
 // Whether a window manager runs on $DISPLAY (it names itself on the root,
 // with a window that exists and names itself).
 bool WindowManagerRuns();
-// The top-level client windows, bottom to top: as the window manager stacks
-// them (_NET_CLIENT_LIST_STACKING, or as their frames lie under the root
-// where it publishes no list) when one runs, else the root's viewable
-// children.
+// The top-level client windows, bottom to top: as their frames lie under
+// the root when a window manager runs (the clients it lists, or the windows
+// that carry WM_STATE), else the root's viewable children.
 std::vector<unsigned long> StackingOrder();
 // Whether `upper` lies above `lower` in StackingOrder (false when either is
 // not in it).

@@ -6,9 +6,10 @@
 // switched off puts the window behind another client's window it covered,
 // where it was and as active as it was; a tool bar dragged off the frame by
 // its gripper floats in a tool window of the frame's, titled with its name,
-// at the drop point and showing all of it, and comes back so at the next
+// at the drop point and showing all of it, never taking the keyboard from
+// the frame, whose accelerators act at once, and comes back so at the next
 // start. Run without a window manager and under openbox, xfwm4, metacity and
-// fluxbox (the stacking and floating bar cases under openbox only).
+// fluxbox.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/gdicmn.h>
@@ -17,6 +18,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,9 +26,11 @@
 
 #include "display/framework/dsp_names.h"
 #include "platform/ui/frame_surface.h"
+#include "platform/ui/keyboard_policy.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/wx_window_system.h"
 #include "tests/display/framework/window/frame_window_fixture.h"
+#include "tests/display/framework/window/held_configures.h"
 #include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_state.h"
 #include "tools/time_scale.h"
@@ -36,6 +40,8 @@ namespace {
 using namespace zav_dsp_test;
 
 constexpr int kMotifDecorations = 2; // the decorations field of _MOTIF_WM_HINTS
+constexpr unsigned long kKeyM = 0x006d;      // XK_m
+constexpr unsigned long kControlL = 0xffe3;  // XK_Control_L
 
 unsigned long XWindowOf(CWnd* window)
 {
@@ -211,6 +217,39 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return frame_->tools.m_pDockContext->m_bDragging == FALSE; },
                              Zav::tools::ScaledMs(3000)))
             << "the release never ended the drag";
+    }
+    // Without a window manager nobody gives a window the keyboard (the
+    // keys follow the pointer): the user's session has given it to the
+    // frame, as the X input focus.
+    void KeysToTheFrameWithoutAManager()
+    {
+        if (!zav_test::WindowManagerRuns()) {
+            ASSERT_TRUE(zav_test::SetInputFocus(XWindowOf(frame_)));
+        }
+    }
+    // The floating bar's window never takes the keyboard: the frame keeps
+    // it, with the focus on a window of its own, so the frame's
+    // accelerators act at once, without a click into it first (Ctrl+M
+    // twice: title and menu away and back).
+    void ExpectTheKeysStayWithTheFrame(const FloatingWindow& shown, const char* when)
+    {
+        SCOPED_TRACE(when);
+        const unsigned long window = XWindowOf(frame_);
+        Zav::ui::SyncWithServer();
+        EXPECT_TRUE(zav_test::SettleWindowManager(Zav::tools::ScaledMs(5000))) << "the window manager did not answer";
+        EXPECT_TRUE(RunUntil([&] { return zav_test::ActiveWithTheKeys(window); }, Zav::tools::ScaledMs(3000)))
+            << "the frame lost the keyboard: the keys go to the floating bar " << zav_test::KeysGoTo(shown.window)
+            << ", active window " << zav_test::ActiveWindow() << ", the bar's " << shown.window << ", the frame's "
+            << window;
+        EXPECT_FALSE(zav_test::KeysGoTo(shown.window));
+        EXPECT_NE(shown.window, zav_test::ActiveWindow());
+        const CRect outer = WindowRectOf(frame_);
+        for (const int menuAndTitle : {0, 1}) {
+            ASSERT_TRUE(zav_test::PressKeyThroughServer(kKeyM, {kControlL}));
+            EXPECT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == menuAndTitle; }, Zav::tools::ScaledMs(3000)))
+                << "Ctrl+M never reached the frame";
+            EXPECT_TRUE(Settled(outer)) << "the frame's outer rectangle changed";
+        }
     }
     // A point on the bar's gripper (before its client, inside its border),
     // once the frame's layout holds for the window as shown: the toolkit
@@ -391,6 +430,16 @@ TEST_F(FrameOnScreen, AlwaysOnTopSwitchedOffGoesBehindAnotherClientsWindow)
     const CRect outer(100, 100, 700, 550);
     StartAt(outer);
     const unsigned long window = XWindowOf(frame_);
+    // The display came up while the other program had the keyboard, which
+    // it leaves there: a manager that places such a window below the active
+    // one (metacity) shows it under the other. The user clicks into it
+    // where the other does not cover it, and it comes up.
+    const CRect view = WindowRectOf(view_);
+    wxUIActionSimulator mouse;
+    ASSERT_TRUE(mouse.MouseMove(view.left + 20, view.top + 20));
+    ASSERT_TRUE(RunUntil([&] { return wxGetMousePosition() == wxPoint(view.left + 20, view.top + 20); },
+                         Zav::tools::ScaledMs(3000)));
+    ASSERT_TRUE(mouse.MouseClick());
     ASSERT_TRUE(RunUntil([&] { return zav_test::StackedAbove(window, other.window()); }, Zav::tools::ScaledMs(3000)));
 
     PressCtrl('a');
@@ -419,11 +468,87 @@ TEST_F(FrameOnScreen, AlwaysOnTopSwitchedOffGoesBehindAnotherClientsWindow)
     EXPECT_TRUE(zav_test::StackedAbove(other.window(), window)) << "keeping the keyboard raised the display again";
 }
 
+// A window manager tells the frame of every step of a drag (a synthetic
+// ConfigureNotify each, with its new place on the root): the frame follows
+// them, its placement kept up to date from what the server reported,
+// without asking it anything per step. What the toolkit's connection asks
+// meanwhile (the toolkit's own requests, a property read again after the
+// manager changed it) stays well below two a step; asking the server at
+// each step took three to fifteen.
+TEST_F(FrameOnScreen, AHundredStepsOfADragAskTheServerNothingPerStep)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "no window manager runs: none reports the steps of a drag";
+    }
+    const CRect outer(200, 150, 800, 600);
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(window);
+    ASSERT_TRUE(client.has_value());
+    constexpr int kSteps = 100;
+    std::vector<zav_test::ConfigureStep> steps;
+    for (int step = 1; step <= kSteps; ++step) {
+        steps.push_back({client->x + step, client->y + step / 2, client->width, client->height});
+    }
+    const CPoint last(outer.left + kSteps, outer.top + kSteps / 2);
+    Zav::ui::SyncWithServer();
+    const unsigned long before = zav_test::ToolkitRequestsSoFar();
+    ASSERT_TRUE(zav_test::SendConfigureSteps(window, steps));
+    EXPECT_TRUE(RunUntil([&] { return WindowRectOf(frame_).TopLeft() == last; }, Zav::tools::ScaledMs(5000)))
+        << "the frame never followed the drag";
+    const unsigned long requests = zav_test::ToolkitRequestsSoFar() - before;
+    std::cout << "a drag of " << kSteps << " steps made " << requests << " X requests\n";
+    EXPECT_LT(requests, static_cast<unsigned long>(2 * kSteps)) << "requests made per step of the drag";
+}
+
+// The user switches Always on Top off and at once clicks into another
+// program, as the display judges whether to take the keyboard back from a
+// window manager that passed it on: the click is the user's choice, the
+// other program keeps the keyboard.
+TEST_F(FrameOnScreen, AClickIntoAnotherProgramAsAlwaysOnTopGoesOffLeavesTheKeyboardThere)
+{
+    zav_test::TypingClient other("another program", 900, 100, 400, 300); // beside the display
+    ASSERT_TRUE(other.Ready());
+    ASSERT_TRUE(other.UntilMapped(Zav::tools::ScaledMs(5000)));
+    StartAt(CRect(100, 100, 700, 550));
+    const unsigned long window = XWindowOf(frame_);
+    PressCtrl('a');
+    ASSERT_TRUE(RunUntil([&] { return frame_->m_bAlwaysOnTop == 1; }, Zav::tools::ScaledMs(3000)));
+
+    int judged = 0;
+    bool arrived = false;
+    Zav::ui::KeyboardJudgementHooks hooks;
+    hooks.keeping = [&](unsigned long lowered) {
+        if (lowered != window || judged++ > 0) {
+            return;
+        }
+        arrived = other.ClickInto(Zav::tools::ScaledMs(5000)) &&
+                  zav_test::SettleWindowManager(Zav::tools::ScaledMs(5000));
+    };
+    Zav::ui::SetKeyboardJudgementHooks(hooks);
+    struct PlainJudgements {
+        ~PlainJudgements() { Zav::ui::SetKeyboardJudgementHooks({}); }
+    } plain;
+    PressCtrl('a');
+    ASSERT_TRUE(RunUntil([&] { return frame_->m_bAlwaysOnTop == 0; }, Zav::tools::ScaledMs(3000)));
+    EXPECT_TRUE(RunUntil([&] { return !Zav::ui::KeepingTheKeyboardAfterALower(); }, Zav::tools::ScaledMs(5000)))
+        << "the display never stopped watching the lowered frame";
+    ASSERT_GT(judged, 0) << "the display never judged taking the keyboard back";
+    EXPECT_TRUE(arrived) << "the click into the other program never arrived";
+    Zav::ui::SyncWithServer();
+    EXPECT_TRUE(zav_test::SettleWindowManager(Zav::tools::ScaledMs(5000))) << "the window manager did not answer";
+    EXPECT_TRUE(other.UntilItHasTheKeys(Zav::tools::ScaledMs(3000)))
+        << "the display took the keyboard back: the keys go to it " << zav_test::KeysGoTo(window)
+        << ", active window " << zav_test::ActiveWindow() << ", the other program's " << other.window();
+    EXPECT_FALSE(zav_test::KeysGoTo(window));
+}
+
 TEST_F(FrameOnScreen, AToolBarDraggedOffTheFrameFloatsInAToolWindowOfTheFramesAndComesBackThereAtTheNextStart)
 {
     TestFrame::NextWithToolBar() = true;
     StartAt(CRect(100, 100, 700, 500));
     ASSERT_FALSE(frame_->tools.IsFloating());
+    KeysToTheFrameWithoutAManager();
     const CPoint grip = Gripper();
     const CRect docked = WindowRectOf(&frame_->tools);
     const CPoint drop(905, 681); // well off the frame
@@ -432,11 +557,14 @@ TEST_F(FrameOnScreen, AToolBarDraggedOffTheFrameFloatsInAToolWindowOfTheFramesAn
     const CPoint corner(drop.x - (grip.x - docked.left), drop.y - (grip.y - docked.top));
     FloatingWindow shown;
     EXPECT_TRUE(FloatsAt(corner, shown)) << Describe(shown, corner);
+    ExpectTheKeysStayWithTheFrame(shown, "at the drop");
     Close(); // saves the bar state
 
     Start(kRegistryLine);
     Code(1);
     EXPECT_TRUE(FloatsAt(corner, shown)) << "after the restart: " << Describe(shown, corner);
+    KeysToTheFrameWithoutAManager();
+    ExpectTheKeysStayWithTheFrame(shown, "at the next start");
 
     // Dragged back onto the top edge of the frame's client, it docks there.
     CPoint top(0, 0);

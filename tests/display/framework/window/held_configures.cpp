@@ -82,4 +82,33 @@ int HeldConfigures::Held() const
     return static_cast<int>(state_->held.size());
 }
 
+bool SendConfigureSteps(unsigned long window, const std::vector<ConfigureStep>& steps)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    for (const ConfigureStep& step : steps) {
+        XEvent event{};
+        event.xconfigure.type = ConfigureNotify;
+        event.xconfigure.display = display;
+        event.xconfigure.event = window;
+        event.xconfigure.window = window;
+        event.xconfigure.x = step.x;
+        event.xconfigure.y = step.y;
+        event.xconfigure.width = step.width;
+        event.xconfigure.height = step.height;
+        XSendEvent(display, window, False, StructureNotifyMask, &event);
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+unsigned long ToolkitRequestsSoFar()
+{
+    auto* display = static_cast<Display*>(wxGetX11Display());
+    return display != nullptr ? XNextRequest(display) : 0;
+}
+
 } // namespace zav_test

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 namespace zav_test {
 
@@ -28,5 +29,24 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// One step of a drag of a top-level window as its window manager reports it:
+// its client window's place on the root and its size.
+struct ConfigureStep {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// A window manager's reports of a drag of top-level `window`: a synthetic
+// ConfigureNotify for each step, in order, sent from a connection of its
+// own (as the manager sends them) and flushed to the server; false without
+// an X server.
+bool SendConfigureSteps(unsigned long window, const std::vector<ConfigureStep>& steps);
+
+// How many requests the toolkit's connection has made to the X server so
+// far (the request number its next request gets).
+unsigned long ToolkitRequestsSoFar();
 
 } // namespace zav_test

@@ -1,0 +1,333 @@
+// The frame's placement (frame_placement.h): the asked place's watch, the
+// normal rectangle through maximising and restoring, and the outer
+// rectangle kept through a change of decorations, in that order.
+#include "platform/ui/frame_placement.h"
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "platform/ui/frame_surface.h"
+
+namespace Zav::ui {
+
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+// The frame extents the toolkit holds for the frame: left, right, top, bottom.
+void ToolkitExtents(const wxFrame& frame, int (&extents)[4]) {
+  extents[0] = frame.m_decorSize.left;
+  extents[1] = frame.m_decorSize.right;
+  extents[2] = frame.m_decorSize.top;
+  extents[3] = frame.m_decorSize.bottom;
+}
+
+}  // namespace
+
+const FramePlacement::Bounds FramePlacement::kBounds = {
+    .framed_within = milliseconds(5000),
+    .settled_once_framed = milliseconds(3000),
+    .corner_heard_within = milliseconds(3000),
+    .restored_within = milliseconds(3000),
+    .decorations_settle = milliseconds(5000),
+    .look_every_ms = 20,
+};
+
+std::function<bool(HWND)>& CornerRequestHook() {
+  static std::function<bool(HWND)> hook;
+  return hook;
+}
+
+FramePlacement::FramePlacement(wxFrame& frame, HWND handle, bool caption, std::function<bool()> iconic)
+    : frame_(frame),
+      handle_(handle),
+      iconic_(std::move(iconic)),
+      self_(std::make_shared<FramePlacement*>(this)),
+      caption_(caption),
+      made_decorations_(FrameDecorations(frame)) {}
+
+FramePlacement::~FramePlacement() = default;
+
+wxSize FramePlacement::frame_size() const { return frame_.GetSize(); }
+
+void FramePlacement::After(std::function<void(FramePlacement&)> step) {
+  const std::weak_ptr<FramePlacement*> self = self_;
+  frame_.CallAfter([self, step = std::move(step)] {
+    if (const std::shared_ptr<FramePlacement*> alive = self.lock()) step(**alive);
+  });
+}
+
+// --- The asked place -------------------------------------------------------
+
+void FramePlacement::Asked(const wxRect& place) {
+  asked_ = AskedPlace::kPlacing;
+  size_asked_again_ = false;
+  asked_rect_ = place;
+  // Asked while normal, or before the first show (a stored placement): the
+  // normal rectangle, also when it is then shown maximised.
+  if (shape_ != Shape::kMaximised && !frame_.IsMaximized()) {
+    normal_ = asked_rect_;
+    if (shape_ == Shape::kRestoring) shape_ = Shape::kNormal;
+  }
+  if (frame_.IsShown()) WatchUntilFramed();
+}
+
+void FramePlacement::Shown() {
+  if (asked_ != AskedPlace::kNone) WatchUntilFramed();
+}
+
+// A window manager places a window it frames by its own rule and may ignore
+// the place asked before (the toolkit's first show of a frame loses it): the
+// shown frame is watched until a manager has framed it, then its place is
+// asked again where it differs.
+void FramePlacement::WatchUntilFramed() {
+  if (!asked_watch_) {
+    asked_watch_ = std::make_unique<wxTimer>();
+    asked_watch_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { LookAtAskedPlace(); });
+  }
+  asked_until_ = Clock::now() + kBounds.framed_within;
+  asked_ = AskedPlace::kPlacing;
+  asked_watch_->Start(kBounds.look_every_ms);
+}
+
+void FramePlacement::EndAskedPlace() {
+  asked_ = AskedPlace::kNone;
+  asked_watch_->Stop();
+  TrackNormal(Knowledge::kAskedNow);
+}
+
+void FramePlacement::LookAtAskedPlace() {
+  if (asked_ == AskedPlace::kNone || Clock::now() > asked_until_) {
+    EndAskedPlace();
+    return;
+  }
+  if (!frame_.IsShown()) return;
+  // Maximised or minimised meanwhile (a stored maximised placement): the
+  // asked rectangle is the normal one, kept for un-maximising.
+  if (frame_.IsMaximized() || frame_.IsIconized() || iconic_()) {
+    EndAskedPlace();
+    return;
+  }
+  // Shown without a caption, the toolkit may still have taken in the
+  // extents a manager set before it read that the window wants no
+  // decorations, and laid out the client inside them: told there are none,
+  // and the asked rectangle asked again.
+  const auto& told = frame_.m_decorSize;
+  if (!caption_ && (told.left != 0 || told.right != 0 || told.top != 0 || told.bottom != 0)) {
+    ForgetFrameDecorations(frame_);
+    frame_.SetSize(asked_rect_);
+    MoveFrameCorner(frame_, asked_rect_.x, asked_rect_.y);
+    return;
+  }
+  wxRect placed;
+  switch (ManagedFrameRect(frame_, placed, !caption_)) {
+    case FramePlace::kNotYet: return;
+    case FramePlace::kNoManager: break;
+    case FramePlace::kFramed:
+      // Framed late (a busy machine): the toolkit's layout at the asked
+      // size and a manager's late decorations still get their time.
+      if (asked_ == AskedPlace::kPlacing) {
+        asked_ = AskedPlace::kFramed;
+        asked_until_ = std::max(asked_until_, Clock::now() + kBounds.settled_once_framed);
+      }
+      // Only the corner, once the toolkit has laid the window out at its
+      // size (its first show passes through other sizes meanwhile, which a
+      // request made then could make the window keep); a size a manager
+      // never gives (one that tells no decorations ahead grows the window
+      // by them) waits until the bound.
+      if (placed.GetSize() != asked_rect_.GetSize()) {
+        if (FrameMaximisedOrHiddenOnServer(frame_)) break;
+        // A manager that tells a window its decorations only once it has
+        // framed it: the toolkit took the asked outer size for the client's
+        // and grew the window by them when told. Asked once more, now that
+        // it knows them.
+        const auto& decor = frame_.m_decorSize;
+        const wxSize decorations(decor.left + decor.right, decor.top + decor.bottom);
+        if (!size_asked_again_ && decorations != wxSize(0, 0) &&
+            placed.GetSize() - asked_rect_.GetSize() == decorations) {
+          size_asked_again_ = true;
+          frame_.SetSize(asked_rect_);
+          return;
+        }
+        if (Clock::now() < asked_until_) return;
+      }
+      if (placed.GetPosition() != asked_rect_.GetPosition()) {
+        corner_asked_from_ = frame_.GetPosition();
+        corner_asked_until_ = Clock::now() + kBounds.corner_heard_within;
+        const std::weak_ptr<FramePlacement*> self = self_;
+        const std::function<bool(HWND)> hook = CornerRequestHook();
+        const bool ask = !hook || hook(handle_);
+        if (self.expired()) return;  // the hook ended the frame
+        if (ask) MoveFrameCorner(frame_, asked_rect_.x, asked_rect_.y);
+      }
+      break;
+  }
+  EndAskedPlace();
+}
+
+wxRect FramePlacement::Outer() {
+  wxRect r = frame_.GetRect();
+  if (corner_asked_from_) {
+    if (r.GetPosition() == *corner_asked_from_ && Clock::now() < corner_asked_until_) {
+      r.SetPosition(asked_rect_.GetPosition());
+    } else {
+      corner_asked_from_.reset();
+    }
+  }
+  return r;
+}
+
+// --- The shape and the normal rectangle --------------------------------------
+
+wxRect FramePlacement::PlacementRect(Knowledge knowledge) {
+  // A corner asked whose answer is overdue is no longer counted, before the
+  // server's rectangle is judged.
+  const wxRect outer = Outer();
+  if (!caption_ || asked_ != AskedPlace::kNone || corner_asked_from_ || decorations_ == Decorations::kKeepingOuter) {
+    return outer;
+  }
+  wxRect placed;
+  const FramePlace place =
+      knowledge == Knowledge::kReported ? ReportedFrameRect(frame_, placed) : ManagedFrameRect(frame_, placed);
+  return place == FramePlace::kFramed ? placed : outer;
+}
+
+wxRect FramePlacement::Normal() {
+  TrackNormal(Knowledge::kAskedNow);
+  if (normal_ && shape_ != Shape::kNormal) return *normal_;
+  return PlacementRect(Knowledge::kAskedNow);
+}
+
+void FramePlacement::TrackNormal(Knowledge knowledge) {
+  if (!frame_.IsShown()) return;
+  const bool reported = knowledge == Knowledge::kReported;
+  // The toolkit may hear of the maximised size before the state: the
+  // server's state decides too.
+  const bool zoomed = frame_.IsMaximized() || frame_.IsIconized() || iconic_() ||
+                      (reported ? FrameReportedMaximisedOrHidden(frame_) : FrameMaximisedOrHiddenOnServer(frame_));
+  if (zoomed) {
+    shape_ = Shape::kMaximised;
+    return;
+  }
+  const wxRect now = PlacementRect(knowledge);
+  if (shape_ == Shape::kMaximised) {
+    shape_ = Shape::kNormal;
+    if (!normal_ || now == *normal_) return;
+    // Back from maximised at another rectangle than before (the manager
+    // framed the window maximised and never knew its normal one): asked
+    // again, after the toolkit's pass that told the change.
+    shape_ = Shape::kRestoring;
+    restore_corner_asked_ = false;
+    restore_until_ = Clock::now() + kBounds.restored_within;
+    After([](FramePlacement& placement) {
+      if (placement.shape_ != Shape::kRestoring || !placement.normal_) return;
+      const wxRect& r = *placement.normal_;
+      placement.frame_.SetSize(r);
+      MoveFrameCorner(placement.frame_, r.x, r.y);
+    });
+    return;
+  }
+  if (shape_ == Shape::kRestoring) {
+    if (now != *normal_ && Clock::now() < restore_until_) {
+      // The toolkit asks the corner at once and the size after it: a
+      // manager that keeps a window growing in place on the screen (openbox)
+      // moves one that no longer fits back onto it. Asked once more with
+      // the size in, the corner is a move of its own, which such a manager
+      // grants as far as its own rule for a moving window lets it.
+      if (now.GetSize() == normal_->GetSize() && !restore_corner_asked_) {
+        restore_corner_asked_ = true;
+        MoveFrameCorner(frame_, normal_->x, normal_->y);
+      }
+      return;
+    }
+    shape_ = Shape::kNormal;
+  }
+  // While the asked place is watched, or the outer rectangle kept through a
+  // change of decorations, the rectangle asked is the normal one; a size
+  // the server and the toolkit do not yet agree on is one passed through
+  // (the toolkit's first layout of a shown frame at 2 x 1 pixels), or one
+  // the toolkit has not heard of yet: a busy toolkit hears of the manager's
+  // changes late, maybe only after it has maximised the window.
+  if (asked_ != AskedPlace::kNone || decorations_ == Decorations::kKeepingOuter) return;
+  wxRect server;
+  const FramePlace place = reported ? ReportedFrameRect(frame_, server) : ManagedFrameRect(frame_, server);
+  const bool framed = caption_ && place == FramePlace::kFramed;
+  const wxSize toolkit = frame_.GetRect().GetSize();
+  if (now.GetSize() != toolkit || (framed && server.GetSize() != toolkit)) return;
+  normal_ = now;
+}
+
+// --- The decorations -----------------------------------------------------------
+
+void FramePlacement::CaptionChanged(bool caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  if (!caption) made_decorations_ = FrameDecorations(frame_);
+  // With a window manager that tells frame extents the outer rectangle is
+  // kept until wx has taken in the new ones (KeepOuter).
+  const bool keep = frame_.IsShown() && !frame_.IsIconized() && !frame_.IsMaximized() && WindowManagerTellsDecorations();
+  decorations_ = keep ? Decorations::kKeepingOuter : Decorations::kSettled;
+  kept_ = Outer();
+  ToolkitExtents(frame_, extents_at_change_);
+  keep_until_ = Clock::now() + kBounds.decorations_settle;
+  SetFrameDecorations(frame_, caption ? made_decorations_ : 0);
+  // A window the manager put in a full screen of its own while it was
+  // undecorated (one as large as its monitor) stays there, unframed, as its
+  // decorations come back, unless it is asked out: the manager then frames
+  // it, and the kept outer rectangle is given back once it has.
+  if (caption && frame_.IsShown() && AskFrameOutOfFullScreen(frame_)) {
+    decorations_ = !frame_.IsIconized() && !frame_.IsMaximized() ? Decorations::kKeepingOuter : Decorations::kSettled;
+  }
+  if (decorations_ == Decorations::kKeepingOuter && caption) {
+    if (!keep_watch_) {
+      keep_watch_ = std::make_unique<wxTimer>();
+      keep_watch_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { KeepOuter(); });
+    }
+    keep_watch_->Start(kBounds.look_every_ms);
+  }
+  if (!caption && decorations_ == Decorations::kKeepingOuter) {
+    // Without decorations the window has none around it, whatever frame
+    // extents a manager leaves on it: the client takes the whole outer
+    // rectangle, at its corner, at once.
+    decorations_ = Decorations::kSettled;
+    ForgetFrameDecorations(frame_);
+    After([](FramePlacement& placement) {
+      placement.frame_.SetSize(placement.kept_);
+      MoveFrameCorner(placement.frame_, placement.kept_.x, placement.kept_.y);
+    });
+  }
+}
+
+// wx learns the new frame extents and takes their change out of the outer
+// size, which is then given back.
+void FramePlacement::KeepOuter() {
+  const auto settled = [this] {
+    decorations_ = Decorations::kSettled;
+    if (keep_watch_) keep_watch_->Stop();
+  };
+  if (decorations_ != Decorations::kKeepingOuter) {
+    if (keep_watch_) keep_watch_->Stop();
+    return;
+  }
+  if (Clock::now() >= keep_until_ || frame_.IsIconized() || frame_.IsMaximized()) {
+    settled();
+    return;
+  }
+  int extents[4] = {0, 0, 0, 0};
+  ToolkitExtents(frame_, extents);
+  if (std::equal(std::begin(extents), std::end(extents), std::begin(extents_at_change_))) return;
+  settled();  // the new extents are in: one step back to the kept rectangle
+  // After the toolkit's layout pass that told the change: a size asked for
+  // inside it is lost.
+  After([](FramePlacement& placement) {
+    if (placement.frame_.GetRect() != placement.kept_) placement.frame_.SetSize(placement.kept_);
+    MoveFrameCorner(placement.frame_, placement.kept_.x, placement.kept_.y);
+  });
+}
+
+}  // namespace Zav::ui

@@ -1,0 +1,172 @@
+// A top-level frame's placement as a window manager handles it: the place
+// the program asked for the frame, its normal rectangle (its place and size
+// while neither maximised nor minimised, what un-maximising gives back) and
+// its outer rectangle through a change of its decorations. A window manager
+// places a window it frames by its own rule, maximises and restores it,
+// frames it anew as its decorations come and go, and tells the toolkit of
+// each change late or not at all; the placement watches for each, within a
+// bound of its own (kBounds), and asks again what was lost.
+//
+// Three things go on side by side, each with its states named:
+//   the asked place (AskedPlace): watched from the frame's show until a
+//     window manager has framed it, then asked again where it differs;
+//   the frame's shape (Shape): normal, maximised (or minimised), or being
+//     restored to its normal rectangle after a manager un-maximised it
+//     elsewhere;
+//   its decorations (Decorations): settled, or the outer rectangle being
+//     kept while a manager frames it anew.
+// The window system calls it from the frame's events; it moves and sizes
+// the frame through the toolkit. The UI thread's.
+#pragma once
+
+#include <wx/gdicmn.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/win32/types.h"
+
+class wxFrame;
+class wxTimer;
+
+namespace Zav::ui {
+
+class FramePlacement {
+ public:
+  enum class AskedPlace {
+    kNone,     // nothing asked, or the asked place is settled
+    kPlacing,  // asked; watched until a window manager has framed the shown frame
+    kFramed,   // framed: its layout at the asked size and late decorations get their time
+  };
+  enum class Shape {
+    kNormal,     // the normal rectangle follows the frame
+    kMaximised,  // maximised or minimised: the normal rectangle is kept
+    kRestoring,  // back from maximised elsewhere: the normal rectangle asked again
+  };
+  enum class Decorations {
+    kSettled,
+    kKeepingOuter,  // the outer rectangle kept until the toolkit took in the new frame extents
+  };
+
+  // How long each wait lasts at most, and how often a watch looks.
+  struct Bounds {
+    // A manager frames a new window within a few frames of the display; one
+    // that has not within this bound keeps its own place for it.
+    std::chrono::milliseconds framed_within;
+    // Once framed, the toolkit has laid the frame out at the asked size, and
+    // a manager that tells decorations late has told them, within this bound.
+    std::chrono::milliseconds settled_once_framed;
+    // A manager that moves a frame as asked tells the toolkit so within this
+    // bound; one that has not declined the move (a corner on a monitor that
+    // is gone): the frame is where the toolkit has it.
+    std::chrono::milliseconds corner_heard_within;
+    // A manager un-maximises a frame within this bound.
+    std::chrono::milliseconds restored_within;
+    // A manager that tells frame extents sets the new ones within this
+    // bound; one that ignores the decorations hint never changes them.
+    std::chrono::milliseconds decorations_settle;
+    // How often a watch looks at the frame.
+    int look_every_ms;
+  };
+  static const Bounds kBounds;
+
+  // Whether the frame's state at the server is as it last reported it (for
+  // one of the toolkit's events: a window manager sends one per step of a
+  // drag, and the answer asks the server nothing) or asked now.
+  enum class Knowledge { kReported, kAskedNow };
+
+  // `frame` (window `handle`) with its caption (WS_CAPTION) as made;
+  // `iconic` tells whether the program holds the frame minimised.
+  FramePlacement(wxFrame& frame, HWND handle, bool caption, std::function<bool()> iconic);
+  ~FramePlacement();
+  FramePlacement(const FramePlacement&) = delete;
+  FramePlacement& operator=(const FramePlacement&) = delete;
+
+  // The program moved or sized the frame: a corner asked again is no longer
+  // waited for.
+  void MovedOrSizedByTheProgram() { corner_asked_from_.reset(); }
+  // The program asked for the frame's outer rectangle `place`.
+  void Asked(const wxRect& place);
+  // The frame was shown.
+  void Shown();
+  // A move or size event of the frame's. While its size is its normal
+  // one (a move: a window manager sends one per step of a drag) the frame's
+  // state is as the server last reported it; a new size is judged with the
+  // state asked now: a manager may tell the maximised size before it
+  // sets the maximised state.
+  void Changed() {
+    KeepOuter();
+    const bool resized = !normal_ || frame_size() != normal_->GetSize();
+    TrackNormal(resized ? Knowledge::kAskedNow : Knowledge::kReported);
+  }
+  // A minimise, restore or maximise event.
+  void StateChanged() { TrackNormal(Knowledge::kAskedNow); }
+  // The caption style is now `caption`: the decorations follow it at the
+  // same outer rectangle.
+  void CaptionChanged(bool caption);
+
+  // The frame's outer rectangle as the program sees it.
+  wxRect Outer();
+  // The rectangle GetWindowPlacement gives as the normal one.
+  wxRect Normal();
+
+ private:
+  void WatchUntilFramed();
+  void LookAtAskedPlace();
+  void EndAskedPlace();
+  void KeepOuter();
+  void TrackNormal(Knowledge knowledge);
+  // Its outer rectangle to keep as its placement: where a window manager
+  // has framed it with decorations, as the server has it (the toolkit may
+  // keep the corner of another state after a change of state); else as the
+  // program sees it.
+  wxRect PlacementRect(Knowledge knowledge);
+  wxSize frame_size() const;
+  // Runs `step` after the toolkit's current pass, while this placement lives.
+  void After(std::function<void(FramePlacement&)> step);
+
+  wxFrame& frame_;
+  HWND handle_;
+  std::function<bool()> iconic_;
+  std::shared_ptr<FramePlacement*> self_;  // what a step run later finds, while this lives
+
+  // The asked place (its outer rectangle) and its watch until framed.
+  AskedPlace asked_ = AskedPlace::kNone;
+  wxRect asked_rect_;
+  std::unique_ptr<wxTimer> asked_watch_;
+  std::chrono::steady_clock::time_point asked_until_;
+  // The manager grew the frame asked at a size by its decorations (one that
+  // tells them only once it has framed it): the size was asked again once
+  // the toolkit knew them.
+  bool size_asked_again_ = false;
+  // Where the toolkit had the frame when its corner was asked again: the
+  // toolkit learns the move only from the manager's answer, which a busy
+  // manager sends late, so until its place changes the frame is where it
+  // was asked (as a move the program itself asked for is at once).
+  std::optional<wxPoint> corner_asked_from_;
+  std::chrono::steady_clock::time_point corner_asked_until_;
+
+  // The shape and the normal rectangle.
+  Shape shape_ = Shape::kNormal;
+  std::optional<wxRect> normal_;
+  bool restore_corner_asked_ = false;  // the corner asked again once the size was in
+  std::chrono::steady_clock::time_point restore_until_;
+
+  // The caption as decorations: none without it, those it was made with
+  // with it. While a manager frames it anew, its outer rectangle stays.
+  bool caption_ = true;
+  int made_decorations_ = 0;
+  Decorations decorations_ = Decorations::kSettled;
+  wxRect kept_;
+  int extents_at_change_[4] = {0, 0, 0, 0};
+  std::chrono::steady_clock::time_point keep_until_;
+  std::unique_ptr<wxTimer> keep_watch_;
+};
+
+// A test's hook into the asked place's watch (SetCornerRequestHook,
+// wx_window_system.h).
+std::function<bool(HWND)>& CornerRequestHook();
+
+}  // namespace Zav::ui

@@ -1,0 +1,171 @@
+// The reported window state (reported_window_state.h): a filter on the
+// toolkit's X events marks the kept items stale as the server reports their
+// change; a stale item is read again at its next use, inside the toolkit's
+// X error trap. Kept apart because Xlib's macros collide with the platform
+// headers.
+#include "platform/ui/reported_window_state.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/toolkit_calls.h"
+#include "platform/ui/window_manager.h"
+
+namespace Zav::ui {
+
+namespace {
+
+constexpr int kFilterContinue = 0;  // GDK_FILTER_CONTINUE
+
+struct KeptFrame {
+  bool mapped_known = false;
+  bool extents_known = false;
+  bool state_known = false;
+  ReportedFrameState state;
+};
+
+struct Kept {
+  Display* display = nullptr;  // the connection whose events are watched
+  Window root = 0;
+  Atom check = None;
+  Atom extents = None;
+  Atom wm_state = None;
+  Atom wanted_states[3] = {None, None, None};  // maximised either way, hidden
+  std::optional<unsigned long> manager;
+  std::map<Window, KeptFrame> frames;
+};
+Kept g_kept;  // the UI thread's
+
+// Adds `mask` to the events this connection gets of `window` (the toolkit
+// selects its own there already: they stay).
+void AlsoSelect(Display* display, Window window, long mask) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return;
+  if ((attributes.your_event_mask & mask) != mask) XSelectInput(display, window, attributes.your_event_mask | mask);
+}
+
+int Watch(void* xevent, void*, void*) {
+  const auto* event = static_cast<const XEvent*>(xevent);
+  switch (event->type) {
+    case PropertyNotify: {
+      const XPropertyEvent& changed = event->xproperty;
+      if (changed.window == g_kept.root && changed.atom == g_kept.check) g_kept.manager.reset();
+      const auto frame = g_kept.frames.find(changed.window);
+      if (frame == g_kept.frames.end()) break;
+      if (changed.atom == g_kept.extents) frame->second.extents_known = false;
+      if (changed.atom == g_kept.wm_state) frame->second.state_known = false;
+      break;
+    }
+    case DestroyNotify:
+      if (g_kept.manager && *g_kept.manager == event->xdestroywindow.window) g_kept.manager.reset();
+      g_kept.frames.erase(event->xdestroywindow.window);
+      break;
+    case MapNotify:
+    case UnmapNotify: {
+      const auto frame = g_kept.frames.find(event->type == MapNotify ? event->xmap.window : event->xunmap.window);
+      if (frame == g_kept.frames.end()) break;
+      frame->second.state.mapped = event->type == MapNotify;
+      frame->second.mapped_known = true;
+      break;
+    }
+    default:
+      break;
+  }
+  return kFilterContinue;
+}
+
+// Watches the events of `display` (the toolkit's), once; false when the
+// toolkit offers no filter, and nothing can be kept.
+bool Watching(Display* display) {
+  if (display == nullptr) return false;
+  if (g_kept.display == display) return true;
+  const ToolkitCalls& gdk = Toolkit();
+  if (g_kept.display != nullptr || gdk.add_filter == nullptr) return false;  // one connection only
+  const ToolkitTrap trap;
+  if (!trap.set()) return false;
+  g_kept.display = display;
+  g_kept.root = DefaultRootWindow(display);
+  g_kept.check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  g_kept.extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  g_kept.wm_state = XInternAtom(display, "_NET_WM_STATE", False);
+  g_kept.wanted_states[0] = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  g_kept.wanted_states[1] = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  g_kept.wanted_states[2] = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+  gdk.add_filter(nullptr, &Watch, nullptr);
+  AlsoSelect(display, g_kept.root, PropertyChangeMask);
+  return true;
+}
+
+// The 32-bit items of `window`'s property `property` of `type` (any type
+// for AnyPropertyType); nothing when it has none.
+std::optional<std::vector<long>> Items(Display* display, Window window, Atom property, Atom type) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::optional<std::vector<long>> items;
+  if (XGetWindowProperty(display, window, property, 0, 64, False, type, &actual, &format, &count, &after, &data) ==
+          Success &&
+      data != nullptr && actual != None && format == 32) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    items.emplace(values, values + count);
+  }
+  if (data != nullptr) XFree(data);
+  return items;
+}
+
+}  // namespace
+
+unsigned long ReportedWindowManager(Display* display) {
+  if (!Watching(display)) return RunningWindowManager(display);
+  if (g_kept.manager) return *g_kept.manager;
+  // Marked stale before it is read: a change that comes meanwhile is
+  // reported after this read and marks it stale again.
+  const unsigned long manager = RunningWindowManager(display);
+  g_kept.manager = manager;
+  if (manager != 0) {
+    // Its end destroys the window: that is reported too.
+    const ToolkitTrap trap;
+    if (trap.set()) AlsoSelect(display, manager, StructureNotifyMask);
+  }
+  return manager;
+}
+
+ReportedFrameState ReportedStateOf(Display* display, unsigned long xid) {
+  if (display == nullptr || xid == 0 || !Watching(display)) return ReportedFrameState{};
+  const bool known = g_kept.frames.count(xid) != 0;
+  KeptFrame& frame = g_kept.frames[xid];
+  if (frame.mapped_known && frame.extents_known && frame.state_known) return frame.state;
+  const ToolkitTrap trap;
+  if (!trap.set()) return frame.state;
+  if (!known) AlsoSelect(display, xid, PropertyChangeMask | StructureNotifyMask);
+  if (!frame.mapped_known) {
+    XWindowAttributes attributes{};
+    frame.state.mapped = XGetWindowAttributes(display, xid, &attributes) != 0 && attributes.map_state != IsUnmapped;
+    frame.mapped_known = true;
+  }
+  if (!frame.extents_known) {
+    const std::optional<std::vector<long>> extents = Items(display, xid, g_kept.extents, AnyPropertyType);
+    frame.state.has_extents = extents && extents->size() == 4;
+    if (frame.state.has_extents) std::copy(extents->begin(), extents->end(), frame.state.extents);
+    frame.extents_known = true;
+  }
+  if (!frame.state_known) {
+    const std::optional<std::vector<long>> atoms = Items(display, xid, g_kept.wm_state, XA_ATOM);
+    frame.state.maximised_or_hidden =
+        atoms && std::any_of(atoms->begin(), atoms->end(), [](long atom) {
+          return std::find(std::begin(g_kept.wanted_states), std::end(g_kept.wanted_states),
+                           static_cast<Atom>(atom)) != std::end(g_kept.wanted_states);
+        });
+    frame.state_known = true;
+  }
+  return frame.state;
+}
+
+}  // namespace Zav::ui

@@ -1,0 +1,31 @@
+// The window manager and the state a window manager set on the display's
+// frames, as the X server last reported them: each item is read from the
+// server once and kept, and read again only after an event of the
+// toolkit's connection told that it changed (a property of the root or of
+// the frame's window, its map or unmap, the destruction of the manager's
+// check window). The display's answer to every move and size event of a
+// frame (a window manager sends one per step of a drag) reads these and
+// asks the server nothing. The UI thread's.
+#pragma once
+
+struct _XDisplay;  // Xlib's Display
+
+namespace Zav::ui {
+
+// The running window manager's check window, as RunningWindowManager
+// (window_manager.h) finds it: kept until the root's
+// _NET_SUPPORTING_WM_CHECK changes or the window it named is destroyed (a
+// manager that ended, however it ended, destroyed it); 0 for none.
+unsigned long ReportedWindowManager(_XDisplay* display);
+
+// What a window manager set on top-level X window `xid` of the toolkit's,
+// each kept until an event tells it changed.
+struct ReportedFrameState {
+  bool mapped = false;                // the window itself (its frame's map is the manager's)
+  bool has_extents = false;           // _NET_FRAME_EXTENTS is set
+  long extents[4] = {0, 0, 0, 0};     // left, right, top, bottom
+  bool maximised_or_hidden = false;   // _NET_WM_STATE holds a maximised state or the hidden one
+};
+ReportedFrameState ReportedStateOf(_XDisplay* display, unsigned long xid);
+
+}  // namespace Zav::ui

@@ -202,7 +202,13 @@ int CDspApp::PollControllerCommand()
             return CMD_UNDEFINED;
         }
         if (result != WAIT_OBJECT_0) {
-            if (result == WAIT_FAILED) {
+            // A poll never waits for a reopen: an event its peer cut short
+            // fails it at once, but is broken for good only once the peer
+            // had the reopen bound to write it back. Until then the next
+            // polls try its name again.
+            if (result == WAIT_FAILED &&
+                !Zav::platform::ObjectReference(m_pChildProcess->GetEventHandle(EVT_NEW_SETTINGS))
+                     .ReopenStillPossible()) {
                 NoteBrokenLink(Zav::ChildProcessCodes::kBrokenEventExitCode + EVT_NEW_SETTINGS);
             }
             return CMD_UNDEFINED;

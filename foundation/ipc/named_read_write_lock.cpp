@@ -213,6 +213,9 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
     }
     if (!WaitForWriterSemaphore(timeout_ms, false)) {
       count_.ReleaseMutex();
+      // Cut while this reader waited under the count mutex: opened again
+      // now that the mutex is free, and the count taken once more.
+      if (pass == 1 && semaphore_.Broken() && semaphore_.WholeWithin(timeout_ms)) continue;
       return false;
     }
     reader_count_.SetCount(1);
@@ -353,8 +356,14 @@ bool NamedReadWriteLock::WaitForWriterSemaphore(DWORD timeout_ms, bool as_writer
   for (;;) {
     const DWORD waited = semaphore_.Wait(budget.Next(kRepairSliceMs), reopen);
     if (Taken(waited)) return true;
-    // A semaphore that fails (its record was shrunk away) never comes back.
-    if (waited == WAIT_FAILED || budget.Spent()) return false;
+    if (budget.Spent()) return false;
+    // A semaphore that fails (its record was shrunk away) is waited for
+    // while the peer may still write it back within the reopen bound (a
+    // writer holds no count mutex: each slice tries its name again); broken
+    // for good, or cut while a reader holds the count mutex, it fails the
+    // wait.
+    if (waited == WAIT_FAILED && !(as_writer && semaphore_.ReopenStillPossible())) return false;
+    if (waited == WAIT_FAILED) continue;
     // An exclusive holder that died keeps the semaphore; it is given back
     // only where the lock's own objects show that no live process holds it
     // (RepairHoldingBoth), never on the writer word a peer can write.

@@ -57,6 +57,11 @@ class ObjectReference {
   // Why a named object stays broken, after Whole answered false ("its file
   // is shorter than its record (shrunk by another process)"); else empty.
   std::string BrokenReason() const;
+  // Whether the last reopen of this broken named object stopped only because
+  // its caller's time ran out, the peer still within the reopen bound to
+  // write it back (RecordedObject::ReopenStillPossible): a wait that failed
+  // on it is not yet a break for good. false for an object of no record.
+  bool ReopenStillPossible() const;
   // How many operations on the object found it broken so far
   // (RecordedObject::BrokenMeetings); 0 for an object of no record.
   std::uint64_t BrokenMeetings() const;

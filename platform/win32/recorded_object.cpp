@@ -204,6 +204,7 @@ bool RecordedObject::Reopen(const ReopenLimit& limit) {
     {
       const std::lock_guard guard(reopen_lock_);
       const ReopenAttempt answer = ReopenOnce();
+      reopen_pending_.store(false, std::memory_order_release);
       if (answer == ReopenAttempt::kWhole) return true;
       if (answer == ReopenAttempt::kNever) return SayBroken(broken_reason_);
       // A shrink the peer undoes within the bound is used again.
@@ -214,7 +215,10 @@ bool RecordedObject::Reopen(const ReopenLimit& limit) {
       if (!bound_left) return SayBroken(broken_reason_);
       // Within the bound a failed attempt is not yet a break to tell; its
       // reason is kept for BrokenReason.
-      if (!may_pause) return false;
+      if (!may_pause) {
+        reopen_pending_.store(true, std::memory_order_release);
+        return false;
+      }
     }
     Tell(name_, ReopenStep::kPause);
     std::this_thread::sleep_for(ReopenPolicy::kPause);

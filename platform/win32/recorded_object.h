@@ -92,6 +92,11 @@ class RecordedObject : public Waitable {
   bool Whole();
   // Whole, but the reopen waits for the peer no longer than `reopen` allows.
   bool WholeWithin(const ReopenLimit& reopen);
+  // Whether the last reopen gave up only because its caller's time ran out
+  // while the peer still had the reopen bound to write the file back: the
+  // object is not known to be broken for good yet, and a wait that met it
+  // so has only timed out.
+  bool ReopenStillPossible() const { return reopen_pending_.load(std::memory_order_acquire); }
   // Why the object is broken, as the end of a sentence ("its file is shorter
   // than its record (shrunk by another process)"); empty while it is whole
   // or no reopen was tried.
@@ -154,6 +159,9 @@ class RecordedObject : public Waitable {
   // once. Unset while the record is whole.
   std::optional<std::chrono::steady_clock::time_point> broken_since_;
   std::string broken_reason_;
+  // ReopenStillPossible: set by a reopen that stopped within the bound,
+  // cleared by one that found the object whole or broken for good.
+  std::atomic<bool> reopen_pending_{false};
 };
 
 // Creates or opens a record as OpenRecord does and returns a new handle to a

@@ -176,6 +176,10 @@ bool ObjectReference::Whole() const {
   return recorded_ == nullptr || recorded_->Whole();
 }
 
+bool ObjectReference::ReopenStillPossible() const {
+  return recorded_ != nullptr && recorded_->ReopenStillPossible();
+}
+
 std::uint64_t ObjectReference::BrokenMeetings() const {
   return recorded_ != nullptr ? recorded_->BrokenMeetings() : 0;
 }

@@ -692,6 +692,35 @@ TEST_P(ShrunkRecord, AProbeOrAReleaseNeverWaitsForTheReopen) {
   EXPECT_TRUE(CloseHandle(object));
 }
 
+// A wait that failed on a cut object within the reopen bound tells that the
+// peer may still write it back (the caller polls again instead of taking it
+// for broken for good); once the bound is spent it no longer does, and an
+// object whole again under its name does not either.
+TEST_P(ShrunkRecord, TellsWhetherAReopenIsStillPossibleAfterAFailedWait) {
+  const SyncCase& sync = GetParam();
+  const std::string name = UniqueName();
+  HANDLE object = sync.create(name);
+  ASSERT_NE(nullptr, object);
+  const Zav::platform::ObjectReference reference(object);
+  EXPECT_FALSE(reference.ReopenStillPossible());
+  const std::vector<char> saved = FileBytes(name);
+  Shrink(name, 0);
+  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, 0));
+  EXPECT_TRUE(reference.ReopenStillPossible()) << "a probe's failure taken for a break for good";
+  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, 20));
+  EXPECT_TRUE(reference.ReopenStillPossible()) << "a short wait's failure taken for a break for good";
+  ASSERT_NO_FATAL_FAILURE(WriteBack(name, saved));
+  EXPECT_NE(WAIT_FAILED, WaitForSingleObject(object, 0));
+  EXPECT_FALSE(reference.ReopenStillPossible());
+  if (std::string(sync.kind) == "Mutex") {
+    EXPECT_TRUE(sync.signal(object));
+  }
+  Shrink(name, 0);
+  EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, INFINITE));  // waits out the bound
+  EXPECT_FALSE(reference.ReopenStillPossible()) << "broken for good, yet a reopen said possible";
+  EXPECT_TRUE(CloseHandle(object));
+}
+
 // A peer that breaks the object again and again is followed up to the
 // reopen limit; the break after it leaves the object broken, and that is
 // said even after another reason was said for an earlier break.

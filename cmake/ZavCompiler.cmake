@@ -36,6 +36,12 @@ if(NOT ZAV_LINKER STREQUAL "default")
 endif()
 
 add_compile_options(-Wall -Wextra)
+# GCC collects its garbage once its heap has grown past a size chosen from the
+# machine's memory, at most 128 MB: a sanitizer unit's compile allocates about
+# 1 GB and spent 6 % of its processor time collecting. Collecting only past
+# 1 GB takes that off, for about a third more memory per compile (0.8 GB
+# instead of 0.6 GB for a test batch). It changes no output.
+add_compile_options("$<$<OR:$<COMPILE_LANG_AND_ID:CXX,GNU>,$<COMPILE_LANG_AND_ID:C,GNU>>:--param=ggc-min-heapsize=1048576;--param=ggc-min-expand=400>")
 # GCC 12's -Wrestrict misfires inside libstdc++'s own string code in optimised
 # builds (GCC bug 105651); it reports nothing about our code.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

@@ -36,6 +36,12 @@ if(NOT ZAV_LINKER STREQUAL "default")
 endif()
 
 add_compile_options(-Wall -Wextra -Werror=unused-result)
+# GCC collects its garbage once its heap has grown past a size chosen from the
+# machine's memory, at most 128 MB: a sanitizer unit's compile allocates about
+# 1 GB and spent 6 % of its processor time collecting. Collecting only past
+# 1 GB takes that off, for about a third more memory per compile (0.8 GB
+# instead of 0.6 GB for a test batch). It changes no output.
+add_compile_options("$<$<OR:$<COMPILE_LANG_AND_ID:CXX,GNU>,$<COMPILE_LANG_AND_ID:C,GNU>>:--param=ggc-min-heapsize=1048576;--param=ggc-min-expand=400>")
 # GCC 12's -Wrestrict misfires inside libstdc++'s own string code in optimised
 # builds (GCC bug 105651); it reports nothing about our code.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -57,4 +63,28 @@ if(ZAV_SANITIZE)
   # relocate at each start (about 700,000 relocations in a test program, a
   # quarter of the processor time of a process that runs one short test).
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+  # Every program leaves what shared libraries allocate in their own
+  # initializers, before any code of ours runs, out of the leak check
+  # (tests/support/sanitizer/library_initializers.cpp says why). Added once
+  # every folder has declared its programs.
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zav_add_library_initializer_scope ${CMAKE_SOURCE_DIR})
 endif()
+
+function(zav_add_library_initializer_scope directory)
+  if(NOT TARGET zav_library_initializer_scope)
+    # Compiled once; its object is linked into each program.
+    add_library(zav_library_initializer_scope OBJECT
+                ${PROJECT_SOURCE_DIR}/tests/support/sanitizer/library_initializers.cpp)
+  endif()
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_link_libraries(${target} PRIVATE zav_library_initializer_scope)
+    endif()
+  endforeach()
+  get_property(folders DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(folder IN LISTS folders)
+    zav_add_library_initializer_scope(${folder})
+  endforeach()
+endfunction()

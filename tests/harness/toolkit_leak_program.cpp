@@ -1,0 +1,95 @@
+// A windowed program for the harness's own test (verdict_check): it starts
+// the toolkit and shows a frame with a text in it (so fonts are matched and
+// the toolkit leaves at exit the blocks it leaves in every windowed pass),
+// then leaks through a function of its own what its argument names:
+//   toolkit     nothing of its own: the pass passes, the toolkit's blocks
+//               are suppressed;
+//   g_malloc    a 1 KB block from g_malloc;
+//   x_property  the data XGetWindowProperty returned, never given to XFree.
+// A pass of either leak must fail: the suppressions name the toolkit's own
+// allocation sites, never a library our code calls. Registered only inside
+// that check's own CTest project, never as a test of the suite.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <glib.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/stattext.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+__attribute__((noinline)) void LeakABlockFromGMalloc() {
+  void* block = g_malloc(1024);
+  std::memset(block, 0x5a, 1024);
+  std::printf("toolkit_leak_program: 1024 bytes from g_malloc at %p are never freed\n", block);
+}
+
+// Writes a property on a window of its own and reads it back, keeping the
+// data the reply brought.
+__attribute__((noinline)) bool LeakAWindowProperty() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::printf("toolkit_leak_program: no X display\n");
+    return false;
+  }
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+  const Atom name = XInternAtom(display, "ZAV_HARNESS_PROPERTY", False);
+  static const unsigned char kText[] = "a property read back and never freed";
+  XChangeProperty(display, window, name, XA_STRING, 8, PropModeReplace, kText, sizeof kText);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const int status =
+      XGetWindowProperty(display, window, name, 0, 64, False, XA_STRING, &type, &format, &count, &after, &data);
+  std::printf("toolkit_leak_program: XGetWindowProperty answered %d with %lu bytes at %p, never given to XFree\n",
+              status, count, static_cast<void*>(data));
+  XDestroyWindow(display, window);
+  XCloseDisplay(display);
+  return status == Success && data != nullptr;
+}
+
+bool ShowAFrameWithText() {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "harness", wxPoint(0, 0), wxSize(240, 80));
+  auto* text = new wxStaticText(frame, wxID_ANY, "The toolkit matches a font for this text.");
+  frame->Show();
+  bool shown = false;
+  for (int i = 0; i < 1000 && !shown; ++i) {
+    wxTheApp->Yield(true);
+    shown = frame->IsShownOnScreen() && text->GetBestSize().GetWidth() > 0;
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  frame->Destroy();
+  wxTheApp->Yield(true);
+  return shown;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string leak = argc > 1 ? argv[1] : "";
+  if (leak != "toolkit" && leak != "g_malloc" && leak != "x_property") {
+    std::fprintf(stderr, "usage: toolkit_leak_program toolkit|g_malloc|x_property\n");
+    return 2;
+  }
+  wxApp::SetInstance(new wxApp());  // owned and deleted by wxEntryCleanup
+  if (!wxEntryStart(argc, argv)) {
+    std::fprintf(stderr, "toolkit_leak_program: the toolkit does not start\n");
+    return 1;
+  }
+  const bool shown = ShowAFrameWithText();
+  bool leaked = true;
+  if (leak == "g_malloc") LeakABlockFromGMalloc();
+  if (leak == "x_property") leaked = LeakAWindowProperty();
+  wxEntryCleanup();
+  if (!shown) std::fprintf(stderr, "toolkit_leak_program: the frame was never shown\n");
+  return shown && leaked ? 0 : 1;
+}

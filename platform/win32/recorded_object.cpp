@@ -155,10 +155,13 @@ ReopenAttempt RecordedObject::ReopenOnce() {
     if (!Broken()) return ReopenAttempt::kWhole;  // another thread opened it again meanwhile
   }
   const std::string& name = name_;
-  if (!storage_.file->RecordViewRepaired()) {
+  if (overwritten_.load(std::memory_order_relaxed) || !storage_.file->RecordViewRepaired()) {
     // The view still shows the file: the record in it lost its magic in
     // place. Its state was written by someone outside the protocol, and
-    // nothing opened again by the name would be another record.
+    // nothing opened again by the name would be another record. The object
+    // stays broken when the magic comes back: a wait that met the break and
+    // went on would otherwise take the mutex, or the count, of that state.
+    overwritten_.store(true, std::memory_order_release);
     broken_reason_ = "its record was overwritten by another process, its file keeping its size";
     return ReopenAttempt::kNever;
   }

@@ -76,8 +76,14 @@ class RecordedObject : public Waitable {
   // A named object's record whose file a peer shrank has become a page of
   // zeros (shared_mapping_registry.h): it has lost its magic, and with it
   // every state it held. Waits on it fail and signalling it does nothing,
-  // unless it is opened again whole (Whole). Call within a RecordSpan.
-  bool Broken() const { return __atomic_load_n(&record().magic, __ATOMIC_ACQUIRE) != kRecordMagic; }
+  // unless it is opened again whole (Whole). A record once found overwritten
+  // in place (its magic gone, its file keeping its size) stays broken when
+  // the magic is written back: its state was written outside the protocol.
+  // Call within a RecordSpan.
+  bool Broken() const {
+    return overwritten_.load(std::memory_order_acquire) ||
+           __atomic_load_n(&record().magic, __ATOMIC_ACQUIRE) != kRecordMagic;
+  }
 
   // Whether the record is whole; a broken one of a named object whose file
   // was shrunk is first opened again by its name (reopen_policy.h: the peer
@@ -154,6 +160,9 @@ class RecordedObject : public Waitable {
   std::vector<RecordStorage> retired_;
   int reopens_ = 0;
   std::atomic<std::uint64_t> broken_met_{0};
+  // Set for good by the first reopen that finds the record overwritten in
+  // place: a peer that writes the magic back leaves the state it wrote.
+  std::atomic<bool> overwritten_{false};
   // When a reopen first met the present break: it has the reopen bound from
   // then to be undone (ReopenPolicy::kBound), and later uses try the name
   // once. Unset while the record is whole.

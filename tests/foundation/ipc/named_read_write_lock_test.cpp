@@ -29,6 +29,7 @@
 #include "platform/win32/synchronization.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/object_names.h"
+#include "platform/win32/object_notices.h"
 #include "platform/win32/process_identity.h"
 #include "platform/win32/recorded_object.h"
 #include "platform/win32/waits.h"
@@ -684,6 +685,41 @@ TEST(BrokenCountMutex, AReleaseThatCannotGiveTheHoldBackSaysSoAndKeepsNothing) {
   ASSERT_EQ("restored", peer.Ask("restore"));
   EXPECT_EQ("free", peer.Ask("try"));
   EXPECT_EQ(1, ReaderCount(name)) << "the hold not given back stays counted";
+}
+
+// The count mutex's record loses its magic, and the peer writes it back the
+// moment the reader's lock has found it overwritten (the notice of it is the
+// handshake): the lock, which waits on for its time-out, would next find the
+// mutex looking whole. Its state was written outside the protocol: the lock
+// is refused and names the count mutex, now and at every later attempt,
+// rather than go on after a break it said.
+TEST(BrokenCountMutex, ALockThatFoundItOverwrittenIsRefusedAfterTheMagicIsBack) {
+  const std::string name = UniqueName();
+  Zav::NamedReadWriteLock reader(name);
+  zav_test::ObjectRecordWriter peer(name + "_MUX1");
+  const std::string overwritten = name + "_MUX1 is broken: its record was overwritten";
+  std::vector<std::string> notices;
+  struct SinkBack {
+    Zav::platform::ObjectNoticeSink previous;
+    ~SinkBack() { Zav::platform::SetObjectNoticeSink(std::move(previous)); }
+  } sink_back{Zav::platform::SetObjectNoticeSink([&](const std::string& line) {
+    notices.push_back(line);
+    if (line.find(overwritten) != std::string::npos) {
+      EXPECT_EQ("restored", peer.Ask("restore"));
+    }
+  })};
+  ASSERT_EQ("cleared", peer.Ask("clear"));
+
+  EXPECT_FALSE(reader.LockShared(Zav::tools::ScaledMs(10000))) << "the lock went on after the break it said";
+  if (reader.IsLocked()) reader.UnlockShared(1000);
+  ASSERT_EQ(1u, notices.size()) << "the break was never found";
+  EXPECT_NE(std::string::npos, notices[0].find(overwritten)) << notices[0];
+  EXPECT_STREQ("_MUX1", reader.BrokenObject());
+
+  EXPECT_FALSE(reader.LockShared(Zav::tools::ScaledMs(100))) << "a later lock went on";
+  if (reader.IsLocked()) reader.UnlockShared(1000);
+  EXPECT_EQ("free", peer.Ask("try")) << "a refused lock kept the count mutex";
+  EXPECT_EQ(0, ReaderCount(name)) << "a refused lock was counted";
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // Mutexes: ownership by thread, re-entrance, release by the owner only,
 // initial ownership, exclusion across processes, "abandoned" when the
-// owner's thread ends or its process is killed, and a mutex taken while a
-// peer clears its record's magic that is given back all the same.
+// owner's thread ends or its process is killed, a mutex taken while a
+// peer clears its record's magic that is given back all the same, and one
+// whose record was found overwritten that stays broken when the magic is back.
 #include <gtest/gtest.h>
 
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/win32/handles.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/object_notices.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
 #include "tests/platform/win32/kernel_shell.h"
@@ -212,6 +215,51 @@ TEST(MutexWithAClearedMagic, AWaiterWokenOnItHoldsNothing) {
   EXPECT_EQ("free", peer.Ask("try")) << "the woken waiter kept the mutex";
   done.set_value();
   waiter.join();
+  CloseHandle(mutex);
+}
+
+// The peer writes the magic back the moment this process's wait has found
+// the record overwritten (the notice of it is the handshake), so the wait,
+// which goes on for its time-out, next finds the record looking whole. The
+// state in it was written outside the protocol all the same: the wait fails
+// rather than take the mutex, and so does every later one, while the
+// notice is said once. (A wait that took it would go on as if nothing had
+// happened, the break said in the log but never answered.)
+TEST(MutexWithAClearedMagic, ItStaysBrokenOnceFoundOverwrittenWhenTheMagicIsWrittenBack) {
+  const std::string name = UniqueName();
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  ASSERT_NE(nullptr, mutex);
+  MutexRecordWriter peer(name);
+  const std::string overwritten = name + " is broken: its record was overwritten";
+  std::vector<std::string> notices;
+  struct SinkBack {
+    Zav::platform::ObjectNoticeSink previous;
+    ~SinkBack() { Zav::platform::SetObjectNoticeSink(std::move(previous)); }
+  } sink_back{Zav::platform::SetObjectNoticeSink([&](const std::string& line) {
+    notices.push_back(line);
+    if (line.find(overwritten) != std::string::npos) {
+      EXPECT_EQ("restored", peer.Ask("restore"));
+    }
+  })};
+  ASSERT_EQ("cleared", peer.Ask("clear"));
+
+  SetLastError(0);
+  const DWORD waited = WaitForSingleObject(mutex, Zav::tools::ScaledMs(10000));
+  EXPECT_EQ(static_cast<DWORD>(WAIT_FAILED), waited) << "a wait that found the record overwritten took the mutex";
+  EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_INVALID), GetLastError());
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) ReleaseMutex(mutex);
+  ASSERT_EQ(1u, notices.size()) << "the break was never found";
+  EXPECT_NE(std::string::npos, notices[0].find(overwritten)) << notices[0];
+
+  for (const DWORD milliseconds : {DWORD{0}, static_cast<DWORD>(Zav::tools::ScaledMs(100))}) {
+    SetLastError(0);
+    const DWORD later = WaitForSingleObject(mutex, milliseconds);
+    EXPECT_EQ(static_cast<DWORD>(WAIT_FAILED), later) << "a later wait of " << milliseconds << " ms took the mutex";
+    EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_INVALID), GetLastError());
+    if (later == WAIT_OBJECT_0 || later == WAIT_ABANDONED) ReleaseMutex(mutex);
+  }
+  EXPECT_EQ(1u, notices.size()) << "the break is said once";
+  EXPECT_EQ("free", peer.Ask("try")) << "a failed wait kept the mutex";
   CloseHandle(mutex);
 }
 

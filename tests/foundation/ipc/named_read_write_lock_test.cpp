@@ -37,6 +37,7 @@
 #include "tests/support/log_lines.h"
 #include "tests/support/object_record_writer.h"
 #include "tests/support/unique_name.h"
+#include "tests/support/scoped_notice_sink.h"
 #include "tools/time_scale.h"
 
 namespace {
@@ -699,15 +700,12 @@ TEST(BrokenCountMutex, ALockThatFoundItOverwrittenIsRefusedAfterTheMagicIsBack) 
   zav_test::ObjectRecordWriter peer(name + "_MUX1");
   const std::string overwritten = name + "_MUX1 is broken: its record was overwritten";
   std::vector<std::string> notices;
-  struct SinkBack {
-    Zav::platform::ObjectNoticeSink previous;
-    ~SinkBack() { Zav::platform::SetObjectNoticeSink(std::move(previous)); }
-  } sink_back{Zav::platform::SetObjectNoticeSink([&](const std::string& line) {
+  const zav_test::ScopedNoticeSink sink([&](const std::string& line) {
     notices.push_back(line);
     if (line.find(overwritten) != std::string::npos) {
       EXPECT_EQ("restored", peer.Ask("restore"));
     }
-  })};
+  });
   ASSERT_EQ("cleared", peer.Ask("clear"));
 
   EXPECT_FALSE(reader.LockShared(Zav::tools::ScaledMs(10000))) << "the lock went on after the break it said";

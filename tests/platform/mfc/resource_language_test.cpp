@@ -20,6 +20,7 @@
 #include "tests/platform/mfc/resources/test_resource_ids.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/unique_name.h"
+#include "tests/support/scoped_notice_sink.h"
 
 namespace {
 
@@ -181,12 +182,7 @@ TEST(ResourceLanguage, AnUnknownLanguageNameIsSaid) {
       {Zav::platform::kUiLanguageVariable, "LC_ALL", "LC_MESSAGES", "LANG"});
   Zav::platform::ScopedUiLanguage restore(kEnglishUs);
   std::vector<std::string> lines;
-  const Zav::platform::ObjectNoticeSink previous =
-      Zav::platform::SetObjectNoticeSink([&lines](const std::string& line) { lines.push_back(line); });
-  struct SinkBack {
-    Zav::platform::ObjectNoticeSink sink;
-    ~SinkBack() { Zav::platform::SetObjectNoticeSink(std::move(sink)); }
-  } sink_back{previous};
+  const zav_test::ScopedNoticeSink sink([&lines](const std::string& line) { lines.push_back(line); });
 
   const std::string unknown = "xx_" + zav_test::UniqueName("lang");  // new each run: said once per process
   unsetenv(Zav::platform::kUiLanguageVariable);

@@ -18,6 +18,7 @@
 #include "tests/platform/win32/kernel_shell.h"
 #include "tests/support/object_record_writer.h"
 #include "tests/support/unique_name.h"
+#include "tests/support/scoped_notice_sink.h"
 #include "tools/time_scale.h"
 
 namespace {
@@ -232,15 +233,12 @@ TEST(MutexWithAClearedMagic, ItStaysBrokenOnceFoundOverwrittenWhenTheMagicIsWrit
   MutexRecordWriter peer(name);
   const std::string overwritten = name + " is broken: its record was overwritten";
   std::vector<std::string> notices;
-  struct SinkBack {
-    Zav::platform::ObjectNoticeSink previous;
-    ~SinkBack() { Zav::platform::SetObjectNoticeSink(std::move(previous)); }
-  } sink_back{Zav::platform::SetObjectNoticeSink([&](const std::string& line) {
+  const zav_test::ScopedNoticeSink sink([&](const std::string& line) {
     notices.push_back(line);
     if (line.find(overwritten) != std::string::npos) {
       EXPECT_EQ("restored", peer.Ask("restore"));
     }
-  })};
+  });
   ASSERT_EQ("cleared", peer.Ask("clear"));
 
   SetLastError(0);

@@ -9,6 +9,7 @@
 #include "platform/win32/registry_tree.h"
 
 #include "tests/platform/win32/registry_test_folder.h"
+#include "tests/support/scoped_notice_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -270,12 +271,7 @@ TEST_P(RegistryDamagedStoreIsSaid, InOneLineWithWhereItIsKept) {
   replace_hive(damaged);
 
   std::vector<std::string> lines;
-  const Zav::platform::ObjectNoticeSink previous =
-      Zav::platform::SetObjectNoticeSink([&lines](const std::string& line) { lines.push_back(line); });
-  struct SinkBack {
-    Zav::platform::ObjectNoticeSink sink;
-    ~SinkBack() { Zav::platform::SetObjectNoticeSink(std::move(sink)); }
-  } sink_back{previous};
+  const zav_test::ScopedNoticeSink sink([&lines](const std::string& line) { lines.push_back(line); });
 
   testing::internal::CaptureStderr();
   DWORD value = 0;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -172,7 +173,20 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
   // never opened again (a reopen may wait for the peer, and every other
   // process's lock would wait with it): found broken there, it is opened
   // again after the mutex is let go, and the count taken once more.
-  for (int pass = 1;; ++pass) {
+  // A peer may cut the semaphore again after each reopen: the lock tries
+  // again while its time-out lasts, counted from the first break it met so
+  // that the uncontended path asks no clock (the reopen limit bounds the
+  // rest).
+  std::optional<WaitBudget> retries;
+  const auto may_retry = [&] {
+    if (!retries) {
+      retries.emplace(timeout_ms);
+      return true;
+    }
+    return !retries->Spent();
+  };
+  const auto reopen_within = [&] { return retries->Next(timeout_ms); };
+  for (;;) {
     const DWORD counted = count_.Wait(timeout_ms);
     if (!Taken(counted)) return false;
     if (counted == WAIT_ABANDONED) reader_count_.RecountLiveHolds();
@@ -205,17 +219,17 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
       count_.ReleaseMutex();
       return true;
     }
-    if (probed == WAIT_FAILED && pass == 1) {
+    if (probed == WAIT_FAILED && may_retry()) {
       count_.ReleaseMutex();
       // Within the attempt's time-out, and never past the reopen bound.
-      if (!semaphore_.WholeWithin(timeout_ms)) return false;
+      if (!semaphore_.WholeWithin(reopen_within())) return false;
       continue;
     }
     if (!WaitForWriterSemaphore(timeout_ms, false)) {
       count_.ReleaseMutex();
       // Cut while this reader waited under the count mutex: opened again
       // now that the mutex is free, and the count taken once more.
-      if (pass == 1 && semaphore_.Broken() && semaphore_.WholeWithin(timeout_ms)) continue;
+      if (semaphore_.Broken() && may_retry() && semaphore_.WholeWithin(reopen_within())) continue;
       return false;
     }
     reader_count_.SetCount(1);

@@ -64,27 +64,29 @@ if(ZAV_SANITIZE)
   # quarter of the processor time of a process that runs one short test).
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
   # Every program leaves what shared libraries allocate in their own
-  # initializers, before any code of ours runs, out of the leak check
-  # (tests/support/sanitizer/library_initializers.cpp says why). Added once
-  # every folder has declared its programs.
-  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zav_add_library_initializer_scope ${CMAKE_SOURCE_DIR})
+  # initializers, before any code of ours runs, out of the leak check, and
+  # lets the toolkit's font caches go before it (library_initializers.cpp
+  # and toolkit_font_caches.cpp in tests/support/sanitizer say why). Added
+  # once every folder has declared its programs.
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zav_add_leak_check_scope ${CMAKE_SOURCE_DIR})
 endif()
 
-function(zav_add_library_initializer_scope directory)
-  if(NOT TARGET zav_library_initializer_scope)
+function(zav_add_leak_check_scope directory)
+  if(NOT TARGET zav_leak_check_scope)
     # Compiled once; its object is linked into each program.
-    add_library(zav_library_initializer_scope OBJECT
-                ${PROJECT_SOURCE_DIR}/tests/support/sanitizer/library_initializers.cpp)
+    add_library(zav_leak_check_scope OBJECT
+                ${PROJECT_SOURCE_DIR}/tests/support/sanitizer/library_initializers.cpp
+                ${PROJECT_SOURCE_DIR}/tests/support/sanitizer/toolkit_font_caches.cpp)
   endif()
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
-      target_link_libraries(${target} PRIVATE zav_library_initializer_scope)
+      target_link_libraries(${target} PRIVATE zav_leak_check_scope)
     endif()
   endforeach()
   get_property(folders DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
   foreach(folder IN LISTS folders)
-    zav_add_library_initializer_scope(${folder})
+    zav_add_leak_check_scope(${folder})
   endforeach()
 endfunction()

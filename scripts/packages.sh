@@ -27,6 +27,9 @@ ZAV_PACKAGES+=(libfreetype-dev libcairo2-dev fonts-liberation2 libwxgtk3.2-dev x
 # The windowed tests run once more under a window manager (openbox, found
 # ready by xprop) and fail on GTK's own warnings (GLib's log handlers).
 ZAV_PACKAGES+=(openbox x11-utils libglib2.0-dev)
+# The harness's leak check makes a font pattern of its own (fontconfig's
+# headers; cairo's development files bring them too).
+ZAV_PACKAGES+=(libfontconfig-dev)
 # The dialog tests run under xfwm4 too (Xfce's window manager, which passes
 # the focus on itself and judges activations by their time); it runs in a
 # D-Bus session of its own (dbus-run-session).

@@ -5,12 +5,15 @@
 //   toolkit     nothing of its own: the pass passes, the toolkit's blocks
 //               are suppressed;
 //   g_malloc    a 1 KB block from g_malloc;
-//   x_property  the data XGetWindowProperty returned, never given to XFree.
-// A pass of either leak must fail: the suppressions name the toolkit's own
-// allocation sites, never a library our code calls. Registered only inside
+//   x_property  the data XGetWindowProperty returned, never given to XFree;
+//   font_pattern  a fontconfig pattern it parsed, never destroyed.
+// A pass of any of these leaks must fail: the suppressions name the
+// toolkit's own allocation sites, never a library our code calls, and the
+// toolkit's font caches are let go before the check rather than suppressed. Registered only inside
 // that check's own CTest project, never as a test of the suite.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fontconfig/fontconfig.h>
 #include <glib.h>
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -57,6 +60,12 @@ __attribute__((noinline)) bool LeakAWindowProperty() {
   return status == Success && data != nullptr;
 }
 
+__attribute__((noinline)) bool LeakAFontPattern() {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Sans-12:bold"));
+  std::printf("toolkit_leak_program: the font pattern at %p is never destroyed\n", static_cast<void*>(pattern));
+  return pattern != nullptr;
+}
+
 bool ShowAFrameWithText() {
   auto* frame = new wxFrame(nullptr, wxID_ANY, "harness", wxPoint(0, 0), wxSize(240, 80));
   auto* text = new wxStaticText(frame, wxID_ANY, "The toolkit matches a font for this text.");
@@ -76,8 +85,8 @@ bool ShowAFrameWithText() {
 
 int main(int argc, char** argv) {
   const std::string leak = argc > 1 ? argv[1] : "";
-  if (leak != "toolkit" && leak != "g_malloc" && leak != "x_property") {
-    std::fprintf(stderr, "usage: toolkit_leak_program toolkit|g_malloc|x_property\n");
+  if (leak != "toolkit" && leak != "g_malloc" && leak != "x_property" && leak != "font_pattern") {
+    std::fprintf(stderr, "usage: toolkit_leak_program toolkit|g_malloc|x_property|font_pattern\n");
     return 2;
   }
   wxApp::SetInstance(new wxApp());  // owned and deleted by wxEntryCleanup
@@ -89,6 +98,7 @@ int main(int argc, char** argv) {
   bool leaked = true;
   if (leak == "g_malloc") LeakABlockFromGMalloc();
   if (leak == "x_property") leaked = LeakAWindowProperty();
+  if (leak == "font_pattern") leaked = LeakAFontPattern();
   wxEntryCleanup();
   if (!shown) std::fprintf(stderr, "toolkit_leak_program: the frame was never shown\n");
   return shown && leaked ? 0 : 1;

@@ -18,6 +18,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -30,6 +32,7 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "display/app/dia_system_properties.h"
 #include "display/app/marivane/command_set.h"
@@ -63,6 +66,8 @@
 #include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
+#include "tests/platform/ui/x_keyboard_watch.h"
+#include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_state.h"
 #include "tests/support/left_out_cases.h"
 #include "tests/support/watched_run.h"
@@ -1105,6 +1110,226 @@ TEST_F(MarivaneViewWindow, TheContextMenuAnswersArrowsEnterAndEscape)
         PumpUntil([&] { return doc_->m_ViewProperties.VP_Grid == 0; });
         EXPECT_EQ(0, doc_->m_ViewProperties.VP_Grid);
     }
+}
+
+
+// ---- The main tool bar dragged off the frame -----------------------------------------
+
+// The top-level window's X window; 0 when it has none.
+unsigned long XWindowOf(HWND window)
+{
+    auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(window));
+    return top != nullptr ? Zav::ui::FrameXWindow(*top) : 0;
+}
+
+// The user drags the main tool bar off the frame by its gripper with the
+// mouse, through the X server, as on a desktop: the frame has the keyboard
+// (the window manager gave it, or without one the user's session), and the
+// pointer and buttons go through XTest.
+class MarivaneToolBarDrop : public MarivaneViewWindow {
+protected:
+    void SetUp() override
+    {
+        MarivaneViewWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        bar_ = frame_->m_pMainToolbar;
+        ASSERT_NE(nullptr, bar_);
+        ASSERT_FALSE(bar_->IsFloating());
+        // Shown as the display shows itself at its first start (no stored
+        // window settings).
+        frame_->LoadWindowSettings();
+        frameX_ = XWindowOf(frame_->m_hWnd);
+        ASSERT_NE(0u, frameX_);
+        // Shown (and framed, where a window manager runs), with the
+        // frame's client laid out below the menu bar the toolkit adds
+        // after the first show: the bar lies where the pointer finds it.
+        ASSERT_TRUE(PumpUntil([&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            auto* top = dynamic_cast<wxFrame*>(Zav::ui::WxWindowOf(frame_->m_hWnd));
+            const wxMenuBar* menus = top != nullptr ? top->GetMenuBar() : nullptr;
+            const std::optional<zav_test::RootRect> shown = zav_test::RectOnRoot(frameX_);
+            RECT client{};
+            ::GetClientRect(frame_->m_hWnd, &client);
+            const bool framed = !zav_test::WindowManagerRuns() || zav_test::InsideAFrame(frameX_);
+            return zav_test::WindowViewable(frameX_) && framed && menus != nullptr && shown &&
+                   menus->GetSize().y > 1 && client.bottom - client.top == shown->height - menus->GetSize().y;
+        })) << "the frame was never shown with its client below its menu bar";
+        if (!zav_test::WindowManagerRuns()) {
+            // Nobody else gives a window the keyboard: the user's session
+            // gave it to the frame.
+            ASSERT_TRUE(zav_test::SetInputFocus(frameX_));
+        }
+        ASSERT_TRUE(PumpUntil([&] { return zav_test::ActiveWithTheKeys(frameX_); }))
+            << "the frame never had the keyboard: the keys go to it " << zav_test::KeysGoTo(frameX_)
+            << ", active window " << zav_test::ActiveWindow() << ", the frame's " << frameX_;
+    }
+    // The window the bar floats in; 0 while it docks.
+    unsigned long FloatingX() const
+    {
+        const HWND holder = ::GetParent(bar_->m_hWnd);
+        return holder != nullptr && holder != frame_->m_hWnd ? XWindowOf(holder) : 0;
+    }
+    // A point on the bar's gripper: before its client, inside its border.
+    CPoint Gripper() const
+    {
+        RECT bar{};
+        ::GetWindowRect(bar_->m_hWnd, &bar);
+        return CPoint(bar.left + 4, (bar.top + bar.bottom) / 2);
+    }
+    // The user presses the left button at `from`, drags to `to` and lets
+    // go there (screen points).
+    void Drag(const CPoint& from, const CPoint& to)
+    {
+        wxUIActionSimulator mouse;
+        ASSERT_TRUE(mouse.MouseMove(from.x, from.y));
+        ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == wxPoint(from.x, from.y); }))
+            << "the pointer never came to the gripper";
+        ASSERT_TRUE(mouse.MouseDown());
+        ASSERT_TRUE(PumpUntil([&] { return bar_->m_pDockContext->m_bDragging != FALSE; }))
+            << "the press on the gripper at (" << from.x << "," << from.y << ") started no drag";
+        // The bar follows the pointer through a point on the way and to the end.
+        for (const CPoint& at : {CPoint((from.x + to.x) / 2, (from.y + to.y) / 2), to}) {
+            ASSERT_TRUE(mouse.MouseMove(at.x, at.y));
+            ASSERT_TRUE(PumpUntil([&] { return CPoint(bar_->m_pDockContext->m_ptLast) == at; }))
+                << "the drag never reached (" << at.x << "," << at.y << ")";
+        }
+        ASSERT_TRUE(mouse.MouseUp());
+        ASSERT_TRUE(PumpUntil([&] { return bar_->m_pDockContext->m_bDragging == FALSE; }))
+            << "the release never ended the drag";
+    }
+    // Until the keys the user types act in the frame: it is the active
+    // window and the X server sends them to it.
+    bool UntilTheFrameHasTheKeys()
+    {
+        Zav::ui::SyncWithServer();
+        zav_test::SettleWindowManager(Zav::tools::ScaledMs(5000));
+        return PumpUntil([&] { return zav_test::ActiveWithTheKeys(frameX_); });
+    }
+    std::string WhereTheKeysGo(unsigned long floating) const
+    {
+        std::ostringstream text;
+        text << "the keys go to the frame " << zav_test::KeysGoTo(frameX_) << ", to the floating bar "
+             << zav_test::KeysGoTo(floating) << "; active window " << zav_test::ActiveWindow() << ", the frame's "
+             << frameX_ << ", the bar's " << floating;
+        return text.str();
+    }
+
+    Zav::UI::Customizable::CDynamicToolBar* bar_ = nullptr;
+    unsigned long frameX_ = 0;
+};
+
+// Dropped off the frame, the main tool bar floats in a window of its own
+// that never takes the keyboard: the frame stays the active window with the
+// keys, and its accelerators and menu keys act at once, without a click
+// into the plot. Alt+Enter opens View Properties (Escape ends it), Alt+V
+// opens the View menu, Ctrl+M takes menu bar and title away and brings them
+// back.
+TEST_F(MarivaneToolBarDrop, AfterTheDropTheFramesAcceleratorsActAtOnceAndTheBarNeverTakesTheKeyboard)
+{
+    constexpr unsigned long kReturn = 0xff0d;
+    constexpr unsigned long kEscape = 0xff1b;
+    constexpr unsigned long kKeyM = 0x006d;
+    constexpr unsigned long kKeyV = 0x0076;
+    constexpr unsigned long kControlL = 0xffe3;
+    constexpr unsigned long kAltL = 0xffe9;
+    zav_test::KeyboardWatch watch;
+    ASSERT_TRUE(watch.Ready());
+    watch.Watch(frameX_);
+
+    RECT outer{};
+    ::GetWindowRect(frame_->m_hWnd, &outer);
+    const wxSize screen = wxGetDisplaySize();
+    const CPoint grip = Gripper();
+    // Well off the frame: beside it where the screen has room, else below it.
+    const CPoint drop = outer.right + 260 < screen.x ? CPoint(outer.right + 60, outer.top + 120)
+                                                     : CPoint(outer.left + 80, outer.bottom + 60);
+    ASSERT_LT(drop.y + 60, screen.y) << "the frame leaves no room on the screen to drop the bar off it";
+    Drag(grip, drop);
+    ASSERT_TRUE(bar_->IsFloating()) << "let go off the frame, the bar still docks";
+    unsigned long floating = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+        floating = FloatingX();
+        return floating != 0 && zav_test::WindowViewable(floating) &&
+               (!zav_test::WindowManagerRuns() || zav_test::InsideAFrame(floating));
+    })) << "the bar's window never came on screen";
+    watch.Watch(floating);
+
+    EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "after the drop " << WhereTheKeysGo(floating);
+    EXPECT_FALSE(zav_test::KeysGoTo(floating));
+    EXPECT_FALSE(watch.LostTheFocus(frameX_)) << "the frame lost the X focus at the drop: " << watch.Seen();
+    EXPECT_FALSE(watch.WasActive(floating)) << "the floating bar became active: " << watch.Seen();
+
+    // Alt+Enter: View Properties, ended with Escape.
+    Zav::ui::InstallWxDialogs();
+    struct WithoutDialogs {
+        ~WithoutDialogs()
+        {
+            Zav::platform::set_dialog_driver(nullptr);
+            Zav::ui::RemoveWxDialogs();
+        }
+    } withoutDialogs;
+    std::vector<UINT> opened;
+    Zav::platform::set_dialog_driver([&](CDialog& dialog) {
+        opened.push_back(dialog.GetTemplateId());
+        const unsigned long shown = XWindowOf(dialog.m_hWnd);
+        EXPECT_TRUE(PumpUntil([&] { return zav_test::ActiveWithTheKeys(shown); }))
+            << "the dialog never had the keyboard";
+        EXPECT_TRUE(zav_test::PressKeyThroughServer(kEscape));
+        EXPECT_TRUE(PumpUntil([&] { return dialog.IsEnded(); })) << "Escape did not reach the dialog";
+        if (!dialog.IsEnded()) {
+            dialog.EndDialog(IDCANCEL);
+        }
+    });
+    ASSERT_TRUE(zav_test::PressKeyThroughServer(kReturn, {kAltL}));
+    EXPECT_TRUE(PumpUntil([&] { return !opened.empty(); })) << "Alt+Enter after the drop opened nothing";
+    EXPECT_EQ(std::vector<UINT>{130}, opened) << "Alt+Enter opens View Properties";
+    Zav::platform::set_dialog_driver(nullptr);
+    EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+    EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "after View Properties " << WhereTheKeysGo(floating);
+
+    // Alt+V: the View menu opens; Escape closes it.
+    auto* top = dynamic_cast<wxFrame*>(Zav::ui::WxWindowOf(frame_->m_hWnd));
+    ASSERT_NE(nullptr, top);
+    wxString openedMenu;
+    int menusOpen = 0;
+    const auto menuOpened = [&](wxMenuEvent& event) {
+        ++menusOpen;
+        if (event.GetMenu() != nullptr && openedMenu.empty()) {
+            openedMenu = event.GetMenu()->GetTitle();
+        }
+        event.Skip();
+    };
+    const auto menuClosed = [&](wxMenuEvent& event) {
+        --menusOpen;
+        event.Skip();
+    };
+    top->Bind(wxEVT_MENU_OPEN, menuOpened);
+    top->Bind(wxEVT_MENU_CLOSE, menuClosed);
+    ASSERT_TRUE(zav_test::PressKeyThroughServer(kKeyV, {kAltL}));
+    const bool menuShown = PumpUntil([&] { return menusOpen > 0; });
+    EXPECT_TRUE(menuShown) << "Alt+V after the drop opened no menu";
+    if (menuShown) {
+        EXPECT_TRUE(zav_test::PressKeyThroughServer(kEscape));
+        EXPECT_TRUE(PumpUntil([&] { return menusOpen <= 0; })) << "Escape left the menu open";
+    }
+    top->Unbind(wxEVT_MENU_OPEN, menuOpened);
+    top->Unbind(wxEVT_MENU_CLOSE, menuClosed);
+    EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "after the View menu " << WhereTheKeysGo(floating);
+
+    // Ctrl+M twice: menu bar and title away and back.
+    for (const int menuAndTitle : {0, 1}) {
+        ASSERT_TRUE(zav_test::PressKeyThroughServer(kKeyM, {kControlL}));
+        EXPECT_TRUE(PumpUntil([&] { return frame_->m_bMenuAndTitle == menuAndTitle; }))
+            << "Ctrl+M after the drop never reached the frame";
+        EXPECT_EQ(menuAndTitle == 1, ::GetMenu(frame_->m_hWnd) != nullptr);
+        EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "after Ctrl+M " << WhereTheKeysGo(floating);
+    }
+    EXPECT_TRUE(bar_->IsFloating());
+    EXPECT_FALSE(watch.WasActive(floating)) << "the floating bar became active: " << watch.Seen();
+    EXPECT_FALSE(watch.TookTheFocus(floating)) << "the floating bar took the X focus: " << watch.Seen();
 }
 
 } // namespace

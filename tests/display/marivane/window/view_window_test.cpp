@@ -41,6 +41,7 @@
 #include "display/app/marivane/marivane_doc.h"
 #include "display/app/marivane/marivane_view.h"
 #include "display/controls/about_box.h"
+#include "display/framework/bar_state_adapter.h"
 #include "display/framework/dsp_main_frame.h"
 #include "foundation/settings/project_settings.h"
 #include "foundation/settings/settings_provider.h"
@@ -90,15 +91,31 @@ namespace {
 // controller link the full start needs.
 class ViewTestApp : public CDspApp {
 public:
-    ViewTestApp() : CDspApp("zav_marivane_view_window_tests") {}
+    explicit ViewTestApp(CRuntimeClass* frame) : CDspApp("zav_marivane_view_window_tests"), frame_(frame) {}
     BOOL InitInstance() override
     {
-        AddDocTemplate(new CSingleDocTemplate(CMarivaneApp::kDocTemplate, RUNTIME_CLASS(CMarivaneDoc),
-                                              RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CMarivaneView)));
+        AddDocTemplate(new CSingleDocTemplate(CMarivaneApp::kDocTemplate, RUNTIME_CLASS(CMarivaneDoc), frame_,
+                                              RUNTIME_CLASS(CMarivaneView)));
         CCommandLineInfo info;
         return ProcessShellCommand(info);
     }
+
+private:
+    CRuntimeClass* frame_;
 };
+
+// The program's frame named on its command line as the controller starts
+// the display ("Echo 1"), so that it stores its window settings and bar
+// state at the close and reads them at the next start, whatever command
+// line the test program got.
+class NamedMainFrame : public CMainFrame {
+    DECLARE_DYNCREATE(NamedMainFrame)
+
+public:
+    NamedMainFrame() : CMainFrame(R"(C:\P\marivane.exe Echo 1)") {}
+};
+
+IMPLEMENT_DYNCREATE(NamedMainFrame, CMainFrame)
 
 void Pump(int milliseconds)
 {
@@ -136,7 +153,7 @@ protected:
         Zav::ui::InstallWxWindowSystem();
         loop_ = std::make_unique<wxEventLoop>();
         active_ = std::make_unique<wxEventLoopActivator>(loop_.get());
-        app_ = std::make_unique<ViewTestApp>();
+        app_ = std::make_unique<ViewTestApp>(frameClass_);
         ASSERT_TRUE(app_->InitInstance());
         frame_ = dynamic_cast<CMainFrame*>(app_->m_pMainWnd);
         ASSERT_NE(nullptr, frame_);
@@ -187,6 +204,8 @@ protected:
     }
 
     std::string folder_;
+    // The frame class the document template makes.
+    CRuntimeClass* frameClass_ = RUNTIME_CLASS(CMainFrame);
     std::unique_ptr<wxEventLoop> loop_;
     std::unique_ptr<wxEventLoopActivator> active_;
     std::unique_ptr<ViewTestApp> app_;
@@ -1125,26 +1144,30 @@ unsigned long XWindowOf(HWND window)
 // The user drags the main tool bar off the frame by its gripper with the
 // mouse, through the X server, as on a desktop: the frame has the keyboard
 // (the window manager gave it, or without one the user's session), and the
-// pointer and buttons go through XTest.
+// pointer, buttons and keys go through XTest.
 class MarivaneToolBarDrop : public MarivaneViewWindow {
 protected:
+    MarivaneToolBarDrop() { frameClass_ = RUNTIME_CLASS(NamedMainFrame); }
     void SetUp() override
     {
         MarivaneViewWindow::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        bar_ = frame_->m_pMainToolbar;
-        ASSERT_NE(nullptr, bar_);
-        ASSERT_FALSE(bar_->IsFloating());
-        // Shown as the display shows itself at its first start (no stored
-        // window settings).
+        ASSERT_NE(nullptr, frame_->m_pMainToolbar);
+        ASSERT_FALSE(frame_->m_pMainToolbar->IsFloating());
+        ShowWithTheKeyboard();
+    }
+    // Shows the frame as the display shows itself at a start (with the
+    // window settings and bar state stored, if any), until it is on screen
+    // (framed, where a window manager runs) with its client laid out below
+    // the menu bar the toolkit adds after the first show, and has the
+    // keyboard.
+    void ShowWithTheKeyboard()
+    {
         frame_->LoadWindowSettings();
         frameX_ = XWindowOf(frame_->m_hWnd);
         ASSERT_NE(0u, frameX_);
-        // Shown (and framed, where a window manager runs), with the
-        // frame's client laid out below the menu bar the toolkit adds
-        // after the first show: the bar lies where the pointer finds it.
         ASSERT_TRUE(PumpUntil([&] {
             zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
             auto* top = dynamic_cast<wxFrame*>(Zav::ui::WxWindowOf(frame_->m_hWnd));
@@ -1165,39 +1188,66 @@ protected:
             << "the frame never had the keyboard: the keys go to it " << zav_test::KeysGoTo(frameX_)
             << ", active window " << zav_test::ActiveWindow() << ", the frame's " << frameX_;
     }
-    // The window the bar floats in; 0 while it docks.
+    // Closes the display (it stores its window settings and bar state) and
+    // starts it again in the same folders.
+    void Restart()
+    {
+        app_->m_pMainWnd->SendMessage(WM_CLOSE);
+        app_->Run();
+        app_ = std::make_unique<ViewTestApp>(frameClass_);
+        ASSERT_TRUE(app_->InitInstance());
+        frame_ = dynamic_cast<CMainFrame*>(app_->m_pMainWnd);
+        ASSERT_NE(nullptr, frame_);
+        ASSERT_NE(nullptr, frame_->m_pMainToolbar);
+        ShowWithTheKeyboard();
+    }
+    // The window the main bar floats in; 0 while it docks.
     unsigned long FloatingX() const
     {
-        const HWND holder = ::GetParent(bar_->m_hWnd);
+        const HWND holder = ::GetParent(frame_->m_pMainToolbar->m_hWnd);
         return holder != nullptr && holder != frame_->m_hWnd ? XWindowOf(holder) : 0;
+    }
+    // Until the main bar floats in a window of its own on screen (framed,
+    // where a window manager runs); that window, 0 when it never came.
+    unsigned long UntilFloatingOnScreen()
+    {
+        unsigned long floating = 0;
+        PumpUntil([&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            floating = frame_->m_pMainToolbar->IsFloating() ? FloatingX() : 0;
+            return floating != 0 && zav_test::WindowViewable(floating) &&
+                   (!zav_test::WindowManagerRuns() || zav_test::InsideAFrame(floating));
+        });
+        return floating != 0 && zav_test::WindowViewable(floating) ? floating : 0;
     }
     // A point on the bar's gripper: before its client, inside its border.
     CPoint Gripper() const
     {
         RECT bar{};
-        ::GetWindowRect(bar_->m_hWnd, &bar);
+        ::GetWindowRect(frame_->m_pMainToolbar->m_hWnd, &bar);
         return CPoint(bar.left + 4, (bar.top + bar.bottom) / 2);
     }
     // The user presses the left button at `from`, drags to `to` and lets
     // go there (screen points).
     void Drag(const CPoint& from, const CPoint& to)
     {
+        CDockContext* drag = frame_->m_pMainToolbar->m_pDockContext;
+        ASSERT_NE(nullptr, drag);
         wxUIActionSimulator mouse;
         ASSERT_TRUE(mouse.MouseMove(from.x, from.y));
         ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == wxPoint(from.x, from.y); }))
             << "the pointer never came to the gripper";
         ASSERT_TRUE(mouse.MouseDown());
-        ASSERT_TRUE(PumpUntil([&] { return bar_->m_pDockContext->m_bDragging != FALSE; }))
+        ASSERT_TRUE(PumpUntil([&] { return drag->m_bDragging != FALSE; }))
             << "the press on the gripper at (" << from.x << "," << from.y << ") started no drag";
         // The bar follows the pointer through a point on the way and to the end.
         for (const CPoint& at : {CPoint((from.x + to.x) / 2, (from.y + to.y) / 2), to}) {
             ASSERT_TRUE(mouse.MouseMove(at.x, at.y));
-            ASSERT_TRUE(PumpUntil([&] { return CPoint(bar_->m_pDockContext->m_ptLast) == at; }))
+            ASSERT_TRUE(PumpUntil([&] { return CPoint(drag->m_ptLast) == at; }))
                 << "the drag never reached (" << at.x << "," << at.y << ")";
         }
         ASSERT_TRUE(mouse.MouseUp());
-        ASSERT_TRUE(PumpUntil([&] { return bar_->m_pDockContext->m_bDragging == FALSE; }))
-            << "the release never ended the drag";
+        ASSERT_TRUE(PumpUntil([&] { return drag->m_bDragging == FALSE; })) << "the release never ended the drag";
     }
     // Until the keys the user types act in the frame: it is the active
     // window and the X server sends them to it.
@@ -1215,121 +1265,140 @@ protected:
              << frameX_ << ", the bar's " << floating;
         return text.str();
     }
+    // The frame has the keyboard, never the floating bar's window, and the
+    // frame's keys act at once, without a click into the plot: Alt+Enter
+    // opens View Properties (Escape ends it), Alt+V opens the View menu
+    // (Escape closes it), Ctrl+M takes menu bar and title away and brings
+    // them back. `watch` has watched the frame since before the bar's
+    // window came.
+    void ExpectTheFramesKeysActAtOnce(unsigned long floating, zav_test::KeyboardWatch& watch)
+    {
+        constexpr unsigned long kReturn = 0xff0d;
+        constexpr unsigned long kEscape = 0xff1b;
+        constexpr unsigned long kKeyM = 0x006d;
+        constexpr unsigned long kKeyV = 0x0076;
+        constexpr unsigned long kControlL = 0xffe3;
+        constexpr unsigned long kAltL = 0xffe9;
+        watch.Watch(floating);
+        EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "with the bar floating " << WhereTheKeysGo(floating);
+        EXPECT_FALSE(zav_test::KeysGoTo(floating));
+        EXPECT_FALSE(watch.LostTheFocus(frameX_)) << "the frame lost the X focus: " << watch.Seen();
+        EXPECT_FALSE(watch.WasActive(floating)) << "the floating bar became active: " << watch.Seen();
 
-    Zav::UI::Customizable::CDynamicToolBar* bar_ = nullptr;
+        // Alt+Enter: View Properties, ended with Escape.
+        Zav::ui::InstallWxDialogs();
+        struct WithoutDialogs {
+            ~WithoutDialogs()
+            {
+                Zav::platform::set_dialog_driver(nullptr);
+                Zav::ui::RemoveWxDialogs();
+            }
+        } withoutDialogs;
+        std::vector<UINT> opened;
+        Zav::platform::set_dialog_driver([&](CDialog& dialog) {
+            opened.push_back(dialog.GetTemplateId());
+            const unsigned long shown = XWindowOf(dialog.m_hWnd);
+            EXPECT_TRUE(PumpUntil([&] { return zav_test::ActiveWithTheKeys(shown); }))
+                << "the dialog never had the keyboard";
+            EXPECT_TRUE(zav_test::PressKeyThroughServer(kEscape));
+            EXPECT_TRUE(PumpUntil([&] { return dialog.IsEnded(); })) << "Escape did not reach the dialog";
+            if (!dialog.IsEnded()) {
+                dialog.EndDialog(IDCANCEL);
+            }
+        });
+        ASSERT_TRUE(zav_test::PressKeyThroughServer(kReturn, {kAltL}));
+        EXPECT_TRUE(PumpUntil([&] { return !opened.empty(); })) << "Alt+Enter opened nothing";
+        EXPECT_EQ(std::vector<UINT>{130}, opened) << "Alt+Enter opens View Properties";
+        Zav::platform::set_dialog_driver(nullptr);
+        EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+        EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "after View Properties " << WhereTheKeysGo(floating);
+
+        // Alt+V: the View menu opens; Escape closes it.
+        auto* top = dynamic_cast<wxFrame*>(Zav::ui::WxWindowOf(frame_->m_hWnd));
+        ASSERT_NE(nullptr, top);
+        wxString openedMenu;
+        int menusOpen = 0;
+        const auto menuOpened = [&](wxMenuEvent& event) {
+            ++menusOpen;
+            if (event.GetMenu() != nullptr && openedMenu.empty()) {
+                openedMenu = event.GetMenu()->GetTitle();
+            }
+            event.Skip();
+        };
+        const auto menuClosed = [&](wxMenuEvent& event) {
+            --menusOpen;
+            event.Skip();
+        };
+        top->Bind(wxEVT_MENU_OPEN, menuOpened);
+        top->Bind(wxEVT_MENU_CLOSE, menuClosed);
+        ASSERT_TRUE(zav_test::PressKeyThroughServer(kKeyV, {kAltL}));
+        const bool menuShown = PumpUntil([&] { return menusOpen > 0; });
+        EXPECT_TRUE(menuShown) << "Alt+V opened no menu";
+        if (menuShown) {
+            EXPECT_TRUE(zav_test::PressKeyThroughServer(kEscape));
+            EXPECT_TRUE(PumpUntil([&] { return menusOpen <= 0; })) << "Escape left the menu open";
+        }
+        top->Unbind(wxEVT_MENU_OPEN, menuOpened);
+        top->Unbind(wxEVT_MENU_CLOSE, menuClosed);
+        EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "after the View menu " << WhereTheKeysGo(floating);
+
+        // Ctrl+M twice: menu bar and title away and back.
+        for (const int menuAndTitle : {0, 1}) {
+            ASSERT_TRUE(zav_test::PressKeyThroughServer(kKeyM, {kControlL}));
+            EXPECT_TRUE(PumpUntil([&] { return frame_->m_bMenuAndTitle == menuAndTitle; }))
+                << "Ctrl+M never reached the frame";
+            EXPECT_EQ(menuAndTitle == 1, ::GetMenu(frame_->m_hWnd) != nullptr);
+            EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "after Ctrl+M " << WhereTheKeysGo(floating);
+        }
+        EXPECT_TRUE(frame_->m_pMainToolbar->IsFloating());
+        EXPECT_FALSE(watch.WasActive(floating)) << "the floating bar became active: " << watch.Seen();
+        EXPECT_FALSE(watch.TookTheFocus(floating)) << "the floating bar took the X focus: " << watch.Seen();
+    }
+
     unsigned long frameX_ = 0;
+    // The bar state stored at the close and read at the next start, as the
+    // display keeps it.
+    Zav::display::ScopedBarStateAdapter barState_;
 };
 
 // Dropped off the frame, the main tool bar floats in a window of its own
-// that never takes the keyboard: the frame stays the active window with the
-// keys, and its accelerators and menu keys act at once, without a click
-// into the plot. Alt+Enter opens View Properties (Escape ends it), Alt+V
-// opens the View menu, Ctrl+M takes menu bar and title away and brings them
-// back.
-TEST_F(MarivaneToolBarDrop, AfterTheDropTheFramesAcceleratorsActAtOnceAndTheBarNeverTakesTheKeyboard)
+// that never takes the keyboard, neither at the drop nor at the next start,
+// where it comes back floating: the frame stays the active window with the
+// keys, and its accelerators and menu keys act at once.
+TEST_F(MarivaneToolBarDrop, TheFramesKeysActAtOnceAfterTheDropAndAtTheNextStartAndTheBarNeverTakesThem)
 {
-    constexpr unsigned long kReturn = 0xff0d;
-    constexpr unsigned long kEscape = 0xff1b;
-    constexpr unsigned long kKeyM = 0x006d;
-    constexpr unsigned long kKeyV = 0x0076;
-    constexpr unsigned long kControlL = 0xffe3;
-    constexpr unsigned long kAltL = 0xffe9;
     zav_test::KeyboardWatch watch;
     ASSERT_TRUE(watch.Ready());
     watch.Watch(frameX_);
-
     RECT outer{};
     ::GetWindowRect(frame_->m_hWnd, &outer);
     const wxSize screen = wxGetDisplaySize();
-    const CPoint grip = Gripper();
     // Well off the frame: beside it where the screen has room, else below it.
     const CPoint drop = outer.right + 260 < screen.x ? CPoint(outer.right + 60, outer.top + 120)
                                                      : CPoint(outer.left + 80, outer.bottom + 60);
     ASSERT_LT(drop.y + 60, screen.y) << "the frame leaves no room on the screen to drop the bar off it";
-    Drag(grip, drop);
-    ASSERT_TRUE(bar_->IsFloating()) << "let go off the frame, the bar still docks";
-    unsigned long floating = 0;
-    ASSERT_TRUE(PumpUntil([&] {
-        zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
-        floating = FloatingX();
-        return floating != 0 && zav_test::WindowViewable(floating) &&
-               (!zav_test::WindowManagerRuns() || zav_test::InsideAFrame(floating));
-    })) << "the bar's window never came on screen";
-    watch.Watch(floating);
-
-    EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "after the drop " << WhereTheKeysGo(floating);
-    EXPECT_FALSE(zav_test::KeysGoTo(floating));
-    EXPECT_FALSE(watch.LostTheFocus(frameX_)) << "the frame lost the X focus at the drop: " << watch.Seen();
-    EXPECT_FALSE(watch.WasActive(floating)) << "the floating bar became active: " << watch.Seen();
-
-    // Alt+Enter: View Properties, ended with Escape.
-    Zav::ui::InstallWxDialogs();
-    struct WithoutDialogs {
-        ~WithoutDialogs()
-        {
-            Zav::platform::set_dialog_driver(nullptr);
-            Zav::ui::RemoveWxDialogs();
-        }
-    } withoutDialogs;
-    std::vector<UINT> opened;
-    Zav::platform::set_dialog_driver([&](CDialog& dialog) {
-        opened.push_back(dialog.GetTemplateId());
-        const unsigned long shown = XWindowOf(dialog.m_hWnd);
-        EXPECT_TRUE(PumpUntil([&] { return zav_test::ActiveWithTheKeys(shown); }))
-            << "the dialog never had the keyboard";
-        EXPECT_TRUE(zav_test::PressKeyThroughServer(kEscape));
-        EXPECT_TRUE(PumpUntil([&] { return dialog.IsEnded(); })) << "Escape did not reach the dialog";
-        if (!dialog.IsEnded()) {
-            dialog.EndDialog(IDCANCEL);
-        }
-    });
-    ASSERT_TRUE(zav_test::PressKeyThroughServer(kReturn, {kAltL}));
-    EXPECT_TRUE(PumpUntil([&] { return !opened.empty(); })) << "Alt+Enter after the drop opened nothing";
-    EXPECT_EQ(std::vector<UINT>{130}, opened) << "Alt+Enter opens View Properties";
-    Zav::platform::set_dialog_driver(nullptr);
-    EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
-    EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "after View Properties " << WhereTheKeysGo(floating);
-
-    // Alt+V: the View menu opens; Escape closes it.
-    auto* top = dynamic_cast<wxFrame*>(Zav::ui::WxWindowOf(frame_->m_hWnd));
-    ASSERT_NE(nullptr, top);
-    wxString openedMenu;
-    int menusOpen = 0;
-    const auto menuOpened = [&](wxMenuEvent& event) {
-        ++menusOpen;
-        if (event.GetMenu() != nullptr && openedMenu.empty()) {
-            openedMenu = event.GetMenu()->GetTitle();
-        }
-        event.Skip();
-    };
-    const auto menuClosed = [&](wxMenuEvent& event) {
-        --menusOpen;
-        event.Skip();
-    };
-    top->Bind(wxEVT_MENU_OPEN, menuOpened);
-    top->Bind(wxEVT_MENU_CLOSE, menuClosed);
-    ASSERT_TRUE(zav_test::PressKeyThroughServer(kKeyV, {kAltL}));
-    const bool menuShown = PumpUntil([&] { return menusOpen > 0; });
-    EXPECT_TRUE(menuShown) << "Alt+V after the drop opened no menu";
-    if (menuShown) {
-        EXPECT_TRUE(zav_test::PressKeyThroughServer(kEscape));
-        EXPECT_TRUE(PumpUntil([&] { return menusOpen <= 0; })) << "Escape left the menu open";
+    Drag(Gripper(), drop);
+    ASSERT_TRUE(frame_->m_pMainToolbar->IsFloating()) << "let go off the frame, the bar still docks";
+    const unsigned long floating = UntilFloatingOnScreen();
+    ASSERT_NE(0u, floating) << "the bar's window never came on screen";
+    {
+        SCOPED_TRACE("after the drop");
+        ExpectTheFramesKeysActAtOnce(floating, watch);
     }
-    top->Unbind(wxEVT_MENU_OPEN, menuOpened);
-    top->Unbind(wxEVT_MENU_CLOSE, menuClosed);
-    EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "after the View menu " << WhereTheKeysGo(floating);
 
-    // Ctrl+M twice: menu bar and title away and back.
-    for (const int menuAndTitle : {0, 1}) {
-        ASSERT_TRUE(zav_test::PressKeyThroughServer(kKeyM, {kControlL}));
-        EXPECT_TRUE(PumpUntil([&] { return frame_->m_bMenuAndTitle == menuAndTitle; }))
-            << "Ctrl+M after the drop never reached the frame";
-        EXPECT_EQ(menuAndTitle == 1, ::GetMenu(frame_->m_hWnd) != nullptr);
-        EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "after Ctrl+M " << WhereTheKeysGo(floating);
+    zav_test::KeyboardWatch again;
+    ASSERT_TRUE(again.Ready());
+    Restart();
+    if (HasFatalFailure()) {
+        return;
     }
-    EXPECT_TRUE(bar_->IsFloating());
-    EXPECT_FALSE(watch.WasActive(floating)) << "the floating bar became active: " << watch.Seen();
-    EXPECT_FALSE(watch.TookTheFocus(floating)) << "the floating bar took the X focus: " << watch.Seen();
+    again.Watch(frameX_);
+    const unsigned long back = UntilFloatingOnScreen();
+    ASSERT_NE(0u, back) << "at the next start the bar does not float on screen: floating "
+                        << frame_->m_pMainToolbar->IsFloating() << ", its window " << FloatingX() << ", viewable "
+                        << zav_test::WindowViewable(FloatingX());
+    SCOPED_TRACE("at the next start");
+    ExpectTheFramesKeysActAtOnce(back, again);
 }
 
 } // namespace

@@ -1257,6 +1257,17 @@ protected:
         zav_test::SettleWindowManager(Zav::tools::ScaledMs(5000));
         return PumpUntil([&] { return zav_test::ActiveWithTheKeys(frameX_); });
     }
+    // The user time top-level `window` gives the window manager: its
+    // _NET_WM_USER_TIME, else that of the window its
+    // _NET_WM_USER_TIME_WINDOW names; none when it gives none.
+    static std::optional<unsigned long> UserTimeOf(unsigned long window)
+    {
+        if (const std::optional<unsigned long> own = zav_test::CardinalProperty(window, "_NET_WM_USER_TIME")) {
+            return own;
+        }
+        const std::vector<unsigned long> kept = zav_test::PropertyItems(window, "_NET_WM_USER_TIME_WINDOW", "WINDOW");
+        return kept.size() == 1 ? zav_test::CardinalProperty(kept.front(), "_NET_WM_USER_TIME") : std::nullopt;
+    }
     std::string WhereTheKeysGo(unsigned long floating) const
     {
         std::ostringstream text;
@@ -1280,6 +1291,11 @@ protected:
         constexpr unsigned long kControlL = 0xffe3;
         constexpr unsigned long kAltL = 0xffe9;
         watch.Watch(floating);
+        if (zav_test::ManagerSupports("_NET_WM_USER_TIME")) {
+            // It mapped asking the window manager for no focus (the toolkit
+            // tells the time only to a manager that reads it).
+            EXPECT_EQ(std::optional<unsigned long>(0), UserTimeOf(floating)) << "_NET_WM_USER_TIME";
+        }
         EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "with the bar floating " << WhereTheKeysGo(floating);
         EXPECT_FALSE(zav_test::KeysGoTo(floating));
         EXPECT_FALSE(watch.LostTheFocus(frameX_)) << "the frame lost the X focus: " << watch.Seen();

@@ -2,7 +2,11 @@
 // to the view writes the readout into the frame's panes 101 and 102, and a
 // right-button release tracks context menu 133 at the screen point with the
 // settings' check marks; at every tool-bar size the pointer over a drawn
-// button picture finds that button.
+// button picture finds that button; the main tool bar dragged off the frame
+// by its gripper with the mouse floats in a window that never takes the
+// keyboard, and the frame's keys (Alt+Enter, Alt+V, Ctrl+M) act at once
+// after the drop and at the next start, without a click into the plot
+// (also under the window managers the suite installs).
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>

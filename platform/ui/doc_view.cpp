@@ -171,6 +171,7 @@ ON_WM_CREATE()
 ON_WM_CLOSE()
 ON_WM_DESTROY()
 ON_WM_SIZE()
+ON_WM_SETFOCUS()
 ON_WM_INITMENUPOPUP()
 ON_WM_MENUSELECT()
 ON_COMMAND_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnBarCheck)
@@ -600,6 +601,15 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* inf
   if (CWnd::OnCmdMsg(id, code, extra, info)) return TRUE;
   CWinApp* app = AfxGetApp();
   return app != nullptr && app->OnCmdMsg(id, code, extra, info);
+}
+
+void CFrameWnd::OnSetFocus(CWnd* old_focus) {
+  CView* view = GetActiveView();
+  if (view != nullptr && view->m_hWnd != nullptr && ::IsWindow(view->m_hWnd)) {
+    ::SetFocus(view->m_hWnd);
+    return;
+  }
+  CWnd::OnSetFocus(old_focus);
 }
 
 void CFrameWnd::OnClose() {

@@ -163,6 +163,9 @@ class CFrameWnd : public CWnd {
   afx_msg void OnClose();
   afx_msg void OnDestroy();
   afx_msg void OnSize(UINT type, int cx, int cy);
+  // The frame passes the focus on to its active view, so the keys the user
+  // types reach a window of its own (whose keys its accelerators see).
+  afx_msg void OnSetFocus(CWnd* old_focus);
   afx_msg void OnInitMenuPopup(CMenu* popup, UINT index, BOOL system_menu);
   afx_msg void OnMenuSelect(UINT item, UINT flags, HMENU menu);
   afx_msg void OnBarCheck(UINT id);

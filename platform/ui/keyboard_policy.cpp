@@ -252,6 +252,14 @@ void NeverTakeTheKeyboard(wxTopLevelWindow& window) {
   AskOnMap(gtk_window, false);
 }
 
+bool FocusLiesInside(wxTopLevelWindow& window) {
+  const ToolkitCalls& gtk = Toolkit();
+  if (window.GetHandle() == nullptr) return false;
+  if (gtk.window_focus != nullptr) return gtk.window_focus(window.GetHandle()) != nullptr;
+  wxWindow* focus = wxWindow::FindFocus();
+  return focus != nullptr && wxGetTopLevelParent(focus) == &window;
+}
+
 void FocusInItsWindow(wxWindow& window) {
   const ToolkitCalls& gtk = Toolkit();
   auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(&window));

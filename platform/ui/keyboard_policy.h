@@ -81,6 +81,11 @@ void NeverTakeTheKeyboard(wxTopLevelWindow& window);
 // keeps it there.
 void FocusInItsWindow(wxWindow& window);
 
+// Whether a window inside top-level `window` has its focus: the toolkit's
+// focus widget of the window, which it keeps while the window is inactive
+// and gives the keys as it is activated; false when it has none.
+bool FocusLiesInside(wxTopLevelWindow& window);
+
 // Gives the keyboard back to `focus` (when it still exists and is shown) in
 // the top-level window `active`: that window is activated, then the control
 // focused. One that has the X input focus already is asked for nothing, only

@@ -626,10 +626,20 @@ void WxWindowSystem::Wheel(HWND handle, const wxMouseEvent& event) {
                 MAKELPARAM(static_cast<SHORT>(at.x), static_cast<SHORT>(at.y)));
 }
 
+// A top-level window activated with none of its windows focused (a frame
+// whose only window that takes the focus is a bar floating in a window of
+// its own) gets the focus itself, as the system gives it, and passes it on
+// (a frame to its view): the keys the user types then reach a window of the
+// program, whose accelerators act on them, without a click into it first.
 // A frame about to get the focus may realise its palette; when it did, every
 // top-level window hears that the palette changed.
 void WxWindowSystem::Activated(HWND handle, bool active) {
-  if (!active || Find(handle) == nullptr) return;
+  Native* activated = Find(handle);
+  if (!active || activated == nullptr) return;
+  if (activated->frame != nullptr && !FocusLiesInside(*activated->frame)) {
+    ::SendMessage(handle, WM_SETFOCUS, 0, 0);
+    if (Find(handle) == nullptr) return;
+  }
   if (::SendMessage(handle, WM_QUERYNEWPALETTE, 0, 0) == 0) return;
   std::vector<HWND> tops;
   for (const auto& [other, native] : natives_) {

@@ -404,6 +404,14 @@ bool ActiveWithTheKeys(unsigned long window) {
   return KeysGoTo(window) && (!WindowManagerRuns() || ActiveWindow() == window);
 }
 
+bool ManagerSupports(const char* hint) {
+  const Connection x;
+  if (x.display == nullptr || hint == nullptr || !ManagerRuns(x.display)) return false;
+  const Atom wanted = XInternAtom(x.display, hint, False);
+  const std::vector<unsigned long> listed = Items(x.display, DefaultRootWindow(x.display), "_NET_SUPPORTED", XA_ATOM);
+  return std::find(listed.begin(), listed.end(), wanted) != listed.end();
+}
+
 bool DestroyXWindowElsewhere(unsigned long window) {
   const Connection x;
   if (x.display == nullptr || window == 0) return false;

@@ -88,6 +88,9 @@ unsigned long ActiveWindow();
 // Whether the user's keys act in top-level `window`: the keys go to it and,
 // under a window manager, it is the active window.
 bool ActiveWithTheKeys(unsigned long window);
+// Whether a window manager runs and lists the hint named `hint` (such as
+// "_NET_WM_USER_TIME") in the root window's _NET_SUPPORTED.
+bool ManagerSupports(const char* hint);
 // Destroys X window `window` from a connection of its own, as another
 // client may; false when the server refused.
 bool DestroyXWindowElsewhere(unsigned long window);

@@ -2,7 +2,11 @@
 // to the view writes the readout into the frame's panes 101 and 102, and a
 // right-button release tracks context menu 133 at the screen point with the
 // settings' check marks; at every tool-bar size the pointer over a drawn
-// button picture finds that button.
+// button picture finds that button; the main tool bar dragged off the frame
+// by its gripper with the mouse floats in a window that never takes the
+// keyboard, and the frame's keys (Alt+Enter, Alt+V, Ctrl+M) act at once
+// after the drop and at the next start, without a click into the plot
+// (also under the window managers the suite installs).
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -18,6 +22,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -30,6 +36,7 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "display/app/dia_system_properties.h"
 #include "display/app/marivane/command_set.h"
@@ -38,6 +45,7 @@
 #include "display/app/marivane/marivane_doc.h"
 #include "display/app/marivane/marivane_view.h"
 #include "display/controls/about_box.h"
+#include "display/framework/bar_state_adapter.h"
 #include "display/framework/dsp_main_frame.h"
 #include "foundation/settings/project_settings.h"
 #include "foundation/settings/settings_provider.h"
@@ -63,6 +71,8 @@
 #include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
+#include "tests/platform/ui/x_keyboard_watch.h"
+#include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_state.h"
 #include "tests/support/left_out_cases.h"
 #include "tests/support/watched_run.h"
@@ -85,15 +95,31 @@ namespace {
 // controller link the full start needs.
 class ViewTestApp : public CDspApp {
 public:
-    ViewTestApp() : CDspApp("zav_marivane_view_window_tests") {}
+    explicit ViewTestApp(CRuntimeClass* frame) : CDspApp("zav_marivane_view_window_tests"), frame_(frame) {}
     BOOL InitInstance() override
     {
-        AddDocTemplate(new CSingleDocTemplate(CMarivaneApp::kDocTemplate, RUNTIME_CLASS(CMarivaneDoc),
-                                              RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CMarivaneView)));
+        AddDocTemplate(new CSingleDocTemplate(CMarivaneApp::kDocTemplate, RUNTIME_CLASS(CMarivaneDoc), frame_,
+                                              RUNTIME_CLASS(CMarivaneView)));
         CCommandLineInfo info;
         return ProcessShellCommand(info);
     }
+
+private:
+    CRuntimeClass* frame_;
 };
+
+// The program's frame named on its command line as the controller starts
+// the display ("Echo 1"), so that it stores its window settings and bar
+// state at the close and reads them at the next start, whatever command
+// line the test program got.
+class NamedMainFrame : public CMainFrame {
+    DECLARE_DYNCREATE(NamedMainFrame)
+
+public:
+    NamedMainFrame() : CMainFrame(R"(C:\P\marivane.exe Echo 1)") {}
+};
+
+IMPLEMENT_DYNCREATE(NamedMainFrame, CMainFrame)
 
 void Pump(int milliseconds)
 {
@@ -131,7 +157,7 @@ protected:
         Zav::ui::InstallWxWindowSystem();
         loop_ = std::make_unique<wxEventLoop>();
         active_ = std::make_unique<wxEventLoopActivator>(loop_.get());
-        app_ = std::make_unique<ViewTestApp>();
+        app_ = std::make_unique<ViewTestApp>(frameClass_);
         ASSERT_TRUE(app_->InitInstance());
         frame_ = dynamic_cast<CMainFrame*>(app_->m_pMainWnd);
         ASSERT_NE(nullptr, frame_);
@@ -182,6 +208,8 @@ protected:
     }
 
     std::string folder_;
+    // The frame class the document template makes.
+    CRuntimeClass* frameClass_ = RUNTIME_CLASS(CMainFrame);
     std::unique_ptr<wxEventLoop> loop_;
     std::unique_ptr<wxEventLoopActivator> active_;
     std::unique_ptr<ViewTestApp> app_;
@@ -1105,6 +1133,292 @@ TEST_F(MarivaneViewWindow, TheContextMenuAnswersArrowsEnterAndEscape)
         PumpUntil([&] { return doc_->m_ViewProperties.VP_Grid == 0; });
         EXPECT_EQ(0, doc_->m_ViewProperties.VP_Grid);
     }
+}
+
+
+// ---- The main tool bar dragged off the frame -----------------------------------------
+
+// The top-level window's X window; 0 when it has none.
+unsigned long XWindowOf(HWND window)
+{
+    auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(window));
+    return top != nullptr ? Zav::ui::FrameXWindow(*top) : 0;
+}
+
+// The user drags the main tool bar off the frame by its gripper with the
+// mouse, through the X server, as on a desktop: the frame has the keyboard
+// (the window manager gave it, or without one the user's session), and the
+// pointer, buttons and keys go through XTest.
+class MarivaneToolBarDrop : public MarivaneViewWindow {
+protected:
+    MarivaneToolBarDrop() { frameClass_ = RUNTIME_CLASS(NamedMainFrame); }
+    void SetUp() override
+    {
+        MarivaneViewWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ASSERT_NE(nullptr, frame_->m_pMainToolbar);
+        ASSERT_FALSE(frame_->m_pMainToolbar->IsFloating());
+        ShowWithTheKeyboard();
+    }
+    // Shows the frame as the display shows itself at a start (with the
+    // window settings and bar state stored, if any), until it is on screen
+    // (framed, where a window manager runs) with its client laid out below
+    // the menu bar the toolkit adds after the first show, and has the
+    // keyboard.
+    void ShowWithTheKeyboard()
+    {
+        frame_->LoadWindowSettings();
+        frameX_ = XWindowOf(frame_->m_hWnd);
+        ASSERT_NE(0u, frameX_);
+        ASSERT_TRUE(PumpUntil([&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            auto* top = dynamic_cast<wxFrame*>(Zav::ui::WxWindowOf(frame_->m_hWnd));
+            const wxMenuBar* menus = top != nullptr ? top->GetMenuBar() : nullptr;
+            const std::optional<zav_test::RootRect> shown = zav_test::RectOnRoot(frameX_);
+            RECT client{};
+            ::GetClientRect(frame_->m_hWnd, &client);
+            const bool framed = !zav_test::WindowManagerRuns() || zav_test::InsideAFrame(frameX_);
+            return zav_test::WindowViewable(frameX_) && framed && menus != nullptr && shown &&
+                   menus->GetSize().y > 1 && client.bottom - client.top == shown->height - menus->GetSize().y;
+        })) << "the frame was never shown with its client below its menu bar";
+        if (!zav_test::WindowManagerRuns()) {
+            // Nobody else gives a window the keyboard: the user's session
+            // gave it to the frame.
+            ASSERT_TRUE(zav_test::SetInputFocus(frameX_));
+        }
+        ASSERT_TRUE(PumpUntil([&] { return zav_test::ActiveWithTheKeys(frameX_); }))
+            << "the frame never had the keyboard: the keys go to it " << zav_test::KeysGoTo(frameX_)
+            << ", active window " << zav_test::ActiveWindow() << ", the frame's " << frameX_;
+    }
+    // Closes the display (it stores its window settings and bar state) and
+    // starts it again in the same folders.
+    void Restart()
+    {
+        app_->m_pMainWnd->SendMessage(WM_CLOSE);
+        app_->Run();
+        app_ = std::make_unique<ViewTestApp>(frameClass_);
+        ASSERT_TRUE(app_->InitInstance());
+        frame_ = dynamic_cast<CMainFrame*>(app_->m_pMainWnd);
+        ASSERT_NE(nullptr, frame_);
+        ASSERT_NE(nullptr, frame_->m_pMainToolbar);
+        ShowWithTheKeyboard();
+    }
+    // The window the main bar floats in; 0 while it docks.
+    unsigned long FloatingX() const
+    {
+        const HWND holder = ::GetParent(frame_->m_pMainToolbar->m_hWnd);
+        return holder != nullptr && holder != frame_->m_hWnd ? XWindowOf(holder) : 0;
+    }
+    // Until the main bar floats in a window of its own on screen (framed,
+    // where a window manager runs); that window, 0 when it never came.
+    unsigned long UntilFloatingOnScreen()
+    {
+        unsigned long floating = 0;
+        PumpUntil([&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            floating = frame_->m_pMainToolbar->IsFloating() ? FloatingX() : 0;
+            return floating != 0 && zav_test::WindowViewable(floating) &&
+                   (!zav_test::WindowManagerRuns() || zav_test::InsideAFrame(floating));
+        });
+        return floating != 0 && zav_test::WindowViewable(floating) ? floating : 0;
+    }
+    // A point on the bar's gripper: before its client, inside its border.
+    CPoint Gripper() const
+    {
+        RECT bar{};
+        ::GetWindowRect(frame_->m_pMainToolbar->m_hWnd, &bar);
+        return CPoint(bar.left + 4, (bar.top + bar.bottom) / 2);
+    }
+    // The user presses the left button at `from`, drags to `to` and lets
+    // go there (screen points).
+    void Drag(const CPoint& from, const CPoint& to)
+    {
+        CDockContext* drag = frame_->m_pMainToolbar->m_pDockContext;
+        ASSERT_NE(nullptr, drag);
+        wxUIActionSimulator mouse;
+        ASSERT_TRUE(mouse.MouseMove(from.x, from.y));
+        ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == wxPoint(from.x, from.y); }))
+            << "the pointer never came to the gripper";
+        ASSERT_TRUE(mouse.MouseDown());
+        ASSERT_TRUE(PumpUntil([&] { return drag->m_bDragging != FALSE; }))
+            << "the press on the gripper at (" << from.x << "," << from.y << ") started no drag";
+        // The bar follows the pointer through a point on the way and to the end.
+        for (const CPoint& at : {CPoint((from.x + to.x) / 2, (from.y + to.y) / 2), to}) {
+            ASSERT_TRUE(mouse.MouseMove(at.x, at.y));
+            ASSERT_TRUE(PumpUntil([&] { return CPoint(drag->m_ptLast) == at; }))
+                << "the drag never reached (" << at.x << "," << at.y << ")";
+        }
+        ASSERT_TRUE(mouse.MouseUp());
+        ASSERT_TRUE(PumpUntil([&] { return drag->m_bDragging == FALSE; })) << "the release never ended the drag";
+    }
+    // Until the keys the user types act in the frame: it is the active
+    // window and the X server sends them to it.
+    bool UntilTheFrameHasTheKeys()
+    {
+        Zav::ui::SyncWithServer();
+        zav_test::SettleWindowManager(Zav::tools::ScaledMs(5000));
+        return PumpUntil([&] { return zav_test::ActiveWithTheKeys(frameX_); });
+    }
+    // The user time top-level `window` gives the window manager: its
+    // _NET_WM_USER_TIME, else that of the window its
+    // _NET_WM_USER_TIME_WINDOW names; none when it gives none.
+    static std::optional<unsigned long> UserTimeOf(unsigned long window)
+    {
+        if (const std::optional<unsigned long> own = zav_test::CardinalProperty(window, "_NET_WM_USER_TIME")) {
+            return own;
+        }
+        const std::vector<unsigned long> kept = zav_test::PropertyItems(window, "_NET_WM_USER_TIME_WINDOW", "WINDOW");
+        return kept.size() == 1 ? zav_test::CardinalProperty(kept.front(), "_NET_WM_USER_TIME") : std::nullopt;
+    }
+    std::string WhereTheKeysGo(unsigned long floating) const
+    {
+        std::ostringstream text;
+        text << "the keys go to the frame " << zav_test::KeysGoTo(frameX_) << ", to the floating bar "
+             << zav_test::KeysGoTo(floating) << "; active window " << zav_test::ActiveWindow() << ", the frame's "
+             << frameX_ << ", the bar's " << floating;
+        return text.str();
+    }
+    // The frame has the keyboard, never the floating bar's window, and the
+    // frame's keys act at once, without a click into the plot: Alt+Enter
+    // opens View Properties (Escape ends it), Alt+V opens the View menu
+    // (Escape closes it), Ctrl+M takes menu bar and title away and brings
+    // them back. `watch` has watched the frame since before the bar's
+    // window came.
+    void ExpectTheFramesKeysActAtOnce(unsigned long floating, zav_test::KeyboardWatch& watch)
+    {
+        constexpr unsigned long kReturn = 0xff0d;
+        constexpr unsigned long kEscape = 0xff1b;
+        constexpr unsigned long kKeyM = 0x006d;
+        constexpr unsigned long kKeyV = 0x0076;
+        constexpr unsigned long kControlL = 0xffe3;
+        constexpr unsigned long kAltL = 0xffe9;
+        watch.Watch(floating);
+        if (zav_test::ManagerSupports("_NET_WM_USER_TIME")) {
+            // It mapped asking the window manager for no focus (the toolkit
+            // tells the time only to a manager that reads it).
+            EXPECT_EQ(std::optional<unsigned long>(0), UserTimeOf(floating)) << "_NET_WM_USER_TIME";
+        }
+        EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "with the bar floating " << WhereTheKeysGo(floating);
+        EXPECT_FALSE(zav_test::KeysGoTo(floating));
+        EXPECT_FALSE(watch.LostTheFocus(frameX_)) << "the frame lost the X focus: " << watch.Seen();
+        EXPECT_FALSE(watch.WasActive(floating)) << "the floating bar became active: " << watch.Seen();
+
+        // Alt+Enter: View Properties, ended with Escape.
+        Zav::ui::InstallWxDialogs();
+        struct WithoutDialogs {
+            ~WithoutDialogs()
+            {
+                Zav::platform::set_dialog_driver(nullptr);
+                Zav::ui::RemoveWxDialogs();
+            }
+        } withoutDialogs;
+        std::vector<UINT> opened;
+        Zav::platform::set_dialog_driver([&](CDialog& dialog) {
+            opened.push_back(dialog.GetTemplateId());
+            const unsigned long shown = XWindowOf(dialog.m_hWnd);
+            EXPECT_TRUE(PumpUntil([&] { return zav_test::ActiveWithTheKeys(shown); }))
+                << "the dialog never had the keyboard";
+            EXPECT_TRUE(zav_test::PressKeyThroughServer(kEscape));
+            EXPECT_TRUE(PumpUntil([&] { return dialog.IsEnded(); })) << "Escape did not reach the dialog";
+            if (!dialog.IsEnded()) {
+                dialog.EndDialog(IDCANCEL);
+            }
+        });
+        ASSERT_TRUE(zav_test::PressKeyThroughServer(kReturn, {kAltL}));
+        EXPECT_TRUE(PumpUntil([&] { return !opened.empty(); })) << "Alt+Enter opened nothing";
+        EXPECT_EQ(std::vector<UINT>{130}, opened) << "Alt+Enter opens View Properties";
+        Zav::platform::set_dialog_driver(nullptr);
+        EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+        EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "after View Properties " << WhereTheKeysGo(floating);
+
+        // Alt+V: the View menu opens; Escape closes it.
+        auto* top = dynamic_cast<wxFrame*>(Zav::ui::WxWindowOf(frame_->m_hWnd));
+        ASSERT_NE(nullptr, top);
+        wxString openedMenu;
+        int menusOpen = 0;
+        const auto menuOpened = [&](wxMenuEvent& event) {
+            ++menusOpen;
+            if (event.GetMenu() != nullptr && openedMenu.empty()) {
+                openedMenu = event.GetMenu()->GetTitle();
+            }
+            event.Skip();
+        };
+        const auto menuClosed = [&](wxMenuEvent& event) {
+            --menusOpen;
+            event.Skip();
+        };
+        top->Bind(wxEVT_MENU_OPEN, menuOpened);
+        top->Bind(wxEVT_MENU_CLOSE, menuClosed);
+        ASSERT_TRUE(zav_test::PressKeyThroughServer(kKeyV, {kAltL}));
+        const bool menuShown = PumpUntil([&] { return menusOpen > 0; });
+        EXPECT_TRUE(menuShown) << "Alt+V opened no menu";
+        if (menuShown) {
+            EXPECT_TRUE(zav_test::PressKeyThroughServer(kEscape));
+            EXPECT_TRUE(PumpUntil([&] { return menusOpen <= 0; })) << "Escape left the menu open";
+        }
+        top->Unbind(wxEVT_MENU_OPEN, menuOpened);
+        top->Unbind(wxEVT_MENU_CLOSE, menuClosed);
+        EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "after the View menu " << WhereTheKeysGo(floating);
+
+        // Ctrl+M twice: menu bar and title away and back.
+        for (const int menuAndTitle : {0, 1}) {
+            ASSERT_TRUE(zav_test::PressKeyThroughServer(kKeyM, {kControlL}));
+            EXPECT_TRUE(PumpUntil([&] { return frame_->m_bMenuAndTitle == menuAndTitle; }))
+                << "Ctrl+M never reached the frame";
+            EXPECT_EQ(menuAndTitle == 1, ::GetMenu(frame_->m_hWnd) != nullptr);
+            EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "after Ctrl+M " << WhereTheKeysGo(floating);
+        }
+        EXPECT_TRUE(frame_->m_pMainToolbar->IsFloating());
+        EXPECT_FALSE(watch.WasActive(floating)) << "the floating bar became active: " << watch.Seen();
+        EXPECT_FALSE(watch.TookTheFocus(floating)) << "the floating bar took the X focus: " << watch.Seen();
+    }
+
+    unsigned long frameX_ = 0;
+    // The bar state stored at the close and read at the next start, as the
+    // display keeps it.
+    Zav::display::ScopedBarStateAdapter barState_;
+};
+
+// Dropped off the frame, the main tool bar floats in a window of its own
+// that never takes the keyboard, neither at the drop nor at the next start,
+// where it comes back floating: the frame stays the active window with the
+// keys, and its accelerators and menu keys act at once.
+TEST_F(MarivaneToolBarDrop, TheFramesKeysActAtOnceAfterTheDropAndAtTheNextStartAndTheBarNeverTakesThem)
+{
+    zav_test::KeyboardWatch watch;
+    ASSERT_TRUE(watch.Ready());
+    watch.Watch(frameX_);
+    RECT outer{};
+    ::GetWindowRect(frame_->m_hWnd, &outer);
+    const wxSize screen = wxGetDisplaySize();
+    // Well off the frame: beside it where the screen has room, else below it.
+    const CPoint drop = outer.right + 260 < screen.x ? CPoint(outer.right + 60, outer.top + 120)
+                                                     : CPoint(outer.left + 80, outer.bottom + 60);
+    ASSERT_LT(drop.y + 60, screen.y) << "the frame leaves no room on the screen to drop the bar off it";
+    Drag(Gripper(), drop);
+    ASSERT_TRUE(frame_->m_pMainToolbar->IsFloating()) << "let go off the frame, the bar still docks";
+    const unsigned long floating = UntilFloatingOnScreen();
+    ASSERT_NE(0u, floating) << "the bar's window never came on screen";
+    {
+        SCOPED_TRACE("after the drop");
+        ExpectTheFramesKeysActAtOnce(floating, watch);
+    }
+
+    zav_test::KeyboardWatch again;
+    ASSERT_TRUE(again.Ready());
+    Restart();
+    if (HasFatalFailure()) {
+        return;
+    }
+    again.Watch(frameX_);
+    const unsigned long back = UntilFloatingOnScreen();
+    ASSERT_NE(0u, back) << "at the next start the bar does not float on screen: floating "
+                        << frame_->m_pMainToolbar->IsFloating() << ", its window " << FloatingX() << ", viewable "
+                        << zav_test::WindowViewable(FloatingX());
+    SCOPED_TRACE("at the next start");
+    ExpectTheFramesKeysActAtOnce(back, again);
 }
 
 } // namespace

@@ -1302,6 +1302,11 @@ NativeMenuBridge* MenuBridgeOf(HWND window) {
 
 void SetCornerRequestHook(std::function<bool(HWND frame)> hook) { CornerRequestHook() = std::move(hook); }
 
+bool FramePlacementSettled(HWND frame) {
+  Native* native = System().Find(frame);
+  return native == nullptr || !native->placement || native->placement->Settled();
+}
+
 void ReparentNative(HWND child, HWND parent) {
   Native* moving = System().Find(child);
   Native* holder = System().Find(parent);

@@ -368,7 +368,20 @@ void FramePlacement::KeepOuter() {
   }
   int extents[4] = {0, 0, 0, 0};
   ToolkitExtents(frame_, extents);
-  if (std::equal(std::begin(extents), std::end(extents), std::begin(extents_at_change_))) return;
+  if (std::equal(std::begin(extents), std::end(extents), std::begin(extents_at_change_))) {
+    // A manager that left its extents on the window while it was
+    // undecorated (the toolkit was told there were none) may frame it
+    // again without setting them anew: the toolkit then never hears of
+    // them. Told them as the server has them, as the manager's own news.
+    int server[4] = {0, 0, 0, 0};
+    if (!caption_ || !ReportedFrameExtents(frame_, server) ||
+        std::equal(std::begin(server), std::end(server), std::begin(extents))) {
+      return;
+    }
+    TellFrameDecorations(frame_, server);
+    ToolkitExtents(frame_, extents);
+    if (std::equal(std::begin(extents), std::end(extents), std::begin(extents_at_change_))) return;
+  }
   settled();  // the new extents are in: one step back to the kept rectangle
   // After the toolkit's layout pass that told the change: a size asked for
   // inside it is lost.

@@ -278,6 +278,28 @@ void ForgetFrameDecorations(wxTopLevelWindow& frame) {
   frame.GTKUpdateDecorSize(none);
 }
 
+bool ReportedFrameExtents(wxTopLevelWindow& frame, int (&extents)[4]) {
+  auto* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long xid = FrameXWindow(frame);
+  if (display == nullptr || xid == 0 || ReportedWindowManager(display) == 0) return false;
+  const ReportedFrameState state = ReportedStateOf(display, xid);
+  if (!state.has_extents) return false;
+  for (int i = 0; i < 4; ++i) {
+    // Read from the server once; a manager's nonsense is no decoration.
+    extents[i] = state.extents[i] >= 0 && state.extents[i] <= 0xffff ? static_cast<int>(state.extents[i]) : 0;
+  }
+  return true;
+}
+
+void TellFrameDecorations(wxTopLevelWindow& frame, const int (&extents)[4]) {
+  wxTopLevelWindow::DecorSize told;
+  told.left = extents[0];
+  told.right = extents[1];
+  told.top = extents[2];
+  told.bottom = extents[3];
+  frame.GTKUpdateDecorSize(told);
+}
+
 void MoveFrameCorner(wxTopLevelWindow& frame, int x, int y) {
   if (Toolkit().move != nullptr && frame.GetHandle() != nullptr) Toolkit().move(frame.GetHandle(), x, y);
 }

@@ -84,6 +84,13 @@ bool AskFrameOutOfFullScreen(wxTopLevelWindow& frame);
 // leaves the old extents on a window it no longer frames otherwise keeps
 // the toolkit taking them out of the frame's outer size.
 void ForgetFrameDecorations(wxTopLevelWindow& frame);
+// The frame extents (left, right, top, bottom) a window manager set on the
+// frame's window, as the X server last reported them (asking it nothing
+// while nothing changed); false while none are set or no manager runs.
+bool ReportedFrameExtents(wxTopLevelWindow& frame, int (&extents)[4]);
+// Tells the toolkit the frame has `extents` (left, right, top, bottom)
+// around it, as a window manager tells it when it sets them.
+void TellFrameDecorations(wxTopLevelWindow& frame, const int (&extents)[4]);
 
 // The X window of the frame's toplevel window; 0 when it is not realised.
 unsigned long FrameXWindow(wxTopLevelWindow& frame);

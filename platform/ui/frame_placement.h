@@ -106,9 +106,11 @@ class FramePlacement {
     KeepOuter();
     TrackNormal(Knowledge::kReported);
   }
-  // A minimise, restore or maximise event: the toolkit heard of the state
-  // the server reported, which the reported state holds too.
-  void StateChanged() { TrackNormal(Knowledge::kReported); }
+  // A minimise, restore or maximise event (one per change of state, not per
+  // step of a drag): the frame's rectangle and state asked now, as a
+  // manager may change its frame extents with the state and tell the new
+  // ones after it.
+  void StateChanged() { TrackNormal(Knowledge::kAskedNow); }
   // Whether the placement waits for nothing: no asked place watched, no
   // outer rectangle kept, no new size held, no restore under way.
   bool Settled() const {

@@ -18,10 +18,12 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <chrono>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/framework/dsp_names.h"
@@ -569,6 +571,64 @@ TEST_F(FrameOnScreen, AHundredStepsOfAResizeDragReadNothingFromTheServerPerStep)
         << "the normal rectangle is " << placement.rcNormalPosition.left << "," << placement.rcNormalPosition.top
         << " " << placement.rcNormalPosition.right - placement.rcNormalPosition.left << " x "
         << placement.rcNormalPosition.bottom - placement.rcNormalPosition.top << ", not where the drag ended";
+}
+
+// A window manager may tell a window its maximised size before it sets the
+// maximised state (fluxbox). The frame hears of a new size while the server
+// still holds it normal, and the manager maximises it before the display
+// took that size as the normal rectangle (the test runs none of the
+// toolkit's events and timers until the server holds the window maximised):
+// the size never becomes the normal rectangle, and un-maximising gives the
+// frame back its earlier place and size, which stay its normal rectangle.
+TEST_F(FrameOnScreen, ASizeToldJustBeforeAMaximiseNeverBecomesTheNormalRectangle)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "only a window manager maximises the window as the user asks it";
+    }
+    const CRect outer(200, 150, 800, 600);
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(window);
+    ASSERT_TRUE(client.has_value());
+    ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(10000)))
+        << "the placement never settled";
+
+    const CSize told(outer.Width() + 300, outer.Height() + 200);
+    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client->x, client->y, client->width + 300, client->height + 200}}));
+    ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == told; }, Zav::tools::ScaledMs(5000)))
+        << "the frame never took in the size told";
+    ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, true));
+    const auto maximisedOnServer = [&] {
+        return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+    while (!maximisedOnServer() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(maximisedOnServer()) << "the window manager never maximised the window";
+    EXPECT_TRUE(RunUntil([&] { return frame_->IsZoomed() && Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
+                         Zav::tools::ScaledMs(5000)))
+        << "the display never heard of the maximise";
+
+    // Where the server shows the window: the toolkit may keep the corner
+    // the frame had maximised for a while (xfwm4 changes its frame extents
+    // with the state), which is not what is judged here.
+    ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            return !maximisedOnServer() && OuterOnScreen(window) == std::optional<CRect>(outer);
+        },
+        Zav::tools::ScaledMs(5000)))
+        << "un-maximised to the wrong place: " << Where();
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    ASSERT_TRUE(frame_->GetWindowPlacement(&placement));
+    EXPECT_EQ(outer, CRect(placement.rcNormalPosition))
+        << "the normal rectangle is " << placement.rcNormalPosition.left << "," << placement.rcNormalPosition.top
+        << " " << placement.rcNormalPosition.right - placement.rcNormalPosition.left << " x "
+        << placement.rcNormalPosition.bottom - placement.rcNormalPosition.top;
 }
 
 // The user switches Always on Top off and at once clicks into another

@@ -242,6 +242,17 @@ bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame) {
   });
 }
 
+std::optional<bool> FrameMaximisedOnServer(wxTopLevelWindow& frame) {
+  Display* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long xid = FrameXWindow(frame);
+  if (display == nullptr || xid == 0 || RunningWindowManager(display) == 0) return std::nullopt;
+  const std::vector<Atom> atoms = StateAtoms(display, xid);
+  const auto has = [&](const char* name) {
+    return std::find(atoms.begin(), atoms.end(), XInternAtom(display, name, False)) != atoms.end();
+  };
+  return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
 bool FrameReportedMaximisedOrHidden(wxTopLevelWindow& frame) {
   auto* display = static_cast<Display*>(wxGetX11Display());
   const unsigned long xid = FrameXWindow(frame);

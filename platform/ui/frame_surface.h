@@ -7,6 +7,8 @@
 
 #include <cairo.h>
 
+#include <optional>
+
 class wxTopLevelWindow;
 class wxRect;
 
@@ -70,6 +72,10 @@ bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame);
 // The same as the X server last reported it, asking it nothing while
 // nothing changed.
 bool FrameReportedMaximisedOrHidden(wxTopLevelWindow& frame);
+// Whether the window manager holds the frame maximised both ways (as the
+// toolkit counts it maximised), as its window's _NET_WM_STATE tells now at
+// the server; nothing without a manager or before it is realised.
+std::optional<bool> FrameMaximisedOnServer(wxTopLevelWindow& frame);
 
 // The program never asks for a full screen, but a window manager may hold a
 // window in one by its own rule (metacity: an undecorated window asked at

@@ -629,6 +629,12 @@ TEST_F(FrameOnScreen, ASizeToldJustBeforeAMaximiseNeverBecomesTheNormalRectangle
         << "the normal rectangle is " << placement.rcNormalPosition.left << "," << placement.rcNormalPosition.top
         << " " << placement.rcNormalPosition.right - placement.rcNormalPosition.left << " x "
         << placement.rcNormalPosition.bottom - placement.rcNormalPosition.top;
+
+    // The toolkit keeps the frame extents it last heard of for every frame
+    // it makes after; asked to its place by the program, the frame is where
+    // the toolkit and the server agree before the next case.
+    frame_->MoveWindow(outer.left, outer.top, outer.Width(), outer.Height());
+    EXPECT_TRUE(Settled(outer)) << "not back at its place: " << Where();
 }
 
 // The user switches Always on Top off and at once clicks into another

@@ -637,6 +637,46 @@ TEST_F(FrameOnScreen, ASizeToldJustBeforeAMaximiseNeverBecomesTheNormalRectangle
     EXPECT_TRUE(Settled(outer)) << "not back at its place: " << Where();
 }
 
+// The user maximises the frame through the window manager and at once the
+// program stores its placement (its end), before the toolkit has read the
+// events that tell it (the test runs none of them until then): the
+// placement tells the state the manager holds at the server, maximised,
+// with the normal rectangle the frame had.
+TEST_F(FrameOnScreen, AMaximiseTheToolkitHasNotHeardOfYetIsThePlacementsShowState)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "only a window manager maximises the window as the user asks it";
+    }
+    const CRect outer(200, 150, 800, 600);
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(10000)))
+        << "the placement never settled";
+    const auto maximisedOnServer = [&] {
+        return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    };
+    ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, true));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+    while (!maximisedOnServer() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(maximisedOnServer()) << "the window manager never maximised the window";
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    ASSERT_TRUE(frame_->GetWindowPlacement(&placement));
+    EXPECT_EQ(static_cast<UINT>(SW_SHOWMAXIMIZED), placement.showCmd);
+    EXPECT_EQ(outer, CRect(placement.rcNormalPosition));
+
+    // Un-maximised and asked to its place by the program, the frame is
+    // where the toolkit and the server agree before the next case.
+    EXPECT_TRUE(RunUntil([&] { return frame_->IsZoomed() != FALSE; }, Zav::tools::ScaledMs(5000)));
+    ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
+    EXPECT_TRUE(RunUntil([&] { return !maximisedOnServer() && !frame_->IsZoomed(); }, Zav::tools::ScaledMs(5000)));
+    frame_->MoveWindow(outer.left, outer.top, outer.Width(), outer.Height());
+    EXPECT_TRUE(Settled(outer)) << "not back at its place: " << Where();
+}
+
 // The user switches Always on Top off and at once clicks into another
 // program, as the display judges whether to take the keyboard back from a
 // window manager that passed it on: the click is the user's choice, the

@@ -231,6 +231,7 @@ void FramePlacement::TrackNormal(Knowledge knowledge) {
   const wxRect now = PlacementRect(knowledge);
   if (shape_ == Shape::kMaximised) {
     shape_ = Shape::kNormal;
+    FollowServerExtents();
     if (!normal_ || now == *normal_) return;
     // Back from maximised at another rectangle than before (the manager
     // framed the window maximised and never knew its normal one): asked
@@ -311,6 +312,23 @@ void FramePlacement::TakeHeldSize() {
 }
 
 // --- The decorations -----------------------------------------------------------
+
+// The toolkit ignores the frame extents a manager sets while it counts the
+// frame maximised; a manager that sets the normal ones before it takes the
+// maximised state away (fluxbox, xfwm4) leaves the toolkit with those of
+// the maximised frame, which put its outer rectangle off by the borders
+// (and the toolkit files them for the frames it makes after). Once the
+// toolkit counts it normal again, it is told them as the server has them.
+void FramePlacement::FollowServerExtents() {
+  int server[4] = {0, 0, 0, 0};
+  int told[4] = {0, 0, 0, 0};
+  ToolkitExtents(frame_, told);
+  if (!caption_ || !ReportedFrameExtents(frame_, server) ||
+      std::equal(std::begin(server), std::end(server), std::begin(told))) {
+    return;
+  }
+  TellFrameDecorations(frame_, server);
+}
 
 void FramePlacement::CaptionChanged(bool caption) {
   if (caption == caption_) return;

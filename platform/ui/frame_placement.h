@@ -131,6 +131,7 @@ class FramePlacement {
   void LookAtAskedPlace();
   void EndAskedPlace();
   void KeepOuter();
+  void FollowServerExtents();
   void TrackNormal(Knowledge knowledge);
   // The frame normal at `now`, framed as the server has it: the normal
   // rectangle, or a new size held until no maximised state followed it.

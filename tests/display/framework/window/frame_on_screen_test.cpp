@@ -629,12 +629,6 @@ TEST_F(FrameOnScreen, ASizeToldJustBeforeAMaximiseNeverBecomesTheNormalRectangle
         << "the normal rectangle is " << placement.rcNormalPosition.left << "," << placement.rcNormalPosition.top
         << " " << placement.rcNormalPosition.right - placement.rcNormalPosition.left << " x "
         << placement.rcNormalPosition.bottom - placement.rcNormalPosition.top;
-
-    // The toolkit keeps the frame extents it last heard of for every frame
-    // it makes after; asked to its place by the program, the frame is where
-    // the toolkit and the server agree before the next case.
-    frame_->MoveWindow(outer.left, outer.top, outer.Width(), outer.Height());
-    EXPECT_TRUE(Settled(outer)) << "not back at its place: " << Where();
 }
 
 // The user maximises the frame through the window manager and at once the
@@ -668,13 +662,16 @@ TEST_F(FrameOnScreen, AMaximiseTheToolkitHasNotHeardOfYetIsThePlacementsShowStat
     EXPECT_EQ(static_cast<UINT>(SW_SHOWMAXIMIZED), placement.showCmd);
     EXPECT_EQ(outer, CRect(placement.rcNormalPosition));
 
-    // Un-maximised and asked to its place by the program, the frame is
-    // where the toolkit and the server agree before the next case.
+    // Un-maximised before the next case, where the server shows it.
     EXPECT_TRUE(RunUntil([&] { return frame_->IsZoomed() != FALSE; }, Zav::tools::ScaledMs(5000)));
     ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
-    EXPECT_TRUE(RunUntil([&] { return !maximisedOnServer() && !frame_->IsZoomed(); }, Zav::tools::ScaledMs(5000)));
-    frame_->MoveWindow(outer.left, outer.top, outer.Width(), outer.Height());
-    EXPECT_TRUE(Settled(outer)) << "not back at its place: " << Where();
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            return !maximisedOnServer() && !frame_->IsZoomed() && OuterOnScreen(window) == std::optional<CRect>(outer);
+        },
+        Zav::tools::ScaledMs(5000)))
+        << "un-maximised to the wrong place: " << Where();
 }
 
 // The user switches Always on Top off and at once clicks into another

@@ -114,8 +114,13 @@ constexpr Description kDescriptions[] = {
 
 unsigned long long U(std::uint64_t value) { return static_cast<unsigned long long>(value); }
 
+// Copies as much of `text` as fits, always ended; no library call, as the
+// crash handler runs inside a signal handler.
 void CopyText(char* out, std::size_t size, const char* text) {
-  std::snprintf(out, size, "%s", text != nullptr ? text : "");
+  if (size == 0) return;
+  std::size_t length = 0;
+  for (; text != nullptr && text[length] != '\0' && length + 1 < size; ++length) out[length] = text[length];
+  out[length] = '\0';
 }
 
 // The file name of a path as the system names it: the text after its last

@@ -24,8 +24,9 @@ using zav_marivane_test::TimeAt;
 template <class Record>
 void Append(std::vector<std::uint8_t>& out, const Record& record)
 {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
-    out.insert(out.end(), bytes, bytes + sizeof record);
+    const std::size_t at = out.size();
+    out.resize(at + sizeof record);
+    std::memcpy(out.data() + at, &record, sizeof record);
 }
 
 Table DepthRing()

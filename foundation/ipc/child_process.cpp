@@ -16,6 +16,7 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/object_reference.h"
 #include "platform/win32/process.h"
+#include "platform/win32/reopen_policy.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/top_level_windows.h"
 #include "platform/win32/waits.h"
@@ -235,7 +236,22 @@ bool CChildProcess::SetEvent(int index)
     if (!MaySignal(index)) {
         return false;
     }
-    const BOOL signalled = ::SetEvent(EventAt(index)->GetHandle());
+    HANDLE event = EventAt(index)->GetHandle();
+    BOOL signalled = ::SetEvent(event);
+    // A signal tries a cut event's name once: failed so while its peer may
+    // still write the file back, the event is not broken yet. It is opened
+    // again within the reopen bound, counted from the break's first meeting,
+    // and signalled once whole; a peer that cuts it again is followed as far
+    // as the reopen limit, after which the event stays broken.
+    if (signalled == FALSE) {
+        const Zav::platform::ObjectReference reference(event);
+        const DWORD boundMs = static_cast<DWORD>(Zav::platform::ReopenPolicy::kBound.count());
+        for (int reopens = 0; signalled == FALSE && reopens <= Zav::platform::ReopenPolicy::kMaxReopens &&
+                              reference.ReopenStillPossible() && reference.WholeWithin(boundMs);
+             ++reopens) {
+            signalled = ::SetEvent(event);
+        }
+    }
     ::Sleep(0);
     return signalled != FALSE;
 }

@@ -66,7 +66,10 @@ public:
 
     // ---- Events (indexes of eChildProcessEvent) -----------------------------
     // Signals the event, then gives up the rest of the time slice; the
-    // platform's result. False when refused.
+    // platform's result. An event whose file a peer cut short is no broken
+    // link while the peer may still write it back: the signal waits for that
+    // within the reopen bound (ReopenPolicy::kBound from the break's first
+    // meeting) and signals it whole, else fails on it. False when refused.
     bool SetEvent(int index);
     // Resets the event; the platform's result. False when refused.
     bool ResetEvent(int index);

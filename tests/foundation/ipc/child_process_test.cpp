@@ -1,15 +1,21 @@
 // CChildProcess: the names of codes and objects, which side may signal,
-// reset, await and fetch each event, a parent that starts nothing (dead
-// owner, failed start), the command record's bounds, and a real round trip
-// with the test executable started as the child through the platform.
+// reset, await and fetch each event, a signal on an event a peer process cut
+// short, a parent that starts nothing (dead owner, failed start), the command
+// record's bounds, and a real round trip with the test executable started as
+// the child through the platform.
 #include "foundation/ipc/child_process.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,14 +24,20 @@
 #include "platform/win32/file_mapping.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/object_names.h"
+#include "platform/win32/object_notices.h"
+#include "platform/win32/object_reference.h"
 #include "platform/win32/process.h"
 #include "platform/win32/process_info.h"
+#include "platform/win32/recorded_object.h"
+#include "platform/win32/reopen_policy.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/threads.h"
 #include "platform/win32/top_level_windows.h"
 #include "platform/win32/waits.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -240,6 +252,155 @@ TEST(ChildProcessEmpty, PermissionComesBeforeTheArrayBounds)
     EXPECT_FALSE(empty.NotifyNewSettings(0));
     EXPECT_FALSE(empty.Terminate());
     EXPECT_EQ(nullptr, empty.FindChildWindow());
+}
+
+// ---- An event a peer cuts short -------------------------------------------------------
+
+// A peer of the link: cuts the file of the object args[0] to nothing, says
+// "cut", and at the test's word (or at the end of its input) writes the
+// bytes back and says "back".
+ZAV_TEST_HELPER(link_event_cutter) {
+    const int fd = ::open(Zav::platform::ObjectPath(args.at(0)).c_str(), O_RDWR | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_size <= 0) {
+        return 92;
+    }
+    std::vector<char> bytes(static_cast<std::size_t>(info.st_size));
+    if (::pread(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) || ::ftruncate(fd, 0) != 0) {
+        return 93;
+    }
+    zav_test::HelperSay("cut");
+    zav_test::HelperHear();
+    const bool back = ::pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+    ::close(fd);
+    zav_test::HelperSay("back");
+    return back ? 0 : 94;
+}
+
+// While it lives: tells the peer to write the event `name` back at the
+// first pause of a reopen of it (the signal has then met the cut, and waits
+// for the peer), and collects the kernel objects' notices. The observer and
+// the sink before it come back however the test ends.
+class CutWatch {
+public:
+    CutWatch(std::string name, zav_test::HelperProcess& peer)
+        : name_(std::move(name)),
+          peer_(peer),
+          previousObserver_(Zav::platform::RecordedObject::SetReopenObserver(
+              [this](const std::string& object, Zav::platform::RecordedObject::ReopenStep step) {
+                  if (object == name_ && step == Zav::platform::RecordedObject::ReopenStep::kPause) {
+                      ++pauses_;
+                      if (!told_.exchange(true)) {
+                          peer_.Send("write back");
+                      }
+                  }
+              })),
+          previousSink_(Zav::platform::SetObjectNoticeSink([this](const std::string& line) {
+              const std::lock_guard guard(lock_);
+              notices_.push_back(line);
+          }))
+    {
+    }
+    ~CutWatch()
+    {
+        Zav::platform::RecordedObject::SetReopenObserver(previousObserver_);
+        Zav::platform::SetObjectNoticeSink(previousSink_);
+    }
+    CutWatch(const CutWatch&) = delete;
+    CutWatch& operator=(const CutWatch&) = delete;
+
+    // Lets the peer write the bytes back, if it was not told yet.
+    void WriteBack()
+    {
+        if (!told_.exchange(true)) {
+            peer_.Send("write back");
+        }
+    }
+    int Pauses() const { return pauses_.load(); }
+    // How many notices hold `part`.
+    int Notices(const std::string& part)
+    {
+        const std::lock_guard guard(lock_);
+        int count = 0;
+        for (const std::string& line : notices_) {
+            count += line.find(part) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
+private:
+    const std::string name_;
+    zav_test::HelperProcess& peer_;
+    std::atomic<bool> told_{false};
+    std::atomic<int> pauses_{0};
+    Zav::platform::RecordedObject::ReopenObserver previousObserver_;
+    std::mutex lock_;
+    std::vector<std::string> notices_;
+    Zav::platform::ObjectNoticeSink previousSink_;
+};
+
+// A peer cuts one of the link's events to nothing just before the side that
+// signals it does, and writes the bytes back once the signal met the cut:
+// within the reopen bound. The signal waits for the peer and reaches the
+// other side through the event opened again, said so once and never said
+// broken: a cut the peer undoes within the bound is no broken link (the
+// controller would end its run on it, the display its link). The controller
+// signals the command event, the display the acknowledgement and its close.
+TEST_F(ChildProcessLink, ASignalOnAnEventThePeerWritesBackWithinTheBoundGoesThrough)
+{
+    struct Case {
+        int index;
+        bool parentSignals;
+    } cases[] = {{EVT_NEW_SETTINGS, true}, {EVT_SETTINGS_READ, false}, {EVT_CLOSE, false}};
+    for (const Case& c : cases) {
+        CChildProcess& signaller = c.parentSignals ? parent_ : child_;
+        CChildProcess& awaiter = c.parentSignals ? child_ : parent_;
+        const std::string name = std::string(parent_.GetPrefix().GetString()) + Zav::ChildProcessCodes::EventSuffix(c.index);
+        SCOPED_TRACE(name);
+        zav_test::HelperProcess peer("link_event_cutter", {name});
+        ASSERT_TRUE(peer.WaitForLine("cut"));
+        {
+            CutWatch watch(name, peer);
+            const bool signalled = signaller.SetEvent(c.index);
+            EXPECT_TRUE(signalled) << "a cut the peer undoes within the bound failed the signal: "
+                                   << signaller.DescribeBrokenEvent(c.index).GetString();
+            EXPECT_LE(1, watch.Pauses()) << "the signal never met the cut";
+            watch.WriteBack();
+            EXPECT_TRUE(peer.WaitForLine("back"));
+            EXPECT_EQ(0, peer.Wait());
+            EXPECT_TRUE(signalled && awaiter.IsEventSignalled(c.index, Zav::tools::ScaledMs(10000)));
+            EXPECT_EQ(0, watch.Notices(name + " is broken"));
+            EXPECT_EQ(1, watch.Notices(name + " was found broken"));
+        }
+        EXPECT_TRUE(awaiter.ResetEvent(c.index));
+        EXPECT_TRUE(signaller.SetEvent(c.index)) << "whole again";
+        EXPECT_TRUE(awaiter.IsEventSignalled(c.index, 0));
+        EXPECT_TRUE(awaiter.ResetEvent(c.index));
+    }
+}
+
+// A cut the peer does not undo within the reopen bound is a broken event: the
+// signal waits for the peer no longer than the bound, fails, and the event
+// is said broken, naming it and why.
+TEST_F(ChildProcessLink, ASignalOnAnEventCutForLongerThanTheBoundFails)
+{
+    const std::string name = std::string(parent_.GetPrefix().GetString()) + "_NEW_SETTINGS";
+    zav_test::HelperProcess peer("link_event_cutter", {name});
+    ASSERT_TRUE(peer.WaitForLine("cut"));
+    {
+        // The peer is told to write back only after the signal returned.
+        CutWatch watch(name + " (never)", peer);
+        SetLastError(0);
+        EXPECT_FALSE(parent_.SetEvent(EVT_NEW_SETTINGS));
+        EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_INVALID), GetLastError());
+        EXPECT_EQ(1, watch.Notices("IPC: the event " + name + " is broken: its file is 0 bytes"));
+        EXPECT_NE(std::string::npos,
+                  std::string(parent_.DescribeBrokenEvent(EVT_NEW_SETTINGS).GetString()).find("its file is 0 bytes"))
+            << parent_.DescribeBrokenEvent(EVT_NEW_SETTINGS).GetString();
+        watch.WriteBack();
+        EXPECT_TRUE(peer.WaitForLine("back"));
+        EXPECT_EQ(0, peer.Wait());
+    }
 }
 
 // ---- Commands without a running child -----------------------------------------------

@@ -27,6 +27,7 @@
 
 #include "foundation/ipc/child_process_codes.h"
 #include "platform/win32/object_names.h"
+#include "platform/win32/reopen_policy.h"
 #include "tests/display/marivane/window/process_fixture.h"
 
 namespace {
@@ -247,6 +248,7 @@ TEST_P(UndoingPeer, EndsAsANormalRun)
     }
     ASSERT_FALSE(objects.empty()) << "no object matches " << pattern;
     std::vector<int> files;
+    const auto cut = std::chrono::steady_clock::now();
     for (const std::string& object : objects) {
         files.push_back(::open(object.c_str(), O_RDWR | O_CLOEXEC));
         if (files.back() >= 0) {
@@ -261,6 +263,14 @@ TEST_P(UndoingPeer, EndsAsANormalRun)
             ::close(files[i]);
         }
     }
+    // The case judges a break undone within the reopen bound: a peer (this
+    // process) stalled past it on a loaded machine made a lasting break,
+    // which the run rightly ends on.
+    const auto gap = std::chrono::steady_clock::now() - cut;
+    ASSERT_LT(gap, Zav::platform::ReopenPolicy::kBound)
+        << "the objects were written back only after "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(gap).count()
+        << " ms: this process was stalled past the reopen bound, so the break it judges was not the one made";
     // Handshake: the run's end, which it reaches by itself.
     const int status = ExitStatusWithin(driver_, Limit(60000 + 30000 + 30000));
     RecordProperty("driverStatus", status);

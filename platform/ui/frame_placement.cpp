@@ -34,6 +34,7 @@ const FramePlacement::Bounds FramePlacement::kBounds = {
     .settled_once_framed = milliseconds(3000),
     .corner_heard_within = milliseconds(3000),
     .restored_within = milliseconds(3000),
+    .maximised_state_within = milliseconds(500),
     .decorations_settle = milliseconds(5000),
     .look_every_ms = 20,
 };
@@ -53,8 +54,6 @@ FramePlacement::FramePlacement(wxFrame& frame, HWND handle, bool caption, std::f
 
 FramePlacement::~FramePlacement() = default;
 
-wxSize FramePlacement::frame_size() const { return frame_.GetSize(); }
-
 void FramePlacement::After(std::function<void(FramePlacement&)> step) {
   const std::weak_ptr<FramePlacement*> self = self_;
   frame_.CallAfter([self, step = std::move(step)] {
@@ -72,7 +71,7 @@ void FramePlacement::Asked(const wxRect& place) {
   // normal rectangle, also when it is then shown maximised.
   if (shape_ != Shape::kMaximised && !frame_.IsMaximized()) {
     normal_ = asked_rect_;
-    if (shape_ == Shape::kRestoring) shape_ = Shape::kNormal;
+    if (shape_ == Shape::kRestoring || shape_ == Shape::kResized) shape_ = Shape::kNormal;
   }
   if (frame_.IsShown()) WatchUntilFramed();
 }
@@ -154,6 +153,19 @@ void FramePlacement::LookAtAskedPlace() {
           frame_.SetSize(asked_rect_);
           return;
         }
+        // Shown without a caption, the toolkit may have taken the extents
+        // a manager set before it read that the window wants none out of
+        // the asked size, and kept the smaller client as the manager took
+        // them away again (between two looks, unseen above): the toolkit's
+        // own size is then not the asked one either. Asked once more, now
+        // that it knows there are none.
+        if (!size_asked_again_ && !caption_ && decorations == wxSize(0, 0) &&
+            frame_.GetSize() != asked_rect_.GetSize()) {
+          size_asked_again_ = true;
+          frame_.SetSize(asked_rect_);
+          MoveFrameCorner(frame_, asked_rect_.x, asked_rect_.y);
+          return;
+        }
         if (Clock::now() < asked_until_) return;
       }
       if (placed.GetPosition() != asked_rect_.GetPosition()) {
@@ -199,7 +211,7 @@ wxRect FramePlacement::PlacementRect(Knowledge knowledge) {
 
 wxRect FramePlacement::Normal() {
   TrackNormal(Knowledge::kAskedNow);
-  if (normal_ && shape_ != Shape::kNormal) return *normal_;
+  if (normal_ && (shape_ == Shape::kMaximised || shape_ == Shape::kRestoring)) return *normal_;
   return PlacementRect(Knowledge::kAskedNow);
 }
 
@@ -211,12 +223,15 @@ void FramePlacement::TrackNormal(Knowledge knowledge) {
   const bool zoomed = frame_.IsMaximized() || frame_.IsIconized() || iconic_() ||
                       (reported ? FrameReportedMaximisedOrHidden(frame_) : FrameMaximisedOrHiddenOnServer(frame_));
   if (zoomed) {
+    // A size held meanwhile was the maximised one, told first.
     shape_ = Shape::kMaximised;
+    if (held_watch_) held_watch_->Stop();
     return;
   }
   const wxRect now = PlacementRect(knowledge);
   if (shape_ == Shape::kMaximised) {
     shape_ = Shape::kNormal;
+    FollowServerExtents();
     if (!normal_ || now == *normal_) return;
     // Back from maximised at another rectangle than before (the manager
     // framed the window maximised and never knew its normal one): asked
@@ -259,10 +274,61 @@ void FramePlacement::TrackNormal(Knowledge knowledge) {
   const bool framed = caption_ && place == FramePlace::kFramed;
   const wxSize toolkit = frame_.GetRect().GetSize();
   if (now.GetSize() != toolkit || (framed && server.GetSize() != toolkit)) return;
-  normal_ = now;
+  FollowNormal(now, knowledge);
+}
+
+void FramePlacement::FollowNormal(const wxRect& now, Knowledge knowledge) {
+  // Asked now, the server's state is the manager's last word: normal.
+  if (knowledge == Knowledge::kAskedNow || !normal_ || now.GetSize() == normal_->GetSize()) {
+    normal_ = now;
+    shape_ = Shape::kNormal;
+    if (held_watch_) held_watch_->Stop();
+    return;
+  }
+  // A new size as reported: a manager may report the maximised size before
+  // the maximised state. Held until the state has had its bound after the
+  // last new size (a drag's steps each restart it); a maximised state
+  // reported meanwhile drops it (TrackNormal).
+  if (shape_ != Shape::kResized || now.GetSize() != held_.GetSize()) {
+    if (!held_watch_) {
+      held_watch_ = std::make_unique<wxTimer>();
+      held_watch_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TakeHeldSize(); });
+    }
+    held_watch_->StartOnce(static_cast<int>(kBounds.maximised_state_within.count()));
+  }
+  shape_ = Shape::kResized;
+  held_ = now;
+}
+
+// The held size had its bound without a maximised state reported: judged
+// once more with the state asked of the server now, as the normal rectangle.
+void FramePlacement::TakeHeldSize() {
+  if (shape_ != Shape::kResized) return;
+  TrackNormal(Knowledge::kAskedNow);
+  // Not judged while the asked place is watched, the outer rectangle kept
+  // or the toolkit has yet to take in the size: looked at again, once that
+  // ended (each within its own bound).
+  if (shape_ == Shape::kResized) held_watch_->StartOnce(static_cast<int>(kBounds.maximised_state_within.count()));
 }
 
 // --- The decorations -----------------------------------------------------------
+
+// The toolkit ignores the frame extents a manager sets while it counts the
+// frame maximised; a manager that sets the normal ones before it takes the
+// maximised state away (fluxbox, xfwm4) leaves the toolkit with those of
+// the maximised frame, which put its outer rectangle off by the borders
+// (and the toolkit files them for the frames it makes after). Once the
+// toolkit counts it normal again, it is told them as the server has them.
+void FramePlacement::FollowServerExtents() {
+  int server[4] = {0, 0, 0, 0};
+  int told[4] = {0, 0, 0, 0};
+  ToolkitExtents(frame_, told);
+  if (!caption_ || !ReportedFrameExtents(frame_, server) ||
+      std::equal(std::begin(server), std::end(server), std::begin(told))) {
+    return;
+  }
+  TellFrameDecorations(frame_, server);
+}
 
 void FramePlacement::CaptionChanged(bool caption) {
   if (caption == caption_) return;
@@ -320,7 +386,20 @@ void FramePlacement::KeepOuter() {
   }
   int extents[4] = {0, 0, 0, 0};
   ToolkitExtents(frame_, extents);
-  if (std::equal(std::begin(extents), std::end(extents), std::begin(extents_at_change_))) return;
+  if (std::equal(std::begin(extents), std::end(extents), std::begin(extents_at_change_))) {
+    // A manager that left its extents on the window while it was
+    // undecorated (the toolkit was told there were none) may frame it
+    // again without setting them anew: the toolkit then never hears of
+    // them. Told them as the server has them, as the manager's own news.
+    int server[4] = {0, 0, 0, 0};
+    if (!caption_ || !ReportedFrameExtents(frame_, server) ||
+        std::equal(std::begin(server), std::end(server), std::begin(extents))) {
+      return;
+    }
+    TellFrameDecorations(frame_, server);
+    ToolkitExtents(frame_, extents);
+    if (std::equal(std::begin(extents), std::end(extents), std::begin(extents_at_change_))) return;
+  }
   settled();  // the new extents are in: one step back to the kept rectangle
   // After the toolkit's layout pass that told the change: a size asked for
   // inside it is lost.

@@ -182,15 +182,16 @@ void FramePlacement::LookAtAskedPlace() {
   EndAskedPlace();
 }
 
+bool FramePlacement::CornerAskedCounts() {
+  if (!corner_asked_from_) return false;
+  if (frame_.GetPosition() == *corner_asked_from_ && Clock::now() < corner_asked_until_) return true;
+  corner_asked_from_.reset();
+  return false;
+}
+
 wxRect FramePlacement::Outer() {
   wxRect r = frame_.GetRect();
-  if (corner_asked_from_) {
-    if (r.GetPosition() == *corner_asked_from_ && Clock::now() < corner_asked_until_) {
-      r.SetPosition(asked_rect_.GetPosition());
-    } else {
-      corner_asked_from_.reset();
-    }
-  }
+  if (CornerAskedCounts()) r.SetPosition(asked_rect_.GetPosition());
   return r;
 }
 
@@ -211,7 +212,12 @@ wxRect FramePlacement::PlacementRect(Knowledge knowledge) {
 
 wxRect FramePlacement::Normal() {
   TrackNormal(Knowledge::kAskedNow);
-  if (normal_ && (shape_ == Shape::kMaximised || shape_ == Shape::kRestoring)) return *normal_;
+  // Not settled (frame_placement.h): the normal rectangle last known. A
+  // program ended soon after its start otherwise stores a rectangle the
+  // frame only passed through.
+  const bool unsettled = shape_ != Shape::kNormal || asked_ != AskedPlace::kNone || CornerAskedCounts() ||
+                         decorations_ == Decorations::kKeepingOuter;
+  if (normal_ && unsettled) return *normal_;
   return PlacementRect(Knowledge::kAskedNow);
 }
 
@@ -278,32 +284,39 @@ void FramePlacement::TrackNormal(Knowledge knowledge) {
 }
 
 void FramePlacement::FollowNormal(const wxRect& now, Knowledge knowledge) {
-  // Asked now, the server's state is the manager's last word: normal.
-  if (knowledge == Knowledge::kAskedNow || !normal_ || now.GetSize() == normal_->GetSize()) {
+  // The same size (a move), or a held size that had its bound with the
+  // server's state asked now normal (the manager's last word): normal.
+  const bool held_long_enough = shape_ == Shape::kResized && now.GetSize() == held_.GetSize() &&
+                                knowledge == Knowledge::kAskedNow && Clock::now() >= held_until_;
+  if (!normal_ || now.GetSize() == normal_->GetSize() || held_long_enough) {
     normal_ = now;
     shape_ = Shape::kNormal;
     if (held_watch_) held_watch_->Stop();
     return;
   }
-  // A new size as reported: a manager may report the maximised size before
-  // the maximised state. Held until the state has had its bound after the
-  // last new size (a drag's steps each restart it); a maximised state
-  // reported meanwhile drops it (TrackNormal).
+  // A new size, reported or asked now: a manager may tell the maximised
+  // size before the maximised state, which the server then does not hold
+  // yet either. Held until the state has had its bound after the last new
+  // size (a drag's steps each restart it); a maximised state meanwhile
+  // drops it (TrackNormal).
   if (shape_ != Shape::kResized || now.GetSize() != held_.GetSize()) {
     if (!held_watch_) {
       held_watch_ = std::make_unique<wxTimer>();
       held_watch_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TakeHeldSize(); });
     }
+    held_until_ = Clock::now() + kBounds.maximised_state_within;
     held_watch_->StartOnce(static_cast<int>(kBounds.maximised_state_within.count()));
   }
   shape_ = Shape::kResized;
   held_ = now;
 }
 
-// The held size had its bound without a maximised state reported: judged
-// once more with the state asked of the server now, as the normal rectangle.
+// The held size had its bound without a maximised state reported (the
+// timer counts it over): judged once more with the state asked of the
+// server now, as the normal rectangle.
 void FramePlacement::TakeHeldSize() {
   if (shape_ != Shape::kResized) return;
+  held_until_ = std::min(held_until_, Clock::now());
   TrackNormal(Knowledge::kAskedNow);
   // Not judged while the asked place is watched, the outer rectangle kept
   // or the toolkit has yet to take in the size: looked at again, once that

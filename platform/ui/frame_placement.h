@@ -123,10 +123,20 @@ class FramePlacement {
 
   // The frame's outer rectangle as the program sees it.
   wxRect Outer();
-  // The rectangle GetWindowPlacement gives as the normal one.
+  // The rectangle GetWindowPlacement gives as the normal one (what the
+  // program stores at its end). Until the placement has settled it is the
+  // one last known, never the toolkit's rectangle of the moment: the asked
+  // one while the asked place is watched or its corner asked again counts
+  // (the toolkit may still have its first layout's size, or the corner a
+  // manager framed it at by its own rule), the one before a held size
+  // (which may be a maximised one told first) or a maximise, the one kept
+  // through a change of decorations.
   wxRect Normal();
 
  private:
+  // Whether the corner asked again still counts: asked within its bound,
+  // and the toolkit still has the frame where it was then.
+  bool CornerAskedCounts();
   void WatchUntilFramed();
   void LookAtAskedPlace();
   void EndAskedPlace();
@@ -172,6 +182,9 @@ class FramePlacement {
   bool restore_corner_asked_ = false;  // the corner asked again once the size was in
   std::chrono::steady_clock::time_point restore_until_;
   wxRect held_;  // the frame's rectangle at a new size not yet taken as normal
+  // When the held size has had its bound without a maximised state: only
+  // then may the server's state asked now make it the normal rectangle.
+  std::chrono::steady_clock::time_point held_until_;
   std::unique_ptr<wxTimer> held_watch_;  // once, when the held size is taken
 
   // The caption as decorations: none without it, those it was made with

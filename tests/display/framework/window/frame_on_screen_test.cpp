@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "display/framework/dsp_names.h"
+#include "platform/ui/frame_placement.h"
 #include "platform/ui/frame_surface.h"
 #include "platform/ui/keyboard_policy.h"
 #include "platform/ui/toolkit.h"
@@ -571,6 +572,69 @@ TEST_F(FrameOnScreen, AHundredStepsOfAResizeDragReadNothingFromTheServerPerStep)
         << "the normal rectangle is " << placement.rcNormalPosition.left << "," << placement.rcNormalPosition.top
         << " " << placement.rcNormalPosition.right - placement.rcNormalPosition.left << " x "
         << placement.rcNormalPosition.bottom - placement.rcNormalPosition.top << ", not where the drag ended";
+}
+
+// The normal rectangle GetWindowPlacement gives (what the program stores
+// at its end).
+CRect NormalRectOf(CWnd& frame)
+{
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!frame.GetWindowPlacement(&placement)) {
+        return CRect();
+    }
+    return CRect(placement.rcNormalPosition);
+}
+
+std::string Describe(const CRect& r)
+{
+    std::ostringstream text;
+    text << r.left << "," << r.top << " " << r.Width() << " x " << r.Height();
+    return text.str();
+}
+
+// A window manager may tell a window its maximised size before it sets the
+// maximised state (fluxbox), and the program may store its placement (its
+// end) just then, when the server does not hold the window maximised yet
+// either: a new size the frame heard of less than its bound ago
+// (maximised_state_within) is not the normal rectangle yet. Once the bound
+// passed without a maximised state, it is. (An attempt the machine stalled
+// past the bound cannot judge the first part and is made again.)
+TEST_F(FrameOnScreen, ASizeHeardJustBeforeThePlacementIsStoredIsNotTheNormalRectangleYet)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "no window manager runs: none tells the frame a size of its own";
+    }
+    const CRect outer(200, 150, 800, 600);
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(window);
+    ASSERT_TRUE(client.has_value());
+    CRect normal = outer;
+    bool judged = false;
+    for (int attempt = 1; attempt <= 5 && !judged; ++attempt) {
+        ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
+                             Zav::tools::ScaledMs(10000)))
+            << "the placement never settled";
+        const CSize told(outer.Width() + 40 * attempt, outer.Height() + 30 * attempt);
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_TRUE(zav_test::SendConfigureSteps(
+            window, {{client->x, client->y, client->width + 40 * attempt, client->height + 30 * attempt}}));
+        ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == told; }, Zav::tools::ScaledMs(5000)))
+            << "the frame never took in the size told";
+        const CRect stored = NormalRectOf(*frame_);
+        if (std::chrono::steady_clock::now() - sent < Zav::ui::FramePlacement::kBounds.maximised_state_within) {
+            judged = true;
+            EXPECT_EQ(normal, stored) << "a size heard of just now is the normal rectangle: " << Describe(stored);
+        }
+        EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
+                             Zav::tools::ScaledMs(5000)))
+            << "the size told was held on";
+        normal = CRect(outer.TopLeft(), told);
+        EXPECT_EQ(normal, NormalRectOf(*frame_)) << "no maximise followed the size told, and it is not the normal "
+                                                 << "rectangle: " << Describe(NormalRectOf(*frame_));
+    }
+    EXPECT_TRUE(judged) << "each attempt stalled past the bound of a held size";
 }
 
 // A window manager may tell a window its maximised size before it sets the

@@ -226,8 +226,14 @@ void FramePlacement::TrackNormal(Knowledge knowledge) {
   const bool reported = knowledge == Knowledge::kReported;
   // The toolkit may hear of the maximised size before the state: the
   // server's state decides too.
-  const bool zoomed = frame_.IsMaximized() || frame_.IsIconized() || iconic_() ||
-                      (reported ? FrameReportedMaximisedOrHidden(frame_) : FrameMaximisedOrHiddenOnServer(frame_));
+  bool zoomed = frame_.IsMaximized() || frame_.IsIconized() || iconic_() ||
+                (reported ? FrameReportedMaximisedOrHidden(frame_) : FrameMaximisedOrHiddenOnServer(frame_));
+  // Maximised as the server was asked (a held size's end, the stored
+  // placement), the state reported may be older than that answer, its
+  // change still queued: leaving the maximised shape, which asks the normal
+  // rectangle again where it differs (and so un-maximises the frame), is
+  // judged by the server's word, once per change of state, not per step.
+  if (!zoomed && reported && shape_ == Shape::kMaximised) zoomed = FrameMaximisedOrHiddenOnServer(frame_);
   if (zoomed) {
     // A size held meanwhile was the maximised one, told first.
     shape_ = Shape::kMaximised;

@@ -368,7 +368,7 @@ void FramePlacement::CaptionChanged(bool caption) {
   if (caption && frame_.IsShown() && AskFrameOutOfFullScreen(frame_)) {
     decorations_ = !frame_.IsIconized() && !frame_.IsMaximized() ? Decorations::kKeepingOuter : Decorations::kSettled;
   }
-  if (decorations_ == Decorations::kKeepingOuter && caption) {
+  if (decorations_ == Decorations::kKeepingOuter) {
     if (!keep_watch_) {
       keep_watch_ = std::make_unique<wxTimer>();
       keep_watch_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { KeepOuter(); });
@@ -378,8 +378,9 @@ void FramePlacement::CaptionChanged(bool caption) {
   if (!caption && decorations_ == Decorations::kKeepingOuter) {
     // Without decorations the window has none around it, whatever frame
     // extents a manager leaves on it: the client takes the whole outer
-    // rectangle, at its corner, at once.
-    decorations_ = Decorations::kSettled;
+    // rectangle, at its corner, at once. The outer rectangle stays kept
+    // until the frame is back at it: the client's size it passes through
+    // meanwhile is no normal rectangle.
     ForgetFrameDecorations(frame_);
     After([](FramePlacement& placement) {
       placement.frame_.SetSize(placement.kept_);
@@ -401,6 +402,12 @@ void FramePlacement::KeepOuter() {
   }
   if (Clock::now() >= keep_until_ || frame_.IsIconized() || frame_.IsMaximized()) {
     settled();
+    return;
+  }
+  // Undecorated: kept until the frame is back at the kept rectangle, which
+  // the change asked at once.
+  if (!caption_) {
+    if (Outer() == kept_) settled();
     return;
   }
   int extents[4] = {0, 0, 0, 0};

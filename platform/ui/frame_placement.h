@@ -49,6 +49,7 @@ class FramePlacement {
   enum class Decorations {
     kSettled,
     kKeepingOuter,  // the outer rectangle kept until the toolkit took in the new frame extents
+                    // (undecorated: until the frame is back at it)
   };
 
   // How long each wait lasts at most, and how often a watch looks.

@@ -316,7 +316,7 @@ TEST_F(FrameOnScreen, CtrlMTakesTitleAndMenuAwayAtTheSameOuterSizeAndBringsThemB
             Zav::tools::ScaledMs(5000)))
             << "the window manager keeps a frame around the window";
     }
-    EXPECT_TRUE(Settled(outer)) << "the outer rectangle changed";
+    EXPECT_TRUE(Settled(outer)) << "the outer rectangle changed: " << Where();
     // Title bar, borders and menu bar gone: the client area is the whole window.
     EXPECT_TRUE(RunUntil([&] { return ClientRectOf(frame_) == CRect(0, 0, outer.Width(), outer.Height()); }))
         << "client " << ClientRectOf(frame_).Width() << " x " << ClientRectOf(frame_).Height();
@@ -326,7 +326,7 @@ TEST_F(FrameOnScreen, CtrlMTakesTitleAndMenuAwayAtTheSameOuterSizeAndBringsThemB
     EXPECT_NE(nullptr, ::GetMenu(frame_->m_hWnd));
     EXPECT_TRUE(RunUntil([&] { return MotifHints(window) == hints; }, Zav::tools::ScaledMs(3000)));
     EXPECT_TRUE(RunUntil([&] { return Extents(window) == extents; }, Zav::tools::ScaledMs(5000)));
-    EXPECT_TRUE(Settled(outer)) << "the outer rectangle changed";
+    EXPECT_TRUE(Settled(outer)) << "the outer rectangle changed: " << Where();
     EXPECT_TRUE(RunUntil([&] { return ClientRectOf(frame_) == client; }))
         << "client " << ClientRectOf(frame_).Width() << " x " << ClientRectOf(frame_).Height();
 }

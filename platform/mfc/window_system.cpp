@@ -339,7 +339,8 @@ BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
   auto* system = System();
   if (system != nullptr ? !system->NormalRect(window, rect) : !GetWindowRect(window, &rect)) return FALSE;
   placement->flags = 0;
-  placement->showCmd = IsIconic(window) ? SW_SHOWMINIMIZED : (IsZoomed(window) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  const BOOL zoomed = system != nullptr ? system->ZoomedForPlacement(window) : IsZoomed(window);
+  placement->showCmd = IsIconic(window) ? SW_SHOWMINIMIZED : (zoomed ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   placement->ptMinPosition = {-1, -1};
   placement->ptMaxPosition = {-1, -1};
   placement->rcNormalPosition = rect;

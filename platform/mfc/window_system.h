@@ -185,6 +185,10 @@ class WindowSystem {
   // one it had before it was, while it is (what un-maximising gives back).
   // The default: the window rectangle.
   virtual BOOL NormalRect(HWND window, RECT& rect);
+  // Whether GetWindowPlacement tells the window maximised: as IsZoomed,
+  // unless the backend knows better at this moment (a window manager's
+  // state that the toolkit has not heard of yet). The default: IsZoomed.
+  virtual BOOL ZoomedForPlacement(HWND window) { return IsZoomed(window); }
 };
 
 // Installs the window system (null: headless again). Not owned.

@@ -34,6 +34,7 @@ const FramePlacement::Bounds FramePlacement::kBounds = {
     .settled_once_framed = milliseconds(3000),
     .corner_heard_within = milliseconds(3000),
     .restored_within = milliseconds(3000),
+    .maximised_state_within = milliseconds(500),
     .decorations_settle = milliseconds(5000),
     .look_every_ms = 20,
 };
@@ -53,8 +54,6 @@ FramePlacement::FramePlacement(wxFrame& frame, HWND handle, bool caption, std::f
 
 FramePlacement::~FramePlacement() = default;
 
-wxSize FramePlacement::frame_size() const { return frame_.GetSize(); }
-
 void FramePlacement::After(std::function<void(FramePlacement&)> step) {
   const std::weak_ptr<FramePlacement*> self = self_;
   frame_.CallAfter([self, step = std::move(step)] {
@@ -72,7 +71,7 @@ void FramePlacement::Asked(const wxRect& place) {
   // normal rectangle, also when it is then shown maximised.
   if (shape_ != Shape::kMaximised && !frame_.IsMaximized()) {
     normal_ = asked_rect_;
-    if (shape_ == Shape::kRestoring) shape_ = Shape::kNormal;
+    if (shape_ == Shape::kRestoring || shape_ == Shape::kResized) shape_ = Shape::kNormal;
   }
   if (frame_.IsShown()) WatchUntilFramed();
 }
@@ -154,6 +153,19 @@ void FramePlacement::LookAtAskedPlace() {
           frame_.SetSize(asked_rect_);
           return;
         }
+        // Shown without a caption, the toolkit may have taken the extents
+        // a manager set before it read that the window wants none out of
+        // the asked size, and kept the smaller client as the manager took
+        // them away again (between two looks, unseen above): the toolkit's
+        // own size is then not the asked one either. Asked once more, now
+        // that it knows there are none.
+        if (!size_asked_again_ && !caption_ && decorations == wxSize(0, 0) &&
+            frame_.GetSize() != asked_rect_.GetSize()) {
+          size_asked_again_ = true;
+          frame_.SetSize(asked_rect_);
+          MoveFrameCorner(frame_, asked_rect_.x, asked_rect_.y);
+          return;
+        }
         if (Clock::now() < asked_until_) return;
       }
       if (placed.GetPosition() != asked_rect_.GetPosition()) {
@@ -170,15 +182,16 @@ void FramePlacement::LookAtAskedPlace() {
   EndAskedPlace();
 }
 
+bool FramePlacement::CornerAskedCounts() {
+  if (!corner_asked_from_) return false;
+  if (frame_.GetPosition() == *corner_asked_from_ && Clock::now() < corner_asked_until_) return true;
+  corner_asked_from_.reset();
+  return false;
+}
+
 wxRect FramePlacement::Outer() {
   wxRect r = frame_.GetRect();
-  if (corner_asked_from_) {
-    if (r.GetPosition() == *corner_asked_from_ && Clock::now() < corner_asked_until_) {
-      r.SetPosition(asked_rect_.GetPosition());
-    } else {
-      corner_asked_from_.reset();
-    }
-  }
+  if (CornerAskedCounts()) r.SetPosition(asked_rect_.GetPosition());
   return r;
 }
 
@@ -199,7 +212,12 @@ wxRect FramePlacement::PlacementRect(Knowledge knowledge) {
 
 wxRect FramePlacement::Normal() {
   TrackNormal(Knowledge::kAskedNow);
-  if (normal_ && shape_ != Shape::kNormal) return *normal_;
+  // Not settled (frame_placement.h): the normal rectangle last known. A
+  // program ended soon after its start otherwise stores a rectangle the
+  // frame only passed through.
+  const bool unsettled = shape_ != Shape::kNormal || asked_ != AskedPlace::kNone || CornerAskedCounts() ||
+                         decorations_ == Decorations::kKeepingOuter;
+  if (normal_ && unsettled) return *normal_;
   return PlacementRect(Knowledge::kAskedNow);
 }
 
@@ -208,15 +226,24 @@ void FramePlacement::TrackNormal(Knowledge knowledge) {
   const bool reported = knowledge == Knowledge::kReported;
   // The toolkit may hear of the maximised size before the state: the
   // server's state decides too.
-  const bool zoomed = frame_.IsMaximized() || frame_.IsIconized() || iconic_() ||
-                      (reported ? FrameReportedMaximisedOrHidden(frame_) : FrameMaximisedOrHiddenOnServer(frame_));
+  bool zoomed = frame_.IsMaximized() || frame_.IsIconized() || iconic_() ||
+                (reported ? FrameReportedMaximisedOrHidden(frame_) : FrameMaximisedOrHiddenOnServer(frame_));
+  // Maximised as the server was asked (a held size's end, the stored
+  // placement), the state reported may be older than that answer, its
+  // change still queued: leaving the maximised shape, which asks the normal
+  // rectangle again where it differs (and so un-maximises the frame), is
+  // judged by the server's word, once per change of state, not per step.
+  if (!zoomed && reported && shape_ == Shape::kMaximised) zoomed = FrameMaximisedOrHiddenOnServer(frame_);
   if (zoomed) {
+    // A size held meanwhile was the maximised one, told first.
     shape_ = Shape::kMaximised;
+    if (held_watch_) held_watch_->Stop();
     return;
   }
   const wxRect now = PlacementRect(knowledge);
   if (shape_ == Shape::kMaximised) {
     shape_ = Shape::kNormal;
+    FollowServerExtents();
     if (!normal_ || now == *normal_) return;
     // Back from maximised at another rectangle than before (the manager
     // framed the window maximised and never knew its normal one): asked
@@ -259,10 +286,68 @@ void FramePlacement::TrackNormal(Knowledge knowledge) {
   const bool framed = caption_ && place == FramePlace::kFramed;
   const wxSize toolkit = frame_.GetRect().GetSize();
   if (now.GetSize() != toolkit || (framed && server.GetSize() != toolkit)) return;
-  normal_ = now;
+  FollowNormal(now, knowledge);
+}
+
+void FramePlacement::FollowNormal(const wxRect& now, Knowledge knowledge) {
+  // The same size (a move), or a held size that had its bound with the
+  // server's state asked now normal (the manager's last word): normal.
+  const bool held_long_enough = shape_ == Shape::kResized && now.GetSize() == held_.GetSize() &&
+                                knowledge == Knowledge::kAskedNow && Clock::now() >= held_until_;
+  if (!normal_ || now.GetSize() == normal_->GetSize() || held_long_enough) {
+    normal_ = now;
+    shape_ = Shape::kNormal;
+    if (held_watch_) held_watch_->Stop();
+    return;
+  }
+  // A new size, reported or asked now: a manager may tell the maximised
+  // size before the maximised state, which the server then does not hold
+  // yet either. Held until the state has had its bound after the last new
+  // size (a drag's steps each restart it); a maximised state meanwhile
+  // drops it (TrackNormal).
+  if (shape_ != Shape::kResized || now.GetSize() != held_.GetSize()) {
+    if (!held_watch_) {
+      held_watch_ = std::make_unique<wxTimer>();
+      held_watch_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TakeHeldSize(); });
+    }
+    held_until_ = Clock::now() + kBounds.maximised_state_within;
+    held_watch_->StartOnce(static_cast<int>(kBounds.maximised_state_within.count()));
+  }
+  shape_ = Shape::kResized;
+  held_ = now;
+}
+
+// The held size had its bound without a maximised state reported (the
+// timer counts it over): judged once more with the state asked of the
+// server now, as the normal rectangle.
+void FramePlacement::TakeHeldSize() {
+  if (shape_ != Shape::kResized) return;
+  held_until_ = std::min(held_until_, Clock::now());
+  TrackNormal(Knowledge::kAskedNow);
+  // Not judged while the asked place is watched, the outer rectangle kept
+  // or the toolkit has yet to take in the size: looked at again, once that
+  // ended (each within its own bound).
+  if (shape_ == Shape::kResized) held_watch_->StartOnce(static_cast<int>(kBounds.maximised_state_within.count()));
 }
 
 // --- The decorations -----------------------------------------------------------
+
+// The toolkit ignores the frame extents a manager sets while it counts the
+// frame maximised; a manager that sets the normal ones before it takes the
+// maximised state away (fluxbox, xfwm4) leaves the toolkit with those of
+// the maximised frame, which put its outer rectangle off by the borders
+// (and the toolkit files them for the frames it makes after). Once the
+// toolkit counts it normal again, it is told them as the server has them.
+void FramePlacement::FollowServerExtents() {
+  int server[4] = {0, 0, 0, 0};
+  int told[4] = {0, 0, 0, 0};
+  ToolkitExtents(frame_, told);
+  if (!caption_ || !ReportedFrameExtents(frame_, server) ||
+      std::equal(std::begin(server), std::end(server), std::begin(told))) {
+    return;
+  }
+  TellFrameDecorations(frame_, server);
+}
 
 void FramePlacement::CaptionChanged(bool caption) {
   if (caption == caption_) return;
@@ -283,7 +368,7 @@ void FramePlacement::CaptionChanged(bool caption) {
   if (caption && frame_.IsShown() && AskFrameOutOfFullScreen(frame_)) {
     decorations_ = !frame_.IsIconized() && !frame_.IsMaximized() ? Decorations::kKeepingOuter : Decorations::kSettled;
   }
-  if (decorations_ == Decorations::kKeepingOuter && caption) {
+  if (decorations_ == Decorations::kKeepingOuter) {
     if (!keep_watch_) {
       keep_watch_ = std::make_unique<wxTimer>();
       keep_watch_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { KeepOuter(); });
@@ -293,8 +378,9 @@ void FramePlacement::CaptionChanged(bool caption) {
   if (!caption && decorations_ == Decorations::kKeepingOuter) {
     // Without decorations the window has none around it, whatever frame
     // extents a manager leaves on it: the client takes the whole outer
-    // rectangle, at its corner, at once.
-    decorations_ = Decorations::kSettled;
+    // rectangle, at its corner, at once. The outer rectangle stays kept
+    // until the frame is back at it: the client's size it passes through
+    // meanwhile is no normal rectangle.
     ForgetFrameDecorations(frame_);
     After([](FramePlacement& placement) {
       placement.frame_.SetSize(placement.kept_);
@@ -318,9 +404,28 @@ void FramePlacement::KeepOuter() {
     settled();
     return;
   }
+  // Undecorated: kept until the frame is back at the kept rectangle, which
+  // the change asked at once.
+  if (!caption_) {
+    if (Outer() == kept_) settled();
+    return;
+  }
   int extents[4] = {0, 0, 0, 0};
   ToolkitExtents(frame_, extents);
-  if (std::equal(std::begin(extents), std::end(extents), std::begin(extents_at_change_))) return;
+  if (std::equal(std::begin(extents), std::end(extents), std::begin(extents_at_change_))) {
+    // A manager that left its extents on the window while it was
+    // undecorated (the toolkit was told there were none) may frame it
+    // again without setting them anew: the toolkit then never hears of
+    // them. Told them as the server has them, as the manager's own news.
+    int server[4] = {0, 0, 0, 0};
+    if (!caption_ || !ReportedFrameExtents(frame_, server) ||
+        std::equal(std::begin(server), std::end(server), std::begin(extents))) {
+      return;
+    }
+    TellFrameDecorations(frame_, server);
+    ToolkitExtents(frame_, extents);
+    if (std::equal(std::begin(extents), std::end(extents), std::begin(extents_at_change_))) return;
+  }
   settled();  // the new extents are in: one step back to the kept rectangle
   // After the toolkit's layout pass that told the change: a size asked for
   // inside it is lost.

@@ -10,9 +10,9 @@
 // Three things go on side by side, each with its states named:
 //   the asked place (AskedPlace): watched from the frame's show until a
 //     window manager has framed it, then asked again where it differs;
-//   the frame's shape (Shape): normal, maximised (or minimised), or being
-//     restored to its normal rectangle after a manager un-maximised it
-//     elsewhere;
+//   the frame's shape (Shape): normal, normal at a new size not yet taken
+//     as its normal rectangle, maximised (or minimised), or being restored
+//     to its normal rectangle after a manager un-maximised it elsewhere;
 //   its decorations (Decorations): settled, or the outer rectangle being
 //     kept while a manager frames it anew.
 // The window system calls it from the frame's events; it moves and sizes
@@ -42,12 +42,14 @@ class FramePlacement {
   };
   enum class Shape {
     kNormal,     // the normal rectangle follows the frame
+    kResized,    // a new size, held apart until no maximised state followed it
     kMaximised,  // maximised or minimised: the normal rectangle is kept
     kRestoring,  // back from maximised elsewhere: the normal rectangle asked again
   };
   enum class Decorations {
     kSettled,
     kKeepingOuter,  // the outer rectangle kept until the toolkit took in the new frame extents
+                    // (undecorated: until the frame is back at it)
   };
 
   // How long each wait lasts at most, and how often a watch looks.
@@ -64,6 +66,11 @@ class FramePlacement {
     std::chrono::milliseconds corner_heard_within;
     // A manager un-maximises a frame within this bound.
     std::chrono::milliseconds restored_within;
+    // A manager that tells the maximised size before the maximised state
+    // (fluxbox) sets the state within this bound: a new size reported with
+    // the frame normal is its normal one once this long passed without a
+    // maximised state reported (the server is asked once then).
+    std::chrono::milliseconds maximised_state_within;
     // A manager that tells frame extents sets the new ones within this
     // bound; one that ignores the decorations hint never changes them.
     std::chrono::milliseconds decorations_settle;
@@ -91,39 +98,61 @@ class FramePlacement {
   void Asked(const wxRect& place);
   // The frame was shown.
   void Shown();
-  // A move or size event of the frame's. While its size is its normal
-  // one (a move: a window manager sends one per step of a drag) the frame's
-  // state is as the server last reported it; a new size is judged with the
-  // state asked now: a manager may tell the maximised size before it
+  // A move or size event of the frame's (a window manager sends one per
+  // step of a drag): judged with the frame's state as the server last
+  // reported it. A new size is held (Shape::kResized) until it is known not
+  // to be a maximised one: a manager may tell the maximised size before it
   // sets the maximised state.
   void Changed() {
     KeepOuter();
-    const bool resized = !normal_ || frame_size() != normal_->GetSize();
-    TrackNormal(resized ? Knowledge::kAskedNow : Knowledge::kReported);
+    TrackNormal(Knowledge::kReported);
   }
-  // A minimise, restore or maximise event.
+  // A minimise, restore or maximise event (one per change of state, not per
+  // step of a drag): the frame's rectangle and state asked now, as a
+  // manager may change its frame extents with the state and tell the new
+  // ones after it.
   void StateChanged() { TrackNormal(Knowledge::kAskedNow); }
+  // Whether the placement waits for nothing: no asked place watched, no
+  // outer rectangle kept, no new size held, no restore under way.
+  bool Settled() const {
+    return asked_ == AskedPlace::kNone && decorations_ == Decorations::kSettled &&
+           (shape_ == Shape::kNormal || shape_ == Shape::kMaximised);
+  }
   // The caption style is now `caption`: the decorations follow it at the
   // same outer rectangle.
   void CaptionChanged(bool caption);
 
   // The frame's outer rectangle as the program sees it.
   wxRect Outer();
-  // The rectangle GetWindowPlacement gives as the normal one.
+  // The rectangle GetWindowPlacement gives as the normal one (what the
+  // program stores at its end). Until the placement has settled it is the
+  // one last known, never the toolkit's rectangle of the moment: the asked
+  // one while the asked place is watched or its corner asked again counts
+  // (the toolkit may still have its first layout's size, or the corner a
+  // manager framed it at by its own rule), the one before a held size
+  // (which may be a maximised one told first) or a maximise, the one kept
+  // through a change of decorations.
   wxRect Normal();
 
  private:
+  // Whether the corner asked again still counts: asked within its bound,
+  // and the toolkit still has the frame where it was then.
+  bool CornerAskedCounts();
   void WatchUntilFramed();
   void LookAtAskedPlace();
   void EndAskedPlace();
   void KeepOuter();
+  void FollowServerExtents();
   void TrackNormal(Knowledge knowledge);
+  // The frame normal at `now`, framed as the server has it: the normal
+  // rectangle, or a new size held until no maximised state followed it.
+  void FollowNormal(const wxRect& now, Knowledge knowledge);
+  void TakeHeldSize();
   // Its outer rectangle to keep as its placement: where a window manager
   // has framed it with decorations, as the server has it (the toolkit may
   // keep the corner of another state after a change of state); else as the
   // program sees it.
   wxRect PlacementRect(Knowledge knowledge);
-  wxSize frame_size() const;
   // Runs `step` after the toolkit's current pass, while this placement lives.
   void After(std::function<void(FramePlacement&)> step);
 
@@ -153,6 +182,11 @@ class FramePlacement {
   std::optional<wxRect> normal_;
   bool restore_corner_asked_ = false;  // the corner asked again once the size was in
   std::chrono::steady_clock::time_point restore_until_;
+  wxRect held_;  // the frame's rectangle at a new size not yet taken as normal
+  // When the held size has had its bound without a maximised state: only
+  // then may the server's state asked now make it the normal rectangle.
+  std::chrono::steady_clock::time_point held_until_;
+  std::unique_ptr<wxTimer> held_watch_;  // once, when the held size is taken
 
   // The caption as decorations: none without it, those it was made with
   // with it. While a manager frames it anew, its outer rectangle stays.

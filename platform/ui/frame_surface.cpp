@@ -242,6 +242,17 @@ bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame) {
   });
 }
 
+std::optional<bool> FrameMaximisedOnServer(wxTopLevelWindow& frame) {
+  Display* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long xid = FrameXWindow(frame);
+  if (display == nullptr || xid == 0 || RunningWindowManager(display) == 0) return std::nullopt;
+  const std::vector<Atom> atoms = StateAtoms(display, xid);
+  const auto has = [&](const char* name) {
+    return std::find(atoms.begin(), atoms.end(), XInternAtom(display, name, False)) != atoms.end();
+  };
+  return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
 bool FrameReportedMaximisedOrHidden(wxTopLevelWindow& frame) {
   auto* display = static_cast<Display*>(wxGetX11Display());
   const unsigned long xid = FrameXWindow(frame);
@@ -276,6 +287,28 @@ bool AskFrameOutOfFullScreen(wxTopLevelWindow& frame) {
 void ForgetFrameDecorations(wxTopLevelWindow& frame) {
   const wxTopLevelWindow::DecorSize none;
   frame.GTKUpdateDecorSize(none);
+}
+
+bool ReportedFrameExtents(wxTopLevelWindow& frame, int (&extents)[4]) {
+  auto* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long xid = FrameXWindow(frame);
+  if (display == nullptr || xid == 0 || ReportedWindowManager(display) == 0) return false;
+  const ReportedFrameState state = ReportedStateOf(display, xid);
+  if (!state.has_extents) return false;
+  for (int i = 0; i < 4; ++i) {
+    // Read from the server once; a manager's nonsense is no decoration.
+    extents[i] = state.extents[i] >= 0 && state.extents[i] <= 0xffff ? static_cast<int>(state.extents[i]) : 0;
+  }
+  return true;
+}
+
+void TellFrameDecorations(wxTopLevelWindow& frame, const int (&extents)[4]) {
+  wxTopLevelWindow::DecorSize told;
+  told.left = extents[0];
+  told.right = extents[1];
+  told.top = extents[2];
+  told.bottom = extents[3];
+  frame.GTKUpdateDecorSize(told);
 }
 
 void MoveFrameCorner(wxTopLevelWindow& frame, int x, int y) {

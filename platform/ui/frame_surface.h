@@ -7,6 +7,8 @@
 
 #include <cairo.h>
 
+#include <optional>
+
 class wxTopLevelWindow;
 class wxRect;
 
@@ -70,6 +72,10 @@ bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame);
 // The same as the X server last reported it, asking it nothing while
 // nothing changed.
 bool FrameReportedMaximisedOrHidden(wxTopLevelWindow& frame);
+// Whether the window manager holds the frame maximised both ways (as the
+// toolkit counts it maximised), as its window's _NET_WM_STATE tells now at
+// the server; nothing without a manager or before it is realised.
+std::optional<bool> FrameMaximisedOnServer(wxTopLevelWindow& frame);
 
 // The program never asks for a full screen, but a window manager may hold a
 // window in one by its own rule (metacity: an undecorated window asked at
@@ -84,6 +90,13 @@ bool AskFrameOutOfFullScreen(wxTopLevelWindow& frame);
 // leaves the old extents on a window it no longer frames otherwise keeps
 // the toolkit taking them out of the frame's outer size.
 void ForgetFrameDecorations(wxTopLevelWindow& frame);
+// The frame extents (left, right, top, bottom) a window manager set on the
+// frame's window, as the X server last reported them (asking it nothing
+// while nothing changed); false while none are set or no manager runs.
+bool ReportedFrameExtents(wxTopLevelWindow& frame, int (&extents)[4]);
+// Tells the toolkit the frame has `extents` (left, right, top, bottom)
+// around it, as a window manager tells it when it sets them.
+void TellFrameDecorations(wxTopLevelWindow& frame, const int (&extents)[4]);
 
 // The X window of the frame's toplevel window; 0 when it is not realised.
 unsigned long FrameXWindow(wxTopLevelWindow& frame);

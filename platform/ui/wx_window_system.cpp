@@ -217,6 +217,7 @@ class WxWindowSystem final : public Zav::platform::WindowSystem {
   // the outer rectangle through the change).
   void ApplyCaption(HWND window);
   BOOL NormalRect(HWND window, RECT& rect) override;
+  BOOL ZoomedForPlacement(HWND window) override;
   // WM_WINDOWPOSCHANGED for a place or visibility that changed since the last one.
   void Announce(HWND handle, UINT flags);
   void Wheel(HWND handle, const wxMouseEvent& event);
@@ -878,6 +879,17 @@ BOOL WxWindowSystem::WindowRect(HWND window, RECT& rect) {
   return TRUE;
 }
 
+// The toolkit hears of a window manager's maximise or restore only as it
+// reads the events the server sent meanwhile, which a program asked for its
+// placement (at its end, to store it) may not have done yet: the server's
+// state decides, where a manager runs.
+BOOL WxWindowSystem::ZoomedForPlacement(HWND window) {
+  Native* native = Find(window);
+  if (native == nullptr || native->frame == nullptr) return IsZoomed(window);
+  const std::optional<bool> server = FrameMaximisedOnServer(*native->frame);
+  return server.value_or(native->frame->IsMaximized()) ? TRUE : FALSE;
+}
+
 BOOL WxWindowSystem::NormalRect(HWND window, RECT& rect) {
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
@@ -1311,6 +1323,11 @@ NativeMenuBridge* MenuBridgeOf(HWND window) {
 }
 
 void SetCornerRequestHook(std::function<bool(HWND frame)> hook) { CornerRequestHook() = std::move(hook); }
+
+bool FramePlacementSettled(HWND frame) {
+  Native* native = System().Find(frame);
+  return native == nullptr || !native->placement || native->placement->Settled();
+}
 
 void ReparentNative(HWND child, HWND parent) {
   Native* moving = System().Find(child);

@@ -35,5 +35,9 @@ void ReparentNative(HWND child, HWND parent);
 // corner is about to be asked again; the request goes out only when it
 // gives true. Empty: every request goes out.
 void SetCornerRequestHook(std::function<bool(HWND frame)> hook);
+// Whether the placement of top-level `frame` waits for nothing (no asked
+// place watched, no new size held: FramePlacement::Settled); true for a
+// window that has none. For tests, which wait for it.
+bool FramePlacementSettled(HWND frame);
 
 }  // namespace Zav::ui

@@ -18,19 +18,23 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <chrono>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/framework/dsp_names.h"
+#include "platform/ui/frame_placement.h"
 #include "platform/ui/frame_surface.h"
 #include "platform/ui/keyboard_policy.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/wx_window_system.h"
 #include "tests/display/framework/window/frame_window_fixture.h"
 #include "tests/display/framework/window/held_configures.h"
+#include "tests/display/framework/window/window_state_reads.h"
 #include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_state.h"
 #include "tools/time_scale.h"
@@ -140,6 +144,18 @@ protected:
                 return shown && *shown == outer && WindowRectOf(frame_) == outer;
             },
             Zav::tools::ScaledMs(milliseconds));
+    }
+    // Where the X server shows the window and where the program has it.
+    std::string Where()
+    {
+        std::ostringstream text;
+        const std::optional<CRect> shown = OuterOnScreen(XWindowOf(frame_));
+        const CRect seen = shown.value_or(CRect());
+        const CRect known = WindowRectOf(frame_);
+        text << "shown at " << seen.left << "," << seen.top << " " << seen.Width() << " x " << seen.Height()
+             << ", the program has " << known.left << "," << known.top << " " << known.Width() << " x "
+             << known.Height();
+        return text.str();
     }
     // The user presses Ctrl+`key` in the frame: it has the X focus, the keys
     // go through the X server.
@@ -300,7 +316,7 @@ TEST_F(FrameOnScreen, CtrlMTakesTitleAndMenuAwayAtTheSameOuterSizeAndBringsThemB
             Zav::tools::ScaledMs(5000)))
             << "the window manager keeps a frame around the window";
     }
-    EXPECT_TRUE(Settled(outer)) << "the outer rectangle changed";
+    EXPECT_TRUE(Settled(outer)) << "the outer rectangle changed: " << Where();
     // Title bar, borders and menu bar gone: the client area is the whole window.
     EXPECT_TRUE(RunUntil([&] { return ClientRectOf(frame_) == CRect(0, 0, outer.Width(), outer.Height()); }))
         << "client " << ClientRectOf(frame_).Width() << " x " << ClientRectOf(frame_).Height();
@@ -310,7 +326,7 @@ TEST_F(FrameOnScreen, CtrlMTakesTitleAndMenuAwayAtTheSameOuterSizeAndBringsThemB
     EXPECT_NE(nullptr, ::GetMenu(frame_->m_hWnd));
     EXPECT_TRUE(RunUntil([&] { return MotifHints(window) == hints; }, Zav::tools::ScaledMs(3000)));
     EXPECT_TRUE(RunUntil([&] { return Extents(window) == extents; }, Zav::tools::ScaledMs(5000)));
-    EXPECT_TRUE(Settled(outer)) << "the outer rectangle changed";
+    EXPECT_TRUE(Settled(outer)) << "the outer rectangle changed: " << Where();
     EXPECT_TRUE(RunUntil([&] { return ClientRectOf(frame_) == client; }))
         << "client " << ClientRectOf(frame_).Width() << " x " << ClientRectOf(frame_).Height();
 }
@@ -321,7 +337,7 @@ TEST_F(FrameOnScreen, StoredWithoutTitleAndMenuTheNextStartIsUndecoratedAtTheSto
     StartAt(outer);
     PressCtrl('m');
     ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == 0; }, Zav::tools::ScaledMs(3000)));
-    ASSERT_TRUE(Settled(outer));
+    ASSERT_TRUE(Settled(outer)) << Where();
     Close(); // saves
 
     Start(kRegistryLine);
@@ -331,7 +347,7 @@ TEST_F(FrameOnScreen, StoredWithoutTitleAndMenuTheNextStartIsUndecoratedAtTheSto
     const unsigned long window = XWindowOf(frame_);
     EXPECT_TRUE(RunUntil([&] { return MotifHints(window).size() == 5 && MotifHints(window)[kMotifDecorations] == 0; },
                          Zav::tools::ScaledMs(3000)));
-    EXPECT_TRUE(Settled(outer)) << "shown elsewhere";
+    EXPECT_TRUE(Settled(outer)) << "shown elsewhere: " << Where();
     EXPECT_TRUE(RunUntil([&] { return ClientRectOf(frame_) == CRect(0, 0, outer.Width(), outer.Height()); }));
 
     // Back with title and menu at the same outer rectangle.
@@ -339,7 +355,7 @@ TEST_F(FrameOnScreen, StoredWithoutTitleAndMenuTheNextStartIsUndecoratedAtTheSto
     ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == 1; }, Zav::tools::ScaledMs(3000)));
     EXPECT_TRUE(RunUntil([&] { return MotifHints(window).size() == 5 && MotifHints(window)[kMotifDecorations] != 0; },
                          Zav::tools::ScaledMs(3000)));
-    EXPECT_TRUE(Settled(outer));
+    EXPECT_TRUE(Settled(outer)) << Where();
     EXPECT_LT(ClientRectOf(frame_).Height(), outer.Height());
 }
 
@@ -493,12 +509,233 @@ TEST_F(FrameOnScreen, AHundredStepsOfADragAskTheServerNothingPerStep)
     const CPoint last(outer.left + kSteps, outer.top + kSteps / 2);
     Zav::ui::SyncWithServer();
     const unsigned long before = zav_test::ToolkitRequestsSoFar();
+    const unsigned long readBefore = zav_test::WindowStateReadsSoFar();
     ASSERT_TRUE(zav_test::SendConfigureSteps(window, steps));
     EXPECT_TRUE(RunUntil([&] { return WindowRectOf(frame_).TopLeft() == last; }, Zav::tools::ScaledMs(5000)))
         << "the frame never followed the drag";
     const unsigned long requests = zav_test::ToolkitRequestsSoFar() - before;
-    std::cout << "a drag of " << kSteps << " steps made " << requests << " X requests\n";
+    const unsigned long reads = zav_test::WindowStateReadsSoFar() - readBefore;
+    std::cout << "a drag of " << kSteps << " steps made " << requests << " X requests, " << reads
+              << " of them reads of the window's state\n";
     EXPECT_LT(requests, static_cast<unsigned long>(2 * kSteps)) << "requests made per step of the drag";
+}
+
+// A window manager tells the frame of every step of a drag of its edge (a
+// synthetic ConfigureNotify each, with its new size), and the toolkit takes
+// in each before the next: the frame follows them, its normal rectangle
+// kept from what the server reported, without reading the window's state
+// from the server per step (each read a round trip: its state, its frame
+// extents, the running manager; four or more a step when a new size was
+// judged with the state asked now). The toolkit's own requests for each
+// step (its layout and the paint of the new size, sent without waiting)
+// are told, not judged. Once the drag is over, the normal rectangle is the
+// size the drag ended at.
+TEST_F(FrameOnScreen, AHundredStepsOfAResizeDragReadNothingFromTheServerPerStep)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "no window manager runs: none reports the steps of a drag";
+    }
+    const CRect outer(200, 150, 800, 600);
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(window);
+    ASSERT_TRUE(client.has_value());
+    constexpr int kSteps = 100;
+    // The asked place's watch, which reads the server as it looks, is over.
+    ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(10000)))
+        << "the placement never settled";
+    Zav::ui::SyncWithServer();
+    const unsigned long before = zav_test::ToolkitRequestsSoFar();
+    const unsigned long readBefore = zav_test::WindowStateReadsSoFar();
+    CSize size = outer.Size();
+    for (int step = 1; step <= kSteps; ++step) {
+        const zav_test::ConfigureStep at{client->x, client->y, client->width + 2 * step, client->height + step};
+        size = CSize(outer.Width() + 2 * step, outer.Height() + step);
+        ASSERT_TRUE(zav_test::SendConfigureSteps(window, {at}));
+        ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == size; }, Zav::tools::ScaledMs(5000)))
+            << "the frame never followed step " << step << " of the drag";
+    }
+    const unsigned long reads = zav_test::WindowStateReadsSoFar() - readBefore;
+    const unsigned long requests = zav_test::ToolkitRequestsSoFar() - before;
+    std::cout << "a resize drag of " << kSteps << " steps read the window's state " << reads << " times in "
+              << requests << " X requests\n";
+    EXPECT_LT(reads, static_cast<unsigned long>(kSteps / 4)) << "reads of the window's state per step of the drag";
+
+    // Held until no maximised state followed it, then the normal one.
+    const CRect ended(outer.TopLeft(), size);
+    EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(5000)))
+        << "the size the drag ended at was held on";
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    ASSERT_TRUE(frame_->GetWindowPlacement(&placement));
+    EXPECT_EQ(ended, CRect(placement.rcNormalPosition))
+        << "the normal rectangle is " << placement.rcNormalPosition.left << "," << placement.rcNormalPosition.top
+        << " " << placement.rcNormalPosition.right - placement.rcNormalPosition.left << " x "
+        << placement.rcNormalPosition.bottom - placement.rcNormalPosition.top << ", not where the drag ended";
+}
+
+// The normal rectangle GetWindowPlacement gives (what the program stores
+// at its end).
+CRect NormalRectOf(CWnd& frame)
+{
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!frame.GetWindowPlacement(&placement)) {
+        return CRect();
+    }
+    return CRect(placement.rcNormalPosition);
+}
+
+std::string Describe(const CRect& r)
+{
+    std::ostringstream text;
+    text << r.left << "," << r.top << " " << r.Width() << " x " << r.Height();
+    return text.str();
+}
+
+// A window manager may tell a window its maximised size before it sets the
+// maximised state (fluxbox), and the program may store its placement (its
+// end) just then, when the server does not hold the window maximised yet
+// either: a new size the frame heard of less than its bound ago
+// (maximised_state_within) is not the normal rectangle yet. Once the bound
+// passed without a maximised state, it is. (An attempt the machine stalled
+// past the bound cannot judge the first part and is made again.)
+TEST_F(FrameOnScreen, ASizeHeardJustBeforeThePlacementIsStoredIsNotTheNormalRectangleYet)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "no window manager runs: none tells the frame a size of its own";
+    }
+    const CRect outer(200, 150, 800, 600);
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(window);
+    ASSERT_TRUE(client.has_value());
+    CRect normal = outer;
+    bool judged = false;
+    for (int attempt = 1; attempt <= 5 && !judged; ++attempt) {
+        ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
+                             Zav::tools::ScaledMs(10000)))
+            << "the placement never settled";
+        const CSize told(outer.Width() + 40 * attempt, outer.Height() + 30 * attempt);
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_TRUE(zav_test::SendConfigureSteps(
+            window, {{client->x, client->y, client->width + 40 * attempt, client->height + 30 * attempt}}));
+        ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == told; }, Zav::tools::ScaledMs(5000)))
+            << "the frame never took in the size told";
+        const CRect stored = NormalRectOf(*frame_);
+        if (std::chrono::steady_clock::now() - sent < Zav::ui::FramePlacement::kBounds.maximised_state_within) {
+            judged = true;
+            EXPECT_EQ(normal, stored) << "a size heard of just now is the normal rectangle: " << Describe(stored);
+        }
+        EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
+                             Zav::tools::ScaledMs(5000)))
+            << "the size told was held on";
+        normal = CRect(outer.TopLeft(), told);
+        EXPECT_EQ(normal, NormalRectOf(*frame_)) << "no maximise followed the size told, and it is not the normal "
+                                                 << "rectangle: " << Describe(NormalRectOf(*frame_));
+    }
+    EXPECT_TRUE(judged) << "each attempt stalled past the bound of a held size";
+}
+
+// A window manager may tell a window its maximised size before it sets the
+// maximised state (fluxbox). The frame hears of a new size while the server
+// still holds it normal, and the manager maximises it before the display
+// took that size as the normal rectangle (the test runs none of the
+// toolkit's events and timers until the server holds the window maximised):
+// the size never becomes the normal rectangle, and un-maximising gives the
+// frame back its earlier place and size, which stay its normal rectangle.
+TEST_F(FrameOnScreen, ASizeToldJustBeforeAMaximiseNeverBecomesTheNormalRectangle)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "only a window manager maximises the window as the user asks it";
+    }
+    const CRect outer(200, 150, 800, 600);
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(window);
+    ASSERT_TRUE(client.has_value());
+    ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(10000)))
+        << "the placement never settled";
+
+    const CSize told(outer.Width() + 300, outer.Height() + 200);
+    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client->x, client->y, client->width + 300, client->height + 200}}));
+    ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == told; }, Zav::tools::ScaledMs(5000)))
+        << "the frame never took in the size told";
+    ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, true));
+    const auto maximisedOnServer = [&] {
+        return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+    while (!maximisedOnServer() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(maximisedOnServer()) << "the window manager never maximised the window";
+    EXPECT_TRUE(RunUntil([&] { return frame_->IsZoomed() && Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
+                         Zav::tools::ScaledMs(5000)))
+        << "the display never heard of the maximise";
+
+    // Where the server shows the window: the toolkit may keep the corner
+    // the frame had maximised for a while (xfwm4 changes its frame extents
+    // with the state), which is not what is judged here.
+    ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            return !maximisedOnServer() && OuterOnScreen(window) == std::optional<CRect>(outer);
+        },
+        Zav::tools::ScaledMs(5000)))
+        << "un-maximised to the wrong place: " << Where();
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    ASSERT_TRUE(frame_->GetWindowPlacement(&placement));
+    EXPECT_EQ(outer, CRect(placement.rcNormalPosition))
+        << "the normal rectangle is " << placement.rcNormalPosition.left << "," << placement.rcNormalPosition.top
+        << " " << placement.rcNormalPosition.right - placement.rcNormalPosition.left << " x "
+        << placement.rcNormalPosition.bottom - placement.rcNormalPosition.top;
+}
+
+// The user maximises the frame through the window manager and at once the
+// program stores its placement (its end), before the toolkit has read the
+// events that tell it (the test runs none of them until then): the
+// placement tells the state the manager holds at the server, maximised,
+// with the normal rectangle the frame had.
+TEST_F(FrameOnScreen, AMaximiseTheToolkitHasNotHeardOfYetIsThePlacementsShowState)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "only a window manager maximises the window as the user asks it";
+    }
+    const CRect outer(200, 150, 800, 600);
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(10000)))
+        << "the placement never settled";
+    const auto maximisedOnServer = [&] {
+        return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    };
+    ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, true));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+    while (!maximisedOnServer() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(maximisedOnServer()) << "the window manager never maximised the window";
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    ASSERT_TRUE(frame_->GetWindowPlacement(&placement));
+    EXPECT_EQ(static_cast<UINT>(SW_SHOWMAXIMIZED), placement.showCmd);
+    EXPECT_EQ(outer, CRect(placement.rcNormalPosition));
+
+    // Un-maximised before the next case, where the server shows it.
+    EXPECT_TRUE(RunUntil([&] { return frame_->IsZoomed() != FALSE; }, Zav::tools::ScaledMs(5000)));
+    ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            return !maximisedOnServer() && !frame_->IsZoomed() && OuterOnScreen(window) == std::optional<CRect>(outer);
+        },
+        Zav::tools::ScaledMs(5000)))
+        << "un-maximised to the wrong place: " << Where();
 }
 
 // The user switches Always on Top off and at once clicks into another

@@ -6,7 +6,10 @@
 //               are suppressed;
 //   g_malloc    a 1 KB block from g_malloc;
 //   x_property  the data XGetWindowProperty returned, never given to XFree;
-//   font_pattern  a fontconfig pattern it parsed, never destroyed.
+//   font_pattern  a fontconfig pattern it parsed, never destroyed;
+//   tooltip     nothing of its own, but a tooltip was shown: the window GTK
+//               keeps for it holds laid-out fonts at exit, which the font
+//               caches' release must not abort on (the pass passes).
 // A pass of any of these leaks must fail: the suppressions name the
 // toolkit's own allocation sites, never a library our code calls, and the
 // toolkit's font caches are let go before the check rather than suppressed. Registered only inside
@@ -19,6 +22,8 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/stattext.h>
+
+#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
@@ -81,12 +86,70 @@ bool ShowAFrameWithText() {
   return shown;
 }
 
+// Whether GTK shows a tooltip window now (its interface looked up, as its
+// headers are not among the build's).
+bool ATooltipIsShown() {
+  struct List {
+    void* data;
+    List* next;
+    List* prev;
+  };
+  const auto toplevels = reinterpret_cast<List* (*)()>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
+  const auto free_list = reinterpret_cast<void (*)(List*)>(dlsym(RTLD_DEFAULT, "g_list_free"));
+  const auto type_name = reinterpret_cast<const char* (*)(void*)>(dlsym(RTLD_DEFAULT, "g_type_name_from_instance"));
+  const auto visible = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_visible"));
+  if (!toplevels || !free_list || !type_name || !visible) return false;
+  bool shown = false;
+  List* const windows = toplevels();
+  for (List* window = windows; window != nullptr; window = window->next) {
+    const char* name = type_name(window->data);
+    shown = shown || (name != nullptr && std::strcmp(name, "GtkTooltipWindow") == 0 && visible(window->data) != 0);
+  }
+  free_list(windows);
+  return shown;
+}
+
+// Shows a frame whose text has a tooltip, puts the pointer on the text until
+// the tooltip shows, then closes the frame (the tooltip hides, its window
+// stays).
+bool ShowATooltip() {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "harness tooltip", wxPoint(0, 0), wxSize(240, 80));
+  auto* text = new wxStaticText(frame, wxID_ANY, "A text with a tooltip.");
+  text->SetToolTip("The tooltip's own text.");
+  frame->Show();
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::printf("toolkit_leak_program: no X display\n");
+    return false;
+  }
+  // The pointer is put there once: each motion starts the tooltip's delay anew.
+  bool shown = false;
+  bool pointed = false;
+  for (int i = 0; i < 1000 && !shown; ++i) {
+    wxTheApp->Yield(true);
+    if (!pointed && text->IsShownOnScreen()) {
+      const wxPoint at =
+          text->GetScreenPosition() + wxPoint(text->GetSize().GetWidth() / 2, text->GetSize().GetHeight() / 2);
+      XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, at.x, at.y);
+      XFlush(display);
+      pointed = true;
+    }
+    shown = ATooltipIsShown();
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  XCloseDisplay(display);
+  frame->Destroy();
+  wxTheApp->Yield(true);
+  if (!shown) std::printf("toolkit_leak_program: the tooltip never showed\n");
+  return shown;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string leak = argc > 1 ? argv[1] : "";
-  if (leak != "toolkit" && leak != "g_malloc" && leak != "x_property" && leak != "font_pattern") {
-    std::fprintf(stderr, "usage: toolkit_leak_program toolkit|g_malloc|x_property|font_pattern\n");
+  if (leak != "toolkit" && leak != "g_malloc" && leak != "x_property" && leak != "font_pattern" && leak != "tooltip") {
+    std::fprintf(stderr, "usage: toolkit_leak_program toolkit|g_malloc|x_property|font_pattern|tooltip\n");
     return 2;
   }
   wxApp::SetInstance(new wxApp());  // owned and deleted by wxEntryCleanup
@@ -99,6 +162,7 @@ int main(int argc, char** argv) {
   if (leak == "g_malloc") LeakABlockFromGMalloc();
   if (leak == "x_property") leaked = LeakAWindowProperty();
   if (leak == "font_pattern") leaked = LeakAFontPattern();
+  if (leak == "tooltip") leaked = ShowATooltip();
   wxEntryCleanup();
   if (!shown) std::fprintf(stderr, "toolkit_leak_program: the frame was never shown\n");
   return shown && leaked ? 0 : 1;

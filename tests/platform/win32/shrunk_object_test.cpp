@@ -721,6 +721,40 @@ TEST_P(ShrunkRecord, TellsWhetherAReopenIsStillPossibleAfterAFailedWait) {
   EXPECT_TRUE(CloseHandle(object));
 }
 
+// A peer that writes the object's saved bytes back once a wait has met its
+// break (at the wait's first pause for it), so that each break judged is
+// one the wait met, however late the waiting thread runs. The observer
+// before it comes back however the test ends.
+class WriteBackAtThePause {
+ public:
+  WriteBackAtThePause(std::string name, std::vector<char> saved)
+      : name_(std::move(name)),
+        saved_(std::move(saved)),
+        previous_(Zav::platform::RecordedObject::SetReopenObserver(
+            [this](const std::string& object, Zav::platform::RecordedObject::ReopenStep step) {
+              if (object == name_ && step == Zav::platform::RecordedObject::ReopenStep::kPause && armed_.exchange(false)) {
+                WriteBack(name_, saved_);
+                ++written_;
+              }
+            })) {}
+  ~WriteBackAtThePause() { Zav::platform::RecordedObject::SetReopenObserver(previous_); }
+  WriteBackAtThePause(const WriteBackAtThePause&) = delete;
+  WriteBackAtThePause& operator=(const WriteBackAtThePause&) = delete;
+  // Cuts the object to nothing; its bytes go back at the next pause.
+  void Cut() {
+    Shrink(name_, 0);
+    armed_ = true;
+  }
+  int Written() const { return written_; }
+
+ private:
+  std::string name_;
+  std::vector<char> saved_;
+  std::atomic<bool> armed_{false};
+  std::atomic<int> written_{0};
+  Zav::platform::RecordedObject::ReopenObserver previous_;
+};
+
 // A peer that breaks the object again and again is followed up to the
 // reopen limit; the break after it leaves the object broken, and that is
 // said even after another reason was said for an earlier break.
@@ -738,27 +772,19 @@ TEST_P(ShrunkRecord, StaysBrokenPastTheReopenLimitAndSaysWhy) {
   EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, Zav::tools::ScaledMs(20000)));
   EXPECT_EQ(1u, notices.Count(name + " is broken: its file is 0 bytes"));
   ASSERT_NO_FATAL_FAILURE(WriteBack(name, saved));
+  WriteBackAtThePause peer(name, saved);
   for (int reopen = 0; reopen < 16; ++reopen) {
     if (reopen > 0) {
-      Shrink(name, 0);
-      std::thread peer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        WriteBack(name, saved);
-      });
+      peer.Cut();
       EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(object, Zav::tools::ScaledMs(20000))) << "reopen " << reopen;
-      peer.join();
+      ASSERT_EQ(reopen, peer.Written()) << "the wait never met break " << reopen;
     } else {
       EXPECT_NE(WAIT_FAILED, WaitForSingleObject(object, 0));
     }
     if (std::string(sync.kind) == "Mutex") ReleaseMutex(object);
   }
-  Shrink(name, 0);
-  std::thread peer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    WriteBack(name, saved);
-  });
+  peer.Cut();
   EXPECT_EQ(WAIT_FAILED, WaitForSingleObject(object, Zav::tools::ScaledMs(20000)));
-  peer.join();
   const std::string reason = Zav::platform::ObjectReference(object).BrokenReason();
   EXPECT_NE(std::string::npos, reason.find("after 16 reopens")) << reason;
   EXPECT_EQ(1u, notices.Count(name + " is broken: its file was shrunk again after 16 reopens"));

@@ -36,6 +36,7 @@ const FramePlacement::Bounds FramePlacement::kBounds = {
     .restored_within = milliseconds(3000),
     .maximised_state_within = milliseconds(500),
     .decorations_settle = milliseconds(5000),
+    .outer_asked_at_most = 3,
     .look_every_ms = 20,
 };
 
@@ -201,7 +202,7 @@ wxRect FramePlacement::PlacementRect(Knowledge knowledge) {
   // A corner asked whose answer is overdue is no longer counted, before the
   // server's rectangle is judged.
   const wxRect outer = Outer();
-  if (!caption_ || asked_ != AskedPlace::kNone || corner_asked_from_ || decorations_ == Decorations::kKeepingOuter) {
+  if (!caption_ || asked_ != AskedPlace::kNone || corner_asked_from_ || decorations_ != Decorations::kSettled) {
     return outer;
   }
   wxRect placed;
@@ -216,7 +217,7 @@ wxRect FramePlacement::Normal() {
   // program ended soon after its start otherwise stores a rectangle the
   // frame only passed through.
   const bool unsettled = shape_ != Shape::kNormal || asked_ != AskedPlace::kNone || CornerAskedCounts() ||
-                         decorations_ == Decorations::kKeepingOuter;
+                         decorations_ != Decorations::kSettled;
   if (normal_ && unsettled) return *normal_;
   return PlacementRect(Knowledge::kAskedNow);
 }
@@ -280,7 +281,7 @@ void FramePlacement::TrackNormal(Knowledge knowledge) {
   // (the toolkit's first layout of a shown frame at 2 x 1 pixels), or one
   // the toolkit has not heard of yet: a busy toolkit hears of the manager's
   // changes late, maybe only after it has maximised the window.
-  if (asked_ != AskedPlace::kNone || decorations_ == Decorations::kKeepingOuter) return;
+  if (asked_ != AskedPlace::kNone || decorations_ != Decorations::kSettled) return;
   wxRect server;
   const FramePlace place = reported ? ReportedFrameRect(frame_, server) : ManagedFrameRect(frame_, server);
   const bool framed = caption_ && place == FramePlace::kFramed;
@@ -359,6 +360,9 @@ void FramePlacement::CaptionChanged(bool caption) {
   decorations_ = keep ? Decorations::kKeepingOuter : Decorations::kSettled;
   kept_ = Outer();
   ToolkitExtents(frame_, extents_at_change_);
+  framings_at_change_ = FrameReportedFramings(frame_);
+  outer_asks_ = 0;
+  outer_asked_from_.reset();
   keep_until_ = Clock::now() + kBounds.decorations_settle;
   SetFrameDecorations(frame_, caption ? made_decorations_ : 0);
   // A window the manager put in a full screen of its own while it was
@@ -396,7 +400,7 @@ void FramePlacement::KeepOuter() {
     decorations_ = Decorations::kSettled;
     if (keep_watch_) keep_watch_->Stop();
   };
-  if (decorations_ != Decorations::kKeepingOuter) {
+  if (decorations_ == Decorations::kSettled) {
     if (keep_watch_) keep_watch_->Stop();
     return;
   }
@@ -404,10 +408,14 @@ void FramePlacement::KeepOuter() {
     settled();
     return;
   }
-  // Undecorated: kept until the frame is back at the kept rectangle, which
-  // the change asked at once.
+  // Nothing is judged before the manager's word on the change: until then
+  // the frame extents on the window and the frame's place are those of the
+  // old decorations (a busy manager handles the change late, and a corner
+  // asked meanwhile it grants the old frame, then moves the window again as
+  // it frames it anew).
+  if (FrameReportedFramings(frame_) == framings_at_change_) return;
   if (!caption_) {
-    if (Outer() == kept_) settled();
+    KeepOuterUndecorated();
     return;
   }
   int extents[4] = {0, 0, 0, 0};
@@ -430,6 +438,41 @@ void FramePlacement::KeepOuter() {
   // After the toolkit's layout pass that told the change: a size asked for
   // inside it is lost.
   After([](FramePlacement& placement) {
+    if (placement.frame_.GetRect() != placement.kept_) placement.frame_.SetSize(placement.kept_);
+    MoveFrameCorner(placement.frame_, placement.kept_.x, placement.kept_.y);
+  });
+}
+
+// Undecorated: kept until the manager has nothing around the window, then
+// until the frame is back at the kept rectangle, asked again after that.
+void FramePlacement::KeepOuterUndecorated() {
+  if (decorations_ == Decorations::kKeepingOuter) {
+    if (!FrameReportedUndecorated(frame_)) return;
+    // A manager that takes its frame away leaves the window where its
+    // client was (metacity), whatever was asked while it still framed it.
+    decorations_ = Decorations::kAskingOuter;
+    AskOuterAgain();
+    return;
+  }
+  if (!outer_asked_from_) return;  // the ask is not sent yet
+  const wxRect outer = Outer();
+  if (outer == kept_) {
+    decorations_ = Decorations::kSettled;
+    if (keep_watch_) keep_watch_->Stop();
+    return;
+  }
+  // Heard elsewhere since: the manager moved it after the ask went out.
+  if (outer.GetPosition() != *outer_asked_from_ && outer_asks_ < kBounds.outer_asked_at_most) {
+    outer_asked_from_ = outer.GetPosition();
+    AskOuterAgain();
+  }
+}
+
+void FramePlacement::AskOuterAgain() {
+  ++outer_asks_;
+  After([](FramePlacement& placement) {
+    if (placement.decorations_ != Decorations::kAskingOuter) return;
+    placement.outer_asked_from_ = placement.Outer().GetPosition();
     if (placement.frame_.GetRect() != placement.kept_) placement.frame_.SetSize(placement.kept_);
     MoveFrameCorner(placement.frame_, placement.kept_.x, placement.kept_.y);
   });

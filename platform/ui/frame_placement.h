@@ -14,7 +14,8 @@
 //     as its normal rectangle, maximised (or minimised), or being restored
 //     to its normal rectangle after a manager un-maximised it elsewhere;
 //   its decorations (Decorations): settled, or the outer rectangle being
-//     kept while a manager frames it anew.
+//     kept while a manager frames it anew (or takes its frame away, and
+//     the rectangle is asked again after that).
 // The window system calls it from the frame's events; it moves and sizes
 // the frame through the toolkit. The UI thread's.
 #pragma once
@@ -48,8 +49,11 @@ class FramePlacement {
   };
   enum class Decorations {
     kSettled,
-    kKeepingOuter,  // the outer rectangle kept until the toolkit took in the new frame extents
-                    // (undecorated: until the frame is back at it)
+    kKeepingOuter,  // the outer rectangle kept until the manager has handled the change and the
+                    // toolkit took in the new frame extents (undecorated: until the manager has
+                    // nothing around the window)
+    kAskingOuter,   // undecorated, the manager's frame gone: the outer rectangle asked again after
+                    // it, kept until the frame is back at it
   };
 
   // How long each wait lasts at most, and how often a watch looks.
@@ -74,6 +78,11 @@ class FramePlacement {
     // A manager that tells frame extents sets the new ones within this
     // bound; one that ignores the decorations hint never changes them.
     std::chrono::milliseconds decorations_settle;
+    // A manager that takes the frame away with the decorations may put the
+    // window where its client was: the kept outer rectangle is asked again
+    // after that, at most this often (each time the frame was heard at
+    // another place); a manager that keeps its own place then has it.
+    int outer_asked_at_most;
     // How often a watch looks at the frame.
     int look_every_ms;
   };
@@ -142,6 +151,9 @@ class FramePlacement {
   void LookAtAskedPlace();
   void EndAskedPlace();
   void KeepOuter();
+  void KeepOuterUndecorated();
+  // Asks the kept outer rectangle again, after the toolkit's current pass.
+  void AskOuterAgain();
   void FollowServerExtents();
   void TrackNormal(Knowledge knowledge);
   // The frame normal at `now`, framed as the server has it: the normal
@@ -195,6 +207,13 @@ class FramePlacement {
   Decorations decorations_ = Decorations::kSettled;
   wxRect kept_;
   int extents_at_change_[4] = {0, 0, 0, 0};
+  // The manager's changes of the frame around the window as reported at
+  // the change of decorations: it has handled it once they moved on.
+  unsigned long framings_at_change_ = 0;
+  int outer_asks_ = 0;  // the kept rectangle asked again since the manager's frame went
+  // Where the toolkit had the frame when the kept rectangle was last asked
+  // again; none while that ask is not sent yet.
+  std::optional<wxPoint> outer_asked_from_;
   std::chrono::steady_clock::time_point keep_until_;
   std::unique_ptr<wxTimer> keep_watch_;
 };

@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <iterator>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -300,6 +301,22 @@ bool ReportedFrameExtents(wxTopLevelWindow& frame, int (&extents)[4]) {
     extents[i] = state.extents[i] >= 0 && state.extents[i] <= 0xffff ? static_cast<int>(state.extents[i]) : 0;
   }
   return true;
+}
+
+unsigned long FrameReportedFramings(wxTopLevelWindow& frame) {
+  auto* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long xid = FrameXWindow(frame);
+  if (display == nullptr || xid == 0 || ReportedWindowManager(display) == 0) return 0;
+  return ReportedStateOf(display, xid).framings;
+}
+
+bool FrameReportedUndecorated(wxTopLevelWindow& frame) {
+  auto* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long xid = FrameXWindow(frame);
+  if (display == nullptr || xid == 0 || ReportedWindowManager(display) == 0) return true;
+  const ReportedFrameState state = ReportedStateOf(display, xid);
+  return state.unframed || !state.has_extents ||
+         std::all_of(std::begin(state.extents), std::end(state.extents), [](long extent) { return extent == 0; });
 }
 
 void TellFrameDecorations(wxTopLevelWindow& frame, const int (&extents)[4]) {

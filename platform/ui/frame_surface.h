@@ -94,6 +94,15 @@ void ForgetFrameDecorations(wxTopLevelWindow& frame);
 // frame's window, as the X server last reported them (asking it nothing
 // while nothing changed); false while none are set or no manager runs.
 bool ReportedFrameExtents(wxTopLevelWindow& frame, int (&extents)[4]);
+// How many times the window manager has changed the frame around the
+// frame's window, as the X server last reported it (asking it nothing while
+// nothing changed): a change of decorations is handled once this moved on.
+unsigned long FrameReportedFramings(wxTopLevelWindow& frame);
+// Whether the window manager has nothing around the frame's window, as the
+// X server last reported it: the window is out of any frame of the
+// manager's (metacity takes the frame away with the decorations) or its
+// frame extents are nought (one that keeps an empty frame).
+bool FrameReportedUndecorated(wxTopLevelWindow& frame);
 // Tells the toolkit the frame has `extents` (left, right, top, bottom)
 // around it, as a window manager tells it when it sets them.
 void TellFrameDecorations(wxTopLevelWindow& frame, const int (&extents)[4]);

@@ -26,6 +26,7 @@ struct KeptFrame {
   bool mapped_known = false;
   bool extents_known = false;
   bool state_known = false;
+  bool parent_known = false;
   ReportedFrameState state;
 };
 
@@ -57,7 +58,10 @@ int Watch(void* xevent, void*, void*) {
       if (changed.window == g_kept.root && changed.atom == g_kept.check) g_kept.manager.reset();
       const auto frame = g_kept.frames.find(changed.window);
       if (frame == g_kept.frames.end()) break;
-      if (changed.atom == g_kept.extents) frame->second.extents_known = false;
+      if (changed.atom == g_kept.extents) {
+        frame->second.extents_known = false;
+        ++frame->second.state.framings;
+      }
       if (changed.atom == g_kept.wm_state) frame->second.state_known = false;
       break;
     }
@@ -65,6 +69,14 @@ int Watch(void* xevent, void*, void*) {
       if (g_kept.manager && *g_kept.manager == event->xdestroywindow.window) g_kept.manager.reset();
       g_kept.frames.erase(event->xdestroywindow.window);
       break;
+    case ReparentNotify: {
+      const auto frame = g_kept.frames.find(event->xreparent.window);
+      if (frame == g_kept.frames.end()) break;
+      frame->second.state.unframed = event->xreparent.parent == g_kept.root;
+      frame->second.parent_known = true;
+      ++frame->second.state.framings;
+      break;
+    }
     case MapNotify:
     case UnmapNotify: {
       const auto frame = g_kept.frames.find(event->type == MapNotify ? event->xmap.window : event->xunmap.window);
@@ -141,7 +153,7 @@ ReportedFrameState ReportedStateOf(Display* display, unsigned long xid) {
   if (display == nullptr || xid == 0 || !Watching(display)) return ReportedFrameState{};
   const bool known = g_kept.frames.count(xid) != 0;
   KeptFrame& frame = g_kept.frames[xid];
-  if (frame.mapped_known && frame.extents_known && frame.state_known) return frame.state;
+  if (frame.mapped_known && frame.extents_known && frame.state_known && frame.parent_known) return frame.state;
   const ToolkitTrap trap;
   if (!trap.set()) return frame.state;
   if (!known) AlsoSelect(display, xid, PropertyChangeMask | StructureNotifyMask);
@@ -149,6 +161,15 @@ ReportedFrameState ReportedStateOf(Display* display, unsigned long xid) {
     XWindowAttributes attributes{};
     frame.state.mapped = XGetWindowAttributes(display, xid, &attributes) != 0 && attributes.map_state != IsUnmapped;
     frame.mapped_known = true;
+  }
+  if (!frame.parent_known) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, xid, &root, &parent, &children, &count) != 0) frame.state.unframed = parent == root;
+    if (children != nullptr) XFree(children);
+    frame.parent_known = true;
   }
   if (!frame.extents_known) {
     const std::optional<std::vector<long>> extents = Items(display, xid, g_kept.extents, AnyPropertyType);

@@ -2,8 +2,8 @@
 // frames, as the X server last reported them: each item is read from the
 // server once and kept, and read again only after an event of the
 // toolkit's connection told that it changed (a property of the root or of
-// the frame's window, its map or unmap, the destruction of the manager's
-// check window). The display's answer to every move and size event of a
+// the frame's window, its map or unmap or reparenting, the destruction of
+// the manager's check window). The display's answer to every move and size event of a
 // frame (a window manager sends one per step of a drag) reads these and
 // asks the server nothing. The UI thread's.
 #pragma once
@@ -19,12 +19,19 @@ namespace Zav::ui {
 unsigned long ReportedWindowManager(_XDisplay* display);
 
 // What a window manager set on top-level X window `xid` of the toolkit's,
-// each kept until an event tells it changed.
+// each kept until an event tells it changed (its parent straight from the
+// event that tells it).
 struct ReportedFrameState {
   bool mapped = false;                // the window itself (its frame's map is the manager's)
   bool has_extents = false;           // _NET_FRAME_EXTENTS is set
   long extents[4] = {0, 0, 0, 0};     // left, right, top, bottom
   bool maximised_or_hidden = false;   // _NET_WM_STATE holds a maximised state or the hidden one
+  bool unframed = false;              // its parent is the root: no manager's frame around it
+  // How many times the manager has changed the frame around the window
+  // since it was first looked at (put it into a frame or out of one, set
+  // its frame extents, also to the same ones): its word on a change of
+  // decorations, which a busy manager gives late.
+  unsigned long framings = 0;
 };
 ReportedFrameState ReportedStateOf(_XDisplay* display, unsigned long xid);
 

@@ -19,6 +19,9 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -329,6 +332,52 @@ TEST_F(FrameOnScreen, CtrlMTakesTitleAndMenuAwayAtTheSameOuterSizeAndBringsThemB
     EXPECT_TRUE(Settled(outer)) << "the outer rectangle changed: " << Where();
     EXPECT_TRUE(RunUntil([&] { return ClientRectOf(frame_) == client; }))
         << "client " << ClientRectOf(frame_).Width() << " x " << ClientRectOf(frame_).Height();
+}
+
+// A busy window manager handles the decorations' change late: the frame
+// asked its outer rectangle at once, which the manager, stopped meanwhile,
+// then grants the old frame before it takes the frame away or puts one
+// around the window again (metacity keeps the client where it was then).
+// The outer rectangle stays all the same, each way.
+TEST_F(FrameOnScreen, CtrlMKeepsTheOuterRectangleWhenTheWindowManagerHandlesItLate)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "no window manager runs to be late";
+    }
+    const char* named = std::getenv("ZAV_TEST_WINDOW_MANAGER_PID");
+    ASSERT_NE(nullptr, named) << "the window manager's process is not named (tests/support/with_window_manager)";
+    const pid_t manager = static_cast<pid_t>(std::strtol(named, nullptr, 10));
+    ASSERT_GT(manager, 0) << "the window manager's process is named '" << named << "'";
+    const CRect outer(200, 150, 800, 600);
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    for (const int menuAndTitle : {0, 1}) {
+        SCOPED_TRACE(menuAndTitle == 0 ? "taken away" : "brought back");
+        {
+            // Stopped until the program has asked all it asks at once, and
+            // continued also when an assertion ends the case.
+            ASSERT_EQ(0, ::kill(manager, SIGSTOP));
+            const std::unique_ptr<const pid_t, void (*)(const pid_t*)> stopped(
+                &manager, [](const pid_t* process) { ::kill(*process, SIGCONT); });
+            PressCtrl('m');
+            ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == menuAndTitle; }, Zav::tools::ScaledMs(3000)))
+                << "Ctrl+M never reached the frame";
+            // Undecorated, the client takes the whole outer rectangle at
+            // once: asked before the manager has read the change.
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    const std::vector<unsigned long> hints = MotifHints(window);
+                    return hints.size() == 5 && (hints[kMotifDecorations] != 0) == (menuAndTitle == 1) &&
+                           (menuAndTitle == 1 || ClientRectOf(frame_) == CRect(0, 0, outer.Width(), outer.Height()));
+                },
+                Zav::tools::ScaledMs(3000)))
+                << "the program never asked for the new decorations";
+            Zav::ui::SyncWithServer();
+        }
+        EXPECT_TRUE(Settled(outer)) << "the outer rectangle changed: " << Where();
+        EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(6000)))
+            << "the placement never settled";
+    }
 }
 
 TEST_F(FrameOnScreen, StoredWithoutTitleAndMenuTheNextStartIsUndecoratedAtTheStoredRectangle)

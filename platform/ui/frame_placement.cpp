@@ -372,6 +372,9 @@ void FramePlacement::CaptionChanged(bool caption) {
   if (caption && frame_.IsShown() && AskFrameOutOfFullScreen(frame_)) {
     decorations_ = !frame_.IsIconized() && !frame_.IsMaximized() ? Decorations::kKeepingOuter : Decorations::kSettled;
   }
+  wxRect framed;
+  taken_before_framed_ = !caption && decorations_ == Decorations::kKeepingOuter &&
+                         ReportedFrameRect(frame_, framed) == FramePlace::kNotYet;
   if (decorations_ == Decorations::kKeepingOuter) {
     if (!keep_watch_) {
       keep_watch_ = std::make_unique<wxTimer>();
@@ -446,8 +449,27 @@ void FramePlacement::KeepOuter() {
 // Undecorated: kept until the manager has nothing around the window, then
 // until the frame is back at the kept rectangle, asked again after that.
 void FramePlacement::KeepOuterUndecorated() {
+  const bool decorated = !FrameReportedUndecorated(frame_);
+  if (taken_before_framed_) {
+    // Taken away before the manager had framed the window: its word is the
+    // window framed (extents it sets earlier are its answer to the
+    // toolkit's question, not yet a frame).
+    if (!FrameReportedFramed(frame_)) return;
+    taken_before_framed_ = false;
+    // Framed with decorations around the window: a manager that read them
+    // as it framed it may have missed their change meanwhile (fluxbox).
+    // The hint is set once more, a change it hears now, and its next word
+    // waited for.
+    if (decorated) {
+      SetFrameDecorations(frame_, 0);
+      decorations_ = Decorations::kKeepingOuter;
+      framings_at_change_ = FrameReportedFramings(frame_);
+      keep_until_ = Clock::now() + kBounds.decorations_settle;
+      return;
+    }
+  }
   if (decorations_ == Decorations::kKeepingOuter) {
-    if (!FrameReportedUndecorated(frame_)) return;
+    if (decorated) return;
     // A manager that takes its frame away leaves the window where its
     // client was (metacity), whatever was asked while it still framed it.
     decorations_ = Decorations::kAskingOuter;

@@ -210,6 +210,10 @@ class FramePlacement {
   // The manager's changes of the frame around the window as reported at
   // the change of decorations: it has handled it once they moved on.
   unsigned long framings_at_change_ = 0;
+  // Taken away as the frame was shown, before the manager had framed it:
+  // a manager that read the decorations as it framed the window may have
+  // missed their change (set once more then, KeepOuterUndecorated).
+  bool taken_before_framed_ = false;
   int outer_asks_ = 0;  // the kept rectangle asked again since the manager's frame went
   // Where the toolkit had the frame when the kept rectangle was last asked
   // again; none while that ask is not sent yet.

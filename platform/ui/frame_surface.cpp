@@ -319,6 +319,14 @@ bool FrameReportedUndecorated(wxTopLevelWindow& frame) {
          std::all_of(std::begin(state.extents), std::end(state.extents), [](long extent) { return extent == 0; });
 }
 
+bool FrameReportedFramed(wxTopLevelWindow& frame) {
+  auto* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long xid = FrameXWindow(frame);
+  if (display == nullptr || xid == 0 || ReportedWindowManager(display) == 0) return true;
+  const ReportedFrameState state = ReportedStateOf(display, xid);
+  return state.mapped && (state.unframed || state.has_extents);
+}
+
 void TellFrameDecorations(wxTopLevelWindow& frame, const int (&extents)[4]) {
   wxTopLevelWindow::DecorSize told;
   told.left = extents[0];

@@ -103,6 +103,11 @@ unsigned long FrameReportedFramings(wxTopLevelWindow& frame);
 // manager's (metacity takes the frame away with the decorations) or its
 // frame extents are nought (one that keeps an empty frame).
 bool FrameReportedUndecorated(wxTopLevelWindow& frame);
+// Whether the window manager has framed the frame's window as the X server
+// last reported it: mapped it, and put it into a frame with frame extents
+// set or left it out of any frame. A manager may set frame extents on a
+// window it has not framed yet (asked for them to lay it out).
+bool FrameReportedFramed(wxTopLevelWindow& frame);
 // Tells the toolkit the frame has `extents` (left, right, top, bottom)
 // around it, as a window manager tells it when it sets them.
 void TellFrameDecorations(wxTopLevelWindow& frame, const int (&extents)[4]);

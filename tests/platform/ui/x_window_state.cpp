@@ -361,6 +361,16 @@ bool AskMaximisedElsewhere(unsigned long window, bool maximised) {
   return !x.Failed();
 }
 
+bool SetPropertyItems(unsigned long window, const char* property, const char* type,
+                      const std::vector<unsigned long>& items) {
+  const Connection x;
+  if (x.display == nullptr || window == 0) return false;
+  std::vector<long> data(items.begin(), items.end());  // Xlib's 32-bit items are longs
+  XChangeProperty(x.display, window, XInternAtom(x.display, property, False), XInternAtom(x.display, type, False), 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+  return !x.Failed();
+}
+
 bool KeysGoTo(unsigned long window) {
   const Connection x;
   if (x.display == nullptr || window == 0) return false;

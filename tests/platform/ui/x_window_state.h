@@ -73,6 +73,11 @@ bool MoveResizeElsewhere(unsigned long window, int x, int y, int width, int heig
 // directions) or to take the maximised state away (`maximised` false): a
 // _NET_WM_STATE client message to the root. False when the server refused.
 bool AskMaximisedElsewhere(unsigned long window, bool maximised);
+// Sets the 32-bit items of `window`'s property `property` of `type` from a
+// connection of its own, as another client writes it. False when the
+// server refused.
+bool SetPropertyItems(unsigned long window, const char* property, const char* type,
+                      const std::vector<unsigned long>& items);
 // Whether top-level `window` lies inside a window manager's frame (its
 // parent is not the root); false when the server does not answer.
 bool InsideAFrame(unsigned long window);

@@ -408,6 +408,61 @@ TEST_F(FrameOnScreen, StoredWithoutTitleAndMenuTheNextStartIsUndecoratedAtTheSto
     EXPECT_LT(ClientRectOf(frame_).Height(), outer.Height());
 }
 
+// Stored without title and menu, the next start takes the decorations away
+// as the frame is shown, before the window manager has framed it. A
+// manager that reads them as it frames the window and misses their change
+// meanwhile frames it with them: here it is stopped until the program has
+// asked, and reads the decorations the window was shown with, written back
+// for it. The program sets them once more after the manager's word, and
+// the frame is undecorated at the stored rectangle.
+TEST_F(FrameOnScreen, DecorationsTheWindowManagerMissedAtTheStartAreTakenAwayOnceMore)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "no window manager runs to miss a change";
+    }
+    const char* named = std::getenv("ZAV_TEST_WINDOW_MANAGER_PID");
+    ASSERT_NE(nullptr, named) << "the window manager's process is not named (tests/support/with_window_manager)";
+    const pid_t manager = static_cast<pid_t>(std::strtol(named, nullptr, 10));
+    ASSERT_GT(manager, 0) << "the window manager's process is named '" << named << "'";
+    const CRect outer(160, 120, 760, 570);
+    StartAt(outer);
+    const std::vector<unsigned long> decorated = MotifHints(XWindowOf(frame_));
+    ASSERT_EQ(5u, decorated.size());
+    ASSERT_NE(0u, decorated[kMotifDecorations]) << "the window starts decorated";
+    PressCtrl('m');
+    ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == 0; }, Zav::tools::ScaledMs(3000)));
+    ASSERT_TRUE(Settled(outer)) << Where();
+    Close(); // saves
+
+    unsigned long window = 0;
+    {
+        // Stopped until the old decorations are on the window, and continued
+        // also when an assertion ends the case.
+        ASSERT_EQ(0, ::kill(manager, SIGSTOP));
+        const std::unique_ptr<const pid_t, void (*)(const pid_t*)> stopped(
+            &manager, [](const pid_t* process) { ::kill(*process, SIGCONT); });
+        Start(kRegistryLine);
+        Code(1);
+        window = XWindowOf(frame_);
+        ASSERT_TRUE(RunUntil(
+            [&] { return MotifHints(window).size() == 5 && MotifHints(window)[kMotifDecorations] == 0; },
+            Zav::tools::ScaledMs(3000)))
+            << "the program never asked for no decorations";
+        Zav::ui::SyncWithServer();
+        ASSERT_TRUE(zav_test::SetPropertyItems(window, "_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS", decorated));
+    }
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            return zav_test::WindowViewable(window) && MotifHints(window).size() == 5 &&
+                   MotifHints(window)[kMotifDecorations] == 0;
+        },
+        Zav::tools::ScaledMs(5000)))
+        << "the decorations were never taken away once more";
+    EXPECT_TRUE(Settled(outer)) << "shown elsewhere: " << Where();
+    EXPECT_TRUE(RunUntil([&] { return ClientRectOf(frame_) == CRect(0, 0, outer.Width(), outer.Height()); }))
+        << "client " << ClientRectOf(frame_).Width() << " x " << ClientRectOf(frame_).Height();
+}
+
 // Started at its stored place (at the screen's corner, where a window
 // manager's frame is widest apart from the client), Ctrl+M again and again
 // keeps the outer rectangle: its size and its corner.

@@ -837,13 +837,35 @@ TEST_P(MarivaneViewWindowModal, ALoopOpenedWhileTheCloseWaitsAnswersCancelAtOnce
 // blue through green to red instead of the grey of an empty scale.
 TEST_F(MarivaneViewWindowNative, AColourMapChosenInTheFileChooserColoursTheDepthBar)
 {
-    ::setenv("GSETTINGS_BACKEND", "memory", 0); // no session bus under Xvfb
+    // No session bus under Xvfb; the backend is chosen once per process, so
+    // the variable is only set for as long as this case runs.
+    const char* backend = std::getenv("GSETTINGS_BACKEND");
+    const std::optional<std::string> backendBefore =
+        backend != nullptr ? std::optional<std::string>(backend) : std::nullopt;
+    ::setenv("GSETTINGS_BACKEND", "memory", 0);
+    const std::unique_ptr<const std::optional<std::string>, void (*)(const std::optional<std::string>*)> restore(
+        &backendBefore, [](const std::optional<std::string>* before) {
+            if (*before) {
+                ::setenv("GSETTINGS_BACKEND", (*before)->c_str(), 1);
+            } else {
+                ::unsetenv("GSETTINGS_BACKEND");
+            }
+        });
     // Letters the simulated keyboard types without Shift.
     const std::string maps = (std::filesystem::temp_directory_path() / ("zav-maps-" + std::to_string(::getpid()))).string();
     const std::string folder = maps + "/depth\\maps";
     std::filesystem::create_directories(folder);
     const std::string map = folder + "/test.clr";
     std::ofstream(map) << "0 0 0 255 10 0 255 0\n10 0 255 0 20 255 0 0\n";
+    // The map chosen before lies in the test's own folder, where the chooser
+    // starts; the user types the new one's path from there. The chooser's
+    // completion then lists only folders of the test's own: in the system's
+    // temporary folder other programs remove entries all the time, and the
+    // toolkit loses the texts it made for an entry removed while its list
+    // is shown (a leak at the program's end).
+    const std::string before = maps + "/before.clr";
+    std::ofstream(before) << "0 0 0 255 20 255 0 0\n";
+    doc_->m_strColorMapPath = before.c_str();
     doc_->m_ViewProperties.VP_StartDepth = 0;
     doc_->m_ViewProperties.VP_Range = 20;
     doc_->m_ViewProperties.VP_RainbowColor = 0;
@@ -868,7 +890,8 @@ TEST_F(MarivaneViewWindowNative, AColourMapChosenInTheFileChooserColoursTheDepth
             if (zav_test::KeysGoTo(Zav::ui::FrameXWindow(*chooser))) {
                 typed = true;
                 keys.Char('l', wxMOD_CONTROL); // the chooser's location field
-                keys.Text(map.c_str());
+                keys.Char('a', wxMOD_CONTROL); // all of what it holds, typed over
+                keys.Text("depth\\maps/test.clr");
             }
         } else if (chooser->GetPath().utf8_string() == map && (enters == 0 || ++since == 10)) {
             // The field holds the whole path; an Enter that only closed its

@@ -63,6 +63,7 @@
 #include "tests/platform/ui/resources/dialog_window_ids.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tests/platform/ui/x_window_state.h"
+#include "tests/support/scoped_environment.h"
 #include "tools/time_scale.h"
 
 namespace {
@@ -1051,6 +1052,7 @@ namespace {
 // in the backslash form and answers with the path as the system names it.
 TEST_F(WindowedDialogs, TheNativeFileChooserAnswersTheFileDialogAsTheSystemNamesIt) {
   // The chooser keeps its settings in memory here (no session bus under Xvfb).
+  const zav_test::ScopedEnvironment environment({"GSETTINGS_BACKEND"});
   ::setenv("GSETTINGS_BACKEND", "memory", 0);
   zav_test::TempFolder folder;
   { std::ofstream(folder.Path("a.clr")) << "0 0 0\n"; }
@@ -1099,6 +1101,7 @@ TEST_F(WindowedDialogs, EveryChooserIsFinalizedWhenItsFileDialogEnds) {
   // Opened and ended again and again (the display's Browse button), no
   // chooser may stay alive: a reference kept to it would keep its whole
   // widget tree, its folder model and its filters.
+  const zav_test::ScopedEnvironment environment({"GSETTINGS_BACKEND"});
   ::setenv("GSETTINGS_BACKEND", "memory", 0);
   zav_test::TempFolder folder;
   { std::ofstream(folder.Path("a.clr")) << "0 0 0\n"; }
@@ -1242,6 +1245,7 @@ void PrintTo(const Colour& colour, std::ostream* out) {
 TEST_F(WindowedDialogs, AButtonInsideTheChooserTakesItsNewColourAtOnce) {
   const StyleCalls gtk;
   if (!gtk.found()) GTEST_SKIP() << "the toolkit is not GTK 3";
+  const zav_test::ScopedEnvironment environment({"GSETTINGS_BACKEND"});
   ::setenv("GSETTINGS_BACKEND", "memory", 0);
   zav_test::TempFolder folder;
   { std::ofstream(folder.Path("a.clr")) << "0 0 0\n"; }

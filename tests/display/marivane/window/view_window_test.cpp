@@ -75,6 +75,7 @@
 #include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_state.h"
 #include "tests/support/left_out_cases.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/watched_run.h"
 #include "tests/support/unique_name.h"
 #include "tools/time_scale.h"
@@ -837,20 +838,8 @@ TEST_P(MarivaneViewWindowModal, ALoopOpenedWhileTheCloseWaitsAnswersCancelAtOnce
 // blue through green to red instead of the grey of an empty scale.
 TEST_F(MarivaneViewWindowNative, AColourMapChosenInTheFileChooserColoursTheDepthBar)
 {
-    // No session bus under Xvfb; the backend is chosen once per process, so
-    // the variable is only set for as long as this case runs.
-    const char* backend = std::getenv("GSETTINGS_BACKEND");
-    const std::optional<std::string> backendBefore =
-        backend != nullptr ? std::optional<std::string>(backend) : std::nullopt;
-    ::setenv("GSETTINGS_BACKEND", "memory", 0);
-    const std::unique_ptr<const std::optional<std::string>, void (*)(const std::optional<std::string>*)> restore(
-        &backendBefore, [](const std::optional<std::string>* before) {
-            if (*before) {
-                ::setenv("GSETTINGS_BACKEND", (*before)->c_str(), 1);
-            } else {
-                ::unsetenv("GSETTINGS_BACKEND");
-            }
-        });
+    const zav_test::ScopedEnvironment environment({"GSETTINGS_BACKEND"});
+    ::setenv("GSETTINGS_BACKEND", "memory", 0); // no session bus under Xvfb
     // Letters the simulated keyboard types without Shift.
     const std::string maps = (std::filesystem::temp_directory_path() / ("zav-maps-" + std::to_string(::getpid()))).string();
     const std::string folder = maps + "/depth\\maps";

@@ -21,7 +21,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <memory>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -116,8 +115,38 @@ std::string Describe(const FloatingWindow& shown, const CPoint& corner)
     return text.str();
 }
 
+// The window manager stopped for as long as this lives (a busy manager,
+// late with all it is asked meanwhile), continued when it goes, also when
+// an assertion ends the case.
+class StoppedWindowManager {
+public:
+    explicit StoppedWindowManager(pid_t manager) : manager_(manager), stopped_(::kill(manager, SIGSTOP) == 0) {}
+    ~StoppedWindowManager()
+    {
+        if (stopped_) {
+            ::kill(manager_, SIGCONT);
+        }
+    }
+    StoppedWindowManager(const StoppedWindowManager&) = delete;
+    StoppedWindowManager& operator=(const StoppedWindowManager&) = delete;
+    bool Stopped() const { return stopped_; }
+
+private:
+    pid_t manager_;
+    bool stopped_;
+};
+
 class FrameOnScreen : public FrameWindow {
 protected:
+    // The window manager's process, as tests/support/with_window_manager
+    // names it to the command.
+    void WindowManagerProcess(pid_t& manager)
+    {
+        const char* named = std::getenv("ZAV_TEST_WINDOW_MANAGER_PID");
+        ASSERT_NE(nullptr, named) << "the window manager's process is not named (tests/support/with_window_manager)";
+        manager = static_cast<pid_t>(std::strtol(named, nullptr, 10));
+        ASSERT_GT(manager, 0) << "the window manager's process is named '" << named << "'";
+    }
     // Starts the display, shows it (code 1), moves it to `place` once a
     // window manager that runs has framed it, and waits until the X server
     // shows it there.
@@ -159,6 +188,22 @@ protected:
              << ", the program has " << known.left << "," << known.top << " " << known.Width() << " x "
              << known.Height();
         return text.str();
+    }
+    // Starts the display at `outer`, takes title and menu away (Ctrl+M) and
+    // ends it, which stores it so; `decorated` gets the window's decorations
+    // hint as it was shown.
+    void StoreWithoutTitleAndMenu(const CRect& outer, std::vector<unsigned long>* decorated = nullptr)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartAt(outer));
+        if (decorated != nullptr) {
+            *decorated = MotifHints(XWindowOf(frame_));
+            ASSERT_EQ(5u, decorated->size());
+            ASSERT_NE(0u, (*decorated)[kMotifDecorations]) << "the window starts decorated";
+        }
+        PressCtrl('m');
+        ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == 0; }, Zav::tools::ScaledMs(3000)));
+        ASSERT_TRUE(Settled(outer)) << Where();
+        Close(); // saves
     }
     // The user presses Ctrl+`key` in the frame: it has the X focus, the keys
     // go through the X server.
@@ -344,21 +389,17 @@ TEST_F(FrameOnScreen, CtrlMKeepsTheOuterRectangleWhenTheWindowManagerHandlesItLa
     if (!zav_test::WindowManagerRuns()) {
         GTEST_SKIP() << "no window manager runs to be late";
     }
-    const char* named = std::getenv("ZAV_TEST_WINDOW_MANAGER_PID");
-    ASSERT_NE(nullptr, named) << "the window manager's process is not named (tests/support/with_window_manager)";
-    const pid_t manager = static_cast<pid_t>(std::strtol(named, nullptr, 10));
-    ASSERT_GT(manager, 0) << "the window manager's process is named '" << named << "'";
+    pid_t manager = 0;
+    ASSERT_NO_FATAL_FAILURE(WindowManagerProcess(manager));
     const CRect outer(200, 150, 800, 600);
     StartAt(outer);
     const unsigned long window = XWindowOf(frame_);
     for (const int menuAndTitle : {0, 1}) {
         SCOPED_TRACE(menuAndTitle == 0 ? "taken away" : "brought back");
         {
-            // Stopped until the program has asked all it asks at once, and
-            // continued also when an assertion ends the case.
-            ASSERT_EQ(0, ::kill(manager, SIGSTOP));
-            const std::unique_ptr<const pid_t, void (*)(const pid_t*)> stopped(
-                &manager, [](const pid_t* process) { ::kill(*process, SIGCONT); });
+            // Stopped until the program has asked all it asks at once.
+            const StoppedWindowManager stopped(manager);
+            ASSERT_TRUE(stopped.Stopped());
             PressCtrl('m');
             ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == menuAndTitle; }, Zav::tools::ScaledMs(3000)))
                 << "Ctrl+M never reached the frame";
@@ -383,11 +424,7 @@ TEST_F(FrameOnScreen, CtrlMKeepsTheOuterRectangleWhenTheWindowManagerHandlesItLa
 TEST_F(FrameOnScreen, StoredWithoutTitleAndMenuTheNextStartIsUndecoratedAtTheStoredRectangle)
 {
     const CRect outer(160, 120, 760, 570);
-    StartAt(outer);
-    PressCtrl('m');
-    ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == 0; }, Zav::tools::ScaledMs(3000)));
-    ASSERT_TRUE(Settled(outer)) << Where();
-    Close(); // saves
+    ASSERT_NO_FATAL_FAILURE(StoreWithoutTitleAndMenu(outer));
 
     Start(kRegistryLine);
     Code(1);
@@ -420,27 +457,17 @@ TEST_F(FrameOnScreen, DecorationsTheWindowManagerMissedAtTheStartAreTakenAwayOnc
     if (!zav_test::WindowManagerRuns()) {
         GTEST_SKIP() << "no window manager runs to miss a change";
     }
-    const char* named = std::getenv("ZAV_TEST_WINDOW_MANAGER_PID");
-    ASSERT_NE(nullptr, named) << "the window manager's process is not named (tests/support/with_window_manager)";
-    const pid_t manager = static_cast<pid_t>(std::strtol(named, nullptr, 10));
-    ASSERT_GT(manager, 0) << "the window manager's process is named '" << named << "'";
+    pid_t manager = 0;
+    ASSERT_NO_FATAL_FAILURE(WindowManagerProcess(manager));
     const CRect outer(160, 120, 760, 570);
-    StartAt(outer);
-    const std::vector<unsigned long> decorated = MotifHints(XWindowOf(frame_));
-    ASSERT_EQ(5u, decorated.size());
-    ASSERT_NE(0u, decorated[kMotifDecorations]) << "the window starts decorated";
-    PressCtrl('m');
-    ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == 0; }, Zav::tools::ScaledMs(3000)));
-    ASSERT_TRUE(Settled(outer)) << Where();
-    Close(); // saves
+    std::vector<unsigned long> decorated;
+    ASSERT_NO_FATAL_FAILURE(StoreWithoutTitleAndMenu(outer, &decorated));
 
     unsigned long window = 0;
     {
-        // Stopped until the old decorations are on the window, and continued
-        // also when an assertion ends the case.
-        ASSERT_EQ(0, ::kill(manager, SIGSTOP));
-        const std::unique_ptr<const pid_t, void (*)(const pid_t*)> stopped(
-            &manager, [](const pid_t* process) { ::kill(*process, SIGCONT); });
+        // Stopped until the old decorations are on the window.
+        const StoppedWindowManager stopped(manager);
+        ASSERT_TRUE(stopped.Stopped());
         Start(kRegistryLine);
         Code(1);
         window = XWindowOf(frame_);
@@ -908,10 +935,14 @@ TEST_F(FrameOnScreen, AToolBarDraggedOffTheFrameFloatsInAToolWindowOfTheFramesAn
     ExpectTheKeysStayWithTheFrame(shown, "at the next start");
 
     // Dragged back onto the top edge of the frame's client, it docks there.
+    // The edge is read once the client lies below the menu bar (Gripper
+    // waits for that).
+    const CPoint floating = Gripper();
     CPoint top(0, 0);
     ::ClientToScreen(frame_->m_hWnd, &top);
-    Drag(Gripper(), CPoint(top.x + 60, top.y + 3));
-    EXPECT_TRUE(RunUntil([&] { return !frame_->tools.IsFloating(); }, Zav::tools::ScaledMs(3000)));
+    Drag(floating, CPoint(top.x + 60, top.y + 3));
+    EXPECT_TRUE(RunUntil([&] { return !frame_->tools.IsFloating(); }, Zav::tools::ScaledMs(3000)))
+        << "dropped at (" << top.x + 60 << "," << top.y + 3 << "), the frame " << Where();
     EXPECT_EQ(static_cast<UINT>(AFX_IDW_DOCKBAR_TOP), frame_->tools.DockSide());
     EXPECT_EQ(frame_->m_hWnd, ::GetParent(frame_->tools.m_hWnd));
 }

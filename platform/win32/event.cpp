@@ -23,6 +23,10 @@ class EventObject final : public RecordedObject {
     });
   }
 
+  bool TakingLeavesItSignalled() override {
+    return OnWholeRecord(false, ReopenLimit::Never(), [this] { return record().manual_reset != 0; });
+  }
+
   // False, with ERROR_FILE_INVALID, on a broken record. Setting and
   // resetting never wait for a reopen: one attempt.
   bool Set() {

@@ -102,6 +102,10 @@ class Waitable : public KernelObject {
   // no system call on the uncontended path. A broken record is opened again
   // within `reopen`.
   virtual Acquisition TryAcquire(const ReopenLimit& reopen) = 0;
+  // Whether taking the object leaves it as it was (a manual-reset event, a
+  // process's or a thread's end): a multi-object wait may then look at the
+  // objects before it once more, without a signal lost.
+  virtual bool TakingLeavesItSignalled() { return false; }
   // The word this object's signalling operations bump.
   virtual WaitWord& Word() = 0;
   // Non-zero when the object can become signalled without a bump (a mutex

@@ -74,6 +74,7 @@ class ProcessObject final : public Waitable {
   Acquisition TryAcquire(const ReopenLimit& /*reopen*/) override {
     return HasEnded() ? Acquisition::kAcquired : Acquisition::kNotSignalled;
   }
+  bool TakingLeavesItSignalled() override { return true; }
   // Nobody bumps the word when another process ends: waits look again.
   std::chrono::milliseconds PollInterval() const override {
     return child_ ? std::chrono::milliseconds(0) : kForeignPollInterval;

@@ -42,6 +42,7 @@ class ThreadObject final : public Waitable {
   Acquisition TryAcquire(const ReopenLimit& /*reopen*/) override {
     return ended_.load(std::memory_order_seq_cst) ? Acquisition::kAcquired : Acquisition::kNotSignalled;
   }
+  bool TakingLeavesItSignalled() override { return true; }
 
   DWORD WaitForId() {
     id_.wait(0, std::memory_order_acquire);

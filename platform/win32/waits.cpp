@@ -88,10 +88,20 @@ Waitable* WaitableOf(const PinnedHandle& pin) { return pin ? pin.get()->AsWaitab
 DWORD TryEach(const std::vector<Waitable*>& objects, const Zav::platform::ReopenLimit& reopen, bool& found) {
   for (DWORD i = 0; i < objects.size(); ++i) {
     const Acquisition acquisition = objects[i]->TryAcquire(reopen);
-    if (acquisition != Acquisition::kNotSignalled) {
-      found = true;
-      return ResultOf(acquisition, i);
+    if (acquisition == Acquisition::kNotSignalled) continue;
+    found = true;
+    // The objects are looked at one after the other, not in one step: one
+    // signalled before this one, after its own look, would be passed over
+    // (an acknowledgement followed by its sender's end). Where taking this
+    // one changed nothing, those before it are looked at once more, and a
+    // signal they got before this one's is the answer.
+    if (acquisition == Acquisition::kAcquired && i > 0 && objects[i]->TakingLeavesItSignalled()) {
+      for (DWORD earlier = 0; earlier < i; ++earlier) {
+        const Acquisition again = objects[earlier]->TryAcquire(reopen);
+        if (again != Acquisition::kNotSignalled) return ResultOf(again, earlier);
+      }
     }
+    return ResultOf(acquisition, i);
   }
   found = false;
   return WAIT_TIMEOUT;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -83,6 +84,55 @@ TEST(Waits, MultiObjectWaitTakesOnlyTheLowestSignalledIndex) {
   EXPECT_EQ(WAIT_OBJECT_0 + 2, WaitForMultipleObjects(events.size(), events.data(), FALSE, 0));
   EXPECT_EQ(WAIT_OBJECT_0 + 3, WaitForMultipleObjects(events.size(), events.data(), FALSE, INFINITE));
   EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForMultipleObjects(events.size(), events.data(), FALSE, 0));
+}
+
+// One object signalled after another while the wait looks at them: the
+// first is the answer, as if the objects were looked at in one step. An
+// acknowledgement set just before the end that follows it must not be
+// missed. Named objects between the two lengthen the look, so that the
+// signals fall inside it in many of the rounds.
+TEST(Waits, AnObjectSignalledBeforeAHigherOneIsTheAnswer) {
+  struct Case {
+    const char* what;
+    BOOL first_manual_reset;
+  };
+  const Case cases[] = {{"a manual-reset event first", TRUE}, {"an auto-reset event first", FALSE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<HANDLE> handles(MAXIMUM_WAIT_OBJECTS);
+    for (size_t i = 0; i < handles.size(); ++i) {
+      const BOOL manual = i == 0 ? c.first_manual_reset : TRUE;
+      handles[i] = CreateEventA(nullptr, manual, FALSE, UniqueName().c_str());
+      ASSERT_NE(nullptr, handles[i]);
+    }
+    HANDLE first = handles.front();
+    HANDLE last = handles.back();
+    std::atomic<int> round{0};
+    std::atomic<int> done{0};
+    constexpr int kRounds = 500;
+    std::thread signaller([&] {
+      for (int r = 1; r <= kRounds; ++r) {
+        for (int seen = round.load(); seen < r; seen = round.load()) round.wait(seen);
+        SetEvent(first);
+        SetEvent(last);
+        done.store(r);
+        done.notify_one();
+      }
+    });
+    int missed = 0;
+    for (int r = 1; r <= kRounds; ++r) {
+      ResetEvent(first);
+      ResetEvent(last);
+      round.store(r);
+      round.notify_one();
+      const DWORD result = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, 10000);
+      missed += result != WAIT_OBJECT_0 ? 1 : 0;
+      for (int seen = done.load(); seen < r; seen = done.load()) done.wait(seen);
+    }
+    signaller.join();
+    EXPECT_EQ(0, missed) << "of " << kRounds << " rounds";
+    for (HANDLE handle : handles) CloseHandle(handle);
+  }
 }
 
 TEST(Waits, MultiObjectWaitWakesOnAnotherThreadsSignal) {

@@ -15,6 +15,7 @@
 #include "foundation/ipc/ipc_event.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/object_names.h"
+#include "platform/win32/object_reference.h"
 #include "platform/win32/process.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/threads.h"
@@ -154,8 +155,14 @@ bool ControllerSession::AwaitAcknowledgement(DWORD timeoutMs)
     const HANDLE handles[3] = {read, child, close};
     const DWORD result = WaitForMultipleObjects(3, handles, FALSE, timeoutMs);
     if (result == WAIT_FAILED) {
-        // Another process shrank the event away: no acknowledgement can
-        // come through it any more, which is no command left unread.
+        // Another process shrank an event away: no acknowledgement or close
+        // can come through it any more, which is no command left unread.
+        // The wait does not say which of its objects failed: the close is
+        // named when it is the one found broken.
+        if (Zav::platform::ObjectReference(close).Broken() && !Zav::platform::ObjectReference(read).Broken()) {
+            throw std::runtime_error("the close event " + std::string(Prefix().GetString()) + "_CLOSE is broken: " +
+                                     std::string(link_.DescribeBrokenEvent(EVT_CLOSE).GetString()));
+        }
         throw std::runtime_error("the acknowledgement event " + std::string(Prefix().GetString()) +
                                  "_SETTINGS_READ is broken: " +
                                  std::string(link_.DescribeBrokenEvent(EVT_SETTINGS_READ).GetString()));

@@ -2,21 +2,27 @@
 // through the platform with its link prefix) acknowledges each command, closes
 // and ends after CMD_EXIT; a child that cannot start takes no commands; and
 // the command texts the driver accepts; a child that lets go of the link or
-// ends on a broken buffer, before, during or after CMD_EXIT.
+// ends on a broken buffer, before, during or after CMD_EXIT; an event of the
+// link cut while a command waits for its acknowledgement.
 #include "tools/controller_session.h"
 #include "tools/child_watch.h"
 #include "tools/time_scale.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "foundation/ipc/child_process.h"
 #include "foundation/ipc/child_process_codes.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/object_names.h"
 #include "platform/win32/process_info.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
@@ -121,6 +127,41 @@ ZAV_TEST_HELPER(session_child_closes_broken) {
     return Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode;
 }
 
+// A display whose peer cuts one of the link's events to nothing while a
+// command waits for its acknowledgement: acknowledges its first command; at
+// the second it cuts the event named by the suffix args[1] ("_CLOSE",
+// "_SETTINGS_READ") for good, acknowledges nothing more, and ends once the
+// event args[0] is set.
+ZAV_TEST_HELPER(session_child_cuts_an_event) {
+    char prefix[64];
+    const DWORD length = GetEnvironmentVariableA(CChildProcess::kPrefixVariable, prefix, sizeof prefix);
+    if (length == 0 || length >= sizeof prefix || args.size() < 2) {
+        return 90;
+    }
+    CChildProcess link{CString(prefix)};
+    for (int seen = 0; seen < 2;) {
+        DWORD result = WAIT_FAILED;
+        if (!link.WaitForEvent(EVT_NEW_SETTINGS, 5, result) || result != WAIT_OBJECT_0) {
+            continue;
+        }
+        link.ResetEvent(EVT_NEW_SETTINGS);
+        link.ReadCommand();
+        if (++seen == 1) {
+            link.SetEvent(EVT_SETTINGS_READ);
+        }
+    }
+    const std::string path = Zav::platform::ObjectPath(std::string(prefix) + args[1]);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 || ::ftruncate(fd, 0) != 0) {
+        return 91;
+    }
+    ::close(fd);
+    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, args[0].c_str());
+    WaitForSingleObject(go, Zav::tools::ScaledMs(60000));
+    CloseHandle(go);
+    return 0;
+}
+
 std::string SelfLine(const std::string& helper)
 {
     char path[4096];
@@ -210,6 +251,35 @@ TEST(ControllerSession, AChildThatClosesEndsTheWaitForItsAcknowledgement)
     EXPECT_EQ(static_cast<DWORD>(Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode),
               session.WaitForExit(Zav::tools::ScaledMs(60000)));
     CloseHandle(event);
+}
+
+// An event of the link cut while a command waits for its acknowledgement
+// ends the wait as a fault naming that event: the acknowledgement's or the
+// close's, whichever it was.
+TEST(ControllerSession, AnEventCutDuringTheWaitForAnAcknowledgementIsNamed)
+{
+    for (const char* suffix : {"_CLOSE", "_SETTINGS_READ"}) {
+        SCOPED_TRACE(suffix);
+        const std::string go = zav_test::UniqueName("go");
+        HANDLE event = CreateEventA(nullptr, TRUE, FALSE, go.c_str());
+        ASSERT_NE(nullptr, event);
+        Zav::tools::ControllerSession session(SelfLine("session_child_cuts_an_event") + " " + go + " " + suffix,
+                                              NextIndex());
+        ASSERT_TRUE(session.IsStarted());
+        EXPECT_TRUE(session.Send(CMD_INIT, Zav::tools::ScaledMs(20000)));
+        const std::string cut = std::string(session.Prefix().GetString()) + suffix + " is broken";
+        try {
+            // No time-out: only the cut (or the child's end) ends this wait.
+            session.Send(CMD_PLAY, INFINITE);
+            ADD_FAILURE() << "the wait ended without a fault";
+        } catch (const std::runtime_error& fault) {
+            EXPECT_NE(std::string::npos, std::string(fault.what()).find(cut)) << fault.what();
+        }
+        EXPECT_FALSE(session.EndedChildStatus().has_value()) << "the wait lasted until the child's end";
+        SetEvent(event);
+        EXPECT_EQ(std::optional<DWORD>(0), session.WaitForExit(Zav::tools::ScaledMs(60000)));
+        CloseHandle(event);
+    }
 }
 
 TEST(ControllerSession, ChildThatCannotStartTakesNoCommands)

@@ -37,11 +37,17 @@ const FramePlacement::Bounds FramePlacement::kBounds = {
     .maximised_state_within = milliseconds(500),
     .decorations_settle = milliseconds(5000),
     .outer_asked_at_most = 3,
+    .outer_answered_within = milliseconds(500),
     .look_every_ms = 20,
 };
 
 std::function<bool(HWND)>& CornerRequestHook() {
   static std::function<bool(HWND)> hook;
+  return hook;
+}
+
+std::function<void(HWND)>& OuterAskHook() {
+  static std::function<void(HWND)> hook;
   return hook;
 }
 
@@ -483,8 +489,11 @@ void FramePlacement::KeepOuterUndecorated() {
     if (keep_watch_) keep_watch_->Stop();
     return;
   }
-  // Heard elsewhere since: the manager moved it after the ask went out.
-  if (outer.GetPosition() != *outer_asked_from_ && outer_asks_ < kBounds.outer_asked_at_most) {
+  // Heard elsewhere since (the manager moved it after the ask went out), or
+  // still elsewhere once the answer is overdue.
+  const bool moved = outer.GetPosition() != *outer_asked_from_;
+  const bool overdue = Clock::now() >= outer_asked_at_ + kBounds.outer_answered_within;
+  if ((moved || overdue) && outer_asks_ < kBounds.outer_asked_at_most) {
     outer_asked_from_ = outer.GetPosition();
     AskOuterAgain();
   }
@@ -492,9 +501,23 @@ void FramePlacement::KeepOuterUndecorated() {
 
 void FramePlacement::AskOuterAgain() {
   ++outer_asks_;
+  outer_asked_at_ = Clock::now();
   After([](FramePlacement& placement) {
     if (placement.decorations_ != Decorations::kAskingOuter) return;
     placement.outer_asked_from_ = placement.Outer().GetPosition();
+    placement.outer_asked_at_ = Clock::now();
+    if (const std::function<void(HWND)> hook = OuterAskHook()) {
+      const std::weak_ptr<FramePlacement*> self = placement.self_;
+      hook(placement.handle_);
+      if (self.expired()) return;  // the hook ended the frame
+    }
+    // The manager has nothing around the window: frame extents the toolkit
+    // was told late, of the frame that went, would come off the size asked.
+    int extents[4] = {0, 0, 0, 0};
+    ToolkitExtents(placement.frame_, extents);
+    if (std::any_of(std::begin(extents), std::end(extents), [](int e) { return e != 0; })) {
+      ForgetFrameDecorations(placement.frame_);
+    }
     if (placement.frame_.GetRect() != placement.kept_) placement.frame_.SetSize(placement.kept_);
     MoveFrameCorner(placement.frame_, placement.kept_.x, placement.kept_.y);
   });

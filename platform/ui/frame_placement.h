@@ -83,6 +83,10 @@ class FramePlacement {
     // after that, at most this often (each time the frame was heard at
     // another place); a manager that keeps its own place then has it.
     int outer_asked_at_most;
+    // A manager answers an ask for the kept rectangle within this bound:
+    // a frame still elsewhere after it is asked again (the ask was lost, or
+    // the toolkit took frame extents told late off its size).
+    std::chrono::milliseconds outer_answered_within;
     // How often a watch looks at the frame.
     int look_every_ms;
   };
@@ -216,8 +220,9 @@ class FramePlacement {
   bool taken_before_framed_ = false;
   int outer_asks_ = 0;  // the kept rectangle asked again since the manager's frame went
   // Where the toolkit had the frame when the kept rectangle was last asked
-  // again; none while that ask is not sent yet.
+  // again; none while that ask is not sent yet. When it was asked.
   std::optional<wxPoint> outer_asked_from_;
+  std::chrono::steady_clock::time_point outer_asked_at_;
   std::chrono::steady_clock::time_point keep_until_;
   std::unique_ptr<wxTimer> keep_watch_;
 };
@@ -225,5 +230,8 @@ class FramePlacement {
 // A test's hook into the asked place's watch (SetCornerRequestHook,
 // wx_window_system.h).
 std::function<bool(HWND)>& CornerRequestHook();
+// A test's hook into the ask for the kept rectangle after the manager's
+// frame went (SetOuterAskHook, wx_window_system.h).
+std::function<void(HWND)>& OuterAskHook();
 
 }  // namespace Zav::ui

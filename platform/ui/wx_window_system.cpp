@@ -1324,6 +1324,8 @@ NativeMenuBridge* MenuBridgeOf(HWND window) {
 
 void SetCornerRequestHook(std::function<bool(HWND frame)> hook) { CornerRequestHook() = std::move(hook); }
 
+void SetOuterAskHook(std::function<void(HWND frame)> hook) { OuterAskHook() = std::move(hook); }
+
 bool FramePlacementSettled(HWND frame) {
   Native* native = System().Find(frame);
   return native == nullptr || !native->placement || native->placement->Settled();

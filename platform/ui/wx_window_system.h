@@ -35,6 +35,11 @@ void ReparentNative(HWND child, HWND parent);
 // corner is about to be asked again; the request goes out only when it
 // gives true. Empty: every request goes out.
 void SetCornerRequestHook(std::function<bool(HWND frame)> hook);
+// A test's hook into the placement check, to make a window manager's word
+// come late: called as the outer rectangle a frame had before its
+// decorations went is about to be asked again, once the manager's frame
+// went. Empty: nothing is called.
+void SetOuterAskHook(std::function<void(HWND frame)> hook);
 // Whether the placement of top-level `frame` waits for nothing (no asked
 // place watched, no new size held: FramePlacement::Settled); true for a
 // window that has none. For tests, which wait for it.

@@ -18,6 +18,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -486,6 +487,44 @@ TEST_F(FrameOnScreen, DecorationsTheWindowManagerMissedAtTheStartAreTakenAwayOnc
         Zav::tools::ScaledMs(5000)))
         << "the decorations were never taken away once more";
     EXPECT_TRUE(Settled(outer)) << "shown elsewhere: " << Where();
+    EXPECT_TRUE(RunUntil([&] { return ClientRectOf(frame_) == CRect(0, 0, outer.Width(), outer.Height()); }))
+        << "client " << ClientRectOf(frame_).Width() << " x " << ClientRectOf(frame_).Height();
+}
+
+// A frame whose title and menu go (Ctrl+M) is asked back at its outer
+// rectangle once the manager's frame went. Frame extents the manager set
+// for that frame that reach the toolkit late, just before the ask, come not
+// off the size asked: the frame is undecorated at its outer rectangle. The
+// late word is made to come then by the placement's hook.
+TEST_F(FrameOnScreen, FrameExtentsHeardLateComeNotOffTheOuterRectangleAskedAgain)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "no window manager runs to tell frame extents";
+    }
+    const CRect outer(160, 120, 760, 570);
+    ASSERT_NO_FATAL_FAILURE(StartAt(outer));
+    const std::vector<unsigned long> framed = Extents(XWindowOf(frame_));
+    ASSERT_EQ(4u, framed.size()) << "the manager set no frame extents";
+    ASSERT_NE(std::vector<unsigned long>(4, 0), framed) << "the manager's frame has no extents";
+
+    // Told once, as a late property change of the manager's would be.
+    int late[4] = {0, 0, 0, 0};
+    std::copy(framed.begin(), framed.end(), late);
+    int told = 0;
+    Zav::ui::SetOuterAskHook([&](HWND handle) {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(handle));
+        if (top != nullptr && told++ == 0) {
+            Zav::ui::TellFrameDecorations(*top, late);
+        }
+    });
+    struct HookGuard {
+        ~HookGuard() { Zav::ui::SetOuterAskHook({}); }
+    } guard;
+    PressCtrl('m');
+    ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == 0; }, Zav::tools::ScaledMs(3000)));
+    ASSERT_TRUE(RunUntil([&] { return told > 0; }, Zav::tools::ScaledMs(5000)))
+        << "the outer rectangle was never asked again";
+    EXPECT_TRUE(Settled(outer)) << "the outer rectangle changed: " << Where();
     EXPECT_TRUE(RunUntil([&] { return ClientRectOf(frame_) == CRect(0, 0, outer.Width(), outer.Height()); }))
         << "client " << ClientRectOf(frame_).Width() << " x " << ClientRectOf(frame_).Height();
 }

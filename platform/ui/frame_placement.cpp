@@ -493,15 +493,12 @@ void FramePlacement::KeepOuterUndecorated() {
   // still elsewhere once the answer is overdue.
   const bool moved = outer.GetPosition() != *outer_asked_from_;
   const bool overdue = Clock::now() >= outer_asked_at_ + kBounds.outer_answered_within;
-  if ((moved || overdue) && outer_asks_ < kBounds.outer_asked_at_most) {
-    outer_asked_from_ = outer.GetPosition();
-    AskOuterAgain();
-  }
+  if ((moved || overdue) && outer_asks_ < kBounds.outer_asked_at_most) AskOuterAgain();
 }
 
 void FramePlacement::AskOuterAgain() {
   ++outer_asks_;
-  outer_asked_at_ = Clock::now();
+  outer_asked_from_.reset();
   After([](FramePlacement& placement) {
     if (placement.decorations_ != Decorations::kAskingOuter) return;
     placement.outer_asked_from_ = placement.Outer().GetPosition();
@@ -513,11 +510,7 @@ void FramePlacement::AskOuterAgain() {
     }
     // The manager has nothing around the window: frame extents the toolkit
     // was told late, of the frame that went, would come off the size asked.
-    int extents[4] = {0, 0, 0, 0};
-    ToolkitExtents(placement.frame_, extents);
-    if (std::any_of(std::begin(extents), std::end(extents), [](int e) { return e != 0; })) {
-      ForgetFrameDecorations(placement.frame_);
-    }
+    ForgetFrameDecorations(placement.frame_);
     if (placement.frame_.GetRect() != placement.kept_) placement.frame_.SetSize(placement.kept_);
     MoveFrameCorner(placement.frame_, placement.kept_.x, placement.kept_.y);
   });

@@ -220,7 +220,7 @@ class FramePlacement {
   bool taken_before_framed_ = false;
   int outer_asks_ = 0;  // the kept rectangle asked again since the manager's frame went
   // Where the toolkit had the frame when the kept rectangle was last asked
-  // again; none while that ask is not sent yet. When it was asked.
+  // again, and when; none while that ask is not sent yet.
   std::optional<wxPoint> outer_asked_from_;
   std::chrono::steady_clock::time_point outer_asked_at_;
   std::chrono::steady_clock::time_point keep_until_;

@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,15 +33,48 @@
 
 namespace {
 
+// The link's prefix this child was started with; empty when none came.
+CString LinkPrefix()
+{
+    char prefix[64];
+    const DWORD length = GetEnvironmentVariableA(CChildProcess::kPrefixVariable, prefix, sizeof prefix);
+    return length == 0 || length >= sizeof prefix ? CString() : CString(prefix);
+}
+
+// Reads the link's commands up to the second, or up to CMD_EXIT: the first
+// is acknowledged, a later one when `acknowledge` says so of it. False when
+// they did not come within a minute (scaled).
+bool ReadTwoCommands(CChildProcess& link, const std::function<bool(int command)>& acknowledge)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(60000));
+    for (int seen = 0; seen < 2;) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        DWORD result = WAIT_FAILED;
+        if (!link.WaitForEvent(EVT_NEW_SETTINGS, 5, result) || result != WAIT_OBJECT_0) {
+            continue;
+        }
+        link.ResetEvent(EVT_NEW_SETTINGS);
+        const int command = link.ReadCommand();
+        if (++seen == 1 || acknowledge(command)) {
+            link.SetEvent(EVT_SETTINGS_READ);
+        }
+        if (command == CMD_EXIT) {
+            break;
+        }
+    }
+    return true;
+}
+
 // A display in small: acknowledges commands until CMD_EXIT, closes, and ends
 // with the number of commands it read.
 ZAV_TEST_HELPER(session_child) {
-    char prefix[64];
-    const DWORD length = GetEnvironmentVariableA(CChildProcess::kPrefixVariable, prefix, sizeof prefix);
-    if (length == 0 || length >= sizeof prefix) {
+    const CString prefix = LinkPrefix();
+    if (prefix.IsEmpty()) {
         return 90;
     }
-    CChildProcess link{CString(prefix)};
+    CChildProcess link{prefix};
     int count = 0;
     for (int pass = 0; pass < 12000; ++pass) {
         DWORD result = WAIT_FAILED;
@@ -72,22 +107,13 @@ ZAV_TEST_HELPER(session_child_ends_at_once) {
 // A display that dies: acknowledges its first command, then ends with 7 as
 // soon as the second arrives, without acknowledging it.
 ZAV_TEST_HELPER(session_child_dies) {
-    char prefix[64];
-    const DWORD length = GetEnvironmentVariableA(CChildProcess::kPrefixVariable, prefix, sizeof prefix);
-    if (length == 0 || length >= sizeof prefix) {
+    const CString prefix = LinkPrefix();
+    if (prefix.IsEmpty()) {
         return 90;
     }
-    CChildProcess link{CString(prefix)};
-    for (int seen = 0; seen < 2;) {
-        DWORD result = WAIT_FAILED;
-        if (!link.WaitForEvent(EVT_NEW_SETTINGS, 5, result) || result != WAIT_OBJECT_0) {
-            continue;
-        }
-        link.ResetEvent(EVT_NEW_SETTINGS);
-        link.ReadCommand();
-        if (++seen == 1) {
-            link.SetEvent(EVT_SETTINGS_READ);
-        }
+    CChildProcess link{prefix};
+    if (!ReadTwoCommands(link, [](int) { return false; })) {
+        return 92;
     }
     return 7;
 }
@@ -99,26 +125,13 @@ ZAV_TEST_HELPER(session_child_dies) {
 // (as a display takes its time to end) and ends with the broken survey
 // buffer's exit code.
 ZAV_TEST_HELPER(session_child_closes_broken) {
-    char prefix[64];
-    const DWORD length = GetEnvironmentVariableA(CChildProcess::kPrefixVariable, prefix, sizeof prefix);
-    if (length == 0 || length >= sizeof prefix || args.size() < 2) {
+    const CString prefix = LinkPrefix();
+    if (prefix.IsEmpty() || args.size() < 2) {
         return 90;
     }
-    CChildProcess link{CString(prefix)};
-    for (int seen = 0; seen < 2;) {
-        DWORD result = WAIT_FAILED;
-        if (!link.WaitForEvent(EVT_NEW_SETTINGS, 5, result) || result != WAIT_OBJECT_0) {
-            continue;
-        }
-        link.ResetEvent(EVT_NEW_SETTINGS);
-        const int command = link.ReadCommand();
-        const bool acknowledged = ++seen == 1 || (command == CMD_EXIT && args[1] == "ack-exit");
-        if (acknowledged) {
-            link.SetEvent(EVT_SETTINGS_READ);
-        }
-        if (command == CMD_EXIT) {
-            break;
-        }
+    CChildProcess link{prefix};
+    if (!ReadTwoCommands(link, [&](int command) { return command == CMD_EXIT && args[1] == "ack-exit"; })) {
+        return 92;
     }
     link.SetEvent(EVT_CLOSE);
     HANDLE go = CreateEventA(nullptr, TRUE, FALSE, args[0].c_str());
@@ -133,24 +146,15 @@ ZAV_TEST_HELPER(session_child_closes_broken) {
 // "_SETTINGS_READ") for good, acknowledges nothing more, and ends once the
 // event args[0] is set.
 ZAV_TEST_HELPER(session_child_cuts_an_event) {
-    char prefix[64];
-    const DWORD length = GetEnvironmentVariableA(CChildProcess::kPrefixVariable, prefix, sizeof prefix);
-    if (length == 0 || length >= sizeof prefix || args.size() < 2) {
+    const CString prefix = LinkPrefix();
+    if (prefix.IsEmpty() || args.size() < 2) {
         return 90;
     }
-    CChildProcess link{CString(prefix)};
-    for (int seen = 0; seen < 2;) {
-        DWORD result = WAIT_FAILED;
-        if (!link.WaitForEvent(EVT_NEW_SETTINGS, 5, result) || result != WAIT_OBJECT_0) {
-            continue;
-        }
-        link.ResetEvent(EVT_NEW_SETTINGS);
-        link.ReadCommand();
-        if (++seen == 1) {
-            link.SetEvent(EVT_SETTINGS_READ);
-        }
+    CChildProcess link{prefix};
+    if (!ReadTwoCommands(link, [](int) { return false; })) {
+        return 92;
     }
-    const std::string path = Zav::platform::ObjectPath(std::string(prefix) + args[1]);
+    const std::string path = Zav::platform::ObjectPath(std::string(prefix.GetString()) + args[1]);
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 || ::ftruncate(fd, 0) != 0) {
         return 91;

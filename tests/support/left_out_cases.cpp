@@ -1,5 +1,6 @@
 // Cases a pass leaves out, skipped with the pass's reason (left_out_cases.h).
 #include "tests/support/left_out_cases.h"
+#include "tests/support/results_file.h"
 #include "tests/support/xml_text.h"
 
 #include <gtest/gtest.h>
@@ -100,20 +101,18 @@ std::string LeftOutResultsPath() {
 }
 
 void WriteLeftOut(const std::string& path, const std::vector<std::pair<std::string, std::string>>& cases) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
-  if (file == nullptr) return;
-  std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"AllTests\">\n", file);
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"AllTests\">\n";
   for (const auto& [name, reason] : cases) {
     const size_t dot = name.find('.');
     const std::string suite = XmlAttributeText(name.substr(0, dot));
-    std::fprintf(file,
-                 "  <testsuite name=\"%s\">\n    <testcase name=\"%s\" classname=\"%s\" result=\"skipped\">\n"
-                 "      <skipped message=\"%s\"/>\n    </testcase>\n  </testsuite>\n",
-                 suite.c_str(), XmlAttributeText(name.substr(dot + 1)).c_str(), suite.c_str(),
-                 XmlAttributeText("(left out)\nleft out of this pass: " + reason).c_str());
+    text += "  <testsuite name=\"" + suite + "\">\n    <testcase name=\"" + XmlAttributeText(name.substr(dot + 1)) +
+            "\" classname=\"" + suite + "\" result=\"skipped\">\n      <skipped message=\"" +
+            XmlAttributeText("(left out)\nleft out of this pass: " + reason) +
+            "\"/>\n    </testcase>\n  </testsuite>\n";
   }
-  std::fputs("</testsuites>\n", file);
-  std::fclose(file);
+  text += "</testsuites>\n";
+  // Said on standard error when it fails; the cases were named above anyway.
+  (void)WriteResultsFile(path, text, "left out cases");
 }
 
 }  // namespace

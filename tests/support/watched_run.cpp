@@ -6,11 +6,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/results_file.h"
 #include "tests/support/unique_name.h"
 #include "tests/support/xml_text.h"
 
@@ -37,7 +40,9 @@ class CaseRecord : public testing::EmptyTestEventListener {
   explicit CaseRecord(int fd) : fd_(fd) {}
 
   void OnTestIterationStart(const testing::UnitTest& unit, int iteration) override {
-    Line("iteration " + std::to_string(iteration));
+    // The seed this iteration shuffled with (GoogleTest picks the next one
+    // for the next iteration).
+    Line("iteration " + std::to_string(iteration) + " " + std::to_string(unit.random_seed()));
     for (int i = 0; i < unit.total_test_suite_count(); ++i) {
       const testing::TestSuite* suite = unit.GetTestSuite(i);
       for (int j = 0; j < suite->total_test_count(); ++j) {
@@ -46,6 +51,12 @@ class CaseRecord : public testing::EmptyTestEventListener {
       }
     }
   }
+  void OnEnvironmentsSetUpStart(const testing::UnitTest&) override { Line("environments-up"); }
+  void OnEnvironmentsSetUpEnd(const testing::UnitTest&) override { Line("environments-up-done"); }
+  void OnTestSuiteStart(const testing::TestSuite& suite) override { Line(std::string("suite ") + suite.name()); }
+  void OnTestSuiteEnd(const testing::TestSuite& suite) override { Line(std::string("suite-done ") + suite.name()); }
+  void OnEnvironmentsTearDownStart(const testing::UnitTest&) override { Line("environments-down"); }
+  void OnEnvironmentsTearDownEnd(const testing::UnitTest&) override { Line("environments-down-done"); }
   void OnTestStart(const testing::TestInfo& info) override { Line("start " + NameOf(info)); }
   void OnTestEnd(const testing::TestInfo& info) override {
     const testing::TestResult& result = *info.result();
@@ -83,20 +94,38 @@ class CaseRecord : public testing::EmptyTestEventListener {
 
 // ---- What the watcher reads back ---------------------------------------------
 
+// Where the program was, outside any case, when it ended.
+enum class Outside { kNowhere, kEnvironmentSetUp, kSuite, kEnvironmentTearDown };
+
 struct Record {
   bool finished = false;
   bool started = false;               // an iteration began
   int iteration = 0;                  // the last one begun
+  int seed = 0;                       // its shuffling seed
+  int cases_ended = 0;                // in every iteration of this process
   std::vector<std::string> plan;      // its cases, in order
   std::set<std::string> done;         // its cases that ended
   std::string running;                // its case that began and did not end
   std::string last_done;              // its case that ended last
+  Outside outside = Outside::kNowhere;
+  std::string suite;                  // the suite begun and not ended
+  bool suite_ran_a_case = false;      // a case of it ended
   std::vector<std::pair<std::string, std::string>> skipped;  // any iteration's, with why
 };
 
-Record ReadRecord(const std::string& path) {
+// The record the child wrote to `fd`, read from its start.
+Record ReadRecord(int fd) {
+  std::string text;
+  char buffer[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
   Record record;
-  std::ifstream in(path);
+  std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     const std::size_t space = line.find(' ');
     const std::string word = line.substr(0, space);
@@ -104,12 +133,29 @@ Record ReadRecord(const std::string& path) {
     if (word == "iteration") {
       record.started = true;
       record.iteration = std::atoi(rest.c_str());
+      const std::size_t cut = rest.find(' ');
+      record.seed = cut == std::string::npos ? 0 : std::atoi(rest.c_str() + cut + 1);
       record.plan.clear();
       record.done.clear();
       record.running.clear();
       record.last_done.clear();
+      record.outside = Outside::kNowhere;
+      record.suite.clear();
     } else if (word == "plan") {
       record.plan.push_back(rest);
+    } else if (word == "environments-up") {
+      record.outside = Outside::kEnvironmentSetUp;
+    } else if (word == "environments-down") {
+      record.outside = Outside::kEnvironmentTearDown;
+    } else if (word == "environments-up-done" || word == "environments-down-done") {
+      record.outside = Outside::kNowhere;
+    } else if (word == "suite") {
+      record.outside = Outside::kSuite;
+      record.suite = rest;
+      record.suite_ran_a_case = false;
+    } else if (word == "suite-done") {
+      record.outside = Outside::kNowhere;
+      record.suite.clear();
     } else if (word == "start") {
       record.running = rest;
     } else if (word == "end") {
@@ -118,6 +164,8 @@ Record ReadRecord(const std::string& path) {
       const std::string outcome = cut == std::string::npos ? "" : rest.substr(cut + 1);
       record.done.insert(name);
       record.last_done = name;
+      ++record.cases_ended;
+      record.suite_ran_a_case = true;
       if (record.running == name) record.running.clear();
       if (outcome.rfind("skipped", 0) == 0) {
         record.skipped.emplace_back(name, outcome.size() > 8 ? outcome.substr(8) : "");
@@ -159,6 +207,36 @@ std::string ResultsBase(int argc, char** argv) {
   return path;
 }
 
+// Whether GoogleTest's boolean flag is on: "--<flag>" or "--<flag>=<not
+// 0, f or F>" on the command line (the last one), else a variable not "0".
+bool FlagIsOn(int argc, char** argv, const std::string& flag, const char* variable) {
+  std::optional<bool> on;
+  const std::string name = "--" + flag;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == name) on = true;
+    if (arg.rfind(name + "=", 0) == 0) {
+      const std::string value = arg.substr(name.size() + 1);
+      on = !(value == "0" || value == "f" || value == "F");
+    }
+  }
+  if (!on) {
+    const char* text = std::getenv(variable);
+    on = text != nullptr && std::string(text) != "0";
+  }
+  return *on;
+}
+
+// Whether a debugger (or any tracer) follows this process: it follows the
+// process it started, which would then only watch.
+bool ADebuggerFollows() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("TracerPid:", 0) == 0) return std::atoi(line.c_str() + 10) != 0;
+  }
+  return false;
+}
+
 bool WantsWatching(int argc, char** argv) {
   if (std::getenv(kWatchedVariable) != nullptr) return false;
   for (int i = 1; i < argc; ++i) {
@@ -169,14 +247,33 @@ bool WantsWatching(int argc, char** argv) {
       return false;
     }
   }
-  return true;
+  // A failure is to stop the run where it happened, in the process a
+  // debugger follows: a watcher would run the rest in a new child.
+  if (FlagIsOn(argc, argv, "gtest_break_on_failure", "GTEST_BREAK_ON_FAILURE")) return false;
+  return !ADebuggerFollows();
 }
 
-// One child's run: every case as asked, or the named cases repeated.
+// GoogleTest's seed for the iteration after one shuffled with `seed`.
+int NextShufflingSeed(int seed) {
+  constexpr int kLargestSeed = 99999;
+  return seed >= kLargestSeed || seed < 1 ? 1 : seed + 1;
+}
+
+// One child's run: every case as asked, or the named cases repeated, from
+// the shuffling seed given.
 struct Run {
   std::optional<std::vector<std::string>> cases;
   int repeat = 1;
+  std::optional<int> seed;
 };
+
+// The time-scaled seconds the tests' own waits use (ZAV_TEST_TIME_SCALE).
+double ScaledSeconds(double seconds) {
+  const char* text = std::getenv("ZAV_TEST_TIME_SCALE");
+  double scale = text != nullptr ? std::atof(text) : 1.0;
+  if (!(scale >= 1.0 && scale <= 100.0)) scale = 1.0;
+  return seconds * scale;
+}
 
 // ---- Signals passed on ---------------------------------------------------------
 
@@ -193,10 +290,33 @@ void PassSignalOn(int signal_number) {
 
 // ---- The child ----------------------------------------------------------------
 
-// In the child: the command line of `run`, and the record installed.
-void BecomeTheChild(const Run& run, const std::string& results, int record_fd, int& argc, char**& argv) {
-  ::setenv(kWatchedVariable, "1", 1);
+// A test hook for the moment between the fork and the child's request to
+// follow the watcher: with ZAV_TEST_WATCHED_CHILD_HOLD naming a file, the
+// child writes its process id there and waits until the watcher is gone
+// (at most 60 s, stretched as the tests stretch their waits).
+void HoldBeforeFollowing(pid_t watcher) {
+  const char* file = std::getenv("ZAV_TEST_WATCHED_CHILD_HOLD");
+  if (file == nullptr || *file == '\0') return;
+  const std::string partial = std::string(file) + ".partial";
+  if (std::FILE* out = std::fopen(partial.c_str(), "w")) {
+    std::fprintf(out, "%d\n", static_cast<int>(::getpid()));
+    std::fclose(out);
+    std::rename(partial.c_str(), file);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(ScaledSeconds(60));
+  while (::getppid() == watcher && std::chrono::steady_clock::now() < deadline) ::usleep(10000);
+}
+
+// In the child: the command line of `run`, and the record installed. A
+// watcher that ended before the child asked to follow it (between the fork
+// and the request) is not there to send the signal: the child then ends at
+// once rather than run on unwatched.
+void BecomeTheChild(const Run& run, const std::string& results, int record_fd, pid_t watcher, int& argc,
+                    char**& argv) {
+  HoldBeforeFollowing(watcher);
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != watcher) std::_Exit(128 + SIGKILL);
+  ::setenv(kWatchedVariable, "1", 1);
   for (int i = 0; i < 3; ++i) ::sigaction(kPassedOn[i], &g_given[i], nullptr);
   if (run.cases) {
     // The cases by name: the sharding that chose them must not choose again.
@@ -208,6 +328,7 @@ void BecomeTheChild(const Run& run, const std::string& results, int record_fd, i
     for (std::size_t i = 0; i < run.cases->size(); ++i) filter += (i ? ":" : "") + (*run.cases)[i];
     arguments.push_back(filter);
     arguments.push_back("--gtest_repeat=" + std::to_string(run.repeat));
+    if (run.seed) arguments.push_back("--gtest_random_seed=" + std::to_string(*run.seed));
     if (!results.empty()) arguments.push_back("--gtest_output=xml:" + results);
     static std::vector<char*> pointers;
     for (std::string& argument : arguments) pointers.push_back(argument.data());
@@ -228,13 +349,85 @@ std::string HowItEnded(int status) {
   return "exit status " + std::to_string(WEXITSTATUS(status));
 }
 
+// The child's status. Unbounded while the run goes on (CTest's time-out
+// bounds it, and the child follows the watcher when it is killed); once a
+// stop signal was passed on, the child has a bounded time to end and is
+// killed after it.
+int WaitForTheChild(pid_t child) {
+  int status = 0;
+  while (true) {
+    if (g_stop_signal == 0) {
+      const pid_t got = ::waitpid(child, &status, 0);
+      if (got == child) return status;
+      if (got < 0 && errno != EINTR) return 0;
+      continue;
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(ScaledSeconds(10));
+    while (std::chrono::steady_clock::now() < deadline) {
+      const pid_t got = ::waitpid(child, &status, WNOHANG);
+      if (got == child) return status;
+      if (got < 0 && errno != EINTR) return 0;
+      ::usleep(20000);
+    }
+    std::fprintf(stderr, "watched run: the cases' process did not end within %.0f s of the signal: killed\n",
+                 ScaledSeconds(10));
+    ::kill(child, SIGKILL);
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+  }
+}
+
+// Where the child was when it ended, as "[  ENDED   ]" says it (after the
+// name or place it starts with).
+struct Place {
+  std::string line;   // "<Suite.Case>: the program ended (<how>) while this case ran", ...
+  std::string where;  // "while <Suite.Case> ran", "in suite <S> before its first case", ...
+  std::string case_name;  // the case running, or "after <case>", or empty
+};
+
+Place WhereItEnded(const Record& record, const std::string& how) {
+  Place place;
+  if (!record.running.empty()) {
+    place.line = record.running + ": the program ended (" + how + ") while this case ran";
+    place.where = "while " + record.running + " ran";
+    place.case_name = record.running;
+  } else if (record.outside == Outside::kEnvironmentSetUp) {
+    place.line = "(in a global test environment's SetUp, before the first case): the program ended (" + how + ")";
+    place.where = "in a global test environment's SetUp, before the first case";
+  } else if (record.outside == Outside::kSuite && !record.suite_ran_a_case) {
+    place.line = "(in suite " + record.suite + ", before its first case: its SetUpTestSuite or a listener): " +
+                 "the program ended (" + how + ")";
+    place.where = "in suite " + record.suite + ", before its first case (its SetUpTestSuite or a listener)";
+  } else if (record.outside == Outside::kSuite) {
+    place.line = "(in suite " + record.suite + ", after " + record.last_done +
+                 ": its TearDownTestSuite or a listener): the program ended (" + how + ")";
+    place.where = "in suite " + record.suite + " after " + record.last_done +
+                  " (its TearDownTestSuite or a listener)";
+    place.case_name = "after " + record.last_done;
+  } else if (record.outside == Outside::kEnvironmentTearDown) {
+    place.line = "(in a global test environment's TearDown, after the last case): the program ended (" + how + ")";
+    place.where = "in a global test environment's TearDown, after the last case";
+  } else if (!record.last_done.empty()) {
+    place.line = "(after " + record.last_done + "): the program ended (" + how + ") after this case, before its results";
+    place.where = "after " + record.last_done;
+    place.case_name = "after " + record.last_done;
+  } else {
+    place.line = "(before its first case): the program ended (" + how + ")";
+    place.where = "before its first case";
+  }
+  return place;
+}
+
 // <base>.ended<n>.xml: the end, and the cases skipped before it with why,
 // as GoogleTest writes skipped cases (scripts/test_report reads both).
-void WriteTheEnd(const std::string& path, const std::string& running, const std::string& how,
+void WriteTheEnd(const std::string& path, const Place& place, const std::string& how, const std::string& then,
                  const Record& record) {
-  std::ofstream out(path, std::ios::trunc);
+  std::ostringstream out;
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"AllTests\">\n";
-  out << "  <ended case=\"" << XmlAttributeText(running) << "\" how=\"" << XmlAttributeText(how) << "\"/>\n";
+  out << "  <ended case=\"" << XmlAttributeText(place.case_name) << "\" how=\"" << XmlAttributeText(how)
+      << "\" where=\"" << XmlAttributeText(place.where) << "\" then=\"" << XmlAttributeText(then) << "\"/>\n";
   for (const auto& [name, why] : record.skipped) {
     const std::size_t dot = name.find('.');
     out << "  <testsuite name=\"" << XmlAttributeText(name.substr(0, dot)) << "\">\n"
@@ -244,7 +437,11 @@ void WriteTheEnd(const std::string& path, const std::string& running, const std:
         << "    </testcase>\n  </testsuite>\n";
   }
   out << "</testsuites>\n";
+  // Said on standard error when it fails; the end was printed anyway.
+  (void)WriteResultsFile(path, out.str(), "watched run");
 }
+
+std::string Cases(std::size_t count) { return std::to_string(count) + (count == 1 ? " case" : " cases"); }
 
 }  // namespace
 
@@ -264,13 +461,15 @@ void RunTheCasesInAWatchedChild(int& argc, char**& argv) {
     if (g_given[i].sa_handler != SIG_IGN) ::sigaction(kPassedOn[i], &action, nullptr);
   }
 
-  std::vector<Run> runs = {Run{std::nullopt, repeat}};
+  const pid_t watcher = ::getpid();
+  std::vector<Run> runs = {Run{std::nullopt, repeat, std::nullopt}};
   int kept = 0;
   for (std::size_t n = 0; n < runs.size() && g_stop_signal == 0; ++n) {
     const Run run = runs[n];
-    const char* tmp = std::getenv("TMPDIR");
-    std::string record_path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zav-run-XXXXXX";
-    const int record_fd = ::mkstemp(record_path.data());
+    // The record lives in memory only, and only as long as a process holds
+    // it: a killed run leaves no file behind, and no program a case starts
+    // inherits it.
+    const int record_fd = ::memfd_create("zav-run", MFD_CLOEXEC);
     if (record_fd < 0) {
       std::fprintf(stderr, "watched run: no file for the cases' record (%s)\n", std::strerror(errno));
       if (kept == 0) kept = 1;
@@ -282,63 +481,81 @@ void RunTheCasesInAWatchedChild(int& argc, char**& argv) {
     if (child < 0) {
       std::fprintf(stderr, "watched run: no child for the cases (%s)\n", std::strerror(errno));
       ::close(record_fd);
-      ::unlink(record_path.c_str());
       if (kept == 0) kept = 1;
       break;
     }
     if (child == 0) {
-      BecomeTheChild(run, results, record_fd, argc, argv);
+      BecomeTheChild(run, results, record_fd, watcher, argc, argv);
       return;
     }
     g_child = child;
     if (g_stop_signal != 0) ::kill(child, g_stop_signal);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = WaitForTheChild(child);
     g_child = 0;
+    const Record record = ReadRecord(record_fd);
     ::close(record_fd);
-    const Record record = ReadRecord(record_path);
-    ::unlink(record_path.c_str());
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (record.finished || !record.started) {
+    if (record.finished || (!record.started && WIFEXITED(status))) {
       if (kept == 0) kept = code;
       continue;
     }
     // The child ended before its results were written.
     if (kept == 0) kept = code != 0 ? code : 1;
     const std::string how = HowItEnded(status);
-    std::string where;
-    if (!record.running.empty()) {
-      where = record.running + ": the program ended (" + how + ") while this case ran";
-    } else if (!record.last_done.empty()) {
-      where = "(after " + record.last_done + "): the program ended (" + how + ") after this case, before its results";
-    } else {
-      where = "(before its first case): the program ended (" + how + ")";
-    }
+    const Place place = WhereItEnded(record, how);
+    // What runs again: the cases of that iteration not yet run, then the
+    // iterations still asked for. Not the cases of a suite whose set-up
+    // ended the program, nor anything after a global environment's set-up
+    // did, nor anything after a process that finished no case: each would
+    // meet the same end again.
+    const bool in_a_suites_set_up = record.running.empty() && record.outside == Outside::kSuite &&
+                                    !record.suite_ran_a_case;
+    const bool progress = record.cases_ended > 0 || !record.running.empty();
+    const bool again = progress && record.outside != Outside::kEnvironmentSetUp && g_stop_signal == 0;
     std::vector<std::string> rest;
+    std::vector<std::string> not_run;
     for (const std::string& name : record.plan) {
-      if (record.done.count(name) == 0 && name != record.running) rest.push_back(name);
+      if (record.done.count(name) != 0 || name == record.running) continue;
+      const bool of_the_suite = name.rfind(record.suite + ".", 0) == 0;
+      (again && !(in_a_suites_set_up && of_the_suite) ? rest : not_run).push_back(name);
     }
     const int iterations_left = run.repeat > 0 ? run.repeat - 1 - record.iteration : 0;
-    std::printf("[  ENDED   ] %s; its results file was not written\n", where.c_str());
-    if (!base.empty()) {
-      WriteTheEnd(base + ".ended" + std::to_string(n) + ".xml",
-                  record.running.empty() ? (record.last_done.empty() ? "" : "after " + record.last_done)
-                                         : record.running,
-                  how, record);
+    const bool iterations_again = again && iterations_left > 0 && !record.plan.empty();
+    std::string then;
+    if (!rest.empty()) then = "the " + Cases(rest.size()) + " not yet run then ran in a new process";
+    if (!not_run.empty()) {
+      then += std::string(then.empty() ? "" : "; ") + "the " + Cases(not_run.size()) + " not yet run did not run" +
+              (!progress ? " (no case ended in that process: a new one would meet the same end)"
+               : in_a_suites_set_up && again ? " (of that suite: each would meet the same end)"
+                                             : "");
+    }
+    if (then.empty()) then = "no case was left to run";
+    std::printf("[  ENDED   ] %s; its results file was not written\n", place.line.c_str());
+    if (!base.empty()) WriteTheEnd(base + ".ended" + std::to_string(n) + ".xml", place, how, then, record);
+    if (!not_run.empty()) {
+      std::printf("[ NOT RUN  ] the %s not yet run: %s\n", Cases(not_run.size()).c_str(),
+                  !progress ? "no case ended in the process that ended, so a new one would meet the same end"
+                  : in_a_suites_set_up && again ? ("the program ended in the set-up of their suite " + record.suite)
+                                                      .c_str()
+                  : record.outside == Outside::kEnvironmentSetUp ? "the program ended in a global environment's set-up"
+                                                                 : "the run was stopped");
+      for (const std::string& name : not_run) std::printf("[ NOT RUN  ] %s\n", name.c_str());
     }
     // Names the ended process left in /dev/shm go before the next child.
     RemoveLeftoverNames();
-    if (g_stop_signal != 0) break;
     if (!rest.empty()) {
-      std::printf("[  RERUN   ] the %zu case%s not yet run, in a new process\n", rest.size(),
-                  rest.size() == 1 ? "" : "s");
-      runs.push_back(Run{rest, 1});
+      std::printf("[  RERUN   ] the %s not yet run, in a new process\n", Cases(rest.size()).c_str());
+      runs.push_back(Run{rest, 1, record.seed});
     }
-    if (iterations_left > 0 && !record.plan.empty()) {
+    if (iterations_again) {
+      // The next iterations shuffle as the ended process would have: from
+      // the seed after that of the iteration it ended in.
       std::printf("[  RERUN   ] the %d iteration%s still asked for, in a new process\n", iterations_left,
                   iterations_left == 1 ? "" : "s");
-      runs.push_back(Run{record.plan, iterations_left});
+      runs.push_back(Run{record.plan, iterations_left, NextShufflingSeed(record.seed)});
+    } else if (iterations_left > 0 && !record.plan.empty()) {
+      std::printf("[ NOT RUN  ] the %d iteration%s still asked for\n", iterations_left,
+                  iterations_left == 1 ? "" : "s");
     }
     std::fflush(stdout);
   }

@@ -1,0 +1,72 @@
+// A program for the harness's own test (verdict_check) that ends, when asked,
+// outside any case body, or waits in a case until its run is stopped:
+//   ZAV_HARNESS_END=suite_set_up   the second suite's SetUpTestSuite aborts
+//                                  (the first suite's case has passed, the
+//                                  third suite's has yet to run);
+//   ZAV_HARNESS_END=environment    a global environment's SetUp aborts,
+//                                  before any case;
+//   Waits.UntilTheRunIsStopped     writes "<process id> <DISPLAY>" to the
+//                                  file ZAV_HARNESS_READY_FILE names, then
+//                                  waits to be stopped (failing after a
+//                                  bounded time).
+// Registered only inside that check's own runs, never as a test of the suite.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+bool EndAt(const char* place) {
+  const char* end = std::getenv("ZAV_HARNESS_END");
+  return end != nullptr && std::strcmp(end, place) == 0;
+}
+
+class EndingEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    if (EndAt("environment")) std::abort();
+  }
+};
+
+testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new EndingEnvironment);
+
+TEST(AFirstSuite, PassesBeforeTheEnd) { SUCCEED(); }
+
+class ASecondSuite : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (EndAt("suite_set_up")) std::abort();
+  }
+};
+
+TEST_F(ASecondSuite, WouldMeetTheEnd) { SUCCEED(); }
+
+TEST_F(ASecondSuite, WouldMeetTheEndToo) { SUCCEED(); }
+
+TEST(AThirdSuite, PassesAfterTheEnd) { SUCCEED(); }
+
+TEST(Waits, UntilTheRunIsStopped) {
+  const char* ready = std::getenv("ZAV_HARNESS_READY_FILE");
+  ASSERT_NE(ready, nullptr) << "ZAV_HARNESS_READY_FILE names no file to say the case waits";
+  const std::string partial = std::string(ready) + ".partial";
+  std::FILE* file = std::fopen(partial.c_str(), "w");
+  ASSERT_NE(file, nullptr) << partial;
+  const char* display = std::getenv("DISPLAY");
+  std::fprintf(file, "%d %s\n", static_cast<int>(::getpid()), display != nullptr ? display : "-");
+  std::fclose(file);
+  ASSERT_EQ(std::rename(partial.c_str(), ready), 0);
+  const char* text = std::getenv("ZAV_TEST_TIME_SCALE");
+  const double scale = text != nullptr && std::atof(text) >= 1 ? std::atof(text) : 1.0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(120 * scale);
+  while (std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  FAIL() << "the run was not stopped within " << 120 * scale << " s";
+}
+
+}  // namespace

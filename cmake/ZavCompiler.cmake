@@ -64,11 +64,17 @@ if(ZAV_SANITIZE)
   # quarter of the processor time of a process that runs one short test).
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
   # Every program leaves what shared libraries allocate in their own
-  # initializers, before any code of ours runs, out of the leak check, and
-  # lets the toolkit's font caches go before it (library_initializers.cpp
-  # and toolkit_font_caches.cpp in tests/support/sanitizer say why). Added
+  # initializers, before any code of ours runs, out of the leak check, lets
+  # the toolkit's font caches go before it when nothing of ours holds them,
+  # and copies the property data of our own XGetWindowProperty calls into a
+  # block our stack names (library_initializers.cpp, toolkit_font_caches.cpp
+  # and own_window_property_data.cpp in tests/support/sanitizer say why). Added
   # once every folder has declared its programs.
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zav_add_leak_check_scope ${CMAKE_SOURCE_DIR})
+  # Our own code's XGetWindowProperty goes through a copy whose allocation
+  # stack names our function (own_window_property_data.cpp says why); the
+  # shared libraries' calls are not routed.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:--wrap=XGetWindowProperty>)
 endif()
 
 function(zav_add_leak_check_scope directory)
@@ -76,7 +82,8 @@ function(zav_add_leak_check_scope directory)
     # Compiled once; its object is linked into each program.
     add_library(zav_leak_check_scope OBJECT
                 ${PROJECT_SOURCE_DIR}/tests/support/sanitizer/library_initializers.cpp
-                ${PROJECT_SOURCE_DIR}/tests/support/sanitizer/toolkit_font_caches.cpp)
+                ${PROJECT_SOURCE_DIR}/tests/support/sanitizer/toolkit_font_caches.cpp
+                ${PROJECT_SOURCE_DIR}/tests/support/sanitizer/own_window_property_data.cpp)
   endif()
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)

@@ -9,7 +9,12 @@
 //   font_pattern  a fontconfig pattern it parsed, never destroyed;
 //   tooltip     nothing of its own, but a tooltip was shown: the window GTK
 //               keeps for it holds laid-out fonts at exit, which the font
-//               caches' release must not abort on (the pass passes).
+//               caches' release must not abort on (the pass passes);
+//   kept_layout a text layout it laid out, never released, and a 1 KB block
+//               from malloc: the layout holds the font caches at exit,
+//               which must then stay, and both leaks be reported;
+//   kept_font   a font pattern it matched (which holds fontconfig's cache),
+//               never destroyed, and a 1 KB block from malloc, the same.
 // A pass of any of these leaks must fail: the suppressions name the
 // toolkit's own allocation sites, never a library our code calls, and the
 // toolkit's font caches are let go before the check rather than suppressed. Registered only inside
@@ -27,6 +32,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -69,6 +75,45 @@ __attribute__((noinline)) bool LeakAFontPattern() {
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Sans-12:bold"));
   std::printf("toolkit_leak_program: the font pattern at %p is never destroyed\n", static_cast<void*>(pattern));
   return pattern != nullptr;
+}
+
+__attribute__((noinline)) void LeakABlockFromMalloc() {
+  void* block = std::malloc(1024);
+  std::memset(block, 0x5b, 1024);
+  std::printf("toolkit_leak_program: 1024 bytes from malloc at %p are never freed\n", block);
+}
+
+// A layout of the toolkit's default font map (its interface looked up, as
+// the text layout's headers are not among the build's), laid out and kept.
+__attribute__((noinline)) bool KeepATextLayout() {
+  const auto font_map = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "pango_cairo_font_map_get_default"));
+  const auto context_of = reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "pango_font_map_create_context"));
+  const auto new_layout = reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "pango_layout_new"));
+  const auto set_text = reinterpret_cast<void (*)(void*, const char*, int)>(dlsym(RTLD_DEFAULT, "pango_layout_set_text"));
+  const auto size_of =
+      reinterpret_cast<void (*)(void*, int*, int*)>(dlsym(RTLD_DEFAULT, "pango_layout_get_pixel_size"));
+  if (!font_map || !context_of || !new_layout || !set_text || !size_of) {
+    std::printf("toolkit_leak_program: the text layout's interface is not loaded\n");
+    return false;
+  }
+  void* layout = new_layout(context_of(font_map()));
+  set_text(layout, "A layout that is never released.", -1);
+  int width = 0;
+  int height = 0;
+  size_of(layout, &width, &height);
+  std::printf("toolkit_leak_program: the layout at %p (%dx%d) is never released\n", layout, width, height);
+  return width > 0;
+}
+
+__attribute__((noinline)) bool KeepAMatchedFont() {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Sans-12"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* font = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  std::printf("toolkit_leak_program: the matched font at %p is never destroyed\n", static_cast<void*>(font));
+  return font != nullptr;
 }
 
 bool ShowAFrameWithText() {
@@ -148,8 +193,10 @@ bool ShowATooltip() {
 
 int main(int argc, char** argv) {
   const std::string leak = argc > 1 ? argv[1] : "";
-  if (leak != "toolkit" && leak != "g_malloc" && leak != "x_property" && leak != "font_pattern" && leak != "tooltip") {
-    std::fprintf(stderr, "usage: toolkit_leak_program toolkit|g_malloc|x_property|font_pattern|tooltip\n");
+  if (leak != "toolkit" && leak != "g_malloc" && leak != "x_property" && leak != "font_pattern" && leak != "tooltip" &&
+      leak != "kept_layout" && leak != "kept_font") {
+    std::fprintf(stderr,
+                 "usage: toolkit_leak_program toolkit|g_malloc|x_property|font_pattern|tooltip|kept_layout|kept_font\n");
     return 2;
   }
   wxApp::SetInstance(new wxApp());  // owned and deleted by wxEntryCleanup
@@ -163,6 +210,10 @@ int main(int argc, char** argv) {
   if (leak == "x_property") leaked = LeakAWindowProperty();
   if (leak == "font_pattern") leaked = LeakAFontPattern();
   if (leak == "tooltip") leaked = ShowATooltip();
+  if (leak == "kept_layout" || leak == "kept_font") {
+    LeakABlockFromMalloc();
+    leaked = leak == "kept_layout" ? KeepATextLayout() : KeepAMatchedFont();
+  }
   wxEntryCleanup();
   if (!shown) std::fprintf(stderr, "toolkit_leak_program: the frame was never shown\n");
   return shown && leaked ? 0 : 1;

@@ -16,7 +16,8 @@ namespace zav_test {
 // by the process of the first shard (or the only one), which also writes
 // them as skipped cases, with that reason, to <base>.left_out.xml beside the
 // results file <base>.xml that GTEST_OUTPUT names (scripts/test_report
-// reads it). A variable that does not parse ends the program with a line
+// reads it; its folder is made when missing, and a write that fails is
+// said, tests/support/results_file.h). A variable that does not parse ends the program with a line
 // saying why.
 void LeaveOutTheCasesThePassNames();
 

@@ -19,6 +19,13 @@
 #   suites dealt out to them in turn (cmake/ZavSuiteDiscovery.cmake says why
 #   processes are few).
 #
+# zav_test_runs(<test target> <target>...)
+#   The test program starts (or loads) the other targets' files when it runs:
+#   its link waits for them, so that building it builds them, while its
+#   sources compile beside them. add_dependencies would hold every compile
+#   of the test program until the programs were linked, which for the
+#   display's process tests made their long compiles the cold build's tail.
+#
 # zav_add_test(NAME <name> TIMEOUT <seconds> COMMAND <program> [<arg>...]
 #              [PROPERTIES <property> <value>...])
 #   A CTest test as add_test(NAME ...) makes it (a target as <program> stands
@@ -111,6 +118,12 @@ function(zav_unity target folder)
     # of internal linkage, which is what the fixture is meant to have.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
+endfunction()
+
+function(zav_test_runs target)
+  foreach(needed IN LISTS ARGN)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${needed}>)
+  endforeach()
 endfunction()
 
 function(zav_add_test)

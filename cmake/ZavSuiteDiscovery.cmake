@@ -5,7 +5,8 @@
 #         -D WORKING_DIRECTORY=<folder> -D DISCOVERY_TIMEOUT=<s>
 #         -D TIMEOUT=<s> -D TIMEOUT_PER_TEST=<s>
 #         -D TIME_SCALE_SCRIPT=<ZavTestTimeScale.cmake>
-#         [-D PARTS=<count>] [-D GTEST_XML_DIR=<folder>] -P ZavSuiteDiscovery.cmake
+#         [-D PARTS=<count>] [-D COST=<seconds>] [-D GTEST_XML_DIR=<folder>]
+#         -P ZavSuiteDiscovery.cmake
 #
 # The seconds are those of an unstretched run: the listing's time-out is
 # scaled by ZAV_TEST_TIME_SCALE as this script finds it, and the file written
@@ -23,7 +24,11 @@
 # so a suite is never split. A suite whose tests are all disabled is not
 # registered. A test passes when none of its tests failed, also when some
 # skipped: CTest is never told to read a skip from the output, which
-# GoogleTest prints beside failures too. Each test's program writes its
+# GoogleTest prints beside failures too. COST: about the seconds the whole
+# program takes, given to the program's test (or over PARTS to each part),
+# so that CTest starts a long program among the first while it has no
+# timings of an earlier run, not after every windowed pass that has a cost.
+# Each test's program writes its
 # results to <GTEST_XML_DIR>/<name>.xml, where scripts/test_report lists the
 # cases that skipped.
 
@@ -102,14 +107,19 @@ function(add_part name count filter)
   gtest_output(output "${name}")
   string(APPEND script "add_test([==[${name}]==] [==[${EXECUTABLE}]==]${arguments})\n")
   string(APPEND script "zav_scaled_seconds(_zav_timeout ${limit})\n")
-  string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]${output} TIMEOUT \${_zav_timeout})\n")
+  set(cost "")
+  if(COST MATCHES "^[1-9][0-9]*$")
+    math(EXPR part_cost "(${COST} + ${ARGN} - 1) / ${ARGN}")
+    set(cost " COST ${part_cost}")
+  endif()
+  string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]${output}${cost} TIMEOUT \${_zav_timeout})\n")
   set(script "${script}" PARENT_SCOPE)
 endfunction()
 if(index GREATER 0)
   if(PARTS GREATER 1)
     string(APPEND script "if(DEFINED ENV{ZAV_TEST_WHOLE_PROGRAMS})\n")
   endif()
-  add_part("${STEM}" ${whole_count} "")
+  add_part("${STEM}" ${whole_count} "" 1)
   if(PARTS GREATER 1)
     string(APPEND script "return()\nendif()\n")
     foreach(part RANGE 1 ${PARTS})
@@ -118,7 +128,7 @@ if(index GREATER 0)
       endif()
       list(TRANSFORM suites_${part} APPEND ".*")
       list(JOIN suites_${part} ":" filter)
-      add_part("${STEM}-${part}of${PARTS}" ${tests_${part}} "${filter}")
+      add_part("${STEM}-${part}of${PARTS}" ${tests_${part}} "${filter}" ${PARTS})
     endforeach()
   endif()
 endif()

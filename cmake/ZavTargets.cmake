@@ -17,7 +17,9 @@
 #   program whose suites take long), as that many tests named
 #   <folder stem>-<i>of<count> that run side by side, each running whole
 #   suites dealt out to them in turn (cmake/ZavSuiteDiscovery.cmake says why
-#   processes are few).
+#   processes are few). The target's property ZAV_TEST_COST (about the
+#   seconds the whole program takes) lets CTest start a long program among
+#   the first when it has no timings of an earlier run.
 #
 # zav_test_runs(<test target> <target>...)
 #   The test program starts (or loads) the other targets' files when it runs:
@@ -306,7 +308,7 @@ function(zav_test_suites target)
     COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${target}> -D STEM=${stem}
       -D OUTPUT=${ctest_file} -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
       -D DISCOVERY_TIMEOUT=60 -D TIMEOUT=120 -D TIMEOUT_PER_TEST=10
-      -D PARTS=$<TARGET_PROPERTY:${target},ZAV_TEST_PARTS>
+      -D PARTS=$<TARGET_PROPERTY:${target},ZAV_TEST_PARTS> -D COST=$<TARGET_PROPERTY:${target},ZAV_TEST_COST>
       -D TIME_SCALE_SCRIPT=${ZAV_TEST_TIME_SCALE_SCRIPT} -D GTEST_XML_DIR=${CMAKE_BINARY_DIR}/Testing/gtest
       -P ${PROJECT_SOURCE_DIR}/cmake/ZavSuiteDiscovery.cmake
     BYPRODUCTS ${ctest_file}

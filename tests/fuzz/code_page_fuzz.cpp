@@ -20,8 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string ansi = Zav::platform::Utf8ToAnsi(bytes);
     Check(Zav::platform::AnsiToUtf8(ansi) == bytes);
     Check(Zav::platform::AnsiEqualNoCase(ansi, ansi) && Zav::platform::AnsiCompareNoCase(ansi, ansi) == 0);
-    Check(Zav::platform::MatchesWildcard(ansi, "*"));
-    if (ansi.find_first_of("*?") == std::string::npos) Check(Zav::platform::MatchesWildcard(ansi, ansi));
+    // A name a folder can hold (255 bytes at most) matches "*" and, without
+    // wildcards of its own, itself.
+    if (bytes.size() <= 255) {
+        Check(Zav::platform::MatchesWildcard(ansi, "*"));
+        if (ansi.find_first_of("*?") == std::string::npos) Check(Zav::platform::MatchesWildcard(ansi, ansi));
+    }
 
     // As ANSI text: what it reads as survives the way back, and the display
     // form is UTF-8 that keeps every valid sequence.

@@ -36,13 +36,10 @@ std::string MbcsToUtf8(const CString& text) {
   const int length = text.GetLength();
   if (IsAscii(data, static_cast<std::size_t>(length))) return std::string(data, static_cast<std::size_t>(length));
 
-  const int wide_length = MultiByteToWideChar(CP_ACP, 0, data, length, nullptr, 0);
-  if (wide_length <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(wide_length), L'\0');
-  const int written = MultiByteToWideChar(CP_ACP, 0, data, length, wide.data(), wide_length);
-  if (written <= 0) return {};
-  wide.resize(static_cast<std::size_t>(written));
-  return str_to_utf8(wide);
+  // The platform's reading of ANSI text: the same characters as through
+  // UTF-16, and also a character beyond 16 bits and a carried byte of a name
+  // that is not UTF-8 come back whole (code_page.h).
+  return Zav::platform::AnsiToUtf8(std::string_view(data, static_cast<std::size_t>(length)));
 }
 
 CString Utf8ToMbcs(const std::string& text) {

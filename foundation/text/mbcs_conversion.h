@@ -11,9 +11,10 @@
 
 // ANSI text to UTF-8. A text of bytes below 0x80 (the empty text too) is
 // copied unchanged, zero bytes included. Otherwise the whole text (every byte
-// of the CString's length) is converted from the ANSI code page; every byte
-// has a character there, so this never fails or throws (except
-// std::bad_alloc). Result: the UTF-8 text.
+// of the CString's length) is converted from the ANSI code page with its
+// escapes (platform/win32/code_page.h); every byte has a character there, so
+// this never fails or throws (except std::bad_alloc). Result: the UTF-8
+// text, which holds a byte of a name that was not UTF-8 as that byte.
 std::string MbcsToUtf8(const CString& text);
 
 // UTF-8 to ANSI text. A text of bytes below 0x80 gives the text up to its

@@ -3,6 +3,7 @@
 #include "platform/mfc/combo_box.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/win32/code_page.h"
 
@@ -11,16 +12,8 @@ IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 namespace {
 
 bool StartsWithNoCase(const CString& text, LPCSTR prefix, bool whole) {
-  const std::size_t length = std::strlen(prefix);
-  if (static_cast<std::size_t>(text.GetLength()) < length) return false;
-  if (whole && static_cast<std::size_t>(text.GetLength()) != length) return false;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (Zav::platform::AnsiToLower(static_cast<unsigned char>(text[static_cast<int>(i)])) !=
-        Zav::platform::AnsiToLower(static_cast<unsigned char>(prefix[i]))) {
-      return false;
-    }
-  }
-  return true;
+  const std::string_view shown(static_cast<LPCSTR>(text), static_cast<std::size_t>(text.GetLength()));
+  return whole ? Zav::platform::AnsiEqualNoCase(shown, prefix) : Zav::platform::AnsiStartsWithNoCase(shown, prefix);
 }
 
 }  // namespace

@@ -88,9 +88,9 @@ INT_PTR CFileDialog::DoModal() {
   std::filesystem::path path(*chosen);
   if (!path.has_extension() && !request.default_ext.empty()) path += "." + request.default_ext;
   const std::string disk = path.string();
-  // Every character keeps its escaped form in ANSI text (code_page.h); only
-  // a name that is not UTF-8 at all would come back naming another file or
-  // none: refuse it.
+  // Every name keeps its form in ANSI text (code_page.h), whatever bytes it
+  // holds; only under a code page that cannot hold it (the test-only 1251)
+  // would it come back naming another file or none: refuse it then.
   if (Zav::platform::AnsiToUtf8(Zav::platform::Utf8ToAnsi(disk)) != disk) {
     AfxMessageBox(("The name of the chosen file cannot be used here:\n" + disk).c_str(), MB_OK | MB_ICONEXCLAMATION);
     return IDCANCEL;

@@ -43,7 +43,7 @@ Result OnUiThread(std::function<Result()> work) {
   return answer.get();
 }
 
-wxString FromAnsi(const char* text) { return wxString::FromUTF8(Zav::platform::AnsiToUtf8(text).c_str()); }
+wxString FromAnsi(const char* text) { return wxString::FromUTF8(Zav::platform::AnsiToDisplayUtf8(text).c_str()); }
 
 // The toolkit's message dialog for a Windows message box. It belongs to the
 // window that opened it (the running dialog, else the owner's window or the

@@ -56,7 +56,7 @@ namespace Zav::ui {
 
 namespace {
 
-wxString ToWx(const std::string& ansi) { return wxString::FromUTF8(Zav::platform::AnsiToUtf8(ansi).c_str()); }
+wxString ToWx(const std::string& ansi) { return wxString::FromUTF8(Zav::platform::AnsiToDisplayUtf8(ansi).c_str()); }
 std::string FromWx(const wxString& text) { return Zav::platform::Utf8ToAnsi(text.utf8_string()); }
 
 // The text of a link control without its markup.

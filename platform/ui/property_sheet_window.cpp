@@ -70,7 +70,7 @@ class WxSheetHost final : public Zav::platform::PropertySheetHost {
       CPropertyPage* page = sheet.GetPage(i);
       wxWindow* window = page != nullptr ? WxWindowOf(page->m_hWnd) : nullptr;
       if (window != nullptr) largest.IncTo(window->GetSize());
-      parts.notebook->AddPage(new wxPanel(parts.notebook), wxString::FromUTF8(Zav::platform::AnsiToUtf8(page != nullptr ? page->GetCaption() : std::string()).c_str()),
+      parts.notebook->AddPage(new wxPanel(parts.notebook), wxString::FromUTF8(Zav::platform::AnsiToDisplayUtf8(page != nullptr ? page->GetCaption() : std::string()).c_str()),
                               i == sheet.GetActiveIndex());
       if (page != nullptr) DialogHostInstance().PreparePage(*page);
     }
@@ -164,7 +164,7 @@ class WxSheetHost final : public Zav::platform::PropertySheetHost {
       item.pszText = text;
       item.cchTextMax = sizeof text;
       ::SendMessage(tabs->m_hWnd, TCM_GETITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-      const wxString shown = wxString::FromUTF8(Zav::platform::AnsiToUtf8(text).c_str());
+      const wxString shown = wxString::FromUTF8(Zav::platform::AnsiToDisplayUtf8(text).c_str());
       if (book->GetPageText(static_cast<std::size_t>(i)) != shown) book->SetPageText(static_cast<std::size_t>(i), shown);
     }
     // The active page over the tabs' area, the others hidden.

@@ -654,7 +654,7 @@ void CToolBar::OnMouseMove(UINT, CPoint point) {
       if (tip.IsEmpty()) {
         window->UnsetToolTip();
       } else {
-        window->SetToolTip(wxString::FromUTF8(Zav::platform::AnsiToUtf8(static_cast<LPCSTR>(tip)).c_str()));
+        window->SetToolTip(wxString::FromUTF8(Zav::platform::AnsiToDisplayUtf8(static_cast<LPCSTR>(tip)).c_str()));
       }
     }
   }

@@ -958,7 +958,7 @@ BOOL WxWindowSystem::Update(HWND window) {
 BOOL WxWindowSystem::SetText(HWND window, LPCSTR text) {
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
-  native->window->SetLabel(wxString::FromUTF8(Zav::platform::AnsiToUtf8(text).c_str()));
+  native->window->SetLabel(wxString::FromUTF8(Zav::platform::AnsiToDisplayUtf8(text).c_str()));
   return TRUE;
 }
 

@@ -3,12 +3,14 @@
 // them. Each conversion first produces the whole result, then applies
 // Windows' size rules to it.
 #include "platform/win32/code_page.h"
+#include "platform/win32/case_folding.h"
 #include "platform/win32/fail_with_last_error.h"
 
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,9 +50,12 @@ constexpr std::array<char16_t, 128> kCp1251High = {
 // change it.
 std::atomic<UINT> g_ansi_code_page{kCodePage1252};
 
-// The unassigned byte of Windows-1252 that opens a character the code page
-// lacks inside ANSI text (code_page.h).
-constexpr unsigned char kForeignCharacterMark = 0x81;
+// The unassigned byte of Windows-1252 that opens an escape inside ANSI text
+// (code_page.h), and the first of the UTF-8 bytes of the lone surrogates
+// U+DC80..U+DCFF that carry a byte of a name that is not UTF-8.
+constexpr unsigned char kEscapeMark = 0x81;
+constexpr unsigned char kCarriedByteLead = 0xED;
+constexpr char32_t kCarriedByteSurrogates = 0xDC00;
 
 enum class Charset { kCp1252, kCp1251, kLatin1, kUtf8, kUnknown };
 
@@ -156,22 +161,34 @@ bool NextCodePoint(const wchar_t* wide, std::size_t count, std::size_t& i, char3
   return true;
 }
 
-// Whether ANSI text holds, at `i`, a character Windows-1252 lacks in its
-// escaped form: the mark, then the character's UTF-8 sequence. Sets the code
-// point and the bytes used (mark included). Only while the ANSI code page is
-// Windows-1252, whose mark byte has no character of its own.
-bool ForeignCharacterAt(std::string_view text, std::size_t i, char32_t& code_point, std::size_t& used) {
-  if (g_ansi_code_page.load() != kCodePage1252) return false;
-  if (static_cast<unsigned char>(text[i]) != kForeignCharacterMark || i + 1 >= text.size()) return false;
-  char32_t cp = 0;
-  std::size_t length = 0;
-  if (!DecodeUtf8(text, i + 1, cp, length) || length < 2) return false;
+bool InCp1252(char32_t code_point) {
   unsigned char byte = 0;
-  if (Zav::platform::UnicodeToCp1252(cp, byte)) return false;  // never written so: the mark stands alone
-  code_point = cp;
-  used = length + 1;
-  return true;
+  return Zav::platform::UnicodeToCp1252(code_point, byte);
 }
+
+// The length of the escape whose mark stands just before `at` (code_page.h),
+// or 0 when the bytes there open none. Sets what the escape holds.
+std::size_t EscapeAfterMark(std::string_view text, std::size_t at, char32_t& code_point, bool& carried_byte) {
+  if (at >= text.size()) return 0;
+  std::size_t length = 0;
+  if (DecodeUtf8(text, at, code_point, length)) {
+    if (length < 2 || (code_point != kEscapeMark && InCp1252(code_point))) return 0;
+    carried_byte = false;
+    return length;
+  }
+  if (at + 2 < text.size() && static_cast<unsigned char>(text[at]) == kCarriedByteLead) {
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    const auto third = static_cast<unsigned char>(text[at + 2]);
+    if ((second == 0xB2 || second == 0xB3) && third >= 0x80 && third <= 0xBF) {
+      code_point = 0x80 | ((second & 0x01) << 6) | (third & 0x3F);
+      carried_byte = true;
+      return 3;
+    }
+  }
+  return 0;
+}
+
+bool AnsiIsCp1252() { return g_ansi_code_page.load() == kCodePage1252; }
 
 using Zav::platform::FailWithZeroCount;
 
@@ -211,18 +228,18 @@ int MultiByteToWideChar(UINT code_page, DWORD flags, LPCSTR text, int byte_count
       i += used;
     }
   } else {
-    const bool ansi = code_page == CP_ACP || code_page == CP_THREAD_ACP;
-    for (std::size_t i = 0; i < input.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(input[i]);
+    const bool escapes = (code_page == CP_ACP || code_page == CP_THREAD_ACP) && AnsiIsCp1252();
+    for (std::size_t i = 0; i < input.size();) {
+      if (escapes) {
+        const Zav::platform::AnsiCharacter character = Zav::platform::AnsiCharacterAt(input, i);
+        AppendUtf16(out, character.carried_byte ? kCarriedByteSurrogates + character.code_point : character.code_point);
+        i += character.length;
+        continue;
+      }
+      const auto byte = static_cast<unsigned char>(input[i++]);
       char32_t cp = byte;
       if (charset == Charset::kCp1252) cp = Zav::platform::Cp1252ToUnicode(byte);
       if (charset == Charset::kCp1251) cp = Zav::platform::Cp1251ToUnicode(byte);
-      std::size_t used = 0;
-      if (ansi && ForeignCharacterAt(input, i, cp, used)) {
-        AppendUtf16(out, cp);
-        i += used - 1;
-        continue;
-      }
       out.push_back(static_cast<char16_t>(cp));
     }
   }
@@ -371,18 +388,30 @@ unsigned char Cp1251ToUpper(unsigned char byte) {
 
 }  // namespace
 
+AnsiCharacter AnsiCharacterAt(std::string_view ansi, std::size_t at) {
+  const auto byte = static_cast<unsigned char>(ansi[at]);
+  AnsiCharacter character;
+  character.code_point = AnsiByteToUnicode(byte);
+  if (byte != kEscapeMark || !AnsiIsCp1252()) return character;
+  char32_t code_point = 0;
+  bool carried_byte = false;
+  if (const std::size_t length = EscapeAfterMark(ansi, at + 1, code_point, carried_byte)) {
+    character = AnsiCharacter{code_point, length + 1, carried_byte};
+  }
+  return character;
+}
+
 std::string AnsiToUtf8(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size());
-  for (std::size_t i = 0; i < ansi.size(); ++i) {
-    char32_t cp = 0;
-    std::size_t used = 0;
-    if (ForeignCharacterAt(ansi, i, cp, used)) {
-      AppendUtf8(out, cp);
-      i += used - 1;
-      continue;
+  for (std::size_t i = 0; i < ansi.size();) {
+    const AnsiCharacter character = AnsiCharacterAt(ansi, i);
+    if (character.carried_byte) {
+      out.push_back(static_cast<char>(character.code_point));
+    } else {
+      AppendUtf8(out, character.code_point);
     }
-    AppendUtf8(out, AnsiByteToUnicode(static_cast<unsigned char>(ansi[i])));
+    i += character.length;
   }
   return out;
 }
@@ -397,22 +426,93 @@ std::string Cp1252ToUtf8(std::string_view text) {
 std::string Utf8ToAnsi(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
+  if (Russian()) {
+    for (std::size_t i = 0; i < utf8.size();) {
+      char32_t cp = 0;
+      std::size_t used = 0;
+      unsigned char byte = 0;
+      if (!DecodeUtf8(utf8, i, cp, used)) {
+        out.push_back(utf8[i++]);
+      } else {
+        out.push_back(UnicodeToCp1251(cp, byte) ? static_cast<char>(byte) : '?');
+        i += used;
+      }
+    }
+    return out;
+  }
+
+  // First every character in its form, U+0081 as the lone mark; `marks`
+  // holds where those marks stand.
+  std::vector<std::size_t> marks;
   for (std::size_t i = 0; i < utf8.size();) {
     char32_t cp = 0;
     std::size_t used = 0;
+    unsigned char byte = 0;
     if (!DecodeUtf8(utf8, i, cp, used)) {
-      out.push_back(utf8[i]);  // not UTF-8: keep the byte as it is
+      const auto carried = static_cast<unsigned char>(utf8[i]);
+      out.push_back(static_cast<char>(kEscapeMark));
+      out.push_back(static_cast<char>(kCarriedByteLead));
+      out.push_back(static_cast<char>(0xB2 | ((carried >> 6) & 0x01)));
+      out.push_back(static_cast<char>(0x80 | (carried & 0x3F)));
       ++i;
       continue;
     }
-    unsigned char byte = 0;
-    if (UnicodeToAnsiByte(cp, byte)) {
+    if (cp == kEscapeMark) {
+      marks.push_back(out.size());
+      out.push_back(static_cast<char>(kEscapeMark));
+    } else if (UnicodeToCp1252(cp, byte)) {
       out.push_back(static_cast<char>(byte));
-    } else if (!Russian()) {
-      out.push_back(static_cast<char>(kForeignCharacterMark));  // the escaped form of code_page.h
-      out.append(utf8.substr(i, used));
     } else {
-      out.push_back('?');
+      out.push_back(static_cast<char>(kEscapeMark));
+      out.append(utf8.substr(i, used));
+    }
+    i += used;
+  }
+  if (marks.empty()) return out;
+
+  // Then, from the last mark back, each lone mark that the bytes after it
+  // (as they will be written) would turn into an escape takes U+0081's own.
+  std::vector<bool> escaped(marks.size(), false);
+  for (std::size_t k = marks.size(); k-- > 0;) {
+    std::string after;
+    std::size_t next = k + 1;
+    for (std::size_t j = marks[k] + 1; j < out.size() && after.size() < 4; ++j) {
+      after.push_back(out[j]);
+      if (next < marks.size() && marks[next] == j) {
+        if (escaped[next]) after.append("\xC2\x81");
+        ++next;
+      }
+    }
+    char32_t code_point = 0;
+    bool carried_byte = false;
+    escaped[k] = EscapeAfterMark(after, 0, code_point, carried_byte) != 0;
+  }
+  std::string written;
+  written.reserve(out.size() + 2 * marks.size());
+  std::size_t copied = 0;
+  for (std::size_t k = 0; k < marks.size(); ++k) {
+    if (!escaped[k]) continue;
+    written.append(out, copied, marks[k] + 1 - copied);
+    written.append("\xC2\x81");
+    copied = marks[k] + 1;
+  }
+  written.append(out, copied, std::string::npos);
+  return written;
+}
+
+std::string AnsiToDisplayUtf8(std::string_view ansi) { return Utf8ForDisplay(AnsiToUtf8(ansi)); }
+
+std::string Utf8ForDisplay(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    std::size_t used = 0;
+    if (DecodeUtf8(text, i, cp, used)) {
+      out.append(text.substr(i, used));
+    } else {
+      AppendUtf8(out, kReplacement);
+      used = 1;
     }
     i += used;
   }
@@ -467,12 +567,62 @@ unsigned char AnsiToUpper(unsigned char byte) {
   }
 }
 
-bool AnsiEqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AnsiToLower(static_cast<unsigned char>(a[i])) != AnsiToLower(static_cast<unsigned char>(b[i]))) return false;
+std::uint32_t AnsiFoldedKey(const AnsiCharacter& character) {
+  constexpr std::uint32_t kBeyondCodePage = 0x100;  // characters the code page lacks follow its bytes
+  constexpr std::uint32_t kCarriedBytes = kBeyondCodePage + 0x110000;
+  if (character.carried_byte) return kCarriedBytes + character.code_point;
+  const char32_t folded = SimpleCaseFold(character.code_point);
+  unsigned char byte = 0;
+  if (UnicodeToAnsiByte(folded, byte)) return AnsiToLower(byte);
+  return kBeyondCodePage + folded;
+}
+
+namespace {
+
+// Where `a` and `b` first differ ignoring case: the folded keys of the two
+// characters there, or which text goes on after the other ended.
+struct Difference {
+  bool characters_differ = false;
+  std::uint32_t a_key = 0;
+  std::uint32_t b_key = 0;
+  bool a_goes_on = false;
+  bool b_goes_on = false;
+};
+
+Difference FirstDifference(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const AnsiCharacter x = AnsiCharacterAt(a, i);
+    const AnsiCharacter y = AnsiCharacterAt(b, j);
+    const std::uint32_t x_key = AnsiFoldedKey(x);
+    const std::uint32_t y_key = AnsiFoldedKey(y);
+    if (x_key != y_key) return Difference{true, x_key, y_key, false, false};
+    i += x.length;
+    j += y.length;
   }
-  return true;
+  Difference difference;
+  difference.a_goes_on = i < a.size();
+  difference.b_goes_on = j < b.size();
+  return difference;
+}
+
+}  // namespace
+
+bool AnsiEqualNoCase(std::string_view a, std::string_view b) {
+  const Difference difference = FirstDifference(a, b);
+  return !difference.characters_differ && !difference.a_goes_on && !difference.b_goes_on;
+}
+
+bool AnsiStartsWithNoCase(std::string_view text, std::string_view prefix) {
+  const Difference difference = FirstDifference(text, prefix);
+  return !difference.characters_differ && !difference.b_goes_on;
+}
+
+int AnsiCompareNoCase(std::string_view a, std::string_view b) {
+  const Difference difference = FirstDifference(a, b);
+  if (difference.characters_differ) return difference.a_key < difference.b_key ? -1 : 1;
+  if (difference.a_goes_on) return 1;
+  return difference.b_goes_on ? -1 : 0;
 }
 
 }  // namespace Zav::platform

@@ -4,15 +4,32 @@
 // Latin-1 and UTF-8, plus the byte-level helpers the other platform files use
 // to cross between the system's ANSI texts and the UTF-8 names of Linux.
 //
-// A character Windows-1252 lacks (Cyrillic, CJK, ...) that reaches ANSI text
-// from the platform's own side (a file name, a window text, a resource text)
-// is kept in an escaped form instead of becoming '?': the byte 0x81, which
-// Windows-1252 leaves unassigned, followed by the character's UTF-8 bytes.
-// AnsiToUtf8 and MultiByteToWideChar(CP_ACP) read that form back, so such a
-// name opens, shows and is stored as the character it is. A 0x81 not followed
-// by such a character stays the byte it always was (U+0081), so every text
-// of plain Windows-1252 bytes reads exactly as before. WideCharToMultiByte
-// keeps Windows' rule (the default character).
+// ANSI text carries more than Windows-1252: every valid UTF-8 text and every
+// byte string a Linux file name can be has one ANSI form, which reads back
+// exactly. Beside the plain Windows-1252 bytes it holds escapes opened by the
+// byte 0x81, which Windows-1252 leaves unassigned:
+//   0x81 + the UTF-8 sequence of a character Windows-1252 lacks (Cyrillic,
+//          CJK, ...): that character;
+//   0x81 C2 81: U+0081 itself, where a lone 0x81 would read as an escape;
+//   0x81 ED B2..B3 80..BF: a byte of a name that is not UTF-8 (the UTF-8
+//          form of the lone surrogates U+DC80..U+DCFF, as Python carries
+//          such bytes): 0x80, plus 0x40 after B3, plus the last byte's low
+//          six bits;
+//   a 0x81 that opens none of these: U+0081, as it always was.
+// So a text of Windows-1252 bytes in which no 0x81 opens one of these reads
+// exactly as before, as does every escape written by the earlier form (0x81
+// + a character 1252 lacks). Only two byte runs read otherwise than before,
+// where the earlier reader took them for U+0081 and letters: 0x81 C2 81 (was
+// U+0081 "Â" U+0081) and 0x81 ED B2..B3 80..BF (was U+0081 "í²" or "í³" and
+// one more); the earlier writer made them only from those very characters or
+// bytes. Its one ambiguous form, U+0081 before letters whose bytes spell a
+// character 1252 lacks (U+0081 "Ðš", 81 D0 9A), reads as the escape (К), as
+// it always did; the writer now gives that U+0081 its own escape.
+//
+// The UTF-8 side (AnsiToUtf8, a disk name) gives such a byte back as the byte
+// itself, so its result is UTF-8 except where a name was not; text meant for
+// a person (a window, a log line) goes through Utf8ForDisplay.
+// WideCharToMultiByte keeps Windows' rule (the default character).
 //
 // wchar_t is 32-bit here, but a wide text keeps the Windows meaning of one
 // UTF-16 code unit per element: U+1F600 is the two elements 0xD83D 0xDE00.
@@ -23,6 +40,8 @@
 #include "platform/win32/last_error.h"
 #include "platform/win32/types.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -82,7 +101,9 @@ UINT GetACP();
 // Converts `byte_count` bytes of `text` (-1: up to and including its zero byte)
 // from `code_page` to UTF-16 units. Code pages: CP_ACP and CP_THREAD_ACP (that
 // of GetACP), 1251 (Windows-1251), 1252 (Windows-1252; its five unassigned bytes 0x81, 0x8D, 0x8F, 0x90, 0x9D become
-// U+0081 ... as on Windows), 28591 (Latin-1) and CP_UTF8.
+// U+0081 ... as on Windows; under CP_ACP and CP_THREAD_ACP the escapes above
+// become their character, a carried byte the lone surrogate U+DC80..U+DCFF),
+// 28591 (Latin-1) and CP_UTF8.
 // With `wide_count` 0 the result is the number of units needed and nothing is
 // written. Result: the units written (including the zero when byte_count is
 // -1), or 0 with the last error set: ERROR_INVALID_PARAMETER (unknown code
@@ -123,9 +144,10 @@ char32_t Cp1252ToUnicode(unsigned char byte);
 // The Windows-1252 byte of a code point; false when the code page lacks it.
 bool UnicodeToCp1252(char32_t code_point, unsigned char& byte);
 
-// ANSI text (in the code page of GetACP, with the escaped form above) to
-// UTF-8. Every byte has a character, so this never fails; ASCII text comes
-// back unchanged.
+// ANSI text (in the code page of GetACP, with the escapes above) to UTF-8.
+// Every byte has a character, so this never fails; ASCII text comes back
+// unchanged. A carried byte comes back as itself, so the result is not
+// UTF-8 where the name it came from was not.
 std::string AnsiToUtf8(std::string_view ansi);
 
 // Text of plain Windows-1252 bytes to UTF-8, byte by byte, whatever the ANSI
@@ -133,25 +155,60 @@ std::string AnsiToUtf8(std::string_view ansi);
 // texts that older stores kept in Windows-1252.
 std::string Cp1252ToUtf8(std::string_view text);
 
-// UTF-8 text to ANSI (the code page of GetACP). A character Windows-1252
-// lacks takes the escaped form above (under the test-only code page 1251 it
-// becomes '?'). A byte that does not start a valid UTF-8 sequence is taken as
-// a Windows-1252 byte and kept, so names of other encodings stay readable.
-// AnsiToUtf8(Utf8ToAnsi(t)) == t for every valid UTF-8 text t.
+// UTF-8 text (or any bytes: a Linux file name) to ANSI (the code page of
+// GetACP), in the form above: a character Windows-1252 lacks and a byte that
+// does not belong to a valid UTF-8 sequence take their escapes, and U+0081
+// takes one only where it stands before bytes that would open an escape (so
+// a text of Windows-1252 characters becomes its plain bytes). Under the
+// test-only code page 1251 a character it lacks becomes '?' and other bytes
+// stay as they are. AnsiToUtf8(Utf8ToAnsi(t)) == t for every byte string t
+// under Windows-1252.
 std::string Utf8ToAnsi(std::string_view utf8);
+
+// UTF-8 for a person to read: valid UTF-8 unchanged, each byte that is not
+// part of a valid sequence U+FFFD (as GLib shows such file names).
+std::string Utf8ForDisplay(std::string_view text);
+// AnsiToUtf8 in that form: what a window shows of ANSI text.
+std::string AnsiToDisplayUtf8(std::string_view ansi);
 
 // UTF-8 to UTF-16 units (one per element) and back; invalid input becomes
 // U+FFFD. The helpers behind the wide command line and wide paths.
 std::wstring Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::wstring_view utf16);
 
-// Case folding of the ANSI code page as the multibyte run-time library does it;
-// for code page 1251 ASCII, the Cyrillic letters and their pairs, for code
-// page 1252 ASCII letters, the accented letters 0xC0-0xDE (but 0xD7)
-// with 0xE0-0xFE, and the pairs 0x8A/0x9A, 0x8C/0x9C, 0x8E/0x9E, 0x9F/0xFF.
+// One character of ANSI text as it is read at byte `at` (below the text's
+// size): its code point, or for a carried byte that byte with `carried_byte`
+// set, and the bytes its form takes (1, or an escape's 3 to 5).
+struct AnsiCharacter {
+  char32_t code_point = 0;
+  std::size_t length = 1;
+  bool carried_byte = false;
+};
+AnsiCharacter AnsiCharacterAt(std::string_view ansi, std::size_t at);
+
+// Case folding of one ANSI byte that is a character of its own, as the
+// multibyte run-time library does it; for code page 1251 ASCII, the Cyrillic
+// letters and their pairs, for code page 1252 ASCII letters, the accented
+// letters 0xC0-0xDE (but 0xD7) with 0xE0-0xFE, and the pairs 0x8A/0x9A,
+// 0x8C/0x9C, 0x8E/0x9E, 0x9F/0xFF. The bytes of an escape are no characters
+// of their own: texts are compared with the calls below.
 unsigned char AnsiToLower(unsigned char byte);
 unsigned char AnsiToUpper(unsigned char byte);
-// Whether two ANSI texts are equal under that folding.
+
+// Case-blind comparison of ANSI texts, character by character: each
+// character (an escaped one included) as its simple Unicode case folding
+// (case_folding.h), a carried byte as itself and unequal to every character.
+// For Windows-1252 text this is the folding above, but that the micro sign
+// folds with the Greek mu.
 bool AnsiEqualNoCase(std::string_view a, std::string_view b);
+bool AnsiStartsWithNoCase(std::string_view text, std::string_view prefix);
+// Below, equal or above zero as `a` orders before, with or after `b`:
+// characters by the lower-case Windows-1252 byte of their folding (the
+// run-time library's order for plain Windows-1252 text), then characters
+// 1252 lacks by their folded code point, then carried bytes.
+int AnsiCompareNoCase(std::string_view a, std::string_view b);
+// The value AnsiEqualNoCase compares a character as; AnsiCompareNoCase orders
+// by it.
+std::uint32_t AnsiFoldedKey(const AnsiCharacter& character);
 
 }  // namespace Zav::platform

@@ -61,7 +61,7 @@ fs::path FindInFolder(const fs::path& folder, std::string_view name) {
   }
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string entry = it->path().filename().string();
+    const std::string entry = Zav::platform::Utf8ToAnsi(it->path().filename().string());  // as `name`, ANSI
     if (Zav::platform::AnsiEqualNoCase(entry, wanted) && it->is_regular_file(error)) return it->path();
   }
   return {};
@@ -98,7 +98,8 @@ HMODULE FindLoadedLibrary(std::string_view name) {
   const std::string_view stem = LibraryStem(name.substr(name.find_last_of("\\/") + 1));
   std::lock_guard lock(g_library_mutex);
   for (const auto& [handle, library] : Libraries()) {
-    if (AnsiEqualNoCase(LibraryStem(library.file_name), stem)) return handle;
+    const std::string file_name = Utf8ToAnsi(library.file_name);  // the disk's name, as `name` is ANSI
+    if (AnsiEqualNoCase(LibraryStem(file_name), stem)) return handle;
   }
   return nullptr;
 }

@@ -1,6 +1,7 @@
 // Folder searches. A search reads its folder once, keeps the matching entries
-// with their attributes, and hands them out one by one; open searches are kept
-// in a table so that a stale or foreign handle is refused instead of followed.
+// with their attributes, and hands them out one by one, then one failure for
+// each matching name too long for cFileName; open searches are kept in a
+// table so that a stale or foreign handle is refused instead of followed.
 #include "platform/win32/file_find.h"
 
 #include "platform/win32/code_page.h"
@@ -20,7 +21,8 @@ namespace {
 
 struct Search {
   std::vector<WIN32_FIND_DATAA> entries;
-  std::size_t next = 0;
+  std::size_t too_long = 0;  // matching names whose ANSI form does not fit cFileName
+  std::size_t next = 0;      // over the entries, then the names too long
 };
 
 std::mutex g_searches_mutex;
@@ -35,15 +37,18 @@ HANDLE FailSearch(DWORD error) {
   return INVALID_HANDLE_VALUE;
 }
 
-// The entry `name` (ANSI) of the folder at `disk_folder`; false when the
-// name does not fit or the entry vanished.
-bool Describe(const std::string& disk_folder, const std::string& disk_name, WIN32_FIND_DATAA& data) {
+enum class Described { kDone, kTooLong, kGone };
+
+// The entry `disk_name` of the folder at `disk_folder`, its name in the ANSI
+// form; kTooLong when that does not fit cFileName, kGone when the entry
+// vanished.
+Described Describe(const std::string& disk_folder, const std::string& disk_name, WIN32_FIND_DATAA& data) {
   const std::string name = Zav::platform::Utf8ToAnsi(disk_name);
-  if (name.size() >= sizeof data.cFileName) return false;
+  if (name.size() >= sizeof data.cFileName) return Described::kTooLong;
   WIN32_FILE_ATTRIBUTE_DATA attributes{};
   int error = 0;
   const std::string disk_path = disk_folder == "/" ? "/" + disk_name : disk_folder + "/" + disk_name;
-  if (!Zav::platform::ReadFileAttributeData(disk_path, attributes, error)) return false;
+  if (!Zav::platform::ReadFileAttributeData(disk_path, attributes, error)) return Described::kGone;
   data = WIN32_FIND_DATAA{};
   data.dwFileAttributes = attributes.dwFileAttributes;
   data.ftCreationTime = attributes.ftCreationTime;
@@ -52,7 +57,7 @@ bool Describe(const std::string& disk_folder, const std::string& disk_name, WIN3
   data.nFileSizeHigh = attributes.nFileSizeHigh;
   data.nFileSizeLow = attributes.nFileSizeLow;
   std::memcpy(data.cFileName, name.c_str(), name.size() + 1);
-  return true;
+  return Described::kDone;
 }
 
 Search* FindSearch(HANDLE handle) {
@@ -79,11 +84,14 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
   if (!Zav::platform::HasWildcards(name_pattern)) {
     WIN32_FIND_DATAA entry{};
     const std::string disk_name = Zav::platform::ToDiskPath(name_pattern.c_str());
-    if (!Describe(disk_folder, disk_name, entry)) {
-      const std::string disk_path = disk_folder + "/" + disk_name;
-      return FailSearch(Zav::platform::Win32PathErrorFromErrno(ENOENT, disk_path.c_str()));
+    switch (Describe(disk_folder, disk_name, entry)) {
+      case Described::kDone: search->entries.push_back(entry); break;
+      case Described::kTooLong: return FailSearch(ERROR_FILENAME_EXCED_RANGE);
+      case Described::kGone: {
+        const std::string disk_path = disk_folder + "/" + disk_name;
+        return FailSearch(Zav::platform::Win32PathErrorFromErrno(ENOENT, disk_path.c_str()));
+      }
     }
-    search->entries.push_back(entry);
   } else {
     DIR* directory = ::opendir(disk_folder.c_str());
     if (directory == nullptr) {
@@ -93,11 +101,15 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
     while (const dirent* item = ::readdir(directory)) {
       if (!Zav::platform::MatchesWildcard(Zav::platform::Utf8ToAnsi(item->d_name), name_pattern)) continue;
       WIN32_FIND_DATAA entry{};
-      if (Describe(disk_folder, item->d_name, entry)) search->entries.push_back(entry);
+      const Described described = Describe(disk_folder, item->d_name, entry);
+      if (described == Described::kDone) search->entries.push_back(entry);
+      if (described == Described::kTooLong) ++search->too_long;
     }
     ::closedir(directory);
   }
-  if (search->entries.empty()) return FailSearch(ERROR_FILE_NOT_FOUND);
+  if (search->entries.empty()) {
+    return FailSearch(search->too_long > 0 ? static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE) : ERROR_FILE_NOT_FOUND);
+  }
 
   *data = search->entries[0];
   search->next = 1;
@@ -115,7 +127,12 @@ BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data) {
     return FALSE;
   }
   if (search->next >= search->entries.size()) {
-    SetLastError(ERROR_NO_MORE_FILES);
+    if (search->next < search->entries.size() + search->too_long) {
+      ++search->next;  // the walk goes on past it at the next call
+      SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    } else {
+      SetLastError(ERROR_NO_MORE_FILES);
+    }
     return FALSE;
   }
   *data = search->entries[search->next++];

@@ -27,16 +27,26 @@ using LPWIN32_FIND_DATAA = WIN32_FIND_DATAA*;
 // wildcards lists the folder's entries that match ignoring case, the "." and
 // ".." entries included as on Windows, in the order the file system gives.
 // The entries are taken when the search starts, so files deleted or added
-// while a caller walks them do not disturb the walk. Names that do not fit
-// cFileName are left out. The first match is written to `data`.
+// while a caller walks them do not disturb the walk. Names are given in the
+// ANSI form (code_page.h), which names the same file again whatever bytes the
+// name holds. A name whose ANSI form does not fit cFileName (MAX_PATH bytes
+// with its zero; e.g. 65 CJK characters) is not listed among the others: the
+// walk ends, after every name that fits, with one FindNextFileA failure
+// ERROR_FILENAME_EXCED_RANGE for each such name, then ERROR_NO_MORE_FILES,
+// so a caller that stops at the first failure has seen every name it can use
+// and learns from the error that more were there. The first match is written
+// to `data`.
 // Errors (INVALID_HANDLE_VALUE): ERROR_FILE_NOT_FOUND (nothing matches, or the
-// pattern ends with a separator), ERROR_PATH_NOT_FOUND (the folder is
-// missing), ERROR_INVALID_NAME (a wildcard in the folder part),
+// pattern ends with a separator), ERROR_FILENAME_EXCED_RANGE (every match, or
+// the exact name, is too long for cFileName), ERROR_PATH_NOT_FOUND (the
+// folder is missing), ERROR_INVALID_NAME (a wildcard in the folder part),
 // ERROR_INVALID_PARAMETER (null arguments).
 HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);
 
-// The next match; FALSE with ERROR_NO_MORE_FILES after the last one, or
-// ERROR_INVALID_HANDLE for a handle that is not an open search.
+// The next match; FALSE with ERROR_FILENAME_EXCED_RANGE for each matching
+// name too long for cFileName (after every other match), ERROR_NO_MORE_FILES
+// after the last one, or ERROR_INVALID_HANDLE for a handle that is not an
+// open search.
 BOOL FindNextFileA(HANDLE search, WIN32_FIND_DATAA* data);
 
 // Ends a search; FALSE with ERROR_INVALID_HANDLE for a handle that is not an

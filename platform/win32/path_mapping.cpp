@@ -6,6 +6,7 @@
 #include "platform/win32/code_page.h"
 #include "platform/win32/path_separators.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Zav::platform {
@@ -14,44 +15,64 @@ namespace {
 
 bool IsDriveLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 
-// The pieces of a wildcard pattern, after Windows' own rewriting of it.
+// The pieces of a wildcard pattern, after Windows' own rewriting of it. The
+// pattern and the name are taken character by character (an escaped
+// character of the ANSI form is one), so "?" stands for one character and
+// case is ignored as AnsiEqualNoCase ignores it.
 enum class Piece { kLiteral, kStar, kStarBeforeDot, kQuestion, kDotOrEnd };
 
 struct Token {
   Piece piece;
-  unsigned char folded;  // the literal, folded to lower case
+  std::uint32_t folded;  // the literal's AnsiFoldedKey
+};
+
+// One character of the name: its folded key and whether it is the dot.
+struct NameCharacter {
+  std::uint32_t folded;
+  bool dot;
 };
 
 std::vector<Token> TokenizePattern(std::string_view pattern) {
   std::vector<Token> tokens;
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    const char ch = pattern[i];
-    const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+  for (std::size_t i = 0; i < pattern.size();) {
+    const AnsiCharacter character = AnsiCharacterAt(pattern, i);
+    i += character.length;
+    const char ch = character.length == 1 ? pattern[i - 1] : '\0';
+    const char next = i < pattern.size() ? pattern[i] : '\0';
     if (ch == '*') {
       tokens.push_back({next == '.' ? Piece::kStarBeforeDot : Piece::kStar, 0});
     } else if (ch == '?') {
       tokens.push_back({Piece::kQuestion, 0});
-    } else if (ch == '.' && (next == '*' || next == '?' || i + 1 == pattern.size())) {
+    } else if (ch == '.' && (next == '*' || next == '?' || i == pattern.size())) {
       tokens.push_back({Piece::kDotOrEnd, 0});
     } else {
-      tokens.push_back({Piece::kLiteral, AnsiToLower(static_cast<unsigned char>(ch))});
+      tokens.push_back({Piece::kLiteral, AnsiFoldedKey(character)});
     }
   }
   return tokens;
 }
 
+std::vector<NameCharacter> NameCharacters(std::string_view name) {
+  std::vector<NameCharacter> characters;
+  for (std::size_t i = 0; i < name.size();) {
+    const AnsiCharacter character = AnsiCharacterAt(name, i);
+    characters.push_back({AnsiFoldedKey(character), character.length == 1 && name[i] == '.'});
+    i += character.length;
+  }
+  return characters;
+}
+
 class Matcher {
  public:
   Matcher(std::string_view name, std::vector<Token> tokens)
-      : name_(name), tokens_(std::move(tokens)), last_dot_(name.rfind('.')) {}
+      : name_(NameCharacters(name)), tokens_(std::move(tokens)), last_dot_(LastDot(name_)) {}
 
   bool Match(std::size_t t, std::size_t n) const {
     if (t == tokens_.size()) return n == name_.size();
     const Token& token = tokens_[t];
     switch (token.piece) {
       case Piece::kLiteral:
-        return n < name_.size() && AnsiToLower(static_cast<unsigned char>(name_[n])) == token.folded &&
-               Match(t + 1, n + 1);
+        return n < name_.size() && name_[n].folded == token.folded && Match(t + 1, n + 1);
       case Piece::kStar:
         for (std::size_t end = n; end <= name_.size(); ++end) {
           if (Match(t + 1, end)) return true;
@@ -59,24 +80,33 @@ class Matcher {
         return false;
       case Piece::kStarBeforeDot: {
         // Runs up to, never past, the name's last dot.
-        const std::size_t limit = last_dot_ == std::string_view::npos || last_dot_ < n ? name_.size() : last_dot_;
+        const std::size_t limit = last_dot_ == kNoDot || last_dot_ < n ? name_.size() : last_dot_;
         for (std::size_t end = n; end <= limit; ++end) {
           if (Match(t + 1, end)) return true;
         }
         return false;
       }
       case Piece::kQuestion:
-        if (n == name_.size() || name_[n] == '.') return Match(t + 1, n);
+        if (n == name_.size() || name_[n].dot) return Match(t + 1, n);
         return Match(t + 1, n + 1);
       case Piece::kDotOrEnd:
         if (n == name_.size()) return Match(t + 1, n);
-        return name_[n] == '.' && Match(t + 1, n + 1);
+        return name_[n].dot && Match(t + 1, n + 1);
     }
     return false;
   }
 
  private:
-  std::string_view name_;
+  static constexpr std::size_t kNoDot = static_cast<std::size_t>(-1);
+
+  static std::size_t LastDot(const std::vector<NameCharacter>& name) {
+    for (std::size_t i = name.size(); i-- > 0;) {
+      if (name[i].dot) return i;
+    }
+    return kNoDot;
+  }
+
+  std::vector<NameCharacter> name_;
   std::vector<Token> tokens_;
   std::size_t last_dot_;
 };

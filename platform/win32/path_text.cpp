@@ -163,9 +163,7 @@ int _strnicmp(const char* a, const char* b, std::size_t count) {
 
 int _mbsicmp(const unsigned char* a, const unsigned char* b) {
   if (a == nullptr || b == nullptr) return kCompareError;
-  for (std::size_t i = 0;; ++i) {
-    const int ca = Zav::platform::AnsiToLower(a[i]);
-    const int cb = Zav::platform::AnsiToLower(b[i]);
-    if (ca != cb || ca == 0) return ca - cb;
-  }
+  // Character by character, so an escaped character of the ANSI form is
+  // compared whole (code_page.h).
+  return Zav::platform::AnsiCompareNoCase(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
 }

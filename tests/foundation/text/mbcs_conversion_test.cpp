@@ -42,6 +42,13 @@ TEST(MbcsConversion, MbcsToUtf8KeepsInnerZeroBytes) {
   EXPECT_EQ("\xc2\xb0\0x"s, MbcsToUtf8(Bytes("\xb0\0x"s)));
 }
 
+// The escapes of the ANSI form come back whole: a character beyond 16 bits,
+// and the byte of a name that is not UTF-8.
+TEST(MbcsConversion, MbcsToUtf8ReadsTheEscapesWhole) {
+  EXPECT_EQ("\xf0\x9f\x98\x80.clr", MbcsToUtf8(Bytes("\x81\xf0\x9f\x98\x80.clr"s)));
+  EXPECT_EQ("x\xe9y.clr", MbcsToUtf8(Bytes("x\x81\xed\xb3\xa9y.clr"s)));
+}
+
 TEST(MbcsConversion, Utf8ToMbcsEndsAtTheFirstZeroByte) {
   EXPECT_EQ("a", Bytes(Utf8ToMbcs("a\0b"s)));
   EXPECT_EQ("\xb0", Bytes(Utf8ToMbcs("\xc2\xb0\0\xc2\xb0"s)));

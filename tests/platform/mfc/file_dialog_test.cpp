@@ -124,16 +124,17 @@ TEST(CFileDialog, ANameWithCharactersTheCodePageLacksIsChosenWhole) {
   EXPECT_TRUE(Zav::platform::recorded_message_boxes().empty());
 }
 
-// A name that is not text at all (bytes that are no UTF-8) cannot be held by
-// ANSI text without naming another file: refused with a message.
-TEST(CFileDialog, ANameThatIsNotUtf8IsRefusedWithAMessage) {
+// A name that is not text at all (bytes that are no UTF-8, as a Latin-1
+// name from an old archive) keeps those bytes in ANSI text: it is taken, and
+// names the file chosen.
+TEST(CFileDialog, ANameThatIsNotUtf8IsTakenAsItIs) {
   ChooserScope scope([](const Zav::platform::FileChoiceRequest&) -> std::optional<std::string> {
     return std::string("/tmp/\xFF\xFE.clr");
   });
   CFileDialog dialog(TRUE, "clr");
-  EXPECT_EQ(IDCANCEL, dialog.DoModal());
-  EXPECT_TRUE(dialog.GetPathName().IsEmpty());
-  EXPECT_EQ(1u, Zav::platform::recorded_message_boxes().size());
+  ASSERT_EQ(IDOK, dialog.DoModal());
+  EXPECT_EQ("/tmp/\xFF\xFE.clr", Zav::platform::OutsidePathToDisk(dialog.GetPathName()));
+  EXPECT_TRUE(Zav::platform::recorded_message_boxes().empty());
 }
 
 }  // namespace

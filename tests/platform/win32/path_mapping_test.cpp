@@ -2,6 +2,8 @@
 // crossing to UTF-8, and the Windows folder-search wildcard match.
 #include "platform/win32/path_mapping.h"
 
+#include "platform/win32/code_page.h"
+
 #include <gtest/gtest.h>
 
 using Zav::platform::MatchesWildcard;
@@ -98,4 +100,32 @@ TEST(PathMapping, WildcardsMatchAsAWindowsFolderSearch) {
       {"file1.dat", "file?.dat", true},   {"file12.dat", "file?.dat", false},
   };
   for (const auto& c : cases) EXPECT_EQ(c.matches, MatchesWildcard(c.name, c.pattern)) << c.name << " ~ " << c.pattern;
+}
+
+// Names and patterns in the ANSI form are matched by character: "?" stands
+// for one escaped letter or carried byte, and case folds as the letters do.
+TEST(PathMapping, WildcardsMatchByCharacter) {
+  using Zav::platform::Utf8ToAnsi;
+  struct Case {
+    const char* name;  // UTF-8, or bytes that are not
+    const char* pattern;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"\xD0\x96.clr", "?.clr", true},                       // Ж.clr
+      {"\xD0\x96\xD0\x96.clr", "?.clr", false},
+      {"\xE5\x9C\xB0\xE5\x9B\xBE.clr", "??.clr", true},   // two CJK letters
+      {"\xF0\x9F\x98\x80", "?", true},                      // beyond 16 bits
+      {"a\x81" "b.clr", "a?b.clr", true},                    // a carried byte
+      {"x\xE9y.clr", "X?Y.*", true},
+      {"x\xE9y.clr", "x\xC3\xA9y.clr", false},               // carried byte is not the letter
+      {"\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B", "\xD0\xBA\xD0\x90*", true},  // Карты ~ кА*
+      {"\xD0\x9A.clr", "\xD0\x8A.clr", false},              // К is not Њ
+      {"\xD0\x9C.clr", "\xD0\x8C*", false},                 // М is not Ќ
+      {"\xC2\x81\xC3\x90\xC5\xA1.clr", "?\xC3\xB0\xC5\xA0.CLR", true},  // U+0081 Ðš ~ ? ð Š
+      {"\xC2\x81\xC3\x90\xC5\xA1.clr", "\xD0\x9A.clr", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.matches, MatchesWildcard(Utf8ToAnsi(c.name), Utf8ToAnsi(c.pattern))) << c.name << " ~ " << c.pattern;
+  }
 }

@@ -130,4 +130,10 @@ TEST(PathText, CaseBlindComparisons) {
   const auto mb = [](const char* text) { return reinterpret_cast<const unsigned char*>(text); };
   EXPECT_EQ(0, _mbsicmp(mb("\xC4rger"), mb("\xE4RGER")));  // the code page folds accented letters
   EXPECT_NE(0, _mbsicmp(mb("a"), mb("b")));
+  EXPECT_LT(_mbsicmp(mb("_"), mb("A")), 0);
+  // Escaped letters compare whole: Cyrillic pairs fold, and letters whose
+  // bytes look like a Windows-1252 pair do not.
+  EXPECT_EQ(0, _mbsicmp(mb("\x81\xD0\x9A.clr"), mb("\x81\xD0\xBA.CLR")));  // К к
+  EXPECT_NE(0, _mbsicmp(mb("\x81\xD0\x8A"), mb("\x81\xD0\x9A")));          // Њ К
+  EXPECT_NE(0, _mbsicmp(mb("\x81\xD0\x8E"), mb("\x81\xD0\x9E")));          // Ў О
 }

@@ -120,5 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{"a_missing_map_under_russian", "Gr\xC3\xB6\xC3\x9F" "e", "weg \xC3\xBC.clr", "ru_RU.UTF-8", false}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// Names a folder holds that are not UTF-8 (a Latin-1 name from an old
+// archive, a lone byte), and U+0081 before letters whose bytes spell another
+// letter: the map loads and the store keeps the very bytes.
+INSTANTIATE_TEST_SUITE_P(
+    NamesOfAnyBytes, StoredColourMaps,
+    ::testing::Values(MapCase{"a_latin1_name", "Karten", "x\xE9y.clr", "de_DE.UTF-8", true},
+                      MapCase{"a_lone_byte", "Karten", "a\x81" "b.clr", "ru_RU.UTF-8", true},
+                      MapCase{"u0081_before_letters", "Karten", "\xC2\x81\xC3\x90\xC5\xA1.clr", "C.UTF-8", true}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 }  // namespace
 }  // namespace marivane_process

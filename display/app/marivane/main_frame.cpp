@@ -15,7 +15,6 @@
 #include "display/framework/dsp_names.h"
 #include "display/framework/dsp_worker_thread.h"
 #include "foundation/files/program_info.h"
-#include "foundation/log/log.h"
 #include "foundation/settings/project_settings.h"
 #include "foundation/settings/settings_provider.h"
 #include "platform/gdi/icons.h"
@@ -23,7 +22,6 @@
 #include "platform/mfc/menu.h"
 #include "platform/suite/zav_resource_bitmaps.h"
 #include "platform/ui/app.h"
-#include "platform/win32/path_mapping.h"
 
 using Zav::display::DocumentLockGuard;
 using Zav::display::Waits;

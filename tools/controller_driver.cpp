@@ -21,7 +21,12 @@
 // taken is one line on standard error and in the log, and leaves the exit
 // status as it is. --seed-settings first writes the settings a previous run of the
 // display would have left when its name has none stored (--no-wcd: without
-// the water column; --fixed-window: that depth window, auto range off).
+// the water column; --fixed-window: that depth window, auto range off); a
+// settings store that refuses them ends the run before the child starts
+// (status 5, the store and why on standard error and in the log).
+// CHILD_COMMAND_LINE is UTF-8, as every argument here; it crosses to the
+// ANSI text of the child's start once, so the display runs under the name
+// given.
 // Exit status 0 only when every command was acknowledged and the child
 // ended with 0.
 //
@@ -42,7 +47,7 @@
 // was acknowledged, 1 when one was not, 2 for a usage error, 3 when the
 // child did not start (it could not be run, the link's objects could not
 // be made before it, or it ended before it attached to the link), 4 when the child ended before CMD_EXIT, 5 when a
-// fault stopped the run (such as bytes another process wrote into the
+// fault stopped the run (also the seed's store refusing the settings) (such as bytes another process wrote into the
 // link's or the survey's shared memory, which make a buffer operation
 // throw): the driver then tells the child to exit and waits for its end, as
 // after a normal run (tools/child_watch.h). Faults also go to the driver's
@@ -413,10 +418,20 @@ int RunSimulation(const Options& options, RunEnd& end)
 
     if (options.seedSettings) {
         std::string message;
-        const bool seeded = Zav::tools::SeedDisplaySettings(options.child, options.seed, &message);
-        std::cout << message << std::endl;
-        if (!seeded) {
+        switch (Zav::tools::SeedDisplaySettings(options.child, options.seed, &message)) {
+        case Zav::tools::SeedOutcome::kSeeded:
+        case Zav::tools::SeedOutcome::kKept:
+            std::cout << message << std::endl;
+            break;
+        case Zav::tools::SeedOutcome::kNameUnusable:
+            std::cout << message << std::endl;
             return 2;
+        case Zav::tools::SeedOutcome::kNotWritten:
+            // A fault of the machine, not of the call: the display is not
+            // started on settings that are not there.
+            std::cerr << "controller_driver: " << message << std::endl;
+            QLog::LogPrintf(QLog::Error, "controller_driver: %s", message.c_str());
+            return Zav::tools::kRunFaultStatus;
         }
     }
     Zav::tools::ControllerSession session(options.child, options.index, options.lockTimeoutMs, StopRequested);

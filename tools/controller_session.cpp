@@ -13,6 +13,7 @@
 
 #include "display/framework/dsp_names.h"
 #include "foundation/ipc/ipc_event.h"
+#include "platform/win32/code_page.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/object_names.h"
 #include "platform/win32/object_reference.h"
@@ -32,7 +33,7 @@ constexpr UINT kCommandRecordSize = Zav::ChildProcessCodes::kCommandRecordSize;
 
 ControllerSession::ControllerSession(const std::string& childCommandLine, int index, DWORD lockTimeoutMs,
                                      std::function<bool()> stopped)
-    : link_(CString(childCommandLine.c_str()), GetCurrentProcessId(), index, SW_SHOWNORMAL),
+    : link_(CString(Zav::platform::Utf8ToAnsi(childCommandLine).c_str()), GetCurrentProcessId(), index, SW_SHOWNORMAL),
       settings_(std::make_unique<CIpcBuffer>(link_.GetPrefix() + "_SETTINGS", CIpcBuffer::kWriterMode)),
       lockTimeoutMs_(lockTimeoutMs)
 {

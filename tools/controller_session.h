@@ -19,8 +19,10 @@ namespace Zav::tools {
 
 class ControllerSession {
 public:
-    // Starts `childCommandLine` (a Windows command line: program and
-    // arguments, split by the Windows rules) as the child of link `index` of
+    // Starts `childCommandLine` (a Windows command line in UTF-8, as the
+    // driver's own arguments come: program and arguments, split by the
+    // Windows rules; it crosses to ANSI text here, where it meets the
+    // child's start) as the child of link `index` of
     // this process, then creates table 1 of the settings buffer with one
     // 40-byte command record and keeps the buffer open for the session's
     // life. The child reads commands only after the first notification, so it

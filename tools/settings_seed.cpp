@@ -7,47 +7,48 @@
 #include <cstdint>
 
 #include "display/framework/dsp_command_line.h"
+#include "display/framework/dsp_registry_settings.h"
 #include "foundation/settings/display_settings_record.h"
 #include "foundation/settings/zav_registry.h"
+#include "platform/win32/code_page.h"
+#include "platform/win32/registry.h"
 
 namespace Zav::tools {
 
 namespace {
 
-void WriteSystem(CZAVRegistry& store, int n, int id, bool focus, bool waterColumn, int colour)
+// True when every value was written.
+bool WriteSystem(CZAVRegistry& store, int n, int id, bool focus, bool waterColumn, int colour)
 {
     auto key = [n](const char* field) {
         CString text;
         text.Format("System %d - %s", n, field);
         return text;
     };
-    store.WriteInt(key("ID"), id);
-    store.WriteInt(key("BeamNr"), 0);
-    store.WriteInt(key("Show"), 1);
-    store.WriteInt(key("Focus"), focus ? 1 : 0);
-    store.WriteInt(key("Show WCD"), waterColumn ? 1 : 0);
-    store.WriteInt(key("Mono Color"), colour);
-    store.WriteInt(key("WCD Min Intensity"), -40);
-    store.WriteInt(key("WCD Max Intensity"), 0);
-    store.WriteInt(key("WCD Palette"), 17);
-    store.WriteInt(key("WCD Palette Mode"), 1);
+    return store.WriteInt(key("ID"), id) && store.WriteInt(key("BeamNr"), 0) && store.WriteInt(key("Show"), 1) &&
+           store.WriteInt(key("Focus"), focus ? 1 : 0) && store.WriteInt(key("Show WCD"), waterColumn ? 1 : 0) &&
+           store.WriteInt(key("Mono Color"), colour) && store.WriteInt(key("WCD Min Intensity"), -40) &&
+           store.WriteInt(key("WCD Max Intensity"), 0) && store.WriteInt(key("WCD Palette"), 17) &&
+           store.WriteInt(key("WCD Palette Mode"), 1);
 }
 
 } // namespace
 
-bool SeedDisplaySettings(const std::string& childCommandLine, const SeedOptions& options, std::string* message)
+SeedOutcome SeedDisplaySettings(const std::string& childCommandLine, const SeedOptions& options, std::string* message)
 {
-    const Zav::display::DspCommandLine line = Zav::display::ParseDspCommandLine(childCommandLine.c_str());
+    const std::string ansiLine = Zav::platform::Utf8ToAnsi(childCommandLine);
+    const Zav::display::DspCommandLine line = Zav::display::ParseDspCommandLine(ansiLine.c_str());
     if (!line.namesUsable || line.xmlSettings != 0) {
         *message = "the display name cannot hold registry settings";
-        return false;
+        return SeedOutcome::kNameUnusable;
     }
-    CZAVRegistry store(CString("marivane"), line.displayName, 2, 2, HKEY_CURRENT_USER, 0);
+    const CString application("marivane");
     DisplaySettingsRecord record{};
-    if (store.ReadDisplaySettings(record)) {
+    if (Zav::display::OpenDisplayRegistrySettings(application, line.displayName)->ReadDisplaySettings(record)) {
         *message = "stored settings kept";
-        return true;
+        return SeedOutcome::kKept;
     }
+    CZAVRegistry store(application, line.displayName, 2, 2, HKEY_CURRENT_USER, 0);
     record = DisplaySettingsRecord{};
     record.windowPlacement.length = sizeof(WINDOWPLACEMENT);
     record.windowPlacement.showCmd = 1; // SW_SHOWNORMAL
@@ -57,30 +58,37 @@ bool SeedDisplaySettings(const std::string& childCommandLine, const SeedOptions&
     record.menuAndTitle = 1;
     record.alwaysOnTop = 0;
     record.refreshRate = 1.0F;
-    store.WriteDisplaySettings(record);
+    // Every write must have reached the store: a seed said written is one
+    // the display will find.
+    bool written = store.HasKey() && store.WriteDisplaySettings(record);
 
     const bool fixed = options.fixedStart.has_value() && options.fixedRange.has_value();
-    store.WriteDword("Version", 1003);
-    store.WriteInt("VP_Mode", 0);
-    store.WriteInt("VP_AutoRange", fixed ? 0 : 1);
-    store.WriteInt("VP_Grid", 1);
-    store.WriteInt("VP_Lines", 1);
-    store.WriteInt("VP_Annotation", 0);
-    store.WriteInt("VP_RainbowColor", 0);
-    store.WriteInt("VP_Range", fixed ? *options.fixedRange : 20);
-    store.WriteInt("VP_StartDepth", fixed ? *options.fixedStart : 0);
-    store.WriteUint("VP_Timespan", 60);
-    store.WriteUint("VP_Plotwidth", 100);
-    store.WriteInt("VP_BigDots", 1);
-    store.WriteInt("VP_Correction", 0);
-    store.WriteInt("VP_Unit", 0);
+    written = written && store.WriteDword("Version", 1003);
+    written = written && store.WriteInt("VP_Mode", 0);
+    written = written && store.WriteInt("VP_AutoRange", fixed ? 0 : 1);
+    written = written && store.WriteInt("VP_Grid", 1);
+    written = written && store.WriteInt("VP_Lines", 1);
+    written = written && store.WriteInt("VP_Annotation", 0);
+    written = written && store.WriteInt("VP_RainbowColor", 0);
+    written = written && store.WriteInt("VP_Range", fixed ? *options.fixedRange : 20);
+    written = written && store.WriteInt("VP_StartDepth", fixed ? *options.fixedStart : 0);
+    written = written && store.WriteUint("VP_Timespan", 60);
+    written = written && store.WriteUint("VP_Plotwidth", 100);
+    written = written && store.WriteInt("VP_BigDots", 1);
+    written = written && store.WriteInt("VP_Correction", 0);
+    written = written && store.WriteInt("VP_Unit", 0);
     const std::int32_t colours[4] = {1, 17, 18, 6};
-    store.WriteBinary("View Colors", reinterpret_cast<const BYTE*>(colours), sizeof colours);
-    store.WriteInt("Number of Systems", 2);
-    WriteSystem(store, 1, 1, true, options.waterColumn, 4);
-    WriteSystem(store, 2, 2, false, false, 2);
+    written = written && store.WriteBinary("View Colors", reinterpret_cast<const BYTE*>(colours), sizeof colours);
+    written = written && store.WriteInt("Number of Systems", 2);
+    written = written && WriteSystem(store, 1, 1, true, options.waterColumn, 4);
+    written = written && WriteSystem(store, 2, 2, false, false, 2);
+    if (!written) {
+        *message = "settings not seeded: the settings store " + Zav::platform::registry_hive_file(HKEY_CURRENT_USER) +
+                   " refused them";
+        return SeedOutcome::kNotWritten;
+    }
     *message = "settings seeded";
-    return true;
+    return SeedOutcome::kSeeded;
 }
 
 } // namespace Zav::tools

@@ -16,10 +16,21 @@ struct SeedOptions {
     std::optional<int> fixedRange;
 };
 
+enum class SeedOutcome {
+    kSeeded,        // the seed was written
+    kKept,          // a window record was there already: nothing written
+    kNameUnusable,  // the display name cannot be a registry key
+    kNotWritten,    // the store refused the writes (it cannot be read or written)
+};
+
 // Writes the seed for the display name of `childCommandLine` (Windows form,
-// program first) under application "marivane", product 2, area 2. True when
-// written or when a window record already exists (nothing written then);
-// false with `*message` when the name cannot be used as a key.
-bool SeedDisplaySettings(const std::string& childCommandLine, const SeedOptions& options, std::string* message);
+// program first, in UTF-8 as the driver's own arguments come; read as ANSI
+// text) under application "marivane", product 2, area 2, unless a window
+// record is stored already, under the name or under the name earlier
+// drivers used for it (OpenDisplayRegistrySettings). `*message` says which:
+// "settings seeded", "stored settings kept", or what went wrong (the store
+// itself says why it refused, on standard error and to the log).
+[[nodiscard]] SeedOutcome SeedDisplaySettings(const std::string& childCommandLine, const SeedOptions& options,
+                                              std::string* message);
 
 } // namespace Zav::tools

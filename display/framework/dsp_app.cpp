@@ -15,6 +15,7 @@
 #include "display/framework/help_path.h"
 #include "display/framework/dsp_names.h"
 #include "foundation/log/log.h"
+#include "foundation/log/log_text.h"
 #include "platform/mfc/message_queue.h"
 #include "platform/mfc/ui_hooks.h"
 #include "platform/mfc/window_message_ids.h"
@@ -107,7 +108,8 @@ int CDspApp::ExitInstance()
 void CDspApp::ReportNotStarted(const char* reason)
 {
     QLog::LogPrintf(QLog::Error, "Display: not started: %s", reason);
-    std::fprintf(stderr, "Display: not started: %s\n", reason);
+    // The terminal gets the log's text of the line: UTF-8 whatever the reason's encoding.
+    std::fprintf(stderr, "Display: not started: %s\n", QLog::LogText(reason).c_str());
     std::fflush(stderr);
 }
 

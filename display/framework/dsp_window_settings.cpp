@@ -4,6 +4,7 @@
 
 #include "display/framework/dsp_doc.h"
 #include "display/framework/dsp_main_frame.h"
+#include "display/framework/dsp_registry_settings.h"
 #include "foundation/files/file_checks.h"
 #include "foundation/files/folder_operations.h"
 #include "foundation/files/program_info.h"
@@ -58,7 +59,9 @@ std::unique_ptr<ISettingsProvider> OpenSettingsForLoad(CDspMainFrame& frame)
             return xml;
         }
     }
-    return OpenRegistry(frame);
+    // Settings an earlier driver left under the display's name as it then
+    // arrived are read from there; the save writes them under the name.
+    return OpenDisplayRegistrySettings(RegistrySettingsApplication(), frame.m_strDisplayName);
 }
 
 std::unique_ptr<ISettingsProvider> OpenSettingsForSave(CDspMainFrame& frame)

@@ -32,7 +32,9 @@ CString RegistrySettingsApplication();
 
 // The store a load uses: the XML file when the frame keeps XML settings and
 // the file exists in its folder (loaded; a malformed file loads as empty),
-// else the registry. Null when the frame's names are not usable.
+// else the registry (OpenDisplayRegistrySettings: under the display's name,
+// or the earlier name when only that holds settings). Null when the frame's
+// names are not usable.
 std::unique_ptr<ISettingsProvider> OpenSettingsForLoad(CDspMainFrame& frame);
 // The store a save uses: XML, with the existing file loaded first so that
 // keys of others survive; registry, with the section "<display name>\Settings"

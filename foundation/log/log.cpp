@@ -8,6 +8,7 @@
 #include "foundation/log/log_clock.h"
 #include "foundation/log/log_folder.h"
 #include "foundation/log/log_stream.h"
+#include "foundation/log/log_text.h"
 #include "foundation/text/string_format.h"
 #include "foundation/text/unicode.h"
 #include "platform/win32/debug_output.h"
@@ -18,6 +19,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include <boost/dll/runtime_symbol_info.hpp>
@@ -31,7 +33,10 @@ namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-constexpr char kBrokenBar = '\xA6';  // the broken bar of code page 1252
+// The broken bar (byte 0xA6 of code page 1252) as the lines' UTF-8 has it:
+// split by character, so a letter whose UTF-8 form holds the byte 0xA6
+// (Cyrillic "Ц" is D0 A6) is never cut.
+constexpr std::string_view kBrokenBar = "\xC2\xA6";
 
 // One line waiting to be emitted once the lock is released.
 struct PendingSignal {
@@ -46,19 +51,20 @@ void EmitAll(const std::vector<PendingSignal>& pending) {
   for (const PendingSignal& signal : pending) LogSignal(signal.time, signal.severity, signal.line);
 }
 
-// The non-empty pieces of message between its separators: 0xA6 when it holds
-// one, else '|' when it holds one; the whole message otherwise.
+// The non-empty pieces of the UTF-8 message between its separators: the
+// broken bar when it holds one, else '|' when it holds one; the whole
+// message otherwise.
 std::vector<std::string> SplitPieces(const std::string& message, bool split_lines) {
-  char separator = '\0';
+  std::string_view separator;
   if (split_lines) {
     if (message.find(kBrokenBar) != std::string::npos) {
       separator = kBrokenBar;
     } else if (message.find('|') != std::string::npos) {
-      separator = '|';
+      separator = "|";
     }
   }
   std::vector<std::string> pieces;
-  if (separator == '\0') {
+  if (separator.empty()) {
     if (!message.empty()) pieces.push_back(message);
     return pieces;
   }
@@ -67,7 +73,7 @@ std::vector<std::string> SplitPieces(const std::string& message, bool split_line
     auto end = message.find(separator, start);
     if (end == std::string::npos) end = message.size();
     if (end > start) pieces.push_back(message.substr(start, end - start));
-    start = end + 1;
+    start = end + separator.size();
   }
   return pieces;
 }
@@ -95,7 +101,7 @@ void WriteLocked(int flags, eSeverity severity, const std::string& message, std:
 
   const char* tag = SeverityTag(severity);
   bool first = true;
-  for (const std::string& piece : SplitPieces(message, log.split_lines)) {
+  for (const std::string& piece : SplitPieces(LogText(message), log.split_lines)) {
     const std::string line = tag + piece + "\n";
     if (to_console) {
       std::fputs(line.c_str(), stdout);

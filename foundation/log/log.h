@@ -1,8 +1,11 @@
 // The process-wide log (namespace QLog). A message of a severity is formatted
 // printf-style, filtered by the level, and sent, each under its own switch, to
 // the log file, the console, the debugger output, a message box and LogSignal.
-// Messages split into lines at the byte 0xA6 or at '|'. Dormant (level 0)
-// until initialised, so calls before that cost only the level test.
+// Every line is UTF-8: a message is taken as UTF-8 when it is well-formed
+// UTF-8, else as ANSI text of the process code page (log_text.h). Messages
+// split into lines at the broken bar (byte 0xA6 of code page 1252, U+00A6)
+// or at '|'. Dormant (level 0) until initialised, so calls before that cost
+// only the level test.
 //
 // Every operation may be called from any thread: writes, the file and the
 // setters are serialised by one lock. A message box and the signal's slots run

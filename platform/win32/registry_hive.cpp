@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <utility>
@@ -162,11 +163,12 @@ RegistryHive::~RegistryHive() {
   if (loaded_fd_ >= 0) ::close(loaded_fd_);
 }
 
-LONG RegistryHive::stat_file(const std::string& path, FileStamp& stamp) {
+LONG RegistryHive::stat_file(const std::string& path, FileStamp& stamp, int& error) {
   stamp = FileStamp{};
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return ERROR_SUCCESS;  // no hive yet: empty
+    error = errno;
     return error_from_errno(errno);
   }
   stamp = stamp_of(info);
@@ -183,34 +185,75 @@ void RegistryHive::forget() {
   stamp_ = FileStamp{};
 }
 
+LONG RegistryHive::unreadable(LONG rc, const std::string& why) {
+  forget();
+  // Said once for as long as the cause lasts; again when the store was
+  // read in between and then fails anew.
+  if (unreadable_why_ == why) return rc;
+  unreadable_why_ = why;
+  const std::string line = "The settings store " + file_path_ + " cannot be read (" + why +
+                           "); the settings start from their defaults and will not be saved.";
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+  SayObjectNoticeOnce("settings store unreadable " + file_path_ + " (" + why + ")", line);
+  return rc;
+}
+
+LONG RegistryHive::unwritable(int error) {
+  const std::string why = std::strerror(error);
+  if (unwritable_why_ != why) {
+    unwritable_why_ = why;
+    const std::string line = "The settings store " + file_path_ + " cannot be written (" + why +
+                             "); changes to the settings are not saved.";
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    SayObjectNoticeOnce("settings store unwritable " + file_path_ + " (" + why + ")", line);
+  }
+  return error_from_errno(error);
+}
+
 LONG RegistryHive::refresh() {
   FileStamp now;
-  if (const LONG rc = stat_file(file_path_, now); rc != ERROR_SUCCESS) return rc;
+  int error = 0;
+  if (const LONG rc = stat_file(file_path_, now, error); rc != ERROR_SUCCESS) {
+    return unreadable(rc, std::strerror(error));
+  }
   if (loaded_ && now == stamp_) return ERROR_SUCCESS;
   if (!now.exists) {
     forget();
     loaded_ = true;
+    unreadable_why_.clear();
     return ERROR_SUCCESS;
   }
-  return load();
+  const LONG rc = load();
+  if (rc == ERROR_SUCCESS) unreadable_why_.clear();
+  return rc;
 }
 
 LONG RegistryHive::load() {
-  const int raw_fd = open_retrying(file_path_.c_str(), O_RDONLY);
+  // Non-blocking: a named pipe in the hive's place must not hold the
+  // caller until some writer comes; it is refused below.
+  const int raw_fd = open_retrying(file_path_.c_str(), O_RDONLY | O_NONBLOCK);
   if (raw_fd < 0) {
     if (errno == ENOENT) {  // removed since the stat: no hive
       forget();
       loaded_ = true;
       return ERROR_SUCCESS;
     }
-    return error_from_errno(errno);
+    const int error = errno;
+    return unreadable(error_from_errno(error), std::strerror(error));
   }
   FileDescriptor fd(raw_fd);
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return error_from_errno(errno);
+  if (::fstat(fd.get(), &info) != 0) {
+    const int error = errno;
+    return unreadable(error_from_errno(error), std::strerror(error));
+  }
+  if (S_ISDIR(info.st_mode)) return unreadable(ERROR_REGISTRY_IO_FAILED, "it is a folder");
+  if (!S_ISREG(info.st_mode)) return unreadable(ERROR_REGISTRY_IO_FAILED, "it is not a regular file");
   std::vector<BYTE> image;
   if (const int error = read_all(fd.get(), static_cast<std::size_t>(info.st_size), image); error != 0) {
-    return error_from_errno(error);
+    return unreadable(error_from_errno(error), std::strerror(error));
   }
 
   std::string why;
@@ -256,18 +299,18 @@ LONG RegistryHive::move_corrupt_file_aside() {
   return ERROR_REGISTRY_IO_FAILED;
 }
 
-LONG RegistryHive::save() {
+int RegistryHive::save() {
   const std::vector<BYTE> image = serialize_registry_tree(tree_);
   const std::string temporary = file_path_ + ".tmp";
   FileDescriptor fd(open_retrying(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
-  if (fd.get() < 0) return error_from_errno(errno);
+  if (fd.get() < 0) return errno;
 
   int error = write_all(fd.get(), image);
   if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
   if (error == 0 && ::rename(temporary.c_str(), file_path_.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());
-    return error_from_errno(error);
+    return error;
   }
   // Make the rename itself durable; the new hive is in place either way.
   FileDescriptor folder(open_retrying(folder_of(file_path_).c_str(), O_RDONLY | O_DIRECTORY));
@@ -276,14 +319,14 @@ LONG RegistryHive::save() {
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) {
     forget();  // written, but unknown stamp: read it back next time
-    return ERROR_SUCCESS;
+    return 0;
   }
   if (loaded_fd_ >= 0) ::close(loaded_fd_);
   loaded_fd_ = fd.release();
   stamp_ = stamp_of(info);
   corrupt_ = false;
   loaded_ = true;
-  return ERROR_SUCCESS;
+  return 0;
 }
 
 LONG RegistryHive::read(const std::function<LONG(const RegistryTree&)>& reader) {
@@ -306,7 +349,7 @@ LONG RegistryHive::write(const std::function<LONG(RegistryTree& tree, bool& chan
     error = make_folders(folder_of(file_path_));
     if (error == 0) error = lock.acquire(lock_path);
   }
-  if (error != 0) return error_from_errno(error);
+  if (error != 0) return unwritable(error);
   try {
     if (const LONG rc = refresh(); rc != ERROR_SUCCESS) return rc;
     bool changed = false;
@@ -318,10 +361,11 @@ LONG RegistryHive::write(const std::function<LONG(RegistryTree& tree, bool& chan
         return moved;
       }
     }
-    if (const LONG saved = save(); saved != ERROR_SUCCESS) {
+    if (const int saved = save(); saved != 0) {
       forget();
-      return saved;
+      return unwritable(saved);
     }
+    unwritable_why_.clear();
     return ERROR_SUCCESS;
   } catch (const std::bad_alloc&) {
     forget();

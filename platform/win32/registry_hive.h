@@ -14,6 +14,14 @@
 // read, where it is kept and that the settings start from their defaults: on
 // standard error and to the object-notice sink (object_notices.h), which a
 // program points at its log.
+//
+// A hive file that is there but cannot be read at all (a folder or another
+// kind of file in its place, access refused, an I/O error) is said the same
+// way, once while the cause lasts: the file, why, and that the settings
+// start from their defaults and will not be saved (every read and change
+// then fails, so nothing is written over it). A change that cannot be
+// written (the folder cannot be made or written, the disk is full) is said
+// once per cause in the same places.
 #pragma once
 
 #include "platform/win32/registry_tree.h"
@@ -66,10 +74,18 @@ class RegistryHive {
 
   LONG refresh();                  // mutex_ held
   LONG load();                     // mutex_ held
-  LONG save();                     // mutex_ held, file lock held
+  int save();                      // mutex_ held, file lock held; 0 or an errno
   LONG move_corrupt_file_aside();  // mutex_ held, file lock held
   void forget();                   // drops the copy in memory
-  static LONG stat_file(const std::string& path, FileStamp& stamp);
+  // ERROR_SUCCESS also when no file is there (stamp.exists false); else
+  // the code, with the errno in `error`.
+  static LONG stat_file(const std::string& path, FileStamp& stamp, int& error);
+  // Forgets the copy in memory, says once that the store cannot be read
+  // (`why`) and returns rc.
+  LONG unreadable(LONG rc, const std::string& why);  // mutex_ held
+  // Says once per cause that a change cannot be written (errno `error`)
+  // and returns its code.
+  LONG unwritable(int error);  // mutex_ held
   static FileStamp stamp_of(const struct stat& info);
 
   std::mutex mutex_;
@@ -78,6 +94,8 @@ class RegistryHive {
   bool loaded_ = false;
   bool corrupt_ = false;  // the file in place is not a readable hive
   std::string corrupt_why_;  // why it is not
+  std::string unreadable_why_;  // why the file could not be read, as last said
+  std::string unwritable_why_;  // why a change could not be written, as last said
   FileStamp stamp_;
   // The loaded file stays open: while its inode is in use no new file can
   // get its number, so an unchanged device and inode mean an unchanged file

@@ -5,12 +5,9 @@
 #include "display/app/marivane/main_frame.h"
 
 #include <cstring>
-#include <filesystem>
-#include <mutex>
-#include <set>
 #include <string>
-#include <system_error>
 
+#include "display/app/marivane/colour_map_notice.h"
 #include "display/app/marivane/command_set.h"
 #include "display/app/marivane/marivane_doc.h"
 #include "display/controls/toolbar_definition_zav_resource.h"
@@ -18,7 +15,6 @@
 #include "display/framework/dsp_names.h"
 #include "display/framework/dsp_worker_thread.h"
 #include "foundation/files/program_info.h"
-#include "foundation/log/log.h"
 #include "foundation/settings/project_settings.h"
 #include "foundation/settings/settings_provider.h"
 #include "platform/gdi/icons.h"
@@ -26,7 +22,6 @@
 #include "platform/mfc/menu.h"
 #include "platform/suite/zav_resource_bitmaps.h"
 #include "platform/ui/app.h"
-#include "platform/win32/path_mapping.h"
 
 using Zav::display::DocumentLockGuard;
 using Zav::display::Waits;
@@ -57,37 +52,6 @@ std::unique_ptr<CSettingsProvider> OpenToolbarSettings()
         error->Delete();
         return nullptr;
     }
-}
-
-// Why no colour-map file is at `path` (CColorScale::FileAt said no).
-std::string WhyNoColourMapAt(const CString& path)
-{
-    std::error_code error;
-    const auto status = std::filesystem::status(Zav::platform::OutsidePathToDisk(path.GetString()), error);
-    if (error) {
-        return error.message();
-    }
-    if (std::filesystem::is_directory(status)) {
-        return "it is a folder";
-    }
-    return "no file is there";
-}
-
-// Says once per process and path that a stored colour map cannot be
-// loaded, and why.
-void SayStoredColourMapNotLoaded(const CString& path, const std::string& why)
-{
-    static std::mutex lock;
-    static std::set<std::string> said;
-    {
-        const std::lock_guard guard(lock);
-        if (!said.insert(path.GetString()).second) {
-            return;
-        }
-    }
-    QLog::LogPrintf(QLog::Warning,
-                    "The colour map %s stored in the settings cannot be loaded (%s); the path stays stored as it is.",
-                    path.GetString(), why.c_str());
 }
 
 } // namespace
@@ -402,7 +366,7 @@ void CMainFrame::LoadSettings(ISettingsProvider* provider)
     const CString stored = path;
     const bool pathStored = read && !stored.IsEmpty();
     if (pathStored && !CColorScale::FileAt(stored)) {
-        SayStoredColourMapNotLoaded(stored, WhyNoColourMapAt(stored));
+        SayColourMapNotLoaded(stored, WhyNoColourMapAt(stored));
     }
     if (!CColorScale::FileAt(path)) {
         path = doc->m_ProjectSettings.GetEntryPath(0, 0, false);
@@ -415,7 +379,7 @@ void CMainFrame::LoadSettings(ISettingsProvider* provider)
         if (doc->m_ColorScale.Load(path)) {
             doc->RescaleColourScale();
         } else if (pathStored && path == stored) {
-            SayStoredColourMapNotLoaded(stored, "the file holds no colour map that can be read");
+            SayColourMapNotLoaded(stored, "the file holds no colour map that can be read");
         }
     } else if (pathStored) {
         doc->m_strColorMapPath = stored;

@@ -11,6 +11,7 @@
 #include "display/app/dia_display_colors.h"
 #include "display/app/dia_system_properties.h"
 #include "display/app/dia_view_properties.h"
+#include "display/app/marivane/colour_map_notice.h"
 #include "display/app/marivane/main_frame.h"
 #include "display/framework/dsp_locks.h"
 #include "display/framework/dsp_names.h"
@@ -332,6 +333,10 @@ void CMarivaneDoc::ApplyViewProperties(const ViewProperties& values)
 
 void CMarivaneDoc::ApplySystemSelection(const SelectedSystemSet& set, int rainbowFlag, const CString& colourMapPath)
 {
+    // A chosen map that does not load (the chooser takes a name with no
+    // file behind it) is said as a stored one is at a start: the path is
+    // kept and stored all the same.
+    bool mapNotLoaded = false;
     {
         DocumentLockGuard lock(m_pLock, Waits().documentLockMs);
         if (!lock.Held()) {
@@ -339,8 +344,12 @@ void CMarivaneDoc::ApplySystemSelection(const SelectedSystemSet& set, int rainbo
         }
         m_ViewProperties.VP_RainbowColor = rainbowFlag == 1 ? 1 : 0;
         m_strColorMapPath = colourMapPath;
-        if (m_ViewProperties.VP_RainbowColor && m_ColorScale.Load(m_strColorMapPath)) {
-            RescaleColourScale();
+        if (m_ViewProperties.VP_RainbowColor) {
+            if (m_ColorScale.Load(m_strColorMapPath)) {
+                RescaleColourScale();
+            } else {
+                mapNotLoaded = true;
+            }
         }
         m_SelectedSystems = set;
         auto shown = m_SelectedSystems.FindShowWcd();
@@ -352,6 +361,11 @@ void CMarivaneDoc::ApplySystemSelection(const SelectedSystemSet& set, int rainbo
             settings.maxIntensity = shown->second.wcdMaxIntensity;
             m_WcdImage.SetSettings(settings);
         }
+    }
+    if (mapNotLoaded) {
+        SayColourMapNotLoaded(colourMapPath, CColorScale::FileAt(colourMapPath)
+                                                 ? "the file holds no colour map that can be read"
+                                                 : WhyNoColourMapAt(colourMapPath));
     }
     Redraw();
     UpdateTitle();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "foundation/settings/zav_registry.h"
 #include "foundation/time/windows_time.h"
 #include "platform/mfc/file_dialog.h"
+#include "platform/win32/code_page.h"
 #include "platform/win32/path_mapping.h"
 #include "platform/win32/ui_language.h"
 #include "platform/suite/unit_library.h"
@@ -299,7 +301,7 @@ TEST_F(MarivaneSettings, SavedSettingsComeBack)
 
 // A stored colour map that is not there (a disk not mounted, a folder
 // renamed) stays stored as it was, colouring included, and is said once in
-// the log with the path and why; without any stored path and with no map
+// the log with the path (in UTF-8) and why; without any stored path and with no map
 // anywhere, colouring is off and the path empty.
 TEST_F(MarivaneSettings, AMissingStoredColourMapStaysStoredAndIsSaid)
 {
@@ -320,14 +322,16 @@ TEST_F(MarivaneSettings, AMissingStoredColourMapStaysStoredAndIsSaid)
     int rainbow = 0;
     EXPECT_TRUE(store->ReadInt("VP_RainbowColor", rainbow));
     EXPECT_EQ(1, rainbow);
+    // The line is UTF-8: the path as the file system names it.
+    const std::string goneText = Zav::platform::AnsiToUtf8(gone);
     int said = 0;
     for (const std::string& line : log.lines) {
-        if (line.find(gone) != std::string::npos) {
+        if (line.find(goneText) != std::string::npos) {
             ++said;
             EXPECT_NE(std::string::npos, line.find("cannot be loaded (")) << line;
         }
     }
-    EXPECT_EQ(1, said) << "said once, however often it is read";
+    EXPECT_EQ(1, said) << "said once, however often it is read" << ::testing::PrintToString(log.lines);
 
     store->WriteString("Colormap FilePath", CString());
     frame.LoadSettings(store.get());
@@ -418,6 +422,50 @@ TEST_F(MarivaneSettings, TheProjectsColourMapOfEitherFormLoads)
     EXPECT_EQ(2, f.doc->m_ColorScale.GetRangeCount());
     project.SingleColourMap = single;
     std::memcpy(project.CommonColourMap, common, sizeof common);
+}
+
+// A colour map chosen in System Properties that does not load (the chooser
+// takes a name with no file behind it) is kept as the document's path and
+// said once, in the words a start uses for a stored one, with the path in
+// UTF-8 and why; a map that loads is not said.
+TEST_F(MarivaneSettings, AChosenColourMapThatDoesNotLoadIsSaidOnceAsAtAStart)
+{
+    struct Case {
+        const char* what;
+        std::string disk;  // UTF-8
+        std::string why;
+    };
+    const std::string folder = f.folder + "/Gr\xC3\xB6\xC3\x9F" "e \xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B";
+    std::filesystem::create_directories(folder + "/a folder.clr");
+    std::ofstream(folder + "/empty.clr").flush();
+    WriteTwoRangeMap(folder + "/karte \xC3\xBC.clr");
+    const Case cases[] = {
+        {"missing", folder + "/weg \xC3\xBC.clr", "No such file or directory"},
+        {"a folder", folder + "/a folder.clr", "it is a folder"},
+        {"no colour map in the file", folder + "/empty.clr", "the file holds no colour map that can be read"},
+        {"a map that loads", folder + "/karte \xC3\xBC.clr", ""},
+    };
+    for (const Case& c : cases) {
+        zav_test::LoggedLines log;
+        const CString chosen(Zav::platform::Utf8ToAnsi(c.disk).c_str());
+        const SelectedSystemSet systems = f.doc->m_SelectedSystems;
+        f.doc->ApplySystemSelection(systems, 1, chosen);
+        f.doc->ApplySystemSelection(systems, 1, chosen);
+        EXPECT_STREQ(chosen.GetString(), f.doc->m_strColorMapPath.GetString()) << c.what;
+        EXPECT_EQ(1, f.doc->m_ViewProperties.VP_RainbowColor) << c.what;
+        std::vector<std::string> naming;
+        std::copy_if(log.lines.begin(), log.lines.end(), std::back_inserter(naming),
+                     [&c](const std::string& line) { return line.find(c.disk) != std::string::npos; });
+        if (c.why.empty()) {
+            EXPECT_TRUE(naming.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(1u, naming.size()) << c.what << ": said once, however often it is chosen";
+        EXPECT_EQ("The colour map " + c.disk + " stored in the settings cannot be loaded (" + c.why +
+                      "); the path stays stored as it is.",
+                  naming[0])
+            << c.what;
+    }
 }
 
 // A colour map in folders whose names hold characters of Windows-1252 and

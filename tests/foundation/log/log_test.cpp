@@ -10,6 +10,7 @@
 #include "foundation/log/log.h"
 
 #include "foundation/log/log_clock.h"
+#include "platform/win32/code_page.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/foreground_window_title.h"
 #include "platform/win32/message_box.h"
@@ -182,6 +183,47 @@ TEST_F(LogTest, SplitLinesTable) {
     InitFile(QLog::kModeFile, 0, c.split);
     QLog::LogPrintf(QLog::Info, "%s", c.message);
     EXPECT_EQ(c.body, Body()) << c.message;
+  }
+}
+
+// Every line is UTF-8, whether the caller's text was UTF-8 or the older
+// code's ANSI text (a path from a CString, a resource text): the file, the
+// debugger output and the signal carry the same UTF-8 line, split by
+// character so that no letter is cut.
+TEST_F(LogTest, LinesAreUtf8WhateverTheCallersText) {
+  struct Case {
+    const char* what;
+    std::string message;
+    std::vector<std::string> lines;
+  };
+  const std::string cyrillicPath = "/maps/\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B/\xD0\xBA.clr";
+  const Case cases[] = {
+      {"UTF-8 is kept", "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC", {"Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC"}},
+      {"a Windows-1252 path is converted", "map Gr\xF6\xDF" "e/karte \xFC.clr not loaded",
+       {"map Gr\xC3\xB6\xC3\x9F" "e/karte \xC3\xBC.clr not loaded"}},
+      {"the escaped form of letters 1252 lacks is read back",
+       "map " + Zav::platform::Utf8ToAnsi(cyrillicPath) + " not loaded", {"map " + cyrillicPath + " not loaded"}},
+      {"ANSI text splits at its broken bar", "first\xA6" "second \xE9t\xE9", {"first", "second \xC3\xA9t\xC3\xA9"}},
+      {"UTF-8 text splits at its broken bar", "first\xC2\xA6second", {"first", "second"}},
+      {"a letter holding the byte 0xA6 is no separator", "\xD0\xA6\xD0\xB5\xD0\xBB\xD1\x8C|b",
+       {"\xD0\xA6\xD0\xB5\xD0\xBB\xD1\x8C", "b"}},
+  };
+  for (const Case& c : cases) {
+    InitFile(QLog::kModeFile | QLog::kModeSignal);
+    signals_.clear();
+    debugger_.clear();
+    QLog::LogPrintf(QLog::Warning, "%s", c.message.c_str());
+    std::string body;
+    std::string debugger;
+    std::vector<std::string> signalled;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      body += (i == 0 ? std::string("02/07/2021 10:00:01 -> ") : std::string(23, ' ')) + " WARNING: " + c.lines[i] + "\n";
+      debugger += "WARNING: " + c.lines[i] + "\n";
+    }
+    for (const SignalLine& line : signals_) signalled.push_back(line.line);
+    EXPECT_EQ(body, Body()) << c.what;
+    EXPECT_EQ(debugger, debugger_) << c.what;
+    EXPECT_EQ(c.lines, signalled) << c.what;
   }
 }
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -313,6 +315,87 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         StoreDamage{"emptied", [](const std::vector<char>&) { return std::vector<char>(); }}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A settings store that is there but cannot be read at all is said as a
+// damaged one is: once, on standard error and to the program's log, naming
+// the file, why, and that the settings start from their defaults and will
+// not be saved; every read and change fails and the thing in the store's
+// place is left as it is. Each kind fails for root too.
+struct UnreadableStore {
+  const char* what;
+  std::function<void(const std::string& hive)> make;
+  const char* why;
+};
+
+class RegistryUnreadableStoreIsSaid : public RegistryDamagedHiveFile,
+                                      public ::testing::WithParamInterface<UnreadableStore> {};
+
+TEST_P(RegistryUnreadableStoreIsSaid, OnceWithWhyAndNothingIsWritten) {
+  GetParam().make(hive());
+  std::vector<std::string> lines;
+  const zav_test::ScopedNoticeSink sink([&lines](const std::string& line) { lines.push_back(line); });
+
+  testing::internal::CaptureStderr();
+  DWORD value = 0;
+  const LONG read = read_value("Software\\A", "v", value);
+  const LONG written = write_value("Software\\B", "x", 3);
+  const LONG again = write_value("Software\\B", "y", 4);
+  const std::string error_output = testing::internal::GetCapturedStderr();
+
+  EXPECT_NE(ERROR_SUCCESS, read);
+  EXPECT_NE(ERROR_FILE_NOT_FOUND, read) << "not an empty store";
+  EXPECT_NE(ERROR_SUCCESS, written);
+  EXPECT_NE(ERROR_SUCCESS, again);
+  ASSERT_EQ(1u, lines.size()) << "said once, however often the store is used";
+  const std::string& line = lines[0];
+  EXPECT_EQ("The settings store " + hive() + " cannot be read (" + GetParam().why +
+                "); the settings start from their defaults and will not be saved.",
+            line);
+  EXPECT_EQ(line + "\n", error_output);
+  EXPECT_FALSE(std::filesystem::exists(hive() + ".corrupt")) << "nothing to keep aside";
+  EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(hive()))) << "nothing written in its place";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RegistryUnreadableStoreIsSaid,
+    ::testing::Values(
+        UnreadableStore{"a_folder_in_its_place",
+                        [](const std::string& hive) { std::filesystem::create_directories(hive); }, "it is a folder"},
+        // Opened as a file, a pipe with no writer would hold the reader.
+        UnreadableStore{"a_named_pipe_in_its_place",
+                        [](const std::string& hive) { ASSERT_EQ(0, ::mkfifo(hive.c_str(), 0600)); },
+                        "it is not a regular file"},
+        UnreadableStore{"a_link_to_itself_in_its_place",
+                        [](const std::string& hive) { std::filesystem::create_symlink(hive, hive); },
+                        "Too many levels of symbolic links"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A store whose folder cannot be made reads as empty (there is nothing yet)
+// and says once that changes are not saved.
+TEST_F(RegistryDamagedHiveFile, AStoreThatCannotBeWrittenIsSaidOnce) {
+  std::filesystem::remove_all(folder());
+  std::ofstream(folder()) << "a file where the store's folder belongs";
+  std::vector<std::string> lines;
+  const zav_test::ScopedNoticeSink sink([&lines](const std::string& line) { lines.push_back(line); });
+
+  testing::internal::CaptureStderr();
+  DWORD value = 0;
+  const LONG read = read_value("Software\\A", "v", value);
+  const LONG written = write_value("Software\\B", "x", 3);
+  const LONG again = write_value("Software\\B", "y", 4);
+  const std::string error_output = testing::internal::GetCapturedStderr();
+  std::filesystem::remove(folder());
+  std::filesystem::create_directories(folder());
+
+  EXPECT_EQ(ERROR_FILE_NOT_FOUND, read);
+  EXPECT_NE(ERROR_SUCCESS, written);
+  EXPECT_NE(ERROR_SUCCESS, again);
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_EQ("The settings store " + hive() + " cannot be written (Not a directory); changes to the settings are not "
+                "saved.",
+            lines[0]);
+  EXPECT_EQ(lines[0] + "\n", error_output);
+}
 
 // Text values are kept in UTF-8, whatever the ANSI code page of the process
 // that writes or reads them; a hive of version 1 (Windows-1252 texts) reads

@@ -1,7 +1,7 @@
 // The colour map a user chose, stored under one interface language, as the
 // real display meets it under another: a map in folders of non-ASCII names
 // loads and is stored again as it was; a map that is gone stays stored and
-// is said once in the display's log.
+// is said once in the display's log, in UTF-8.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "foundation/log/log_text.h"
 #include "foundation/settings/zav_registry.h"
 #include "platform/win32/code_page.h"
 #include "tests/display/marivane/window/process_fixture.h"
@@ -31,7 +32,9 @@ protected:
         // The rest of what an earlier run leaves, the window record among
         // it, without which the display reads none of its settings.
         std::string message;
-        ASSERT_TRUE(Zav::tools::SeedDisplaySettings(kDisplayLine, Zav::tools::SeedOptions{}, &message)) << message;
+        ASSERT_EQ(Zav::tools::SeedOutcome::kSeeded,
+                  Zav::tools::SeedDisplaySettings(kDisplayLine, Zav::tools::SeedOptions{}, &message))
+            << message;
         CZAVRegistry store(CString("marivane"), CString("Echo 1"), 2, 2, HKEY_CURRENT_USER, 0);
         ASSERT_TRUE(store.WriteDword("Version", 1003));
         ASSERT_TRUE(store.WriteInt("VP_RainbowColor", 1));
@@ -102,12 +105,13 @@ TEST_P(StoredColourMaps, MeanTheSameUnderTheLanguageOfTheRun)
     // The run ends with the path and the colouring it began with.
     EXPECT_EQ(map, StoredColourMapPath());
     EXPECT_EQ(1, StoredColouring());
-    const std::string ansi = Zav::platform::Utf8ToAnsi(map);
+    // The log names the path as the file system does, and is UTF-8 whole.
     if (c.present) {
-        EXPECT_EQ(0, LinesNaming(ansi)) << LogText("marivane");
+        EXPECT_EQ(0, LinesNaming(map)) << LogText("marivane");
     } else {
-        EXPECT_EQ(1, LinesNaming(ansi + " stored in the settings cannot be loaded (")) << LogText("marivane");
+        EXPECT_EQ(1, LinesNaming(map + " stored in the settings cannot be loaded (")) << LogText("marivane");
     }
+    EXPECT_TRUE(QLog::IsUtf8(LogText("marivane"))) << LogText("marivane");
     ExpectNoCrashFile();
 }
 

@@ -1,0 +1,27 @@
+// The one place where a message's text becomes the text of the log's lines.
+// Every line the log writes (file, console, debugger output, signal) is
+// UTF-8, whatever encoding the caller's text was in: the newer libraries
+// give UTF-8, the older code gives ANSI CString texts (file names, resource
+// texts) in the process code page.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace QLog {
+
+// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing above U+10FFFF).
+bool IsUtf8(std::string_view text);
+
+// `message` as UTF-8: kept when it is well-formed UTF-8 (so ASCII is kept);
+// otherwise it is ANSI text of the older code and is converted from the
+// process code page (Zav::platform::AnsiToUtf8, which reads the escaped form
+// of characters the code page lacks). A byte that still is no UTF-8 after
+// that (a file name of another encoding, carried as its bytes) is written as
+// the four characters "\xNN", so a line is always readable UTF-8.
+// A caller that mixes both encodings in one message converts its ANSI parts
+// itself (AnsiToUtf8) before formatting.
+std::string LogText(std::string_view message);
+
+}  // namespace QLog

@@ -48,24 +48,31 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
-std::string LogText(std::string_view message) {
-  if (IsUtf8(message)) return std::string(message);
-  const std::string converted = Zav::platform::AnsiToUtf8(message);
-  std::string text;
-  text.reserve(converted.size());
-  for (std::size_t at = 0; at < converted.size();) {
-    const std::size_t length = SequenceLength(converted, at);
+std::string StrayBytesShown(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = SequenceLength(text, at);
     if (length != 0) {
-      text.append(converted, at, length);
+      shown.append(text, at, length);
       at += length;
       continue;
     }
-    char shown[5];
-    std::snprintf(shown, sizeof shown, "\\x%02X", static_cast<unsigned char>(converted[at]));
-    text += shown;
+    char stray[5];
+    std::snprintf(stray, sizeof stray, "\\x%02X", static_cast<unsigned char>(text[at]));
+    shown += stray;
     ++at;
   }
-  return text;
+  return shown;
+}
+
+std::string AnsiToLogUtf8(std::string_view ansi) {
+  return StrayBytesShown(Zav::platform::AnsiToUtf8(ansi));
+}
+
+std::string LogText(std::string_view message) {
+  if (IsUtf8(message)) return std::string(message);
+  return AnsiToLogUtf8(message);
 }
 
 }  // namespace QLog

@@ -21,7 +21,16 @@ bool IsUtf8(std::string_view text);
 // that (a file name of another encoding, carried as its bytes) is written as
 // the four characters "\xNN", so a line is always readable UTF-8.
 // A caller that mixes both encodings in one message converts its ANSI parts
-// itself (AnsiToUtf8) before formatting.
+// itself (AnsiToLogUtf8) before formatting.
 std::string LogText(std::string_view message);
+
+// UTF-8 text with any byte that is no UTF-8 (a file name of another
+// encoding, carried as its bytes) written as "\xNN": well-formed UTF-8, so
+// the log keeps it as it is, and each of the caller's letters stays one.
+std::string StrayBytesShown(std::string_view text);
+
+// ANSI text of the older code as a part of a UTF-8 message: AnsiToUtf8 with
+// its stray bytes shown.
+std::string AnsiToLogUtf8(std::string_view ansi);
 
 }  // namespace QLog

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "foundation/log/log.h"
-#include "platform/win32/code_page.h"
+#include "foundation/log/log_text.h"
 #include "platform/win32/path_mapping.h"
 
 std::string WhyNoColourMapAt(const CString& path)
@@ -34,8 +34,9 @@ void SayColourMapNotLoaded(const CString& path, const std::string& why)
         }
     }
     // The path is the older code's ANSI text and the reason the system's
-    // UTF-8: the path crosses to UTF-8 here, so the line is one encoding.
-    const std::string shown = Zav::platform::AnsiToUtf8(path.GetString());
+    // UTF-8: the path crosses to UTF-8 here, so the line is one encoding
+    // (a name's bytes that are no UTF-8 shown as such, not read as ANSI).
+    const std::string shown = QLog::AnsiToLogUtf8(path.GetString());
     QLog::LogPrintf(QLog::Warning,
                     "The colour map %s stored in the settings cannot be loaded (%s); the path stays stored as it is.",
                     shown.c_str(), why.c_str());

@@ -10,6 +10,7 @@
 #include "foundation/log/log.h"
 
 #include "foundation/log/log_clock.h"
+#include "foundation/log/log_text.h"
 #include "platform/win32/code_page.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/foreground_window_title.h"
@@ -207,6 +208,9 @@ TEST_F(LogTest, LinesAreUtf8WhateverTheCallersText) {
       {"UTF-8 text splits at its broken bar", "first\xC2\xA6second", {"first", "second"}},
       {"a letter holding the byte 0xA6 is no separator", "\xD0\xA6\xD0\xB5\xD0\xBB\xD1\x8C|b",
        {"\xD0\xA6\xD0\xB5\xD0\xBB\xD1\x8C", "b"}},
+      {"a name's ANSI part converted first keeps its letters and shows its stray byte",
+       QLog::AnsiToLogUtf8(Zav::platform::Utf8ToAnsi("Gr\xC3\xB6\xC3\x9F" "e/x\xE9y.clr")) + " (f\xC3\xBCr)",
+       {"Gr\xC3\xB6\xC3\x9F" "e/x\\xE9y.clr (f\xC3\xBCr)"}},
   };
   for (const Case& c : cases) {
     InitFile(QLog::kModeFile | QLog::kModeSignal);

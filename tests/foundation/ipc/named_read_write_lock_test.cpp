@@ -547,7 +547,10 @@ TEST(NamedReadWriteLock, ADeadTurnstileOwnerAndAKeptCountMutexEndTheCallAtItsTim
     const char* what;
     bool exclusive;
   };
-  constexpr DWORD kTimeoutMs = 1000;
+  // Stretched with the machine's load, and so is the margin for what this
+  // process's own scheduling adds: a second step's time-out is never in it.
+  const DWORD timeout_ms = Zav::tools::ScaledMs(1000);
+  const long long margin = timeout_ms / 2;
   for (const Call& call : {Call{"exclusive", true}, Call{"shared", false}}) {
     SCOPED_TRACE(call.what);
     const std::string name = UniqueName("rwl_one_deadline");
@@ -560,11 +563,11 @@ TEST(NamedReadWriteLock, ADeadTurnstileOwnerAndAKeptCountMutexEndTheCallAtItsTim
     zav_test::HelperProcess keeper("count_mutex_keeper", {name + "_MUX1"});
     ASSERT_TRUE(keeper.WaitForLine("held")) << "the peer never took the count mutex";
     const auto start = std::chrono::steady_clock::now();
-    const bool locked = call.exclusive ? lock.LockExclusive(kTimeoutMs) : lock.LockShared(kTimeoutMs);
+    const bool locked = call.exclusive ? lock.LockExclusive(timeout_ms) : lock.LockShared(timeout_ms);
     const long long took = MillisecondsSince(start);
     EXPECT_FALSE(locked) << "got in past a kept count mutex";
-    EXPECT_GE(took, static_cast<long long>(kTimeoutMs) - 10) << "gave up before its time-out";
-    EXPECT_LT(took, static_cast<long long>(kTimeoutMs + Zav::tools::ScaledMs(250)))
+    EXPECT_GE(took, static_cast<long long>(timeout_ms) - 10) << "gave up before its time-out";
+    EXPECT_LT(took, static_cast<long long>(timeout_ms) + margin)
         << "the call waited its time-out at more than one step";
     keeper.Send("go");
     EXPECT_EQ(0, keeper.Wait());

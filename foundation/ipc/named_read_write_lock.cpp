@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "foundation/ipc/call_deadline.h"
 #include "foundation/log/log.h"
@@ -188,9 +189,11 @@ bool NamedReadWriteLock::LockShared(CallDeadline& deadline) {
   // process's lock would wait with it): found broken there, it is opened
   // again after the mutex is let go, and the count taken once more.
   // A peer may cut the semaphore again after each reopen: the lock tries
-  // again while the call's time-out lasts (the reopen limit bounds the
-  // rest).
-  const auto may_retry = [&] { return !deadline.Spent(); };
+  // again while the call's time-out lasts, and once at least, so that a
+  // probe (time-out 0) tries the semaphore's name (the reopen limit bounds
+  // the rest).
+  bool retried = false;
+  const auto may_retry = [&] { return !std::exchange(retried, true) || !deadline.Spent(); };
   const auto reopen_within = [&] { return deadline.Left(); };
   for (;;) {
     const DWORD counted = WaitWithin(count_, deadline);

@@ -58,7 +58,7 @@ void BM_DisplayPass(benchmark::State& state)
         const int latest = reader.GetLatestRecordNumber(2);
         for (int k = 0; k < kRecordsPerPass; ++k) {
             const int number = (latest - 1 - k + static_cast<int>(kSlots)) % static_cast<int>(kSlots) + 1;
-            const int read = reader.ReadRecord(2, number, area, sizeof area);
+            const CIpcBuffer::RecordCopy read = reader.ReadRecord(2, number, area, sizeof area);
             benchmark::DoNotOptimize(read);
             benchmark::DoNotOptimize(area);
         }

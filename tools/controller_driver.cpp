@@ -112,6 +112,7 @@
 #include "tools/link_leftovers.h"
 #include "tools/screen_capture.h"
 #include "tools/settings_seed.h"
+#include "tools/live_hold_handshake.h"
 #include "tools/simulated_survey.h"
 #include "tools/time_scale.h"
 
@@ -453,6 +454,9 @@ int RunSimulation(const Options& options, RunEnd& end)
 // child's end. Faults of the shared memory are thrown.
 int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
 {
+    // A test's handshake with the live holds, when its environment asks;
+    // made first, so that it outlives the survey that calls it.
+    Zav::tools::LiveHoldHandshake handshake;
     Zav::tools::SimulatedSurvey survey(std::string(session.Prefix().GetString()) + "_SETTINGS", options.lockTimeoutMs,
                                        StopRequested);
     survey.Publish();
@@ -462,6 +466,7 @@ int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
     if (options.garbageSeed) {
         survey.SetGarbage(*options.garbageSeed);
     }
+    survey.SetLiveHoldHook(handshake.Hook());
     survey.StartLive();
 
     bool allAcknowledged = false;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/system_time.h"
@@ -103,6 +104,12 @@ public:
     void SetConstantDepth(double depth) { constantDepth_ = depth; }
     // Overwrites every live, results and fix record with bytes of this seed.
     void SetGarbage(std::uint32_t seed);
+    // For tests: called with the system's id while the exclusive lock of its
+    // data buffer is held for a live depth (or beam) record, before the
+    // record is written, so that a test that judges what a peer does during
+    // one of this writer's holds has the peer act there (a handshake)
+    // rather than wait for a hold by luck. Empty (the default): nothing.
+    void SetLiveHoldHook(std::function<void(int id)> hook) { liveHoldHook_ = std::move(hook); }
     // Writes what fell due up to `now` (a steady clock), each record stamped
     // with the current UTC time: depth (or beam) records at 10 Hz per system, raw
     // samples at 5 Hz, results at 1 Hz, a fix every 10 s. The first tick
@@ -142,6 +149,10 @@ private:
     void WriteBeamRecord(const SYSTEMTIME& time, double t);
     void WriteSamplesRecord(const SYSTEMTIME& time, double t);
     void WriteComputationResults();
+    // Appends a live record to system `id`'s ring table, the hold hook
+    // called inside the lock.
+    void AppendLive(int id, const void* bytes, std::uint32_t length);
+    std::function<void(int id)> liveHoldHook_;
     std::vector<std::unique_ptr<TableWriter>> data_;
     std::unique_ptr<TableWriter> computation_;
     std::optional<double> constantDepth_;

@@ -129,7 +129,31 @@ void SimulatedSurvey::WriteBeamRecord(const SYSTEMTIME& time, double t)
             std::memcpy(bytes.data() + offsetof(sBeamRecordHead, Time), &time, sizeof time);
         }
     }
-    data_[static_cast<std::size_t>(kMultibeamSystem - 1)]->AppendRecord(1, bytes.data(), kBeamRecordSize);
+    AppendLive(kMultibeamSystem, bytes.data(), kBeamRecordSize);
+}
+
+void SimulatedSurvey::AppendLive(int id, const void* bytes, std::uint32_t length)
+{
+    TableWriter& writer = *data_[static_cast<std::size_t>(id - 1)];
+    if (!liveHoldHook_) {
+        writer.AppendRecord(1, bytes, length);
+        return;
+    }
+    // The hold the hook runs in: the append below takes no lock of its own,
+    // and the lock is given back on every path.
+    class Hold {
+    public:
+        explicit Hold(TableWriter& held) : held_(held) { held_.LockOrThrow(); }
+        ~Hold() { held_.Unlock(); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        TableWriter& held_;
+    };
+    const Hold hold(writer);
+    liveHoldHook_(id);
+    writer.AppendRecord(1, bytes, length);
 }
 
 void SimulatedSurvey::WriteComputationResults()
@@ -177,7 +201,7 @@ void SimulatedSurvey::WriteDepthRecords(int id, const SYSTEMTIME& time, double t
             record.Time = time;
         }
     }
-    data_[static_cast<std::size_t>(id - 1)]->AppendRecord(1, &record, sizeof record);
+    AppendLive(id, &record, sizeof record);
 }
 
 void SimulatedSurvey::WriteSamplesRecord(const SYSTEMTIME& time, double t)

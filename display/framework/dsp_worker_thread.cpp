@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "display/framework/buffer_names.h"
 #include "display/framework/controller_records.h"
 #include "display/framework/dsp_app.h"
 #include "display/framework/dsp_doc.h"
@@ -39,35 +40,25 @@ using Zav::display::Waits;
 
 namespace {
 
-// The table-2 name of record `r`: at most 16 bytes, cut at the first NUL;
-// empty when the record is missing or the name holds a control byte.
-CString BufferNameAt(CIpcBuffer& settings, int r)
+// Opens a reader on the buffer named by record `r` of table 2 into `into`
+// (null for no name or no record); false when the name's copy met a shrink
+// by another process (the settings buffer is broken, and `into` stays null).
+[[nodiscard]] bool OpenNamedBuffer(CIpcBuffer& settings, int r, CIpcBuffer*& into)
 {
-    const Zav::MultiIPCBuffer& shared = settings.m_buffer;
-    if (shared.GetBlockCount() < 2 || shared.GetRecordCount(1) < static_cast<std::uint32_t>(r)) {
-        return CString();
-    }
-    char name[17] = {};
-    if (settings.ReadRecord(2, r, name, 16) == 0) {
-        return CString();
-    }
-    const std::size_t length = strnlen(name, 16);
-    for (std::size_t i = 0; i < length; ++i) {
-        if (static_cast<unsigned char>(name[i]) < 0x20) {
-            return CString();
+    into = nullptr;
+    const Zav::display::BufferNameRead read = Zav::display::ReadBufferName(settings, r);
+    switch (read.copy) {
+    case CIpcBuffer::RecordCopy::NotWhole:
+        return false;
+    case CIpcBuffer::RecordCopy::NoSuchRecord:
+        return true;
+    case CIpcBuffer::RecordCopy::Done:
+        if (!read.name.IsEmpty()) {
+            into = new CIpcBuffer(read.name, 0);
         }
+        return true;
     }
-    return CString(std::string(name, length).c_str());
-}
-
-// A reader on the buffer named by record `r` of table 2; null for no name.
-CIpcBuffer* OpenNamedBuffer(CIpcBuffer& settings, int r)
-{
-    const CString name = BufferNameAt(settings, r);
-    if (name.IsEmpty()) {
-        return nullptr;
-    }
-    return new CIpcBuffer(name, 0);
+    return false;
 }
 
 bool IsSet(CIpcEvent* event)
@@ -85,19 +76,17 @@ bool HasFirstRecord(const CIpcBuffer& buffer, int t)
 
 using Zav::display::Guarded;
 
-// Record r of table t into `to`, whole. A copy that met a shrink by another
-// process leaves `to` as it was and makes the buffer broken for the worker,
-// as a lock refused on a broken object does (broken_buffer.h): false, and
-// nothing read from the buffer is to be used.
-bool ReadWhole(CIpcBuffer& buffer, int t, int r, void* to, UINT size)
+// Record r of table t into `to`, as CIpcBuffer::ReadRecord answers. A copy
+// that met a shrink by another process (NotWhole) leaves `to` as it was and
+// makes the buffer broken for the worker, as a lock refused on a broken
+// object does (broken_buffer.h): nothing read from the buffer is to be used.
+[[nodiscard]] CIpcBuffer::RecordCopy ReadWhole(CIpcBuffer& buffer, int t, int r, void* to, UINT size)
 {
-    if (buffer.ReadRecord(t, r, to, size) != 0) {
-        return true;
-    }
-    if (buffer.CopyBroken()) {
+    const CIpcBuffer::RecordCopy copy = buffer.ReadRecord(t, r, to, size);
+    if (copy == CIpcBuffer::RecordCopy::NotWhole) {
         Zav::display::NoteBrokenBuffer(buffer);
     }
-    return false;
+    return copy;
 }
 
 // Whether the reads of a batch were all whole; when not, the buffer is
@@ -340,10 +329,14 @@ int CDspWorkerThread::Initialize()
                 m_pDoc->OnConfigurationCleared();
                 if (HasFirstRecord(*settings, 2)) {
                     CloseBuffers();
-                    m_pFixBuffer = OpenNamedBuffer(*settings, 5);
-                    m_pResultsBuffer = OpenNamedBuffer(*settings, 4);
-                    m_pBuffer6 = OpenNamedBuffer(*settings, 6);
-                    m_pBuffer7 = OpenNamedBuffer(*settings, 7);
+                    // A name whose copy was not whole is no missing name:
+                    // the start ends as at a broken settings buffer.
+                    if (!OpenNamedBuffer(*settings, 5, m_pFixBuffer) ||
+                        !OpenNamedBuffer(*settings, 4, m_pResultsBuffer) ||
+                        !OpenNamedBuffer(*settings, 6, m_pBuffer6) || !OpenNamedBuffer(*settings, 7, m_pBuffer7)) {
+                        Zav::display::NoteBrokenBuffer(*settings);
+                        return 0;
+                    }
                 }
                 m_pDoc->m_SysDefList.ReadFromSharedMemory(*settings, 4);
                 m_pDoc->m_NodeDefList.ReadFromSharedMemory(*settings, 6);
@@ -353,7 +346,8 @@ int CDspWorkerThread::Initialize()
                     return 0;
                 }
                 unsigned char setup[Zav::display::kGeodeticSetupSize] = {};
-                if (!ReadWhole(*settings, 12, 1, setup, sizeof setup) && settings->CopyBroken()) {
+                // A table with no record leaves the setup zeros.
+                if (ReadWhole(*settings, 12, 1, setup, sizeof setup) == CIpcBuffer::RecordCopy::NotWhole) {
                     return 0;
                 }
                 std::memcpy(m_pDoc->m_GeodeticSetup, setup, sizeof setup);
@@ -401,7 +395,9 @@ int CDspWorkerThread::ReadConfiguration()
         }
         if (HasFirstRecord(*settings, 18)) {
             std::int32_t state = doc.m_nSurveyState;
-            if (!ReadWhole(*settings, 18, 1, &state, sizeof state)) {
+            // The record is there (HasFirstRecord): anything but a whole
+            // copy ends the read, a broken buffer said by ReadWhole.
+            if (ReadWhole(*settings, 18, 1, &state, sizeof state) != CIpcBuffer::RecordCopy::Done) {
                 return 0;
             }
             doc.m_nSurveyState = state;
@@ -427,8 +423,9 @@ void CDspWorkerThread::ReadComputations(CIpcBuffer& settings)
         const int setupTable = eTableFirstComputation + 2 * k;
         const int usageTable = setupTable + 1;
         auto definition = std::make_unique<CAdjustDef>();
-        if (!ReadWhole(settings, setupTable, 1, &definition->Setup(), sizeof(sAdjustSetup)) &&
-            settings.CopyBroken()) {
+        // A table with no record leaves the setup as made.
+        if (ReadWhole(settings, setupTable, 1, &definition->Setup(), sizeof(sAdjustSetup)) ==
+            CIpcBuffer::RecordCopy::NotWhole) {
             return;
         }
         const std::uint32_t block = static_cast<std::uint32_t>(usageTable) - 1u;
@@ -436,8 +433,10 @@ void CDspWorkerThread::ReadComputations(CIpcBuffer& settings)
         for (std::uint32_t i = 1; i <= count; ++i) {
             auto usage = std::make_unique<sAdjustObs>();
             usage->Init();
-            if (!ReadWhole(settings, usageTable, static_cast<int>(i), &usage->Record, sizeof usage->Record) &&
-                settings.CopyBroken()) {
+            // Within the table's records and slots: only a shrink refuses
+            // the copy, and the read ends there.
+            if (ReadWhole(settings, usageTable, static_cast<int>(i), &usage->Record, sizeof usage->Record) !=
+                CIpcBuffer::RecordCopy::Done) {
                 return;
             }
             usage->Observation = doc.m_ObsDefList.Find(usage->Record.ObservationId);
@@ -458,9 +457,15 @@ void CDspWorkerThread::ReadProjectInfo(CIpcBuffer& settings)
     m_pDoc->m_ProjectNames.clear();
     auto readText = [&](int t, int r) {
         char text[kTextLimit + 1] = {};
-        // A copy that was not whole leaves the text empty; the batch's end
-        // tells the buffer broken.
-        (void)ReadWhole(settings, t, r, text, kTextLimit);
+        // A copy that was not whole leaves the text empty (ReadWhole said
+        // the buffer broken, and the batch's end refuses it); no record
+        // leaves it empty too.
+        switch (ReadWhole(settings, t, r, text, kTextLimit)) {
+        case CIpcBuffer::RecordCopy::Done:
+        case CIpcBuffer::RecordCopy::NoSuchRecord:
+        case CIpcBuffer::RecordCopy::NotWhole:
+            break;
+        }
         return CString(std::string(text, strnlen(text, kTextLimit)).c_str());
     };
     for (int t = 8; t <= 10; ++t) {
@@ -490,13 +495,15 @@ int CDspWorkerThread::ReadResults()
         return 0;
     }
     Zav::display::sResultsRecord results{};
-    if (!ReadWhole(*m_pResultsBuffer, 1, 1, &results, sizeof results) && m_pResultsBuffer->CopyBroken()) {
+    // The record is there (HasFirstRecord): anything but a whole copy ends
+    // the read.
+    if (ReadWhole(*m_pResultsBuffer, 1, 1, &results, sizeof results) != CIpcBuffer::RecordCopy::Done) {
         return 0;
     }
     m_pDoc->m_Results = results;
     if (HasFirstRecord(*m_pResultsBuffer, 2)) {
         unsigned char header[Zav::display::kResultsHeaderSize] = {};
-        if (!ReadWhole(*m_pResultsBuffer, 2, 1, header, sizeof header) && m_pResultsBuffer->CopyBroken()) {
+        if (ReadWhole(*m_pResultsBuffer, 2, 1, header, sizeof header) != CIpcBuffer::RecordCopy::Done) {
             return 0;
         }
         if (std::memcmp(header, m_pDoc->m_ResultsHeader, sizeof header) != 0) {
@@ -521,7 +528,7 @@ int CDspWorkerThread::ReadFix()
         return 0;
     }
     Zav::display::sFixRecord fix{};
-    if (!ReadWhole(*m_pFixBuffer, 1, 1, &fix, sizeof fix) && m_pFixBuffer->CopyBroken()) {
+    if (ReadWhole(*m_pFixBuffer, 1, 1, &fix, sizeof fix) != CIpcBuffer::RecordCopy::Done) {
         return 0;
     }
     m_pDoc->m_Fix = fix;

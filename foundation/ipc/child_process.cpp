@@ -351,13 +351,21 @@ int CChildProcess::ReadCommand(DWORD lockTimeoutMs)
     BufferUnlock unlock(*m_settings);
     unsigned char record[kCommandRecordSize] = {};
     try {
-        if (!m_settings->ReadRecord(kCommandTable, kCommandRecord, record, sizeof record)) {
+        switch (m_settings->ReadRecord(kCommandTable, kCommandRecord, record, sizeof record)) {
+        case CIpcBuffer::RecordCopy::Done:
+            return GetInt32(record);
+        case CIpcBuffer::RecordCopy::NoSuchRecord:
+            // No command table yet: nothing to read.
+            return CMD_UNDEFINED;
+        case CIpcBuffer::RecordCopy::NotWhole:
+            // Met a shrink by another process: no command, and the buffer
+            // tells it broken (CopyBroken).
             return CMD_UNDEFINED;
         }
     } catch (const std::out_of_range&) {
         return CMD_UNDEFINED;
     }
-    return GetInt32(record);
+    return CMD_UNDEFINED;
 }
 
 bool CChildProcess::NotifyNewSettings(DWORD timeoutMs)

@@ -202,21 +202,21 @@ bool CIpcBuffer::HasTables()
 
 // ---- Records -------------------------------------------------------------------
 
-int CIpcBuffer::ReadRecord(int t, int r, void* destination, UINT capacity)
+CIpcBuffer::RecordCopy CIpcBuffer::ReadRecord(int t, int r, void* destination, UINT capacity)
 {
     const Zav::MultiIPCBuffer& buffer = m_buffer;
     const std::uint32_t block = BlockOf(t);
     const std::uint32_t slots = buffer.GetSlotCount(block);
     if (r < 1 || static_cast<std::uint32_t>(r) > slots) {
-        return 0;
+        return RecordCopy::NoSuchRecord;
     }
     const std::uint32_t length = std::min(buffer.GetRecordSize(block), capacity);
     // A shrink met during the copy left zeros in it: not a record to decode,
     // and not handed to the caller.
     if (length > 0 && !buffer.ReadRecord(block, static_cast<std::uint32_t>(r) - 1, destination, length)) {
-        return 0;
+        return RecordCopy::NotWhole;
     }
-    return 1;
+    return RecordCopy::Done;
 }
 
 int CIpcBuffer::WriteRecord(int t, int r, const void* source, UINT length)

@@ -72,8 +72,8 @@ public:
     // it yet). Released by m_buffer.Unlock(). As Lock(kLockTimeoutMs).
     bool Lock();
     // The same, waiting at most `timeoutMs` (INFINITE: no limit; a wait
-    // blocked at each step of the lock may last up to twice as long, a
-    // reader's three times: Zav::NamedReadWriteLock).
+    // blocked both at the named lock and at its data segment's creation
+    // mutex may last up to twice as long: Zav::MultiIPCBuffer).
     // false on time-out, holding nothing. A wait longer than kLongLockWaitMs
     // goes to the log once ("IPC buffer: waiting for the lock of <name> ...,
     // held by process <pid>" as far as the lock's record names a holder) and
@@ -113,12 +113,22 @@ public:
     bool HasTables();
 
     // ---- Records -------------------------------------------------------------
+    // What a copy of one record came to. The three are told apart by their
+    // type alone (no conversion to a number or a truth value), so every
+    // caller decides each: a record that is not there is no broken buffer,
+    // and a copy that was not whole is no missing record.
+    enum class [[nodiscard]] RecordCopy {
+        Done = 1,     // copied whole
+        NoSuchRecord, // r is not one of the table's slots: nothing copied
+        NotWhole      // another process shrank the buffer during the copy: it read
+                      // zeros in part and is not to be decoded; `destination` keeps
+                      // what it held, CopyBroken() is set
+    };
     // Copies record r of table t, at most `capacity` bytes of it, to
-    // `destination`. Returns 1; 0 (nothing copied) when r is not one of the
-    // table's slots (1 .. block size / record size), and 0 when another
-    // process shrank the buffer during the copy (it read zeros in part and
-    // is not to be decoded; `destination` keeps what it held, CopyBroken()).
-    [[nodiscard]] int ReadRecord(int t, int r, void* destination, UINT capacity);
+    // `destination`: Done; NoSuchRecord (nothing copied) when r is not one
+    // of the table's slots (1 .. block size / record size); NotWhole when
+    // another process shrank the buffer during the copy.
+    [[nodiscard]] RecordCopy ReadRecord(int t, int r, void* destination, UINT capacity);
     // Copies `length` bytes, at most the record size, from `source` into
     // record r of table t; the rest of the slot keeps its bytes. Returns 1; 0
     // (nothing written) when r is not one of the table's slots, or the

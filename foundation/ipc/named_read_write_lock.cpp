@@ -6,10 +6,11 @@
 #include <chrono>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "foundation/ipc/call_deadline.h"
 #include "foundation/log/log.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/threads.h"
@@ -39,7 +40,9 @@ ReaderCountRecord RecordOf(const SharedMemorySegment& segment) {
 // A wait's result as CSyncObject::Lock reads it: an abandoned mutex is taken.
 bool Taken(DWORD result) { return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED; }
 
-// The remaining time of a wait of `timeout_ms` that began at `start`.
+using Clock = std::chrono::steady_clock;
+
+// The remaining time of a wait of `timeout_ms` that began at its making.
 class WaitBudget {
  public:
   explicit WaitBudget(DWORD timeout_ms) : timeout_ms_(timeout_ms) {}
@@ -53,28 +56,35 @@ class WaitBudget {
   bool Spent() const { return timeout_ms_ != INFINITE && Next(1) == 0; }
 
  private:
-  using Clock = std::chrono::steady_clock;
   DWORD timeout_ms_;
   Clock::time_point start_ = Clock::now();
 };
 
+// A wait on `object` within what is left of `deadline`: tried at once
+// first, so that only a step that has to wait starts the deadline's clock.
+DWORD WaitWithin(const Zav::platform::ObjectReference& object, CallDeadline& deadline, Reopen reopen = Reopen::kAllowed) {
+  const DWORD now = object.Wait(0, reopen);
+  if ((now != WAIT_TIMEOUT && now != WAIT_FAILED) || deadline.TimeoutMs() == 0) return now;
+  return object.Wait(deadline.Left(), reopen);
+}
+
 // A record a peer overwrites may be broken for a moment only: a step that
 // must not be skipped (giving a hold back) is tried again, a few
-// milliseconds apart, for up to kBrokenRetryMs (and no longer than
-// `timeout_ms`). `attempt` returns a wait's result; WAIT_FAILED with
-// ERROR_FILE_INVALID is a broken record.
+// milliseconds apart, for up to kBrokenRetryMs from its first failure (and
+// never past the call's deadline). `attempt` returns a wait's result;
+// WAIT_FAILED with ERROR_FILE_INVALID is a broken record.
 constexpr DWORD kBrokenRetryMs = 200;
 constexpr DWORD kBrokenRetryPauseMs = 2;
 
 template <class Attempt>
-DWORD RetriedWhileBroken(DWORD timeout_ms, Attempt attempt) {
+DWORD RetriedWhileBroken(CallDeadline& deadline, Attempt attempt) {
   SetLastError(0);
   DWORD result = attempt();
-  // The usual case asks no clock: the budget starts at the first failure.
+  // The usual case asks no clock: the retries' budget starts at the first failure.
   if (result != WAIT_FAILED || GetLastError() != ERROR_FILE_INVALID) return result;
-  const WaitBudget budget(std::min(timeout_ms, kBrokenRetryMs));
+  const WaitBudget budget(kBrokenRetryMs);
   for (;;) {
-    if (budget.Spent()) return result;
+    if (budget.Spent() || deadline.Spent()) return result;
     std::this_thread::sleep_for(std::chrono::milliseconds(kBrokenRetryPauseMs));
     SetLastError(0);
     result = attempt();
@@ -162,11 +172,16 @@ std::string NamedReadWriteLock::BrokenReason(const char* suffix) const {
 }
 
 bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
+  CallDeadline deadline(timeout_ms);
+  return LockShared(deadline);
+}
+
+bool NamedReadWriteLock::LockShared(CallDeadline& deadline) {
   const Zav::platform::SharedAccessSpan call = CallSpan();
   // Pass the turnstile: blocked while a writer holds or waits for the lock.
   bool abandoned = false;
-  if (!TakeTurnstile(timeout_ms, abandoned)) return false;
-  if (abandoned) RepairAfterDeadTurnstileOwner(timeout_ms);
+  if (!TakeTurnstile(deadline, abandoned)) return false;
+  if (abandoned) RepairAfterDeadTurnstileOwner(deadline);
   turnstile_.ReleaseMutex();
 
   // The semaphore is used below only under the count mutex, where it is
@@ -174,20 +189,14 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
   // process's lock would wait with it): found broken there, it is opened
   // again after the mutex is let go, and the count taken once more.
   // A peer may cut the semaphore again after each reopen: the lock tries
-  // again while its time-out lasts, counted from the first break it met so
-  // that the uncontended path asks no clock (the reopen limit bounds the
-  // rest).
-  std::optional<WaitBudget> retries;
-  const auto may_retry = [&] {
-    if (!retries) {
-      retries.emplace(timeout_ms);
-      return true;
-    }
-    return !retries->Spent();
-  };
-  const auto reopen_within = [&] { return retries->Next(timeout_ms); };
+  // again while the call's time-out lasts, and once at least, so that a
+  // probe (time-out 0) tries the semaphore's name (the reopen limit bounds
+  // the rest).
+  bool retried = false;
+  const auto may_retry = [&] { return !std::exchange(retried, true) || !deadline.Spent(); };
+  const auto reopen_within = [&] { return deadline.Left(); };
   for (;;) {
-    const DWORD counted = count_.Wait(timeout_ms);
+    const DWORD counted = WaitWithin(count_, deadline);
     if (!Taken(counted)) return false;
     if (counted == WAIT_ABANDONED) reader_count_.RecountLiveHolds();
     std::int32_t count = reader_count_.Count();
@@ -225,7 +234,7 @@ bool NamedReadWriteLock::LockShared(DWORD timeout_ms) {
       if (!semaphore_.WholeWithin(reopen_within())) return false;
       continue;
     }
-    if (!WaitForWriterSemaphore(timeout_ms, false)) {
+    if (!WaitForWriterSemaphore(deadline, false)) {
       count_.ReleaseMutex();
       // Cut while this reader waited under the count mutex: opened again
       // now that the mutex is free, and the count taken once more.
@@ -278,7 +287,8 @@ void NamedReadWriteLock::SayRepairedCount(std::int32_t count, const char* findin
 void NamedReadWriteLock::UnlockShared(DWORD timeout_ms) {
   const Zav::platform::SharedAccessSpan call = CallSpan();
   state_ = kNothing;
-  const DWORD counted = RetriedWhileBroken(timeout_ms, [&] { return count_.Wait(timeout_ms); });
+  CallDeadline deadline(timeout_ms);
+  const DWORD counted = RetriedWhileBroken(deadline, [&] { return WaitWithin(count_, deadline); });
   if (!Taken(counted)) {
     // A count mutex another process keeps, or one whose record stays broken:
     // the hold cannot be given back, and waiting longer would only wedge
@@ -325,11 +335,16 @@ void NamedReadWriteLock::UnlockShared(DWORD timeout_ms) {
 }
 
 bool NamedReadWriteLock::LockExclusive(DWORD timeout_ms) {
+  CallDeadline deadline(timeout_ms);
+  return LockExclusive(deadline);
+}
+
+bool NamedReadWriteLock::LockExclusive(CallDeadline& deadline) {
   // Held while waiting too, so that new readers queue behind this writer.
   bool abandoned = false;
-  if (!TakeTurnstile(timeout_ms, abandoned)) return false;
-  if (abandoned) RepairAfterDeadTurnstileOwner(timeout_ms);
-  if (WaitForWriterSemaphore(timeout_ms, true)) {
+  if (!TakeTurnstile(deadline, abandoned)) return false;
+  if (abandoned) RepairAfterDeadTurnstileOwner(deadline);
+  if (WaitForWriterSemaphore(deadline, true)) {
     {
       const Zav::SharedAccess access = RecordAccess();
       reader_count_.RecordOwnWriter();
@@ -356,21 +371,20 @@ void NamedReadWriteLock::UnlockExclusive() {
   state_ = kNothing;
 }
 
-bool NamedReadWriteLock::TakeTurnstile(DWORD timeout_ms, bool& abandoned) {
-  const DWORD result = turnstile_.Wait(timeout_ms);
+bool NamedReadWriteLock::TakeTurnstile(CallDeadline& deadline, bool& abandoned) {
+  const DWORD result = WaitWithin(turnstile_, deadline);
   abandoned = result == WAIT_ABANDONED;
   return result == WAIT_OBJECT_0 || abandoned;
 }
 
-bool NamedReadWriteLock::WaitForWriterSemaphore(DWORD timeout_ms, bool as_writer) {
+bool NamedReadWriteLock::WaitForWriterSemaphore(CallDeadline& deadline, bool as_writer) {
   // A reader holds the count mutex: nothing is opened again meanwhile.
   const Reopen reopen = as_writer ? Reopen::kAllowed : kHoldingCount;
   if (Taken(semaphore_.Wait(0, reopen))) return true;  // uncontended: no clock, no slices
-  const WaitBudget budget(timeout_ms);
   for (;;) {
-    const DWORD waited = semaphore_.Wait(budget.Next(kRepairSliceMs), reopen);
+    const DWORD waited = semaphore_.Wait(deadline.Left(kRepairSliceMs), reopen);
     if (Taken(waited)) return true;
-    if (budget.Spent()) return false;
+    if (deadline.Spent()) return false;
     // A semaphore that fails (its record was shrunk away) is waited for
     // while the peer may still write it back within the reopen bound (a
     // writer holds no count mutex: each slice tries its name again); broken
@@ -440,8 +454,8 @@ void NamedReadWriteLock::RepairHoldingBoth(bool count_abandoned, bool dead_turns
 }
 
 
-void NamedReadWriteLock::RepairAfterDeadTurnstileOwner(DWORD timeout_ms) {
-  const DWORD counted = count_.Wait(timeout_ms);
+void NamedReadWriteLock::RepairAfterDeadTurnstileOwner(CallDeadline& deadline) {
+  const DWORD counted = WaitWithin(count_, deadline);
   if (!Taken(counted)) return;
   RepairHoldingBoth(counted == WAIT_ABANDONED, true);
   count_.ReleaseMutex();

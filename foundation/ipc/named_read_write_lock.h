@@ -43,9 +43,11 @@
 // name; a count below 0 is made again from the live holders' records, and a
 // release never takes it below 0.
 //
-// Time-outs: a shared attempt waits at most three times `timeout_ms`, an
-// exclusive one twice, and once more when it has to repair after a writer
-// that died. An object another process broke is opened again by its name
+// Time-outs: a call keeps one deadline, `timeout_ms` from its start, across
+// all its steps (the turnstile, the repair after a writer that died, each
+// round's count mutex, the writer semaphore and the reopen of an object a
+// peer cut), each waiting only what is left (call_deadline.h). An object
+// another process broke is opened again by its name
 // (ObjectReference::Whole) only while this thread does not hold the count
 // mutex, which every other process's lock waits for; under it a broken
 // object fails at once.
@@ -57,6 +59,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ipc/call_deadline.h"
 #include "foundation/ipc/reader_count_record.h"
 #include "foundation/ipc/segment_reopen.h"
 #include "foundation/ipc/shared_memory_segment.h"
@@ -77,23 +80,28 @@ class NamedReadWriteLock {
   NamedReadWriteLock(const NamedReadWriteLock&) = delete;
   NamedReadWriteLock& operator=(const NamedReadWriteLock&) = delete;
 
-  // Takes a shared hold. Each of the up to three waits (turnstile, count
-  // mutex, writer semaphore) may last `timeout_ms` milliseconds (INFINITE: no
-  // limit). False, with nothing held and the count unchanged, on time-out.
+  // Takes a shared hold, waiting `timeout_ms` milliseconds at most for all
+  // its steps together (turnstile, count mutex, writer semaphore; INFINITE:
+  // no limit). False, with nothing held and the count unchanged, on time-out.
   // Every shared hold needs its own UnlockShared; it may come from any thread.
   bool LockShared(DWORD timeout_ms);
+  // The same within `deadline`, which a caller shares with steps of its own
+  // (a buffer's lock taken once more after a reopen).
+  bool LockShared(CallDeadline& deadline);
   // Gives back one shared hold. The count mutex is awaited at most
   // `timeout_ms` (INFINITE: no limit), since another process may keep it;
   // one whose record is broken is tried again for a moment (a peer may have
-  // overwritten it briefly). A hold that cannot be given back is logged with
+  // overwritten it briefly), within the same `timeout_ms`. A hold that cannot be given back is logged with
   // the lock's name and left in the record, where a writer finds it and
   // waits out its own time-out. Nothing is held after the call either way.
   static constexpr DWORD kUnlockTimeoutMs = 10000;
   void UnlockShared(DWORD timeout_ms = kUnlockTimeoutMs);
-  // Takes the lock alone; each of the two waits (turnstile, writer semaphore)
-  // may last `timeout_ms`. False with nothing held on time-out. Not
+  // Takes the lock alone, waiting `timeout_ms` at most for all its steps
+  // together (turnstile, writer semaphore, and the repair after a writer
+  // that died). False with nothing held on time-out. Not
   // re-entrant: a second attempt by the holder fails after its time-out.
   bool LockExclusive(DWORD timeout_ms);
+  bool LockExclusive(CallDeadline& deadline);
   // Gives the exclusive hold back; must run on the thread that took it.
   void UnlockExclusive();
 
@@ -189,13 +197,13 @@ class NamedReadWriteLock {
   static constexpr int kExclusive = 1;
   static constexpr int kShared = 2;
 
-  // Waits for the turnstile; `abandoned` tells that its last owner died
-  // holding it (as a writer, or a reader passing through).
-  bool TakeTurnstile(DWORD timeout_ms, bool& abandoned);
-  // Waits for the writer semaphore up to `timeout_ms`, giving back the holds
+  // Waits for the turnstile within `deadline`; `abandoned` tells that its
+  // last owner died holding it (as a writer, or a reader passing through).
+  bool TakeTurnstile(CallDeadline& deadline, bool& abandoned);
+  // Waits for the writer semaphore within `deadline`, giving back the holds
   // of dead processes between slices of the wait. `as_writer`: the caller
   // holds the turnstile (and not the count mutex).
-  bool WaitForWriterSemaphore(DWORD timeout_ms, bool as_writer);
+  bool WaitForWriterSemaphore(CallDeadline& deadline, bool as_writer);
   // Run holding the turnstile and the count mutex: takes the holds of dead
   // readers out of the count (after `count_abandoned`, the count is made
   // again from the live holders' records), makes a count below the holds
@@ -206,8 +214,8 @@ class NamedReadWriteLock {
   // `dead_turnstile_owner`: the turnstile was taken abandoned.
   void RepairHoldingBoth(bool count_abandoned, bool dead_turnstile_owner);
   // Run by the taker of an abandoned turnstile: RepairHoldingBoth once the
-  // count mutex is had.
-  void RepairAfterDeadTurnstileOwner(DWORD timeout_ms);
+  // count mutex is had within `deadline`.
+  void RepairAfterDeadTurnstileOwner(CallDeadline& deadline);
 
   // Run by a reader holding the count mutex that found `count` readers
   // counted. When the writer semaphore is free no reader can hold the lock:

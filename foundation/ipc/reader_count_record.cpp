@@ -169,6 +169,19 @@ std::vector<std::uint32_t> ReaderCountRecord::RecordedReaders() const {
   return readers;
 }
 
+std::vector<std::uint32_t> ReaderCountRecord::LiveReaders() const {
+  std::vector<std::uint32_t> readers;
+  if (!tracks_holders_) return readers;
+  for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
+    if (Claim(Get<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds)) == 0) continue;
+    const std::uint32_t pid = Get<std::uint32_t>(bytes_, SlotAt(slot) + kSlotPid);
+    const std::uint64_t stamp = Get<std::uint64_t>(bytes_, SlotAt(slot) + kSlotStamp);
+    if (pid == 0 || std::find(readers.begin(), readers.end(), pid) != readers.end()) continue;
+    if (Zav::platform::IsProcessRunning(pid, stamp)) readers.push_back(pid);
+  }
+  return readers;
+}
+
 std::uint64_t ReaderCountRecord::LoadWriterWord() const {
   // The word is 8-aligned in the page-aligned view.
   return std::atomic_ref<std::uint64_t>(*reinterpret_cast<std::uint64_t*>(bytes_ + kWriterWordOffset))
@@ -219,7 +232,9 @@ std::vector<std::uint32_t> ReaderCountRecord::RecordedHolders() const {
     holders.push_back(writer);
     return holders;
   }
-  return RecordedReaders();
+  // Only the readers the repairs count: a slot of a process that is gone
+  // (or an id a peer wrote with no such process behind it) holds nothing.
+  return LiveReaders();
 }
 
 }  // namespace Zav

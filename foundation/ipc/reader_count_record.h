@@ -85,6 +85,9 @@ class ReaderCountRecord {
   void ClearReaders();
   // The process ids of the reader slots that record holds, each once.
   std::vector<std::uint32_t> RecordedReaders() const;
+  // Those of them whose holds LiveHolds counts: slots of running processes
+  // (by id and start stamp) that claim at least one hold, each id once.
+  std::vector<std::uint32_t> LiveReaders() const;
 
   // ---- Exclusive holder ----
   // Records the calling process as the exclusive holder (call when the
@@ -100,7 +103,7 @@ class ReaderCountRecord {
   // ---- Who holds the lock, for messages ----
   // The process ids the record names as holders, each field read once: the
   // exclusive holder when one is recorded and still runs with the start
-  // stamp recorded beside it, else every process with shared holds. Empty
+  // stamp recorded beside it, else the live readers (LiveReaders). Empty
   // without the record. Another process can write any id here (the record
   // proves nothing), so the answer is only ever reported.
   std::vector<std::uint32_t> RecordedHolders() const;

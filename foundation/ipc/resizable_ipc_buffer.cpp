@@ -12,6 +12,7 @@
 
 #include <boost/format.hpp>
 
+#include "foundation/ipc/call_deadline.h"
 #include "foundation/ipc/ipc_buffer_errors.h"
 #include "foundation/ipc/ipc_buffer_layout.h"
 #include "foundation/ipc/segment_reopen.h"
@@ -378,14 +379,18 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
     return true;
 }
 
+// One deadline for the lock, also when it is taken once more after a
+// reopen; the data segment's creation mutex has a time-out of its own.
 bool ResizableIPCBuffer::LockExclusive(DWORD timeoutMs)
 {
-    return LockAndRemap([&] { return lock_.LockExclusive(timeoutMs); }, timeoutMs);
+    CallDeadline deadline(timeoutMs);
+    return LockAndRemap([&] { return lock_.LockExclusive(deadline); }, timeoutMs);
 }
 
 bool ResizableIPCBuffer::LockShared(DWORD timeoutMs)
 {
-    return LockAndRemap([&] { return lock_.LockShared(timeoutMs); }, timeoutMs);
+    CallDeadline deadline(timeoutMs);
+    return LockAndRemap([&] { return lock_.LockShared(deadline); }, timeoutMs);
 }
 
 bool ResizableIPCBuffer::Unlock()

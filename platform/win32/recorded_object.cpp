@@ -204,24 +204,33 @@ bool RecordedObject::Reopen(const ReopenLimit& limit) {
   for (;;) {
     Tell(name_, ReopenStep::kAttempt);
     bool may_pause = false;
+    bool whole = false;
     {
       const std::lock_guard guard(reopen_lock_);
       const ReopenAttempt answer = ReopenOnce();
       reopen_pending_.store(false, std::memory_order_release);
-      if (answer == ReopenAttempt::kWhole) return true;
+      whole = answer == ReopenAttempt::kWhole;
       if (answer == ReopenAttempt::kNever) return SayBroken(broken_reason_);
-      // A shrink the peer undoes within the bound is used again.
-      const auto now = std::chrono::steady_clock::now();
-      if (!broken_since_) broken_since_ = now;
-      const bool bound_left = now - *broken_since_ < ReopenPolicy::kBound;
-      may_pause = bound_left && limit.MayPause();
-      if (!bound_left) return SayBroken(broken_reason_);
-      // Within the bound a failed attempt is not yet a break to tell; its
-      // reason is kept for BrokenReason.
-      if (!may_pause) {
-        reopen_pending_.store(true, std::memory_order_release);
-        return false;
+      if (!whole) {
+        // A shrink the peer undoes within the bound is used again.
+        const auto now = std::chrono::steady_clock::now();
+        if (!broken_since_) broken_since_ = now;
+        const bool bound_left = now - *broken_since_ < ReopenPolicy::kBound;
+        may_pause = bound_left && limit.MayPause();
+        if (!bound_left) return SayBroken(broken_reason_);
+        // Within the bound a failed attempt is not yet a break to tell; its
+        // reason is kept for BrokenReason.
+        if (!may_pause) {
+          reopen_pending_.store(true, std::memory_order_release);
+          return false;
+        }
       }
+    }
+    if (whole) {
+      // Told outside the lock: the record may still be cut again before the
+      // operation that met the break uses it (OnWholeRecord opens it again).
+      Tell(name_, ReopenStep::kOpened);
+      return true;
     }
     Tell(name_, ReopenStep::kPause);
     std::this_thread::sleep_for(ReopenPolicy::kPause);

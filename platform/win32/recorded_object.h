@@ -58,15 +58,22 @@ class RecordedObject : public Waitable {
   // Runs `op` on a whole record within its span, the record opened again
   // by its name first, within `reopen`, when it is broken; `broken` when it
   // stays so.
+  // A record opened again that the peer cut once more before `op` reached
+  // it is a break of its own: it is opened again in turn, within the same
+  // `reopen` (each reopen counts toward the limit), so that the operation
+  // gives up only on a reopen that found why, never on a record taken for
+  // whole a moment before.
   template <class Op, class Result>
   Result OnWholeRecord(Result broken, const ReopenLimit& reopen, Op op) {
     {
       const RecordPageReach span = RecordSpan();
       if (!Broken()) return op();
     }
-    if (!reopen.Allowed() || !Reopen(reopen)) return MetBroken(broken);
-    const RecordPageReach span = RecordSpan();
-    return Broken() ? MetBroken(broken) : op();
+    for (;;) {
+      if (!reopen.Allowed() || !Reopen(reopen)) return MetBroken(broken);
+      const RecordPageReach span = RecordSpan();
+      if (!Broken()) return op();
+    }
   }
   // How many operations found the object broken so far: a caller that
   // counts before an attempt tells a failure on a broken object from a
@@ -115,9 +122,11 @@ class RecordedObject : public Waitable {
   }
 
   // What a reopen does, as told to the observer (SetReopenObserver): an
-  // attempt to open the name, or a pause before the next attempt (a wait
-  // for the peer to write the file back).
-  enum class ReopenStep { kAttempt, kPause };
+  // attempt to open the name, a pause before the next attempt (a wait for
+  // the peer to write the file back), or the record found whole (opened
+  // again, or by another thread meanwhile), told before the operation that
+  // met the break uses it.
+  enum class ReopenStep { kAttempt, kPause, kOpened };
   using ReopenObserver = std::function<void(const std::string& name, ReopenStep step)>;
   // Installs `observer`, called on the reopening thread before each step of
   // every reopen in this process, and returns the one it replaces (empty:

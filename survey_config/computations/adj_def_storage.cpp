@@ -245,7 +245,8 @@ bool CAdjDefList::ReadFromSharedMemory(CIpcBuffer& buffer, int firstTable, const
             std::memset(&setup, 0, sizeof setup);
             // A copy that met a shrink by another process (CIpcBuffer::
             // CopyBroken) ends the read: no definition is made of it.
-            if (buffer.ReadRecord(setupTable, 1, &setup, kSetupSize) == 0 && buffer.CopyBroken()) {
+            // A table with no slot leaves the setup zeros.
+            if (buffer.ReadRecord(setupTable, 1, &setup, kSetupSize) == CIpcBuffer::RecordCopy::NotWhole) {
                 return false;
             }
             if (observations != nullptr) {
@@ -253,11 +254,13 @@ bool CAdjDefList::ReadFromSharedMemory(CIpcBuffer& buffer, int firstTable, const
                 const std::uint32_t count = std::min(shared.GetRecordCount(block), shared.GetSlotCount(block));
                 for (std::uint32_t r = 1; r <= count; ++r) {
                     sAdjustObsRecord record{};
-                    if (buffer.ReadRecord(usageTable, static_cast<int>(r), &record, kUsageSize) == 0) {
-                        if (buffer.CopyBroken()) {
-                            return false;
-                        }
-                        continue;
+                    const CIpcBuffer::RecordCopy copy =
+                        buffer.ReadRecord(usageTable, static_cast<int>(r), &record, kUsageSize);
+                    if (copy == CIpcBuffer::RecordCopy::NotWhole) {
+                        return false;
+                    }
+                    if (copy == CIpcBuffer::RecordCopy::NoSuchRecord) {
+                        break;  // past the table's slots
                     }
                     sObsDef* observation = observations->Find(record.ObservationId);
                     if (observation == nullptr) {

@@ -88,7 +88,8 @@ bool ReadNodeResultWith(CIpcBuffer* buffer, int computationId, int nodeId, Head*
         Head head{};
         // A copy that met a shrink by another process is no head: the
         // buffer is broken (CIpcBuffer::CopyBroken) and nothing is found.
-        if (buffer->ReadRecord(t, 1, &head, sizeof head) == 0 && buffer->CopyBroken()) {
+        // A table with no slot leaves the head zeros.
+        if (buffer->ReadRecord(t, 1, &head, sizeof head) == CIpcBuffer::RecordCopy::NotWhole) {
             return false;
         }
         if (head.ComputationId != computationId) {
@@ -115,8 +116,12 @@ bool ReadNodeResultWith(CIpcBuffer* buffer, int computationId, int nodeId, Head*
             // peer may have rewritten the record since the look in place.
             sAdjustNodeResult result;
             InitAdjustNodeResult(&result, 0, 0);
-            if (buffer->ReadRecord(t + 1, static_cast<int>(r), &result, sizeof result) == 0) {
-                return false;  // r is a slot: only a shrink refuses it
+            const CIpcBuffer::RecordCopy copy = buffer->ReadRecord(t + 1, static_cast<int>(r), &result, sizeof result);
+            if (copy == CIpcBuffer::RecordCopy::NotWhole) {
+                return false;  // met a shrink: the buffer is broken (CopyBroken)
+            }
+            if (copy == CIpcBuffer::RecordCopy::NoSuchRecord) {
+                break;  // past the table's slots
             }
             if (result.NodeId != nodeId) {
                 continue;

@@ -65,8 +65,14 @@ int CHdrSubList::ReadFromSharedMemory(CIpcBuffer& buffer, int table)
     const std::uint32_t recordSize = shared.GetRecordSize(index);
     Block record(recordSize);
     for (std::uint32_t r = 1; r <= count; ++r) {
-        if (buffer.ReadRecord(table, static_cast<int>(r), record.data(), recordSize) == 0) {
+        // r is within the table's slots: a copy that is not done met a shrink
+        // by another process (CopyBroken), or the table ends.
+        const CIpcBuffer::RecordCopy copy = buffer.ReadRecord(table, static_cast<int>(r), record.data(), recordSize);
+        if (copy == CIpcBuffer::RecordCopy::NotWhole) {
             return 0;
+        }
+        if (copy == CIpcBuffer::RecordCopy::NoSuchRecord) {
+            break;
         }
         AppendBlock(Zav::BoundedBytes(record.data(), record.size()), recordSize);
     }

@@ -142,8 +142,12 @@ public:
         const std::uint32_t count = std::min(shared.GetRecordCount(block), shared.GetSlotCount(block));
         for (std::uint32_t r = 1; r <= count; ++r) {
             auto record = NewRecord();
-            if (buffer.ReadRecord(table, static_cast<int>(r), record.get(), kRecordSize) == 0) {
+            const CIpcBuffer::RecordCopy copy = buffer.ReadRecord(table, static_cast<int>(r), record.get(), kRecordSize);
+            if (copy == CIpcBuffer::RecordCopy::NotWhole) {
                 return 0;
+            }
+            if (copy == CIpcBuffer::RecordCopy::NoSuchRecord) {
+                break;  // past the table's slots: its records end here
             }
             AddTail(record.release());
         }

@@ -322,11 +322,14 @@ BOOL CSnippetSettingsArray::ReadFromSharedMemory(CIpcBuffer& buffer, int table)
     for (std::uint32_t r = 1; r <= n; ++r) {
         sSnippetSettings record;
         std::memset(static_cast<void*>(&record), 0, sizeof record);
-        if (buffer.ReadRecord(table, static_cast<int>(r), &record, sizeof record) == 0) {
-            // Met a shrink by another process (CIpcBuffer::CopyBroken): the
-            // settings read before it stay, none after.
+        const CIpcBuffer::RecordCopy copy = buffer.ReadRecord(table, static_cast<int>(r), &record, sizeof record);
+        if (copy != CIpcBuffer::RecordCopy::Done) {
+            // Met a shrink by another process (NotWhole, CIpcBuffer::
+            // CopyBroken): the settings read before it stay, none after, and
+            // the read failed. Past the table's slots (NoSuchRecord) the
+            // table ends there.
             m_array.SetSize(static_cast<INT_PTR>(r - 1));
-            return FALSE;
+            return copy == CIpcBuffer::RecordCopy::NoSuchRecord ? TRUE : FALSE;
         }
         CSnippetSettings& element = m_array.ElementAt(static_cast<INT_PTR>(r - 1));
         element.Reset();

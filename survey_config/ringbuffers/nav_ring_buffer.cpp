@@ -63,8 +63,12 @@ bool CNavRingBuffer::ReadRecord(int observationId, CIpcBuffer& buffer, sNavBufEn
         for (std::uint32_t r = 1; r <= records; ++r) {
             if (recordType == kNavRecordTypeGeneric) {
                 sNavBufEntry entry{};
-                if (buffer.ReadRecord(t, static_cast<int>(r), &entry, sizeof entry) == 0) {
-                    break;
+                const CIpcBuffer::RecordCopy copy = buffer.ReadRecord(t, static_cast<int>(r), &entry, sizeof entry);
+                if (copy == CIpcBuffer::RecordCopy::NotWhole) {
+                    return false;  // met a shrink: the buffer is broken (CopyBroken)
+                }
+                if (copy == CIpcBuffer::RecordCopy::NoSuchRecord) {
+                    break;  // past the table's slots
                 }
                 if (entry.ObsId == observationId) {
                     out = entry;
@@ -72,8 +76,12 @@ bool CNavRingBuffer::ReadRecord(int observationId, CIpcBuffer& buffer, sNavBufEn
                 }
             } else if (recordType == kNavRecordTypePosition) {
                 sPositionRecord record{};
-                if (buffer.ReadRecord(t, static_cast<int>(r), &record, sizeof record) == 0) {
-                    break;
+                const CIpcBuffer::RecordCopy copy = buffer.ReadRecord(t, static_cast<int>(r), &record, sizeof record);
+                if (copy == CIpcBuffer::RecordCopy::NotWhole) {
+                    return false;  // met a shrink: the buffer is broken (CopyBroken)
+                }
+                if (copy == CIpcBuffer::RecordCopy::NoSuchRecord) {
+                    break;  // past the table's slots
                 }
                 if (PositionCarries(record, observationId)) {
                     ConvertPositionToNavEntry(record, out);
@@ -82,8 +90,12 @@ bool CNavRingBuffer::ReadRecord(int observationId, CIpcBuffer& buffer, sNavBufEn
             } else if (recordType == kNavRecordTypeSinglebeam) {
                 sSinglebeamRecord record;
                 InitSinglebeamRecord(&record);
-                if (buffer.ReadRecord(t, static_cast<int>(r), &record, sizeof record) == 0) {
-                    break;
+                const CIpcBuffer::RecordCopy copy = buffer.ReadRecord(t, static_cast<int>(r), &record, sizeof record);
+                if (copy == CIpcBuffer::RecordCopy::NotWhole) {
+                    return false;  // met a shrink: the buffer is broken (CopyBroken)
+                }
+                if (copy == CIpcBuffer::RecordCopy::NoSuchRecord) {
+                    break;  // past the table's slots
                 }
                 if (record.ObsId == observationId) {
                     ConvertSinglebeamToNavEntry(record, out);

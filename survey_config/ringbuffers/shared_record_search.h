@@ -23,9 +23,11 @@ private:
 
 // Under the buffer's lock, reads the records of every table whose id is
 // `tableId` in table and record order into a zeroed `Record` and copies the
-// first that `accepts` to `out`. A table is left at its first record that
-// cannot be read. False, with `out` untouched, when the lock is not taken or
-// no record is accepted.
+// first that `accepts` to `out`. A table is left at its first record past
+// its slots; a copy that met a shrink by another process ends the search
+// (the buffer is broken, CIpcBuffer::CopyBroken). False, with `out`
+// untouched, when the lock is not taken, a copy was not whole or no record
+// is accepted.
 template <class Record, class Accept>
 bool FindSharedRecord(CIpcBuffer& buffer, std::int32_t tableId, Accept accepts, Record& out)
 {
@@ -42,7 +44,12 @@ bool FindSharedRecord(CIpcBuffer& buffer, std::int32_t tableId, Accept accepts, 
         const std::uint32_t records = shared.GetRecordCount(b);
         for (std::uint32_t r = 1; r <= records; ++r) {
             Record record{};
-            if (buffer.ReadRecord(static_cast<int>(b) + 1, static_cast<int>(r), &record, sizeof record) == 0) {
+            const CIpcBuffer::RecordCopy copy =
+                buffer.ReadRecord(static_cast<int>(b) + 1, static_cast<int>(r), &record, sizeof record);
+            if (copy == CIpcBuffer::RecordCopy::NotWhole) {
+                return false;
+            }
+            if (copy == CIpcBuffer::RecordCopy::NoSuchRecord) {
                 break;
             }
             if (accepts(record)) {

@@ -23,6 +23,7 @@
 #include "display/app/selected_system_set.h"
 #include "display/app/wcd_long.h"
 #include "display/framework/broken_buffer.h"
+#include "display/framework/buffer_names.h"
 #include "display/framework/dsp_app.h"
 #include "display/framework/dsp_fault_log.h"
 #include "display/framework/dsp_locks.h"
@@ -102,24 +103,6 @@ constexpr int kMultibeamRecord = '7';
 constexpr int kMultiTransducerRecord = 'S';
 constexpr int kRawSamplesRecord = 'd';
 constexpr int kFirstDataBufferRecord = 8;
-constexpr int kNameRecordSize = 16;
-
-// The buffer name in record `r` of table 2: at most 16 bytes up to the first
-// NUL; empty for a missing record or a name holding a control byte.
-CString BufferName(CIpcBuffer& settings, int r)
-{
-    char name[kNameRecordSize + 1] = {};
-    if (settings.ReadRecord(2, r, name, kNameRecordSize) == 0) {
-        return CString();
-    }
-    const std::size_t length = strnlen(name, kNameRecordSize);
-    for (std::size_t i = 0; i < length; ++i) {
-        if (static_cast<unsigned char>(name[i]) < 0x20) {
-            return CString();
-        }
-    }
-    return CString(std::string(name, length).c_str());
-}
 
 // Whether a record of time `time` is later than the last one taken.
 bool IsLater(const CZAVTime& time, const CZAVTime& last)
@@ -224,26 +207,54 @@ int CWorkerThread::Initialize()
     if (!settingsLock.Held()) {
         return 0;
     }
+    if (m_beforeNamesRead) {
+        m_beforeNamesRead();
+    }
     const Zav::MultiIPCBuffer& shared = settings->m_buffer;
     const std::uint32_t n = shared.GetBlockCount() >= 2
                                 ? std::min(shared.GetRecordCount(1), shared.GetSlotCount(1))
                                 : 0u;
+    // The name of record r; false when its copy was not whole: the settings
+    // buffer is broken, which ends the start as any broken buffer does (a
+    // name read as empty would start the display without the buffer).
+    const auto nameAt = [&](int r, CString& name) {
+        const Zav::display::BufferNameRead read = Zav::display::ReadBufferName(*settings, r);
+        switch (read.copy) {
+        case CIpcBuffer::RecordCopy::Done:
+            name = read.name;
+            return true;
+        case CIpcBuffer::RecordCopy::NoSuchRecord:
+            name.Empty();
+            return true;
+        case CIpcBuffer::RecordCopy::NotWhole:
+            break;
+        }
+        Zav::display::NoteBrokenBuffer(*settings);
+        return false;
+    };
     const int last = static_cast<int>(std::min<std::uint32_t>(n, kFirstDataBufferRecord - 1 + kMaxDataBuffers));
+    CString name;
     for (int r = kFirstDataBufferRecord; r <= last; ++r) {
-        const CString name = BufferName(*settings, r);
+        if (!nameAt(r, name)) {
+            return 0;
+        }
         if (!name.IsEmpty()) {
             OpenDataBuffer(name);
         }
     }
     if (n >= 1) {
-        const CString first = BufferName(*settings, 1);
+        if (!nameAt(1, name)) {
+            return 0;
+        }
         delete m_pFirstNamedBuffer;
-        m_pFirstNamedBuffer = first.IsEmpty() ? nullptr : new CIpcBuffer(first, 0);
+        m_pFirstNamedBuffer = name.IsEmpty() ? nullptr : new CIpcBuffer(name, 0);
     }
     if (n >= 2) {
-        const CString results = BufferName(*settings, 2);
+        if (!nameAt(2, name)) {
+            return 0;
+        }
         delete m_pComputationResults;
-        m_pComputationResults = results.IsEmpty() ? nullptr : new CIpcBuffer(results, 0);
+        m_pComputationResults = name.IsEmpty() ? nullptr : new CIpcBuffer(name, 0);
     }
     return 1;
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "display/framework/dsp_worker_thread.h"
@@ -32,7 +34,14 @@ public:
     // The framework's Initialize, then the data buffers of table 2 records
     // 8 .. n (by name, replacing and closing a handle of the same name) and
     // records 1 and 2 (the first named buffer and the computation results).
+    // 0 when a name's copy met a shrink by another process: the settings
+    // buffer is broken (broken_buffer.h), and the start ends as at any
+    // broken buffer rather than as a start without the buffers it names.
     int Initialize() override;
+    // For tests: called by Initialize under the settings buffer's lock, just
+    // before the names are read, where a test cuts the settings segment as
+    // a peer would at that moment. Empty (the default): nothing.
+    void SetBeforeNamesReadHook(std::function<void()> hook) { m_beforeNamesRead = std::move(hook); }
     // One read pass over the selected systems; non-zero when a depth or beam
     // sample was added (pings alone give 0).
     int ReadData() override;
@@ -84,6 +93,7 @@ private:
     // The records copied out of the shared memory, one at a time; it keeps
     // the largest size met, so record after record costs no allocation.
     std::vector<unsigned char> m_record;
+    std::function<void()> m_beforeNamesRead;
 };
 
 // The worker thread's procedure: make, attach to the document `param`, run,

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -670,6 +672,76 @@ TEST(MarivaneConfiguration, RepeatedInitialisationDropsAndRebuildsTheRecords)
     EXPECT_EQ(1, f.ReadData());
     // The records start afresh, so what the ring still holds is taken again.
     EXPECT_EQ((std::vector<double>{10.0, 11.0}), Depths(f.System(1)));
+}
+
+// What the broken-buffer handler hears while it lives: the buffer's name
+// and why it is broken; the handler before it comes back however the test
+// ends.
+class HeardBrokenBuffers {
+public:
+    HeardBrokenBuffers()
+        : previous_(Zav::display::SetBrokenBufferHandler([this](const CIpcBuffer& buffer) {
+              heard_ += std::string(buffer.GetName().GetString()) + ": " + buffer.DescribeBrokenObject().GetString() +
+                        "\n";
+          }))
+    {
+    }
+    ~HeardBrokenBuffers() { Zav::display::SetBrokenBufferHandler(previous_); }
+    HeardBrokenBuffers(const HeardBrokenBuffers&) = delete;
+    HeardBrokenBuffers& operator=(const HeardBrokenBuffers&) = delete;
+    const std::string& Heard() const { return heard_; }
+
+private:
+    std::string heard_;
+    Zav::display::BrokenBufferHandler previous_;
+};
+
+// A peer cuts the settings segment while the worker starts, just as it
+// reads the names of the buffers to open (the hook), and writes it back
+// afterwards, within the reopen bound. A name whose copy was not whole is no
+// missing name: the start ends as at a broken settings buffer, said with the
+// segment, never as a start without the buffers.
+TEST(MarivaneConfiguration, ASettingsSegmentCutWhileTheNamesAreReadEndsTheStartAsABrokenBuffer)
+{
+    MarivaneFixture f;
+    CIpcBuffer* settings = f.app->m_pChildProcess->GetSettingsBuffer();
+    ASSERT_NE(nullptr, settings);
+    std::string segment;
+    std::string saved;
+    int cuts = 0;
+    f.worker.SetBeforeNamesReadHook([&] {
+        segment = settings->m_buffer.MappedSegmentName();
+        const std::string path = Zav::platform::ObjectPath(segment);
+        std::ifstream file(path, std::ios::binary);
+        saved.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0 && ::ftruncate(fd, 0) == 0) {
+            ++cuts;
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    });
+    int started = -1;
+    std::string heard;
+    {
+        const HeardBrokenBuffers handler;
+        started = f.worker.Initialize();
+        heard = handler.Heard();
+    }
+    f.worker.SetBeforeNamesReadHook({});
+    ASSERT_EQ(1, cuts) << "the peer never cut the settings segment " << segment;
+    ASSERT_FALSE(saved.empty()) << segment;
+    EXPECT_EQ(0, started) << "a start that met a copy that was not whole went on as a start";
+    EXPECT_EQ(0, f.worker.DataBufferCount());
+    EXPECT_NE(std::string::npos, heard.find(std::string(settings->GetName().GetString()) + ": ")) << heard;
+    EXPECT_NE(std::string::npos, heard.find(segment + " was not whole")) << heard;
+    // The peer writes the bytes back, as within the reopen bound: what the
+    // worker met stays met.
+    const int fd = ::open(Zav::platform::ObjectPath(segment).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << segment;
+    EXPECT_EQ(static_cast<ssize_t>(saved.size()), ::pwrite(fd, saved.data(), saved.size(), 0));
+    ::close(fd);
 }
 
 TEST(MarivaneConfiguration, ASystemWithoutAnOpenBufferIsSkipped)

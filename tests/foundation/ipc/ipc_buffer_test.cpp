@@ -100,15 +100,15 @@ TEST_F(IpcBufferTest, RecordsRoundTripAndRecordNumbersBeyondTheSlotsAreRefused)
     ASSERT_TRUE(reader.Lock());
     char read[16];
     std::memset(read, 'x', sizeof read);
-    EXPECT_EQ(1, reader.ReadRecord(1, 3, read, sizeof read));
+    EXPECT_EQ(CIpcBuffer::RecordCopy::Done, reader.ReadRecord(1, 3, read, sizeof read));
     EXPECT_STREQ("record 3", read);
     EXPECT_EQ('x', read[10]);  // only the record size was copied
     std::memset(read, 'x', sizeof read);
-    EXPECT_EQ(0, reader.ReadRecord(1, 4, read, sizeof read));
-    EXPECT_EQ(0, reader.ReadRecord(1, 0, read, sizeof read));
+    EXPECT_EQ(CIpcBuffer::RecordCopy::NoSuchRecord, reader.ReadRecord(1, 4, read, sizeof read));
+    EXPECT_EQ(CIpcBuffer::RecordCopy::NoSuchRecord, reader.ReadRecord(1, 0, read, sizeof read));
     EXPECT_EQ('x', read[0]);
     // A smaller area gets only what it holds.
-    EXPECT_EQ(1, reader.ReadRecord(1, 3, read, 4));
+    EXPECT_EQ(CIpcBuffer::RecordCopy::Done, reader.ReadRecord(1, 3, read, 4));
     EXPECT_EQ(0, std::memcmp("reco", read, 4));
     EXPECT_EQ('x', read[4]);
     reader.m_buffer.Unlock();
@@ -127,7 +127,7 @@ TEST_F(IpcBufferTest, ShortSourceFillsOnlyThePartOfTheSlotItHas)
     const unsigned char two[4] = {2, 2, 2, 2};
     EXPECT_EQ(1, writer_.WriteRecord(1, 1, two, 4));
     std::array<unsigned char, 40> read{};
-    EXPECT_EQ(1, writer_.ReadRecord(1, 1, read.data(), 40));
+    EXPECT_EQ(CIpcBuffer::RecordCopy::Done, writer_.ReadRecord(1, 1, read.data(), 40));
     EXPECT_EQ(2, read[3]);
     EXPECT_EQ(1, read[4]);
     writer_.m_buffer.Unlock();
@@ -140,7 +140,7 @@ TEST_F(IpcBufferTest, PeerRecordSizesThatDoNotFitTheBlockReadNothing)
     // A peer claims records larger than the block: no slot exists.
     writer_.m_buffer.SetRecordSize(0, 400);
     std::array<unsigned char, 400> area{};
-    EXPECT_EQ(0, writer_.ReadRecord(1, 1, area.data(), 400));
+    EXPECT_EQ(CIpcBuffer::RecordCopy::NoSuchRecord, writer_.ReadRecord(1, 1, area.data(), 400));
     EXPECT_EQ(0, writer_.WriteRecord(1, 1, area.data(), 400));
     writer_.m_buffer.Unlock();
 }
@@ -182,10 +182,10 @@ TEST_F(IpcBufferTest, WriteRecordResizeGrowsEverySlot)
         EXPECT_EQ(12u, writer.m_buffer.GetRecordSize(0)) << c.what;
         EXPECT_EQ(36u, writer.m_buffer.GetBlockSize(0)) << c.what;
         char read[12];
-        EXPECT_EQ(1, writer.ReadRecord(1, 3, read, sizeof read));
+        EXPECT_EQ(CIpcBuffer::RecordCopy::Done, writer.ReadRecord(1, 3, read, sizeof read));
         EXPECT_EQ(0, std::memcmp(longer, read, 12)) << c.what;
         std::memset(read, 'x', sizeof read);
-        EXPECT_EQ(1, writer.ReadRecord(1, 2, read, sizeof read));
+        EXPECT_EQ(CIpcBuffer::RecordCopy::Done, writer.ReadRecord(1, 2, read, sizeof read));
         if (c.keepsOldBytes) {
             EXPECT_EQ(0, std::memcmp("old byte", read, 8)) << c.what;
         } else {
@@ -220,7 +220,7 @@ TEST_F(IpcBufferTest, TableDataSizeReadAndWriteOfWholeTables)
     EXPECT_EQ(1, writer_.WriteTable(2, many.data(), 60));
     EXPECT_EQ(0u, writer_.m_buffer.GetRecordCount(2));
     std::array<unsigned char, 8> third{};
-    EXPECT_EQ(1, writer_.ReadRecord(3, 1, third.data(), 8));
+    EXPECT_EQ(CIpcBuffer::RecordCopy::Done, writer_.ReadRecord(3, 1, third.data(), 8));
     EXPECT_EQ(0, third[0]);
     EXPECT_EQ(1, writer_.WriteTableAt(1, 36, "abcd", 4));
     EXPECT_EQ(0, writer_.WriteTableAt(1, 37, "abcd", 4));  // would leave the table
@@ -248,7 +248,7 @@ TEST_F(IpcBufferTest, ClearAndRemoveTables)
     EXPECT_EQ(3, writer_.ClearTables());
     std::array<unsigned char, 8> read;
     read.fill(1);
-    EXPECT_EQ(1, writer_.ReadRecord(2, 1, read.data(), 8));
+    EXPECT_EQ(CIpcBuffer::RecordCopy::Done, writer_.ReadRecord(2, 1, read.data(), 8));
     EXPECT_EQ((std::array<unsigned char, 8>{}), read);
 
     EXPECT_EQ(1, writer_.RemoveTablesFrom(4));

@@ -257,7 +257,7 @@ TEST(HandleCopyOverAShrunkSegment, AReadHandsNothingOverAndTellsTheBufferBroken)
     ASSERT_TRUE(ipcbuf_test::ShrinkObject(segment, 0)) << segment;
     const std::vector<unsigned char> untouched(8192, 0xEE);
     std::vector<unsigned char> area = untouched;
-    EXPECT_EQ(0, reader.ReadRecord(1, 1, area.data(), 8192));
+    EXPECT_EQ(CIpcBuffer::RecordCopy::NotWhole, reader.ReadRecord(1, 1, area.data(), 8192));
     EXPECT_EQ(untouched, area) << "the zeros of a refused record reached the caller";
     EXPECT_EQ(0, reader.ReadTable(1, area.data(), 8192));
     EXPECT_EQ(untouched, area) << "the zeros of a refused table reached the caller";

@@ -536,6 +536,51 @@ TEST(NamedReadWriteLock, AReleaseEndsAtItsTimeOutWhileAPeerKeepsTheCountMutex) {
   EXPECT_FALSE(writer.LockExclusive(100));
 }
 
+// One deadline for a whole call: with the turnstile left abandoned by a
+// writer that died holding it and the writer semaphore, and the count mutex
+// kept by another process, every step of a lock has to wait (the repair
+// after the dead owner, the count mutex, the writer semaphore), yet the call
+// ends at its time-out, not at the sum of its steps'. Once the peer lets go
+// the next call repairs what the dead writer left and gets in.
+TEST(NamedReadWriteLock, ADeadTurnstileOwnerAndAKeptCountMutexEndTheCallAtItsTimeOut) {
+  struct Call {
+    const char* what;
+    bool exclusive;
+  };
+  // Stretched with the machine's load, and so is the margin for what this
+  // process's own scheduling adds: a second step's time-out is never in it.
+  const DWORD timeout_ms = Zav::tools::ScaledMs(1000);
+  const long long margin = timeout_ms / 2;
+  for (const Call& call : {Call{"exclusive", true}, Call{"shared", false}}) {
+    SCOPED_TRACE(call.what);
+    const std::string name = UniqueName("rwl_one_deadline");
+    Zav::NamedReadWriteLock lock(name);
+    {
+      zav_test::HelperProcess writer("rwlock_unrecorded_writer", {name});
+      ASSERT_TRUE(writer.WaitForLine("held")) << "the writer never took the turnstile and the semaphore";
+      writer.Kill();
+    }
+    zav_test::HelperProcess keeper("count_mutex_keeper", {name + "_MUX1"});
+    ASSERT_TRUE(keeper.WaitForLine("held")) << "the peer never took the count mutex";
+    const auto start = std::chrono::steady_clock::now();
+    const bool locked = call.exclusive ? lock.LockExclusive(timeout_ms) : lock.LockShared(timeout_ms);
+    const long long took = MillisecondsSince(start);
+    EXPECT_FALSE(locked) << "got in past a kept count mutex";
+    EXPECT_GE(took, static_cast<long long>(timeout_ms) - 10) << "gave up before its time-out";
+    EXPECT_LT(took, static_cast<long long>(timeout_ms) + margin)
+        << "the call waited its time-out at more than one step";
+    keeper.Send("go");
+    EXPECT_EQ(0, keeper.Wait());
+    if (call.exclusive) {
+      EXPECT_TRUE(lock.LockExclusive(Zav::tools::ScaledMs(5000))) << "the dead writer's hold was never given back";
+      if (lock.IsLockedExclusive()) lock.UnlockExclusive();
+    } else {
+      EXPECT_TRUE(lock.LockShared(Zav::tools::ScaledMs(5000))) << "the dead writer's hold was never given back";
+      if (lock.IsLockedShared()) lock.UnlockShared();
+    }
+  }
+}
+
 // ---- Peers writing the lock's records outside the protocol ----------------------
 
 namespace {
@@ -831,6 +876,40 @@ TEST(ReaderCountRecord, RecordsNoMoreHoldsThanOneProcessCanHave) {
   EXPECT_EQ(most, record.LiveHolds());
 }
 
+// The holders a message names are those a repair counts: beside this
+// process's own live hold, a slot a peer wrote for a process that is gone,
+// or for a running process of another start, or with no hold to claim, is
+// named by no message (it is still on record, as the repairs' own lines
+// say).
+TEST(ReaderCountRecord, NamesOnlyTheHoldersItsRepairsCount) {
+  struct Slot {
+    const char* what;
+    std::uint32_t pid;
+    std::int32_t holds;
+    std::uint64_t stamp;
+  };
+  const Slot forged[] = {
+      {"a process that is gone", kDeadPid, 3, 12345},
+      {"a running process of another start", static_cast<std::uint32_t>(::getppid()), 1, 12345},
+      {"a running process claiming no hold", static_cast<std::uint32_t>(::getppid()), -5,
+       Zav::platform::ProcessStartStamp(static_cast<std::uint32_t>(::getppid()))},
+  };
+  for (const Slot& slot : forged) {
+    SCOPED_TRACE(slot.what);
+    std::vector<unsigned char> bytes(Zav::ReaderCountRecord::kSize);
+    const auto initial = Zav::ReaderCountRecord::InitialContents();
+    std::memcpy(bytes.data(), initial.data(), initial.size());
+    Zav::ReaderCountRecord record(bytes.data(), bytes.size());
+    record.AddOwnHold();
+    const std::size_t at = Zav::ReaderCountRecord::kSlotsOffset + Zav::ReaderCountRecord::kSlotSize * 5;
+    std::memcpy(bytes.data() + at, &slot.pid, sizeof slot.pid);
+    std::memcpy(bytes.data() + at + 4, &slot.holds, sizeof slot.holds);
+    std::memcpy(bytes.data() + at + 8, &slot.stamp, sizeof slot.stamp);
+    EXPECT_EQ(1, record.LiveHolds());
+    EXPECT_EQ(std::vector<std::uint32_t>{static_cast<std::uint32_t>(::getpid())}, record.RecordedHolders());
+  }
+}
+
 // ---- No reopen while the count mutex is held ------------------------------------
 
 // The file of the named object `name` cut to nothing, as a peer would; its
@@ -867,7 +946,8 @@ class ReopensUnderTheCountMutex {
         previous_(Zav::platform::RecordedObject::SetReopenObserver(
             [this](const std::string& object, Zav::platform::RecordedObject::ReopenStep step) {
               if (object.rfind(name_, 0) != 0) return;
-              (step == Zav::platform::RecordedObject::ReopenStep::kPause ? pauses_ : attempts_)++;
+              if (step == Zav::platform::RecordedObject::ReopenStep::kPause) ++pauses_;
+              if (step == Zav::platform::RecordedObject::ReopenStep::kAttempt) ++attempts_;
               bool free = false;
               std::thread asker([&] {
                 free = ::WaitForSingleObject(count_mutex_, 0) == WAIT_OBJECT_0;

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -606,7 +607,8 @@ class ReopenSteps {
         previous_(Zav::platform::RecordedObject::SetReopenObserver(
             [this](const std::string& name, Zav::platform::RecordedObject::ReopenStep step) {
               if (name.find(part_) == std::string::npos) return;
-              (step == Zav::platform::RecordedObject::ReopenStep::kPause ? pauses_ : attempts_)++;
+              if (step == Zav::platform::RecordedObject::ReopenStep::kPause) ++pauses_;
+              if (step == Zav::platform::RecordedObject::ReopenStep::kAttempt) ++attempts_;
             })) {}
   ~ReopenSteps() { Zav::platform::RecordedObject::SetReopenObserver(previous_); }
   int Attempts() const { return attempts_.load(); }
@@ -788,6 +790,85 @@ TEST_P(ShrunkRecord, StaysBrokenPastTheReopenLimitAndSaysWhy) {
   const std::string reason = Zav::platform::ObjectReference(object).BrokenReason();
   EXPECT_NE(std::string::npos, reason.find("after 16 reopens")) << reason;
   EXPECT_EQ(1u, notices.Count(name + " is broken: its file was shrunk again after 16 reopens"));
+  EXPECT_TRUE(CloseHandle(object));
+}
+
+// A peer that writes the object's bytes back at the first attempt to open
+// it again and cuts it once more as soon as that attempt has found it whole,
+// before the operation that met the first break uses it: the operation
+// meets a break of its own. The observer before it comes back however the
+// test ends.
+class CutAgainWhenOpened {
+ public:
+  CutAgainWhenOpened(std::string name, std::vector<char> saved)
+      : name_(std::move(name)),
+        saved_(std::move(saved)),
+        previous_(Zav::platform::RecordedObject::SetReopenObserver(
+            [this](const std::string& object, Zav::platform::RecordedObject::ReopenStep step) {
+              if (object != name_) return;
+              if (step == Zav::platform::RecordedObject::ReopenStep::kAttempt && armed_.exchange(false)) {
+                WriteBack(name_, saved_);
+                written_ = true;
+              } else if (step == Zav::platform::RecordedObject::ReopenStep::kOpened && written_.exchange(false)) {
+                Shrink(name_, 0);
+                ++cut_again_;
+              }
+            })) {}
+  ~CutAgainWhenOpened() { Zav::platform::RecordedObject::SetReopenObserver(previous_); }
+  CutAgainWhenOpened(const CutAgainWhenOpened&) = delete;
+  CutAgainWhenOpened& operator=(const CutAgainWhenOpened&) = delete;
+  // Cuts the object to nothing; its bytes go back at the next attempt, and
+  // it is cut again once that attempt has opened it.
+  void Cut() {
+    Shrink(name_, 0);
+    armed_ = true;
+  }
+  int CutAgain() const { return cut_again_; }
+
+ private:
+  std::string name_;
+  std::vector<char> saved_;
+  std::atomic<bool> armed_{false};
+  std::atomic<bool> written_{false};
+  std::atomic<int> cut_again_{0};
+  Zav::platform::RecordedObject::ReopenObserver previous_;
+};
+
+// Whatever the operation that meets the object cut again right after its
+// reopen (a probe, a short wait, a signal), it gives up with what the reopen
+// of that second break found, and the peer may still write it back: never a
+// give-up with no reason that a poller would take for a break for good.
+TEST_P(ShrunkRecord, AnObjectCutAgainRightAfterItsReopenIsGivenUpWithWhatWasFound) {
+  const SyncCase& sync = GetParam();
+  const bool mutex = std::string(sync.kind) == "Mutex";
+  const std::string name = UniqueName();
+  HANDLE object = sync.create(name);
+  ASSERT_NE(nullptr, object);
+  const Zav::platform::ObjectReference reference(object);
+  const std::vector<char> saved = FileBytes(name);
+  struct Use {
+    const char* what;
+    std::function<bool()> fails;  // the operation, true when it failed
+  };
+  std::vector<Use> uses = {
+      {"probe", [&] { return WaitForSingleObject(object, 0) == WAIT_FAILED; }},
+      {"short wait", [&] { return WaitForSingleObject(object, 20) == WAIT_FAILED; }},
+  };
+  if (!mutex) uses.push_back({"signal", [&] { return !sync.signal(object); }});
+  for (const Use& use : uses) {
+    SCOPED_TRACE(use.what);
+    CutAgainWhenOpened peer(name, saved);
+    peer.Cut();
+    EXPECT_TRUE(use.fails()) << "an operation on a cut record did not fail";
+    ASSERT_EQ(1, peer.CutAgain()) << "the operation never met the record opened again";
+    const std::string reason = reference.BrokenReason();
+    EXPECT_NE(std::string::npos, reason.find("shorter than its record")) << "given up with: \"" << reason << "\"";
+    EXPECT_TRUE(reference.ReopenStillPossible()) << "a second break within the bound taken for one for good";
+    ASSERT_NO_FATAL_FAILURE(WriteBack(name, saved));
+    const DWORD whole = WaitForSingleObject(object, 0);
+    EXPECT_NE(WAIT_FAILED, whole) << "not opened again once its bytes were back";
+    if (mutex && whole == WAIT_OBJECT_0) EXPECT_TRUE(ReleaseMutex(object));
+  }
   EXPECT_TRUE(CloseHandle(object));
 }
 

@@ -516,12 +516,12 @@ TEST(AdjDefListFromTables, NodeHeightsFromTablePairs) {
     for (int k = 0; k < (tables - 20) / 2; ++k) {
       const int setupTable = 21 + 2 * k;
       auto def = std::make_unique<CAdjustDef>();
-      EXPECT_EQ(1, reader.ReadRecord(setupTable, 1, &def->Setup(), sizeof(sAdjustSetup)));
+      EXPECT_EQ(CIpcBuffer::RecordCopy::Done, reader.ReadRecord(setupTable, 1, &def->Setup(), sizeof(sAdjustSetup)));
       const std::uint32_t count = reader.m_buffer.GetRecordCount(static_cast<std::uint32_t>(setupTable));
       for (std::uint32_t r = 1; r <= count; ++r) {
         auto usage = std::make_unique<sAdjustObs>();
         usage->Init();
-        EXPECT_EQ(1, reader.ReadRecord(setupTable + 1, static_cast<int>(r), &usage->Record, sizeof(sAdjustObsRecord)));
+        EXPECT_EQ(CIpcBuffer::RecordCopy::Done, reader.ReadRecord(setupTable + 1, static_cast<int>(r), &usage->Record, sizeof(sAdjustObsRecord)));
         usage->Observation = observations.Find(usage->Record.ObservationId);
         if (def->AddObservation(usage.get())) usage.release();
       }

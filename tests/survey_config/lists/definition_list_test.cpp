@@ -249,7 +249,7 @@ TEST_F(TableFixture, WriteStopsAtTheSlotsAndStoresTheNumberWritten) {
   // The slot's 4 bytes beyond the record are zero.
   unsigned char slot[20];
   ASSERT_TRUE(reader_.Lock());
-  EXPECT_EQ(1, reader_.ReadRecord(table, 1, slot, sizeof slot));
+  EXPECT_EQ(CIpcBuffer::RecordCopy::Done, reader_.ReadRecord(table, 1, slot, sizeof slot));
   EXPECT_EQ(2u, reader_.m_buffer.GetRecordCount(static_cast<std::uint32_t>(table) - 1));
   reader_.m_buffer.Unlock();
   EXPECT_EQ(Bytes(4, 0), Bytes(slot + 16, slot + 20));

@@ -35,7 +35,13 @@
 #include "platform/win32/object_names.h"
 #include "platform/win32/process_identity.h"
 #include "tests/display/marivane/window/process_fixture.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/synchronization.h"
+#include "platform/win32/waits.h"
 #include "tests/support/helper_process.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/unique_name.h"
+#include "tools/live_hold_handshake.h"
 #include "tools/time_scale.h"
 
 namespace {
@@ -84,15 +90,16 @@ ZAV_TEST_HELPER(lock_holding_peer)
     return 0;
 }
 
-// Takes over the driver's exclusive holds of the buffers whose names match
-// args[0], taking no lock: watches their lock records and, whenever one
-// names the driver (process args[1]) as its exclusive holder, writes its own
-// id there in the driver's place, so that the driver finds its hold taken
-// over when it lets go. Goes on until a write has
-// landed inside one of the driver's holds or args[2] milliseconds have
-// passed; says "landed <count>", then "held again" once the driver holds the
-// last lock it wrote into again (or "never held again" at that limit), and
-// ends on "go".
+// Takes over one of the driver's exclusive holds, taking no lock: asks the
+// driver through the handshake events named args[2]
+// (tools/live_hold_handshake.h) and, once the driver says it holds system
+// 1's data buffer's lock, writes its own id into the writer word of the lock
+// record that names the driver (process args[1]) among the buffers whose
+// names match args[0], in the driver's place, so that the driver finds its
+// hold taken over when it lets go; then lets the driver go on. Says "landed
+// <count>"; asks again and says "held again" when that record names the
+// driver once more in its next hold (else "not held again"), and ends on
+// "go". Each wait for the driver lasts at most args[3] milliseconds.
 ZAV_TEST_HELPER(holder_id_peer)
 {
     const long pageSize = ::sysconf(_SC_PAGESIZE);
@@ -100,6 +107,7 @@ ZAV_TEST_HELPER(holder_id_peer)
     const std::uint64_t stamp = Zav::platform::CurrentProcessStartStamp();
     const auto driver = static_cast<std::uint64_t>(std::stoul(args.at(1)));
     const auto own = static_cast<std::uint64_t>(::getpid());
+    const DWORD limit = static_cast<DWORD>(std::stoul(args.at(3)));
     std::vector<unsigned char*> records;
     for (const std::string& name : BufferNames(std::regex(args.at(0)))) {
         const int file = ::open(Zav::platform::ObjectPath(name + "_MEM1").c_str(), O_RDWR | O_CLOEXEC);
@@ -112,40 +120,54 @@ ZAV_TEST_HELPER(holder_id_peer)
             records.push_back(static_cast<unsigned char*>(view) + pageSize);
         }
     }
+    const HANDLE ask = ::CreateEventA(nullptr, FALSE, FALSE, (args.at(2) + "_ASK").c_str());
+    const HANDLE held = ::CreateEventA(nullptr, FALSE, FALSE, (args.at(2) + "_HELD").c_str());
+    const HANDLE go = ::CreateEventA(nullptr, FALSE, FALSE, (args.at(2) + "_GO").c_str());
+    if (ask == nullptr || held == nullptr || go == nullptr) {
+        return 1;
+    }
+    // The driver holds the lock from its "held" to this process's "go".
+    const auto duringAHold = [&](const auto& act) {
+        ::SetEvent(ask);
+        if (::WaitForSingleObject(held, limit) != WAIT_OBJECT_0) {
+            return false;
+        }
+        act();
+        ::SetEvent(go);
+        return true;
+    };
     constexpr std::uint64_t kPid = 0xFFFFFFFFu;
+    const auto writer = [](unsigned char* record) {
+        return std::atomic_ref<std::uint64_t>(
+            *reinterpret_cast<std::uint64_t*>(record + Zav::ReaderCountRecord::kWriterWordOffset));
+    };
     int landed = 0;
     unsigned char* taken = nullptr;
-    const auto end = Clock::now() + std::chrono::milliseconds(std::stoi(args.at(2)));
-    while (landed == 0 && !records.empty() && Clock::now() < end) {
+    duringAHold([&] {
         for (unsigned char* record : records) {
-            std::atomic_ref<std::uint64_t> writer(
-                *reinterpret_cast<std::uint64_t*>(record + Zav::ReaderCountRecord::kWriterWordOffset));
-            std::uint64_t word = writer.load(std::memory_order_acquire);
+            std::uint64_t word = writer(record).load(std::memory_order_acquire);
             if ((word & kPid) != driver) {
                 continue;
             }
-            // The driver holds the lock now: its word, with the generation
-            // kept, becomes this process's, as the driver's own release
-            // would compare it. Landed only when the driver still held it.
+            // Its word, with the generation kept, becomes this process's, as
+            // the driver's own release would compare it.
             std::memcpy(record + Zav::ReaderCountRecord::kWriterStampOffset, &stamp, sizeof stamp);
-            if (writer.compare_exchange_strong(word, (word & ~kPid) | own, std::memory_order_acq_rel)) {
+            if (writer(record).compare_exchange_strong(word, (word & ~kPid) | own, std::memory_order_acq_rel)) {
                 ++landed;
                 taken = record;
             }
         }
-    }
+    });
     zav_test::HelperSay("landed " + std::to_string(landed));
-    // Then waits until the driver holds that lock again (its id back in the
-    // word), which a lock left taken after its release would never give.
+    // A lock left taken after the driver's release would never let it hold
+    // that buffer again: its next hold names it in the word once more.
     bool again = false;
-    const auto againEnd = Clock::now() + std::chrono::milliseconds(std::stoi(args.at(2)));
-    while (taken != nullptr && !again && Clock::now() < againEnd) {
-        std::atomic_ref<std::uint64_t> writer(
-            *reinterpret_cast<std::uint64_t*>(taken + Zav::ReaderCountRecord::kWriterWordOffset));
-        again = (writer.load(std::memory_order_acquire) & kPid) == driver;
-    }
-    zav_test::HelperSay(again ? "held again" : "never held again");
+    duringAHold([&] { again = taken != nullptr && (writer(taken).load(std::memory_order_acquire) & kPid) == driver; });
+    zav_test::HelperSay(again ? "held again" : "not held again");
     zav_test::HelperHear();
+    for (HANDLE event : {ask, held, go}) {
+        ::CloseHandle(event);
+    }
     return 0;
 }
 
@@ -321,19 +343,21 @@ INSTANTIATE_TEST_SUITE_P(Stops, LockWaitsStopped,
                          [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.what; });
 
 // Exclusion follows the lock's own semaphores and mutexes, never the holder
-// word a peer can write: an id written there during the driver's hold
-// neither keeps the lock after the driver lets go nor stops the run.
+// word a peer can write: an id written there during one of the driver's
+// holds (the driver holds on until the peer is done: a handshake) neither
+// keeps the lock after the driver lets go nor stops the run.
 TEST_F(LockHoldingPeer, AHolderIdWrittenIntoTheLockRecordNeitherKeepsTheLockNorStopsTheRun)
 {
+    const std::string handshake = zav_test::UniqueName("zav_hold_handshake");
+    const zav_test::ScopedEnvironment environment({Zav::tools::LiveHoldHandshake::kVariable});
+    ASSERT_EQ(0, ::setenv(Zav::tools::LiveHoldHandshake::kVariable, handshake.c_str(), 1));
     ASSERT_NO_FATAL_FAILURE(StartLiveRun());
     ASSERT_FALSE(prefix_.empty());
-    // The peer watches the driver's holds of the survey buffers (ten a
-    // second each) until its id has landed inside one.
-    zav_test::HelperProcess peer("holder_id_peer",
-                                 {SurveyBufferPattern(), std::to_string(driver_), std::to_string(Limit(60000))});
+    zav_test::HelperProcess peer("holder_id_peer", {SurveyBufferPattern(), std::to_string(driver_), handshake,
+                                                    std::to_string(Limit(60000))});
     const std::optional<std::string> landed = peer.ReadLine(Limit(120000));
     ASSERT_TRUE(landed.has_value());
-    ASSERT_NE("landed 0", *landed) << "no write landed inside one of the driver's holds";
+    ASSERT_EQ("landed 1", *landed) << "the peer's write did not land inside the driver's hold";
     const std::string holder = "held by process " + std::to_string(peer.Pid());
     EXPECT_EQ(std::optional<std::string>("held again"), peer.ReadLine(Limit(120000)));
     // The run goes on; Ctrl-C ends it as the user does.

@@ -783,7 +783,7 @@ TEST_F(MarivaneProcess, APeerSwitchingSurveyBufferLayoutsCostsAFaultNotACrash)
         CIpcBuffer settings(CString((prefix + "_SETTINGS").c_str()), 0);
         ASSERT_TRUE(settings.Lock());
         char name[17] = {};
-        EXPECT_EQ(1, settings.ReadRecord(2, 2, name, 16));
+        EXPECT_EQ(CIpcBuffer::RecordCopy::Done, settings.ReadRecord(2, 2, name, 16));
         settings.m_buffer.Unlock();
         computationResults = name;
     }

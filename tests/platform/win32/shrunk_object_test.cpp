@@ -867,7 +867,9 @@ TEST_P(ShrunkRecord, AnObjectCutAgainRightAfterItsReopenIsGivenUpWithWhatWasFoun
     ASSERT_NO_FATAL_FAILURE(WriteBack(name, saved));
     const DWORD whole = WaitForSingleObject(object, 0);
     EXPECT_NE(WAIT_FAILED, whole) << "not opened again once its bytes were back";
-    if (mutex && whole == WAIT_OBJECT_0) EXPECT_TRUE(ReleaseMutex(object));
+    if (mutex && whole == WAIT_OBJECT_0) {
+      EXPECT_TRUE(ReleaseMutex(object));
+    }
   }
   EXPECT_TRUE(CloseHandle(object));
 }

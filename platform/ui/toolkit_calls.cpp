@@ -79,6 +79,7 @@ const ToolkitCalls& Toolkit() {
     LookUp(found.realize, "gtk_widget_realize");
     LookUp(found.mapped, "gtk_widget_get_mapped");
     LookUp(found.set_transient_for, "gtk_window_set_transient_for");
+    LookUp(found.transient_for, "gtk_window_get_transient_for");
     LookUp(found.set_type_hint, "gtk_window_set_type_hint");
     LookUp(found.set_decorated, "gtk_window_set_decorated");
     LookUp(found.move, "gtk_window_move");

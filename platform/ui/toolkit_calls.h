@@ -16,6 +16,7 @@ struct ToolkitCalls {
   void (*realize)(void* widget) = nullptr;
   int (*mapped)(void* widget) = nullptr;
   void (*set_transient_for)(void* window, void* parent) = nullptr;
+  void* (*transient_for)(void* window) = nullptr;  // the GtkWindow* it is transient for, or null
   void (*set_type_hint)(void* window, int hint) = nullptr;
   // Whether the window manager draws the window's decorations (title bar,
   // borders): GTK's own switch, kept for the window's next realisation.

@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "foundation/files/file_checks.h"
 #include "platform/win32/debug_output.h"
 #include "tests/foundation/files/temp_folder.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -52,6 +57,35 @@ TEST_F(EndlessTool, IsEndedAfterItsTimeOrAtOnceWithoutFinishWithALine) {
     EXPECT_EQ(std::vector<std::string>{c.line}, lines_);
     ASSERT_TRUE(FileExists(File()));
   }
+}
+
+// A tool that ends at once and leaves a child of its own writing into the
+// output without end (its process id in a file, so the test ends it, also
+// when it fails): Finish gives the copier a short grace, stops it and says
+// so, instead of reading as long as the child writes.
+TEST_F(EndlessTool, AChildLeftWritingDoesNotHoldFinish) {
+  const std::string pid_file = folder_.str() + "/writer.pid";
+  const std::string script = "(while :; do echo more; done) & echo $! > '" + pid_file + "'; exit 0";
+  const ReportTool tool{"\\usr\\bin\\sh", {"-c", script.c_str()}};
+  struct EndsTheWriter {
+    std::string file;
+    ~EndsTheWriter() {
+      std::ifstream in(file);
+      long pid = 0;
+      if (in >> pid && pid > 1) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+  } writer{pid_file};
+  ReportToolRun run(tool, File());
+  ASSERT_TRUE(run.Started());
+  const auto start = std::chrono::steady_clock::now();
+  run.Finish(static_cast<DWORD>(Zav::tools::ScaledMs(10000)));
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  // The tool itself ends at once; the child writes on for ever.
+  EXPECT_LT(waited.count(), static_cast<long long>(Zav::tools::ScaledMs(5000)));
+  ASSERT_EQ(1u, lines_.size());
+  EXPECT_EQ("System report: the output of \\usr\\bin\\sh was still held open 100 ms after it ended; the rest was left\n",
+            lines_[0]);
+  ASSERT_TRUE(FileExists(File()));
 }
 
 }  // namespace

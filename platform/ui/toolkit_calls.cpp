@@ -92,6 +92,8 @@ const ToolkitCalls& Toolkit() {
     LookUp(found.set_opacity, "gdk_window_set_opacity");
     LookUp(found.get_origin, "gdk_window_get_origin");
     LookUp(found.get_position, "gdk_window_get_position");
+    LookUp(found.get_parent, "gdk_window_get_parent");
+    LookUp(found.get_toplevel, "gdk_window_get_toplevel");
     LookUp(found.add_filter, "gdk_window_add_filter");
     LookUp(found.get_width, "gdk_window_get_width");
     LookUp(found.get_height, "gdk_window_get_height");

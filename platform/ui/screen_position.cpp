@@ -11,6 +11,17 @@ namespace Zav::ui {
 
 wxPoint ScreenPointOf(wxWindow& window, const wxPoint& client) {
   const ToolkitCalls& gtk = Toolkit();
+  // A child the toolkit has not placed yet (its move waits for the next
+  // layout) lies where the window says, in its parent: the toolkit's own
+  // answer takes the same way.
+  wxWindow* parent = window.GetParent();
+  if (!window.m_isGtkPositionValid && !window.IsTopLevel() && parent != nullptr) {
+    const long border = window.GetWindowStyleFlag() & wxBORDER_MASK;
+    if ((border != 0 && border != wxBORDER_NONE) || window.GetLayoutDirection() == wxLayout_RightToLeft) {
+      return window.ClientToScreen(client);
+    }
+    return ScreenPointOf(*parent, window.GetPosition() + client);
+  }
   void* widget = window.m_wxwindow;
   void* source = widget != nullptr && gtk.widget_window != nullptr ? gtk.widget_window(widget) : nullptr;
   void* display = wxGetX11Display();

@@ -153,6 +153,13 @@ struct Client {
     }
 };
 
+// A window that is gone meanwhile (the check window a manager that was
+// killed names on the root) is an answer, not the end of the client.
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 int TimedOut(const char* step)
 {
     std::printf("timed out %s\n", step);
@@ -174,6 +181,7 @@ int main(int argc, char** argv)
         std::printf("no display\n");
         return 2;
     }
+    XSetErrorHandler(&IgnoreErrors);
     x.deadline = Clock::now() + std::chrono::milliseconds(std::atol(argv[2]));
     x.root = DefaultRootWindow(x.display);
     x.active = XInternAtom(x.display, "_NET_ACTIVE_WINDOW", False);

@@ -16,16 +16,22 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/x_errors.h"
+#include "platform/ui/x_server_answer.h"
 
 namespace Zav::tools {
 
 namespace {
+
+// How long the look before the grab waits for the X server to take the
+// connection, and again for its answer.
+constexpr int kCaptureAnswerMs = Zav::ui::kXServerAnswerMs;
 
 // The value of `pixel` in the channel of `mask`, scaled to 0 ... 255.
 std::uint32_t Channel(unsigned long pixel, unsigned long mask)
@@ -247,12 +253,30 @@ Window LargestWindowOf(Display* display, Window root, long pid)
 
 using Connection = std::unique_ptr<Display, int (*)(Display*)>;
 
+// Xlib's own open waits without a bound on a server that takes the
+// connection and never answers (one that hangs as the display ends): the
+// server is asked with a bound first, and a server that does not answer in
+// that time is given up and said.
 Connection Open(const char* displayName, std::string* error)
 {
-    const char* name = displayName != nullptr && *displayName != '\0' ? displayName : nullptr;
-    Connection display(XOpenDisplay(name), XCloseDisplay);
+    const char* named = displayName != nullptr && *displayName != '\0' ? displayName : std::getenv("DISPLAY");
+    if (named == nullptr || *named == '\0') {
+        *error = "cannot open the X display: DISPLAY is not set";
+        return Connection(nullptr, XCloseDisplay);
+    }
+    const Zav::ui::XServerAnswer answer = Zav::ui::AskXServer(named, kCaptureAnswerMs);
+    if (answer.kind == Zav::ui::XServerAnswer::Kind::kRefused) {
+        *error = std::string("cannot open the X display ") + named + ": the X server refused the connection: " +
+                 answer.reason;
+        return Connection(nullptr, XCloseDisplay);
+    }
+    if (answer.kind == Zav::ui::XServerAnswer::Kind::kNone) {
+        *error = std::string("cannot open the X display ") + named + ": " + answer.reason + "; given up";
+        return Connection(nullptr, XCloseDisplay);
+    }
+    Connection display(XOpenDisplay(named), XCloseDisplay);
     if (!display) {
-        *error = "cannot open the X display";
+        *error = std::string("cannot open the X display ") + named;
     }
     return display;
 }

@@ -11,7 +11,10 @@ namespace Zav::tools {
 
 // Reads the root window of `displayName` (null or empty: $DISPLAY) and writes
 // it as a 24-bit PNG to `path`. False with `*error` set when no display opens,
-// the image cannot be read or the file cannot be written.
+// the image cannot be read or the file cannot be written. The X server is
+// asked with a bound before Xlib opens the display: one that takes the
+// connection and does not answer within a few seconds is given up, and the
+// error says so.
 bool CaptureScreenPng(const char* displayName, const std::string& path, std::string* error);
 
 // The same for the largest shown top-level window of process `pid` (the one

@@ -227,16 +227,16 @@ void WaterColumnImage::ApplyColourTable() {
   auto highIndex = static_cast<BYTE>(static_cast<unsigned>(m_settings.maxIntensity) + 128u);
   // Both ends at one value (the range slider's thumbs pushed together): the
   // palettes colour only what lies above the low end, which would leave the
-  // picture all background and above-range white. The value is drawn as one
-  // step of the scale instead, its strongest end: the ramp runs from the
-  // index below it (or, at index 0, which also marks unpainted pixels, up to
-  // the index above).
-  if (lowIndex == highIndex) {
-    if (lowIndex > 0) {
-      --lowIndex;
-    } else {
-      ++highIndex;
-    }
+  // picture all background and above-range white. The range is a threshold
+  // instead, as its ends are in a range that is not empty: its value and
+  // all above it take the scale's top colour, all below it the bottom one
+  // (index 0, which also marks unpainted pixels, stays the bottom). The two
+  // colours are those of the whole scale's ends.
+  const bool empty = lowIndex == highIndex;
+  const BYTE threshold = std::max<BYTE>(lowIndex, 1);
+  if (empty) {
+    lowIndex = 0;
+    highIndex = kWcdColourTableSize - 1;
   }
   RGBQUAD table[kWcdColourTableSize];
   if (m_settings.paletteMode == kMonoPalette)
@@ -246,6 +246,11 @@ void WaterColumnImage::ApplyColourTable() {
     AddEA400ColorTableToDib(table, lowIndex, highIndex, m_backgroundColour, kAboveRangeColour);
   else
     return;
+  if (empty) {
+    const RGBQUAD bottom = table[0];
+    const RGBQUAD top = table[kWcdColourTableSize - 1];
+    for (int i = 0; i < kWcdColourTableSize; ++i) table[i] = i < threshold ? bottom : top;
+  }
   m_canvas.dib.SetColorTable(table, kWcdColourTableSize);
 }
 

@@ -111,9 +111,10 @@ class WaterColumnImage {
   // Palette mode 0: the monochrome ramp to the S-52 colour of `palette`
   // (palette 1 of the table); 1: the EA400 ramp; both over the indices of
   // minIntensity + 128 ... maxIntensity + 128 (as bytes). An empty range (the
-  // two equal) is one step of the scale: pixels of its value take the ramp's
-  // strongest end (at index 0, the value above it does). Other modes leave
-  // the colour table.
+  // two equal) is a threshold: pixels of its value and above take the ramp's
+  // strongest end, those below it the weakest (at index 0, which marks
+  // unpainted pixels, the values above it are the strongest). Other modes
+  // leave the colour table.
   void ApplyColourTable();
   // Proposes a dB range from the histogram of the pixel values (peak from
   // value 1 on, 10 % below and 1 % above it); -128 ... 127 when the bitmap

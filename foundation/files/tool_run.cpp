@@ -59,13 +59,25 @@ void ReportToolRun::Finish(DWORD milliseconds) {
   }
   CloseHandle(process_);
   process_ = INVALID_HANDLE_VALUE;
-  // The read ends once nothing holds the pipe's write end; a cancel wakes it
-  // otherwise (a child of the tool may still hold it).
+  // The read ends once nothing holds the pipe's write end. A child of the
+  // tool may still hold it, silent or writing on: after the grace the copier
+  // is told to stop and its read is cancelled (again each grace, should the
+  // cancel come between its look at the stop and its next read), so the
+  // wait is bounded whatever the child does.
   auto cancel_at = std::chrono::steady_clock::now() + kCopierGrace;
+  bool said = false;
   while (!copied_.load()) {
     if (std::chrono::steady_clock::now() >= cancel_at) {
+      stop_ = true;
       CancelIoEx(output_, nullptr);
       cancel_at += kCopierGrace;
+      if (!said) {
+        OutputDebugStringA(("System report: the output of " + std::string(path_.GetString()) +
+                            " was still held open " + std::to_string(kCopierGrace.count()) +
+                            " ms after it ended; the rest was left\n")
+                               .c_str());
+        said = true;
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -77,7 +89,7 @@ void ReportToolRun::Finish(DWORD milliseconds) {
 void ReportToolRun::Copy(bool file_open) {
   char buffer[4096];
   DWORD count = 0;
-  while (ReadFile(output_, buffer, sizeof buffer, &count, nullptr) && count > 0) {
+  while (!stop_.load() && ReadFile(output_, buffer, sizeof buffer, &count, nullptr) && count > 0) {
     if (!file_open) continue;
     try {
       file_.Write(buffer, count);

@@ -37,8 +37,10 @@ class ReportToolRun {
   // ended, and "System report: <path> did not end within <ms> ms; it was
   // ended" goes to the debugger output (and "... was given up" when even
   // the ended tool is not gone within kEndedToolWaitMs). Then lets the
-  // copier finish and closes everything. Nothing when the tool did not start
-  // or Finish ran before.
+  // copier finish what is left in the pipe, for a short grace only: output
+  // a child of the tool still writes after it is left, and "System report:
+  // the output of <path> was still held open ..." says so. Closes
+  // everything. Nothing when the tool did not start or Finish ran before.
   void Finish(DWORD milliseconds);
 
  private:
@@ -50,4 +52,5 @@ class ReportToolRun {
   CFile file_;
   std::thread copier_;
   std::atomic<bool> copied_{false};
+  std::atomic<bool> stop_{false};  // the copier reads no more
 };

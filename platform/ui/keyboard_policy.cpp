@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/mfc/modal_loop.h"
 #include "platform/mfc/wnd.h"
@@ -35,6 +36,36 @@ KeyboardJudgementHooks g_hooks;  // a test's; the UI thread's
 
 unsigned long XWindowOf(void* gdk_window) {
   return gdk_window != nullptr && IsX11Window(gdk_window) && Toolkit().xid != nullptr ? Toolkit().xid(gdk_window) : 0;
+}
+
+bool NeverTakes(void* gtk_window);
+
+// The X windows of the shown tool windows (they never take the keyboard)
+// that are transient for top-level `gtk_window`: its own, which lie above
+// it by design.
+std::vector<unsigned long> ToolWindowsOf(void* gtk_window) {
+  const ToolkitCalls& gtk = Toolkit();
+  std::vector<unsigned long> found;
+  if (gtk_window == nullptr || gtk.transient_for == nullptr || gtk.widget_window == nullptr) return found;
+  for (wxWindow* window : wxTopLevelWindows) {
+    void* handle = window != nullptr && window->IsShown() ? window->GetHandle() : nullptr;
+    if (handle == nullptr || handle == gtk_window || !NeverTakes(handle) || gtk.transient_for(handle) != gtk_window) {
+      continue;
+    }
+    if (const unsigned long x = XWindowOf(gtk.widget_window(handle))) found.push_back(x);
+  }
+  return found;
+}
+
+// After top-level `gtk_window` was raised or activated (without a window
+// manager the toolkit's activation raises it too): its own tool windows
+// that now lie under it back above it, where nobody else keeps them.
+void KeepToolWindowsAbove(void* gtk_window) {
+  const ToolkitCalls& gtk = Toolkit();
+  void* gdk_window = gtk.widget_window != nullptr && gtk_window != nullptr ? gtk.widget_window(gtk_window) : nullptr;
+  const unsigned long window = XWindowOf(gdk_window);
+  if (window == 0) return;
+  KeepAbove(window, ToolWindowsOf(gtk_window));
 }
 
 // The time an activation of `gdk_window` carries, or nothing when no
@@ -112,11 +143,15 @@ bool ActivateMapped(void* gtk_window, bool& has_the_keys) {
 // that passes the focus on as a modal window closes may give it to the
 // owner where it lies, under another program's window, and leave it there.
 // The owner is then put on top, with no request for the focus, which it
-// has already.
+// has already. Its own tool windows lie above it by design: they cover
+// nothing, and stay above it.
 void RaiseWhereCovered(void* gtk_window) {
   const ToolkitCalls& gtk = Toolkit();
   void* gdk_window = gtk.widget_window != nullptr ? gtk.widget_window(gtk_window) : nullptr;
-  if (gdk_window == nullptr || gtk.raise == nullptr || !LiesUnderAnotherWindow(XWindowOf(gdk_window))) return;
+  if (gdk_window == nullptr || gtk.raise == nullptr ||
+      !LiesUnderAnotherWindow(XWindowOf(gdk_window), ToolWindowsOf(gtk_window))) {
+    return;
+  }
   gtk.raise(gdk_window);
   SyncWithServer();
 }
@@ -295,7 +330,8 @@ void GiveKeyboardBack(HWND focus, HWND active) {
   if (focus != nullptr && (!::IsWindow(focus) || !::IsWindowVisible(focus))) focus = nullptr;
   if (focus != nullptr) active = TopLevelWindowOf(focus);
   if (active == nullptr || !::IsWindow(active) || !::IsWindowVisible(active)) return;
-  if (auto* top = dynamic_cast<wxTopLevelWindow*>(WxWindowOf(active))) {
+  auto* top = dynamic_cast<wxTopLevelWindow*>(WxWindowOf(active));
+  if (top != nullptr) {
     bool has_the_keys = false;
     if (!ActivateMapped(top->GetHandle(), has_the_keys)) {
       top->Raise();
@@ -304,6 +340,10 @@ void GiveKeyboardBack(HWND focus, HWND active) {
     }
   }
   if (focus != nullptr) ::SetFocus(focus);
+  // The activation, the raise and the toolkit's own focus call (which
+  // presents a window that is not active yet) may each have put the window
+  // over its tool windows where no window manager keeps them above it.
+  if (top != nullptr && ::IsWindow(active)) KeepToolWindowsAbove(top->GetHandle());
 }
 
 namespace {

@@ -75,15 +75,11 @@ std::string WhyTheToolkitDidNotStart() {
   if (name == nullptr || *name == '\0') return "DISPLAY is not set";
   // Xlib says only that it failed, and waits without a bound for a server
   // that never answers: the server's own answer, asked with a bound, tells
-  // whether one is there, and why it refused.
+  // whether one is there, and why it refused. No connection of Xlib's is
+  // made only to word the line.
   const XServerAnswer answer = AskXServer(name);
   if (answer.kind != XServerAnswer::Kind::kAccepted) return WhyNoXServerTakesUs(name, answer);
-  Display* display = XOpenDisplay(name);
-  if (display != nullptr) {
-    XCloseDisplay(display);
-    return std::string("the toolkit could not open DISPLAY=") + name;
-  }
-  return std::string("Xlib could not open DISPLAY=") + name + ", though its X server accepts connections";
+  return std::string("the toolkit could not open DISPLAY=") + name + ", though its X server accepts connections";
 }
 
 bool StartToolkit(int argc, char** argv) {

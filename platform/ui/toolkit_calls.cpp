@@ -79,6 +79,7 @@ const ToolkitCalls& Toolkit() {
     LookUp(found.realize, "gtk_widget_realize");
     LookUp(found.mapped, "gtk_widget_get_mapped");
     LookUp(found.set_transient_for, "gtk_window_set_transient_for");
+    LookUp(found.transient_for, "gtk_window_get_transient_for");
     LookUp(found.set_type_hint, "gtk_window_set_type_hint");
     LookUp(found.set_decorated, "gtk_window_set_decorated");
     LookUp(found.move, "gtk_window_move");
@@ -91,6 +92,8 @@ const ToolkitCalls& Toolkit() {
     LookUp(found.set_opacity, "gdk_window_set_opacity");
     LookUp(found.get_origin, "gdk_window_get_origin");
     LookUp(found.get_position, "gdk_window_get_position");
+    LookUp(found.get_parent, "gdk_window_get_parent");
+    LookUp(found.get_toplevel, "gdk_window_get_toplevel");
     LookUp(found.add_filter, "gdk_window_add_filter");
     LookUp(found.get_width, "gdk_window_get_width");
     LookUp(found.get_height, "gdk_window_get_height");

@@ -16,6 +16,7 @@ struct ToolkitCalls {
   void (*realize)(void* widget) = nullptr;
   int (*mapped)(void* widget) = nullptr;
   void (*set_transient_for)(void* window, void* parent) = nullptr;
+  void* (*transient_for)(void* window) = nullptr;  // the GtkWindow* it is transient for, or null
   void (*set_type_hint)(void* window, int hint) = nullptr;
   // Whether the window manager draws the window's decorations (title bar,
   // borders): GTK's own switch, kept for the window's next realisation.
@@ -44,6 +45,10 @@ struct ToolkitCalls {
   // Its place as the toolkit last heard of it (a top-level window's: on the
   // root, from the server's last configure event), without asking the server.
   void (*get_position)(void* gdk_window, int* x, int* y) = nullptr;
+  // The window's parent, and the top-level window it lies in (itself for
+  // a top-level one), as the toolkit keeps them.
+  void* (*get_parent)(void* gdk_window) = nullptr;
+  void* (*get_toplevel)(void* gdk_window) = nullptr;
   int (*get_width)(void* gdk_window) = nullptr;
   int (*get_height)(void* gdk_window) = nullptr;
   unsigned long (*xid)(void* gdk_window) = nullptr;

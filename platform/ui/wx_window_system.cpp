@@ -33,6 +33,7 @@
 #include "platform/ui/frame_surface.h"
 #include "platform/ui/keyboard_policy.h"
 #include "platform/ui/native_menu.h"
+#include "platform/ui/screen_position.h"
 #include "platform/ui/x_capture.h"
 #include "platform/ui/x_keyboard.h"
 #include "platform/win32/code_page.h"
@@ -41,6 +42,14 @@
 namespace Zav::ui {
 
 namespace {
+
+// A window's rectangle on the screen: a top-level window's as the toolkit
+// keeps it, a child's from its top-level window's kept root origin
+// (ScreenPointOf), with no round trip to the X server.
+wxRect ScreenRectOf(wxWindow& window) {
+  if (window.IsTopLevel()) return window.GetScreenRect();
+  return wxRect(ScreenPointOf(window, wxPoint(0, 0)), window.GetSize());
+}
 
 struct Native {
   wxWindow* window = nullptr;
@@ -874,7 +883,7 @@ BOOL WxWindowSystem::SetPosition(HWND window, int x, int y, int cx, int cy, UINT
 BOOL WxWindowSystem::WindowRect(HWND window, RECT& rect) {
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
-  const wxRect r = native->placement ? native->placement->Outer() : native->window->GetScreenRect();
+  const wxRect r = native->placement ? native->placement->Outer() : ScreenRectOf(*native->window);
   rect = {r.x, r.y, r.x + r.width, r.y + r.height};
   return TRUE;
 }
@@ -893,7 +902,7 @@ BOOL WxWindowSystem::ZoomedForPlacement(HWND window) {
 BOOL WxWindowSystem::NormalRect(HWND window, RECT& rect) {
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
-  const wxRect r = native->placement ? native->placement->Normal() : native->window->GetScreenRect();
+  const wxRect r = native->placement ? native->placement->Normal() : ScreenRectOf(*native->window);
   rect = {r.x, r.y, r.x + r.width, r.y + r.height};
   return TRUE;
 }
@@ -909,7 +918,7 @@ BOOL WxWindowSystem::ClientRect(HWND window, RECT& rect) {
 BOOL WxWindowSystem::ClientOrigin(HWND window, POINT& origin) {
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
-  const wxPoint at = native->window->ClientToScreen(wxPoint(native->insets.left, native->insets.top));
+  const wxPoint at = ScreenPointOf(*native->window, wxPoint(native->insets.left, native->insets.top));
   origin = {at.x, at.y};
   return TRUE;
 }
@@ -1089,7 +1098,7 @@ HDC WxWindowSystem::GetDC(HWND window, bool whole_window) {
     native->window_old = previous;
   }
   native->window_image = image;
-  const wxPoint origin = native->window->GetScreenPosition();
+  const wxPoint origin = ScreenRectOf(*native->window).GetPosition();
   std::vector<std::uint32_t> shown;
   if (native->window->IsShownOnScreen() && CaptureScreenArea(origin.x, origin.y, size.x, size.y, shown)) {
     std::memcpy(bits, shown.data(), shown.size() * sizeof(std::uint32_t));
@@ -1101,7 +1110,7 @@ HDC WxWindowSystem::GetDC(HWND window, bool whole_window) {
   }
   for (auto& [handle, child] : natives_) {
     if (child.frame != nullptr || TopLevelOf(handle) != window || !child.window->IsShownOnScreen()) continue;
-    const wxPoint at = child.window->GetScreenPosition() - origin;
+    const wxPoint at = ScreenRectOf(*child.window).GetPosition() - origin;
     BitBlt(native->window_dc, at.x, at.y, child.width, child.height, child.image_dc, 0, 0, SRCCOPY);
   }
   return native->window_dc;
@@ -1261,7 +1270,7 @@ void WxWindowSystem::UpdateShape(HWND top, HWND painted, const RECT& area) {
     }
     const cairo_rectangle_int_t client{0, 0, native.width, native.height};
     cairo_region_intersect_rectangle(native.keyed, &client);  // a smaller image keeps nothing outside
-    const wxPoint at = native.window->GetScreenPosition() - origin;
+    const wxPoint at = ScreenRectOf(*native.window).GetPosition() - origin;
     cairo_region_t* placed = cairo_region_copy(native.keyed);
     cairo_region_translate(placed, at.x, at.y);
     cairo_region_subtract(outline, placed);

@@ -4,6 +4,9 @@
 #include <X11/Xlib.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/ui/toolkit_calls.h"
 
 namespace Zav::ui {
@@ -36,34 +39,68 @@ bool Overlap(const XWindowAttributes& a, const XWindowAttributes& b) {
   return a.x < b_right && b.x < a_right && a.y < b_bottom && b.y < a_bottom;
 }
 
+// The root's children, bottom to top; empty when the server does not say.
+std::vector<Window> RootChildren(Display* display) {
+  Window root_out = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root_out, &parent, &children, &count) == 0) return {};
+  std::vector<Window> order(children, children + count);
+  if (children != nullptr) XFree(children);
+  return order;
+}
+
 }  // namespace
 
-bool LiesUnderAnotherWindow(unsigned long window) {
+bool LiesUnderAnotherWindow(unsigned long window, const std::vector<unsigned long>& passed_over) {
   const ToolkitTrap trap;
   Display* display = trap.set() ? static_cast<Display*>(wxGetX11Display()) : nullptr;
   if (display == nullptr || window == 0) return false;
   const Window own = RootChildOf(display, window);
   XWindowAttributes own_place{};
   if (own == 0 || XGetWindowAttributes(display, own, &own_place) == 0) return false;
-  Window root_out = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root_out, &parent, &children, &count) == 0) return false;
+  std::vector<Window> skipped;
+  for (const unsigned long tool : passed_over) {
+    if (const Window holder = tool != 0 ? RootChildOf(display, tool) : 0) skipped.push_back(holder);
+  }
+  const std::vector<Window> order = RootChildren(display);
   bool under = false;
   bool above_own = false;  // the children come bottom to top
-  for (unsigned i = 0; i < count && !under; ++i) {
-    if (children[i] == own) {
+  for (std::size_t i = 0; i < order.size() && !under; ++i) {
+    if (order[i] == own) {
       above_own = true;
       continue;
     }
-    if (!above_own) continue;
+    if (!above_own || std::find(skipped.begin(), skipped.end(), order[i]) != skipped.end()) continue;
     XWindowAttributes other{};
-    under = XGetWindowAttributes(display, children[i], &other) != 0 && other.map_state == IsViewable &&
+    under = XGetWindowAttributes(display, order[i], &other) != 0 && other.map_state == IsViewable &&
             other.override_redirect == False && other.c_class == InputOutput && Overlap(own_place, other);
   }
-  if (children != nullptr) XFree(children);
   return under;
+}
+
+void KeepAbove(unsigned long window, const std::vector<unsigned long>& above) {
+  if (above.empty()) return;
+  const ToolkitTrap trap;
+  Display* display = trap.set() ? static_cast<Display*>(wxGetX11Display()) : nullptr;
+  if (display == nullptr || window == 0) return;
+  const Window own = RootChildOf(display, window);
+  if (own == 0) return;
+  const std::vector<Window> order = RootChildren(display);
+  const auto own_at = std::find(order.begin(), order.end(), own);
+  if (own_at == order.end()) return;
+  // Bottom to top, so that they keep their order among themselves.
+  bool asked = false;
+  for (auto at = order.begin(); at != own_at; ++at) {
+    for (const unsigned long tool : above) {
+      if (tool != 0 && RootChildOf(display, tool) == *at) {
+        XRaiseWindow(display, tool);
+        asked = true;
+      }
+    }
+  }
+  if (asked) XFlush(display);
 }
 
 void SetInputFocus(unsigned long window, unsigned time) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 struct _XDisplay;  // Xlib's Display
 
@@ -17,9 +18,15 @@ class UserPressWatch {
  public:
   // Watches from now on (once the X server has taken the request) the
   // presses on the X server of the connection `display` (the toolkit's);
-  // null when they cannot be watched (no server, no XInput 2.1). Connects
-  // once: the caller keeps a watch only while it may ask it.
+  // null when they cannot be watched (no server, no XInput 2.1). The watch's
+  // own connection is made once for the program, the server asked with a
+  // bound before Xlib opens it: a server that does not answer within
+  // kXServerAnswerMs (x_server_answer.h) is given up, with a line in the
+  // debugger output. The presses are selected only while a watch lives: the
+  // caller keeps one only while it may ask it.
   static std::unique_ptr<UserPressWatch> Start(_XDisplay* display);
+  // The same on the X server that `display_name` (a DISPLAY value) names.
+  static std::unique_ptr<UserPressWatch> Start(const std::string& display_name);
   ~UserPressWatch();
   UserPressWatch(const UserPressWatch&) = delete;
   UserPressWatch& operator=(const UserPressWatch&) = delete;

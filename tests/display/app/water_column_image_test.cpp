@@ -3,6 +3,7 @@
 // tables, the automatic dB range, hostile pings and its bounded memory.
 #include "display/app/water_column_image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -446,49 +447,63 @@ TEST(WaterColumnImage, ColourTablesFollowTheSettings) {
   EXPECT_EQ(256, image.GetDib().ColourCount());
 }
 
-// The range slider's thumbs pushed together (-19 to -19 dB): the one value
-// of the empty range is drawn as one step of the scale, not as the
-// background below the range or the white above it, so a ping of that value
-// shows; the values on either side keep their frame.
-TEST(WaterColumnImage, AnEmptyRangeDrawsItsValueAsOneStepOfTheScale) {
+// The range slider's thumbs pushed together: the empty range is a
+// threshold. Pings of values below, at and above it are painted and the
+// colours of their pixels read: below it the colour a range's lower end
+// has, at and above it the colour its upper end has (taken from the same
+// palette with the range opened), never the white past a range.
+TEST(WaterColumnImage, AnEmptyRangeDrawsAboveInTheTopColourAndBelowInTheBottomOne) {
   const COLORREF white = RGB(255, 255, 255);
   const struct {
     const char* name;
-    sWcdSettings settings;
-    COLORREF colour;  // of a pixel of the range's value; white: any but white
+    int paletteMode;
+    int palette;
+    int db;  // both ends of the range
   } cases[] = {
-      {"monochrome at -19 dB", {0, 17, -19, -19}, RGB(128, 128, 128)},
-      {"EA400 at -19 dB", {1, 17, -19, -19}, white},
-      {"monochrome at the top, 127 dB", {0, 17, 127, 127}, RGB(128, 128, 128)},
+      {"monochrome gray at -40 dB", 0, 17, -40},
+      {"monochrome at -19 dB", 0, 3, -19},
+      {"EA400 at -40 dB", 1, 17, -40},
+      {"EA400 at the top, 127 dB", 1, 17, 127},
+      {"monochrome at the top, 127 dB", 0, 17, 127},
+      {"monochrome at the bottom, -128 dB", 0, 17, -128},
+      {"EA400 at the bottom, -128 dB", 1, 17, -128},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // The colours of an opened range's ends in the same palette.
+    WaterColumnImage opened;
+    opened.SetSettings({c.paletteMode, c.palette, -128, 127});
+    const RGBQUAD* ends = opened.GetDib().ColourTable();
+    const COLORREF bottom = RGB(ends[0].rgbRed, ends[0].rgbGreen, ends[0].rgbBlue);
+    const COLORREF top = RGB(ends[255].rgbRed, ends[255].rgbGreen, ends[255].rgbBlue);
+    ASSERT_NE(top, bottom);
+    ASSERT_NE(white, top);
+
     ImageFixture f;
-    f.image.SetSettings(c.settings);
-    const float value = static_cast<float>(c.settings.minIntensity);
-    const auto ping = VerticalPing(2000.0, 1500.0, 0, std::vector<float>(60, value), UnixAt(75.0));
-    ASSERT_EQ(WaterColumnImage::kHandled, f.image.AddPing(ping.get(), 0.0, 1.0f, &f.track));
-    const BYTE pixel = f.image.GetDib().Row(5)[749];
-    ASSERT_EQ(c.settings.minIntensity + 128, pixel);
+    f.image.SetSettings({c.paletteMode, c.palette, c.db, c.db});
+    // One ping per value, at columns 0 (values), far apart.
+    const struct {
+      double seconds;
+      int db;
+    } pings[] = {{25.0, c.db - 30}, {50.0, c.db - 1}, {75.0, c.db}, {90.0, c.db + 1}, {95.0, 127}};
+    for (const auto& p : pings) {
+      const auto ping = VerticalPing(2000.0, 1500.0, 0, std::vector<float>(60, static_cast<float>(p.db)),
+                                     UnixAt(p.seconds));
+      ASSERT_EQ(WaterColumnImage::kHandled, f.image.AddPing(ping.get(), 0.0, 1.0f, &f.track));
+    }
     const RGBQUAD* table = f.image.GetDib().ColourTable();
-    auto at = [&](int i) { return RGB(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue); };
-    if (c.colour != white) {
-      EXPECT_EQ(c.colour, at(pixel));
-    } else {
-      EXPECT_NE(white, at(pixel));
+    for (const auto& p : pings) {
+      const int column = f.image.ColumnOfTime(kBase + p.seconds, &f.track);
+      const BYTE pixel = f.image.GetDib().Row(5)[column];
+      const COLORREF shown = RGB(table[pixel].rgbRed, table[pixel].rgbGreen, table[pixel].rgbBlue);
+      const int clamped = std::clamp(p.db, -128, 127);
+      // -128 dB is also the value of an unpainted pixel: the bottom.
+      const bool above = clamped >= c.db && clamped > -128;
+      EXPECT_EQ(above ? top : bottom, shown) << p.db << " dB, pixel " << int{pixel};
     }
-    EXPECT_EQ(white, at(pixel - 1));  // the background, below the range
-    if (pixel < 255) {
-      EXPECT_EQ(white, at(pixel + 1));  // above it
-    }
+    // An unpainted pixel keeps the bottom colour.
+    EXPECT_EQ(bottom, RGB(table[0].rgbRed, table[0].rgbGreen, table[0].rgbBlue));
   }
-  // At -128 dB, whose index also marks unpainted pixels, the step is the
-  // value above it.
-  WaterColumnImage image;
-  image.SetSettings({0, 17, -128, -128});
-  const RGBQUAD* table = image.GetDib().ColourTable();
-  EXPECT_EQ(RGB(255, 255, 255), RGB(table[0].rgbRed, table[0].rgbGreen, table[0].rgbBlue));
-  EXPECT_EQ(RGB(128, 128, 128), RGB(table[1].rgbRed, table[1].rgbGreen, table[1].rgbBlue));
 }
 
 TEST(WaterColumnImage, AutoRangeFromThePixels) {

@@ -6,12 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/files/file_checks.h"
 #include "platform/win32/debug_output.h"
 #include "tests/foundation/files/temp_folder.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -52,6 +59,46 @@ TEST_F(EndlessTool, IsEndedAfterItsTimeOrAtOnceWithoutFinishWithALine) {
     EXPECT_EQ(std::vector<std::string>{c.line}, lines_);
     ASSERT_TRUE(FileExists(File()));
   }
+}
+
+// A tool that ends at once and leaves a child of its own writing into the
+// output as fast as it can, without end (its process id in a file, so the
+// test ends it, also when it fails): Finish gives the copier a short grace,
+// stops it and says so, instead of reading as long as the child writes. A
+// watchdog ends the child should Finish not return within the bound, so
+// that a Finish that would wait for ever fails the case instead.
+TEST_F(EndlessTool, AChildLeftWritingDoesNotHoldFinish) {
+  const std::string pid_file = folder_.str() + "/writer.pid";
+  const std::string script = "(exec yes more) & echo $! > '" + pid_file + "'; exit 0";
+  const ReportTool tool{"\\usr\\bin\\sh", {"-c", script.c_str()}};
+  const auto end_the_writer = [&pid_file] {
+    std::ifstream in(pid_file);
+    long pid = 0;
+    if (in >> pid && pid > 1) ::kill(static_cast<pid_t>(pid), SIGKILL);
+  };
+  // The grace of 100 ms and the machine's share.
+  const long long bound = Zav::tools::ScaledMs(1500);
+  std::atomic<bool> finished{false};
+  std::thread watchdog([&] {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(4 * bound);
+    while (!finished.load() && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    end_the_writer();
+  });
+  ReportToolRun run(tool, File());
+  ASSERT_TRUE(run.Started());
+  const auto start = std::chrono::steady_clock::now();
+  run.Finish(static_cast<DWORD>(Zav::tools::ScaledMs(10000)));
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  finished = true;
+  watchdog.join();
+  // The tool itself ends at once; the child writes on until it is ended.
+  EXPECT_LT(waited.count(), bound);
+  ASSERT_EQ(1u, lines_.size());
+  EXPECT_EQ("System report: the output of \\usr\\bin\\sh was still held open 100 ms after it ended; the rest was left\n",
+            lines_[0]);
+  ASSERT_TRUE(FileExists(File()));
 }
 
 }  // namespace

@@ -11,15 +11,20 @@
 #include <X11/Xauth.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/ui/toolkit.h"
+#include "platform/ui/x_user_presses.h"
+#include "platform/win32/debug_output.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/silent_x_server.h"
 #include "tests/support/unique_name.h"
 #include "tests/support/virtual_x_server.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -159,6 +164,37 @@ TEST(XServerThatNeverAnswers, AConnectionNeverTakenIsToldAsATimeOut) {
   const XServerAnswer answer = Zav::ui::AskXServer(server.DisplayName(), 300);
   EXPECT_EQ(XServerAnswer::Kind::kNone, answer.kind);
   EXPECT_EQ("did not answer within 300 ms", answer.reason);
+}
+
+// The watch on the user's presses connects on its own: to a server that
+// takes the connection and never answers, or whose queue is full, it is
+// given up within the probe's bound (never waited for in Xlib), and a line
+// in the debugger output says so.
+TEST(XServerThatNeverAnswers, APressWatchIsGivenUpAndSaid) {
+  std::vector<std::string> lines;
+  const Zav::platform::DebugOutputSink previous =
+      Zav::platform::set_debug_output_sink([&lines](const char* text) { lines.emplace_back(text); });
+  struct Restore {
+    Zav::platform::DebugOutputSink sink;
+    ~Restore() { Zav::platform::set_debug_output_sink(sink); }
+  } restore{previous};
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "queue full" : "connection taken");
+    lines.clear();
+    zav_test::SilentXServer server;
+    ASSERT_TRUE(server.IsListening()) << "no display number with a free socket name from 2000 on";
+    if (full) ASSERT_TRUE(server.FillQueue());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(nullptr, Zav::ui::UserPressWatch::Start(server.DisplayName()));
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    // Two steps of the probe's bound (the connection, the answer) at most.
+    EXPECT_LT(waited.count(), static_cast<long long>(Zav::tools::ScaledMs(2 * Zav::ui::kXServerAnswerMs + 2000)));
+    const std::string said = std::string("The watch on the user's presses: the X server on DISPLAY=") +
+                             server.DisplayName() + (full ? " " : " took the connection but ") + "did not answer within " +
+                             std::to_string(Zav::ui::kXServerAnswerMs) + " ms; given up\n";
+    EXPECT_EQ(std::vector<std::string>{said}, lines);
+  }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -1935,14 +1936,52 @@ TEST_F(DialogsOverTheFrame, AfterAMessageBoxEndsByKeyItsOwnerTakesTheKeys)
     EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
 }
 
+// The step a dialog case times, taken by a plain X client in the same
+// session (zav_plain_dialog_client): its dialog mapped until it has the
+// keyboard, and Escape in it until its main window has the keyboard again.
+// What the window manager or compositor decides on the way (when it gives
+// the keyboard, any animation it plays) is in both; the rest of the
+// display's time is its own share.
+struct PlainClientStep {
+    bool done = false;
+    long long up = 0;
+    long long back = 0;
+    std::string said; // what the client printed, for a failure
+};
+
+PlainClientStep StepOfAPlainClient(const std::string& name)
+{
+    PlainClientStep step;
+    const long long deadline = Zav::tools::ScaledMs(30000);
+    // The client ends by its own deadline; the kill is the bound of the wait
+    // should it hang.
+    const std::string command = "timeout -s KILL " + std::to_string(deadline / 1000 + 10) + " '" +
+                                std::string(ZAV_PLAIN_DIALOG_CLIENT) + "' '" + name + "' " + std::to_string(deadline);
+    FILE* out = ::popen(command.c_str(), "r");
+    if (out == nullptr) {
+        step.said = "could not run the plain client";
+        return step;
+    }
+    char line[256] = {};
+    if (std::fgets(line, sizeof line, out) != nullptr) {
+        step.said = line;
+    }
+    const int status = ::pclose(out);
+    step.done = status == 0 && std::sscanf(line, "up %lld back %lld", &step.up, &step.back) == 2;
+    return step;
+}
+
 // View Properties opened over the frame and ended by Escape, as a user does
 // with Alt+Enter and Escape: it comes up with the keyboard and, once it has
-// ended, the frame has the keyboard again, the whole within a bound many
-// times what it takes. The display judges who holds the keyboard a dozen
-// times on the way: a judgement that waited for the answer of a window
-// manager which never gives one (one that lists frame-extents requests and
-// answers none, or one that has gone and left its marks on the root) would
-// hold the display, drawing nothing, for seconds each time.
+// ended, the frame has the keyboard again. The display's own share of that
+// (its time beyond what a plain X client's dialog takes in the same
+// session, for the window manager decides when a window gets the keyboard)
+// is within a bound many times what it takes. The display judges who holds
+// the keyboard a dozen times on the way: a judgement that waited for the
+// answer of a window manager which never gives one (one that lists
+// frame-extents requests and answers none, or one that has gone and left
+// its marks on the root) would hold the display, drawing nothing, for
+// seconds each time.
 TEST_F(DialogsOverTheFrame, ADialogComesUpAndEndsWithoutWaitingOnTheWindowManager)
 {
     using Clock = std::chrono::steady_clock;
@@ -1969,10 +2008,23 @@ TEST_F(DialogsOverTheFrame, ADialogComesUpAndEndsWithoutWaitingOnTheWindowManage
     const bool frame_back = PumpUntil([&] { return zav_test::ActiveWithTheKeys(frameX_); });
     const Clock::time_point ended = Clock::now();
     EXPECT_TRUE(frame_back) << "the frame never had the keyboard again: " << ActiveNow();
-    const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
-    EXPECT_LE(ended - asked, bound) << "up after " << ms(escaped - asked) << " ms, ended and the frame back "
-                                    << ms(ended - escaped) << " ms after Escape";
     EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+
+    const std::string name = "zav plain dialog client " +
+                             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + " " +
+                             std::to_string(::getpid());
+    const PlainClientStep plain = StepOfAPlainClient(name);
+    ASSERT_TRUE(plain.done) << "the plain X client did not take the step: " << plain.said;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    const long long display_up = ms(escaped - asked);
+    const long long display_back = ms(ended - escaped);
+    const long long share = display_up + display_back - (plain.up + plain.back);
+    std::printf("[  SHARE   ] the display's own share %lld ms: up after %lld ms and the frame back %lld ms after "
+                "Escape; a plain X client's dialog up after %lld ms and its main window back %lld ms after Escape\n",
+                share, display_up, display_back, plain.up, plain.back);
+    EXPECT_LE(std::chrono::milliseconds(share), bound)
+        << "up after " << display_up << " ms, ended and the frame back " << display_back
+        << " ms after Escape; a plain X client up after " << plain.up << " ms and back " << plain.back << " ms";
 }
 
 // Another program has the keyboard: the user clicked into another client's

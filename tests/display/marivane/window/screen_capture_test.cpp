@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,9 +22,11 @@
 #include <utility>
 
 #include "tests/display/marivane/window/png_screenshot.h"
+#include "tests/support/silent_x_server.h"
 #include "tests/support/virtual_x_server.h"
 #include "tests/support/scoped_environment.h"
 #include "tools/screen_capture.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -150,6 +153,38 @@ TEST_F(ScreenCaptureFile, AFileThatCannotBeWrittenIsNamedWithItsCause)
         EXPECT_EQ("cannot write the PNG " + c.path + ": " + c.cause, error);
     }
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/missing"));
+}
+
+// An X server that takes the connection and never answers (one that hangs
+// as the display ends) is given up within the grab's bound and said, for
+// the screen and for a program's window, and with its queue full so that
+// not even the connection is taken.
+TEST(ScreenCaptureServer, ASilentServerIsGivenUpAndSaid)
+{
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "queue full" : "connection taken");
+        zav_test::SilentXServer silent;
+        ASSERT_TRUE(silent.IsListening());
+        if (full) {
+            ASSERT_TRUE(silent.FillQueue());
+        }
+        for (const bool ofProcess : {false, true}) {
+            std::string error;
+            const auto start = std::chrono::steady_clock::now();
+            const std::string shot = "/nonexistent-zav-folder/shot.png";
+            const bool taken = ofProcess
+                                   ? Zav::tools::CaptureProcessWindowPng(silent.DisplayName().c_str(), getpid(), shot, &error)
+                                   : Zav::tools::CaptureScreenPng(silent.DisplayName().c_str(), shot, &error);
+            const auto waited =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            EXPECT_FALSE(taken);
+            EXPECT_EQ(0u, error.rfind("cannot open the X display " + silent.DisplayName() + ": ", 0)) << error;
+            EXPECT_NE(std::string::npos, error.find("did not answer within")) << error;
+            EXPECT_NE(std::string::npos, error.find("; given up")) << error;
+            // Two steps of the bound (connection, answer) and the machine's share.
+            EXPECT_LT(waited.count(), static_cast<long long>(Zav::tools::ScaledMs(2 * 3000 + 2000)));
+        }
+    }
 }
 
 } // namespace

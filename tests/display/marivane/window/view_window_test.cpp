@@ -1344,6 +1344,7 @@ protected:
         Zav::platform::set_dialog_driver(nullptr);
         EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
         EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "after View Properties " << WhereTheKeysGo(floating);
+        AfterTheStep("View Properties ended with Escape", floating);
 
         // Alt+V: the View menu opens; Escape closes it.
         auto* top = dynamic_cast<wxFrame*>(Zav::ui::WxWindowOf(frame_->m_hWnd));
@@ -1373,6 +1374,7 @@ protected:
         top->Unbind(wxEVT_MENU_OPEN, menuOpened);
         top->Unbind(wxEVT_MENU_CLOSE, menuClosed);
         EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "after the View menu " << WhereTheKeysGo(floating);
+        AfterTheStep("the View menu closed with Escape", floating);
 
         // Ctrl+M twice: menu bar and title away and back.
         for (const int menuAndTitle : {0, 1}) {
@@ -1381,13 +1383,26 @@ protected:
                 << "Ctrl+M never reached the frame";
             EXPECT_EQ(menuAndTitle == 1, ::GetMenu(frame_->m_hWnd) != nullptr);
             EXPECT_TRUE(UntilTheFrameHasTheKeys()) << "after Ctrl+M " << WhereTheKeysGo(floating);
+            AfterTheStep(menuAndTitle == 0 ? "Ctrl+M took menu and title away" : "Ctrl+M brought them back",
+                         floating);
         }
         EXPECT_TRUE(frame_->m_pMainToolbar->IsFloating());
         EXPECT_FALSE(watch.WasActive(floating)) << "the floating bar became active: " << watch.Seen();
         EXPECT_FALSE(watch.TookTheFocus(floating)) << "the floating bar took the X focus: " << watch.Seen();
     }
 
+    // What a case checks after each step of ExpectTheFramesKeysActAtOnce
+    // (the step's name, the floating bar's window); nothing unless set.
+    void AfterTheStep(const char* step, unsigned long floating)
+    {
+        if (afterTheStep_) {
+            SCOPED_TRACE(step);
+            afterTheStep_(floating);
+        }
+    }
+
     unsigned long frameX_ = 0;
+    std::function<void(unsigned long floating)> afterTheStep_;
     // The bar state stored at the close and read at the next start, as the
     // display keeps it.
     Zav::display::ScopedBarStateAdapter barState_;
@@ -1431,6 +1446,35 @@ TEST_F(MarivaneToolBarDrop, TheFramesKeysActAtOnceAfterTheDropAndAtTheNextStartA
                         << zav_test::WindowViewable(FloatingX());
     SCOPED_TRACE("at the next start");
     ExpectTheFramesKeysActAtOnce(back, again);
+}
+
+// Dropped over the frame, the main tool bar floats above it and stays above
+// it through every hand-back of the keyboard: the end of View Properties
+// (Alt+Enter, Escape), of the View menu and both Ctrl+M. Its own tool
+// window never counts as a window that covers the frame, and a frame the
+// display raises takes it along (without a window manager nobody else
+// does).
+TEST_F(MarivaneToolBarDrop, ABarDroppedOverTheFrameStaysAboveItThroughEveryHandBack)
+{
+    zav_test::KeyboardWatch watch;
+    ASSERT_TRUE(watch.Ready());
+    watch.Watch(frameX_);
+    RECT client{};
+    ::GetClientRect(frame_->m_hWnd, &client);
+    CPoint middle((client.left + client.right) / 2, (client.top + client.bottom) / 2);
+    ::ClientToScreen(frame_->m_hWnd, &middle);
+    Drag(Gripper(), middle);
+    ASSERT_TRUE(frame_->m_pMainToolbar->IsFloating()) << "let go in the middle of the frame, the bar docks";
+    const unsigned long floating = UntilFloatingOnScreen();
+    ASSERT_NE(0u, floating) << "the bar's window never came on screen";
+    const auto aboveTheFrame = [&](unsigned long bar) {
+        return PumpUntil([&] { return zav_test::StackedAbove(bar, frameX_); });
+    };
+    ASSERT_TRUE(aboveTheFrame(floating)) << "the dropped bar never lay above the frame";
+    afterTheStep_ = [&](unsigned long bar) {
+        EXPECT_TRUE(aboveTheFrame(bar)) << "the floating bar lies under its frame";
+    };
+    ExpectTheFramesKeysActAtOnce(floating, watch);
 }
 
 } // namespace

@@ -183,7 +183,9 @@ TEST(XServerThatNeverAnswers, APressWatchIsGivenUpAndSaid) {
     lines.clear();
     zav_test::SilentXServer server;
     ASSERT_TRUE(server.IsListening()) << "no display number with a free socket name from 2000 on";
-    if (full) ASSERT_TRUE(server.FillQueue());
+    if (full) {
+      ASSERT_TRUE(server.FillQueue());
+    }
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(nullptr, Zav::ui::UserPressWatch::Start(server.DisplayName()));
     const auto waited =

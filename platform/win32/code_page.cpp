@@ -500,6 +500,12 @@ std::string Utf8ToAnsi(std::string_view utf8) {
   return written;
 }
 
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
+  char32_t code_point = 0;
+  std::size_t length = 0;
+  return DecodeUtf8(text, at, code_point, length) ? length : 0;
+}
+
 std::string AnsiToDisplayUtf8(std::string_view ansi) { return Utf8ForDisplay(AnsiToUtf8(ansi)); }
 
 std::string Utf8ForDisplay(std::string_view text) {

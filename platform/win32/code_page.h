@@ -165,6 +165,10 @@ std::string Cp1252ToUtf8(std::string_view text);
 // under Windows-1252.
 std::string Utf8ToAnsi(std::string_view utf8);
 
+// The length of the well-formed UTF-8 sequence that starts at text[at] (no
+// overlong form, no surrogate, nothing above U+10FFFF), or 0 when none does.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
+
 // UTF-8 for a person to read: valid UTF-8 unchanged, each byte that is not
 // part of a valid sequence U+FFFD (as GLib shows such file names).
 std::string Utf8ForDisplay(std::string_view text);

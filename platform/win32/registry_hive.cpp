@@ -144,6 +144,14 @@ class InterProcessLock {
   int fd_ = -1;
 };
 
+// A fault of the store, said on standard error and once to the log under
+// `key`: the user learns of it whether or not a log is kept.
+void SayStoreFault(const std::string& key, const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+  SayObjectNoticeOnce(key, line);
+}
+
 }  // namespace
 
 RegistryHive::FileStamp RegistryHive::stamp_of(const struct stat& info) {
@@ -193,9 +201,7 @@ LONG RegistryHive::unreadable(LONG rc, const std::string& why) {
   unreadable_why_ = why;
   const std::string line = "The settings store " + file_path_ + " cannot be read (" + why +
                            "); the settings start from their defaults and will not be saved.";
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
-  SayObjectNoticeOnce("settings store unreadable " + file_path_ + " (" + why + ")", line);
+  SayStoreFault("settings store unreadable " + file_path_ + " (" + why + ")", line);
   return rc;
 }
 
@@ -205,9 +211,7 @@ LONG RegistryHive::unwritable(int error) {
     unwritable_why_ = why;
     const std::string line = "The settings store " + file_path_ + " cannot be written (" + why +
                              "); changes to the settings are not saved.";
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
-    SayObjectNoticeOnce("settings store unwritable " + file_path_ + " (" + why + ")", line);
+    SayStoreFault("settings store unwritable " + file_path_ + " (" + why + ")", line);
   }
   return error_from_errno(error);
 }
@@ -291,9 +295,7 @@ LONG RegistryHive::move_corrupt_file_aside() {
     // person sees it, not only to the debugger.
     const std::string line = "The settings store " + file_path_ + " could not be read (" + corrupt_why_ +
                              "); it is kept as " + target + " and the settings start from their defaults.";
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
-    SayObjectNoticeOnce("settings store kept as " + target, line);
+    SayStoreFault("settings store kept as " + target, line);
     return ERROR_SUCCESS;
   }
   return ERROR_REGISTRY_IO_FAILED;

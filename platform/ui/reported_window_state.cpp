@@ -41,6 +41,7 @@ struct Kept {
   std::map<Window, KeptFrame> frames;
 };
 Kept g_kept;  // the UI thread's
+void (*g_configure_hook)(unsigned long) = nullptr;
 
 // Adds `mask` to the events this connection gets of `window` (the toolkit
 // selects its own there already: they stay).
@@ -77,6 +78,9 @@ int Watch(void* xevent, void*, void*) {
       ++frame->second.state.framings;
       break;
     }
+    case ConfigureNotify:
+      if (g_configure_hook != nullptr) g_configure_hook(event->xconfigure.window);
+      break;
     case MapNotify:
     case UnmapNotify: {
       const auto frame = g_kept.frames.find(event->type == MapNotify ? event->xmap.window : event->xunmap.window);
@@ -133,6 +137,8 @@ std::optional<std::vector<long>> Items(Display* display, Window window, Atom pro
 }
 
 }  // namespace
+
+void SetConfigureHook(void (*hook)(unsigned long window)) { g_configure_hook = hook; }
 
 unsigned long ReportedWindowManager(Display* display) {
   if (!Watching(display)) return RunningWindowManager(display);

@@ -35,4 +35,9 @@ struct ReportedFrameState {
 };
 ReportedFrameState ReportedStateOf(_XDisplay* display, unsigned long xid);
 
+// Called with the X window of each configure event on the toolkit's
+// connection before the toolkit handles it (null: none); one hook, the
+// toolkit's frame extents record's (toolkit_extents_record.h).
+void SetConfigureHook(void (*hook)(unsigned long window));
+
 }  // namespace Zav::ui

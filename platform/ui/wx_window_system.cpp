@@ -30,6 +30,7 @@
 #include "platform/mfc/wnd.h"
 #include "platform/ui/doc_view.h"
 #include "platform/ui/frame_placement.h"
+#include "platform/ui/toolkit_extents_record.h"
 #include "platform/ui/frame_surface.h"
 #include "platform/ui/keyboard_policy.h"
 #include "platform/ui/native_menu.h"
@@ -414,7 +415,9 @@ HWND WxWindowSystem::Create(CWnd* object, CREATESTRUCTA& create) {
     native.window = new wxWindow(parent->window, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS);
     native.window->Hide();
   } else {
-    native.frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(state.text.c_str()), position, size);
+    native.frame = new wxFrame();
+    BeforeTopLevelWindowIsMade(*native.frame);
+    native.frame->Create(nullptr, wxID_ANY, wxString::FromUTF8(state.text.c_str()), position, size);
     native.window = native.frame;
     native.placement = std::make_unique<FramePlacement>(
         *native.frame, handle, (state.style & WS_CAPTION) == WS_CAPTION, [this, handle] {

@@ -908,6 +908,108 @@ TEST_F(FrameOnScreen, AMaximiseTheToolkitHasNotHeardOfYetIsThePlacementsShowStat
         << "un-maximised to the wrong place: " << Where();
 }
 
+// Another top-level window of the program's, made at `asked` and shown:
+// where the X server shows it and where the program has it, once a window
+// manager has framed it.
+struct MadeWindow {
+    std::optional<CRect> shown;
+    CRect known;
+};
+MadeWindow MakeAndShowAnotherWindow(const CRect& asked)
+{
+    MadeWindow made;
+    CWnd other;
+    if (!other.CreateEx(0, "AfxWnd", "another window", WS_OVERLAPPEDWINDOW, asked.left, asked.top, asked.Width(),
+                        asked.Height(), nullptr, nullptr)) {
+        return made;
+    }
+    // Placed as the program places its dialogs and tool windows before it
+    // shows them.
+    other.SetWindowPos(nullptr, asked.left, asked.top, asked.Width(), asked.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    other.ShowWindow(SW_SHOWNOACTIVATE);
+    const unsigned long window = XWindowOf(&other);
+    RunUntil(
+        [&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            made.shown = OuterOnScreen(window);
+            made.known = WindowRectOf(&other);
+            return zav_test::WindowViewable(window) && Extents(window).size() == 4 && made.shown == asked &&
+                   made.known == asked;
+        },
+        Zav::tools::ScaledMs(5000));
+    other.DestroyWindow();
+    return made;
+}
+
+std::string Describe(const MadeWindow& made)
+{
+    std::ostringstream text;
+    const CRect shown = made.shown.value_or(CRect());
+    text << "shown at " << shown.left << "," << shown.top << " " << shown.Width() << " x " << shown.Height()
+         << ", the program has " << made.known.left << "," << made.known.top << " " << made.known.Width() << " x "
+         << made.known.Height();
+    return text.str();
+}
+
+// The user maximises the frame through the window manager and restores it,
+// then takes title and menu away and brings them back (Ctrl+M): the frame
+// stays where the server shows it and the program has it there, its normal
+// rectangle is that place, and a top-level window made while it is
+// maximised and after it is restored starts where and as large as asked. (A
+// manager may change a window's frame extents before it sets its maximised
+// state: the toolkit then keeps the maximised frame's borders for every
+// window after.)
+TEST_F(FrameOnScreen, AMaximiseAndRestoreLeaveEveryWindowsPlaceAndSizeAsTheScreenShowsThem)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "only a window manager maximises the window as the user asks it";
+    }
+    const CRect outer(200, 150, 1000, 750);
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    const auto maximisedOnServer = [&] {
+        return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    };
+    const auto maximise = [&](bool maximised) {
+        ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, maximised));
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+                return maximisedOnServer() == maximised && (frame_->IsZoomed() != FALSE) == maximised &&
+                       Zav::ui::FramePlacementSettled(frame_->m_hWnd);
+            },
+            Zav::tools::ScaledMs(5000)))
+            << "the window manager never " << (maximised ? "maximised" : "restored") << " the window";
+    };
+    const CRect asked(150, 160, 550, 460);
+
+    ASSERT_NO_FATAL_FAILURE(maximise(true));
+    ASSERT_NO_FATAL_FAILURE(maximise(false));
+    EXPECT_TRUE(Settled(outer)) << "restored: " << Where();
+    EXPECT_EQ(outer, NormalRectOf(*frame_)) << "restored, the normal rectangle is " << Describe(NormalRectOf(*frame_));
+    PressCtrl('m');
+    ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == 0; }, Zav::tools::ScaledMs(3000)));
+    EXPECT_TRUE(Settled(outer)) << "without title and menu: " << Where();
+    PressCtrl('m');
+    ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == 1; }, Zav::tools::ScaledMs(3000)));
+    EXPECT_TRUE(RunUntil([&] { return Extents(window).size() == 4; }, Zav::tools::ScaledMs(5000)));
+    EXPECT_TRUE(Settled(outer)) << "with title and menu back: " << Where();
+    EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(6000)))
+        << "the placement never settled";
+    EXPECT_EQ(outer, NormalRectOf(*frame_)) << "the normal rectangle is " << Describe(NormalRectOf(*frame_));
+    const MadeWindow afterRestore = MakeAndShowAnotherWindow(asked);
+    EXPECT_TRUE(afterRestore.shown == asked && afterRestore.known == asked)
+        << "made after a restore: " << Describe(afterRestore);
+
+    ASSERT_NO_FATAL_FAILURE(maximise(true));
+    const MadeWindow whileMaximised = MakeAndShowAnotherWindow(asked);
+    EXPECT_TRUE(whileMaximised.shown == asked && whileMaximised.known == asked)
+        << "made while the frame is maximised: " << Describe(whileMaximised);
+    ASSERT_NO_FATAL_FAILURE(maximise(false));
+    EXPECT_TRUE(Settled(outer)) << "restored again: " << Where();
+}
+
 // The user switches Always on Top off and at once clicks into another
 // program, as the display judges whether to take the keyboard back from a
 // window manager that passed it on: the click is the user's choice, the

@@ -74,6 +74,8 @@ void FramePlacement::Asked(const wxRect& place) {
   asked_ = AskedPlace::kPlacing;
   size_asked_again_ = false;
   asked_rect_ = place;
+  // Given back once the manager has handled the change of decorations.
+  if (decorations_ != Decorations::kSettled) kept_ = place;
   // Asked while normal, or before the first show (a stored placement): the
   // normal rectangle, also when it is then shown maximised.
   if (shape_ != Shape::kMaximised && !frame_.IsMaximized()) {

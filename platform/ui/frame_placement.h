@@ -107,7 +107,9 @@ class FramePlacement {
   // The program moved or sized the frame: a corner asked again is no longer
   // waited for.
   void MovedOrSizedByTheProgram() { corner_asked_from_.reset(); }
-  // The program asked for the frame's outer rectangle `place`.
+  // The program asked for the frame's outer rectangle `place` (also where
+  // it asked only a new size): also the outer rectangle kept through a
+  // change of decorations under way.
   void Asked(const wxRect& place);
   // The frame was shown.
   void Shown();
@@ -126,11 +128,14 @@ class FramePlacement {
   // ones after it.
   void StateChanged() { TrackNormal(Knowledge::kAskedNow); }
   // Whether the placement waits for nothing: no asked place watched, no
-  // outer rectangle kept, no new size held, no restore under way.
-  bool Settled() const {
-    return asked_ == AskedPlace::kNone && decorations_ == Decorations::kSettled &&
+  // corner asked again still counted, no outer rectangle kept, no new size
+  // held, no restore under way (so Normal() is the frame's own rectangle).
+  bool Settled() {
+    return asked_ == AskedPlace::kNone && !CornerAskedCounts() && decorations_ == Decorations::kSettled &&
            (shape_ == Shape::kNormal || shape_ == Shape::kMaximised);
   }
+  // Whether a new size is held apart, not yet the normal rectangle.
+  bool HoldsANewSize() const { return shape_ == Shape::kResized; }
   // The caption style is now `caption`: the decorations follow it at the
   // same outer rectangle.
   void CaptionChanged(bool caption);

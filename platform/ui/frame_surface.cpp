@@ -230,28 +230,29 @@ std::vector<Atom> StateAtoms(Display* display, unsigned long xid) {
 
 }  // namespace
 
-bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame) {
-  Display* display = static_cast<Display*>(wxGetX11Display());
-  const unsigned long xid = FrameXWindow(frame);
-  if (display == nullptr || xid == 0 || RunningWindowManager(display) == 0) return false;
-  const Atom wanted[] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
-                         XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False),
-                         XInternAtom(display, "_NET_WM_STATE_HIDDEN", False)};
-  const std::vector<Atom> atoms = StateAtoms(display, xid);
-  return std::any_of(atoms.begin(), atoms.end(), [&](Atom atom) {
-    return std::find(std::begin(wanted), std::end(wanted), atom) != std::end(wanted);
-  });
-}
+namespace {
 
-std::optional<bool> FrameMaximisedOnServer(wxTopLevelWindow& frame) {
+// The frame's state as its window's _NET_WM_STATE tells now at the server,
+// by the one rule (StateOfAtoms); nothing without a manager or a window.
+std::optional<StateOfWindow> StateOnServer(wxTopLevelWindow& frame) {
   Display* display = static_cast<Display*>(wxGetX11Display());
   const unsigned long xid = FrameXWindow(frame);
   if (display == nullptr || xid == 0 || RunningWindowManager(display) == 0) return std::nullopt;
   const std::vector<Atom> atoms = StateAtoms(display, xid);
-  const auto has = [&](const char* name) {
-    return std::find(atoms.begin(), atoms.end(), XInternAtom(display, name, False)) != atoms.end();
-  };
-  return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+  return StateOfAtoms(display, atoms.data(), atoms.size());
+}
+
+}  // namespace
+
+bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame) {
+  const std::optional<StateOfWindow> state = StateOnServer(frame);
+  return state && (state->maximised || state->hidden);
+}
+
+std::optional<bool> FrameMaximisedOnServer(wxTopLevelWindow& frame) {
+  const std::optional<StateOfWindow> state = StateOnServer(frame);
+  if (!state) return std::nullopt;
+  return state->maximised;
 }
 
 bool FrameReportedMaximisedOrHidden(wxTopLevelWindow& frame) {

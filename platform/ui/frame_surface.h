@@ -64,17 +64,18 @@ FramePlace ReportedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undeco
 // manager places its frame); its size stays.
 void MoveFrameCorner(wxTopLevelWindow& frame, int x, int y);
 
-// Whether the window manager holds the frame maximised (either way) or
-// minimised, as its window's _NET_WM_STATE tells now at the server (the
-// toolkit learns it later, and may hear of the new size first); false
-// without a manager or before it is realised.
+// Whether the window manager holds the frame maximised or minimised, by the
+// one rule for a frame's state (StateOfAtoms, reported_window_state.h:
+// maximised both ways), as its window's _NET_WM_STATE tells now at the
+// server (the toolkit learns it later, and may hear of the new size first);
+// false without a manager or before it is realised.
 bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame);
 // The same as the X server last reported it, asking it nothing while
 // nothing changed.
 bool FrameReportedMaximisedOrHidden(wxTopLevelWindow& frame);
-// Whether the window manager holds the frame maximised both ways (as the
-// toolkit counts it maximised), as its window's _NET_WM_STATE tells now at
-// the server; nothing without a manager or before it is realised.
+// Whether the window manager holds the frame maximised, by the same rule,
+// as the server tells now; nothing without a manager or before it is
+// realised.
 std::optional<bool> FrameMaximisedOnServer(wxTopLevelWindow& frame);
 
 // The program never asks for a full screen, but a window manager may hold a

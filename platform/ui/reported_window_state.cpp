@@ -36,7 +36,6 @@ struct Kept {
   Atom check = None;
   Atom extents = None;
   Atom wm_state = None;
-  Atom wanted_states[3] = {None, None, None};  // maximised either way, hidden
   std::optional<unsigned long> manager;
   std::map<Window, KeptFrame> frames;
 };
@@ -109,9 +108,6 @@ bool Watching(Display* display) {
   g_kept.check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
   g_kept.extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
   g_kept.wm_state = XInternAtom(display, "_NET_WM_STATE", False);
-  g_kept.wanted_states[0] = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-  g_kept.wanted_states[1] = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-  g_kept.wanted_states[2] = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
   gdk.add_filter(nullptr, &Watch, nullptr);
   AlsoSelect(display, g_kept.root, PropertyChangeMask);
   return true;
@@ -139,6 +135,26 @@ std::optional<std::vector<long>> Items(Display* display, Window window, Atom pro
 }  // namespace
 
 void SetConfigureHook(void (*hook)(unsigned long window)) { g_configure_hook = hook; }
+
+StateOfWindow StateOfAtoms(Display* display, const unsigned long* atoms, std::size_t count) {
+  StateOfWindow shape;
+  if (display == nullptr || (atoms == nullptr && count != 0)) return shape;
+  // Interned once per connection: the names never change.
+  static Display* interned_for = nullptr;
+  static Atom vertical = None;
+  static Atom horizontal = None;
+  static Atom hidden = None;
+  if (interned_for != display) {
+    vertical = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    horizontal = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+    interned_for = display;
+  }
+  const auto has = [&](Atom wanted) { return std::find(atoms, atoms + count, wanted) != atoms + count; };
+  shape.maximised = has(vertical) && has(horizontal);
+  shape.hidden = has(hidden);
+  return shape;
+}
 
 unsigned long ReportedWindowManager(Display* display) {
   if (!Watching(display)) return RunningWindowManager(display);
@@ -185,11 +201,10 @@ ReportedFrameState ReportedStateOf(Display* display, unsigned long xid) {
   }
   if (!frame.state_known) {
     const std::optional<std::vector<long>> atoms = Items(display, xid, g_kept.wm_state, XA_ATOM);
-    frame.state.maximised_or_hidden =
-        atoms && std::any_of(atoms->begin(), atoms->end(), [](long atom) {
-          return std::find(std::begin(g_kept.wanted_states), std::end(g_kept.wanted_states),
-                           static_cast<Atom>(atom)) != std::end(g_kept.wanted_states);
-        });
+    std::vector<unsigned long> items;
+    if (atoms) items.assign(atoms->begin(), atoms->end());
+    const StateOfWindow shape = StateOfAtoms(display, items.data(), items.size());
+    frame.state.maximised_or_hidden = shape.maximised || shape.hidden;
     frame.state_known = true;
   }
   return frame.state;

@@ -8,6 +8,8 @@
 // asks the server nothing. The UI thread's.
 #pragma once
 
+#include <cstddef>
+
 struct _XDisplay;  // Xlib's Display
 
 namespace Zav::ui {
@@ -18,6 +20,16 @@ namespace Zav::ui {
 // manager that ended, however it ended, destroyed it); 0 for none.
 unsigned long ReportedWindowManager(_XDisplay* display);
 
+// The one rule for a frame's state from its _NET_WM_STATE atoms, asked
+// now or as reported: maximised when maximised both ways, as the toolkit
+// and a stored placement count it (maximised one way only, the frame is
+// normal: its normal rectangle follows it); minimised when hidden.
+struct StateOfWindow {
+  bool maximised = false;
+  bool hidden = false;
+};
+StateOfWindow StateOfAtoms(_XDisplay* display, const unsigned long* atoms, std::size_t count);
+
 // What a window manager set on top-level X window `xid` of the toolkit's,
 // each kept until an event tells it changed (its parent straight from the
 // event that tells it).
@@ -25,7 +37,7 @@ struct ReportedFrameState {
   bool mapped = false;                // the window itself (its frame's map is the manager's)
   bool has_extents = false;           // _NET_FRAME_EXTENTS is set
   long extents[4] = {0, 0, 0, 0};     // left, right, top, bottom
-  bool maximised_or_hidden = false;   // _NET_WM_STATE holds a maximised state or the hidden one
+  bool maximised_or_hidden = false;   // maximised or minimised by StateOfAtoms
   bool unframed = false;              // its parent is the root: no manager's frame around it
   // How many times the manager has changed the frame around the window
   // since it was first looked at (put it into a frame or out of one, set

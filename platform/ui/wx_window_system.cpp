@@ -852,7 +852,9 @@ BOOL WxWindowSystem::SetPosition(HWND window, int x, int y, int cx, int cy, UINT
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
   const wxPoint offset = native->frame != nullptr ? wxPoint(0, 0) : ParentOffset(window);
-  wxRect now = native->window->GetRect();
+  // A frame's corner as the program sees it (a corner asked again counts
+  // until the toolkit hears of it).
+  wxRect now = native->placement ? native->placement->Outer() : native->window->GetRect();
   now.Offset(-offset);
   const int nx = (flags & SWP_NOMOVE) ? now.x : x;
   const int ny = (flags & SWP_NOMOVE) ? now.y : y;
@@ -867,7 +869,9 @@ BOOL WxWindowSystem::SetPosition(HWND window, int x, int y, int cx, int cy, UINT
     if (native->placement) native->placement->MovedOrSizedByTheProgram();
     native->window->SetSize(nx + offset.x, ny + offset.y, ncx, ncy);
   }
-  if (native->placement && !(flags & SWP_NOMOVE)) native->placement->Asked(wxRect(nx, ny, ncx, ncy));
+  if (native->placement && (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE))) {
+    native->placement->Asked(wxRect(nx, ny, ncx, ncy));
+  }
   if ((flags & SWP_FRAMECHANGED) || ncx != now.width || ncy != now.height) UpdateInsets(window);
   WINDOWPOS position{window, nullptr, nx, ny, ncx, ncy, flags};
   ::SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
@@ -1332,6 +1336,11 @@ void SetOuterAskHook(std::function<void(HWND frame)> hook) { OuterAskHook() = st
 bool FramePlacementSettled(HWND frame) {
   Native* native = System().Find(frame);
   return native == nullptr || !native->placement || native->placement->Settled();
+}
+
+bool FramePlacementHoldsANewSize(HWND frame) {
+  Native* native = System().Find(frame);
+  return native != nullptr && native->placement && native->placement->HoldsANewSize();
 }
 
 void ReparentNative(HWND child, HWND parent) {

@@ -44,5 +44,8 @@ void SetOuterAskHook(std::function<void(HWND frame)> hook);
 // place watched, no new size held: FramePlacement::Settled); true for a
 // window that has none. For tests, which wait for it.
 bool FramePlacementSettled(HWND frame);
+// Whether the frame's placement holds a new size apart, not yet its normal
+// rectangle (FramePlacement::HoldsANewSize).
+bool FramePlacementHoldsANewSize(HWND frame);
 
 }  // namespace Zav::ui

@@ -116,6 +116,25 @@ std::string Describe(const FloatingWindow& shown, const CPoint& corner)
     return text.str();
 }
 
+// The normal rectangle GetWindowPlacement gives (what the program stores
+// at its end).
+CRect NormalRectOf(CWnd& frame)
+{
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!frame.GetWindowPlacement(&placement)) {
+        return CRect();
+    }
+    return CRect(placement.rcNormalPosition);
+}
+
+std::string Describe(const CRect& r)
+{
+    std::ostringstream text;
+    text << r.left << "," << r.top << " " << r.Width() << " x " << r.Height();
+    return text.str();
+}
+
 // The window manager stopped for as long as this lives (a busy manager,
 // late with all it is asked meanwhile), continued when it goes, also when
 // an assertion ends the case.
@@ -419,6 +438,69 @@ TEST_F(FrameOnScreen, CtrlMKeepsTheOuterRectangleWhenTheWindowManagerHandlesItLa
         EXPECT_TRUE(Settled(outer)) << "the outer rectangle changed: " << Where();
         EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(6000)))
             << "the placement never settled";
+    }
+}
+
+// The program places its frame while a busy window manager has yet to
+// handle a change of its decorations (Ctrl+M; the manager is stopped until
+// the program has asked all it asks): the frame ends where the program
+// asked it last, not at the outer rectangle it had at the change, each way
+// and for a move as for a change of size alone.
+TEST_F(FrameOnScreen, APlaceTheProgramAsksWhileTheWindowManagerHandlesCtrlMLateIsKept)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "no window manager runs to be late";
+    }
+    pid_t manager = 0;
+    ASSERT_NO_FATAL_FAILURE(WindowManagerProcess(manager));
+    struct Ask {
+        const char* what;
+        CRect place;
+        bool sizeOnly;
+    };
+    const CRect outer(200, 150, 800, 600);
+    const Ask asks[] = {
+        {"moved and sized", CRect(320, 220, 1020, 720), false},
+        {"sized alone", CRect(320, 220, 940, 700), true},
+    };
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    for (const Ask& ask : asks) {
+        for (const int menuAndTitle : {0, 1}) {
+            SCOPED_TRACE(std::string(ask.what) + (menuAndTitle == 0 ? ", title taken away" : ", title brought back"));
+            {
+                const StoppedWindowManager stopped(manager);
+                ASSERT_TRUE(stopped.Stopped());
+                PressCtrl('m');
+                ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == menuAndTitle; },
+                                     Zav::tools::ScaledMs(3000)))
+                    << "Ctrl+M never reached the frame";
+                ASSERT_TRUE(RunUntil(
+                    [&] {
+                        const std::vector<unsigned long> hints = MotifHints(window);
+                        return hints.size() == 5 && (hints[kMotifDecorations] != 0) == (menuAndTitle == 1);
+                    },
+                    Zav::tools::ScaledMs(3000)))
+                    << "the program never asked for the new decorations";
+                if (ask.sizeOnly) {
+                    // The corner it has, asked first while the manager still
+                    // answers.
+                    frame_->SetWindowPos(nullptr, 0, 0, ask.place.Width(), ask.place.Height(),
+                                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                } else {
+                    frame_->MoveWindow(ask.place.left, ask.place.top, ask.place.Width(), ask.place.Height());
+                }
+                Zav::ui::SyncWithServer();
+            }
+            const CRect wanted = ask.sizeOnly ? CRect(outer.TopLeft(), ask.place.Size()) : ask.place;
+            EXPECT_TRUE(Settled(wanted)) << "asked " << Describe(wanted) << ": " << Where();
+            EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
+                                 Zav::tools::ScaledMs(6000)))
+                << "the placement never settled";
+            EXPECT_EQ(wanted, NormalRectOf(*frame_)) << "the normal rectangle is " << Describe(NormalRectOf(*frame_));
+            frame_->MoveWindow(outer.left, outer.top, outer.Width(), outer.Height());
+            ASSERT_TRUE(Settled(outer)) << "never back at the start: " << Where();
+        }
     }
 }
 
@@ -744,32 +826,14 @@ TEST_F(FrameOnScreen, AHundredStepsOfAResizeDragReadNothingFromTheServerPerStep)
         << placement.rcNormalPosition.bottom - placement.rcNormalPosition.top << ", not where the drag ended";
 }
 
-// The normal rectangle GetWindowPlacement gives (what the program stores
-// at its end).
-CRect NormalRectOf(CWnd& frame)
-{
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    if (!frame.GetWindowPlacement(&placement)) {
-        return CRect();
-    }
-    return CRect(placement.rcNormalPosition);
-}
-
-std::string Describe(const CRect& r)
-{
-    std::ostringstream text;
-    text << r.left << "," << r.top << " " << r.Width() << " x " << r.Height();
-    return text.str();
-}
 
 // A window manager may tell a window its maximised size before it sets the
 // maximised state (fluxbox), and the program may store its placement (its
 // end) just then, when the server does not hold the window maximised yet
-// either: a new size the frame heard of less than its bound ago
-// (maximised_state_within) is not the normal rectangle yet. Once the bound
-// passed without a maximised state, it is. (An attempt the machine stalled
-// past the bound cannot judge the first part and is made again.)
+// either: a new size the placement still holds apart is not the normal
+// rectangle yet. Once it is no longer held (no maximised state followed),
+// it is. (An attempt where the placement took the size before the stored
+// placement was read cannot judge the first part and is made again.)
 TEST_F(FrameOnScreen, ASizeHeardJustBeforeThePlacementIsStoredIsNotTheNormalRectangleYet)
 {
     if (!zav_test::WindowManagerRuns()) {
@@ -787,13 +851,14 @@ TEST_F(FrameOnScreen, ASizeHeardJustBeforeThePlacementIsStoredIsNotTheNormalRect
                              Zav::tools::ScaledMs(10000)))
             << "the placement never settled";
         const CSize told(outer.Width() + 40 * attempt, outer.Height() + 30 * attempt);
-        const auto sent = std::chrono::steady_clock::now();
         ASSERT_TRUE(zav_test::SendConfigureSteps(
             window, {{client->x, client->y, client->width + 40 * attempt, client->height + 30 * attempt}}));
         ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == told; }, Zav::tools::ScaledMs(5000)))
             << "the frame never took in the size told";
+        // Read with no event of the toolkit's between: held still after the
+        // read, the size was held as it was read.
         const CRect stored = NormalRectOf(*frame_);
-        if (std::chrono::steady_clock::now() - sent < Zav::ui::FramePlacement::kBounds.maximised_state_within) {
+        if (Zav::ui::FramePlacementHoldsANewSize(frame_->m_hWnd)) {
             judged = true;
             EXPECT_EQ(normal, stored) << "a size heard of just now is the normal rectangle: " << Describe(stored);
         }
@@ -804,7 +869,7 @@ TEST_F(FrameOnScreen, ASizeHeardJustBeforeThePlacementIsStoredIsNotTheNormalRect
         EXPECT_EQ(normal, NormalRectOf(*frame_)) << "no maximise followed the size told, and it is not the normal "
                                                  << "rectangle: " << Describe(NormalRectOf(*frame_));
     }
-    EXPECT_TRUE(judged) << "each attempt stalled past the bound of a held size";
+    EXPECT_TRUE(judged) << "the placement took each size told before the stored placement was read";
 }
 
 // A window manager may tell a window its maximised size before it sets the

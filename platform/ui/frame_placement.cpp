@@ -149,7 +149,7 @@ void FramePlacement::LookAtAskedPlace() {
       // never gives (one that tells no decorations ahead grows the window
       // by them) waits until the bound.
       if (placed.GetSize() != asked_rect_.GetSize()) {
-        if (FrameMaximisedOrHiddenOnServer(frame_)) break;
+        if (FrameSizedByManagerOnServer(frame_)) break;
         // A manager that tells a window its decorations only once it has
         // framed it: the toolkit took the asked outer size for the client's
         // and grew the window by them when told. Asked once more, now that

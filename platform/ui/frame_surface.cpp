@@ -249,6 +249,11 @@ bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame) {
   return state && (state->maximised || state->hidden);
 }
 
+bool FrameSizedByManagerOnServer(wxTopLevelWindow& frame) {
+  const std::optional<StateOfWindow> state = StateOnServer(frame);
+  return state && (state->maximised || state->one_way || state->hidden);
+}
+
 std::optional<bool> FrameMaximisedOnServer(wxTopLevelWindow& frame) {
   const std::optional<StateOfWindow> state = StateOnServer(frame);
   if (!state) return std::nullopt;

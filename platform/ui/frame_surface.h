@@ -73,6 +73,10 @@ bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame);
 // The same as the X server last reported it, asking it nothing while
 // nothing changed.
 bool FrameReportedMaximisedOrHidden(wxTopLevelWindow& frame);
+// Whether the window manager holds the frame at a size of its own choice
+// (maximised either way, or minimised), as the server tells now: an asked
+// size is not asked back then.
+bool FrameSizedByManagerOnServer(wxTopLevelWindow& frame);
 // Whether the window manager holds the frame maximised, by the same rule,
 // as the server tells now; nothing without a manager or before it is
 // realised.

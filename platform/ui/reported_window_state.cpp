@@ -152,6 +152,7 @@ StateOfWindow StateOfAtoms(Display* display, const unsigned long* atoms, std::si
   }
   const auto has = [&](Atom wanted) { return std::find(atoms, atoms + count, wanted) != atoms + count; };
   shape.maximised = has(vertical) && has(horizontal);
+  shape.one_way = has(vertical) != has(horizontal);
   shape.hidden = has(hidden);
   return shape;
 }

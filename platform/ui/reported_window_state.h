@@ -23,9 +23,12 @@ unsigned long ReportedWindowManager(_XDisplay* display);
 // The one rule for a frame's state from its _NET_WM_STATE atoms, asked
 // now or as reported: maximised when maximised both ways, as the toolkit
 // and a stored placement count it (maximised one way only, the frame is
-// normal: its normal rectangle follows it); minimised when hidden.
+// normal: its normal rectangle follows it); minimised when hidden. Either
+// maximised state is a size the manager chose by a rule of its own, which
+// an asked place does not ask back.
 struct StateOfWindow {
   bool maximised = false;
+  bool one_way = false;  // maximised in one direction only
   bool hidden = false;
 };
 StateOfWindow StateOfAtoms(_XDisplay* display, const unsigned long* atoms, std::size_t count);

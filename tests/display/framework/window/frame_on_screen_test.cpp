@@ -1075,6 +1075,60 @@ TEST_F(FrameOnScreen, AMaximiseAndRestoreLeaveEveryWindowsPlaceAndSizeAsTheScree
     EXPECT_TRUE(Settled(outer)) << "restored again: " << Where();
 }
 
+// Maximised in one direction only (as some managers' title bar button
+// does), the frame is normal: the stored placement is normal, its normal
+// rectangle where the screen shows the frame, also after a pager moved it.
+TEST_F(FrameOnScreen, AFrameMaximisedOneWayIsNormalAtTheRectangleTheScreenShows)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "only a window manager maximises the window as the user asks it";
+    }
+    const CRect outer(200, 150, 800, 600);
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(10000)))
+        << "the placement never settled";
+    ASSERT_TRUE(zav_test::AskMaximisedVerticallyElsewhere(window, true));
+    std::optional<CRect> shown;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            shown = OuterOnScreen(window);
+            return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") && shown &&
+                   shown->Height() > outer.Height();
+        },
+        Zav::tools::ScaledMs(5000)))
+        << "the window manager never maximised the window vertically: " << Where();
+    const auto storedAtTheScreen = [&](const char* when) {
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+                shown = OuterOnScreen(window);
+                return shown && WindowRectOf(frame_) == *shown && Zav::ui::FramePlacementSettled(frame_->m_hWnd);
+            },
+            Zav::tools::ScaledMs(5000)))
+            << when << ": " << Where();
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        ASSERT_TRUE(frame_->GetWindowPlacement(&placement));
+        EXPECT_EQ(static_cast<UINT>(SW_SHOWNORMAL), placement.showCmd) << when;
+        EXPECT_EQ(shown.value_or(CRect()), CRect(placement.rcNormalPosition))
+            << when << ": the normal rectangle is " << Describe(CRect(placement.rcNormalPosition)) << ", " << Where();
+    };
+    storedAtTheScreen("maximised vertically");
+    const CRect before = shown.value_or(CRect());
+    ASSERT_TRUE(zav_test::MoveResizeElsewhere(window, before.left + 150, before.top, before.Width(), before.Height()));
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            shown = OuterOnScreen(window);
+            return shown && shown->left != before.left;
+        },
+        Zav::tools::ScaledMs(5000)))
+        << "the window manager never moved the window: " << Where();
+    storedAtTheScreen("moved by a pager");
+}
+
 // The user switches Always on Top off and at once clicks into another
 // program, as the display judges whether to take the keyboard back from a
 // window manager that passed it on: the click is the user's choice, the

@@ -46,6 +46,11 @@ std::function<bool(HWND)>& CornerRequestHook() {
   return hook;
 }
 
+std::function<void(HWND)>& FramedHook() {
+  static std::function<void(HWND)> hook;
+  return hook;
+}
+
 std::function<void(HWND)>& OuterAskHook() {
   static std::function<void(HWND)> hook;
   return hook;
@@ -142,14 +147,29 @@ void FramePlacement::LookAtAskedPlace() {
       if (asked_ == AskedPlace::kPlacing) {
         asked_ = AskedPlace::kFramed;
         asked_until_ = std::max(asked_until_, Clock::now() + kBounds.settled_once_framed);
+        SawFramed(placed);
+        if (const std::function<void(HWND)> hook = FramedHook()) {
+          const std::weak_ptr<FramePlacement*> self = self_;
+          hook(handle_);
+          if (self.expired()) return;  // the hook ended the frame
+          // Judged as the server has the frame after the hook.
+          if (ManagedFrameRect(frame_, placed, !caption_) != FramePlace::kFramed) return;
+        }
       }
+      KeepAMoveOfSomeoneElses(placed);
       // Only the corner, once the toolkit has laid the window out at its
       // size (its first show passes through other sizes meanwhile, which a
       // request made then could make the window keep); a size a manager
       // never gives (one that tells no decorations ahead grows the window
       // by them) waits until the bound.
       if (placed.GetSize() != asked_rect_.GetSize()) {
-        if (FrameSizedByManagerOnServer(frame_)) break;
+        // Maximised (or minimised) meanwhile: the asked rectangle is the
+        // normal one, kept for un-maximising; a corner asked now would take
+        // the frame out of the manager's state.
+        if (FrameSizedByManagerOnServer(frame_)) {
+          EndAskedPlace();
+          return;
+        }
         // A manager that tells a window its decorations only once it has
         // framed it: the toolkit took the asked outer size for the client's
         // and grew the window by them when told. Asked once more, now that
@@ -189,6 +209,30 @@ void FramePlacement::LookAtAskedPlace() {
       break;
   }
   EndAskedPlace();
+}
+
+void FramePlacement::SawFramed(const wxRect& placed) {
+  framed_at_ = placed;
+  if (!FrameExtentsOnServer(frame_, framed_extents_)) std::fill(std::begin(framed_extents_), std::end(framed_extents_), 0);
+}
+
+// Moved since the watch last saw it, at the same size and frame extents (a
+// manager that frames the window anew changes those), to another place
+// than the asked one: a pager's, a script's or the user's move, kept as the
+// asked corner (and the normal rectangle's) instead of being asked back.
+void FramePlacement::KeepAMoveOfSomeoneElses(const wxRect& placed) {
+  int extents[4] = {0, 0, 0, 0};
+  if (!FrameExtentsOnServer(frame_, extents)) std::fill(std::begin(extents), std::end(extents), 0);
+  const bool same_frame = placed.GetSize() == framed_at_.GetSize() &&
+                          std::equal(std::begin(extents), std::end(extents), std::begin(framed_extents_));
+  // A manager that maximises a frame may move it before it sizes it: no
+  // move of someone else's while it holds a state of its own.
+  if (same_frame && placed.GetPosition() != framed_at_.GetPosition() &&
+      placed.GetPosition() != asked_rect_.GetPosition() && !FrameSizedByManagerOnServer(frame_)) {
+    asked_rect_.SetPosition(placed.GetPosition());
+    if (normal_ && shape_ == Shape::kNormal) normal_->SetPosition(placed.GetPosition());
+  }
+  SawFramed(placed);
 }
 
 bool FramePlacement::CornerAskedCounts() {

@@ -157,6 +157,8 @@ class FramePlacement {
   // and the toolkit still has the frame where it was then.
   bool CornerAskedCounts();
   void WatchUntilFramed();
+  void SawFramed(const wxRect& placed);
+  void KeepAMoveOfSomeoneElses(const wxRect& placed);
   void LookAtAskedPlace();
   void EndAskedPlace();
   void KeepOuter();
@@ -197,6 +199,12 @@ class FramePlacement {
   // was asked (as a move the program itself asked for is at once).
   std::optional<wxPoint> corner_asked_from_;
   std::chrono::steady_clock::time_point corner_asked_until_;
+  // Where, how large and with which frame extents the watch last saw the
+  // framed frame: moved from there at the same size and extents to another
+  // place than the asked one, someone else moved it (a pager, a script, the
+  // user), and that place is kept.
+  wxRect framed_at_;
+  int framed_extents_[4] = {0, 0, 0, 0};
 
   // The shape and the normal rectangle.
   Shape shape_ = Shape::kNormal;
@@ -235,6 +243,9 @@ class FramePlacement {
 // A test's hook into the asked place's watch (SetCornerRequestHook,
 // wx_window_system.h).
 std::function<bool(HWND)>& CornerRequestHook();
+// A test's hook into the asked place's watch as it first sees the frame
+// framed (SetFramedHook, wx_window_system.h).
+std::function<void(HWND)>& FramedHook();
 // A test's hook into the ask for the kept rectangle after the manager's
 // frame went (SetOuterAskHook, wx_window_system.h).
 std::function<void(HWND)>& OuterAskHook();

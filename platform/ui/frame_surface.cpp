@@ -182,6 +182,20 @@ FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecor
   return FramePlace::kFramed;
 }
 
+bool FrameExtentsOnServer(wxTopLevelWindow& frame, int (&extents)[4]) {
+  Display* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long xid = FrameXWindow(frame);
+  long server[4] = {0, 0, 0, 0};
+  if (display == nullptr || xid == 0 || RunningWindowManager(display) == 0 || !FrameExtents(display, xid, server)) {
+    return false;
+  }
+  for (int i = 0; i < 4; ++i) {
+    // Read from the server once; a manager's nonsense is no decoration.
+    extents[i] = server[i] >= 0 && server[i] <= 0xffff ? static_cast<int>(server[i]) : 0;
+  }
+  return true;
+}
+
 FramePlace ReportedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecorated) {
   auto* display = static_cast<Display*>(wxGetX11Display());
   if (display == nullptr || ReportedWindowManager(display) == 0) return FramePlace::kNoManager;

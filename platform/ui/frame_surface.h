@@ -60,6 +60,11 @@ FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecor
 // server's last configure event of it.
 FramePlace ReportedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecorated = false);
 
+// The frame extents (left, right, top, bottom) a window manager set on the
+// frame's window, as the server has them now; false while none are set or
+// no manager runs.
+bool FrameExtentsOnServer(wxTopLevelWindow& frame, int (&extents)[4]);
+
 // Asks for the frame's outer top-left corner at (x, y) (where a window
 // manager places its frame); its size stays.
 void MoveFrameCorner(wxTopLevelWindow& frame, int x, int y);

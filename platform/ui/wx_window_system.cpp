@@ -1333,6 +1333,8 @@ void SetCornerRequestHook(std::function<bool(HWND frame)> hook) { CornerRequestH
 
 void SetOuterAskHook(std::function<void(HWND frame)> hook) { OuterAskHook() = std::move(hook); }
 
+void SetFramedHook(std::function<void(HWND frame)> hook) { FramedHook() = std::move(hook); }
+
 bool FramePlacementSettled(HWND frame) {
   Native* native = System().Find(frame);
   return native == nullptr || !native->placement || native->placement->Settled();

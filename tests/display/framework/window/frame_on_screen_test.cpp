@@ -22,6 +22,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -1127,6 +1128,96 @@ TEST_F(FrameOnScreen, AFrameMaximisedOneWayIsNormalAtTheRectangleTheScreenShows)
         Zav::tools::ScaledMs(5000)))
         << "the window manager never moved the window: " << Where();
     storedAtTheScreen("moved by a pager");
+}
+
+// Someone else changes the frame as the display's watch of a place the
+// program asked first sees it framed, before it judged that place (the
+// test's hook asks the window manager from another connection and waits
+// until it made the change): a pager's or a script's move is kept, not
+// asked back, and it is the stored place; a maximise stays, and the asked
+// place is the stored normal rectangle.
+TEST_F(FrameOnScreen, AChangeSomeoneElseMakesWhileTheAskedPlaceIsWatchedIsKept)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "without a window manager another client's change is the window's at once, never watched";
+    }
+    const CRect outer(200, 150, 800, 600);
+    const CRect asked(CPoint(260, 200), outer.Size());
+    const CRect moved(CPoint(420, 300), outer.Size());
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(window);
+    ASSERT_TRUE(client.has_value());
+    const auto maximisedOnServer = [&] {
+        return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    };
+    struct Change {
+        const char* what;
+        std::function<bool()> ask;  // from another connection
+        std::function<bool()> made; // as the server shows it
+        bool maximised;             // the stored show state
+        CRect normal;               // the stored normal rectangle
+    };
+    const Change changes[] = {
+        {"moved by a pager",
+         [&] { return zav_test::MoveResizeElsewhere(window, moved.left, moved.top, client->width, client->height); },
+         [&] { return OuterOnScreen(window) == std::optional<CRect>(moved); }, false, moved},
+        {"maximised by a pager", [&] { return zav_test::AskMaximisedElsewhere(window, true); }, maximisedOnServer, true,
+         asked},
+    };
+    struct NoHook {
+        ~NoHook() { Zav::ui::SetFramedHook({}); }
+    } plain;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
+                             Zav::tools::ScaledMs(10000)))
+            << "the placement never settled";
+        bool sent = false;
+        bool arrived = false;
+        Zav::ui::SetFramedHook([&](HWND framed) {
+            if (framed != frame_->m_hWnd || sent) {
+                return;
+            }
+            sent = true;
+            if (!change.ask()) {
+                return;
+            }
+            // The toolkit's loop does not run meanwhile: the server is asked.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+            while (!(arrived = change.made()) && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        frame_->MoveWindow(asked.left, asked.top, asked.Width(), asked.Height());
+        EXPECT_TRUE(RunUntil([&] { return sent; }, Zav::tools::ScaledMs(5000))) << "the watch never saw the frame framed";
+        EXPECT_TRUE(arrived) << "the window manager never made the other client's change: " << Where();
+        Zav::ui::SetFramedHook({});
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+                return Zav::ui::FramePlacementSettled(frame_->m_hWnd) && change.made() &&
+                       (frame_->IsZoomed() != FALSE) == change.maximised;
+            },
+            Zav::tools::ScaledMs(10000)))
+            << "the change was undone: " << Where();
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        ASSERT_TRUE(frame_->GetWindowPlacement(&placement));
+        EXPECT_EQ(static_cast<UINT>(change.maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL), placement.showCmd);
+        EXPECT_EQ(change.normal, CRect(placement.rcNormalPosition))
+            << "the normal rectangle is " << Describe(CRect(placement.rcNormalPosition));
+    }
+    // Un-maximised before the next case, where the server shows it.
+    ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            return !maximisedOnServer() && !frame_->IsZoomed();
+        },
+        Zav::tools::ScaledMs(5000)))
+        << "never un-maximised: " << Where();
 }
 
 // The user switches Always on Top off and at once clicks into another

@@ -198,6 +198,10 @@ void FramePlacement::LookAtAskedPlace() {
         if (Clock::now() < asked_until_) return;
       }
       if (placed.GetPosition() != asked_rect_.GetPosition()) {
+        // Maximised meanwhile, at a size the toolkit has not heard of yet
+        // (a manager may also move the frame before it sizes it): a corner
+        // asked now would take it out of the manager's state.
+        if (FrameSizedByManagerOnServer(frame_)) break;
         corner_asked_from_ = frame_.GetPosition();
         corner_asked_until_ = Clock::now() + kBounds.corner_heard_within;
         const std::weak_ptr<FramePlacement*> self = self_;

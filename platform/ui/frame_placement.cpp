@@ -34,7 +34,6 @@ const FramePlacement::Bounds FramePlacement::kBounds = {
     .settled_once_framed = milliseconds(3000),
     .corner_heard_within = milliseconds(3000),
     .restored_within = milliseconds(3000),
-    .maximised_state_within = milliseconds(500),
     .decorations_settle = milliseconds(5000),
     .outer_asked_at_most = 3,
     .outer_answered_within = milliseconds(500),
@@ -294,7 +293,6 @@ void FramePlacement::TrackNormal(Knowledge knowledge) {
   if (zoomed) {
     // A size held meanwhile was the maximised one, told first.
     shape_ = Shape::kMaximised;
-    if (held_watch_) held_watch_->Stop();
     return;
   }
   const wxRect now = PlacementRect(knowledge);
@@ -347,44 +345,35 @@ void FramePlacement::TrackNormal(Knowledge knowledge) {
 }
 
 void FramePlacement::FollowNormal(const wxRect& now, Knowledge knowledge) {
-  // The same size (a move), or a held size that had its bound with the
-  // server's state asked now normal (the manager's last word): normal.
-  const bool held_long_enough = shape_ == Shape::kResized && now.GetSize() == held_.GetSize() &&
-                                knowledge == Knowledge::kAskedNow && Clock::now() >= held_until_;
-  if (!normal_ || now.GetSize() == normal_->GetSize() || held_long_enough) {
+  // The same size (a move), a size no maximise gives, a size of a frame
+  // maximised one way (normal by the one rule), or a held size the server's
+  // state reported after it tells normal (the manager's word): normal.
+  const bool held_and_stated_normal =
+      shape_ == Shape::kResized && now.GetSize() == held_.GetSize() && knowledge == Knowledge::kStateChanged;
+  const auto one_way = [&] {
+    return knowledge == Knowledge::kReported ? FrameReportedMaximisedOneWay(frame_) : FrameMaximisedOneWayOnServer(frame_);
+  };
+  if (!normal_ || now.GetSize() == normal_->GetSize() || held_and_stated_normal || !MayBeMaximised(now.GetSize()) ||
+      one_way()) {
     normal_ = now;
     shape_ = Shape::kNormal;
-    if (held_watch_) held_watch_->Stop();
     return;
   }
-  // A new size, reported or asked now: a manager may tell the maximised
-  // size before the maximised state, which the server then does not hold
-  // yet either. Held until the state has had its bound after the last new
-  // size (a drag's steps each restart it); a maximised state meanwhile
-  // drops it (TrackNormal).
-  if (shape_ != Shape::kResized || now.GetSize() != held_.GetSize()) {
-    if (!held_watch_) {
-      held_watch_ = std::make_unique<wxTimer>();
-      held_watch_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TakeHeldSize(); });
-    }
-    held_until_ = Clock::now() + kBounds.maximised_state_within;
-    held_watch_->StartOnce(static_cast<int>(kBounds.maximised_state_within.count()));
-  }
+  // A size a maximise may give, reported or asked now while the server
+  // holds the frame normal: a manager may tell the maximised size before
+  // the maximised state, however late it sets that. Held until the server
+  // reports a change of state after it (a maximised one drops it,
+  // TrackNormal) or a new size proves the frame normal; the stored
+  // placement meanwhile is the normal rectangle before it.
   shape_ = Shape::kResized;
   held_ = now;
 }
 
-// The held size had its bound without a maximised state reported (the
-// timer counts it over): judged once more with the state asked of the
-// server now, as the normal rectangle.
-void FramePlacement::TakeHeldSize() {
-  if (shape_ != Shape::kResized) return;
-  held_until_ = std::min(held_until_, Clock::now());
-  TrackNormal(Knowledge::kAskedNow);
-  // Not judged while the asked place is watched, the outer rectangle kept
-  // or the toolkit has yet to take in the size: looked at again, once that
-  // ended (each within its own bound).
-  if (shape_ == Shape::kResized) held_watch_->StartOnce(static_cast<int>(kBounds.maximised_state_within.count()));
+bool FramePlacement::MayBeMaximised(const wxSize& size) {
+  const wxRect area = FrameWorkArea(frame_);
+  int extents[4] = {0, 0, 0, 0};
+  ToolkitExtents(frame_, extents);
+  return size.x + extents[0] + extents[1] >= area.width || size.y + extents[2] + extents[3] >= area.height;
 }
 
 // --- The decorations -----------------------------------------------------------

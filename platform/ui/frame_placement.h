@@ -43,7 +43,8 @@ class FramePlacement {
   };
   enum class Shape {
     kNormal,     // the normal rectangle follows the frame
-    kResized,    // a new size, held apart until no maximised state followed it
+    kResized,    // a new size that may be a maximised one told first, held apart until the
+                 // server's state after it is known
     kMaximised,  // maximised or minimised: the normal rectangle is kept
     kRestoring,  // back from maximised elsewhere: the normal rectangle asked again
   };
@@ -70,11 +71,6 @@ class FramePlacement {
     std::chrono::milliseconds corner_heard_within;
     // A manager un-maximises a frame within this bound.
     std::chrono::milliseconds restored_within;
-    // A manager that tells the maximised size before the maximised state
-    // (fluxbox) sets the state within this bound: a new size reported with
-    // the frame normal is its normal one once this long passed without a
-    // maximised state reported (the server is asked once then).
-    std::chrono::milliseconds maximised_state_within;
     // A manager that tells frame extents sets the new ones within this
     // bound; one that ignores the decorations hint never changes them.
     std::chrono::milliseconds decorations_settle;
@@ -95,7 +91,9 @@ class FramePlacement {
   // Whether the frame's state at the server is as it last reported it (for
   // one of the toolkit's events: a window manager sends one per step of a
   // drag, and the answer asks the server nothing) or asked now.
-  enum class Knowledge { kReported, kAskedNow };
+  // kStateChanged: asked now, after the server reported a change of the
+  // frame's state (its word after a held size).
+  enum class Knowledge { kReported, kAskedNow, kStateChanged };
 
   // `frame` (window `handle`) with its caption (WS_CAPTION) as made;
   // `iconic` tells whether the program holds the frame minimised.
@@ -115,18 +113,20 @@ class FramePlacement {
   void Shown();
   // A move or size event of the frame's (a window manager sends one per
   // step of a drag): judged with the frame's state as the server last
-  // reported it. A new size is held (Shape::kResized) until it is known not
-  // to be a maximised one: a manager may tell the maximised size before it
-  // sets the maximised state.
+  // reported it. A new size that fills the work area one way or both is
+  // held (Shape::kResized) until the server's state after it tells whether
+  // it is a maximised one (a manager may tell the maximised size before it
+  // sets the maximised state, however late), or a new size after it is a
+  // normal one: never by a time alone. Any other new size is normal at once.
   void Changed() {
     KeepOuter();
     TrackNormal(Knowledge::kReported);
   }
-  // A minimise, restore or maximise event (one per change of state, not per
-  // step of a drag): the frame's rectangle and state asked now, as a
-  // manager may change its frame extents with the state and tell the new
-  // ones after it.
-  void StateChanged() { TrackNormal(Knowledge::kAskedNow); }
+  // A minimise, restore or maximise event, or the server's report of a
+  // change of the frame's state (one per change of state, not per step of a
+  // drag): the frame's rectangle and state asked now, as a manager may
+  // change its frame extents with the state and tell the new ones after it.
+  void StateChanged() { TrackNormal(Knowledge::kStateChanged); }
   // Whether the placement waits for nothing: no asked place watched, no
   // corner asked again still counted, no outer rectangle kept, no new size
   // held, no restore under way (so Normal() is the frame's own rectangle).
@@ -168,9 +168,11 @@ class FramePlacement {
   void FollowServerExtents();
   void TrackNormal(Knowledge knowledge);
   // The frame normal at `now`, framed as the server has it: the normal
-  // rectangle, or a new size held until no maximised state followed it.
+  // rectangle, or a new size held until the server's state after it.
   void FollowNormal(const wxRect& now, Knowledge knowledge);
-  void TakeHeldSize();
+  // Whether `size` (outer) fills the frame's work area one way or both,
+  // within the frame's borders: a size a manager may give a maximise.
+  bool MayBeMaximised(const wxSize& size);
   // Its outer rectangle to keep as its placement: where a window manager
   // has framed it with decorations, as the server has it (the toolkit may
   // keep the corner of another state after a change of state); else as the
@@ -212,10 +214,6 @@ class FramePlacement {
   bool restore_corner_asked_ = false;  // the corner asked again once the size was in
   std::chrono::steady_clock::time_point restore_until_;
   wxRect held_;  // the frame's rectangle at a new size not yet taken as normal
-  // When the held size has had its bound without a maximised state: only
-  // then may the server's state asked now make it the normal rectangle.
-  std::chrono::steady_clock::time_point held_until_;
-  std::unique_ptr<wxTimer> held_watch_;  // once, when the held size is taken
 
   // The caption as decorations: none without it, those it was made with
   // with it. While a manager frames it anew, its outer rectangle stays.

@@ -2,6 +2,7 @@
 // and X window, through the toolkit's calls of toolkit_calls.h.
 #include "platform/ui/frame_surface.h"
 
+#include <wx/display.h>
 #include <wx/gdicmn.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -272,6 +273,32 @@ std::optional<bool> FrameMaximisedOnServer(wxTopLevelWindow& frame) {
   const std::optional<StateOfWindow> state = StateOnServer(frame);
   if (!state) return std::nullopt;
   return state->maximised;
+}
+
+bool FrameReportedMaximisedOneWay(wxTopLevelWindow& frame) {
+  auto* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long xid = FrameXWindow(frame);
+  if (display == nullptr || xid == 0 || ReportedWindowManager(display) == 0) return false;
+  return ReportedStateOf(display, xid).one_way;
+}
+
+bool FrameMaximisedOneWayOnServer(wxTopLevelWindow& frame) {
+  const std::optional<StateOfWindow> state = StateOnServer(frame);
+  return state && state->one_way;
+}
+
+wxRect FrameWorkArea(wxTopLevelWindow& frame) {
+  // The monitor under the frame's middle, from the toolkit's own record of
+  // both (its monitor by window would ask the server where the window is).
+  const wxRect r = frame.GetRect();
+  const int index = wxDisplay::GetFromPoint(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+  const wxRect monitor = wxDisplay(index == wxNOT_FOUND ? 0U : static_cast<unsigned>(index)).GetGeometry();
+  auto* display = static_cast<Display*>(wxGetX11Display());
+  long area[4] = {0, 0, 0, 0};
+  if (display == nullptr || ReportedWindowManager(display) == 0 || !ReportedWorkArea(display, area)) return monitor;
+  const wxRect within = monitor.Intersect(wxRect(static_cast<int>(area[0]), static_cast<int>(area[1]),
+                                                 static_cast<int>(area[2]), static_cast<int>(area[3])));
+  return within.IsEmpty() ? monitor : within;
 }
 
 bool FrameReportedMaximisedOrHidden(wxTopLevelWindow& frame) {

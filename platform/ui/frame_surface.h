@@ -78,6 +78,14 @@ bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame);
 // The same as the X server last reported it, asking it nothing while
 // nothing changed.
 bool FrameReportedMaximisedOrHidden(wxTopLevelWindow& frame);
+// Whether the frame is maximised one way only, as the server last reported
+// it (asking it nothing while nothing changed) or as it tells now.
+bool FrameReportedMaximisedOneWay(wxTopLevelWindow& frame);
+bool FrameMaximisedOneWayOnServer(wxTopLevelWindow& frame);
+// The work area of the frame's monitor: its rectangle within the work area
+// the manager set (as the server last reported it), the whole monitor where
+// it set none.
+wxRect FrameWorkArea(wxTopLevelWindow& frame);
 // Whether the window manager holds the frame at a size of its own choice
 // (maximised either way, or minimised), as the server tells now: an asked
 // size is not asked back then.

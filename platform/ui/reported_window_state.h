@@ -41,6 +41,7 @@ struct ReportedFrameState {
   bool has_extents = false;           // _NET_FRAME_EXTENTS is set
   long extents[4] = {0, 0, 0, 0};     // left, right, top, bottom
   bool maximised_or_hidden = false;   // maximised or minimised by StateOfAtoms
+  bool one_way = false;               // maximised in one direction only
   bool unframed = false;              // its parent is the root: no manager's frame around it
   // How many times the manager has changed the frame around the window
   // since it was first looked at (put it into a frame or out of one, set
@@ -49,6 +50,16 @@ struct ReportedFrameState {
   unsigned long framings = 0;
 };
 ReportedFrameState ReportedStateOf(_XDisplay* display, unsigned long xid);
+
+// The work area the running manager set on the root (_NET_WORKAREA, its
+// first desktop's: x, y, width, height), kept until the root reports its
+// change; false where none is set.
+bool ReportedWorkArea(_XDisplay* display, long (&area)[4]);
+
+// Called with the X window of each change of a kept frame's _NET_WM_STATE
+// as the toolkit's connection reads it, before the toolkit handles it
+// (null: none); one hook, the window system's.
+void SetStateHook(void (*hook)(unsigned long window));
 
 // Called with the X window of each configure event on the toolkit's
 // connection before the toolkit handles it (null: none); one hook, the

@@ -34,6 +34,7 @@
 #include "platform/ui/frame_surface.h"
 #include "platform/ui/keyboard_policy.h"
 #include "platform/ui/native_menu.h"
+#include "platform/ui/reported_window_state.h"
 #include "platform/ui/x_capture.h"
 #include "platform/ui/x_keyboard.h"
 #include "platform/win32/code_page.h"
@@ -196,6 +197,13 @@ class WxWindowSystem final : public Zav::platform::WindowSystem {
     const auto found = natives_.find(window);
     return found == natives_.end() ? nullptr : &found->second;
   }
+  // The frame whose X window is `xid`, or null.
+  HWND FrameOfXWindow(unsigned long xid) {
+    for (auto& [handle, native] : natives_) {
+      if (native.frame != nullptr && FrameXWindow(*native.frame) == xid) return handle;
+    }
+    return nullptr;
+  }
   HWND HandleOf(const wxWindow* window) const {
     for (const auto& [handle, native] : natives_) {
       if (native.window == window) return handle;
@@ -245,6 +253,19 @@ HWND TopLevelOf(HWND window) {
 WxWindowSystem& System() {
   static WxWindowSystem* system = new WxWindowSystem();  // lives as long as windows may
   return *system;
+}
+
+// The server reported a change of a frame's _NET_WM_STATE, which the
+// toolkit turns into an event only for some states (a maximise one way
+// makes none): its placement judges it after the toolkit's pass over it.
+void FrameStateReported(unsigned long xid) {
+  const HWND handle = System().FrameOfXWindow(xid);
+  Native* native = handle != nullptr ? System().Find(handle) : nullptr;
+  if (native == nullptr || native->frame == nullptr) return;
+  native->frame->CallAfter([handle] {
+    Native* n = System().Find(handle);
+    if (n != nullptr && n->placement) n->placement->StateChanged();
+  });
 }
 
 // The frame icon as the toolkit takes it: the icon drawn over the face colour.
@@ -417,6 +438,7 @@ HWND WxWindowSystem::Create(CWnd* object, CREATESTRUCTA& create) {
   } else {
     native.frame = new wxFrame();
     BeforeTopLevelWindowIsMade(*native.frame);
+    SetStateHook(&FrameStateReported);
     native.frame->Create(nullptr, wxID_ANY, wxString::FromUTF8(state.text.c_str()), position, size);
     native.window = native.frame;
     native.placement = std::make_unique<FramePlacement>(

@@ -11,6 +11,7 @@
 // start. Run without a window manager and under openbox, xfwm4, metacity and
 // fluxbox.
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/gdicmn.h>
 #include <wx/menu.h>
@@ -831,10 +832,10 @@ TEST_F(FrameOnScreen, AHundredStepsOfAResizeDragReadNothingFromTheServerPerStep)
 // A window manager may tell a window its maximised size before it sets the
 // maximised state (fluxbox), and the program may store its placement (its
 // end) just then, when the server does not hold the window maximised yet
-// either: a new size the placement still holds apart is not the normal
-// rectangle yet. Once it is no longer held (no maximised state followed),
-// it is. (An attempt where the placement took the size before the stored
-// placement was read cannot judge the first part and is made again.)
+// either: a new size a maximise gives (as high as the work area), which the
+// placement holds apart, is not the normal rectangle yet. A new size after
+// it that no maximise gives proves the frame normal, and is the normal
+// rectangle at once.
 TEST_F(FrameOnScreen, ASizeHeardJustBeforeThePlacementIsStoredIsNotTheNormalRectangleYet)
 {
     if (!zav_test::WindowManagerRuns()) {
@@ -845,32 +846,26 @@ TEST_F(FrameOnScreen, ASizeHeardJustBeforeThePlacementIsStoredIsNotTheNormalRect
     const unsigned long window = XWindowOf(frame_);
     const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(window);
     ASSERT_TRUE(client.has_value());
-    CRect normal = outer;
-    bool judged = false;
-    for (int attempt = 1; attempt <= 5 && !judged; ++attempt) {
-        ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
-                             Zav::tools::ScaledMs(10000)))
-            << "the placement never settled";
-        const CSize told(outer.Width() + 40 * attempt, outer.Height() + 30 * attempt);
-        ASSERT_TRUE(zav_test::SendConfigureSteps(
-            window, {{client->x, client->y, client->width + 40 * attempt, client->height + 30 * attempt}}));
-        ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == told; }, Zav::tools::ScaledMs(5000)))
-            << "the frame never took in the size told";
-        // Read with no event of the toolkit's between: held still after the
-        // read, the size was held as it was read.
-        const CRect stored = NormalRectOf(*frame_);
-        if (Zav::ui::FramePlacementHoldsANewSize(frame_->m_hWnd)) {
-            judged = true;
-            EXPECT_EQ(normal, stored) << "a size heard of just now is the normal rectangle: " << Describe(stored);
-        }
-        EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
-                             Zav::tools::ScaledMs(5000)))
-            << "the size told was held on";
-        normal = CRect(outer.TopLeft(), told);
-        EXPECT_EQ(normal, NormalRectOf(*frame_)) << "no maximise followed the size told, and it is not the normal "
-                                                 << "rectangle: " << Describe(NormalRectOf(*frame_));
-    }
-    EXPECT_TRUE(judged) << "the placement took each size told before the stored placement was read";
+    ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(10000)))
+        << "the placement never settled";
+    const wxRect area = wxDisplay(0U).GetClientArea();
+    const int borders = outer.Height() - client->height;
+    const CSize told(outer.Width() + 40, area.height);
+    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client->x, client->y, client->width + 40, area.height - borders}}));
+    ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == told; }, Zav::tools::ScaledMs(5000)))
+        << "the frame never took in the size told";
+    EXPECT_TRUE(Zav::ui::FramePlacementHoldsANewSize(frame_->m_hWnd)) << "a size a maximise gives was not held";
+    const CRect stored = NormalRectOf(*frame_);
+    EXPECT_EQ(outer, stored) << "a size heard of just now is the normal rectangle: " << Describe(stored);
+
+    const CSize normal(outer.Width() + 40, outer.Height() + 30);
+    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client->x, client->y, client->width + 40, client->height + 30}}));
+    ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == normal; }, Zav::tools::ScaledMs(5000)))
+        << "the frame never took in the size told";
+    EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(5000)))
+        << "the size told was held on";
+    EXPECT_EQ(CRect(outer.TopLeft(), normal), NormalRectOf(*frame_))
+        << "a size no maximise gives is not the normal rectangle: " << Describe(NormalRectOf(*frame_));
 }
 
 // A window manager may tell a window its maximised size before it sets the
@@ -893,8 +888,11 @@ TEST_F(FrameOnScreen, ASizeToldJustBeforeAMaximiseNeverBecomesTheNormalRectangle
     ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(10000)))
         << "the placement never settled";
 
-    const CSize told(outer.Width() + 300, outer.Height() + 200);
-    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client->x, client->y, client->width + 300, client->height + 200}}));
+    // As high as the work area with the frame's borders: a size a maximise gives.
+    const wxRect area = wxDisplay(0U).GetClientArea();
+    const int borders = outer.Height() - client->height;
+    const CSize told(outer.Width() + 300, area.height);
+    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client->x, client->y, client->width + 300, area.height - borders}}));
     ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == told; }, Zav::tools::ScaledMs(5000)))
         << "the frame never took in the size told";
     ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, true));
@@ -929,6 +927,61 @@ TEST_F(FrameOnScreen, ASizeToldJustBeforeAMaximiseNeverBecomesTheNormalRectangle
         << "the normal rectangle is " << placement.rcNormalPosition.left << "," << placement.rcNormalPosition.top
         << " " << placement.rcNormalPosition.right - placement.rcNormalPosition.left << " x "
         << placement.rcNormalPosition.bottom - placement.rcNormalPosition.top;
+}
+
+// A window manager may tell a window its maximised size long before it sets
+// the maximised state (a busy fluxbox). The test tells the frame the size
+// of its work area's height while the server holds it normal, runs the
+// toolkit's events and timers for some seconds meanwhile, and only then
+// lets the manager maximise it: the size was held all that time, never the
+// normal rectangle, and un-maximising gives the frame back its earlier
+// place and size, which stay its normal rectangle.
+TEST_F(FrameOnScreen, AMaximisedSizeToldLongBeforeItsStateNeverBecomesTheNormalRectangle)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "only a window manager maximises the window as the user asks it";
+    }
+    const CRect outer(200, 150, 800, 600);
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(window);
+    ASSERT_TRUE(client.has_value());
+    ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(10000)))
+        << "the placement never settled";
+
+    // As high as the work area with the frame's borders: a size a maximise gives.
+    const wxRect area = wxDisplay(0U).GetClientArea();
+    const int borders = outer.Height() - client->height;
+    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client->x, 0, client->width + 100, area.height - borders}}));
+    ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Height() == area.height; }, Zav::tools::ScaledMs(5000)))
+        << "the frame never took in the size told";
+    ASSERT_TRUE(Zav::ui::FramePlacementHoldsANewSize(frame_->m_hWnd)) << "a size a maximise gives was not held";
+    // The toolkit's events and timers run: nothing but the server's state
+    // after the size may take it as normal.
+    EXPECT_FALSE(RunUntil([&] { return !Zav::ui::FramePlacementHoldsANewSize(frame_->m_hWnd); },
+                          Zav::tools::ScaledMs(3000)))
+        << "the size told was taken with no state reported after it: " << Describe(NormalRectOf(*frame_));
+    EXPECT_EQ(outer, NormalRectOf(*frame_)) << "a size told before its state is the normal rectangle";
+
+    ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, true));
+    const auto maximisedOnServer = [&] {
+        return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    };
+    EXPECT_TRUE(RunUntil([&] { return maximisedOnServer() && frame_->IsZoomed(); }, Zav::tools::ScaledMs(5000)))
+        << "the window manager never maximised the window";
+    EXPECT_EQ(outer, NormalRectOf(*frame_)) << "maximised, the normal rectangle is " << Describe(NormalRectOf(*frame_));
+
+    ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            return !maximisedOnServer() && OuterOnScreen(window) == std::optional<CRect>(outer);
+        },
+        Zav::tools::ScaledMs(5000)))
+        << "un-maximised to the wrong place: " << Where();
+    EXPECT_EQ(outer, NormalRectOf(*frame_)) << "un-maximised, the normal rectangle is "
+                                            << Describe(NormalRectOf(*frame_));
 }
 
 // The user maximises the frame through the window manager and at once the

@@ -7,15 +7,66 @@
 // each change late or not at all; the placement watches for each, within a
 // bound of its own (kBounds), and asks again what was lost.
 //
-// Three things go on side by side, each with its states named:
-//   the asked place (AskedPlace): watched from the frame's show until a
-//     window manager has framed it, then asked again where it differs;
-//   the frame's shape (Shape): normal, normal at a new size not yet taken
-//     as its normal rectangle, maximised (or minimised), or being restored
-//     to its normal rectangle after a manager un-maximised it elsewhere;
-//   its decorations (Decorations): settled, or the outer rectangle being
-//     kept while a manager frames it anew (or takes its frame away, and
-//     the rectangle is asked again after that).
+// Four things go on side by side, each a state with its own fields
+// (listed under it; kBounds holds every time bound):
+//
+// The asked place (asked_, asked_rect_, asked_watch_, asked_until_):
+//   kNone    -> kPlacing  Asked(); watched from the show (Shown()).
+//   kPlacing -> kFramed   the watch sees a manager's frame around it; its
+//                         bound grows by settled_once_framed.
+//            -> kNone     no manager, maximised or minimised, or
+//                         framed_within passed.
+//   kFramed  -> kNone     at the asked rectangle; a state of the manager's
+//                         own at another size; settled_once_framed passed;
+//                         or its corner asked again (below).
+//   Within kPlacing/kFramed: size_asked_again_ (the asked size asked once
+//   more, per Asked(), where decorations told late grew it or a manager's
+//   early extents shrank an undecorated one); framed_at_ and
+//   framed_extents_ (where the watch last saw it framed: a move at the same
+//   size and extents is someone else's, kept as the asked corner).
+// The corner asked again (corner_asked_from_, corner_asked_until_): set
+//   as the watch ends by asking the corner; counts while the toolkit has
+//   the frame where it was and corner_heard_within has not passed, ended by
+//   either or by a move or size of the program's. Meanwhile Outer() and
+//   Normal() give the asked corner.
+// The shape (shape_, normal_, held_, restore_until_, restore_corner_asked_):
+//   kNormal    -> kResized   a new size that fills the work area one way,
+//                            the frame normal on the server (held_).
+//   kNormal,
+//   kResized   -> kMaximised maximised or minimised (toolkit or server).
+//   kResized   -> kNormal    a change of state the server reports after
+//                            it, normal (held_ is the normal rectangle); a
+//                            size no maximise gives, or maximised one way;
+//                            Asked(). Never by a time.
+//   kMaximised -> kNormal    the server holds it normal at normal_ (its
+//                            frame extents told to the toolkit).
+//              -> kRestoring normal at another rectangle: normal_ asked
+//                            again after the toolkit's pass.
+//   kRestoring -> kNormal    back at normal_, restored_within passed, or
+//                            Asked(). Within it: restore_corner_asked_ (the
+//                            corner asked once more once the size is in).
+// The decorations (decorations_, kept_, extents_at_change_,
+//   framings_at_change_, keep_until_, keep_watch_, taken_before_framed_,
+//   outer_asks_, outer_asked_from_, outer_asked_at_); each waits for the
+//   manager's word (framings_at_change_ moved on) before it judges:
+//   kSettled      -> kKeepingOuter CaptionChanged() on a shown normal frame
+//                                  under a manager that tells extents (or
+//                                  one asked out of a full screen).
+//   kKeepingOuter -> kSettled      decorated: the toolkit took in new
+//                                  extents (kept_ asked after its pass).
+//                 -> kAskingOuter  undecorated: the manager's frame is
+//                                  gone (kept_ asked again); while
+//                                  taken_before_framed_, first the window
+//                                  framed, the hint set once more if the
+//                                  manager framed it decorated.
+//   kAskingOuter  -> kSettled      the frame is at kept_.
+//                 -> kAskingOuter  elsewhere once moved or the answer is
+//                                  overdue (outer_answered_within): asked
+//                                  again, outer_asks_ up to
+//                                  outer_asked_at_most (outer_asked_from_
+//                                  empty until the ask is sent).
+//   either        -> kSettled      decorations_settle passed, maximised or
+//                                  minimised.
 // The window system calls it from the frame's events; it moves and sizes
 // the frame through the toolkit. The UI thread's.
 #pragma once
@@ -122,11 +173,17 @@ class FramePlacement {
     KeepOuter();
     TrackNormal(Knowledge::kReported);
   }
-  // A minimise, restore or maximise event, or the server's report of a
-  // change of the frame's state (one per change of state, not per step of a
-  // drag): the frame's rectangle and state asked now, as a manager may
-  // change its frame extents with the state and tell the new ones after it.
-  void StateChanged() { TrackNormal(Knowledge::kStateChanged); }
+  // A minimise, restore or maximise event (one per change of state, not per
+  // step of a drag): the frame's rectangle and state asked now, as a
+  // manager may change its frame extents with the state and tell the new
+  // ones after it.
+  void StateChanged() { TrackNormal(Knowledge::kAskedNow); }
+  // The server reported a change of the frame's state (_NET_WM_STATE; the
+  // toolkit makes an event of some only): its word on a held size, judged
+  // with the state asked now. Anything else waits for the toolkit's events.
+  void StateReported() {
+    if (shape_ == Shape::kResized) TrackNormal(Knowledge::kStateChanged);
+  }
   // Whether the placement waits for nothing: no asked place watched, no
   // corner asked again still counted, no outer rectangle kept, no new size
   // held, no restore under way (so Normal() is the frame's own rectangle).

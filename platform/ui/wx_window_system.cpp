@@ -264,7 +264,7 @@ void FrameStateReported(unsigned long xid) {
   if (native == nullptr || native->frame == nullptr) return;
   native->frame->CallAfter([handle] {
     Native* n = System().Find(handle);
-    if (n != nullptr && n->placement) n->placement->StateChanged();
+    if (n != nullptr && n->placement) n->placement->StateReported();
   });
 }
 

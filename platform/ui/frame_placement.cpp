@@ -291,7 +291,11 @@ void FramePlacement::TrackNormal(Knowledge knowledge) {
   // judged by the server's word, once per change of state, not per step.
   if (!zoomed && reported && shape_ == Shape::kMaximised) zoomed = FrameMaximisedOrHiddenOnServer(frame_);
   if (zoomed) {
-    // A size held meanwhile was the maximised one, told first.
+    // A size held meanwhile was the maximised one, told first; so was a
+    // size maximised one way just before (a manager that maximises one
+    // way, then the other).
+    if (shape_ != Shape::kMaximised && before_one_way_) normal_ = *before_one_way_;
+    before_one_way_.reset();
     shape_ = Shape::kMaximised;
     return;
   }
@@ -355,6 +359,12 @@ void FramePlacement::FollowNormal(const wxRect& now, Knowledge knowledge) {
   };
   if (!normal_ || now.GetSize() == normal_->GetSize() || held_and_stated_normal || !MayBeMaximised(now.GetSize()) ||
       one_way()) {
+    const bool one_way_step = normal_ && now.GetSize() != normal_->GetSize() && MayBeMaximised(now.GetSize());
+    if (!one_way_step) {
+      before_one_way_.reset();
+    } else if (!before_one_way_) {
+      before_one_way_ = normal_;
+    }
     normal_ = now;
     shape_ = Shape::kNormal;
     return;

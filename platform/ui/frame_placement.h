@@ -33,7 +33,9 @@
 //   kNormal    -> kResized   a new size that fills the work area one way,
 //                            the frame normal on the server (held_).
 //   kNormal,
-//   kResized   -> kMaximised maximised or minimised (toolkit or server).
+//   kResized   -> kMaximised maximised or minimised (toolkit or server); a
+//                            kNormal at a size maximised one way gives back
+//                            the normal rectangle before it (before_one_way_).
 //   kResized   -> kNormal    a change of state the server reports after
 //                            it, normal (held_ is the normal rectangle); a
 //                            size no maximise gives, or maximised one way;
@@ -271,6 +273,10 @@ class FramePlacement {
   bool restore_corner_asked_ = false;  // the corner asked again once the size was in
   std::chrono::steady_clock::time_point restore_until_;
   wxRect held_;  // the frame's rectangle at a new size not yet taken as normal
+  // kNormal at a size maximised one way: the normal rectangle before it,
+  // given back if a maximise follows (a manager may maximise one way, then
+  // the other); dropped by any other normal size.
+  std::optional<wxRect> before_one_way_;
 
   // The caption as decorations: none without it, those it was made with
   // with it. While a manager frames it anew, its outer rectangle stays.

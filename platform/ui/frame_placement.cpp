@@ -34,7 +34,6 @@ const FramePlacement::Bounds FramePlacement::kBounds = {
     .settled_once_framed = milliseconds(3000),
     .corner_heard_within = milliseconds(3000),
     .restored_within = milliseconds(3000),
-    .maximised_state_within = milliseconds(500),
     .decorations_settle = milliseconds(5000),
     .outer_asked_at_most = 3,
     .outer_answered_within = milliseconds(500),
@@ -43,6 +42,11 @@ const FramePlacement::Bounds FramePlacement::kBounds = {
 
 std::function<bool(HWND)>& CornerRequestHook() {
   static std::function<bool(HWND)> hook;
+  return hook;
+}
+
+std::function<void(HWND)>& FramedHook() {
+  static std::function<void(HWND)> hook;
   return hook;
 }
 
@@ -74,6 +78,8 @@ void FramePlacement::Asked(const wxRect& place) {
   asked_ = AskedPlace::kPlacing;
   size_asked_again_ = false;
   asked_rect_ = place;
+  // Given back once the manager has handled the change of decorations.
+  if (decorations_ != Decorations::kSettled) kept_ = place;
   // Asked while normal, or before the first show (a stored placement): the
   // normal rectangle, also when it is then shown maximised.
   if (shape_ != Shape::kMaximised && !frame_.IsMaximized()) {
@@ -140,14 +146,29 @@ void FramePlacement::LookAtAskedPlace() {
       if (asked_ == AskedPlace::kPlacing) {
         asked_ = AskedPlace::kFramed;
         asked_until_ = std::max(asked_until_, Clock::now() + kBounds.settled_once_framed);
+        SawFramed(placed);
+        if (const std::function<void(HWND)> hook = FramedHook()) {
+          const std::weak_ptr<FramePlacement*> self = self_;
+          hook(handle_);
+          if (self.expired()) return;  // the hook ended the frame
+          // Judged as the server has the frame after the hook.
+          if (ManagedFrameRect(frame_, placed, !caption_) != FramePlace::kFramed) return;
+        }
       }
+      KeepAMoveOfSomeoneElses(placed);
       // Only the corner, once the toolkit has laid the window out at its
       // size (its first show passes through other sizes meanwhile, which a
       // request made then could make the window keep); a size a manager
       // never gives (one that tells no decorations ahead grows the window
       // by them) waits until the bound.
       if (placed.GetSize() != asked_rect_.GetSize()) {
-        if (FrameMaximisedOrHiddenOnServer(frame_)) break;
+        // Maximised (or minimised) meanwhile: the asked rectangle is the
+        // normal one, kept for un-maximising; a corner asked now would take
+        // the frame out of the manager's state.
+        if (FrameSizedByManagerOnServer(frame_)) {
+          EndAskedPlace();
+          return;
+        }
         // A manager that tells a window its decorations only once it has
         // framed it: the toolkit took the asked outer size for the client's
         // and grew the window by them when told. Asked once more, now that
@@ -176,6 +197,10 @@ void FramePlacement::LookAtAskedPlace() {
         if (Clock::now() < asked_until_) return;
       }
       if (placed.GetPosition() != asked_rect_.GetPosition()) {
+        // Maximised meanwhile, at a size the toolkit has not heard of yet
+        // (a manager may also move the frame before it sizes it): a corner
+        // asked now would take it out of the manager's state.
+        if (FrameSizedByManagerOnServer(frame_)) break;
         corner_asked_from_ = frame_.GetPosition();
         corner_asked_until_ = Clock::now() + kBounds.corner_heard_within;
         const std::weak_ptr<FramePlacement*> self = self_;
@@ -187,6 +212,30 @@ void FramePlacement::LookAtAskedPlace() {
       break;
   }
   EndAskedPlace();
+}
+
+void FramePlacement::SawFramed(const wxRect& placed) {
+  framed_at_ = placed;
+  if (!FrameExtentsOnServer(frame_, framed_extents_)) std::fill(std::begin(framed_extents_), std::end(framed_extents_), 0);
+}
+
+// Moved since the watch last saw it, at the same size and frame extents (a
+// manager that frames the window anew changes those), to another place
+// than the asked one: a pager's, a script's or the user's move, kept as the
+// asked corner (and the normal rectangle's) instead of being asked back.
+void FramePlacement::KeepAMoveOfSomeoneElses(const wxRect& placed) {
+  int extents[4] = {0, 0, 0, 0};
+  if (!FrameExtentsOnServer(frame_, extents)) std::fill(std::begin(extents), std::end(extents), 0);
+  const bool same_frame = placed.GetSize() == framed_at_.GetSize() &&
+                          std::equal(std::begin(extents), std::end(extents), std::begin(framed_extents_));
+  // A manager that maximises a frame may move it before it sizes it: no
+  // move of someone else's while it holds a state of its own.
+  if (same_frame && placed.GetPosition() != framed_at_.GetPosition() &&
+      placed.GetPosition() != asked_rect_.GetPosition() && !FrameSizedByManagerOnServer(frame_)) {
+    asked_rect_.SetPosition(placed.GetPosition());
+    if (normal_ && shape_ == Shape::kNormal) normal_->SetPosition(placed.GetPosition());
+  }
+  SawFramed(placed);
 }
 
 bool FramePlacement::CornerAskedCounts() {
@@ -242,9 +291,12 @@ void FramePlacement::TrackNormal(Knowledge knowledge) {
   // judged by the server's word, once per change of state, not per step.
   if (!zoomed && reported && shape_ == Shape::kMaximised) zoomed = FrameMaximisedOrHiddenOnServer(frame_);
   if (zoomed) {
-    // A size held meanwhile was the maximised one, told first.
+    // A size held meanwhile was the maximised one, told first; so was a
+    // size maximised one way just before (a manager that maximises one
+    // way, then the other).
+    if (shape_ != Shape::kMaximised && before_one_way_) normal_ = *before_one_way_;
+    before_one_way_.reset();
     shape_ = Shape::kMaximised;
-    if (held_watch_) held_watch_->Stop();
     return;
   }
   const wxRect now = PlacementRect(knowledge);
@@ -297,44 +349,41 @@ void FramePlacement::TrackNormal(Knowledge knowledge) {
 }
 
 void FramePlacement::FollowNormal(const wxRect& now, Knowledge knowledge) {
-  // The same size (a move), or a held size that had its bound with the
-  // server's state asked now normal (the manager's last word): normal.
-  const bool held_long_enough = shape_ == Shape::kResized && now.GetSize() == held_.GetSize() &&
-                                knowledge == Knowledge::kAskedNow && Clock::now() >= held_until_;
-  if (!normal_ || now.GetSize() == normal_->GetSize() || held_long_enough) {
+  // The same size (a move), a size no maximise gives, a size of a frame
+  // maximised one way (normal by the one rule), or a held size the server's
+  // state reported after it tells normal (the manager's word): normal.
+  const bool held_and_stated_normal =
+      shape_ == Shape::kResized && now.GetSize() == held_.GetSize() && knowledge == Knowledge::kStateChanged;
+  const auto one_way = [&] {
+    return knowledge == Knowledge::kReported ? FrameReportedMaximisedOneWay(frame_) : FrameMaximisedOneWayOnServer(frame_);
+  };
+  if (!normal_ || now.GetSize() == normal_->GetSize() || held_and_stated_normal || !MayBeMaximised(now.GetSize()) ||
+      one_way()) {
+    const bool one_way_step = normal_ && now.GetSize() != normal_->GetSize() && MayBeMaximised(now.GetSize());
+    if (!one_way_step) {
+      before_one_way_.reset();
+    } else if (!before_one_way_) {
+      before_one_way_ = normal_;
+    }
     normal_ = now;
     shape_ = Shape::kNormal;
-    if (held_watch_) held_watch_->Stop();
     return;
   }
-  // A new size, reported or asked now: a manager may tell the maximised
-  // size before the maximised state, which the server then does not hold
-  // yet either. Held until the state has had its bound after the last new
-  // size (a drag's steps each restart it); a maximised state meanwhile
-  // drops it (TrackNormal).
-  if (shape_ != Shape::kResized || now.GetSize() != held_.GetSize()) {
-    if (!held_watch_) {
-      held_watch_ = std::make_unique<wxTimer>();
-      held_watch_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TakeHeldSize(); });
-    }
-    held_until_ = Clock::now() + kBounds.maximised_state_within;
-    held_watch_->StartOnce(static_cast<int>(kBounds.maximised_state_within.count()));
-  }
+  // A size a maximise may give, reported or asked now while the server
+  // holds the frame normal: a manager may tell the maximised size before
+  // the maximised state, however late it sets that. Held until the server
+  // reports a change of state after it (a maximised one drops it,
+  // TrackNormal) or a new size proves the frame normal; the stored
+  // placement meanwhile is the normal rectangle before it.
   shape_ = Shape::kResized;
   held_ = now;
 }
 
-// The held size had its bound without a maximised state reported (the
-// timer counts it over): judged once more with the state asked of the
-// server now, as the normal rectangle.
-void FramePlacement::TakeHeldSize() {
-  if (shape_ != Shape::kResized) return;
-  held_until_ = std::min(held_until_, Clock::now());
-  TrackNormal(Knowledge::kAskedNow);
-  // Not judged while the asked place is watched, the outer rectangle kept
-  // or the toolkit has yet to take in the size: looked at again, once that
-  // ended (each within its own bound).
-  if (shape_ == Shape::kResized) held_watch_->StartOnce(static_cast<int>(kBounds.maximised_state_within.count()));
+bool FramePlacement::MayBeMaximised(const wxSize& size) {
+  const wxRect area = FrameWorkArea(frame_);
+  int extents[4] = {0, 0, 0, 0};
+  ToolkitExtents(frame_, extents);
+  return size.x + extents[0] + extents[1] >= area.width || size.y + extents[2] + extents[3] >= area.height;
 }
 
 // --- The decorations -----------------------------------------------------------

@@ -7,15 +7,68 @@
 // each change late or not at all; the placement watches for each, within a
 // bound of its own (kBounds), and asks again what was lost.
 //
-// Three things go on side by side, each with its states named:
-//   the asked place (AskedPlace): watched from the frame's show until a
-//     window manager has framed it, then asked again where it differs;
-//   the frame's shape (Shape): normal, normal at a new size not yet taken
-//     as its normal rectangle, maximised (or minimised), or being restored
-//     to its normal rectangle after a manager un-maximised it elsewhere;
-//   its decorations (Decorations): settled, or the outer rectangle being
-//     kept while a manager frames it anew (or takes its frame away, and
-//     the rectangle is asked again after that).
+// Four things go on side by side, each a state with its own fields
+// (listed under it; kBounds holds every time bound):
+//
+// The asked place (asked_, asked_rect_, asked_watch_, asked_until_):
+//   kNone    -> kPlacing  Asked(); watched from the show (Shown()).
+//   kPlacing -> kFramed   the watch sees a manager's frame around it; its
+//                         bound grows by settled_once_framed.
+//            -> kNone     no manager, maximised or minimised, or
+//                         framed_within passed.
+//   kFramed  -> kNone     at the asked rectangle; a state of the manager's
+//                         own at another size; settled_once_framed passed;
+//                         or its corner asked again (below).
+//   Within kPlacing/kFramed: size_asked_again_ (the asked size asked once
+//   more, per Asked(), where decorations told late grew it or a manager's
+//   early extents shrank an undecorated one); framed_at_ and
+//   framed_extents_ (where the watch last saw it framed: a move at the same
+//   size and extents is someone else's, kept as the asked corner).
+// The corner asked again (corner_asked_from_, corner_asked_until_): set
+//   as the watch ends by asking the corner; counts while the toolkit has
+//   the frame where it was and corner_heard_within has not passed, ended by
+//   either or by a move or size of the program's. Meanwhile Outer() and
+//   Normal() give the asked corner.
+// The shape (shape_, normal_, held_, restore_until_, restore_corner_asked_):
+//   kNormal    -> kResized   a new size that fills the work area one way,
+//                            the frame normal on the server (held_).
+//   kNormal,
+//   kResized   -> kMaximised maximised or minimised (toolkit or server); a
+//                            kNormal at a size maximised one way gives back
+//                            the normal rectangle before it (before_one_way_).
+//   kResized   -> kNormal    a change of state the server reports after
+//                            it, normal (held_ is the normal rectangle); a
+//                            size no maximise gives, or maximised one way;
+//                            Asked(). Never by a time.
+//   kMaximised -> kNormal    the server holds it normal at normal_ (its
+//                            frame extents told to the toolkit).
+//              -> kRestoring normal at another rectangle: normal_ asked
+//                            again after the toolkit's pass.
+//   kRestoring -> kNormal    back at normal_, restored_within passed, or
+//                            Asked(). Within it: restore_corner_asked_ (the
+//                            corner asked once more once the size is in).
+// The decorations (decorations_, kept_, extents_at_change_,
+//   framings_at_change_, keep_until_, keep_watch_, taken_before_framed_,
+//   outer_asks_, outer_asked_from_, outer_asked_at_); each waits for the
+//   manager's word (framings_at_change_ moved on) before it judges:
+//   kSettled      -> kKeepingOuter CaptionChanged() on a shown normal frame
+//                                  under a manager that tells extents (or
+//                                  one asked out of a full screen).
+//   kKeepingOuter -> kSettled      decorated: the toolkit took in new
+//                                  extents (kept_ asked after its pass).
+//                 -> kAskingOuter  undecorated: the manager's frame is
+//                                  gone (kept_ asked again); while
+//                                  taken_before_framed_, first the window
+//                                  framed, the hint set once more if the
+//                                  manager framed it decorated.
+//   kAskingOuter  -> kSettled      the frame is at kept_.
+//                 -> kAskingOuter  elsewhere once moved or the answer is
+//                                  overdue (outer_answered_within): asked
+//                                  again, outer_asks_ up to
+//                                  outer_asked_at_most (outer_asked_from_
+//                                  empty until the ask is sent).
+//   either        -> kSettled      decorations_settle passed, maximised or
+//                                  minimised.
 // The window system calls it from the frame's events; it moves and sizes
 // the frame through the toolkit. The UI thread's.
 #pragma once
@@ -43,7 +96,8 @@ class FramePlacement {
   };
   enum class Shape {
     kNormal,     // the normal rectangle follows the frame
-    kResized,    // a new size, held apart until no maximised state followed it
+    kResized,    // a new size that may be a maximised one told first, held apart until the
+                 // server's state after it is known
     kMaximised,  // maximised or minimised: the normal rectangle is kept
     kRestoring,  // back from maximised elsewhere: the normal rectangle asked again
   };
@@ -70,11 +124,6 @@ class FramePlacement {
     std::chrono::milliseconds corner_heard_within;
     // A manager un-maximises a frame within this bound.
     std::chrono::milliseconds restored_within;
-    // A manager that tells the maximised size before the maximised state
-    // (fluxbox) sets the state within this bound: a new size reported with
-    // the frame normal is its normal one once this long passed without a
-    // maximised state reported (the server is asked once then).
-    std::chrono::milliseconds maximised_state_within;
     // A manager that tells frame extents sets the new ones within this
     // bound; one that ignores the decorations hint never changes them.
     std::chrono::milliseconds decorations_settle;
@@ -95,7 +144,9 @@ class FramePlacement {
   // Whether the frame's state at the server is as it last reported it (for
   // one of the toolkit's events: a window manager sends one per step of a
   // drag, and the answer asks the server nothing) or asked now.
-  enum class Knowledge { kReported, kAskedNow };
+  // kStateChanged: asked now, after the server reported a change of the
+  // frame's state (its word after a held size).
+  enum class Knowledge { kReported, kAskedNow, kStateChanged };
 
   // `frame` (window `handle`) with its caption (WS_CAPTION) as made;
   // `iconic` tells whether the program holds the frame minimised.
@@ -107,15 +158,19 @@ class FramePlacement {
   // The program moved or sized the frame: a corner asked again is no longer
   // waited for.
   void MovedOrSizedByTheProgram() { corner_asked_from_.reset(); }
-  // The program asked for the frame's outer rectangle `place`.
+  // The program asked for the frame's outer rectangle `place` (also where
+  // it asked only a new size): also the outer rectangle kept through a
+  // change of decorations under way.
   void Asked(const wxRect& place);
   // The frame was shown.
   void Shown();
   // A move or size event of the frame's (a window manager sends one per
   // step of a drag): judged with the frame's state as the server last
-  // reported it. A new size is held (Shape::kResized) until it is known not
-  // to be a maximised one: a manager may tell the maximised size before it
-  // sets the maximised state.
+  // reported it. A new size that fills the work area one way or both is
+  // held (Shape::kResized) until the server's state after it tells whether
+  // it is a maximised one (a manager may tell the maximised size before it
+  // sets the maximised state, however late), or a new size after it is a
+  // normal one: never by a time alone. Any other new size is normal at once.
   void Changed() {
     KeepOuter();
     TrackNormal(Knowledge::kReported);
@@ -125,12 +180,21 @@ class FramePlacement {
   // manager may change its frame extents with the state and tell the new
   // ones after it.
   void StateChanged() { TrackNormal(Knowledge::kAskedNow); }
+  // The server reported a change of the frame's state (_NET_WM_STATE; the
+  // toolkit makes an event of some only): its word on a held size, judged
+  // with the state asked now. Anything else waits for the toolkit's events.
+  void StateReported() {
+    if (shape_ == Shape::kResized) TrackNormal(Knowledge::kStateChanged);
+  }
   // Whether the placement waits for nothing: no asked place watched, no
-  // outer rectangle kept, no new size held, no restore under way.
-  bool Settled() const {
-    return asked_ == AskedPlace::kNone && decorations_ == Decorations::kSettled &&
+  // corner asked again still counted, no outer rectangle kept, no new size
+  // held, no restore under way (so Normal() is the frame's own rectangle).
+  bool Settled() {
+    return asked_ == AskedPlace::kNone && !CornerAskedCounts() && decorations_ == Decorations::kSettled &&
            (shape_ == Shape::kNormal || shape_ == Shape::kMaximised);
   }
+  // Whether a new size is held apart, not yet the normal rectangle.
+  bool HoldsANewSize() const { return shape_ == Shape::kResized; }
   // The caption style is now `caption`: the decorations follow it at the
   // same outer rectangle.
   void CaptionChanged(bool caption);
@@ -152,6 +216,8 @@ class FramePlacement {
   // and the toolkit still has the frame where it was then.
   bool CornerAskedCounts();
   void WatchUntilFramed();
+  void SawFramed(const wxRect& placed);
+  void KeepAMoveOfSomeoneElses(const wxRect& placed);
   void LookAtAskedPlace();
   void EndAskedPlace();
   void KeepOuter();
@@ -161,9 +227,11 @@ class FramePlacement {
   void FollowServerExtents();
   void TrackNormal(Knowledge knowledge);
   // The frame normal at `now`, framed as the server has it: the normal
-  // rectangle, or a new size held until no maximised state followed it.
+  // rectangle, or a new size held until the server's state after it.
   void FollowNormal(const wxRect& now, Knowledge knowledge);
-  void TakeHeldSize();
+  // Whether `size` (outer) fills the frame's work area one way or both,
+  // within the frame's borders: a size a manager may give a maximise.
+  bool MayBeMaximised(const wxSize& size);
   // Its outer rectangle to keep as its placement: where a window manager
   // has framed it with decorations, as the server has it (the toolkit may
   // keep the corner of another state after a change of state); else as the
@@ -192,6 +260,12 @@ class FramePlacement {
   // was asked (as a move the program itself asked for is at once).
   std::optional<wxPoint> corner_asked_from_;
   std::chrono::steady_clock::time_point corner_asked_until_;
+  // Where, how large and with which frame extents the watch last saw the
+  // framed frame: moved from there at the same size and extents to another
+  // place than the asked one, someone else moved it (a pager, a script, the
+  // user), and that place is kept.
+  wxRect framed_at_;
+  int framed_extents_[4] = {0, 0, 0, 0};
 
   // The shape and the normal rectangle.
   Shape shape_ = Shape::kNormal;
@@ -199,10 +273,10 @@ class FramePlacement {
   bool restore_corner_asked_ = false;  // the corner asked again once the size was in
   std::chrono::steady_clock::time_point restore_until_;
   wxRect held_;  // the frame's rectangle at a new size not yet taken as normal
-  // When the held size has had its bound without a maximised state: only
-  // then may the server's state asked now make it the normal rectangle.
-  std::chrono::steady_clock::time_point held_until_;
-  std::unique_ptr<wxTimer> held_watch_;  // once, when the held size is taken
+  // kNormal at a size maximised one way: the normal rectangle before it,
+  // given back if a maximise follows (a manager may maximise one way, then
+  // the other); dropped by any other normal size.
+  std::optional<wxRect> before_one_way_;
 
   // The caption as decorations: none without it, those it was made with
   // with it. While a manager frames it anew, its outer rectangle stays.
@@ -230,6 +304,9 @@ class FramePlacement {
 // A test's hook into the asked place's watch (SetCornerRequestHook,
 // wx_window_system.h).
 std::function<bool(HWND)>& CornerRequestHook();
+// A test's hook into the asked place's watch as it first sees the frame
+// framed (SetFramedHook, wx_window_system.h).
+std::function<void(HWND)>& FramedHook();
 // A test's hook into the ask for the kept rectangle after the manager's
 // frame went (SetOuterAskHook, wx_window_system.h).
 std::function<void(HWND)>& OuterAskHook();

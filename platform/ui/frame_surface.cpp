@@ -2,6 +2,7 @@
 // and X window, through the toolkit's calls of toolkit_calls.h.
 #include "platform/ui/frame_surface.h"
 
+#include <wx/display.h>
 #include <wx/gdicmn.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -182,6 +183,20 @@ FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecor
   return FramePlace::kFramed;
 }
 
+bool FrameExtentsOnServer(wxTopLevelWindow& frame, int (&extents)[4]) {
+  Display* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long xid = FrameXWindow(frame);
+  long server[4] = {0, 0, 0, 0};
+  if (display == nullptr || xid == 0 || RunningWindowManager(display) == 0 || !FrameExtents(display, xid, server)) {
+    return false;
+  }
+  for (int i = 0; i < 4; ++i) {
+    // Read from the server once; a manager's nonsense is no decoration.
+    extents[i] = server[i] >= 0 && server[i] <= 0xffff ? static_cast<int>(server[i]) : 0;
+  }
+  return true;
+}
+
 FramePlace ReportedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecorated) {
   auto* display = static_cast<Display*>(wxGetX11Display());
   if (display == nullptr || ReportedWindowManager(display) == 0) return FramePlace::kNoManager;
@@ -230,28 +245,60 @@ std::vector<Atom> StateAtoms(Display* display, unsigned long xid) {
 
 }  // namespace
 
-bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame) {
-  Display* display = static_cast<Display*>(wxGetX11Display());
-  const unsigned long xid = FrameXWindow(frame);
-  if (display == nullptr || xid == 0 || RunningWindowManager(display) == 0) return false;
-  const Atom wanted[] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
-                         XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False),
-                         XInternAtom(display, "_NET_WM_STATE_HIDDEN", False)};
-  const std::vector<Atom> atoms = StateAtoms(display, xid);
-  return std::any_of(atoms.begin(), atoms.end(), [&](Atom atom) {
-    return std::find(std::begin(wanted), std::end(wanted), atom) != std::end(wanted);
-  });
-}
+namespace {
 
-std::optional<bool> FrameMaximisedOnServer(wxTopLevelWindow& frame) {
+// The frame's state as its window's _NET_WM_STATE tells now at the server,
+// by the one rule (StateOfAtoms); nothing without a manager or a window.
+std::optional<StateOfWindow> StateOnServer(wxTopLevelWindow& frame) {
   Display* display = static_cast<Display*>(wxGetX11Display());
   const unsigned long xid = FrameXWindow(frame);
   if (display == nullptr || xid == 0 || RunningWindowManager(display) == 0) return std::nullopt;
   const std::vector<Atom> atoms = StateAtoms(display, xid);
-  const auto has = [&](const char* name) {
-    return std::find(atoms.begin(), atoms.end(), XInternAtom(display, name, False)) != atoms.end();
-  };
-  return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+  return StateOfAtoms(display, atoms.data(), atoms.size());
+}
+
+}  // namespace
+
+bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame) {
+  const std::optional<StateOfWindow> state = StateOnServer(frame);
+  return state && (state->maximised || state->hidden);
+}
+
+bool FrameSizedByManagerOnServer(wxTopLevelWindow& frame) {
+  const std::optional<StateOfWindow> state = StateOnServer(frame);
+  return state && (state->maximised || state->one_way || state->hidden);
+}
+
+std::optional<bool> FrameMaximisedOnServer(wxTopLevelWindow& frame) {
+  const std::optional<StateOfWindow> state = StateOnServer(frame);
+  if (!state) return std::nullopt;
+  return state->maximised;
+}
+
+bool FrameReportedMaximisedOneWay(wxTopLevelWindow& frame) {
+  auto* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long xid = FrameXWindow(frame);
+  if (display == nullptr || xid == 0 || ReportedWindowManager(display) == 0) return false;
+  return ReportedStateOf(display, xid).one_way;
+}
+
+bool FrameMaximisedOneWayOnServer(wxTopLevelWindow& frame) {
+  const std::optional<StateOfWindow> state = StateOnServer(frame);
+  return state && state->one_way;
+}
+
+wxRect FrameWorkArea(wxTopLevelWindow& frame) {
+  // The monitor under the frame's middle, from the toolkit's own record of
+  // both (its monitor by window would ask the server where the window is).
+  const wxRect r = frame.GetRect();
+  const int index = wxDisplay::GetFromPoint(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+  const wxRect monitor = wxDisplay(index == wxNOT_FOUND ? 0U : static_cast<unsigned>(index)).GetGeometry();
+  auto* display = static_cast<Display*>(wxGetX11Display());
+  long area[4] = {0, 0, 0, 0};
+  if (display == nullptr || ReportedWindowManager(display) == 0 || !ReportedWorkArea(display, area)) return monitor;
+  const wxRect within = monitor.Intersect(wxRect(static_cast<int>(area[0]), static_cast<int>(area[1]),
+                                                 static_cast<int>(area[2]), static_cast<int>(area[3])));
+  return within.IsEmpty() ? monitor : within;
 }
 
 bool FrameReportedMaximisedOrHidden(wxTopLevelWindow& frame) {

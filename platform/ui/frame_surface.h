@@ -60,21 +60,39 @@ FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecor
 // server's last configure event of it.
 FramePlace ReportedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecorated = false);
 
+// The frame extents (left, right, top, bottom) a window manager set on the
+// frame's window, as the server has them now; false while none are set or
+// no manager runs.
+bool FrameExtentsOnServer(wxTopLevelWindow& frame, int (&extents)[4]);
+
 // Asks for the frame's outer top-left corner at (x, y) (where a window
 // manager places its frame); its size stays.
 void MoveFrameCorner(wxTopLevelWindow& frame, int x, int y);
 
-// Whether the window manager holds the frame maximised (either way) or
-// minimised, as its window's _NET_WM_STATE tells now at the server (the
-// toolkit learns it later, and may hear of the new size first); false
-// without a manager or before it is realised.
+// Whether the window manager holds the frame maximised or minimised, by the
+// one rule for a frame's state (StateOfAtoms, reported_window_state.h:
+// maximised both ways), as its window's _NET_WM_STATE tells now at the
+// server (the toolkit learns it later, and may hear of the new size first);
+// false without a manager or before it is realised.
 bool FrameMaximisedOrHiddenOnServer(wxTopLevelWindow& frame);
 // The same as the X server last reported it, asking it nothing while
 // nothing changed.
 bool FrameReportedMaximisedOrHidden(wxTopLevelWindow& frame);
-// Whether the window manager holds the frame maximised both ways (as the
-// toolkit counts it maximised), as its window's _NET_WM_STATE tells now at
-// the server; nothing without a manager or before it is realised.
+// Whether the frame is maximised one way only, as the server last reported
+// it (asking it nothing while nothing changed) or as it tells now.
+bool FrameReportedMaximisedOneWay(wxTopLevelWindow& frame);
+bool FrameMaximisedOneWayOnServer(wxTopLevelWindow& frame);
+// The work area of the frame's monitor: its rectangle within the work area
+// the manager set (as the server last reported it), the whole monitor where
+// it set none.
+wxRect FrameWorkArea(wxTopLevelWindow& frame);
+// Whether the window manager holds the frame at a size of its own choice
+// (maximised either way, or minimised), as the server tells now: an asked
+// size is not asked back then.
+bool FrameSizedByManagerOnServer(wxTopLevelWindow& frame);
+// Whether the window manager holds the frame maximised, by the same rule,
+// as the server tells now; nothing without a manager or before it is
+// realised.
 std::optional<bool> FrameMaximisedOnServer(wxTopLevelWindow& frame);
 
 // The program never asks for a full screen, but a window manager may hold a

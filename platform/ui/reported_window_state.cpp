@@ -36,11 +36,14 @@ struct Kept {
   Atom check = None;
   Atom extents = None;
   Atom wm_state = None;
-  Atom wanted_states[3] = {None, None, None};  // maximised either way, hidden
+  Atom work_area = None;
   std::optional<unsigned long> manager;
+  std::optional<std::vector<long>> area;  // the root's work area, once read
   std::map<Window, KeptFrame> frames;
 };
 Kept g_kept;  // the UI thread's
+void (*g_configure_hook)(unsigned long) = nullptr;
+void (*g_state_hook)(unsigned long) = nullptr;
 
 // Adds `mask` to the events this connection gets of `window` (the toolkit
 // selects its own there already: they stay).
@@ -56,13 +59,17 @@ int Watch(void* xevent, void*, void*) {
     case PropertyNotify: {
       const XPropertyEvent& changed = event->xproperty;
       if (changed.window == g_kept.root && changed.atom == g_kept.check) g_kept.manager.reset();
+      if (changed.window == g_kept.root && changed.atom == g_kept.work_area) g_kept.area.reset();
       const auto frame = g_kept.frames.find(changed.window);
       if (frame == g_kept.frames.end()) break;
       if (changed.atom == g_kept.extents) {
         frame->second.extents_known = false;
         ++frame->second.state.framings;
       }
-      if (changed.atom == g_kept.wm_state) frame->second.state_known = false;
+      if (changed.atom == g_kept.wm_state) {
+        frame->second.state_known = false;
+        if (g_state_hook != nullptr) g_state_hook(changed.window);
+      }
       break;
     }
     case DestroyNotify:
@@ -77,6 +84,9 @@ int Watch(void* xevent, void*, void*) {
       ++frame->second.state.framings;
       break;
     }
+    case ConfigureNotify:
+      if (g_configure_hook != nullptr) g_configure_hook(event->xconfigure.window);
+      break;
     case MapNotify:
     case UnmapNotify: {
       const auto frame = g_kept.frames.find(event->type == MapNotify ? event->xmap.window : event->xunmap.window);
@@ -105,9 +115,7 @@ bool Watching(Display* display) {
   g_kept.check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
   g_kept.extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
   g_kept.wm_state = XInternAtom(display, "_NET_WM_STATE", False);
-  g_kept.wanted_states[0] = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
-  g_kept.wanted_states[1] = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
-  g_kept.wanted_states[2] = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+  g_kept.work_area = XInternAtom(display, "_NET_WORKAREA", False);
   gdk.add_filter(nullptr, &Watch, nullptr);
   AlsoSelect(display, g_kept.root, PropertyChangeMask);
   return true;
@@ -133,6 +141,50 @@ std::optional<std::vector<long>> Items(Display* display, Window window, Atom pro
 }
 
 }  // namespace
+
+void SetConfigureHook(void (*hook)(unsigned long window)) { g_configure_hook = hook; }
+
+void SetStateHook(void (*hook)(unsigned long window)) { g_state_hook = hook; }
+
+bool ReportedWorkArea(Display* display, long (&area)[4]) {
+  if (!Watching(display)) return false;
+  if (!g_kept.area) {
+    // Marked stale before it is read: a change that comes meanwhile is
+    // reported after this read and marks it stale again.
+    const ToolkitTrap trap;
+    if (!trap.set()) return false;
+    g_kept.area = Items(display, g_kept.root, g_kept.work_area, XA_CARDINAL).value_or(std::vector<long>{});
+  }
+  const std::vector<long>& kept = *g_kept.area;
+  // Read from the server once; a manager's nonsense is no work area.
+  if (kept.size() < 4 || kept[2] <= 0 || kept[3] <= 0 || kept[2] > 0xffff || kept[3] > 0xffff ||
+      kept[0] < -0xffff || kept[0] > 0xffff || kept[1] < -0xffff || kept[1] > 0xffff) {
+    return false;
+  }
+  std::copy(kept.begin(), kept.begin() + 4, area);
+  return true;
+}
+
+StateOfWindow StateOfAtoms(Display* display, const unsigned long* atoms, std::size_t count) {
+  StateOfWindow shape;
+  if (display == nullptr || (atoms == nullptr && count != 0)) return shape;
+  // Interned once per connection: the names never change.
+  static Display* interned_for = nullptr;
+  static Atom vertical = None;
+  static Atom horizontal = None;
+  static Atom hidden = None;
+  if (interned_for != display) {
+    vertical = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    horizontal = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    hidden = XInternAtom(display, "_NET_WM_STATE_HIDDEN", False);
+    interned_for = display;
+  }
+  const auto has = [&](Atom wanted) { return std::find(atoms, atoms + count, wanted) != atoms + count; };
+  shape.maximised = has(vertical) && has(horizontal);
+  shape.one_way = has(vertical) != has(horizontal);
+  shape.hidden = has(hidden);
+  return shape;
+}
 
 unsigned long ReportedWindowManager(Display* display) {
   if (!Watching(display)) return RunningWindowManager(display);
@@ -179,11 +231,11 @@ ReportedFrameState ReportedStateOf(Display* display, unsigned long xid) {
   }
   if (!frame.state_known) {
     const std::optional<std::vector<long>> atoms = Items(display, xid, g_kept.wm_state, XA_ATOM);
-    frame.state.maximised_or_hidden =
-        atoms && std::any_of(atoms->begin(), atoms->end(), [](long atom) {
-          return std::find(std::begin(g_kept.wanted_states), std::end(g_kept.wanted_states),
-                           static_cast<Atom>(atom)) != std::end(g_kept.wanted_states);
-        });
+    std::vector<unsigned long> items;
+    if (atoms) items.assign(atoms->begin(), atoms->end());
+    const StateOfWindow shape = StateOfAtoms(display, items.data(), items.size());
+    frame.state.maximised_or_hidden = shape.maximised || shape.hidden;
+    frame.state.one_way = shape.one_way;
     frame.state_known = true;
   }
   return frame.state;

@@ -30,9 +30,11 @@
 #include "platform/mfc/wnd.h"
 #include "platform/ui/doc_view.h"
 #include "platform/ui/frame_placement.h"
+#include "platform/ui/toolkit_extents_record.h"
 #include "platform/ui/frame_surface.h"
 #include "platform/ui/keyboard_policy.h"
 #include "platform/ui/native_menu.h"
+#include "platform/ui/reported_window_state.h"
 #include "platform/ui/screen_position.h"
 #include "platform/ui/x_capture.h"
 #include "platform/ui/x_keyboard.h"
@@ -204,6 +206,13 @@ class WxWindowSystem final : public Zav::platform::WindowSystem {
     const auto found = natives_.find(window);
     return found == natives_.end() ? nullptr : &found->second;
   }
+  // The frame whose X window is `xid`, or null.
+  HWND FrameOfXWindow(unsigned long xid) {
+    for (auto& [handle, native] : natives_) {
+      if (native.frame != nullptr && FrameXWindow(*native.frame) == xid) return handle;
+    }
+    return nullptr;
+  }
   HWND HandleOf(const wxWindow* window) const {
     for (const auto& [handle, native] : natives_) {
       if (native.window == window) return handle;
@@ -253,6 +262,19 @@ HWND TopLevelOf(HWND window) {
 WxWindowSystem& System() {
   static WxWindowSystem* system = new WxWindowSystem();  // lives as long as windows may
   return *system;
+}
+
+// The server reported a change of a frame's _NET_WM_STATE, which the
+// toolkit turns into an event only for some states (a maximise one way
+// makes none): its placement judges it after the toolkit's pass over it.
+void FrameStateReported(unsigned long xid) {
+  const HWND handle = System().FrameOfXWindow(xid);
+  Native* native = handle != nullptr ? System().Find(handle) : nullptr;
+  if (native == nullptr || native->frame == nullptr) return;
+  native->frame->CallAfter([handle] {
+    Native* n = System().Find(handle);
+    if (n != nullptr && n->placement) n->placement->StateReported();
+  });
 }
 
 // The frame icon as the toolkit takes it: the icon drawn over the face colour.
@@ -423,7 +445,10 @@ HWND WxWindowSystem::Create(CWnd* object, CREATESTRUCTA& create) {
     native.window = new wxWindow(parent->window, wxID_ANY, position, size, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS);
     native.window->Hide();
   } else {
-    native.frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(state.text.c_str()), position, size);
+    native.frame = new wxFrame();
+    BeforeTopLevelWindowIsMade(*native.frame);
+    SetStateHook(&FrameStateReported);
+    native.frame->Create(nullptr, wxID_ANY, wxString::FromUTF8(state.text.c_str()), position, size);
     native.window = native.frame;
     native.placement = std::make_unique<FramePlacement>(
         *native.frame, handle, (state.style & WS_CAPTION) == WS_CAPTION, [this, handle] {
@@ -858,7 +883,9 @@ BOOL WxWindowSystem::SetPosition(HWND window, int x, int y, int cx, int cy, UINT
   Native* native = Find(window);
   if (native == nullptr) return FALSE;
   const wxPoint offset = native->frame != nullptr ? wxPoint(0, 0) : ParentOffset(window);
-  wxRect now = native->window->GetRect();
+  // A frame's corner as the program sees it (a corner asked again counts
+  // until the toolkit hears of it).
+  wxRect now = native->placement ? native->placement->Outer() : native->window->GetRect();
   now.Offset(-offset);
   const int nx = (flags & SWP_NOMOVE) ? now.x : x;
   const int ny = (flags & SWP_NOMOVE) ? now.y : y;
@@ -873,7 +900,9 @@ BOOL WxWindowSystem::SetPosition(HWND window, int x, int y, int cx, int cy, UINT
     if (native->placement) native->placement->MovedOrSizedByTheProgram();
     native->window->SetSize(nx + offset.x, ny + offset.y, ncx, ncy);
   }
-  if (native->placement && !(flags & SWP_NOMOVE)) native->placement->Asked(wxRect(nx, ny, ncx, ncy));
+  if (native->placement && (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE))) {
+    native->placement->Asked(wxRect(nx, ny, ncx, ncy));
+  }
   if ((flags & SWP_FRAMECHANGED) || ncx != now.width || ncy != now.height) UpdateInsets(window);
   WINDOWPOS position{window, nullptr, nx, ny, ncx, ncy, flags};
   ::SendMessage(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
@@ -1335,9 +1364,16 @@ void SetCornerRequestHook(std::function<bool(HWND frame)> hook) { CornerRequestH
 
 void SetOuterAskHook(std::function<void(HWND frame)> hook) { OuterAskHook() = std::move(hook); }
 
+void SetFramedHook(std::function<void(HWND frame)> hook) { FramedHook() = std::move(hook); }
+
 bool FramePlacementSettled(HWND frame) {
   Native* native = System().Find(frame);
   return native == nullptr || !native->placement || native->placement->Settled();
+}
+
+bool FramePlacementHoldsANewSize(HWND frame) {
+  Native* native = System().Find(frame);
+  return native != nullptr && native->placement && native->placement->HoldsANewSize();
 }
 
 void ReparentNative(HWND child, HWND parent) {

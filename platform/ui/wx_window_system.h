@@ -40,9 +40,16 @@ void SetCornerRequestHook(std::function<bool(HWND frame)> hook);
 // decorations went is about to be asked again, once the manager's frame
 // went. Empty: nothing is called.
 void SetOuterAskHook(std::function<void(HWND frame)> hook);
+// A test's hook into a frame's asked place: called as its watch first sees
+// the frame framed by a window manager, before it judges the frame's place
+// (as the server has it after the hook). Empty: nothing is called.
+void SetFramedHook(std::function<void(HWND frame)> hook);
 // Whether the placement of top-level `frame` waits for nothing (no asked
 // place watched, no new size held: FramePlacement::Settled); true for a
 // window that has none. For tests, which wait for it.
 bool FramePlacementSettled(HWND frame);
+// Whether the frame's placement holds a new size apart, not yet its normal
+// rectangle (FramePlacement::HoldsANewSize).
+bool FramePlacementHoldsANewSize(HWND frame);
 
 }  // namespace Zav::ui

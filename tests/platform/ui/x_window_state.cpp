@@ -344,7 +344,9 @@ bool MoveResizeElsewhere(unsigned long window, int x0, int y0, int width, int he
   return !x.Failed();
 }
 
-bool AskMaximisedElsewhere(unsigned long window, bool maximised) {
+namespace {
+
+bool AskMaximisedElsewhere(unsigned long window, bool maximised, bool horizontal) {
   const Connection x;
   if (x.display == nullptr || window == 0) return false;
   XEvent request{};
@@ -354,11 +356,22 @@ bool AskMaximisedElsewhere(unsigned long window, bool maximised) {
   request.xclient.format = 32;
   request.xclient.data.l[0] = maximised ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
   request.xclient.data.l[1] = static_cast<long>(XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-  request.xclient.data.l[2] = static_cast<long>(XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  request.xclient.data.l[2] =
+      horizontal ? static_cast<long>(XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)) : 0;
   request.xclient.data.l[3] = 2;  // a pager's request: the user's
   XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &request);
   return !x.Failed();
+}
+
+}  // namespace
+
+bool AskMaximisedElsewhere(unsigned long window, bool maximised) {
+  return AskMaximisedElsewhere(window, maximised, true);
+}
+
+bool AskMaximisedVerticallyElsewhere(unsigned long window, bool maximised) {
+  return AskMaximisedElsewhere(window, maximised, false);
 }
 
 bool SetPropertyItems(unsigned long window, const char* property, const char* type,

@@ -73,6 +73,9 @@ bool MoveResizeElsewhere(unsigned long window, int x, int y, int width, int heig
 // directions) or to take the maximised state away (`maximised` false): a
 // _NET_WM_STATE client message to the root. False when the server refused.
 bool AskMaximisedElsewhere(unsigned long window, bool maximised);
+// The same for the vertical direction alone (a title bar's middle button
+// under some managers).
+bool AskMaximisedVerticallyElsewhere(unsigned long window, bool maximised);
 // Sets the 32-bit items of `window`'s property `property` of `type` from a
 // connection of its own, as another client writes it. False when the
 // server refused.

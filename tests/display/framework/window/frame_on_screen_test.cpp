@@ -11,6 +11,7 @@
 // start. Run without a window manager and under openbox, xfwm4, metacity and
 // fluxbox.
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/gdicmn.h>
 #include <wx/menu.h>
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -113,6 +115,25 @@ std::string Describe(const FloatingWindow& shown, const CPoint& corner)
          << shown.above << ", viewable " << shown.viewable << ", extents " << shown.extents << ", known at ("
          << shown.known.x << "," << shown.known.y << "), bar " << shown.whole.cx << " x " << shown.whole.cy
          << ", frame " << shown.frame;
+    return text.str();
+}
+
+// The normal rectangle GetWindowPlacement gives (what the program stores
+// at its end).
+CRect NormalRectOf(CWnd& frame)
+{
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!frame.GetWindowPlacement(&placement)) {
+        return CRect();
+    }
+    return CRect(placement.rcNormalPosition);
+}
+
+std::string Describe(const CRect& r)
+{
+    std::ostringstream text;
+    text << r.left << "," << r.top << " " << r.Width() << " x " << r.Height();
     return text.str();
 }
 
@@ -419,6 +440,69 @@ TEST_F(FrameOnScreen, CtrlMKeepsTheOuterRectangleWhenTheWindowManagerHandlesItLa
         EXPECT_TRUE(Settled(outer)) << "the outer rectangle changed: " << Where();
         EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(6000)))
             << "the placement never settled";
+    }
+}
+
+// The program places its frame while a busy window manager has yet to
+// handle a change of its decorations (Ctrl+M; the manager is stopped until
+// the program has asked all it asks): the frame ends where the program
+// asked it last, not at the outer rectangle it had at the change, each way
+// and for a move as for a change of size alone.
+TEST_F(FrameOnScreen, APlaceTheProgramAsksWhileTheWindowManagerHandlesCtrlMLateIsKept)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "no window manager runs to be late";
+    }
+    pid_t manager = 0;
+    ASSERT_NO_FATAL_FAILURE(WindowManagerProcess(manager));
+    struct Ask {
+        const char* what;
+        CRect place;
+        bool sizeOnly;
+    };
+    const CRect outer(200, 150, 800, 600);
+    const Ask asks[] = {
+        {"moved and sized", CRect(320, 220, 1020, 720), false},
+        {"sized alone", CRect(320, 220, 940, 700), true},
+    };
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    for (const Ask& ask : asks) {
+        for (const int menuAndTitle : {0, 1}) {
+            SCOPED_TRACE(std::string(ask.what) + (menuAndTitle == 0 ? ", title taken away" : ", title brought back"));
+            {
+                const StoppedWindowManager stopped(manager);
+                ASSERT_TRUE(stopped.Stopped());
+                PressCtrl('m');
+                ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == menuAndTitle; },
+                                     Zav::tools::ScaledMs(3000)))
+                    << "Ctrl+M never reached the frame";
+                ASSERT_TRUE(RunUntil(
+                    [&] {
+                        const std::vector<unsigned long> hints = MotifHints(window);
+                        return hints.size() == 5 && (hints[kMotifDecorations] != 0) == (menuAndTitle == 1);
+                    },
+                    Zav::tools::ScaledMs(3000)))
+                    << "the program never asked for the new decorations";
+                if (ask.sizeOnly) {
+                    // The corner it has, asked first while the manager still
+                    // answers.
+                    frame_->SetWindowPos(nullptr, 0, 0, ask.place.Width(), ask.place.Height(),
+                                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                } else {
+                    frame_->MoveWindow(ask.place.left, ask.place.top, ask.place.Width(), ask.place.Height());
+                }
+                Zav::ui::SyncWithServer();
+            }
+            const CRect wanted = ask.sizeOnly ? CRect(outer.TopLeft(), ask.place.Size()) : ask.place;
+            EXPECT_TRUE(Settled(wanted)) << "asked " << Describe(wanted) << ": " << Where();
+            EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
+                                 Zav::tools::ScaledMs(6000)))
+                << "the placement never settled";
+            EXPECT_EQ(wanted, NormalRectOf(*frame_)) << "the normal rectangle is " << Describe(NormalRectOf(*frame_));
+            frame_->MoveWindow(outer.left, outer.top, outer.Width(), outer.Height());
+            ASSERT_TRUE(Settled(outer)) << "never back at the start: " << Where();
+        }
     }
 }
 
@@ -744,32 +828,14 @@ TEST_F(FrameOnScreen, AHundredStepsOfAResizeDragReadNothingFromTheServerPerStep)
         << placement.rcNormalPosition.bottom - placement.rcNormalPosition.top << ", not where the drag ended";
 }
 
-// The normal rectangle GetWindowPlacement gives (what the program stores
-// at its end).
-CRect NormalRectOf(CWnd& frame)
-{
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    if (!frame.GetWindowPlacement(&placement)) {
-        return CRect();
-    }
-    return CRect(placement.rcNormalPosition);
-}
-
-std::string Describe(const CRect& r)
-{
-    std::ostringstream text;
-    text << r.left << "," << r.top << " " << r.Width() << " x " << r.Height();
-    return text.str();
-}
 
 // A window manager may tell a window its maximised size before it sets the
 // maximised state (fluxbox), and the program may store its placement (its
 // end) just then, when the server does not hold the window maximised yet
-// either: a new size the frame heard of less than its bound ago
-// (maximised_state_within) is not the normal rectangle yet. Once the bound
-// passed without a maximised state, it is. (An attempt the machine stalled
-// past the bound cannot judge the first part and is made again.)
+// either: a new size a maximise gives (as high as the work area), which the
+// placement holds apart, is not the normal rectangle yet. A new size after
+// it that no maximise gives proves the frame normal, and is the normal
+// rectangle at once.
 TEST_F(FrameOnScreen, ASizeHeardJustBeforeThePlacementIsStoredIsNotTheNormalRectangleYet)
 {
     if (!zav_test::WindowManagerRuns()) {
@@ -780,31 +846,26 @@ TEST_F(FrameOnScreen, ASizeHeardJustBeforeThePlacementIsStoredIsNotTheNormalRect
     const unsigned long window = XWindowOf(frame_);
     const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(window);
     ASSERT_TRUE(client.has_value());
-    CRect normal = outer;
-    bool judged = false;
-    for (int attempt = 1; attempt <= 5 && !judged; ++attempt) {
-        ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
-                             Zav::tools::ScaledMs(10000)))
-            << "the placement never settled";
-        const CSize told(outer.Width() + 40 * attempt, outer.Height() + 30 * attempt);
-        const auto sent = std::chrono::steady_clock::now();
-        ASSERT_TRUE(zav_test::SendConfigureSteps(
-            window, {{client->x, client->y, client->width + 40 * attempt, client->height + 30 * attempt}}));
-        ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == told; }, Zav::tools::ScaledMs(5000)))
-            << "the frame never took in the size told";
-        const CRect stored = NormalRectOf(*frame_);
-        if (std::chrono::steady_clock::now() - sent < Zav::ui::FramePlacement::kBounds.maximised_state_within) {
-            judged = true;
-            EXPECT_EQ(normal, stored) << "a size heard of just now is the normal rectangle: " << Describe(stored);
-        }
-        EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
-                             Zav::tools::ScaledMs(5000)))
-            << "the size told was held on";
-        normal = CRect(outer.TopLeft(), told);
-        EXPECT_EQ(normal, NormalRectOf(*frame_)) << "no maximise followed the size told, and it is not the normal "
-                                                 << "rectangle: " << Describe(NormalRectOf(*frame_));
-    }
-    EXPECT_TRUE(judged) << "each attempt stalled past the bound of a held size";
+    ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(10000)))
+        << "the placement never settled";
+    const wxRect area = wxDisplay(0U).GetClientArea();
+    const int borders = outer.Height() - client->height;
+    const CSize told(outer.Width() + 40, area.height);
+    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client->x, client->y, client->width + 40, area.height - borders}}));
+    ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == told; }, Zav::tools::ScaledMs(5000)))
+        << "the frame never took in the size told";
+    EXPECT_TRUE(Zav::ui::FramePlacementHoldsANewSize(frame_->m_hWnd)) << "a size a maximise gives was not held";
+    const CRect stored = NormalRectOf(*frame_);
+    EXPECT_EQ(outer, stored) << "a size heard of just now is the normal rectangle: " << Describe(stored);
+
+    const CSize normal(outer.Width() + 40, outer.Height() + 30);
+    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client->x, client->y, client->width + 40, client->height + 30}}));
+    ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == normal; }, Zav::tools::ScaledMs(5000)))
+        << "the frame never took in the size told";
+    EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(5000)))
+        << "the size told was held on";
+    EXPECT_EQ(CRect(outer.TopLeft(), normal), NormalRectOf(*frame_))
+        << "a size no maximise gives is not the normal rectangle: " << Describe(NormalRectOf(*frame_));
 }
 
 // A window manager may tell a window its maximised size before it sets the
@@ -827,8 +888,11 @@ TEST_F(FrameOnScreen, ASizeToldJustBeforeAMaximiseNeverBecomesTheNormalRectangle
     ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(10000)))
         << "the placement never settled";
 
-    const CSize told(outer.Width() + 300, outer.Height() + 200);
-    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client->x, client->y, client->width + 300, client->height + 200}}));
+    // As high as the work area with the frame's borders: a size a maximise gives.
+    const wxRect area = wxDisplay(0U).GetClientArea();
+    const int borders = outer.Height() - client->height;
+    const CSize told(outer.Width() + 300, area.height);
+    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client->x, client->y, client->width + 300, area.height - borders}}));
     ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == told; }, Zav::tools::ScaledMs(5000)))
         << "the frame never took in the size told";
     ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, true));
@@ -863,6 +927,61 @@ TEST_F(FrameOnScreen, ASizeToldJustBeforeAMaximiseNeverBecomesTheNormalRectangle
         << "the normal rectangle is " << placement.rcNormalPosition.left << "," << placement.rcNormalPosition.top
         << " " << placement.rcNormalPosition.right - placement.rcNormalPosition.left << " x "
         << placement.rcNormalPosition.bottom - placement.rcNormalPosition.top;
+}
+
+// A window manager may tell a window its maximised size long before it sets
+// the maximised state (a busy fluxbox). The test tells the frame the size
+// of its work area's height while the server holds it normal, runs the
+// toolkit's events and timers for some seconds meanwhile, and only then
+// lets the manager maximise it: the size was held all that time, never the
+// normal rectangle, and un-maximising gives the frame back its earlier
+// place and size, which stay its normal rectangle.
+TEST_F(FrameOnScreen, AMaximisedSizeToldLongBeforeItsStateNeverBecomesTheNormalRectangle)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "only a window manager maximises the window as the user asks it";
+    }
+    const CRect outer(200, 150, 800, 600);
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(window);
+    ASSERT_TRUE(client.has_value());
+    ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(10000)))
+        << "the placement never settled";
+
+    // As high as the work area with the frame's borders: a size a maximise gives.
+    const wxRect area = wxDisplay(0U).GetClientArea();
+    const int borders = outer.Height() - client->height;
+    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client->x, 0, client->width + 100, area.height - borders}}));
+    ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Height() == area.height; }, Zav::tools::ScaledMs(5000)))
+        << "the frame never took in the size told";
+    ASSERT_TRUE(Zav::ui::FramePlacementHoldsANewSize(frame_->m_hWnd)) << "a size a maximise gives was not held";
+    // The toolkit's events and timers run: nothing but the server's state
+    // after the size may take it as normal.
+    EXPECT_FALSE(RunUntil([&] { return !Zav::ui::FramePlacementHoldsANewSize(frame_->m_hWnd); },
+                          Zav::tools::ScaledMs(3000)))
+        << "the size told was taken with no state reported after it: " << Describe(NormalRectOf(*frame_));
+    EXPECT_EQ(outer, NormalRectOf(*frame_)) << "a size told before its state is the normal rectangle";
+
+    ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, true));
+    const auto maximisedOnServer = [&] {
+        return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    };
+    EXPECT_TRUE(RunUntil([&] { return maximisedOnServer() && frame_->IsZoomed(); }, Zav::tools::ScaledMs(5000)))
+        << "the window manager never maximised the window";
+    EXPECT_EQ(outer, NormalRectOf(*frame_)) << "maximised, the normal rectangle is " << Describe(NormalRectOf(*frame_));
+
+    ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            return !maximisedOnServer() && OuterOnScreen(window) == std::optional<CRect>(outer);
+        },
+        Zav::tools::ScaledMs(5000)))
+        << "un-maximised to the wrong place: " << Where();
+    EXPECT_EQ(outer, NormalRectOf(*frame_)) << "un-maximised, the normal rectangle is "
+                                            << Describe(NormalRectOf(*frame_));
 }
 
 // The user maximises the frame through the window manager and at once the
@@ -906,6 +1025,252 @@ TEST_F(FrameOnScreen, AMaximiseTheToolkitHasNotHeardOfYetIsThePlacementsShowStat
         },
         Zav::tools::ScaledMs(5000)))
         << "un-maximised to the wrong place: " << Where();
+}
+
+// Another top-level window of the program's, made at `asked` and shown:
+// where the X server shows it and where the program has it, once a window
+// manager has framed it.
+struct MadeWindow {
+    std::optional<CRect> shown;
+    CRect known;
+};
+MadeWindow MakeAndShowAnotherWindow(const CRect& asked)
+{
+    MadeWindow made;
+    CWnd other;
+    if (!other.CreateEx(0, "AfxWnd", "another window", WS_OVERLAPPEDWINDOW, asked.left, asked.top, asked.Width(),
+                        asked.Height(), nullptr, nullptr)) {
+        return made;
+    }
+    // Placed as the program places its dialogs and tool windows before it
+    // shows them.
+    other.SetWindowPos(nullptr, asked.left, asked.top, asked.Width(), asked.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    other.ShowWindow(SW_SHOWNOACTIVATE);
+    const unsigned long window = XWindowOf(&other);
+    RunUntil(
+        [&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            made.shown = OuterOnScreen(window);
+            made.known = WindowRectOf(&other);
+            return zav_test::WindowViewable(window) && Extents(window).size() == 4 && made.shown == asked &&
+                   made.known == asked;
+        },
+        Zav::tools::ScaledMs(5000));
+    other.DestroyWindow();
+    return made;
+}
+
+std::string Describe(const MadeWindow& made)
+{
+    std::ostringstream text;
+    const CRect shown = made.shown.value_or(CRect());
+    text << "shown at " << shown.left << "," << shown.top << " " << shown.Width() << " x " << shown.Height()
+         << ", the program has " << made.known.left << "," << made.known.top << " " << made.known.Width() << " x "
+         << made.known.Height();
+    return text.str();
+}
+
+// The user maximises the frame through the window manager and restores it,
+// then takes title and menu away and brings them back (Ctrl+M): the frame
+// stays where the server shows it and the program has it there, its normal
+// rectangle is that place, and a top-level window made while it is
+// maximised and after it is restored starts where and as large as asked. (A
+// manager may change a window's frame extents before it sets its maximised
+// state: the toolkit then keeps the maximised frame's borders for every
+// window after.)
+TEST_F(FrameOnScreen, AMaximiseAndRestoreLeaveEveryWindowsPlaceAndSizeAsTheScreenShowsThem)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "only a window manager maximises the window as the user asks it";
+    }
+    const CRect outer(200, 150, 1000, 750);
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    const auto maximisedOnServer = [&] {
+        return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    };
+    const auto maximise = [&](bool maximised) {
+        ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, maximised));
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+                return maximisedOnServer() == maximised && (frame_->IsZoomed() != FALSE) == maximised &&
+                       Zav::ui::FramePlacementSettled(frame_->m_hWnd);
+            },
+            Zav::tools::ScaledMs(5000)))
+            << "the window manager never " << (maximised ? "maximised" : "restored") << " the window";
+    };
+    const CRect asked(150, 160, 550, 460);
+
+    ASSERT_NO_FATAL_FAILURE(maximise(true));
+    ASSERT_NO_FATAL_FAILURE(maximise(false));
+    EXPECT_TRUE(Settled(outer)) << "restored: " << Where();
+    EXPECT_EQ(outer, NormalRectOf(*frame_)) << "restored, the normal rectangle is " << Describe(NormalRectOf(*frame_));
+    PressCtrl('m');
+    ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == 0; }, Zav::tools::ScaledMs(3000)));
+    EXPECT_TRUE(Settled(outer)) << "without title and menu: " << Where();
+    PressCtrl('m');
+    ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == 1; }, Zav::tools::ScaledMs(3000)));
+    EXPECT_TRUE(RunUntil([&] { return Extents(window).size() == 4; }, Zav::tools::ScaledMs(5000)));
+    EXPECT_TRUE(Settled(outer)) << "with title and menu back: " << Where();
+    EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(6000)))
+        << "the placement never settled";
+    EXPECT_EQ(outer, NormalRectOf(*frame_)) << "the normal rectangle is " << Describe(NormalRectOf(*frame_));
+    const MadeWindow afterRestore = MakeAndShowAnotherWindow(asked);
+    EXPECT_TRUE(afterRestore.shown == asked && afterRestore.known == asked)
+        << "made after a restore: " << Describe(afterRestore);
+
+    ASSERT_NO_FATAL_FAILURE(maximise(true));
+    const MadeWindow whileMaximised = MakeAndShowAnotherWindow(asked);
+    EXPECT_TRUE(whileMaximised.shown == asked && whileMaximised.known == asked)
+        << "made while the frame is maximised: " << Describe(whileMaximised);
+    ASSERT_NO_FATAL_FAILURE(maximise(false));
+    EXPECT_TRUE(Settled(outer)) << "restored again: " << Where();
+}
+
+// Maximised in one direction only (as some managers' title bar button
+// does), the frame is normal: the stored placement is normal, its normal
+// rectangle where the screen shows the frame, also after a pager moved it.
+TEST_F(FrameOnScreen, AFrameMaximisedOneWayIsNormalAtTheRectangleTheScreenShows)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "only a window manager maximises the window as the user asks it";
+    }
+    const CRect outer(200, 150, 800, 600);
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(10000)))
+        << "the placement never settled";
+    ASSERT_TRUE(zav_test::AskMaximisedVerticallyElsewhere(window, true));
+    std::optional<CRect> shown;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            shown = OuterOnScreen(window);
+            return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") && shown &&
+                   shown->Height() > outer.Height();
+        },
+        Zav::tools::ScaledMs(5000)))
+        << "the window manager never maximised the window vertically: " << Where();
+    const auto storedAtTheScreen = [&](const char* when) {
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+                shown = OuterOnScreen(window);
+                return shown && WindowRectOf(frame_) == *shown && Zav::ui::FramePlacementSettled(frame_->m_hWnd);
+            },
+            Zav::tools::ScaledMs(5000)))
+            << when << ": " << Where();
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        ASSERT_TRUE(frame_->GetWindowPlacement(&placement));
+        EXPECT_EQ(static_cast<UINT>(SW_SHOWNORMAL), placement.showCmd) << when;
+        EXPECT_EQ(shown.value_or(CRect()), CRect(placement.rcNormalPosition))
+            << when << ": the normal rectangle is " << Describe(CRect(placement.rcNormalPosition)) << ", " << Where();
+    };
+    storedAtTheScreen("maximised vertically");
+    const CRect before = shown.value_or(CRect());
+    ASSERT_TRUE(zav_test::MoveResizeElsewhere(window, before.left + 150, before.top, before.Width(), before.Height()));
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            shown = OuterOnScreen(window);
+            return shown && shown->left != before.left;
+        },
+        Zav::tools::ScaledMs(5000)))
+        << "the window manager never moved the window: " << Where();
+    storedAtTheScreen("moved by a pager");
+}
+
+// Someone else changes the frame as the display's watch of a place the
+// program asked first sees it framed, before it judged that place (the
+// test's hook asks the window manager from another connection and waits
+// until it made the change): a pager's or a script's move is kept, not
+// asked back, and it is the stored place; a maximise stays, and the asked
+// place is the stored normal rectangle.
+TEST_F(FrameOnScreen, AChangeSomeoneElseMakesWhileTheAskedPlaceIsWatchedIsKept)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "without a window manager another client's change is the window's at once, never watched";
+    }
+    const CRect outer(200, 150, 800, 600);
+    const CRect asked(CPoint(260, 200), outer.Size());
+    const CRect moved(CPoint(420, 300), outer.Size());
+    StartAt(outer);
+    const unsigned long window = XWindowOf(frame_);
+    const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(window);
+    ASSERT_TRUE(client.has_value());
+    const auto maximisedOnServer = [&] {
+        return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    };
+    struct Change {
+        const char* what;
+        std::function<bool()> ask;  // from another connection
+        std::function<bool()> made; // as the server shows it
+        bool maximised;             // the stored show state
+        CRect normal;               // the stored normal rectangle
+    };
+    const Change changes[] = {
+        {"moved by a pager",
+         [&] { return zav_test::MoveResizeElsewhere(window, moved.left, moved.top, client->width, client->height); },
+         [&] { return OuterOnScreen(window) == std::optional<CRect>(moved); }, false, moved},
+        {"maximised by a pager", [&] { return zav_test::AskMaximisedElsewhere(window, true); }, maximisedOnServer, true,
+         asked},
+    };
+    struct NoHook {
+        ~NoHook() { Zav::ui::SetFramedHook({}); }
+    } plain;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
+                             Zav::tools::ScaledMs(10000)))
+            << "the placement never settled";
+        bool sent = false;
+        bool arrived = false;
+        Zav::ui::SetFramedHook([&](HWND framed) {
+            if (framed != frame_->m_hWnd || sent) {
+                return;
+            }
+            sent = true;
+            if (!change.ask()) {
+                return;
+            }
+            // The toolkit's loop does not run meanwhile: the server is asked.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+            while (!(arrived = change.made()) && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        frame_->MoveWindow(asked.left, asked.top, asked.Width(), asked.Height());
+        EXPECT_TRUE(RunUntil([&] { return sent; }, Zav::tools::ScaledMs(5000))) << "the watch never saw the frame framed";
+        EXPECT_TRUE(arrived) << "the window manager never made the other client's change: " << Where();
+        Zav::ui::SetFramedHook({});
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+                return Zav::ui::FramePlacementSettled(frame_->m_hWnd) && change.made() &&
+                       (frame_->IsZoomed() != FALSE) == change.maximised;
+            },
+            Zav::tools::ScaledMs(10000)))
+            << "the change was undone: " << Where();
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        ASSERT_TRUE(frame_->GetWindowPlacement(&placement));
+        EXPECT_EQ(static_cast<UINT>(change.maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL), placement.showCmd);
+        EXPECT_EQ(change.normal, CRect(placement.rcNormalPosition))
+            << "the normal rectangle is " << Describe(CRect(placement.rcNormalPosition));
+    }
+    // Un-maximised before the next case, where the server shows it.
+    ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            return !maximisedOnServer() && !frame_->IsZoomed();
+        },
+        Zav::tools::ScaledMs(5000)))
+        << "never un-maximised: " << Where();
 }
 
 // The user switches Always on Top off and at once clicks into another

@@ -169,6 +169,38 @@ protected:
         manager = static_cast<pid_t>(std::strtol(named, nullptr, 10));
         ASSERT_GT(manager, 0) << "the window manager's process is named '" << named << "'";
     }
+    // StartAt, then waits until the placement has settled there; `window`
+    // is the frame's X window and `client` its client's rectangle on the root.
+    void StartSettledAt(const CRect& place, unsigned long& window, zav_test::RootRect& client)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartAt(place));
+        window = XWindowOf(frame_);
+        const std::optional<zav_test::RootRect> onRoot = zav_test::RectOnRoot(window);
+        ASSERT_TRUE(onRoot.has_value());
+        client = *onRoot;
+        ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
+                             Zav::tools::ScaledMs(10000)))
+            << "the placement never settled";
+    }
+    static bool MaximisedOnServer(unsigned long window)
+    {
+        return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    }
+    // Asks the manager to un-maximise `window` and waits until the server
+    // shows it normal at `outer` (not the toolkit's corner, which xfwm4's
+    // change of frame extents with the state may leave behind a while).
+    void UnMaximiseTo(unsigned long window, const CRect& outer)
+    {
+        ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+                return !MaximisedOnServer(window) && OuterOnScreen(window) == std::optional<CRect>(outer);
+            },
+            Zav::tools::ScaledMs(5000)))
+            << "un-maximised to the wrong place: " << Where();
+    }
     // Starts the display, shows it (code 1), moves it to `place` once a
     // window manager that runs has framed it, and waits until the X server
     // shows it there.
@@ -842,16 +874,13 @@ TEST_F(FrameOnScreen, ASizeHeardJustBeforeThePlacementIsStoredIsNotTheNormalRect
         GTEST_SKIP() << "no window manager runs: none tells the frame a size of its own";
     }
     const CRect outer(200, 150, 800, 600);
-    StartAt(outer);
-    const unsigned long window = XWindowOf(frame_);
-    const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(window);
-    ASSERT_TRUE(client.has_value());
-    ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(10000)))
-        << "the placement never settled";
+    unsigned long window = 0;
+    zav_test::RootRect client{};
+    ASSERT_NO_FATAL_FAILURE(StartSettledAt(outer, window, client));
     const wxRect area = wxDisplay(0U).GetClientArea();
-    const int borders = outer.Height() - client->height;
+    const int borders = outer.Height() - client.height;
     const CSize told(outer.Width() + 40, area.height);
-    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client->x, client->y, client->width + 40, area.height - borders}}));
+    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client.x, client.y, client.width + 40, area.height - borders}}));
     ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == told; }, Zav::tools::ScaledMs(5000)))
         << "the frame never took in the size told";
     EXPECT_TRUE(Zav::ui::FramePlacementHoldsANewSize(frame_->m_hWnd)) << "a size a maximise gives was not held";
@@ -859,7 +888,7 @@ TEST_F(FrameOnScreen, ASizeHeardJustBeforeThePlacementIsStoredIsNotTheNormalRect
     EXPECT_EQ(outer, stored) << "a size heard of just now is the normal rectangle: " << Describe(stored);
 
     const CSize normal(outer.Width() + 40, outer.Height() + 30);
-    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client->x, client->y, client->width + 40, client->height + 30}}));
+    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client.x, client.y, client.width + 40, client.height + 30}}));
     ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == normal; }, Zav::tools::ScaledMs(5000)))
         << "the frame never took in the size told";
     EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(5000)))
@@ -881,45 +910,28 @@ TEST_F(FrameOnScreen, ASizeToldJustBeforeAMaximiseNeverBecomesTheNormalRectangle
         GTEST_SKIP() << "only a window manager maximises the window as the user asks it";
     }
     const CRect outer(200, 150, 800, 600);
-    StartAt(outer);
-    const unsigned long window = XWindowOf(frame_);
-    const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(window);
-    ASSERT_TRUE(client.has_value());
-    ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(10000)))
-        << "the placement never settled";
+    unsigned long window = 0;
+    zav_test::RootRect client{};
+    ASSERT_NO_FATAL_FAILURE(StartSettledAt(outer, window, client));
 
     // As high as the work area with the frame's borders: a size a maximise gives.
     const wxRect area = wxDisplay(0U).GetClientArea();
-    const int borders = outer.Height() - client->height;
+    const int borders = outer.Height() - client.height;
     const CSize told(outer.Width() + 300, area.height);
-    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client->x, client->y, client->width + 300, area.height - borders}}));
+    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client.x, client.y, client.width + 300, area.height - borders}}));
     ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == told; }, Zav::tools::ScaledMs(5000)))
         << "the frame never took in the size told";
     ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, true));
-    const auto maximisedOnServer = [&] {
-        return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
-               zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
-    };
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
-    while (!maximisedOnServer() && std::chrono::steady_clock::now() < end) {
+    while (!MaximisedOnServer(window) && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_TRUE(maximisedOnServer()) << "the window manager never maximised the window";
+    ASSERT_TRUE(MaximisedOnServer(window)) << "the window manager never maximised the window";
     EXPECT_TRUE(RunUntil([&] { return frame_->IsZoomed() && Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
                          Zav::tools::ScaledMs(5000)))
         << "the display never heard of the maximise";
 
-    // Where the server shows the window: the toolkit may keep the corner
-    // the frame had maximised for a while (xfwm4 changes its frame extents
-    // with the state), which is not what is judged here.
-    ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
-    EXPECT_TRUE(RunUntil(
-        [&] {
-            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
-            return !maximisedOnServer() && OuterOnScreen(window) == std::optional<CRect>(outer);
-        },
-        Zav::tools::ScaledMs(5000)))
-        << "un-maximised to the wrong place: " << Where();
+    UnMaximiseTo(window, outer);
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
     ASSERT_TRUE(frame_->GetWindowPlacement(&placement));
@@ -942,17 +954,14 @@ TEST_F(FrameOnScreen, AMaximisedSizeToldLongBeforeItsStateNeverBecomesTheNormalR
         GTEST_SKIP() << "only a window manager maximises the window as the user asks it";
     }
     const CRect outer(200, 150, 800, 600);
-    StartAt(outer);
-    const unsigned long window = XWindowOf(frame_);
-    const std::optional<zav_test::RootRect> client = zav_test::RectOnRoot(window);
-    ASSERT_TRUE(client.has_value());
-    ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(10000)))
-        << "the placement never settled";
+    unsigned long window = 0;
+    zav_test::RootRect client{};
+    ASSERT_NO_FATAL_FAILURE(StartSettledAt(outer, window, client));
 
     // As high as the work area with the frame's borders: a size a maximise gives.
     const wxRect area = wxDisplay(0U).GetClientArea();
-    const int borders = outer.Height() - client->height;
-    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client->x, 0, client->width + 100, area.height - borders}}));
+    const int borders = outer.Height() - client.height;
+    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client.x, 0, client.width + 100, area.height - borders}}));
     ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Height() == area.height; }, Zav::tools::ScaledMs(5000)))
         << "the frame never took in the size told";
     ASSERT_TRUE(Zav::ui::FramePlacementHoldsANewSize(frame_->m_hWnd)) << "a size a maximise gives was not held";
@@ -964,22 +973,11 @@ TEST_F(FrameOnScreen, AMaximisedSizeToldLongBeforeItsStateNeverBecomesTheNormalR
     EXPECT_EQ(outer, NormalRectOf(*frame_)) << "a size told before its state is the normal rectangle";
 
     ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, true));
-    const auto maximisedOnServer = [&] {
-        return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
-               zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
-    };
-    EXPECT_TRUE(RunUntil([&] { return maximisedOnServer() && frame_->IsZoomed(); }, Zav::tools::ScaledMs(5000)))
+    EXPECT_TRUE(RunUntil([&] { return MaximisedOnServer(window) && frame_->IsZoomed(); }, Zav::tools::ScaledMs(5000)))
         << "the window manager never maximised the window";
     EXPECT_EQ(outer, NormalRectOf(*frame_)) << "maximised, the normal rectangle is " << Describe(NormalRectOf(*frame_));
 
-    ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
-    EXPECT_TRUE(RunUntil(
-        [&] {
-            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
-            return !maximisedOnServer() && OuterOnScreen(window) == std::optional<CRect>(outer);
-        },
-        Zav::tools::ScaledMs(5000)))
-        << "un-maximised to the wrong place: " << Where();
+    UnMaximiseTo(window, outer);
     EXPECT_EQ(outer, NormalRectOf(*frame_)) << "un-maximised, the normal rectangle is "
                                             << Describe(NormalRectOf(*frame_));
 }

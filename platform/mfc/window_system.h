@@ -187,8 +187,10 @@ class WindowSystem {
   virtual BOOL NormalRect(HWND window, RECT& rect);
   // Whether GetWindowPlacement tells the window maximised: as IsZoomed,
   // unless the backend knows better at this moment (a window manager's
-  // state that the toolkit has not heard of yet). The default: IsZoomed.
-  virtual BOOL ZoomedForPlacement(HWND window) { return IsZoomed(window); }
+  // state that the toolkit has not heard of yet). No default: a window
+  // system placed in front of another passes it on, or the stored show
+  // state of a maximised end would be the toolkit's late word.
+  virtual BOOL ZoomedForPlacement(HWND window) = 0;
 };
 
 // Installs the window system (null: headless again). Not owned.

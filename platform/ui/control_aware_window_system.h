@@ -48,6 +48,9 @@ class ControlAwareWindowSystem final : public Zav::platform::WindowSystem {
   }
   BOOL IsIconic(HWND window) override { return W(window) != nullptr ? FALSE : inner->IsIconic(window); }
   BOOL IsZoomed(HWND window) override { return W(window) != nullptr ? FALSE : inner->IsZoomed(window); }
+  BOOL ZoomedForPlacement(HWND window) override {
+    return W(window) != nullptr ? FALSE : inner->ZoomedForPlacement(window);
+  }
   BOOL SetPosition(HWND window, int x, int y, int cx, int cy, UINT flags) override {
     if (wxWindow* w = W(window)) {
       const wxRect now = w->GetRect();

@@ -1,5 +1,6 @@
 // Events: an atomic flag in the object's record; an auto-reset event is
 // taken by compare and swap, so exactly one waiter consumes each signal.
+#include "platform/win32/record_state_lock.h"
 #include "platform/win32/recorded_object.h"
 #include "platform/win32/synchronization.h"
 
@@ -23,15 +24,14 @@ class EventObject final : public RecordedObject {
     });
   }
 
-  bool TakingLeavesItSignalled() override {
-    return OnWholeRecord(false, ReopenLimit::Never(), [this] { return record().manual_reset != 0; });
-  }
-
   // False, with ERROR_FILE_INVALID, on a broken record. Setting and
   // resetting never wait for a reopen: one attempt.
   bool Set() {
     const bool done = OnWholeRecord(false, ReopenLimit::Once(), [this] {
-      record().signalled.exchange(1, std::memory_order_seq_cst);
+      {
+        const RecordStateGuard signalling(record());
+        record().signalled.exchange(1, std::memory_order_seq_cst);
+      }
       WakeSleepers(Word());
       return true;
     });

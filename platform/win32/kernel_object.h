@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <compare>
 #include <cstdint>
+#include <utility>
 
 #include "platform/win32/futex.h"
 #include "platform/win32/types.h"
@@ -94,18 +96,68 @@ class ReopenLimit {
   Deadline end_;
 };
 
+// The order in which a multi-object wait takes its objects' state locks, the
+// same in every process: a named object's by a hash of its name (rank 0),
+// one of this process by its address (rank 1). Two waits thus never hold
+// each other's locks; equal keys are taken once (two handles of one object).
+struct StateLockKey {
+  std::uint32_t rank = 0;
+  std::uint64_t value = 0;
+  friend auto operator<=>(const StateLockKey&, const StateLockKey&) = default;
+};
+
+class Waitable;
+
+// One object's state lock, held until the end of the hold (see
+// Waitable::HoldState); an empty hold holds nothing.
+class [[nodiscard]] StateHold {
+ public:
+  StateHold() = default;
+  StateHold(StateHold&& other) noexcept
+      : owner_(std::exchange(other.owner_, nullptr)), token_(std::exchange(other.token_, nullptr)) {}
+  StateHold& operator=(StateHold&& other) noexcept {
+    if (this != &other) {
+      Release();
+      owner_ = std::exchange(other.owner_, nullptr);
+      token_ = std::exchange(other.token_, nullptr);
+    }
+    return *this;
+  }
+  StateHold(const StateHold&) = delete;
+  StateHold& operator=(const StateHold&) = delete;
+  ~StateHold() { Release(); }
+
+  bool Held() const { return owner_ != nullptr; }
+
+ private:
+  friend class Waitable;
+  StateHold(Waitable* owner, void* token) : owner_(owner), token_(token) {}
+  inline void Release();
+
+  Waitable* owner_ = nullptr;
+  void* token_ = nullptr;  // what the owner needs to give back what it took
+};
+
 class Waitable : public KernelObject {
  public:
   Waitable* AsWaitable() override { return this; }
+  // The key that orders this object's state lock among others.
+  virtual StateLockKey StateKey() const = 0;
+  // Holds the lock every change of this object to signalled is made under
+  // (an event's set, a semaphore's or mutex's release, a thread's or our
+  // child's end) until the hold ends, waiting for it no later than `until`.
+  // An empty hold when it could not be had by then or the object's record
+  // is broken. Taking the object needs no hold: while one is held the
+  // object can lose its signal but not gain one.
+  virtual StateHold HoldState(const Deadline& until) = 0;
+  // Opens a broken record again within `reopen` (recorded_object.h); true
+  // when the object is whole. Kinds without a record are always whole.
+  virtual bool MakeWhole(const ReopenLimit& /*reopen*/) { return true; }
   // Takes the object if it is signalled now (a semaphore unit, an
   // auto-reset event's signal, a mutex); never blocks on the object, makes
   // no system call on the uncontended path. A broken record is opened again
   // within `reopen`.
   virtual Acquisition TryAcquire(const ReopenLimit& reopen) = 0;
-  // Whether taking the object leaves it as it was (a manual-reset event, a
-  // process's or a thread's end): a multi-object wait may then look at the
-  // objects before it once more, without a signal lost.
-  virtual bool TakingLeavesItSignalled() { return false; }
   // The word this object's signalling operations bump.
   virtual WaitWord& Word() = 0;
   // Non-zero when the object can become signalled without a bump (a mutex
@@ -121,6 +173,19 @@ class Waitable : public KernelObject {
   static ReopenLimit ReopenWithin(const Deadline& deadline, bool reopen) {
     return reopen ? ReopenLimit::Until(deadline) : ReopenLimit::Never();
   }
+
+ protected:
+  static StateHold MakeHold(Waitable* owner, void* token) { return StateHold(owner, token); }
+
+ private:
+  friend class StateHold;
+  // Gives back the lock a hold made by HoldState took; `token` as given to
+  // MakeHold.
+  virtual void ReleaseState(void* token) = 0;
 };
+
+void StateHold::Release() {
+  if (owner_ != nullptr) std::exchange(owner_, nullptr)->ReleaseState(token_);
+}
 
 }  // namespace Zav::platform

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "platform/win32/object_reference.h"
+#include "platform/win32/record_state_lock.h"
 #include "platform/win32/recorded_object.h"
 #include "platform/win32/synchronization.h"
 
@@ -91,7 +92,10 @@ class MutexObject final : public RecordedObject {
   DWORD Release() {
     const RecordPageReach span = RecordSpan();
     if (Broken() && !OwnedByCallingThread()) return ERROR_FILE_INVALID;
-    if (pthread_mutex_unlock(&mutex()) != 0) return ERROR_NOT_OWNER;
+    {
+      const RecordStateGuard signalling(record());
+      if (pthread_mutex_unlock(&mutex()) != 0) return ERROR_NOT_OWNER;
+    }
     // The unlock must be ordered before the look at the sleepers (see
     // WakeSleepers). A robust mutex is unlocked by an atomic exchange, which
     // on x86 is a full barrier already; elsewhere a fence makes sure.

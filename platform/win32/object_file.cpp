@@ -21,6 +21,7 @@
 #include "platform/win32/last_error.h"
 #include "platform/win32/no_destructor.h"
 #include "platform/win32/object_names.h"
+#include "platform/win32/record_state_lock.h"
 #include "platform/win32/shared_mapping_registry.h"
 
 namespace Zav::platform {
@@ -198,6 +199,7 @@ ObjectFile::Opened ObjectFile::Prepare(const Request& request, std::uint64_t fil
   record->magic = kRecordMagic;
   record->kind = static_cast<std::uint32_t>(request.kind);
   record->data_size = request.data_size;
+  PrepareStateLock(*record);
   if (request.prepare) request.prepare(*record);
   // A copied record goes into the file before the file has a name.
   if (copied && ::pwrite(fd.get(), record, sizeof *record, 0) != static_cast<ssize_t>(sizeof *record)) {

@@ -16,7 +16,7 @@
 namespace Zav::platform {
 
 // "ZKO" and the layout version.
-inline constexpr std::uint32_t kRecordMagic = 0x5A4B4F02u;
+inline constexpr std::uint32_t kRecordMagic = 0x5A4B4F03u;
 
 struct ObjectRecord {
   std::uint32_t magic;      // kRecordMagic once the record is complete
@@ -28,6 +28,10 @@ struct ObjectRecord {
   std::atomic<std::uint32_t> signalled;   // event: 1 when set
   std::uint32_t manual_reset;             // event: 1 for manual reset
   pthread_mutex_t mutex;                  // mutex: robust, process-shared, recursive
+  // Every kind: robust and process-shared; held while the object becomes
+  // signalled and while a multi-object wait chooses its answer
+  // (record_state_lock.h).
+  pthread_mutex_t state_lock;
 };
 static_assert(sizeof(ObjectRecord) <= 4096, "the record fits the first page of its file");
 static_assert(std::atomic<std::int32_t>::is_always_lock_free);

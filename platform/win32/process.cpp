@@ -38,6 +38,7 @@
 #include "platform/win32/handle_table.h"
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/local_waitable.h"
 #include "platform/win32/no_destructor.h"
 #include "platform/win32/path_mapping.h"
 #include "platform/win32/pidfd.h"
@@ -62,7 +63,7 @@ constexpr std::chrono::milliseconds kForeignPollInterval(10);
 
 HANDLE const kCurrentProcess = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
 
-class ProcessObject final : public Waitable {
+class ProcessObject final : public LocalWaitable {
  public:
   // Takes ownership of `pidfd`. `child`: started by this process, so the
   // watcher reaps it and its exit status is known.
@@ -74,7 +75,6 @@ class ProcessObject final : public Waitable {
   Acquisition TryAcquire(const ReopenLimit& /*reopen*/) override {
     return HasEnded() ? Acquisition::kAcquired : Acquisition::kNotSignalled;
   }
-  bool TakingLeavesItSignalled() override { return true; }
   // Nobody bumps the word when another process ends: waits look again.
   std::chrono::milliseconds PollInterval() const override {
     return child_ ? std::chrono::milliseconds(0) : kForeignPollInterval;
@@ -88,7 +88,10 @@ class ProcessObject final : public Waitable {
     if (child_) return false;  // the watcher says so
     pollfd fd{pidfd_, POLLIN, 0};
     if (::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      // Another process's end is the kernel's, under no lock of ours: it is
+      // seen when someone looks, which may be under this object's hold.
       MarkEnded(terminated_.load(std::memory_order_acquire) ? terminate_code_.load() : 0);
+      WakeSleepers(word_);
       return true;
     }
     return false;
@@ -128,14 +131,17 @@ class ProcessObject final : public Waitable {
     } else if (rc == 0 && !terminated) {
       code = 128u + static_cast<DWORD>(info.si_status);
     }
-    MarkEnded(code);
+    {
+      const auto signalling = SignalLock();
+      MarkEnded(code);
+    }
+    WakeSleepers(word_);
   }
 
  private:
   void MarkEnded(DWORD code) {
     exit_code_.store(code, std::memory_order_relaxed);
     ended_.store(1, std::memory_order_seq_cst);
-    WakeSleepers(word_);
   }
 
   const pid_t pid_;

@@ -13,6 +13,7 @@
 #include "platform/win32/no_destructor.h"
 #include "platform/win32/object_names.h"
 #include "platform/win32/object_notices.h"
+#include "platform/win32/record_state_lock.h"
 #include "platform/win32/reopen_policy.h"
 
 namespace Zav::platform {
@@ -29,6 +30,7 @@ OpenedRecord OpenRecord(ObjectFile::Request request) {
     ObjectRecord& record = *result.storage.local;
     record.magic = kRecordMagic;
     record.kind = static_cast<std::uint32_t>(request.kind);
+    PrepareStateLock(record);
     if (request.prepare) request.prepare(record);
     result.storage.record = &record;
     return result;
@@ -130,6 +132,32 @@ RecordedObject::ReopenObserver RecordedObject::SetReopenObserver(ReopenObserver 
   const std::lock_guard guard(Observer().lock);
   std::swap(Observer().observer, observer);
   return observer;
+}
+
+StateLockKey RecordedObject::KeyOf(bool named, const std::string& name, const RecordedObject* self) {
+  if (!named) return {1, reinterpret_cast<std::uintptr_t>(self)};
+  // FNV-1a: the same in every process built from this code.
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ull;
+  }
+  return {0, hash};
+}
+
+StateHold RecordedObject::HoldState(const Deadline& until) {
+  const RecordPageReach span = RecordSpan();
+  if (Broken()) return {};
+  ObjectRecord& held = record();
+  if (!LockRecordState(held, until)) return {};
+  // The record it was taken in stays mapped while the object lives, also
+  // when a reopen replaces it meanwhile.
+  return MakeHold(this, &held);
+}
+
+void RecordedObject::ReleaseState(void* token) {
+  const RecordPageReach span = RecordSpan();
+  UnlockRecordState(*static_cast<ObjectRecord*>(token));
 }
 
 bool RecordedObject::Whole() { return WholeWithin(ReopenLimit::Until(Deadline::Never())); }

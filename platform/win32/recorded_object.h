@@ -44,9 +44,16 @@ class RecordedObject : public Waitable {
   explicit RecordedObject(RecordStorage storage)
       : named_(storage.file != nullptr),
         name_(storage.name),
+        state_key_(KeyOf(named_, name_, this)),
         current_(storage.record),
         storage_(std::move(storage)) {}
   WaitWord& Word() override { return record().word; }
+
+  // The state lock in the record (record_state_lock.h); a broken record's
+  // is never taken.
+  StateLockKey StateKey() const override { return state_key_; }
+  StateHold HoldState(const Deadline& until) override;
+  bool MakeWhole(const ReopenLimit& reopen) override { return WholeWithin(reopen); }
 
   // The span every access to the record is made in (shared_mapping_registry.h):
   // it reaches every record page, since a mutex's C library code also links
@@ -158,8 +165,12 @@ class RecordedObject : public Waitable {
     return broken;
   }
 
+  void ReleaseState(void* token) override;
+  static StateLockKey KeyOf(bool named, const std::string& name, const RecordedObject* self);
+
   const bool named_;
   const std::string name_;  // the name it was opened by; empty without one
+  const StateLockKey state_key_;
   // The record every operation uses: the storage's, swapped by a reopen.
   std::atomic<ObjectRecord*> current_;
   mutable std::mutex reopen_lock_;

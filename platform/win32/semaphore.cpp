@@ -1,6 +1,7 @@
 // Semaphores: an atomic count in the object's record, taken by compare and
 // swap, so the uncontended wait and release stay in user space.
 #include "platform/win32/object_reference.h"
+#include "platform/win32/record_state_lock.h"
 #include "platform/win32/recorded_object.h"
 #include "platform/win32/synchronization.h"
 
@@ -31,10 +32,14 @@ class SemaphoreObject final : public RecordedObject {
   DWORD Release(LONG units, LONG* previous, bool reopen) {
     const ReopenLimit limit = reopen ? ReopenLimit::Once() : ReopenLimit::Never();
     return OnWholeRecord(DWORD{ERROR_FILE_INVALID}, limit, [&]() -> DWORD {
-      std::int32_t count = record().count.load(std::memory_order_seq_cst);
-      do {
-        if (units > record().maximum - count) return ERROR_TOO_MANY_POSTS;
-      } while (!record().count.compare_exchange_weak(count, count + units, std::memory_order_seq_cst));
+      std::int32_t count = 0;
+      {
+        const RecordStateGuard signalling(record());
+        count = record().count.load(std::memory_order_seq_cst);
+        do {
+          if (units > record().maximum - count) return ERROR_TOO_MANY_POSTS;
+        } while (!record().count.compare_exchange_weak(count, count + units, std::memory_order_seq_cst));
+      }
       if (previous) *previous = count;
       WakeSleepers(Word());
       return 0;

@@ -17,6 +17,7 @@
 #include "platform/win32/handle_table.h"
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/local_waitable.h"
 
 namespace Zav::platform {
 namespace {
@@ -32,7 +33,7 @@ void ForgetIdsInChild() {
 
 [[maybe_unused]] const int g_thread_ids_fork_handler = pthread_atfork(nullptr, nullptr, ForgetIdsInChild);
 
-class ThreadObject final : public Waitable {
+class ThreadObject final : public LocalWaitable {
  public:
   ThreadObject(LPTHREAD_START_ROUTINE start, LPVOID parameter, LONG suspend_count)
       : start_(start), parameter_(parameter), suspend_count_(suspend_count) {}
@@ -42,7 +43,6 @@ class ThreadObject final : public Waitable {
   Acquisition TryAcquire(const ReopenLimit& /*reopen*/) override {
     return ended_.load(std::memory_order_seq_cst) ? Acquisition::kAcquired : Acquisition::kNotSignalled;
   }
-  bool TakingLeavesItSignalled() override { return true; }
 
   DWORD WaitForId() {
     id_.wait(0, std::memory_order_acquire);
@@ -69,7 +69,10 @@ class ThreadObject final : public Waitable {
       suspend_count_.wait(count);
     }
     exit_code_ = start_(parameter_);
-    ended_.store(1, std::memory_order_seq_cst);
+    {
+      const auto signalling = SignalLock();
+      ended_.store(1, std::memory_order_seq_cst);
+    }
     WakeSleepers(word_);
   }
 

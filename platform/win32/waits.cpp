@@ -1,6 +1,9 @@
 // Waits on one or several kernel objects. A waiter marks itself as a sleeper
 // on each object's wait word, tries the objects once more and then sleeps
 // until a word moves (one futex for one object, futex_waitv for several).
+// A wait on several objects looks at them under all their state locks
+// (record_state_lock.h), so its answer is the lowest index signalled at one
+// moment and only that object's signal is taken.
 // Signalling operations change state first and touch the word only when a
 // sleeper is marked, so nothing is lost and the uncontended paths make no
 // system call.
@@ -19,7 +22,9 @@
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/object_reference.h"
+#include "platform/win32/record_state_lock.h"
 #include "platform/win32/recorded_object.h"
+#include "platform/win32/reopen_policy.h"
 
 namespace Zav::platform {
 
@@ -83,28 +88,66 @@ using Zav::platform::PinnedHandle;
 
 Waitable* WaitableOf(const PinnedHandle& pin) { return pin ? pin.get()->AsWaitable() : nullptr; }
 
-// The first signalled object, lowest index first; kNotSignalled in `found`
-// when there is none. A broken record is opened again within `reopen`.
-DWORD TryEach(const std::vector<Waitable*>& objects, const Zav::platform::ReopenLimit& reopen, bool& found) {
+// The order in which a wait takes its objects' state locks: by key, each
+// lock once (two handles of one object, or of one named object opened
+// twice, share it).
+std::vector<size_t> LockOrder(const std::vector<Waitable*>& objects) {
+  std::vector<size_t> order(objects.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return objects[a]->StateKey() < objects[b]->StateKey(); });
+  const auto same = [&](size_t a, size_t b) { return objects[a]->StateKey() == objects[b]->StateKey(); };
+  order.erase(std::unique(order.begin(), order.end(), same), order.end());
+  return order;
+}
+
+constexpr DWORD kNone = 0xFFFFFFFFu;
+
+// One look at the objects, lowest index first, under all their state locks:
+// none can turn signalled while they are held (only lose a signal to
+// another taker), so the first found signalled is the lowest signalled at
+// the moment it is taken, and only its signal is consumed. Returns the
+// index of a broken object met, or kNone with `result` set (WAIT_TIMEOUT
+// when none is signalled).
+DWORD LookOnce(const std::vector<Waitable*>& objects, const std::vector<size_t>& lock_order, bool stop_at_broken,
+               DWORD& result) {
+  // The held locks lie in record pages, and so do those a mutex's C
+  // library code links to the ones the thread holds.
+  const Zav::platform::RecordPageReach span;
+  const Deadline lock_until = Deadline::AfterMilliseconds(Zav::platform::kStateLockBound.count());
+  std::vector<Zav::platform::StateHold> holds;
+  holds.reserve(lock_order.size());
+  for (const size_t k : lock_order) holds.push_back(objects[k]->HoldState(lock_until));
   for (DWORD i = 0; i < objects.size(); ++i) {
-    const Acquisition acquisition = objects[i]->TryAcquire(reopen);
+    // Never opened again here: a reopen may wait for a peer, and the
+    // locks held stop every signal of these objects meanwhile.
+    const Acquisition acquisition = objects[i]->TryAcquire(ReopenLimit::Never());
     if (acquisition == Acquisition::kNotSignalled) continue;
-    found = true;
-    // The objects are looked at one after the other, not in one step: one
-    // signalled before this one, after its own look, would be passed over
-    // (an acknowledgement followed by its sender's end). Where taking this
-    // one changed nothing, those before it are looked at once more, and a
-    // signal they got before this one's is the answer.
-    if (acquisition == Acquisition::kAcquired && i > 0 && objects[i]->TakingLeavesItSignalled()) {
-      for (DWORD earlier = 0; earlier < i; ++earlier) {
-        const Acquisition again = objects[earlier]->TryAcquire(reopen);
-        if (again != Acquisition::kNotSignalled) return ResultOf(again, earlier);
-      }
-    }
-    return ResultOf(acquisition, i);
+    if (acquisition == Acquisition::kBroken && stop_at_broken) return i;
+    result = ResultOf(acquisition, i);
+    return kNone;
   }
-  found = false;
-  return WAIT_TIMEOUT;
+  result = WAIT_TIMEOUT;
+  return kNone;
+}
+
+// The lowest signalled object, taken; `found` false when there is none. A
+// broken record is opened again within `reopen`, outside the locks, and
+// the objects are looked at afresh; each such round is a reopen, so the
+// rounds end within the reopen policy's count.
+DWORD TryEach(const std::vector<Waitable*>& objects, const std::vector<size_t>& lock_order,
+              const ReopenLimit& reopen, bool& found) {
+  found = true;
+  for (int round = 0;; ++round) {
+    const bool may_reopen = reopen.Allowed() && round <= Zav::platform::ReopenPolicy::kMaxReopens;
+    DWORD result = WAIT_TIMEOUT;
+    const DWORD broken = LookOnce(objects, lock_order, may_reopen, result);
+    if (broken == kNone) {
+      found = result != WAIT_TIMEOUT;
+      return result;
+    }
+    if (!objects[broken]->MakeWhole(reopen)) return ResultOf(Acquisition::kBroken, broken);
+  }
 }
 
 DWORD WaitForAny(const std::vector<Waitable*>& objects, const Deadline& deadline) {
@@ -116,9 +159,10 @@ DWORD WaitForAny(const std::vector<Waitable*>& objects, const Deadline& deadline
   std::vector<std::atomic<std::uint32_t>*> words(objects.size());
   std::vector<std::uint32_t> seen(objects.size());
   const Zav::platform::ReopenLimit reopen = Zav::platform::ReopenLimit::Until(deadline);
+  const std::vector<size_t> lock_order = LockOrder(objects);
   for (;;) {
     bool found = false;
-    DWORD result = TryEach(objects, reopen, found);
+    DWORD result = TryEach(objects, lock_order, reopen, found);
     if (found) return result;
     if (deadline.HasPassed()) return WAIT_TIMEOUT;
 
@@ -131,7 +175,7 @@ DWORD WaitForAny(const std::vector<Waitable*>& objects, const Deadline& deadline
       }
     }
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    result = TryEach(objects, reopen, found);
+    result = TryEach(objects, lock_order, reopen, found);
     if (!found) {
       Zav::platform::FutexWaitAny(words, seen, poll.count() > 0 ? deadline.NoLaterThan(poll) : deadline);
     }

@@ -1,8 +1,8 @@
 // The in-process side of every kernel object behind a HANDLE, and the wait
 // interface that mutexes, semaphores, events and threads share. A new waitable
-// kind (a process, say) joins by deriving from Waitable: it bumps its wait
-// word whenever it becomes signalled, or asks for polling when something
-// outside its own code can signal it.
+// kind (a process, say) joins by deriving from Waitable: it becomes
+// signalled under its state lock and bumps its wait word after, or asks for
+// polling when something outside its own code can signal it.
 #pragma once
 
 #include <atomic>

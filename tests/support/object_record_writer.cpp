@@ -44,12 +44,27 @@ std::string Work(ObjectRecord& record, const std::string& command) {
     pthread_mutex_unlock(&record.mutex);
     return "free";
   }
+  if (command == "lock-state") {
+    const int rc = pthread_mutex_lock(&record.state_lock);
+    if (rc == EOWNERDEAD) pthread_mutex_consistent(&record.state_lock);
+    return rc == 0 || rc == EOWNERDEAD ? "state locked" : "state lock failed " + std::to_string(rc);
+  }
+  if (command == "unlock-state") {
+    return pthread_mutex_unlock(&record.state_lock) == 0 ? "state unlocked" : "state unlock failed";
+  }
+  if (command == "try-state") {
+    const int rc = pthread_mutex_trylock(&record.state_lock);
+    if (rc != 0 && rc != EOWNERDEAD) return "state busy";
+    if (rc == EOWNERDEAD) pthread_mutex_consistent(&record.state_lock);
+    pthread_mutex_unlock(&record.state_lock);
+    return rc == 0 ? "state free" : "state owner died";
+  }
   return "unknown command";
 }
 
 }  // namespace
 
-// The record of the named mutex args[0], mapped on its own.
+// The record of the named object args[0], mapped on its own.
 ZAV_TEST_HELPER(object_record_writer) {
   const int fd = ::open(Zav::platform::ObjectPath(args.at(0)).c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return 1;
@@ -66,6 +81,8 @@ ZAV_TEST_HELPER(object_record_writer) {
 namespace zav_test {
 
 ObjectRecordWriter::ObjectRecordWriter(const std::string& name) : process_("object_record_writer", {name}) {}
+
+void ObjectRecordWriter::Kill() { process_.Kill(); }
 
 std::string ObjectRecordWriter::Ask(const std::string& command) {
   process_.Send(command);

@@ -1,6 +1,5 @@
 // Events: an atomic flag in the object's record; an auto-reset event is
 // taken by compare and swap, so exactly one waiter consumes each signal.
-#include "platform/win32/record_state_lock.h"
 #include "platform/win32/recorded_object.h"
 #include "platform/win32/synchronization.h"
 
@@ -29,7 +28,7 @@ class EventObject final : public RecordedObject {
   bool Set() {
     const bool done = OnWholeRecord(false, ReopenLimit::Once(), [this] {
       {
-        const RecordStateGuard signalling(record());
+        const StateHold signalling = SignalHold();
         record().signalled.exchange(1, std::memory_order_seq_cst);
       }
       WakeSleepers(Word());

@@ -10,7 +10,6 @@
 #include <cerrno>
 
 #include "platform/win32/object_reference.h"
-#include "platform/win32/record_state_lock.h"
 #include "platform/win32/recorded_object.h"
 #include "platform/win32/synchronization.h"
 
@@ -93,7 +92,7 @@ class MutexObject final : public RecordedObject {
     const RecordPageReach span = RecordSpan();
     if (Broken() && !OwnedByCallingThread()) return ERROR_FILE_INVALID;
     {
-      const RecordStateGuard signalling(record());
+      const StateHold signalling = SignalHold();
       if (pthread_mutex_unlock(&mutex()) != 0) return ERROR_NOT_OWNER;
     }
     // The unlock must be ordered before the look at the sleepers (see

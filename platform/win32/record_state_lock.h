@@ -38,21 +38,4 @@ void PrepareStateLock(ObjectRecord& record);
 // Gives back a state lock LockRecordState took. Call within a RecordPageReach.
 void UnlockRecordState(ObjectRecord& record);
 
-// The state lock of one record for one signalling operation: taken within
-// kStateLockBound, given back at the end of the scope.
-class RecordStateGuard {
- public:
-  explicit RecordStateGuard(ObjectRecord& record)
-      : record_(record), held_(LockRecordState(record, Deadline::AfterMilliseconds(kStateLockBound.count()))) {}
-  ~RecordStateGuard() {
-    if (held_) UnlockRecordState(record_);
-  }
-  RecordStateGuard(const RecordStateGuard&) = delete;
-  RecordStateGuard& operator=(const RecordStateGuard&) = delete;
-
- private:
-  ObjectRecord& record_;
-  bool held_;
-};
-
 }  // namespace Zav::platform

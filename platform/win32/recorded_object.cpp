@@ -157,7 +157,19 @@ StateHold RecordedObject::HoldState(const Deadline& until) {
 
 void RecordedObject::ReleaseState(void* token) {
   const RecordPageReach span = RecordSpan();
-  UnlockRecordState(*static_cast<ObjectRecord*>(token));
+  ObjectRecord& held = *static_cast<ObjectRecord*>(token);
+  UnlockRecordState(held);
+  // Looked at after the unlock: a record that was whole then was unlocked
+  // as the robust lock it is, and taken off the thread's list.
+  if (__atomic_load_n(&held.magic, __ATOMIC_ACQUIRE) != kRecordMagic) {
+    stranded_lock_.store(true, std::memory_order_relaxed);
+  }
+}
+
+StateHold RecordedObject::SignalHold() { return HoldState(Deadline::AfterMilliseconds(kStateLockBound.count())); }
+
+RecordedObject::~RecordedObject() {
+  if (stranded_lock_.load(std::memory_order_relaxed)) KeepRecordForever();
 }
 
 bool RecordedObject::Whole() { return WholeWithin(ReopenLimit::Until(Deadline::Never())); }

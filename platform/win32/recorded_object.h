@@ -47,6 +47,7 @@ class RecordedObject : public Waitable {
         state_key_(KeyOf(named_, name_, this)),
         current_(storage.record),
         storage_(std::move(storage)) {}
+  ~RecordedObject() override;
   WaitWord& Word() override { return record().word; }
 
   // The state lock in the record (record_state_lock.h); a broken record's
@@ -146,6 +147,10 @@ class RecordedObject : public Waitable {
   bool Named() const { return named_; }
   // Whether a reopen has replaced the record this object was made with.
   bool Reopened() const;
+  // The state lock for one change that makes the object signalled, waited
+  // for no longer than kStateLockBound (record_state_lock.h); call on a
+  // whole record, within its span.
+  StateHold SignalHold();
 
   ObjectRecord& record() const { return *current_.load(std::memory_order_acquire); }
   // Leaves the record, and every record a reopen replaced, mapped until the
@@ -171,6 +176,11 @@ class RecordedObject : public Waitable {
   const bool named_;
   const std::string name_;  // the name it was opened by; empty without one
   const StateLockKey state_key_;
+  // Set when a state lock was given back in a record that had turned to
+  // zeros (its file shrunk meanwhile): the C library no longer knew it for
+  // robust and left it on the thread's robust list, so its page must stay
+  // mapped while the process lives.
+  std::atomic<bool> stranded_lock_{false};
   // The record every operation uses: the storage's, swapped by a reopen.
   std::atomic<ObjectRecord*> current_;
   mutable std::mutex reopen_lock_;

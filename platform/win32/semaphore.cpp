@@ -1,7 +1,6 @@
 // Semaphores: an atomic count in the object's record, taken by compare and
 // swap, so the uncontended wait and release stay in user space.
 #include "platform/win32/object_reference.h"
-#include "platform/win32/record_state_lock.h"
 #include "platform/win32/recorded_object.h"
 #include "platform/win32/synchronization.h"
 
@@ -34,7 +33,7 @@ class SemaphoreObject final : public RecordedObject {
     return OnWholeRecord(DWORD{ERROR_FILE_INVALID}, limit, [&]() -> DWORD {
       std::int32_t count = 0;
       {
-        const RecordStateGuard signalling(record());
+        const StateHold signalling = SignalHold();
         count = record().count.load(std::memory_order_seq_cst);
         do {
           if (units > record().maximum - count) return ERROR_TOO_MANY_POSTS;

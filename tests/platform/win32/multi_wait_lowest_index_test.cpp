@@ -1,8 +1,9 @@
-// The answer of a multi-object wait raced against a signaller: a lower object
-// signalled before a higher auto-reset event is the answer, the higher one
-// is the answer while it alone is signalled, and no signal but the answer's
-// is consumed. The waiter probes without pause, so its look at the objects
-// overlaps the signaller's two steps in many rounds.
+// The answer of a multi-object wait raced against a signaller (a thread, or
+// another process for named objects): a lower object signalled before a
+// higher auto-reset event is the answer, the higher one is the answer while
+// it alone is signalled, and no signal but the answer's is consumed. The
+// waiter probes without pause, so its look at the objects overlaps the
+// signaller's two steps in many rounds.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
+#include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
 #include "tools/time_scale.h"
 
@@ -122,6 +124,53 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) { return info.par
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 
+// Probes without pause until the wait answers (or a scaled time is up).
+DWORD ProbeUntilAnswered(const HANDLE (&handles)[2]) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
+  DWORD result = WAIT_TIMEOUT;
+  do {
+    result = WaitForMultipleObjects(2, handles, FALSE, 0);
+  } while (result == WAIT_TIMEOUT && std::chrono::steady_clock::now() < give_up);
+  return result;
+}
+
+// The rounds' answers, judged once the signaller has done its steps; each
+// round leaves both objects unsignalled for the next.
+class Tally {
+ public:
+  explicit Tally(DWORD expected) : expected_(expected) {}
+
+  void Judge(int round, DWORD result, LowerObject& lower, HANDLE higher) {
+    if (result != expected_ && wrong_answers_++ == 0) {
+      first_wrong_ = round;
+      first_wrong_answer_ = result;
+    }
+    // The answer's own signal is taken; the other object's must be there.
+    const bool answer_was_lower = result == WAIT_OBJECT_0;
+    const bool answer_was_higher = result == WAIT_OBJECT_0 + 1;
+    if (answer_was_lower && !lower.Untake()) ++lost_signals_;
+    const bool lower_left = lower.TakeIfSignalled();
+    const bool higher_left = WaitForSingleObject(higher, 0) == WAIT_OBJECT_0;
+    if (answer_was_lower && !higher_left) ++lost_signals_;
+    if (answer_was_higher && !lower_left) ++lost_signals_;
+  }
+
+  void Expect() const {
+    EXPECT_EQ(0, wrong_answers_) << "of " << kRounds << " rounds; the first in round " << first_wrong_ << ": "
+                                 << first_wrong_answer_;
+    EXPECT_EQ(0, lost_signals_) << "signals consumed that were not the answer's, of " << kRounds << " rounds";
+  }
+
+ private:
+  const DWORD expected_;
+  int wrong_answers_ = 0;
+  int first_wrong_ = 0;
+  DWORD first_wrong_answer_ = 0;
+  int lost_signals_ = 0;
+};
+
+DWORD ExpectedAnswer(Order order) { return order == Order::kLowerThenHigher ? WAIT_OBJECT_0 : WAIT_OBJECT_0 + 1; }
+
 class MultiWaitLowestIndex : public testing::TestWithParam<Case> {};
 
 // The fault each case catches: a wait that took the higher auto-reset event
@@ -136,7 +185,6 @@ TEST_P(MultiWaitLowestIndex, AnswersTheLowestSignalledAndConsumesOnlyItsSignal) 
   ASSERT_NE(nullptr, lower.Handle());
   ASSERT_NE(nullptr, higher);
   const HANDLE handles[] = {lower.Handle(), higher};
-  const DWORD expected = c.order == Order::kLowerThenHigher ? WAIT_OBJECT_0 : WAIT_OBJECT_0 + 1;
 
   RoundFlag start, ready, answered, done;
   // The round whose probes have begun: the signaller waits for it without
@@ -164,10 +212,7 @@ TEST_P(MultiWaitLowestIndex, AnswersTheLowestSignalledAndConsumesOnlyItsSignal) 
     }
   });
 
-  int wrong_answers = 0;
-  int first_wrong = 0;
-  DWORD first_wrong_answer = 0;
-  int lost_signals = 0;
+  Tally tally(ExpectedAnswer(c.order));
   int unfinished = 0;
   for (int r = 1; r <= kRounds; ++r) {
     start.Post(r);
@@ -175,29 +220,14 @@ TEST_P(MultiWaitLowestIndex, AnswersTheLowestSignalledAndConsumesOnlyItsSignal) 
       ++unfinished;
       break;
     }
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
-    DWORD result = WAIT_TIMEOUT;
     probing.store(r);
-    do {
-      result = WaitForMultipleObjects(2, handles, FALSE, 0);
-    } while (result == WAIT_TIMEOUT && std::chrono::steady_clock::now() < give_up);
+    const DWORD result = ProbeUntilAnswered(handles);
     answered.Post(r);
     if (!done.WaitFor(r)) {
       ++unfinished;
       break;
     }
-    if (result != expected && wrong_answers++ == 0) {
-      first_wrong = r;
-      first_wrong_answer = result;
-    }
-    // The answer's own signal is taken; the other object's must be there.
-    const bool answer_was_lower = result == WAIT_OBJECT_0;
-    const bool answer_was_higher = result == WAIT_OBJECT_0 + 1;
-    if (answer_was_lower && !lower.Untake()) ++lost_signals;
-    const bool lower_left = lower.TakeIfSignalled();
-    const bool higher_left = WaitForSingleObject(higher, 0) == WAIT_OBJECT_0;
-    if (answer_was_lower && !higher_left) ++lost_signals;
-    if (answer_was_higher && !lower_left) ++lost_signals;
+    tally.Judge(r, result, lower, higher);
   }
   if (unfinished != 0) {
     probing.store(kRounds);  // lets the signaller run out
@@ -208,9 +238,7 @@ TEST_P(MultiWaitLowestIndex, AnswersTheLowestSignalledAndConsumesOnlyItsSignal) 
 
   EXPECT_EQ(0, unfinished) << "a round's handshake timed out";
   EXPECT_EQ(0, signaller_failures) << "signalling calls that failed";
-  EXPECT_EQ(0, wrong_answers) << "of " << kRounds << " rounds; the first in round " << first_wrong << ": "
-                              << first_wrong_answer;
-  EXPECT_EQ(0, lost_signals) << "signals consumed that were not the answer's, of " << kRounds << " rounds";
+  tally.Expect();
 }
 
 const Case kCases[] = {
@@ -234,5 +262,88 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MultiWaitLowestIndex, testing::ValuesIn(kCases), CaseName);
+
+// ---- The signaller in another process -----------------------------------------
+
+// Opens the lower object of kind args[0] named args[1] and the higher
+// auto-reset event args[2], and signals them as told, one line a step:
+// "hold" (a mutex: take it) -> "held"; "lower-then-higher", "higher",
+// "lower" -> "done" (or "failed").
+ZAV_TEST_HELPER(multi_wait_signaller) {
+  LowerObject lower(static_cast<LowerKind>(std::stoi(args.at(0))), args.at(1));
+  HANDLE higher = CreateEventA(nullptr, FALSE, FALSE, args.at(2).c_str());
+  if (lower.Handle() == nullptr || higher == nullptr) return 1;
+  for (;;) {
+    const std::string step = zav_test::HelperHear();
+    if (step.empty()) break;
+    bool ok = true;
+    if (step == "hold") {
+      zav_test::HelperSay(lower.Hold() ? "held" : "failed");
+      continue;
+    }
+    if (step == "lower-then-higher" || step == "lower") ok = lower.Signal();
+    if (step == "lower-then-higher" || step == "higher") ok = SetEvent(higher) != FALSE && ok;
+    zav_test::HelperSay(ok ? "done" : "failed");
+  }
+  CloseHandle(higher);
+  return 0;
+}
+
+class MultiWaitLowestIndexAcrossProcesses : public testing::TestWithParam<Case> {};
+
+// As above, with named objects signalled by another process: its steps
+// reach the waiter's looks through the records both map, and its signals go
+// through the same state locks.
+TEST_P(MultiWaitLowestIndexAcrossProcesses, AnswersTheLowestSignalledAndConsumesOnlyItsSignal) {
+  const Case& c = GetParam();
+  const std::string lower_name = UniqueName("lower");
+  const std::string higher_name = UniqueName("higher");
+  LowerObject lower(c.lower, lower_name);
+  HANDLE higher = CreateEventA(nullptr, FALSE, FALSE, higher_name.c_str());
+  ASSERT_NE(nullptr, lower.Handle());
+  ASSERT_NE(nullptr, higher);
+  const HANDLE handles[] = {lower.Handle(), higher};
+  zav_test::HelperProcess signaller("multi_wait_signaller",
+                                    {std::to_string(static_cast<int>(c.lower)), lower_name, higher_name});
+
+  Tally tally(ExpectedAnswer(c.order));
+  int unfinished = 0;
+  for (int r = 1; r <= kRounds && unfinished == 0; ++r) {
+    signaller.Send("hold");
+    if (!signaller.WaitForLine("held")) {
+      ++unfinished;
+      break;
+    }
+    // The waiter probes from the moment the step is sent; the signaller's
+    // steps fall among its looks.
+    signaller.Send(c.order == Order::kLowerThenHigher ? "lower-then-higher" : "higher");
+    const DWORD result = ProbeUntilAnswered(handles);
+    if (!signaller.WaitForLine("done")) ++unfinished;
+    if (c.order == Order::kHigherAloneThenLower) {
+      signaller.Send("lower");
+      if (!signaller.WaitForLine("done")) ++unfinished;
+    }
+    tally.Judge(r, result, lower, higher);
+  }
+  signaller.Send("");
+  EXPECT_EQ(0, signaller.Wait());
+  CloseHandle(higher);
+
+  EXPECT_EQ(0, unfinished) << "a round's step was not answered";
+  tally.Expect();
+}
+
+const Case kNamedCases[] = {
+    {"ManualResetEventThenAutoResetEvent", LowerKind::kManualResetEvent, Order::kLowerThenHigher, true},
+    {"AutoResetEventThenAutoResetEvent", LowerKind::kAutoResetEvent, Order::kLowerThenHigher, true},
+    {"SemaphoreThenAutoResetEvent", LowerKind::kSemaphore, Order::kLowerThenHigher, true},
+    {"MutexThenAutoResetEvent", LowerKind::kMutex, Order::kLowerThenHigher, true},
+    {"AutoResetEventAloneThenManualResetEvent", LowerKind::kManualResetEvent, Order::kHigherAloneThenLower, true},
+    {"AutoResetEventAloneThenAutoResetEvent", LowerKind::kAutoResetEvent, Order::kHigherAloneThenLower, true},
+    {"AutoResetEventAloneThenSemaphore", LowerKind::kSemaphore, Order::kHigherAloneThenLower, true},
+    {"AutoResetEventAloneThenMutex", LowerKind::kMutex, Order::kHigherAloneThenLower, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MultiWaitLowestIndexAcrossProcesses, testing::ValuesIn(kNamedCases), CaseName);
 
 }  // namespace

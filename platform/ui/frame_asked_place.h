@@ -62,7 +62,8 @@ class FrameAskedPlace {
   // Asked `place`: placing, its size not asked again yet (the bound of a
   // watch under way is kept; a show sets one).
   void Ask(const wxRect& place);
-  // Watched from now, every `every_ms` by `look`, until `until`.
+  // Watched from now, every `every_ms` by `look` (the one of the first
+  // watch: the placement's look), until `until`.
   void Watch(Clock::time_point until, const std::function<void()>& look, int every_ms);
   // The watch ends: nothing asked is waited for.
   void End();

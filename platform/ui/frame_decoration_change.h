@@ -112,7 +112,8 @@ class FrameDecorationChange {
   bool AnswerLost(const wxPoint& at, Clock::time_point now, std::chrono::milliseconds answered_within,
                   int asked_at_most) const;
 
-  // Watched every `every_ms` by `look`; the watch stops as it settles.
+  // Watched every `every_ms` by `look` (the one of the first watch: the
+  // placement's look); the watch stops as it settles.
   void Watch(const std::function<void()>& look, int every_ms);
   void StopWatch();
 

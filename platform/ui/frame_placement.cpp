@@ -5,6 +5,7 @@
 
 #include <wx/frame.h>
 
+#include <optional>
 #include <utility>
 
 #include "platform/ui/frame_surface.h"

@@ -7,68 +7,17 @@
 // each change late or not at all; the placement watches for each, within a
 // bound of its own (kBounds), and asks again what was lost.
 //
-// Four things go on side by side, each a state with its own fields
-// (listed under it; kBounds holds every time bound):
-//
-// The asked place (asked_, asked_rect_, asked_watch_, asked_until_):
-//   kNone    -> kPlacing  Asked(); watched from the show (Shown()).
-//   kPlacing -> kFramed   the watch sees a manager's frame around it; its
-//                         bound grows by settled_once_framed.
-//            -> kNone     no manager, maximised or minimised, or
-//                         framed_within passed.
-//   kFramed  -> kNone     at the asked rectangle; a state of the manager's
-//                         own at another size; settled_once_framed passed;
-//                         or its corner asked again (below).
-//   Within kPlacing/kFramed: size_asked_again_ (the asked size asked once
-//   more, per Asked(), where decorations told late grew it or a manager's
-//   early extents shrank an undecorated one); framed_at_ and
-//   framed_extents_ (where the watch last saw it framed: a move at the same
-//   size and extents is someone else's, kept as the asked corner).
-// The corner asked again (corner_asked_from_, corner_asked_until_): set
-//   as the watch ends by asking the corner; counts while the toolkit has
-//   the frame where it was and corner_heard_within has not passed, ended by
-//   either or by a move or size of the program's. Meanwhile Outer() and
-//   Normal() give the asked corner.
-// The shape (shape_, normal_, held_, restore_until_, restore_corner_asked_):
-//   kNormal    -> kResized   a new size that fills the work area one way,
-//                            the frame normal on the server (held_).
-//   kNormal,
-//   kResized   -> kMaximised maximised or minimised (toolkit or server); a
-//                            kNormal at a size maximised one way gives back
-//                            the normal rectangle before it (before_one_way_).
-//   kResized   -> kNormal    a change of state the server reports after
-//                            it, normal (held_ is the normal rectangle); a
-//                            size no maximise gives, or maximised one way;
-//                            Asked(). Never by a time.
-//   kMaximised -> kNormal    the server holds it normal at normal_ (its
-//                            frame extents told to the toolkit).
-//              -> kRestoring normal at another rectangle: normal_ asked
-//                            again after the toolkit's pass.
-//   kRestoring -> kNormal    back at normal_, restored_within passed, or
-//                            Asked(). Within it: restore_corner_asked_ (the
-//                            corner asked once more once the size is in).
-// The decorations (decorations_, kept_, extents_at_change_,
-//   framings_at_change_, keep_until_, keep_watch_, taken_before_framed_,
-//   outer_asks_, outer_asked_from_, outer_asked_at_); each waits for the
-//   manager's word (framings_at_change_ moved on) before it judges:
-//   kSettled      -> kKeepingOuter CaptionChanged() on a shown normal frame
-//                                  under a manager that tells extents (or
-//                                  one asked out of a full screen).
-//   kKeepingOuter -> kSettled      decorated: the toolkit took in new
-//                                  extents (kept_ asked after its pass).
-//                 -> kAskingOuter  undecorated: the manager's frame is
-//                                  gone (kept_ asked again); while
-//                                  taken_before_framed_, first the window
-//                                  framed, the hint set once more if the
-//                                  manager framed it decorated.
-//   kAskingOuter  -> kSettled      the frame is at kept_.
-//                 -> kAskingOuter  elsewhere once moved or the answer is
-//                                  overdue (outer_answered_within): asked
-//                                  again, outer_asks_ up to
-//                                  outer_asked_at_most (outer_asked_from_
-//                                  empty until the ask is sent).
-//   either        -> kSettled      decorations_settle passed, maximised or
-//                                  minimised.
+// Four state machines run side by side, each a class whose states hold
+// their own fields (its header lists every way out of each state; kBounds
+// holds every time bound):
+//   the asked place and its watch until framed  frame_asked_place.h
+//   the corner asked again as that watch ends   frame_corner_asked.h
+//   the normal rectangle through maximising     frame_normal_rect.h
+//   the outer rectangle through a change of
+//   decorations                                 frame_decoration_change.h
+// The placement judges the frame and the server for each and moves and
+// sizes the frame; it keeps only what they share: the frame, its caption and
+// the steps run after the toolkit's pass.
 // The window system calls it from the frame's events; it moves and sizes
 // the frame through the toolkit. The UI thread's.
 #pragma once
@@ -78,38 +27,20 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <optional>
 
+#include "platform/ui/frame_asked_place.h"
+#include "platform/ui/frame_corner_asked.h"
+#include "platform/ui/frame_decoration_change.h"
+#include "platform/ui/frame_extent_sides.h"
+#include "platform/ui/frame_normal_rect.h"
 #include "platform/win32/types.h"
 
 class wxFrame;
-class wxTimer;
 
 namespace Zav::ui {
 
 class FramePlacement {
  public:
-  enum class AskedPlace {
-    kNone,     // nothing asked, or the asked place is settled
-    kPlacing,  // asked; watched until a window manager has framed the shown frame
-    kFramed,   // framed: its layout at the asked size and late decorations get their time
-  };
-  enum class Shape {
-    kNormal,     // the normal rectangle follows the frame
-    kResized,    // a new size that may be a maximised one told first, held apart until the
-                 // server's state after it is known
-    kMaximised,  // maximised or minimised: the normal rectangle is kept
-    kRestoring,  // back from maximised elsewhere: the normal rectangle asked again
-  };
-  enum class Decorations {
-    kSettled,
-    kKeepingOuter,  // the outer rectangle kept until the manager has handled the change and the
-                    // toolkit took in the new frame extents (undecorated: until the manager has
-                    // nothing around the window)
-    kAskingOuter,   // undecorated, the manager's frame gone: the outer rectangle asked again after
-                    // it, kept until the frame is back at it
-  };
-
   // How long each wait lasts at most, and how often a watch looks.
   struct Bounds {
     // A manager frames a new window within a few frames of the display; one
@@ -157,7 +88,7 @@ class FramePlacement {
 
   // The program moved or sized the frame: a corner asked again is no longer
   // waited for.
-  void MovedOrSizedByTheProgram() { corner_asked_from_.reset(); }
+  void MovedOrSizedByTheProgram() { corner_.Drop(); }
   // The program asked for the frame's outer rectangle `place` (also where
   // it asked only a new size): also the outer rectangle kept through a
   // change of decorations under way.
@@ -167,7 +98,7 @@ class FramePlacement {
   // A move or size event of the frame's (a window manager sends one per
   // step of a drag): judged with the frame's state as the server last
   // reported it. A new size that fills the work area one way or both is
-  // held (Shape::kResized) until the server's state after it tells whether
+  // held (FrameNormalRect::Resized) until the server's state after it tells whether
   // it is a maximised one (a manager may tell the maximised size before it
   // sets the maximised state, however late), or a new size after it is a
   // normal one: never by a time alone. Any other new size is normal at once.
@@ -184,17 +115,17 @@ class FramePlacement {
   // toolkit makes an event of some only): its word on a held size, judged
   // with the state asked now. Anything else waits for the toolkit's events.
   void StateReported() {
-    if (shape_ == Shape::kResized) TrackNormal(Knowledge::kStateChanged);
+    if (shape_.Is<FrameNormalRect::Resized>()) TrackNormal(Knowledge::kStateChanged);
   }
   // Whether the placement waits for nothing: no asked place watched, no
   // corner asked again still counted, no outer rectangle kept, no new size
   // held, no restore under way (so Normal() is the frame's own rectangle).
   bool Settled() {
-    return asked_ == AskedPlace::kNone && !CornerAskedCounts() && decorations_ == Decorations::kSettled &&
-           (shape_ == Shape::kNormal || shape_ == Shape::kMaximised);
+    return !asked_.Watched() && !CornerAskedCounts() && decorations_.Is<FrameDecorationChange::Settled>() &&
+           (shape_.Is<FrameNormalRect::Normal>() || shape_.Is<FrameNormalRect::Maximised>());
   }
   // Whether a new size is held apart, not yet the normal rectangle.
-  bool HoldsANewSize() const { return shape_ == Shape::kResized; }
+  bool HoldsANewSize() const { return shape_.Is<FrameNormalRect::Resized>(); }
   // The caption style is now `caption`: the decorations follow it at the
   // same outer rectangle.
   void CaptionChanged(bool caption);
@@ -216,7 +147,6 @@ class FramePlacement {
   // and the toolkit still has the frame where it was then.
   bool CornerAskedCounts();
   void WatchUntilFramed();
-  void SawFramed(const wxRect& placed);
   void KeepAMoveOfSomeoneElses(const wxRect& placed);
   void LookAtAskedPlace();
   void EndAskedPlace();
@@ -240,65 +170,21 @@ class FramePlacement {
   // Runs `step` after the toolkit's current pass, while this placement lives.
   void After(std::function<void(FramePlacement&)> step);
 
+  // The frame's extents as the server has them; none where it tells none.
+  FrameExtentSides ServerExtents();
+
   wxFrame& frame_;
   HWND handle_;
   std::function<bool()> iconic_;
   std::shared_ptr<FramePlacement*> self_;  // what a step run later finds, while this lives
-
-  // The asked place (its outer rectangle) and its watch until framed.
-  AskedPlace asked_ = AskedPlace::kNone;
-  wxRect asked_rect_;
-  std::unique_ptr<wxTimer> asked_watch_;
-  std::chrono::steady_clock::time_point asked_until_;
-  // The manager grew the frame asked at a size by its decorations (one that
-  // tells them only once it has framed it): the size was asked again once
-  // the toolkit knew them.
-  bool size_asked_again_ = false;
-  // Where the toolkit had the frame when its corner was asked again: the
-  // toolkit learns the move only from the manager's answer, which a busy
-  // manager sends late, so until its place changes the frame is where it
-  // was asked (as a move the program itself asked for is at once).
-  std::optional<wxPoint> corner_asked_from_;
-  std::chrono::steady_clock::time_point corner_asked_until_;
-  // Where, how large and with which frame extents the watch last saw the
-  // framed frame: moved from there at the same size and extents to another
-  // place than the asked one, someone else moved it (a pager, a script, the
-  // user), and that place is kept.
-  wxRect framed_at_;
-  int framed_extents_[4] = {0, 0, 0, 0};
-
-  // The shape and the normal rectangle.
-  Shape shape_ = Shape::kNormal;
-  std::optional<wxRect> normal_;
-  bool restore_corner_asked_ = false;  // the corner asked again once the size was in
-  std::chrono::steady_clock::time_point restore_until_;
-  wxRect held_;  // the frame's rectangle at a new size not yet taken as normal
-  // kNormal at a size maximised one way: the normal rectangle before it,
-  // given back if a maximise follows (a manager may maximise one way, then
-  // the other); dropped by any other normal size.
-  std::optional<wxRect> before_one_way_;
-
   // The caption as decorations: none without it, those it was made with
-  // with it. While a manager frames it anew, its outer rectangle stays.
+  // with it.
   bool caption_ = true;
-  int made_decorations_ = 0;
-  Decorations decorations_ = Decorations::kSettled;
-  wxRect kept_;
-  int extents_at_change_[4] = {0, 0, 0, 0};
-  // The manager's changes of the frame around the window as reported at
-  // the change of decorations: it has handled it once they moved on.
-  unsigned long framings_at_change_ = 0;
-  // Taken away as the frame was shown, before the manager had framed it:
-  // a manager that read the decorations as it framed the window may have
-  // missed their change (set once more then, KeepOuterUndecorated).
-  bool taken_before_framed_ = false;
-  int outer_asks_ = 0;  // the kept rectangle asked again since the manager's frame went
-  // Where the toolkit had the frame when the kept rectangle was last asked
-  // again, and when; none while that ask is not sent yet.
-  std::optional<wxPoint> outer_asked_from_;
-  std::chrono::steady_clock::time_point outer_asked_at_;
-  std::chrono::steady_clock::time_point keep_until_;
-  std::unique_ptr<wxTimer> keep_watch_;
+
+  FrameAskedPlace asked_;
+  FrameCornerAsked corner_;
+  FrameNormalRect shape_;  // the normal rectangle and the shape it is kept through
+  FrameDecorationChange decorations_;
 };
 
 // A test's hook into the asked place's watch (SetCornerRequestHook,

@@ -5,6 +5,7 @@
 #include "platform/ui/keyboard_policy.h"
 
 #include <wx/event.h>
+#include <wx/eventfilter.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>

@@ -4,6 +4,7 @@
 #include "platform/ui/modal_owner.h"
 
 #include <wx/event.h>
+#include <wx/eventfilter.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 #include <wx/window.h>

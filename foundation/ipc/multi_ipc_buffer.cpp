@@ -117,8 +117,10 @@ MultiIPCBuffer::~MultiIPCBuffer() = default;
 
 bool MultiIPCBuffer::LoadLayout()
 {
+    // The table's copy keeps its length until the new count is known: a
+    // table of the same length is copied over in place, with no clearing
+    // first (every refusal below empties it).
     layout_.header = IpcBufferHeader{};
-    layout_.blocks.clear();
     layout_.size = 0;
     const auto refuse = [this](LayoutFault fault) {
         layout_.blocks.clear();

@@ -222,9 +222,23 @@ void ControllerSession::CheckEventsWhole() const
 
 bool ControllerSession::WaitForClose(DWORD timeoutMs)
 {
+    HANDLE child = link_.GetChildProcessHandle();
+    HANDLE close = link_.GetEventHandle(EVT_CLOSE);
     DWORD result = WAIT_FAILED;
-    if (!link_.WaitForEvent(EVT_CLOSE, timeoutMs, result)) {
-        return false;
+    if (child == nullptr || close == nullptr) {
+        if (!link_.WaitForEvent(EVT_CLOSE, timeoutMs, result)) {
+            return false;
+        }
+    } else {
+        // The child's end ends the wait as its close does: a child that ended
+        // without closing (on a fault, or killed) closes nothing any more. A
+        // close that comes first is still seen, as the lowest signalled index.
+        const HANDLE handles[2] = {close, child};
+        result = WaitForMultipleObjects(2, handles, FALSE, timeoutMs);
+        if (result == WAIT_OBJECT_0 + 1) {
+            WaitForExit(0);  // read once and kept
+            return false;
+        }
     }
     if (result == WAIT_FAILED) {
         // No close can come through a broken event: that is no time-out.

@@ -67,7 +67,9 @@ public:
     // event ("Exit Event <pid>"), which its worker watches, for when no
     // command can be written. False when the child was not started.
     bool SignalChildExit();
-    // Waits up to `timeoutMs` for the child's "_CLOSE". Throws
+    // Waits up to `timeoutMs` for the child's "_CLOSE": true when it came.
+    // False at once when the child ends first without it (its status is
+    // then kept for WaitForExit), or when the time-out passes. Throws
     // std::runtime_error, naming it, when the event stays broken after it
     // was opened again by its name: no close could come through it.
     bool WaitForClose(DWORD timeoutMs);

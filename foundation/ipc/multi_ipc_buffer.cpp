@@ -64,12 +64,15 @@ MultiIPCBuffer::LayoutFault DescriptorFault(const IpcBlockDescriptor& d, std::ui
     using Fault = MultiIPCBuffer::LayoutFault;
     if (std::uint64_t{d.dataOffset} + d.size > dataArea)
         return Fault::kBlockPastData;
-    const std::uint32_t slots = SlotCount(d.size, d.recordSize);
-    if (slots == 0)
-        return Fault::kNone;
-    if (d.writeIndex >= slots)
+    // Checked against the block's bytes, not its slot count: every block is
+    // checked at every lock, and n records fit in a block's slots exactly
+    // when n * recordSize bytes fit in it (no division needed).
+    const std::uint64_t recordSize = d.recordSize;
+    if (recordSize == 0 || recordSize > d.size)
+        return Fault::kNone; // no slots
+    if ((std::uint64_t{d.writeIndex} + 1) * recordSize > d.size)
         return Fault::kWriteIndexPastSlots;
-    if ((d.flags & kRingBlockFlag) != 0 && d.recordCount > slots)
+    if ((d.flags & kRingBlockFlag) != 0 && std::uint64_t{d.recordCount} * recordSize > d.size)
         return Fault::kRingCountPastSlots;
     return Fault::kNone;
 }
@@ -117,8 +120,10 @@ MultiIPCBuffer::~MultiIPCBuffer() = default;
 
 bool MultiIPCBuffer::LoadLayout()
 {
+    // The table's copy keeps its length until the new count is known: a
+    // table of the same length is copied over in place, with no clearing
+    // first (every refusal below empties it).
     layout_.header = IpcBufferHeader{};
-    layout_.blocks.clear();
     layout_.size = 0;
     const auto refuse = [this](LayoutFault fault) {
         layout_.blocks.clear();
@@ -137,7 +142,10 @@ bool MultiIPCBuffer::LoadLayout()
     if (DataRepaired())
         return refuse(LayoutFault::kSegmentShrunk);
     // Every read of the segment is declared: a shrink met in it reads zeros
-    // and marks the copy, which is then not used.
+    // and marks the copy, which is then not used. The header and the table
+    // are all that is read of it, each copy answering whether it is whole
+    // (a shrink met by this thread or another during it, or before): the
+    // checks below read only the copies.
     const Zav::SharedAccess access = OwnDataAccess();
     IpcBufferHeader header;
     if (!access.CopyOut(&header, view, kHeaderSize))
@@ -166,10 +174,6 @@ bool MultiIPCBuffer::LoadLayout()
             return refuse(LayoutFault::kRecordPastLargest);
         }
     }
-    // A shrink met while the table was copied (the copy's touch of a page
-    // past the segment's new end) leaves zeros in the copy.
-    if (!access.Whole() || DataRepaired())
-        return refuse(LayoutFault::kSegmentShrunk);
     layout_.header = header;
     layout_.size = size;
     layoutFault_ = LayoutFault::kNone;

@@ -3,8 +3,11 @@
 #include "foundation/ipc/named_read_write_lock.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -92,35 +95,45 @@ DWORD RetriedWhileBroken(CallDeadline& deadline, Attempt attempt) {
   }
 }
 
-// The locks of each name this process holds exclusively, in its own memory:
+// The exclusive holds this process has of each lock name, in its own memory:
 // the turnstile is re-entrant, so a thread of this process may pass it while
 // it holds the lock through another object, and the repairs must not take
 // that hold for a dead writer's. (The writer word of the shared record tells
-// nothing here: any peer can write it.)
+// nothing here: any peer can write it.) Each lock object finds the counter
+// of its name once, when it is made; every object of a name shares it, and
+// it lives while one of them does. The counter is changed and read only by
+// a thread that holds the name's turnstile, which orders every access to it:
+// no read-modify-write is needed, and a lock or unlock takes no mutex and
+// makes no allocation.
 class ExclusiveHoldsOfThisProcess {
  public:
-  void Add(const std::string& name) {
+  std::shared_ptr<std::atomic<int>> CounterOf(const std::string& name) {
     const std::lock_guard<std::mutex> guard(mutex_);
-    ++holds_[name];
-  }
-  void Remove(const std::string& name) {
-    const std::lock_guard<std::mutex> guard(mutex_);
-    const auto found = holds_.find(name);
-    if (found != holds_.end() && --found->second <= 0) holds_.erase(found);
-  }
-  bool Any(const std::string& name) const {
-    const std::lock_guard<std::mutex> guard(mutex_);
-    return holds_.count(name) != 0;
+    for (auto it = counters_.begin(); it != counters_.end();) {
+      it = it->second.expired() ? counters_.erase(it) : std::next(it);
+    }
+    std::weak_ptr<std::atomic<int>>& slot = counters_[name];
+    std::shared_ptr<std::atomic<int>> counter = slot.lock();
+    if (!counter) {
+      counter = std::make_shared<std::atomic<int>>(0);
+      slot = counter;
+    }
+    return counter;
   }
 
  private:
-  mutable std::mutex mutex_;
-  std::map<std::string, int> holds_;
+  std::mutex mutex_;
+  std::map<std::string, std::weak_ptr<std::atomic<int>>> counters_;
 };
 
 ExclusiveHoldsOfThisProcess& ExclusiveHolds() {
   static ExclusiveHoldsOfThisProcess* const holds = new ExclusiveHoldsOfThisProcess;  // lives to the end
   return *holds;
+}
+
+// One more or one fewer hold on a counter only the turnstile's holder touches.
+void AddHold(std::atomic<int>& holds, int step) {
+  holds.store(holds.load(std::memory_order_relaxed) + step, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -138,7 +151,8 @@ NamedReadWriteLock::NamedReadWriteLock(const std::string& name)
       record_reopen_(name + "_MEM1", "the reader-count record " + name + "_MEM1"),
       count_(count_mutex_.m_hObject),
       semaphore_(writer_semaphore_.m_hObject),
-      turnstile_(turnstile_mutex_.m_hObject) {}
+      turnstile_(turnstile_mutex_.m_hObject),
+      exclusive_holds_here_(ExclusiveHolds().CounterOf(name)) {}
 
 bool NamedReadWriteLock::ReopenRecord() {
   if (!RecordRepaired()) return true;
@@ -340,16 +354,16 @@ bool NamedReadWriteLock::LockExclusive(DWORD timeout_ms) {
 }
 
 bool NamedReadWriteLock::LockExclusive(CallDeadline& deadline) {
+  // One span over the whole call: the waits and the record's writer word
+  // ride on it instead of declaring an access each.
+  const Zav::platform::SharedAccessSpan call = CallSpan();
   // Held while waiting too, so that new readers queue behind this writer.
   bool abandoned = false;
   if (!TakeTurnstile(deadline, abandoned)) return false;
   if (abandoned) RepairAfterDeadTurnstileOwner(deadline);
   if (WaitForWriterSemaphore(deadline, true)) {
-    {
-      const Zav::SharedAccess access = RecordAccess();
-      reader_count_.RecordOwnWriter();
-    }
-    ExclusiveHolds().Add(name_);
+    reader_count_.RecordOwnWriter();
+    AddHold(*exclusive_holds_here_, 1);
     state_ = kExclusive;
     return true;
   }
@@ -361,11 +375,9 @@ void NamedReadWriteLock::UnlockExclusive() {
   // No repair gives back the semaphore of a writer that holds the turnstile
   // alive, so it is this writer's to give back, whatever the writer word (a
   // word any peer can write) says now.
-  {
-    const Zav::SharedAccess access = RecordAccess();
-    reader_count_.ClearOwnWriter();
-  }
-  ExclusiveHolds().Remove(name_);
+  const Zav::platform::SharedAccessSpan call = CallSpan();
+  reader_count_.ClearOwnWriter();
+  AddHold(*exclusive_holds_here_, -1);
   semaphore_.ReleaseSemaphore(1, nullptr);
   turnstile_.ReleaseMutex();
   state_ = kNothing;
@@ -437,7 +449,7 @@ void NamedReadWriteLock::RepairHoldingBoth(bool count_abandoned, bool dead_turns
   }
   // The turnstile is re-entrant: this thread may hold it as the writer,
   // through another lock object of this process.
-  if (!dead_turnstile_owner && ExclusiveHolds().Any(name_)) return;
+  if (!dead_turnstile_owner && exclusive_holds_here_->load(std::memory_order_relaxed) > 0) return;
   // Holding the turnstile and the count mutex with no reader counted,
   // nobody alive can hold the semaphore: a writer holds it only while it
   // holds the turnstile, and readers take and give it back only under the

@@ -53,6 +53,7 @@
 // object fails at once.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -161,7 +162,7 @@ class NamedReadWriteLock {
   // end of a sentence; empty when that is not known.
   std::string BrokenReason(const char* suffix) const;
   bool RecordRepaired() const { return reader_count_segment_->Repaired(); }
-  // One span for a whole shared lock or release: over the records of the
+  // One span for a whole lock or release call: over the records of the
   // mutexes and the semaphore, so that each operation on them declares
   // nothing more than a thread-local look (RecordPageReach,
   // shared_mapping_registry.h), and over this object's
@@ -253,6 +254,9 @@ class NamedReadWriteLock {
   Zav::platform::ObjectReference count_;
   Zav::platform::ObjectReference semaphore_;
   Zav::platform::ObjectReference turnstile_;
+  // The exclusive holds of this lock's name in this process, through any
+  // of its objects (shared by them; read and changed under the turnstile).
+  std::shared_ptr<std::atomic<int>> exclusive_holds_here_;
 };
 
 }  // namespace Zav

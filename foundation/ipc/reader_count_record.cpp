@@ -208,7 +208,14 @@ bool ReaderCountRecord::ClearOwnWriter() {
   if (!tracks_holders_) return true;
   const std::uint64_t word = LoadWriterWord();
   if (PidOf(word) != own_pid_) return false;
-  return ExchangeWriterWord(word, WriterWord(0, GenerationOf(word)));
+  // As in RecordOwnWriter: the writer holds the semaphore and its lock's
+  // turnstile, which every repair that clears the word holds too, so no
+  // process of the protocol changes the word meanwhile and a plain store
+  // does. (A peer outside it may write anything here at any time; the word
+  // decides nothing.)
+  std::atomic_ref<std::uint64_t>(*reinterpret_cast<std::uint64_t*>(bytes_ + kWriterWordOffset))
+      .store(WriterWord(0, GenerationOf(word)), std::memory_order_release);
+  return true;
 }
 
 void ReaderCountRecord::ClearWriter() {

@@ -3,7 +3,8 @@
 // and ends after CMD_EXIT; a child that cannot start takes no commands; and
 // the command texts the driver accepts; a child that lets go of the link or
 // ends on a broken buffer, before, during or after CMD_EXIT; an event of the
-// link cut while a command waits for its acknowledgement.
+// link cut while a command waits for its acknowledgement; a child that ends
+// after CMD_EXIT without closing, which ends the wait for its close.
 #include "tools/controller_session.h"
 #include "tools/child_watch.h"
 #include "tools/time_scale.h"
@@ -166,6 +167,25 @@ ZAV_TEST_HELPER(session_child_cuts_an_event) {
     return 0;
 }
 
+// A display that ends on a fault after CMD_EXIT without closing its end of
+// the link: acknowledges its first command and CMD_EXIT, then, once the
+// event args[0] is set, ends with the broken survey buffer's exit code and
+// no "_CLOSE".
+ZAV_TEST_HELPER(session_child_ends_unclosed) {
+    const CString prefix = LinkPrefix();
+    if (prefix.IsEmpty() || args.empty()) {
+        return 90;
+    }
+    CChildProcess link{prefix};
+    if (!ReadTwoCommands(link, [](int command) { return command == CMD_EXIT; })) {
+        return 92;
+    }
+    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, args[0].c_str());
+    WaitForSingleObject(go, Zav::tools::ScaledMs(60000));
+    CloseHandle(go);
+    return Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode;
+}
+
 std::string SelfLine(const std::string& helper)
 {
     char path[4096];
@@ -255,6 +275,43 @@ TEST(ControllerSession, AChildThatClosesEndsTheWaitForItsAcknowledgement)
     EXPECT_EQ(static_cast<DWORD>(Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode),
               session.WaitForExit(Zav::tools::ScaledMs(60000)));
     CloseHandle(event);
+}
+
+// A child that ends after CMD_EXIT without its "_CLOSE" ends the wait for
+// the close: at once when it ended before the wait, else as it ends, never
+// at the close's time-out; its exit code is there right after.
+TEST(ControllerSession, AChildThatEndsUnclosedEndsTheWaitForItsClose)
+{
+    const struct {
+        const char* what;
+        bool endedBeforeTheWait;
+    } cases[] = {{"ended during the wait", false}, {"ended before the wait", true}};
+    for (const auto& c : cases) {
+        const std::string go = zav_test::UniqueName("go");
+        HANDLE event = CreateEventA(nullptr, TRUE, FALSE, go.c_str());
+        ASSERT_NE(nullptr, event) << c.what;
+        Zav::tools::ControllerSession session(SelfLine("session_child_ends_unclosed") + " " + go, NextIndex());
+        ASSERT_TRUE(session.IsStarted()) << c.what;
+        EXPECT_TRUE(session.Send(CMD_INIT, Zav::tools::ScaledMs(20000))) << c.what;
+        EXPECT_TRUE(session.Send(CMD_EXIT, Zav::tools::ScaledMs(20000))) << c.what;
+        // The child waits for this event after CMD_EXIT's acknowledgement:
+        // set here, it ends while (or before) the close is awaited.
+        SetEvent(event);
+        if (c.endedBeforeTheWait) {
+            ASSERT_TRUE(session.WaitForExit(Zav::tools::ScaledMs(60000)).has_value()) << c.what;
+        }
+        const DWORD closeLimitMs = Zav::tools::ScaledMs(20000);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(session.WaitForClose(closeLimitMs)) << c.what;
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(waited, std::chrono::milliseconds(closeLimitMs))
+            << c.what << ": the close was awaited to its time-out after the child had ended";
+        // Read without waiting: the child's end is what ended the wait.
+        EXPECT_EQ(static_cast<DWORD>(Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode),
+                  session.EndedChildStatus())
+            << c.what;
+        CloseHandle(event);
+    }
 }
 
 // An event of the link cut while a command waits for its acknowledgement

@@ -335,6 +335,10 @@ TEST(MultiIPCBufferValidation, ALayoutThatDoesNotFitTheMappingIsRefused)
          Fault::kRingCountPastSlots},
         {"a plain block's write index past its slots", "data", DescriptorAt(0) + Off::kWriteIndex, 10,
          Fault::kWriteIndexPastSlots},
+        {"a plain block's write index at its last slot", "data", DescriptorAt(0) + Off::kWriteIndex, 9,
+         Fault::kNone},
+        {"a ring write index far past the slots", "data", DescriptorAt(1) + Off::kWriteIndex, 0xFFFFFFFFu,
+         Fault::kWriteIndexPastSlots},
         {"a recorded size beyond the mapping", "mngt", 0, 1u << 24, Fault::kSizeUnfit},
     };
     for (const Case& c : cases) {

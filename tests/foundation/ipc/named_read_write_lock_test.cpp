@@ -18,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -493,16 +494,34 @@ INSTANTIATE_TEST_SUITE_P(Table, ReaderDyingMidChange, ::testing::Values("semapho
 TEST(NamedReadWriteLock, AHolderInThisThreadIsNoDeadOwner) {
   // The turnstile is re-entrant, so this thread passes it while it holds the
   // lock through another object: the repairs must not take that for a dead
-  // writer's unit.
-  const std::string name = UniqueName();
-  Zav::NamedReadWriteLock writer(name);
-  Zav::NamedReadWriteLock other(name);
-  ASSERT_TRUE(writer.LockExclusive(1000));
-  EXPECT_FALSE(other.LockShared(200));
-  EXPECT_FALSE(other.LockExclusive(200));
-  writer.UnlockExclusive();
-  EXPECT_TRUE(other.LockShared(1000));
-  other.UnlockShared();
+  // writer's unit. The other object knows of the hold however it came
+  // about: made before it, made while it lasts, or made after every earlier
+  // object of the name was gone.
+  const struct {
+    const char* what;
+    bool other_made_during_the_hold;
+    bool an_earlier_object_gone;
+  } cases[] = {{"made before the hold", false, false},
+               {"made during the hold", true, false},
+               {"after an earlier object of the name was gone", false, true}};
+  for (const auto& c : cases) {
+    const std::string name = UniqueName();
+    if (c.an_earlier_object_gone) {
+      Zav::NamedReadWriteLock earlier(name);
+      ASSERT_TRUE(earlier.LockExclusive(1000)) << c.what;
+      earlier.UnlockExclusive();
+    }
+    Zav::NamedReadWriteLock writer(name);
+    std::optional<Zav::NamedReadWriteLock> other;
+    if (!c.other_made_during_the_hold) other.emplace(name);
+    ASSERT_TRUE(writer.LockExclusive(1000)) << c.what;
+    if (c.other_made_during_the_hold) other.emplace(name);
+    EXPECT_FALSE(other->LockShared(200)) << c.what;
+    EXPECT_FALSE(other->LockExclusive(200)) << c.what;
+    writer.UnlockExclusive();
+    EXPECT_TRUE(other->LockShared(1000)) << c.what;
+    other->UnlockShared();
+  }
 }
 
 }  // namespace

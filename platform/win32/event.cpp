@@ -28,7 +28,7 @@ class EventObject final : public RecordedObject {
   bool Set() {
     const bool done = OnWholeRecord(false, ReopenLimit::Once(), [this] {
       {
-        const StateHold signalling = SignalHold();
+        const SignalLock signalling = SignalHold();
         record().signalled.exchange(1, std::memory_order_seq_cst);
       }
       WakeSleepers(Word());

@@ -92,7 +92,7 @@ class MutexObject final : public RecordedObject {
     const RecordPageReach span = RecordSpan();
     if (Broken() && !OwnedByCallingThread()) return ERROR_FILE_INVALID;
     {
-      const StateHold signalling = SignalHold();
+      const SignalLock signalling = SignalHold();
       if (pthread_mutex_unlock(&mutex()) != 0) return ERROR_NOT_OWNER;
     }
     // The unlock must be ordered before the look at the sleepers (see

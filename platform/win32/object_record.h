@@ -32,6 +32,9 @@ struct ObjectRecord {
   // signalled and while a multi-object wait chooses its answer
   // (record_state_lock.h).
   pthread_mutex_t state_lock;
+  // Every kind: how many multi-object waits are about to look at it or
+  // look at it now. A signal takes the state lock only while one does.
+  std::atomic<std::uint32_t> lookers;
 };
 static_assert(sizeof(ObjectRecord) <= 4096, "the record fits the first page of its file");
 static_assert(std::atomic<std::int32_t>::is_always_lock_free);

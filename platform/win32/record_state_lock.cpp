@@ -13,6 +13,7 @@ void PrepareStateLock(ObjectRecord& record) {
   pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
   pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
   pthread_mutex_init(&record.state_lock, &attributes);
+  record.lookers.store(0, std::memory_order_relaxed);
   pthread_mutexattr_destroy(&attributes);
 }
 

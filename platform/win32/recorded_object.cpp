@@ -149,7 +149,14 @@ StateHold RecordedObject::HoldState(const Deadline& until) {
   const RecordPageReach span = RecordSpan();
   if (Broken()) return {};
   ObjectRecord& held = record();
-  if (!LockRecordState(held, until)) return {};
+  // Counted before the lock and every look that follows: a signal that
+  // found no looker was made before this wait looks at any object, so the
+  // wait sees it wherever it looks (both sides are full barriers).
+  held.lookers.fetch_add(1, std::memory_order_seq_cst);
+  if (!LockRecordState(held, until)) {
+    held.lookers.fetch_sub(1, std::memory_order_seq_cst);
+    return {};
+  }
   // The record it was taken in stays mapped while the object lives, also
   // when a reopen replaces it meanwhile.
   return MakeHold(this, &held);
@@ -158,6 +165,11 @@ StateHold RecordedObject::HoldState(const Deadline& until) {
 void RecordedObject::ReleaseState(void* token) {
   const RecordPageReach span = RecordSpan();
   ObjectRecord& held = *static_cast<ObjectRecord*>(token);
+  UnlockState(held);
+  held.lookers.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+void RecordedObject::UnlockState(ObjectRecord& held) {
   UnlockRecordState(held);
   // Looked at after the unlock: a record that was whole then was unlocked
   // as the robust lock it is, and taken off the thread's list.
@@ -166,7 +178,17 @@ void RecordedObject::ReleaseState(void* token) {
   }
 }
 
-StateHold RecordedObject::SignalHold() { return HoldState(Deadline::AfterMilliseconds(kStateLockBound.count())); }
+RecordedObject::SignalLock RecordedObject::SignalHold() {
+  ObjectRecord& held = record();
+  // No wait looks: the change needs no lock (a peer's forged count only
+  // makes every signal take it; a record shrunk away reads 0).
+  if (held.lookers.load(std::memory_order_seq_cst) == 0) return SignalLock(this, nullptr);
+  if (Broken()) return SignalLock(this, nullptr);
+  if (!LockRecordState(held, Deadline::AfterMilliseconds(kStateLockBound.count()))) return SignalLock(this, nullptr);
+  return SignalLock(this, &held);
+}
+
+void RecordedObject::EndSignal(ObjectRecord& held) { UnlockState(held); }
 
 RecordedObject::~RecordedObject() {
   if (stranded_lock_.load(std::memory_order_relaxed)) KeepRecordForever();

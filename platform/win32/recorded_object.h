@@ -147,10 +147,28 @@ class RecordedObject : public Waitable {
   bool Named() const { return named_; }
   // Whether a reopen has replaced the record this object was made with.
   bool Reopened() const;
-  // The state lock for one change that makes the object signalled, waited
-  // for no longer than kStateLockBound (record_state_lock.h); call on a
-  // whole record, within its span.
-  StateHold SignalHold();
+  // The state lock held for one change that makes the object signalled,
+  // while a multi-object wait looks at the object (record_state_lock.h).
+  class [[nodiscard]] SignalLock {
+   public:
+    SignalLock(const SignalLock&) = delete;
+    SignalLock& operator=(const SignalLock&) = delete;
+    ~SignalLock() {
+      if (held_ != nullptr) owner_->EndSignal(*held_);
+    }
+
+   private:
+    friend class RecordedObject;
+    SignalLock(RecordedObject* owner, ObjectRecord* held) : owner_(owner), held_(held) {}
+    RecordedObject* owner_;
+    ObjectRecord* held_;  // none: nobody looks, or the lock was not had
+  };
+  // The state lock for one change that makes the object signalled: taken
+  // only while a multi-object wait looks at the object, then waited for no
+  // longer than kStateLockBound. Call on a whole record, within its span,
+  // after the object's last change of state (a full barrier: the look at
+  // the waits below is ordered after every earlier signal of this thread).
+  SignalLock SignalHold();
 
   ObjectRecord& record() const { return *current_.load(std::memory_order_acquire); }
   // Leaves the record, and every record a reopen replaced, mapped until the
@@ -171,6 +189,10 @@ class RecordedObject : public Waitable {
   }
 
   void ReleaseState(void* token) override;
+  void EndSignal(ObjectRecord& held);
+  // Gives back the state lock of `held` and notes a record that turned to
+  // zeros under it. Within the record's span.
+  void UnlockState(ObjectRecord& held);
   static StateLockKey KeyOf(bool named, const std::string& name, const RecordedObject* self);
 
   const bool named_;

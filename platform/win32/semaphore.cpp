@@ -33,7 +33,7 @@ class SemaphoreObject final : public RecordedObject {
     return OnWholeRecord(DWORD{ERROR_FILE_INVALID}, limit, [&]() -> DWORD {
       std::int32_t count = 0;
       {
-        const StateHold signalling = SignalHold();
+        const SignalLock signalling = SignalHold();
         count = record().count.load(std::memory_order_seq_cst);
         do {
           if (units > record().maximum - count) return ERROR_TOO_MANY_POSTS;

@@ -45,12 +45,16 @@ std::string Work(ObjectRecord& record, const std::string& command) {
     return "free";
   }
   if (command == "lock-state") {
+    // As a multi-object wait holds it: counted as a looker first.
+    record.lookers.fetch_add(1, std::memory_order_seq_cst);
     const int rc = pthread_mutex_lock(&record.state_lock);
     if (rc == EOWNERDEAD) pthread_mutex_consistent(&record.state_lock);
     return rc == 0 || rc == EOWNERDEAD ? "state locked" : "state lock failed " + std::to_string(rc);
   }
   if (command == "unlock-state") {
-    return pthread_mutex_unlock(&record.state_lock) == 0 ? "state unlocked" : "state unlock failed";
+    const bool unlocked = pthread_mutex_unlock(&record.state_lock) == 0;
+    record.lookers.fetch_sub(1, std::memory_order_seq_cst);
+    return unlocked ? "state unlocked" : "state unlock failed";
   }
   if (command == "try-state") {
     const int rc = pthread_mutex_trylock(&record.state_lock);

@@ -289,7 +289,7 @@ void WriteOnce(Zav::MultiIPCBuffer& buffer, Figures& figures, std::mt19937& rand
   // half-written record of a live writer). Each copy answers whether it is
   // whole; nobody in the trial shrinks the buffer, so one that is not is an
   // error of the trial, and the record is not counted as written.
-  const auto copyIn = [&buffer, slot](std::size_t offset, const unsigned char* from, std::size_t size) {
+  const auto copyIn = [&buffer, slot] [[nodiscard]] (std::size_t offset, const unsigned char* from, std::size_t size) {
     return buffer.WriteBlock(0, std::size_t{slot} * kRecordSize + offset, from, size);
   };
   if (!copyIn(0, record, 4)) {

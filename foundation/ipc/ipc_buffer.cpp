@@ -350,13 +350,13 @@ UINT CIpcBuffer::GetTableDataSize(int t)
     return static_cast<UINT>(std::min<std::uint64_t>(records, size));
 }
 
-int CIpcBuffer::ReadTable(int t, void* destination, UINT capacity)
+CIpcBuffer::RecordCopy CIpcBuffer::ReadTable(int t, void* destination, UINT capacity)
 {
     const UINT length = std::min(GetTableDataSize(t), capacity);
     if (length > 0 && !std::as_const(m_buffer).ReadBlock(BlockOf(t), 0, destination, length)) {
-        return 0;
+        return RecordCopy::NotWhole;
     }
-    return 1;
+    return RecordCopy::Done;
 }
 
 int CIpcBuffer::WriteTable(int t, const void* source, UINT length)

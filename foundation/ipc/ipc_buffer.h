@@ -224,10 +224,10 @@ public:
     // the block size.
     UINT GetTableDataSize(int t);
     // Copies GetTableDataSize(t) bytes (0 when unlocked), at most `capacity`,
-    // from the start of the table's data. Returns 1; 0 when a shrink by
+    // from the start of the table's data: Done; NotWhole when a shrink by
     // another process was met during the copy (`destination` keeps what it
     // held, CopyBroken()).
-    [[nodiscard]] int ReadTable(int t, void* destination, UINT capacity);
+    [[nodiscard]] RecordCopy ReadTable(int t, void* destination, UINT capacity);
     // Copies min(length, block size) bytes to the start of the table's data.
     // Returns 1; 0 when a shrink by another process was met during the copy
     // (what was written is lost, CopyBroken()).

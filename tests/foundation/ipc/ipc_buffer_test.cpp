@@ -208,7 +208,7 @@ TEST_F(IpcBufferTest, TableDataSizeReadAndWriteOfWholeTables)
     area.fill(0xCC);
     // Unlocked: nothing.
     EXPECT_EQ(0u, reader.GetTableDataSize(1));
-    EXPECT_EQ(1, reader.ReadTable(1, area.data(), 64));
+    EXPECT_EQ(CIpcBuffer::RecordCopy::Done, reader.ReadTable(1, area.data(), 64));
     EXPECT_EQ(0xCC, area[0]);
 
     ASSERT_TRUE(writer_.Lock());
@@ -232,11 +232,11 @@ TEST_F(IpcBufferTest, TableDataSizeReadAndWriteOfWholeTables)
 
     ASSERT_TRUE(reader.Lock());
     area.fill(0xCC);
-    EXPECT_EQ(1, reader.ReadTable(2, area.data(), 64));
+    EXPECT_EQ(CIpcBuffer::RecordCopy::Done, reader.ReadTable(2, area.data(), 64));
     EXPECT_EQ(0x5A, area[15]);
     EXPECT_EQ(0xCC, area[16]);
     area.fill(0xCC);
-    EXPECT_EQ(1, reader.ReadTable(1, area.data(), 8));  // the caller's capacity
+    EXPECT_EQ(CIpcBuffer::RecordCopy::Done, reader.ReadTable(1, area.data(), 8));  // the caller's capacity
     EXPECT_EQ(0xCC, area[8]);
     reader.Unlock();
 }

@@ -259,7 +259,7 @@ TEST(HandleCopyOverAShrunkSegment, AReadHandsNothingOverAndTellsTheBufferBroken)
     std::vector<unsigned char> area = untouched;
     EXPECT_EQ(CIpcBuffer::RecordCopy::NotWhole, reader.ReadRecord(1, 1, area.data(), 8192));
     EXPECT_EQ(untouched, area) << "the zeros of a refused record reached the caller";
-    EXPECT_EQ(0, reader.ReadTable(1, area.data(), 8192));
+    EXPECT_EQ(CIpcBuffer::RecordCopy::NotWhole, reader.ReadTable(1, area.data(), 8192));
     EXPECT_EQ(untouched, area) << "the zeros of a refused table reached the caller";
     EXPECT_TRUE(reader.CopyBroken());
     const std::string said(reader.DescribeBrokenObject().GetString());

@@ -360,7 +360,7 @@ void WriteThroughTheHandle(CIpcBuffer& handle, std::vector<unsigned char>& out, 
         static_cast<void>(handle.ReadRecord(t, r, out.data(), capacity));
         static_cast<void>(handle.WriteRecord(t, r, record.data(), static_cast<UINT>(record.size())));
         handle.GetLatestRecordNumber(t);
-        EXPECT_EQ(1, handle.ReadTable(t, out.data(), capacity));
+        EXPECT_EQ(CIpcBuffer::RecordCopy::Done, handle.ReadTable(t, out.data(), capacity));
         handle.GetTableTime(t);
         static_cast<void>(handle.WriteTableAt(t, round % 64, record.data(), 8));
         if (t == 3) {

@@ -11,7 +11,7 @@ int Copy(CIpcBuffer& handle, Zav::MultiIPCBuffer& buffer, unsigned char* bytes, 
     used += handle.ReadTableBytes(1, 0, bytes, size) == CIpcBuffer::RecordCopy::Done;
     used += handle.WriteRecord(1, 1, bytes, size);
     used += handle.WriteTableBytes(1, 0, bytes, size);
-    used += handle.ReadTable(1, bytes, size);
+    used += handle.ReadTable(1, bytes, size) == CIpcBuffer::RecordCopy::Done;
     used += handle.StoreTableDescriptor(1, handle.GetTableDescriptor(1));
     used += buffer.ReadBlock(0, 0, bytes, size);
     used += buffer.WriteRecord(0, 0, bytes, size);

@@ -162,9 +162,9 @@ void BM_MemcpyOfTheSameBytes(benchmark::State& state)
         for (auto& reader : readers) {
             reader->Lock();
             constexpr UINT kRingBytes = kRing * sizeof(sSinglebeamRecord);
-            const bool whole =
-                reader->ReadTableBytes(1, 0, out.data(), kRingBytes) == CIpcBuffer::RecordCopy::Done &&
-                reader->ReadTableBytes(2, 0, out.data() + kRingBytes, kSamplesRecordSize) == CIpcBuffer::RecordCopy::Done;
+            constexpr CIpcBuffer::RecordCopy kDone = CIpcBuffer::RecordCopy::Done;
+            const bool whole = reader->ReadTableBytes(1, 0, out.data(), kRingBytes) == kDone &&
+                               reader->ReadTableBytes(2, 0, out.data() + kRingBytes, kSamplesRecordSize) == kDone;
             benchmark::DoNotOptimize(whole);
             reader->Unlock();
             benchmark::DoNotOptimize(out.data());

@@ -104,8 +104,8 @@ void SimulatedSurvey::CheckObjectsWhole() const
         std::string why;
         const std::string object = buffer.FindBrokenObject(&why);
         if (!object.empty()) {
-            throw std::runtime_error("the buffer " + std::string(buffer.GetName().GetString()) + " is broken: " + object + " was found broken (" +
-                                     why + ")");
+            throw std::runtime_error("the buffer " + std::string(buffer.GetName().GetString()) + " is broken: " +
+                                     object + " was found broken (" + why + ")");
         }
     }
 }

@@ -101,7 +101,8 @@ inline constexpr IpcField<IpcBufferHeader, sTimeValue> kLatestTime{offsetof(IpcB
 namespace Descriptor {
 inline constexpr IpcField<IpcBlockDescriptor, std::int32_t> kId{offsetof(IpcBlockDescriptor, id)};
 inline constexpr IpcField<IpcBlockDescriptor, std::uint32_t> kSize{offsetof(IpcBlockDescriptor, size)};
-inline constexpr IpcField<IpcBlockDescriptor, std::uint32_t> kChangeCounter{offsetof(IpcBlockDescriptor, changeCounter)};
+inline constexpr IpcField<IpcBlockDescriptor, std::uint32_t> kChangeCounter{
+    offsetof(IpcBlockDescriptor, changeCounter)};
 inline constexpr IpcField<IpcBlockDescriptor, sTimeValue> kBlockTime{offsetof(IpcBlockDescriptor, blockTime)};
 inline constexpr IpcField<IpcBlockDescriptor, std::uint32_t> kRecordCount{offsetof(IpcBlockDescriptor, recordCount)};
 inline constexpr IpcField<IpcBlockDescriptor, std::uint32_t> kWriteIndex{offsetof(IpcBlockDescriptor, writeIndex)};

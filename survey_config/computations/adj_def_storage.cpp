@@ -248,7 +248,8 @@ bool CAdjDefList::ReadFromSharedMemory(CIpcBuffer& buffer, int firstTable, const
                 return false;
             }
             if (observations != nullptr) {
-                const std::uint32_t count = std::min(buffer.GetRecordCount(usageTable), buffer.GetSlotCount(usageTable));
+                const std::uint32_t count =
+                    std::min(buffer.GetRecordCount(usageTable), buffer.GetSlotCount(usageTable));
                 for (std::uint32_t r = 1; r <= count; ++r) {
                     sAdjustObsRecord record{};
                     const CIpcBuffer::RecordCopy copy =

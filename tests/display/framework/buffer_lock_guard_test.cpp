@@ -38,7 +38,8 @@ private:
 
 // A buffer of one table of 10 records of 10 bytes whose descriptor the writer
 // then breaks in place, as a peer could: `field` set to `value`.
-void BreakDescriptor(Zav::MultiIPCBuffer& writer, const Zav::IpcLayout::IpcField<IpcBlockDescriptor, std::uint32_t>& field, std::uint32_t value)
+void BreakDescriptor(Zav::MultiIPCBuffer& writer, const Zav::IpcLayout::IpcField<IpcBlockDescriptor, std::uint32_t>& field,
+                     std::uint32_t value)
 {
     ASSERT_TRUE(writer.LockExclusive(5000));
     if (writer.GetBlockCount() == 0) {

@@ -41,12 +41,12 @@ void BM_DisplayPass(benchmark::State& state)
     const int id = 1;
     const UINT size = 4096;
     writer.CreateTables(1, &id, &size, &kRecordSize);
-    const std::uint32_t ring = writer.m_buffer.AddRingBlock('0', kSlots * kRecordSize, kRecordSize);
+    const int ring = writer.AddRingTable('0', kSlots * kRecordSize, kRecordSize);
     std::vector<unsigned char> record(kRecordSize, 0x5A);
     for (UINT k = 0; k < kSlots + kSlots / 2; ++k) {
-        writer.m_buffer.AddRingRecord(ring, record.data(), kRecordSize);
+        writer.AddRingRecord(ring, record.data(), kRecordSize);
     }
-    writer.m_buffer.Unlock();
+    writer.Unlock();
 
     CIpcBuffer reader(name, 0);
     unsigned char area[kRecordSize];
@@ -62,7 +62,7 @@ void BM_DisplayPass(benchmark::State& state)
             benchmark::DoNotOptimize(read);
             benchmark::DoNotOptimize(area);
         }
-        reader.m_buffer.Unlock();
+        reader.Unlock();
     }
     state.SetItemsProcessed(state.iterations() * kRecordsPerPass);
 }
@@ -91,7 +91,7 @@ void BM_CommandRoundTrip(benchmark::State& state)
     const int id = 1;
     const UINT size = Zav::ChildProcessCodes::kCommandRecordSize;
     settings.CreateTables(1, &id, &size, &size);
-    settings.m_buffer.Unlock();
+    settings.Unlock();
     if (!parent.IsEventSignalled(EVT_UPDATE_READY, 20000)) {
         state.SkipWithError("the child did not come up");
         parent.Terminate();

@@ -161,11 +161,12 @@ void BM_MemcpyOfTheSameBytes(benchmark::State& state)
     for (auto _ : state) {
         for (auto& reader : readers) {
             reader->Lock();
-            const Zav::MultiIPCBuffer& shared = reader->m_buffer;
-            const bool whole = shared.ReadBlock(0, 0, out.data(), kRing * sizeof(sSinglebeamRecord)) &&
-                               shared.ReadBlock(1, 0, out.data() + kRing * sizeof(sSinglebeamRecord), kSamplesRecordSize);
+            constexpr UINT kRingBytes = kRing * sizeof(sSinglebeamRecord);
+            constexpr CIpcBuffer::RecordCopy kDone = CIpcBuffer::RecordCopy::Done;
+            const bool whole = reader->ReadTableBytes(1, 0, out.data(), kRingBytes) == kDone &&
+                               reader->ReadTableBytes(2, 0, out.data() + kRingBytes, kSamplesRecordSize) == kDone;
             benchmark::DoNotOptimize(whole);
-            reader->m_buffer.Unlock();
+            reader->Unlock();
             benchmark::DoNotOptimize(out.data());
         }
     }
@@ -213,9 +214,9 @@ void BM_WaterColumnMemcpy(benchmark::State& state)
     std::vector<unsigned char> out(kSamplesRecordSize);
     for (auto _ : state) {
         reader.Lock();
-        const bool whole = std::as_const(reader.m_buffer).ReadBlock(0, 0, out.data(), kSamplesRecordSize);
+        const bool whole = reader.ReadTableBytes(1, 0, out.data(), kSamplesRecordSize) == CIpcBuffer::RecordCopy::Done;
         benchmark::DoNotOptimize(whole);
-        reader.m_buffer.Unlock();
+        reader.Unlock();
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSamplesRecordSize));

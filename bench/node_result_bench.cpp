@@ -70,7 +70,7 @@ void BM_FindNodeResultByPriority(benchmark::State& state)
         sAdjustNodeResult result;
         InitAdjustNodeResult(&result, 0, 0);
         const CAdjustDef* found = fixture.list.FindNodeResult(&reader, -1, kWantedNode, nullptr, &result, 1);
-        reader.m_buffer.Unlock();
+        reader.Unlock();
         benchmark::DoNotOptimize(found);
         benchmark::DoNotOptimize(result.Height);
         if (found == nullptr) {
@@ -88,7 +88,7 @@ void BM_SharedLockOnly(benchmark::State& state)
     CIpcBuffer reader(CString(BufferName("r").c_str()), 0);
     for (auto _ : state) {
         reader.Lock();
-        reader.m_buffer.Unlock();
+        reader.Unlock();
     }
 }
 BENCHMARK(BM_SharedLockOnly);

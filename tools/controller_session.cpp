@@ -47,12 +47,12 @@ ControllerSession::ControllerSession(const std::string& childCommandLine, int in
     // tells it (the child is started by now and must be ended as after any
     // fault of the run).
     if (settings_->Lock(lockTimeoutMs_)) {
-        if (settings_->m_buffer.GetBlockCount() == 0) {
+        if (settings_->GetTableCount() == 0) {
             const int id = kCommandTableId;
             const UINT size = kCommandRecordSize;
             settings_->CreateTables(1, &id, &size, &size);
         }
-        settings_->m_buffer.Unlock();
+        settings_->Unlock();
     }
 }
 
@@ -107,7 +107,7 @@ bool ControllerSession::Send(int command, DWORD timeoutMs)
                                      " is broken: " + std::string(settings.DescribeBrokenObject().GetString()) +
                                      "; the command table is gone");
         }
-        if (settings.GetLockStatus() == CIpcBuffer::LOCK_CONTENTS_LOST || settings.m_buffer.Broken()) {
+        if (settings.GetLockStatus() == CIpcBuffer::LOCK_CONTENTS_LOST || settings.Broken()) {
             // The layout is rebuilt empty under this lock, or another process
             // shrank the buffer's objects: the child would never read a
             // command again, so the link is over.
@@ -188,7 +188,7 @@ std::optional<std::string> ControllerSession::BrokenLink()
                std::string(link_.DescribeBrokenEvent(EVT_NEW_SETTINGS).GetString());
     }
     const CIpcBuffer* settings = link_.GetSettingsBuffer();
-    if (settings != nullptr && settings->m_buffer.Broken()) {
+    if (settings != nullptr && settings->Broken()) {
         return "the settings buffer " + std::string(settings->GetName().GetString()) + " is broken";
     }
     return std::nullopt;

@@ -257,6 +257,14 @@ void StructuralChange(Zav::MultiIPCBuffer& buffer, std::mt19937& random)
   }
 }
 
+// Copies `size` bytes into the record slot `slot` of the record block from
+// `offset`: whether the copy was whole.
+[[nodiscard]] bool CopyIntoSlot(Zav::MultiIPCBuffer& buffer, std::uint32_t slot, std::size_t offset,
+                                const unsigned char* from, std::size_t size)
+{
+  return buffer.WriteBlock(0, std::size_t{slot} * kRecordSize + offset, from, size);
+}
+
 // One exclusive hold of a writer: checks the layout and rebuilds it when it is
 // not as agreed, now and then changes the structure, writes one record.
 void WriteOnce(Zav::MultiIPCBuffer& buffer, Figures& figures, std::mt19937& random, bool resizes,
@@ -289,17 +297,14 @@ void WriteOnce(Zav::MultiIPCBuffer& buffer, Figures& figures, std::mt19937& rand
   // half-written record of a live writer). Each copy answers whether it is
   // whole; nobody in the trial shrinks the buffer, so one that is not is an
   // error of the trial, and the record is not counted as written.
-  const auto copyIn = [&buffer, slot](std::size_t offset, const unsigned char* from, std::size_t size) {
-    return buffer.WriteBlock(0, std::size_t{slot} * kRecordSize + offset, from, size);
-  };
-  if (!copyIn(0, record, 4)) {
+  if (!CopyIntoSlot(buffer, slot, 0, record, 4)) {
     NoteError(figures, "a write met a shrink of the buffer");
     return;
   }
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  const bool whole = copyIn(4, record + 4, kRecordSize / 2 - 4);
+  const bool whole = CopyIntoSlot(buffer, slot, 4, record + 4, kRecordSize / 2 - 4);
   std::this_thread::yield();
-  if (!whole || !copyIn(kRecordSize / 2, record + kRecordSize / 2, kRecordSize / 2)) {
+  if (!whole || !CopyIntoSlot(buffer, slot, kRecordSize / 2, record + kRecordSize / 2, kRecordSize / 2)) {
     NoteError(figures, "a write met a shrink of the buffer");
     return;
   }

@@ -100,12 +100,12 @@ void SimulatedSurvey::CheckObjectsWhole() const
         if (writer == nullptr) {
             continue;
         }
-        const Zav::MultiIPCBuffer& buffer = writer->Buffer().m_buffer;
+        const CIpcBuffer& buffer = writer->Buffer();
         std::string why;
         const std::string object = buffer.FindBrokenObject(&why);
         if (!object.empty()) {
-            throw std::runtime_error("the buffer " + buffer.GetName() + " is broken: " + object + " was found broken (" +
-                                     why + ")");
+            throw std::runtime_error("the buffer " + std::string(buffer.GetName().GetString()) + " is broken: " +
+                                     object + " was found broken (" + why + ")");
         }
     }
 }
@@ -148,7 +148,8 @@ void SimulatedSurvey::WriteSystems()
         CopyText(system->Name, sizeof system->Name, systemNames_[static_cast<std::size_t>(id - 1)]);
         systems.AddTail(system);
     }
-    systems.WriteToSharedMemory(settings_.Buffer(), 4);
+    // A write lost to a shrink shows as the buffer's CopyBroken().
+    static_cast<void>(systems.WriteToSharedMemory(settings_.Buffer(), 4));
     systems.DeleteAll();
 }
 
@@ -167,7 +168,8 @@ void SimulatedSurvey::WriteAll()
         std::array<unsigned char, 72> data{};
         headers.AddRecord(HDR_iH14xx, static_cast<int>(data.size()), data.data(), -1);
     }
-    headers.WriteToSharedMemory(buffer, 3);
+    // A write lost to a shrink shows as the buffer's CopyBroken().
+    static_cast<void>(headers.WriteToSharedMemory(buffer, 3));
     headers.DeleteAll();
 
     WriteSystems();
@@ -179,7 +181,8 @@ void SimulatedSurvey::WriteAll()
         node->Z = 0.0;
         nodes.AddTail(node);
     }
-    nodes.WriteToSharedMemory(buffer, 6);
+    // A write lost to a shrink shows as the buffer's CopyBroken().
+    static_cast<void>(nodes.WriteToSharedMemory(buffer, 6));
     nodes.DeleteAll();
 
     CObsDefList observations;
@@ -204,7 +207,8 @@ void SimulatedSurvey::WriteAll()
                  names_[static_cast<std::size_t>(7 + item.system - 1)]);
         observations.AddTail(observation);
     }
-    observations.WriteToSharedMemory(buffer, 7);
+    // A write lost to a shrink shows as the buffer's CopyBroken().
+    static_cast<void>(observations.WriteToSharedMemory(buffer, 7));
     observations.DeleteAll();
 
     const std::array<std::string, 3> texts = {"Simulated project", "Simulated line", "Simulated vessel"};
@@ -228,7 +232,8 @@ void SimulatedSurvey::WriteAll()
         sounder->Draft = 0.0f;
         sounders.AddTail(sounder);
     }
-    sounders.WriteToSharedMemory(buffer, 15);
+    // A write lost to a shrink shows as the buffer's CopyBroken().
+    static_cast<void>(sounders.WriteToSharedMemory(buffer, 15));
     sounders.DeleteAll();
 
     const std::int32_t state = 0;

@@ -16,11 +16,6 @@ namespace Zav::tools {
 
 namespace {
 
-std::uint32_t BlockOf(int table)
-{
-    return static_cast<std::uint32_t>(table) - 1u;
-}
-
 // A write of the buffer that met a shrink by another process is lost: a
 // fault of the run, never a write reported as done.
 [[noreturn]] void ThrowLostWrite(const CIpcBuffer& buffer, const std::string& what)
@@ -34,7 +29,7 @@ std::uint32_t BlockOf(int table)
 
 class TableWriter::Scope {
 public:
-    explicit Scope(TableWriter& writer) : buffer_(writer.buffer_), owned_(!writer.buffer_.m_buffer.IsLocked())
+    explicit Scope(TableWriter& writer) : buffer_(writer.buffer_), owned_(!writer.buffer_.IsLocked())
     {
         if (owned_) {
             writer.LockOrThrow();
@@ -43,7 +38,7 @@ public:
     ~Scope()
     {
         if (owned_) {
-            buffer_.m_buffer.Unlock();
+            buffer_.Unlock();
         }
     }
     Scope(const Scope&) = delete;
@@ -62,14 +57,14 @@ TableWriter::TableWriter(const std::string& name, DWORD lockTimeoutMs, std::func
 
 TableWriter::~TableWriter()
 {
-    if (buffer_.m_buffer.IsLocked()) {
-        buffer_.m_buffer.Unlock();
+    if (buffer_.IsLocked()) {
+        buffer_.Unlock();
     }
 }
 
 bool TableWriter::Lock()
 {
-    return buffer_.m_buffer.IsLocked() || buffer_.Lock(lockTimeoutMs_);
+    return buffer_.IsLocked() || buffer_.Lock(lockTimeoutMs_);
 }
 
 void TableWriter::LockOrThrow()
@@ -81,8 +76,8 @@ void TableWriter::LockOrThrow()
 
 void TableWriter::Unlock()
 {
-    if (buffer_.m_buffer.IsLocked()) {
-        buffer_.m_buffer.Unlock();
+    if (buffer_.IsLocked()) {
+        buffer_.Unlock();
     }
 }
 
@@ -94,18 +89,14 @@ int TableWriter::AddTable(std::int32_t id, std::uint32_t slots, std::uint32_t re
         throw std::length_error("TableWriter: table larger than 4 GiB");
     }
     const auto bytes = static_cast<std::uint32_t>(size);
-    const std::uint32_t index = ring ? buffer_.m_buffer.AddRingBlock(id, bytes, recordSize)
-                                     : buffer_.m_buffer.AddBlock(id, bytes, recordSize);
-    return static_cast<int>(index) + 1;
+    return ring ? buffer_.AddRingTable(id, bytes, recordSize) : buffer_.AddTable(id, bytes, recordSize);
 }
 
 bool TableWriter::WriteRecord(int table, int record, const void* bytes, std::uint32_t length)
 {
     Scope scope(*this);
-    Zav::MultiIPCBuffer& shared = buffer_.m_buffer;
-    const std::uint32_t block = BlockOf(table);
-    const std::uint32_t recordSize = shared.GetRecordSize(block);
-    if (record < 1 || static_cast<std::uint32_t>(record) > shared.GetSlotCount(block) || length > recordSize) {
+    const std::uint32_t recordSize = buffer_.GetRecordSize(table);
+    if (record < 1 || static_cast<std::uint32_t>(record) > buffer_.GetSlotCount(table) || length > recordSize) {
         return false;
     }
     std::vector<unsigned char> slot(recordSize, 0);
@@ -115,8 +106,8 @@ bool TableWriter::WriteRecord(int table, int record, const void* bytes, std::uin
     if (buffer_.WriteRecord(table, record, slot.data(), recordSize) == 0) {
         ThrowLostWrite(buffer_, "table " + std::to_string(table) + " record " + std::to_string(record));
     }
-    if (shared.GetRecordCount(block) < static_cast<std::uint32_t>(record)) {
-        shared.SetRecordCount(block, static_cast<std::uint32_t>(record));
+    if (buffer_.GetRecordCount(table) < static_cast<std::uint32_t>(record)) {
+        buffer_.SetRecordCount(table, static_cast<std::uint32_t>(record));
     }
     return true;
 }
@@ -124,15 +115,13 @@ bool TableWriter::WriteRecord(int table, int record, const void* bytes, std::uin
 std::uint32_t TableWriter::AppendRecord(int table, const void* bytes, std::uint32_t length)
 {
     Scope scope(*this);
-    Zav::MultiIPCBuffer& shared = buffer_.m_buffer;
-    const std::uint32_t block = BlockOf(table);
-    if (length > shared.GetRecordSize(block)) {
+    if (length > buffer_.GetRecordSize(table)) {
         return 0;
     }
-    if (shared.IsRingBlock(block)) {
-        return shared.AddRingRecord(block, bytes, length);
+    if (buffer_.IsRingTable(table)) {
+        return buffer_.AddRingRecord(table, bytes, length);
     }
-    const std::uint32_t next = shared.GetRecordCount(block) + 1;
+    const std::uint32_t next = buffer_.GetRecordCount(table) + 1;
     if (!WriteRecord(table, static_cast<int>(next), bytes, length)) {
         return 0;
     }
@@ -142,33 +131,31 @@ std::uint32_t TableWriter::AppendRecord(int table, const void* bytes, std::uint3
 void TableWriter::WriteRaw(int table, const void* bytes, std::uint32_t length, std::uint32_t recordCount)
 {
     Scope scope(*this);
-    Zav::MultiIPCBuffer& shared = buffer_.m_buffer;
-    const std::uint32_t block = BlockOf(table);
-    shared.ResizeBlock(block, length, true);
+    buffer_.ResizeTable(table, length, true);
     if (length > 0) {
-        if (!shared.WriteBlock(block, 0, bytes, length)) {
+        if (buffer_.WriteTableBytes(table, 0, bytes, length) == 0) {
             ThrowLostWrite(buffer_, "table " + std::to_string(table) + "'s data");
         }
     }
-    shared.SetRecordCount(block, recordCount);
+    buffer_.SetRecordCount(table, recordCount);
 }
 
 void TableWriter::SetRecordCount(int table, std::uint32_t recordCount)
 {
     Scope scope(*this);
-    buffer_.m_buffer.SetRecordCount(BlockOf(table), recordCount);
+    buffer_.SetRecordCount(table, recordCount);
 }
 
 void TableWriter::SetTableTime(int table, const CZAVTime& time)
 {
     Scope scope(*this);
-    buffer_.m_buffer.SetBlockTime(BlockOf(table), time);
+    buffer_.SetTableTime(table, time);
 }
 
 std::uint32_t TableWriter::TableCount()
 {
     Scope scope(*this);
-    return buffer_.m_buffer.GetBlockCount();
+    return buffer_.GetTableCount();
 }
 
 } // namespace Zav::tools

@@ -9,8 +9,7 @@ namespace Zav::display {
 
 BufferNameRead ReadBufferName(CIpcBuffer& settings, int r)
 {
-    const Zav::MultiIPCBuffer& shared = settings.m_buffer;
-    if (r < 1 || shared.GetBlockCount() < 2 || shared.GetRecordCount(1) < static_cast<std::uint32_t>(r)) {
+    if (r < 1 || settings.GetTableCount() < 2 || settings.GetRecordCount(2) < static_cast<std::uint32_t>(r)) {
         return {CIpcBuffer::RecordCopy::NoSuchRecord, CString()};
     }
     char name[kBufferNameSize + 1] = {};

@@ -70,7 +70,7 @@ public:
     ~BufferLockGuard()
     {
         if (m_held) {
-            m_buffer->m_buffer.Unlock();
+            m_buffer->Unlock();
         }
     }
     BufferLockGuard(const BufferLockGuard&) = delete;
@@ -92,7 +92,7 @@ private:
         case CIpcBuffer::LOCK_BROKEN:
             return std::string(buffer.DescribeBrokenObject().GetString());
         default:
-            return Zav::MultiIPCBuffer::DescribeLayoutFault(buffer.m_buffer.GetLayoutFault());
+            return Zav::MultiIPCBuffer::DescribeLayoutFault(buffer.GetLayoutFault());
         }
     }
     // The reason with the holders the lock's record names, or the block
@@ -103,11 +103,11 @@ private:
         if (buffer.GetLockStatus() == CIpcBuffer::LOCK_TIMED_OUT) {
             why += ", held by " + std::string(buffer.DescribeLockHolders().GetString());
         } else if (buffer.GetLockStatus() == CIpcBuffer::LOCK_CONTENTS_LOST &&
-                   buffer.m_buffer.GetLayoutFault() == Zav::MultiIPCBuffer::LayoutFault::kRecordPastLargest) {
-            const Zav::MultiIPCBuffer::RefusedBlock& block = buffer.m_buffer.GetRefusedBlock();
-            why += ": table " + std::to_string(std::uint64_t{block.index} + 1) + " (id " + std::to_string(block.id) +
-                   ") claims records of " + std::to_string(block.recordSize) + " bytes, the most read being " +
-                   std::to_string(buffer.m_buffer.GetLargestRecordSize());
+                   buffer.GetLayoutFault() == Zav::MultiIPCBuffer::LayoutFault::kRecordPastLargest) {
+            const CIpcBuffer::RefusedTable table = buffer.GetRefusedTable();
+            why += ": table " + std::to_string(table.t) + " (id " + std::to_string(table.id) +
+                   ") claims records of " + std::to_string(table.recordSize) + " bytes, the most read being " +
+                   std::to_string(buffer.GetLargestRecordSize());
         }
         return why;
     }

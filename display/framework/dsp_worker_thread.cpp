@@ -69,9 +69,7 @@ bool IsSet(CIpcEvent* event)
 // Whether record 1 of table t exists (t counted from 1).
 bool HasFirstRecord(const CIpcBuffer& buffer, int t)
 {
-    const Zav::MultiIPCBuffer& shared = buffer.m_buffer;
-    return static_cast<std::uint32_t>(t) <= shared.GetBlockCount() &&
-           shared.GetRecordCount(static_cast<std::uint32_t>(t) - 1u) >= 1;
+    return static_cast<std::uint32_t>(t) <= buffer.GetTableCount() && buffer.GetRecordCount(t) >= 1;
 }
 
 using Zav::display::Guarded;
@@ -91,7 +89,7 @@ using Zav::display::Guarded;
 
 // Whether the reads of a batch were all whole; when not, the buffer is
 // broken for the worker (ReadWhole).
-bool BatchWhole(CIpcBuffer& buffer)
+[[nodiscard]] bool BatchWhole(CIpcBuffer& buffer)
 {
     if (!buffer.CopyBroken()) {
         return true;
@@ -338,10 +336,12 @@ int CDspWorkerThread::Initialize()
                         return 0;
                     }
                 }
-                m_pDoc->m_SysDefList.ReadFromSharedMemory(*settings, 4);
-                m_pDoc->m_NodeDefList.ReadFromSharedMemory(*settings, 6);
-                m_pDoc->m_ObsDefList.ReadFromSharedMemory(*settings, 7);
-                m_pDoc->m_HdrList.ReadFromSharedMemory(*settings, 3);
+                // A batch: each list's answer is the buffer's CopyBroken,
+                // which its end judges (BatchWhole).
+                static_cast<void>(m_pDoc->m_SysDefList.ReadFromSharedMemory(*settings, 4));
+                static_cast<void>(m_pDoc->m_NodeDefList.ReadFromSharedMemory(*settings, 6));
+                static_cast<void>(m_pDoc->m_ObsDefList.ReadFromSharedMemory(*settings, 7));
+                static_cast<void>(m_pDoc->m_HdrList.ReadFromSharedMemory(*settings, 3));
                 if (!BatchWhole(*settings)) {
                     return 0;
                 }
@@ -377,20 +377,22 @@ int CDspWorkerThread::ReadConfiguration()
     }
     return Guarded("reading the changeable configuration", [&] {
         CDspDoc& doc = *m_pDoc;
+        // A batch: each list's answer is the buffer's CopyBroken, which its
+        // end judges (BatchWhole).
         doc.m_EsDtmDefList.DeleteAll();
-        doc.m_EsDtmDefList.ReadFromSharedMemory(*settings, 15);
+        static_cast<void>(doc.m_EsDtmDefList.ReadFromSharedMemory(*settings, 15));
         doc.m_SnippetSettings.RemoveAll();
-        doc.m_SnippetSettings.ReadFromSharedMemory(*settings, 16);
+        static_cast<void>(doc.m_SnippetSettings.ReadFromSharedMemory(*settings, 16));
         doc.m_ObjDefList.DeleteAll();
-        doc.m_ObjDefList.ReadFromSharedMemory(*settings, 5);
+        static_cast<void>(doc.m_ObjDefList.ReadFromSharedMemory(*settings, 5));
         doc.m_AnchorDefList.DeleteAll();
-        doc.m_AnchorDefList.ReadFromSharedMemory(*settings, 13);
+        static_cast<void>(doc.m_AnchorDefList.ReadFromSharedMemory(*settings, 13));
         ReadComputations(*settings);
         if (doc.m_pVelocityProfile != nullptr) {
             CHdrSubList heads;
             CHdrSubList items;
-            heads.ReadFromSharedMemory(*settings, 19);
-            items.ReadFromSharedMemory(*settings, 20);
+            static_cast<void>(heads.ReadFromSharedMemory(*settings, 19));
+            static_cast<void>(items.ReadFromSharedMemory(*settings, 20));
             ReadVelocityProfileRecords(*doc.m_pVelocityProfile, heads, items, true);
         }
         if (HasFirstRecord(*settings, 18)) {
@@ -418,7 +420,7 @@ void CDspWorkerThread::ReadComputations(CIpcBuffer& settings)
     doc.m_AdjDefList.DeleteAll();
     // Computation k uses tables 21 + 2k (setup) and 22 + 2k (usages); fewer
     // than 22 tables hold none.
-    const int pairs = GetComputationPairCount(settings.m_buffer.GetBlockCount());
+    const int pairs = GetComputationPairCount(settings.GetTableCount());
     for (int k = 0; k < pairs; ++k) {
         const int setupTable = eTableFirstComputation + 2 * k;
         const int usageTable = setupTable + 1;
@@ -428,8 +430,7 @@ void CDspWorkerThread::ReadComputations(CIpcBuffer& settings)
             CIpcBuffer::RecordCopy::NotWhole) {
             return;
         }
-        const std::uint32_t block = static_cast<std::uint32_t>(usageTable) - 1u;
-        const std::uint32_t count = std::min(settings.m_buffer.GetRecordCount(block), settings.m_buffer.GetSlotCount(block));
+        const std::uint32_t count = std::min(settings.GetRecordCount(usageTable), settings.GetSlotCount(usageTable));
         for (std::uint32_t i = 1; i <= count; ++i) {
             auto usage = std::make_unique<sAdjustObs>();
             usage->Init();
@@ -473,8 +474,8 @@ void CDspWorkerThread::ReadProjectInfo(CIpcBuffer& settings)
             m_pDoc->m_ProjectTexts[t - 8] = readText(t, 1);
         }
     }
-    if (settings.m_buffer.GetBlockCount() >= 11) {
-        const std::uint32_t count = std::min(settings.m_buffer.GetRecordCount(10), settings.m_buffer.GetSlotCount(10));
+    if (settings.GetTableCount() >= 11) {
+        const std::uint32_t count = std::min(settings.GetRecordCount(11), settings.GetSlotCount(11));
         for (std::uint32_t r = 1; r <= count; ++r) {
             m_pDoc->m_ProjectNames[static_cast<int>(r) - 1] = readText(11, static_cast<int>(r));
         }

@@ -1,6 +1,8 @@
 // Zav::BaseIPCBuffer: the two things every shared-memory buffer has, the data
 // segment this process has mapped (absent until the first generation is) and
 // the named reader/writer lock that every process using the buffer shares.
+// Both are private: only Zav::ResizableIPCBuffer, the one class built on it,
+// reaches them, so that no class of another file can reach the segment's view.
 #pragma once
 
 #include <memory>
@@ -21,7 +23,9 @@ public:
     // Releases the data segment and the lock objects without unlocking.
     virtual ~BaseIPCBuffer();
 
-protected:
+private:
+    friend class ResizableIPCBuffer;
+
     std::unique_ptr<SharedMemorySegment> dataSegment_; // null until mapped
     NamedReadWriteLock lock_;
 };

@@ -101,7 +101,7 @@ public:
     ~BufferUnlock()
     {
         if (!released_) {
-            buffer_.m_buffer.Unlock();
+            buffer_.Unlock();
         }
     }
     BufferUnlock(const BufferUnlock&) = delete;
@@ -109,7 +109,7 @@ public:
     bool Release()
     {
         released_ = true;
-        return buffer_.m_buffer.Unlock();
+        return buffer_.Unlock();
     }
 
 private:

@@ -26,12 +26,6 @@ namespace {
 // How long Exists waits for the shared lock.
 constexpr DWORD kExistsTimeoutMs = 1000;
 
-// Table t is block t - 1; a table below 1 becomes an index the buffer refuses.
-std::uint32_t BlockOf(int t)
-{
-    return static_cast<std::uint32_t>(t) - 1u;
-}
-
 CZAVTime TimeAt(const sTimeValue* stored)
 {
     if (stored == nullptr) {
@@ -202,7 +196,7 @@ bool CIpcBuffer::HasTables()
 
 // ---- Records -------------------------------------------------------------------
 
-CIpcBuffer::RecordCopy CIpcBuffer::ReadRecord(int t, int r, void* destination, UINT capacity)
+CIpcBuffer::RecordCopy CIpcBuffer::ReadRecord(int t, int r, void* destination, UINT capacity) const
 {
     const Zav::MultiIPCBuffer& buffer = m_buffer;
     const std::uint32_t block = BlockOf(t);
@@ -217,6 +211,27 @@ CIpcBuffer::RecordCopy CIpcBuffer::ReadRecord(int t, int r, void* destination, U
         return RecordCopy::NotWhole;
     }
     return RecordCopy::Done;
+}
+
+CIpcBuffer::RecordCopy CIpcBuffer::ReadTableBytes(int t, UINT offset, void* destination, UINT length) const
+{
+    const std::uint32_t block = BlockOf(t);
+    if (std::uint64_t{offset} + length > m_buffer.GetBlockSize(block)) {
+        return RecordCopy::NoSuchRecord;
+    }
+    if (!m_buffer.ReadBlock(block, offset, destination, length)) {
+        return RecordCopy::NotWhole;
+    }
+    return RecordCopy::Done;
+}
+
+int CIpcBuffer::WriteTableBytes(int t, UINT offset, const void* source, UINT length)
+{
+    const std::uint32_t block = BlockOf(t);
+    if (std::uint64_t{offset} + length > m_buffer.GetBlockSize(block)) {
+        return 0;
+    }
+    return m_buffer.WriteBlock(block, offset, source, length) ? 1 : 0;
 }
 
 int CIpcBuffer::WriteRecord(int t, int r, const void* source, UINT length)
@@ -253,7 +268,7 @@ int CIpcBuffer::WriteRecordResize(int t, int r, const void* source, UINT length)
     return 1;
 }
 
-int CIpcBuffer::GetLatestRecordNumber(int t)
+int CIpcBuffer::GetLatestRecordNumber(int t) const
 {
     const Zav::MultiIPCBuffer& buffer = m_buffer;
     const std::uint32_t block = BlockOf(t);
@@ -278,6 +293,26 @@ int CIpcBuffer::CreateTables(int count, const int* ids, const UINT* sizes, const
         }
     }
     return static_cast<int>(m_buffer.GetBlockCount());
+}
+
+int CIpcBuffer::AddTable(int id, UINT size, UINT recordSize)
+{
+    return static_cast<int>(m_buffer.AddBlock(id, size, recordSize)) + 1;
+}
+
+int CIpcBuffer::AddRingTable(int id, UINT size, UINT recordSize)
+{
+    return static_cast<int>(m_buffer.AddRingBlock(id, size, recordSize)) + 1;
+}
+
+UINT CIpcBuffer::AddRingRecord(int t, const void* record, UINT length)
+{
+    return m_buffer.AddRingRecord(BlockOf(t), record, length);
+}
+
+void CIpcBuffer::ResizeTable(int t, UINT size, bool keepRecordSize)
+{
+    m_buffer.ResizeBlock(BlockOf(t), size, keepRecordSize);
 }
 
 int CIpcBuffer::RemoveTablesFrom(int t)
@@ -315,13 +350,13 @@ UINT CIpcBuffer::GetTableDataSize(int t)
     return static_cast<UINT>(std::min<std::uint64_t>(records, size));
 }
 
-int CIpcBuffer::ReadTable(int t, void* destination, UINT capacity)
+CIpcBuffer::RecordCopy CIpcBuffer::ReadTable(int t, void* destination, UINT capacity)
 {
     const UINT length = std::min(GetTableDataSize(t), capacity);
     if (length > 0 && !std::as_const(m_buffer).ReadBlock(BlockOf(t), 0, destination, length)) {
-        return 0;
+        return RecordCopy::NotWhole;
     }
-    return 1;
+    return RecordCopy::Done;
 }
 
 int CIpcBuffer::WriteTable(int t, const void* source, UINT length)
@@ -385,6 +420,12 @@ int CIpcBuffer::GetTableTime(int t, SYSTEMTIME& time)
 int CIpcBuffer::SetTableTime(int t, const SYSTEMTIME& time)
 {
     m_buffer.SetBlockTime(BlockOf(t), CZAVTime(SystemTimeToTimeValue(time)));
+    return 1;
+}
+
+int CIpcBuffer::SetTableTime(int t, const CZAVTime& time)
+{
+    m_buffer.SetBlockTime(BlockOf(t), time);
     return 1;
 }
 

@@ -7,7 +7,9 @@
 // the shared memory stays inside the block and inside the caller's area.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "foundation/ipc/multi_ipc_buffer.h"
@@ -23,9 +25,9 @@
 // that met a shrink by another process leaves the caller's memory as it was,
 // a write that met one is lost; either sets CopyBroken(), which
 // DescribeBrokenObject names, until the next Lock. Except Lock, HasTables and Exists no operation locks:
-// the caller holds the lock around them (Lock, then m_buffer.Unlock()),
+// the caller holds the lock around them (Lock, then Unlock),
 // exclusive for the writing ones. One handle serves one thread at a time.
-class CIpcBuffer {
+class CIpcBuffer final {
 public:
     // The mode that opens a writer; any other opens a reader.
     static constexpr int kWriterMode = 1;
@@ -69,7 +71,7 @@ public:
     static constexpr DWORD kLockTimeoutMs = 10000;
     // Writer: the exclusive lock. Reader: the shared lock; false, holding
     // nothing, while the buffer has no tables (the controller has not filled
-    // it yet). Released by m_buffer.Unlock(). As Lock(kLockTimeoutMs).
+    // it yet). Released by Unlock. As Lock(kLockTimeoutMs).
     bool Lock();
     // The same, waiting at most `timeoutMs` (INFINITE: no limit; a wait
     // blocked both at the named lock and at its data segment's creation
@@ -82,6 +84,40 @@ public:
     // LOCK_BROKEN: no wait outlasts it. GetLockStatus tells the outcome.
     bool Lock(DWORD timeoutMs);
     int GetLockStatus() const { return m_lockStatus; }
+    // Releases the hold Lock took; false when this handle holds nothing.
+    bool Unlock() { return m_buffer.Unlock(); }
+    bool IsLocked() { return m_buffer.IsLocked(); }
+    // Why the last lock found the layout broken or lost (LOCK_CONTENTS_LOST):
+    // Zav::MultiIPCBuffer::GetLayoutFault.
+    Zav::MultiIPCBuffer::LayoutFault GetLayoutFault() const { return m_buffer.GetLayoutFault(); }
+    // After kRecordPastLargest: the first table whose records are longer
+    // than SetLargestRecordSize, as the lock read it.
+    struct RefusedTable {
+        int t = 0;
+        int id = 0;
+        UINT recordSize = 0;
+    };
+    RefusedTable GetRefusedTable() const
+    {
+        const Zav::MultiIPCBuffer::RefusedBlock& block = m_buffer.GetRefusedBlock();
+        return {static_cast<int>(block.index) + 1, block.id, block.recordSize};
+    }
+    // The longest record this handle's user decodes: a lock refuses a layout
+    // with a longer one (Zav::MultiIPCBuffer::SetLargestRecordSize).
+    void SetLargestRecordSize(UINT bytes) { m_buffer.SetLargestRecordSize(bytes); }
+    UINT GetLargestRecordSize() const { return m_buffer.GetLargestRecordSize(); }
+    // The creation mutex another process kept past the last lock's bound
+    // (Zav::ResizableIPCBuffer::GetTimedOutMutex); empty otherwise.
+    const std::string& GetTimedOutMutex() const { return m_buffer.GetTimedOutMutex(); }
+    // The current generation and the data segment this handle has mapped
+    // ("zt12_7"), for messages and a peer's fault.
+    UINT GetGeneration() const { return m_buffer.GetGeneration(); }
+    std::string MappedSegmentName() const { return m_buffer.MappedSegmentName(); }
+    // The object another process has shrunk, with what was found of it in
+    // `why` when given; empty when they are whole
+    // (Zav::ResizableIPCBuffer::FindBrokenObject). Not for every lock.
+    std::string FindBrokenObject(std::string* why = nullptr) const { return m_buffer.FindBrokenObject(why); }
+    bool Broken() const { return m_buffer.Broken(); }
     // Lets Lock(timeoutMs) give up early: once a wait has lasted
     // kLongLockWaitMs (and been logged), `stopped` is asked before each
     // attempt of kStopSliceMs, and true ends the wait holding nothing, with
@@ -103,7 +139,7 @@ public:
     // (Zav::MultiIPCBuffer::GetLostCopy); empty otherwise.
     CString DescribeBrokenObject() const;
     // Whether a copy of the buffer since the last lock was not whole, made
-    // through this handle or its m_buffer: a read refused, a write lost. The
+    // through this handle: a read refused, a write lost. The
     // buffer is broken for its readers as a lock refused with LOCK_BROKEN is.
     bool CopyBroken() const { return !m_buffer.GetLostCopy().empty(); }
     // Whether the buffer has at least one table. When this handle does not
@@ -111,6 +147,25 @@ public:
     // reader's empty buffer answers false) and releases it again; false when
     // that fails.
     bool HasTables();
+
+    // ---- Tables as the last lock read them -------------------------------------
+    // From the handle's checked copy of the layout (no shared byte is read);
+    // t as every operation takes it, from 1.
+    UINT GetTableCount() const { return m_buffer.GetBlockCount(); }
+    int GetTableId(int t) const { return m_buffer.GetBlockId(BlockOf(t)); }
+    // Bytes of the table's data.
+    UINT GetTableSize(int t) const { return m_buffer.GetBlockSize(BlockOf(t)); }
+    UINT GetRecordSize(int t) const { return m_buffer.GetRecordSize(BlockOf(t)); }
+    UINT GetRecordCount(int t) const { return m_buffer.GetRecordCount(BlockOf(t)); }
+    // Table size / record size: records 1 .. GetSlotCount(t) are the table's.
+    UINT GetSlotCount(int t) const { return m_buffer.GetSlotCount(BlockOf(t)); }
+    bool IsRingTable(int t) const { return m_buffer.IsRingBlock(BlockOf(t)); }
+    // The checked copy of table t's descriptor, valid until the next lock or
+    // change (Zav::MultiIPCBuffer::GetDescriptor).
+    const IpcBlockDescriptor& GetTableDescriptor(int t) const { return *m_buffer.GetDescriptor(BlockOf(t)); }
+    // Where the table's data begin in the data segment (header, descriptor
+    // table, then the data offset), for a message or a peer's fault.
+    UINT GetTableDataOffset(int t) const { return m_buffer.GetHeaderSize() + GetTableDescriptor(t).dataOffset; }
 
     // ---- Records -------------------------------------------------------------
     // What a copy of one record came to. The three are told apart by their
@@ -128,7 +183,11 @@ public:
     // `destination`: Done; NoSuchRecord (nothing copied) when r is not one
     // of the table's slots (1 .. block size / record size); NotWhole when
     // another process shrank the buffer during the copy.
-    [[nodiscard]] RecordCopy ReadRecord(int t, int r, void* destination, UINT capacity);
+    [[nodiscard]] RecordCopy ReadRecord(int t, int r, void* destination, UINT capacity) const;
+    // Copies `length` bytes of table t from `offset` of its data to
+    // `destination`: Done; NoSuchRecord (nothing copied) when they do not all
+    // lie inside the table; NotWhole as ReadRecord.
+    [[nodiscard]] RecordCopy ReadTableBytes(int t, UINT offset, void* destination, UINT length) const;
     // Copies `length` bytes, at most the record size, from `source` into
     // record r of table t; the rest of the slot keeps its bytes. Returns 1; 0
     // (nothing written) when r is not one of the table's slots, or the
@@ -146,7 +205,7 @@ public:
     // a plain table; for a ring table the slot after its latest record index
     // (Zav::MultiIPCBuffer::GetLatestRecordIndex + 1), 0 when there is none. A
     // ring of 10 slots after 12 records gives 2.
-    int GetLatestRecordNumber(int t);
+    int GetLatestRecordNumber(int t) const;
 
     // ---- Tables --------------------------------------------------------------
     // Adds `count` tables in order (Zav::MultiIPCBuffer::AddBlock with ids[k],
@@ -165,10 +224,10 @@ public:
     // the block size.
     UINT GetTableDataSize(int t);
     // Copies GetTableDataSize(t) bytes (0 when unlocked), at most `capacity`,
-    // from the start of the table's data. Returns 1; 0 when a shrink by
+    // from the start of the table's data: Done; NotWhole when a shrink by
     // another process was met during the copy (`destination` keeps what it
     // held, CopyBroken()).
-    [[nodiscard]] int ReadTable(int t, void* destination, UINT capacity);
+    [[nodiscard]] RecordCopy ReadTable(int t, void* destination, UINT capacity);
     // Copies min(length, block size) bytes to the start of the table's data.
     // Returns 1; 0 when a shrink by another process was met during the copy
     // (what was written is lost, CopyBroken()).
@@ -177,10 +236,36 @@ public:
     // when they would not all lie inside the table (nothing written) or a
     // shrink by another process was met during the copy.
     [[nodiscard]] int WriteTableAt(int t, UINT offset, const void* source, UINT length);
+    // The same, a write access of the table even for no bytes (its change
+    // counter moves): for a writer that replaces a table's bytes whole.
+    [[nodiscard]] int WriteTableBytes(int t, UINT offset, const void* source, UINT length);
     // Copies `length` bytes from `source` to `destination`, memory of this
     // process (no address of the shared memory is handed out); the table is
     // not used. Returns 1.
     [[nodiscard]] int CopyBytes(int t, void* destination, const void* source, UINT length);
+
+    // Writer: store a field of table t; a write access. Throw
+    // Zav::IpcBuffer::LostWriteError when the write met a shrink by another
+    // process (Zav::MultiIPCBuffer::SetRecordCount).
+    void SetRecordCount(int t, UINT count) { m_buffer.SetRecordCount(BlockOf(t), count); }
+    void SetRecordSize(int t, UINT recordSize) { m_buffer.SetRecordSize(BlockOf(t), recordSize); }
+    // Writer: stores `d` as table t's descriptor, for fields the setters do
+    // not offer (Zav::MultiIPCBuffer::StoreDescriptor). Returns 1; 0 when the
+    // write met a shrink by another process (it is lost, CopyBroken()).
+    [[nodiscard]] int StoreTableDescriptor(int t, const IpcBlockDescriptor& d)
+    {
+        return m_buffer.StoreDescriptor(BlockOf(t), d) ? 1 : 0;
+    }
+    // Writer: appends a table of `size` bytes with records of `recordSize`
+    // (0: the size), or a ring table, and returns its number
+    // (Zav::MultiIPCBuffer::AddBlock, AddRingBlock).
+    int AddTable(int id, UINT size, UINT recordSize = 0);
+    int AddRingTable(int id, UINT size, UINT recordSize);
+    // Writer: a ring record of `length` bytes into the ring table t; returns
+    // the table's record count (Zav::MultiIPCBuffer::AddRingRecord).
+    UINT AddRingRecord(int t, const void* record, UINT length);
+    // Writer: gives table t `size` bytes (Zav::MultiIPCBuffer::ResizeBlock).
+    void ResizeTable(int t, UINT size, bool keepRecordSize);
 
     // ---- Times ---------------------------------------------------------------
     // The header's latest table time (unset when nothing is mapped), or that
@@ -193,6 +278,9 @@ public:
     // Sets the table's time (SystemTimeToTimeValue), moving the header's
     // latest time forward when it is later; returns 1.
     int SetTableTime(int t, const SYSTEMTIME& time);
+    // The same with a time of the suite's own kind
+    // (Zav::MultiIPCBuffer::SetBlockTime); returns 1.
+    int SetTableTime(int t, const CZAVTime& time);
     // The same with the current UTC time; returns 1.
     int SetTableTimeNow(int t);
 
@@ -203,6 +291,8 @@ public:
     static bool Exists(const CString& name);
 
 private:
+    // Table t is block t - 1; a table below 1 becomes an index the buffer refuses.
+    static std::uint32_t BlockOf(int t) { return static_cast<std::uint32_t>(t) - 1u; }
     // One attempt at the lock of this handle's kind; sets m_lockStatus.
     bool TakeLock(DWORD timeoutMs);
     // The long part of a wait, up to `timeoutMs`, in attempts of
@@ -214,8 +304,7 @@ private:
     CString m_name;
     int m_lockStatus = LOCK_HELD;
     std::function<bool()> m_stopped;
-
-public:
-    // The buffer itself: users release the lock and read counts through it.
+    // The buffer itself, reached only through this handle's operations: one
+    // numbering of tables and records, one answer for a read.
     Zav::MultiIPCBuffer m_buffer;
 };

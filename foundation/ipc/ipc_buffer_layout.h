@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "foundation/time/time_value.h"
 
@@ -69,45 +70,50 @@ inline constexpr std::uint32_t kRingBlockFlag = 1;
 // refused as any other broken layout before anything is allocated for it.
 inline constexpr std::uint32_t kMaxBlockCount = 4096;
 
-// One field of a packed record: read and written with memcpy at its offset, so
-// the record may lie at any address.
-template <typename T>
+// One field of a packed record of type Record: read and written with memcpy
+// at its offset, so the field may lie at any alignment. Only a record of this
+// process's own memory is taken, never an address: a view is never a Record
+// (the buffers copy a record out of a view, or into it, through
+// shared_access.h).
+template <typename Record, typename T>
 struct IpcField {
     std::size_t offset;
 
-    T Read(const void* record) const
+    T Read(const Record& record) const
     {
+        static_assert(std::is_trivially_copyable_v<Record> && std::is_trivially_copyable_v<T>);
         T value;
-        std::memcpy(&value, static_cast<const unsigned char*>(record) + offset, sizeof(T));
+        std::memcpy(&value, reinterpret_cast<const unsigned char*>(&record) + offset, sizeof(T));
         return value;
     }
-    void Write(void* record, const T& value) const
+    void Write(Record& record, const T& value) const
     {
-        std::memcpy(static_cast<unsigned char*>(record) + offset, &value, sizeof(T));
+        std::memcpy(reinterpret_cast<unsigned char*>(&record) + offset, &value, sizeof(T));
     }
 };
 
 namespace Header {
-inline constexpr IpcField<std::uint32_t> kBlockCount{offsetof(IpcBufferHeader, blockCount)};
-inline constexpr IpcField<std::uint32_t> kChangeCounter{offsetof(IpcBufferHeader, changeCounter)};
-inline constexpr IpcField<sTimeValue> kLatestTime{offsetof(IpcBufferHeader, latestTime)};
+inline constexpr IpcField<IpcBufferHeader, std::uint32_t> kBlockCount{offsetof(IpcBufferHeader, blockCount)};
+inline constexpr IpcField<IpcBufferHeader, std::uint32_t> kChangeCounter{offsetof(IpcBufferHeader, changeCounter)};
+inline constexpr IpcField<IpcBufferHeader, sTimeValue> kLatestTime{offsetof(IpcBufferHeader, latestTime)};
 }  // namespace Header
 
 namespace Descriptor {
-inline constexpr IpcField<std::int32_t> kId{offsetof(IpcBlockDescriptor, id)};
-inline constexpr IpcField<std::uint32_t> kSize{offsetof(IpcBlockDescriptor, size)};
-inline constexpr IpcField<std::uint32_t> kChangeCounter{offsetof(IpcBlockDescriptor, changeCounter)};
-inline constexpr IpcField<sTimeValue> kBlockTime{offsetof(IpcBlockDescriptor, blockTime)};
-inline constexpr IpcField<std::uint32_t> kRecordCount{offsetof(IpcBlockDescriptor, recordCount)};
-inline constexpr IpcField<std::uint32_t> kWriteIndex{offsetof(IpcBlockDescriptor, writeIndex)};
-inline constexpr IpcField<std::uint32_t> kRecordSize{offsetof(IpcBlockDescriptor, recordSize)};
-inline constexpr IpcField<std::uint32_t> kFlags{offsetof(IpcBlockDescriptor, flags)};
-inline constexpr IpcField<std::uint32_t> kDataOffset{offsetof(IpcBlockDescriptor, dataOffset)};
+inline constexpr IpcField<IpcBlockDescriptor, std::int32_t> kId{offsetof(IpcBlockDescriptor, id)};
+inline constexpr IpcField<IpcBlockDescriptor, std::uint32_t> kSize{offsetof(IpcBlockDescriptor, size)};
+inline constexpr IpcField<IpcBlockDescriptor, std::uint32_t> kChangeCounter{
+    offsetof(IpcBlockDescriptor, changeCounter)};
+inline constexpr IpcField<IpcBlockDescriptor, sTimeValue> kBlockTime{offsetof(IpcBlockDescriptor, blockTime)};
+inline constexpr IpcField<IpcBlockDescriptor, std::uint32_t> kRecordCount{offsetof(IpcBlockDescriptor, recordCount)};
+inline constexpr IpcField<IpcBlockDescriptor, std::uint32_t> kWriteIndex{offsetof(IpcBlockDescriptor, writeIndex)};
+inline constexpr IpcField<IpcBlockDescriptor, std::uint32_t> kRecordSize{offsetof(IpcBlockDescriptor, recordSize)};
+inline constexpr IpcField<IpcBlockDescriptor, std::uint32_t> kFlags{offsetof(IpcBlockDescriptor, flags)};
+inline constexpr IpcField<IpcBlockDescriptor, std::uint32_t> kDataOffset{offsetof(IpcBlockDescriptor, dataOffset)};
 }  // namespace Descriptor
 
 namespace Management {
-inline constexpr IpcField<std::uint32_t> kSize{offsetof(IpcManagementRecord, size)};
-inline constexpr IpcField<std::uint32_t> kGeneration{offsetof(IpcManagementRecord, generation)};
+inline constexpr IpcField<IpcManagementRecord, std::uint32_t> kSize{offsetof(IpcManagementRecord, size)};
+inline constexpr IpcField<IpcManagementRecord, std::uint32_t> kGeneration{offsetof(IpcManagementRecord, generation)};
 }  // namespace Management
 
 // The stored form of "no time yet" in a new header or descriptor: day 0 with

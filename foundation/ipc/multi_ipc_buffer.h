@@ -53,7 +53,7 @@ namespace Zav {
 // operations) while this object holds the lock exclusive: it adds 1 to that
 // block's change counter and marks the buffer dirty. Under a shared lock or
 // none they change nothing.
-class MultiIPCBuffer : public ResizableIPCBuffer {
+class MultiIPCBuffer final : public ResizableIPCBuffer {
 public:
     // Opens the buffer `name`, or creates it empty (generation 1, 24 bytes,
     // no blocks, change counter 0, latest time day 0 / -1.0) when this is the

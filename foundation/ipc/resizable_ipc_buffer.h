@@ -46,29 +46,6 @@ public:
     // changed then.
     void Resize(std::uint32_t size);
 
-    // Creates the data segment of generation g + 1 (g from the management
-    // segment) of `size` bytes, zero when new, maps it in this process and
-    // returns the previous one, still mapped (null when there was none), for
-    // the caller to copy from and release. The management segment still names
-    // generation g: the caller fills the new segment and then calls
-    // PublishGeneration, so a process killed before it has filled the new
-    // one leaves the buffer as it was, never half copied. A segment of the
-    // next number that is smaller than asked is a leftover of such a process
-    // (still held while the kernel tears it down): that number is passed over.
-    // Hold the lock exclusive. Throws IpcBuffer::ResizeError "Failed to create
-    // shared memory with size <size>: <cause>" when the segment cannot be made,
-    // is smaller than asked, or size does not fit the 32-bit size field;
-    // nothing has changed then.
-    std::unique_ptr<SharedMemorySegment> NextGeneration(std::uint64_t size);
-    // Records the size and generation NextGeneration made in the management
-    // segment: from the next lock on every process maps the new segment.
-    // Throws IpcBuffer::LostWriteError, naming the management segment, when
-    // the record met a shrink by another process.
-    void PublishGeneration();
-    // Drops the generation NextGeneration made, unpublished, and maps
-    // `previous` (what NextGeneration returned) again as it was: for a
-    // change whose copy into the new generation was not whole.
-    void AbandonGeneration(std::unique_ptr<SharedMemorySegment> previous);
     // The name of the data segment this process has mapped ("zt12_7"), or
     // of `generation`'s, for messages.
     std::string MappedSegmentName() const { return DataSegmentName(mappedGeneration_); }
@@ -81,6 +58,11 @@ public:
     // SetSize.
     void IncrementGeneration();
 
+    // Records the size and generation NextGeneration made in the management
+    // segment: from the next lock on every process maps the new segment.
+    // Throws IpcBuffer::LostWriteError, naming the management segment, when
+    // the record met a shrink by another process.
+    void PublishGeneration();
     // Take the lock (milliseconds, INFINITE = no limit); on success switch to
     // the current generation's data segment. false, with nothing held and the
     // mapping as it was, on time-out (GetLockRefusal kTimedOut) and, at once,
@@ -132,7 +114,32 @@ public:
     // What another process wrote there: only for messages.
     std::vector<std::uint32_t> GetRecordedLockHolders() const { return lock_.RecordedHolders(); }
 
-protected:
+private:
+    // The one class built on this one, in foundation/ipc: it copies into and
+    // out of the view only through shared_access.h. Everything below is
+    // private, the making of a generation whose segment is handed over among
+    // it, so that no class of another file reaches a view address or a
+    // segment, by deriving or otherwise.
+    friend class MultiIPCBuffer;
+
+    // Creates the data segment of generation g + 1 (g from the management
+    // segment) of `size` bytes, zero when new, maps it in this process and
+    // returns the previous one, still mapped (null when there was none), for
+    // the caller to copy from and release. The management segment still names
+    // generation g: the caller fills the new segment and then calls
+    // PublishGeneration, so a process killed before it has filled the new
+    // one leaves the buffer as it was, never half copied. A segment of the
+    // next number that is smaller than asked is a leftover of such a process
+    // (still held while the kernel tears it down): that number is passed over.
+    // Hold the lock exclusive. Throws IpcBuffer::ResizeError "Failed to create
+    // shared memory with size <size>: <cause>" when the segment cannot be made,
+    // is smaller than asked, or size does not fit the 32-bit size field;
+    // nothing has changed then.
+    std::unique_ptr<SharedMemorySegment> NextGeneration(std::uint64_t size);
+    // Drops the generation NextGeneration made, unpublished, and maps
+    // `previous` (what NextGeneration returned) again as it was: for a
+    // change whose copy into the new generation was not whole.
+    void AbandonGeneration(std::unique_ptr<SharedMemorySegment> previous);
     // Start of the current data segment's view; null when none is mapped.
     unsigned char* DataView() const;
     // Bytes this process can reach from DataView() (0 when none is mapped):
@@ -165,7 +172,6 @@ protected:
     // Whether the management segment and the lock's record are intact.
     bool LockObjectsIntact() const;
 
-private:
     // Maps the data segment of `generation` (`size` bytes, read from the
     // management segment under the lock) when that is not the one mapped
     // (the old one is released first), waiting at most `timeoutMs` for its

@@ -148,8 +148,8 @@ public:
     bool Read(CFile& file, const CNodeDefList* nodes, const CObsDefList* observations, bool readVersion);
     // The shared-memory forms: false when a copy met a shrink by another
     // process (CIpcBuffer::CopyBroken); the computations read before it stay.
-    bool WriteToSharedMemory(CIpcBuffer& buffer) const;
-    bool ReadFromSharedMemory(CIpcBuffer& buffer, int firstTable, const CObsDefList* observations,
+    [[nodiscard]] bool WriteToSharedMemory(CIpcBuffer& buffer) const;
+    [[nodiscard]] bool ReadFromSharedMemory(CIpcBuffer& buffer, int firstTable, const CObsDefList* observations,
                               const CNodeDefList* nodes);
     bool ReplaceReferencesByIds(bool confirm1, bool confirm2);
     bool ResolveIds(const CNodeDefList* nodes, const CObsDefList* observations);

@@ -207,7 +207,7 @@ bool CAdjDefList::WriteToSharedMemory(CIpcBuffer& buffer) const
         if (buffer.WriteRecord(setupTable, 1, &definition->Setup(), kSetupSize) == 0) {
             return false;  // lost to a shrink by another process (CIpcBuffer::CopyBroken)
         }
-        buffer.m_buffer.SetRecordCount(static_cast<std::uint32_t>(setupTable - 1), 1);
+        buffer.SetRecordCount(setupTable, 1);
 
         const int usageId = kUsageTableId;
         const UINT usageBytes = kUsageSize * static_cast<UINT>(definition->GetUsageCount());
@@ -224,8 +224,7 @@ bool CAdjDefList::WriteToSharedMemory(CIpcBuffer& buffer) const
             }
             ++written;
         }
-        buffer.m_buffer.SetRecordCount(static_cast<std::uint32_t>(usageTable - 1),
-                                       static_cast<std::uint32_t>(written));
+        buffer.SetRecordCount(usageTable, static_cast<std::uint32_t>(written));
     }
     return true;
 }
@@ -233,8 +232,7 @@ bool CAdjDefList::WriteToSharedMemory(CIpcBuffer& buffer) const
 bool CAdjDefList::ReadFromSharedMemory(CIpcBuffer& buffer, int firstTable, const CObsDefList* observations,
                                        const CNodeDefList* nodes)
 {
-    const Zav::MultiIPCBuffer& shared = buffer.m_buffer;
-    const long long n = shared.GetBlockCount();
+    const long long n = buffer.GetTableCount();
     if (firstTable >= 1 && n >= firstTable) {
         const long long pairs = (n - firstTable + 1) / 2;
         for (long long k = 0; k < pairs; ++k) {
@@ -250,8 +248,8 @@ bool CAdjDefList::ReadFromSharedMemory(CIpcBuffer& buffer, int firstTable, const
                 return false;
             }
             if (observations != nullptr) {
-                const auto block = static_cast<std::uint32_t>(usageTable - 1);
-                const std::uint32_t count = std::min(shared.GetRecordCount(block), shared.GetSlotCount(block));
+                const std::uint32_t count =
+                    std::min(buffer.GetRecordCount(usageTable), buffer.GetSlotCount(usageTable));
                 for (std::uint32_t r = 1; r <= count; ++r) {
                     sAdjustObsRecord record{};
                     const CIpcBuffer::RecordCopy copy =

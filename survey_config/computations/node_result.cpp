@@ -78,8 +78,7 @@ bool ReadNodeResultWith(CIpcBuffer* buffer, int computationId, int nodeId, Head*
     if (buffer == nullptr || computationId < 1 || nodeId < 1) {
         return false;
     }
-    const Zav::MultiIPCBuffer& shared = buffer->m_buffer;
-    const int n = static_cast<int>(std::min<std::uint32_t>(shared.GetBlockCount(), 0x7FFFFFFEu));
+    const int n = static_cast<int>(std::min<std::uint32_t>(buffer->GetTableCount(), 0x7FFFFFFEu));
     if (n < 1) {
         return false;
     }
@@ -95,16 +94,17 @@ bool ReadNodeResultWith(CIpcBuffer* buffer, int computationId, int nodeId, Head*
         if (head.ComputationId != computationId) {
             continue;
         }
-        const auto nodeTable = static_cast<std::uint32_t>(t);  // block index of table t + 1
-        const std::uint32_t count = std::min(shared.GetRecordCount(nodeTable), shared.GetSlotCount(nodeTable));
+        const int nodeTable = t + 1;
+        const std::uint32_t count = std::min(buffer->GetRecordCount(nodeTable), buffer->GetSlotCount(nodeTable));
         // Only the ids are copied out first (the lock checked the block
         // against the mapping; count is within its slots); a record too
         // short to hold an id keeps the prepared 0 and matches nothing.
-        const std::uint32_t recordSize = shared.GetRecordSize(nodeTable);
+        const std::uint32_t recordSize = buffer->GetRecordSize(nodeTable);
         for (std::uint32_t r = 1; r <= count; ++r) {
             std::int32_t id = 0;
             if (recordSize >= kIdEnd &&
-                !shared.ReadBlock(nodeTable, std::size_t{r - 1} * recordSize + kIdOffset, &id, sizeof id)) {
+                buffer->ReadTableBytes(nodeTable, static_cast<UINT>(std::size_t{r - 1} * recordSize + kIdOffset), &id,
+                                       sizeof id) != CIpcBuffer::RecordCopy::Done) {
                 return false;  // met a shrink: no id to match, the buffer is broken
             }
             if (id != nodeId) {

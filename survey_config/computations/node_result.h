@@ -64,8 +64,8 @@ bool IsAcceptedResultStatus(int level, std::uint32_t status);
 // result handed out is always the node's. On success copies the head and the node
 // result to the outputs that are not null and returns true; otherwise
 // leaves them untouched. False for no buffer, no tables, ids below 1.
-bool ReadNodeResult(CIpcBuffer* buffer, int computationId, int nodeId, sAdjustResultHead* headOut,
-                    sAdjustNodeResult* resultOut, int level);
+[[nodiscard]] bool ReadNodeResult(CIpcBuffer* buffer, int computationId, int nodeId, sAdjustResultHead* headOut,
+                                  sAdjustNodeResult* resultOut, int level);
 // The same over 24-byte heads (computation id at 20).
-bool ReadNodeResultShortHead(CIpcBuffer* buffer, int computationId, int nodeId, sAdjustResultShortHead* headOut,
-                             sAdjustNodeResult* resultOut, int level);
+[[nodiscard]] bool ReadNodeResultShortHead(CIpcBuffer* buffer, int computationId, int nodeId,
+                                           sAdjustResultShortHead* headOut, sAdjustNodeResult* resultOut, int level);

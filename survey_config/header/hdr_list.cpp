@@ -276,15 +276,13 @@ void CHdrList::ClearEventIndexes()
 
 bool CHdrList::ReadFromSharedMemory(CIpcBuffer& buffer, int table)
 {
-    const Zav::MultiIPCBuffer& shared = buffer.m_buffer;
-    const std::uint32_t index = static_cast<std::uint32_t>(table) - 1u;
-    const std::uint32_t count = shared.GetRecordCount(index);
+    const std::uint32_t count = buffer.GetRecordCount(table);
     // The stream is parsed from our own copy of the block: each entry's size
     // is judged and used on the same bytes, whatever a peer writes meanwhile.
-    std::vector<unsigned char> copy(shared.GetBlockSize(index));
+    std::vector<unsigned char> copy(buffer.GetTableSize(table));
     // Another process's shrink met during the copy: zeros, not entries
     // (CIpcBuffer::CopyBroken).
-    if (!shared.ReadBlock(index, 0, copy.data(), copy.size())) {
+    if (buffer.ReadTableBytes(table, 0, copy.data(), static_cast<UINT>(copy.size())) != CIpcBuffer::RecordCopy::Done) {
         return false;
     }
     AppendFromStream(Zav::BoundedBytes(copy.data(), copy.size()), count);
@@ -311,7 +309,6 @@ std::uint32_t CHdrList::AppendFromStream(Zav::BoundedBytes stream, std::uint32_t
 
 bool CHdrList::WriteToSharedMemory(CIpcBuffer& buffer, int table)
 {
-    const std::uint32_t index = static_cast<std::uint32_t>(table) - 1u;
     std::uint64_t total = 0;
     std::uint32_t count = 0;
     for (POSITION position = GetHeadPosition(); position != nullptr;) {
@@ -338,11 +335,11 @@ bool CHdrList::WriteToSharedMemory(CIpcBuffer& buffer, int table)
         out += size;
     }
     try {
-        buffer.m_buffer.ResizeBlock(index, static_cast<std::uint32_t>(total), true);
-        if (!buffer.m_buffer.WriteBlock(index, 0, stream.data(), stream.size())) {
+        buffer.ResizeTable(table, static_cast<std::uint32_t>(total), true);
+        if (buffer.WriteTableBytes(table, 0, stream.data(), static_cast<UINT>(stream.size())) == 0) {
             return false;
         }
-        buffer.m_buffer.SetRecordCount(index, count);
+        buffer.SetRecordCount(table, count);
     } catch (const Zav::IpcBuffer::LostWriteError&) {
         return false;  // the resize or the count met the shrink: as lost
     }

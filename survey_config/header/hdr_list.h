@@ -117,14 +117,14 @@ public:
     // that does not fit ends the read. The list is not emptied first. True.
     // A table beyond the buffer's count throws std::out_of_range "IPCBuffer:
     // Invalid block index".
-    bool ReadFromSharedMemory(CIpcBuffer& buffer, int table);
+    [[nodiscard]] bool ReadFromSharedMemory(CIpcBuffer& buffer, int table);
     // Writes every record into table `table` as one packed stream (the block
     // resized to the stream's size, record size kept), heads with 0 in bytes
     // 0..3, and sets the record count to the number of records. True; false
     // (nothing changed) when the stream would not fit 32 bits, and false (the
     // write lost, the record count as it was) when another process's shrink
     // of the buffer was met during the copy.
-    bool WriteToSharedMemory(CIpcBuffer& buffer, int table);
+    [[nodiscard]] bool WriteToSharedMemory(CIpcBuffer& buffer, int table);
     // The stream reader itself: appends at most `count` records from `stream`
     // under the rules of ReadFromSharedMemory; returns the number appended.
     std::uint32_t AppendFromStream(Zav::BoundedBytes stream, std::uint32_t count);

@@ -59,10 +59,8 @@ void CHdrSubList::Fill(int idA, int idB, const CHdrList& list, int blockSize)
 
 int CHdrSubList::ReadFromSharedMemory(CIpcBuffer& buffer, int table)
 {
-    const Zav::MultiIPCBuffer& shared = buffer.m_buffer;
-    const std::uint32_t index = static_cast<std::uint32_t>(table) - 1u;
-    const std::uint32_t count = std::min(shared.GetRecordCount(index), shared.GetSlotCount(index));
-    const std::uint32_t recordSize = shared.GetRecordSize(index);
+    const std::uint32_t count = std::min(buffer.GetRecordCount(table), buffer.GetSlotCount(table));
+    const std::uint32_t recordSize = buffer.GetRecordSize(table);
     Block record(recordSize);
     for (std::uint32_t r = 1; r <= count; ++r) {
         // r is within the table's slots: a copy that is not done met a shrink
@@ -81,9 +79,8 @@ int CHdrSubList::ReadFromSharedMemory(CIpcBuffer& buffer, int table)
 
 int CHdrSubList::WriteToSharedMemory(CIpcBuffer& buffer, int table)
 {
-    const std::uint32_t index = static_cast<std::uint32_t>(table) - 1u;
-    const std::uint32_t slots = buffer.m_buffer.GetSlotCount(index);
-    const std::uint32_t recordSize = buffer.m_buffer.GetRecordSize(index);
+    const std::uint32_t slots = buffer.GetSlotCount(table);
+    const std::uint32_t recordSize = buffer.GetRecordSize(table);
     Block slot(recordSize);
     std::uint32_t written = 0;
     for (POSITION position = GetHeadPosition(); position != nullptr && written < slots;) {
@@ -94,7 +91,7 @@ int CHdrSubList::WriteToSharedMemory(CIpcBuffer& buffer, int table)
             return 0;
         }
     }
-    buffer.m_buffer.SetRecordCount(index, written);
+    buffer.SetRecordCount(table, written);
     return 1;
 }
 

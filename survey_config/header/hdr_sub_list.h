@@ -49,13 +49,13 @@ public:
     // another process (CIpcBuffer::CopyBroken): the blocks before it stay,
     // none is appended for it or after it. A table beyond the buffer's
     // count throws std::out_of_range "IPCBuffer: Invalid block index".
-    int ReadFromSharedMemory(CIpcBuffer& buffer, int table);
+    [[nodiscard]] int ReadFromSharedMemory(CIpcBuffer& buffer, int table);
     // Writes block k as record k of table `table` (each slot gets the block's
     // bytes, zero beyond a shorter block), at most as many as the table has
     // slots, then sets the record count to the number written. Returns 1; 0
     // when a write met a shrink by another process and was lost
     // (CIpcBuffer::CopyBroken; the record count is not set).
-    int WriteToSharedMemory(CIpcBuffer& buffer, int table);
+    [[nodiscard]] int WriteToSharedMemory(CIpcBuffer& buffer, int table);
 
     // Frees every block and empties the sub-list.
     void DeleteAll();

@@ -135,11 +135,9 @@ public:
     // before it stay, none is added for it or after it. A table beyond the
     // buffer's count throws std::out_of_range "IPCBuffer: Invalid block
     // index".
-    int ReadFromSharedMemory(CIpcBuffer& buffer, int table)
+    [[nodiscard]] int ReadFromSharedMemory(CIpcBuffer& buffer, int table)
     {
-        const Zav::MultiIPCBuffer& shared = buffer.m_buffer;
-        const std::uint32_t block = static_cast<std::uint32_t>(table) - 1u;
-        const std::uint32_t count = std::min(shared.GetRecordCount(block), shared.GetSlotCount(block));
+        const std::uint32_t count = std::min(buffer.GetRecordCount(table), buffer.GetSlotCount(table));
         for (std::uint32_t r = 1; r <= count; ++r) {
             auto record = NewRecord();
             const CIpcBuffer::RecordCopy copy = buffer.ReadRecord(table, static_cast<int>(r), record.get(), kRecordSize);
@@ -161,11 +159,10 @@ public:
     // lock. Returns 1; 0 when a write met a shrink by another process and
     // was lost (CIpcBuffer::CopyBroken; the record count is not set); the
     // same error for a bad table.
-    int WriteToSharedMemory(CIpcBuffer& buffer, int table)
+    [[nodiscard]] int WriteToSharedMemory(CIpcBuffer& buffer, int table)
     {
-        const std::uint32_t block = static_cast<std::uint32_t>(table) - 1u;
-        const std::uint32_t slots = buffer.m_buffer.GetSlotCount(block);
-        const std::uint32_t slotSize = buffer.m_buffer.GetRecordSize(block);
+        const std::uint32_t slots = buffer.GetSlotCount(table);
+        const std::uint32_t slotSize = buffer.GetRecordSize(table);
         std::vector<unsigned char> slot(std::max<std::size_t>(slotSize, kRecordSize));
         std::uint32_t written = 0;
         for (POSITION position = GetHeadPosition(); position != nullptr && written < slots;) {
@@ -178,7 +175,7 @@ public:
                 return 0;
             }
         }
-        buffer.m_buffer.SetRecordCount(block, written);
+        buffer.SetRecordCount(table, written);
         return 1;
     }
 

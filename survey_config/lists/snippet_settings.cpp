@@ -311,13 +311,11 @@ CSnippetSettings* CSnippetSettingsArray::FindByKey(int key)
 
 BOOL CSnippetSettingsArray::ReadFromSharedMemory(CIpcBuffer& buffer, int table)
 {
-    const Zav::MultiIPCBuffer& shared = buffer.m_buffer;
-    if (table < 1 || static_cast<std::uint32_t>(table) > shared.GetBlockCount()) {
+    if (table < 1 || static_cast<std::uint32_t>(table) > buffer.GetTableCount()) {
         // The buffer reports the bad table itself (it throws).
         static_cast<void>(buffer.ReadRecord(table, 1, nullptr, 0));
     }
-    const std::uint32_t block = static_cast<std::uint32_t>(table) - 1u;
-    const std::uint32_t n = std::min(shared.GetRecordCount(block), shared.GetSlotCount(block));
+    const std::uint32_t n = std::min(buffer.GetRecordCount(table), buffer.GetSlotCount(table));
     m_array.SetSize(static_cast<INT_PTR>(n));
     for (std::uint32_t r = 1; r <= n; ++r) {
         sSnippetSettings record;
@@ -347,8 +345,7 @@ BOOL CSnippetSettingsArray::WriteToSharedMemory(CIpcBuffer& buffer, int table) c
             return FALSE;  // lost to a shrink by another process (CIpcBuffer::CopyBroken)
         }
     }
-    buffer.m_buffer.SetRecordCount(static_cast<std::uint32_t>(table) - 1u,
-                                   static_cast<std::uint32_t>(m_array.GetSize()));
+    buffer.SetRecordCount(table, static_cast<std::uint32_t>(m_array.GetSize()));
     return TRUE;
 }
 

@@ -161,10 +161,10 @@ public:
     // r-1 from record r copied into a zeroed 616-byte record. The caller
     // holds the buffer's lock. TRUE; FALSE when a copy met a shrink by
     // another process (CIpcBuffer::CopyBroken): the elements before it stay.
-    BOOL ReadFromSharedMemory(CIpcBuffer& buffer, int table);
+    [[nodiscard]] BOOL ReadFromSharedMemory(CIpcBuffer& buffer, int table);
     // Element i as record i+1, then the record count. TRUE; FALSE when a
     // write was lost to a shrink by another process (CIpcBuffer::CopyBroken).
-    BOOL WriteToSharedMemory(CIpcBuffer& buffer, int table) const;
+    [[nodiscard]] BOOL WriteToSharedMemory(CIpcBuffer& buffer, int table) const;
     // Block 36 of the elements' records. TRUE.
     BOOL WriteToFile(CFile& file) const;
     // RemoveAll, then one element per stored record of the block whose head

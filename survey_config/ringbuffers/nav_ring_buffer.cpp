@@ -52,14 +52,13 @@ bool CNavRingBuffer::ReadRecord(int observationId, CIpcBuffer& buffer, sNavBufEn
         return false;
     }
     LockRelease release(buffer);
-    Zav::MultiIPCBuffer& shared = buffer.m_buffer;
-    const std::uint32_t tables = shared.GetBlockCount();
+    const std::uint32_t tables = buffer.GetTableCount();
     for (std::uint32_t b = 0; b < tables; ++b) {
-        if (shared.GetBlockId(b) != recordType) {
+        const int t = static_cast<int>(b) + 1;
+        if (buffer.GetTableId(t) != recordType) {
             continue;
         }
-        const int t = static_cast<int>(b) + 1;
-        const std::uint32_t records = shared.GetRecordCount(b);
+        const std::uint32_t records = buffer.GetRecordCount(t);
         for (std::uint32_t r = 1; r <= records; ++r) {
             if (recordType == kNavRecordTypeGeneric) {
                 sNavBufEntry entry{};

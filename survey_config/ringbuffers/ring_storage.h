@@ -155,18 +155,17 @@ public:
         if (!locked && !buffer.Lock()) {
             return 0;
         }
-        Zav::MultiIPCBuffer& shared = buffer.m_buffer;
-        if (!shared.IsLocked()) {
+        if (!buffer.IsLocked()) {
             return 0;
         }
         int result = 0;
         try {
-            result = CopyFirstMatchingTable(observationId, shared);
+            result = CopyFirstMatchingTable(observationId, buffer);
         } catch (...) {
-            shared.Unlock();
+            buffer.Unlock();
             throw;
         }
-        shared.Unlock();
+        buffer.Unlock();
         return result;
     }
 
@@ -316,11 +315,12 @@ private:
     // Each copy out of the shared records answers whether what it copied is
     // whole (no shrink of another process met, by any thread, while it was
     // made); one that is not leaves the entry as it was.
-    static bool ReadEntry(Entry& entry, const Zav::MultiIPCBuffer& shared, std::uint32_t block, std::uint32_t slot,
-                          std::uint32_t recordSize)
+    // Slots count from 0, records (CIpcBuffer) from 1; at most the record
+    // size is copied.
+    [[nodiscard]] static bool ReadEntry(Entry& entry, const CIpcBuffer& buffer, int t, std::uint32_t slot)
     {
         entry = Entry{};
-        return shared.ReadRecord(block, slot, &entry, std::min<std::size_t>(recordSize, sizeof(Entry)));
+        return buffer.ReadRecord(t, static_cast<int>(slot) + 1, &entry, sizeof(Entry)) == CIpcBuffer::RecordCopy::Done;
     }
 
     // The id at byte 16 and the entry of one record, from one copy of it.
@@ -336,11 +336,11 @@ private:
         }
         void ReadInto(Entry& entry) const { std::memcpy(&entry, bytes, sizeof(Entry)); }
     };
-    static bool Copy(CopiedRecord& copy, const Zav::MultiIPCBuffer& shared, std::uint32_t block, std::uint32_t slot,
-                     std::uint32_t recordSize)
+    [[nodiscard]] static bool Copy(CopiedRecord& copy, const CIpcBuffer& buffer, int t, std::uint32_t slot)
     {
         std::memset(copy.bytes, 0, sizeof copy.bytes);
-        return shared.ReadRecord(block, slot, copy.bytes, std::min<std::size_t>(recordSize, sizeof copy.bytes));
+        return buffer.ReadRecord(t, static_cast<int>(slot) + 1, copy.bytes, sizeof copy.bytes) ==
+               CIpcBuffer::RecordCopy::Done;
     }
 
     // Each record is copied out of the shared memory once, and what is
@@ -349,7 +349,7 @@ private:
     // reading judged and another kept. The newest records are walked from
     // the end and stored from the top of the slots down, then moved to the
     // front.
-    int CopyFirstMatchingTable(int observationId, Zav::MultiIPCBuffer& shared)
+    int CopyFirstMatchingTable(int observationId, const CIpcBuffer& buffer)
     {
         // A copy during which another process's shrink was met read zeros
         // in part: the refill stops there and nothing of it is kept.
@@ -358,18 +358,18 @@ private:
             RebuildAfterLoad();
             return 0;
         };
-        const std::uint32_t tables = shared.GetBlockCount();
-        for (std::uint32_t b = 0; b < tables; ++b) {
-            if (shared.GetBlockId(b) != RecordType) {
+        const int tables = static_cast<int>(std::min<std::uint32_t>(buffer.GetTableCount(), 0x7FFFFFFEu));
+        for (int t = 1; t <= tables; ++t) {
+            if (buffer.GetTableId(t) != RecordType) {
                 continue;
             }
-            const std::uint32_t recordSize = shared.GetRecordSize(b);
-            const std::uint32_t n = std::min(shared.GetRecordCount(b), shared.GetSlotCount(b));
+            const std::uint32_t recordSize = buffer.GetRecordSize(t);
+            const std::uint32_t n = std::min(buffer.GetRecordCount(t), buffer.GetSlotCount(t));
             if (n == 0 || recordSize < kIdOffset + sizeof(std::int32_t)) {
                 continue;
             }
             CopiedRecord first;
-            if (!Copy(first, shared, b, 0, recordSize)) {
+            if (!Copy(first, buffer, t, 0)) {
                 return 0;  // nothing judged yet: as when no table matches
             }
             if (first.Id() != observationId) {
@@ -377,9 +377,12 @@ private:
             }
             // Records in time order: a ring table starts after its latest record.
             std::uint32_t start = 0;
-            if (shared.IsRingBlock(b)) {
-                const std::uint32_t latest = shared.GetLatestRecordIndex(b);
-                start = latest < n ? (latest + 1) % n : 0;
+            if (buffer.IsRingTable(t)) {
+                // The latest record's number (from 1; 0: none) is the
+                // oldest's slot.
+                const int latest = buffer.GetLatestRecordNumber(t);
+                start = latest >= 1 && static_cast<std::uint32_t>(latest) <= n ? static_cast<std::uint32_t>(latest) % n
+                                                                              : 0;
             }
             const bool validOnly = (m_nOptions & kOptionValidOnly) != 0;
             int kept = 0;
@@ -389,7 +392,7 @@ private:
                 if (index == 0) {
                     entry = Entry{};
                     first.ReadInto(entry);
-                } else if (!ReadEntry(entry, shared, b, index, recordSize)) {
+                } else if (!ReadEntry(entry, buffer, t, index)) {
                     return discard();
                 }
                 if (!validOnly || IsValidEntry(entry)) {

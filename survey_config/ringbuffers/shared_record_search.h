@@ -13,7 +13,7 @@ namespace Zav::RingBuffers {
 class LockRelease {
 public:
     explicit LockRelease(CIpcBuffer& buffer) : buffer_(buffer) {}
-    ~LockRelease() { buffer_.m_buffer.Unlock(); }
+    ~LockRelease() { buffer_.Unlock(); }
     LockRelease(const LockRelease&) = delete;
     LockRelease& operator=(const LockRelease&) = delete;
 
@@ -35,17 +35,16 @@ bool FindSharedRecord(CIpcBuffer& buffer, std::int32_t tableId, Accept accepts, 
         return false;
     }
     LockRelease release(buffer);
-    Zav::MultiIPCBuffer& shared = buffer.m_buffer;
-    const std::uint32_t tables = shared.GetBlockCount();
+    const std::uint32_t tables = buffer.GetTableCount();
     for (std::uint32_t b = 0; b < tables; ++b) {
-        if (shared.GetBlockId(b) != tableId) {
+        const int t = static_cast<int>(b) + 1;
+        if (buffer.GetTableId(t) != tableId) {
             continue;
         }
-        const std::uint32_t records = shared.GetRecordCount(b);
+        const std::uint32_t records = buffer.GetRecordCount(t);
         for (std::uint32_t r = 1; r <= records; ++r) {
             Record record{};
-            const CIpcBuffer::RecordCopy copy =
-                buffer.ReadRecord(static_cast<int>(b) + 1, static_cast<int>(r), &record, sizeof record);
+            const CIpcBuffer::RecordCopy copy = buffer.ReadRecord(t, static_cast<int>(r), &record, sizeof record);
             if (copy == CIpcBuffer::RecordCopy::NotWhole) {
                 return false;
             }

@@ -77,7 +77,7 @@ public:
     // 120 bytes of it (the rest zeroed), into `out`. False when the lock
     // cannot be taken, the id is 0 or less, or nothing matches. The lock is
     // released on every path.
-    static bool ReadFromSharedMemory(int pitchObsId, CIpcBuffer& buffer, sVruBufEntry& out);
+    [[nodiscard]] static bool ReadFromSharedMemory(int pitchObsId, CIpcBuffer& buffer, sVruBufEntry& out);
     // ReadFromSharedMemory, then Add: 0 when nothing was found or the found
     // entry is not valid under option 0x1; else Add's result.
     int AddFromSharedMemory(int pitchObsId, CIpcBuffer& buffer, sVruBufEntry& out);

@@ -17,7 +17,7 @@ constexpr int kSurveyLengthQuantity = 25;
 
 bool HasTable(CIpcBuffer& buffer, int table)
 {
-    return table >= 1 && static_cast<std::uint32_t>(table) <= buffer.m_buffer.GetBlockCount();
+    return table >= 1 && static_cast<std::uint32_t>(table) <= buffer.GetTableCount();
 }
 
 } // namespace
@@ -30,20 +30,22 @@ CEsRecConvertor::~CEsRecConvertor()
 
 void CEsRecConvertor::ReadConfiguration(CIpcBuffer* settings)
 {
-    if (settings == nullptr || !settings->m_buffer.IsLocked()) {
+    if (settings == nullptr || !settings->IsLocked()) {
         return;
     }
+    // A copy that was not whole ends its list where it was met; the answer
+    // is the buffer's CopyBroken(), for the caller that holds the lock.
     m_definitions.DeleteAll();
     if (HasTable(*settings, kEchoSounderTable)) {
-        m_definitions.ReadFromSharedMemory(*settings, kEchoSounderTable);
+        static_cast<void>(m_definitions.ReadFromSharedMemory(*settings, kEchoSounderTable));
     }
     CHdrSubList heads;
     CHdrSubList items;
     if (HasTable(*settings, kProfileHeadTable)) {
-        heads.ReadFromSharedMemory(*settings, kProfileHeadTable);
+        static_cast<void>(heads.ReadFromSharedMemory(*settings, kProfileHeadTable));
     }
     if (HasTable(*settings, kProfileItemTable)) {
-        items.ReadFromSharedMemory(*settings, kProfileItemTable);
+        static_cast<void>(items.ReadFromSharedMemory(*settings, kProfileItemTable));
     }
     if (!heads.IsEmpty() && !items.IsEmpty()) {
         ReadVelocityProfileRecords(m_profile, heads, items, true);

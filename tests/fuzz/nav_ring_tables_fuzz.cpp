@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     buffer.SetMaxGap(static_cast<double>(input.Take(1) % 8));
     buffer.UpdateFromSharedMemory(id, reader, false);
     Check(buffer.GetCount() <= capacity);
-    Check(!reader.m_buffer.IsLocked());
+    Check(!reader.IsLocked());
     sNavBufEntry entry{};
     for (int type : {11, 35, 48, 86}) {
         if (buffer.AddFromSharedMemory(id, reader, entry, type) != 0) {
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     sPositionRecord position{};
     CNavRingBuffer::ReadPositionRecord(id, reader, position);
-    Check(!reader.m_buffer.IsLocked());
+    Check(!reader.IsLocked());
 
     std::vector<const sNavBufEntry*> around;
     CZAVTime first;

@@ -63,7 +63,7 @@ CIpcBuffer& Reader()
     return reader;
 }
 
-// Makes block `b` (a table of this target's id for its place) the table
+// Makes table `t` (a table of this target's id for its place) the table
 // the writer leaves when it adds a table of
 // `recordSize`-byte records and no slot (TableWriter::AddTable with 0 slots)
 // and then writes `length` bytes raw into it: `length` bytes (a write of
@@ -71,18 +71,17 @@ CIpcBuffer& Reader()
 // length. A block of another size is resized (a new generation); the
 // descriptor gets the record size, write index and time of such a table.
 // The caller then writes the data over the whole block.
-void ShapeNodeResultsTable(Zav::MultiIPCBuffer& shared, std::uint32_t b, std::uint32_t recordSize,
-                           std::uint32_t length)
+void ShapeNodeResultsTable(CIpcBuffer& buffer, int t, std::uint32_t recordSize, std::uint32_t length)
 {
-    if (shared.GetBlockSize(b) != length) {
-        shared.ResizeBlock(b, length, true);
+    if (buffer.GetTableSize(t) != length) {
+        buffer.ResizeTable(t, length, true);
     }
-    IpcBlockDescriptor d = *std::as_const(shared).GetDescriptor(b);
+    IpcBlockDescriptor d = buffer.GetTableDescriptor(t);
     d.recordSize = length == 0 ? recordSize : std::min(recordSize, length);
     d.writeIndex = 0;
     d.flags = 0;
     d.blockTime = Zav::IpcLayout::NewBufferTime();
-    if (!shared.StoreDescriptor(b, d)) {
+    if (buffer.StoreTableDescriptor(t, d) == 0) {
         std::abort();  // nobody shrinks the segment here
     }
 }
@@ -116,13 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // when the count changes.
     Zav::tools::TableWriter& writer = Writer();
     writer.Lock();
-    Zav::MultiIPCBuffer& shared = writer.Buffer().m_buffer;
+    CIpcBuffer& buffer = writer.Buffer();
     for (std::size_t t = 0; t < tables.size(); ++t) {
-        const auto b = static_cast<std::uint32_t>(t);
-        if (b == shared.GetBlockCount()) {
-            shared.AddBlock(1 + static_cast<int>(t % 2), tables[t].length, 0);
+        if (t == buffer.GetTableCount()) {
+            buffer.AddTable(1 + static_cast<int>(t % 2), tables[t].length, 0);
         }
-        ShapeNodeResultsTable(shared, b, tables[t].recordSize, tables[t].length);
+        ShapeNodeResultsTable(buffer, static_cast<int>(t) + 1, tables[t].recordSize, tables[t].length);
         writer.WriteRaw(static_cast<int>(t) + 1, data + tables[t].at, tables[t].length, tables[t].recordCount);
     }
     writer.Buffer().RemoveTablesFrom(static_cast<int>(tables.size()) + 1);
@@ -153,6 +151,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Check(result.NodeId == 77 && result.Value28 == 5 && head.ComputationId == 66);
         }
     }
-    reader.m_buffer.Unlock();
+    reader.Unlock();
     return 0;
 }

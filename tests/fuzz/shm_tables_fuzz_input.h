@@ -111,12 +111,12 @@ inline TableShape ShapeOf(std::int32_t id, bool ring, std::uint32_t slots, std::
 // input's data and record count have touched since it was added (no ring
 // record written, no time set), so that writing them again leaves it as a
 // table newly added and written would be.
-inline bool Serves(const Zav::MultiIPCBuffer& shared, std::uint32_t b, const TableShape& shape)
+inline bool Serves(const CIpcBuffer& buffer, int t, const TableShape& shape)
 {
-    if (b >= shared.GetBlockCount()) {
+    if (static_cast<std::uint32_t>(t) > buffer.GetTableCount()) {
         return false;
     }
-    const IpcBlockDescriptor& d = *shared.GetDescriptor(b);
+    const IpcBlockDescriptor& d = buffer.GetTableDescriptor(t);
     const std::uint32_t flags = shape.ring ? Zav::IpcLayout::kRingBlockFlag : 0;
     const sTimeValue added = Zav::IpcLayout::NewBufferTime();
     return d.id == shape.id && d.size == shape.size && d.recordSize == shape.recordSize && d.flags == flags &&
@@ -124,24 +124,24 @@ inline bool Serves(const Zav::MultiIPCBuffer& shared, std::uint32_t b, const Tab
            d.blockTime.reserved == added.reserved && d.blockTime.seconds == added.seconds;
 }
 
-// Makes block `b` a table of `shape`, as the writer leaves a table it has
+// Makes table `t` a table of `shape`, as the writer leaves a table it has
 // added with the input's slots and record size and then written the input's
 // data into: the block is resized to the data's length (a new generation)
 // only when its size differs, and its descriptor gets the id, ring flag,
 // record size, write index and time such a new table has. The caller then
 // writes the data over the whole block and sets the record count.
-inline void Reshape(Zav::MultiIPCBuffer& shared, std::uint32_t b, const TableShape& shape)
+inline void Reshape(CIpcBuffer& buffer, int t, const TableShape& shape)
 {
-    if (shared.GetBlockSize(b) != shape.size) {
-        shared.ResizeBlock(b, shape.size, true);
+    if (buffer.GetTableSize(t) != shape.size) {
+        buffer.ResizeTable(t, shape.size, true);
     }
-    IpcBlockDescriptor d = *std::as_const(shared).GetDescriptor(b);
+    IpcBlockDescriptor d = buffer.GetTableDescriptor(t);
     d.id = shape.id;
     d.flags = shape.ring ? Zav::IpcLayout::kRingBlockFlag : 0;
     d.recordSize = shape.recordSize;
     d.writeIndex = 0;
     d.blockTime = Zav::IpcLayout::NewBufferTime();
-    if (!shared.StoreDescriptor(b, d)) {
+    if (buffer.StoreTableDescriptor(t, d) == 0) {
         std::abort();  // nobody shrinks the segment here
     }
 }
@@ -167,7 +167,7 @@ inline void WriteTables(Zav::tools::TableWriter& writer, Input& input, std::span
                         std::uint32_t maxSlots, std::uint32_t maxRecordSize, std::uint32_t maxLength)
 {
     writer.Lock();
-    Zav::MultiIPCBuffer& shared = writer.Buffer().m_buffer;
+    CIpcBuffer& buffer = writer.Buffer();
     const int tables = static_cast<int>(input.Take(1) % 4) + 1;
     int written = 0;
     for (int k = 0; k < tables; ++k) {
@@ -179,13 +179,13 @@ inline void WriteTables(Zav::tools::TableWriter& writer, Input& input, std::span
         std::uint32_t length = input.Take(2) % maxLength;
         const uint8_t* bytes = input.Rest(length);
         const TableShape shape = ShapeOf(id, ring, slots, recordSize, length);
-        const auto b = static_cast<std::uint32_t>(k);
+        const int t = k + 1;
         try {
-            if (!Serves(shared, b, shape)) {
-                if (b == shared.GetBlockCount()) {
-                    shared.AddBlock(id, length, 0);
+            if (!Serves(buffer, t, shape)) {
+                if (static_cast<std::uint32_t>(k) == buffer.GetTableCount()) {
+                    buffer.AddTable(id, length, 0);
                 }
-                Reshape(shared, b, shape);
+                Reshape(buffer, t, shape);
             }
             std::vector<uint8_t> copy(bytes, bytes + length);
             writer.WriteRaw(k + 1, copy.data(), length, count);

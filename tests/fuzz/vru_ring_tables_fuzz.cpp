@@ -47,14 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     buffer.UpdateFromSharedMemory(id, reader, false);
     Check(buffer.GetCount() <= capacity);
-    Check(!reader.m_buffer.IsLocked());
+    Check(!reader.IsLocked());
     sVruBufEntry entry{};
     if (buffer.AddFromSharedMemory(id, reader, entry) != 0) {
         Check(buffer.GetCount() <= capacity);
     }
-    Check(!reader.m_buffer.IsLocked());
-    CVRURingBuffer::ReadFromSharedMemory(id, reader, entry);
-    Check(!reader.m_buffer.IsLocked());
+    Check(!reader.IsLocked());
+    if (CVRURingBuffer::ReadFromSharedMemory(id, reader, entry)) {
+        // A record handed over is one of the id asked for (its int32 at 16).
+        std::int32_t found = 0;
+        std::memcpy(&found, reinterpret_cast<const unsigned char*>(&entry) + 16, sizeof found);
+        Check(found == id);
+    }
+    Check(!reader.IsLocked());
 
     double means[4] = {};
     buffer.GetNewestMeans(means[0], means[1], means[2], means[3]);

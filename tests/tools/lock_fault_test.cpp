@@ -35,7 +35,7 @@ TEST(LockFault, AWriteBlockedPastItsTimeOutNamesTheBufferAndTheHolder)
                 << what;
             EXPECT_NE(std::string::npos, what.find("held by process " + std::to_string(peer.Pid()))) << what;
         }
-        EXPECT_FALSE(writer.Buffer().m_buffer.IsLocked()) << hold;
+        EXPECT_FALSE(writer.Buffer().IsLocked()) << hold;
         EXPECT_FALSE(writer.Lock()) << hold;
         EXPECT_THROW(writer.LockOrThrow(), Zav::tools::LockFault) << hold;
         peer.Send("go");
@@ -66,7 +66,7 @@ TEST(LockFault, AWriteWhoseWaitWasStoppedSaysSoAndNamesTheHolder)
         EXPECT_NE(std::string::npos, what.find("held by process " + std::to_string(peer.Pid()))) << what;
     }
     EXPECT_EQ(CIpcBuffer::LOCK_STOPPED, writer.Buffer().GetLockStatus());
-    EXPECT_FALSE(writer.Buffer().m_buffer.IsLocked());
+    EXPECT_FALSE(writer.Buffer().IsLocked());
     peer.Send("go");
     EXPECT_EQ(0, peer.Wait());
     // A free lock is had before any question is asked.

@@ -35,12 +35,11 @@ class TableWriterTest : public ::testing::Test {
   };
   Seen Look(int table) {
     EXPECT_TRUE(reader_.Lock());
-    const Zav::MultiIPCBuffer& b = reader_.m_buffer;
-    const std::uint32_t i = static_cast<std::uint32_t>(table) - 1;
-    Bytes bytes(b.GetBlockSize(i));
-    EXPECT_TRUE(b.ReadBlock(i, 0, bytes.data(), bytes.size()));
-    Seen seen{bytes, b.GetRecordSize(i), b.GetRecordCount(i), b.IsRingBlock(i)};
-    reader_.m_buffer.Unlock();
+    Bytes bytes(reader_.GetTableSize(table));
+    EXPECT_EQ(CIpcBuffer::RecordCopy::Done,
+              reader_.ReadTableBytes(table, 0, bytes.data(), static_cast<UINT>(bytes.size())));
+    Seen seen{bytes, reader_.GetRecordSize(table), reader_.GetRecordCount(table), reader_.IsRingTable(table)};
+    reader_.Unlock();
     return seen;
   }
 
@@ -109,7 +108,7 @@ TEST_F(TableWriterTest, TableTimesReachTheReader) {
   ASSERT_TRUE(reader_.Lock());
   EXPECT_TRUE(reader_.GetTableTime(table) == time);
   EXPECT_TRUE(reader_.GetLatestTime() == time);
-  reader_.m_buffer.Unlock();
+  reader_.Unlock();
 }
 
 TEST_F(TableWriterTest, BatchUnderOneLockAndBadTablesThrow) {
@@ -145,7 +144,7 @@ TEST(TableWriterLostWrite, EndsTheRunNamingTheBufferAndTheSegment) {
     const int table = writer.AddTable(7, 3, 8);
     writer.AddTable(8, 3, 8, true);
     ASSERT_TRUE(writer.Lock());
-    const std::string segment = writer.Buffer().m_buffer.MappedSegmentName();
+    const std::string segment = writer.Buffer().MappedSegmentName();
     const int fd = ::open(Zav::platform::ObjectPath(segment).c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0) << segment;
     ASSERT_EQ(0, ::ftruncate(fd, 0)) << segment;

@@ -130,13 +130,14 @@ bool AllFinite(const float (&values)[N])
 // its oldest slot to its latest, a plain table from the first record to its
 // count. Calls `visit(slot)` with zero-based slots.
 template <class Visit>
-void WalkRecords(const Zav::MultiIPCBuffer& shared, std::uint32_t block, Visit visit)
+void WalkRecords(const CIpcBuffer& buffer, int t, Visit visit)
 {
-    const std::uint32_t n = std::min(shared.GetRecordCount(block), shared.GetSlotCount(block));
+    const std::uint32_t n = std::min(buffer.GetRecordCount(t), buffer.GetSlotCount(t));
     std::uint32_t start = 0;
-    if (shared.IsRingBlock(block) && n == shared.GetSlotCount(block)) {
-        const std::uint32_t latest = shared.GetLatestRecordIndex(block);
-        start = latest < n ? (latest + 1) % n : 0;
+    if (buffer.IsRingTable(t) && n == buffer.GetSlotCount(t)) {
+        // The oldest record follows the latest (numbered from 1, 0: none).
+        const int latest = buffer.GetLatestRecordNumber(t);
+        start = latest >= 1 && static_cast<std::uint32_t>(latest) <= n ? static_cast<std::uint32_t>(latest) % n : 0;
     }
     for (std::uint32_t k = 0; k < n; ++k) {
         visit((start + k) % n);
@@ -189,7 +190,7 @@ CIpcBuffer* CWorkerThread::FindDataBuffer(const CString& name) const
 void CWorkerThread::OpenDataBuffer(const CString& name)
 {
     auto* buffer = new CIpcBuffer(name, 0);
-    buffer->m_buffer.SetLargestRecordSize(static_cast<std::uint32_t>(kLargestDecodedRecordSize));
+    buffer->SetLargestRecordSize(static_cast<std::uint32_t>(kLargestDecodedRecordSize));
     CIpcBuffer* previous = nullptr;
     if (m_DataBuffers.Lookup(name, previous)) {
         delete previous;
@@ -210,9 +211,8 @@ int CWorkerThread::Initialize()
     if (m_beforeNamesRead) {
         m_beforeNamesRead();
     }
-    const Zav::MultiIPCBuffer& shared = settings->m_buffer;
-    const std::uint32_t n = shared.GetBlockCount() >= 2
-                                ? std::min(shared.GetRecordCount(1), shared.GetSlotCount(1))
+    const std::uint32_t n = settings->GetTableCount() >= 2
+                                ? std::min(settings->GetRecordCount(2), settings->GetSlotCount(2))
                                 : 0u;
     // The name of record r; false when its copy was not whole: the settings
     // buffer is broken, which ends the start as any broken buffer does (a
@@ -313,17 +313,17 @@ int CWorkerThread::ReadData()
 
 bool CWorkerThread::ReadSystemBuffer(CIpcBuffer& buffer, sSystemData& system, double height, int selectedBeam)
 {
-    const std::uint32_t tables = buffer.m_buffer.GetBlockCount();
+    const std::uint32_t tables = buffer.GetTableCount();
     bool taken = false;
     for (std::uint32_t b = 0; b < tables; ++b) {
         const int t = static_cast<int>(b) + 1;
-        switch (buffer.m_buffer.GetBlockId(b)) {
+        switch (buffer.GetTableId(t)) {
         case kDepthRecord:
             taken |= ReadDepthTable(buffer, t, system, height);
             break;
         case kMultibeamRecord:
         case kMultiTransducerRecord:
-            taken |= ReadBeamTable(buffer, t, buffer.m_buffer.GetBlockId(b), system, height, selectedBeam);
+            taken |= ReadBeamTable(buffer, t, buffer.GetTableId(t), system, height, selectedBeam);
             break;
         case kRawSamplesRecord:
             ReadSamplesTable(buffer, t, system);
@@ -345,19 +345,17 @@ bool CWorkerThread::ReadSystemBuffer(CIpcBuffer& buffer, sSystemData& system, do
 bool CWorkerThread::ReadDepthTable(CIpcBuffer& buffer, int t, sSystemData& system, double height)
 {
     CMarivaneDoc& doc = *Document();
-    const Zav::MultiIPCBuffer& shared = buffer.m_buffer;
-    const auto block = static_cast<std::uint32_t>(t - 1);
-    const std::uint32_t recordSize = shared.GetRecordSize(block);
+    const std::uint32_t recordSize = buffer.GetRecordSize(t);
     sObsDef* obs = system.pObsDef;
     const double heightFactor = GetQuantityConversionFactor(kQuantitySurveyUnit, obs->QuantityType);
     const double metresToDisplay = GetQuantityConversionFactor(kQuantitySurveyUnit, doc.m_ViewProperties.VP_Unit);
     const double scale = metresToDisplay * GetQuantityConversionFactor(obs->QuantityType, kQuantitySurveyUnit);
     const CZAVTime now = NowUtc();
     bool taken = false;
-    WalkRecords(shared, block, [&](std::uint32_t slot) {
+    WalkRecords(buffer, t, [&](std::uint32_t slot) {
         sSinglebeamRecord record{};
         // A shrink by another process met during the copy: zeros, not a record.
-        if (!shared.ReadRecord(block, slot, &record, std::min<std::size_t>(recordSize, sizeof record))) {
+        if (buffer.ReadRecord(t, static_cast<int>(slot) + 1, &record, sizeof record) != CIpcBuffer::RecordCopy::Done) {
             return;
         }
         if (record.ObsId != obs->Id) {
@@ -404,15 +402,13 @@ bool CWorkerThread::ReadBeamTable(CIpcBuffer& buffer, int t, int type, sSystemDa
                                   int selectedBeam)
 {
     CMarivaneDoc& doc = *Document();
-    const Zav::MultiIPCBuffer& shared = buffer.m_buffer;
-    const auto block = static_cast<std::uint32_t>(t - 1);
     sObsDef* obs = system.pObsDef;
-    const std::uint32_t recordSize = shared.GetRecordSize(block);
+    const std::uint32_t recordSize = buffer.GetRecordSize(t);
     // Before the slots: records too long for a slot of the block leave it none.
     if (RefusedLonger("beam", obs->Id, recordSize, kMaxBeamRecordSize)) {
         return false;
     }
-    const std::uint32_t n = std::min(shared.GetRecordCount(block), shared.GetSlotCount(block));
+    const std::uint32_t n = std::min(buffer.GetRecordCount(t), buffer.GetSlotCount(t));
     if (n == 0) {
         return false;
     }
@@ -429,7 +425,7 @@ bool CWorkerThread::ReadBeamTable(CIpcBuffer& buffer, int t, int type, sSystemDa
         Refused("beam", obs->Id, "the table's records are shorter than a beam record");
         return false;
     }
-    const unsigned char* data = CopyRecord(shared, block, slot, recordSize);
+    const unsigned char* data = CopyRecord(buffer, t, slot, recordSize);
     if (data == nullptr) {
         return false;
     }
@@ -502,21 +498,19 @@ void CWorkerThread::ReadSamplesTable(CIpcBuffer& buffer, int t, sSystemData& sys
     if (system.pWcdObsDef == nullptr) {
         return;
     }
-    const Zav::MultiIPCBuffer& shared = buffer.m_buffer;
-    const auto block = static_cast<std::uint32_t>(t - 1);
-    const std::uint32_t recordSize = shared.GetRecordSize(block);
+    const std::uint32_t recordSize = buffer.GetRecordSize(t);
     // Before the slots: records too long for a slot of the block leave it none.
     if (RefusedLonger("water-column", system.pWcdObsDef->Id, recordSize, kMaxSamplesRecordSize)) {
         return;
     }
-    if (std::min(shared.GetRecordCount(block), shared.GetSlotCount(block)) == 0) {
+    if (std::min(buffer.GetRecordCount(t), buffer.GetSlotCount(t)) == 0) {
         return;
     }
     if (recordSize < sizeof(sRawSamplesRecord)) {
         Refused("water-column", system.pWcdObsDef->Id, "the table's records are shorter than a samples record");
         return;
     }
-    const unsigned char* data = CopyRecord(shared, block, 0, recordSize);
+    const unsigned char* data = CopyRecord(buffer, t, 0, recordSize);
     if (data == nullptr) {
         return;
     }
@@ -556,14 +550,16 @@ void CWorkerThread::ReadSamplesTable(CIpcBuffer& buffer, int t, sSystemData& sys
     }
 }
 
-const unsigned char* CWorkerThread::CopyRecord(const Zav::MultiIPCBuffer& shared, std::uint32_t block,
-                                               std::uint32_t slot, std::uint32_t recordSize)
+const unsigned char* CWorkerThread::CopyRecord(const CIpcBuffer& buffer, int t, std::uint32_t slot,
+                                               std::uint32_t recordSize)
 {
     if (m_record.size() < recordSize) {
         m_record.resize(recordSize);
     }
     // A shrink by another process met during the copy: zeros, not a record.
-    return shared.ReadRecord(block, slot, m_record.data(), recordSize) ? m_record.data() : nullptr;
+    return buffer.ReadRecord(t, static_cast<int>(slot) + 1, m_record.data(), recordSize) == CIpcBuffer::RecordCopy::Done
+               ? m_record.data()
+               : nullptr;
 }
 
 int CWorkerThread::OnStop()

@@ -81,8 +81,8 @@ private:
     // readers refuse records longer than the largest they decode before they
     // copy one, so the store never grows past that. Null when another
     // process's shrink was met during the copy (not a record to decode).
-    const unsigned char* CopyRecord(const Zav::MultiIPCBuffer& shared, std::uint32_t block, std::uint32_t slot,
-                                    std::uint32_t recordSize);
+    [[nodiscard]] const unsigned char* CopyRecord(const CIpcBuffer& buffer, int t, std::uint32_t slot,
+                                                  std::uint32_t recordSize);
 
     CMap<CString, LPCSTR, CIpcBuffer*, CIpcBuffer*> m_DataBuffers{10};
     CIpcBuffer* m_pFirstNamedBuffer = nullptr;

@@ -38,14 +38,15 @@ private:
 
 // A buffer of one table of 10 records of 10 bytes whose descriptor the writer
 // then breaks in place, as a peer could: `field` set to `value`.
-void BreakDescriptor(Zav::MultiIPCBuffer& writer, const Zav::IpcLayout::IpcField<std::uint32_t>& field, std::uint32_t value)
+void BreakDescriptor(Zav::MultiIPCBuffer& writer, const Zav::IpcLayout::IpcField<IpcBlockDescriptor, std::uint32_t>& field,
+                     std::uint32_t value)
 {
     ASSERT_TRUE(writer.LockExclusive(5000));
     if (writer.GetBlockCount() == 0) {
         writer.AddBlock(1, 100, 10);
     }
     IpcBlockDescriptor d = *std::as_const(writer).GetDescriptor(0);
-    field.Write(&d, value);
+    field.Write(d, value);
     ASSERT_TRUE(writer.StoreDescriptor(0, d));
     ASSERT_TRUE(writer.Unlock());
 }

@@ -86,8 +86,8 @@ ParentLink::ParentLink()
     const UINT size = 40;
     const UINT recordSize = 40;
     settings->CreateTables(1, &id, &size, &recordSize);
-    settings->m_buffer.SetRecordCount(0, 1);
-    settings->m_buffer.Unlock();
+    settings->SetRecordCount(1, 1);
+    settings->Unlock();
     SetEnvironmentVariableA(CChildProcess::kPrefixVariable, link_->GetPrefix());
 }
 

@@ -285,8 +285,8 @@ TEST_F(WorkerReadsTest, ACopyMetByAShrinkEndsTheReadAsABrokenBuffer)
     {
         CIpcBuffer probe(CString(results.c_str()), 0);
         ASSERT_TRUE(probe.Lock());
-        segment = probe.m_buffer.MappedSegmentName();
-        probe.m_buffer.Unlock();
+        segment = probe.MappedSegmentName();
+        probe.Unlock();
     }
     const int fd = ::open(Zav::platform::ObjectPath(segment).c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0) << segment;

@@ -62,10 +62,10 @@ TEST(MarivaneHeldCreationMutex, TheReadIsRefusedWithinTheBoundAndTheNextPassRead
     // A table the worker does not read makes the next generation; the
     // depth after it lies only in that one.
     Zav::tools::TableWriter& writer = f.DataWriter(1);
-    const std::uint32_t before = writer.Buffer().m_buffer.GetGeneration();
+    const std::uint32_t before = writer.Buffer().GetGeneration();
     writer.AddTable('x', 1, 40);
     f.AppendDepth(1, DepthRecord(1, 2.0, 11.0));
-    const std::uint32_t next = writer.Buffer().m_buffer.GetGeneration();
+    const std::uint32_t next = writer.Buffer().GetGeneration();
     ASSERT_NE(before, next);
     const std::string buffer = f.survey->DataBufferName(1);
     const std::string mutex = buffer + "_" + std::to_string(next) + Zav::SharedMemorySegment::kCreationMutexSuffix;

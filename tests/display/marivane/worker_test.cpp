@@ -193,11 +193,10 @@ TEST(MarivaneTaking, ACopyMetByAShrinkEndsTheReadAsABrokenBuffer)
     {
         CIpcBuffer probe(CString(f.survey->DataBufferName(1).c_str()), 0);
         ASSERT_TRUE(probe.Lock());
-        segment = probe.m_buffer.MappedSegmentName();
-        const std::size_t records =
-            probe.m_buffer.GetHeaderSize() + probe.m_buffer.GetDescriptor(static_cast<std::uint32_t>(ring - 1))->dataOffset;
+        segment = probe.MappedSegmentName();
+        const std::size_t records = probe.GetTableDataOffset(ring);
         cut = static_cast<off_t>(records / page * page);
-        ASSERT_TRUE(probe.m_buffer.Unlock());
+        ASSERT_TRUE(probe.Unlock());
     }
     ASSERT_GE(static_cast<std::size_t>(cut), 2 * page);
     const int fd = ::open(Zav::platform::ObjectPath(segment).c_str(), O_RDWR | O_CLOEXEC);
@@ -596,7 +595,7 @@ TEST(MarivaneRecordSize, ADescriptorOfNoUsableSlotIsSaidWithItsSizeAndTheLimit)
         ASSERT_EQ(3, t);
         writer.SetRecordCount(t, 1);
         ASSERT_TRUE(writer.Lock());
-        writer.Buffer().m_buffer.SetRecordSize(static_cast<std::uint32_t>(t - 1), c.recordSize);
+        writer.Buffer().SetRecordSize(t, c.recordSize);
         writer.Unlock();
         f.AppendDepth(1, DepthRecord(1, 1.0, 10.0));
         zav_test::LoggedLines log;
@@ -710,7 +709,7 @@ TEST(MarivaneConfiguration, ASettingsSegmentCutWhileTheNamesAreReadEndsTheStartA
     std::string saved;
     int cuts = 0;
     f.worker.SetBeforeNamesReadHook([&] {
-        segment = settings->m_buffer.MappedSegmentName();
+        segment = settings->MappedSegmentName();
         const std::string path = Zav::platform::ObjectPath(segment);
         std::ifstream file(path, std::ios::binary);
         saved.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

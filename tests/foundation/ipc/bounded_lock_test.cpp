@@ -76,7 +76,7 @@ std::unique_ptr<CIpcBuffer> MakeTable(const std::string& name)
     const int id = 1;
     const UINT size = 40;
     writer->CreateTables(1, &id, &size, &size);
-    writer->m_buffer.Unlock();
+    writer->Unlock();
     return writer;
 }
 
@@ -108,11 +108,11 @@ TEST(BoundedLock, APeersHoldEndsTheWaitAtItsTimeOutNamingThePeer)
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         if (c.obtained) {
             EXPECT_EQ(CIpcBuffer::LOCK_HELD, waiter.GetLockStatus()) << what;
-            waiter.m_buffer.Unlock();
+            waiter.Unlock();
         } else {
             EXPECT_EQ(CIpcBuffer::LOCK_TIMED_OUT, waiter.GetLockStatus()) << what;
             EXPECT_GE(waited, 250) << what;
-            EXPECT_FALSE(waiter.m_buffer.IsLocked()) << what;
+            EXPECT_FALSE(waiter.IsLocked()) << what;
             EXPECT_NE(-1, waiter.DescribeLockHolders().Find(std::to_string(peer.Pid()).c_str()))
                 << what << ": " << waiter.DescribeLockHolders().GetString();
         }
@@ -122,7 +122,7 @@ TEST(BoundedLock, APeersHoldEndsTheWaitAtItsTimeOutNamingThePeer)
         EXPECT_EQ(0, peer.Wait()) << what;
         // The hold given back, the lock is had at once.
         ASSERT_TRUE(waiter.Lock(Limit(10000))) << what << ", status " << waiter.GetLockStatus();
-        waiter.m_buffer.Unlock();
+        waiter.Unlock();
     }
 }
 
@@ -140,12 +140,12 @@ TEST(BoundedLock, AHolderIdWrittenWithoutTheLockNeitherKeepsTheLockNorFreesIt)
     ASSERT_TRUE(peer.WaitForLine("written"));
     EXPECT_FALSE(reader.Lock(300)) << "a reader got in beside the writer";
     EXPECT_EQ(CIpcBuffer::LOCK_TIMED_OUT, reader.GetLockStatus());
-    writer.m_buffer.Unlock();
+    writer.Unlock();
 
     ASSERT_TRUE(reader.Lock(300)) << "status " << reader.GetLockStatus();
-    reader.m_buffer.Unlock();
+    reader.Unlock();
     ASSERT_TRUE(writer.Lock(300)) << "status " << writer.GetLockStatus();
-    writer.m_buffer.Unlock();
+    writer.Unlock();
     peer.Send("go");
     EXPECT_EQ(0, peer.Wait());
 }
@@ -186,7 +186,7 @@ TEST(BoundedLock, ALongWaitIsLoggedOnceAndAgainWhenItEnds)
         EXPECT_EQ(1u, log.With({"waiting for the lock of " + name, "held by process " + pid}).size()) << c.what;
         if (c.released) {
             EXPECT_EQ(1u, log.With({"the lock of " + name + " obtained after"}).size()) << c.what;
-            waiter.m_buffer.Unlock();
+            waiter.Unlock();
         } else {
             EXPECT_EQ(1u, log.With({"the lock of " + name + " not obtained within", "held by process " + pid}).size())
                 << c.what;
@@ -246,7 +246,7 @@ TEST(BoundedLock, AStopQuestionEndsALongWaitAndLeavesItsFirstPartWhole)
         EXPECT_TRUE(logged) << c.what;
         EXPECT_FALSE(locked) << c.what;
         EXPECT_EQ(CIpcBuffer::LOCK_STOPPED, waiter.GetLockStatus()) << c.what;
-        EXPECT_FALSE(waiter.m_buffer.IsLocked()) << c.what;
+        EXPECT_FALSE(waiter.IsLocked()) << c.what;
         EXPECT_GE(asked.load(), 1) << c.what;
         const auto ms = [](Clock::duration d) {
             return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
@@ -267,7 +267,7 @@ TEST(BoundedLock, AStopQuestionEndsALongWaitAndLeavesItsFirstPartWhole)
         // The hold given back, the lock is had at once, stop or not.
         ASSERT_TRUE(waiter.Lock(Limit(10000))) << c.what << ", status " << waiter.GetLockStatus();
         EXPECT_EQ(CIpcBuffer::LOCK_HELD, waiter.GetLockStatus()) << c.what;
-        waiter.m_buffer.Unlock();
+        waiter.Unlock();
     }
 }
 
@@ -322,31 +322,49 @@ TEST(BoundedLock, ACreationMutexAPeerKeepsRefusesTheLockAsATimeOutNamingIt)
     Zav::MultiIPCBuffer sharedBuffer(name);
     Zav::MultiIPCBuffer exclusiveBuffer(name);
     ASSERT_TRUE(reader.Lock(Limit(10000)));
-    reader.m_buffer.Unlock();
+    reader.Unlock();
     ASSERT_TRUE(writer.Lock(Limit(10000)));
-    writer.m_buffer.Unlock();
+    writer.Unlock();
     ASSERT_TRUE(owner->Lock(Limit(10000)));
-    const std::uint32_t first = owner->m_buffer.GetGeneration();
+    const std::uint32_t first = owner->GetGeneration();
     const int id = 2;
     const UINT size = 40;
     owner->CreateTables(1, &id, &size, &size);
-    const std::uint32_t next = owner->m_buffer.GetGeneration();
-    owner->m_buffer.Unlock();
+    const std::uint32_t next = owner->GetGeneration();
+    owner->Unlock();
     ASSERT_NE(first, next);
     const std::string mutexName = name + "_" + std::to_string(next) + Zav::SharedMemorySegment::kCreationMutexSuffix;
     zav_test::HelperProcess peer("creation_mutex_keeper", {mutexName});
     ASSERT_TRUE(peer.WaitForLine("held"));
 
+    // What a refused lock leaves, as the buffer or the handle tells it.
+    struct Left {
+        bool locked;
+        bool timedOut;
+        std::string timedOutMutex;
+        bool contentsLost;
+        std::uint32_t blocks;
+    };
+    const auto leftBy = [](Zav::MultiIPCBuffer& b) {
+        return Left{b.IsLocked(), b.GetLockRefusal() == Zav::ResizableIPCBuffer::LockRefusal::kTimedOut,
+                    b.GetTimedOutMutex(), b.ContentsLost(), b.GetBlockCount()};
+    };
+    const auto leftByHandle = [](CIpcBuffer& h) {
+        return Left{h.IsLocked(), h.GetLockStatus() == CIpcBuffer::LOCK_TIMED_OUT, h.GetTimedOutMutex(),
+                    h.GetLockStatus() == CIpcBuffer::LOCK_CONTENTS_LOST, h.GetTableCount()};
+    };
     struct Entry {
         const char* what;
         std::function<bool()> lock;
-        Zav::MultiIPCBuffer& buffer;
+        std::function<Left()> left;
     };
     const Entry entries[] = {
-        {"CIpcBuffer reader", [&] { return reader.Lock(200); }, reader.m_buffer},
-        {"CIpcBuffer writer", [&] { return writer.Lock(200); }, writer.m_buffer},
-        {"MultiIPCBuffer::LockShared", [&] { return sharedBuffer.LockShared(200); }, sharedBuffer},
-        {"MultiIPCBuffer::LockExclusive", [&] { return exclusiveBuffer.LockExclusive(200); }, exclusiveBuffer},
+        {"CIpcBuffer reader", [&] { return reader.Lock(200); }, [&] { return leftByHandle(reader); }},
+        {"CIpcBuffer writer", [&] { return writer.Lock(200); }, [&] { return leftByHandle(writer); }},
+        {"MultiIPCBuffer::LockShared", [&] { return sharedBuffer.LockShared(200); },
+         [&] { return leftBy(sharedBuffer); }},
+        {"MultiIPCBuffer::LockExclusive", [&] { return exclusiveBuffer.LockExclusive(200); },
+         [&] { return leftBy(exclusiveBuffer); }},
     };
     for (const Entry& e : entries) {
         bool locked = true;
@@ -360,12 +378,13 @@ TEST(BoundedLock, ACreationMutexAPeerKeepsRefusesTheLockAsATimeOutNamingIt)
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         EXPECT_EQ("", error) << e.what;
         EXPECT_FALSE(locked) << e.what;
-        EXPECT_FALSE(e.buffer.IsLocked()) << e.what;
-        EXPECT_EQ(Zav::ResizableIPCBuffer::LockRefusal::kTimedOut, e.buffer.GetLockRefusal()) << e.what;
-        EXPECT_EQ(mutexName, e.buffer.GetTimedOutMutex()) << e.what;
-        EXPECT_FALSE(e.buffer.ContentsLost()) << e.what;
+        const Left left = e.left();
+        EXPECT_FALSE(left.locked) << e.what;
+        EXPECT_TRUE(left.timedOut) << e.what;
+        EXPECT_EQ(mutexName, left.timedOutMutex) << e.what;
+        EXPECT_FALSE(left.contentsLost) << e.what;
         // Nothing of the old view is handed out meanwhile.
-        EXPECT_EQ(0u, e.buffer.GetBlockCount()) << e.what;
+        EXPECT_EQ(0u, left.blocks) << e.what;
         EXPECT_GE(waited, 150) << e.what;
         EXPECT_LT(waited, Limit(10000)) << e.what;
     }
@@ -376,12 +395,12 @@ TEST(BoundedLock, ACreationMutexAPeerKeepsRefusesTheLockAsATimeOutNamingIt)
     peer.Send("go");
     EXPECT_EQ(0, peer.Wait());
     ASSERT_TRUE(reader.Lock(Limit(10000))) << "status " << reader.GetLockStatus();
-    EXPECT_EQ(2u, reader.m_buffer.GetBlockCount());
-    EXPECT_EQ("", reader.m_buffer.GetTimedOutMutex());
-    reader.m_buffer.Unlock();
+    EXPECT_EQ(2u, reader.GetTableCount());
+    EXPECT_EQ("", reader.GetTimedOutMutex());
+    reader.Unlock();
     ASSERT_TRUE(writer.Lock(Limit(10000))) << "status " << writer.GetLockStatus();
-    EXPECT_EQ(2u, writer.m_buffer.GetBlockCount());
-    writer.m_buffer.Unlock();
+    EXPECT_EQ(2u, writer.GetTableCount());
+    writer.Unlock();
     for (Zav::MultiIPCBuffer* buffer : {&sharedBuffer, &exclusiveBuffer}) {
         const bool locked =
             buffer == &sharedBuffer ? buffer->LockShared(Limit(10000)) : buffer->LockExclusive(Limit(10000));

@@ -112,7 +112,7 @@ std::unique_ptr<CIpcBuffer> CreateCommandTable(const CString& prefix, UINT recor
     EXPECT_TRUE(settings->Lock());
     const int id = 1;
     settings->CreateTables(1, &id, &recordSize, &recordSize);
-    settings->m_buffer.Unlock();
+    settings->Unlock();
     return settings;
 }
 
@@ -409,10 +409,12 @@ TEST_F(ChildProcessLink, ReadCommandIsUndefinedUntilTheCommandTableExists)
 {
     EXPECT_EQ(CMD_UNDEFINED, child_.ReadCommand());
     EXPECT_FALSE(parent_.WriteCommand(CMD_PLAY));
-    // The failed write left the buffer unlocked.
+    // The failed write left the buffer unlocked: a reader gets the shared
+    // lock at once, and lets it go again on the buffer without tables.
     CIpcBuffer other(parent_.GetPrefix() + "_SETTINGS", 0);
-    ASSERT_TRUE(other.m_buffer.LockShared(1000));
-    other.m_buffer.Unlock();
+    ASSERT_FALSE(other.Lock(1000));
+    ASSERT_EQ(CIpcBuffer::LOCK_NO_TABLES, other.GetLockStatus());
+    ASSERT_FALSE(other.IsLocked());
 
     const auto table = CreateCommandTable(parent_.GetPrefix());
     EXPECT_EQ(CMD_INIT, child_.ReadCommand());  // a zeroed record
@@ -431,13 +433,13 @@ TEST_F(ChildProcessLink, ReadCommandCopiesAtMostTheCommandRecordWhateverTheRecor
     big[0] = CMD_SPLIT;
     big[1] = big[2] = big[3] = 0;
     ASSERT_EQ(1, settings.WriteRecord(1, 1, big.data(), 256));
-    settings.m_buffer.Unlock();
+    settings.Unlock();
     EXPECT_EQ(CMD_SPLIT, child_.ReadCommand());  // the sanitizer would see a longer copy
 
     // A record size with no slot: nothing can be read.
     ASSERT_TRUE(settings.Lock());
-    settings.m_buffer.SetRecordSize(0, 1024);
-    settings.m_buffer.Unlock();
+    settings.SetRecordSize(1, 1024);
+    settings.Unlock();
     EXPECT_EQ(CMD_UNDEFINED, child_.ReadCommand());
     EXPECT_FALSE(parent_.WriteCommand(CMD_PLAY));
 }

@@ -29,7 +29,7 @@ protected:
         EXPECT_TRUE(writer_.Lock());
         const int count = writer_.CreateTables(static_cast<int>(ids.size()), ids.data(), sizes.data(),
                                                recordSizes.data());
-        writer_.m_buffer.Unlock();
+        writer_.Unlock();
         return count;
     }
 
@@ -53,17 +53,17 @@ TEST_F(IpcBufferTest, ReaderLockOnABufferWithoutTablesHoldsNothing)
     EXPECT_FALSE(reader.IsWriter());
     EXPECT_TRUE(writer_.IsWriter());
     EXPECT_FALSE(reader.Lock());
-    EXPECT_FALSE(reader.m_buffer.IsLocked());
+    EXPECT_FALSE(reader.IsLocked());
     // Nothing is held: a writer gets in at once.
-    ASSERT_TRUE(writer_.m_buffer.LockExclusive(100));
-    writer_.m_buffer.Unlock();
+    ASSERT_TRUE(writer_.Lock(100));
+    writer_.Unlock();
     EXPECT_FALSE(reader.HasTables());
 
     AddTables({1}, {40}, {40});
     EXPECT_TRUE(reader.HasTables());
     ASSERT_TRUE(reader.Lock());
     EXPECT_TRUE(reader.HasTables());  // answered under the lock already held
-    reader.m_buffer.Unlock();
+    reader.Unlock();
 }
 
 TEST_F(IpcBufferTest, TableNumbersOutsideTheBufferAreRefusedBeforeCopying)
@@ -83,7 +83,7 @@ TEST_F(IpcBufferTest, TableNumbersOutsideTheBufferAreRefusedBeforeCopying)
     for (unsigned char byte : area) {
         ASSERT_EQ(0xAB, byte);
     }
-    writer_.m_buffer.Unlock();
+    writer_.Unlock();
 }
 
 TEST_F(IpcBufferTest, RecordsRoundTripAndRecordNumbersBeyondTheSlotsAreRefused)
@@ -95,7 +95,7 @@ TEST_F(IpcBufferTest, RecordsRoundTripAndRecordNumbersBeyondTheSlotsAreRefused)
     EXPECT_EQ(1, writer_.WriteRecord(1, 3, record, sizeof record));
     EXPECT_EQ(0, writer_.WriteRecord(1, 4, record, sizeof record));  // 3 slots
     EXPECT_EQ(0, writer_.WriteRecord(1, 0, record, sizeof record));
-    writer_.m_buffer.Unlock();
+    writer_.Unlock();
 
     ASSERT_TRUE(reader.Lock());
     char read[16];
@@ -111,7 +111,7 @@ TEST_F(IpcBufferTest, RecordsRoundTripAndRecordNumbersBeyondTheSlotsAreRefused)
     EXPECT_EQ(CIpcBuffer::RecordCopy::Done, reader.ReadRecord(1, 3, read, 4));
     EXPECT_EQ(0, std::memcmp("reco", read, 4));
     EXPECT_EQ('x', read[4]);
-    reader.m_buffer.Unlock();
+    reader.Unlock();
 }
 
 TEST_F(IpcBufferTest, ShortSourceFillsOnlyThePartOfTheSlotItHas)
@@ -130,7 +130,7 @@ TEST_F(IpcBufferTest, ShortSourceFillsOnlyThePartOfTheSlotItHas)
     EXPECT_EQ(CIpcBuffer::RecordCopy::Done, writer_.ReadRecord(1, 1, read.data(), 40));
     EXPECT_EQ(2, read[3]);
     EXPECT_EQ(1, read[4]);
-    writer_.m_buffer.Unlock();
+    writer_.Unlock();
 }
 
 TEST_F(IpcBufferTest, PeerRecordSizesThatDoNotFitTheBlockReadNothing)
@@ -138,27 +138,28 @@ TEST_F(IpcBufferTest, PeerRecordSizesThatDoNotFitTheBlockReadNothing)
     AddTables({1}, {100}, {100});
     ASSERT_TRUE(writer_.Lock());
     // A peer claims records larger than the block: no slot exists.
-    writer_.m_buffer.SetRecordSize(0, 400);
+    writer_.SetRecordSize(1, 400);
     std::array<unsigned char, 400> area{};
     EXPECT_EQ(CIpcBuffer::RecordCopy::NoSuchRecord, writer_.ReadRecord(1, 1, area.data(), 400));
     EXPECT_EQ(0, writer_.WriteRecord(1, 1, area.data(), 400));
-    writer_.m_buffer.Unlock();
+    writer_.Unlock();
 }
 
 TEST_F(IpcBufferTest, LatestRecordNumberOfRingPlainAndEmptyTables)
 {
     AddTables({1, 2}, {100, 100}, {10, 20});
     ASSERT_TRUE(writer_.Lock());
-    const std::uint32_t ring = writer_.m_buffer.AddRingBlock(3, 80, 8);  // table 3: 10 slots
-    EXPECT_EQ(0, writer_.GetLatestRecordNumber(3));
+    const int ring = writer_.AddRingTable(3, 80, 8);  // 10 slots
+    ASSERT_EQ(3, ring);
+    EXPECT_EQ(0, writer_.GetLatestRecordNumber(ring));
     for (int i = 0; i < 12; ++i) {
-        writer_.m_buffer.AddRingRecord(ring, "12345678", 8);
+        writer_.AddRingRecord(ring, "12345678", 8);
     }
     EXPECT_EQ(2, writer_.GetLatestRecordNumber(3));
-    writer_.m_buffer.SetRecordCount(1, 5);
+    writer_.SetRecordCount(2, 5);
     EXPECT_EQ(5, writer_.GetLatestRecordNumber(2));
     EXPECT_EQ(0, writer_.GetLatestRecordNumber(1));
-    writer_.m_buffer.Unlock();
+    writer_.Unlock();
 }
 
 TEST_F(IpcBufferTest, WriteRecordResizeGrowsEverySlot)
@@ -175,12 +176,12 @@ TEST_F(IpcBufferTest, WriteRecordResizeGrowsEverySlot)
         ASSERT_TRUE(writer.Lock());
         writer.CreateTables(1, &id, &size, &recordSize);
         EXPECT_EQ(1, writer.WriteRecord(1, 2, "old bytes", 8));
-        writer.m_buffer.SetRecordCount(0, c.recordCount);
+        writer.SetRecordCount(1, c.recordCount);
 
         const char longer[13] = "twelve bytes";
         EXPECT_EQ(1, writer.WriteRecordResize(1, 3, longer, 12)) << c.what;
-        EXPECT_EQ(12u, writer.m_buffer.GetRecordSize(0)) << c.what;
-        EXPECT_EQ(36u, writer.m_buffer.GetBlockSize(0)) << c.what;
+        EXPECT_EQ(12u, writer.GetRecordSize(1)) << c.what;
+        EXPECT_EQ(36u, writer.GetTableSize(1)) << c.what;
         char read[12];
         EXPECT_EQ(CIpcBuffer::RecordCopy::Done, writer.ReadRecord(1, 3, read, sizeof read));
         EXPECT_EQ(0, std::memcmp(longer, read, 12)) << c.what;
@@ -193,9 +194,9 @@ TEST_F(IpcBufferTest, WriteRecordResizeGrowsEverySlot)
         }
         // A shorter record fits the slot as it is.
         EXPECT_EQ(1, writer.WriteRecordResize(1, 1, "abc", 3)) << c.what;
-        EXPECT_EQ(12u, writer.m_buffer.GetRecordSize(0)) << c.what;
+        EXPECT_EQ(12u, writer.GetRecordSize(1)) << c.what;
         EXPECT_EQ(0, writer.WriteRecordResize(1, 4, "abc", 3)) << c.what;
-        writer.m_buffer.Unlock();
+        writer.Unlock();
     }
 }
 
@@ -207,37 +208,37 @@ TEST_F(IpcBufferTest, TableDataSizeReadAndWriteOfWholeTables)
     area.fill(0xCC);
     // Unlocked: nothing.
     EXPECT_EQ(0u, reader.GetTableDataSize(1));
-    EXPECT_EQ(1, reader.ReadTable(1, area.data(), 64));
+    EXPECT_EQ(CIpcBuffer::RecordCopy::Done, reader.ReadTable(1, area.data(), 64));
     EXPECT_EQ(0xCC, area[0]);
 
     ASSERT_TRUE(writer_.Lock());
-    writer_.m_buffer.SetRecordCount(0, 3);
+    writer_.SetRecordCount(1, 3);
     EXPECT_EQ(30u, writer_.GetTableDataSize(1));
     EXPECT_EQ(16u, writer_.GetTableDataSize(2));  // id 85: the whole block
     // More bytes than the block holds: only the block is written, the next
     // table keeps its bytes.
     std::vector<unsigned char> many(60, 0x5A);
     EXPECT_EQ(1, writer_.WriteTable(2, many.data(), 60));
-    EXPECT_EQ(0u, writer_.m_buffer.GetRecordCount(2));
+    EXPECT_EQ(0u, writer_.GetRecordCount(3));
     std::array<unsigned char, 8> third{};
     EXPECT_EQ(CIpcBuffer::RecordCopy::Done, writer_.ReadRecord(3, 1, third.data(), 8));
     EXPECT_EQ(0, third[0]);
     EXPECT_EQ(1, writer_.WriteTableAt(1, 36, "abcd", 4));
     EXPECT_EQ(0, writer_.WriteTableAt(1, 37, "abcd", 4));  // would leave the table
     // A peer's record count beyond the block: the size stays inside it.
-    writer_.m_buffer.SetRecordCount(0, 1000);
+    writer_.SetRecordCount(1, 1000);
     EXPECT_EQ(40u, writer_.GetTableDataSize(1));
-    writer_.m_buffer.Unlock();
+    writer_.Unlock();
 
     ASSERT_TRUE(reader.Lock());
     area.fill(0xCC);
-    EXPECT_EQ(1, reader.ReadTable(2, area.data(), 64));
+    EXPECT_EQ(CIpcBuffer::RecordCopy::Done, reader.ReadTable(2, area.data(), 64));
     EXPECT_EQ(0x5A, area[15]);
     EXPECT_EQ(0xCC, area[16]);
     area.fill(0xCC);
-    EXPECT_EQ(1, reader.ReadTable(1, area.data(), 8));  // the caller's capacity
+    EXPECT_EQ(CIpcBuffer::RecordCopy::Done, reader.ReadTable(1, area.data(), 8));  // the caller's capacity
     EXPECT_EQ(0xCC, area[8]);
-    reader.m_buffer.Unlock();
+    reader.Unlock();
 }
 
 TEST_F(IpcBufferTest, ClearAndRemoveTables)
@@ -252,12 +253,12 @@ TEST_F(IpcBufferTest, ClearAndRemoveTables)
     EXPECT_EQ((std::array<unsigned char, 8>{}), read);
 
     EXPECT_EQ(1, writer_.RemoveTablesFrom(4));
-    EXPECT_EQ(3u, writer_.m_buffer.GetBlockCount());
+    EXPECT_EQ(3u, writer_.GetTableCount());
     EXPECT_EQ(1, writer_.RemoveTablesFrom(2));
-    EXPECT_EQ(1u, writer_.m_buffer.GetBlockCount());
+    EXPECT_EQ(1u, writer_.GetTableCount());
     EXPECT_EQ(1, writer_.RemoveTablesFrom(1));
-    EXPECT_EQ(0u, writer_.m_buffer.GetBlockCount());
-    writer_.m_buffer.Unlock();
+    EXPECT_EQ(0u, writer_.GetTableCount());
+    writer_.Unlock();
     EXPECT_FALSE(writer_.HasTables());
 }
 
@@ -287,7 +288,7 @@ TEST_F(IpcBufferTest, TableTimesAndTheLatestTime)
     EXPECT_EQ(1, writer_.SetTableTimeNow(2));
     EXPECT_NEAR(0.0, writer_.GetTableTime(2) - GetCurrentTimeUtc(), 5.0);
     EXPECT_DOUBLE_EQ(0.0, writer_.GetTableTime(2) - writer_.GetLatestTime());
-    writer_.m_buffer.Unlock();
+    writer_.Unlock();
 }
 
 TEST_F(IpcBufferTest, CopyBytesIgnoresTheTable)
@@ -307,7 +308,7 @@ TEST(IpcBufferExists, OnlyABufferWithTablesExists)
     const UINT size = 8;
     ASSERT_TRUE(writer.Lock());
     writer.CreateTables(1, &id, &size, &size);
-    writer.m_buffer.Unlock();
+    writer.Unlock();
     EXPECT_TRUE(CIpcBuffer::Exists(name));
 }
 

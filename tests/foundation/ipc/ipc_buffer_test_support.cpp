@@ -182,10 +182,12 @@ std::string Obey(Zav::MultiIPCBuffer& buffer, const std::string& line)
     }
     if (verb == "begin-change") {
         // "begin-change <size>": the first half of a structural change, as a
-        // writer killed in the middle of its copy leaves it: the next
-        // generation made and partly written, never published.
-        static std::unique_ptr<Zav::SharedMemorySegment> previous;
-        previous = buffer.NextGeneration(i);
+        // writer killed in the middle of its copy leaves it: the segment of
+        // the next generation made (by its name and size, as the buffer makes
+        // it) and partly written, never published.
+        static std::unique_ptr<Zav::SharedMemorySegment> made;
+        made = std::make_unique<Zav::SharedMemorySegment>(buffer.DataSegmentName(buffer.GetGeneration() + 1), i,
+                                                          nullptr);
         RawSegment next(buffer.GetName() + "_" + std::to_string(buffer.GetGeneration() + 1));
         if (!next.Exists())
             return "error no next generation";

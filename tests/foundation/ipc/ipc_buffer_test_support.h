@@ -67,12 +67,14 @@ std::string BlockText(const Zav::MultiIPCBuffer& buffer, std::uint32_t i);
 std::string RecordText(const Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::uint32_t j, std::size_t bytes);
 // Writes a 32-bit field at `offset` of block i's descriptor through
 // StoreDescriptor (a write access): whether it was whole.
-bool StoreDescriptorU32(Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::size_t offset, std::uint32_t value);
+[[nodiscard]] bool StoreDescriptorU32(Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::size_t offset,
+                                      std::uint32_t value);
 // Fills `bytes` bytes of block i's record j, or of the block from `offset`,
 // with `byte`: whether it was whole.
-bool FillRecord(Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::uint32_t j, unsigned char byte, std::size_t bytes);
-bool FillBytes(Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::size_t offset, unsigned char byte,
-               std::size_t bytes);
+[[nodiscard]] bool FillRecord(Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::uint32_t j, unsigned char byte,
+                              std::size_t bytes);
+[[nodiscard]] bool FillBytes(Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::size_t offset, unsigned char byte,
+                             std::size_t bytes);
 // The same as hex.
 std::string BlockHex(const Zav::MultiIPCBuffer& buffer, std::uint32_t i);
 std::string RecordHex(const Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::uint32_t j, std::size_t bytes);

@@ -237,8 +237,8 @@ void FillTable(CIpcBuffer& writer)
     EXPECT_EQ(1, writer.CreateTables(1, &id, &size, &size));
     const std::vector<unsigned char> record(size, 0x5A);
     EXPECT_EQ(1, writer.WriteRecord(1, 1, record.data(), size));
-    writer.m_buffer.SetRecordCount(0, 1);
-    writer.m_buffer.Unlock();
+    writer.SetRecordCount(1, 1);
+    writer.Unlock();
 }
 
 CString NewName() { return CString(zav_test::UniqueName("handle").c_str()); }
@@ -253,18 +253,18 @@ TEST(HandleCopyOverAShrunkSegment, AReadHandsNothingOverAndTellsTheBufferBroken)
     CIpcBuffer reader(writer.GetName(), 0);
     ASSERT_TRUE(reader.Lock());
     EXPECT_FALSE(reader.CopyBroken());
-    const std::string segment = reader.m_buffer.MappedSegmentName();
+    const std::string segment = reader.MappedSegmentName();
     ASSERT_TRUE(ipcbuf_test::ShrinkObject(segment, 0)) << segment;
     const std::vector<unsigned char> untouched(8192, 0xEE);
     std::vector<unsigned char> area = untouched;
     EXPECT_EQ(CIpcBuffer::RecordCopy::NotWhole, reader.ReadRecord(1, 1, area.data(), 8192));
     EXPECT_EQ(untouched, area) << "the zeros of a refused record reached the caller";
-    EXPECT_EQ(0, reader.ReadTable(1, area.data(), 8192));
+    EXPECT_EQ(CIpcBuffer::RecordCopy::NotWhole, reader.ReadTable(1, area.data(), 8192));
     EXPECT_EQ(untouched, area) << "the zeros of a refused table reached the caller";
     EXPECT_TRUE(reader.CopyBroken());
     const std::string said(reader.DescribeBrokenObject().GetString());
     EXPECT_NE(std::string::npos, said.find(segment)) << said;
-    reader.m_buffer.Unlock();
+    reader.Unlock();
 }
 
 // The writer's copies under its hold answer their loss the same way.
@@ -288,13 +288,13 @@ TEST(HandleCopyOverAShrunkSegment, AWriteIsReportedLost)
         CIpcBuffer writer(NewName(), CIpcBuffer::kWriterMode);
         FillTable(writer);
         ASSERT_TRUE(writer.Lock());
-        const std::string segment = writer.m_buffer.MappedSegmentName();
+        const std::string segment = writer.MappedSegmentName();
         ASSERT_TRUE(ipcbuf_test::ShrinkObject(segment, 0)) << segment;
         EXPECT_EQ(c.failed, c.write(writer));
         EXPECT_TRUE(writer.CopyBroken());
         const std::string said(writer.DescribeBrokenObject().GetString());
         EXPECT_NE(std::string::npos, said.find(segment)) << said;
-        writer.m_buffer.Unlock();
+        writer.Unlock();
     }
 }
 

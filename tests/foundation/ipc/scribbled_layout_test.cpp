@@ -269,13 +269,6 @@ private:
     std::string miss_;
 };
 
-// A buffer that tells where its view is.
-class ViewedBuffer : public MultiIPCBuffer {
-public:
-    using MultiIPCBuffer::MultiIPCBuffer;
-    const unsigned char* View() const { return DataView(); }
-};
-
 // ---- One peer's rewrite ----------------------------------------------------------
 
 struct Hostile {
@@ -354,22 +347,20 @@ void ReadThroughEveryAccessor(const MultiIPCBuffer& buffer, std::vector<unsigned
 }
 
 // Every table operation of the handle that does not change the structure,
-// and the writing accessors of the buffer underneath.
+// the writing ones among them.
 void WriteThroughTheHandle(CIpcBuffer& handle, std::vector<unsigned char>& out, std::uint32_t round)
 {
-    Zav::MultiIPCBuffer& buffer = handle.m_buffer;
-    const auto count = static_cast<int>(buffer.GetBlockCount());
+    const auto count = static_cast<int>(handle.GetTableCount());
     std::vector<unsigned char> record(kRingRecord, static_cast<unsigned char>(round));
     const auto capacity = static_cast<UINT>(out.size());
     for (int t = 1; t <= count; ++t) {
-        const auto i = static_cast<std::uint32_t>(t - 1);
-        const std::uint32_t slots = buffer.GetSlotCount(i);
+        const std::uint32_t slots = handle.GetSlotCount(t);
         const int r = static_cast<int>(round % (slots + 2)); // 0 and slots + 1 are refused
         // Refused record numbers answer 0; nothing else may fail here.
         static_cast<void>(handle.ReadRecord(t, r, out.data(), capacity));
         static_cast<void>(handle.WriteRecord(t, r, record.data(), static_cast<UINT>(record.size())));
         handle.GetLatestRecordNumber(t);
-        EXPECT_EQ(1, handle.ReadTable(t, out.data(), capacity));
+        EXPECT_EQ(CIpcBuffer::RecordCopy::Done, handle.ReadTable(t, out.data(), capacity));
         handle.GetTableTime(t);
         static_cast<void>(handle.WriteTableAt(t, round % 64, record.data(), 8));
         if (t == 3) {
@@ -377,19 +368,20 @@ void WriteThroughTheHandle(CIpcBuffer& handle, std::vector<unsigned char>& out, 
         }
         EXPECT_FALSE(handle.CopyBroken());
         handle.SetTableTimeNow(t);
-        // The accessors underneath, as the controller's tables use them.
-        if (buffer.IsRingBlock(i) && buffer.GetRecordSize(i) >= record.size())
-            buffer.AddRingRecord(i, record.data(), static_cast<std::uint32_t>(record.size()));
-        if (!buffer.IsRingBlock(i) && slots > 0)
-            buffer.SetRecordCount(i, std::min(buffer.GetRecordCount(i) + 1, slots));
-        const std::uint32_t size = buffer.GetBlockSize(i);
+        // The writer's operations, as the controller's tables use them.
+        if (handle.IsRingTable(t) && handle.GetRecordSize(t) >= record.size())
+            handle.AddRingRecord(t, record.data(), static_cast<UINT>(record.size()));
+        if (!handle.IsRingTable(t) && slots > 0)
+            handle.SetRecordCount(t, std::min(handle.GetRecordCount(t) + 1, slots));
+        const std::uint32_t size = handle.GetTableSize(t);
         const auto last = static_cast<unsigned char>(round);
         if (size > 0) {
-            EXPECT_TRUE(buffer.WriteBlock(i, size - 1, &last, 1));
+            EXPECT_EQ(1, handle.WriteTableBytes(t, size - 1, &last, 1));
         }
-        const std::uint32_t recordSize = buffer.GetRecordSize(i);
+        const std::uint32_t recordSize = handle.GetRecordSize(t);
         if (slots > 0 && recordSize > 0) {
-            EXPECT_TRUE(FillRecord(buffer, i, round % slots, 0x5A, recordSize));
+            const std::vector<unsigned char> fill(recordSize, 0x5A);
+            EXPECT_EQ(1, handle.WriteRecord(t, static_cast<int>(round % slots) + 1, fill.data(), recordSize));
         }
     }
     handle.GetLatestTime();
@@ -408,12 +400,19 @@ TEST(ScribbledLayout, APeerRewritingTheTableUnderTheLockNeverSendsAnAccessOutsid
     if (HasFatalFailure())
         return;
 
+    // A buffer hands out no address of its view: where each one's view lies
+    // is found as the mapping of the segment that its open added.
     GuardedViews guards;
-    std::unique_ptr<ViewedBuffer> reader = guards.Open<ViewedBuffer>(
-        kSegmentSize, [&] { return std::make_unique<ViewedBuffer>(name); }, [](ViewedBuffer& b) { return b.View(); });
-    ASSERT_NE(nullptr, reader) << "no guard page could be placed after the reader's view: " << guards.Miss();
     const std::string segment = name + "_" + std::to_string(owner.GetGeneration());
     std::vector<std::uintptr_t> known;
+    std::unique_ptr<MultiIPCBuffer> reader = guards.Open<MultiIPCBuffer>(
+        kSegmentSize,
+        [&] {
+            known = MappingsOf(segment);
+            return std::make_unique<MultiIPCBuffer>(name);
+        },
+        [&](MultiIPCBuffer&) { return NewMappingOf(segment, known); });
+    ASSERT_NE(nullptr, reader) << "no guard page could be placed after the reader's view: " << guards.Miss();
     std::unique_ptr<CIpcBuffer> writer = guards.Open<CIpcBuffer>(
         kSegmentSize,
         [&] {
@@ -423,7 +422,7 @@ TEST(ScribbledLayout, APeerRewritingTheTableUnderTheLockNeverSendsAnAccessOutsid
         [&](CIpcBuffer& handle) {
             EXPECT_TRUE(handle.Lock());
             const unsigned char* view = NewMappingOf(segment, known);
-            handle.m_buffer.Unlock();
+            handle.Unlock();
             return view;
         });
     ASSERT_NE(nullptr, writer) << "no guard page could be placed after the writer's view: " << guards.Miss();
@@ -497,7 +496,7 @@ TEST(ScribbledLayout, APeerRewritingTheTableUnderTheLockNeverSendsAnAccessOutsid
         } catch (const Zav::IpcBuffer::AddError&) {
             // A ring the layout of this lock gives no slot.
         }
-        writer->m_buffer.Unlock();
+        writer->Unlock();
         // The whole round met the state the peer held.
         if (held.load() == state) {
             if (state % 2 == 1) {
@@ -534,10 +533,10 @@ TEST(ScribbledLayout, APeerRewritingTheTableUnderTheLockNeverSendsAnAccessOutsid
     // as it was, both sides see the four blocks and what the writer writes.
     std::memcpy(peer.Bytes(), table.data(), table.size());
     ASSERT_TRUE(writer->Lock());
-    ASSERT_EQ(kBlockCount, writer->m_buffer.GetBlockCount());
+    ASSERT_EQ(kBlockCount, writer->GetTableCount());
     const char text[kPlainRecord] = "after the peer";
     ASSERT_EQ(1, writer->WriteRecord(1, 2, text, sizeof text));
-    writer->m_buffer.Unlock();
+    writer->Unlock();
     ASSERT_TRUE(reader->LockShared(INFINITE));
     ASSERT_EQ(kBlockCount, reader->GetBlockCount());
     EXPECT_EQ(Hex(text, sizeof text), RecordHex(*reader, 0, 1, kPlainRecord));

@@ -223,7 +223,7 @@ TEST(BrokenObject, EndsAHandlesWaitAtOnceNamingTheObject)
         // Far beyond any test's limits: only the broken object may end it.
         EXPECT_FALSE(waiter.Lock(3600000)) << c.what;
         EXPECT_EQ(CIpcBuffer::LOCK_BROKEN, waiter.GetLockStatus()) << c.what;
-        EXPECT_FALSE(waiter.m_buffer.IsLocked()) << c.what;
+        EXPECT_FALSE(waiter.IsLocked()) << c.what;
         EXPECT_EQ(0, asked) << c.what << ": the lock was tried again";
         const std::string said(waiter.DescribeBrokenObject().GetString());
         EXPECT_NE(std::string::npos, said.find(name + c.suffix + " was found broken")) << c.what << ": " << said;
@@ -387,8 +387,10 @@ TEST(ForgedTable, OfMillionsOfBlocksIsRefusedWithoutAnAllocation)
     ASSERT_TRUE(segment.Made());
     {
         Zav::SharedMemorySegment management(name + "_MNGT", Zav::IpcLayout::kManagementSize, nullptr);
-        Zav::IpcLayout::Management::kGeneration.Write(management.GetData(), forged);
-        Zav::IpcLayout::Management::kSize.Write(management.GetData(), kDataSize);
+        IpcManagementRecord record{};
+        Zav::IpcLayout::Management::kGeneration.Write(record, forged);
+        Zav::IpcLayout::Management::kSize.Write(record, kDataSize);
+        std::memcpy(management.GetData(), &record, sizeof record);
     }
     writer.Unlock();
 

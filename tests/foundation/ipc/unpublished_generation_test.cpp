@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/ipc/multi_ipc_buffer.h"
+#include "foundation/ipc/shared_memory_segment.h"
 #include "tests/foundation/ipc/ipc_buffer_test_support.h"
 #include "tests/support/unique_name.h"
 
@@ -66,9 +67,10 @@ TEST(UnpublishedGeneration, ASmallerSegmentOfTheNextNumberIsPassedOver)
     const std::uint32_t generation = first.GetGeneration();
 
     // A process that made the next generation small and stopped short of
-    // publishing it, still holding it (as a killed one does for a moment).
+    // publishing it, still holding it (as a killed one does for a moment):
+    // its segment, made under the lock as a structural change makes it.
     ASSERT_TRUE(first.LockExclusive(5000));
-    const auto previous = first.NextGeneration(16);
+    const Zav::SharedMemorySegment leftover(first.DataSegmentName(generation + 1), 16, nullptr);
     ASSERT_TRUE(first.Unlock());
     EXPECT_EQ(generation, first.GetGeneration());
 

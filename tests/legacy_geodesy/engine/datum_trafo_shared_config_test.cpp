@@ -73,9 +73,9 @@ protected:
         CHdrList headers;
         CSysDefList systems;
         ASSERT_TRUE(settings.Lock());
-        headers.ReadFromSharedMemory(settings, eTableHeader);
-        systems.ReadFromSharedMemory(settings, eTableSystems);
-        settings.m_buffer.Unlock();
+        EXPECT_TRUE(headers.ReadFromSharedMemory(settings, eTableHeader));
+        EXPECT_EQ(1, systems.ReadFromSharedMemory(settings, eTableSystems));
+        settings.Unlock();
         child.Send("done");
         EXPECT_EQ(0, child.Wait());
         engine.LoadConfiguration(&headers, &systems, 0, 1, 1);

@@ -271,8 +271,8 @@ protected:
         if (!reader.Lock()) {
             return -1;
         }
-        out.ReadFromSharedMemory(reader, first, &s.observations, &s.nodes);
-        reader.m_buffer.Unlock();
+        EXPECT_TRUE(out.ReadFromSharedMemory(reader, first, &s.observations, &s.nodes));
+        reader.Unlock();
         return static_cast<int>(out.GetCount());
     }
     std::string name_;
@@ -319,7 +319,7 @@ TEST_F(ComputationTables, WrittenTablesReadBack)
     CIpcBuffer writer(CString(name_.c_str()), CIpcBuffer::kWriterMode);
     ASSERT_TRUE(writer.Lock());
     EXPECT_TRUE(list.WriteToSharedMemory(writer));
-    writer.m_buffer.Unlock();
+    writer.Unlock();
     CAdjDefList back;
     ASSERT_EQ(Tables(back, 1), 2);
     EXPECT_EQ(back.Compare(list), 0);

@@ -70,7 +70,7 @@ class ResultsReader {
  public:
   explicit ResultsReader(const std::string& name) : buffer_(CString(name.c_str()), 0) { locked_ = buffer_.Lock(); }
   ~ResultsReader() {
-    if (locked_) buffer_.m_buffer.Unlock();
+    if (locked_) buffer_.Unlock();
   }
   CIpcBuffer* get() { return &buffer_; }
 
@@ -89,7 +89,7 @@ class ResultsReader {
 ZAV_TEST_HELPER(rewrite_node_id) {
   Zav::tools::TableWriter writer(args.at(0));
   writer.Lock();
-  const zav_test::PeerRecordView record(writer.Buffer().m_buffer, 1, 0);
+  const zav_test::PeerRecordView record(writer.Buffer(), 2, 1);
   volatile unsigned char* id = record.At(8);
   writer.Unlock();
   zav_test::HelperSay("ready");
@@ -333,7 +333,7 @@ TEST_F(NodeResultTest, AResultAPeerRewritesMeanwhileIsNeverAnotherNodes) {
   zav_test::HelperProcess peer("rewrite_node_id", {name_});
   ASSERT_TRUE(peer.WaitForLine("ready", 20000)) << "the peer did not find the record";
   ResultsReader reader(name_);
-  const zav_test::PeerRecordView record(reader.get()->m_buffer, 1, 0);
+  const zav_test::PeerRecordView record(*reader.get(), 2, 1);
   const volatile unsigned char* id = record.At(8);
   const auto idInPlace = [id] {
     unsigned char bytes[sizeof(std::int32_t)];
@@ -512,12 +512,12 @@ TEST(AdjDefListFromTables, NodeHeightsFromTablePairs) {
   {
     CIpcBuffer reader(CString(settingsName.c_str()), 0);
     ASSERT_TRUE(reader.Lock());
-    const int tables = static_cast<int>(reader.m_buffer.GetBlockCount());
+    const int tables = static_cast<int>(reader.GetTableCount());
     for (int k = 0; k < (tables - 20) / 2; ++k) {
       const int setupTable = 21 + 2 * k;
       auto def = std::make_unique<CAdjustDef>();
       EXPECT_EQ(CIpcBuffer::RecordCopy::Done, reader.ReadRecord(setupTable, 1, &def->Setup(), sizeof(sAdjustSetup)));
-      const std::uint32_t count = reader.m_buffer.GetRecordCount(static_cast<std::uint32_t>(setupTable));
+      const std::uint32_t count = reader.GetRecordCount(setupTable + 1);
       for (std::uint32_t r = 1; r <= count; ++r) {
         auto usage = std::make_unique<sAdjustObs>();
         usage->Init();
@@ -527,7 +527,7 @@ TEST(AdjDefListFromTables, NodeHeightsFromTablePairs) {
       }
       list.Append(def.release());
     }
-    reader.m_buffer.Unlock();
+    reader.Unlock();
   }
   ASSERT_EQ(list.GetCount(), 2);
   EXPECT_EQ(list.FindById(1)->GetUsageCount(), 2);

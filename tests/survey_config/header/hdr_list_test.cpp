@@ -106,7 +106,7 @@ TEST_F(HdrTableFixture, AWriteThatMeetsAShrinkOfTheBufferSaysItWasLost) {
   const int table = writer_.AddTable(3, 2, 16);
   ASSERT_TRUE(writer_.Lock());
   ASSERT_TRUE(list.WriteToSharedMemory(writer_.Buffer(), table));
-  const std::string segment = name_ + "_" + std::to_string(writer_.Buffer().m_buffer.GetGeneration());
+  const std::string segment = name_ + "_" + std::to_string(writer_.Buffer().GetGeneration());
   const std::string path = Zav::platform::ObjectPath(segment);
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(fd, 0) << path;
@@ -121,8 +121,8 @@ TEST_F(HdrTableFixture, EmptyListWritesAnEmptyTable) {
   CHdrListOwned list;
   ASSERT_TRUE(writer_.Lock());
   EXPECT_TRUE(list.WriteToSharedMemory(writer_.Buffer(), table));
-  EXPECT_EQ(0u, writer_.Buffer().m_buffer.GetRecordCount(static_cast<std::uint32_t>(table) - 1));
-  EXPECT_EQ(0u, writer_.Buffer().m_buffer.GetBlockSize(static_cast<std::uint32_t>(table) - 1));
+  EXPECT_EQ(0u, writer_.Buffer().GetRecordCount(table));
+  EXPECT_EQ(0u, writer_.Buffer().GetTableSize(table));
   writer_.Unlock();
 }
 
@@ -130,10 +130,10 @@ TEST_F(HdrTableFixture, TableBeyondTheCountThrowsTheBuffersError) {
   StreamTable(Bytes{}, 0);
   CHdrListOwned list;
   ASSERT_TRUE(reader_.Lock());
-  EXPECT_THROW(list.ReadFromSharedMemory(reader_, 2), std::out_of_range);
-  reader_.m_buffer.Unlock();
+  EXPECT_THROW(static_cast<void>(list.ReadFromSharedMemory(reader_, 2)), std::out_of_range);
+  reader_.Unlock();
   ASSERT_TRUE(writer_.Lock());
-  EXPECT_THROW(list.WriteToSharedMemory(writer_.Buffer(), 5), std::out_of_range);
+  EXPECT_THROW(static_cast<void>(list.WriteToSharedMemory(writer_.Buffer(), 5)), std::out_of_range);
   writer_.Unlock();
 }
 

@@ -35,7 +35,7 @@ TEST_F(HdrTableFixture, SubListReadAppendsOneBlockPerRecord) {
   ASSERT_TRUE(reader_.Lock());
   EXPECT_EQ(1, sub.ReadFromSharedMemory(reader_, table));
   EXPECT_EQ(1, sub.ReadFromSharedMemory(reader_, table));
-  reader_.m_buffer.Unlock();
+  reader_.Unlock();
   EXPECT_EQ((std::vector<std::int32_t>{1, 2, 3, 1, 2, 3}), FirstInts(sub));
   EXPECT_EQ(136u, sub.GetBlockAt(sub.GetHeadPosition())->size());
 }
@@ -51,9 +51,9 @@ TEST_F(HdrTableFixture, SubListWriteSetsTheCountToTheBlocksWritten) {
   writer_.Unlock();
   CHdrSubList back;
   ASSERT_TRUE(reader_.Lock());
-  EXPECT_EQ(2u, reader_.m_buffer.GetRecordCount(static_cast<std::uint32_t>(table) - 1));
-  back.ReadFromSharedMemory(reader_, table);
-  reader_.m_buffer.Unlock();
+  EXPECT_EQ(2u, reader_.GetRecordCount(table));
+  EXPECT_EQ(1, back.ReadFromSharedMemory(reader_, table));
+  reader_.Unlock();
   EXPECT_EQ((std::vector<std::int32_t>{7, 8}), FirstInts(back));
   const CHdrSubList::Block* second = back.GetBlockAt(back.GetTailPosition());
   EXPECT_EQ(Bytes(24, 0), Bytes(second->begin() + 8, second->end()));
@@ -64,8 +64,8 @@ TEST_F(HdrTableFixture, SubListWriteStopsAtTheSlots) {
   CHdrSubList sub;
   for (int i = 0; i < 3; ++i) sub.AppendBlock(Zav::BoundedBytes(HdrData(194, i).data(), 32), 32);
   ASSERT_TRUE(writer_.Lock());
-  sub.WriteToSharedMemory(writer_.Buffer(), table);
-  EXPECT_EQ(1u, writer_.Buffer().m_buffer.GetRecordCount(static_cast<std::uint32_t>(table) - 1));
+  EXPECT_EQ(1, sub.WriteToSharedMemory(writer_.Buffer(), table));
+  EXPECT_EQ(1u, writer_.Buffer().GetRecordCount(table));
   writer_.Unlock();
 }
 

@@ -31,7 +31,7 @@ class HdrTableFixture : public ::testing::Test {
  protected:
   HdrTableFixture() : name_(ShortBufferName()), writer_(name_), reader_(CString(name_.c_str()), 0) {}
   ~HdrTableFixture() override {
-    if (reader_.m_buffer.IsLocked()) reader_.m_buffer.Unlock();
+    if (reader_.IsLocked()) reader_.Unlock();
   }
 
   // A table holding `bytes` as its data with `count` as its record count.
@@ -44,18 +44,17 @@ class HdrTableFixture : public ::testing::Test {
   // The table's raw data as a reader sees it.
   Bytes TableBytes(int table) {
     EXPECT_TRUE(reader_.Lock());
-    const Zav::MultiIPCBuffer& shared = reader_.m_buffer;
-    const std::uint32_t block = static_cast<std::uint32_t>(table) - 1;
-    Bytes bytes(shared.GetBlockSize(block));
-    EXPECT_TRUE(shared.ReadBlock(block, 0, bytes.data(), bytes.size()));
-    reader_.m_buffer.Unlock();
+    Bytes bytes(reader_.GetTableSize(table));
+    EXPECT_EQ(CIpcBuffer::RecordCopy::Done,
+              reader_.ReadTableBytes(table, 0, bytes.data(), static_cast<UINT>(bytes.size())));
+    reader_.Unlock();
     return bytes;
   }
 
   void Read(CHdrList& list, int table) {
     ASSERT_TRUE(reader_.Lock());
     EXPECT_TRUE(list.ReadFromSharedMemory(reader_, table));
-    reader_.m_buffer.Unlock();
+    reader_.Unlock();
   }
 
   std::string name_;

@@ -67,10 +67,10 @@ TEST(HdrTwoProcesses, HeaderRecordsAndSubListsReadBackExactly) {
   CHdrSubList profile193;
   CHdrSubList profile194;
   ASSERT_TRUE(settings.Lock());
-  header.ReadFromSharedMemory(settings, eTableHeader);
-  profile193.ReadFromSharedMemory(settings, eTableSoundVelocity193);
-  profile194.ReadFromSharedMemory(settings, eTableSoundVelocity194);
-  settings.m_buffer.Unlock();
+  EXPECT_TRUE(header.ReadFromSharedMemory(settings, eTableHeader));
+  EXPECT_EQ(1, profile193.ReadFromSharedMemory(settings, eTableSoundVelocity193));
+  EXPECT_EQ(1, profile194.ReadFromSharedMemory(settings, eTableSoundVelocity194));
+  settings.Unlock();
   child.Send("done");
   EXPECT_EQ(0, child.Wait());
 
@@ -80,9 +80,10 @@ TEST(HdrTwoProcesses, HeaderRecordsAndSubListsReadBackExactly) {
   const int table = copy.AddTable(3, 0, 1);
   ASSERT_TRUE(copy.Lock());
   ASSERT_TRUE(header.WriteToSharedMemory(copy.Buffer(), table));
-  const Zav::MultiIPCBuffer& written = copy.Buffer().m_buffer;
-  Bytes stream(written.GetBlockSize(0));
-  EXPECT_TRUE(written.ReadBlock(0, 0, stream.data(), stream.size()));
+  const CIpcBuffer& written = copy.Buffer();
+  Bytes stream(written.GetTableSize(table));
+  EXPECT_EQ(CIpcBuffer::RecordCopy::Done,
+            written.ReadTableBytes(table, 0, stream.data(), static_cast<UINT>(stream.size())));
   copy.Unlock();
   EXPECT_EQ(PublishedHeader().bytes(), stream);
   EXPECT_EQ(5, header.GetCount());

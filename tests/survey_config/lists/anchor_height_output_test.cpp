@@ -72,13 +72,13 @@ TEST(AnchorDefList, BlockRoundTripAndTable13) {
   Zav::tools::TableWriter writer(name);
   const int table = writer.AddTable(13, 4, 284);
   ASSERT_TRUE(writer.Lock());
-  list.WriteToSharedMemory(writer.Buffer(), table);
+  EXPECT_EQ(1, list.WriteToSharedMemory(writer.Buffer(), table));
   writer.Unlock();
   CIpcBuffer reader(CString(name.c_str()), 0);
   ASSERT_TRUE(reader.Lock());
   AnchorList shared;
-  shared.ReadFromSharedMemory(reader, table);
-  reader.m_buffer.Unlock();
+  EXPECT_EQ(1, shared.ReadFromSharedMemory(reader, table));
+  reader.Unlock();
   EXPECT_EQ((std::vector<int>{1, 2}), Ids(shared));
   EXPECT_EQ(0, shared.IsDifferent(list));
 }

@@ -71,7 +71,7 @@ class TableFixture : public ::testing::Test {
  protected:
   TableFixture() : name_(zav_test::ShortBufferName()), writer_(name_), reader_(CString(name_.c_str()), 0) {}
   ~TableFixture() override {
-    if (reader_.m_buffer.IsLocked()) reader_.m_buffer.Unlock();
+    if (reader_.IsLocked()) reader_.Unlock();
   }
 
   // A table of `slots` records of `record_size`, records i = 1..count holding
@@ -90,8 +90,8 @@ class TableFixture : public ::testing::Test {
   template <class List>
   void Read(List& list, int table) {
     ASSERT_TRUE(reader_.Lock());
-    list.ReadFromSharedMemory(reader_, table);
-    reader_.m_buffer.Unlock();
+    EXPECT_EQ(1, list.ReadFromSharedMemory(reader_, table));
+    reader_.Unlock();
   }
 
   std::string name_;
@@ -223,13 +223,13 @@ TEST_F(TableFixture, TableBeyondTheCountThrowsTheBuffersError) {
   ASSERT_TRUE(reader_.Lock());
   for (int table : {0, 2, 50}) {
     try {
-      list.ReadFromSharedMemory(reader_, table);
+      static_cast<void>(list.ReadFromSharedMemory(reader_, table));
       ADD_FAILURE() << "table " << table << " was read";
     } catch (const std::out_of_range& error) {
       EXPECT_STREQ("IPCBuffer: Invalid block index", error.what());
     }
   }
-  reader_.m_buffer.Unlock();
+  reader_.Unlock();
   EXPECT_EQ(0, list.GetCount());
 }
 
@@ -240,7 +240,7 @@ TEST_F(TableFixture, WriteStopsAtTheSlotsAndStoresTheNumberWritten) {
   CIpcBuffer& buffer = writer_.Buffer();
   ASSERT_TRUE(buffer.Lock());
   EXPECT_EQ(1, list.WriteToSharedMemory(buffer, table));
-  buffer.m_buffer.Unlock();
+  buffer.Unlock();
   CMarkingDefList back;
   Read(back, table);
   ASSERT_EQ(2, back.GetCount());
@@ -250,8 +250,8 @@ TEST_F(TableFixture, WriteStopsAtTheSlotsAndStoresTheNumberWritten) {
   unsigned char slot[20];
   ASSERT_TRUE(reader_.Lock());
   EXPECT_EQ(CIpcBuffer::RecordCopy::Done, reader_.ReadRecord(table, 1, slot, sizeof slot));
-  EXPECT_EQ(2u, reader_.m_buffer.GetRecordCount(static_cast<std::uint32_t>(table) - 1));
-  reader_.m_buffer.Unlock();
+  EXPECT_EQ(2u, reader_.GetRecordCount(table));
+  reader_.Unlock();
   EXPECT_EQ(Bytes(4, 0), Bytes(slot + 16, slot + 20));
 }
 

@@ -52,7 +52,7 @@ TEST(DefinitionTables, WorkerReadsObjectsNodesObservationsAndAnchors) {
   EXPECT_EQ(1, observations.ReadFromSharedMemory(reader, eTableObservations));
   EXPECT_EQ(1, objects.ReadFromSharedMemory(reader, eTableObjects));
   EXPECT_EQ(1, anchors.ReadFromSharedMemory(reader, eTableAnchors));
-  reader.m_buffer.Unlock();
+  reader.Unlock();
 
   EXPECT_EQ((std::vector<int>{1}), Ids(objects));
   EXPECT_EQ(objects.Find(1), objects.GetMainObject());

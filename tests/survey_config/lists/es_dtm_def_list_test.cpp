@@ -239,9 +239,9 @@ TEST(EsDtmDefList, TableRoundTrip) {
   Zav::tools::TableWriter writer(name);
   const int table = writer.AddTable(15, 4, 768);
   ASSERT_TRUE(writer.Lock());
-  list.WriteToSharedMemory(writer.Buffer(), table);
+  EXPECT_EQ(1, list.WriteToSharedMemory(writer.Buffer(), table));
   EsList back;
-  back.ReadFromSharedMemory(writer.Buffer(), table);
+  EXPECT_EQ(1, back.ReadFromSharedMemory(writer.Buffer(), table));
   writer.Unlock();
   EXPECT_EQ(0, back.Compare(list));
 }

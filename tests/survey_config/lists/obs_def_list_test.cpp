@@ -190,13 +190,13 @@ TEST(ObsDefList, WritesClearTheFlagByte) {
   Zav::tools::TableWriter writer(name);
   const int table = writer.AddTable(7, 2, 240);
   ASSERT_TRUE(writer.Lock());
-  list.WriteToSharedMemory(writer.Buffer(), table);
+  EXPECT_EQ(1, list.WriteToSharedMemory(writer.Buffer(), table));
   writer.Unlock();
   CIpcBuffer reader(CString(name.c_str()), 0);
   ASSERT_TRUE(reader.Lock());
   ObsList back;
-  back.ReadFromSharedMemory(reader, table);
-  reader.m_buffer.Unlock();
+  EXPECT_EQ(1, back.ReadFromSharedMemory(reader, table));
+  reader.Unlock();
   ASSERT_EQ(1, back.GetCount());
   EXPECT_EQ(0, back.Find(1)->Transient);
 }

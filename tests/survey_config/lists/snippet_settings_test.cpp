@@ -124,8 +124,8 @@ class SnippetTableTest : public ::testing::Test {
     EXPECT_TRUE(reader.Lock());
     CSnippetSettingsArray array;
     array.Add(CSnippetSettings());
-    array.ReadFromSharedMemory(reader, 16);
-    reader.m_buffer.Unlock();
+    EXPECT_EQ(TRUE, array.ReadFromSharedMemory(reader, 16));
+    reader.Unlock();
     return array;
   }
   std::string name_;
@@ -157,8 +157,8 @@ TEST_F(SnippetTableTest, RecordSizes600And700) {
   CIpcBuffer reader(CString(smallName.c_str()), 0);
   ASSERT_TRUE(reader.Lock());
   CSnippetSettingsArray shortRecords;
-  shortRecords.ReadFromSharedMemory(reader, 16);
-  reader.m_buffer.Unlock();
+  EXPECT_EQ(TRUE, shortRecords.ReadFromSharedMemory(reader, 16));
+  reader.Unlock();
   ASSERT_EQ(shortRecords.GetCount(), 2);
   // Bytes 600.. are zero in every record: group D's defaults, nB3 0.
   EXPECT_EQ(shortRecords.GetAt(1).m_groupD.dD5, 2000.0);
@@ -179,8 +179,8 @@ TEST_F(SnippetTableTest, WriteThenRead) {
   {
     CIpcBuffer writer(CString(name_.c_str()), CIpcBuffer::kWriterMode);
     ASSERT_TRUE(writer.Lock());
-    array.WriteToSharedMemory(writer, 16);
-    writer.m_buffer.Unlock();
+    EXPECT_EQ(TRUE, array.WriteToSharedMemory(writer, 16));
+    writer.Unlock();
   }
   EXPECT_TRUE(Read() == array);
 }

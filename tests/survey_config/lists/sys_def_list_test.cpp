@@ -166,8 +166,8 @@ TEST(SysDefList, ReadsTable4) {
   CIpcBuffer reader(CString(name.c_str()), 0);
   ASSERT_TRUE(reader.Lock());
   OwnedSysDefList list;
-  list.ReadFromSharedMemory(reader, table);
-  reader.m_buffer.Unlock();
+  EXPECT_EQ(1, list.ReadFromSharedMemory(reader, table));
+  reader.Unlock();
   EXPECT_EQ((std::vector<int>{110001, 110002}), Codes(list));
   EXPECT_EQ(1, list.HasSatelliteNavigation());
 }

@@ -58,7 +58,7 @@ ZAV_TEST_HELPER(record_id_toggler)
     if (!buffer.Lock(Zav::tools::ScaledMs(10000))) {
         return 1;
     }
-    const zav_test::PeerRecordView record(buffer.m_buffer, static_cast<std::uint32_t>(std::stoul(args.at(1)) - 1), 0);
+    const zav_test::PeerRecordView record(buffer, static_cast<int>(std::stoul(args.at(1))), 1);
     auto* id = reinterpret_cast<volatile std::int32_t*>(record.At(16));
     const std::int32_t ids[2] = {std::stoi(args.at(2)), std::stoi(args.at(3))};
     std::atomic<bool> stop{false};
@@ -72,7 +72,7 @@ ZAV_TEST_HELPER(record_id_toggler)
     }
     *id = ids[0];
     listener.join();
-    buffer.m_buffer.Unlock();
+    buffer.Unlock();
     return 0;
 }
 
@@ -93,7 +93,7 @@ protected:
     }
 
     // The writer can take the lock exclusively: nobody kept it.
-    bool WriterCanLock() { return writer_.Buffer().m_buffer.LockExclusive(100) && writer_.Buffer().m_buffer.Unlock(); }
+    bool WriterCanLock() { return writer_.Buffer().Lock(100) && writer_.Buffer().Unlock(); }
 
     std::vector<double> Values(const CNavRingBuffer& buffer)
     {
@@ -115,9 +115,9 @@ TEST_F(NavSharedMemory, RefillKeepsTheNewestWithinTheCapacity)
 {
     for (std::uint32_t size : {56u, 40u, 80u}) {
         SCOPED_TRACE(size);
-        writer_.Buffer().m_buffer.LockExclusive(1000);
+        writer_.Buffer().Lock(1000);
         writer_.Buffer().RemoveTablesFrom(1);
-        writer_.Buffer().m_buffer.Unlock();
+        writer_.Buffer().Unlock();
         ValueTable(9, 600, size);
         CNavRingBuffer buffer(500);
         ASSERT_EQ(buffer.UpdateFromSharedMemory(9, reader_, false), 1);
@@ -250,8 +250,8 @@ TEST_F(NavSharedMemory, ARefillDuringWhichTheBufferWasShrunkKeepsNothing)
 {
     ValueTable(9, 600, 56);
     ASSERT_TRUE(reader_.Lock());
-    const std::string segment = name_ + "_" + std::to_string(reader_.m_buffer.GetGeneration());
-    reader_.m_buffer.Unlock();
+    const std::string segment = name_ + "_" + std::to_string(reader_.GetGeneration());
+    reader_.Unlock();
     ShrinkingNavRingBuffer buffer(500, segment, 10);
     EXPECT_EQ(0, buffer.UpdateFromSharedMemory(9, reader_, false));
     EXPECT_EQ(0, buffer.GetCount());

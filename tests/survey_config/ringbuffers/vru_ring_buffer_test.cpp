@@ -225,7 +225,7 @@ class VruSharedMemory : public ::testing::Test {
 protected:
     VruSharedMemory() : name_(zav_test::ShortBufferName()), writer_(name_), reader_(CString(name_.c_str()), 0) {}
 
-    bool WriterCanLock() { return writer_.Buffer().m_buffer.LockExclusive(100) && writer_.Buffer().m_buffer.Unlock(); }
+    bool WriterCanLock() { return writer_.Buffer().Lock(100) && writer_.Buffer().Unlock(); }
 
     std::string name_;
     Zav::tools::TableWriter writer_;

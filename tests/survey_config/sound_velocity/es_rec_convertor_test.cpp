@@ -49,7 +49,7 @@ protected:
     {
         ASSERT_TRUE(reader_.Lock());
         convertor.ReadConfiguration(&reader_);
-        reader_.m_buffer.Unlock();
+        reader_.Unlock();
     }
 
     std::string name_;

@@ -9,7 +9,7 @@
 
 namespace zav_test {
 
-PeerRecordView::PeerRecordView(const Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::uint32_t j)
+PeerRecordView::PeerRecordView(const CIpcBuffer& buffer, int t, int r)
 {
     const std::string name = buffer.MappedSegmentName();
     handle_ = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, name.c_str());
@@ -22,9 +22,8 @@ PeerRecordView::PeerRecordView(const Zav::MultiIPCBuffer& buffer, std::uint32_t 
         }
         throw std::runtime_error("the peer could not map " + name);
     }
-    const IpcBlockDescriptor& d = *std::as_const(buffer).GetDescriptor(i);
-    record_ = static_cast<volatile unsigned char*>(view_) + buffer.GetHeaderSize() + d.dataOffset +
-              std::size_t{j} * d.recordSize;
+    record_ = static_cast<volatile unsigned char*>(view_) + buffer.GetTableDataOffset(t) +
+              std::size_t(r - 1) * buffer.GetRecordSize(t);
 }
 
 PeerRecordView::~PeerRecordView()

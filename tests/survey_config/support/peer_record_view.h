@@ -9,17 +9,17 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/ipc/multi_ipc_buffer.h"
+#include "foundation/ipc/ipc_buffer.h"
 
 namespace zav_test {
 
 class PeerRecordView {
 public:
     // Maps the data segment `buffer` holds mapped (it holds the lock, and
-    // keeps the generation while the view is used) and finds record `j` of
-    // block `i` by the buffer's checked layout. Throws std::runtime_error
-    // when the segment cannot be mapped.
-    PeerRecordView(const Zav::MultiIPCBuffer& buffer, std::uint32_t i, std::uint32_t j);
+    // keeps the generation while the view is used) and finds record `r` of
+    // table `t` (both from 1) by the buffer's checked layout. Throws
+    // std::runtime_error when the segment cannot be mapped.
+    PeerRecordView(const CIpcBuffer& buffer, int t, int r);
     ~PeerRecordView();
     PeerRecordView(const PeerRecordView&) = delete;
     PeerRecordView& operator=(const PeerRecordView&) = delete;

@@ -127,15 +127,14 @@ ZAV_TEST_HELPER(random_records_controller)
     const auto end = Clock::now() + std::chrono::seconds(std::stoi(args.at(1)));
     while (Clock::now() < end) {
         if (writer.Lock()) {
-            const Zav::MultiIPCBuffer& shared = writer.Buffer().m_buffer;
-            for (std::uint32_t block = 0; block < shared.GetBlockCount(); ++block) {
-                std::vector<unsigned char> bytes(shared.GetRecordSize(block));
-                for (std::uint32_t slot = 0; slot < shared.GetSlotCount(block); ++slot) {
+            const CIpcBuffer& shared = writer.Buffer();
+            for (int t = 1; static_cast<std::uint32_t>(t) <= shared.GetTableCount(); ++t) {
+                std::vector<unsigned char> bytes(shared.GetRecordSize(t));
+                for (std::uint32_t r = 1; r <= shared.GetSlotCount(t); ++r) {
                     for (unsigned char& byte : bytes) {
                         byte = static_cast<unsigned char>(random());
                     }
-                    writer.WriteRecord(static_cast<int>(block) + 1, static_cast<int>(slot) + 1, bytes.data(),
-                                       static_cast<std::uint32_t>(bytes.size()));
+                    writer.WriteRecord(t, static_cast<int>(r), bytes.data(), static_cast<std::uint32_t>(bytes.size()));
                 }
             }
             writer.Unlock();
@@ -784,7 +783,7 @@ TEST_F(MarivaneProcess, APeerSwitchingSurveyBufferLayoutsCostsAFaultNotACrash)
         ASSERT_TRUE(settings.Lock());
         char name[17] = {};
         EXPECT_EQ(CIpcBuffer::RecordCopy::Done, settings.ReadRecord(2, 2, name, 16));
-        settings.m_buffer.Unlock();
+        settings.Unlock();
         computationResults = name;
     }
     ASSERT_FALSE(computationResults.empty()) << "no computation results named in the settings";

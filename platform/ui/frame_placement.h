@@ -120,7 +120,11 @@ class FramePlacement {
   // Whether the placement waits for nothing: no asked place watched, no
   // corner asked again still counted, no outer rectangle kept, no new size
   // held, no restore under way (so Normal() is the frame's own rectangle).
+  // Judged as Normal() judges, with the frame's rectangle asked now: a
+  // restore whose rectangle the frame reached without a further event of
+  // the toolkit's is over.
   bool Settled() {
+    TrackNormal(Knowledge::kAskedNow);
     return !asked_.Watched() && !CornerAskedCounts() && decorations_.Is<FrameDecorationChange::Settled>() &&
            (shape_.Is<FrameNormalRect::Normal>() || shape_.Is<FrameNormalRect::Maximised>());
   }

@@ -1097,7 +1097,9 @@ TEST_F(FrameOnScreen, AMaximiseAndRestoreLeaveEveryWindowsPlaceAndSizeAsTheScree
                        Zav::ui::FramePlacementSettled(frame_->m_hWnd);
             },
             Zav::tools::ScaledMs(5000)))
-            << "the window manager never " << (maximised ? "maximised" : "restored") << " the window";
+            << "the window manager never " << (maximised ? "maximised" : "restored") << " the window: maximised on "
+            << "the server " << maximisedOnServer() << ", zoomed " << (frame_->IsZoomed() != FALSE)
+            << ", the placement settled " << Zav::ui::FramePlacementSettled(frame_->m_hWnd) << "; " << Where();
     };
     const CRect asked(150, 160, 550, 460);
 

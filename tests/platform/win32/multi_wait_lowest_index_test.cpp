@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <iostream>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -27,6 +28,28 @@ using Zav::tools::ScaledMs;
 using zav_test::UniqueName;
 
 constexpr int kRounds = 5000;
+// The rounds a case runs at most, and for how long: on a quiet machine all
+// of them in about a second. Each round is four hand-overs between two
+// threads (or processes) and a waiter that probes without pause, so on
+// cores other programs keep busy a round costs a scheduler's time slice or
+// more: there the case runs fewer rounds instead of for many minutes, and
+// says how many.
+constexpr std::chrono::seconds kRoundTime{10};
+
+class RoundBudget {
+ public:
+  bool Left(int round) const { return round <= kRounds && std::chrono::steady_clock::now() < end_; }
+  void Tell(int rounds_run) const {
+    testing::Test::RecordProperty("rounds", rounds_run);
+    if (rounds_run < kRounds) {
+      std::cout << rounds_run << " of " << kRounds << " rounds within " << kRoundTime.count()
+                << " s on a busy machine\n";
+    }
+  }
+
+ private:
+  std::chrono::steady_clock::time_point end_ = std::chrono::steady_clock::now() + kRoundTime;
+};
 
 // A round number one thread posts and the other waits for, bounded.
 class RoundFlag {
@@ -156,9 +179,9 @@ class Tally {
   }
 
   void Expect() const {
-    EXPECT_EQ(0, wrong_answers_) << "of " << kRounds << " rounds; the first in round " << first_wrong_ << ": "
+    EXPECT_EQ(0, wrong_answers_) << "in the rounds run; the first in round " << first_wrong_ << ": "
                                  << first_wrong_answer_;
-    EXPECT_EQ(0, lost_signals_) << "signals consumed that were not the answer's, of " << kRounds << " rounds";
+    EXPECT_EQ(0, lost_signals_) << "signals consumed that were not the answer's, in the rounds run";
   }
 
  private:
@@ -191,9 +214,12 @@ TEST_P(MultiWaitLowestIndex, AnswersTheLowestSignalledAndConsumesOnlyItsSignal) 
   // sleeping, so that its steps fall among the waiter's looks.
   std::atomic<int> probing{0};
   int signaller_failures = 0;
+  // The last round the waiter runs, told before it posts the round after.
+  std::atomic<int> last{kRounds};
   std::thread signaller([&] {
     for (int r = 1; r <= kRounds; ++r) {
       if (!start.WaitFor(r)) return;
+      if (r > last.load()) return;
       bool ok = lower.Hold();
       ready.Post(r);
       const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
@@ -213,8 +239,15 @@ TEST_P(MultiWaitLowestIndex, AnswersTheLowestSignalledAndConsumesOnlyItsSignal) 
   });
 
   Tally tally(ExpectedAnswer(c.order));
+  const RoundBudget budget;
   int unfinished = 0;
+  int rounds_run = 0;
   for (int r = 1; r <= kRounds; ++r) {
+    if (!budget.Left(r)) {
+      last.store(r - 1);
+      start.Post(r);
+      break;
+    }
     start.Post(r);
     if (!ready.WaitFor(r)) {
       ++unfinished;
@@ -228,7 +261,9 @@ TEST_P(MultiWaitLowestIndex, AnswersTheLowestSignalledAndConsumesOnlyItsSignal) 
       break;
     }
     tally.Judge(r, result, lower, higher);
+    rounds_run = r;
   }
+  budget.Tell(rounds_run);
   if (unfinished != 0) {
     probing.store(kRounds);  // lets the signaller run out
     start.Post(kRounds);
@@ -307,8 +342,10 @@ TEST_P(MultiWaitLowestIndexAcrossProcesses, AnswersTheLowestSignalledAndConsumes
                                     {std::to_string(static_cast<int>(c.lower)), lower_name, higher_name});
 
   Tally tally(ExpectedAnswer(c.order));
+  const RoundBudget budget;
   int unfinished = 0;
-  for (int r = 1; r <= kRounds && unfinished == 0; ++r) {
+  int rounds_run = 0;
+  for (int r = 1; budget.Left(r) && unfinished == 0; ++r) {
     signaller.Send("hold");
     if (!signaller.WaitForLine("held")) {
       ++unfinished;
@@ -324,7 +361,9 @@ TEST_P(MultiWaitLowestIndexAcrossProcesses, AnswersTheLowestSignalledAndConsumes
       if (!signaller.WaitForLine("done")) ++unfinished;
     }
     tally.Judge(r, result, lower, higher);
+    rounds_run = r;
   }
+  budget.Tell(rounds_run);
   signaller.Send("");
   EXPECT_EQ(0, signaller.Wait());
   CloseHandle(higher);

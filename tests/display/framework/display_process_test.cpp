@@ -238,6 +238,7 @@ protected:
     }
     void TearDown() override
     {
+        ::unsetenv("ZAV_REGISTRY_DIR");  // else a later use of the registry makes the folder again
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }

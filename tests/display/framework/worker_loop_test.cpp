@@ -59,6 +59,7 @@ protected:
         parent_.reset();
         Zav::display::set_trigger_buffer_name(previousTrigger_);
         Zav::project_settings::set_settings_event_name(previousEvent_);
+        ::unsetenv("ZAV_REGISTRY_DIR");  // else a later use of the registry makes the folder again
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }

@@ -541,6 +541,7 @@ TEST(MarivaneStartup, LabelOptionsAreWrittenBackOnFirstStartAndKeptLater)
         app.ReadLabelOptions();
         EXPECT_EQ(0, app.m_bShowUnitLabel) << "a stored 0 stays";
     }
+    ::unsetenv("ZAV_REGISTRY_DIR");  // else a later use of the registry makes the folder again
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }

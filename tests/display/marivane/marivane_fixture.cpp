@@ -83,6 +83,9 @@ MarivaneFixture::~MarivaneFixture()
     Zav::display::Waits() = Zav::display::DspWaits{};
     Zav::display::set_trigger_buffer_name(previousTrigger);
     Zav::project_settings::set_settings_event_name(previousEvent);
+    // Unset before the folder goes: a later use of the registry in this
+    // process (the next case, the program's end) would make it again.
+    ::unsetenv("ZAV_REGISTRY_DIR");
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }

@@ -182,6 +182,20 @@ protected:
                              Zav::tools::ScaledMs(10000)))
             << "the placement never settled";
     }
+    // Tells the frame, as a manager that maximises it may before it sets
+    // the state, a size as high as the work area with its borders and
+    // `wider` than `outer`, its client's top at `clientTop`; returns once
+    // the toolkit has taken the size in.
+    void TellAWorkAreaHighSize(unsigned long window, const zav_test::RootRect& client, const CRect& outer, int wider,
+                               int clientTop)
+    {
+        const wxRect area = wxDisplay(0U).GetClientArea();
+        const int borders = outer.Height() - client.height;
+        const CSize told(outer.Width() + wider, area.height);
+        ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client.x, clientTop, client.width + wider, area.height - borders}}));
+        ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == told; }, Zav::tools::ScaledMs(5000)))
+            << "the frame never took in the size told";
+    }
     static bool MaximisedOnServer(unsigned long window)
     {
         return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
@@ -877,12 +891,7 @@ TEST_F(FrameOnScreen, ASizeHeardJustBeforeThePlacementIsStoredIsNotTheNormalRect
     unsigned long window = 0;
     zav_test::RootRect client{};
     ASSERT_NO_FATAL_FAILURE(StartSettledAt(outer, window, client));
-    const wxRect area = wxDisplay(0U).GetClientArea();
-    const int borders = outer.Height() - client.height;
-    const CSize told(outer.Width() + 40, area.height);
-    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client.x, client.y, client.width + 40, area.height - borders}}));
-    ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == told; }, Zav::tools::ScaledMs(5000)))
-        << "the frame never took in the size told";
+    ASSERT_NO_FATAL_FAILURE(TellAWorkAreaHighSize(window, client, outer, 40, client.y));
     EXPECT_TRUE(Zav::ui::FramePlacementHoldsANewSize(frame_->m_hWnd)) << "a size a maximise gives was not held";
     const CRect stored = NormalRectOf(*frame_);
     EXPECT_EQ(outer, stored) << "a size heard of just now is the normal rectangle: " << Describe(stored);
@@ -915,12 +924,7 @@ TEST_F(FrameOnScreen, ASizeToldJustBeforeAMaximiseNeverBecomesTheNormalRectangle
     ASSERT_NO_FATAL_FAILURE(StartSettledAt(outer, window, client));
 
     // As high as the work area with the frame's borders: a size a maximise gives.
-    const wxRect area = wxDisplay(0U).GetClientArea();
-    const int borders = outer.Height() - client.height;
-    const CSize told(outer.Width() + 300, area.height);
-    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client.x, client.y, client.width + 300, area.height - borders}}));
-    ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Size() == told; }, Zav::tools::ScaledMs(5000)))
-        << "the frame never took in the size told";
+    ASSERT_NO_FATAL_FAILURE(TellAWorkAreaHighSize(window, client, outer, 300, client.y));
     ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, true));
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
     while (!MaximisedOnServer(window) && std::chrono::steady_clock::now() < end) {
@@ -959,11 +963,7 @@ TEST_F(FrameOnScreen, AMaximisedSizeToldLongBeforeItsStateNeverBecomesTheNormalR
     ASSERT_NO_FATAL_FAILURE(StartSettledAt(outer, window, client));
 
     // As high as the work area with the frame's borders: a size a maximise gives.
-    const wxRect area = wxDisplay(0U).GetClientArea();
-    const int borders = outer.Height() - client.height;
-    ASSERT_TRUE(zav_test::SendConfigureSteps(window, {{client.x, 0, client.width + 100, area.height - borders}}));
-    ASSERT_TRUE(RunUntil([&] { return WindowRectOf(frame_).Height() == area.height; }, Zav::tools::ScaledMs(5000)))
-        << "the frame never took in the size told";
+    ASSERT_NO_FATAL_FAILURE(TellAWorkAreaHighSize(window, client, outer, 100, 0));
     ASSERT_TRUE(Zav::ui::FramePlacementHoldsANewSize(frame_->m_hWnd)) << "a size a maximise gives was not held";
     // The toolkit's events and timers run: nothing but the server's state
     // after the size may take it as normal.
@@ -1084,10 +1084,7 @@ TEST_F(FrameOnScreen, AMaximiseAndRestoreLeaveEveryWindowsPlaceAndSizeAsTheScree
     const CRect outer(200, 150, 1000, 750);
     StartAt(outer);
     const unsigned long window = XWindowOf(frame_);
-    const auto maximisedOnServer = [&] {
-        return zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT") &&
-               zav_test::HasAtom(window, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_HORZ");
-    };
+    const auto maximisedOnServer = [&] { return MaximisedOnServer(window); };
     const auto maximise = [&](bool maximised) {
         ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, maximised));
         ASSERT_TRUE(RunUntil(

@@ -15,6 +15,7 @@
 
 #include "platform/ui/reported_window_state.h"
 #include "platform/ui/toolkit_calls.h"
+#include "platform/ui/x_root_origin.h"
 #include "platform/ui/window_manager.h"
 #include "platform/win32/debug_output.h"
 
@@ -158,6 +159,22 @@ bool Viewable(Display* display, unsigned long xid) {
 
 }  // namespace
 
+namespace {
+
+// The window's origin on the root as the events the toolkit has read tell
+// it, the same moment as the size the toolkit has from them: a manager may
+// move and size a frame in steps (a maximise one way, then the other), and
+// a corner read from the server now beside a size read from the events
+// would make a place the frame never had (the new corner at the old size,
+// a move of someone else's). Asked of the server only where no origin is
+// kept.
+void FrameCorner(Display* display, GdkWindow* window, unsigned long xid, int& x, int& y) {
+  if (KeptRootOrigin(display, xid, x, y)) return;
+  Toolkit().get_origin(window, &x, &y);
+}
+
+}  // namespace
+
 FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecorated) {
   Display* display = static_cast<Display*>(wxGetX11Display());
   if (display == nullptr || RunningWindowManager(display) == 0) return FramePlace::kNoManager;
@@ -174,7 +191,7 @@ FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecor
   }
   int x = 0;
   int y = 0;
-  gdk.get_origin(window, &x, &y);
+  FrameCorner(display, window, xid, x, y);
   if (undecorated) std::fill(std::begin(extents), std::end(extents), 0L);
   const int left = static_cast<int>(extents[0]);
   const int top = static_cast<int>(extents[2]);
@@ -203,7 +220,7 @@ FramePlace ReportedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undeco
   GdkWindow* window = WindowOf(frame);
   const unsigned long xid = FrameXWindow(frame);
   const ToolkitCalls& gdk = Toolkit();
-  if (window == nullptr || xid == 0 || gdk.get_position == nullptr || gdk.get_width == nullptr ||
+  if (window == nullptr || xid == 0 || gdk.get_origin == nullptr || gdk.get_width == nullptr ||
       gdk.get_height == nullptr) {
     return FramePlace::kNotYet;
   }
@@ -211,7 +228,7 @@ FramePlace ReportedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undeco
   if (!state.mapped || !state.has_extents) return FramePlace::kNotYet;
   int x = 0;
   int y = 0;
-  gdk.get_position(window, &x, &y);  // a top-level window's: on the root
+  FrameCorner(display, window, xid, x, y);
   long extents[4] = {0, 0, 0, 0};
   if (!undecorated) std::copy(std::begin(state.extents), std::end(state.extents), std::begin(extents));
   const int left = static_cast<int>(extents[0]);

@@ -1185,7 +1185,12 @@ TEST_F(FrameOnScreen, AFrameMaximisedOneWayIsNormalAtTheRectangleTheScreenShows)
 // test's hook asks the window manager from another connection and waits
 // until it made the change): a pager's or a script's move is kept, not
 // asked back, and it is the stored place; a maximise stays, and the asked
-// place is the stored normal rectangle.
+// place is the stored normal rectangle. So it is where a manager maximises
+// the frame in steps (fluxbox: one way, at the work area's top and height,
+// then both ways, then the state) and the watch looks between them, before
+// the toolkit has read the events of the first: the place the server has
+// then is judged with the size it has then, never with the toolkit's older
+// size (which would make the first step a move of the frame's corner).
 TEST_F(FrameOnScreen, AChangeSomeoneElseMakesWhileTheAskedPlaceIsWatchedIsKept)
 {
     if (!zav_test::WindowManagerRuns()) {
@@ -1208,19 +1213,45 @@ TEST_F(FrameOnScreen, AChangeSomeoneElseMakesWhileTheAskedPlaceIsWatchedIsKept)
         std::function<bool()> made; // as the server shows it
         bool maximised;             // the stored show state
         CRect normal;               // the stored normal rectangle
+        std::function<bool()> then = {}; // once the watch has judged the change
     };
+    // The first step of a manager's maximise: at the work area's top and
+    // height, normal on the server still.
+    const wxRect area = wxDisplay(0U).GetClientArea();
+    const int borders = outer.Height() - (client ? client->height : 0);
+    const CRect oneWay(CPoint(asked.left, area.y), CSize(asked.Width(), area.height));
     const Change changes[] = {
         {"moved by a pager",
          [&] { return zav_test::MoveResizeElsewhere(window, moved.left, moved.top, client->width, client->height); },
          [&] { return OuterOnScreen(window) == std::optional<CRect>(moved); }, false, moved},
         {"maximised by a pager", [&] { return zav_test::AskMaximisedElsewhere(window, true); }, maximisedOnServer, true,
          asked},
+        {"maximised in steps",
+         [&] {
+             return zav_test::MoveResizeElsewhere(window, oneWay.left, oneWay.top, client->width,
+                                                  area.height - borders);
+         },
+         [&] { return OuterOnScreen(window) == std::optional<CRect>(oneWay); }, true, asked,
+         [&] { return zav_test::AskMaximisedElsewhere(window, true); }},
     };
     struct NoHook {
         ~NoHook() { Zav::ui::SetFramedHook({}); }
     } plain;
+    const auto unMaximised = [&] {
+        if (maximisedOnServer()) {
+            EXPECT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
+        }
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+                return !maximisedOnServer() && !frame_->IsZoomed();
+            },
+            Zav::tools::ScaledMs(5000)))
+            << "never un-maximised: " << Where();
+    };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
+        unMaximised();
         ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
                              Zav::tools::ScaledMs(10000)))
             << "the placement never settled";
@@ -1244,10 +1275,14 @@ TEST_F(FrameOnScreen, AChangeSomeoneElseMakesWhileTheAskedPlaceIsWatchedIsKept)
         EXPECT_TRUE(RunUntil([&] { return sent; }, Zav::tools::ScaledMs(5000))) << "the watch never saw the frame framed";
         EXPECT_TRUE(arrived) << "the window manager never made the other client's change: " << Where();
         Zav::ui::SetFramedHook({});
+        if (change.then) {
+            ASSERT_TRUE(change.then());
+        }
         EXPECT_TRUE(RunUntil(
             [&] {
                 zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
-                return Zav::ui::FramePlacementSettled(frame_->m_hWnd) && change.made() &&
+                return Zav::ui::FramePlacementSettled(frame_->m_hWnd) &&
+                       (change.then ? maximisedOnServer() : change.made()) &&
                        (frame_->IsZoomed() != FALSE) == change.maximised;
             },
             Zav::tools::ScaledMs(10000)))
@@ -1260,14 +1295,7 @@ TEST_F(FrameOnScreen, AChangeSomeoneElseMakesWhileTheAskedPlaceIsWatchedIsKept)
             << "the normal rectangle is " << Describe(CRect(placement.rcNormalPosition));
     }
     // Un-maximised before the next case, where the server shows it.
-    ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
-    EXPECT_TRUE(RunUntil(
-        [&] {
-            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
-            return !maximisedOnServer() && !frame_->IsZoomed();
-        },
-        Zav::tools::ScaledMs(5000)))
-        << "never un-maximised: " << Where();
+    unMaximised();
 }
 
 // The user switches Always on Top off and at once clicks into another

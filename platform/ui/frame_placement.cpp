@@ -126,7 +126,13 @@ void FramePlacement::LookAtAskedPlace() {
     return;
   }
   wxRect placed;
-  switch (ManagedFrameRect(frame_, placed, !caption_)) {
+  const FramePlace place = ManagedFrameRect(frame_, placed, !caption_);
+  // The place the server has now, with the size it has with it: judged
+  // once the toolkit has read the events that brought the frame there (a
+  // manager or a pager may have moved it since; a manager that maximises
+  // in steps moves it first).
+  if (place == FramePlace::kFramed && !FrameEventsRead(frame_)) return;
+  switch (place) {
     case FramePlace::kNotYet: return;
     case FramePlace::kNoManager: break;
     case FramePlace::kFramed:
@@ -138,8 +144,9 @@ void FramePlacement::LookAtAskedPlace() {
           const std::weak_ptr<FramePlacement*> self = self_;
           hook(handle_);
           if (self.expired()) return;  // the hook ended the frame
-          // Judged as the server has the frame after the hook.
-          if (ManagedFrameRect(frame_, placed, !caption_) != FramePlace::kFramed) return;
+          // Judged as the server has the frame after the hook, at a
+          // later look where the toolkit has yet to read how it got there.
+          if (ManagedFrameRect(frame_, placed, !caption_) != FramePlace::kFramed || !FrameEventsRead(frame_)) return;
         }
       }
       KeepAMoveOfSomeoneElses(placed);

@@ -214,6 +214,22 @@ bool FrameExtentsOnServer(wxTopLevelWindow& frame, int (&extents)[4]) {
   return true;
 }
 
+bool FrameEventsRead(wxTopLevelWindow& frame) {
+  Display* display = static_cast<Display*>(wxGetX11Display());
+  GdkWindow* window = WindowOf(frame);
+  const unsigned long xid = FrameXWindow(frame);
+  int kept_x = 0;
+  int kept_y = 0;
+  if (display == nullptr || window == nullptr || xid == 0 || Toolkit().get_origin == nullptr ||
+      !KeptRootOrigin(display, xid, kept_x, kept_y)) {
+    return true;
+  }
+  int x = 0;
+  int y = 0;
+  Toolkit().get_origin(window, &x, &y);
+  return x == kept_x && y == kept_y;
+}
+
 FramePlace ReportedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecorated) {
   auto* display = static_cast<Display*>(wxGetX11Display());
   if (display == nullptr || ReportedWindowManager(display) == 0) return FramePlace::kNoManager;

@@ -46,7 +46,8 @@ void SetFrameDecorations(wxTopLevelWindow& frame, int decorations);
 
 // Where a window manager has put the frame it framed: its outer rectangle
 // on the screen, in `outer` (the toplevel window's place and size with the
-// frame extents the manager set on it around them). kFramed then; kNotYet
+// frame extents the manager set on it around them; its place and size as
+// the events the toolkit has read tell them, one moment of the frame's). kFramed then; kNotYet
 // while a manager runs that has not framed it (no _NET_FRAME_EXTENTS on its
 // window yet); kNoManager when none runs, so the frame lies where it was
 // asked. A frame shown `undecorated` has nothing around its window,
@@ -54,6 +55,11 @@ void SetFrameDecorations(wxTopLevelWindow& frame, int decorations);
 // window before it reads that the window wants none).
 enum class FramePlace { kFramed, kNotYet, kNoManager };
 FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecorated = false);
+// Whether the toolkit has read the events that brought the frame to the
+// place the server has it at now (a round trip): its root origin kept from
+// them is the server's. A place someone else gave the frame just now is
+// judged once they are read, with the size they tell.
+bool FrameEventsRead(wxTopLevelWindow& frame);
 // The same as the X server last reported it (reported_window_state.h):
 // asks the server nothing while nothing changed, for the display's answer
 // to each move and size event. The frame's place is the toolkit's from the

@@ -65,23 +65,30 @@ class WaitBudget {
 
 // A wait on `object` within what is left of `deadline`: tried at once
 // first, so that only a step that has to wait starts the deadline's clock.
-DWORD WaitWithin(const Zav::platform::ObjectReference& object, CallDeadline& deadline, Reopen reopen = Reopen::kAllowed) {
+DWORD WaitLeftOf(const Zav::platform::ObjectReference& object, CallDeadline& deadline, Reopen reopen) {
+  return object.Wait(deadline.Left(), reopen);
+}
+
+// Inline: every lock call begins with one.
+inline DWORD WaitWithin(const Zav::platform::ObjectReference& object, CallDeadline& deadline,
+                        Reopen reopen = Reopen::kAllowed) {
   const DWORD now = object.Wait(0, reopen);
   if ((now != WAIT_TIMEOUT && now != WAIT_FAILED) || deadline.TimeoutMs() == 0) return now;
-  return object.Wait(deadline.Left(), reopen);
+  return WaitLeftOf(object, deadline, reopen);
 }
 
 // A record a peer overwrites may be broken for a moment only: a step that
 // must not be skipped (giving a hold back) is tried again, a few
 // milliseconds apart, for up to kBrokenRetryMs from its first failure (and
 // never past the call's deadline). `attempt` returns a wait's result;
-// WAIT_FAILED with ERROR_FILE_INVALID is a broken record.
+// WAIT_FAILED with ERROR_FILE_INVALID is a broken record. (A wait sets
+// the last error with every WAIT_FAILED it answers, so none is cleared
+// before an attempt.)
 constexpr DWORD kBrokenRetryMs = 200;
 constexpr DWORD kBrokenRetryPauseMs = 2;
 
 template <class Attempt>
 DWORD RetriedWhileBroken(CallDeadline& deadline, Attempt attempt) {
-  SetLastError(0);
   DWORD result = attempt();
   // The usual case asks no clock: the retries' budget starts at the first failure.
   if (result != WAIT_FAILED || GetLastError() != ERROR_FILE_INVALID) return result;
@@ -89,7 +96,6 @@ DWORD RetriedWhileBroken(CallDeadline& deadline, Attempt attempt) {
   for (;;) {
     if (budget.Spent() || deadline.Spent()) return result;
     std::this_thread::sleep_for(std::chrono::milliseconds(kBrokenRetryPauseMs));
-    SetLastError(0);
     result = attempt();
     if (result != WAIT_FAILED || GetLastError() != ERROR_FILE_INVALID) return result;
   }
@@ -389,10 +395,15 @@ bool NamedReadWriteLock::TakeTurnstile(CallDeadline& deadline, bool& abandoned) 
   return result == WAIT_OBJECT_0 || abandoned;
 }
 
-bool NamedReadWriteLock::WaitForWriterSemaphore(CallDeadline& deadline, bool as_writer) {
+inline bool NamedReadWriteLock::WaitForWriterSemaphore(CallDeadline& deadline, bool as_writer) {
   // A reader holds the count mutex: nothing is opened again meanwhile.
   const Reopen reopen = as_writer ? Reopen::kAllowed : kHoldingCount;
   if (Taken(semaphore_.Wait(0, reopen))) return true;  // uncontended: no clock, no slices
+  return WaitForWriterSemaphoreInSlices(deadline, as_writer);
+}
+
+bool NamedReadWriteLock::WaitForWriterSemaphoreInSlices(CallDeadline& deadline, bool as_writer) {
+  const Reopen reopen = as_writer ? Reopen::kAllowed : kHoldingCount;
   for (;;) {
     const DWORD waited = semaphore_.Wait(deadline.Left(kRepairSliceMs), reopen);
     if (Taken(waited)) return true;

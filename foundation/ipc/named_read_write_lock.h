@@ -205,6 +205,8 @@ class NamedReadWriteLock {
   // of dead processes between slices of the wait. `as_writer`: the caller
   // holds the turnstile (and not the count mutex).
   bool WaitForWriterSemaphore(CallDeadline& deadline, bool as_writer);
+  // Its slices, once the probe found the semaphore taken.
+  bool WaitForWriterSemaphoreInSlices(CallDeadline& deadline, bool as_writer);
   // Run holding the turnstile and the count mutex: takes the holds of dead
   // readers out of the count (after `count_abandoned`, the count is made
   // again from the live holders' records), makes a count below the holds

@@ -21,7 +21,7 @@ class Deadline {
 
   // A wait of `milliseconds` from now; INFINITE (0xFFFFFFFF) never ends.
   static Deadline AfterMilliseconds(DWORD milliseconds);
-  static Deadline Never() { return Deadline(); }
+  static constexpr Deadline Never() { return Deadline(); }
 
   bool IsNever() const { return never_; }
   bool HasPassed() const { return !never_ && Clock::now() >= at_; }
@@ -31,7 +31,7 @@ class Deadline {
   timespec AsMonotonicTimespec() const;
 
  private:
-  Deadline() = default;
+  constexpr Deadline() = default;
   explicit Deadline(Clock::time_point at) : never_(false), at_(at) {}
 
   bool never_ = true;

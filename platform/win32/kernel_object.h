@@ -59,8 +59,15 @@ inline std::uint32_t AnnounceSleeper(WaitWord& word) {
   return word.sequence.fetch_or(1, std::memory_order_seq_cst) | 1u;
 }
 
+// Wakes all sleepers of `word` when one is marked: the slow part of
+// WakeSleepers.
+void WakeMarkedSleepers(WaitWord& word);
+
 // Wakes all sleepers of `word` after a state change made visible before it.
-void WakeSleepers(WaitWord& word);
+// Inline, the usual case: no sleeper marked, one load.
+inline void WakeSleepers(WaitWord& word) {
+  if ((word.sequence.load(std::memory_order_seq_cst) & 1u) != 0) WakeMarkedSleepers(word);
+}
 
 // What one attempt to take a waitable object gave.
 enum class Acquisition {
@@ -81,8 +88,8 @@ enum class Acquisition {
 // without a record ignore it.
 class ReopenLimit {
  public:
-  static ReopenLimit Never() { return ReopenLimit(Kind::kNone, Deadline::Never()); }
-  static ReopenLimit Once() { return ReopenLimit(Kind::kOnce, Deadline::Never()); }
+  static constexpr ReopenLimit Never() { return ReopenLimit(Kind::kNone, Deadline::Never()); }
+  static constexpr ReopenLimit Once() { return ReopenLimit(Kind::kOnce, Deadline::Never()); }
   static ReopenLimit Until(const Deadline& end) { return ReopenLimit(Kind::kUntil, end); }
 
   bool Allowed() const { return kind_ != Kind::kNone; }
@@ -91,7 +98,7 @@ class ReopenLimit {
 
  private:
   enum class Kind { kNone, kOnce, kUntil };
-  ReopenLimit(Kind kind, const Deadline& end) : kind_(kind), end_(end) {}
+  constexpr ReopenLimit(Kind kind, const Deadline& end) : kind_(kind), end_(end) {}
   Kind kind_;
   Deadline end_;
 };

@@ -178,11 +178,7 @@ void RecordedObject::UnlockState(ObjectRecord& held) {
   }
 }
 
-RecordedObject::SignalLock RecordedObject::SignalHold() {
-  ObjectRecord& held = record();
-  // No wait looks: the change needs no lock (a peer's forged count only
-  // makes every signal take it; a record shrunk away reads 0).
-  if (held.lookers.load(std::memory_order_seq_cst) == 0) return SignalLock(this, nullptr);
+RecordedObject::SignalLock RecordedObject::SignalHoldLooked(ObjectRecord& held) {
   if (Broken()) return SignalLock(this, nullptr);
   if (!LockRecordState(held, Deadline::AfterMilliseconds(kStateLockBound.count()))) return SignalLock(this, nullptr);
   return SignalLock(this, &held);

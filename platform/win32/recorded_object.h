@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/kernel_object.h"
@@ -75,14 +76,24 @@ class RecordedObject : public Waitable {
   Result OnWholeRecord(Result broken, const ReopenLimit& reopen, Op op) {
     {
       const RecordPageReach span = RecordSpan();
-      if (!Broken()) return op();
+      if (!Broken()) [[likely]] return op();
     }
+    return OnReopenedRecord(broken, reopen, std::move(op));
+  }
+
+ private:
+  // OnWholeRecord's rounds after the record was found broken, out of the
+  // line of every uncontended operation.
+  template <class Op, class Result>
+  [[gnu::noinline, gnu::cold]] Result OnReopenedRecord(Result broken, ReopenLimit reopen, Op op) {
     for (;;) {
       if (!reopen.Allowed() || !Reopen(reopen)) return MetBroken(broken);
       const RecordPageReach span = RecordSpan();
       if (!Broken()) return op();
     }
   }
+
+ public:
   // How many operations found the object broken so far: a caller that
   // counts before an attempt tells a failure on a broken object from a
   // time-out even when the object is whole again by the time it looks.
@@ -168,7 +179,16 @@ class RecordedObject : public Waitable {
   // longer than kStateLockBound. Call on a whole record, within its span,
   // after the object's last change of state (a full barrier: the look at
   // the waits below is ordered after every earlier signal of this thread).
-  SignalLock SignalHold();
+  SignalLock SignalHold() { return SignalHold(record()); }
+  // The same for the change about to be made in `held`, the record the
+  // caller found whole.
+  SignalLock SignalHold(ObjectRecord& held) {
+    // No wait looks: the change needs no lock (a peer's forged count only
+    // makes every signal take it; a record shrunk away reads 0). Inline,
+    // as every release of an uncontended object comes here.
+    if (held.lookers.load(std::memory_order_seq_cst) == 0) return SignalLock(this, nullptr);
+    return SignalHoldLooked(held);
+  }
 
   ObjectRecord& record() const { return *current_.load(std::memory_order_acquire); }
   // Leaves the record, and every record a reopen replaced, mapped until the
@@ -189,6 +209,8 @@ class RecordedObject : public Waitable {
   }
 
   void ReleaseState(void* token) override;
+  // SignalHold once a multi-object wait is counted a looker on `held`.
+  SignalLock SignalHoldLooked(ObjectRecord& held);
   void EndSignal(ObjectRecord& held);
   // Gives back the state lock of `held` and notes a record that turned to
   // zeros under it. Within the record's span.

@@ -29,20 +29,41 @@ class SemaphoreObject final : public RecordedObject {
   // the maximum, or a broken record. A release never waits for a reopen:
   // `reopen` allows one attempt at most.
   DWORD Release(LONG units, LONG* previous, bool reopen) {
+    // The usual case, a whole record, straight away; the reopen machinery
+    // (which takes the record's look again) only past a break.
+    {
+      const RecordPageReach span = RecordSpan();
+      if (!Broken()) [[likely]] return ReleaseOnWhole(units, previous);
+    }
+    return ReleaseAfterBreak(units, previous, reopen);
+  }
+
+ private:
+  // The release on a record found whole, within its span.
+  DWORD ReleaseOnWhole(LONG units, LONG* previous) {
+    // One record for the whole release: the one found whole (a reopen on
+    // another thread may put a new one in place meanwhile; this release
+    // then lands in the old one, as one that began a moment sooner).
+    ObjectRecord& held = record();
+    std::int32_t count = 0;
+    {
+      const SignalLock signalling = SignalHold(held);
+      count = held.count.load(std::memory_order_seq_cst);
+      // Read once: any process of the record can write it. Compared in 64
+      // bits, so that no value a peer wrote overflows.
+      const std::int64_t maximum = held.maximum;
+      do {
+        if (units > maximum - count) return ERROR_TOO_MANY_POSTS;
+      } while (!held.count.compare_exchange_weak(count, count + units, std::memory_order_seq_cst));
+    }
+    if (previous) *previous = count;
+    WakeSleepers(held.word);
+    return 0;
+  }
+
+  [[gnu::noinline, gnu::cold]] DWORD ReleaseAfterBreak(LONG units, LONG* previous, bool reopen) {
     const ReopenLimit limit = reopen ? ReopenLimit::Once() : ReopenLimit::Never();
-    return OnWholeRecord(DWORD{ERROR_FILE_INVALID}, limit, [&]() -> DWORD {
-      std::int32_t count = 0;
-      {
-        const SignalLock signalling = SignalHold();
-        count = record().count.load(std::memory_order_seq_cst);
-        do {
-          if (units > record().maximum - count) return ERROR_TOO_MANY_POSTS;
-        } while (!record().count.compare_exchange_weak(count, count + units, std::memory_order_seq_cst));
-      }
-      if (previous) *previous = count;
-      WakeSleepers(Word());
-      return 0;
-    });
+    return OnWholeRecord(DWORD{ERROR_FILE_INVALID}, limit, [&] { return ReleaseOnWhole(units, previous); });
   }
 };
 

@@ -121,6 +121,10 @@ class SharedAccessSpan {
         rides_ = true;
         return;
       }
+    } else if (reach == Reach::kAnyRecordPage && pin == Pin::kOwnerKeepsItMapped) {
+      // A lock's call span: its own record and every record page.
+      OpenOwnedWithRecordPages(slot);
+      return;
     }
     Open(slot, reach, pin);
   }
@@ -143,6 +147,9 @@ class SharedAccessSpan {
 
  private:
   void Open(SharedMappingSlot slot, Reach reach, Pin pin) noexcept;
+  // Open for a slot in the table, the reach kAnyRecordPage and
+  // Pin::kOwnerKeepsItMapped, without asking for them.
+  void OpenOwnedWithRecordPages(SharedMappingSlot slot) noexcept;
   void Close() noexcept;
   bool RepairedSinceOpen() const noexcept;
 

@@ -28,7 +28,7 @@
 
 namespace Zav::platform {
 
-void WakeSleepers(WaitWord& word) {
+void WakeMarkedSleepers(WaitWord& word) {
   std::uint32_t value = word.sequence.load(std::memory_order_seq_cst);
   while (value & 1u) {
     // value + 1 clears the sleeper bit and counts the wake-up in one step.
@@ -183,6 +183,17 @@ DWORD WaitForAny(const std::vector<Waitable*>& objects, const Deadline& deadline
   }
 }
 
+// The first attempt's limits, made once: a probe builds none of its own.
+constexpr ReopenLimit kReopenOnce = ReopenLimit::Once();
+constexpr ReopenLimit kReopenNever = ReopenLimit::Never();
+
+// What follows a first attempt that did not take the object at once.
+[[gnu::noinline]] DWORD AfterFirstAttempt(Waitable* object, Acquisition first, DWORD milliseconds, bool reopen) {
+  const bool may_wait = first == Acquisition::kNotSignalled || (first == Acquisition::kBroken && reopen);
+  if (!may_wait || milliseconds == 0) return ResultOf(first, 0);
+  return ResultOf(object->WaitUntil(Deadline::AfterMilliseconds(milliseconds), reopen), 0);
+}
+
 // The wait of one object, for a handle and for a reference alike. A probe
 // (time-out 0) tries a broken record's name once and never pauses for it; a
 // longer wait gives the peer up to its time-out to make it whole. Without
@@ -192,11 +203,11 @@ DWORD WaitForWaitable(Waitable* object, DWORD milliseconds, bool reopen) {
     SetLastError(ERROR_INVALID_HANDLE);
     return WAIT_FAILED;
   }
-  // The uncontended case needs neither the clock nor a system call.
-  const Acquisition first = object->TryAcquire(reopen ? ReopenLimit::Once() : ReopenLimit::Never());
-  const bool may_wait = first == Acquisition::kNotSignalled || (first == Acquisition::kBroken && reopen);
-  if (!may_wait || milliseconds == 0) return ResultOf(first, 0);
-  return ResultOf(object->WaitUntil(Deadline::AfterMilliseconds(milliseconds), reopen), 0);
+  // The uncontended case needs neither the clock nor a system call, and
+  // goes no further than this.
+  const Acquisition first = object->TryAcquire(reopen ? kReopenOnce : kReopenNever);
+  if (first == Acquisition::kAcquired) return WAIT_OBJECT_0;
+  return AfterFirstAttempt(object, first, milliseconds, reopen);
 }
 
 }  // namespace

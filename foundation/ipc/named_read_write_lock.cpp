@@ -81,14 +81,13 @@ inline DWORD WaitWithin(const Zav::platform::ObjectReference& object, CallDeadli
 // must not be skipped (giving a hold back) is tried again, a few
 // milliseconds apart, for up to kBrokenRetryMs from its first failure (and
 // never past the call's deadline). `attempt` returns a wait's result;
-// WAIT_FAILED with ERROR_FILE_INVALID is a broken record. (A wait sets
-// the last error with every WAIT_FAILED it answers, so none is cleared
-// before an attempt.)
+// WAIT_FAILED with ERROR_FILE_INVALID is a broken record.
 constexpr DWORD kBrokenRetryMs = 200;
 constexpr DWORD kBrokenRetryPauseMs = 2;
 
 template <class Attempt>
 DWORD RetriedWhileBroken(CallDeadline& deadline, Attempt attempt) {
+  SetLastError(0);
   DWORD result = attempt();
   // The usual case asks no clock: the retries' budget starts at the first failure.
   if (result != WAIT_FAILED || GetLastError() != ERROR_FILE_INVALID) return result;
@@ -96,6 +95,7 @@ DWORD RetriedWhileBroken(CallDeadline& deadline, Attempt attempt) {
   for (;;) {
     if (budget.Spent() || deadline.Spent()) return result;
     std::this_thread::sleep_for(std::chrono::milliseconds(kBrokenRetryPauseMs));
+    SetLastError(0);
     result = attempt();
     if (result != WAIT_FAILED || GetLastError() != ERROR_FILE_INVALID) return result;
   }

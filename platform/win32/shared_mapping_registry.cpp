@@ -264,7 +264,9 @@ bool RepairSharedMappingFault(const void* address) noexcept {
 // has dealt with those that do not (none of their own mapping and no reach,
 // or a reach alone inside an open span of that reach, on which it rides: the
 // handler repairs record pages for that one, and the repair count tells it).
-void SharedAccessSpan::Open(SharedMappingSlot slot, Reach reach, Pin pin) noexcept {
+// Open's steps, inline in both of its entries: constant arguments leave
+// only their own path.
+[[gnu::always_inline]] inline void SharedAccessSpan::OpenWith(SharedMappingSlot slot, Reach reach, Pin pin) noexcept {
   ThreadSpans& spans = t_spans;
   const std::uint32_t used = spans.used;
   constexpr std::uint32_t kAll = (1u << kMaxSpans) - 1;
@@ -316,44 +318,11 @@ void SharedAccessSpan::Open(SharedMappingSlot slot, Reach reach, Pin pin) noexce
   entry_ = free;
 }
 
-// The same steps as Open takes for these arguments, with nothing to choose:
-// every operation of a lock's call opens one.
+void SharedAccessSpan::Open(SharedMappingSlot slot, Reach reach, Pin pin) noexcept { OpenWith(slot, reach, pin); }
+
+// Every operation of a lock's call opens one.
 void SharedAccessSpan::OpenOwnedWithRecordPages(SharedMappingSlot slot) noexcept {
-  ThreadSpans& spans = t_spans;
-  const std::uint32_t used = spans.used;
-  constexpr std::uint32_t kAll = (1u << kMaxSpans) - 1;
-  if ((used & kAll) == kAll) return;
-  const Slot& table = g_slots[slot];
-  // Unpinned: the owner unmaps it only after this span, on this thread; the
-  // acquire read of the sequence orders the look after its registration.
-  const std::uint32_t sequence = table.sequence.load(std::memory_order_acquire);
-  std::uintptr_t length = table.length.load(std::memory_order_relaxed);
-  std::uintptr_t base = 0;
-  int protection = 0;
-  int declared = -1;
-  if ((sequence & 1u) == 0 && length != 0) {
-    base = table.base.load(std::memory_order_relaxed);
-    protection = table.protection.load(std::memory_order_relaxed);
-    declared = slot;
-    slot_ = slot;
-    repairs_at_start_ = table.repairs.load(std::memory_order_acquire);
-  } else {
-    length = 0;
-  }
-  record_repairs_at_start_ = g_record_page_repairs.load(std::memory_order_acquire);
-  const int free = __builtin_ctz(~used);
-  SpanEntry& entry = spans.entries[free];
-  entry.base = base;
-  entry.length = length;
-  entry.protection = protection;
-  entry.slot = declared;
-  entry.any_record_page = true;
-  entry.repaired = false;
-  std::atomic_signal_fence(std::memory_order_release);
-  spans.used = used | (1u << free);
-  ++t_record_reach_open;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  entry_ = free;
+  OpenWith(slot, Reach::kAnyRecordPage, Pin::kOwnerKeepsItMapped);
 }
 
 void SharedAccessSpan::Close() noexcept {

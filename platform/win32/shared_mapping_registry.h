@@ -147,6 +147,7 @@ class SharedAccessSpan {
 
  private:
   void Open(SharedMappingSlot slot, Reach reach, Pin pin) noexcept;
+  void OpenWith(SharedMappingSlot slot, Reach reach, Pin pin) noexcept;
   // Open for a slot in the table, the reach kAnyRecordPage and
   // Pin::kOwnerKeepsItMapped, without asking for them.
   void OpenOwnedWithRecordPages(SharedMappingSlot slot) noexcept;

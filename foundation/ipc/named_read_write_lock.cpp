@@ -81,7 +81,9 @@ inline DWORD WaitWithin(const Zav::platform::ObjectReference& object, CallDeadli
 // must not be skipped (giving a hold back) is tried again, a few
 // milliseconds apart, for up to kBrokenRetryMs from its first failure (and
 // never past the call's deadline). `attempt` returns a wait's result;
-// WAIT_FAILED with ERROR_FILE_INVALID is a broken record.
+// WAIT_FAILED with ERROR_FILE_INVALID is a broken record. The last error
+// is cleared before each attempt: one that an earlier call left must not be
+// read as this attempt's.
 constexpr DWORD kBrokenRetryMs = 200;
 constexpr DWORD kBrokenRetryPauseMs = 2;
 

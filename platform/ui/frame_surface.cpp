@@ -157,10 +157,6 @@ bool Viewable(Display* display, unsigned long xid) {
   return trap.set() && XGetWindowAttributes(display, xid, &attributes) != 0 && attributes.map_state == IsViewable;
 }
 
-}  // namespace
-
-namespace {
-
 // The window's origin on the root as the events the toolkit has read tell
 // it, the same moment as the size the toolkit has from them: a manager may
 // move and size a frame in steps (a maximise one way, then the other), and
@@ -275,10 +271,6 @@ std::vector<Atom> StateAtoms(Display* display, unsigned long xid) {
   if (data != nullptr) XFree(data);
   return atoms;
 }
-
-}  // namespace
-
-namespace {
 
 // The frame's state as its window's _NET_WM_STATE tells now at the server,
 // by the one rule (StateOfAtoms); nothing without a manager or a window.

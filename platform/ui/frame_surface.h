@@ -45,12 +45,12 @@ int FrameDecorations(wxTopLevelWindow& frame);
 void SetFrameDecorations(wxTopLevelWindow& frame, int decorations);
 
 // Where a window manager has put the frame it framed: its outer rectangle
-// on the screen, in `outer` (the toplevel window's place and size with the
-// frame extents the manager set on it around them; its place and size as
-// the events the toolkit has read tell them, one moment of the frame's). kFramed then; kNotYet
-// while a manager runs that has not framed it (no _NET_FRAME_EXTENTS on its
-// window yet); kNoManager when none runs, so the frame lies where it was
-// asked. A frame shown `undecorated` has nothing around its window,
+// on the screen, in `outer` (the toplevel window's place and size, as the
+// events the toolkit has read tell them, one moment of the frame's, with
+// the frame extents the manager set on it around them). kFramed then;
+// kNotYet while a manager runs that has not framed it (no _NET_FRAME_EXTENTS
+// on its window yet); kNoManager when none runs, so the frame lies where it
+// was asked. A frame shown `undecorated` has nothing around its window,
 // whatever extents a manager set on it (one may set those of a decorated
 // window before it reads that the window wants none).
 enum class FramePlace { kFramed, kNotYet, kNoManager };

@@ -120,7 +120,9 @@ TEST_F(CrashDialogProgram, ShowsTheDialogUntilDismissed)
     ASSERT_GT(window.height, 200);
 
     // The screen is read back until the first paint has reached the server
-    // (the white band over its black line), or a limit runs out.
+    // (the white band over its black line, the button face down to the
+    // bottom edge: a busy server may show part of it first), or a limit runs
+    // out.
     const int boundary = window.height / 5;
     std::vector<std::uint32_t> pixels;
     const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * window.width + x]; };
@@ -139,7 +141,9 @@ TEST_F(CrashDialogProgram, ShowsTheDialogUntilDismissed)
     do {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_TRUE(Zav::ui::CaptureScreenArea(window.x, window.y, window.width, window.height, pixels));
-    } while (!(at(2, boundary - 1) == 0xFFFFFFu && at(2, boundary) == 0x000000u && darkInBand() > 50) &&
+    } while (!(at(2, boundary - 1) == 0xFFFFFFu && at(2, boundary) == 0x000000u &&
+               at(2, boundary + 1) == Rgb(GetSysColor(COLOR_BTNFACE)) &&
+               at(2, window.height - 2) == Rgb(GetSysColor(COLOR_BTNFACE)) && darkInBand() > 50) &&
              std::chrono::steady_clock::now() < paintEnd);
     if (const char* path = std::getenv("ZAV_CRASH_DIALOG_SCREENSHOT"); path != nullptr && *path != '\0') {
         // For looking at by hand: the dialog as the server shows it.

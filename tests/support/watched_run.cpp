@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/ended_before_main.h"
 #include "tests/support/results_file.h"
 #include "tests/support/unique_name.h"
 #include "tests/support/xml_text.h"
@@ -39,17 +40,19 @@ class CaseRecord : public testing::EmptyTestEventListener {
  public:
   explicit CaseRecord(int fd) : fd_(fd) {}
 
+  // Every listener's OnTestProgramStart runs before any listener's
+  // OnTestIterationStart: the cases the run is to try are on record before
+  // a listener added ahead of this one can end the program as an iteration
+  // starts.
+  void OnTestProgramStart(const testing::UnitTest& unit) override {
+    Line("program " + std::to_string(unit.random_seed()));
+    PlanOf(unit);
+  }
   void OnTestIterationStart(const testing::UnitTest& unit, int iteration) override {
     // The seed this iteration shuffled with (GoogleTest picks the next one
     // for the next iteration).
     Line("iteration " + std::to_string(iteration) + " " + std::to_string(unit.random_seed()));
-    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
-      const testing::TestSuite* suite = unit.GetTestSuite(i);
-      for (int j = 0; j < suite->total_test_count(); ++j) {
-        const testing::TestInfo* info = suite->GetTestInfo(j);
-        if (info->should_run()) Line("plan " + NameOf(*info));
-      }
-    }
+    PlanOf(unit);
   }
   void OnEnvironmentsSetUpStart(const testing::UnitTest&) override { Line("environments-up"); }
   void OnEnvironmentsSetUpEnd(const testing::UnitTest&) override { Line("environments-up-done"); }
@@ -75,6 +78,15 @@ class CaseRecord : public testing::EmptyTestEventListener {
   void OnTestProgramEnd(const testing::UnitTest&) override { Line("finished"); }
 
  private:
+  void PlanOf(const testing::UnitTest& unit) {
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+      const testing::TestSuite* suite = unit.GetTestSuite(i);
+      for (int j = 0; j < suite->total_test_count(); ++j) {
+        const testing::TestInfo* info = suite->GetTestInfo(j);
+        if (info->should_run()) Line("plan " + NameOf(*info));
+      }
+    }
+  }
   static std::string NameOf(const testing::TestInfo& info) {
     return std::string(info.test_suite_name()) + "." + info.name();
   }
@@ -99,6 +111,7 @@ enum class Outside { kNowhere, kEnvironmentSetUp, kSuite, kEnvironmentTearDown }
 
 struct Record {
   bool finished = false;
+  bool program_started = false;       // RUN_ALL_TESTS began (its plan is on record)
   bool started = false;               // an iteration began
   int iteration = 0;                  // the last one begun
   int seed = 0;                       // its shuffling seed
@@ -130,7 +143,11 @@ Record ReadRecord(int fd) {
     const std::size_t space = line.find(' ');
     const std::string word = line.substr(0, space);
     const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-    if (word == "iteration") {
+    if (word == "program") {
+      record.program_started = true;
+      record.seed = std::atoi(rest.c_str());
+      record.plan.clear();
+    } else if (word == "iteration") {
       record.started = true;
       record.iteration = std::atoi(rest.c_str());
       const std::size_t cut = rest.find(' ');
@@ -413,6 +430,10 @@ Place WhereItEnded(const Record& record, const std::string& how) {
     place.line = "(after " + record.last_done + "): the program ended (" + how + ") after this case, before its results";
     place.where = "after " + record.last_done;
     place.case_name = "after " + record.last_done;
+  } else if (record.program_started) {
+    place.line = "(as its run began, before its first case: a listener of the run's or an iteration's start): "
+                 "the program ended (" + how + ")";
+    place.where = "as its run began, before its first case (a listener of the run's or an iteration's start)";
   } else {
     place.line = "(before its first case): the program ended (" + how + ")";
     place.where = "before its first case";
@@ -446,6 +467,7 @@ std::string Cases(std::size_t count) { return std::to_string(count) + (count == 
 }  // namespace
 
 void RunTheCasesInAWatchedChild(int& argc, char**& argv) {
+  NoteMainStarted();
   if (!WantsWatching(argc, argv)) return;
   const std::string base = ResultsBase(argc, argv);
   int repeat = 1;
@@ -495,7 +517,10 @@ void RunTheCasesInAWatchedChild(int& argc, char**& argv) {
     const Record record = ReadRecord(record_fd);
     ::close(record_fd);
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (record.finished || (!record.started && WIFEXITED(status))) {
+    // A child that ended by itself before its run began (a main that
+    // returns early) ran as asked; once the run began, only a finished
+    // record is a whole run.
+    if (record.finished || (!record.program_started && WIFEXITED(status))) {
       if (kept == 0) kept = code;
       continue;
     }

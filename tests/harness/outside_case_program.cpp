@@ -7,6 +7,7 @@
 //                                  before any case;
 //   ZAV_HARNESS_END=listener       a listener the program added before main
 //                                  aborts as the first iteration starts;
+//   ZAV_HARNESS_END=listener_program_start  or as the run starts;
 //   ZAV_HARNESS_END=static_constructor       a static constructor aborts,
 //   ZAV_HARNESS_END=static_constructor_exit  or ends the program with 1,
 //                                  before main;
@@ -44,11 +45,14 @@ testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new
 
 class EndingListener : public testing::EmptyTestEventListener {
  public:
+  void OnTestProgramStart(const testing::UnitTest&) override {
+    if (EndAt("listener_program_start")) std::abort();
+  }
   void OnTestIterationStart(const testing::UnitTest&, int) override { std::abort(); }
 };
 
 // Added before main, so ahead of every listener main adds.
-const bool kListenerAdded = EndAt("listener") &&
+const bool kListenerAdded = (EndAt("listener") || EndAt("listener_program_start")) &&
                             (testing::UnitTest::GetInstance()->listeners().Append(new EndingListener), true);
 
 struct EndingBeforeMain {

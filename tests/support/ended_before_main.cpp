@@ -108,9 +108,12 @@ int SetDeathCallbacks(dl_phdr_info* info, size_t, void*) {
 
 // <base> of GTEST_OUTPUT's "xml:<base>.xml" (a folder gets the program's
 // name), as GoogleTest and the watched run read it.
-void FindThePath(char** argv) {
+void FindThePath(char** argv, char** environment) {
   g_ended_path[0] = '\0';
-  const char* output = std::getenv("GTEST_OUTPUT");
+  const char* output = nullptr;
+  for (char** entry = environment; entry != nullptr && *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, "GTEST_OUTPUT=", 13) == 0) output = *entry + 13;
+  }
   if (argv != nullptr) {
     for (char** arg = argv + 1; *arg != nullptr; ++arg) {
       if (std::strncmp(*arg, "--gtest_output=", 15) == 0) output = *arg + 15;
@@ -130,23 +133,32 @@ void FindThePath(char** argv) {
   std::strcat(g_ended_path, suffix);
 }
 
-void WatchUntilMain(int, char** argv, char**) {
-  FindThePath(argv);
+// Runs before the C library has started (its environment is not yet set,
+// and loading anything would start it without one): system calls only, and
+// the environment as the program was given it.
+void WatchUntilMain(int, char** argv, char** environment) {
+  FindThePath(argv, environment);
   struct sigaction action {};
   action.sa_handler = OnFatalSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_ONSTACK;
   for (int i = 0; i < 5; ++i) ::sigaction(kFatal[i], &action, &g_given_before_main[i]);
-  std::atexit(OnExit);
-  if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(OnSanitizerDeath);
-  ::dl_iterate_phdr(SetDeathCallbacks, nullptr);
   g_watching = 1;
 }
 
 // Before every static constructor of the program (shared libraries start
-// before it; a sanitizer's runtime has started).
+// after it, a sanitizer's runtime before).
 __attribute__((section(".preinit_array"), used)) void (*const kWatchFromTheStart)(int, char**, char**) =
     WatchUntilMain;
+
+// The exits and the sanitizers' deaths, once the libraries have started:
+// before the program's own static constructors.
+__attribute__((constructor(101))) void WatchExitsUntilMain() {
+  if (!g_watching) return;
+  std::atexit(OnExit);
+  if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(OnSanitizerDeath);
+  ::dl_iterate_phdr(SetDeathCallbacks, nullptr);
+}
 
 }  // namespace
 

@@ -117,8 +117,13 @@ bool TheDefaultFontMapIsGone() {
   const auto set_default = Loaded<void (*)(void*)>("pango_cairo_font_map_set_default");
   const auto add_weak = Loaded<void (*)(void*, void**)>("g_object_add_weak_pointer");
   const auto remove_weak = Loaded<void (*)(void*, void**)>("g_object_remove_weak_pointer");
+  const auto type_named = Loaded<unsigned long (*)(const char*)>("g_type_from_name");
   if (set_default == nullptr) return true;  // no toolkit text layout in this program
-  if (get_default == nullptr || add_weak == nullptr || remove_weak == nullptr) {
+  // The getter makes a map when there is none, which would itself leave
+  // fontconfig's blocks: a program that never made one (its type is never
+  // registered then) has none to drop.
+  if (get_default == nullptr || add_weak == nullptr || remove_weak == nullptr || type_named == nullptr ||
+      type_named("PangoCairoFcFontMap") == 0) {
     set_default(nullptr);
     return true;
   }

@@ -68,6 +68,7 @@
 #include "platform/ui/frame_surface.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/wx_window_system.h"
+#include "platform/win32/line_text.h"
 #include "tests/display/framework/logged_lines.h"
 #include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/failing_toolkit_messages.h"
@@ -873,9 +874,9 @@ TEST_F(MarivaneViewWindowNative, AColourMapChosenInTheFileChooserColoursTheDepth
     doc_->m_ViewProperties.VP_Range = 20;
     doc_->m_ViewProperties.VP_RainbowColor = 0;
 
-    // Chooses `typed` (the path from the chosen map's folder, as the user
-    // types it) through the dialog and the chooser; the file name the
-    // dialog then shows.
+    // Chooses `typed` (the path from the folder of the map chosen before,
+    // where the chooser starts, as the user types it) through the dialog and
+    // the chooser; the file name the dialog then shows.
     const auto choose = [&](const std::string& typed, const std::string& path) {
         bool typed_in = false;
         int enters = 0;
@@ -958,13 +959,15 @@ TEST_F(MarivaneViewWindowNative, AColourMapChosenInTheFileChooserColoursTheDepth
     EXPECT_GT(GetGValue(middle), 200) << std::hex << middle;
 
     zav_test::LoggedLines log;
-    EXPECT_EQ("noise.clr", choose("depth\\maps/noise.clr", noise));
+    // The chooser starts in the folder of the map chosen before.
+    EXPECT_EQ("noise.clr", choose("noise.clr", noise));
     EXPECT_STREQ(noise.c_str(), doc_->m_strColorMapPath.GetString()) << "the choice was not kept";
     EXPECT_EQ(1, doc_->m_ViewProperties.VP_RainbowColor);
     EXPECT_EQ(2, doc_->m_ColorScale.GetRangeCount());
     EXPECT_EQ(coloured, bar()) << "the bar lost the colours of the map chosen before";
     EXPECT_EQ(1, std::count_if(log.lines.begin(), log.lines.end(), [&noise](const std::string& line) {
-                  return line.find(noise) != std::string::npos && line.find("cannot be loaded (line 1 ") != std::string::npos;
+                  return line.find(Zav::platform::EscapeLineText(noise)) != std::string::npos &&
+                         line.find("cannot be loaded (line 1 ") != std::string::npos;
               })) << ::testing::PrintToString(log.lines);
     EXPECT_EQ(std::vector<std::string>{}, Zav::platform::recorded_dialog_failures());
     Zav::platform::clear_recorded_dialog_failures();

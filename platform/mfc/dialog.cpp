@@ -181,9 +181,8 @@ INT_PTR CDialog::DoModal() {
   if (Zav::platform::modal_close_pending()) return IDCANCEL;  // nobody waits for it: the window is closing
   const auto dialog = Zav::platform::LoadDialogTemplate(template_id_);
   if (!dialog) {
-    Zav::platform::SayObjectNoticeOnce("dialog template " + std::to_string(template_id_),
-                                       "Dialog template " + std::to_string(template_id_) +
-                                           " is missing or damaged; the dialog is not shown");
+    Zav::platform::SayNotice("Dialog template " + std::to_string(template_id_) +
+                             " is missing or damaged; the dialog is not shown");
     return -1;
   }
   if (m_hWnd != nullptr || !CreateFromTemplate(*dialog, m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr)) return -1;

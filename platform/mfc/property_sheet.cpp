@@ -32,9 +32,8 @@ SheetDriverSlot& TheSheetDriverSlot() {
 BOOL CPropertyPage::CreatePage(HWND sheet) {
   const auto dialog = Zav::platform::LoadDialogTemplate(GetTemplateId());
   if (!dialog) {
-    Zav::platform::SayObjectNoticeOnce("dialog template " + std::to_string(GetTemplateId()),
-                                       "Dialog template " + std::to_string(GetTemplateId()) +
-                                           " is missing or damaged; the page is not shown");
+    Zav::platform::SayNotice("Dialog template " + std::to_string(GetTemplateId()) +
+                             " is missing or damaged; the page is not shown");
     return FALSE;
   }
   caption_ = dialog->caption;

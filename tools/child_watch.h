@@ -12,6 +12,7 @@
 #include <string>
 
 #include "foundation/log/log.h"
+#include "foundation/log/log_text.h"
 
 #include "tools/controller_session.h"
 
@@ -74,7 +75,7 @@ template <class Session>
 int EndRunAfterFault(Session& session, const std::exception& fault, DWORD commandTimeoutMs, DWORD closeTimeoutMs)
 {
     std::cout << "fault: " << fault.what() << std::endl;
-    std::cerr << "controller_driver: " << fault.what() << std::endl;
+    QLog::WriteStandardError(std::string("controller_driver: ") + fault.what());
     LogFaultNote(QLog::Error, std::string("the run stopped on a fault: ") + fault.what());
     if (!session.IsStarted()) {
         return kRunFaultStatus;

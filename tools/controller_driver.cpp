@@ -105,6 +105,7 @@
 #include "foundation/ipc/child_process.h"
 #include "foundation/ipc/child_process_codes.h"
 #include "foundation/log/log.h"
+#include "foundation/log/log_text.h"
 #include "platform/ui/x_errors.h"
 #include "platform/win32/threads.h"
 #include "tools/child_watch.h"
@@ -430,7 +431,7 @@ int RunSimulation(const Options& options, RunEnd& end)
         case Zav::tools::SeedOutcome::kNotWritten:
             // A fault of the machine, not of the call: the display is not
             // started on settings that are not there.
-            std::cerr << "controller_driver: " << message << std::endl;
+            QLog::WriteStandardError("controller_driver: " + message);
             QLog::LogPrintf(QLog::Error, "controller_driver: %s", message.c_str());
             return Zav::tools::kRunFaultStatus;
         }
@@ -522,7 +523,7 @@ int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
         } else {
             // The run goes on to its end as without --screenshot: its status
             // tells the commands and the child's end, never the picture.
-            std::cerr << "controller_driver: no screenshot: " << error << std::endl;
+            QLog::WriteStandardError("controller_driver: no screenshot: " + error);
             QLog::LogPrintf(QLog::Warning, "controller_driver: no screenshot: %s", error.c_str());
         }
     }
@@ -638,7 +639,7 @@ int main(int argc, char** argv)
         // Thrown before a child was started (the link's objects could not
         // be made): the child did not start. Once one started, a fault
         // ends its run inside Run.
-        std::cerr << "controller_driver: " << error.what() << "\n";
+        QLog::WriteStandardError(std::string("controller_driver: ") + error.what());
         QLog::LogPrintf(QLog::Error, "controller_driver: %s", error.what());
         if (end.childId == 0) {
             std::cout << "child not started" << std::endl;

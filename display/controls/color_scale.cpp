@@ -1,12 +1,10 @@
 // Colour-map reading, lookup, rescaling and drawing of CColorScale.
 #include "display/controls/color_scale.h"
 
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 
+#include "display/controls/color_map_file.h"
 #include "platform/mfc/dc.h"
 #include "platform/mfc/gdi_object.h"
 #include "platform/win32/path_mapping.h"
@@ -28,10 +26,6 @@ BYTE Channel(int start, int delta, double t) {
   return static_cast<BYTE>(static_cast<unsigned long long>(start + step) & 0xFFu);
 }
 
-bool IsCommentStart(char c) {
-  return c == '!' || c == '"' || c == '#' || c == '\'' || c == ':' || c == ';' || c == '@';
-}
-
 }  // namespace
 
 CColorScale::~CColorScale() { Clear(); }
@@ -44,43 +38,29 @@ void CColorScale::Clear() {
 
 BOOL CColorScale::Load(const CString& path) {
   Clear();
+  return LoadOrKeep(path);
+}
+
+BOOL CColorScale::LoadOrKeep(const CString& path, std::string* why) {
   // The path chosen is the path opened; only an older backslash-form path is mapped.
-  const std::string disk = Zav::platform::OutsidePathToDisk(path.GetString());
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(disk.c_str(), "r"), &std::fclose);
-  if (!file) return FALSE;
-  char buffer[1024];
-  bool overflow = false;
-  while (std::fgets(buffer, sizeof buffer, file.get()) != nullptr) {
-    const size_t length = std::strlen(buffer);
-    const bool complete = length > 0 && buffer[length - 1] == '\n';
-    if (!complete && !std::feof(file.get())) {
-      // A line longer than the buffer: read its first part, drop the rest.
-      int c;
-      while ((c = std::fgetc(file.get())) != EOF && c != '\n') {
-      }
-    }
-    const char* line = buffer;
-    while (*line == ' ' || *line == '\t' || *line == '\r' || *line == '\n' || *line == '\v' || *line == '\f') ++line;
-    if (*line == '\0' || IsCommentStart(*line)) continue;
-    if (m_ranges.GetSize() >= kMaxRanges) {
-      overflow = true;
-      break;
-    }
-    GRADIENT g{};
-    std::sscanf(line, "%lf %d %d %d %lf %d %d %d", &g.start, &g.startRed, &g.startGreen, &g.startBlue, &g.end,
-                &g.endRed, &g.endGreen, &g.endBlue);
-    Derive(g);
-    m_ranges.Add(g);
-  }
-  if (overflow) {
-    Clear();
+  const Zav::display::ColorMapRead read =
+      Zav::display::ReadColorMapFile(Zav::platform::OutsidePathToDisk(path.GetString()));
+  if (!read.Read()) {
+    if (why != nullptr) *why = read.refused;
     return FALSE;
   }
-  if (m_ranges.GetSize() > 0) {
-    m_min = m_ranges[0].start;
-    m_max = m_ranges[m_ranges.GetSize() - 1].end;
+  Take(read.ranges.data(), read.ranges.size());
+  return TRUE;
+}
+
+void CColorScale::Take(const GRADIENT* ranges, std::size_t count) {
+  Clear();
+  m_ranges.SetSize(static_cast<INT_PTR>(count));
+  for (std::size_t i = 0; i < count; ++i) m_ranges[static_cast<INT_PTR>(i)] = ranges[i];
+  if (count > 0) {
+    m_min = ranges[0].start;
+    m_max = ranges[count - 1].end;
   }
-  return m_ranges.GetSize() > 0;
 }
 
 bool CColorScale::FileAt(const CString& path) {

@@ -3,6 +3,8 @@
 // its data with it and draws it as a bar with a legend of ticks and values.
 #pragma once
 
+#include <string>
+
 #include "platform/gdi/gdi_types.h"
 #include "platform/mfc/array.h"
 #include "platform/mfc/mfc_string.h"
@@ -28,15 +30,20 @@ class CColorScale : public CObject {
   CColorScale() = default;
   ~CColorScale() override;
 
-  // Clears the scale and reads the file: one range per line, "%lf %d %d %d
-  // %lf %d %d %d" (missing fields 0); leading white space trimmed; empty lines
-  // and lines starting with one of !"#':;@ skipped. Ranges stay in file order.
-  // The path is opened as the system names it ("/home/u/x.clr", where a '\'
-  // is part of a name); one in the backslash form of older settings
-  // ("C:\Maps\x.clr") is mapped to the disk.
-  // TRUE when at least one range was read; FALSE (empty scale) when the file
-  // cannot be opened, holds no range or holds more than kMaxRanges.
+  // Clears the scale and reads the file (color_map_file.h: one range per
+  // line, "%lf %d %d %d %lf %d %d %d", missing fields 0; leading white space
+  // trimmed; empty lines and lines starting with one of !"#':;@ skipped).
+  // Ranges stay in file order. The path is opened as the system names it
+  // ("/home/u/x.clr", where a '\' is part of a name); one in the backslash
+  // form of older settings ("C:\Maps\x.clr") is mapped to the disk.
+  // TRUE when the file was read; FALSE (empty scale) when it cannot be
+  // opened or the reader refuses it (no range, a line that is no range, more
+  // than kMaxRanges ranges, no regular file).
   BOOL Load(const CString& path);
+  // Load that keeps the scale as it was when the file is refused: TRUE and
+  // the file's ranges, or FALSE with everything unchanged and why in `why`
+  // (when given; UTF-8, a few words).
+  [[nodiscard]] BOOL LoadOrKeep(const CString& path, std::string* why = nullptr);
   // Whether a file (no folder) is at `path`, read as Load reads it.
   static bool FileAt(const CString& path);
   // Stretches every boundary linearly from [m_min, m_max] onto [newMin,
@@ -71,5 +78,7 @@ class CColorScale : public CObject {
 
  private:
   void Clear();
+  // Clears, then takes `count` ranges from `ranges` (derived already).
+  void Take(const GRADIENT* ranges, std::size_t count);
   bool ValidIndex(int i) const { return i >= 0 && i < m_ranges.GetSize(); }
 };

@@ -108,9 +108,9 @@ int CDspApp::ExitInstance()
 void CDspApp::ReportNotStarted(const char* reason)
 {
     QLog::LogPrintf(QLog::Error, "Display: not started: %s", reason);
-    // The terminal gets the log's text of the line: UTF-8 whatever the reason's encoding.
-    std::fprintf(stderr, "Display: not started: %s\n", QLog::LogText(reason).c_str());
-    std::fflush(stderr);
+    // The terminal gets the log's text of the line: UTF-8 whatever the
+    // reason's encoding, one line whatever it holds.
+    QLog::WriteStandardError(std::string("Display: not started: ") + reason);
 }
 
 BOOL CDspApp::FailStart(const char* reason)

@@ -5,6 +5,7 @@
 
 #include "foundation/log/log.h"
 #include "foundation/log/log_folder.h"
+#include "foundation/log/log_text.h"
 #include "platform/win32/object_notices.h"
 
 namespace Zav::display {
@@ -31,10 +32,14 @@ void OpenProgramLog(const char* programName)
     const std::string path = ProgramLogPath(programName);
     QLog::SetProgramName(programName);
     QLog::Init(kLogLevel, QLog::kModeFile, 0, path.c_str(), true, 0, true, true);
-    // What the kernel objects say of a shared object another process broke
-    // (opened again whole, or broken for good) goes to the program's log.
-    Zav::platform::SetObjectNoticeSink(
-        [](const std::string& line) { QLog::LogPrintf(QLog::Warning, "%s", line.c_str()); });
+    // What the platform says (a shared object another process broke, a
+    // settings store that cannot be read, a wait or a job given up) goes to
+    // the program's log and on standard error, where whoever started it
+    // looks.
+    Zav::platform::SetObjectNoticeSink([](const std::string& line) {
+        QLog::LogPrintf(QLog::Warning, "%s", line.c_str());
+        QLog::WriteStandardError(line);
+    });
 }
 
 } // namespace Zav::display

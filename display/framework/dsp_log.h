@@ -25,6 +25,8 @@ std::string ProgramLogPath(const char* programName);
 // cause, a failing write again after writing has worked in between.
 // Ignores SIGXFSZ for the process, so that a log past the file size limit
 // fails its writes (EFBIG, told as above) instead of ending the program.
+// What the platform says to the user (object_notices.h) becomes a warning
+// of the log and a line on standard error.
 void OpenProgramLog(const char* programName);
 
 } // namespace Zav::display

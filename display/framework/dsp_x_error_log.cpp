@@ -6,6 +6,7 @@
 
 #include "display/framework/dsp_fault_log.h"
 #include "foundation/log/log.h"
+#include "foundation/log/log_text.h"
 #include "platform/ui/x_errors.h"
 
 namespace Zav::display {
@@ -21,8 +22,7 @@ void LogXErrors()
         QLog::Write(QLog::GetDefaultFlags(), QLog::Error, "Display: " + line);
         // The program ends with a lost connection: whoever started it by
         // hand sees why.
-        std::fprintf(stderr, "Display: %s\n", line.c_str());
-        std::fflush(stderr);
+        QLog::WriteStandardError("Display: " + line);
     });
 }
 

@@ -8,7 +8,7 @@
 #include "foundation/files/program_start.h"
 #include "platform/mfc/array.h"
 #include "platform/mfc/exception.h"
-#include "platform/win32/debug_output.h"
+#include "platform/win32/object_notices.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/pipe.h"
 #include "platform/win32/process.h"
@@ -47,14 +47,12 @@ void ReportToolRun::Finish(DWORD milliseconds) {
   if (!Started()) return;
   if (WaitForSingleObject(process_, milliseconds) != WAIT_OBJECT_0) {
     const std::string tool(path_.GetString());
-    OutputDebugStringA(("System report: " + tool + " did not end within " + std::to_string(milliseconds) +
-                        " ms; it was ended\n")
-                           .c_str());
+    Zav::platform::SayNotice("System report: " + tool + " did not end within " + std::to_string(milliseconds) +
+                             " ms; it was ended");
     TerminateProcess(process_, 1);
     if (WaitForSingleObject(process_, kEndedToolWaitMs) != WAIT_OBJECT_0) {
-      OutputDebugStringA(("System report: " + tool + " was still there " + std::to_string(kEndedToolWaitMs) +
-                          " ms after it was ended; it was given up\n")
-                             .c_str());
+      Zav::platform::SayNotice("System report: " + tool + " was still there " + std::to_string(kEndedToolWaitMs) +
+                               " ms after it was ended; it was given up");
     }
   }
   CloseHandle(process_);
@@ -72,10 +70,9 @@ void ReportToolRun::Finish(DWORD milliseconds) {
       CancelIoEx(output_, nullptr);
       cancel_at += kCopierGrace;
       if (!said) {
-        OutputDebugStringA(("System report: the output of " + std::string(path_.GetString()) +
-                            " was still held open " + std::to_string(kCopierGrace.count()) +
-                            " ms after it ended; the rest was left\n")
-                               .c_str());
+        Zav::platform::SayNotice("System report: the output of " + std::string(path_.GetString()) +
+                                 " was still held open " + std::to_string(kCopierGrace.count()) +
+                                 " ms after it ended; the rest was left");
         said = true;
       }
     }

@@ -3,6 +3,7 @@
 // lands in the working folder.
 #include "foundation/log/log_folder.h"
 
+#include "platform/win32/line_text.h"
 #include "platform/win32/special_folders.h"
 
 #include <climits>
@@ -16,11 +17,9 @@ std::string LocalLogPath(const std::string& file_name, const std::string& progra
   const std::optional<std::string> folder = Zav::platform::SpecialFolderDiskPath(CSIDL_LOCAL_APPDATA);
   if (folder && folder->size() + below.size() < PATH_MAX) return *folder + below;
   const std::string path = Zav::platform::UserDataDiskFolder() + below;
-  std::fprintf(stderr,
-               "%s: the local application-data folder gives no log path of fewer than %d characters; "
-               "the log goes to %s\n",
-               program.c_str(), PATH_MAX, path.c_str());
-  std::fflush(stderr);
+  Zav::platform::WriteStandardErrorLine(program +
+                                        ": the local application-data folder gives no log path of fewer than " +
+                                        std::to_string(PATH_MAX) + " characters; the log goes to " + path);
   return path;
 }
 

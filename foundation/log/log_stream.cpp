@@ -6,6 +6,7 @@
 #include "foundation/files/file_system.h"
 #include "foundation/log/log_clock.h"
 #include "foundation/text/string_format.h"
+#include "platform/win32/line_text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -84,8 +85,7 @@ void CLogStream::Open(const std::string& path, bool append) {
 void CLogStream::Report(const std::string& path, const std::string& what) {
   if (!failing_.insert(path).second) return;
   const std::string who = program_name.empty() ? std::string("log") : program_name;
-  std::fprintf(stderr, "%s: %s\n", who.c_str(), what.c_str());
-  std::fflush(stderr);
+  Zav::platform::WriteStandardErrorLine(who + ": " + what);
 }
 
 void CLogStream::Close() {

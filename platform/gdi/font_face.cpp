@@ -14,7 +14,7 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "platform/win32/debug_output.h"
+#include "platform/win32/object_notices.h"
 #include "platform/win32/no_destructor.h"
 
 namespace Zav::gdi {
@@ -56,8 +56,8 @@ FT_Face FaceLocked(Library& lib, const char* file) {
   if (!face && !lib.reported[folder]) {
     lib.reported[folder] = true;
     const std::string line = "GDI: font file " + std::string(file) + " not found; searched " + folder +
-                             (std::getenv("ZAV_FONT_DIR") ? " (ZAV_FONT_DIR)" : " (fonts-liberation2)") + "\n";
-    OutputDebugStringA(line.c_str());
+                             (std::getenv("ZAV_FONT_DIR") ? " (ZAV_FONT_DIR)" : " (fonts-liberation2)");
+    Zav::platform::SayNotice(line);
   }
   return face;
 }

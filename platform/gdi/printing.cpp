@@ -24,7 +24,7 @@
 #include "platform/gdi/dc_internal.h"
 #include "platform/gdi/print_job.h"
 #include "platform/win32/code_page.h"
-#include "platform/win32/debug_output.h"
+#include "platform/win32/object_notices.h"
 #include "platform/win32/file_system.h"
 
 extern char** environ;
@@ -132,9 +132,9 @@ bool RunLp(const std::string& queue, const std::string& file) {
       ::kill(pid, SIGKILL);
       while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
-      OutputDebugStringA(("GDI: lp " + destination + " " + file + " did not end within " +
-                          std::to_string(Zav::platform::kPrintSpoolerWaitMs) + " ms; it was ended and the job given up\n")
-                             .c_str());
+      Zav::platform::SayNotice("GDI: lp " + destination + " " + file + " did not end within " +
+                               std::to_string(Zav::platform::kPrintSpoolerWaitMs) +
+                               " ms; it was ended and the job given up");
       return false;
     }
     std::this_thread::sleep_for(pause);
@@ -249,7 +249,7 @@ int EndDoc(HDC dc) {
   if (!written || std::rename(job->pdf_temp.c_str(), job->pdf_path.c_str()) != 0) return SP_ERROR;
   job->pdf_temp.clear();
   if (job->mode == PrintJob::Mode::Lp && !RunLp(job->queue, job->pdf_path)) {
-    OutputDebugStringA(("GDI: lp could not print " + job->pdf_path + " on queue " + job->queue + "\n").c_str());
+    Zav::platform::SayNotice("GDI: lp could not print " + job->pdf_path + " on queue " + job->queue);
     return SP_ERROR;
   }
   return 1;

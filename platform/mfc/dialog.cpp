@@ -16,6 +16,7 @@
 #include "platform/mfc/window_style.h"
 #include "platform/mfc/window_tree.h"
 #include "platform/win32/debug_output.h"
+#include "platform/win32/object_notices.h"
 #include "platform/win32/keyboard_state.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -180,7 +181,8 @@ INT_PTR CDialog::DoModal() {
   if (Zav::platform::modal_close_pending()) return IDCANCEL;  // nobody waits for it: the window is closing
   const auto dialog = Zav::platform::LoadDialogTemplate(template_id_);
   if (!dialog) {
-    OutputDebugStringA(("Dialog template " + std::to_string(template_id_) + " is missing or damaged\n").c_str());
+    Zav::platform::SayNotice("Dialog template " + std::to_string(template_id_) +
+                             " is missing or damaged; the dialog is not shown");
     return -1;
   }
   if (m_hWnd != nullptr || !CreateFromTemplate(*dialog, m_pParentWnd != nullptr ? m_pParentWnd->m_hWnd : nullptr)) return -1;

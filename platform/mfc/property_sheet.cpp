@@ -6,6 +6,7 @@
 
 #include "platform/mfc/window_tree.h"
 #include "platform/win32/debug_output.h"
+#include "platform/win32/object_notices.h"
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
@@ -31,7 +32,8 @@ SheetDriverSlot& TheSheetDriverSlot() {
 BOOL CPropertyPage::CreatePage(HWND sheet) {
   const auto dialog = Zav::platform::LoadDialogTemplate(GetTemplateId());
   if (!dialog) {
-    OutputDebugStringA(("Dialog template " + std::to_string(GetTemplateId()) + " is missing or damaged\n").c_str());
+    Zav::platform::SayNotice("Dialog template " + std::to_string(GetTemplateId()) +
+                             " is missing or damaged; the page is not shown");
     return FALSE;
   }
   caption_ = dialog->caption;

@@ -17,7 +17,7 @@
 #include "platform/ui/toolkit_calls.h"
 #include "platform/ui/x_root_origin.h"
 #include "platform/ui/window_manager.h"
-#include "platform/win32/debug_output.h"
+#include "platform/win32/object_notices.h"
 
 // After the wx headers: Xlib's macros (None, Bool) collide with them.
 #include <X11/Xatom.h>
@@ -70,7 +70,7 @@ bool SetFrameShape(wxTopLevelWindow& frame, const cairo_region_t* shape) {
   if (error != 0) {
     static std::atomic<bool> told{false};
     if (!told.exchange(true)) {
-      OutputDebugStringA(("The window's shape could not be set (X error " + std::to_string(error) + ")\n").c_str());
+      Zav::platform::SayNotice("The window's shape could not be set (X error " + std::to_string(error) + ")");
     }
     return false;
   }

@@ -437,7 +437,9 @@ bool LowerKeepingTheKeyboard(wxTopLevelWindow& frame) {
   // The presses are watched from before the holder is judged: one the
   // window manager has acted on by then makes another program the holder,
   // any later one is seen by the watch.
-  std::unique_ptr<UserPressWatch> presses = window != 0 ? UserPressWatch::Start(display) : nullptr;
+  std::unique_ptr<UserPressWatch> presses;
+  if (window != 0) presses = g_hooks.press_watch_server ? UserPressWatch::Start(g_hooks.press_watch_server())
+                                                        : UserPressWatch::Start(display);
   bool had_the_keys = false;
   if (window != 0) WhoHasTheKeyboard(window, had_the_keys);
   g_lower_guard.Stop();
@@ -450,6 +452,14 @@ bool LowerKeepingTheKeyboard(wxTopLevelWindow& frame) {
   if (had_the_keys) KeepTheKeyboardAfterLower(frame);
   if (!watched) g_presses.reset();
   return true;
+}
+
+void PrepareToLowerKeepingTheKeyboard() {
+  if (g_hooks.press_watch_server) {
+    UserPressWatch::Prepare(g_hooks.press_watch_server());
+  } else {
+    UserPressWatch::Prepare(static_cast<_XDisplay*>(wxGetX11Display()));
+  }
 }
 
 bool KeepingTheKeyboardAfterALower() {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/mfc/window_messages.h"
 
@@ -46,12 +47,16 @@ unsigned long ActivationsDecided();
 // (`mapping`) or as the display is about to activate it; `decided` once an
 // activation is decided, with whether a request goes to the window manager,
 // before it goes; `keeping` as the display is about to judge whether it
-// takes the keyboard back to a frame it lowered (its X window). Empty hooks
-// put the plain judgements back.
+// takes the keyboard back to a frame it lowered (its X window);
+// `press_watch_server`, when set, names the X server (a DISPLAY value) the
+// watch on the user's presses asks instead of the toolkit's, so that a
+// server that takes the connection and never answers can be met. Empty
+// hooks put the plain judgements back.
 struct KeyboardJudgementHooks {
   std::function<void(unsigned long x_window, bool mapping)> judging;
   std::function<void(unsigned long x_window, bool asking)> decided;
   std::function<void(unsigned long x_window)> keeping;
+  std::function<std::string()> press_watch_server;
 };
 void SetKeyboardJudgementHooks(KeyboardJudgementHooks hooks);
 
@@ -101,6 +106,11 @@ void GiveKeyboardBack(HWND focus, HWND active);
 // the user pressed a key or a button since (UserPressWatch): a click into
 // another program meanwhile put the keyboard there.
 bool LowerKeepingTheKeyboard(wxTopLevelWindow& frame);
+
+// A frame made topmost is lowered when that ends (Always on Top off): the
+// watch on the user's presses that the lower asks (UserPressWatch) gets its
+// connection ready meanwhile, asked off the UI thread.
+void PrepareToLowerKeepingTheKeyboard();
 
 // Whether the display may still take the keyboard back to a frame it
 // lowered (LowerKeepingTheKeyboard): what a test waits out before it judges

@@ -1167,6 +1167,7 @@ void WxWindowSystem::StylesChanged(HWND window) {
   long style = native->frame->GetWindowStyleFlag();
   style = (state.ex_style & WS_EX_TOPMOST) ? (style | wxSTAY_ON_TOP) : (style & ~wxSTAY_ON_TOP);
   native->frame->SetWindowStyleFlag(style);
+  if (state.ex_style & WS_EX_TOPMOST) PrepareToLowerKeepingTheKeyboard();
   ApplyCaption(window);
 }
 

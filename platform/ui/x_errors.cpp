@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/win32/line_text.h"
 #include "platform/win32/object_file.h"
 
 namespace Zav::ui {
@@ -26,8 +27,7 @@ void Write(const std::string& line) {
   if (g_writer) {
     g_writer(line);
   } else {
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
+    Zav::platform::WriteStandardErrorLine(line);
   }
 }
 

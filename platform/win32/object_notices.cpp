@@ -1,11 +1,11 @@
-// The once-per-object notices of broken and reopened kernel objects.
+// The platform's notices: once per key, or every time, to the program's sink.
 #include "platform/win32/object_notices.h"
 
 #include <mutex>
 #include <set>
 #include <utility>
 
-#include "platform/win32/debug_output.h"
+#include "platform/win32/line_text.h"
 #include "platform/win32/no_destructor.h"
 
 namespace Zav::platform {
@@ -31,6 +31,18 @@ ObjectNoticeSink SetObjectNoticeSink(ObjectNoticeSink sink) {
   return sink;
 }
 
+namespace {
+
+void Tell(const ObjectNoticeSink& sink, const std::string& line) {
+  if (sink) {
+    sink(line);
+  } else {
+    WriteStandardErrorLine(line);
+  }
+}
+
+}  // namespace
+
 void SayObjectNoticeOnce(const std::string& key, const std::string& line) {
   ObjectNoticeSink sink;
   {
@@ -39,11 +51,17 @@ void SayObjectNoticeOnce(const std::string& key, const std::string& line) {
     if (!notices.said.insert(key).second) return;
     sink = notices.sink;
   }
-  if (sink) {
-    sink(line);
-  } else {
-    OutputDebugStringA((line + "\n").c_str());
+  Tell(sink, line);
+}
+
+void SayNotice(const std::string& line) {
+  ObjectNoticeSink sink;
+  {
+    Notices& notices = State();
+    const std::lock_guard guard(notices.lock);
+    sink = notices.sink;
   }
+  Tell(sink, line);
 }
 
 }  // namespace Zav::platform

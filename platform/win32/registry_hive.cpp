@@ -144,11 +144,10 @@ class InterProcessLock {
   int fd_ = -1;
 };
 
-// A fault of the store, said on standard error and once to the log under
-// `key`: the user learns of it whether or not a log is kept.
+// A fault of the store, said once under `key` to the program's log and on
+// standard error (object_notices.h): the user learns of it whether or not a
+// log is kept.
 void SayStoreFault(const std::string& key, const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
   SayObjectNoticeOnce(key, line);
 }
 

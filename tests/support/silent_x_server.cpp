@@ -14,7 +14,12 @@ namespace zav_test {
 
 SilentXServer::SilentXServer()
 {
-    for (int number = 2000; number < 3000; ++number) {
+    // Each server of the process takes a number no earlier one took (from
+    // 2000 to 2999, then round again): what a program says once per server
+    // is said again for a later server, as in a test repeated.
+    static int next = 0;
+    for (int tried = 0; tried < 1000; ++tried) {
+        const int number = 2000 + (next + tried) % 1000;
         const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
         std::error_code ignored;
         if (std::filesystem::exists(path, ignored)) {
@@ -32,6 +37,7 @@ SilentXServer::SilentXServer()
             ::listen(descriptor, 16) == 0) {
             descriptor_ = descriptor;
             display_ = ":" + std::to_string(number);
+            next = (number - 2000 + 1) % 1000;
             return;
         }
         ::close(descriptor);

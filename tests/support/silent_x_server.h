@@ -12,9 +12,10 @@ namespace zav_test {
 
 class SilentXServer {
 public:
-    // Takes the first display number from 2000 on whose abstract socket name
-    // is free and whose socket file does not exist; IsListening tells whether
-    // one was found.
+    // Takes the first display number from 2000 on (after the last one an
+    // earlier server of the process took) whose abstract socket name is free
+    // and whose socket file does not exist; IsListening tells whether one was
+    // found.
     SilentXServer();
     ~SilentXServer();
     SilentXServer(const SilentXServer&) = delete;

@@ -360,7 +360,8 @@ void CMainFrame::LoadSettings(ISettingsProvider* provider)
     // (a disk not mounted, a folder renamed): it stays the document's path,
     // so the settings keep it, and is said once, as is a stored file that
     // does not load. The colour scale then shows the project's or the
-    // program's map when one is there.
+    // program's map when one is there; a file that is there but is no colour
+    // map leaves the scale as it was.
     CString path = doc->m_strColorMapPath;
     const bool read = provider->ReadString("Colormap FilePath", path) != FALSE;
     const CString stored = path;
@@ -376,10 +377,12 @@ void CMainFrame::LoadSettings(ISettingsProvider* provider)
     }
     if (CColorScale::FileAt(path)) {
         doc->m_strColorMapPath = pathStored ? stored : path;
-        if (doc->m_ColorScale.Load(path)) {
+        // A file that is no colour map leaves the scale as it was.
+        std::string why;
+        if (doc->m_ColorScale.LoadOrKeep(path, &why)) {
             doc->RescaleColourScale();
         } else if (pathStored && path == stored) {
-            SayColourMapNotLoaded(stored, "the file holds no colour map that can be read");
+            SayColourMapNotLoaded(stored, why);
         }
     } else if (pathStored) {
         doc->m_strColorMapPath = stored;

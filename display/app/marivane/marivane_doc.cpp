@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 
 #include "display/app/dia_display_colors.h"
 #include "display/app/dia_system_properties.h"
@@ -183,7 +184,9 @@ void CMarivaneDoc::RescaleColourScale()
 void CMarivaneDoc::ApplyConfiguration()
 {
     m_SelectedSystems.UpdateFromDefinitions(m_SysDefList, m_ObsDefList, m_HdrList, m_NodeDefList);
-    if (CColorScale::FileAt(m_strColorMapPath) && m_ColorScale.Load(m_strColorMapPath)) {
+    // A map that is no longer one (replaced meanwhile) leaves the scale as it
+    // was; LoadSettings has said it of a stored path.
+    if (CColorScale::FileAt(m_strColorMapPath) && m_ColorScale.LoadOrKeep(m_strColorMapPath)) {
         RescaleColourScale();
     }
     const int unit = GetUnitConstant();
@@ -334,9 +337,11 @@ void CMarivaneDoc::ApplyViewProperties(const ViewProperties& values)
 void CMarivaneDoc::ApplySystemSelection(const SelectedSystemSet& set, int rainbowFlag, const CString& colourMapPath)
 {
     // A chosen map that does not load (the chooser takes a name with no
-    // file behind it) is said as a stored one is at a start: the path is
-    // kept and stored all the same.
+    // file behind it, or a file that is no colour map) is said as a stored
+    // one is at a start: the path is kept and stored all the same, and the
+    // scale keeps the map it had.
     bool mapNotLoaded = false;
+    std::string why;
     {
         DocumentLockGuard lock(m_pLock, Waits().documentLockMs);
         if (!lock.Held()) {
@@ -345,7 +350,7 @@ void CMarivaneDoc::ApplySystemSelection(const SelectedSystemSet& set, int rainbo
         m_ViewProperties.VP_RainbowColor = rainbowFlag == 1 ? 1 : 0;
         m_strColorMapPath = colourMapPath;
         if (m_ViewProperties.VP_RainbowColor) {
-            if (m_ColorScale.Load(m_strColorMapPath)) {
+            if (m_ColorScale.LoadOrKeep(m_strColorMapPath, &why)) {
                 RescaleColourScale();
             } else {
                 mapNotLoaded = true;
@@ -363,9 +368,7 @@ void CMarivaneDoc::ApplySystemSelection(const SelectedSystemSet& set, int rainbo
         }
     }
     if (mapNotLoaded) {
-        SayColourMapNotLoaded(colourMapPath, CColorScale::FileAt(colourMapPath)
-                                                 ? "the file holds no colour map that can be read"
-                                                 : WhyNoColourMapAt(colourMapPath));
+        SayColourMapNotLoaded(colourMapPath, CColorScale::FileAt(colourMapPath) ? why : WhyNoColourMapAt(colourMapPath));
     }
     Redraw();
     UpdateTitle();

@@ -424,10 +424,98 @@ TEST_F(MarivaneSettings, TheProjectsColourMapOfEitherFormLoads)
     std::memcpy(project.CommonColourMap, common, sizeof common);
 }
 
+// Files that are there but are no colour map: random bytes, another
+// program's text, nothing at all. Each is written in `folder`; the path and
+// the reason the reader gives.
+struct NoColourMap {
+    const char* what;
+    std::string disk;
+    std::string why;
+};
+std::vector<NoColourMap> WriteFilesThatAreNoColourMap(const std::string& folder)
+{
+    std::filesystem::create_directories(folder);
+    const std::vector<NoColourMap> files = {
+        {"random bytes", folder + "/noise.clr", "line 1 does not read as a range \"start red green blue end red green blue\""},
+        {"a text file", folder + "/notes.clr", "line 2 does not read as a range \"start red green blue end red green blue\""},
+        {"an empty file", folder + "/empty.clr", "it holds no range"},
+    };
+    std::ofstream(files[0].disk, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x01\x9c", 18);
+    std::ofstream(files[1].disk) << "# notes\nDepth colours from blue to red\n";
+    std::ofstream(files[2].disk).flush();
+    return files;
+}
+
+// A stored colour map that is there but is no colour map is refused at the
+// start: the scale keeps what it had (the document's defaults: no map, or
+// the project's map it showed), colouring and the path stay as stored, and
+// the refusal is said once with why, however often the settings are read.
+TEST_F(MarivaneSettings, AStoredFileThatIsNoColourMapLeavesTheScaleAsItWas)
+{
+    const std::string project = f.folder + "/project.clr";
+    WriteTwoRangeMap(project);
+    CProjectSettings& settings = f.doc->m_ProjectSettings;
+    const int single = settings.SingleColourMap;
+    char common[sizeof settings.CommonColourMap];
+    std::memcpy(common, settings.CommonColourMap, sizeof common);
+    struct Restore {
+        CProjectSettings& settings;
+        int single;
+        const char* common;
+        ~Restore()
+        {
+            settings.SingleColourMap = single;
+            std::memcpy(settings.CommonColourMap, common, sizeof settings.CommonColourMap);
+        }
+    } restore{settings, single, common};
+    store->WriteDword("Version", 1003);
+    store->WriteInt("VP_RainbowColor", 1);
+    for (const NoColourMap& file : WriteFilesThatAreNoColourMap(f.folder + "/stored")) {
+        for (const bool projectMapShown : {false, true}) {
+            SCOPED_TRACE(std::string(file.what) + (projectMapShown ? ", the project's map shown" : ", no map before"));
+            zav_test::LoggedLines log;
+            f.doc->m_ColorScale.Load(CString());
+            if (projectMapShown) {
+                // The project's map, as the document shows it before the
+                // stored settings are read.
+                settings.SingleColourMap = 1;
+                std::memset(settings.CommonColourMap, 0, sizeof settings.CommonColourMap);
+                std::memcpy(settings.CommonColourMap, project.c_str(), project.size());
+                f.doc->m_strColorMapPath = project.c_str();
+                f.doc->ApplyConfiguration();
+                ASSERT_EQ(2, f.doc->m_ColorScale.GetRangeCount());
+            }
+            const double maxBefore = f.doc->m_ColorScale.GetMax();
+            const COLORREF colourBefore = f.doc->m_ColorScale.GetColor(f.doc->m_ColorScale.GetMin());
+            store->WriteString("Colormap FilePath", CString(file.disk.c_str()));
+            frame.LoadSettings(store.get());
+            frame.LoadSettings(store.get());
+            f.doc->ApplyConfiguration();
+            EXPECT_EQ(projectMapShown ? 2 : 0, f.doc->m_ColorScale.GetRangeCount());
+            EXPECT_EQ(maxBefore, f.doc->m_ColorScale.GetMax());
+            EXPECT_EQ(colourBefore, f.doc->m_ColorScale.GetColor(f.doc->m_ColorScale.GetMin()));
+            EXPECT_STREQ(file.disk.c_str(), f.doc->m_strColorMapPath.GetString());
+            EXPECT_EQ(1, f.doc->m_ViewProperties.VP_RainbowColor);
+            const std::vector<std::string> said = log.lines;
+            const auto naming = std::count_if(said.begin(), said.end(),
+                                              [&file](const std::string& line) { return line.find(file.disk) != std::string::npos; });
+            // Once per process and path: the first round says it.
+            EXPECT_EQ(projectMapShown ? 0 : 1, naming) << ::testing::PrintToString(said);
+            if (!projectMapShown && naming == 1) {
+                EXPECT_NE(std::end(said), std::find(said.begin(), said.end(),
+                                                    "The colour map " + file.disk + " stored in the settings cannot be loaded (" +
+                                                        file.why + "); the path stays stored as it is."))
+                    << ::testing::PrintToString(said);
+            }
+        }
+    }
+}
+
 // A colour map chosen in System Properties that does not load (the chooser
-// takes a name with no file behind it) is kept as the document's path and
-// said once, in the words a start uses for a stored one, with the path in
-// UTF-8 and why; a map that loads is not said.
+// takes a name with no file behind it, or a file that is no colour map) is
+// kept as the document's path and said once, in the words a start uses for
+// a stored one, with the path in UTF-8 and why; the scale keeps the map
+// chosen before. A map that loads is not said.
 TEST_F(MarivaneSettings, AChosenColourMapThatDoesNotLoadIsSaidOnceAsAtAStart)
 {
     struct Case {
@@ -437,22 +525,32 @@ TEST_F(MarivaneSettings, AChosenColourMapThatDoesNotLoadIsSaidOnceAsAtAStart)
     };
     const std::string folder = f.folder + "/Gr\xC3\xB6\xC3\x9F" "e \xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B";
     std::filesystem::create_directories(folder + "/a folder.clr");
-    std::ofstream(folder + "/empty.clr").flush();
-    WriteTwoRangeMap(folder + "/karte \xC3\xBC.clr");
-    const Case cases[] = {
+    const std::string before = folder + "/karte \xC3\xBC.clr";
+    WriteTwoRangeMap(before);
+    std::vector<Case> cases = {
         {"missing", folder + "/weg \xC3\xBC.clr", "No such file or directory"},
         {"a folder", folder + "/a folder.clr", "it is a folder"},
-        {"no colour map in the file", folder + "/empty.clr", "the file holds no colour map that can be read"},
-        {"a map that loads", folder + "/karte \xC3\xBC.clr", ""},
+        {"a map that loads", before, ""},
     };
+    for (const NoColourMap& file : WriteFilesThatAreNoColourMap(folder + "/keine")) {
+        cases.push_back({file.what, file.disk, file.why});
+    }
     for (const Case& c : cases) {
         zav_test::LoggedLines log;
-        const CString chosen(Zav::platform::Utf8ToAnsi(c.disk).c_str());
         const SelectedSystemSet systems = f.doc->m_SelectedSystems;
+        f.doc->ApplySystemSelection(systems, 1, CString(Zav::platform::Utf8ToAnsi(before).c_str()));
+        ASSERT_EQ(2, f.doc->m_ColorScale.GetRangeCount());
+        const COLORREF shallow = f.doc->m_ColorScale.GetColor(f.doc->m_ColorScale.GetMin());
+        const double deepest = f.doc->m_ColorScale.GetMax();
+        const CString chosen(Zav::platform::Utf8ToAnsi(c.disk).c_str());
         f.doc->ApplySystemSelection(systems, 1, chosen);
         f.doc->ApplySystemSelection(systems, 1, chosen);
         EXPECT_STREQ(chosen.GetString(), f.doc->m_strColorMapPath.GetString()) << c.what;
         EXPECT_EQ(1, f.doc->m_ViewProperties.VP_RainbowColor) << c.what;
+        // The map chosen before still colours.
+        EXPECT_EQ(2, f.doc->m_ColorScale.GetRangeCount()) << c.what;
+        EXPECT_EQ(shallow, f.doc->m_ColorScale.GetColor(f.doc->m_ColorScale.GetMin())) << c.what;
+        EXPECT_EQ(deepest, f.doc->m_ColorScale.GetMax()) << c.what;
         std::vector<std::string> naming;
         std::copy_if(log.lines.begin(), log.lines.end(), std::back_inserter(naming),
                      [&c](const std::string& line) { return line.find(c.disk) != std::string::npos; });

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "foundation/files/file_checks.h"
-#include "platform/win32/debug_output.h"
 #include "tests/foundation/files/temp_folder.h"
 #include "tests/support/joined_thread.h"
+#include "tests/support/scoped_notice_sink.h"
 #include "tools/time_scale.h"
 
 namespace {
@@ -28,16 +28,12 @@ const ReportTool kEndlessTool{"\\usr\\bin\\sh", {"-c", "echo started; exec sleep
 
 class EndlessTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = Zav::platform::set_debug_output_sink([this](const char* text) { lines_.emplace_back(text); });
-  }
-  void TearDown() override { Zav::platform::set_debug_output_sink(previous_); }
 
   CString File() const { return (folder_.str() + "/out.txt").c_str(); }
 
   zav_test::TempFolder folder_;
   std::vector<std::string> lines_;
-  Zav::platform::DebugOutputSink previous_;
+  const zav_test::ScopedNoticeSink sink_{[this](const std::string& line) { lines_.push_back(line); }};
 };
 
 TEST_F(EndlessTool, IsEndedAfterItsTimeOrAtOnceWithoutFinishWithALine) {
@@ -46,8 +42,8 @@ TEST_F(EndlessTool, IsEndedAfterItsTimeOrAtOnceWithoutFinishWithALine) {
     bool finish;  // Finish(200) first; otherwise only the run's end
     std::string line;
   } cases[] = {
-      {"Finish", true, "System report: \\usr\\bin\\sh did not end within 200 ms; it was ended\n"},
-      {"the run's end", false, "System report: \\usr\\bin\\sh did not end within 0 ms; it was ended\n"},
+      {"Finish", true, "System report: \\usr\\bin\\sh did not end within 200 ms; it was ended"},
+      {"the run's end", false, "System report: \\usr\\bin\\sh did not end within 0 ms; it was ended"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,7 +98,7 @@ TEST_F(EndlessTool, AChildLeftWritingDoesNotHoldFinish) {
   // The tool itself ends at once; the child writes on until it is ended.
   EXPECT_LT(waited.count(), bound);
   ASSERT_EQ(1u, lines_.size());
-  EXPECT_EQ("System report: the output of \\usr\\bin\\sh was still held open 100 ms after it ended; the rest was left\n",
+  EXPECT_EQ("System report: the output of \\usr\\bin\\sh was still held open 100 ms after it ended; the rest was left",
             lines_[0]);
   ASSERT_TRUE(FileExists(File()));
 }

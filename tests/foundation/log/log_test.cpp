@@ -14,6 +14,7 @@
 #include "platform/win32/code_page.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/foreground_window_title.h"
+#include "platform/win32/line_text.h"
 #include "platform/win32/message_box.h"
 #include "tests/foundation/files/temp_folder.h"
 #include "tests/support/scoped_environment.h"
@@ -229,6 +230,61 @@ TEST_F(LogTest, LinesAreUtf8WhateverTheCallersText) {
     EXPECT_EQ(debugger, debugger_) << c.what;
     EXPECT_EQ(c.lines, signalled) << c.what;
   }
+}
+
+// A text a line carries (a display's name, a path, a reason) cannot make a
+// second entry or command a terminal: the file, the console, the debugger
+// output and the signal all get one line with its controls, its backslashes
+// and its stray bytes escaped, letters of every script as they are, and the
+// text reads back from it exactly.
+TEST_F(LogTest, OneEntryIsOneLineWhateverItsTextHolds) {
+  struct Case {
+    const char* what;
+    std::string text;  // UTF-8, or bytes of a name
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a name with a forged second entry", "Echo\n02/07/2021 10:00:01 ->  ERROR  : forged",
+       "Echo\\n02/07/2021 10:00:01 ->  ERROR  : forged"},
+      {"a name with a terminal's escapes", "Echo \x1b[31mred\x1b[0m\r", "Echo \\x1B[31mred\\x1B[0m\\r"},
+      {"a Windows path", "C:\\Maps\\zav.clr", "C:\\\\Maps\\\\zav.clr"},
+      {"Cyrillic and CJK", "\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B/\xE5\x9C\xB0\xE5\x9B\xB3",
+       "\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B/\xE5\x9C\xB0\xE5\x9B\xB3"},
+  };
+  for (const Case& c : cases) {
+    InitFile(QLog::kModeFile | QLog::kModeSignal | QLog::kModeConsole);
+    signals_.clear();
+    debugger_.clear();
+    ::testing::internal::CaptureStdout();
+    QLog::LogPrintf(QLog::kFlagConsole, QLog::Warning, "Display %s: not shown", c.text.c_str());
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    const std::string line = "Display " + c.shown + ": not shown";
+    EXPECT_EQ("02/07/2021 10:00:01 ->  WARNING: " + line + "\n", Body()) << c.what;
+    EXPECT_EQ("WARNING: " + line + "\n", console) << c.what;
+    EXPECT_EQ("WARNING: " + line + "\n", debugger_) << c.what;
+    ASSERT_EQ(1u, signals_.size()) << c.what;
+    EXPECT_EQ(line, signals_[0].line) << c.what;
+    std::string back;
+    EXPECT_TRUE(Zav::platform::UnescapeLineText(c.shown, back)) << c.what;
+    EXPECT_EQ(c.text, back) << c.what;
+  }
+  // A name's bytes that are no UTF-8, carried in a UTF-8 message, show as
+  // "\xHH"; the same characters typed into a name show with their
+  // backslash escaped, so the two never read alike.
+  InitFile();
+  QLog::LogPrintf(QLog::Warning, "%s and %s", QLog::AnsiToLogUtf8(Zav::platform::Utf8ToAnsi("x\xE9y")).c_str(),
+                  "x\\xE9y");
+  EXPECT_EQ("02/07/2021 10:00:01 ->  WARNING: x\\xE9y and x\\\\xE9y\n", Body());
+}
+
+// The standard-error line of a program's fault is the log's text of it.
+TEST_F(LogTest, AStandardErrorLineIsTheLogsText) {
+  ::testing::internal::CaptureStderr();
+  QLog::WriteStandardError("Display: not started: the name \"Echo\n1\" \x1b[2J");
+  QLog::WriteStandardError("settings Gr\xF6\xDF" "e\tkept");  // ANSI text of the older code
+  EXPECT_EQ("Display: not started: the name \"Echo\\n1\" \\x1B[2J\n"
+            "settings Gr\xC3\xB6\xC3\x9F" "e\\tkept\n",
+            ::testing::internal::GetCapturedStderr());
 }
 
 TEST_F(LogTest, NoTimePrefixWhenDecimalsAreNegative) {

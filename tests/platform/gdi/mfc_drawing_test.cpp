@@ -18,8 +18,8 @@
 #include "platform/mfc/dc.h"
 #include "platform/mfc/image_list.h"
 #include "platform/mfc/print_dialog.h"
-#include "platform/win32/debug_output.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/scoped_notice_sink.h"
 #include "tests/support/unique_name.h"
 #include "tests/platform/gdi/gdi_test_support.h"
 
@@ -308,7 +308,7 @@ TEST_F(PrinterEnvironment, LpQueueGetsThePdfAsAnArgumentVector) {
 
 // A spooler that never ends (a queue that blocks its client) does not hold
 // the print for ever: EndDoc gives up after its bound, ends the spooler and
-// says in the debugger output what it gave up.
+// says what it gave up where the program's notices go (its log).
 TEST_F(PrinterEnvironment, ASpoolerThatNeverEndsIsGivenUpWithALine) {
   const std::filesystem::path bin = folder_ / "bin";
   std::filesystem::create_directories(bin);
@@ -324,7 +324,7 @@ TEST_F(PrinterEnvironment, ASpoolerThatNeverEndsIsGivenUpWithALine) {
   setenv("TMPDIR", folder_.c_str(), 1);
   setenv("ZAV_DEFAULT_PRINTER", "lp:stuck", 1);
   std::vector<std::string> lines;
-  const auto previous = Zav::platform::set_debug_output_sink([&lines](const char* text) { lines.emplace_back(text); });
+  const zav_test::ScopedNoticeSink sink([&lines](const std::string& line) { lines.push_back(line); });
   HDC printer = Zav::platform::CreateDefaultPrinterDC();
   ASSERT_NE(printer, nullptr);
   DOCINFOA doc{sizeof(DOCINFOA), "Plot", nullptr, nullptr, 0};
@@ -335,7 +335,6 @@ TEST_F(PrinterEnvironment, ASpoolerThatNeverEndsIsGivenUpWithALine) {
   const int ended = EndDoc(printer);
   const auto waited = std::chrono::steady_clock::now() - begun;
   DeleteDC(printer);
-  Zav::platform::set_debug_output_sink(previous);
   EXPECT_EQ(SP_ERROR, ended);
   EXPECT_GE(waited, std::chrono::milliseconds(Zav::platform::kPrintSpoolerWaitMs));
   ASSERT_FALSE(lines.empty());

@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "platform/win32/debug_output.h"
 #include "tests/platform/gdi/gdi_test_support.h"
+#include "tests/support/scoped_notice_sink.h"
 
 namespace {
 
@@ -320,8 +321,8 @@ TEST(GdiText, CodePointsTheFaceLacksDrawItsMissingGlyphBox) {
 }
 
 TEST(GdiText, MissingFontDrawsNothingAndSaysWhereItLooked) {
-  std::string said;
-  auto old_sink = Zav::platform::set_debug_output_sink([&](const char* text) { said += text; });
+  std::vector<std::string> said;
+  const zav_test::ScopedNoticeSink sink([&said](const std::string& line) { said.push_back(line); });
   const char* old_dir = std::getenv("ZAV_FONT_DIR");
   const std::string saved = old_dir ? old_dir : "";
   // A folder of this run's own: each folder is named once per process.
@@ -344,9 +345,8 @@ TEST(GdiText, MissingFontDrawsNothingAndSaysWhereItLooked) {
   } else {
     unsetenv("ZAV_FONT_DIR");
   }
-  Zav::platform::set_debug_output_sink(old_sink);
-  EXPECT_NE(said.find(missing), std::string::npos);
-  EXPECT_EQ(said.find('\n'), said.size() - 1);  // one line
+  ASSERT_EQ(1u, said.size());  // one line, once
+  EXPECT_NE(said[0].find(missing), std::string::npos) << said[0];
 }
 
 }  // namespace

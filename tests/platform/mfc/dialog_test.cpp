@@ -16,12 +16,12 @@
 #include "platform/mfc/list_ctrl.h"
 #include "platform/mfc/tab_ctrl.h"
 #include "platform/mfc/tree_ctrl.h"
-#include "platform/win32/debug_output.h"
 #include "platform/win32/keyboard_state.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/module_resources.h"
 #include "resources/strings_framework.h"
 #include "tests/platform/mfc/resources/dialog_test_ids.h"
+#include "tests/support/scoped_notice_sink.h"
 
 namespace {
 
@@ -221,9 +221,9 @@ TEST(DialogModal, WithoutADriverItEndsAtOnceWithAFailureRecorded) {
   EXPECT_EQ(1u, Zav::platform::recorded_dialog_failures().size());
 }
 
-TEST(DialogModal, AMissingOrDamagedTemplateGivesMinusOneAndOneDebugLine) {
+TEST(DialogModal, AMissingOrDamagedTemplateGivesMinusOneAndOneLineSaid) {
   std::vector<std::string> lines;
-  auto old = Zav::platform::set_debug_output_sink([&](const char* text) { lines.emplace_back(text); });
+  const zav_test::ScopedNoticeSink sink([&lines](const std::string& line) { lines.push_back(line); });
   DriverScope scope([](CDialog& d) { d.EndDialog(IDOK); });
   CDialog missing(IDD_TEST_MISSING);
   EXPECT_EQ(-1, missing.DoModal());
@@ -247,7 +247,6 @@ TEST(DialogModal, AMissingOrDamagedTemplateGivesMinusOneAndOneDebugLine) {
   EXPECT_EQ(-1, damaged.DoModal());
   ASSERT_EQ(1u, lines.size());
   EXPECT_NE(std::string::npos, lines[0].find("298"));
-  Zav::platform::set_debug_output_sink(old);
 }
 
 TEST(DialogTemplate, ReadsTheControlsWithTheirClassesStylesAndBoxes) {

@@ -124,7 +124,7 @@ TEST_F(KeyboardRequests, AnOwnerThatHasTheKeysUnderAnotherWindowComesOnTopWithou
                                         if (window != x_owner) return;
                                         ++decided;
                                         if (asking) ++requests;
-                                      }, nullptr});
+                                      }, nullptr, nullptr});
   Zav::ui::GiveKeyboardBack(nullptr, owner.m_hWnd);
   EXPECT_EQ(1, decided) << "the owner's activation was not judged";
   EXPECT_EQ(0, requests) << "a focus request went for a window that has the keys";

@@ -11,7 +11,7 @@
 
 #include "platform/ui/frame_surface.h"
 #include "platform/ui/toolkit.h"
-#include "platform/win32/debug_output.h"
+#include "platform/win32/object_notices.h"
 #include "tests/platform/ui/wx_session.h"
 #include "tests/platform/ui/x_window_state.h"
 
@@ -21,7 +21,7 @@ namespace {
 // program is still running after the server has answered every request.
 int ShapeAGoneWindow() {
   std::vector<std::string> told;
-  Zav::platform::set_debug_output_sink([&](const char* text) { told.push_back(text); });
+  Zav::platform::SetObjectNoticeSink([&](const std::string& line) { told.push_back(line); });
   auto* frame = new wxFrame(nullptr, wxID_ANY, "Shaped");
   frame->Show();
   Zav::ui::RunToolkitUntil([](void* shown) { return static_cast<wxFrame*>(shown)->IsShownOnScreen(); }, frame, 5000);

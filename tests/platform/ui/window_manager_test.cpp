@@ -126,7 +126,7 @@ TEST_F(WindowManagerMarksOnTheRoot, TheOwnerIsActivatedWhileTheManagerStillNames
   } restore;
   std::vector<std::pair<unsigned long, bool>> decided;
   Zav::ui::SetKeyboardJudgementHooks(
-      {nullptr, [&](unsigned long window, bool asking) { decided.emplace_back(window, asking); }, nullptr});
+      {nullptr, [&](unsigned long window, bool asking) { decided.emplace_back(window, asking); }, nullptr, nullptr});
   ASSERT_TRUE(Zav::ui::DecideActivationOnceMapped(frame_->GetHandle()));
   ASSERT_EQ(1u, decided.size());
   EXPECT_EQ(Zav::ui::FrameXWindow(*frame_), decided[0].first);

@@ -11,16 +11,20 @@
 #include <X11/Xauth.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/toolkit.h"
 #include "platform/ui/x_user_presses.h"
-#include "platform/win32/debug_output.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/scoped_notice_sink.h"
 #include "tests/support/silent_x_server.h"
 #include "tests/support/unique_name.h"
 #include "tests/support/virtual_x_server.h"
@@ -166,36 +170,60 @@ TEST(XServerThatNeverAnswers, AConnectionNeverTakenIsToldAsATimeOut) {
   EXPECT_EQ("did not answer within 300 ms", answer.reason);
 }
 
-// The watch on the user's presses connects on its own: to a server that
-// takes the connection and never answers, or whose queue is full, it is
-// given up within the probe's bound (never waited for in Xlib), and a line
-// in the debugger output says so.
-TEST(XServerThatNeverAnswers, APressWatchIsGivenUpAndSaid) {
+// The watch on the user's presses connects on its own, and asks the server
+// off the UI thread: to a server that takes the connection and never
+// answers, or whose queue is full, the caller's Start waits no more than
+// the watch's small bound (never the probe's seconds, never Xlib), and the
+// give-up is said in the program's notices (its log and standard error)
+// when the probe's bound has run out, once however often the caller asked
+// meanwhile. A Prepare asks ahead and returns at once.
+TEST(XServerThatNeverAnswers, APressWatchNeverHoldsItsCallerAndItsGiveUpIsSaidOnce) {
+  std::mutex lock;
   std::vector<std::string> lines;
-  const Zav::platform::DebugOutputSink previous =
-      Zav::platform::set_debug_output_sink([&lines](const char* text) { lines.emplace_back(text); });
-  struct Restore {
-    Zav::platform::DebugOutputSink sink;
-    ~Restore() { Zav::platform::set_debug_output_sink(sink); }
-  } restore{previous};
+  const zav_test::ScopedNoticeSink sink([&](const std::string& line) {
+    const std::lock_guard hold(lock);
+    lines.push_back(line);
+  });
+  const auto said = [&] {
+    const std::lock_guard hold(lock);
+    return lines;
+  };
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+  // The caller's share: the watch's bound and a thread started, a few times
+  // over for a loaded machine; a wait of a second fails it.
+  const long long bound = Zav::ui::kUserPressWatchWaitMs + Zav::tools::ScaledMs(150);
   for (const bool full : {false, true}) {
     SCOPED_TRACE(full ? "queue full" : "connection taken");
-    lines.clear();
+    {
+      const std::lock_guard hold(lock);
+      lines.clear();
+    }
     zav_test::SilentXServer server;
     ASSERT_TRUE(server.IsListening()) << "no display number with a free socket name from 2000 on";
     if (full) {
       ASSERT_TRUE(server.FillQueue());
     }
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(nullptr, Zav::ui::UserPressWatch::Start(server.DisplayName()));
-    const auto waited =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    auto start = Clock::now();
+    Zav::ui::UserPressWatch::Prepare(server.DisplayName());
+    EXPECT_LT(ms(Clock::now() - start), Zav::tools::ScaledMs(150)) << "Prepare waited";
+    long long longest = 0;
+    for (int round = 0; round < 3; ++round) {
+      start = Clock::now();
+      EXPECT_EQ(nullptr, Zav::ui::UserPressWatch::Start(server.DisplayName()));
+      longest = std::max(longest, static_cast<long long>(ms(Clock::now() - start)));
+    }
+    std::cout << "Start took its caller at most " << longest << " ms\n";
+    EXPECT_LT(longest, bound) << "Start held its caller";
+    const std::string line = std::string("The watch on the user's presses: the X server on DISPLAY=") +
+                             server.DisplayName() + (full ? " " : " took the connection but ") +
+                             "did not answer within " + std::to_string(Zav::ui::kXServerAnswerMs) + " ms; given up";
     // Two steps of the probe's bound (the connection, the answer) at most.
-    EXPECT_LT(waited.count(), static_cast<long long>(Zav::tools::ScaledMs(2 * Zav::ui::kXServerAnswerMs + 2000)));
-    const std::string said = std::string("The watch on the user's presses: the X server on DISPLAY=") +
-                             server.DisplayName() + (full ? " " : " took the connection but ") + "did not answer within " +
-                             std::to_string(Zav::ui::kXServerAnswerMs) + " ms; given up\n";
-    EXPECT_EQ(std::vector<std::string>{said}, lines);
+    const auto end = Clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(2 * Zav::ui::kXServerAnswerMs + 2000));
+    while (said().empty() && Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(std::vector<std::string>{line}, said());
   }
 }
 

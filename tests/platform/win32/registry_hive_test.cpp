@@ -255,9 +255,9 @@ TEST_F(RegistryDamagedHiveFile, AValidHiveIsReadByAFreshProcessState) {
 
 namespace {
 
-// A damaged settings store is said in one line, on standard error and to the
-// program's log (the notice sink), naming the file, where it is kept and that
-// the settings start from their defaults.
+// A damaged settings store is said in one line through the notice sink
+// (the program's log and standard error, object_notices.h), naming the
+// file, where it is kept and that the settings start from their defaults.
 struct StoreDamage {
   const char* what;
   std::function<std::vector<char>(const std::vector<char>& whole)> damaged;
@@ -275,12 +275,10 @@ TEST_P(RegistryDamagedStoreIsSaid, InOneLineWithWhereItIsKept) {
   std::vector<std::string> lines;
   const zav_test::ScopedNoticeSink sink([&lines](const std::string& line) { lines.push_back(line); });
 
-  testing::internal::CaptureStderr();
   DWORD value = 0;
   const LONG read = read_value("Software\\A", "v", value);
   const LONG written = write_value("Software\\B", "x", 3);
   const LONG again = write_value("Software\\B", "y", 4);
-  const std::string error_output = testing::internal::GetCapturedStderr();
 
   EXPECT_EQ(ERROR_FILE_NOT_FOUND, read);
   EXPECT_EQ(ERROR_SUCCESS, written);
@@ -291,7 +289,6 @@ TEST_P(RegistryDamagedStoreIsSaid, InOneLineWithWhereItIsKept) {
   EXPECT_NE(std::string::npos, line.find("The settings store " + hive() + " could not be read (")) << line;
   EXPECT_NE(std::string::npos, line.find("kept as " + hive() + ".corrupt ")) << line;
   EXPECT_NE(std::string::npos, line.find("the settings start from their defaults")) << line;
-  EXPECT_EQ(line + "\n", error_output);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -317,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 // A settings store that is there but cannot be read at all is said as a
-// damaged one is: once, on standard error and to the program's log, naming
+// damaged one is: once, through the notice sink, naming
 // the file, why, and that the settings start from their defaults and will
 // not be saved; every read and change fails and the thing in the store's
 // place is left as it is. Each kind fails for root too.
@@ -335,12 +332,10 @@ TEST_P(RegistryUnreadableStoreIsSaid, OnceWithWhyAndNothingIsWritten) {
   std::vector<std::string> lines;
   const zav_test::ScopedNoticeSink sink([&lines](const std::string& line) { lines.push_back(line); });
 
-  testing::internal::CaptureStderr();
   DWORD value = 0;
   const LONG read = read_value("Software\\A", "v", value);
   const LONG written = write_value("Software\\B", "x", 3);
   const LONG again = write_value("Software\\B", "y", 4);
-  const std::string error_output = testing::internal::GetCapturedStderr();
 
   EXPECT_NE(ERROR_SUCCESS, read);
   EXPECT_NE(ERROR_FILE_NOT_FOUND, read) << "not an empty store";
@@ -351,7 +346,6 @@ TEST_P(RegistryUnreadableStoreIsSaid, OnceWithWhyAndNothingIsWritten) {
   EXPECT_EQ("The settings store " + hive() + " cannot be read (" + GetParam().why +
                 "); the settings start from their defaults and will not be saved.",
             line);
-  EXPECT_EQ(line + "\n", error_output);
   EXPECT_FALSE(std::filesystem::exists(hive() + ".corrupt")) << "nothing to keep aside";
   EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(hive()))) << "nothing written in its place";
 }
@@ -378,12 +372,10 @@ TEST_F(RegistryDamagedHiveFile, AStoreThatCannotBeWrittenIsSaidOnce) {
   std::vector<std::string> lines;
   const zav_test::ScopedNoticeSink sink([&lines](const std::string& line) { lines.push_back(line); });
 
-  testing::internal::CaptureStderr();
   DWORD value = 0;
   const LONG read = read_value("Software\\A", "v", value);
   const LONG written = write_value("Software\\B", "x", 3);
   const LONG again = write_value("Software\\B", "y", 4);
-  const std::string error_output = testing::internal::GetCapturedStderr();
   std::filesystem::remove(folder());
   std::filesystem::create_directories(folder());
 
@@ -394,7 +386,6 @@ TEST_F(RegistryDamagedHiveFile, AStoreThatCannotBeWrittenIsSaidOnce) {
   EXPECT_EQ("The settings store " + hive() + " cannot be written (Not a directory); changes to the settings are not "
                 "saved.",
             lines[0]);
-  EXPECT_EQ(lines[0] + "\n", error_output);
 }
 
 // Text values are kept in UTF-8, whatever the ANSI code page of the process

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -37,11 +38,15 @@
 #include "platform/ui/keyboard_policy.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/wx_window_system.h"
+#include "platform/ui/x_server_answer.h"
+#include "platform/ui/x_user_presses.h"
 #include "tests/display/framework/window/frame_window_fixture.h"
 #include "tests/display/framework/window/held_configures.h"
 #include "tests/display/framework/window/window_state_reads.h"
 #include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_state.h"
+#include "tests/support/scoped_notice_sink.h"
+#include "tests/support/silent_x_server.h"
 #include "tools/time_scale.h"
 
 namespace {
@@ -782,6 +787,75 @@ TEST_F(FrameOnScreen, AlwaysOnTopSwitchedOffGoesBehindAnotherClientsWindow)
                          Zav::tools::ScaledMs(3000)))
         << "lowering changed which window is active or has the keys";
     EXPECT_TRUE(zav_test::StackedAbove(other.window(), window)) << "keeping the keyboard raised the display again";
+}
+
+// Always on Top switched off while the X server takes new connections and
+// never answers them, as the watch on the user's presses meets it (the
+// watch asked of such a server): the display's UI thread goes on after the
+// watch's small bound at most, never waiting out the server's seconds, and
+// the give-up is said once where the program's notices go (its log and
+// standard error). The same switch with a server that answers is measured
+// beside it, in the same session: what the bound covers is the display's
+// own share.
+TEST_F(FrameOnScreen, AlwaysOnTopOffWithAServerThatNeverAnswersHoldsTheDisplayNoLongerThanTheWatchsBound)
+{
+    zav_test::SilentXServer silent;
+    ASSERT_TRUE(silent.IsListening()) << "no display number with a free socket name from 2000 on";
+    std::mutex lock;
+    std::vector<std::string> notices;
+    const zav_test::ScopedNoticeSink sink([&](const std::string& line) {
+        const std::lock_guard hold(lock);
+        notices.push_back(line);
+    });
+    const auto said = [&] {
+        const std::lock_guard hold(lock);
+        return notices;
+    };
+    std::string watched = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+    Zav::ui::KeyboardJudgementHooks hooks;
+    hooks.press_watch_server = [&watched] { return watched; };
+    Zav::ui::SetKeyboardJudgementHooks(hooks);
+    struct PlainJudgements {
+        ~PlainJudgements() { Zav::ui::SetKeyboardJudgementHooks({}); }
+    } plain;
+    StartAt(CRect(100, 100, 700, 550));
+    using Clock = std::chrono::steady_clock;
+    // The longest and the shortest the switch off took the UI thread, over
+    // three rounds of on and off.
+    const auto switchOff = [&](long long& shortest, long long& longest) {
+        shortest = 1000000;
+        longest = 0;
+        for (int round = 0; round < 3; ++round) {
+            frame_->SendMessage(WM_COMMAND, Zav::display::kCmdAlwaysOnTop);
+            ASSERT_EQ(1, frame_->m_bAlwaysOnTop);
+            Zav::ui::SyncWithServer();
+            const auto start = Clock::now();
+            frame_->SendMessage(WM_COMMAND, Zav::display::kCmdAlwaysOnTop);
+            const long long took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+            ASSERT_EQ(0, frame_->m_bAlwaysOnTop);
+            shortest = std::min(shortest, took);
+            longest = std::max(longest, took);
+            ASSERT_TRUE(RunUntil([] { return !Zav::ui::KeepingTheKeyboardAfterALower(); }, Zav::tools::ScaledMs(5000)));
+        }
+    };
+    long long answeredShortest = 0;
+    long long answeredLongest = 0;
+    ASSERT_NO_FATAL_FAILURE(switchOff(answeredShortest, answeredLongest));
+    watched = silent.DisplayName();
+    long long silentShortest = 0;
+    long long silentLongest = 0;
+    ASSERT_NO_FATAL_FAILURE(switchOff(silentShortest, silentLongest));
+    std::cout << "Always on Top off took the UI thread " << answeredShortest << " to " << answeredLongest
+              << " ms with a server that answers, " << silentShortest << " to " << silentLongest
+              << " ms with one that never does\n";
+    EXPECT_LT(silentLongest, 3 * answeredShortest + Zav::ui::kUserPressWatchWaitMs + Zav::tools::ScaledMs(100))
+        << "the display waited for the server that never answers";
+    const std::string line = "The watch on the user's presses: the X server on DISPLAY=" + silent.DisplayName() +
+                             " took the connection but did not answer within " +
+                             std::to_string(Zav::ui::kXServerAnswerMs) + " ms; given up";
+    EXPECT_TRUE(RunUntil([&] { return !said().empty(); }, Zav::tools::ScaledMs(2 * Zav::ui::kXServerAnswerMs + 2000)));
+    EXPECT_EQ(std::vector<std::string>{line}, said());
 }
 
 // A window manager tells the frame of every step of a drag (a synthetic

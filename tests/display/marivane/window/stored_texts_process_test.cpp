@@ -1,7 +1,8 @@
 // The colour map a user chose, stored under one interface language, as the
 // real display meets it under another: a map in folders of non-ASCII names
-// loads and is stored again as it was; a map that is gone stays stored and
-// is said once in the display's log, in UTF-8.
+// loads and is stored again as it was; a map that is gone, or a file that
+// is no colour map, stays stored and is said once in the display's log, in
+// UTF-8.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -87,6 +88,8 @@ struct MapCase {
     const char* file;    // UTF-8
     const char* lang;    // the locale of the run
     bool present;
+    const char* content = "0 0 0 255 10 0 255 0\n10 0 255 0 40 255 0 0\n";
+    const char* why = "";  // the reason said of a map that is there but does not load
 };
 
 class StoredColourMaps : public StoredColourMap, public ::testing::WithParamInterface<MapCase> {};
@@ -98,7 +101,7 @@ TEST_P(StoredColourMaps, MeanTheSameUnderTheLanguageOfTheRun)
     const std::string map = folder + "/" + c.file;
     if (c.present) {
         std::filesystem::create_directories(folder);
-        std::ofstream(map) << "0 0 0 255 10 0 255 0\n10 0 255 0 40 255 0 0\n";
+        std::ofstream(map, std::ios::binary) << c.content;
     }
     StoreColourMap(map);
     EXPECT_EQ(0, RunUnder(c.lang)) << DriverOutput();
@@ -106,7 +109,10 @@ TEST_P(StoredColourMaps, MeanTheSameUnderTheLanguageOfTheRun)
     EXPECT_EQ(map, StoredColourMapPath());
     EXPECT_EQ(1, StoredColouring());
     // The log names the path as the file system does, and is UTF-8 whole.
-    if (c.present) {
+    if (*c.why != '\0') {
+        EXPECT_EQ(1, LinesNaming(map + " stored in the settings cannot be loaded (" + c.why + ")"))
+            << LogText("marivane");
+    } else if (c.present) {
         EXPECT_EQ(0, LinesNaming(map)) << LogText("marivane");
     } else {
         EXPECT_EQ(1, LinesNaming(map + " stored in the settings cannot be loaded (")) << LogText("marivane");
@@ -121,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{"western_names_under_russian", "Gr\xC3\xB6\xC3\x9F" "e", "karte \xC3\xBC.clr", "ru_RU.UTF-8", true},
         MapCase{"cyrillic_and_cjk_names_under_german", "\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD1\x8B",
                 "\xE5\x9C\xB0\xE5\x9B\xB3.clr", "de_AT.UTF-8", true},
-        MapCase{"a_missing_map_under_russian", "Gr\xC3\xB6\xC3\x9F" "e", "weg \xC3\xBC.clr", "ru_RU.UTF-8", false}),
+        MapCase{"a_missing_map_under_russian", "Gr\xC3\xB6\xC3\x9F" "e", "weg \xC3\xBC.clr", "ru_RU.UTF-8", false},
+        MapCase{"a_text_file_chosen_as_map_under_german", "Gr\xC3\xB6\xC3\x9F" "e", "notiz \xC3\xBC.clr", "de_DE.UTF-8",
+                true, "Tiefen in Farben\n", "line 1 does not read as a range \"start red green blue end red green blue\""}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // Names a folder holds that are not UTF-8 (a Latin-1 name from an old

@@ -68,6 +68,8 @@
 #include "platform/ui/frame_surface.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/wx_window_system.h"
+#include "platform/win32/line_text.h"
+#include "tests/display/framework/logged_lines.h"
 #include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
@@ -835,7 +837,10 @@ TEST_P(MarivaneViewWindowModal, ALoopOpenedWhileTheCloseWaitsAnswersCancelAtOnce
 // then OK. The map lies in a folder whose name holds a backslash, which is
 // part of that name. The dialog names the file, the document keeps the path
 // as chosen, and the map chosen is the map loaded: the depth bar runs from
-// blue through green to red instead of the grey of an empty scale.
+// blue through green to red instead of the grey of an empty scale. Then a
+// file that is no colour map (random bytes) is chosen the same way: its
+// path is kept and said once, and the bar keeps the colours of the map
+// chosen before.
 TEST_F(MarivaneViewWindowNative, AColourMapChosenInTheFileChooserColoursTheDepthBar)
 {
     const zav_test::ScopedEnvironment environment({"GSETTINGS_BACKEND"});
@@ -846,6 +851,16 @@ TEST_F(MarivaneViewWindowNative, AColourMapChosenInTheFileChooserColoursTheDepth
     std::filesystem::create_directories(folder);
     const std::string map = folder + "/test.clr";
     std::ofstream(map) << "0 0 0 255 10 0 255 0\n10 0 255 0 20 255 0 0\n";
+    const std::string noise = folder + "/noise.clr";
+    std::ofstream(noise, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x01\x9c 7 7", 22);
+    struct Remove {
+        std::string maps;
+        ~Remove()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(maps, ignored);
+        }
+    } remove{maps};
     // The map chosen before lies in the test's own folder, where the chooser
     // starts; the user types the new one's path from there. The chooser's
     // completion then lists only folders of the test's own: in the system's
@@ -859,79 +874,101 @@ TEST_F(MarivaneViewWindowNative, AColourMapChosenInTheFileChooserColoursTheDepth
     doc_->m_ViewProperties.VP_Range = 20;
     doc_->m_ViewProperties.VP_RainbowColor = 0;
 
-    bool typed = false;
-    int enters = 0;
-    int since = 0; // ticks since the last Enter
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(15000));
-    wxTimer user;
-    user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        wxFileDialog* chooser = Zav::ui::OpenFileChooser();
-        if (chooser == nullptr) {
-            return;
-        }
-        if (std::chrono::steady_clock::now() > limit) {
-            ADD_FAILURE() << "the chooser is still open with " << chooser->GetPath().utf8_string();
-            chooser->EndModal(wxID_CANCEL);
-            return;
-        }
-        wxUIActionSimulator keys;
-        if (!typed) {
-            if (zav_test::KeysGoTo(Zav::ui::FrameXWindow(*chooser))) {
-                typed = true;
-                keys.Char('l', wxMOD_CONTROL); // the chooser's location field
-                keys.Char('a', wxMOD_CONTROL); // all of what it holds, typed over
-                keys.Text("depth\\maps/test.clr");
+    // Chooses `typed` (the path from the folder of the map chosen before,
+    // where the chooser starts, as the user types it) through the dialog and
+    // the chooser; the file name the dialog then shows.
+    const auto choose = [&](const std::string& typed, const std::string& path) {
+        bool typed_in = false;
+        int enters = 0;
+        int since = 0; // ticks since the last Enter
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(15000));
+        wxTimer user;
+        user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxFileDialog* chooser = Zav::ui::OpenFileChooser();
+            if (chooser == nullptr) {
+                return;
             }
-        } else if (chooser->GetPath().utf8_string() == map && (enters == 0 || ++since == 10)) {
-            // The field holds the whole path; an Enter that only closed its
-            // completion list is followed by another while the chooser stays.
-            ++enters;
-            since = 0;
-            keys.Char(WXK_RETURN);
-        }
-    });
-    user.Start(100);
-    CString shown;
-    Zav::platform::set_dialog_driver([&](CDialog& d) {
-        Zav::platform::DialogClick(d, IDC_SP_COLOR_PALETTE);
-        Zav::platform::DialogClick(d, IDC_SP_BROWSE); // returns when the chooser has ended
-        d.GetDlgItemText(IDC_SP_COLORMAP_FILE, shown);
-        Zav::platform::DialogClick(d, IDOK);
-    });
-    frame_->SendMessage(WM_COMMAND, 32780);
-    Zav::platform::set_dialog_driver(nullptr);
-    user.Stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(maps, ignored);
+            if (std::chrono::steady_clock::now() > limit) {
+                ADD_FAILURE() << "the chooser is still open with " << chooser->GetPath().utf8_string();
+                chooser->EndModal(wxID_CANCEL);
+                return;
+            }
+            wxUIActionSimulator keys;
+            if (!typed_in) {
+                if (zav_test::KeysGoTo(Zav::ui::FrameXWindow(*chooser))) {
+                    typed_in = true;
+                    keys.Char('l', wxMOD_CONTROL); // the chooser's location field
+                    keys.Char('a', wxMOD_CONTROL); // all of what it holds, typed over
+                    keys.Text(typed.c_str());
+                }
+            } else if (chooser->GetPath().utf8_string() == path && (enters == 0 || ++since == 10)) {
+                // The field holds the whole path; an Enter that only closed its
+                // completion list is followed by another while the chooser stays.
+                ++enters;
+                since = 0;
+                keys.Char(WXK_RETURN);
+            }
+        });
+        user.Start(100);
+        CString shown;
+        Zav::platform::set_dialog_driver([&](CDialog& d) {
+            Zav::platform::DialogClick(d, IDC_SP_COLOR_PALETTE);
+            Zav::platform::DialogClick(d, IDC_SP_BROWSE); // returns when the chooser has ended
+            d.GetDlgItemText(IDC_SP_COLORMAP_FILE, shown);
+            Zav::platform::DialogClick(d, IDOK);
+        });
+        frame_->SendMessage(WM_COMMAND, 32780);
+        Zav::platform::set_dialog_driver(nullptr);
+        user.Stop();
+        EXPECT_TRUE(typed_in) << "the file chooser never had the keyboard";
+        EXPECT_GT(enters, 0) << "the chooser's location field never held the path";
+        return std::string(shown.GetString());
+    };
+    // The bar as the view paints it, at its top, middle and bottom.
+    const auto bar = [&]() {
+        CDC memory;
+        EXPECT_TRUE(memory.CreateCompatibleDC(nullptr));
+        const HDC screen = ::GetDC(nullptr);
+        CBitmap bitmap;
+        bitmap.Attach(::CreateCompatibleBitmap(screen, 600, 400)); // 32 bits, as the screen
+        ::ReleaseDC(nullptr, screen);
+        CBitmap* old = memory.SelectObject(&bitmap);
+        view_->DrawBackground(&memory);
+        const CRect rect = view_->GetDepthScaleRect();
+        EXPECT_GT(rect.Height(), 20);
+        const int x = rect.CenterPoint().x;
+        const std::vector<COLORREF> pixels = {memory.GetPixel(x, rect.top + 1), memory.GetPixel(x, rect.CenterPoint().y),
+                                              memory.GetPixel(x, rect.bottom - 2)};
+        memory.SelectObject(old);
+        return pixels;
+    };
 
-    EXPECT_TRUE(typed) << "the file chooser never had the keyboard";
-    EXPECT_GT(enters, 0) << "the chooser's location field never held the path";
-    EXPECT_STREQ("test.clr", shown.GetString());
+    EXPECT_EQ("test.clr", choose("depth\\maps/test.clr", map));
     EXPECT_STREQ(map.c_str(), doc_->m_strColorMapPath.GetString());
     EXPECT_EQ(1, doc_->m_ViewProperties.VP_RainbowColor);
     ASSERT_EQ(2, doc_->m_ColorScale.GetRangeCount()) << "the chosen map was not loaded";
-
-    // The bar as the view paints it: blue at one end, red at the other, grey
-    // nowhere.
-    CDC memory;
-    ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
-    const HDC screen = ::GetDC(nullptr);
-    CBitmap bitmap;
-    bitmap.Attach(::CreateCompatibleBitmap(screen, 600, 400)); // 32 bits, as the screen
-    ::ReleaseDC(nullptr, screen);
-    CBitmap* old = memory.SelectObject(&bitmap);
-    view_->DrawBackground(&memory);
-    const CRect bar = view_->GetDepthScaleRect();
-    ASSERT_GT(bar.Height(), 20);
-    const int x = bar.CenterPoint().x;
-    const COLORREF top = memory.GetPixel(x, bar.top + 1);
-    const COLORREF bottom = memory.GetPixel(x, bar.bottom - 2);
-    const COLORREF middle = memory.GetPixel(x, bar.CenterPoint().y);
-    memory.SelectObject(old);
+    // Blue at one end, red at the other, green in the middle, grey nowhere.
+    const std::vector<COLORREF> coloured = bar();
+    ASSERT_EQ(3u, coloured.size());
+    const COLORREF top = coloured[0];
+    const COLORREF middle = coloured[1];
+    const COLORREF bottom = coloured[2];
     const auto blue = [](COLORREF c) { return GetBValue(c) > 200 && GetRValue(c) < 50; };
     const auto red = [](COLORREF c) { return GetRValue(c) > 200 && GetBValue(c) < 50; };
     EXPECT_TRUE((blue(top) && red(bottom)) || (red(top) && blue(bottom))) << std::hex << top << " " << bottom;
     EXPECT_GT(GetGValue(middle), 200) << std::hex << middle;
+
+    zav_test::LoggedLines log;
+    // The chooser starts in the folder of the map chosen before.
+    EXPECT_EQ("noise.clr", choose("noise.clr", noise));
+    EXPECT_STREQ(noise.c_str(), doc_->m_strColorMapPath.GetString()) << "the choice was not kept";
+    EXPECT_EQ(1, doc_->m_ViewProperties.VP_RainbowColor);
+    EXPECT_EQ(2, doc_->m_ColorScale.GetRangeCount());
+    EXPECT_EQ(coloured, bar()) << "the bar lost the colours of the map chosen before";
+    EXPECT_EQ(1, std::count_if(log.lines.begin(), log.lines.end(), [&noise](const std::string& line) {
+                  return line.find(Zav::platform::EscapeLineText(noise)) != std::string::npos &&
+                         line.find("cannot be loaded (line 1 ") != std::string::npos;
+              })) << ::testing::PrintToString(log.lines);
     EXPECT_EQ(std::vector<std::string>{}, Zav::platform::recorded_dialog_failures());
     Zav::platform::clear_recorded_dialog_failures();
 }

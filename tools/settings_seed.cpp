@@ -5,6 +5,7 @@
 #include "tools/settings_seed.h"
 
 #include <cstdint>
+#include <string>
 
 #include "display/framework/dsp_command_line.h"
 #include "display/framework/dsp_registry_settings.h"
@@ -39,7 +40,8 @@ SeedOutcome SeedDisplaySettings(const std::string& childCommandLine, const SeedO
     const std::string ansiLine = Zav::platform::Utf8ToAnsi(childCommandLine);
     const Zav::display::DspCommandLine line = Zav::display::ParseDspCommandLine(ansiLine.c_str());
     if (!line.namesUsable || line.xmlSettings != 0) {
-        *message = "the display name cannot hold registry settings";
+        *message = line.namesUsable ? std::string("the display name cannot hold registry settings")
+                                    : "settings not seeded: " + line.namesProblem;
         return SeedOutcome::kNameUnusable;
     }
     const CString application("marivane");

@@ -18,6 +18,7 @@
 #include "display/framework/dsp_app.h"
 #include "display/framework/dsp_doc.h"
 #include "display/framework/dsp_names.h"
+#include "display/framework/dsp_window_settings.h"
 #include "display/framework/dsp_locks.h"
 #include "foundation/log/log.h"
 #include "foundation/settings/zav_registry.h"
@@ -140,15 +141,16 @@ void CDspMainFrame::ReadCommandLine(const char* commandLine)
     m_bXmlSettings = parsed.xmlSettings;
     m_strDisplayName = parsed.displayName;
     m_strSettingsName = parsed.settingsName;
-    m_bSettingsNamesUsable = parsed.namesUsable;
+    std::string problem = parsed.namesProblem;
+    if (problem.empty()) {
+        problem = Zav::display::XmlSettingsNamesProblem(Zav::display::XmlSettingsApplication(), parsed);
+    }
+    m_bSettingsNamesUsable = problem.empty();
     if (!m_bXmlSettings && m_strDisplayName.IsEmpty()) {
         AfxMessageBox(Zav::display::kStandaloneMessage, MB_OK);
     }
     if (!m_bSettingsNamesUsable) {
-        QLog::LogPrintf(QLog::Warning,
-                        "Display: the display name \"%s\" or settings name \"%s\" cannot name a settings file or "
-                        "key; window settings are neither loaded nor saved",
-                        static_cast<const char*>(m_strDisplayName), static_cast<const char*>(m_strSettingsName));
+        QLog::LogPrintf(QLog::Warning, "Display: %s; window settings are neither loaded nor saved", problem.c_str());
     }
 }
 

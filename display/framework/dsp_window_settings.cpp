@@ -13,6 +13,8 @@
 #include "foundation/settings/zav_settings.h"
 #include "platform/ui/app.h"
 #include "platform/ui/status_bar.h"
+#include "platform/win32/file_replacement.h"
+#include "platform/win32/path_mapping.h"
 
 namespace Zav::display {
 
@@ -40,6 +42,18 @@ std::unique_ptr<CZAVSettings> MakeXml(CDspMainFrame& frame)
     return std::make_unique<CZAVSettings>(XmlSettingsApplication(), frame.m_strDisplayName, frame.m_strDisplayName);
 }
 
+// Why the settings file `folder`\`file` cannot be opened although a link
+// stands at its name (its links lead nowhere or in a loop); empty otherwise.
+std::string LinkProblem(const CString& folder, const CString& file)
+{
+    const Zav::platform::LinkChain chain =
+        Zav::platform::FollowLinkChain(Zav::platform::ToDiskPath(static_cast<const char*>(folder + "\\" + file)));
+    const bool unreachable = chain.end == Zav::platform::LinkChainEnd::kDangling ||
+                             chain.end == Zav::platform::LinkChainEnd::kLoop ||
+                             (chain.links > 0 && chain.end == Zav::platform::LinkChainEnd::kFailed);
+    return unreachable ? chain.why() : std::string();
+}
+
 } // namespace
 
 std::unique_ptr<ISettingsProvider> OpenSettingsForLoad(CDspMainFrame& frame)
@@ -50,6 +64,13 @@ std::unique_ptr<ISettingsProvider> OpenSettingsForLoad(CDspMainFrame& frame)
     if (frame.m_bXmlSettings) {
         const CString folder = frame.XmlSettingsFolder();
         const CString file = CZAVSettings::MakeSettingsFileName(XmlSettingsApplication(), frame.m_strDisplayName);
+        if (const std::string why = LinkProblem(folder, file); !why.empty()) {
+            // The user's settings lie elsewhere and cannot be reached: the
+            // display runs on its defaults, and the save is refused too.
+            QLog::LogPrintf(QLog::Warning, "Display: settings file %s\\%s cannot be opened (%s); defaults are used",
+                            static_cast<const char*>(folder), static_cast<const char*>(file), why.c_str());
+            return MakeXml(frame);
+        }
         if (FileExists(file, folder)) {
             auto xml = MakeXml(frame);
             if (!xml->Load(folder)) {
@@ -157,9 +178,14 @@ void CDspMainFrame::SaveWindowSettings()
     if (m_bXmlSettings) {
         const CString folder = XmlSettingsFolder();
         CreateFolderTree(folder);
-        if (!static_cast<CZAVSettings*>(provider.get())->Save(folder)) {
-            QLog::LogPrintf(QLog::Warning, "Display: settings could not be saved in %s",
-                            static_cast<const char*>(folder));
+        auto* xml = static_cast<CZAVSettings*>(provider.get());
+        if (!xml->Save(folder)) {
+            const CString file =
+                CZAVSettings::MakeSettingsFileName(Zav::display::XmlSettingsApplication(), m_strDisplayName);
+            const std::string why = Zav::display::LinkProblem(folder, file);
+            QLog::LogPrintf(QLog::Warning, "Display: settings could not be saved in %s\\%s%s%s%s",
+                            static_cast<const char*>(folder), static_cast<const char*>(file),
+                            why.empty() ? "" : " (it cannot be opened: ", why.c_str(), why.empty() ? "" : ")");
         }
     }
 }

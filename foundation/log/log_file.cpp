@@ -2,11 +2,14 @@
 // through a link, and only when it is the user's), the file relative to it
 // with O_NOFOLLOW and without waiting, and kept only when it is a regular
 // file, so nothing between the check and the open can redirect or hold up
-// the log; every write's result is handed to the caller.
+// the log; a link the user made there is followed only to a regular file of
+// the user's, which is checked again on what was opened. Every write's result
+// is handed to the caller.
 #include "foundation/log/log_file.h"
 
 #include "foundation/files/file_system.h"
 #include "foundation/files/fs_path.h"
+#include "platform/win32/file_replacement.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,7 +40,55 @@ const char* NotARegularFile(mode_t mode) {
   return "the file is not a regular file";
 }
 
+// Clears O_NONBLOCK (the open's guard against a pipe) on a log's descriptor;
+// null or why not.
+const char* Blocking(int fd) {
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return std::strerror(errno);
+  return nullptr;
+}
+
 }  // namespace
+
+std::string CLogFile::OpenThroughLink(const std::string& path, const std::string& disk, const struct stat& link,
+                                      bool append) {
+  // Only the user (or the administrator) can have made a link that belongs
+  // to the user; one of anybody else's, anywhere on the way, is refused.
+  const uid_t self = ::geteuid();
+  const Zav::platform::LinkChain chain = Zav::platform::FollowLinkChain(disk);
+  if (link.st_uid != self || chain.foreign_link) {
+    return CannotWrite(path, "the file is a symbolic link of another user");
+  }
+  if (chain.end != Zav::platform::LinkChainEnd::kFile) {
+    return CannotWrite(path, chain.why().empty() ? "the symbolic link leads nowhere" : chain.why().c_str());
+  }
+  if (const char* cause = NotARegularFile(chain.info.st_mode)) {
+    return CannotWrite(path, ("the symbolic link leads to " + chain.target + ": " + cause).c_str());
+  }
+  if (chain.info.st_uid != self) {
+    return CannotWrite(path, ("the symbolic link leads to " + chain.target + ", which belongs to another user").c_str());
+  }
+  // Never made here (it exists), never truncated before it is known to be
+  // the file just checked.
+  const int fd = ::open(chain.target.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return CannotWrite(path, errno);
+  struct stat opened {};
+  const char* refused = nullptr;
+  if (::fstat(fd, &opened) != 0) {
+    refused = std::strerror(errno);
+  } else if (opened.st_dev != chain.info.st_dev || opened.st_ino != chain.info.st_ino ||
+             NotARegularFile(opened.st_mode) != nullptr || opened.st_uid != self) {
+    refused = "the file the symbolic link leads to was replaced while it was opened";
+  } else if ((refused = Blocking(fd)) == nullptr && !append && ::ftruncate(fd, 0) != 0) {
+    refused = std::strerror(errno);
+  }
+  if (refused != nullptr) {
+    ::close(fd);
+    return CannotWrite(path, refused);
+  }
+  fd_ = fd;
+  return std::string();
+}
 
 CLogFile::~CLogFile() { Close(); }
 
@@ -71,6 +122,10 @@ std::string CLogFile::Open(const std::string& path, bool append) {
   // is looked at before the open, so that nothing else is opened at all,
   // and again on what was opened, which O_NONBLOCK keeps from waiting.
   if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISLNK(info.st_mode)) {
+      ::close(dir);
+      return OpenThroughLink(path, folder + "/" + name, info, append);
+    }
     if (const char* cause = NotARegularFile(info.st_mode)) {
       ::close(dir);
       return CannotWrite(path, cause);
@@ -82,10 +137,7 @@ std::string CLogFile::Open(const std::string& path, bool append) {
   ::close(dir);
   if (fd < 0) return CannotWrite(path, error);
   const char* refused = ::fstat(fd, &info) != 0 ? std::strerror(errno) : NotARegularFile(info.st_mode);
-  if (refused == nullptr) {
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) refused = std::strerror(errno);
-  }
+  if (refused == nullptr) refused = Blocking(fd);
   if (refused != nullptr) {
     ::close(fd);
     return CannotWrite(path, refused);

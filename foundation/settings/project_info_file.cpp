@@ -15,6 +15,8 @@
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include "platform/win32/file_replacement.h"
+
 namespace Zav {
 
 namespace {
@@ -160,13 +162,15 @@ bool project_info_file::save() {
 
 // A missing file (or one whose status cannot be had) reads as an empty tree
 // and leaves the version alone; otherwise the file is parsed with white space
-// trimmed and "version" read as an int (0 when absent or not a number).
+// trimmed and "version" read as an int (0 when absent or not a number). A
+// link that leads nowhere or in a loop is a file that cannot be opened, not
+// a missing one: the file the user keeps elsewhere is never started afresh.
 bool project_info_file::read_tree(pt::ptree& tree) {
-  boost::system::error_code error;
-  const boost::filesystem::file_status status = boost::filesystem::status(record_->path, error);
-  if (error || !boost::filesystem::exists(status)) {
-    record_->failed = false;
-    return true;
+  using Zav::platform::LinkChainEnd;
+  const Zav::platform::LinkChain chain = Zav::platform::FollowLinkChain(record_->path.string());
+  if (chain.end != LinkChainEnd::kFile) {
+    record_->failed = chain.links > 0 || chain.end == LinkChainEnd::kLoop;
+    return !record_->failed;
   }
   record_->failed = true;
   std::ifstream in(record_->path.string(), std::ios::in | std::ios::binary);
@@ -190,15 +194,16 @@ bool project_info_file::write_tree(pt::ptree& tree) {
     tree.push_back(pt::ptree::value_type(kVersionKey, pt::ptree(std::to_string(version))));
   }
   record_->failed = true;
-  std::ofstream out(record_->path.string(), std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!out) return false;
+  std::ostringstream out(std::ios::out | std::ios::binary);
   try {
     pt::write_xml(out, tree, pt::xml_writer_make_settings<std::string>('\t', 1, "utf-8"));
   } catch (const pt::ptree_error&) {
     return false;
   }
-  out.flush();
-  if (!out) return false;  // a short write is a failed save, not a success
+  if (!out) return false;
+  // Saved in place as every file of the system is: whole or not at all,
+  // through the links the user made.
+  if (Zav::platform::ReplaceFileContent(record_->path.string(), out.str()).error != 0) return false;
   record_->failed = false;
   return true;
 }

@@ -3,26 +3,29 @@
 // sub-keys, each copied by the same function one level down).
 #include "foundation/settings/registry_key_tree.h"
 #include "foundation/settings/registry_key_closer.h"
+#include "platform/win32/registry_tree.h"
 
 #include <vector>
 
 namespace {
 
-constexpr DWORD kDeleteNameCapacity = 256;
-constexpr DWORD kCopyNameCapacity = 261;
+// A key name of the registry's longest (255 characters) in its ANSI form,
+// and the zero: names of letters the code page lacks take several bytes each.
+constexpr DWORD kKeyNameCapacity = Zav::platform::kMaxRegistryKeyNameBytes + 1;
+constexpr DWORD kValueNameCapacity = 261;
 constexpr DWORD kFirstDataCapacity = 1024;
 constexpr int kDataTries = 3;
 
 // Copies every value of source into destination.
 LONG CopyValues(HKEY source, HKEY destination) {
   for (DWORD index = 0;; ++index) {
-    char name[kCopyNameCapacity];
+    char name[kValueNameCapacity];
     DWORD type = 0;
     std::vector<BYTE> data(kFirstDataCapacity);
     LONG rc = ERROR_MORE_DATA;
     DWORD size = 0;
     for (int attempt = 0; attempt < kDataTries && rc == ERROR_MORE_DATA; ++attempt) {
-      DWORD name_length = kCopyNameCapacity;
+      DWORD name_length = kValueNameCapacity;
       size = static_cast<DWORD>(data.size());
       rc = RegEnumValueA(source, index, name, &name_length, nullptr, &type, data.data(), &size);
       // Too small for the data: the registry said how much it needs.
@@ -44,8 +47,8 @@ LONG DeleteKeyTree(HKEY root, const char* subKey) {
   if (rc != ERROR_SUCCESS) return rc;
   RegistryKeyCloser closer(key);
   for (;;) {
-    char child[kDeleteNameCapacity];
-    DWORD length = kDeleteNameCapacity;
+    char child[kKeyNameCapacity];
+    DWORD length = kKeyNameCapacity;
     rc = RegEnumKeyExA(key, 0, child, &length, nullptr, nullptr, nullptr, nullptr);
     if (rc == ERROR_NO_MORE_ITEMS) break;
     if (rc != ERROR_SUCCESS) return rc;
@@ -66,8 +69,8 @@ LONG CopyKeyTree(HKEY source, HKEY destinationParent, const CString& name) {
   if (rc != ERROR_SUCCESS) return rc;
 
   for (DWORD index = 0;; ++index) {
-    char child[kCopyNameCapacity];
-    DWORD length = kCopyNameCapacity;
+    char child[kKeyNameCapacity];
+    DWORD length = kKeyNameCapacity;
     rc = RegEnumKeyExA(source, index, child, &length, nullptr, nullptr, nullptr, nullptr);
     if (rc == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
     if (rc != ERROR_SUCCESS) return rc;

@@ -1,6 +1,7 @@
 // Building the dataset database from the registry's scripts and finding the
 // one the running program uses. A build never leaves a half-written file
-// under the target's name: it works on a temporary file and renames it.
+// under the target's name: it works on a temporary file beside the file the
+// target's links lead to and renames it over that file when it is whole.
 #include "geo2/epsg/epsg_database.h"
 
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 
 #include "foundation/files/fs_path.h"
 #include "geo2/epsg/epsg_dataset.h"
+#include "platform/win32/file_replacement.h"
 
 namespace Zav::geo2 {
 namespace {
@@ -50,16 +52,6 @@ std::string newest_script(const bfs::path& folder, const std::string& suffix)
 int refuse_other_files(void*, int action, const char*, const char*, const char*, const char*)
 {
     return action == SQLITE_ATTACH || action == SQLITE_DETACH ? SQLITE_DENY : SQLITE_OK;
-}
-
-bool flush_to_disk(const std::string& file)
-{
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
 }
 
 std::string find_or_build_default()
@@ -101,18 +93,13 @@ bool build_dataset_file(const std::string& table_script, const std::string& data
                         std::string& error_text)
 {
     const std::string target_file = files_detail::to_fs_path(target).string();
-    std::vector<char> temporary(target_file.begin(), target_file.end());
-    const std::string suffix = ".build-XXXXXX";
-    temporary.insert(temporary.end(), suffix.begin(), suffix.end());
-    temporary.push_back('\0');
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        error_text = "cannot create a temporary file beside " + target_file;
+    Zav::platform::FileReplacement replacement(target_file);
+    if (replacement.error() != 0) {
+        error_text = "cannot create a temporary file for " + target_file + " (" + replacement.why() + ")";
         return false;
     }
-    ::fchmod(fd, 0644);
-    ::close(fd);
-    const std::string temporary_file(temporary.data());
+    ::fchmod(replacement.descriptor(), 0644);
+    const std::string temporary_file = replacement.temporary_path();
 
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(temporary_file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -133,16 +120,12 @@ bool build_dataset_file(const std::string& table_script, const std::string& data
         rc = close_rc;
         runner.set_error(close_rc, nullptr, "closing " + temporary_file);
     }
-    if (rc == SQLITE_OK && !flush_to_disk(temporary_file)) {
-        rc = SQLITE_IOERR;
-        runner.set_error(rc, nullptr, "flushing " + temporary_file);
-    }
-    if (rc == SQLITE_OK && std::rename(temporary_file.c_str(), target_file.c_str()) != 0) {
+    // The commit flushes the finished file to disk before it takes the name.
+    if (rc == SQLITE_OK && replacement.commit() != 0) {
         rc = SQLITE_CANTOPEN;
-        runner.set_error(rc, nullptr, "renaming " + temporary_file + " to " + target_file);
+        runner.set_error(rc, nullptr, "putting " + temporary_file + " in place: " + replacement.why());
     }
     if (rc != SQLITE_OK) {
-        ::unlink(temporary_file.c_str());
         error_text = runner.last_error();
         if (error_text.empty())
             error_text = "no complete SQL statement in " + (rc == 1 ? table_script : data_script);

@@ -12,8 +12,9 @@ namespace Zav::geo2 {
 class replacing_file {
 public:
     /// Takes the target (a path as the settings give it). is_open() tells
-    /// whether its folder exists and is writable, so a caller can give up
-    /// before building a long text that could not be stored.
+    /// whether the folder of the file its links lead to exists and is
+    /// writable (false for links that lead nowhere or in a loop), so a caller
+    /// can give up before building a long text that could not be stored.
     explicit replacing_file(const std::string& target);
     replacing_file(const replacing_file&) = delete;
     replacing_file& operator=(const replacing_file&) = delete;

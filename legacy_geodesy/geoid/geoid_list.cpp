@@ -12,7 +12,9 @@
 #include "platform/mfc/file.h"
 #include "platform/mfc/file_exception.h"
 #include "platform/suite/markup.h"
+#include "platform/win32/file_replacement.h"
 #include "platform/win32/file_system.h"
+#include "platform/win32/path_mapping.h"
 #include "platform/win32/threads.h"
 #include "survey_config/types/height_models.h"
 
@@ -270,23 +272,11 @@ bool CGeoidInfo::AddToModelFile() const {
   std::string folder;
   GetStandardFolderPath(25, folder, false, false);
   const CString target = CString(folder.c_str()) + "\\Geoid\\" + kGeoidModelFileName;
-  const CString temporary = target + ".tmp" + CString(std::to_string(GetCurrentProcessId()).c_str());
-  CFile file;
-  if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) return false;
-  try {
-    file.Write(text.GetString(), static_cast<UINT>(text.GetLength()));
-    file.Close();
-  } catch (CFileException* error) {
-    error->Delete();
-    file.Abort();
-    DeleteFileA(temporary);
-    return false;
-  }
-  if (!MoveFileExA(temporary, target, MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFileA(temporary);
-    return false;
-  }
-  return true;
+  // Saved in place as every file of the system is: beside the file the
+  // path's links lead to, then renamed over it.
+  const Zav::platform::ReplaceResult saved = Zav::platform::ReplaceFileContent(
+      Zav::platform::ToDiskPath(target), std::string_view(text.GetString(), static_cast<std::size_t>(text.GetLength())));
+  return saved.error == 0;
 }
 
 bool CGeoidInfo::SaveToModelFile() const {

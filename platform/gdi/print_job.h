@@ -2,9 +2,11 @@
 // being written. Internal to platform/gdi (printing.cpp fills it in).
 #pragma once
 
+#include "platform/win32/file_replacement.h"
+
 #include <cairo.h>
 
-#include <cstdio>
+#include <memory>
 #include <string>
 
 namespace Zav::gdi {
@@ -13,7 +15,9 @@ struct PrintJob {
   enum class Mode { Png, Pdf, Lp } mode = Mode::Png;
   std::string png_base;    // pages: png_base + "-<page>.png"
   std::string pdf_path;    // the finished PDF
-  std::string pdf_temp;    // the PDF while it is written
+  // The PDF while it is written: beside the file pdf_path's links lead to,
+  // put in place at the end of the document, removed when it is given up.
+  std::unique_ptr<Zav::platform::FileReplacement> pdf_file;
   std::string queue;       // lp
   cairo_surface_t* pdf = nullptr;
   int page = 0;
@@ -26,8 +30,7 @@ struct PrintJob {
       cairo_surface_destroy(pdf);
       pdf = nullptr;
     }
-    if (!pdf_temp.empty()) std::remove(pdf_temp.c_str());
-    pdf_temp.clear();
+    pdf_file.reset();
   }
 };
 

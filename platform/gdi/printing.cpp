@@ -1,6 +1,7 @@
 // The printer stand-in: printer DCs draw on an A4 page at 300 dpi, and the
-// pages become PNG files or one PDF written with cairo, each under a
-// temporary name first.
+// pages become PNG files or one PDF written with cairo, each saved in place
+// as every file of the system is (a temporary file beside the file the
+// path's links lead to, renamed over it).
 #include "platform/gdi/printing.h"
 
 #include <cairo-pdf.h>
@@ -86,18 +87,17 @@ std::string Stamp() {
   return text;
 }
 
-std::string TempName(const std::string& final_path) {
-  return final_path + ".tmp-" + std::to_string(::getpid());
+// Whether a file can be saved at `path` (the probe is removed again).
+bool Writable(const std::string& path) {
+  const Zav::platform::FileReplacement probe(path);
+  return probe.error() == 0;
 }
 
-// Whether a file can be created next to `path` (the probe is removed again).
-bool Writable(const std::string& path) {
-  const std::string probe = TempName(path);
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  ::close(fd);
-  ::unlink(probe.c_str());
-  return true;
+// cairo's stream writer into a replacement's temporary file.
+cairo_status_t WriteToReplacement(void* closure, const unsigned char* data, unsigned int length) {
+  auto* file = static_cast<Zav::platform::FileReplacement*>(closure);
+  const int error = file->write(std::string_view(reinterpret_cast<const char*>(data), length));
+  return error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 cairo_surface_t* PageSurface(BitmapObject& page) {
@@ -184,15 +184,15 @@ int StartDocA(HDC dc, const DOCINFOA* info) {
   if (job->mode == PrintJob::Mode::Png) {
     if (!Writable(job->png_base + "-1.png")) return SP_ERROR;
   } else {
-    job->pdf_temp = TempName(job->pdf_path);
+    job->pdf_file = std::make_unique<Zav::platform::FileReplacement>(job->pdf_path);
+    if (job->pdf_file->error() != 0) return SP_ERROR;
     const double points_per_pixel = 72.0 / Zav::platform::kPrinterDpi;
-    job->pdf = cairo_pdf_surface_create(job->pdf_temp.c_str(), Zav::platform::kPrinterPageWidth * points_per_pixel,
-                                        Zav::platform::kPrinterPageHeight * points_per_pixel);
+    job->pdf = cairo_pdf_surface_create_for_stream(WriteToReplacement, job->pdf_file.get(),
+                                                   Zav::platform::kPrinterPageWidth * points_per_pixel,
+                                                   Zav::platform::kPrinterPageHeight * points_per_pixel);
     if (cairo_surface_status(job->pdf) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(job->pdf);
       job->pdf = nullptr;
-      std::remove(job->pdf_temp.c_str());
-      job->pdf_temp.clear();
       return SP_ERROR;
     }
   }
@@ -217,11 +217,9 @@ int EndPage(HDC dc) {
   cairo_surface_t* image = PageSurface(*d->page);
   bool ok = cairo_surface_status(image) == CAIRO_STATUS_SUCCESS;
   if (ok && job.mode == PrintJob::Mode::Png) {
-    const std::string final_path = job.png_base + "-" + std::to_string(job.page) + ".png";
-    const std::string temp = TempName(final_path);
-    ok = cairo_surface_write_to_png(image, temp.c_str()) == CAIRO_STATUS_SUCCESS &&
-         std::rename(temp.c_str(), final_path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
+    Zav::platform::FileReplacement file(job.png_base + "-" + std::to_string(job.page) + ".png");
+    ok = file.error() == 0 && cairo_surface_write_to_png_stream(image, WriteToReplacement, &file) == CAIRO_STATUS_SUCCESS &&
+         file.commit() == 0;
   } else if (ok) {
     cairo_t* cr = cairo_create(job.pdf);
     const double scale = 72.0 / Zav::platform::kPrinterDpi;
@@ -246,8 +244,7 @@ int EndDoc(HDC dc) {
   const bool written = cairo_surface_status(job->pdf) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(job->pdf);
   job->pdf = nullptr;
-  if (!written || std::rename(job->pdf_temp.c_str(), job->pdf_path.c_str()) != 0) return SP_ERROR;
-  job->pdf_temp.clear();
+  if (!written || job->pdf_file->commit() != 0) return SP_ERROR;
   if (job->mode == PrintJob::Mode::Lp && !RunLp(job->queue, job->pdf_path)) {
     Zav::platform::SayNotice("GDI: lp could not print " + job->pdf_path + " on queue " + job->queue);
     return SP_ERROR;

@@ -1,5 +1,5 @@
 // Simple case folding from a table of runs (case_folding_table.inc, written by
-// scripts/case_folding_table.py), searched by halves.
+// scripts/case_folding_table.py for one Unicode version), searched by halves.
 #include "platform/win32/case_folding.h"
 
 #include <algorithm>
@@ -14,13 +14,13 @@ struct FoldRun {
   std::uint32_t step;
 };
 
-constexpr FoldRun kFoldRuns[] = {
 #include "platform/win32/case_folding_table.inc"
-};
 
 }  // namespace
 
 namespace Zav::platform {
+
+const char* CaseFoldingUnicodeVersion() { return kCaseFoldingUnicodeVersion; }
 
 char32_t SimpleCaseFold(char32_t code_point) {
   const auto* run = std::upper_bound(std::begin(kFoldRuns), std::end(kFoldRuns), code_point,

@@ -9,4 +9,8 @@ namespace Zav::platform {
 // value beyond Unicode, comes back unchanged.
 char32_t SimpleCaseFold(char32_t code_point);
 
+// The Unicode version the folding follows ("14.0.0"): names compare the same
+// way on every machine, whichever Unicode data its other libraries carry.
+const char* CaseFoldingUnicodeVersion();
+
 }  // namespace Zav::platform

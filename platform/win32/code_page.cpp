@@ -401,6 +401,16 @@ AnsiCharacter AnsiCharacterAt(std::string_view ansi, std::size_t at) {
   return character;
 }
 
+std::size_t AnsiUtf16Length(std::string_view ansi) {
+  std::size_t units = 0;
+  for (std::size_t at = 0; at < ansi.size();) {
+    const AnsiCharacter character = AnsiCharacterAt(ansi, at);
+    units += !character.carried_byte && character.code_point > 0xFFFF ? 2 : 1;
+    at += character.length;
+  }
+  return units;
+}
+
 std::string AnsiToUtf8(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size());

@@ -190,6 +190,13 @@ struct AnsiCharacter {
 };
 AnsiCharacter AnsiCharacterAt(std::string_view ansi, std::size_t at);
 
+// The length of ANSI text in characters as Windows counts them in names (a
+// registry key name's 255, a file name's): its UTF-16 units, the number
+// MultiByteToWideChar(CP_ACP) gives. A character beyond U+FFFF counts two, a
+// carried byte one (its lone surrogate), every other character one, however
+// many bytes its escape takes.
+std::size_t AnsiUtf16Length(std::string_view ansi);
+
 // Case folding of one ANSI byte that is a character of its own, as the
 // multibyte run-time library does it; for code page 1251 ASCII, the Cyrillic
 // letters and their pairs, for code page 1252 ASCII letters, the accented

@@ -1,5 +1,6 @@
 // The run-time loader: names are resolved to a file of the plug-in folder
-// (case-blind, ".dll" read as ".so"), opened with dlopen, and the handles
+// (the exact name first, else ignoring case; ".dll" read as ".so"), opened
+// with dlopen, and the handles
 // handed out are recorded with their load counts so that GetProcAddress and
 // GetModuleHandleA know them and FreeLibrary refuses anything else.
 #include "platform/win32/dynamic_library.h"
@@ -51,7 +52,10 @@ std::string_view LibraryStem(std::string_view name) {
   return name;
 }
 
-// The file of `folder` that a bare library name names, or empty.
+// The file of `folder` that a bare library name names, or empty: the file
+// of exactly that name when there is one, as a case-sensitive file system
+// holds it; else the one whose name matches ignoring case, the first in byte
+// order when several do, so the choice never depends on the folder's order.
 fs::path FindInFolder(const fs::path& folder, std::string_view name) {
   std::string wanted(name);
   if (EndsWithNoCase(wanted, ".dll")) {
@@ -60,11 +64,17 @@ fs::path FindInFolder(const fs::path& folder, std::string_view name) {
     wanted += ".so";
   }
   std::error_code error;
+  const fs::path exact = folder / Zav::platform::AnsiToUtf8(wanted);
+  if (fs::is_regular_file(exact, error)) return exact;
+  fs::path folded;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string entry = Zav::platform::Utf8ToAnsi(it->path().filename().string());  // as `name`, ANSI
-    if (Zav::platform::AnsiEqualNoCase(entry, wanted) && it->is_regular_file(error)) return it->path();
+    if (!Zav::platform::AnsiEqualNoCase(entry, wanted)) continue;
+    std::error_code kind_error;
+    if (!it->is_regular_file(kind_error)) continue;
+    if (folded.empty() || it->path().filename() < folded.filename()) folded = it->path();
   }
-  return {};
+  return folded;
 }
 
 std::string ProgramDiskFolder() {
@@ -97,11 +107,20 @@ std::string GetPluginFolder() {
 HMODULE FindLoadedLibrary(std::string_view name) {
   const std::string_view stem = LibraryStem(name.substr(name.find_last_of("\\/") + 1));
   std::lock_guard lock(g_library_mutex);
+  // The library of exactly that name first, as the loader chose its file;
+  // else one that matches ignoring case, the first by file name.
+  HMODULE folded = nullptr;
+  std::string folded_name;
   for (const auto& [handle, library] : Libraries()) {
     const std::string file_name = Utf8ToAnsi(library.file_name);  // the disk's name, as `name` is ANSI
-    if (AnsiEqualNoCase(LibraryStem(file_name), stem)) return handle;
+    const std::string_view library_stem = LibraryStem(file_name);
+    if (library_stem == stem) return handle;
+    if (AnsiEqualNoCase(library_stem, stem) && (folded == nullptr || library.file_name < folded_name)) {
+      folded = handle;
+      folded_name = library.file_name;
+    }
   }
-  return nullptr;
+  return folded;
 }
 
 bool FindLoadedLibraryFunction(HMODULE module, LPCSTR name, FARPROC& function) {

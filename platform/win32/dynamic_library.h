@@ -14,9 +14,11 @@
 
 // Loads a library of the plug-in folder (Zav::platform::GetPluginFolder) and
 // returns its handle; every successful load must be matched by a FreeLibrary.
-//  - A bare name ("test_geoid.dll") is looked up in the plug-in folder,
-//    ignoring case; a ".dll" extension (any case) is read as ".so", and a name
-//    without extension gets ".so".
+//  - A bare name ("test_geoid.dll") is looked up in the plug-in folder: the
+//    file of exactly that name when there is one, else the file whose name
+//    matches ignoring case (the first in byte order when several do); a
+//    ".dll" extension (any case) is read as ".so", and a name without
+//    extension gets ".so".
 //  - A rooted path (backslash or '/' form) is accepted only when its folder is
 //    the plug-in folder or lies inside it; its file name is then looked up in
 //    that folder as a bare name is.
@@ -33,7 +35,9 @@ BOOL FreeLibrary(HMODULE module);
 // (GetProcAddress and GetModuleHandleA of process_info.h also answer for the
 // libraries loaded here: a function by its exported name, null with
 // ERROR_PROC_NOT_FOUND when the library lacks it; a loaded library's handle by
-// its file name, ignoring case, given with ".dll", ".so" or no extension.)
+// its file name given with ".dll", ".so" or no extension: the library of
+// exactly that name when one is loaded, else one whose name matches ignoring
+// case.)
 
 namespace Zav::platform {
 

@@ -151,7 +151,7 @@ LONG split_sub_key(const char* sub_key, std::vector<std::string>& parts) {
   while (!rest.empty()) {
     const auto cut = rest.find('\\');
     const std::string_view part = rest.substr(0, cut);
-    if (part.size() > Zav::platform::kMaxRegistryKeyNameLength) return ERROR_INVALID_PARAMETER;
+    if (Zav::platform::AnsiUtf16Length(part) > Zav::platform::kMaxRegistryKeyNameLength) return ERROR_INVALID_PARAMETER;
     if (!part.empty()) parts.emplace_back(part);
     if (cut == std::string_view::npos) break;
     rest.remove_prefix(cut + 1);
@@ -331,7 +331,9 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD /*Reserved*/, DWORD dwT
   if (!lpData && cbData != 0) return ERROR_NOACCESS;
   RegistryValue value;
   value.name = value_name(lpValueName);
-  if (value.name.size() > Zav::platform::kMaxRegistryValueNameLength) return ERROR_INVALID_PARAMETER;
+  if (Zav::platform::AnsiUtf16Length(value.name) > Zav::platform::kMaxRegistryValueNameLength) {
+    return ERROR_INVALID_PARAMETER;
+  }
   value.type = dwType;
   value.data = stored_data(dwType, lpData, cbData);
 

@@ -8,7 +8,11 @@
 //   they were first written with. A sub-key path is split at '\'; empty parts
 //   (a leading, doubled or trailing '\') are ignored, so "" names the key of
 //   the handle itself. A key name part holds at most 255 characters and a
-//   value name at most 16383; longer names give ERROR_INVALID_PARAMETER.
+//   value name at most 16383, counted as Windows counts them (UTF-16 units,
+//   so a Cyrillic or CJK letter counts one whatever the bytes of its ANSI
+//   escape, a character beyond U+FFFF two); longer names give
+//   ERROR_INVALID_PARAMETER. A caller's name buffer counts bytes of the ANSI
+//   text: a name of 255 characters may take up to 1020 of them.
 // - A null or empty value name is the key's default (unnamed) value.
 // - An HKEY is a handle to one key. When another handle (or process) deletes
 //   that key, every call on the old handle except RegCloseKey answers

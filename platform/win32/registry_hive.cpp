@@ -1,11 +1,13 @@
 // The hive file's life: reload when another process replaced it, change it
-// under flock on "<file>.lock", write a complete new image to "<file>.tmp",
-// flush it and rename it over the hive. Writers are serialised by the lock,
+// under flock on "<file>.lock", write a complete new image to a temporary
+// file beside the file the hive's path leads to (through the user's links),
+// flush it and rename it over that file. Writers are serialised by the lock,
 // so the one temporary name serves them all and a crashed writer's leftover
-// is simply overwritten.
+// is simply replaced.
 #include "platform/win32/registry_hive.h"
 
 #include "platform/win32/debug_output.h"
+#include "platform/win32/file_replacement.h"
 #include "platform/win32/object_notices.h"
 #include "platform/win32/registry_codes.h"
 #include "platform/win32/registry_hive_format.h"
@@ -105,20 +107,6 @@ int read_all(int fd, std::size_t expected, std::vector<BYTE>& bytes) {
   return 0;
 }
 
-// Writes all bytes; 0 or an errno.
-int write_all(int fd, const std::vector<BYTE>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
 // Holds flock(LOCK_EX) on a lock file for its lifetime; the lock ends when
 // the descriptor closes.
 class InterProcessLock {
@@ -170,16 +158,27 @@ RegistryHive::~RegistryHive() {
   if (loaded_fd_ >= 0) ::close(loaded_fd_);
 }
 
-LONG RegistryHive::stat_file(const std::string& path, FileStamp& stamp, int& error) {
+LONG RegistryHive::stat_file(const std::string& path, FileStamp& stamp, std::string& why, const char*& verb) {
   stamp = FileStamp{};
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ERROR_SUCCESS;  // no hive yet: empty
-    error = errno;
-    return error_from_errno(errno);
+  const LinkChain chain = FollowLinkChain(path);
+  switch (chain.end) {
+    case LinkChainEnd::kNothing:
+      return ERROR_SUCCESS;  // no hive yet: empty
+    case LinkChainEnd::kFile:
+      stamp = stamp_of(chain.info);
+      return ERROR_SUCCESS;
+    case LinkChainEnd::kDangling:
+    case LinkChainEnd::kLoop:
+      // The user's store is elsewhere and out of reach: never a new one here.
+      why = chain.why();
+      verb = "opened";
+      return ERROR_REGISTRY_IO_FAILED;
+    case LinkChainEnd::kFailed:
+      break;
   }
-  stamp = stamp_of(info);
-  return ERROR_SUCCESS;
+  why = chain.links == 0 ? std::strerror(chain.error) : chain.why();
+  verb = "read";
+  return error_from_errno(chain.error);
 }
 
 void RegistryHive::forget() {
@@ -192,13 +191,13 @@ void RegistryHive::forget() {
   stamp_ = FileStamp{};
 }
 
-LONG RegistryHive::unreadable(LONG rc, const std::string& why) {
+LONG RegistryHive::unreadable(LONG rc, const std::string& why, const char* verb) {
   forget();
   // Said once for as long as the cause lasts; again when the store was
   // read in between and then fails anew.
   if (unreadable_why_ == why) return rc;
   unreadable_why_ = why;
-  const std::string line = "The settings store " + file_path_ + " cannot be read (" + why +
+  const std::string line = "The settings store " + file_path_ + " cannot be " + verb + " (" + why +
                            "); the settings start from their defaults and will not be saved.";
   SayStoreFault("settings store unreadable " + file_path_ + " (" + why + ")", line);
   return rc;
@@ -217,10 +216,9 @@ LONG RegistryHive::unwritable(int error) {
 
 LONG RegistryHive::refresh() {
   FileStamp now;
-  int error = 0;
-  if (const LONG rc = stat_file(file_path_, now, error); rc != ERROR_SUCCESS) {
-    return unreadable(rc, std::strerror(error));
-  }
+  std::string why;
+  const char* verb = "read";
+  if (const LONG rc = stat_file(file_path_, now, why, verb); rc != ERROR_SUCCESS) return unreadable(rc, why, verb);
   if (loaded_ && now == stamp_) return ERROR_SUCCESS;
   if (!now.exists) {
     forget();
@@ -280,14 +278,28 @@ LONG RegistryHive::load() {
 }
 
 LONG RegistryHive::move_corrupt_file_aside() {
-  const std::string base = file_path_ + ".corrupt";
+  // The damaged file is kept where it lies, at the end of the user's links,
+  // so the links lead to the new hive afterwards.
+  const LinkChain chain = FollowLinkChain(file_path_);
+  if (chain.end == LinkChainEnd::kNothing) return ERROR_SUCCESS;  // gone meanwhile: nothing to keep
+  if (chain.end != LinkChainEnd::kFile) return error_from_errno(chain.error);
+  const std::string& damaged = chain.target;
+  const std::string base = damaged + ".corrupt";
   for (int n = 0; n < 10000; ++n) {
     const std::string target = n == 0 ? base : base + "." + std::to_string(n);
     struct stat info {};
     if (::lstat(target.c_str(), &info) == 0) continue;
     if (errno != ENOENT) return error_from_errno(errno);
-    if (::rename(file_path_.c_str(), target.c_str()) != 0) {
-      if (errno == ENOENT) return ERROR_SUCCESS;  // gone meanwhile: nothing to keep
+    if (chain.links == 0) {
+      if (::rename(damaged.c_str(), target.c_str()) != 0) {
+        if (errno == ENOENT) return ERROR_SUCCESS;  // gone meanwhile: nothing to keep
+        return error_from_errno(errno);
+      }
+    } else if (::link(damaged.c_str(), target.c_str()) != 0) {
+      // Behind links the damaged file gets a second name and stays where
+      // it is until the save replaces it, so the links never lead nowhere.
+      if (errno == EEXIST) continue;
+      if (errno == ENOENT) return ERROR_SUCCESS;
       return error_from_errno(errno);
     }
     // The settings the user had are gone from this run on: said where a
@@ -302,23 +314,17 @@ LONG RegistryHive::move_corrupt_file_aside() {
 
 int RegistryHive::save() {
   const std::vector<BYTE> image = serialize_registry_tree(tree_);
-  const std::string temporary = file_path_ + ".tmp";
-  FileDescriptor fd(open_retrying(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
-  if (fd.get() < 0) return errno;
-
-  int error = write_all(fd.get(), image);
-  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), file_path_.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return error;
+  ReplaceOptions options;
+  options.new_file_mode = 0600;
+  options.serialised = true;  // the file lock is held
+  FileReplacement replacement(file_path_, options);
+  if (replacement.write(std::string_view(reinterpret_cast<const char*>(image.data()), image.size())) != 0 ||
+      replacement.commit() != 0) {
+    return replacement.error();
   }
-  // Make the rename itself durable; the new hive is in place either way.
-  FileDescriptor folder(open_retrying(folder_of(file_path_).c_str(), O_RDONLY | O_DIRECTORY));
-  if (folder.get() >= 0) ::fsync(folder.get());
-
+  FileDescriptor fd(replacement.release_descriptor());
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) {
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
     forget();  // written, but unknown stamp: read it back next time
     return 0;
   }

@@ -22,6 +22,13 @@
 // then fails, so nothing is written over it). A change that cannot be
 // written (the folder cannot be made or written, the disk is full) is said
 // once per cause in the same places.
+//
+// The hive's path may be a symbolic link (or a chain of them) that the user
+// made: the hive is read and written where the links lead, the temporary
+// file lies beside that file, a damaged file is kept beside it, and the links
+// stay. Links that lead nowhere or in a loop make a store that cannot be
+// opened, said as above: it is never taken for a store not made yet. The
+// lock file stays beside the path, where every process of the user looks.
 #pragma once
 
 #include "platform/win32/registry_tree.h"
@@ -77,12 +84,14 @@ class RegistryHive {
   int save();                      // mutex_ held, file lock held; 0 or an errno
   LONG move_corrupt_file_aside();  // mutex_ held, file lock held
   void forget();                   // drops the copy in memory
-  // ERROR_SUCCESS also when no file is there (stamp.exists false); else
-  // the code, with the errno in `error`.
-  static LONG stat_file(const std::string& path, FileStamp& stamp, int& error);
-  // Forgets the copy in memory, says once that the store cannot be read
-  // (`why`) and returns rc.
-  LONG unreadable(LONG rc, const std::string& why);  // mutex_ held
+  // The status of the file the path's links lead to. ERROR_SUCCESS also
+  // when nothing is at the path (stamp.exists false); else the code, with
+  // why and the verb of the message ("opened" when the links lead nowhere
+  // or in a loop, "read" otherwise).
+  static LONG stat_file(const std::string& path, FileStamp& stamp, std::string& why, const char*& verb);
+  // Forgets the copy in memory, says once that the store cannot be `verb`
+  // ("read", "opened") because of `why` and returns rc.
+  LONG unreadable(LONG rc, const std::string& why, const char* verb = "read");  // mutex_ held
   // Says once per cause that a change cannot be written (errno `error`)
   // and returns its code.
   LONG unwritable(int error);  // mutex_ held

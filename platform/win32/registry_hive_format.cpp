@@ -87,7 +87,7 @@ class ImageReader {
 };
 
 // The longest path a valid key can have: every part at its longest.
-constexpr std::size_t kMaxPathLength = kMaxRegistryKeyDepth * (kMaxRegistryKeyNameLength + 1);
+constexpr std::size_t kMaxPathLength = kMaxRegistryKeyDepth * (kMaxRegistryKeyNameBytes + 1);
 
 bool read_key(ImageReader& reader, RegistryKey& key, bool texts_in_cp1252) {
   if (!reader.get(key.id) || !reader.get_text(key.path, kMaxPathLength)) return false;
@@ -95,7 +95,7 @@ bool read_key(ImageReader& reader, RegistryKey& key, bool texts_in_cp1252) {
   if (!reader.get(value_count)) return false;
   for (std::uint32_t v = 0; v < value_count; ++v) {
     RegistryValue value;
-    if (!reader.get_text(value.name, kMaxRegistryValueNameLength) || !reader.get(value.type) ||
+    if (!reader.get_text(value.name, kMaxRegistryValueNameBytes) || !reader.get(value.type) ||
         !reader.get_data(value.data)) {
       return false;
     }

@@ -126,13 +126,13 @@ bool RegistryTree::assign(std::vector<RegistryKey> keys, std::uint64_t next_id) 
       while (true) {
         const auto cut = rest.find(kSeparator);
         const std::string_view part = rest.substr(0, cut);
-        if (part.empty() || part.size() > kMaxRegistryKeyNameLength) return false;
+        if (part.empty() || part.size() > kMaxRegistryKeyNameBytes) return false;
         if (cut == std::string_view::npos) break;
         rest.remove_prefix(cut + 1);
       }
     }
     for (const auto& [folded, value] : key.values) {
-      if (folded != fold_registry_name(value.name) || value.name.size() > kMaxRegistryValueNameLength) {
+      if (folded != fold_registry_name(value.name) || value.name.size() > kMaxRegistryValueNameBytes) {
         return false;
       }
     }

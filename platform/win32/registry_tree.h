@@ -15,9 +15,16 @@
 
 namespace Zav::platform {
 
-// Longest key name part and value name, in characters (as on Windows).
+// Longest key name part and value name, in characters as Windows counts them:
+// UTF-16 units of the name's ANSI text (AnsiUtf16Length, code_page.h).
 inline constexpr std::size_t kMaxRegistryKeyNameLength = 255;
 inline constexpr std::size_t kMaxRegistryValueNameLength = 16383;
+// The most bytes such a name takes as ANSI text: an escape of code_page.h
+// takes at most four bytes per UTF-16 unit. A hive file is read with these
+// bounds, which hold whatever the reading process's code page.
+inline constexpr std::size_t kMaxAnsiBytesPerUtf16Unit = 4;
+inline constexpr std::size_t kMaxRegistryKeyNameBytes = kMaxAnsiBytesPerUtf16Unit * kMaxRegistryKeyNameLength;
+inline constexpr std::size_t kMaxRegistryValueNameBytes = kMaxAnsiBytesPerUtf16Unit * kMaxRegistryValueNameLength;
 // Deepest key below a root; keeps hive files and sub-key paths bounded.
 inline constexpr std::size_t kMaxRegistryKeyDepth = 512;
 // The id of a hive's root key; keys created later count up from the next.

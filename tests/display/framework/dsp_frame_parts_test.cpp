@@ -122,15 +122,76 @@ TEST(DspCommandLine, SettingsPlaceAndNamesFollowTheLastCharacterAndTheItemCount)
 
 TEST(DspCommandLine, NameComponents)
 {
-    const std::string longest(Zav::display::kMaxNameBytes, 'x');
-    const std::pair<std::string, bool> cases[] = {
-        {"Echo 1", true}, {longest, true},     {"", false},          {".", false},          {"..", false},
-        {"a/b", false},   {"a\\b", false},     {"tab\tname", false}, {"del\x7F", false},    {longest + "x", false},
-        {"...", true},    {"\xE9" "cho", true},
+    // Names at and past the limit, which counts characters (UTF-16 units),
+    // not the bytes of their ANSI escapes.
+    const auto repeated = [](const char* utf8, int times, const char* tail = "") {
+        std::string text;
+        for (int n = 0; n < times; ++n) {
+            text += utf8;
+        }
+        return Zav::platform::Utf8ToAnsi(text + tail);
     };
-    for (const auto& [name, usable] : cases) {
-        EXPECT_EQ(usable, Zav::display::IsUsableNameComponent(name.c_str())) << name;
+    const std::string longest(Zav::display::kMaxNameCharacters, 'x');
+    const std::string cyrillic = repeated("\xD0\x96", 255);
+    const std::string cjk = repeated("\xE5\x9C\xB0", 255);
+    const std::string astral = repeated("\xF0\x9F\x98\x80", 127, "x");
+    struct Case {
+        std::string name;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"Echo 1", ""},
+        {longest, ""},
+        {cyrillic, ""},
+        {cjk, ""},
+        {astral, ""},
+        {"", "it is empty"},
+        {".", "it names a folder of the path"},
+        {"..", "it names a folder of the path"},
+        {"a/b", "it holds a path separator"},
+        {"a\\b", "it holds a path separator"},
+        {"tab\tname", "it holds a control character"},
+        {"del\x7F", "it holds a control character"},
+        {longest + "x", "it is 256 characters long; a name holds at most 255"},
+        {repeated("\xD0\x96", 256), "it is 256 characters long; a name holds at most 255"},
+        {repeated("\xE5\x9C\xB0", 300), "it is 300 characters long; a name holds at most 255"},
+        {repeated("\xF0\x9F\x98\x80", 128), "it is 256 characters long; a name holds at most 255"},
+        {"...", ""},
+        {"\xE9" "cho", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.problem, Zav::display::NameComponentProblem(c.name.c_str())) << c.name;
+        EXPECT_EQ(c.problem.empty(), Zav::display::IsUsableNameComponent(c.name.c_str())) << c.name;
     }
+    // The command line says which name and why.
+    const DspCommandLine parsed = ParseDspCommandLine(("C:\\P\\marivane.exe " + cjk + "x").c_str());
+    EXPECT_FALSE(parsed.namesUsable);
+    EXPECT_EQ("the display name \"" + Zav::platform::AnsiToUtf8(cjk + "x") +
+                  "\" cannot name a settings file or key: it is 256 characters long; a name holds at most 255",
+              parsed.namesProblem);
+}
+
+// With XML settings the display name is part of a file name, which the disk
+// holds to 255 bytes of UTF-8: a name that fits the key rule but not the
+// file's is refused with why.
+TEST(DspCommandLine, XmlSettingsNamesMustMakeFileNamesTheDiskTakes)
+{
+    std::string cjk;
+    for (int n = 0; n < 70; ++n) {
+        cjk += "\xE5\x9C\xB0";
+    }
+    const std::string ansi = Zav::platform::Utf8ToAnsi(cjk);
+    const DspCommandLine fits = ParseDspCommandLine(("\"C:\\P\\marivane.exe\" \"" + ansi + "\" \"Disp1\"").c_str());
+    ASSERT_TRUE(fits.namesUsable) << fits.namesProblem;
+    EXPECT_EQ("", Zav::display::XmlSettingsNamesProblem("marivane", fits)) << "Settings.marivane.<210 bytes>.xml";
+    const std::string more = ansi + Zav::platform::Utf8ToAnsi("\xE5\x9C\xB0\xE5\x9C\xB0\xE5\x9C\xB0\xE5\x9C\xB0\xE5\x9C\xB0\xE5\x9C\xB0\xE5\x9C\xB0\xE5\x9C\xB0\xE5\x9C\xB0\xE5\x9C\xB0\xE5\x9C\xB0");
+    const DspCommandLine tooLong = ParseDspCommandLine(("\"C:\\P\\marivane.exe\" \"" + more + "\" \"Disp1\"").c_str());
+    ASSERT_TRUE(tooLong.namesUsable) << "81 characters is a good key name";
+    EXPECT_EQ("the settings file Settings.marivane." + Zav::platform::AnsiToUtf8(more) +
+                  ".xml takes 265 bytes on the disk; a file name holds at most 255",
+              Zav::display::XmlSettingsNamesProblem("marivane", tooLong));
+    EXPECT_EQ("", Zav::display::XmlSettingsNamesProblem("marivane", ParseDspCommandLine(("marivane.exe " + more).c_str())))
+        << "registry settings make no file";
 }
 
 TEST(DspMainFrame, AnEmptyCommandLineShowsTheStandaloneMessageAndConstructionGoesOn)

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "display/app/dia_display_colors.h"
@@ -24,9 +25,11 @@
 #include "platform/mfc/file.h"
 #include "platform/mfc/window_system.h"
 #include "platform/mfc/window_tree.h"
+#include "platform/win32/code_page.h"
 #include "platform/win32/path_mapping.h"
 #include "platform/win32/registry.h"
 #include "tests/display/marivane/marivane_fixture.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
@@ -260,6 +263,176 @@ INSTANTIATE_TEST_SUITE_P(Stores, SettingsThroughDialogs,
                          ::testing::Values(StoreCase{"Registry", "marivane Dialogs", false},
                                            StoreCase{"XmlFile", "marivane \"Dialogs\" \"Disp1\"", true}),
                          [](const ::testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
+
+// A display name of letters of one script (or all of them), `units` UTF-16
+// units long, in UTF-8 as a user types it.
+class RandomNames {
+public:
+    explicit RandomNames(unsigned seed) : engine_(seed) {}
+    enum Script { kLatin, kCyrillic, kCjk, kAstral, kMixed, kScripts };
+
+    std::string Name(Script script, int units)
+    {
+        std::string name;
+        while (units > 0) {
+            Script letter = script == kMixed ? static_cast<Script>(Pick(0, kMixed - 1)) : script;
+            if (letter == kAstral && units < 2) {
+                letter = kLatin; // one unit left: a letter of one
+            }
+            char32_t cp = 0;
+            switch (letter) {
+            case kLatin: cp = Pick(0, 3) == 0 ? static_cast<char32_t>(Pick(0xC0, 0xFF)) : static_cast<char32_t>(Pick('a', 'z')); break;
+            case kCyrillic: cp = static_cast<char32_t>(Pick(0x410, 0x44F)); break;
+            case kCjk: cp = static_cast<char32_t>(Pick(0x4E00, 0x9FFF)); break;
+            default: cp = static_cast<char32_t>(Pick(0x20000, 0x2A6DF)); break; // CJK beyond the BMP
+            }
+            if (cp == 0xD7 || cp == 0xF7) {
+                cp = 'x'; // signs, not letters
+            }
+            units -= cp > 0xFFFF ? 2 : 1;
+            Append(name, cp);
+        }
+        return name;
+    }
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine_); }
+
+private:
+    static void Append(std::string& out, char32_t cp)
+    {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    std::mt19937 engine_;
+};
+
+// A display name of any script up to 255 characters (UTF-16 units, as a
+// registry key name counts them) is the frame's name as the user gave it, and
+// its settings are stored under it and found again by a fresh frame; in an
+// XML settings file too, while the file's name fits the disk's 255 bytes. A
+// longer name is refused with why, and nothing is stored for it.
+TEST(DisplayNames, OfAnyScriptUpToTheLimitKeepTheirSettingsAndLongerOnesAreRefused)
+{
+    MarivaneFixture f;
+    ASSERT_TRUE(f.InitialiseDisplay());
+    UseProject(f.folder);
+    constexpr unsigned kSeed = 20260514;
+    RandomNames random(kSeed);
+    const std::string program = Zav::platform::AnsiToUtf8(Zav::display::XmlSettingsApplication().GetString());
+    int round = 0;
+    for (int script = 0; script < RandomNames::kScripts; ++script) {
+        for (const int units : {255, 254, 1 + random.Pick(0, 253), 256, 257, 256 + random.Pick(1, 60)}) {
+            for (const bool xml : {false, true}) {
+                ++round;
+                const std::string name = random.Name(static_cast<RandomNames::Script>(script), units);
+                SCOPED_TRACE("seed " + std::to_string(kSeed) + " round " + std::to_string(round) + ": " +
+                             std::to_string(units) + " units, " + (xml ? "XML: " : "registry: ") + name);
+                const std::string line = Zav::platform::Utf8ToAnsi(
+                    xml ? "marivane \"" + name + "\" \"Names\"" : "marivane " + name);
+                const std::size_t fileBytes = std::string("Settings." + program + "." + name + ".xml").size();
+                const bool fits = units <= 255 && (!xml || fileBytes <= 255);
+                const float rate = 0.5f + static_cast<float>(round % 20) * 0.25f; // usable rates: 0.5 to 5.25
+                {
+                    HeadlessMainFrame saving(line.c_str(), f.doc.get());
+                    EXPECT_EQ(name, Zav::platform::AnsiToUtf8(saving.frame.m_strDisplayName.GetString()))
+                        << "the name as given";
+                    ASSERT_EQ(fits, saving.frame.m_bSettingsNamesUsable);
+                    saving.frame.m_fRefreshRate = rate;
+                    saving.frame.SaveWindowSettings();
+                }
+                const Zav::display::DspCommandLine parsed = Zav::display::ParseDspCommandLine(line.c_str());
+                if (units > 255) {
+                    EXPECT_NE(std::string::npos,
+                              parsed.namesProblem.find("it is " + std::to_string(units) +
+                                                       " characters long; a name holds at most 255"))
+                        << parsed.namesProblem;
+                } else if (!fits) {
+                    EXPECT_EQ("the settings file Settings." + program + "." + name + ".xml takes " +
+                                  std::to_string(fileBytes) + " bytes on the disk; a file name holds at most 255",
+                              Zav::display::XmlSettingsNamesProblem(Zav::display::XmlSettingsApplication(), parsed));
+                }
+                HeadlessMainFrame loading(line.c_str(), f.doc.get());
+                loading.frame.m_fRefreshRate = 1.0f;
+                loading.frame.LoadWindowSettings();
+                if (fits) {
+                    EXPECT_EQ(0, loading.frame.m_bFirstShow) << "the settings are found under the name";
+                    EXPECT_FLOAT_EQ(rate, loading.frame.m_fRefreshRate);
+                } else {
+                    EXPECT_EQ(1, loading.frame.m_bFirstShow) << "nothing was stored";
+                }
+            }
+        }
+    }
+}
+
+// An XML settings file the user keeps as a link that now leads nowhere (a
+// synced folder not there): the frame says it cannot be opened, runs on its
+// defaults, reads no other store instead, saves nothing over the link and
+// makes no file where it leads. A name too long is said with why.
+TEST(DisplayNames, AnXmlSettingsLinkThatLeadsNowhereIsSaidAndNeverSavedOver)
+{
+    MarivaneFixture f;
+    ASSERT_TRUE(f.InitialiseDisplay());
+    UseProject(f.folder);
+    zav_test::LogLines log;
+    const char* line = "marivane \"Linked\" \"Disp1\"";
+    CString folder;
+    {
+        HeadlessMainFrame probe(line, f.doc.get());
+        folder = probe.frame.XmlSettingsFolder();
+    }
+    const std::string disk = Zav::platform::ToDiskPath(folder.GetString());
+    std::filesystem::create_directories(disk);
+    const std::string file =
+        disk + "/" + CZAVSettings::MakeSettingsFileName(Zav::display::XmlSettingsApplication(), "Linked").GetString();
+    const std::string target = f.folder + "/synced/settings.xml";
+    std::filesystem::create_symlink(target, file);
+    {
+        // What the registry holds under the name is not the file's.
+        CZAVRegistry registry(Zav::display::RegistrySettingsApplication(), CString("Linked"), 2, 2, HKEY_CURRENT_USER, 0);
+        DisplaySettingsRecord record{};
+        record.windowPlacement.length = sizeof(WINDOWPLACEMENT);
+        record.refreshRate = 4.0f;
+        ASSERT_TRUE(registry.WriteDisplaySettings(record));
+    }
+    {
+        HeadlessMainFrame frame(line, f.doc.get());
+        frame.frame.LoadWindowSettings();
+        EXPECT_EQ(1, frame.frame.m_bFirstShow) << "defaults, not the registry's record";
+        frame.frame.SaveWindowSettings();
+    }
+    EXPECT_EQ(1u, log.With({"settings file", "cannot be opened (the symbolic link leads to " + target +
+                                                 ", which does not exist); defaults are used"})
+                      .size());
+    EXPECT_EQ(1u, log.With({"settings could not be saved in", "(it cannot be opened: the symbolic link leads to " +
+                                                                  target + ", which does not exist)"})
+                      .size());
+    EXPECT_EQ(target, std::filesystem::read_symlink(file).string());
+    EXPECT_FALSE(std::filesystem::exists(f.folder + "/synced"));
+
+    std::string longName;
+    for (int n = 0; n < 256; ++n) {
+        longName += "\xD0\x96";
+    }
+    HeadlessMainFrame tooLong(Zav::platform::Utf8ToAnsi("marivane " + longName).c_str(), f.doc.get());
+    EXPECT_FALSE(tooLong.frame.m_bSettingsNamesUsable);
+    EXPECT_EQ(1u, log.With({"Display: the display name \"" + longName +
+                            "\" cannot name a settings file or key: it is 256 characters long; a name holds at most "
+                            "255; window settings are neither loaded nor saved"})
+                      .size());
+}
 
 TEST(DocumentDialogs, CancelChangesNothingAndTheColoursDialogStillRedraws)
 {

@@ -217,16 +217,13 @@ TEST_F(LogFileTest, TheLocalFolderIsTakenWhateverItsLengthBelowPathMax) {
   EXPECT_NE(std::string::npos, zav_test::ReadText(local + file).find("in the long folder"));
 }
 
-TEST_F(LogFileTest, LinksAndOtherUsersFoldersAreRefused) {
-  const std::string other = temp_.Write("other.txt", "kept\n").string();
+TEST_F(LogFileTest, LinkedFoldersAndOtherUsersFoldersAreRefused) {
   const std::string target = temp_.MakeFolder("target").string();
   struct Case {
     const char* what;
     std::string path;
     std::string told;
   };
-  const std::string linked_file = temp_.MakeFolder("a").string() + "/run.log";
-  ASSERT_EQ(0, ::symlink(other.c_str(), linked_file.c_str()));
   const std::string linked_folder = temp_.str() + "/b";
   ASSERT_EQ(0, ::symlink(target.c_str(), linked_folder.c_str()));
   // Another user's folder: one handed to nobody, or the root folder when the
@@ -237,7 +234,6 @@ TEST_F(LogFileTest, LinksAndOtherUsersFoldersAreRefused) {
   // the process's life, while it keeps failing.
   const std::string foreign_path = (foreign == "/" ? "" : foreign) + "/" + zav_test::UniqueName("log") + ".log";
   const Case cases[] = {
-      {"the file a link", linked_file, "prog: cannot write the log file " + linked_file + ": the file is a symbolic link\n"},
       {"the folder a link", linked_folder + "/run.log", "prog: the log folder " + linked_folder + " is a symbolic link\n"},
       {"another user's folder", foreign_path, "prog: the log folder " + foreign + " belongs to another user\n"},
   };
@@ -245,9 +241,107 @@ TEST_F(LogFileTest, LinksAndOtherUsersFoldersAreRefused) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.told, LogOnce(c.path, "nowhere"));
   }
-  EXPECT_EQ("kept\n", zav_test::ReadText(other));
   EXPECT_TRUE(boost::filesystem::is_empty(target));
   EXPECT_FALSE(boost::filesystem::exists(foreign_path));
+}
+
+// A log file the user keeps as a link (to a synced folder, say) stays one:
+// the lines are appended where it leads, and what was there is kept.
+TEST_F(LogFileTest, TheUsersLinkToTheUsersFileIsAppendedToAndStays) {
+  const std::string elsewhere = temp_.Write("elsewhere/kept.log", "kept\n").string();
+  temp_.Write("logs/beside.log", "beside\n");
+  const std::string logs = temp_.str() + "/logs";
+  struct Case {
+    const char* what;
+    const char* text;  // the link's; "@" stands for the file elsewhere
+    std::string lands;
+  };
+  const Case cases[] = {
+      {"absolute link to another folder", "@", elsewhere},
+      {"relative link to another folder", "../elsewhere/kept.log", elsewhere},
+      {"relative link in the folder", "beside.log", logs + "/beside.log"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = std::string(c.text) == "@" ? elsewhere : c.text;
+    const std::string link = logs + "/run" + std::to_string(++n) + ".log";
+    ASSERT_EQ(0, ::symlink(text.c_str(), link.c_str()));
+    const std::string before = zav_test::ReadText(c.lands);
+    EXPECT_EQ("", LogOnce(link, c.what));
+    const std::string after = zav_test::ReadText(c.lands);
+    EXPECT_EQ(0u, after.rfind(before, 0)) << "what was there is kept";
+    EXPECT_NE(std::string::npos, after.find(std::string(kLine) + c.what + "\n", before.size())) << after;
+    EXPECT_EQ(text, boost::filesystem::read_symlink(link).string()) << "the link stays";
+  }
+  // A log started afresh (not appended) empties the file the link leads to.
+  ::testing::internal::CaptureStderr();
+  QLog::Init(2, QLog::kModeFile, 0, (logs + "/run1.log").c_str(), false, 0, true, true);
+  QLog::LogPrintf(QLog::Error, "%s", "afresh");
+  QLog::Close();
+  EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
+  const std::string afresh = zav_test::ReadText(elsewhere);
+  EXPECT_EQ(std::string::npos, afresh.find("kept")) << afresh;
+  EXPECT_NE(std::string::npos, afresh.find(std::string(kLine) + "afresh\n")) << afresh;
+  EXPECT_TRUE(boost::filesystem::is_symlink(logs + "/run1.log"));
+}
+
+// A link that cannot be followed to a regular file of the user's is refused
+// and said, and nothing is made or changed where it leads.
+TEST_F(LogFileTest, ALinkThatLeadsNowhereOrToAnythingButTheUsersFileIsRefused) {
+  const std::string logs = temp_.MakeFolder("logs").string();
+  const std::string pipe = logs + "/pipe";
+  ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"dangling", temp_.str() + "/gone/x.log",
+       "the symbolic link leads to " + temp_.str() + "/gone/x.log, which does not exist"},
+      {"dangling relative", "missing.log", "the symbolic link leads to " + logs + "/missing.log, which does not exist"},
+      {"itself", "loop.log", "its symbolic links lead round in a loop"},
+      {"a named pipe", "pipe", "the symbolic link leads to " + logs + "/pipe: the file is a named pipe"},
+      {"a folder", temp_.str(), "the symbolic link leads to " + temp_.str() + ": the file is a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string link = logs + "/" + (c.text == "loop.log" ? std::string("loop.log") : zav_test::UniqueName("run") + ".log");
+    ASSERT_EQ(0, ::symlink(c.text.c_str(), link.c_str()));
+    EXPECT_EQ("prog: cannot write the log file " + link + ": " + c.why + "\n", LogOnce(link, "nowhere"));
+    EXPECT_EQ(c.text, boost::filesystem::read_symlink(link).string());
+  }
+  EXPECT_FALSE(boost::filesystem::exists(temp_.str() + "/gone"));
+  EXPECT_FALSE(boost::filesystem::exists(logs + "/missing.log"));
+}
+
+// Only the user (or the administrator) can have made a link of the user's:
+// a link of another user, on the way or at the log's name, and a link to
+// another user's file are refused, the file left as it was.
+TEST_F(LogFileTest, LinksAndFilesOfAnotherUserAreRefused) {
+  const std::string logs = temp_.MakeFolder("logs").string();
+  const std::string own = temp_.Write("own.log", "own\n").string();
+  const std::string theirs = temp_.Write("theirs.log", "theirs\n").string();
+  const std::string their_link = logs + "/their.log";
+  const std::string via_theirs = logs + "/via.log";
+  const std::string to_theirs = logs + "/to.log";
+  ASSERT_EQ(0, ::symlink(own.c_str(), their_link.c_str()));
+  ASSERT_EQ(0, ::symlink("their.log", via_theirs.c_str()));
+  ASSERT_EQ(0, ::symlink(theirs.c_str(), to_theirs.c_str()));
+  if (::lchown(their_link.c_str(), 65534, 65534) != 0 || ::chown(theirs.c_str(), 65534, 65534) != 0) {
+    ASSERT_EQ(EPERM, errno) << "only the right to give a file away may be missing";
+    GTEST_SKIP() << "this user cannot give a link or a file to another user";
+  }
+  EXPECT_EQ("prog: cannot write the log file " + their_link + ": the file is a symbolic link of another user\n",
+            LogOnce(their_link, "nowhere"));
+  EXPECT_EQ("prog: cannot write the log file " + via_theirs + ": the file is a symbolic link of another user\n",
+            LogOnce(via_theirs, "nowhere"));
+  EXPECT_EQ("prog: cannot write the log file " + to_theirs + ": the symbolic link leads to " + theirs +
+                ", which belongs to another user\n",
+            LogOnce(to_theirs, "nowhere"));
+  EXPECT_EQ("own\n", zav_test::ReadText(own));
+  EXPECT_EQ("theirs\n", zav_test::ReadText(theirs));
 }
 
 // A file system of 64 KiB mounted on a folder of the test, unmounted at the

@@ -153,4 +153,32 @@ TEST_F(ProjectInfoFileTest, MalformedFileGivesNoValuesAndIsNeverOverwritten) {
   EXPECT_EQ(malformed, ReadText(Disk("zav.project")));
 }
 
+// A project information file the user keeps as a link stays one: a save
+// writes where it leads; a link that leads nowhere is a file that cannot be
+// read, never started afresh, and nothing is made where it leads.
+TEST_F(ProjectInfoFileTest, AFileKeptAsALinkStaysOneAndALinkThatLeadsNowhereIsNeverWritten) {
+  std::filesystem::create_directories(Disk("shared"));
+  WriteText(Disk("shared/zav.project"), std::string(kDeclaration) + "<user>Ann</user>\n<version>100</version>\n");
+  std::filesystem::create_symlink("shared/zav.project", Path().string());
+  {
+    Zav::project_info_file info(Path());
+    EXPECT_EQ("Ann", info.get_user().value_or("<none>"));
+    info.set_user("Bob");
+    EXPECT_TRUE(info.save());
+  }
+  EXPECT_EQ("shared/zav.project", std::filesystem::read_symlink(Path().string()).string());
+  EXPECT_NE(std::string::npos, ReadText(Disk("shared/zav.project")).find("<user>Bob</user>"));
+
+  std::filesystem::remove(Path().string());
+  std::filesystem::create_symlink("gone/zav.project", Path().string());
+  {
+    Zav::project_info_file info(Path());
+    EXPECT_FALSE(info.get_user().has_value());
+    info.set_user("Carl");
+    EXPECT_FALSE(info.save());
+  }  // nor at its destruction
+  EXPECT_EQ("gone/zav.project", std::filesystem::read_symlink(Path().string()).string());
+  EXPECT_FALSE(std::filesystem::exists(Disk("gone")));
+}
+
 }  // namespace

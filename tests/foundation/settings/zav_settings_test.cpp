@@ -8,11 +8,13 @@
 #include "tests/foundation/settings/xml_tree_lines.h"
 #include "tests/platform/mfc/expect_exception.h"
 #include "tests/platform/mfc/temp_folder.h"
+#include "tests/support/folder_watch.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -486,6 +488,77 @@ TEST(ZavSettingsTest, DestructionDoesNotSaveAndAFailedSaveKeepsTheDocument) {
   int value = 0;
   ASSERT_TRUE(fresh.ReadInt("n", value));
   EXPECT_EQ(1, value) << "the destructor saved";
+}
+
+// An XML settings file the user keeps as a link (into a synced folder, in
+// the folder itself, or in a chain) stays one: a save writes where it leads,
+// with the temporary file there, and a fresh store loads it through the
+// link. A link that leads nowhere or in a loop loads nothing and is never
+// saved over, and nothing is made where it leads.
+TEST(ZavSettingsTest, AFileKeptAsALinkStaysOneAndALinkThatLeadsNowhereIsNotSavedOver) {
+  zav_test::TempFolder folder;
+  const CString dir = folder.WindowsPath("settings").c_str();
+  std::filesystem::create_directories(folder.Path("settings"));
+  std::filesystem::create_directories(folder.Path("synced"));
+  const std::string file = folder.Path("settings/Settings.Viewer.Layout.xml");
+  {
+    CZAVSettings first("Viewer", "Layout");
+    ASSERT_TRUE(first.WriteInt("n", 1));
+    ASSERT_TRUE(first.Save(folder.WindowsPath("synced").c_str()));
+  }
+  const char* layouts[][2] = {
+      {"relative link to another folder", "../synced/Settings.Viewer.Layout.xml"},
+      {"absolute link", "@/synced/Settings.Viewer.Layout.xml"},
+      {"chain of links", "hop"},
+  };
+  int n = 1;
+  for (const auto& [what, text] : layouts) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove(file);
+    std::filesystem::remove(folder.Path("settings/hop"));
+    std::string link = text[0] == '@' ? folder.Path("") + (text + 1) : std::string(text);
+    if (link == "hop") std::filesystem::create_symlink(folder.Path("synced/Settings.Viewer.Layout.xml"), folder.Path("settings/hop"));
+    std::filesystem::create_symlink(link, file);
+    zav_test::FolderWatch near(folder.Path("settings"));
+    zav_test::FolderWatch far(folder.Path("synced"));
+
+    CZAVSettings store("Viewer", "Layout");
+    ASSERT_TRUE(store.Load(dir)) << "read through the link";
+    int value = 0;
+    ASSERT_TRUE(store.ReadInt("n", value));
+    EXPECT_EQ(n, value);
+    ASSERT_TRUE(store.WriteInt("n", ++n));
+    ASSERT_TRUE(store.Save(dir));
+
+    EXPECT_EQ(link, std::filesystem::read_symlink(file).string()) << "the link stays";
+    EXPECT_TRUE(near.Names().empty()) << "nothing made beside the link";
+    const std::vector<std::string> saved = far.Names();
+    ASSERT_EQ(2u, saved.size());
+    EXPECT_EQ(0u, saved[0].rfind("+Settings.Viewer.Layout.xml.~", 0)) << saved[0];
+    EXPECT_EQ(">Settings.Viewer.Layout.xml", saved[1]);
+    CZAVSettings fresh("Viewer", "Layout");
+    ASSERT_TRUE(fresh.Load(folder.WindowsPath("synced").c_str()));
+    ASSERT_TRUE(fresh.ReadInt("n", value));
+    EXPECT_EQ(n, value);
+  }
+
+  const std::pair<const char*, std::string> refused[] = {
+      {"a link that leads nowhere", folder.Path("gone/Settings.Viewer.Layout.xml")},
+      {"a link to a file that is not there", "../synced/missing.xml"},
+      {"a link to itself", "Settings.Viewer.Layout.xml"},
+  };
+  for (const auto& [what, text] : refused) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink(text, file);
+    CZAVSettings store("Viewer", "Layout");
+    EXPECT_FALSE(store.Load(dir));
+    ASSERT_TRUE(store.WriteInt("n", 99));
+    EXPECT_FALSE(store.Save(dir)) << "never a fresh file in the user's place";
+    EXPECT_EQ(text, std::filesystem::read_symlink(file).string());
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("gone")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("synced/missing.xml")));
 }
 
 TEST(ZavSettingsTest, TwoStoresOnOneFileAndDeleteSection) {

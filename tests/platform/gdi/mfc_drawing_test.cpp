@@ -247,6 +247,50 @@ TEST_F(PrinterEnvironment, PdfIsWrittenWhole) {
   DeleteDC(printer);
 }
 
+// A printer file the user keeps as a link (into a shared folder, say) stays
+// one: the PDF and the pages are written where the links lead, and a link
+// that leads nowhere makes the document fail without a file anywhere.
+TEST_F(PrinterEnvironment, PrintedFilesAreWrittenThroughTheUsersLinks) {
+  const std::filesystem::path shared = folder_ / "shared";
+  std::filesystem::create_directories(shared);
+  std::ofstream(shared / "survey.pdf") << "an older print";
+  std::ofstream(shared / "page-1.png") << "an older page";
+  std::filesystem::create_symlink("shared/survey.pdf", folder_ / "survey.pdf");
+  std::filesystem::create_symlink(shared / "page-1.png", folder_ / "page-1.png");
+  const auto print = [](const std::string& target) {
+    setenv("ZAV_DEFAULT_PRINTER", target.c_str(), 1);
+    HDC printer = Zav::platform::CreateDefaultPrinterDC();
+    DOCINFOA doc{sizeof(DOCINFOA), "Plot", nullptr, nullptr, 0};
+    int result = StartDocA(printer, &doc);
+    if (result > 0) {
+      StartPage(printer);
+      DrawPage(printer);
+      result = EndPage(printer);
+    }
+    if (result > 0) result = EndDoc(printer);
+    DeleteDC(printer);
+    return result;
+  };
+  const auto head = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text(5, '\0');
+    in.read(text.data(), 5);
+    return text;
+  };
+  ASSERT_GT(print((folder_ / "survey.pdf").string()), 0);
+  ASSERT_GT(print((folder_ / "page.png").string()), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "survey.pdf"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "page-1.png"));
+  EXPECT_EQ("%PDF-", head(shared / "survey.pdf"));
+  EXPECT_EQ("\x89PNG\r", head(shared / "page-1.png"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), std::filesystem::directory_iterator()), 2);
+
+  std::filesystem::create_symlink(shared / "gone" / "x.pdf", folder_ / "nowhere.pdf");
+  EXPECT_EQ(SP_ERROR, print((folder_ / "nowhere.pdf").string()));
+  EXPECT_FALSE(std::filesystem::exists(shared / "gone"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "nowhere.pdf"));
+}
+
 TEST_F(PrinterEnvironment, AbortLeavesNoFile) {
   const std::string target = (folder_ / "survey.pdf").string();
   setenv("ZAV_DEFAULT_PRINTER", target.c_str(), 1);

@@ -319,6 +319,20 @@ TEST(CodePage, EveryByteStringAndTextSurvivesTheAnsiForm) {
   }
 }
 
+// A text's length in characters, as names are limited by, is the number of
+// UTF-16 units MultiByteToWideChar gives for it, for any bytes and any text.
+TEST(CodePage, AnsiTextCountsTheUnitsOfItsWideForm) {
+  RandomTexts random(20260601);
+  for (int round = 0; round < 20000; ++round) {
+    for (const std::string& ansi : {random.Bytes(), Zav::platform::Utf8ToAnsi(random.Utf8())}) {
+      const std::size_t units = ansi.empty() ? 0 : ToWide(CP_ACP, ansi).size();
+      ASSERT_EQ(units, Zav::platform::AnsiUtf16Length(ansi)) << Hex(ansi) << "round " << round;
+    }
+  }
+  EXPECT_EQ(3u, Zav::platform::AnsiUtf16Length(Zav::platform::Utf8ToAnsi("\xD0\x96\xE5\x9C\xB0k")));
+  EXPECT_EQ(2u, Zav::platform::AnsiUtf16Length(Zav::platform::Utf8ToAnsi("\xF0\x9F\x98\x80")));
+}
+
 // Plain Windows-1252 text where no 0x81 opens an escape converts byte for
 // byte both ways, as stores of that code page were written.
 TEST(CodePage, PlainWindows1252TextKeepsItsBytes) {

@@ -1,10 +1,13 @@
 // The run-time loader: names resolve only inside the plug-in folder (bare
-// names ignoring case with ".dll" read as ".so", rooted paths only inside the
-// folder), handles are counted, and GetProcAddress and GetModuleHandleA know
+// names exactly, else ignoring case, with ".dll" read as ".so", rooted paths
+// only inside the folder), handles are counted, and GetProcAddress and GetModuleHandleA know
 // the loaded libraries.
 #include "platform/win32/dynamic_library.h"
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <link.h>
 
 #include <filesystem>
 #include <string>
@@ -50,6 +53,47 @@ TEST_F(DynamicLibraryTest, BareNamesLoadFromThePluginFolderIgnoringCase) {
   SetLastError(0);
   EXPECT_EQ(nullptr, GetModuleHandleA("test_plugin.dll")) << "unloaded libraries are forgotten";
   EXPECT_EQ(static_cast<DWORD>(ERROR_MOD_NOT_FOUND), GetLastError());
+}
+
+// The path of the file a loaded library came from.
+std::string LoadedFile(HMODULE module) {
+  link_map* map = nullptr;
+  if (module == nullptr || ::dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return {};
+  return map->l_name;
+}
+
+// On a file system where case matters, files that differ only in case are
+// different libraries: the one of exactly the given name is loaded (and
+// found loaded), one matching only ignoring case only when none matches
+// exactly, the first in byte order, so the choice never depends on the
+// folder's order.
+TEST_F(DynamicLibraryTest, AnExactNameWinsOverOnesThatMatchIgnoringCase) {
+  Copy("plugins/test_plugin.so");
+  Copy("plugins/TEST_PLUGIN.so");
+  const std::pair<const char*, const char*> cases[] = {
+      {"Test_Plugin.dll", "Test_Plugin.so"}, {"test_plugin.dll", "test_plugin.so"},
+      {"TEST_PLUGIN", "TEST_PLUGIN.so"},     {"test_plugin.so", "test_plugin.so"},
+      {"tEST_pLUGIN.dll", "TEST_PLUGIN.so"},  // none exact: 'T','E' first in byte order
+  };
+  for (const auto& [name, file] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(DiskOf(std::string("plugins/") + file), Zav::platform::FindPluginLibrary(name));
+  }
+
+  HMODULE mixed = LoadLibraryA("Test_Plugin.dll");
+  HMODULE lower = LoadLibraryA("test_plugin.dll");
+  ASSERT_NE(nullptr, mixed);
+  ASSERT_NE(nullptr, lower);
+  EXPECT_NE(mixed, lower) << "two files, two libraries";
+  EXPECT_EQ(DiskOf("plugins/Test_Plugin.so"), LoadedFile(mixed));
+  EXPECT_EQ(DiskOf("plugins/test_plugin.so"), LoadedFile(lower));
+  EXPECT_EQ(lower, GetModuleHandleA("test_plugin.dll"));
+  EXPECT_EQ(mixed, GetModuleHandleA("Test_Plugin"));
+  // Not loaded under its exact name: the loaded one first by file name.
+  EXPECT_EQ(mixed, GetModuleHandleA("TEST_PLUGIN.dll"));
+  EXPECT_TRUE(FreeLibrary(mixed));
+  EXPECT_EQ(lower, GetModuleHandleA("TEST_PLUGIN.dll"));
+  EXPECT_TRUE(FreeLibrary(lower));
 }
 
 TEST_F(DynamicLibraryTest, RootedPathsLoadOnlyInsideThePluginFolder) {

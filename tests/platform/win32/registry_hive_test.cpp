@@ -9,6 +9,7 @@
 #include "platform/win32/registry_tree.h"
 
 #include "tests/platform/win32/registry_test_folder.h"
+#include "tests/support/folder_watch.h"
 #include "tests/support/scoped_notice_sink.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ namespace {
 
 using Zav::platform::RegistryTree;
 using Bytes = std::vector<BYTE>;
+
+std::string parent_folder(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
 RegistryTree sample_tree() {
   RegistryTree tree;
@@ -177,6 +180,16 @@ class RegistryDamagedHiveFile : public zav_test::RegistryFolderTest {
   }
 
   std::string hive() const { return Zav::platform::registry_hive_file(HKEY_CURRENT_USER); }
+  // The names in `folder` (none when it is missing), sorted.
+  static std::vector<std::string> entries(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   std::string notes_;
 };
@@ -321,7 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct UnreadableStore {
   const char* what;
   std::function<void(const std::string& hive)> make;
-  const char* why;
+  std::function<std::string(const std::string& hive)> why;
+  const char* verb = "read";
 };
 
 class RegistryUnreadableStoreIsSaid : public RegistryDamagedHiveFile,
@@ -343,25 +357,57 @@ TEST_P(RegistryUnreadableStoreIsSaid, OnceWithWhyAndNothingIsWritten) {
   EXPECT_NE(ERROR_SUCCESS, again);
   ASSERT_EQ(1u, lines.size()) << "said once, however often the store is used";
   const std::string& line = lines[0];
-  EXPECT_EQ("The settings store " + hive() + " cannot be read (" + GetParam().why +
+  EXPECT_EQ("The settings store " + hive() + " cannot be " + GetParam().verb + " (" + GetParam().why(hive()) +
                 "); the settings start from their defaults and will not be saved.",
             line);
-  EXPECT_FALSE(std::filesystem::exists(hive() + ".corrupt")) << "nothing to keep aside";
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(hive() + ".corrupt"))) << "nothing to keep aside";
   EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(hive()))) << "nothing written in its place";
+  EXPECT_TRUE(entries(folder() + "/elsewhere").empty()) << "nothing made where a link leads";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RegistryUnreadableStoreIsSaid,
     ::testing::Values(
         UnreadableStore{"a_folder_in_its_place",
-                        [](const std::string& hive) { std::filesystem::create_directories(hive); }, "it is a folder"},
+                        [](const std::string& hive) { std::filesystem::create_directories(hive); },
+                        [](const std::string&) { return std::string("it is a folder"); }},
         // Opened as a file, a pipe with no writer would hold the reader.
         UnreadableStore{"a_named_pipe_in_its_place",
                         [](const std::string& hive) { ASSERT_EQ(0, ::mkfifo(hive.c_str(), 0600)); },
-                        "it is not a regular file"},
+                        [](const std::string&) { return std::string("it is not a regular file"); }},
         UnreadableStore{"a_link_to_itself_in_its_place",
                         [](const std::string& hive) { std::filesystem::create_symlink(hive, hive); },
-                        "Too many levels of symbolic links"}),
+                        [](const std::string&) { return std::string("its symbolic links lead round in a loop"); },
+                        "opened"},
+        UnreadableStore{"two_links_to_each_other",
+                        [](const std::string& hive) {
+                          std::filesystem::create_symlink("current_user.hive", hive + ".other");
+                          std::filesystem::create_symlink("current_user.hive.other", hive);
+                        },
+                        [](const std::string&) { return std::string("its symbolic links lead round in a loop"); },
+                        "opened"},
+        // A store kept in a synced folder that is not there, or by a
+        // dotfiles manager that has not put it back yet: never a new store.
+        UnreadableStore{"a_link_to_a_file_that_is_gone",
+                        [](const std::string& hive) {
+                          std::filesystem::create_directories(parent_folder(hive) + "/elsewhere");
+                          std::filesystem::create_symlink(parent_folder(hive) + "/elsewhere/current_user.hive", hive);
+                        },
+                        [](const std::string& hive) {
+                          return "the symbolic link leads to " + parent_folder(hive) +
+                                 "/elsewhere/current_user.hive, which does not exist";
+                        },
+                        "opened"},
+        UnreadableStore{"a_relative_link_into_a_folder_that_is_gone",
+                        [](const std::string& hive) {
+                          std::filesystem::create_directories(parent_folder(hive) + "/elsewhere");
+                          std::filesystem::create_symlink("elsewhere/gone/current_user.hive", hive);
+                        },
+                        [](const std::string& hive) {
+                          return "the symbolic link leads to " + parent_folder(hive) +
+                                 "/elsewhere/gone/current_user.hive, which does not exist";
+                        },
+                        "opened"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // A store whose folder cannot be made reads as empty (there is nothing yet)
@@ -387,6 +433,101 @@ TEST_F(RegistryDamagedHiveFile, AStoreThatCannotBeWrittenIsSaidOnce) {
                 "saved.",
             lines[0]);
 }
+
+// A hive kept as a symbolic link (to a synced folder, by a dotfiles manager)
+// stays one: every change is written where the links lead, with the
+// temporary file beside that file, and a damaged file there is kept there.
+struct HiveLink {
+  const char* what;
+  const char* text;  // the link's text; "@" stands for the registry folder
+};
+
+class RegistryLinkedHive : public RegistryDamagedHiveFile, public ::testing::WithParamInterface<HiveLink> {
+ protected:
+  void SetUp() override {
+    RegistryDamagedHiveFile::SetUp();
+    std::filesystem::create_directories(folder() + "/synced");
+    std::string text = GetParam().text;
+    const std::size_t at = text.find('@');
+    if (at != std::string::npos) {
+      text.replace(at, 1, at == 0 ? folder() : std::filesystem::path(folder()).filename().string());
+    }
+    if (std::string(GetParam().what) == "chain_of_links") {
+      std::filesystem::create_symlink(text, folder() + "/hop");
+      text = "hop";
+    }
+    std::filesystem::create_symlink(text, hive());
+    link_text_ = std::filesystem::read_symlink(hive()).string();
+  }
+  std::string target() const { return folder() + "/synced/store.hive"; }
+  std::string link_text_;
+};
+
+TEST_P(RegistryLinkedHive, IsWrittenWhereTheLinkLeadsAndStaysALink) {
+  // The user moved the hive into the synced folder and left a link.
+  const Bytes moved = Zav::platform::serialize_registry_tree(sample_tree());
+  std::ofstream(target(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(moved.data()), static_cast<std::streamsize>(moved.size()));
+  DWORD value = 0;
+  ASSERT_EQ(ERROR_SUCCESS, read_value("Software\\Zav\\Settings", "Alpha", value)) << "the moved hive is read";
+  EXPECT_EQ(1u, value);
+  zav_test::FolderWatch near(folder());
+  zav_test::FolderWatch far(folder() + "/synced");
+  ASSERT_EQ(ERROR_SUCCESS, write_value("Software\\A", "v", 7));
+  ASSERT_EQ(ERROR_SUCCESS, write_value("Software\\A", "w", 8));
+
+  EXPECT_TRUE(std::filesystem::is_symlink(hive()));
+  EXPECT_EQ(link_text_, std::filesystem::read_symlink(hive()).string());
+  const std::vector<char> bytes = read_file(target());
+  const auto parsed =
+      Zav::platform::parse_registry_tree(std::span(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()), nullptr);
+  ASSERT_TRUE(parsed) << "the hive is at the link's target";
+  ASSERT_NE(nullptr, parsed->find("SOFTWARE\\A"));
+  EXPECT_EQ(2u, parsed->find("SOFTWARE\\A")->values.size());
+  EXPECT_NE(nullptr, parsed->find("SOFTWARE\\ZAV\\SETTINGS")) << "what the moved hive held is kept";
+  EXPECT_EQ(ERROR_SUCCESS, read_value("Software\\A", "w", value));
+  EXPECT_EQ(8u, value);
+
+  EXPECT_EQ(std::vector<std::string>{"+current_user.hive.lock"}, near.Names())
+      << "beside the link only the lock file, where every process looks for it";
+  // Each change made the temporary file beside the target and moved it there.
+  const std::vector<std::string> saves = far.Names();
+  ASSERT_FALSE(saves.empty());
+  ASSERT_EQ(0u, saves.size() % 2);
+  for (std::size_t at = 0; at < saves.size(); at += 2) {
+    EXPECT_EQ("+store.hive.tmp", saves[at]);
+    EXPECT_EQ(">store.hive", saves[at + 1]);
+  }
+  EXPECT_EQ(std::vector<std::string>{"store.hive"}, entries(folder() + "/synced"));
+  EXPECT_TRUE(notes_.empty()) << notes_;
+}
+
+TEST_P(RegistryLinkedHive, KeepsADamagedFileBesideTheLinksTarget) {
+  const std::vector<char> garbage = {'n', 'o', 't', ' ', 'a', ' ', 'h', 'i', 'v', 'e'};
+  std::ofstream(target(), std::ios::binary).write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  std::vector<std::string> lines;
+  const zav_test::ScopedNoticeSink sink([&lines](const std::string& line) { lines.push_back(line); });
+  testing::internal::CaptureStderr();
+  const LONG written = write_value("Software\\B", "x", 3);
+  const std::string error_output = testing::internal::GetCapturedStderr();
+
+  ASSERT_EQ(ERROR_SUCCESS, written);
+  EXPECT_EQ(link_text_, std::filesystem::read_symlink(hive()).string());
+  EXPECT_EQ(garbage, read_file(target() + ".corrupt"));
+  ASSERT_EQ(1u, lines.size()) << error_output;
+  EXPECT_NE(std::string::npos, lines[0].find("/synced/store.hive.corrupt and the settings start from their defaults")) << lines[0];
+  DWORD value = 0;
+  EXPECT_EQ(ERROR_SUCCESS, read_value("Software\\B", "x", value));
+  EXPECT_EQ(3u, value);
+  EXPECT_EQ((std::vector<std::string>{"store.hive", "store.hive.corrupt"}), entries(folder() + "/synced"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, RegistryLinkedHive,
+                         ::testing::Values(HiveLink{"absolute_link", "@/synced/store.hive"},
+                                           HiveLink{"relative_link", "synced/store.hive"},
+                                           HiveLink{"relative_link_through_the_parent", "../@/synced/store.hive"},
+                                           HiveLink{"chain_of_links", "synced/store.hive"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // Text values are kept in UTF-8, whatever the ANSI code page of the process
 // that writes or reads them; a hive of version 1 (Windows-1252 texts) reads

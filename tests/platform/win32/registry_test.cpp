@@ -3,14 +3,20 @@
 // enumeration, deletion rules, stale handles and access checks.
 #include "platform/win32/registry.h"
 
+#include "platform/win32/code_page.h"
+#include "platform/win32/registry_hive_format.h"
+#include "platform/win32/registry_tree.h"
+
 #include "tests/platform/win32/registry_test_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,7 +64,7 @@ class RegistryTest : public zav_test::RegistryFolderTest {
   static std::vector<std::string> sub_keys(HKEY key) {
     std::vector<std::string> names;
     for (DWORD index = 0;; ++index) {
-      char name[256];
+      char name[Zav::platform::kMaxRegistryKeyNameBytes + 1];
       DWORD length = sizeof name;
       const LONG rc = RegEnumKeyExA(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
       if (rc != ERROR_SUCCESS) {
@@ -492,6 +498,69 @@ TEST_F(RegistryTest, NamePartsLongerThan255CharactersAreRefused) {
   EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyExA(HKEY_CURRENT_USER, too_long.c_str(), 0, nullptr, 0,
                                                      KEY_ALL_ACCESS, nullptr, &key, nullptr));
   EXPECT_EQ(ERROR_INVALID_PARAMETER, RegOpenKeyExA(HKEY_CURRENT_USER, too_long.c_str(), 0, KEY_READ, &key));
+}
+
+// A name's length is counted in characters as Windows counts them, UTF-16
+// units, whatever bytes its ANSI text takes: 255 Cyrillic or CJK letters are a
+// key name (stored, found, enumerated and read back from the hive file), as
+// are 127 characters beyond U+FFFF and one letter more; one character more
+// than that is refused in every script.
+TEST_F(RegistryTest, NamesAreCountedInCharactersOfAnyScript) {
+  struct Script {
+    const char* what;
+    const char* letter;  // UTF-8
+    std::size_t units;   // its UTF-16 units
+  };
+  const Script scripts[] = {
+      {"ascii", "k", 1},
+      {"western", "\xC3\xA9", 1},          // e acute, one byte in Windows-1252
+      {"cyrillic", "\xD0\x96", 1},         // Zhe, an escape of three bytes
+      {"cjk", "\xE5\x9C\xB0", 1},          // an escape of four bytes
+      {"astral", "\xF0\x9F\x98\x80", 2},  // U+1F600, five bytes, two units
+  };
+  HKEY software = create("Software");
+  for (const Script& script : scripts) {
+    SCOPED_TRACE(script.what);
+    std::string longest;
+    for (std::size_t n = 0; n < 255 / script.units; ++n) longest += script.letter;
+    if (255 % script.units != 0) longest += "k";
+    const std::string too_long = longest + script.letter;
+    const std::string ansi = Zav::platform::Utf8ToAnsi(longest);
+    ASSERT_EQ(255u, Zav::platform::AnsiUtf16Length(ansi));
+
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(software, ansi.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                             nullptr));
+    opened_.push_back(key);
+    ASSERT_EQ(ERROR_SUCCESS, set(key, ansi.c_str(), REG_DWORD, {7, 0, 0, 0}));
+    HKEY again = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, open(("Software\\" + ansi).c_str(), KEY_READ, again));
+    DWORD type = 0;
+    Bytes data;
+    EXPECT_EQ(ERROR_SUCCESS, query(again, ansi.c_str(), type, data));
+    EXPECT_EQ((Bytes{7, 0, 0, 0}), data);
+    const std::vector<std::string> names = sub_keys(software);
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), ansi)) << "enumerated as it was given";
+
+    const std::string too_long_ansi = Zav::platform::Utf8ToAnsi(too_long);
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegCreateKeyExA(software, too_long_ansi.c_str(), 0, nullptr, 0,
+                                                       KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    EXPECT_EQ(ERROR_INVALID_PARAMETER, RegOpenKeyExA(software, too_long_ansi.c_str(), 0, KEY_READ, &key));
+  }
+  // The file holds them all and reads back as a valid hive.
+  const std::vector<char> bytes = read_file(Zav::platform::registry_hive_file(HKEY_CURRENT_USER));
+  std::string why;
+  const auto parsed = Zav::platform::parse_registry_tree(
+      std::span(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size()), &why);
+  ASSERT_TRUE(parsed) << why;
+  EXPECT_EQ(std::size(scripts), parsed->children("SOFTWARE").size());
+
+  // Value names the same way, at their limit of 16383.
+  std::string longest_value;
+  for (int n = 0; n < 16383; ++n) longest_value += "\xE5\x9C\xB0";
+  EXPECT_EQ(ERROR_SUCCESS, set(software, Zav::platform::Utf8ToAnsi(longest_value).c_str(), REG_DWORD, {1, 0, 0, 0}));
+  EXPECT_EQ(ERROR_INVALID_PARAMETER,
+            set(software, Zav::platform::Utf8ToAnsi(longest_value + "k").c_str(), REG_DWORD, {1, 0, 0, 0}));
 }
 
 TEST_F(RegistryTest, AnUnwritableFolderFailsCreateButNotOpen) {

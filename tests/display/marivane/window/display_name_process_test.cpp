@@ -11,6 +11,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,6 +109,41 @@ protected:
     std::string errors_;
 };
 
+// 255 CJK letters; 127 letters beyond U+FFFF (two UTF-16 units each) and one
+// more of the basic plane; and their titles.
+const std::string& LongestCjkName()
+{
+    static const std::string name = [] {
+        std::string text;
+        for (int n = 0; n < 255; ++n) {
+            text += n % 2 == 0 ? "\xE5\x9C\xB0" : "\xE5\x9B\xBE";
+        }
+        return text;
+    }();
+    return name;
+}
+const std::string& LongestAstralName()
+{
+    static const std::string name = [] {
+        std::string text;
+        for (int n = 0; n < 127; ++n) {
+            text += "\xF0\xA0\x80\x80";  // U+20000
+        }
+        return text + "\xE5\x9C\xB0";
+    }();
+    return name;
+}
+const std::string& LongestCjkTitle()
+{
+    static const std::string title = LongestCjkName() + " - Echosounder Display";
+    return title;
+}
+const std::string& LongestAstralTitle()
+{
+    static const std::string title = LongestAstralName() + " - Echosounder Display";
+    return title;
+}
+
 struct TitleCase {
     const char* what;
     const char* name;   // UTF-8, as typed
@@ -146,7 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"cyrillic_in_german", "\xD0\xAD\xD1\x85\xD0\xBE 1", "de_DE.UTF-8",
                   "\xD0\xAD\xD1\x85\xD0\xBE 1 - Echolotanzeige"},
         TitleCase{"cyrillic_in_russian", "\xD0\xAD\xD1\x85\xD0\xBE 1", "ru_RU.UTF-8",
-                  "\xD0\xAD\xD1\x85\xD0\xBE 1 - Echosounder Display"}),
+                  "\xD0\xAD\xD1\x85\xD0\xBE 1 - Echosounder Display"},
+        // The longest names: 255 characters as a registry key name counts
+        // them, whatever bytes their letters take.
+        TitleCase{"cjk_of_the_longest", LongestCjkName().c_str(), "en_US.UTF-8", LongestCjkTitle().c_str()},
+        TitleCase{"beyond_the_basic_plane_of_the_longest", LongestAstralName().c_str(), "en_US.UTF-8",
+                  LongestAstralTitle().c_str()}),
     [](const auto& info) { return std::string(info.param.what); });
 
 class EarlierSettingsKey : public DisplayNameTest, public ::testing::WithParamInterface<const char*> {};
@@ -185,26 +226,59 @@ INSTANTIATE_TEST_SUITE_P(Names, EarlierSettingsKey,
                          ::testing::Values("Lot S\xC3\xBC" "d", "\xD0\xAD\xD1\x85\xD0\xBE 1"),
                          [](const auto& info) { return info.index == 0 ? std::string("western") : "cyrillic"; });
 
-// A folder in the store's place: the driver asked to seed says so and why,
-// ends with a fault's status and starts no display.
-TEST_F(DisplayNameTest, ASeedTheStoreRefusesEndsTheDriverWithAFault)
+// A store that cannot be opened (a folder in its place, a link that leads
+// nowhere or in a loop): the driver asked to seed says so and why, ends with
+// a fault's status and starts no display, and leaves the thing in the
+// store's place as it was.
+struct UnopenableStore {
+    const char* what;
+    std::function<void(const std::string& hive)> make;
+    std::function<std::string(const std::string& hive)> why;
+    const char* verb;
+};
+
+class UnopenableStores : public DisplayNameTest, public ::testing::WithParamInterface<UnopenableStore> {};
+
+TEST_P(UnopenableStores, EndTheSeedingDriverWithAFault)
 {
     const std::string hive = folder_ + "/current_user.hive";
-    std::filesystem::create_directories(hive);
+    GetParam().make(hive);
+    const auto before = std::filesystem::symlink_status(hive).type();
     StartDriverUnder("en_US.UTF-8",
                      {"--simulate", "--timeout", "60000", "--seconds", "3", "--seed-settings", kDisplayLine});
     EXPECT_EQ(5, ExitStatusWithin(driver_, Limit(60000))) << DriverOutput() << Errors();
-    const std::string said = "The settings store " + hive +
-                             " cannot be read (it is a folder); the settings start from their defaults and will not be "
-                             "saved.";
+    const std::string said = "The settings store " + hive + " cannot be " + GetParam().verb + " (" +
+                             GetParam().why(hive) + "); the settings start from their defaults and will not be saved.";
     EXPECT_NE(std::string::npos, Errors().find(said)) << Errors();
     EXPECT_NE(std::string::npos, Errors().find("controller_driver: settings not seeded: the settings store " + hive))
         << Errors();
     EXPECT_NE(std::string::npos, LogText("controller_driver").find(said)) << LogText("controller_driver");
     EXPECT_EQ(std::string::npos, DriverOutput().find("settings seeded")) << DriverOutput();
     EXPECT_EQ(std::string::npos, DriverOutput().find("started ")) << DriverOutput();
-    EXPECT_TRUE(std::filesystem::is_directory(hive));
+    EXPECT_EQ(before, std::filesystem::symlink_status(hive).type());
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/synced/current_user.hive")) << "nothing made where a link leads";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnopenableStores,
+    ::testing::Values(
+        UnopenableStore{"a_folder_in_its_place", [](const std::string& hive) { std::filesystem::create_directories(hive); },
+                        [](const std::string&) { return std::string("it is a folder"); }, "read"},
+        // The store kept in a synced folder that is not there now.
+        UnopenableStore{"a_link_that_leads_nowhere",
+                        [](const std::string& hive) {
+                            std::filesystem::create_directories(std::filesystem::path(hive).parent_path() / "synced");
+                            std::filesystem::create_symlink("synced/current_user.hive", hive);
+                        },
+                        [](const std::string& hive) {
+                            return "the symbolic link leads to " + std::filesystem::path(hive).parent_path().string() +
+                                   "/synced/current_user.hive, which does not exist";
+                        },
+                        "opened"},
+        UnopenableStore{"a_link_to_itself", [](const std::string& hive) { std::filesystem::create_symlink(hive, hive); },
+                        [](const std::string&) { return std::string("its symbolic links lead round in a loop"); },
+                        "opened"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // The same store under a display started without the seed: it runs on its
 // defaults, says so in its log and on standard error once, and leaves the

@@ -11,6 +11,7 @@
 
 #include "foundation/ipc/child_process.h"
 #include "foundation/ipc/ipc_buffer.h"
+#include "foundation/ipc/ipc_event.h"
 #include "platform/mfc/mfc_string.h"
 #include "platform/win32/types.h"
 #include "tools/lock_fault.h"
@@ -65,7 +66,9 @@ public:
     bool Send(int command, DWORD timeoutMs);
     // Tells the child to end without the settings buffer: signals its exit
     // event ("Exit Event <pid>"), which its worker watches, for when no
-    // command can be written. False when the child was not started.
+    // command can be written. The session keeps the event open until it
+    // ends, so that a child that has not made it yet (still starting) opens
+    // it signalled. False when the child was not started.
     bool SignalChildExit();
     // Waits up to `timeoutMs` for the child's "_CLOSE": true when it came.
     // False at once when the child ends first without it (its status is
@@ -111,6 +114,8 @@ private:
     DWORD lockTimeoutMs_;
     // The child's exit code once read.
     std::optional<DWORD> exitCode_;
+    // The child's exit event once signalled (SignalChildExit).
+    std::unique_ptr<CIpcEvent> exitEvent_;
 };
 
 } // namespace Zav::tools

@@ -115,6 +115,13 @@ bool ControllerSession::Send(int command, DWORD timeoutMs)
                                      Zav::MultiIPCBuffer::DescribeLayoutFault(settings.GetLayoutFault()) +
                                      "; the command table is gone");
         }
+        if (settings.CopyBroken()) {
+            // The command's write met a shrink by another process: it is
+            // lost, and the child would read whatever the peer left there.
+            throw std::runtime_error("the settings buffer " + std::string(settings.GetName().GetString()) +
+                                     " is broken: " + std::string(settings.DescribeBrokenObject().GetString()) +
+                                     "; the command was not written");
+        }
         std::string why;
         const std::string object = settings.FindBrokenObject(&why);
         if (!object.empty()) {

@@ -61,8 +61,9 @@ public:
     // within the session's lock time-out (or its stop question ended the
     // wait), std::runtime_error when its layout
     // was found broken (another process's bytes over its header, or its
-    // objects shrunk) or the command event cannot be signalled: no command
-    // can reach the child any more.
+    // objects shrunk), the command's write met a shrink by another process
+    // (it is lost) or the command event cannot be signalled, each naming the
+    // object and what was found: no command can reach the child any more.
     bool Send(int command, DWORD timeoutMs);
     // Tells the child to end without the settings buffer: signals its exit
     // event ("Exit Event <pid>"), which its worker watches, for when no

@@ -19,6 +19,7 @@
 
 #include "foundation/ipc/call_deadline.h"
 #include "foundation/ipc/ipc_buffer_errors.h"
+#include "platform/win32/reopen_policy.h"
 #include "platform/win32/waits.h"
 
 namespace Zav {
@@ -295,10 +296,13 @@ bool MultiIPCBuffer::LockAndLoad(Take take, bool exclusive)
         }
         const bool accepted = AcceptLock(locked, exclusive);
         // A shrink by another process met by this load turned the view to
-        // zeros: let go and take the lock once more, whose take opens the
+        // zeros: let go and take the lock again, whose take opens the
         // segment again by its name and uses it when it is whole within the
-        // reopen bound. So a shrink the peer undoes costs no lost contents.
-        if (!locked || take_count == 2 || layoutFault_ != LayoutFault::kSegmentShrunk || !DataRepaired())
+        // reopen bound. So a shrink the peer undoes costs no lost contents;
+        // one the peer makes again and again is followed up to the reopen
+        // limit, past which the take refuses the segment as broken.
+        if (!locked || take_count > Zav::platform::ReopenPolicy::kMaxReopens ||
+            layoutFault_ != LayoutFault::kSegmentShrunk || !DataRepaired())
             return accepted;
         if (accepted)
             ResizableIPCBuffer::Unlock();

@@ -322,8 +322,9 @@ private:
     // Takes the lock by `take`, then AcceptLock; when `take` throws (the new
     // data segment could not be mapped, the old one is gone) no block is
     // left to reach and the exception passes on. A load that met a shrink
-    // of the data segment by another process lets go and takes the lock once
-    // more (`take` then opens the segment again by its name).
+    // of the data segment by another process lets go and takes the lock
+    // again (`take` then opens the segment again by its name), up to the
+    // reopen limit.
     template <typename Take>
     bool LockAndLoad(Take take, bool exclusive);
     // Whether the layout is that of a segment remade empty after its last

@@ -68,7 +68,13 @@ std::unique_ptr<SharedMemorySegment> OpenSegmentWhole(const std::string& name, s
     why.clear();
     std::unique_ptr<SharedMemorySegment> segment;
     std::string error;
-    // A probe (no time-out) tries the name once, as every reopen does.
+    std::string cut;  // what the last look found of a file cut short
+    std::string firstCut;
+    // A probe (no time-out) tries the name once, as every reopen does. A
+    // failed open is looked at afresh each time: the peer may have written
+    // the file back between the failure and the look, so any failure is
+    // tried again within the bound, and only one that never met a cut file
+    // passes on as the segment's own error.
     const Zav::platform::ReopenAttempt answer = Zav::platform::ReopenWithinBound(timeoutMs != 0, [&] {
         try {
             segment = std::make_unique<SharedMemorySegment>(name, size, nullptr, timeoutMs);
@@ -76,26 +82,31 @@ std::unique_ptr<SharedMemorySegment> OpenSegmentWhole(const std::string& name, s
             throw;
         } catch (const std::exception& failure) {
             error = failure.what();
-            why = CutShort(name);
-            return why.empty() ? Zav::platform::ReopenAttempt::kNever : Zav::platform::ReopenAttempt::kNotYet;
+            cut = CutShort(name);
+            if (firstCut.empty())
+                firstCut = cut;
+            return Zav::platform::ReopenAttempt::kNotYet;
         }
         if (!segment->Intact()) {
             segment.reset();
-            why = "its file is shorter than its view: cut short by another process";
+            cut = "its file is shorter than its view: cut short by another process";
+            if (firstCut.empty())
+                firstCut = cut;
             return Zav::platform::ReopenAttempt::kNotYet;
         }
         return Zav::platform::ReopenAttempt::kWhole;
     });
-    if (answer == Zav::platform::ReopenAttempt::kNever)
-        throw std::runtime_error(error);
-    if (answer == Zav::platform::ReopenAttempt::kNotYet)
+    if (answer != Zav::platform::ReopenAttempt::kWhole) {
+        if (firstCut.empty())
+            throw std::runtime_error(error);
+        why = cut.empty() ? firstCut : cut;
         return nullptr;
-    if (!why.empty()) {
+    }
+    if (!firstCut.empty()) {
         QLog::LogPrintf(QLog::Warning,
                         "IPC buffer: the segment %s was found cut short by another process as it was opened (%s); "
                         "it was opened once whole again",
-                        name.c_str(), why.c_str());
-        why.clear();
+                        name.c_str(), firstCut.c_str());
     }
     return segment;
 }

@@ -169,7 +169,8 @@ TEST_F(HookedRace, CmdExitReadAsAPeerCutsTheSettingsSegmentEndsTheDisplay)
     const std::string output = DriverOutput();
     EXPECT_EQ(0, status) << output << LogText("controller_driver") << LogText("marivane");
     EXPECT_NE(std::string::npos, output.find("CMD_EXIT acknowledged")) << output;
-    EXPECT_NE(std::string::npos, output.find("closed\n")) << output;
+    // The driver saw the close and the end it waited for.
+    EXPECT_NE(std::string::npos, output.find("\nclosed\nexit code 0\n")) << output;
     EXPECT_EQ(0, DisplayEndWithin(Limit(60000)));
     const std::string log = LogText("marivane");
     EXPECT_NE(std::string::npos, log.find(prefix_ + "_SETTINGS_")) << log;

@@ -60,8 +60,16 @@ std::string CutShort(const std::string& name)
     return "its file is " + std::to_string(info.st_size) + " bytes: cut short by another process";
 }
 
-}  // namespace
-
+// Creates or opens the segment `name` as SharedMemorySegment does (`size`
+// bytes when new) and maps it whole. An open that fails is tried again
+// within the reopen bound (platform/win32/reopen_policy.h; once for
+// `timeoutMs` 0), since a peer that cut the file short may write it back
+// at any moment: null, with what was found in `why` ("its file is 0 bytes:
+// cut short by another process"), when the file was found cut short and no
+// attempt had it whole. A segment opened after such a wait is said once in
+// the log. Throws SharedMemorySegment::CreationTimeout as the segment does,
+// and std::runtime_error with the segment's error when no attempt found the
+// file cut short.
 std::unique_ptr<SharedMemorySegment> OpenSegmentWhole(const std::string& name, std::uint64_t size, DWORD timeoutMs,
                                                       std::string& why)
 {
@@ -110,6 +118,8 @@ std::unique_ptr<SharedMemorySegment> OpenSegmentWhole(const std::string& name, s
     }
     return segment;
 }
+
+}  // namespace
 
 ResizableIPCBuffer::ResizableIPCBuffer(const std::string& name)
     : BaseIPCBuffer(name),

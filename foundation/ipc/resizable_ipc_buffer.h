@@ -18,19 +18,6 @@
 
 namespace Zav {
 
-// Creates or opens the segment `name` as SharedMemorySegment does (`size`
-// bytes when new) and maps it whole. An open that fails is tried again
-// within the reopen bound (platform/win32/reopen_policy.h; once for
-// `timeoutMs` 0), since a peer that cut the file short may write it back
-// at any moment: null, with what was found in `why` ("its file is 0 bytes:
-// cut short by another process"), when the file was found cut short and no
-// attempt had it whole. A segment opened after such a wait is said once in
-// the log. Throws SharedMemorySegment::CreationTimeout as the segment does,
-// and std::runtime_error with the segment's error when no attempt found the
-// file cut short.
-std::unique_ptr<SharedMemorySegment> OpenSegmentWhole(const std::string& name, std::uint64_t size, DWORD timeoutMs,
-                                                      std::string& why);
-
 class ResizableIPCBuffer : public BaseIPCBuffer, public virtual ILockable {
 public:
     // Creates or opens the lock named `name` and the management segment
@@ -84,7 +71,7 @@ public:
     // segment (kBroken, GetBrokenObject names it); an object met broken is
     // first opened again by its name and used when it is whole there, and a
     // data segment whose file is cut short as it is mapped is waited for
-    // within the reopen bound (OpenSegmentWhole). The current
+    // within the reopen bound. The current
     // data segment's creation mutex is awaited at most `timeoutMs`: one that
     // another process keeps longer refuses the lock as its time-out does
     // (kTimedOut, GetTimedOutMutex names the mutex), with the lock released

@@ -81,8 +81,10 @@ TEST_F(CuttingPeer, OfTheSettingsSegmentEndsTheRunWithinItsBounds)
     // The trial's outcome, for a person counting trials.
     std::smatch fault;
     const bool faulted = std::regex_search(output, fault, std::regex("fault: ([^\n]*)"));
-    std::printf("cutting peer: %ld rounds, driver %d, %s\n", cutter.Rounds(), status,
-                faulted ? fault[1].str().c_str() : "no fault");
+    std::smatch broken;
+    const bool displaySaid = std::regex_search(displayLog, broken, std::regex("ERROR  : ([^\n]* is broken: [^\n]*)"));
+    std::printf("cutting peer: %ld rounds, driver %d, %s; display: %s\n", cutter.Rounds(), status,
+                faulted ? fault[1].str().c_str() : "no fault", displaySaid ? broken[1].str().c_str() : "-");
     RecordProperty("driverStatus", status);
     EXPECT_TRUE(status == 0 || status == 5) << output << driverLog << displayLog;
     if (faulted) {

@@ -278,7 +278,7 @@ int CDspApp::PollControllerCommand()
         settings->GetLockStatus() == CIpcBuffer::LOCK_BROKEN) {
         // Its objects stay broken after they were opened again: no command
         // can be read, and acknowledging would tell the controller otherwise.
-        NoteBrokenLink(Zav::ChildProcessCodes::kBrokenSettingsExitCode);
+        NoteBrokenBuffer(*settings);
         return CMD_UNDEFINED;
     }
     if (code == CMD_UNDEFINED && unread.empty() && settings != nullptr) {
@@ -319,6 +319,9 @@ void CDspApp::NoteBrokenBuffer(const CIpcBuffer& buffer)
         return;
     }
     if (m_pChildProcess != nullptr && m_pChildProcess->GetSettingsBuffer() == &buffer) {
+        // Said as it is met: the buffer's next lock forgets what it found.
+        m_brokenBufferText = "the settings buffer " + std::string(buffer.GetName().GetString()) + " is broken: " +
+                             std::string(buffer.DescribeBrokenObject().GetString());
         NoteBrokenLink(Zav::ChildProcessCodes::kBrokenSettingsExitCode);
         return;
     }
@@ -340,7 +343,8 @@ std::string CDspApp::DescribeBrokenLink() const
         return std::string();
     }
     const std::string prefix(m_pChildProcess->GetPrefix().GetString());
-    if (code == Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode) {
+    if (code == Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode ||
+        (code == Zav::ChildProcessCodes::kBrokenSettingsExitCode && !m_brokenBufferText.empty())) {
         return m_brokenBufferText;
     }
     if (code == Zav::ChildProcessCodes::kBrokenSettingsExitCode) {

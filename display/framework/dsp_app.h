@@ -154,8 +154,9 @@ protected:
     ULONGLONG m_controllerStartStamp = 0;
     // 0, or the exit code that names the broken object of the link.
     std::atomic<int> m_brokenLinkExitCode{0};
-    // What was said of a survey buffer met broken, for DescribeBrokenLink;
-    // written before its exit code is noted.
+    // What was said of a buffer met broken (a survey buffer, or the
+    // settings buffer), as it was met, for DescribeBrokenLink; written
+    // before its exit code is noted.
     std::string m_brokenBufferText;
     BOOL m_bStartFailed = FALSE;
     std::atomic<bool> m_controllerAnswered{false};

@@ -85,6 +85,10 @@ TEST_F(CuttingPeer, OfTheSettingsSegmentEndsTheRunWithinItsBounds)
     const bool displaySaid = std::regex_search(displayLog, broken, std::regex("ERROR  : ([^\n]* is broken: [^\n]*)"));
     std::printf("cutting peer: %ld rounds, driver %d, %s; display: %s\n", cutter.Rounds(), status,
                 faulted ? fault[1].str().c_str() : "no fault", displaySaid ? broken[1].str().c_str() : "-");
+    if (displaySaid) {
+        // What was found of the object, never an empty reason.
+        EXPECT_EQ(std::string::npos, broken[1].str().find("is broken: ;")) << broken[1].str();
+    }
     RecordProperty("driverStatus", status);
     EXPECT_TRUE(status == 0 || status == 5) << output << driverLog << displayLog;
     if (faulted) {

@@ -113,7 +113,8 @@ int EndRunAfterFault(Session& session, const std::exception& fault, DWORD comman
         LogFaultNote(QLog::Info, child + " ended with exit code " + std::to_string(*code) + " after the fault");
     } else {
         std::cout << "still running" << std::endl;
-        LogFaultNote(QLog::Error, child + " still running after the fault; it ends once the driver has");
+        LogFaultNote(QLog::Error, child + " still running after the fault; it ends by itself once it sees "
+                                          "that the driver has ended");
     }
     return kRunFaultStatus;
 }

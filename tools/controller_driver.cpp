@@ -44,7 +44,8 @@
 // link leaves: every object named after its prefix or its survey's buffers
 // and the child's own events, waiting out a dead child's hold on them (see
 // tools/link_leftovers.h). Exit status: 0 when every command
-// was acknowledged, 1 when one was not, 2 for a usage error, 3 when the
+// was acknowledged (and, after CMD_EXIT, the child ended with 0), 1 when one
+// was not or the child told to exit ended otherwise, 2 for a usage error, 3 when the
 // child did not start (it could not be run, the link's objects could not
 // be made before it, or it ended before it attached to the link), 4 when the child ended before CMD_EXIT, 5 when a
 // fault stopped the run (also the seed's store refusing the settings) (such as bytes another process wrote into the
@@ -599,6 +600,7 @@ int SendCommands(const Options& options, Zav::tools::ControllerSession& session)
         return *ended;
     }
 
+    bool endedWell = true;
     if (exitSent) {
         std::cout << (session.WaitForClose(options.closeTimeoutMs) ? "closed" : "not closed") << std::endl;
         const std::optional<DWORD> code = session.WaitForExit(options.closeTimeoutMs);
@@ -608,8 +610,11 @@ int SendCommands(const Options& options, Zav::tools::ControllerSession& session)
         } else {
             std::cout << "still running" << std::endl;
         }
+        // Told to exit, a child that did not end, or ended otherwise than
+        // with 0, is no success whatever it acknowledged.
+        endedWell = code && *code == 0;
     }
-    return allAcknowledged ? 0 : 1;
+    return allAcknowledged && endedWell ? 0 : 1;
 }
 
 } // namespace

@@ -107,13 +107,28 @@ bool ControllerSession::Send(int command, DWORD timeoutMs)
                                      " is broken: " + std::string(settings.DescribeBrokenObject().GetString()) +
                                      "; the command table is gone");
         }
-        if (settings.GetLockStatus() == CIpcBuffer::LOCK_CONTENTS_LOST || settings.Broken()) {
-            // The layout is rebuilt empty under this lock, or another process
-            // shrank the buffer's objects: the child would never read a
-            // command again, so the link is over.
+        if (settings.GetLockStatus() == CIpcBuffer::LOCK_CONTENTS_LOST) {
+            // The layout is rebuilt empty under this lock: the child would
+            // never read a command again, so the link is over.
             throw std::runtime_error("the settings buffer " + std::string(settings.GetName().GetString()) +
-                                     " was found broken (its layout does not fit its memory, or its objects "
-                                     "were shrunk); the command table is gone");
+                                     " is broken: its data segment " + settings.MappedSegmentName() + ": " +
+                                     Zav::MultiIPCBuffer::DescribeLayoutFault(settings.GetLayoutFault()) +
+                                     "; the command table is gone");
+        }
+        if (settings.CopyBroken()) {
+            // The command's write met a shrink by another process: it is
+            // lost, and the child would read whatever the peer left there.
+            throw std::runtime_error("the settings buffer " + std::string(settings.GetName().GetString()) +
+                                     " is broken: " + std::string(settings.DescribeBrokenObject().GetString()) +
+                                     "; the command was not written");
+        }
+        std::string why;
+        const std::string object = settings.FindBrokenObject(&why);
+        if (!object.empty()) {
+            // Another process shrank the buffer's objects.
+            throw std::runtime_error("the settings buffer " + std::string(settings.GetName().GetString()) +
+                                     " is broken: " + object + " was found broken (" + why +
+                                     "); the command table is gone");
         }
         if (settings.GetLockStatus() == CIpcBuffer::LOCK_TIMED_OUT ||
             settings.GetLockStatus() == CIpcBuffer::LOCK_STOPPED) {
@@ -132,8 +147,13 @@ bool ControllerSession::SignalChildExit()
     }
     CString name;
     name.Format(Zav::display::kExitEventFormat, static_cast<int>(child));
-    const CIpcEvent exit(name);
-    return exit.GetHandle() != nullptr && ::SetEvent(exit.GetHandle()) != FALSE;
+    // Kept open: an event closed by its last holder goes with its signal,
+    // and a child that makes it later would wait for a command that never
+    // comes.
+    if (!exitEvent_) {
+        exitEvent_ = std::make_unique<CIpcEvent>(name);
+    }
+    return exitEvent_->GetHandle() != nullptr && ::SetEvent(exitEvent_->GetHandle()) != FALSE;
 }
 
 bool ControllerSession::AwaitAcknowledgement(DWORD timeoutMs)

@@ -11,6 +11,7 @@
 
 #include "foundation/ipc/child_process.h"
 #include "foundation/ipc/ipc_buffer.h"
+#include "foundation/ipc/ipc_event.h"
 #include "platform/mfc/mfc_string.h"
 #include "platform/win32/types.h"
 #include "tools/lock_fault.h"
@@ -60,12 +61,15 @@ public:
     // within the session's lock time-out (or its stop question ended the
     // wait), std::runtime_error when its layout
     // was found broken (another process's bytes over its header, or its
-    // objects shrunk) or the command event cannot be signalled: no command
-    // can reach the child any more.
+    // objects shrunk), the command's write met a shrink by another process
+    // (it is lost) or the command event cannot be signalled, each naming the
+    // object and what was found: no command can reach the child any more.
     bool Send(int command, DWORD timeoutMs);
     // Tells the child to end without the settings buffer: signals its exit
     // event ("Exit Event <pid>"), which its worker watches, for when no
-    // command can be written. False when the child was not started.
+    // command can be written. The session keeps the event open until it
+    // ends, so that a child that has not made it yet (still starting) opens
+    // it signalled. False when the child was not started.
     bool SignalChildExit();
     // Waits up to `timeoutMs` for the child's "_CLOSE": true when it came.
     // False at once when the child ends first without it (its status is
@@ -111,6 +115,8 @@ private:
     DWORD lockTimeoutMs_;
     // The child's exit code once read.
     std::optional<DWORD> exitCode_;
+    // The child's exit event once signalled (SignalChildExit).
+    std::unique_ptr<CIpcEvent> exitEvent_;
 };
 
 } // namespace Zav::tools

@@ -12,6 +12,7 @@
 #include "display/framework/crash_handler.h"
 #include "display/framework/dsp_fault_log.h"
 #include "display/framework/dsp_main_frame.h"
+#include "display/framework/dsp_test_hook.h"
 #include "display/framework/help_path.h"
 #include "display/framework/dsp_names.h"
 #include "foundation/log/log.h"
@@ -32,6 +33,30 @@ CString ReadPrefix()
 {
     const auto value = Zav::platform::FindEnvironmentVariable(CChildProcess::kPrefixVariable);
     return value ? CString(value->c_str()) : CString();
+}
+
+// Why the command of the last read was not read, after a read that
+// answered CMD_UNDEFINED: its lock not obtained, its layout refused (a view
+// another process's shrink turned to zeros among the causes) or its copy met
+// a shrink; empty when it was read (an undefined code, or no command table).
+std::string UnreadCommandCause(const CIpcBuffer& settings)
+{
+    switch (settings.GetLockStatus()) {
+    case CIpcBuffer::LOCK_TIMED_OUT:
+        return "lock of " + std::string(settings.GetName().GetString()) + " not obtained, held by " +
+               std::string(settings.DescribeLockHolders().GetString());
+    case CIpcBuffer::LOCK_STOPPED:
+        return "the wait for the lock of " + std::string(settings.GetName().GetString()) + " was stopped";
+    case CIpcBuffer::LOCK_CONTENTS_LOST:
+        return "the layout of " + std::string(settings.GetName().GetString()) + " was refused: " +
+               Zav::MultiIPCBuffer::DescribeLayoutFault(settings.GetLayoutFault());
+    default:
+        break;
+    }
+    if (settings.CopyBroken()) {
+        return std::string(settings.DescribeBrokenObject().GetString());
+    }
+    return std::string();
 }
 
 } // namespace
@@ -93,11 +118,21 @@ BOOL CDspApp::InitInstance()
     return TRUE;
 }
 
+int CDspApp::Run()
+{
+    m_endBound.Enforce();
+    return CWinApp::Run();
+}
+
 int CDspApp::ExitInstance()
 {
+    m_endBound.Step(Zav::display::DspEndBound::kProgramEnd);
     std::free(const_cast<char*>(m_pszHelpFilePath));
     m_pszHelpFilePath = nullptr;
     const int code = CWinApp::ExitInstance();
+    // What is left (the toolkit's end, the process's exit) is no step of
+    // the display's own.
+    m_endBound.Done();
     if (m_bStartFailed || m_controllerSilent.load()) {
         return kStartFailedExitCode;
     }
@@ -153,6 +188,7 @@ BOOL CDspApp::StartWorkerThread(AFX_THREADPROC threadProc, LPVOID param)
     m_stopSignals.reset();  // one at a time: the actions it found go back first
     m_stopSignals = std::make_unique<Zav::display::ScopedStopSignals>();
     m_controllerAnswered = false;
+    Zav::display::RunDspTestHook(Zav::display::kHookLinkOpen);
     try {
         m_pChildProcess = new CChildProcess(prefix);
         m_pExitEvent = new CIpcEvent(Zav::display::ExitEventName());
@@ -173,6 +209,10 @@ void CDspApp::StopWorkerThread()
     if (m_pExitEvent == nullptr) {
         return;
     }
+    // The document's close ends the display whether or not its worker had
+    // ended first (a worker held in a step never gets there).
+    m_endBound.Begin("the document's close", Zav::display::Waits().endBoundMs);
+    m_endBound.Step(Zav::display::DspEndBound::kWorkerStop);
     ::SetEvent(m_pExitEvent->GetHandle());
     Sleep(0);
     if (m_pWorkerThread != nullptr) {
@@ -183,6 +223,7 @@ void CDspApp::StopWorkerThread()
             std::_Exit(1);
         }
     }
+    m_endBound.Step(Zav::display::DspEndBound::kLinkRemoval);
     delete m_pWorkerThread;
     m_pWorkerThread = nullptr;
     delete m_pExitEvent;
@@ -191,6 +232,7 @@ void CDspApp::StopWorkerThread()
     delete m_pChildProcess;
     m_pChildProcess = nullptr;
     m_stopSignals.reset();
+    m_endBound.Step(Zav::display::DspEndBound::kWindowsEnd);
 }
 
 int CDspApp::PollControllerCommand()
@@ -218,23 +260,49 @@ int CDspApp::PollControllerCommand()
         m_controllerAnswered = true;
         m_pChildProcess->ResetEvent(EVT_NEW_SETTINGS);
     }
-    const int code = m_pChildProcess->ReadCommand(Zav::display::Waits().bufferLockMs);
+    Zav::display::RunDspTestHook(Zav::display::kHookCommandRead);
+    int code = CMD_UNDEFINED;
     const CIpcBuffer* settings = m_pChildProcess->GetSettingsBuffer();
-    if (code == CMD_UNDEFINED && settings != nullptr && settings->GetLockStatus() == CIpcBuffer::LOCK_BROKEN) {
+    std::string unread;
+    bool threw = false;
+    try {
+        code = m_pChildProcess->ReadCommand(Zav::display::Waits().bufferLockMs);
+    } catch (const std::exception& error) {
+        // The data segment could not be mapped (a cause other than a break
+        // another process made): nothing was read.
+        unread = std::string("the settings buffer could not be read: ") + error.what();
+        threw = true;
+    }
+    Zav::display::RunDspTestHook(Zav::display::kHookCommandReadDone);
+    if (code == CMD_UNDEFINED && unread.empty() && settings != nullptr &&
+        settings->GetLockStatus() == CIpcBuffer::LOCK_BROKEN) {
         // Its objects stay broken after they were opened again: no command
         // can be read, and acknowledging would tell the controller otherwise.
-        NoteBrokenLink(Zav::ChildProcessCodes::kBrokenSettingsExitCode);
+        NoteBrokenBuffer(*settings);
         return CMD_UNDEFINED;
     }
-    m_bCommandPending = code == CMD_UNDEFINED && settings != nullptr &&
-                        settings->GetLockStatus() == CIpcBuffer::LOCK_TIMED_OUT;
+    if (code == CMD_UNDEFINED && unread.empty() && settings != nullptr) {
+        unread = UnreadCommandCause(*settings);
+    }
+    m_bCommandPending = !unread.empty();
     if (m_bCommandPending) {
-        // Acknowledged unread, the command would be lost: the controller
-        // waits for it while the worker goes on and reads it again.
-        Zav::display::LogFault(QLog::Warning,
-                               "Display: the controller's command not read: lock of %s not obtained, held by %s; "
-                               "read again",
-                               settings->GetName().GetString(), settings->DescribeLockHolders().GetString());
+        // Acknowledged unread, the command would be lost (CMD_EXIT among
+        // them): the controller waits for it while the worker goes on and
+        // reads it again. A view another process's shrink turned to zeros is
+        // opened again by the next read, within the reopen bound; one that
+        // stays broken ends the link (LOCK_BROKEN above).
+        // One kind per way the read failed (the holders change from one to
+        // the next).
+        const std::string kind =
+            "Display: the controller's command not read, " +
+            (threw ? std::string("the read threw")
+                   : "lock status " + std::to_string(settings != nullptr ? settings->GetLockStatus() : -1));
+        Zav::display::LogFaultOfKind(kind, QLog::Warning, "Display: the controller's command not read: %s; read again",
+                                     unread.c_str());
+        if (settings == nullptr || settings->GetLockStatus() != CIpcBuffer::LOCK_TIMED_OUT) {
+            // Refused at once: the next attempt comes a poll later, not at once.
+            ::Sleep(Zav::display::Waits().commandPollMs);
+        }
         return CMD_UNDEFINED;
     }
     if (!m_pChildProcess->SetEvent(EVT_SETTINGS_READ)) {
@@ -251,6 +319,9 @@ void CDspApp::NoteBrokenBuffer(const CIpcBuffer& buffer)
         return;
     }
     if (m_pChildProcess != nullptr && m_pChildProcess->GetSettingsBuffer() == &buffer) {
+        // Said as it is met: the buffer's next lock forgets what it found.
+        m_brokenBufferText = "the settings buffer " + std::string(buffer.GetName().GetString()) + " is broken: " +
+                             std::string(buffer.DescribeBrokenObject().GetString());
         NoteBrokenLink(Zav::ChildProcessCodes::kBrokenSettingsExitCode);
         return;
     }
@@ -272,7 +343,8 @@ std::string CDspApp::DescribeBrokenLink() const
         return std::string();
     }
     const std::string prefix(m_pChildProcess->GetPrefix().GetString());
-    if (code == Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode) {
+    if (code == Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode ||
+        (code == Zav::ChildProcessCodes::kBrokenSettingsExitCode && !m_brokenBufferText.empty())) {
         return m_brokenBufferText;
     }
     if (code == Zav::ChildProcessCodes::kBrokenSettingsExitCode) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "display/framework/bar_state_adapter.h"
+#include "display/framework/dsp_end_bound.h"
 #include "display/framework/dsp_stop_signals.h"
 #include "foundation/ipc/child_process.h"
 #include "foundation/ipc/ipc_event.h"
@@ -34,6 +35,10 @@ public:
     // CreateMainMenu, destroying the menu it had, and makes that the frame's
     // default menu. Always TRUE.
     BOOL InitInstance() override;
+    // The program's message loop (CWinApp::Run), with the end's bound
+    // enforced (EndBound): only the program's own run ends the process when
+    // its end overruns, never a worker of a test's application object.
+    int Run() override;
     // Frees the help-file path, then CWinApp::ExitInstance; its result, or
     // kStartFailedExitCode when the start failed (FailStart, or a controller
     // that never answered: NoteControllerSilent), so that whoever started the
@@ -65,7 +70,8 @@ public:
     // Nothing when there is no exit event. Otherwise sets it, yields and
     // waits for the worker (Waits().workerStopMs); then deletes the thread
     // object, the exit event and the link, in that order, and nulls them,
-    // and puts back the stop signals' actions.
+    // and puts back the stop signals' actions. Each of its waits is a step
+    // of the end's bound (EndBound).
     // A worker that does not end in time is never killed: the wait's end is
     // logged, "Workerthread timeout while shutting down" is shown and the
     // process ends at once with exit status 1, since the document and the
@@ -75,9 +81,14 @@ public:
     // "_NEW_SETTINGS"; -1 when it was not signalled or the wait was refused.
     // Otherwise resets it, reads the command code (waiting at most
     // Waits().bufferLockMs for the settings buffer's lock), acknowledges
-    // with "_SETTINGS_READ" and returns the code. A read whose lock another
-    // process kept is logged and not acknowledged: -1, and the next poll
-    // reads the command again without waiting for the event.
+    // with "_SETTINGS_READ" and returns the code. A command that was not
+    // read is never acknowledged: a read whose lock another process kept,
+    // whose layout was refused (a view another process's shrink turned to
+    // zeros, which the next read opens again by its name) or whose copy met
+    // a shrink, or that threw, is logged (one line per kind and interval)
+    // and answers -1, and the next poll reads the command again without
+    // waiting for the event (a poll later when the read was refused at
+    // once).
     int PollControllerCommand();
     // Whether an object of the link stays broken after it was opened again by
     // its name (another process shrank or overwrote it): a wait for
@@ -112,6 +123,11 @@ public:
     // with kStartFailedExitCode. Worker thread.
     void NoteControllerSilent(DWORD waitedMs);
 
+    // The display's own bound on its end (dsp_end_bound.h): begun by the
+    // worker as its loop ends, stepped by the worker, the frame, the
+    // document and this application, done at the end of ExitInstance.
+    Zav::display::DspEndBound& EndBound() { return m_endBound; }
+
     // The registered window message "_ZAVMESSAGE_PS" (registered on first use).
     static UINT GetZavMessage();
 
@@ -138,13 +154,15 @@ protected:
     ULONGLONG m_controllerStartStamp = 0;
     // 0, or the exit code that names the broken object of the link.
     std::atomic<int> m_brokenLinkExitCode{0};
-    // What was said of a survey buffer met broken, for DescribeBrokenLink;
-    // written before its exit code is noted.
+    // What was said of a buffer met broken (a survey buffer, or the
+    // settings buffer), as it was met, for DescribeBrokenLink; written
+    // before its exit code is noted.
     std::string m_brokenBufferText;
     BOOL m_bStartFailed = FALSE;
     std::atomic<bool> m_controllerAnswered{false};
     std::atomic<bool> m_controllerSilent{false};
     std::unique_ptr<Zav::display::ScopedStopSignals> m_stopSignals;
+    Zav::display::DspEndBound m_endBound;
 };
 
 // The product and application names the crash dialog shows; empty at start.

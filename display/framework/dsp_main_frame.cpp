@@ -205,8 +205,19 @@ void CDspMainFrame::OnClose()
 {
     // A close that waits for a modal dialog comes again when the dialog is
     // done: the settings are saved then, once, as the window really closes.
+    // The end's bound runs from the end's start (the worker's, after
+    // CMD_EXIT, say): a close the user asked while a dialog is open begins
+    // it only once the dialog is done.
+    auto* app = dynamic_cast<CDspApp*>(AfxGetApp());
     if (Zav::platform::DeferCloseWhileModal(m_hWnd)) {
+        if (app != nullptr) {
+            app->EndBound().Step(Zav::display::DspEndBound::kFrameCloseDeferred);
+        }
         return;
+    }
+    if (app != nullptr) {
+        app->EndBound().Begin("the window's close", Zav::display::Waits().endBoundMs);
+        app->EndBound().Step(Zav::display::DspEndBound::kSettingsSave);
     }
     SaveWindowSettings();
     CFrameWnd::OnClose();

@@ -42,6 +42,7 @@ struct DspWaits {
     DWORD workerStopMs = 20000;  // the worker's end when the document closes
     DWORD controllerCheckMs = 1000; // between two looks whether the controller runs
     DWORD controllerAnswerMs = kControllerAnswerMs; // from the worker's start to the first command
+    DWORD endBoundMs = 20000; // from the end's start (CMD_EXIT acknowledged, ...) to ExitInstance's end
 };
 DspWaits& Waits();
 

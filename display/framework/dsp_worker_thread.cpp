@@ -130,8 +130,17 @@ void CDspWorkerThread::Attach(CDspDoc* document)
     m_pDocLock = new CSingleLock(document != nullptr ? document->m_pMutex : nullptr, FALSE);
 }
 
+void CDspWorkerThread::EndLoop(const char* why)
+{
+    m_endReason = why;
+}
+
 void CDspWorkerThread::Detach()
 {
+    if (m_pApp != nullptr) {
+        m_pApp->EndBound().Begin(m_endReason, Waits().endBoundMs);
+        m_pApp->EndBound().Step(Zav::display::DspEndBound::kWorkerClose);
+    }
     if (m_pDocLock != nullptr) {
         m_pDocLock->Unlock();
         delete m_pDocLock;
@@ -145,6 +154,9 @@ void CDspWorkerThread::Detach()
     }
     if (m_hMainWnd != nullptr) {
         ::PostMessage(m_hMainWnd, WM_CLOSE, 0, 0);
+    }
+    if (m_pApp != nullptr) {
+        m_pApp->EndBound().Step(Zav::display::DspEndBound::kFrameClose);
     }
 }
 
@@ -171,14 +183,14 @@ void CDspWorkerThread::Run()
     ULONGLONG lastControllerCheck = started;
     for (;;) {
         if (IsSet(m_pExitEvent)) {
-            return;
+            return EndLoop("the exit event");
         }
         // Asked to end by a signal: the display closes as after CMD_EXIT,
         // and its close removes what it made.
         if (const int signal = Zav::display::StopSignalReceived()) {
             QLog::LogPrintf(QLog::Warning, "Display worker: %s received; the display ends",
                             Zav::display::StopSignalName(signal));
-            return;
+            return EndLoop("a stop signal");
         }
         // A display whose controller died would otherwise run for ever: it
         // ends as after CMD_EXIT.
@@ -187,7 +199,7 @@ void CDspWorkerThread::Run()
             lastControllerCheck = now;
             if (m_pApp != nullptr && !m_pApp->IsControllerRunning()) {
                 QLog::LogPrintf(QLog::Warning, "Display worker: the controller has ended");
-                return;
+                return EndLoop("the controller's end");
             }
         }
         int command = m_pApp != nullptr ? m_pApp->PollControllerCommand() : CMD_UNDEFINED;
@@ -196,7 +208,7 @@ void CDspWorkerThread::Run()
         if (m_pApp != nullptr && m_pApp->m_pChildProcess != nullptr && !m_pApp->HasControllerAnswered() &&
             GetTickCount64() - started >= Waits().controllerAnswerMs) {
             m_pApp->NoteControllerSilent(Waits().controllerAnswerMs);
-            return;
+            return EndLoop("a controller that never answered");
         }
         // Nothing can reach a display whose link broke for good, not even
         // CMD_EXIT: it ends as after CMD_EXIT, with the exit code that names
@@ -209,7 +221,7 @@ void CDspWorkerThread::Run()
                 QLog::LogPrintf(QLog::Error, "Display worker: %s; the display ends",
                                 m_pApp->DescribeBrokenLink().c_str());
             }
-            return;
+            return EndLoop("a broken link");
         }
         if (command < CMD_INIT || command > CMD_SPLIT) {
             // Heartbeats and device settings are the controller's and need
@@ -288,7 +300,7 @@ void CDspWorkerThread::Run()
         }
         if (!initialised || exitRequested) {
             if (exitRequested) {
-                return;
+                return EndLoop("CMD_EXIT acknowledged");
             }
             continue;
         }

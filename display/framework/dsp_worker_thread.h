@@ -57,8 +57,9 @@ public:
     // announced no command within Waits().controllerAnswerMs of the loop's
     // start (the application's NoteControllerSilent says so).
     void Run();
-    // Unlocks and deletes the document lock, signals "_CLOSE" and posts
-    // WM_CLOSE to the main window.
+    // Begins the display's end (CDspApp::EndBound, with why the loop
+    // ended), unlocks and deletes the document lock, signals "_CLOSE" and
+    // posts WM_CLOSE to the main window.
     void Detach();
 
     // Copies the latest fix record into the document; 1 when one was copied.
@@ -113,4 +114,8 @@ protected:
 
 private:
     void CloseBuffers();
+    // Notes why the loop ended, for the end's bound.
+    void EndLoop(const char* why);
+
+    const char* m_endReason = "the worker's end";
 };

@@ -17,7 +17,9 @@
 
 #include <boost/format.hpp>
 
+#include "foundation/ipc/call_deadline.h"
 #include "foundation/ipc/ipc_buffer_errors.h"
+#include "platform/win32/reopen_policy.h"
 #include "platform/win32/waits.h"
 
 namespace Zav {
@@ -91,7 +93,14 @@ IpcBufferHeader NewHeader()
 MultiIPCBuffer::MultiIPCBuffer(const std::string& name) : ResizableIPCBuffer(name)
 {
     // Bounded: a process that keeps the lock must not wedge every opener.
-    if (!ResizableIPCBuffer::LockExclusive(kOpenLockTimeoutMs))
+    // A broken object is no time-out: it is named with what was found.
+    const bool locked = ResizableIPCBuffer::LockExclusive(kOpenLockTimeoutMs);
+    if (!locked && GetLockRefusal() == LockRefusal::kBroken)
+        throw std::runtime_error("IPCBuffer: " + name + " is broken: " + GetBrokenObject() + " was found broken (" +
+                                 (GetBrokenReason().empty() ? std::string("shrunk by another process")
+                                                            : GetBrokenReason()) +
+                                 ")");
+    if (!locked)
         throw std::runtime_error("IPCBuffer: Could not lock " + name + " within " +
                                  std::to_string(kOpenLockTimeoutMs) + " ms" +
                                  (GetTimedOutMutex().empty()
@@ -269,32 +278,49 @@ bool MultiIPCBuffer::AcceptLock(bool locked, bool exclusive)
 template <typename Take>
 bool MultiIPCBuffer::LockAndLoad(Take take, bool exclusive)
 {
-    bool locked = false;
-    try {
-        locked = take();
-    } catch (...) {
-        // The old view went before the new one failed: nothing to reach.
+    for (int take_count = 1;; ++take_count) {
+        bool locked = false;
+        try {
+            locked = take();
+        } catch (...) {
+            // The old view went before the new one failed: nothing to reach.
+            header_ = nullptr;
+            layout_ = Layout{};
+            throw;
+        }
+        if (!locked && DataView() == nullptr) {
+            // Refused after the old view went (the new one's creation mutex was
+            // kept past the bound): nothing to reach until a lock maps one.
+            header_ = nullptr;
+            layout_ = Layout{};
+        }
+        const bool accepted = AcceptLock(locked, exclusive);
+        // A shrink by another process met by this load turned the view to
+        // zeros: let go and take the lock again, whose take opens the
+        // segment again by its name and uses it when it is whole within the
+        // reopen bound. So a shrink the peer undoes costs no lost contents;
+        // one the peer makes again and again is followed up to the reopen
+        // limit, past which the take refuses the segment as broken.
+        if (!locked || take_count > Zav::platform::ReopenPolicy::kMaxReopens ||
+            layoutFault_ != LayoutFault::kSegmentShrunk || !DataRepaired())
+            return accepted;
+        if (accepted)
+            ResizableIPCBuffer::Unlock();
         header_ = nullptr;
-        layout_ = Layout{};
-        throw;
     }
-    if (!locked && DataView() == nullptr) {
-        // Refused after the old view went (the new one's creation mutex was
-        // kept past the bound): nothing to reach until a lock maps one.
-        header_ = nullptr;
-        layout_ = Layout{};
-    }
-    return AcceptLock(locked, exclusive);
 }
 
+// One deadline for the lock, also when it is taken once more after a shrink.
 bool MultiIPCBuffer::LockExclusive(DWORD timeoutMs)
 {
-    return LockAndLoad([&] { return ResizableIPCBuffer::LockExclusive(timeoutMs); }, true);
+    CallDeadline deadline(timeoutMs);
+    return LockAndLoad([&] { return ResizableIPCBuffer::LockExclusive(deadline.Left()); }, true);
 }
 
 bool MultiIPCBuffer::LockShared(DWORD timeoutMs)
 {
-    return LockAndLoad([&] { return ResizableIPCBuffer::LockShared(timeoutMs); }, false);
+    CallDeadline deadline(timeoutMs);
+    return LockAndLoad([&] { return ResizableIPCBuffer::LockShared(deadline.Left()); }, false);
 }
 
 bool MultiIPCBuffer::Unlock()

@@ -60,7 +60,10 @@ public:
     // first process to name it, reader or writer. Takes and releases the lock
     // exclusive on the way, waiting at most kOpenLockTimeoutMs (twice that
     // when blocked at both steps of the lock). Throws std::exception when a
-    // named object cannot be made or the lock is not obtained in time.
+    // named object cannot be made, the lock is not obtained in time or one of
+    // the buffer's objects stays broken ("IPCBuffer: <name> is broken: <the
+    // object> was found broken (<what was found>)"); a segment another
+    // process cut short is first waited for within the reopen bound.
     static constexpr DWORD kOpenLockTimeoutMs = 10000;
     explicit MultiIPCBuffer(const std::string& name);
     ~MultiIPCBuffer() override;
@@ -318,7 +321,10 @@ private:
     bool AcceptLock(bool locked, bool exclusive);
     // Takes the lock by `take`, then AcceptLock; when `take` throws (the new
     // data segment could not be mapped, the old one is gone) no block is
-    // left to reach and the exception passes on.
+    // left to reach and the exception passes on. A load that met a shrink
+    // of the data segment by another process lets go and takes the lock
+    // again (`take` then opens the segment again by its name), up to the
+    // reopen limit.
     template <typename Take>
     bool LockAndLoad(Take take, bool exclusive);
     // Whether the layout is that of a segment remade empty after its last

@@ -10,6 +10,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <boost/format.hpp>
 
 #include "foundation/ipc/call_deadline.h"
@@ -18,6 +21,7 @@
 #include "foundation/ipc/segment_reopen.h"
 #include "foundation/log/log.h"
 #include "platform/win32/file_mapping.h"
+#include "platform/win32/object_names.h"
 #include "platform/win32/reopen_policy.h"
 
 namespace Zav {
@@ -45,14 +49,89 @@ std::unique_ptr<SharedMemorySegment> OpenAtLeast(const std::string& name, std::u
     return segment;
 }
 
+// What is found of the file of the segment `name` that could not be opened:
+// one cut short by another process (its record page or its data gone); empty
+// for any other cause.
+std::string CutShort(const std::string& name)
+{
+    struct stat info {};
+    if (::stat(Zav::platform::ObjectPath(name).c_str(), &info) != 0 || info.st_size > ::sysconf(_SC_PAGESIZE))
+        return std::string();
+    return "its file is " + std::to_string(info.st_size) + " bytes: cut short by another process";
+}
+
+// Creates or opens the segment `name` as SharedMemorySegment does (`size`
+// bytes when new) and maps it whole. An open that fails is tried again
+// within the reopen bound (platform/win32/reopen_policy.h; once for
+// `timeoutMs` 0), since a peer that cut the file short may write it back
+// at any moment: null, with what was found in `why` ("its file is 0 bytes:
+// cut short by another process"), when the file was found cut short and no
+// attempt had it whole. A segment opened after such a wait is said once in
+// the log. Throws SharedMemorySegment::CreationTimeout as the segment does,
+// and std::runtime_error with the segment's error when no attempt found the
+// file cut short.
+std::unique_ptr<SharedMemorySegment> OpenSegmentWhole(const std::string& name, std::uint64_t size, DWORD timeoutMs,
+                                                      std::string& why)
+{
+    why.clear();
+    std::unique_ptr<SharedMemorySegment> segment;
+    std::string error;
+    std::string cut;  // what the last look found of a file cut short
+    std::string firstCut;
+    // A probe (no time-out) tries the name once, as every reopen does. A
+    // failed open is looked at afresh each time: the peer may have written
+    // the file back between the failure and the look, so any failure is
+    // tried again within the bound, and only one that never met a cut file
+    // passes on as the segment's own error.
+    const Zav::platform::ReopenAttempt answer = Zav::platform::ReopenWithinBound(timeoutMs != 0, [&] {
+        try {
+            segment = std::make_unique<SharedMemorySegment>(name, size, nullptr, timeoutMs);
+        } catch (const SharedMemorySegment::CreationTimeout&) {
+            throw;
+        } catch (const std::exception& failure) {
+            error = failure.what();
+            cut = CutShort(name);
+            if (firstCut.empty())
+                firstCut = cut;
+            return Zav::platform::ReopenAttempt::kNotYet;
+        }
+        if (!segment->Intact()) {
+            segment.reset();
+            cut = "its file is shorter than its view: cut short by another process";
+            if (firstCut.empty())
+                firstCut = cut;
+            return Zav::platform::ReopenAttempt::kNotYet;
+        }
+        return Zav::platform::ReopenAttempt::kWhole;
+    });
+    if (answer != Zav::platform::ReopenAttempt::kWhole) {
+        if (firstCut.empty())
+            throw std::runtime_error(error);
+        why = cut.empty() ? firstCut : cut;
+        return nullptr;
+    }
+    if (!firstCut.empty()) {
+        QLog::LogPrintf(QLog::Warning,
+                        "IPC buffer: the segment %s was found cut short by another process as it was opened (%s); "
+                        "it was opened once whole again",
+                        name.c_str(), firstCut.c_str());
+    }
+    return segment;
+}
+
 }  // namespace
 
 ResizableIPCBuffer::ResizableIPCBuffer(const std::string& name)
     : BaseIPCBuffer(name),
       name_(name),
-      management_(std::make_unique<SharedMemorySegment>(name + kManagementSuffix, IpcLayout::kManagementSize, nullptr)),
       managementReopen_(name + kManagementSuffix, "the management segment " + name + kManagementSuffix)
 {
+    std::string why;
+    management_ = OpenSegmentWhole(name + kManagementSuffix, IpcLayout::kManagementSize,
+                                   SharedMemorySegment::kCreationTimeoutMs, why);
+    if (!management_)
+        throw std::runtime_error("IPCBuffer: the management segment " + name + kManagementSuffix + " is broken: " +
+                                 why);
     RemoveDeadGenerations();
 }
 
@@ -212,19 +291,46 @@ void ResizableIPCBuffer::AbandonGeneration(std::unique_ptr<SharedMemorySegment> 
     mappedBytes_ = dataSegment_ ? previousBytes_ : 0;
 }
 
-void ResizableIPCBuffer::Remap(std::uint32_t generation, std::uint32_t size, DWORD timeoutMs)
+bool ResizableIPCBuffer::Remap(std::uint32_t generation, std::uint32_t size, DWORD timeoutMs)
 {
-    if (generation == mappedGeneration_)
-        return;
+    if (generation == mappedGeneration_) {
+        if (!DataRepaired())
+            return true;
+        // This process's view turned to zeros at a shrink by another
+        // process: opened again by its name, as the management segment is,
+        // and used once it is whole again.
+        const std::string name = DataSegmentName(generation);
+        if (!dataReopen_ || dataReopenName_ != name) {
+            dataReopen_ = std::make_unique<SegmentReopen>(name, "the data segment " + name);
+            dataReopenName_ = name;
+        }
+        std::unique_ptr<SharedMemorySegment> fresh = dataReopen_->Reopen(kReopenTimeoutMs);
+        if (!fresh) {
+            brokenObject_ = "the data segment " + name;
+            brokenReason_ = dataReopen_->Why();
+            return false;
+        }
+        dataSegment_ = std::move(fresh);
+        mappedBytes_ = SegmentBytes(*dataSegment_);
+        return true;
+    }
     // The old view goes first; should the new one fail, nothing stale stays
     // mapped and the next lock tries again.
     dataSegment_.reset();
     mappedBytes_ = 0;
     mappedGeneration_ = 0;
-    dataSegment_ = std::make_unique<SharedMemorySegment>(DataSegmentName(generation), size, nullptr, timeoutMs);
+    const std::string name = DataSegmentName(generation);
+    std::string why;
+    dataSegment_ = OpenSegmentWhole(name, size, timeoutMs, why);
+    if (!dataSegment_) {
+        brokenObject_ = "the data segment " + name;
+        brokenReason_ = why;
+        return false;
+    }
     mappedBytes_ = SegmentBytes(*dataSegment_);
     mappedGeneration_ = generation;
     RemoveDeadGenerations();
+    return true;
 }
 
 bool ResizableIPCBuffer::LockObjectsIntact() const
@@ -364,7 +470,12 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
     }
     sizeAtLock_ = size;
     try {
-        Remap(generation, size, timeoutMs);
+        if (!Remap(generation, size, timeoutMs)) {
+            // The data segment stays cut short past the reopen bound.
+            ResizableIPCBuffer::Unlock();
+            refusal_ = LockRefusal::kBroken;
+            return false;
+        }
     } catch (const SharedMemorySegment::CreationTimeout& error) {
         // A bounded wait that ran out, like the lock's own: no fault of
         // this process, and the next lock tries the mapping again.

@@ -67,9 +67,11 @@ public:
     // the current generation's data segment. false, with nothing held and the
     // mapping as it was, on time-out (GetLockRefusal kTimedOut) and, at once,
     // when one of the buffer's objects was found broken: another process
-    // shrank the management segment or one of the lock's objects
-    // (kBroken, GetBrokenObject names it); an object met broken is first
-    // opened again by its name and used when it is whole there. The current
+    // shrank the management segment, one of the lock's objects or the data
+    // segment (kBroken, GetBrokenObject names it); an object met broken is
+    // first opened again by its name and used when it is whole there, and a
+    // data segment whose file is cut short as it is mapped is waited for
+    // within the reopen bound. The current
     // data segment's creation mutex is awaited at most `timeoutMs`: one that
     // another process keeps longer refuses the lock as its time-out does
     // (kTimedOut, GetTimedOutMutex names the mutex), with the lock released
@@ -175,8 +177,11 @@ private:
     // Maps the data segment of `generation` (`size` bytes, read from the
     // management segment under the lock) when that is not the one mapped
     // (the old one is released first), waiting at most `timeoutMs` for its
-    // creation mutex.
-    void Remap(std::uint32_t generation, std::uint32_t size, DWORD timeoutMs);
+    // creation mutex; opens the mapped one again by its name when this
+    // process's view of it turned to zeros. A file another process cut short
+    // is waited for within the reopen bound: false, with the segment and
+    // what was found of it as the broken object, when it stays short.
+    [[nodiscard]] bool Remap(std::uint32_t generation, std::uint32_t size, DWORD timeoutMs);
     // Whether the management segment or one of the lock's objects is known
     // broken; if so notes it as the last lock's refusal.
     // `since`: the lock's marks taken before the failed attempt, so that an
@@ -226,6 +231,10 @@ private:
     std::string brokenReason_;
     // How the management segment is opened again after a shrink.
     SegmentReopen managementReopen_;
+    // How the mapped data segment is opened again after a shrink; made for
+    // the segment's name when first needed.
+    std::unique_ptr<SegmentReopen> dataReopen_;
+    std::string dataReopenName_;
 };
 
 }  // namespace Zav

@@ -17,17 +17,24 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "foundation/ipc/child_process.h"
 #include "foundation/ipc/child_process_codes.h"
+#include "foundation/ipc/ipc_buffer.h"
+#include "foundation/ipc/ipc_event.h"
+#include "display/framework/dsp_names.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/object_names.h"
 #include "platform/win32/process_info.h"
 #include "platform/win32/synchronization.h"
+#include "platform/win32/threads.h"
 #include "platform/win32/waits.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
@@ -186,6 +193,22 @@ ZAV_TEST_HELPER(session_child_ends_unclosed) {
     return Zav::ChildProcessCodes::kBrokenSurveyBufferExitCode;
 }
 
+// A display that is slow to start: makes its exit event ("Exit Event
+// <pid>") only once the event args[0] is set, and ends with 0 when it found
+// it signalled, 1 when not.
+ZAV_TEST_HELPER(session_child_late_exit_event) {
+    if (args.empty()) {
+        return 90;
+    }
+    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, args[0].c_str());
+    WaitForSingleObject(go, Zav::tools::ScaledMs(60000));
+    CloseHandle(go);
+    CString name;
+    name.Format(Zav::display::kExitEventFormat, static_cast<int>(GetCurrentProcessId()));
+    const CIpcEvent exit(name);
+    return WaitForSingleObject(exit.GetHandle(), 0) == WAIT_OBJECT_0 ? 0 : 1;
+}
+
 std::string SelfLine(const std::string& helper)
 {
     char path[4096];
@@ -340,6 +363,85 @@ TEST(ControllerSession, AnEventCutDuringTheWaitForAnAcknowledgementIsNamed)
         SetEvent(event);
         EXPECT_EQ(std::optional<DWORD>(0), session.WaitForExit(Zav::tools::ScaledMs(60000)));
         CloseHandle(event);
+    }
+}
+
+// The exit event signalled before the child has made it (it is still
+// starting): the session keeps the event, so the child opens it signalled
+// and ends as told, instead of the signal going with the last handle.
+TEST(ControllerSession, AnExitSignalledBeforeTheChildMadeItsEventReachesIt)
+{
+    const std::string go = zav_test::UniqueName("go");
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, go.c_str());
+    ASSERT_NE(nullptr, event);
+    Zav::tools::ControllerSession session(SelfLine("session_child_late_exit_event") + " " + go, NextIndex());
+    ASSERT_TRUE(session.IsStarted());
+    EXPECT_TRUE(session.SignalChildExit());
+    SetEvent(event);
+    EXPECT_EQ(std::optional<DWORD>(0), session.WaitForExit(Zav::tools::ScaledMs(60000)));
+    CloseHandle(event);
+}
+
+// The settings buffer grown by another handle (a new generation, as the
+// survey's publication makes) whose data segment a peer cuts to nothing
+// just before the session's command write maps it: a cut undone within the
+// reopen bound costs nothing (the command is written and acknowledged); one
+// that stays is a fault that names the segment and what was found of it,
+// never a segment that "could not be created".
+TEST(ControllerSession, ASettingsSegmentCutAsACommandMapsItIsWaitedForOrNamed)
+{
+    const struct {
+        const char* what;
+        bool undone;
+    } cases[] = {{"undone after 300 ms", true}, {"kept", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Zav::tools::ControllerSession session(SelfLine("session_child"), NextIndex());
+        ASSERT_TRUE(session.IsStarted());
+        ASSERT_TRUE(session.Send(CMD_INIT, Zav::tools::ScaledMs(20000)));
+        const std::string name = std::string(session.Prefix().GetString()) + "_SETTINGS";
+        CIpcBuffer grower(CString(name.c_str()), CIpcBuffer::kWriterMode);
+        ASSERT_TRUE(grower.Lock());
+        grower.AddTable(2, 64, 16);
+        const std::string segment = grower.MappedSegmentName();
+        grower.Unlock();
+        const std::string path = Zav::platform::ObjectPath(segment);
+        std::string saved;
+        {
+            std::ifstream file(path, std::ios::binary);
+            saved.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+        ASSERT_FALSE(saved.empty()) << path;
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << path;
+        ASSERT_EQ(0, ::ftruncate(fd, 0));
+        const auto restore = [&] {
+            EXPECT_EQ(static_cast<ssize_t>(saved.size()), ::pwrite(fd, saved.data(), saved.size(), 0));
+        };
+        if (c.undone) {
+            std::thread peer([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                restore();
+            });
+            EXPECT_TRUE(session.Send(CMD_PLAY, Zav::tools::ScaledMs(20000)));
+            peer.join();
+        } else {
+            try {
+                session.Send(CMD_PLAY, Zav::tools::ScaledMs(20000));
+                ADD_FAILURE() << "a command was written through a segment cut for good";
+            } catch (const std::runtime_error& fault) {
+                const std::string what = fault.what();
+                EXPECT_NE(std::string::npos,
+                          what.find(segment + " was found broken (its file is 0 bytes: cut short by another process)"))
+                    << what;
+                EXPECT_EQ(std::string::npos, what.find("Could not create")) << what;
+            }
+            restore();
+        }
+        ::close(fd);
+        // Whole again: the next command maps it.
+        EXPECT_TRUE(session.Send(CMD_EXIT, Zav::tools::ScaledMs(20000)));
+        EXPECT_EQ(c.undone ? 3u : 2u, session.WaitForExit(Zav::tools::ScaledMs(60000)));
     }
 }
 

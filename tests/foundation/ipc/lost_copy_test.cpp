@@ -202,7 +202,9 @@ TEST_P(ChangeOverAShrunkGeneration, PublishesNothingAndNoReaderCopiesZerosAsData
     for (MultiIPCBuffer* reader : readers) {
         SCOPED_TRACE(reader == &reader_ ? "the reader of the old generation" : "a reader opened afterwards");
         if (!reader->LockShared(1000)) {
-            EXPECT_TRUE(reader->ContentsLost());
+            // The layout refused, or the segment refused as broken once the
+            // reopen bound passed with its file still short.
+            EXPECT_TRUE(reader->ContentsLost() || reader->GetLockRefusal() == MultiIPCBuffer::LockRefusal::kBroken);
             continue;
         }
         if (reader->GetBlockCount() > 1) {

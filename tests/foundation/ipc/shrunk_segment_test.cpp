@@ -1,7 +1,8 @@
 // A peer that shrinks one of a buffer's named objects (ftruncate): the next
-// lock is refused as broken, naming the object, at once and whatever its
-// time-out, or for the data segment taken by the writer as a broken layout
-// to rebuild; a shrink while the lock is held is seen at the next lock; a
+// lock is refused as broken, naming the object, once the reopen bound has
+// passed without the file whole again; a shrink while the lock is held is
+// seen at the next lock; a shrink the peer undoes within the bound costs no
+// refusal, whichever object it was (the data segment too); a
 // handle's long wait is never retried on a broken object. And a peer's data segment whose
 // header claims a descriptor table of millions of blocks is refused before
 // anything is allocated for it.
@@ -181,7 +182,7 @@ TEST_P(ShrunkObject, UnderTheLockIsSeenAtTheNextLock)
 
 INSTANTIATE_TEST_SUITE_P(
     Objects, ShrunkObject,
-    ::testing::Values(ShrinkCase{"DataSegment", "_<generation>", false, Exclusive::kRebuilds},
+    ::testing::Values(ShrinkCase{"DataSegment", "_<generation>", true, Exclusive::kRefused},
                       ShrinkCase{"ManagementSegment", "_MNGT", true, Exclusive::kRefused},
                       ShrinkCase{"ReaderCountRecord", "_MEM1", true, Exclusive::kRefused},
                       ShrinkCase{"CountMutex", "_MUX1", true, Exclusive::kTakenWithTheContents}),
@@ -241,6 +242,8 @@ TEST(BrokenObject, EndsAHandlesWaitAtOnceNamingTheObject)
 TEST(UndoneShrink, WithinTheReopenBoundIsUsedAgain)
 {
     const BrokenWaitCase cases[] = {
+        {"data segment, reader", "_<generation>", 0},
+        {"data segment, writer", "_<generation>", CIpcBuffer::kWriterMode},
         {"management segment", "_MNGT", 0},
         {"reader-count record", "_MEM1", 0},
         {"count mutex", "_MUX1", 0},
@@ -256,14 +259,17 @@ TEST(UndoneShrink, WithinTheReopenBoundIsUsedAgain)
         const auto lock = [&] { return writer ? user.LockExclusive(1000) : user.LockShared(1000); };
         ASSERT_TRUE(lock()) << c.what;
         user.Unlock();
-        const std::string path = Zav::platform::ObjectPath(name + c.suffix);
+        const std::string object = std::string(c.suffix) == "_<generation>"
+                                       ? name + "_" + std::to_string(user.GetGeneration())
+                                       : name + c.suffix;
+        const std::string path = Zav::platform::ObjectPath(object);
         std::string saved;
         {
             std::ifstream file(path, std::ios::binary);
             saved.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
         }
         ASSERT_FALSE(saved.empty()) << c.what;
-        ASSERT_NO_FATAL_FAILURE(Shrink(name + c.suffix, 0)) << c.what;
+        ASSERT_NO_FATAL_FAILURE(Shrink(object, 0)) << c.what;
         std::thread peer([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);

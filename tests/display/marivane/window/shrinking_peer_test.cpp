@@ -166,7 +166,9 @@ TEST_P(ShrinkingPeer, EndsNeitherProgramAndLeavesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Objects, ShrinkingPeer,
     ::testing::Values(
-        ShrinkCase{"SurveyDataSegments", "<survey>_[0-9]+", true, 5, nullptr},
+        // A reader that meets it waits the reopen bound for it, then ends
+        // on it, unless the driver's write met it first and told it to exit.
+        ShrinkCase{"SurveyDataSegments", "<survey>_[0-9]+", true, 5, nullptr, nullptr, kSurveyExit},
         ShrinkCase{"SurveyManagementSegments", "<survey>_MNGT", false, 5, nullptr,
                    " was found broken \\([^)]*shrunk by another process\\)", kSurveyExit},
         ShrinkCase{"SurveyReaderCountRecords", "<survey>_MEM1", false, 5, nullptr,
@@ -178,8 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
                    " was found broken \\([^)]*shrunk by another process\\)", kSurveyExit},
         // Only the driver writes commands through the settings buffer; with
         // no command to be had it tells the display to exit through its exit
-        // event.
-        ShrinkCase{"SettingsDataSegment", "<link>_SETTINGS_[0-9]+", true, 5, nullptr},
+        // event (a display that met it first ends on it, naming it).
+        ShrinkCase{"SettingsDataSegment", "<link>_SETTINGS_[0-9]+", true, 5, nullptr, nullptr,
+                   Zav::ChildProcessCodes::kBrokenSettingsExitCode},
         ShrinkCase{"SettingsManagementSegment", "<link>_SETTINGS_MNGT", false, 5, nullptr, nullptr,
                    Zav::ChildProcessCodes::kBrokenSettingsExitCode},
         ShrinkCase{"CommandEvent", "<link>_NEW_SETTINGS", false, 5, "command event is broken", nullptr,

@@ -69,7 +69,7 @@ private:
 
 struct Buffers {
     Buffers()
-        : name(zav_fuzz::shm_tables::Marker() + "mlayout"), management(name + "_MNGT", 8, nullptr), reader(name),
+        : name(zav_fuzz::shm_tables::Marker() + "mlayout"), management(name + "_MNGT", 8), reader(name),
           limited(name), writer(name)
     {
         limited.SetLargestRecordSize(kMlayoutLargestRecord);

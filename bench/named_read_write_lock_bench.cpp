@@ -223,7 +223,7 @@ void BM_SegmentCreateMapClose(benchmark::State& state) {
   const std::string name = BenchName("segment_new");
   for (auto _ : state) {
     Zav::SharedMemorySegment segment(name, 4096, nullptr);
-    benchmark::DoNotOptimize(segment.GetData());
+    benchmark::DoNotOptimize(segment.GetSize());
   }
 }
 BENCHMARK(BM_SegmentCreateMapClose);
@@ -234,7 +234,7 @@ void BM_SegmentOpenMapClose(benchmark::State& state) {
   Zav::SharedMemorySegment holder(name, 4096, nullptr);
   for (auto _ : state) {
     Zav::SharedMemorySegment segment(name, 4096, nullptr);
-    benchmark::DoNotOptimize(segment.GetData());
+    benchmark::DoNotOptimize(segment.GetSize());
   }
 }
 BENCHMARK(BM_SegmentOpenMapClose);

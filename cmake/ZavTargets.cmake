@@ -101,14 +101,14 @@
 # name (a same-named helper of other parameters would even become an overload
 # that a call of the other file could pick silently).
 #
-# ZAV_TEST_TIME_SCALE (from the environment when the tests run, default 1):
-# a number that multiplies every test's CTest time-out, the listing time-out
-# of the suite discovery after a link, the test programs' own waits and the
-# controller driver's (tools/time_scale.h); scripts/test chooses it from the
-# machine's cores and how busy it is. Nothing of it is fixed when CMake
-# configures: the CTest files compute the time-outs when ctest reads them
-# (cmake/ZavTestTimeScale.cmake), so setting the variable for a later plain
-# `ctest` run takes effect.
+# ZAV_TEST_TIME_SCALE (from the environment when the tests run, default 1): a
+# number that multiplies every test's CTest time-out, the listing time-out of
+# the suite discovery after a link, the test programs' own waits and those of
+# the controller driver's test build (tools/time_scale.h); scripts/test
+# chooses it from the machine's cores and how busy it is. Nothing of it is
+# fixed when CMake configures: the CTest files compute the time-outs when
+# ctest reads them (cmake/ZavTestTimeScale.cmake), so setting the variable for
+# a later plain `ctest` run takes effect.
 set(ZAV_TEST_TIME_SCALE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ZavTestTimeScale.cmake)
 get_filename_component(ZAV_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/../tests/support ABSOLUTE)
 get_filename_component(ZAV_TOOLKIT_LEAKS ${CMAKE_CURRENT_LIST_DIR}/../tests/platform/gdi/window/toolkit_leaks.supp ABSOLUTE)

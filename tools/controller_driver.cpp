@@ -87,8 +87,13 @@
 // the link (--attach-timeout, default 120 s), so a child that starts slowly
 // still sees every command; "child did not attach" ends that wait early when
 // it gives up, and a child that ended meanwhile never started (status 3, no
-// command sent). Every wait is multiplied by ZAV_TEST_TIME_SCALE
-// (tools/time_scale.h), which scripts/test raises on small machines.
+// command sent).
+//
+// The driver reads no test switch. Its test build (ZAV_TEST_HOOKS, a target
+// of the test trees only, tools/CMakeLists.txt) multiplies every wait by
+// ZAV_TEST_TIME_SCALE (tools/time_scale.h), which scripts/test raises on
+// small machines, and holds its live writes for a test's handshake
+// (tools/live_hold_handshake.h).
 #include <csignal>
 #include <chrono>
 #include <cmath>
@@ -114,9 +119,11 @@
 #include "tools/link_leftovers.h"
 #include "tools/screen_capture.h"
 #include "tools/settings_seed.h"
-#include "tools/live_hold_handshake.h"
 #include "tools/simulated_survey.h"
+#if defined(ZAV_TEST_HOOKS)
+#include "tools/live_hold_handshake.h"
 #include "tools/time_scale.h"
+#endif
 
 namespace {
 
@@ -174,13 +181,23 @@ std::optional<long> Number(const char* text)
     return value;
 }
 
-// Every wait, stretched for a slow machine.
+// A wait of `ms` as the driver makes it: as given, or in the test build
+// stretched by the tests' time scale for a slow machine.
+DWORD DriverWaitMs(DWORD ms)
+{
+#if defined(ZAV_TEST_HOOKS)
+    return Zav::tools::ScaledMs(ms);
+#else
+    return ms;
+#endif
+}
+
 void ScaleWaits(Options& options)
 {
-    options.timeoutMs = Zav::tools::ScaledMs(options.timeoutMs);
-    options.closeTimeoutMs = Zav::tools::ScaledMs(options.closeTimeoutMs);
-    options.attachTimeoutMs = Zav::tools::ScaledMs(options.attachTimeoutMs);
-    options.lockTimeoutMs = Zav::tools::ScaledMs(options.lockTimeoutMs);
+    options.timeoutMs = DriverWaitMs(options.timeoutMs);
+    options.closeTimeoutMs = DriverWaitMs(options.closeTimeoutMs);
+    options.attachTimeoutMs = DriverWaitMs(options.attachTimeoutMs);
+    options.lockTimeoutMs = DriverWaitMs(options.lockTimeoutMs);
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv)
@@ -373,7 +390,7 @@ void RemoveLeftovers(const RunEnd& end, int status)
     const std::sig_atomic_t stopsBefore = g_stopCount;
     const std::vector<std::string> held = Zav::tools::RemoveLeftoverObjects(
         Zav::tools::LinkLeftoverNames(end.prefix, GetCurrentProcessId(), end.childId),
-        Zav::tools::ScaledMs(shortWait ? kLeftoverWaitAfterFaultMs : kLeftoverWaitMs),
+        DriverWaitMs(shortWait ? kLeftoverWaitAfterFaultMs : kLeftoverWaitMs),
         [stopsBefore] { return g_stopCount != stopsBefore; });
     for (const std::string& name : held) {
         QLog::LogPrintf(QLog::Warning, "controller_driver: \"%s\" still held after the child's end, left in place",
@@ -456,9 +473,11 @@ int RunSimulation(const Options& options, RunEnd& end)
 // child's end. Faults of the shared memory are thrown.
 int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
 {
+#if defined(ZAV_TEST_HOOKS)
     // A test's handshake with the live holds, when its environment asks;
     // made first, so that it outlives the survey that calls it.
     Zav::tools::LiveHoldHandshake handshake;
+#endif
     Zav::tools::SimulatedSurvey survey(std::string(session.Prefix().GetString()) + "_SETTINGS", options.lockTimeoutMs,
                                        StopRequested);
     survey.Publish();
@@ -468,7 +487,9 @@ int LiveSurvey(const Options& options, Zav::tools::ControllerSession& session)
     if (options.garbageSeed) {
         survey.SetGarbage(*options.garbageSeed);
     }
+#if defined(ZAV_TEST_HOOKS)
     survey.SetLiveHoldHook(handshake.Hook());
+#endif
     survey.StartLive();
 
     bool allAcknowledged = false;

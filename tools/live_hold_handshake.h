@@ -6,7 +6,9 @@
 // peer answers through <name>_GO (at most kAnswerMs, scaled by
 // ZAV_TEST_TIME_SCALE). A peer that asks nothing costs the hold one probe.
 // So a test that judges what a peer does inside one of the driver's short
-// holds reaches that state by handshake, not by the machine's speed.
+// holds reaches that state by handshake, not by the machine's speed. Only
+// the driver's test build (ZAV_TEST_HOOKS) has it: the shipped driver lets
+// no variable of the environment steer its holds.
 #pragma once
 
 #include <functional>

@@ -1,10 +1,11 @@
-// How much longer than usual to wait on a slow or busy machine: the factor
-// in the environment variable "ZAV_TEST_TIME_SCALE" (a number from 1 to 100;
-// 1 when unset or unreadable). The controller driver's waits and the tests'
-// time-outs are multiplied by it, and the CTest time-outs as well
-// (cmake/ZavTestTimeScale.cmake reads it the same way); scripts/test raises it
-// on machines with few cores or busy with other work. Header-only, so that
-// test programs use it without linking the tools.
+// How much longer than usual to wait on a slow or busy machine: the factor in
+// the environment variable "ZAV_TEST_TIME_SCALE" (a number from 1 to 100; 1
+// when unset or unreadable). The waits of the controller driver's test build
+// (never the shipped driver's) and the tests' time-outs are multiplied by it,
+// and the CTest time-outs as well (cmake/ZavTestTimeScale.cmake reads it the
+// same way); scripts/test raises it on machines with few cores or busy with
+// other work. Header-only, so that test programs use it without linking the
+// tools.
 #pragma once
 
 #include <cstdlib>

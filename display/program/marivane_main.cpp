@@ -1,6 +1,8 @@
 // marivane: the echo-sounder display program. The controller starts it with
 // its link prefix in the environment; the global application object runs
-// through the window layer's entry.
+// through the window layer's entry. Its test build (ZAV_TEST_HOOKS, a target
+// of the test trees only) also takes a test run's global names from the
+// environment; the shipped program reads no test switch.
 #include <cstdlib>
 #include <string>
 
@@ -15,6 +17,7 @@
 
 namespace {
 
+#if defined(ZAV_TEST_HOOKS)
 // A test run keeps its global names apart from other runs.
 class CMarivaneProgram : public CMarivaneApp {
 public:
@@ -29,6 +32,9 @@ public:
         return CMarivaneApp::InitInstance();
     }
 };
+#else
+using CMarivaneProgram = CMarivaneApp;
+#endif
 
 CMarivaneProgram theApp;
 

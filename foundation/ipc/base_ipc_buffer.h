@@ -9,9 +9,11 @@
 #include <string>
 
 #include "foundation/ipc/named_read_write_lock.h"
-#include "foundation/ipc/shared_memory_segment.h"
 
 namespace Zav {
+
+// Internal to foundation/ipc (shared_memory_segment.h).
+class SharedMemorySegment;
 
 class BaseIPCBuffer {
 public:

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/ipc/shared_access.h"
 #include "foundation/log/log.h"
 #include "foundation/time/windows_time.h"
 #include "platform/win32/waits.h"
@@ -385,10 +386,9 @@ int CIpcBuffer::CopyBytes(int, void* destination, const void* source, UINT lengt
 {
     // Both sides are this process's memory: the buffer hands out no address
     // of its shared memory. The bytes still move through the one place that
-    // moves them (an access to no view, always whole).
+    // moves them.
     if (length > 0 && destination != nullptr && source != nullptr) {
-        const Zav::SharedAccess access(Zav::platform::kNoSharedMappingSlot);
-        return access.Move(destination, source, length) ? 1 : 0;
+        Zav::MoveOwnBytes(destination, source, length);
     }
     return 1;
 }

@@ -3,9 +3,10 @@
 // segment into the next generation; records and block data are written in
 // place, every byte through a SharedAccess whose answer is used. Each lock
 // reads the header and descriptor table once into this object and checks
-// that copy against the mapping; addresses are computed from the copy only
-// and never leave this object, so a corrupt or hostile peer cannot send us
-// outside the mapping, not even by rewriting the table while we hold the lock.
+// that copy against the mapping; the places of the copies are offsets
+// computed from the copy only (no address of the view reaches this file),
+// so a corrupt or hostile peer cannot send us outside the mapping, not even
+// by rewriting the table while we hold the lock.
 #include "foundation/ipc/multi_ipc_buffer.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "foundation/ipc/call_deadline.h"
 #include "foundation/ipc/ipc_buffer_errors.h"
+#include "foundation/ipc/shared_memory_segment.h"
 #include "platform/win32/reopen_policy.h"
 #include "platform/win32/waits.h"
 
@@ -41,16 +43,6 @@ public:
 private:
     ResizableIPCBuffer& buffer_;
 };
-
-const unsigned char* Bytes(const SharedMemorySegment& segment)
-{
-    return static_cast<const unsigned char*>(segment.GetData());
-}
-
-unsigned char* Bytes(SharedMemorySegment& segment)
-{
-    return static_cast<unsigned char*>(segment.GetData());
-}
 
 std::uint32_t SlotCount(std::uint32_t blockSize, std::uint32_t recordSize)
 {
@@ -109,13 +101,13 @@ MultiIPCBuffer::MultiIPCBuffer(const std::string& name) : ResizableIPCBuffer(nam
                                             " was kept by another process"));
     ConstructionLock unlock(*this);
     if (GetSize() != 0) {
-        header_ = LoadLayout() ? DataView() : nullptr;
-        contentsLost_ = header_ == nullptr || LayoutLost();
-        if (header_ != nullptr && contentsLost_)
+        layoutHeld_ = LoadLayout();
+        contentsLost_ = !layoutHeld_ || LayoutLost();
+        if (layoutHeld_ && contentsLost_)
             layoutFault_ = LayoutFault::kRemadeEmpty;
     } else {
         Resize(kNewBufferSize);
-        header_ = DataView();
+        layoutHeld_ = DataMapped();
         layout_.header = NewHeader();
         layout_.blocks.clear();
         layout_.size = kNewBufferSize;
@@ -140,10 +132,9 @@ bool MultiIPCBuffer::LoadLayout()
         return false;
     };
     // Each shared value is read once; only the local copies are checked and used.
-    const unsigned char* view = DataView();
     const std::uint64_t mapped = MappedBytes();
     const std::uint32_t size = SizeAtLock();
-    if (view == nullptr)
+    if (!DataMapped())
         return refuse(LayoutFault::kNoSegment);
     if (size > mapped || size < kHeaderSize)
         return refuse(LayoutFault::kSizeUnfit);
@@ -157,7 +148,7 @@ bool MultiIPCBuffer::LoadLayout()
     // checks below read only the copies.
     const Zav::SharedAccess access = OwnDataAccess();
     IpcBufferHeader header;
-    if (!access.CopyOut(&header, view, kHeaderSize))
+    if (!access.CopyOut(&header, 0, kHeaderSize))
         return refuse(LayoutFault::kSegmentShrunk);
     if (header.blockCount > kMaxBlockCount)
         return refuse(LayoutFault::kTooManyBlocks);
@@ -170,7 +161,7 @@ bool MultiIPCBuffer::LoadLayout()
         // A table as large as a mapping we could not copy: not one to use.
         return refuse(LayoutFault::kTableNotCopied);
     }
-    if (header.blockCount > 0 && !access.CopyOut(layout_.blocks.data(), view + kHeaderSize, tableEnd - kHeaderSize))
+    if (header.blockCount > 0 && !access.CopyOut(layout_.blocks.data(), kHeaderSize, tableEnd - kHeaderSize))
         return refuse(LayoutFault::kSegmentShrunk);
     const std::uint64_t dataArea = size - tableEnd;
     for (std::uint32_t i = 0; i < header.blockCount; ++i) {
@@ -251,7 +242,7 @@ bool MultiIPCBuffer::AcceptLock(bool locked, bool exclusive)
     lostCopy_.clear();
     if (!locked)
         return false;
-    header_ = DataView();
+    layoutHeld_ = DataMapped();
     const bool fits = LoadLayout();
     if (fits && !LayoutLost())
         return true;
@@ -262,14 +253,14 @@ bool MultiIPCBuffer::AcceptLock(bool locked, bool exclusive)
     }
     if (exclusive) {
         // The writer rebuilds: no block can be reached (a layout that does
-        // not fit hands out no address) and the first AddBlock starts from
-        // an empty header.
+        // not fit gives no place) and the first AddBlock starts from an
+        // empty header.
         if (!fits)
-            header_ = nullptr;
+            layoutHeld_ = false;
         rebuildFromEmpty_ = true;
         return true;
     }
-    header_ = nullptr;
+    layoutHeld_ = false;
     dirty_ = false;
     ResizableIPCBuffer::Unlock();
     return false;
@@ -284,14 +275,14 @@ bool MultiIPCBuffer::LockAndLoad(Take take, bool exclusive)
             locked = take();
         } catch (...) {
             // The old view went before the new one failed: nothing to reach.
-            header_ = nullptr;
+            layoutHeld_ = false;
             layout_ = Layout{};
             throw;
         }
-        if (!locked && DataView() == nullptr) {
+        if (!locked && !DataMapped()) {
             // Refused after the old view went (the new one's creation mutex was
             // kept past the bound): nothing to reach until a lock maps one.
-            header_ = nullptr;
+            layoutHeld_ = false;
             layout_ = Layout{};
         }
         const bool accepted = AcceptLock(locked, exclusive);
@@ -306,7 +297,7 @@ bool MultiIPCBuffer::LockAndLoad(Take take, bool exclusive)
             return accepted;
         if (accepted)
             ResizableIPCBuffer::Unlock();
-        header_ = nullptr;
+        layoutHeld_ = false;
     }
 }
 
@@ -325,7 +316,7 @@ bool MultiIPCBuffer::LockShared(DWORD timeoutMs)
 
 bool MultiIPCBuffer::Unlock()
 {
-    if (dirty_ && header_ != nullptr && IsLockedExclusive()) {
+    if (dirty_ && layoutHeld_ && IsLockedExclusive()) {
         ++layout_.header.changeCounter;
         // A counter lost to a shrink needs no report of its own: the
         // segment it was written to is refused as shrunk by every next lock.
@@ -356,13 +347,13 @@ bool MultiIPCBuffer::NoteLostCopy(const char* direction) const
 bool MultiIPCBuffer::StoreHeaderField(std::size_t offset, std::size_t bytes)
 {
     const Zav::SharedAccess access = DataAccess();
-    return access.CopyIn(header_ + offset, reinterpret_cast<const unsigned char*>(&layout_.header) + offset, bytes);
+    return access.CopyIn(offset, reinterpret_cast<const unsigned char*>(&layout_.header) + offset, bytes);
 }
 
 bool MultiIPCBuffer::StoreField(std::uint32_t i, std::size_t offset, std::size_t bytes)
 {
     const Zav::SharedAccess access = DataAccess();
-    return access.CopyIn(header_ + DescriptorOffset(i) + offset,
+    return access.CopyIn(DescriptorOffset(i) + offset,
                          reinterpret_cast<const unsigned char*>(&layout_.blocks[i]) + offset, bytes);
 }
 
@@ -375,17 +366,17 @@ void MultiIPCBuffer::StoreFieldOrThrow(std::uint32_t i, std::size_t offset, std:
 bool MultiIPCBuffer::StoreLayout()
 {
     const Zav::SharedAccess access = DataAccess();
-    if (!access.CopyIn(header_, &layout_.header, kHeaderSize))
+    if (!access.CopyIn(0, &layout_.header, kHeaderSize))
         return false;
     return layout_.blocks.empty() ||
-           access.CopyIn(header_ + kHeaderSize, layout_.blocks.data(), kDescriptorSize * layout_.blocks.size());
+           access.CopyIn(kHeaderSize, layout_.blocks.data(), kDescriptorSize * layout_.blocks.size());
 }
 
 [[noreturn]] void MultiIPCBuffer::AbandonChange(std::unique_ptr<SharedMemorySegment> old, const char* operation)
 {
     const std::string next = MappedSegmentName();
     AbandonGeneration(std::move(old));
-    // header_ and the layout still describe the old view, mapped again.
+    // layoutHeld_ and the layout still describe the old view, mapped again.
     NoteLostCopy("out of");
     throw IpcBuffer::LostWriteError("IPCBuffer: the copy of the data segment " + MappedSegmentName() + " into " +
                                     next + " to " + operation +
@@ -397,10 +388,10 @@ void MultiIPCBuffer::CommitLayout(Layout next, std::unique_ptr<SharedMemorySegme
 {
     next.header.blockCount = static_cast<std::uint32_t>(next.blocks.size());
     Layout previous = std::exchange(layout_, std::move(next));
-    unsigned char* const previousHeader = std::exchange(header_, DataView());
+    const bool previousHeld = std::exchange(layoutHeld_, DataMapped());
     if (!StoreLayout()) {
         layout_ = std::move(previous);
-        header_ = previousHeader;
+        layoutHeld_ = previousHeld;
         AbandonChange(std::move(old), operation);
     }
 }
@@ -414,12 +405,12 @@ std::uint32_t MultiIPCBuffer::GetBlockCount() const
 
 std::uint32_t MultiIPCBuffer::GetChangeCounter() const
 {
-    return header_ ? layout_.header.changeCounter : 0;
+    return layoutHeld_ ? layout_.header.changeCounter : 0;
 }
 
 const sTimeValue* MultiIPCBuffer::GetLatestTime() const
 {
-    if (header_ == nullptr)
+    if (!layoutHeld_)
         return nullptr;
     return reinterpret_cast<const sTimeValue*>(reinterpret_cast<const unsigned char*>(&layout_.header) +
                                                Header::kLatestTime.offset);
@@ -547,7 +538,7 @@ const IpcBlockDescriptor* MultiIPCBuffer::GetDescriptor(std::uint32_t i) const
     return &layout_.blocks[i];
 }
 
-unsigned char* MultiIPCBuffer::BlockBytes(std::uint32_t i, std::uint64_t offset, std::uint64_t bytes) const
+std::uint64_t MultiIPCBuffer::BlockBytes(std::uint32_t i, std::uint64_t offset, std::uint64_t bytes) const
 {
     const IpcBlockDescriptor& d = Block(i);
     if (offset > d.size || bytes > d.size - offset)
@@ -557,7 +548,7 @@ unsigned char* MultiIPCBuffer::BlockBytes(std::uint32_t i, std::uint64_t offset,
 
 bool MultiIPCBuffer::ReadBlock(std::uint32_t i, std::size_t offset, void* to, std::size_t bytes) const
 {
-    const unsigned char* from = BlockBytes(i, offset, bytes);
+    const std::uint64_t from = BlockBytes(i, offset, bytes);
     const Zav::SharedAccess access = DataAccess();
     return access.CopyOut(to, from, bytes) || NoteLostCopy("out of");
 }
@@ -569,7 +560,7 @@ bool MultiIPCBuffer::ReadRecord(std::uint32_t i, std::uint32_t j, void* to, std:
 
 bool MultiIPCBuffer::WriteBlock(std::uint32_t i, std::size_t offset, const void* from, std::size_t bytes)
 {
-    unsigned char* to = BlockBytes(i, offset, bytes);
+    const std::uint64_t to = BlockBytes(i, offset, bytes);
     if (!CountWrite(i))
         return false;
     const Zav::SharedAccess access = DataAccess();
@@ -584,7 +575,7 @@ bool MultiIPCBuffer::WriteRecord(std::uint32_t i, std::uint32_t j, const void* f
 bool MultiIPCBuffer::FillBlock(std::uint32_t i, int value)
 {
     const std::uint32_t size = Block(i).size;
-    unsigned char* to = BlockBytes(i, 0, size);
+    const std::uint64_t to = BlockBytes(i, 0, size);
     if (!CountWrite(i))
         return false;
     const Zav::SharedAccess access = DataAccess();
@@ -599,7 +590,7 @@ bool MultiIPCBuffer::StoreDescriptor(std::uint32_t i, const IpcBlockDescriptor& 
     written.changeCounter = layout_.blocks[i].changeCounter;
     {
         const Zav::SharedAccess access = DataAccess();
-        if (!access.CopyIn(header_ + DescriptorOffset(i), &written, kDescriptorSize))
+        if (!access.CopyIn(DescriptorOffset(i), &written, kDescriptorSize))
             return NoteLostCopy("into");
     }
     if (DescriptorFault(written, layout_.size - DescriptorOffset(layout_.blocks.size())) == LayoutFault::kNone)
@@ -642,7 +633,7 @@ std::uint32_t MultiIPCBuffer::AddBlock(std::int32_t id, std::uint32_t size, std:
     // Lost or damaged contents: the blocks are gone, the recorded size and
     // the header are not theirs.
     const bool lost = rebuildFromEmpty_ && IsLockedExclusive();
-    if (header_ == nullptr && !lost)
+    if (!layoutHeld_ && !lost)
         throw std::logic_error("IPCBuffer: No valid buffer is mapped");
     Layout next;
     if (lost) {
@@ -665,17 +656,16 @@ std::uint32_t MultiIPCBuffer::AddBlock(std::int32_t id, std::uint32_t size, std:
     // new view is unmapped then, and an open access would keep it.
     bool whole = false;
     {
-        unsigned char* to = DataView();
         const Zav::SharedAccess toAccess = DataAccess();
-        const Zav::SharedAccess fromAccess(old ? old->Slot() : Zav::platform::kNoSharedMappingSlot);
+        const Zav::SharedAccess fromAccess = old ? old->Access() : Zav::SharedAccess();
         // The blocks' data move one descriptor up; the checked size bounds
         // them in the old view. A view met shrunk before reads zeros.
         const bool copied =
             lost || old == nullptr ||
             (!old->Repaired() &&
-             toAccess.CopyAcross(fromAccess, to + tableEnd + kDescriptorSize, Bytes(*old) + tableEnd, total - tableEnd));
+             toAccess.CopyAcross(fromAccess, tableEnd + kDescriptorSize, tableEnd, total - tableEnd));
         // Zero even when a stale segment of this generation's name was reopened.
-        whole = copied && toAccess.Fill(to + total + kDescriptorSize, 0, size);
+        whole = copied && toAccess.Fill(total + kDescriptorSize, 0, size);
     }
     if (!whole)
         AbandonChange(std::move(old), "add a block");
@@ -735,14 +725,12 @@ void MultiIPCBuffer::RemoveBlock(std::uint32_t i)
     auto old = NextGeneration(total - size - kDescriptorSize);
     bool whole = false;
     {
-        const unsigned char* from = Bytes(std::as_const(*old));
-        unsigned char* to = DataView();
         const Zav::SharedAccess toAccess = DataAccess();
         const Zav::SharedAccess fromAccess = old->Access();
         // The data of the blocks before i, then the data after block i; a
         // view met shrunk before reads zeros.
-        whole = !old->Repaired() && toAccess.CopyAcross(fromAccess, to + newTableEnd, from + oldTableEnd, offset) &&
-                toAccess.CopyAcross(fromAccess, to + newTableEnd + offset, from + oldTableEnd + offset + size,
+        whole = !old->Repaired() && toAccess.CopyAcross(fromAccess, newTableEnd, oldTableEnd, offset) &&
+                toAccess.CopyAcross(fromAccess, newTableEnd + offset, oldTableEnd + offset + size,
                                     total - oldTableEnd - offset - size);
     }
     if (!whole)
@@ -793,18 +781,16 @@ void MultiIPCBuffer::ResizeBlockTo(std::uint32_t i, std::uint64_t newSize, bool 
         newRecordSize = std::min(recordSize, length);
     bool whole = false;
     {
-        const unsigned char* from = Bytes(std::as_const(*old));
-        unsigned char* to = DataView();
         const Zav::SharedAccess toAccess = DataAccess();
         const Zav::SharedAccess fromAccess = old->Access();
         // A view met shrunk before reads zeros: nothing of it is copied on.
-        whole = !old->Repaired() && toAccess.CopyAcross(fromAccess, to + tableEnd, from + tableEnd, offset);
+        whole = !old->Repaired() && toAccess.CopyAcross(fromAccess, tableEnd, tableEnd, offset);
         if (whole && i + 1 < count)
-            whole = toAccess.CopyAcross(fromAccess, to + tableEnd + offset + length, from + tableEnd + offset + size,
+            whole = toAccess.CopyAcross(fromAccess, tableEnd + offset + length, tableEnd + offset + size,
                                         total - tableEnd - offset - size);
 
-        unsigned char* block = to + tableEnd + offset;
-        const unsigned char* oldBlock = from + tableEnd + offset;
+        const std::uint64_t block = tableEnd + offset;
+        const std::uint64_t oldBlock = tableEnd + offset;
         whole = whole && toAccess.Fill(block, 0, length);
         if (whole && recordSize > 0 && d.recordCount > 0) {
             // Every slot both layouts have, filled or not.
@@ -864,8 +850,8 @@ std::uint32_t MultiIPCBuffer::AddRingRecord(std::uint32_t i, const void* record,
 
     IpcBlockDescriptor& d = WriteAccess(i);
     const std::uint32_t writeIndex = d.writeIndex;
-    unsigned char* slot = header_ + DescriptorOffset(layout_.blocks.size()) + d.dataOffset +
-                          std::size_t{writeIndex} * d.recordSize;
+    const std::uint64_t slot = DescriptorOffset(layout_.blocks.size()) + d.dataOffset +
+                               std::uint64_t{writeIndex} * d.recordSize;
     {
         const Zav::SharedAccess access = DataAccess();
         if (!access.CopyIn(slot, record, length) ||

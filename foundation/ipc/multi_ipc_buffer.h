@@ -275,10 +275,10 @@ private:
     [[noreturn]] void ThrowInvalidIndex() const;
     // Where the blocks' data begin in the current view: after the header and
     // the copy's descriptor table.
-    unsigned char* DataStart() const { return header_ + IpcLayout::DescriptorOffset(layout_.blocks.size()); }
-    // The place of `bytes` bytes at `offset` of block i in the view; throws
+    std::uint64_t DataStart() const { return IpcLayout::DescriptorOffset(layout_.blocks.size()); }
+    // The offset in the view of `bytes` bytes at `offset` of block i; throws
     // std::out_of_range when they do not all lie inside the block.
-    unsigned char* BlockBytes(std::uint32_t i, std::uint64_t offset, std::uint64_t bytes) const;
+    std::uint64_t BlockBytes(std::uint32_t i, std::uint64_t offset, std::uint64_t bytes) const;
     // Notes a copy that was not whole (`direction`: "out of", "into") and
     // returns false.
     bool NoteLostCopy(const char* direction) const;
@@ -339,7 +339,9 @@ private:
     // abandons the change (AbandonChange) before anything is published.
     void CommitLayout(Layout next, std::unique_ptr<SharedMemorySegment>& old, const char* operation);
 
-    unsigned char* header_ = nullptr; // the current view while a checked layout is held; else null
+    // Whether the copy is a checked layout of the mapped view, whose places
+    // the copies may take; else no block can be reached.
+    bool layoutHeld_ = false;
     Layout layout_;
     // The last copy that was not whole (GetLostCopy).
     mutable std::string lostCopy_;

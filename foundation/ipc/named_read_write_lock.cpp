@@ -14,6 +14,8 @@
 #include <utility>
 
 #include "foundation/ipc/call_deadline.h"
+#include "foundation/ipc/segment_reopen.h"
+#include "foundation/ipc/shared_memory_segment.h"
 #include "foundation/log/log.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/threads.h"
@@ -37,7 +39,7 @@ const auto kInitialRecord = ReaderCountRecord::InitialContents();
 // The record on the segment's view; its marker is read within the view's span.
 ReaderCountRecord RecordOf(const SharedMemorySegment& segment) {
   const Zav::SharedAccess access = segment.Access();
-  return ReaderCountRecord(segment.GetData(), segment.GetSize());
+  return ReaderCountRecord(segment.Words());
 }
 
 // A wait's result as CSyncObject::Lock reads it: an abandoned mutex is taken.
@@ -155,19 +157,31 @@ NamedReadWriteLock::NamedReadWriteLock(const std::string& name)
       // the 4-byte count alone works too, without the repairs that need it.
       reader_count_segment_(
           std::make_unique<SharedMemorySegment>(name + "_MEM1", kInitialRecord.size(), kInitialRecord.data())),
+      record_slot_(reader_count_segment_->Slot()),
       reader_count_(RecordOf(*reader_count_segment_)),
-      record_reopen_(name + "_MEM1", "the reader-count record " + name + "_MEM1"),
+      record_reopen_(std::make_unique<SegmentReopen>(name + "_MEM1", "the reader-count record " + name + "_MEM1")),
       count_(count_mutex_.m_hObject),
       semaphore_(writer_semaphore_.m_hObject),
       turnstile_(turnstile_mutex_.m_hObject),
       exclusive_holds_here_(ExclusiveHolds().CounterOf(name)) {}
 
+NamedReadWriteLock::~NamedReadWriteLock() = default;
+
+bool NamedReadWriteLock::Intact() const { return reader_count_segment_->Intact(); }
+
+bool NamedReadWriteLock::RecordFileWhole() const { return reader_count_segment_->FileWhole(); }
+
+Zav::SharedAccess NamedReadWriteLock::RecordAccess() const {
+  return reader_count_segment_->Access(Zav::SharedAccess::OwnView{});
+}
+
 bool NamedReadWriteLock::ReopenRecord() {
   if (!RecordRepaired()) return true;
   if (state_ != kNothing) return false;
-  std::unique_ptr<SharedMemorySegment> fresh = record_reopen_.Reopen(kReopenTimeoutMs);
+  std::unique_ptr<SharedMemorySegment> fresh = record_reopen_->Reopen(kReopenTimeoutMs);
   if (!fresh) return false;
   reader_count_segment_ = std::move(fresh);
+  record_slot_ = reader_count_segment_->Slot();
   reader_count_ = RecordOf(*reader_count_segment_);
   return true;
 }
@@ -182,8 +196,8 @@ std::vector<std::uint32_t> NamedReadWriteLock::RecordedHolders() const {
 std::string NamedReadWriteLock::BrokenReason(const char* suffix) const {
   const std::string which(suffix != nullptr ? suffix : "");
   if (which == "_MEM1") {
-    return record_reopen_.Why().empty() ? std::string("its file was shrunk by another process")
-                                        : record_reopen_.Why();
+    return record_reopen_->Why().empty() ? std::string("its file was shrunk by another process")
+                                         : record_reopen_->Why();
   }
   const Zav::platform::ObjectReference* object = which == "_MUX1"   ? &count_
                                                  : which == "_SEM1" ? &semaphore_

@@ -62,13 +62,17 @@
 
 #include "foundation/ipc/call_deadline.h"
 #include "foundation/ipc/reader_count_record.h"
-#include "foundation/ipc/segment_reopen.h"
-#include "foundation/ipc/shared_memory_segment.h"
+#include "foundation/ipc/shared_access.h"
 #include "platform/mfc/sync_objects.h"
 #include "platform/win32/object_reference.h"
+#include "platform/win32/shared_mapping_registry.h"
 #include "platform/win32/types.h"
 
 namespace Zav {
+
+// Internal to foundation/ipc (shared_memory_segment.h, segment_reopen.h).
+class SharedMemorySegment;
+class SegmentReopen;
 
 class NamedReadWriteLock {
  public:
@@ -77,7 +81,7 @@ class NamedReadWriteLock {
   // be created or opened, std::runtime_error when the segment cannot.
   explicit NamedReadWriteLock(const std::string& name);
   // Releases the objects without unlocking anything still held.
-  ~NamedReadWriteLock() = default;
+  ~NamedReadWriteLock();
   NamedReadWriteLock(const NamedReadWriteLock&) = delete;
   NamedReadWriteLock& operator=(const NamedReadWriteLock&) = delete;
 
@@ -117,7 +121,7 @@ class NamedReadWriteLock {
   // platform/win32/shared_mapping_registry.h). A lock taken on a broken
   // record counts nothing and is given back by its taker. (A shrunk mutex
   // or semaphore fails the waits on it instead.)
-  bool Intact() const { return reader_count_segment_->Intact(); }
+  bool Intact() const;
   // The suffix of the first of the lock's objects that another process
   // shrank away and this process has met ("_MEM1" the reader-count record,
   // "_MUX1" the count mutex, "_SEM1" the writer semaphore, "_MUX2" the
@@ -157,11 +161,11 @@ class NamedReadWriteLock {
   // Whether the reader-count record's file still reaches its view's end
   // (SharedMemorySegment::FileWhole): a repaired view of a whole file is
   // opened again at the next lock.
-  bool RecordFileWhole() const { return reader_count_segment_->FileWhole(); }
+  bool RecordFileWhole() const;
   // Why the object of `suffix` (as BrokenObject names it) is broken, as the
   // end of a sentence; empty when that is not known.
   std::string BrokenReason(const char* suffix) const;
-  bool RecordRepaired() const { return reader_count_segment_->Repaired(); }
+  bool RecordRepaired() const { return Zav::platform::SharedMappingBroken(record_slot_); }
   // One span for a whole lock or release call: over the records of the
   // mutexes and the semaphore, so that each operation on them declares
   // nothing more than a thread-local look (RecordPageReach,
@@ -170,7 +174,7 @@ class NamedReadWriteLock {
   // only while this object holds nothing, ReopenRecord), so it may last
   // across the call's waits and keeps no view of another thread mapped.
   Zav::platform::SharedAccessSpan CallSpan() const {
-    return Zav::platform::SharedAccessSpan(reader_count_segment_->Slot(),
+    return Zav::platform::SharedAccessSpan(record_slot_,
                                            Zav::platform::SharedAccessSpan::Reach::kAnyRecordPage,
                                            Zav::platform::SharedAccessSpan::Pin::kOwnerKeepsItMapped);
   }
@@ -178,9 +182,7 @@ class NamedReadWriteLock {
   // the touches alone, never across a blocking wait. The record is this
   // object's own and is replaced (ReopenRecord) only while it holds nothing,
   // so the access does not pin it.
-  Zav::SharedAccess RecordAccess() const {
-    return Zav::SharedAccess(reader_count_segment_->Slot(), Zav::SharedAccess::OwnView{});
-  }
+  Zav::SharedAccess RecordAccess() const;
   // Opens the reader-count record again by its name after a shrink turned
   // this process's view of it to zeros, for a caller that holds nothing:
   // true, said once in the log, when the segment under the name is whole
@@ -247,9 +249,11 @@ class NamedReadWriteLock {
   CSemaphore writer_semaphore_;
   CMutex turnstile_mutex_;
   std::unique_ptr<SharedMemorySegment> reader_count_segment_;
+  // Its place in the shared-mapping registry, for the inline looks above.
+  Zav::platform::SharedMappingSlot record_slot_;
   ReaderCountRecord reader_count_;
   // How the record is opened again after a shrink, and why it stays broken.
-  SegmentReopen record_reopen_;
+  std::unique_ptr<SegmentReopen> record_reopen_;
   // The three objects held directly, so that each wait and release on the
   // lock's paths skips the handle lookup; the members above keep the
   // handles open for as long as these are used.

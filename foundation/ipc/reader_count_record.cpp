@@ -1,10 +1,9 @@
-// Reading and changing the reader count and the holder record in place.
+// Reading and changing the reader count and the holder record in place,
+// word by word through the record's SharedWords.
 #include "foundation/ipc/reader_count_record.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
-#include <cstring>
 
 #include "platform/win32/process_identity.h"
 #include "platform/win32/threads.h"
@@ -13,18 +12,6 @@ namespace Zav {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "the record is little-endian in place");
-
-template <typename T>
-T Get(const unsigned char* bytes, std::size_t offset) {
-  T value;
-  std::memcpy(&value, bytes + offset, sizeof value);
-  return value;
-}
-
-template <typename T>
-void Put(unsigned char* bytes, std::size_t offset, T value) {
-  std::memcpy(bytes + offset, &value, sizeof value);
-}
 
 constexpr std::size_t kSlotPid = 0;
 constexpr std::size_t kSlotHolds = 4;
@@ -46,35 +33,35 @@ std::uint64_t WriterWord(std::uint32_t pid, std::uint64_t generation) { return (
 
 std::array<unsigned char, ReaderCountRecord::kSize> ReaderCountRecord::InitialContents() {
   std::array<unsigned char, kSize> contents{};
-  Put<std::uint32_t>(contents.data(), kMarkerOffset, kMarker);
+  SharedWords::OfOwnMemory(contents.data(), contents.size()).Store<std::uint32_t>(kMarkerOffset, kMarker);
   return contents;
 }
 
-ReaderCountRecord::ReaderCountRecord(void* view, std::uint64_t view_size)
-    : bytes_(static_cast<unsigned char*>(view)),
-      tracks_holders_(view_size >= kSize && Get<std::uint32_t>(bytes_, kMarkerOffset) == kMarker),
+ReaderCountRecord::ReaderCountRecord(SharedWords words)
+    : words_(words),
+      tracks_holders_(words_.Bytes() >= kSize && words_.Load<std::uint32_t>(kMarkerOffset) == kMarker),
       own_pid_(GetCurrentProcessId()),
       own_stamp_(tracks_holders_ ? Zav::platform::CurrentProcessStartStamp() : 0) {}
 
-std::int32_t ReaderCountRecord::Count() const { return Get<std::int32_t>(bytes_, kCountOffset); }
+std::int32_t ReaderCountRecord::Count() const { return words_.Load<std::int32_t>(kCountOffset); }
 
-void ReaderCountRecord::SetCount(std::int32_t count) { Put<std::int32_t>(bytes_, kCountOffset, count); }
+void ReaderCountRecord::SetCount(std::int32_t count) { words_.Store<std::int32_t>(kCountOffset, count); }
 
 int ReaderCountRecord::OwnSlot(bool allocate) {
   const std::uint32_t pid = own_pid_;
   const std::uint64_t stamp = own_stamp_;
   auto is_mine = [&](int slot) {
-    return Get<std::uint32_t>(bytes_, SlotAt(slot) + kSlotPid) == pid &&
-           Get<std::uint64_t>(bytes_, SlotAt(slot) + kSlotStamp) == stamp &&
-           Get<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds) > 0;
+    return words_.Load<std::uint32_t>(SlotAt(slot) + kSlotPid) == pid &&
+           words_.Load<std::uint64_t>(SlotAt(slot) + kSlotStamp) == stamp &&
+           words_.Load<std::int32_t>(SlotAt(slot) + kSlotHolds) > 0;
   };
   if (own_slot_ >= 0 && is_mine(own_slot_)) return own_slot_;
   // The slot this process used last, free again but still labelled ours:
   // taking it again is as good as the first free one and spares the search.
   // (Slots change only under the count mutex, which the caller holds.)
-  if (allocate && own_slot_ >= 0 && Get<std::uint32_t>(bytes_, SlotAt(own_slot_) + kSlotPid) == pid &&
-      Get<std::uint64_t>(bytes_, SlotAt(own_slot_) + kSlotStamp) == stamp &&
-      Get<std::int32_t>(bytes_, SlotAt(own_slot_) + kSlotHolds) == 0) {
+  if (allocate && own_slot_ >= 0 && words_.Load<std::uint32_t>(SlotAt(own_slot_) + kSlotPid) == pid &&
+      words_.Load<std::uint64_t>(SlotAt(own_slot_) + kSlotStamp) == stamp &&
+      words_.Load<std::int32_t>(SlotAt(own_slot_) + kSlotHolds) == 0) {
     return own_slot_;
   }
   for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
@@ -82,9 +69,9 @@ int ReaderCountRecord::OwnSlot(bool allocate) {
   }
   if (!allocate) return -1;
   for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
-    if (Get<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds) > 0) continue;
-    Put<std::uint64_t>(bytes_, SlotAt(slot) + kSlotStamp, stamp);
-    Put<std::uint32_t>(bytes_, SlotAt(slot) + kSlotPid, pid);
+    if (words_.Load<std::int32_t>(SlotAt(slot) + kSlotHolds) > 0) continue;
+    words_.Store<std::uint64_t>(SlotAt(slot) + kSlotStamp, stamp);
+    words_.Store<std::uint32_t>(SlotAt(slot) + kSlotPid, pid);
     return own_slot_ = slot;
   }
   return -1;
@@ -99,9 +86,9 @@ void ReaderCountRecord::AddOwnHold() {
   const int slot = OwnSlot(true);
   if (slot < 0) return;
   const std::size_t at = SlotAt(slot) + kSlotHolds;
-  const std::int32_t holds = Get<std::int32_t>(bytes_, at);
+  const std::int32_t holds = words_.Load<std::int32_t>(at);
   if (holds >= kMostHoldsOfOneProcess) return;  // counted, not recorded
-  Put<std::int32_t>(bytes_, at, holds + 1);
+  words_.Store<std::int32_t>(at, holds + 1);
 }
 
 void ReaderCountRecord::RemoveOwnHold() {
@@ -109,7 +96,7 @@ void ReaderCountRecord::RemoveOwnHold() {
   const int slot = OwnSlot(false);
   if (slot < 0) return;
   const std::size_t at = SlotAt(slot) + kSlotHolds;
-  Put<std::int32_t>(bytes_, at, Get<std::int32_t>(bytes_, at) - 1);
+  words_.Store<std::int32_t>(at, words_.Load<std::int32_t>(at) - 1);
 }
 
 std::int32_t ReaderCountRecord::RemoveDeadReaders() {
@@ -117,14 +104,14 @@ std::int32_t ReaderCountRecord::RemoveDeadReaders() {
   if (!tracks_holders_) return before;
   std::int32_t count = before;
   for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
-    const std::int32_t holds = Get<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds);
+    const std::int32_t holds = words_.Load<std::int32_t>(SlotAt(slot) + kSlotHolds);
     if (holds <= 0) continue;
-    const std::uint32_t pid = Get<std::uint32_t>(bytes_, SlotAt(slot) + kSlotPid);
-    const std::uint64_t stamp = Get<std::uint64_t>(bytes_, SlotAt(slot) + kSlotStamp);
+    const std::uint32_t pid = words_.Load<std::uint32_t>(SlotAt(slot) + kSlotPid);
+    const std::uint64_t stamp = words_.Load<std::uint64_t>(SlotAt(slot) + kSlotStamp);
     if (Zav::platform::IsProcessRunning(pid, stamp)) continue;
     const std::int32_t claim = Claim(holds);
     count = claim < count ? count - claim : 0;
-    Put<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds, 0);
+    words_.Store<std::int32_t>(SlotAt(slot) + kSlotHolds, 0);
   }
   SetCount(count);
   return before;
@@ -135,10 +122,10 @@ std::int32_t ReaderCountRecord::LiveHolds() const {
   // 62 slots of at most kMostHoldsOfOneProcess each: no overflow.
   std::int32_t live = 0;
   for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
-    const std::int32_t holds = Claim(Get<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds));
+    const std::int32_t holds = Claim(words_.Load<std::int32_t>(SlotAt(slot) + kSlotHolds));
     if (holds == 0) continue;
-    const std::uint32_t pid = Get<std::uint32_t>(bytes_, SlotAt(slot) + kSlotPid);
-    const std::uint64_t stamp = Get<std::uint64_t>(bytes_, SlotAt(slot) + kSlotStamp);
+    const std::uint32_t pid = words_.Load<std::uint32_t>(SlotAt(slot) + kSlotPid);
+    const std::uint64_t stamp = words_.Load<std::uint64_t>(SlotAt(slot) + kSlotStamp);
     if (Zav::platform::IsProcessRunning(pid, stamp)) live += holds;
   }
   return live;
@@ -154,7 +141,7 @@ void ReaderCountRecord::ClearReaders() {
   SetCount(0);
   if (!tracks_holders_) return;
   for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
-    Put<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds, 0);
+    words_.Store<std::int32_t>(SlotAt(slot) + kSlotHolds, 0);
   }
 }
 
@@ -162,8 +149,8 @@ std::vector<std::uint32_t> ReaderCountRecord::RecordedReaders() const {
   std::vector<std::uint32_t> readers;
   if (!tracks_holders_) return readers;
   for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
-    if (Get<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds) <= 0) continue;
-    const std::uint32_t pid = Get<std::uint32_t>(bytes_, SlotAt(slot) + kSlotPid);
+    if (words_.Load<std::int32_t>(SlotAt(slot) + kSlotHolds) <= 0) continue;
+    const std::uint32_t pid = words_.Load<std::uint32_t>(SlotAt(slot) + kSlotPid);
     if (pid != 0 && std::find(readers.begin(), readers.end(), pid) == readers.end()) readers.push_back(pid);
   }
   return readers;
@@ -173,9 +160,9 @@ std::vector<std::uint32_t> ReaderCountRecord::LiveReaders() const {
   std::vector<std::uint32_t> readers;
   if (!tracks_holders_) return readers;
   for (int slot = 0; slot < static_cast<int>(kSlotCount); ++slot) {
-    if (Claim(Get<std::int32_t>(bytes_, SlotAt(slot) + kSlotHolds)) == 0) continue;
-    const std::uint32_t pid = Get<std::uint32_t>(bytes_, SlotAt(slot) + kSlotPid);
-    const std::uint64_t stamp = Get<std::uint64_t>(bytes_, SlotAt(slot) + kSlotStamp);
+    if (Claim(words_.Load<std::int32_t>(SlotAt(slot) + kSlotHolds)) == 0) continue;
+    const std::uint32_t pid = words_.Load<std::uint32_t>(SlotAt(slot) + kSlotPid);
+    const std::uint64_t stamp = words_.Load<std::uint64_t>(SlotAt(slot) + kSlotStamp);
     if (pid == 0 || std::find(readers.begin(), readers.end(), pid) != readers.end()) continue;
     if (Zav::platform::IsProcessRunning(pid, stamp)) readers.push_back(pid);
   }
@@ -184,24 +171,21 @@ std::vector<std::uint32_t> ReaderCountRecord::LiveReaders() const {
 
 std::uint64_t ReaderCountRecord::LoadWriterWord() const {
   // The word is 8-aligned in the page-aligned view.
-  return std::atomic_ref<std::uint64_t>(*reinterpret_cast<std::uint64_t*>(bytes_ + kWriterWordOffset))
-      .load(std::memory_order_acquire);
+  return words_.LoadAcquire(kWriterWordOffset);
 }
 
 bool ReaderCountRecord::ExchangeWriterWord(std::uint64_t expected, std::uint64_t desired) {
-  return std::atomic_ref<std::uint64_t>(*reinterpret_cast<std::uint64_t*>(bytes_ + kWriterWordOffset))
-      .compare_exchange_strong(expected, desired, std::memory_order_acq_rel);
+  return words_.CompareExchange(kWriterWordOffset, expected, desired);
 }
 
 void ReaderCountRecord::RecordOwnWriter() {
   if (!tracks_holders_) return;
-  Put<std::uint64_t>(bytes_, kWriterStampOffset, own_stamp_);
+  words_.Store<std::uint64_t>(kWriterStampOffset, own_stamp_);
   const std::uint64_t word = LoadWriterWord();
   // Nobody else changes the word while this process holds the semaphore (the
   // repairs change only a word that names a writer, and compare it first),
   // so a plain store does.
-  std::atomic_ref<std::uint64_t>(*reinterpret_cast<std::uint64_t*>(bytes_ + kWriterWordOffset))
-      .store(WriterWord(own_pid_, GenerationOf(word) + 1), std::memory_order_release);
+  words_.StoreRelease(kWriterWordOffset, WriterWord(own_pid_, GenerationOf(word) + 1));
 }
 
 bool ReaderCountRecord::ClearOwnWriter() {
@@ -213,8 +197,7 @@ bool ReaderCountRecord::ClearOwnWriter() {
   // process of the protocol changes the word meanwhile and a plain store
   // does. (A peer outside it may write anything here at any time; the word
   // decides nothing.)
-  std::atomic_ref<std::uint64_t>(*reinterpret_cast<std::uint64_t*>(bytes_ + kWriterWordOffset))
-      .store(WriterWord(0, GenerationOf(word)), std::memory_order_release);
+  words_.StoreRelease(kWriterWordOffset, WriterWord(0, GenerationOf(word)));
   return true;
 }
 
@@ -234,7 +217,7 @@ std::vector<std::uint32_t> ReaderCountRecord::RecordedHolders() const {
   // stamp before the word). A dead id there must not hide the readers that
   // do hold the lock.
   const std::uint32_t writer = PidOf(LoadWriterWord());
-  const std::uint64_t stamp = Get<std::uint64_t>(bytes_, kWriterStampOffset);
+  const std::uint64_t stamp = words_.Load<std::uint64_t>(kWriterStampOffset);
   if (writer != 0 && Zav::platform::IsProcessRunning(writer, stamp)) {
     holders.push_back(writer);
     return holders;

@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/ipc/shared_access.h"
+
 namespace Zav {
 
 class ReaderCountRecord {
@@ -51,10 +53,13 @@ class ReaderCountRecord {
   // The contents a new record starts with: count 0 and the marker.
   static std::array<unsigned char, kSize> InitialContents();
 
-  // `view` is the segment's view of `view_size` bytes; the holder part is
-  // used only when the view holds a whole record that carries the marker (a
-  // segment made by a peer that knows only the count has none).
-  ReaderCountRecord(void* view, std::uint64_t view_size);
+  // The record in `words` (the segment's view, SharedMemorySegment::Words);
+  // the holder part is used only when they hold a whole record that carries
+  // the marker (a segment made by a peer that knows only the count has none).
+  explicit ReaderCountRecord(SharedWords words);
+  // The same over `view_size` bytes at `view` in memory of this process.
+  ReaderCountRecord(void* view, std::uint64_t view_size)
+      : ReaderCountRecord(SharedWords::OfOwnMemory(view, view_size)) {}
 
   bool TracksHolders() const { return tracks_holders_; }
 
@@ -113,7 +118,7 @@ class ReaderCountRecord {
   bool ExchangeWriterWord(std::uint64_t expected, std::uint64_t desired);
   int OwnSlot(bool allocate);
 
-  unsigned char* bytes_;
+  SharedWords words_;
   bool tracks_holders_;
   std::uint32_t own_pid_;    // this process, as the slots and the writer word name it
   std::uint64_t own_stamp_;

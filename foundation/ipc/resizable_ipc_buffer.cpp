@@ -19,6 +19,7 @@
 #include "foundation/ipc/ipc_buffer_errors.h"
 #include "foundation/ipc/ipc_buffer_layout.h"
 #include "foundation/ipc/segment_reopen.h"
+#include "foundation/ipc/shared_memory_segment.h"
 #include "foundation/log/log.h"
 #include "platform/win32/file_mapping.h"
 #include "platform/win32/object_names.h"
@@ -124,7 +125,8 @@ std::unique_ptr<SharedMemorySegment> OpenSegmentWhole(const std::string& name, s
 ResizableIPCBuffer::ResizableIPCBuffer(const std::string& name)
     : BaseIPCBuffer(name),
       name_(name),
-      managementReopen_(name + kManagementSuffix, "the management segment " + name + kManagementSuffix)
+      managementReopen_(std::make_unique<SegmentReopen>(name + kManagementSuffix,
+                                                         "the management segment " + name + kManagementSuffix))
 {
     std::string why;
     management_ = OpenSegmentWhole(name + kManagementSuffix, IpcLayout::kManagementSize,
@@ -161,11 +163,6 @@ void ResizableIPCBuffer::RemoveDeadGenerations() const
                                                           SharedMemorySegment::kCreationMutexSuffix);
 }
 
-unsigned char* ResizableIPCBuffer::Management() const
-{
-    return static_cast<unsigned char*>(management_->GetData());
-}
-
 // Each access to the management segment is declared: a peer may shrink it,
 // and a value read while it was repaired is zero (which the lock tells by
 // the segment's repair mark).
@@ -173,7 +170,7 @@ std::uint32_t ResizableIPCBuffer::ReadManagement(std::size_t offset) const
 {
     const auto access = management_->Access();
     std::uint32_t value = 0;
-    if (!access.ReadValue(value, Management() + offset))
+    if (!access.ReadValue(value, offset))
         return 0;
     return value;
 }
@@ -181,7 +178,7 @@ std::uint32_t ResizableIPCBuffer::ReadManagement(std::size_t offset) const
 void ResizableIPCBuffer::WriteManagement(std::size_t offset, std::uint32_t value)
 {
     const auto access = management_->Access();
-    if (!access.WriteValue(Management() + offset, value))
+    if (!access.WriteValue(offset, value))
         throw IpcBuffer::LostWriteError("IPCBuffer: the write to the management segment " + name_ +
                                         kManagementSuffix + " was not whole: another process shrank it");
 }
@@ -211,9 +208,9 @@ std::string ResizableIPCBuffer::DataSegmentName(std::uint32_t generation) const
     return name_ + "_" + std::to_string(generation);
 }
 
-unsigned char* ResizableIPCBuffer::DataView() const
+bool ResizableIPCBuffer::DataMapped() const
 {
-    return dataSegment_ ? static_cast<unsigned char*>(dataSegment_->GetData()) : nullptr;
+    return dataSegment_ && dataSegment_->GetSize() > 0;
 }
 
 void ResizableIPCBuffer::Resize(std::uint32_t size)
@@ -228,7 +225,7 @@ void ResizableIPCBuffer::Resize(std::uint32_t size)
         // A view met shrunk before reads zeros: nothing of it is copied on.
         const auto to = segment->Access();
         const auto from = DataAccess();
-        if (DataRepaired() || !to.CopyAcross(from, segment->GetData(), DataView(), keep))
+        if (DataRepaired() || !to.CopyAcross(from, 0, 0, keep))
             throw IpcBuffer::LostWriteError("IPCBuffer: the copy of the data segment " +
                                             DataSegmentName(mappedGeneration_) + " into generation " +
                                             std::to_string(generation) +
@@ -340,13 +337,12 @@ bool ResizableIPCBuffer::LockObjectsIntact() const
 
 Zav::SharedAccess ResizableIPCBuffer::DataAccess() const
 {
-    return Zav::SharedAccess(dataSegment_ ? dataSegment_->Slot() : Zav::platform::kNoSharedMappingSlot);
+    return dataSegment_ ? dataSegment_->Access() : Zav::SharedAccess();
 }
 
 Zav::SharedAccess ResizableIPCBuffer::OwnDataAccess() const
 {
-    return Zav::SharedAccess(dataSegment_ ? dataSegment_->Slot() : Zav::platform::kNoSharedMappingSlot,
-                             Zav::SharedAccess::OwnView{});
+    return dataSegment_ ? dataSegment_->Access(Zav::SharedAccess::OwnView{}) : Zav::SharedAccess();
 }
 
 bool ResizableIPCBuffer::DataRepaired() const
@@ -368,8 +364,8 @@ bool ResizableIPCBuffer::NoteBrokenObject(const NamedReadWriteLock::BrokenMarks*
     std::string object;
     if (management_->Repaired()) {
         object = "management segment " + name_ + kManagementSuffix;
-        brokenReason_ = managementReopen_.Why().empty() ? std::string("its file was shrunk by another process")
-                                                        : managementReopen_.Why();
+        brokenReason_ = managementReopen_->Why().empty() ? std::string("its file was shrunk by another process")
+                                                        : managementReopen_->Why();
     } else if (const char* suffix = lock_.RecordRepaired() ? "_MEM1"
                                     : since != nullptr   ? lock_.BrokenWaitObjectSince(*since)
                                                          : lock_.BrokenWaitObject()) {
@@ -386,7 +382,7 @@ bool ResizableIPCBuffer::NoteBrokenObject(const NamedReadWriteLock::BrokenMarks*
 bool ResizableIPCBuffer::ReopenBrokenObjects()
 {
     if (management_->Repaired()) {
-        std::unique_ptr<SharedMemorySegment> fresh = managementReopen_.Reopen(kReopenTimeoutMs);
+        std::unique_ptr<SharedMemorySegment> fresh = managementReopen_->Reopen(kReopenTimeoutMs);
         if (!fresh)
             return false;
         management_ = std::move(fresh);
@@ -412,8 +408,8 @@ std::string ResizableIPCBuffer::FindBrokenObject(std::string* why) const
     };
     if (!wholeWithinBound([this] { return management_->FileWhole(); }))
         return found("the management segment " + name_ + kManagementSuffix,
-                     managementReopen_.Why().empty() ? std::string("its file was shrunk by another process")
-                                                     : managementReopen_.Why());
+                     managementReopen_->Why().empty() ? std::string("its file was shrunk by another process")
+                                                     : managementReopen_->Why());
     if (!wholeWithinBound([this] { return lock_.RecordFileWhole(); }))
         return found("the " + LockObjectName("_MEM1"), lock_.BrokenReason("_MEM1"));
     if (const char* suffix = lock_.BrokenWaitObject())
@@ -453,9 +449,9 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
         // then reads zeros, which the flags below tell): the values are not used.
         {
             // This object's own view, replaced only by its own calls: unpinned.
-            const Zav::SharedAccess access(management_->Slot(), Zav::SharedAccess::OwnView{});
+            const Zav::SharedAccess access = management_->Access(Zav::SharedAccess::OwnView{});
             IpcManagementRecord record{};
-            if (access.CopyOut(&record, Management(), IpcLayout::kManagementSize)) {
+            if (access.CopyOut(&record, 0, IpcLayout::kManagementSize)) {
                 generation = record.generation;
                 size = record.size;
             }

@@ -14,9 +14,12 @@
 
 #include "foundation/ipc/base_ipc_buffer.h"
 #include "foundation/ipc/ilockable.h"
-#include "foundation/ipc/segment_reopen.h"
+#include "foundation/ipc/shared_access.h"
 
 namespace Zav {
+
+// Internal to foundation/ipc (segment_reopen.h).
+class SegmentReopen;
 
 class ResizableIPCBuffer : public BaseIPCBuffer, public virtual ILockable {
 public:
@@ -142,11 +145,11 @@ private:
     // `previous` (what NextGeneration returned) again as it was: for a
     // change whose copy into the new generation was not whole.
     void AbandonGeneration(std::unique_ptr<SharedMemorySegment> previous);
-    // Start of the current data segment's view; null when none is mapped.
-    unsigned char* DataView() const;
-    // Bytes this process can reach from DataView() (0 when none is mapped):
-    // the segment creator's size in whole pages. A peer decides it, so it may
-    // be less than GetSize().
+    // Whether a data segment is mapped.
+    bool DataMapped() const;
+    // Bytes this process can reach in the mapped data segment (0 when none
+    // is mapped): the segment creator's size in whole pages. A peer decides
+    // it, so it may be less than GetSize().
     std::uint64_t MappedBytes() const { return mappedBytes_; }
     // The data size the last successful lock read from the management
     // segment (once, with the generation): what the holder judges the
@@ -161,8 +164,9 @@ private:
     // broken layout): an atomic load, for every lock. A shrink nobody has
     // touched yet is met by the first access, which reads zeros.
     bool DataRepaired() const;
-    // The span every access to the mapped data segment is made in
-    // (SharedMemorySegment::Span); declares nothing while none is mapped.
+    // The access every copy into or out of the mapped data segment is made
+    // in (SharedMemorySegment::Access); an access to no view while none is
+    // mapped.
     // Open it after the lock (which may map another generation) and end it
     // before the segment changes.
     Zav::SharedAccess DataAccess() const;
@@ -207,7 +211,6 @@ private:
     // remap fails.
     template <typename Take>
     bool LockAndRemap(Take take, DWORD timeoutMs);
-    unsigned char* Management() const;
     // Writes one field of the management segment; LostWriteError when the
     // write met a shrink.
     void WriteManagement(std::size_t offset, std::uint32_t value);
@@ -230,7 +233,7 @@ private:
     std::string timedOutMutex_;
     std::string brokenReason_;
     // How the management segment is opened again after a shrink.
-    SegmentReopen managementReopen_;
+    std::unique_ptr<SegmentReopen> managementReopen_;
     // How the mapped data segment is opened again after a shrink; made for
     // the segment's name when first needed.
     std::unique_ptr<SegmentReopen> dataReopen_;

@@ -5,7 +5,14 @@
 // short, a name another process removed (a segment made anew under it would
 // not be the one the others use) or a peer that breaks it again past the
 // reopen limit leave it broken, said once for each reason.
+//
+// Internal to foundation/ipc, as the segment it hands back is: a file
+// outside it that includes this header does not compile.
 #pragma once
+
+#if !defined(ZAV_FOUNDATION_IPC_INTERNAL)
+#error "foundation/ipc/segment_reopen.h is internal to foundation/ipc: reach shared memory through the buffers"
+#endif
 
 #include <memory>
 #include <set>
@@ -16,7 +23,7 @@
 
 namespace Zav {
 
-class SegmentReopen {
+class SegmentReopen final {
  public:
   // `name`: the segment's name; `what`: how the log names it ("the
   // management segment zt12_6_MNGT").

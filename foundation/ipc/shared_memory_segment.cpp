@@ -96,7 +96,7 @@ SharedMemorySegment::SharedMemorySegment(const std::string& name, std::uint64_t 
     bool whole = false;
     {
       const Zav::SharedAccess access = Access();
-      whole = access.CopyIn(view_, initial_contents, size);
+      whole = access.CopyIn(0, initial_contents, size);
     }
     if (!whole) {
       UnmapViewOfFile(view_);

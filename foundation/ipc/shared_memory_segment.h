@@ -2,7 +2,16 @@
 // paging file, created by whichever process comes first and opened by the
 // others, initialised exactly once under a per-name creation mutex. Every
 // shared-memory buffer of the system is built from such segments.
+//
+// Internal to foundation/ipc (the buffers are the way to shared memory):
+// a file outside it that includes this header does not compile. Its view's
+// address is private; bytes move only through the accesses it makes
+// (shared_access.h), which take offsets.
 #pragma once
+
+#if !defined(ZAV_FOUNDATION_IPC_INTERNAL)
+#error "foundation/ipc/shared_memory_segment.h is internal to foundation/ipc: reach shared memory through the buffers"
+#endif
 
 #include <cstdint>
 #include <stdexcept>
@@ -15,7 +24,7 @@
 
 namespace Zav {
 
-class SharedMemorySegment {
+class SharedMemorySegment final {
  public:
   // What the creation mutex's name adds to the segment's name.
   static constexpr char kCreationMutexSuffix[] = "CTOR_MUX";
@@ -42,7 +51,7 @@ class SharedMemorySegment {
   // Creates or opens the segment `name` and maps all of it. Segments of one
   // name are created and opened one at a time under the named mutex `name`
   // followed by "CTOR_MUX", so nobody sees a new segment uninitialised.
-  //  - size 0: nothing is created or mapped (GetData() is null);
+  //  - size 0: nothing is created or mapped (GetSize() is 0);
   //  - a new segment of `size` bytes gets `size` bytes from
   //    `initial_contents`, or zeros when that is null;
   //  - an existing segment keeps its own size and contents: `size` and
@@ -71,9 +80,6 @@ class SharedMemorySegment {
   SharedMemorySegment(const SharedMemorySegment&) = delete;
   SharedMemorySegment& operator=(const SharedMemorySegment&) = delete;
 
-  // This process's view of the whole segment; null for size 0.
-  void* GetData() const { return view_; }
-
   // The bytes the view covers: the segment's size (its creator's, for an
   // existing one) rounded up to whole pages, as Windows maps it; 0 for size 0.
   std::uint64_t GetSize() const { return size_; }
@@ -94,17 +100,29 @@ class SharedMemorySegment {
   // view to zeros: a few atomic loads, for every lock. A shrink nobody has
   // touched yet is seen by the first access after it, whose bytes are zeros.
   bool Repaired() const { return Zav::platform::SharedMappingBroken(slot_); }
-  // The span every access to the view is made in
-  // (platform/win32/shared_mapping_registry.h): a fault of a shrink inside
-  // it is repaired and the view stays mapped while it is open; a fault
-  // outside every span ends the program. Nothing is declared for size 0.
-  Zav::SharedAccess Access() const { return Zav::SharedAccess(slot_); }
+  // An access to the whole view, the span every copy into or out of it is
+  // made in (platform/win32/shared_mapping_registry.h): a fault of a shrink
+  // inside it is repaired and the view stays mapped while it is open; a
+  // fault outside every span ends the program. Nothing is declared, and no
+  // byte can be reached, for size 0.
+  Zav::SharedAccess Access() const { return Zav::SharedAccess(GetData(), size_, slot_); }
+  // The same for an object's own record, reached through that object, which
+  // destroys the segment only after the access ends: the view is not pinned.
+  Zav::SharedAccess Access(Zav::SharedAccess::OwnView own) const {
+    return Zav::SharedAccess(GetData(), size_, slot_, own);
+  }
+  // The view's words read and written in place (a lock's reader-count
+  // record): GetSize() bytes of them, none for size 0.
+  Zav::SharedWords Words() const { return Zav::SharedWords(GetData(), size_); }
   // The view's place in the shared-mapping registry.
   Zav::platform::SharedMappingSlot Slot() const { return slot_; }
 
  private:
   // Maps the view of mapping_ (closed again on failure).
   void MapView(const std::string& name);
+  // This process's view of the whole segment; null for size 0. Private:
+  // only the accesses above reach it, by offset.
+  unsigned char* GetData() const { return static_cast<unsigned char*>(view_); }
 
   HANDLE mapping_ = nullptr;
   void* view_ = nullptr;

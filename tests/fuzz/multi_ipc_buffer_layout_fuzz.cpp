@@ -25,7 +25,8 @@
 #include <vector>
 
 #include "foundation/ipc/multi_ipc_buffer.h"
-#include "foundation/ipc/shared_memory_segment.h"
+#include "platform/win32/file_mapping.h"
+#include "platform/win32/handles.h"
 #include "tests/fuzz/shm_tables_fuzz_input.h"
 
 namespace {
@@ -33,9 +34,42 @@ namespace {
 using zav_fuzz::shm_tables::Check;
 using zav_fuzz::shm_tables::Input;
 
+// A segment as the hostile peer maps it: created or opened by its name with
+// the platform's calls (an existing one keeps its size), its bytes written
+// in place. The buffers' own segments give no address of their views.
+class PeerSegment {
+public:
+    PeerSegment(const std::string& name, std::uint64_t size)
+    {
+        handle_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, static_cast<DWORD>(size >> 32),
+                                     static_cast<DWORD>(size & 0xFFFFFFFFu), name.c_str());
+        if (handle_ != nullptr)
+            view_ = static_cast<unsigned char*>(MapViewOfFile(handle_, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+        MEMORY_BASIC_INFORMATION info{};
+        if (view_ == nullptr || VirtualQuery(view_, &info, sizeof info) == 0)
+            std::abort(); // the peer's own mapping: nothing here may fail
+        size_ = info.RegionSize;
+    }
+    ~PeerSegment()
+    {
+        UnmapViewOfFile(view_);
+        CloseHandle(handle_);
+    }
+    PeerSegment(const PeerSegment&) = delete;
+    PeerSegment& operator=(const PeerSegment&) = delete;
+
+    unsigned char* Bytes() const { return view_; }
+    std::uint64_t Size() const { return size_; }
+
+private:
+    HANDLE handle_ = nullptr;
+    unsigned char* view_ = nullptr;
+    std::uint64_t size_ = 0;
+};
+
 struct Buffers {
     Buffers()
-        : name(zav_fuzz::shm_tables::Marker() + "mlayout"), management(name + "_MNGT", 8, nullptr), reader(name),
+        : name(zav_fuzz::shm_tables::Marker() + "mlayout"), management(name + "_MNGT", 8), reader(name),
           limited(name), writer(name)
     {
         limited.SetLargestRecordSize(kMlayoutLargestRecord);
@@ -44,7 +78,7 @@ struct Buffers {
     // The longest record the limited reader decodes.
     static constexpr std::uint32_t kMlayoutLargestRecord = 4096;
     std::string name;
-    Zav::SharedMemorySegment management;
+    PeerSegment management;
     Zav::MultiIPCBuffer reader;
     Zav::MultiIPCBuffer limited;
     Zav::MultiIPCBuffer writer;
@@ -138,18 +172,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The peer's work, as a hostile one would do it: a data segment of its
     // choosing and a management record that points at it.
-    auto* management = static_cast<unsigned char*>(buffers.management.GetData());
+    unsigned char* management = buffers.management.Bytes();
     std::uint32_t generation = 0;
     std::memcpy(&generation, management + 4, sizeof generation);
-    std::unique_ptr<Zav::SharedMemorySegment> peerSegment;
+    std::unique_ptr<PeerSegment> peerSegment;
     const bool rewriteMapped = (mode & 1) != 0 && generation != 0;
     if (!rewriteMapped)
         ++generation;
-    peerSegment = std::make_unique<Zav::SharedMemorySegment>(buffers.name + "_" + std::to_string(generation),
-                                                             segmentBytes.size(), nullptr);
+    peerSegment = std::make_unique<PeerSegment>(buffers.name + "_" + std::to_string(generation), segmentBytes.size());
     // An existing segment keeps its size: write what fits.
-    std::memcpy(peerSegment->GetData(), segmentBytes.data(),
-                std::min<std::uint64_t>(segmentBytes.size(), peerSegment->GetSize()));
+    std::memcpy(peerSegment->Bytes(), segmentBytes.data(),
+                std::min<std::uint64_t>(segmentBytes.size(), peerSegment->Size()));
     PutU32(management, recordedSize);
     PutU32(management + 4, generation);
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "display/framework/dsp_names.h"
-#include "foundation/ipc/shared_memory_segment.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
@@ -68,7 +67,8 @@ TEST(MarivaneHeldCreationMutex, TheReadIsRefusedWithinTheBoundAndTheNextPassRead
     const std::uint32_t next = writer.Buffer().GetGeneration();
     ASSERT_NE(before, next);
     const std::string buffer = f.survey->DataBufferName(1);
-    const std::string mutex = buffer + "_" + std::to_string(next) + Zav::SharedMemorySegment::kCreationMutexSuffix;
+    // The creation mutex of the new generation's segment: its name and "CTOR_MUX".
+    const std::string mutex = buffer + "_" + std::to_string(next) + "CTOR_MUX";
     zav_test::HelperProcess peer("display_creation_mutex_keeper", {mutex});
     ASSERT_TRUE(peer.WaitForLine("held"));
 

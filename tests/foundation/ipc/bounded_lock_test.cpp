@@ -53,11 +53,9 @@ ZAV_TEST_HELPER(holder_id_writer)
 {
     Zav::SharedMemorySegment record(args.at(0) + "_MEM1", Zav::ReaderCountRecord::kSize,
                                     Zav::ReaderCountRecord::InitialContents().data());
-    auto* bytes = static_cast<unsigned char*>(record.GetData());
-    const std::uint64_t stamp = Zav::platform::CurrentProcessStartStamp();
-    const std::uint64_t word = static_cast<std::uint64_t>(::getpid());
-    std::memcpy(bytes + Zav::ReaderCountRecord::kWriterStampOffset, &stamp, sizeof stamp);
-    std::memcpy(bytes + Zav::ReaderCountRecord::kWriterWordOffset, &word, sizeof word);
+    const Zav::SharedWords words = record.Words();
+    words.Store<std::uint64_t>(Zav::ReaderCountRecord::kWriterStampOffset, Zav::platform::CurrentProcessStartStamp());
+    words.Store<std::uint64_t>(Zav::ReaderCountRecord::kWriterWordOffset, static_cast<std::uint64_t>(::getpid()));
     zav_test::HelperSay("written");
     zav_test::HelperHear();
     return 0;

@@ -92,9 +92,7 @@ class RwLockPeer {
 // The reader count as every process sees it: the int32 at offset 0 of B_MEM1.
 std::int32_t ReaderCount(const std::string& name) {
   Zav::SharedMemorySegment segment(name + "_MEM1", 4, nullptr);
-  std::int32_t count = 0;
-  std::memcpy(&count, segment.GetData(), sizeof count);
-  return count;
+  return segment.Words().Load<std::int32_t>(0);
 }
 
 TEST(NamedReadWriteLock, ReadersShareAndAWriterIsAlone) {
@@ -249,8 +247,9 @@ TEST(NamedReadWriteLock, WorksOnAReaderCountSegmentOfFourBytes) {
   EXPECT_TRUE(lock.LockExclusive(0));
   lock.UnlockExclusive();
   // Only the count was ever written.
-  const auto* bytes = static_cast<const unsigned char*>(peer_made.GetData());
-  EXPECT_EQ(std::vector<unsigned char>(64, 0), std::vector<unsigned char>(bytes, bytes + 64));
+  std::vector<unsigned char> bytes(64, 0xEE);
+  ASSERT_TRUE(peer_made.Access().CopyOut(bytes.data(), 0, bytes.size()));
+  EXPECT_EQ(std::vector<unsigned char>(64, 0), bytes);
 }
 
 TEST(NamedReadWriteLock, KindsOfObjectTakenByOtherNamesRaiseTheResourceException) {
@@ -273,20 +272,20 @@ TEST(NamedReadWriteLock, KindsOfObjectTakenByOtherNamesRaiseTheResourceException
 ZAV_TEST_HELPER(rwlock_counter) {
   Zav::NamedReadWriteLock lock(args.at(0));
   Zav::SharedMemorySegment data(args.at(0) + "_DATA", 8, nullptr);
-  auto* words = static_cast<volatile std::int32_t*>(data.GetData());  // [0] counter, [1] writer inside
+  const Zav::SharedWords words = data.Words();  // int32 at 0: the counter, at 4: a writer is inside
   const int rounds = std::stoi(args.at(1));
   int problems = 0;
   for (int i = 0; i < rounds; ++i) {
     if (!lock.LockExclusive(INFINITE)) ++problems;
-    if (words[1] != 0) ++problems;
-    words[1] = 1;
-    const std::int32_t value = words[0];
+    if (words.Load<std::int32_t>(4) != 0) ++problems;
+    words.Store<std::int32_t>(4, 1);
+    const std::int32_t value = words.Load<std::int32_t>(0);
     std::this_thread::yield();
-    words[0] = value + 1;
-    words[1] = 0;
+    words.Store<std::int32_t>(0, value + 1);
+    words.Store<std::int32_t>(4, 0);
     lock.UnlockExclusive();
     if (!lock.LockShared(INFINITE)) ++problems;
-    if (words[1] != 0) ++problems;
+    if (words.Load<std::int32_t>(4) != 0) ++problems;
     lock.UnlockShared();
   }
   zav_test::HelperSay("done " + std::to_string(problems));
@@ -304,9 +303,7 @@ TEST(NamedReadWriteLock, WritersNeverOverlapAcrossProcesses) {
                                                                zav_test::HelperArgs{name, std::to_string(kRounds)}));
   }
   for (auto& peer : peers) EXPECT_EQ("done 0", peer->ReadLine(60000).value_or("<no reply>"));
-  std::int32_t counter = 0;
-  std::memcpy(&counter, data.GetData(), sizeof counter);
-  EXPECT_EQ(kPeers * kRounds, counter);
+  EXPECT_EQ(kPeers * kRounds, data.Words().Load<std::int32_t>(0));
   EXPECT_EQ(0, ReaderCount(name));
   for (auto& peer : peers) peer->Send("go");
 }
@@ -438,8 +435,7 @@ ZAV_TEST_HELPER(rwlock_reader_dying_mid_change) {
   Zav::SharedMemorySegment count(args.at(0) + "_MEM1", 4, nullptr);
   const bool held = count_mutex.Lock(1000) && semaphore.Lock(1000);
   if (held && args.at(1) == "counted") {
-    const std::int32_t one = 1;
-    std::memcpy(count.GetData(), &one, sizeof one);
+    count.Words().Store<std::int32_t>(0, 1);
   }
   zav_test::HelperSay(held ? "held" : "not held");
   zav_test::HelperHear();
@@ -611,18 +607,14 @@ namespace {
 ZAV_TEST_HELPER(reader_count_forger) {
   Zav::SharedMemorySegment record(args.at(0) + "_MEM1", Zav::ReaderCountRecord::kSize,
                                   Zav::ReaderCountRecord::InitialContents().data());
-  auto* bytes = static_cast<unsigned char*>(record.GetData());
+  const Zav::SharedWords words = record.Words();
   if (args.at(1) == "slot") {
-    const std::uint32_t pid = GetCurrentProcessId();
-    const std::int32_t holds = 1;
-    const std::uint64_t stamp = Zav::platform::CurrentProcessStartStamp();
-    unsigned char* slot = bytes + Zav::ReaderCountRecord::kSlotsOffset;
-    std::memcpy(slot, &pid, sizeof pid);
-    std::memcpy(slot + 4, &holds, sizeof holds);
-    std::memcpy(slot + 8, &stamp, sizeof stamp);
+    const std::size_t slot = Zav::ReaderCountRecord::kSlotsOffset;
+    words.Store<std::uint32_t>(slot, GetCurrentProcessId());
+    words.Store<std::int32_t>(slot + 4, 1);
+    words.Store<std::uint64_t>(slot + 8, Zav::platform::CurrentProcessStartStamp());
   }
-  const std::int32_t one = 1;
-  std::memcpy(bytes + Zav::ReaderCountRecord::kCountOffset, &one, sizeof one);
+  words.Store<std::int32_t>(Zav::ReaderCountRecord::kCountOffset, 1);
   zav_test::HelperSay("written");
   zav_test::HelperHear();
   return 0;
@@ -682,14 +674,14 @@ TEST(ForgedReaderCount, ARealCountIsNotTouched) {
 ZAV_TEST_HELPER(writer_word_forger) {
   Zav::SharedMemorySegment record(args.at(0) + "_MEM1", Zav::ReaderCountRecord::kSize,
                                   Zav::ReaderCountRecord::InitialContents().data());
-  auto* bytes = static_cast<unsigned char*>(record.GetData());
+  const Zav::SharedWords words = record.Words();
   std::atomic<bool> stop{false};
   std::thread writer([&] {
     std::uint64_t generation = 1;
     while (!stop.load()) {
       // Above the kernel's largest process id: no process has it.
       const std::uint64_t word = (generation++ << 32) | 0x7ffffff0u;
-      std::memcpy(bytes + Zav::ReaderCountRecord::kWriterWordOffset, &word, sizeof word);
+      words.Store<std::uint64_t>(Zav::ReaderCountRecord::kWriterWordOffset, word);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   });
@@ -799,7 +791,7 @@ class RecordBytes {
   template <typename T>
   void Put(std::size_t offset, T value) {
     const Zav::SharedAccess access = segment_.Access();
-    std::memcpy(static_cast<unsigned char*>(segment_.GetData()) + offset, &value, sizeof value);
+    ASSERT_TRUE(access.WriteValue(offset, value));
   }
   // Writes slot `slot` as a reader of process `pid` with `holds` holds.
   void PutSlot(std::size_t slot, std::uint32_t pid, std::int32_t holds, std::uint64_t stamp) {

@@ -396,7 +396,7 @@ TEST(ForgedTable, OfMillionsOfBlocksIsRefusedWithoutAnAllocation)
         IpcManagementRecord record{};
         Zav::IpcLayout::Management::kGeneration.Write(record, forged);
         Zav::IpcLayout::Management::kSize.Write(record, kDataSize);
-        std::memcpy(management.GetData(), &record, sizeof record);
+        ASSERT_TRUE(management.Access().CopyIn(0, &record, sizeof record));
     }
     writer.Unlock();
 

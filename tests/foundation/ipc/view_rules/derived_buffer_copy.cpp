@@ -1,8 +1,6 @@
 // A class of another file that would copy into a buffer's view itself.
 // Kept: it holds a buffer and writes through it, each write answering.
 // Broken: it derives from the buffer to reach the view (the buffer is final).
-#include <cstring>
-
 #include "foundation/ipc/multi_ipc_buffer.h"
 
 #ifndef ZAV_BREAK_RULE
@@ -20,8 +18,8 @@ public:
     using Zav::MultiIPCBuffer::MultiIPCBuffer;
     bool Put(const void* bytes, std::size_t size)
     {
-        std::memcpy(DataView(), bytes, size);
-        return true;
+        const Zav::SharedAccess access = DataAccess();
+        return access.CopyIn(0, bytes, size);
     }
 };
 #endif

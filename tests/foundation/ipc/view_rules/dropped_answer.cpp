@@ -15,8 +15,8 @@ int Copy(CIpcBuffer& handle, Zav::MultiIPCBuffer& buffer, unsigned char* bytes, 
     used += handle.StoreTableDescriptor(1, handle.GetTableDescriptor(1));
     used += buffer.ReadBlock(0, 0, bytes, size);
     used += buffer.WriteRecord(0, 0, bytes, size);
-    const Zav::SharedAccess access(Zav::platform::kNoSharedMappingSlot);
-    used += access.CopyOut(bytes, bytes + 1, 1);
+    const Zav::SharedAccess access;
+    used += access.CopyOut(bytes, 0, 0);
     return used;
 #else
 #if ZAV_BREAK_RULE == 1
@@ -36,8 +36,8 @@ int Copy(CIpcBuffer& handle, Zav::MultiIPCBuffer& buffer, unsigned char* bytes, 
 #elif ZAV_BREAK_RULE == 8
     buffer.WriteRecord(0, 0, bytes, size);
 #elif ZAV_BREAK_RULE == 9
-    const Zav::SharedAccess access(Zav::platform::kNoSharedMappingSlot);
-    access.CopyOut(bytes, bytes + 1, 1);
+    const Zav::SharedAccess access;
+    access.CopyOut(bytes, 0, 0);
 #endif
     return 0;
 #endif

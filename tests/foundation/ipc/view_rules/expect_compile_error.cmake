@@ -4,7 +4,9 @@
 # message matching EXPECT: the compiler, not a text match, refuses the form
 # that breaks the rule.
 #   cmake -DCOMPILER=c++ -DROOT=<source tree> -DSOURCE=<file> -DVARIANTS=1;2
-#         -DEXPECT=<regex> -P expect_compile_error.cmake
+#         -DEXPECT=<regex> [-DDEFINES=<name>;...] -P expect_compile_error.cmake
+# DEFINES: macros every compile of the source has (a source that stands for a
+# file of an area compiled with the area's own definitions).
 foreach(required COMPILER ROOT SOURCE VARIANTS EXPECT)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "expect_compile_error: ${required} is not given")
@@ -15,6 +17,9 @@ endforeach()
 set(ENV{LC_ALL} C)
 set(ENV{LANGUAGE} "")
 set(flags -std=c++20 -fsyntax-only -Wall -Wextra -Werror=unused-result -I${ROOT})
+foreach(define IN LISTS DEFINES)
+  list(APPEND flags -D${define})
+endforeach()
 
 execute_process(COMMAND ${COMPILER} ${flags} ${SOURCE}
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)

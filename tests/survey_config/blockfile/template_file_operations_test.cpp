@@ -175,6 +175,31 @@ TEST(AddHistoryAction, ReadOnlyFileStaysReadOnly)
     EXPECT_EQ(ModeOf(temp.path()), 0444U);
 }
 
+// A template the user keeps as a link stays one: the stamped file is written
+// where the link leads; a link that leads nowhere is a file that cannot be
+// opened, and nothing is made where it leads.
+TEST(AddHistoryAction, ATemplateKeptAsALinkStaysOne)
+{
+    TempFile temp("hislink");
+    temp.Write(BlockFileBuilder().Block(8, OldEntry(3, "abc")).bytes());
+    const std::string link = temp.path() + ".link";
+    ASSERT_EQ(::symlink(temp.path().c_str(), link.c_str()), 0);
+    EXPECT_EQ(AddHistoryAction(link.c_str(), 5, 55), 1);
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
+    CHisList read;
+    EXPECT_EQ(ReadHistory(temp.path(), read).GetEntry(5).KeyId, 55);
+    ::unlink(link.c_str());
+
+    const std::string nowhere = temp.path() + ".nowhere";
+    const std::string gone = temp.path() + ".gone";
+    ASSERT_EQ(::symlink(gone.c_str(), nowhere.c_str()), 0);
+    EXPECT_EQ(AddHistoryAction(nowhere.c_str(), 6, 66), 0);
+    EXPECT_NE(::lstat(gone.c_str(), &info), 0);
+    ::unlink(nowhere.c_str());
+}
+
 TEST(AddHistoryAction, FailureBeforeTheReplaceLeavesTheFileAsItWas)
 {
     TempFile temp("hisfail");

@@ -1,30 +1,9 @@
-// The one test hook of the display, empty unless a test program set it.
+// The display's test hook as every shipped program has it: none. Weak, so
+// that a test program's own definition takes its place when it is linked.
 #include "display/framework/dsp_test_hook.h"
-
-#include <utility>
 
 namespace Zav::display {
 
-namespace {
-
-DspTestHook& Hook()
-{
-    static DspTestHook hook;
-    return hook;
-}
-
-} // namespace
-
-DspTestHook SetDspTestHook(DspTestHook hook)
-{
-    return std::exchange(Hook(), std::move(hook));
-}
-
-void RunDspTestHook(const char* point)
-{
-    if (const DspTestHook& hook = Hook()) {
-        hook(point);
-    }
-}
+[[gnu::weak]] void RunDspTestHook(const char* /*point*/) {}
 
 } // namespace Zav::display

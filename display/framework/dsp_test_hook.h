@@ -1,12 +1,12 @@
 // A test program's hook into the display's own steps, so that a test makes a
 // race with another process happen at a chosen point (a peer that cuts a
 // segment just as the display reads it, a step of the display's end that is
-// held) instead of waiting for the machine's timing to bring it. Only a test
-// program installs one; a shipped program has none, and nothing it reads
-// (no variable of the environment) installs one.
+// held) instead of waiting for the machine's timing to bring it. The hook
+// exists only in a test program's build: the library's RunDspTestHook is
+// empty and weak, and only a test program links a definition of its own in
+// its place (tests/display/marivane/window/program). A shipped program has
+// none, and nothing it reads (no variable of the environment) gives it one.
 #pragma once
-
-#include <functional>
 
 namespace Zav::display {
 
@@ -19,13 +19,8 @@ inline constexpr const char* kHookCommandReadDone = "command read done";
 // Each step of the display's end (DspEndBound::Step) is a point too, named
 // after the step.
 
-using DspTestHook = std::function<void(const char* point)>;
-
-// Installs `hook` and returns the one it replaces (empty: none). Install
-// before the worker starts and remove after it ended.
-DspTestHook SetDspTestHook(DspTestHook hook);
-
-// Runs the hook with `point` on the calling thread; nothing without one.
+// Runs the test program's hook with `point` on the calling thread, from any
+// thread of the display; nothing in a program that links no hook.
 void RunDspTestHook(const char* point);
 
 } // namespace Zav::display

@@ -1,5 +1,6 @@
-// The echo-sounder program with the display's test hook installed
-// (display/framework/dsp_test_hook.h), for the tests that make a race with
+// The echo-sounder program with the display's test hook linked in
+// (display/framework/dsp_test_hook.h: this file's RunDspTestHook takes the
+// place of the library's empty one), for the tests that make a race with
 // another process happen at a chosen step of the display instead of waiting
 // for the machine's timing to bring it. A test program only: the shipped
 // `marivane` installs no hook and reads none of these variables.
@@ -13,6 +14,7 @@
 //   ZAV_TEST_END_BOUND_MS=<ms>  the display's bound on its end
 //   ZAV_TEST_TRIGGER_BUFFER, ZAV_TEST_SETTINGS_EVENT  as for `marivane` in
 //       the tests: the global names of a test run
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -86,11 +88,10 @@ private:
     std::map<std::string, int> passages_;
 };
 
-std::unique_ptr<Handshakes>& TheHandshakes()
-{
-    static std::unique_ptr<Handshakes> handshakes;
-    return handshakes;
-}
+// The armed points, made before the display's threads start; none once the
+// program's run is over.
+std::unique_ptr<Handshakes> theHandshakes;
+std::atomic<Handshakes*> theHook{nullptr};
 
 class CHookedMarivane : public CMarivaneApp {
 public:
@@ -108,8 +109,8 @@ public:
         const char* points = std::getenv("ZAV_TEST_HOOK_POINTS");
         const char* events = std::getenv("ZAV_TEST_HOOK_EVENTS");
         if (points != nullptr && events != nullptr) {
-            TheHandshakes() = std::make_unique<Handshakes>(points, events);
-            Zav::display::SetDspTestHook([](const char* point) { TheHandshakes()->Pass(point); });
+            theHandshakes = std::make_unique<Handshakes>(points, events);
+            theHook.store(theHandshakes.get());
         }
         return CMarivaneApp::InitInstance();
     }
@@ -119,13 +120,25 @@ CHookedMarivane theApp;
 
 } // namespace
 
+namespace Zav::display {
+
+// This program's hook, in place of the library's empty one.
+void RunDspTestHook(const char* point)
+{
+    if (Handshakes* handshakes = theHook.load()) {
+        handshakes->Pass(point);
+    }
+}
+
+} // namespace Zav::display
+
 int main(int argc, char** argv)
 {
     Zav::display::OpenProgramLog("marivane");
     Zav::display::LogToolkitAssertions();
     Zav::display::LogXErrors();
     const int code = AfxWinMain(argc, argv);
-    Zav::display::SetDspTestHook({});
+    theHook.store(nullptr);
     const std::string& why = Zav::ui::ToolkitStartFailure();
     if (!why.empty()) {
         CDspApp::ReportNotStarted(why.c_str());

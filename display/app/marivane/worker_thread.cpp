@@ -345,7 +345,6 @@ bool CWorkerThread::ReadSystemBuffer(CIpcBuffer& buffer, sSystemData& system, do
 bool CWorkerThread::ReadDepthTable(CIpcBuffer& buffer, int t, sSystemData& system, double height)
 {
     CMarivaneDoc& doc = *Document();
-    const std::uint32_t recordSize = buffer.GetRecordSize(t);
     sObsDef* obs = system.pObsDef;
     const double heightFactor = GetQuantityConversionFactor(kQuantitySurveyUnit, obs->QuantityType);
     const double metresToDisplay = GetQuantityConversionFactor(kQuantitySurveyUnit, doc.m_ViewProperties.VP_Unit);

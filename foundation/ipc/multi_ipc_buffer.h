@@ -58,8 +58,8 @@ public:
     // Opens the buffer `name`, or creates it empty (generation 1, 24 bytes,
     // no blocks, change counter 0, latest time day 0 / -1.0) when this is the
     // first process to name it, reader or writer. Takes and releases the lock
-    // exclusive on the way, waiting at most kOpenLockTimeoutMs (twice that
-    // when blocked at both steps of the lock). Throws std::exception when a
+    // exclusive on the way, waiting at most kOpenLockTimeoutMs for all its
+    // steps together. Throws std::exception when a
     // named object cannot be made or the lock is not obtained in time.
     static constexpr DWORD kOpenLockTimeoutMs = 10000;
     explicit MultiIPCBuffer(const std::string& name);

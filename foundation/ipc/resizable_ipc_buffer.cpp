@@ -260,32 +260,37 @@ std::string ResizableIPCBuffer::LockObjectName(const char* suffix) const
 bool ResizableIPCBuffer::NoteBrokenObject(const NamedReadWriteLock::BrokenMarks* since)
 {
     std::string object;
+    bool stillPossible = false;
     if (management_->Repaired()) {
         object = "management segment " + name_ + kManagementSuffix;
+        stillPossible = managementReopen_.StillPossible();
         brokenReason_ = managementReopen_.Why().empty() ? std::string("its file was shrunk by another process")
                                                         : managementReopen_.Why();
-    } else if (const char* suffix = lock_.RecordRepaired() ? "_MEM1"
-                                    : since != nullptr   ? lock_.BrokenWaitObjectSince(*since)
-                                                         : lock_.BrokenWaitObject()) {
+    } else if (lock_.RecordRepaired()) {
+        object = LockObjectName("_MEM1");
+        stillPossible = lock_.RecordReopenStillPossible();
+        brokenReason_ = lock_.BrokenReason("_MEM1");
+    } else if (const char* suffix = lock_.BrokenWaitObjectNow(since != nullptr ? *since : lock_.MarkBroken(),
+                                                               stillPossible)) {
         object = LockObjectName(suffix);
         brokenReason_ = lock_.BrokenReason(suffix);
     } else {
         return false;
     }
-    refusal_ = LockRefusal::kBroken;
+    refusal_ = stillPossible ? LockRefusal::kReopening : LockRefusal::kBroken;
     brokenObject_ = "the " + object;
     return true;
 }
 
-bool ResizableIPCBuffer::ReopenBrokenObjects()
+bool ResizableIPCBuffer::ReopenBrokenObjects(CallDeadline& deadline)
 {
     if (management_->Repaired()) {
-        std::unique_ptr<SharedMemorySegment> fresh = managementReopen_.Reopen(kReopenTimeoutMs);
+        std::unique_ptr<SharedMemorySegment> fresh = managementReopen_.Reopen(deadline.Left());
         if (!fresh)
             return false;
         management_ = std::move(fresh);
     }
-    return lock_.ReopenRecord();
+    return lock_.ReopenRecord(deadline.Left());
 }
 
 std::string ResizableIPCBuffer::FindBrokenObject(std::string* why) const
@@ -316,7 +321,7 @@ std::string ResizableIPCBuffer::FindBrokenObject(std::string* why) const
 }
 
 template <typename Take>
-bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
+bool ResizableIPCBuffer::LockAndRemap(Take take, CallDeadline& deadline)
 {
     refusal_ = LockRefusal::kNone;
     brokenObject_.clear();
@@ -328,16 +333,21 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
     // semaphore opens itself again at its next wait.) One met during the
     // take or the reads below is let go and the lock taken once more, after
     // its reopen: a shrink undone within the reopen bound costs no refusal.
+    // Every step, the reopens and the remap's wait for a creation mutex
+    // among them, waits only what is left of the one deadline: a reopen
+    // that the deadline cuts short is a time-out (kReopening), and the next
+    // lock carries it on within what is left of the reopen bound.
     std::uint32_t generation = 0;
     std::uint32_t size = 0;
     for (int take_count = 1;; ++take_count) {
-        if ((management_->Repaired() || lock_.RecordRepaired()) && !ReopenBrokenObjects()) {
+        if ((management_->Repaired() || lock_.RecordRepaired()) && !ReopenBrokenObjects(deadline)) {
             NoteBrokenObject();
             return false;
         }
         const NamedReadWriteLock::BrokenMarks marks = lock_.MarkBroken();
         if (!take()) {
-            // A broken mutex or semaphore fails its wait at once: no time-out.
+            // A broken mutex or semaphore fails its wait once its reopen is
+            // spent (or the deadline cut it short): no time-out of a holder.
             if (!NoteBrokenObject(&marks))
                 refusal_ = LockRefusal::kTimedOut;
             return false;
@@ -364,7 +374,7 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
     }
     sizeAtLock_ = size;
     try {
-        Remap(generation, size, timeoutMs);
+        Remap(generation, size, deadline.Left());
     } catch (const SharedMemorySegment::CreationTimeout& error) {
         // A bounded wait that ran out, like the lock's own: no fault of
         // this process, and the next lock tries the mapping again.
@@ -379,18 +389,18 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
     return true;
 }
 
-// One deadline for the lock, also when it is taken once more after a
-// reopen; the data segment's creation mutex has a time-out of its own.
+// One deadline for the whole call: the reopens, the lock (also when it is
+// taken once more after a reopen) and the data segment's creation mutex.
 bool ResizableIPCBuffer::LockExclusive(DWORD timeoutMs)
 {
     CallDeadline deadline(timeoutMs);
-    return LockAndRemap([&] { return lock_.LockExclusive(deadline); }, timeoutMs);
+    return LockAndRemap([&] { return lock_.LockExclusive(deadline); }, deadline);
 }
 
 bool ResizableIPCBuffer::LockShared(DWORD timeoutMs)
 {
     CallDeadline deadline(timeoutMs);
-    return LockAndRemap([&] { return lock_.LockShared(deadline); }, timeoutMs);
+    return LockAndRemap([&] { return lock_.LockShared(deadline); }, deadline);
 }
 
 bool ResizableIPCBuffer::Unlock()

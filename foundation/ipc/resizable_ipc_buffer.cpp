@@ -212,10 +212,11 @@ void ResizableIPCBuffer::AbandonGeneration(std::unique_ptr<SharedMemorySegment> 
     mappedBytes_ = dataSegment_ ? previousBytes_ : 0;
 }
 
-void ResizableIPCBuffer::Remap(std::uint32_t generation, std::uint32_t size, DWORD timeoutMs)
+void ResizableIPCBuffer::Remap(std::uint32_t generation, std::uint32_t size, CallDeadline& deadline)
 {
     if (generation == mappedGeneration_)
         return;
+    const DWORD timeoutMs = deadline.Left();
     // The old view goes first; should the new one fail, nothing stale stays
     // mapped and the next lock tries again.
     dataSegment_.reset();
@@ -374,7 +375,7 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, CallDeadline& deadline)
     }
     sizeAtLock_ = size;
     try {
-        Remap(generation, size, deadline.Left());
+        Remap(generation, size, deadline);
     } catch (const SharedMemorySegment::CreationTimeout& error) {
         // A bounded wait that ran out, like the lock's own: no fault of
         // this process, and the next lock tries the mapping again.

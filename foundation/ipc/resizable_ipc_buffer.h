@@ -185,9 +185,9 @@ private:
 
     // Maps the data segment of `generation` (`size` bytes, read from the
     // management segment under the lock) when that is not the one mapped
-    // (the old one is released first), waiting at most `timeoutMs` (what is
-    // left of the lock call's deadline) for its creation mutex.
-    void Remap(std::uint32_t generation, std::uint32_t size, DWORD timeoutMs);
+    // (the old one is released first), waiting for its creation mutex no
+    // longer than what is left of the lock call's `deadline`.
+    void Remap(std::uint32_t generation, std::uint32_t size, CallDeadline& deadline);
     // Whether the management segment or one of the lock's objects is known
     // broken, or not whole yet while the peer may still make it so; if so
     // notes it as the last lock's refusal (kBroken, or kReopening). Waits

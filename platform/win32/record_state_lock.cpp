@@ -10,15 +10,6 @@
 namespace Zav::platform {
 namespace {
 
-void InitRobust(pthread_mutex_t& mutex) {
-  pthread_mutexattr_t attributes;
-  pthread_mutexattr_init(&attributes);
-  pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
-  pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
-  pthread_mutex_init(&mutex, &attributes);
-  pthread_mutexattr_destroy(&attributes);
-}
-
 // Whether a lock call's answer means the caller holds the mutex: a holder
 // that died between two atomic steps left what it guards whole.
 bool Had(pthread_mutex_t& mutex, int rc) {
@@ -33,8 +24,13 @@ constexpr std::uint64_t Bit(int seat) { return std::uint64_t{1} << seat; }
 }  // namespace
 
 void PrepareStateLock(ObjectRecord& record) {
-  InitRobust(record.state_lock);
-  for (pthread_mutex_t& seat : record.looker_seats) InitRobust(seat);
+  pthread_mutexattr_t attributes;
+  pthread_mutexattr_init(&attributes);
+  pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
+  pthread_mutex_init(&record.state_lock, &attributes);
+  for (pthread_mutex_t& seat : record.looker_seats) pthread_mutex_init(&seat, &attributes);
+  pthread_mutexattr_destroy(&attributes);
   record.lookers.store(0, std::memory_order_relaxed);
 }
 

@@ -179,7 +179,13 @@ TEST_P(ShrunkObject, UnderTheLockIsSeenAtTheNextLock)
     EXPECT_FALSE(reader.LockShared(0));
     EXPECT_FALSE(reader.IsLocked());
     if (shrink.lockObject) {
-        EXPECT_EQ(MultiIPCBuffer::LockRefusal::kReopening, reader.GetLockRefusal());
+        // Not whole yet while the peer may still make it so, unless the
+        // release before spent the reopen bound (a reader's release waits
+        // for a broken count mutex within a bound of its own).
+        const auto refusal = reader.GetLockRefusal();
+        EXPECT_TRUE(refusal == MultiIPCBuffer::LockRefusal::kReopening ||
+                    refusal == MultiIPCBuffer::LockRefusal::kBroken)
+            << static_cast<int>(refusal);
         // Once the reopen bound has passed, the object is broken.
         EXPECT_FALSE(reader.LockShared(Zav::tools::ScaledMs(10000)));
         EXPECT_EQ(MultiIPCBuffer::LockRefusal::kBroken, reader.GetLockRefusal());

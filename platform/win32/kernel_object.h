@@ -161,8 +161,9 @@ class Waitable : public KernelObject {
   // child's end) until the hold ends, waiting for it no later than `until`
   // (a passed deadline only tries; a lock another process keeps is waited
   // for no longer than its bound, record_state_lock.h). An empty hold when
-  // it could not be had by then or the object's record is broken. Taking the object needs no hold: while one is held the
-  // object can lose its signal but not gain one.
+  // it could not be had by then or the object's record is broken. Taking
+  // the object needs no hold: while one is held the object can lose its
+  // signal but not gain one.
   virtual StateHold HoldState(const Deadline& until) = 0;
   // Opens a broken record again within `reopen` (recorded_object.h); true
   // when the object is whole. Kinds without a record are always whole.

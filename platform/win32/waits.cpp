@@ -3,7 +3,8 @@
 // until a word moves (one futex for one object, futex_waitv for several).
 // A wait on several objects looks at them under all their state locks
 // (record_state_lock.h), so its answer is the lowest index signalled at one
-// moment and only that object's signal is taken.
+// moment and only that object's signal is taken; it waits for a lock no
+// later than its own deadline (a probe only tries).
 // Signalling operations change state first and touch the word only when a
 // sleeper is marked, so nothing is lost and the uncontended paths make no
 // system call.

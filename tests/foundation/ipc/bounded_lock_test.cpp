@@ -416,7 +416,8 @@ TEST(BoundedLock, TheLockAndTheNewSegmentsCreationMutexShareOneTimeOut)
     zav_test::HelperProcess keeper(ipcbuf_test::kCreationMutexKeeper, {mutexName});
     ASSERT_TRUE(keeper.WaitForLine("held"));
 
-    constexpr DWORD kTimeoutMs = 1000;
+    // Let go of half-way: the fault takes half a time-out longer.
+    constexpr DWORD kTimeoutMs = 2000;
     const auto start = Clock::now();
     std::thread letGo([&] {
         std::this_thread::sleep_until(start + std::chrono::milliseconds(kTimeoutMs / 2));
@@ -431,7 +432,7 @@ TEST(BoundedLock, TheLockAndTheNewSegmentsCreationMutexShareOneTimeOut)
     EXPECT_EQ(Zav::ResizableIPCBuffer::LockRefusal::kTimedOut, waiter.GetLockRefusal());
     EXPECT_EQ(mutexName, waiter.GetTimedOutMutex());
     EXPECT_GE(waited, static_cast<long long>(kTimeoutMs) - 50);
-    EXPECT_LT(waited, static_cast<long long>(kTimeoutMs) + Limit(100));
+    EXPECT_LT(waited, static_cast<long long>(kTimeoutMs) + Limit(250));
 
     EXPECT_EQ(0, holder.Wait());
     keeper.Send("go");

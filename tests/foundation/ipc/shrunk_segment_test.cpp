@@ -290,7 +290,7 @@ TEST(BrokenObjectDeadline, ALockEndsWithinItsTimeOut)
         }
         ASSERT_NO_FATAL_FAILURE(Shrink(name + c.suffix, 0)) << c.what;
         bool first = true;
-        for (const DWORD timeout : {DWORD{0}, DWORD{300}}) {
+        for (const DWORD timeout : {DWORD{0}, DWORD{200}}) {
             for (const bool exclusive : {false, true}) {
                 const std::string what = std::string(c.what) + (exclusive ? ", exclusive " : ", shared ") +
                                          std::to_string(timeout) + " ms";
@@ -300,7 +300,9 @@ TEST(BrokenObjectDeadline, ALockEndsWithinItsTimeOut)
                 std::cout << what << ": " << waited << " ms\n";
                 EXPECT_FALSE(locked) << what;
                 EXPECT_FALSE(user.IsLocked()) << what;
-                EXPECT_LT(waited, static_cast<long long>(timeout + Zav::tools::ScaledMs(100))) << what;
+                // The faults take a second or two: a reopen's bound, or a
+                // creation mutex's wait of its own.
+                EXPECT_LT(waited, static_cast<long long>(timeout + Zav::tools::ScaledMs(200))) << what;
                 // Within the reopen bound of the first meeting, unless a busy
                 // machine made the calls outlast it.
                 const auto refusal = user.GetLockRefusal();

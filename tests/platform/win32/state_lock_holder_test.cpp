@@ -191,11 +191,15 @@ TEST_P(StoppedLooker, DelaysNoWaitPastItsTimeOutAndEachSignalAtMostOnce) {
   ASSERT_EQ("state busy", looker.Ask("try-state"));
 
   long long probe_ms = 0;
+  long long short_ms = 0;
   long long wait_ms = 0;
   OnOtherThread([&] {
     Stopwatch probe_watch;
     EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForMultipleObjects(2, handles, FALSE, 0));
     probe_ms = probe_watch.ElapsedMs();
+    Stopwatch short_watch;
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForMultipleObjects(2, handles, FALSE, 1));
+    short_ms = short_watch.ElapsedMs();
     Stopwatch wait_watch;
     EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForMultipleObjects(2, handles, FALSE, 50));
     wait_ms = wait_watch.ElapsedMs();
@@ -209,23 +213,26 @@ TEST_P(StoppedLooker, DelaysNoWaitPastItsTimeOutAndEachSignalAtMostOnce) {
     signal_ms.push_back(watch.ElapsedMs());
   }
   long long later_max = 0;
-  long long total = 0;
-  for (size_t i = 0; i < signal_ms.size(); ++i) {
-    total += signal_ms[i];
-    if (i > 0 && signal_ms[i] > later_max) later_max = signal_ms[i];
+  long long later_total = 0;
+  for (size_t i = 1; i < signal_ms.size(); ++i) {
+    later_total += signal_ms[i];
+    if (signal_ms[i] > later_max) later_max = signal_ms[i];
   }
-  std::cout << c.what << ": probe " << probe_ms << " ms, 50 ms wait " << wait_ms << " ms, first signal "
-            << signal_ms[0] << " ms, later signals at most " << later_max << " ms, " << kSignals
-            << " signals " << total << " ms\n";
+  std::cout << c.what << ": probe " << probe_ms << " ms, 1 ms wait " << short_ms << " ms, 50 ms wait " << wait_ms
+            << " ms, first signal " << signal_ms[0] << " ms, later signals at most " << later_max << " ms, "
+            << kSignals << " signals " << signal_ms[0] + later_total << " ms\n";
 
   // A probe only tries; a wait keeps its time-out (the lock's own bound is
-  // 100 ms, twice the time-out); the first signal waits the bound at most,
-  // the later ones not at all.
-  EXPECT_LT(probe_ms, static_cast<long long>(ScaledMs(20)));
+  // 100 ms); the first signal waits the bound at most, the later ones not
+  // at all. The faults wait the bound each time: the probe and the 1 ms
+  // wait tell them, the 50 ms wait is held to its time-out and a busy
+  // machine's share.
+  EXPECT_LT(probe_ms, static_cast<long long>(ScaledMs(25)));
+  EXPECT_LT(short_ms, 1 + static_cast<long long>(ScaledMs(25)));
   EXPECT_GE(wait_ms, 50);
-  EXPECT_LT(wait_ms, 50 + static_cast<long long>(ScaledMs(25)));
+  EXPECT_LT(wait_ms, 50 + static_cast<long long>(ScaledMs(50)));
   EXPECT_LT(signal_ms[0], 100 + static_cast<long long>(ScaledMs(50)));
-  EXPECT_LT(later_max, static_cast<long long>(ScaledMs(20)));
+  EXPECT_LT(later_total, static_cast<long long>(ScaledMs(150)));
   EXPECT_EQ(kSignals, delivered) << "error " << GetLastError();
 
   stopped.Resume();

@@ -62,8 +62,8 @@
 // was not obtained within <ms> ms, held by process <pid>"), so --seconds
 // bounds the run: after them come at most two lock waits (the write that
 // met the held lock, and CMD_EXIT's when the settings buffer is the held
-// one; each up to the time-out, twice that when blocked at both steps of
-// the lock), CMD_EXIT's acknowledgement (--timeout), the child's end
+// one; each up to the time-out, all the steps of the lock together),
+// CMD_EXIT's acknowledgement (--timeout), the child's end
 // (--close-timeout, ended as soon as the child is) and one second for the
 // objects another process still holds (ten without a fault or stop, the
 // time a dead child's hold takes to go). An object of a buffer that another

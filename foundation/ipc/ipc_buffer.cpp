@@ -84,8 +84,21 @@ bool CIpcBuffer::Lock(DWORD timeoutMs)
         return static_cast<unsigned long>(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
     };
+    const auto restOfTimeout = [&] {
+        return timeoutMs == INFINITE ? INFINITE
+                                     : static_cast<DWORD>(timeoutMs - std::min<unsigned long>(waited(), timeoutMs));
+    };
     const DWORD first = std::min(timeoutMs, kLongLockWaitMs);
-    if (TakeLock(first) || m_lockStatus != LOCK_TIMED_OUT || timeoutMs == first) {
+    bool locked = TakeLock(first);
+    // A first part that ended while an object found broken was being opened
+    // again is no hold to tell: the peer's reopen bound, counted from within
+    // that part, ends within as long again, and the lock is taken once more
+    // for that long (or what is left) before the wait counts as a long one.
+    if (!locked && m_lockStatus == LOCK_TIMED_OUT &&
+        m_buffer.GetLockRefusal() == Zav::ResizableIPCBuffer::LockRefusal::kReopening && timeoutMs != first) {
+        locked = TakeLock(std::min(restOfTimeout(), first));
+    }
+    if (locked || m_lockStatus != LOCK_TIMED_OUT || timeoutMs == first) {
         return m_lockStatus == LOCK_HELD || (m_writer && m_lockStatus == LOCK_CONTENTS_LOST);
     }
     const std::string limit = timeoutMs == INFINITE ? std::string("without limit")
@@ -93,10 +106,8 @@ bool CIpcBuffer::Lock(DWORD timeoutMs)
     QLog::LogPrintf(QLog::Warning, "IPC buffer: waiting for the lock of %s (%s), held by %s; waiting %s",
                     m_name.GetString(), m_writer ? "exclusive" : "shared", DescribeLockHolders().GetString(),
                     limit.c_str());
-    const unsigned long spent = waited();
-    const DWORD rest =
-        timeoutMs == INFINITE ? INFINITE : static_cast<DWORD>(timeoutMs - std::min<unsigned long>(spent, timeoutMs));
-    const bool locked = m_stopped ? TakeLockUntilStopped(rest) : TakeLock(rest);
+    const DWORD rest = restOfTimeout();
+    locked = m_stopped ? TakeLockUntilStopped(rest) : TakeLock(rest);
     const bool usable = locked && (m_lockStatus == LOCK_HELD || (m_writer && m_lockStatus == LOCK_CONTENTS_LOST));
     if (m_lockStatus == LOCK_TIMED_OUT) {
         QLog::LogPrintf(QLog::Error, "IPC buffer: the lock of %s not obtained within %lu ms, held by %s; given up",
@@ -123,7 +134,7 @@ bool CIpcBuffer::TakeLockUntilStopped(DWORD timeoutMs)
 {
     // Attempts, not one wait: the platform's waits cannot be woken by a
     // question, so the slice bounds how late a stop is seen (an attempt
-    // blocked at each step of the lock lasts up to twice the slice).
+    // keeps its slice across all the steps of the lock).
     using Clock = std::chrono::steady_clock;
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -154,6 +165,13 @@ CString CIpcBuffer::DescribeLockHolders() const
     // keeps that mutex held this lock up, not the lock's holders.
     if (m_lockStatus == LOCK_TIMED_OUT && !m_buffer.GetTimedOutMutex().empty()) {
         return CString(("the process that keeps its data segment's creation mutex " + m_buffer.GetTimedOutMutex())
+                           .c_str());
+    }
+    if (m_lockStatus == LOCK_TIMED_OUT &&
+        m_buffer.GetLockRefusal() == Zav::ResizableIPCBuffer::LockRefusal::kReopening) {
+        return CString(("no process: " + m_buffer.GetBrokenObject() +
+                        " was found broken and is being opened again within the reopen bound (" +
+                        m_buffer.GetBrokenReason() + ")")
                            .c_str());
     }
     const std::vector<std::uint32_t> holders = m_buffer.GetRecordedLockHolders();

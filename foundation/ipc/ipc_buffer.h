@@ -73,9 +73,8 @@ public:
     // nothing, while the buffer has no tables (the controller has not filled
     // it yet). Released by Unlock. As Lock(kLockTimeoutMs).
     bool Lock();
-    // The same, waiting at most `timeoutMs` (INFINITE: no limit; a wait
-    // blocked both at the named lock and at its data segment's creation
-    // mutex may last up to twice as long: Zav::MultiIPCBuffer).
+    // The same, waiting at most `timeoutMs` for all its steps together
+    // (INFINITE: no limit; Zav::ResizableIPCBuffer::LockExclusive).
     // false on time-out, holding nothing. A wait longer than kLongLockWaitMs
     // goes to the log once ("IPC buffer: waiting for the lock of <name> ...,
     // held by process <pid>" as far as the lock's record names a holder) and
@@ -130,7 +129,9 @@ public:
     // The holders the lock's record names, for a message: "process 12",
     // "processes 12, 34", or "no process on record"; after a time-out in the
     // wait for the data segment's creation mutex, "the process that keeps its
-    // data segment's creation mutex <mutex>".
+    // data segment's creation mutex <mutex>"; after one in the reopen of an
+    // object found broken, "no process: <object> was found broken and is
+    // being opened again ...".
     CString DescribeLockHolders() const;
     // After LOCK_BROKEN: "the lock's count mutex <name>_MUX1 was found broken
     // (shrunk by another process)", naming the object; after a copy that was

@@ -58,12 +58,12 @@ public:
     // Opens the buffer `name`, or creates it empty (generation 1, 24 bytes,
     // no blocks, change counter 0, latest time day 0 / -1.0) when this is the
     // first process to name it, reader or writer. Takes and releases the lock
-    // exclusive on the way, waiting at most kOpenLockTimeoutMs (twice that
-    // when blocked at both steps of the lock). Throws std::exception when a
-    // named object cannot be made, the lock is not obtained in time or one of
-    // the buffer's objects stays broken ("IPCBuffer: <name> is broken: <the
-    // object> was found broken (<what was found>)"); a segment another
-    // process cut short is first waited for within the reopen bound.
+    // exclusive on the way, waiting at most kOpenLockTimeoutMs for all its
+    // steps together. Throws std::exception when a named object cannot be
+    // made, the lock is not obtained in time or one of the buffer's objects
+    // stays broken ("IPCBuffer: <name> is broken: <the object> was found
+    // broken (<what was found>)"); a segment another process cut short is
+    // first waited for within the reopen bound.
     static constexpr DWORD kOpenLockTimeoutMs = 10000;
     explicit MultiIPCBuffer(const std::string& name);
     ~MultiIPCBuffer() override;

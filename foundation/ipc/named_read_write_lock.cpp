@@ -175,15 +175,30 @@ Zav::SharedAccess NamedReadWriteLock::RecordAccess() const {
   return reader_count_segment_->Access(Zav::SharedAccess::OwnView{});
 }
 
-bool NamedReadWriteLock::ReopenRecord() {
+bool NamedReadWriteLock::ReopenRecord(DWORD timeout_ms) {
   if (!RecordRepaired()) return true;
   if (state_ != kNothing) return false;
-  std::unique_ptr<SharedMemorySegment> fresh = record_reopen_->Reopen(kReopenTimeoutMs);
+  std::unique_ptr<SharedMemorySegment> fresh = record_reopen_->Reopen(timeout_ms);
   if (!fresh) return false;
   reader_count_segment_ = std::move(fresh);
   record_slot_ = reader_count_segment_->Slot();
   reader_count_ = RecordOf(*reader_count_segment_);
   return true;
+}
+
+const char* NamedReadWriteLock::BrokenWaitObjectNow(const BrokenMarks& marks, bool& still_possible) const {
+  const std::pair<const Zav::platform::ObjectReference*, const char*> objects[] = {
+      {&count_, "_MUX1"}, {&semaphore_, "_SEM1"}, {&turnstile_, "_MUX2"}};
+  for (const auto& [object, suffix] : objects) {
+    if (object->WholeWithin(0)) continue;
+    still_possible = object->ReopenStillPossible();
+    return suffix;
+  }
+  still_possible = false;
+  if (count_.BrokenMeetings() != marks.count) return "_MUX1";
+  if (semaphore_.BrokenMeetings() != marks.semaphore) return "_SEM1";
+  if (turnstile_.BrokenMeetings() != marks.turnstile) return "_MUX2";
+  return nullptr;
 }
 
 std::vector<std::uint32_t> NamedReadWriteLock::RecordedHolders() const {

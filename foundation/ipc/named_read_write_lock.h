@@ -184,18 +184,28 @@ class NamedReadWriteLock {
   // so the access does not pin it.
   Zav::SharedAccess RecordAccess() const;
   // Opens the reader-count record again by its name after a shrink turned
-  // this process's view of it to zeros, for a caller that holds nothing:
-  // true, said once in the log, when the segment under the name is whole
-  // again (it takes the old view's place); false, with why in
-  // BrokenReason("_MEM1"), when it is not. True at once while it is whole.
-  bool ReopenRecord();
+  // this process's view of it to zeros, for a caller that holds nothing,
+  // within `timeout_ms` (SegmentReopen::Reopen): true, said once in the log,
+  // when the segment under the name is whole again (it takes the old view's
+  // place); false, with why in BrokenReason("_MEM1"), when it is not (or
+  // not yet: RecordReopenStillPossible). True at once while it is whole.
+  bool ReopenRecord(DWORD timeout_ms);
+  // Whether the last ReopenRecord gave up only because its time-out ended
+  // while the peer could still make the record whole.
+  bool RecordReopenStillPossible() const { return record_reopen_.StillPossible(); }
+  // The suffix of the first of the two mutexes and the semaphore that is
+  // broken after one more attempt to open it again by its name, without a
+  // pause (ObjectReference::WholeWithin(0)), or a wait or release met broken
+  // since `marks` was taken; null when none. `still_possible` tells, for the
+  // one named, that it is not broken for good yet: the peer may still make
+  // it whole within the reopen bound (its reopen was cut short by a
+  // caller's time-out). For a lock call's end, within its deadline.
+  const char* BrokenWaitObjectNow(const BrokenMarks& marks, bool& still_possible) const;
   // The process ids the lock's shared record names as its holders
   // (ReaderCountRecord::RecordedHolders): for messages about a long wait.
   std::vector<std::uint32_t> RecordedHolders() const;
 
  private:
-  // The longest wait for the record's creation mutex when it is opened again.
-  static constexpr DWORD kReopenTimeoutMs = 1000;
   static constexpr int kNothing = 0;
   static constexpr int kExclusive = 1;
   static constexpr int kShared = 2;

@@ -62,17 +62,19 @@ std::string CutShort(const std::string& name)
 }
 
 // Creates or opens the segment `name` as SharedMemorySegment does (`size`
-// bytes when new) and maps it whole. An open that fails is tried again
-// within the reopen bound (platform/win32/reopen_policy.h; once for
-// `timeoutMs` 0), since a peer that cut the file short may write it back
-// at any moment: null, with what was found in `why` ("its file is 0 bytes:
-// cut short by another process"), when the file was found cut short and no
-// attempt had it whole. A segment opened after such a wait is said once in
+// bytes when new), waiting for its creation mutex no longer than what is
+// left of `deadline`, and maps it whole. An open that fails is tried again
+// until `waitEnd` (at least once; the caller bounds it by the reopen bound,
+// platform/win32/reopen_policy.h, and its deadline), since a peer that cut
+// the file short may write it back at any moment: null, with what was found
+// in `why` ("its file is 0 bytes: cut short by another process"), when the
+// file was found cut short and no attempt had it whole. A segment opened after such a wait is said once in
 // the log. Throws SharedMemorySegment::CreationTimeout as the segment does,
 // and std::runtime_error with the segment's error when no attempt found the
 // file cut short.
-std::unique_ptr<SharedMemorySegment> OpenSegmentWhole(const std::string& name, std::uint64_t size, DWORD timeoutMs,
-                                                      std::string& why)
+std::unique_ptr<SharedMemorySegment> OpenSegmentWhole(const std::string& name, std::uint64_t size,
+                                                      CallDeadline& deadline,
+                                                      std::chrono::steady_clock::time_point waitEnd, std::string& why)
 {
     why.clear();
     std::unique_ptr<SharedMemorySegment> segment;
@@ -84,9 +86,9 @@ std::unique_ptr<SharedMemorySegment> OpenSegmentWhole(const std::string& name, s
     // the file back between the failure and the look, so any failure is
     // tried again within the bound, and only one that never met a cut file
     // passes on as the segment's own error.
-    const Zav::platform::ReopenAttempt answer = Zav::platform::ReopenWithinBound(timeoutMs != 0, [&] {
+    const Zav::platform::ReopenAttempt answer = Zav::platform::ReopenUntil(waitEnd, [&] {
         try {
-            segment = std::make_unique<SharedMemorySegment>(name, size, nullptr, timeoutMs);
+            segment = std::make_unique<SharedMemorySegment>(name, size, nullptr, deadline.Left());
         } catch (const SharedMemorySegment::CreationTimeout&) {
             throw;
         } catch (const std::exception& failure) {
@@ -129,8 +131,9 @@ ResizableIPCBuffer::ResizableIPCBuffer(const std::string& name)
                                                          "the management segment " + name + kManagementSuffix))
 {
     std::string why;
-    management_ = OpenSegmentWhole(name + kManagementSuffix, IpcLayout::kManagementSize,
-                                   SharedMemorySegment::kCreationTimeoutMs, why);
+    CallDeadline creation(SharedMemorySegment::kCreationTimeoutMs);
+    management_ = OpenSegmentWhole(name + kManagementSuffix, IpcLayout::kManagementSize, creation,
+                                   std::chrono::steady_clock::now() + Zav::platform::ReopenPolicy::kBound, why);
     if (!management_)
         throw std::runtime_error("IPCBuffer: the management segment " + name + kManagementSuffix + " is broken: " +
                                  why);
@@ -288,7 +291,7 @@ void ResizableIPCBuffer::AbandonGeneration(std::unique_ptr<SharedMemorySegment> 
     mappedBytes_ = dataSegment_ ? previousBytes_ : 0;
 }
 
-bool ResizableIPCBuffer::Remap(std::uint32_t generation, std::uint32_t size, DWORD timeoutMs)
+bool ResizableIPCBuffer::Remap(std::uint32_t generation, std::uint32_t size, CallDeadline& deadline)
 {
     if (generation == mappedGeneration_) {
         if (!DataRepaired())
@@ -301,8 +304,9 @@ bool ResizableIPCBuffer::Remap(std::uint32_t generation, std::uint32_t size, DWO
             dataReopen_ = std::make_unique<SegmentReopen>(name, "the data segment " + name);
             dataReopenName_ = name;
         }
-        std::unique_ptr<SharedMemorySegment> fresh = dataReopen_->Reopen(kReopenTimeoutMs);
+        std::unique_ptr<SharedMemorySegment> fresh = dataReopen_->Reopen(deadline.Left());
         if (!fresh) {
+            refusal_ = dataReopen_->StillPossible() ? LockRefusal::kReopening : LockRefusal::kBroken;
             brokenObject_ = "the data segment " + name;
             brokenReason_ = dataReopen_->Why();
             return false;
@@ -317,13 +321,28 @@ bool ResizableIPCBuffer::Remap(std::uint32_t generation, std::uint32_t size, DWO
     mappedBytes_ = 0;
     mappedGeneration_ = 0;
     const std::string name = DataSegmentName(generation);
+    // A file found cut short has the reopen bound from its first meeting,
+    // also across lock calls, and each call waits for it only what is left
+    // of its own deadline.
+    const auto now = std::chrono::steady_clock::now();
+    if (dataCutName_ != name)
+        dataCutSince_.reset();
+    const auto boundEnd = dataCutSince_.value_or(now) + Zav::platform::ReopenPolicy::kBound;
+    const DWORD left = deadline.Left();
+    const auto waitEnd = left == INFINITE ? boundEnd : std::min(boundEnd, now + std::chrono::milliseconds(left));
     std::string why;
-    dataSegment_ = OpenSegmentWhole(name, size, timeoutMs, why);
+    dataSegment_ = OpenSegmentWhole(name, size, deadline, waitEnd, why);
     if (!dataSegment_) {
+        if (!dataCutSince_) {
+            dataCutSince_ = now;
+            dataCutName_ = name;
+        }
+        refusal_ = std::chrono::steady_clock::now() < boundEnd ? LockRefusal::kReopening : LockRefusal::kBroken;
         brokenObject_ = "the data segment " + name;
         brokenReason_ = why;
         return false;
     }
+    dataCutSince_.reset();
     mappedBytes_ = SegmentBytes(*dataSegment_);
     mappedGeneration_ = generation;
     RemoveDeadGenerations();
@@ -362,32 +381,37 @@ std::string ResizableIPCBuffer::LockObjectName(const char* suffix) const
 bool ResizableIPCBuffer::NoteBrokenObject(const NamedReadWriteLock::BrokenMarks* since)
 {
     std::string object;
+    bool stillPossible = false;
     if (management_->Repaired()) {
         object = "management segment " + name_ + kManagementSuffix;
+        stillPossible = managementReopen_->StillPossible();
         brokenReason_ = managementReopen_->Why().empty() ? std::string("its file was shrunk by another process")
                                                         : managementReopen_->Why();
-    } else if (const char* suffix = lock_.RecordRepaired() ? "_MEM1"
-                                    : since != nullptr   ? lock_.BrokenWaitObjectSince(*since)
-                                                         : lock_.BrokenWaitObject()) {
+    } else if (lock_.RecordRepaired()) {
+        object = LockObjectName("_MEM1");
+        stillPossible = lock_.RecordReopenStillPossible();
+        brokenReason_ = lock_.BrokenReason("_MEM1");
+    } else if (const char* suffix = lock_.BrokenWaitObjectNow(since != nullptr ? *since : lock_.MarkBroken(),
+                                                               stillPossible)) {
         object = LockObjectName(suffix);
         brokenReason_ = lock_.BrokenReason(suffix);
     } else {
         return false;
     }
-    refusal_ = LockRefusal::kBroken;
+    refusal_ = stillPossible ? LockRefusal::kReopening : LockRefusal::kBroken;
     brokenObject_ = "the " + object;
     return true;
 }
 
-bool ResizableIPCBuffer::ReopenBrokenObjects()
+bool ResizableIPCBuffer::ReopenBrokenObjects(CallDeadline& deadline)
 {
     if (management_->Repaired()) {
-        std::unique_ptr<SharedMemorySegment> fresh = managementReopen_->Reopen(kReopenTimeoutMs);
+        std::unique_ptr<SharedMemorySegment> fresh = managementReopen_->Reopen(deadline.Left());
         if (!fresh)
             return false;
         management_ = std::move(fresh);
     }
-    return lock_.ReopenRecord();
+    return lock_.ReopenRecord(deadline.Left());
 }
 
 std::string ResizableIPCBuffer::FindBrokenObject(std::string* why) const
@@ -418,7 +442,7 @@ std::string ResizableIPCBuffer::FindBrokenObject(std::string* why) const
 }
 
 template <typename Take>
-bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
+bool ResizableIPCBuffer::LockAndRemap(Take take, CallDeadline& deadline)
 {
     refusal_ = LockRefusal::kNone;
     brokenObject_.clear();
@@ -430,16 +454,21 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
     // semaphore opens itself again at its next wait.) One met during the
     // take or the reads below is let go and the lock taken once more, after
     // its reopen: a shrink undone within the reopen bound costs no refusal.
+    // Every step, the reopens and the remap's wait for a creation mutex
+    // among them, waits only what is left of the one deadline: a reopen
+    // that the deadline cuts short is a time-out (kReopening), and the next
+    // lock carries it on within what is left of the reopen bound.
     std::uint32_t generation = 0;
     std::uint32_t size = 0;
     for (int take_count = 1;; ++take_count) {
-        if ((management_->Repaired() || lock_.RecordRepaired()) && !ReopenBrokenObjects()) {
+        if ((management_->Repaired() || lock_.RecordRepaired()) && !ReopenBrokenObjects(deadline)) {
             NoteBrokenObject();
             return false;
         }
         const NamedReadWriteLock::BrokenMarks marks = lock_.MarkBroken();
         if (!take()) {
-            // A broken mutex or semaphore fails its wait at once: no time-out.
+            // A broken mutex or semaphore fails its wait once its reopen is
+            // spent (or the deadline cut it short): no time-out of a holder.
             if (!NoteBrokenObject(&marks))
                 refusal_ = LockRefusal::kTimedOut;
             return false;
@@ -466,10 +495,10 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
     }
     sizeAtLock_ = size;
     try {
-        if (!Remap(generation, size, timeoutMs)) {
-            // The data segment stays cut short past the reopen bound.
+        if (!Remap(generation, size, deadline)) {
+            // The data segment stays cut short past the reopen bound, or
+            // past the deadline while the peer may still write it back.
             ResizableIPCBuffer::Unlock();
-            refusal_ = LockRefusal::kBroken;
             return false;
         }
     } catch (const SharedMemorySegment::CreationTimeout& error) {
@@ -486,18 +515,18 @@ bool ResizableIPCBuffer::LockAndRemap(Take take, DWORD timeoutMs)
     return true;
 }
 
-// One deadline for the lock, also when it is taken once more after a
-// reopen; the data segment's creation mutex has a time-out of its own.
+// One deadline for the whole call: the reopens, the lock (also when it is
+// taken once more after a reopen) and the data segment's creation mutex.
 bool ResizableIPCBuffer::LockExclusive(DWORD timeoutMs)
 {
     CallDeadline deadline(timeoutMs);
-    return LockAndRemap([&] { return lock_.LockExclusive(deadline); }, timeoutMs);
+    return LockAndRemap([&] { return lock_.LockExclusive(deadline); }, deadline);
 }
 
 bool ResizableIPCBuffer::LockShared(DWORD timeoutMs)
 {
     CallDeadline deadline(timeoutMs);
-    return LockAndRemap([&] { return lock_.LockShared(deadline); }, timeoutMs);
+    return LockAndRemap([&] { return lock_.LockShared(deadline); }, deadline);
 }
 
 bool ResizableIPCBuffer::Unlock()

@@ -7,12 +7,15 @@
 // changes or closes the buffer.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/ipc/base_ipc_buffer.h"
+#include "foundation/ipc/call_deadline.h"
 #include "foundation/ipc/ilockable.h"
 #include "foundation/ipc/shared_access.h"
 
@@ -67,19 +70,24 @@ public:
     // the record met a shrink by another process.
     void PublishGeneration();
     // Take the lock (milliseconds, INFINITE = no limit); on success switch to
-    // the current generation's data segment. false, with nothing held and the
-    // mapping as it was, on time-out (GetLockRefusal kTimedOut) and, at once,
-    // when one of the buffer's objects was found broken: another process
-    // shrank the management segment, one of the lock's objects or the data
-    // segment (kBroken, GetBrokenObject names it); an object met broken is
-    // first opened again by its name and used when it is whole there, and a
-    // data segment whose file is cut short as it is mapped is waited for
-    // within the reopen bound. The current
-    // data segment's creation mutex is awaited at most `timeoutMs`: one that
-    // another process keeps longer refuses the lock as its time-out does
-    // (kTimedOut, GetTimedOutMutex names the mutex), with the lock released
-    // and no data segment mapped. When the segment cannot be opened for
-    // another reason the lock is released and the std::exception passes on.
+    // the current generation's data segment. The call keeps one deadline,
+    // `timeoutMs` from its start, across all its steps; 0 only tries.
+    // false, with nothing held and the mapping as it was, on time-out
+    // (GetLockRefusal kTimedOut) and when one of the buffer's objects was
+    // found broken: another process shrank the management segment, one of
+    // the lock's objects or the data segment (kBroken, GetBrokenObject names
+    // it); an object met broken is first opened again by its name and used
+    // when it is whole there, the peer having the reopen bound from the
+    // break's first meeting (platform/win32/reopen_policy.h) to make it so,
+    // and a data segment whose file is cut short as it is mapped is waited
+    // for within that bound too. A deadline that ends first refuses the lock
+    // as kReopening, naming the object: the next lock carries the reopen on.
+    // The current data segment's creation mutex is awaited within the
+    // deadline too: one that another process keeps longer refuses the lock
+    // as its time-out does (kTimedOut, GetTimedOutMutex names the mutex),
+    // with the lock released and no data segment mapped. When the segment
+    // cannot be opened for another reason the lock is released and the
+    // std::exception passes on.
     bool LockExclusive(DWORD timeoutMs) override;
     bool LockShared(DWORD timeoutMs) override;
     // Releases the shared hold, else the exclusive one; false when this object
@@ -88,9 +96,12 @@ public:
     bool IsLocked() override;
     // Why the last LockExclusive or LockShared failed.
     enum class LockRefusal {
-        kNone,     // it succeeded, or none was made
-        kTimedOut, // its time-out passed
-        kBroken,   // an object of the buffer was found broken (GetBrokenObject)
+        kNone,      // it succeeded, or none was made
+        kTimedOut,  // its time-out passed
+        kBroken,    // an object of the buffer was found broken (GetBrokenObject)
+        kReopening, // its time-out passed while an object found broken was
+                    // being opened again, the peer still having the reopen
+                    // bound to make it whole (GetBrokenObject names it)
     };
     LockRefusal GetLockRefusal() const { return refusal_; }
     // The creation mutex of the data segment that another process kept past
@@ -98,10 +109,12 @@ public:
     // in the lock's own waits.
     const std::string& GetTimedOutMutex() const { return timedOutMutex_; }
     // The object the last lock found broken, by kind and name ("the lock's
-    // count mutex zt12_6_MUX1"); empty unless GetLockRefusal is kBroken.
+    // count mutex zt12_6_MUX1"); empty unless GetLockRefusal is kBroken or
+    // kReopening.
     const std::string& GetBrokenObject() const { return brokenObject_; }
     // What was found of it, as the end of a sentence ("its file is 0 bytes
-    // (shrunk by another process)"); empty unless GetLockRefusal is kBroken.
+    // (shrunk by another process)"); empty unless GetLockRefusal is kBroken
+    // or kReopening.
     const std::string& GetBrokenReason() const { return brokenReason_; }
     // The management segment or lock object another process has shrunk
     // ("the lock's count mutex zt12_6_MUX1"), whether or not a lock of this
@@ -180,24 +193,26 @@ private:
 
     // Maps the data segment of `generation` (`size` bytes, read from the
     // management segment under the lock) when that is not the one mapped
-    // (the old one is released first), waiting at most `timeoutMs` for its
-    // creation mutex; opens the mapped one again by its name when this
-    // process's view of it turned to zeros. A file another process cut short
-    // is waited for within the reopen bound: false, with the segment and
-    // what was found of it as the broken object, when it stays short.
-    [[nodiscard]] bool Remap(std::uint32_t generation, std::uint32_t size, DWORD timeoutMs);
+    // (the old one is released first), waiting for its creation mutex no
+    // longer than what is left of the lock call's `deadline`; opens the
+    // mapped one again by its name when this process's view of it turned to
+    // zeros. A file another process cut short is waited for within the
+    // reopen bound and the deadline: false, with the segment and what was
+    // found of it as the broken object, when it stays short.
+    [[nodiscard]] bool Remap(std::uint32_t generation, std::uint32_t size, CallDeadline& deadline);
     // Whether the management segment or one of the lock's objects is known
-    // broken; if so notes it as the last lock's refusal.
+    // broken, or not whole yet while the peer may still make it so; if so
+    // notes it as the last lock's refusal (kBroken, or kReopening). Waits
+    // for nothing: a mutex or semaphore is tried by its name once more.
     // `since`: the lock's marks taken before the failed attempt, so that an
     // object it met broken counts though it is whole again by now.
     bool NoteBrokenObject(const NamedReadWriteLock::BrokenMarks* since = nullptr);
     // Opens the management segment and the lock's reader-count record again
     // by their names when a shrink turned this process's view of one to
-    // zeros: true when both are whole (a reopen is said once in the log),
-    // false when one stays broken (said once, with why).
-    bool ReopenBrokenObjects();
-    // The longest wait for a segment's creation mutex when it is opened again.
-    static constexpr DWORD kReopenTimeoutMs = 1000;
+    // zeros, within what is left of `deadline`: true when both are whole (a
+    // reopen is said once in the log), false when one stays broken (said
+    // once, with why) or is not whole yet when the deadline ends.
+    bool ReopenBrokenObjects(CallDeadline& deadline);
     // The object by kind and name ("lock's count mutex <name>_MUX1") for a
     // suffix of NamedReadWriteLock::BrokenObject.
     std::string LockObjectName(const char* suffix) const;
@@ -207,10 +222,10 @@ private:
     // buffer is opened, whenever this process makes or maps a newer
     // generation, and at its close.
     void RemoveDeadGenerations() const;
-    // Takes the lock by `take` and remaps; releases the lock again when the
-    // remap fails.
+    // Takes the lock by `take` and remaps, every step within `deadline`;
+    // releases the lock again when the remap fails.
     template <typename Take>
-    bool LockAndRemap(Take take, DWORD timeoutMs);
+    bool LockAndRemap(Take take, CallDeadline& deadline);
     // Writes one field of the management segment; LostWriteError when the
     // write met a shrink.
     void WriteManagement(std::size_t offset, std::uint32_t value);
@@ -238,6 +253,10 @@ private:
     // the segment's name when first needed.
     std::unique_ptr<SegmentReopen> dataReopen_;
     std::string dataReopenName_;
+    // When a new generation's data segment was first found cut short, for
+    // its name: the reopen bound runs from then across lock calls.
+    std::optional<std::chrono::steady_clock::time_point> dataCutSince_;
+    std::string dataCutName_;
 };
 
 }  // namespace Zav

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "foundation/log/log.h"
@@ -34,16 +36,28 @@ std::string WhyNotOpened(const std::string& name, const std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<SharedMemorySegment> SegmentReopen::Reopen(DWORD creation_timeout_ms) {
+std::unique_ptr<SharedMemorySegment> SegmentReopen::Reopen(DWORD timeout_ms) {
+  using Clock = std::chrono::steady_clock;
   std::unique_ptr<SharedMemorySegment> fresh;
+  pending_ = false;
   if (reopens_ >= ReopenPolicy::kMaxReopens) {
     why_ = "its file was shrunk again after " + std::to_string(ReopenPolicy::kMaxReopens) +
            " reopens, the most one segment is followed";
   } else {
-    const ReopenAttempt answer = Zav::platform::ReopenWithinBound(!bound_spent_, [&] {
+    // One end for the whole reopen: the earlier of the caller's time-out and
+    // the bound from the break's first meeting.
+    const Clock::time_point start = Clock::now();
+    if (!broken_since_) broken_since_ = start;
+    const Clock::time_point bound_end = *broken_since_ + ReopenPolicy::kBound;
+    const Clock::time_point end =
+        timeout_ms == INFINITE ? bound_end : std::min(bound_end, start + std::chrono::milliseconds(timeout_ms));
+    const auto left_ms = [&end] {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      return static_cast<DWORD>(std::max<long long>(left, 0));
+    };
+    const ReopenAttempt answer = Zav::platform::ReopenUntil(end, [&] {
       try {
-        fresh = std::make_unique<SharedMemorySegment>(name_, SharedMemorySegment::ExistingOnly{},
-                                                      creation_timeout_ms);
+        fresh = std::make_unique<SharedMemorySegment>(name_, SharedMemorySegment::ExistingOnly{}, left_ms());
       } catch (const std::exception& error) {
         why_ = WhyNotOpened(name_, error.what());
         return why_.rfind("its name was removed", 0) == 0 ? ReopenAttempt::kNever : ReopenAttempt::kNotYet;
@@ -55,8 +69,9 @@ std::unique_ptr<SharedMemorySegment> SegmentReopen::Reopen(DWORD creation_timeou
       }
       return ReopenAttempt::kWhole;
     });
-    bound_spent_ = answer != ReopenAttempt::kWhole;
+    pending_ = answer == ReopenAttempt::kNotYet && Clock::now() < bound_end;
   }
+  if (pending_) return nullptr;
   if (!fresh) {
     if (said_.insert(why_).second) {
       QLog::LogPrintf(QLog::Error, "IPC buffer: %s is broken: %s", what_.c_str(), why_.c_str());
@@ -64,6 +79,7 @@ std::unique_ptr<SharedMemorySegment> SegmentReopen::Reopen(DWORD creation_timeou
     return nullptr;
   }
   ++reopens_;
+  broken_since_.reset();
   why_.clear();
   if (!said_reopened_) {
     QLog::LogPrintf(QLog::Warning,

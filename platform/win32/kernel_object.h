@@ -121,12 +121,15 @@ class [[nodiscard]] StateHold {
  public:
   StateHold() = default;
   StateHold(StateHold&& other) noexcept
-      : owner_(std::exchange(other.owner_, nullptr)), token_(std::exchange(other.token_, nullptr)) {}
+      : owner_(std::exchange(other.owner_, nullptr)),
+        token_(std::exchange(other.token_, nullptr)),
+        seat_(std::exchange(other.seat_, 0)) {}
   StateHold& operator=(StateHold&& other) noexcept {
     if (this != &other) {
       Release();
       owner_ = std::exchange(other.owner_, nullptr);
       token_ = std::exchange(other.token_, nullptr);
+      seat_ = std::exchange(other.seat_, 0);
     }
     return *this;
   }
@@ -138,11 +141,14 @@ class [[nodiscard]] StateHold {
 
  private:
   friend class Waitable;
-  StateHold(Waitable* owner, void* token) : owner_(owner), token_(token) {}
+  StateHold(Waitable* owner, void* token, int seat) : owner_(owner), token_(token), seat_(seat) {}
   inline void Release();
 
   Waitable* owner_ = nullptr;
-  void* token_ = nullptr;  // what the owner needs to give back what it took
+  // What the owner needs to give back what it took: the place of the lock,
+  // and the look's seat beside it (record_state_lock.h).
+  void* token_ = nullptr;
+  int seat_ = 0;
 };
 
 class Waitable : public KernelObject {
@@ -152,10 +158,12 @@ class Waitable : public KernelObject {
   virtual StateLockKey StateKey() const = 0;
   // Holds the lock every change of this object to signalled is made under
   // (an event's set, a semaphore's or mutex's release, a thread's or our
-  // child's end) until the hold ends, waiting for it no later than `until`.
-  // An empty hold when it could not be had by then or the object's record
-  // is broken. Taking the object needs no hold: while one is held the
-  // object can lose its signal but not gain one.
+  // child's end) until the hold ends, waiting for it no later than `until`
+  // (a passed deadline only tries; a lock another process keeps is waited
+  // for no longer than its bound, record_state_lock.h). An empty hold when
+  // it could not be had by then or the object's record is broken. Taking
+  // the object needs no hold: while one is held the object can lose its
+  // signal but not gain one.
   virtual StateHold HoldState(const Deadline& until) = 0;
   // Opens a broken record again within `reopen` (recorded_object.h); true
   // when the object is whole. Kinds without a record are always whole.
@@ -182,17 +190,17 @@ class Waitable : public KernelObject {
   }
 
  protected:
-  static StateHold MakeHold(Waitable* owner, void* token) { return StateHold(owner, token); }
+  static StateHold MakeHold(Waitable* owner, void* token, int seat = 0) { return StateHold(owner, token, seat); }
 
  private:
   friend class StateHold;
-  // Gives back the lock a hold made by HoldState took; `token` as given to
-  // MakeHold.
-  virtual void ReleaseState(void* token) = 0;
+  // Gives back the lock a hold made by HoldState took; `token` and `seat` as
+  // given to MakeHold.
+  virtual void ReleaseState(void* token, int seat) = 0;
 };
 
 void StateHold::Release() {
-  if (owner_ != nullptr) std::exchange(owner_, nullptr)->ReleaseState(token_);
+  if (owner_ != nullptr) std::exchange(owner_, nullptr)->ReleaseState(token_, seat_);
 }
 
 }  // namespace Zav::platform

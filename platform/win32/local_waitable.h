@@ -25,7 +25,7 @@ class LocalWaitable : public Waitable {
   [[nodiscard]] std::lock_guard<std::mutex> SignalLock() { return std::lock_guard<std::mutex>(state_lock_); }
 
  private:
-  void ReleaseState(void* /*token*/) override { state_lock_.unlock(); }
+  void ReleaseState(void* /*token*/, int /*seat*/) override { state_lock_.unlock(); }
 
   std::mutex state_lock_;
 };

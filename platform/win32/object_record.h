@@ -16,7 +16,11 @@
 namespace Zav::platform {
 
 // "ZKO" and the layout version.
-inline constexpr std::uint32_t kRecordMagic = 0x5A4B4F03u;
+inline constexpr std::uint32_t kRecordMagic = 0x5A4B4F04u;
+
+// How many multi-object waits can look at one object at a time: each holds
+// a seat of its own while it looks (record_state_lock.h).
+inline constexpr int kLookerSeats = 64;
 
 struct ObjectRecord {
   std::uint32_t magic;      // kRecordMagic once the record is complete
@@ -32,11 +36,18 @@ struct ObjectRecord {
   // signalled and while a multi-object wait chooses its answer
   // (record_state_lock.h).
   pthread_mutex_t state_lock;
-  // Every kind: how many multi-object waits are about to look at it or
-  // look at it now. A signal takes the state lock only while one does.
-  std::atomic<std::uint32_t> lookers;
+  // Every kind: the seats of the multi-object waits about to look at it or
+  // looking at it now, bit i for seat i. A signal takes the state lock only
+  // while a bit is set.
+  std::atomic<std::uint64_t> lookers;
+  // Every kind: seat i's robust, process-shared mutex, held by the look in
+  // that seat for as long as its bit may be set. Whether a seat's look is
+  // alive is told by its mutex (its holder's death makes it EOWNERDEAD),
+  // never by the bits, which any process of the record can write.
+  pthread_mutex_t looker_seats[kLookerSeats];
 };
 static_assert(sizeof(ObjectRecord) <= 4096, "the record fits the first page of its file");
 static_assert(std::atomic<std::int32_t>::is_always_lock_free);
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 
 }  // namespace Zav::platform

@@ -149,28 +149,44 @@ StateHold RecordedObject::HoldState(const Deadline& until) {
   const RecordPageReach span = RecordSpan();
   if (Broken()) return {};
   ObjectRecord& held = record();
-  // Counted before the lock and every look that follows: a signal that
-  // found no looker was made before this wait looks at any object, so the
-  // wait sees it wherever it looks (both sides are full barriers).
-  held.lookers.fetch_add(1, std::memory_order_seq_cst);
-  if (!LockRecordState(held, until)) {
-    held.lookers.fetch_sub(1, std::memory_order_seq_cst);
+  // Seated before the lock and every look that follows: a signal that
+  // found no seat taken was made before this wait looks at any object, so
+  // the wait sees it wherever it looks (both sides are full barriers).
+  const int seat = TakeLookerSeat(held);
+  if (seat == kNoSeat) return {};
+  if (!TakeStateLock(held, until)) {
+    LeaveSeat(held, seat);
     return {};
   }
   // The record it was taken in stays mapped while the object lives, also
   // when a reopen replaces it meanwhile.
-  return MakeHold(this, &held);
+  return MakeHold(this, &held, seat);
 }
 
-void RecordedObject::ReleaseState(void* token) {
+void RecordedObject::ReleaseState(void* token, int seat) {
   const RecordPageReach span = RecordSpan();
   ObjectRecord& held = *static_cast<ObjectRecord*>(token);
   UnlockState(held);
-  held.lookers.fetch_sub(1, std::memory_order_seq_cst);
+  LeaveSeat(held, seat);
 }
 
-void RecordedObject::UnlockState(ObjectRecord& held) {
-  UnlockRecordState(held);
+bool RecordedObject::TakeStateLock(ObjectRecord& held, const Deadline& until) {
+  if (TryLockRecordState(held)) [[likely]] {
+    if (state_lock_kept_.load(std::memory_order_relaxed)) state_lock_kept_.store(false, std::memory_order_relaxed);
+    return true;
+  }
+  if (state_lock_kept_.load(std::memory_order_relaxed) || until.HasPassed()) return false;
+  const auto start = Deadline::Clock::now();
+  if (LockRecordState(held, until.NoLaterThan(kStateLockBound))) {
+    state_lock_kept_.store(false, std::memory_order_relaxed);
+    return true;
+  }
+  // Kept through the whole bound, not cut short by the caller's deadline.
+  if (Deadline::Clock::now() - start >= kStateLockBound) state_lock_kept_.store(true, std::memory_order_relaxed);
+  return false;
+}
+
+void RecordedObject::NoteStranded(const ObjectRecord& held) {
   // Looked at after the unlock: a record that was whole then was unlocked
   // as the robust lock it is, and taken off the thread's list.
   if (__atomic_load_n(&held.magic, __ATOMIC_ACQUIRE) != kRecordMagic) {
@@ -178,9 +194,22 @@ void RecordedObject::UnlockState(ObjectRecord& held) {
   }
 }
 
+void RecordedObject::UnlockState(ObjectRecord& held) {
+  UnlockRecordState(held);
+  NoteStranded(held);
+}
+
+void RecordedObject::LeaveSeat(ObjectRecord& held, int seat) {
+  LeaveLookerSeat(held, seat);
+  NoteStranded(held);
+}
+
 RecordedObject::SignalLock RecordedObject::SignalHoldLooked(ObjectRecord& held) {
   if (Broken()) return SignalLock(this, nullptr);
-  if (!LockRecordState(held, Deadline::AfterMilliseconds(kStateLockBound.count()))) return SignalLock(this, nullptr);
+  // Seats that no live look holds are cleared first: with none left the
+  // change needs no lock, and the signals after it take the path without.
+  if (!ClearVacatedSeats(held)) return SignalLock(this, nullptr);
+  if (!TakeStateLock(held, Deadline::Never())) return SignalLock(this, nullptr);
   return SignalLock(this, &held);
 }
 

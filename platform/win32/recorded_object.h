@@ -16,6 +16,7 @@
 #include "platform/win32/kernel_object.h"
 #include "platform/win32/object_file.h"
 #include "platform/win32/object_record.h"
+#include "platform/win32/record_state_lock.h"
 #include "platform/win32/reopen_policy.h"
 #include "platform/win32/shared_mapping_registry.h"
 #include "platform/win32/types.h"
@@ -175,18 +176,23 @@ class RecordedObject : public Waitable {
     ObjectRecord* held_;  // none: nobody looks, or the lock was not had
   };
   // The state lock for one change that makes the object signalled: taken
-  // only while a multi-object wait looks at the object, then waited for no
-  // longer than kStateLockBound. Call on a whole record, within its span,
-  // after the object's last change of state (a full barrier: the look at
-  // the waits below is ordered after every earlier signal of this thread).
+  // only while a multi-object wait may look at the object, then waited for
+  // no longer than kStateLockBound, and not at all for a holder that kept
+  // it through a whole bound before and keeps it still (TakeStateLock). A
+  // lock not had costs the signal nothing more: it is made all the same
+  // (never lost), and only a look racing it may see it late. Call on a
+  // whole record, within its span, after the object's last change of state
+  // (a full barrier: the look at the waits below is ordered after every
+  // earlier signal of this thread).
   SignalLock SignalHold() { return SignalHold(record()); }
   // The same for the change about to be made in `held`, the record the
   // caller found whole.
   SignalLock SignalHold(ObjectRecord& held) {
-    // No wait looks: the change needs no lock (a peer's forged count only
-    // makes every signal take it; a record shrunk away reads 0). Inline,
-    // as every release of an uncontended object comes here.
-    if (held.lookers.load(std::memory_order_seq_cst) == 0) return SignalLock(this, nullptr);
+    // No wait looks: the change needs no lock (a seat left by a look that
+    // died, or a bit a peer wrote, is cleared by the first signal that
+    // meets it; a record shrunk away reads 0). Inline, as every release of
+    // an uncontended object comes here.
+    if (!LookersSeated(held)) return SignalLock(this, nullptr);
     return SignalHoldLooked(held);
   }
 
@@ -208,23 +214,37 @@ class RecordedObject : public Waitable {
     return broken;
   }
 
-  void ReleaseState(void* token) override;
-  // SignalHold once a multi-object wait is counted a looker on `held`.
+  void ReleaseState(void* token, int seat) override;
+  // SignalHold once a look's seat is marked on `held`.
   SignalLock SignalHoldLooked(ObjectRecord& held);
   void EndSignal(ObjectRecord& held);
+  // Takes the state lock of `held`, waiting no later than `until` and for
+  // at most kStateLockBound. A holder that kept it through a whole bound is
+  // taken for one that will not give it back soon (stopped, or outside the
+  // protocol): while the lock stays held after that, later calls only try
+  // it, until one has it again. Within the record's span.
+  bool TakeStateLock(ObjectRecord& held, const Deadline& until);
   // Gives back the state lock of `held` and notes a record that turned to
   // zeros under it. Within the record's span.
   void UnlockState(ObjectRecord& held);
+  // Leaves a look's seat on `held` and notes a record that turned to zeros
+  // under it. Within the record's span.
+  void LeaveSeat(ObjectRecord& held, int seat);
+  // Notes a robust mutex given back in `held` after it turned to zeros.
+  void NoteStranded(const ObjectRecord& held);
   static StateLockKey KeyOf(bool named, const std::string& name, const RecordedObject* self);
 
   const bool named_;
   const std::string name_;  // the name it was opened by; empty without one
   const StateLockKey state_key_;
-  // Set when a state lock was given back in a record that had turned to
-  // zeros (its file shrunk meanwhile): the C library no longer knew it for
-  // robust and left it on the thread's robust list, so its page must stay
-  // mapped while the process lives.
+  // Set when a state lock or a looker seat was given back in a record that
+  // had turned to zeros (its file shrunk meanwhile): the C library no longer
+  // knew it for robust and left it on the thread's robust list, so its page
+  // must stay mapped while the process lives.
   std::atomic<bool> stranded_lock_{false};
+  // Set when a wait for the state lock ran its whole bound without having
+  // it; cleared when the lock is had. While set, waits for it only try.
+  std::atomic<bool> state_lock_kept_{false};
   // The record every operation uses: the storage's, swapped by a reopen.
   std::atomic<ObjectRecord*> current_;
   mutable std::mutex reopen_lock_;

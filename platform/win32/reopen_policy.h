@@ -16,6 +16,7 @@
 // object closes.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -35,17 +36,26 @@ struct ReopenPolicy {
 // half written back); never (the name is gone, or the limit was reached).
 enum class ReopenAttempt { kWhole, kNotYet, kNever };
 
+// Runs `attempt` until it answers kWhole or kNever, or until `end` has
+// passed (at least once), pausing ReopenPolicy::kPause between attempts, and
+// never past `end`; returns its last answer.
+template <class Attempt>
+ReopenAttempt ReopenUntil(std::chrono::steady_clock::time_point end, Attempt attempt) {
+  for (;;) {
+    const ReopenAttempt answer = attempt();
+    const auto now = std::chrono::steady_clock::now();
+    if (answer != ReopenAttempt::kNotYet || now >= end) return answer;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(ReopenPolicy::kPause, end - now));
+  }
+}
+
 // Runs `attempt` until it answers kWhole or kNever, or until
 // ReopenPolicy::kBound has passed, and returns its last answer. With
 // `wait` false (the object's last break already had its time) it is run once.
 template <class Attempt>
 ReopenAttempt ReopenWithinBound(bool wait, Attempt attempt) {
-  const auto end = std::chrono::steady_clock::now() + ReopenPolicy::kBound;
-  for (;;) {
-    const ReopenAttempt answer = attempt();
-    if (answer != ReopenAttempt::kNotYet || !wait || std::chrono::steady_clock::now() >= end) return answer;
-    std::this_thread::sleep_for(ReopenPolicy::kPause);
-  }
+  const auto now = std::chrono::steady_clock::now();
+  return ReopenUntil(wait ? now + ReopenPolicy::kBound : now, attempt);
 }
 
 }  // namespace Zav::platform

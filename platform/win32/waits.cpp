@@ -3,7 +3,8 @@
 // until a word moves (one futex for one object, futex_waitv for several).
 // A wait on several objects looks at them under all their state locks
 // (record_state_lock.h), so its answer is the lowest index signalled at one
-// moment and only that object's signal is taken.
+// moment and only that object's signal is taken; it waits for a lock no
+// later than its own deadline (a probe only tries).
 // Signalling operations change state first and touch the word only when a
 // sleeper is marked, so nothing is lost and the uncontended paths make no
 // system call.
@@ -106,18 +107,20 @@ constexpr DWORD kNone = 0xFFFFFFFFu;
 // One look at the objects, lowest index first, under all their state locks:
 // none can turn signalled while they are held (only lose a signal to
 // another taker), so the first found signalled is the lowest signalled at
-// the moment it is taken, and only its signal is consumed. Returns the
-// index of a broken object met, or kNone with `result` set (WAIT_TIMEOUT
-// when none is signalled).
+// the moment it is taken, and only its signal is consumed. Each lock is
+// waited for no later than the caller's `deadline` (a passed one only
+// tries) and no longer than its bound (record_state_lock.h); a lock not had
+// is gone without, so the look always ends. Returns the index of a broken
+// object met, or kNone with `result` set (WAIT_TIMEOUT when none is
+// signalled).
 DWORD LookOnce(const std::vector<Waitable*>& objects, const std::vector<size_t>& lock_order, bool stop_at_broken,
-               DWORD& result) {
+               const Deadline& deadline, DWORD& result) {
   // The held locks lie in record pages, and so do those a mutex's C
   // library code links to the ones the thread holds.
   const Zav::platform::RecordPageReach span;
-  const Deadline lock_until = Deadline::AfterMilliseconds(Zav::platform::kStateLockBound.count());
   std::vector<Zav::platform::StateHold> holds;
   holds.reserve(lock_order.size());
-  for (const size_t k : lock_order) holds.push_back(objects[k]->HoldState(lock_until));
+  for (const size_t k : lock_order) holds.push_back(objects[k]->HoldState(deadline));
   for (DWORD i = 0; i < objects.size(); ++i) {
     // Never opened again here: a reopen may wait for a peer, and the
     // locks held stop every signal of these objects meanwhile.
@@ -136,12 +139,12 @@ DWORD LookOnce(const std::vector<Waitable*>& objects, const std::vector<size_t>&
 // the objects are looked at afresh; each such round is a reopen, so the
 // rounds end within the reopen policy's count.
 DWORD TryEach(const std::vector<Waitable*>& objects, const std::vector<size_t>& lock_order,
-              const ReopenLimit& reopen, bool& found) {
+              const ReopenLimit& reopen, const Deadline& deadline, bool& found) {
   found = true;
   for (int round = 0;; ++round) {
     const bool may_reopen = reopen.Allowed() && round <= Zav::platform::ReopenPolicy::kMaxReopens;
     DWORD result = WAIT_TIMEOUT;
-    const DWORD broken = LookOnce(objects, lock_order, may_reopen, result);
+    const DWORD broken = LookOnce(objects, lock_order, may_reopen, deadline, result);
     if (broken == kNone) {
       found = result != WAIT_TIMEOUT;
       return result;
@@ -162,7 +165,7 @@ DWORD WaitForAny(const std::vector<Waitable*>& objects, const Deadline& deadline
   const std::vector<size_t> lock_order = LockOrder(objects);
   for (;;) {
     bool found = false;
-    DWORD result = TryEach(objects, lock_order, reopen, found);
+    DWORD result = TryEach(objects, lock_order, reopen, deadline, found);
     if (found) return result;
     if (deadline.HasPassed()) return WAIT_TIMEOUT;
 
@@ -175,7 +178,7 @@ DWORD WaitForAny(const std::vector<Waitable*>& objects, const Deadline& deadline
       }
     }
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    result = TryEach(objects, lock_order, reopen, found);
+    result = TryEach(objects, lock_order, reopen, deadline, found);
     if (!found) {
       Zav::platform::FutexWaitAny(words, seen, poll.count() > 0 ? deadline.NoLaterThan(poll) : deadline);
     }

@@ -9,14 +9,20 @@
 
 #include <cerrno>
 #include <chrono>
+#include <string>
+#include <utility>
 
 #include "platform/win32/object_names.h"
 #include "platform/win32/object_record.h"
+#include "platform/win32/record_state_lock.h"
 #include "tools/time_scale.h"
 
 namespace {
 
 using Zav::platform::ObjectRecord;
+
+// The seat this peer took, as a look holds one.
+int seat = Zav::platform::kNoSeat;
 
 std::string Work(ObjectRecord& record, const std::string& command) {
   if (command == "lock") {
@@ -44,17 +50,26 @@ std::string Work(ObjectRecord& record, const std::string& command) {
     pthread_mutex_unlock(&record.mutex);
     return "free";
   }
-  if (command == "lock-state") {
-    // As a multi-object wait holds it: counted as a looker first.
-    record.lookers.fetch_add(1, std::memory_order_seq_cst);
-    const int rc = pthread_mutex_lock(&record.state_lock);
-    if (rc == EOWNERDEAD) pthread_mutex_consistent(&record.state_lock);
-    return rc == 0 || rc == EOWNERDEAD ? "state locked" : "state lock failed " + std::to_string(rc);
+  if (command == "take-seat" || command == "lock-state") {
+    // As a multi-object wait's look does, through the same calls: seated
+    // first, then (for "lock-state") holding the state lock.
+    if (seat == Zav::platform::kNoSeat) seat = Zav::platform::TakeLookerSeat(record);
+    if (seat == Zav::platform::kNoSeat) return "no seat";
+    if (command == "take-seat") return "seated";
+    return Zav::platform::LockRecordState(record, Zav::platform::Deadline::Never()) ? "state locked"
+                                                                                    : "state lock failed";
   }
   if (command == "unlock-state") {
-    const bool unlocked = pthread_mutex_unlock(&record.state_lock) == 0;
-    record.lookers.fetch_sub(1, std::memory_order_seq_cst);
-    return unlocked ? "state unlocked" : "state unlock failed";
+    Zav::platform::UnlockRecordState(record);
+    Zav::platform::LeaveLookerSeat(record, std::exchange(seat, Zav::platform::kNoSeat));
+    return "state unlocked";
+  }
+  if (command == "lookers") {
+    return "lookers " + std::to_string(record.lookers.load(std::memory_order_seq_cst));
+  }
+  if (command.rfind("forge-lookers ", 0) == 0) {
+    record.lookers.store(std::stoull(command.substr(14)), std::memory_order_seq_cst);
+    return "forged";
   }
   if (command == "try-state") {
     const int rc = pthread_mutex_trylock(&record.state_lock);
@@ -87,6 +102,8 @@ namespace zav_test {
 ObjectRecordWriter::ObjectRecordWriter(const std::string& name) : process_("object_record_writer", {name}) {}
 
 void ObjectRecordWriter::Kill() { process_.Kill(); }
+
+pid_t ObjectRecordWriter::Pid() const { return process_.Pid(); }
 
 std::string ObjectRecordWriter::Ask(const std::string& command) {
   process_.Send(command);

@@ -6,6 +6,8 @@
 // must link the win32 platform layer.)
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "tests/support/helper_process.h"
@@ -22,9 +24,14 @@ class ObjectRecordWriter {
   //   "clear" -> "cleared", "restore" -> "restored" (the magic),
   //   "waiters" -> "waiters <0|1>" (a sleeper marked the lock word),
   //   "try" -> "free" (taken and given back at once) or "busy";
-  //   "lock-state" -> "state locked", "unlock-state" -> "state unlocked",
+  //   "take-seat" -> "seated" (a looker's seat taken, as a multi-object
+  //   wait's look takes it, and kept), "lock-state" -> "state locked" (the
+  //   seat too, then the state lock), "unlock-state" -> "state unlocked"
+  //   (the lock and the seat given back),
   //   "try-state" -> "state free", "state owner died" (its holder died:
-  //   made consistent and given back) or "state busy".
+  //   made consistent and given back) or "state busy";
+  //   "lookers" -> "lookers <mask>" (the record's looker bits, in decimal),
+  //   "forge-lookers <mask>" -> "forged" (the bits written, with no seat).
   // "<no reply>" when the peer does not answer in time.
   std::string Ask(const std::string& command);
   // Asks "waiters" until a sleeper is seen or the (scaled) time is up;
@@ -32,6 +39,8 @@ class ObjectRecordWriter {
   bool AwaitSleeper(int timeout_ms = 10000);
   // Ends the peer at once (SIGKILL), whatever it holds.
   void Kill();
+  // The peer's process id (to stop it, say).
+  pid_t Pid() const;
 
  private:
   HelperProcess process_;

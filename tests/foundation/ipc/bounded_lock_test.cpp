@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -284,26 +285,6 @@ TEST(BoundedLock, AShortWaitIsNotLogged)
     EXPECT_EQ(0, peer.Wait());
 }
 
-// Takes the named mutex args[0] (waiting at most 10 s), says "held" and
-// keeps it until "go"; ends with 1 when it was not had.
-ZAV_TEST_HELPER(creation_mutex_keeper)
-{
-    HANDLE mutex = CreateMutexA(nullptr, FALSE, args.at(0).c_str());
-    if (mutex == nullptr) {
-        return 1;
-    }
-    const DWORD taken = WaitForSingleObject(mutex, 10000);
-    if (taken != WAIT_OBJECT_0 && taken != WAIT_ABANDONED) {
-        CloseHandle(mutex);
-        return 1;
-    }
-    zav_test::HelperSay("held");
-    zav_test::HelperHear();
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
-    return 0;
-}
-
 // A peer process that keeps the creation mutex of a buffer's next data
 // segment never wedges a lock and never throws out of it: every bounded lock
 // entry gives up within its own bound as its time-out does, holding nothing,
@@ -332,7 +313,7 @@ TEST(BoundedLock, ACreationMutexAPeerKeepsRefusesTheLockAsATimeOutNamingIt)
     owner->Unlock();
     ASSERT_NE(first, next);
     const std::string mutexName = name + "_" + std::to_string(next) + Zav::SharedMemorySegment::kCreationMutexSuffix;
-    zav_test::HelperProcess peer("creation_mutex_keeper", {mutexName});
+    zav_test::HelperProcess peer(ipcbuf_test::kCreationMutexKeeper, {mutexName});
     ASSERT_TRUE(peer.WaitForLine("held"));
 
     // What a refused lock leaves, as the buffer or the handle tells it.
@@ -406,6 +387,57 @@ TEST(BoundedLock, ACreationMutexAPeerKeepsRefusesTheLockAsATimeOutNamingIt)
         EXPECT_EQ(2u, buffer->GetBlockCount());
         buffer->Unlock();
     }
+}
+
+// A lock call keeps one deadline across its steps: a lock that a peer lets
+// go of half-way through the time-out, followed by a data segment whose
+// creation mutex another peer keeps, ends the call at its time-out, the
+// mutex named; the fault is a wait for the creation mutex that starts its
+// own time-out after the lock was had.
+TEST(BoundedLock, TheLockAndTheNewSegmentsCreationMutexShareOneTimeOut)
+{
+    const std::string name = zav_test::UniqueName("onedeadline");
+    const auto owner = MakeTable(name);
+    ASSERT_NE(nullptr, owner);
+    Zav::MultiIPCBuffer waiter(name);
+    ASSERT_TRUE(waiter.LockShared(Limit(10000)));
+    waiter.Unlock();
+    ASSERT_TRUE(owner->Lock(Limit(10000)));
+    const int id = 2;
+    const UINT size = 40;
+    owner->CreateTables(1, &id, &size, &size);
+    const std::uint32_t next = owner->GetGeneration();
+    owner->Unlock();
+    zav_test::HelperProcess holder(ipcbuf_test::kLockHolder, {name, "exclusive"});
+    ASSERT_TRUE(holder.WaitForLine("held"));
+    const std::string mutexName = name + "_" + std::to_string(next) + Zav::SharedMemorySegment::kCreationMutexSuffix;
+    zav_test::HelperProcess keeper(ipcbuf_test::kCreationMutexKeeper, {mutexName});
+    ASSERT_TRUE(keeper.WaitForLine("held"));
+
+    // Let go of half-way: the fault takes half a time-out longer.
+    constexpr DWORD kTimeoutMs = 2000;
+    const auto start = Clock::now();
+    std::thread letGo([&] {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(kTimeoutMs / 2));
+        holder.Send("go");
+    });
+    const bool locked = waiter.LockShared(kTimeoutMs);
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    letGo.join();
+    std::cout << "lock let go after " << kTimeoutMs / 2 << " ms, creation mutex kept: " << waited << " ms\n";
+    EXPECT_FALSE(locked);
+    EXPECT_FALSE(waiter.IsLocked());
+    EXPECT_EQ(Zav::ResizableIPCBuffer::LockRefusal::kTimedOut, waiter.GetLockRefusal());
+    EXPECT_EQ(mutexName, waiter.GetTimedOutMutex());
+    EXPECT_GE(waited, static_cast<long long>(kTimeoutMs) - 50);
+    EXPECT_LT(waited, static_cast<long long>(kTimeoutMs) + Limit(250));
+
+    EXPECT_EQ(0, holder.Wait());
+    keeper.Send("go");
+    EXPECT_EQ(0, keeper.Wait());
+    ASSERT_TRUE(waiter.LockShared(Limit(10000)));
+    EXPECT_EQ(2u, waiter.GetBlockCount());
+    waiter.Unlock();
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 #include <chrono>
+#include <iostream>
 #include <iterator>
 
 #include "foundation/ipc/ipc_buffer.h"
@@ -31,8 +32,10 @@
 #include "platform/win32/object_names.h"
 #include "platform/win32/object_record.h"
 #include "platform/win32/waits.h"
+#include "tests/foundation/ipc/buffer_lock_holder.h"
 #include "tests/support/helper_process.h"
 #include "tests/support/unique_name.h"
+#include "tools/time_scale.h"
 
 namespace {
 
@@ -122,7 +125,8 @@ TEST_P(ShrunkObject, BeforeTheLockRefusesItWithoutAFault)
     EXPECT_FALSE(reader.LockShared(0));
     EXPECT_FALSE(reader.IsLocked());
     if (shrink.lockObject) {
-        EXPECT_EQ(MultiIPCBuffer::LockRefusal::kBroken, reader.GetLockRefusal());
+        // A probe only tries the name once: the peer may still make it whole.
+        EXPECT_EQ(MultiIPCBuffer::LockRefusal::kReopening, reader.GetLockRefusal());
         EXPECT_NE(std::string::npos, reader.GetBrokenObject().find(object)) << reader.GetBrokenObject();
     } else {
         EXPECT_TRUE(reader.ContentsLost());
@@ -176,7 +180,17 @@ TEST_P(ShrunkObject, UnderTheLockIsSeenAtTheNextLock)
     EXPECT_FALSE(reader.LockShared(0));
     EXPECT_FALSE(reader.IsLocked());
     if (shrink.lockObject) {
+        // Not whole yet while the peer may still make it so, unless the
+        // release before spent the reopen bound (a reader's release waits
+        // for a broken count mutex within a bound of its own).
+        const auto refusal = reader.GetLockRefusal();
+        EXPECT_TRUE(refusal == MultiIPCBuffer::LockRefusal::kReopening ||
+                    refusal == MultiIPCBuffer::LockRefusal::kBroken)
+            << static_cast<int>(refusal);
+        // Once the reopen bound has passed, the object is broken.
+        EXPECT_FALSE(reader.LockShared(Zav::tools::ScaledMs(10000)));
         EXPECT_EQ(MultiIPCBuffer::LockRefusal::kBroken, reader.GetLockRefusal());
+        EXPECT_NE(std::string::npos, reader.GetBrokenObject().find(object_)) << reader.GetBrokenObject();
     }
 }
 
@@ -231,6 +245,88 @@ TEST(BrokenObject, EndsAHandlesWaitAtOnceNamingTheObject)
         // Asked again, the same at once.
         EXPECT_FALSE(waiter.Lock(3600000)) << c.what;
         EXPECT_EQ(CIpcBuffer::LOCK_BROKEN, waiter.GetLockStatus()) << c.what;
+    }
+}
+
+// ---- A lock's one deadline on a broken object -------------------------------------
+
+struct DeadlineCase {
+    const char* what;
+    const char* suffix;     // of the shrunk object after the buffer's name
+    bool creationMutexKept; // a peer keeps its creation mutex, which each reopen attempt waits for
+};
+
+// A lock that meets an object another process shrank (and keeps short)
+// opens it again by its name within its own time-out, never within a bound
+// of its own: the call ends in its time, refused as a reopen the peer may
+// still complete (kReopening, naming the object); the next lock carries the
+// reopen on, and one that outlasts the reopen bound is refused as broken.
+// The faults: a reopen that waits out its bound, or a wait for the
+// segment's creation mutex of its own, whatever the caller's time-out.
+TEST(BrokenObjectDeadline, ALockEndsWithinItsTimeOut)
+{
+    const DeadlineCase cases[] = {
+        {"management segment", "_MNGT", false},
+        {"reader-count record", "_MEM1", false},
+        {"management segment, its creation mutex kept", "_MNGT", true},
+        {"reader-count record, its creation mutex kept", "_MEM1", true},
+    };
+    using Clock = std::chrono::steady_clock;
+    const auto msSince = [](Clock::time_point start) {
+        return static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    };
+    for (const DeadlineCase& c : cases) {
+        const std::string name = zav_test::UniqueName("deadline");
+        MultiIPCBuffer owner(name);
+        Fill(owner);
+        MultiIPCBuffer user(name);
+        ASSERT_TRUE(user.LockShared(INFINITE)) << c.what;
+        user.Unlock();
+        std::optional<zav_test::HelperProcess> keeper;
+        if (c.creationMutexKept) {
+            keeper.emplace(ipcbuf_test::kCreationMutexKeeper,
+                           zav_test::HelperArgs{name + c.suffix + Zav::SharedMemorySegment::kCreationMutexSuffix});
+            ASSERT_TRUE(keeper->WaitForLine("held")) << c.what;
+        }
+        ASSERT_NO_FATAL_FAILURE(Shrink(name + c.suffix, 0)) << c.what;
+        bool first = true;
+        for (const DWORD timeout : {DWORD{0}, DWORD{200}}) {
+            for (const bool exclusive : {false, true}) {
+                const std::string what = std::string(c.what) + (exclusive ? ", exclusive " : ", shared ") +
+                                         std::to_string(timeout) + " ms";
+                const auto start = Clock::now();
+                const bool locked = exclusive ? user.LockExclusive(timeout) : user.LockShared(timeout);
+                const long long waited = msSince(start);
+                std::cout << what << ": " << waited << " ms\n";
+                EXPECT_FALSE(locked) << what;
+                EXPECT_FALSE(user.IsLocked()) << what;
+                // The faults take a second or two: a reopen's bound, or a
+                // creation mutex's wait of its own.
+                EXPECT_LT(waited, static_cast<long long>(timeout + Zav::tools::ScaledMs(200))) << what;
+                // Within the reopen bound of the first meeting, unless a busy
+                // machine made the calls outlast it.
+                const auto refusal = user.GetLockRefusal();
+                if (first) {
+                    EXPECT_EQ(MultiIPCBuffer::LockRefusal::kReopening, refusal) << what;
+                } else {
+                    EXPECT_TRUE(refusal == MultiIPCBuffer::LockRefusal::kReopening ||
+                                refusal == MultiIPCBuffer::LockRefusal::kBroken)
+                        << what << ": " << static_cast<int>(refusal);
+                }
+                EXPECT_NE(std::string::npos, user.GetBrokenObject().find(name + c.suffix))
+                    << what << ": " << user.GetBrokenObject();
+                first = false;
+            }
+        }
+        const auto start = Clock::now();
+        EXPECT_FALSE(user.LockShared(Zav::tools::ScaledMs(10000))) << c.what;
+        EXPECT_EQ(MultiIPCBuffer::LockRefusal::kBroken, user.GetLockRefusal()) << c.what;
+        EXPECT_LT(msSince(start), static_cast<long long>(Zav::tools::ScaledMs(5000))) << c.what;
+        if (keeper) {
+            keeper->Send("go");
+            EXPECT_EQ(0, keeper->Wait()) << c.what;
+        }
     }
 }
 

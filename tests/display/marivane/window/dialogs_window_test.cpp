@@ -1982,10 +1982,11 @@ PlainClientStep StepOfAPlainClient(const std::string& name)
 // frame-extents requests and answers none, or one that has gone and left
 // its marks on the root) would hold the display, drawing nothing, for
 // seconds each time.
-// The share is the least of a few rounds': a fault of the display's is in
-// every round, while a moment the machine gave its processors to other
-// programs (or the first round's loading of what the dialog shows) is in
-// some. The bound is a second (scaled): a second more of the display's own
+// The share is the display's least time over a few rounds less the plain
+// client's least: a fault of the display's is in every round, while a
+// moment the machine gave its processors to other programs (or the first
+// round's loading of what the dialog shows, or a compositor's late step
+// that one client met and the other did not) is in some. The bound is a second (scaled): a second more of the display's own
 // on the way up or back fails the case at scale 1 whatever its share
 // otherwise, and the least share measured under every manager the suite
 // runs (and none, and weston) was at most two thirds of the bound at the
@@ -1997,7 +1998,8 @@ TEST_F(DialogsOverTheFrame, ADialogComesUpAndEndsWithoutWaitingOnTheWindowManage
     constexpr int kRounds = 3;
     const long long bound = Zav::tools::ScaledMs(1000);
     const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
-    long long least = -1;
+    long long display_least = -1;
+    long long plain_least = -1;
     std::string rounds;
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -2032,18 +2034,23 @@ TEST_F(DialogsOverTheFrame, ADialogComesUpAndEndsWithoutWaitingOnTheWindowManage
         ASSERT_TRUE(plain.done) << "the plain X client did not take the step: " << plain.said;
         const long long display_up = ms(escaped - asked);
         const long long display_back = ms(ended - escaped);
-        const long long share = display_up + display_back - (plain.up + plain.back);
-        std::printf("[  SHARE   ] round %d: the display's own share %lld ms: up after %lld ms and the frame back %lld ms "
-                    "after Escape; a plain X client's dialog up after %lld ms and its main window back %lld ms after "
-                    "Escape\n",
-                    round, share, display_up, display_back, plain.up, plain.back);
-        rounds += (round > 1 ? ", " : "") + std::to_string(share) + " ms (up after " + std::to_string(display_up) +
-                  " ms, back " + std::to_string(display_back) + " ms; a plain X client up after " +
-                  std::to_string(plain.up) + " ms, back " + std::to_string(plain.back) + " ms)";
-        least = least < 0 ? share : std::min(least, share);
+        std::printf("[  ROUND   ] %d: the display's dialog up after %lld ms and the frame back %lld ms after Escape; a "
+                    "plain X client's dialog up after %lld ms and its main window back %lld ms after Escape\n",
+                    round, display_up, display_back, plain.up, plain.back);
+        rounds += std::string(round > 1 ? "; " : "") + "up after " + std::to_string(display_up) + " ms, back " +
+                  std::to_string(display_back) + " ms (a plain X client " + std::to_string(plain.up) + " ms, " +
+                  std::to_string(plain.back) + " ms)";
+        const long long display = display_up + display_back;
+        const long long plain_step = plain.up + plain.back;
+        display_least = display_least < 0 ? display : std::min(display_least, display);
+        plain_least = plain_least < 0 ? plain_step : std::min(plain_least, plain_step);
     }
-    std::printf("[  SHARE   ] the display's own share %lld ms, the least of %d rounds\n", least, kRounds);
-    EXPECT_LE(least, bound) << "the display's own share in each of " << kRounds << " rounds: " << rounds;
+    const long long share = display_least - plain_least;
+    std::printf("[  SHARE   ] the display's own share %lld ms: its least time %lld ms of %d rounds, a plain X "
+                "client's least %lld ms\n",
+                share, display_least, kRounds, plain_least);
+    EXPECT_LE(share, bound) << "the display's own share, its least time " << display_least
+                            << " ms less a plain X client's least " << plain_least << " ms; its rounds: " << rounds;
 }
 
 // Another program has the keyboard: the user clicked into another client's

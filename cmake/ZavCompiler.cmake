@@ -65,16 +65,22 @@ if(ZAV_SANITIZE)
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
   # Every program leaves what shared libraries allocate in their own
   # initializers, before any code of ours runs, out of the leak check, lets
-  # the toolkit's font caches go before it when nothing of ours holds them,
-  # and copies the property data of our own XGetWindowProperty calls into a
-  # block our stack names (library_initializers.cpp, toolkit_font_caches.cpp
-  # and own_window_property_data.cpp in tests/support/sanitizer say why). Added
-  # once every folder has declared its programs.
+  # the toolkit's font caches go before it when nothing holds them, copies
+  # the memory our own Xlib calls get into blocks our stack names, and notes
+  # the font patterns our own code makes with such a block
+  # (library_initializers.cpp, toolkit_font_caches.cpp, own_xlib_data.cpp and
+  # own_font_objects.cpp in tests/support/sanitizer say why). Added once
+  # every folder has declared its programs.
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zav_add_leak_check_scope ${CMAKE_SOURCE_DIR})
-  # Our own code's XGetWindowProperty goes through a copy whose allocation
-  # stack names our function (own_window_property_data.cpp says why); the
-  # shared libraries' calls are not routed.
-  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:--wrap=XGetWindowProperty>)
+  # Our own code's calls of these go through the wrappers of those files;
+  # the shared libraries' calls are not routed. Every Xlib function our code
+  # calls that returns memory is here (tests/harness/verdict_check checks
+  # the sources against its list of them).
+  set(ZAV_OWN_LIBRARY_CALLS XGetWindowProperty XQueryTree XGetImage XShapeGetRectangles
+      FcNameParse FcFontMatch FcPatternDestroy)
+  foreach(call IN LISTS ZAV_OWN_LIBRARY_CALLS)
+    add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:LINKER:--wrap=${call}>)
+  endforeach()
 endif()
 
 function(zav_add_leak_check_scope directory)
@@ -83,7 +89,8 @@ function(zav_add_leak_check_scope directory)
     add_library(zav_leak_check_scope OBJECT
                 ${PROJECT_SOURCE_DIR}/tests/support/sanitizer/library_initializers.cpp
                 ${PROJECT_SOURCE_DIR}/tests/support/sanitizer/toolkit_font_caches.cpp
-                ${PROJECT_SOURCE_DIR}/tests/support/sanitizer/own_window_property_data.cpp)
+                ${PROJECT_SOURCE_DIR}/tests/support/sanitizer/own_xlib_data.cpp
+                ${PROJECT_SOURCE_DIR}/tests/support/sanitizer/own_font_objects.cpp)
   endif()
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)

@@ -41,7 +41,7 @@
 # zav_add_windowed_test(NAME <name> TIMEOUT <seconds> [COST <seconds>]
 #                       [SCREEN <width>x<height>] [MANAGER <manager>]
 #                       [LEAVE_OUT <pattern> <reason>]... [ENVIRONMENT <var>=<value>...]
-#                       [SHARDS <count>]
+#                       [SHARDS <count>] [PART | WHOLE]
 #                       COMMAND <program> [<arg>...] [PROPERTIES <property> <value>...])
 #   A windowed pass: zav_add_test of <program> on a virtual X server of its
 #   own (tests/support/with_x_server, a 24-bit screen of SCREEN, 1280x1024
@@ -63,6 +63,15 @@
 #   one of them, and the cases left out are named by the first. Each has COST over <count> and the whole TIMEOUT. For a pass that
 #   mostly waits (for its windows, a manager or a peer's bounds): split, its
 #   waits overlap instead of making the run's longest chain.
+#   With ZAV_TEST_WHOLE_PROGRAMS set when ctest runs
+#   (cmake/ZavTestTimeScale.cmake) a pass in shards is one test, <name>, of
+#   the whole COST and TIMEOUT, so that GTEST_SHUFFLE and GTEST_REPEAT mix
+#   all its cases. Passes of one program in one environment (server, screen,
+#   manager) that split its cases by filter for time are each marked PART,
+#   and registered only in a run of parts; a pass of their cases together
+#   marked WHOLE stands for them in a run of whole programs, and only there.
+#   A pass whose environment differs (another manager, screen or session)
+#   is a pass of its own in both runs.
 #   The pass is failed whenever a case of it failed, also when others
 #   skipped; it is reported skipped only when it could not run at all (the
 #   wrappers exit with 77, after a line saying why: no Xvfb, no such window
@@ -156,6 +165,11 @@ function(zav_add_test)
   zav_gtest_output(gtest_output ${ZT_NAME})
   string(APPEND text " ENVIRONMENT_MODIFICATION [==[${gtest_output}]==]")
   string(APPEND text " TIMEOUT \${_zav_timeout})\n")
+  zav_append_test_text("${text}")
+endfunction()
+
+# Appends <text> to the folder's CTest file, which is made at the first call.
+function(zav_append_test_text text)
   get_property(file DIRECTORY PROPERTY ZAV_TEST_FILE)
   if(NOT file)
     # One CTest file per folder, written once the folder is read.
@@ -177,7 +191,7 @@ function(zav_gtest_output variable name)
 endfunction()
 
 function(zav_add_windowed_test)
-  cmake_parse_arguments(PARSE_ARGV 0 ZW "" "NAME;TIMEOUT;COST;SCREEN;MANAGER;SHARDS"
+  cmake_parse_arguments(PARSE_ARGV 0 ZW "PART;WHOLE" "NAME;TIMEOUT;COST;SCREEN;MANAGER;SHARDS"
                         "LEAVE_OUT;ENVIRONMENT;COMMAND;PROPERTIES")
   if(NOT ZW_NAME OR NOT ZW_COMMAND)
     message(FATAL_ERROR "zav_add_windowed_test: NAME, TIMEOUT <seconds> and COMMAND are needed")
@@ -185,6 +199,34 @@ function(zav_add_windowed_test)
   if(DEFINED ZW_SHARDS AND NOT ZW_SHARDS MATCHES "^[1-9][0-9]*$")
     message(FATAL_ERROR "zav_add_windowed_test: SHARDS takes a count of at least 1")
   endif()
+  if(ZW_PART AND ZW_WHOLE)
+    message(FATAL_ERROR "zav_add_windowed_test: a pass is a PART or the WHOLE of its parts, not both")
+  endif()
+  # A PART is registered only in a run of parts, the WHOLE only in a run of
+  # whole programs; a pass in shards is, in a run of whole programs, one test
+  # of its whole time-out and cost.
+  if(ZW_PART OR ZW_WHOLE OR ZW_SHARDS GREATER 1)
+    set(kept_arguments ${ARGN})
+    list(REMOVE_ITEM kept_arguments PART WHOLE)
+    if(ZW_PART)
+      zav_append_test_text("if(NOT ZAV_TEST_WHOLE_PROGRAMS)\n")
+    elseif(ZW_WHOLE)
+      zav_append_test_text("if(ZAV_TEST_WHOLE_PROGRAMS)\n")
+    else()
+      zav_append_test_text("if(ZAV_TEST_WHOLE_PROGRAMS)\n")
+      _zav_add_windowed_test(${kept_arguments} SHARDS 1)
+      zav_append_test_text("else()\n")
+    endif()
+    _zav_add_windowed_test(${kept_arguments})
+    zav_append_test_text("endif()\n")
+  else()
+    _zav_add_windowed_test(${ARGN})
+  endif()
+endfunction()
+
+function(_zav_add_windowed_test)
+  cmake_parse_arguments(PARSE_ARGV 0 ZW "" "NAME;TIMEOUT;COST;SCREEN;MANAGER;SHARDS"
+                        "LEAVE_OUT;ENVIRONMENT;COMMAND;PROPERTIES")
   if(ZW_SHARDS GREATER 1)
     set(forwarded TIMEOUT ${ZW_TIMEOUT} SCREEN "${ZW_SCREEN}" MANAGER "${ZW_MANAGER}")
     if(ZW_LEAVE_OUT)
@@ -200,7 +242,7 @@ function(zav_add_windowed_test)
     math(EXPR last "${ZW_SHARDS} - 1")
     foreach(index RANGE ${last})
       math(EXPR number "${index} + 1")
-      zav_add_windowed_test(NAME "${ZW_NAME}-${number}of${ZW_SHARDS}" ${forwarded}
+      _zav_add_windowed_test(NAME "${ZW_NAME}-${number}of${ZW_SHARDS}" ${forwarded}
         ENVIRONMENT ${ZW_ENVIRONMENT} "GTEST_TOTAL_SHARDS=${ZW_SHARDS}" "GTEST_SHARD_INDEX=${index}"
         COMMAND ${ZW_COMMAND})
     endforeach()

@@ -4,6 +4,11 @@
 # a link. So `ZAV_TEST_TIME_SCALE=3 ctest` stretches the time-outs of that run
 # without configuring again.
 #
+# ZAV_TEST_WHOLE_PROGRAMS: on when the variable of that name is set when ctest
+# runs (to anything but 0 or nothing): the CTest files then register every
+# program, and every windowed pass that runs in parts, as one test
+# (cmake/ZavTargets.cmake, cmake/ZavSuiteDiscovery.cmake).
+#
 # zav_scaled_seconds(<variable> <seconds>)
 #   <seconds> (a whole number) times ZAV_TEST_TIME_SCALE of the environment,
 #   rounded up to whole seconds. The variable is read as tools/time_scale.h
@@ -32,3 +37,9 @@ function(zav_scaled_seconds variable seconds)
   math(EXPR scaled "(${seconds} * ${thousandths} + 999) / 1000")
   set(${variable} ${scaled} PARENT_SCOPE)
 endfunction()
+
+if(DEFINED ENV{ZAV_TEST_WHOLE_PROGRAMS} AND NOT "$ENV{ZAV_TEST_WHOLE_PROGRAMS}" MATCHES "^0?$")
+  set(ZAV_TEST_WHOLE_PROGRAMS ON)
+else()
+  set(ZAV_TEST_WHOLE_PROGRAMS OFF)
+endif()

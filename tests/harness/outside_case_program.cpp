@@ -5,6 +5,12 @@
 //                                  third suite's has yet to run);
 //   ZAV_HARNESS_END=environment    a global environment's SetUp aborts,
 //                                  before any case;
+//   ZAV_HARNESS_END=listener       a listener the program added before main
+//                                  aborts as the first iteration starts;
+//   ZAV_HARNESS_END=listener_program_start  or as the run starts;
+//   ZAV_HARNESS_END=static_constructor       a static constructor aborts,
+//   ZAV_HARNESS_END=static_constructor_exit  or ends the program with 1,
+//                                  before main;
 //   Waits.UntilTheRunIsStopped     makes a folder of its own in the
 //                                  temporary folder, as a fixture does,
 //                                  writes "<process id> <DISPLAY>
@@ -40,6 +46,26 @@ class EndingEnvironment : public testing::Environment {
 };
 
 testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new EndingEnvironment);
+
+class EndingListener : public testing::EmptyTestEventListener {
+ public:
+  void OnTestProgramStart(const testing::UnitTest&) override {
+    if (EndAt("listener_program_start")) std::abort();
+  }
+  void OnTestIterationStart(const testing::UnitTest&, int) override { std::abort(); }
+};
+
+// Added before main, so ahead of every listener main adds.
+const bool kListenerAdded = (EndAt("listener") || EndAt("listener_program_start")) &&
+                            (testing::UnitTest::GetInstance()->listeners().Append(new EndingListener), true);
+
+struct EndingBeforeMain {
+  EndingBeforeMain() {
+    if (EndAt("static_constructor")) std::abort();
+    if (EndAt("static_constructor_exit")) std::exit(1);
+  }
+};
+const EndingBeforeMain kEndingBeforeMain;
 
 TEST(AFirstSuite, PassesBeforeTheEnd) { SUCCEED(); }
 

@@ -6,6 +6,8 @@
 //               are suppressed;
 //   g_malloc    a 1 KB block from g_malloc;
 //   x_property  the data XGetWindowProperty returned, never given to XFree;
+//   x_tree      the children XQueryTree returned, never given to XFree;
+//   x_image     an image XGetImage returned, never destroyed;
 //   font_pattern  a fontconfig pattern it parsed, never destroyed;
 //   tooltip     nothing of its own, but a tooltip was shown: the window GTK
 //               keeps for it holds laid-out fonts at exit, which the font
@@ -69,6 +71,39 @@ __attribute__((noinline)) bool LeakAWindowProperty() {
   XDestroyWindow(display, window);
   XCloseDisplay(display);
   return status == Success && data != nullptr;
+}
+
+// Reads the children of the root window, keeping the list the reply brought.
+__attribute__((noinline)) bool LeakAWindowTree() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::printf("toolkit_leak_program: no X display\n");
+    return false;
+  }
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+  Window root = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  const Status status = XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  std::printf("toolkit_leak_program: XQueryTree answered %d with %u children at %p, never given to XFree\n", status,
+              count, static_cast<void*>(children));
+  XDestroyWindow(display, window);
+  XCloseDisplay(display);
+  return status != 0 && children != nullptr;
+}
+
+// Reads a corner of the root window, keeping the image.
+__attribute__((noinline)) bool LeakAnImage() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::printf("toolkit_leak_program: no X display\n");
+    return false;
+  }
+  XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, 16, 16, AllPlanes, ZPixmap);
+  std::printf("toolkit_leak_program: XGetImage answered %p, never destroyed\n", static_cast<void*>(image));
+  XCloseDisplay(display);
+  return image != nullptr;
 }
 
 __attribute__((noinline)) bool LeakAFontPattern() {
@@ -193,10 +228,11 @@ bool ShowATooltip() {
 
 int main(int argc, char** argv) {
   const std::string leak = argc > 1 ? argv[1] : "";
-  if (leak != "toolkit" && leak != "g_malloc" && leak != "x_property" && leak != "font_pattern" && leak != "tooltip" &&
-      leak != "kept_layout" && leak != "kept_font") {
+  if (leak != "toolkit" && leak != "g_malloc" && leak != "x_property" && leak != "x_tree" && leak != "x_image" &&
+      leak != "font_pattern" && leak != "tooltip" && leak != "kept_layout" && leak != "kept_font") {
     std::fprintf(stderr,
-                 "usage: toolkit_leak_program toolkit|g_malloc|x_property|font_pattern|tooltip|kept_layout|kept_font\n");
+                 "usage: toolkit_leak_program toolkit|g_malloc|x_property|x_tree|x_image|font_pattern|tooltip|"
+                 "kept_layout|kept_font\n");
     return 2;
   }
   wxApp::SetInstance(new wxApp());  // owned and deleted by wxEntryCleanup
@@ -208,6 +244,8 @@ int main(int argc, char** argv) {
   bool leaked = true;
   if (leak == "g_malloc") LeakABlockFromGMalloc();
   if (leak == "x_property") leaked = LeakAWindowProperty();
+  if (leak == "x_tree") leaked = LeakAWindowTree();
+  if (leak == "x_image") leaked = LeakAnImage();
   if (leak == "font_pattern") leaked = LeakAFontPattern();
   if (leak == "tooltip") leaked = ShowATooltip();
   if (leak == "kept_layout" || leak == "kept_font") {

@@ -2,6 +2,7 @@
 // through which a test and its helper exchange lines.
 #include "tests/support/helper_process.h"
 
+#include "tests/support/ended_before_main.h"
 #include "tools/time_scale.h"
 
 #include <fcntl.h>
@@ -60,6 +61,7 @@ HelperRegistrar::HelperRegistrar(const char* name, HelperFunction function) {
 }
 
 bool RunHelperIfRequested(int argc, char** argv, int& exit_code) {
+  NoteMainStarted();
   if (argc < 3 || std::strcmp(argv[1], kHelperFlag) != 0) return false;
   const auto found = Registry().find(argv[2]);
   if (found == Registry().end()) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "tests/support/cases_temporary_folder.h"
+#include "tests/support/ended_before_main.h"
 #include "tests/support/results_file.h"
 #include "tests/support/unique_name.h"
 #include "tests/support/xml_text.h"
@@ -40,17 +42,19 @@ class CaseRecord : public testing::EmptyTestEventListener {
  public:
   explicit CaseRecord(int fd) : fd_(fd) {}
 
+  // Every listener's OnTestProgramStart runs before any listener's
+  // OnTestIterationStart: the cases the run is to try are on record before
+  // a listener added ahead of this one can end the program as an iteration
+  // starts.
+  void OnTestProgramStart(const testing::UnitTest& unit) override {
+    Line("program " + std::to_string(unit.random_seed()));
+    PlanOf(unit);
+  }
   void OnTestIterationStart(const testing::UnitTest& unit, int iteration) override {
     // The seed this iteration shuffled with (GoogleTest picks the next one
     // for the next iteration).
     Line("iteration " + std::to_string(iteration) + " " + std::to_string(unit.random_seed()));
-    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
-      const testing::TestSuite* suite = unit.GetTestSuite(i);
-      for (int j = 0; j < suite->total_test_count(); ++j) {
-        const testing::TestInfo* info = suite->GetTestInfo(j);
-        if (info->should_run()) Line("plan " + NameOf(*info));
-      }
-    }
+    PlanOf(unit);
   }
   void OnEnvironmentsSetUpStart(const testing::UnitTest&) override { Line("environments-up"); }
   void OnEnvironmentsSetUpEnd(const testing::UnitTest&) override { Line("environments-up-done"); }
@@ -76,6 +80,15 @@ class CaseRecord : public testing::EmptyTestEventListener {
   void OnTestProgramEnd(const testing::UnitTest&) override { Line("finished"); }
 
  private:
+  void PlanOf(const testing::UnitTest& unit) {
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+      const testing::TestSuite* suite = unit.GetTestSuite(i);
+      for (int j = 0; j < suite->total_test_count(); ++j) {
+        const testing::TestInfo* info = suite->GetTestInfo(j);
+        if (info->should_run()) Line("plan " + NameOf(*info));
+      }
+    }
+  }
   static std::string NameOf(const testing::TestInfo& info) {
     return std::string(info.test_suite_name()) + "." + info.name();
   }
@@ -100,6 +113,7 @@ enum class Outside { kNowhere, kEnvironmentSetUp, kSuite, kEnvironmentTearDown }
 
 struct Record {
   bool finished = false;
+  bool program_started = false;       // RUN_ALL_TESTS began (its plan is on record)
   bool started = false;               // an iteration began
   int iteration = 0;                  // the last one begun
   int seed = 0;                       // its shuffling seed
@@ -131,7 +145,11 @@ Record ReadRecord(int fd) {
     const std::size_t space = line.find(' ');
     const std::string word = line.substr(0, space);
     const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-    if (word == "iteration") {
+    if (word == "program") {
+      record.program_started = true;
+      record.seed = std::atoi(rest.c_str());
+      record.plan.clear();
+    } else if (word == "iteration") {
       record.started = true;
       record.iteration = std::atoi(rest.c_str());
       const std::size_t cut = rest.find(' ');
@@ -414,6 +432,10 @@ Place WhereItEnded(const Record& record, const std::string& how) {
     place.line = "(after " + record.last_done + "): the program ended (" + how + ") after this case, before its results";
     place.where = "after " + record.last_done;
     place.case_name = "after " + record.last_done;
+  } else if (record.program_started) {
+    place.line = "(as its run began, before its first case: a listener of the run's or an iteration's start): "
+                 "the program ended (" + how + ")";
+    place.where = "as its run began, before its first case (a listener of the run's or an iteration's start)";
   } else {
     place.line = "(before its first case): the program ended (" + how + ")";
     place.where = "before its first case";
@@ -442,11 +464,86 @@ void WriteTheEnd(const std::string& path, const Place& place, const std::string&
   (void)WriteResultsFile(path, out.str(), "watched run");
 }
 
+// The cases a run of this program as asked would try, in order: the
+// program listed again (unwatched, within a bounded time), less the
+// disabled cases and those of other shards. Empty when it cannot list them.
+std::vector<std::string> ListedCases(int argc, char** argv) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return {};
+  std::vector<std::string> arguments(argv, argv + argc);
+  arguments.push_back("--gtest_list_tests");
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  std::fflush(nullptr);
+  const pid_t lister = ::fork();
+  if (lister == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) ::dup2(null, STDERR_FILENO);
+    ::setenv(kWatchedVariable, "1", 1);
+    ::unsetenv("GTEST_OUTPUT");
+    ::execv("/proc/self/exe", pointers.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string text;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(ScaledSeconds(60));
+  bool whole = false;
+  if (lister > 0) {
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd wait{out[0], POLLIN, 0};
+      if (::poll(&wait, 1, 100) <= 0) continue;
+      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        whole = true;
+        break;
+      }
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (!whole) ::kill(lister, SIGKILL);
+    int status = 0;
+    while (::waitpid(lister, &status, 0) < 0 && errno == EINTR) {
+    }
+    whole = whole && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  ::close(out[0]);
+  if (!whole) return {};
+  const bool disabled_too = FlagIsOn(argc, argv, "gtest_also_run_disabled_tests", "GTEST_ALSO_RUN_DISABLED_TESTS");
+  const char* total_text = std::getenv("GTEST_TOTAL_SHARDS");
+  const char* index_text = std::getenv("GTEST_SHARD_INDEX");
+  const int total = total_text != nullptr ? std::atoi(total_text) : 0;
+  const int index = index_text != nullptr ? std::atoi(index_text) : 0;
+  std::vector<std::string> cases;
+  std::string suite;
+  int runnable = 0;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    if (line[0] != ' ') {
+      suite = line.substr(0, line.find_first_of(" #"));
+      continue;
+    }
+    const std::string name = line.substr(2, line.find_first_of(" #", 2) - 2);
+    if (name.empty() || suite.empty()) continue;
+    const bool disabled = name.rfind("DISABLED_", 0) == 0 || suite.rfind("DISABLED_", 0) == 0 ||
+                          suite.find("/DISABLED_") != std::string::npos;
+    if (disabled && !disabled_too) continue;
+    const bool ours = total <= 1 || runnable % total == index;
+    ++runnable;
+    if (ours) cases.push_back(suite + name);
+  }
+  return cases;
+}
+
 std::string Cases(std::size_t count) { return std::to_string(count) + (count == 1 ? " case" : " cases"); }
 
 }  // namespace
 
 void RunTheCasesInAWatchedChild(int& argc, char**& argv) {
+  NoteMainStarted();
   if (!WantsWatching(argc, argv)) return;
   const std::string base = ResultsBase(argc, argv);
   int repeat = 1;
@@ -496,13 +593,21 @@ void RunTheCasesInAWatchedChild(int& argc, char**& argv) {
     if (g_stop_signal != 0) ::kill(child, g_stop_signal);
     const int status = WaitForTheChild(child);
     g_child = 0;
-    const Record record = ReadRecord(record_fd);
+    Record record = ReadRecord(record_fd);
     ::close(record_fd);
     temporary.Empty();
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (record.finished || (!record.started && WIFEXITED(status))) {
+    // A child that ended well by itself before its run began (a main that
+    // returns early) ran as asked; once the run began, only a finished
+    // record is a whole run.
+    if (record.finished || (!record.program_started && WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
       if (kept == 0) kept = code;
       continue;
+    }
+    // Ended before its run began: the cases it was to try, from a listing.
+    if (!record.program_started) {
+      record.plan = run.cases ? *run.cases : ListedCases(argc, argv);
+      record.seed = run.seed.value_or(0);
     }
     // The child ended before its results were written.
     if (kept == 0) kept = code != 0 ? code : 1;

@@ -18,6 +18,7 @@
 #include "foundation/files/file_checks.h"
 #include "platform/win32/debug_output.h"
 #include "tests/foundation/files/temp_folder.h"
+#include "tests/support/joined_thread.h"
 #include "tools/time_scale.h"
 
 namespace {
@@ -66,7 +67,8 @@ TEST_F(EndlessTool, IsEndedAfterItsTimeOrAtOnceWithoutFinishWithALine) {
 // test ends it, also when it fails): Finish gives the copier a short grace,
 // stops it and says so, instead of reading as long as the child writes. A
 // watchdog ends the child should Finish not return within the bound, so
-// that a Finish that would wait for ever fails the case instead.
+// that a Finish that would wait for ever fails the case instead. The
+// watchdog is joined however the case ends.
 TEST_F(EndlessTool, AChildLeftWritingDoesNotHoldFinish) {
   const std::string pid_file = folder_.str() + "/writer.pid";
   const std::string script = "(exec yes more) & echo $! > '" + pid_file + "'; exit 0";
@@ -79,20 +81,24 @@ TEST_F(EndlessTool, AChildLeftWritingDoesNotHoldFinish) {
   // The grace of 100 ms and the machine's share.
   const long long bound = Zav::tools::ScaledMs(1500);
   std::atomic<bool> finished{false};
-  std::thread watchdog([&] {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(4 * bound);
-    while (!finished.load() && std::chrono::steady_clock::now() < limit) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    end_the_writer();
-  });
+  // Joined also when a failed ASSERT below ends the case early: the
+  // watchdog then ends the writer at once.
+  zav_test::JoinedThread watchdog(
+      [&] {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(4 * bound);
+        while (!finished.load() && std::chrono::steady_clock::now() < limit) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        end_the_writer();
+      },
+      [&] { finished = true; });
   ReportToolRun run(tool, File());
   ASSERT_TRUE(run.Started());
   const auto start = std::chrono::steady_clock::now();
   run.Finish(static_cast<DWORD>(Zav::tools::ScaledMs(10000)));
   const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   finished = true;
-  watchdog.join();
+  watchdog.Join();
   // The tool itself ends at once; the child writes on until it is ended.
   EXPECT_LT(waited.count(), bound);
   ASSERT_EQ(1u, lines_.size());

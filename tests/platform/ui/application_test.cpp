@@ -27,6 +27,7 @@
 #include "tests/platform/mfc/resources/test_resource_ids.h"
 #include "tests/platform/ui/wx_frame_fixture.h"
 #include "tests/platform/ui/wx_session.h"
+#include "tests/support/joined_thread.h"
 
 namespace {
 
@@ -335,19 +336,26 @@ TEST_F(Application, AMessageBoxOfAWorkerIsShownByTheUiThread) {
     shown_text = text;
     return IDYES;
   });
+  // The hooks go also when an ASSERT below fails.
+  struct RemovedAtTheEnd {
+    ~RemovedAtTheEnd() { Zav::ui::RemoveDesktopHooks(); }
+  } hooks;
   int answer = 0;
   std::atomic<bool> finished{false};
-  std::thread worker([&] {
-    answer = MessageBoxA(nullptr, "Stop the survey?", "Marivane", MB_YESNO);
-    finished = true;
-  });
+  // Joined also when the ASSERT below fails: the UI thread then runs on
+  // until the worker's box was shown.
+  zav_test::JoinedThread worker(
+      [&] {
+        answer = MessageBoxA(nullptr, "Stop the survey?", "Marivane", MB_YESNO);
+        finished = true;
+      },
+      [&] { (void)RunUntil([&] { return finished.load(); }, 60000); });
   ASSERT_TRUE(RunUntil([&] { return finished.load(); })) << "the UI thread never showed the box";
-  worker.join();
+  worker.Join();
   EXPECT_EQ(IDYES, answer);
   EXPECT_EQ(std::this_thread::get_id(), shown_on) << "shown by the UI thread while the worker waited";
   EXPECT_EQ("Stop the survey?", shown_text);
   const std::vector<RECT> monitors = Zav::platform::display_monitors();
   ASSERT_FALSE(monitors.empty());
   EXPECT_EQ(1920, monitors[0].right - monitors[0].left) << "the X screen";
-  Zav::ui::RemoveDesktopHooks();
 }

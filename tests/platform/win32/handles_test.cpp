@@ -19,6 +19,7 @@
 #include "platform/win32/last_error.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
+#include "tests/support/joined_thread.h"
 #include "tests/support/unique_name.h"
 #include "tools/time_scale.h"
 
@@ -65,10 +66,14 @@ TEST(Handles, HandleClosedDuringAWaitKeepsItsObjectUntilTheWaitEnds) {
   HANDLE other = CreateEventA(nullptr, TRUE, FALSE, name.c_str());
   DWORD result = 0;
   std::atomic<pid_t> waiter_id{0};
-  std::thread waiter([&] {
-    waiter_id = static_cast<pid_t>(::syscall(SYS_gettid));
-    result = WaitForSingleObject(waited, 10000);
-  });
+  // Joined also when an ASSERT below fails: its wait ends within 10 s, or
+  // at once when the other handle of the event is set.
+  zav_test::JoinedThread waiter(
+      [&] {
+        waiter_id = static_cast<pid_t>(::syscall(SYS_gettid));
+        result = WaitForSingleObject(waited, 10000);
+      },
+      [&] { SetEvent(other); });
   // Starting a thread can take long on a loaded machine: close only once the
   // waiter is about to wait, and then once the kernel has put it to sleep,
   // which after that point only the wait does.
@@ -76,7 +81,7 @@ TEST(Handles, HandleClosedDuringAWaitKeepsItsObjectUntilTheWaitEnds) {
   ASSERT_TRUE(ThreadSleeps(waiter_id, Zav::tools::ScaledMs(10000)));
   ASSERT_TRUE(CloseHandle(waited));
   SetEvent(other);
-  waiter.join();
+  waiter.Join();
   EXPECT_EQ(WAIT_OBJECT_0, result);
   CloseHandle(other);
 }

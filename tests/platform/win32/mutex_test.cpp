@@ -16,6 +16,7 @@
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
 #include "tests/platform/win32/kernel_shell.h"
+#include "tests/support/joined_thread.h"
 #include "tests/support/object_record_writer.h"
 #include "tests/support/unique_name.h"
 #include "tests/support/scoped_notice_sink.h"
@@ -201,12 +202,16 @@ TEST(MutexWithAClearedMagic, AWaiterWokenOnItHoldsNothing) {
   ASSERT_EQ("locked", peer.Ask("lock"));
   std::promise<DWORD> result;
   std::promise<void> done;
-  std::thread waiter([&] {
-    result.set_value(WaitForSingleObject(mutex, Zav::tools::ScaledMs(30000)));
-    // Alive until the peer has looked: the end of a thread would give back
-    // what it holds as abandoned.
-    done.get_future().wait();
-  });
+  // Joined also when an ASSERT below fails: its wait on the mutex is
+  // bounded, and the promise it then waits for is kept.
+  zav_test::JoinedThread waiter(
+      [&] {
+        result.set_value(WaitForSingleObject(mutex, Zav::tools::ScaledMs(30000)));
+        // Alive until the peer has looked: the end of a thread would give back
+        // what it holds as abandoned.
+        done.get_future().wait();
+      },
+      [&] { done.set_value(); });
   EXPECT_TRUE(peer.AwaitSleeper()) << "the waiter never slept in the mutex";
   ASSERT_EQ("cleared", peer.Ask("clear"));
   ASSERT_EQ("unlocked", peer.Ask("unlock"));
@@ -215,7 +220,7 @@ TEST(MutexWithAClearedMagic, AWaiterWokenOnItHoldsNothing) {
   ASSERT_EQ("restored", peer.Ask("restore"));
   EXPECT_EQ("free", peer.Ask("try")) << "the woken waiter kept the mutex";
   done.set_value();
-  waiter.join();
+  waiter.Join();
   CloseHandle(mutex);
 }
 

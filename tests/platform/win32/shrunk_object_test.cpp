@@ -39,6 +39,7 @@
 #include "platform/win32/waits.h"
 #include "tests/platform/win32/kernel_shell.h"
 #include "tests/support/helper_process.h"
+#include "tests/support/joined_thread.h"
 #include "tests/support/unique_name.h"
 #include "tools/time_scale.h"
 
@@ -475,11 +476,15 @@ TEST_P(ShrunkRecord, WakesASleeperWithAFailedWait) {
   std::atomic<pid_t> sleeper_id{0};
   std::atomic<DWORD> result{WAIT_TIMEOUT};
   std::atomic<bool> done{false};
-  std::thread sleeper([&] {
-    sleeper_id = ::gettid();
-    result = WaitForSingleObject(object, INFINITE);
-    done = true;
-  });
+  // Joined also when an ASSERT below fails: the object signalled then ends
+  // a wait its record's end did not.
+  zav_test::JoinedThread sleeper(
+      [&] {
+        sleeper_id = ::gettid();
+        result = WaitForSingleObject(object, INFINITE);
+        done = true;
+      },
+      [&] { (void)sync.signal(object); });
   // Handshake: the sleeper has gone to sleep in its wait.
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(10000));
@@ -498,7 +503,7 @@ TEST_P(ShrunkRecord, WakesASleeperWithAFailedWait) {
   const auto woken_by = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(10000));
   while (!done && std::chrono::steady_clock::now() < woken_by) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   ASSERT_TRUE(done) << "the sleeper is still in its wait on the broken " << sync.kind;
-  sleeper.join();
+  sleeper.Join();
   EXPECT_EQ(WAIT_FAILED, result.load());
   EXPECT_FALSE(sync.signal(object));
   EXPECT_TRUE(CloseHandle(object));

@@ -10,22 +10,26 @@
 //
 // cairo's reset and fontconfig's end require every font and matched pattern
 // to be gone, and end the process with an assertion when one is still held
-// (a layout or a matched font our code kept): that would hide the program's
-// whole leak report. Each is therefore tried first in a child process; one
-// that the child shows would end the program is not made, the caches stay,
-// and the leak report shows the object that holds them beside every other
-// leak of the program.
+// (a layout or a matched font someone kept): that would hide the program's
+// whole leak report. So neither is tried while something holds them: the
+// toolkit's default font map is dropped and watched through a weak pointer
+// (a layout, a context or a font anyone kept holds it, and it holds the
+// fonts), and our own code's fontconfig patterns are counted as it makes
+// and destroys them (own_font_objects.cpp, which also names the function
+// that made a pattern still held). What is held stays, the program says so,
+// and the leak report shows what holds it beside every other leak. Should a
+// reset end the program anyway (a holder neither check sees), the leak
+// report is made before the process ends. Nothing here forks or waits: the
+// program's other threads may hold any lock at its end.
 #include <dlfcn.h>
-#include <fcntl.h>
+#include <sanitizer/lsan_interface.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+
+extern "C" int zav_own_font_patterns_held() __attribute__((weak));
 
 namespace {
 
@@ -69,35 +73,68 @@ void DestroyTheTooltipWindows() {
 
 using Reset = void (*)();
 
-// Whether `first` then `second` (either may be null) end well in a child of
-// this process: false only when the child ends by a signal (an assertion's
-// abort). A child that does not end within 10 s is killed and counts as
-// ending well, so that a child held by a lock another thread kept at the
-// fork changes nothing of what the program did before.
-bool EndsWellInAChild(Reset first, Reset second) {
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child < 0) return true;
-  if (child == 0) {
-    // The library's own assertion would only confuse the report.
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) ::dup2(null, STDERR_FILENO);
-    if (first != nullptr) first();
-    if (second != nullptr) second();
-    ::_exit(0);
+void Say(const char* text) {
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t n = ::write(STDERR_FILENO, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<std::size_t>(n);
   }
-  int status = 0;
-  for (int tries = 0; tries < 1000; ++tries) {
-    const pid_t got = ::waitpid(child, &status, WNOHANG);
-    if (got == child) return !WIFSIGNALED(status);
-    if (got < 0 && errno != EINTR) return true;
-    const timespec pause{0, 10 * 1000 * 1000};
-    ::nanosleep(&pause, nullptr);
+}
+
+const char* volatile g_resetting = "";
+
+// A reset that ends the program in its library's assertion: the leak report
+// is made first, and said why it came early.
+void OnAbortInAReset(int) {
+  Say("toolkit font caches: ");
+  Say(g_resetting);
+  Say(" ended the program in its library's assertion: something neither check saw still held a font; "
+      "the leak report follows\n");
+  __lsan_do_leak_check();
+  ::signal(SIGABRT, SIG_DFL);
+  ::raise(SIGABRT);
+}
+
+void ResetGuarded(Reset reset, const char* name) {
+  if (reset == nullptr) return;
+  g_resetting = name;
+  struct sigaction action {};
+  struct sigaction given {};
+  action.sa_handler = OnAbortInAReset;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGABRT, &action, &given);
+  reset();
+  ::sigaction(SIGABRT, &given, nullptr);
+}
+
+// Drops the toolkit's default font map of this thread and answers whether
+// it is gone: false when something still holds it (and through it the
+// fonts it made).
+bool TheDefaultFontMapIsGone() {
+  const auto get_default = Loaded<void* (*)()>("pango_cairo_font_map_get_default");
+  const auto set_default = Loaded<void (*)(void*)>("pango_cairo_font_map_set_default");
+  const auto add_weak = Loaded<void (*)(void*, void**)>("g_object_add_weak_pointer");
+  const auto remove_weak = Loaded<void (*)(void*, void**)>("g_object_remove_weak_pointer");
+  const auto type_named = Loaded<unsigned long (*)(const char*)>("g_type_from_name");
+  if (set_default == nullptr) return true;  // no toolkit text layout in this program
+  // The getter makes a map when there is none, which would itself leave
+  // fontconfig's blocks: a program that never made one (its type is never
+  // registered then) has none to drop.
+  if (get_default == nullptr || add_weak == nullptr || remove_weak == nullptr || type_named == nullptr ||
+      type_named("PangoCairoFcFontMap") == 0) {
+    set_default(nullptr);
+    return true;
   }
-  ::kill(child, SIGKILL);
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return true;
+  static void* map = nullptr;
+  map = get_default();
+  if (map == nullptr) return true;
+  add_weak(map, &map);
+  set_default(nullptr);
+  if (map == nullptr) return true;
+  remove_weak(map, &map);
+  return false;
 }
 
 // In this order: the thread's default font map holds cairo's font faces,
@@ -105,21 +142,21 @@ bool EndsWellInAChild(Reset first, Reset second) {
 // The toolkit runs on the main thread, which is the one that ends here.
 void LetGoOfTheFontCaches() {
   DestroyTheTooltipWindows();
-  if (auto drop_font_map = Loaded<void (*)(void*)>("pango_cairo_font_map_set_default")) drop_font_map(nullptr);
-  const Reset reset_cairo = Loaded<Reset>("cairo_debug_reset_static_data");
-  const Reset end_fontconfig = Loaded<Reset>("FcFini");
-  if (reset_cairo == nullptr && end_fontconfig == nullptr) return;
-  if (EndsWellInAChild(reset_cairo, end_fontconfig)) {
-    if (reset_cairo != nullptr) reset_cairo();
-    if (end_fontconfig != nullptr) end_fontconfig();
+  const bool map_gone = TheDefaultFontMapIsGone();
+  const int ours = zav_own_font_patterns_held != nullptr ? zav_own_font_patterns_held() : 0;
+  if (!map_gone) {
+    Say("toolkit font caches: still held at the program's end by a font object it kept (a layout, a context or a "
+        "font holds the toolkit's font map): cairo's and fontconfig's are left in place; the leak report shows "
+        "what holds them\n");
     return;
   }
-  const bool fontconfig_ends = end_fontconfig != nullptr && EndsWellInAChild(nullptr, end_fontconfig);
-  std::fprintf(stderr,
-               "toolkit font caches: still held at the program's end by a font object it kept (a layout, a "
-               "font or a matched pattern): %s; the leak report shows what holds them\n",
-               fontconfig_ends ? "cairo's are left in place" : "cairo's and fontconfig's are left in place");
-  if (fontconfig_ends) end_fontconfig();
+  ResetGuarded(Loaded<Reset>("cairo_debug_reset_static_data"), "cairo's reset");
+  if (ours > 0) {
+    Say("toolkit font caches: still held at the program's end by a font pattern its own code made and never "
+        "destroyed: fontconfig's are left in place; the leak report names the function that made it\n");
+    return;
+  }
+  ResetGuarded(Loaded<Reset>("FcFini"), "fontconfig's end");
 }
 
 // After the sanitizer's own start, so this runs before its check at exit

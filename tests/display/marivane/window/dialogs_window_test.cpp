@@ -1988,11 +1988,8 @@ PlainClientStep StepOfAPlainClient(const std::string& name)
 // round's loading of what the dialog shows, or a compositor's late step
 // that one client met and the other did not) is in some. The bound is a
 // second (scaled): a second more of the display's own on the way up or
-// back fails the case at scale 1 whatever its share otherwise, and the
-// least share measured under every manager the suite
-// runs (and none, and weston) was at most two thirds of the bound at the
-// scale the machine's load asked for in the sanitizer build, and a fifth in
-// the optimised one.
+// back fails the case at scale 1 whatever its share otherwise, while the
+// share on a quiet machine is a few tenths of a second.
 TEST_F(DialogsOverTheFrame, ADialogComesUpAndEndsWithoutWaitingOnTheWindowManager)
 {
     using Clock = std::chrono::steady_clock;

@@ -11,10 +11,13 @@
 //   ZAV_HARNESS_END=static_constructor       a static constructor aborts,
 //   ZAV_HARNESS_END=static_constructor_exit  or ends the program with 1,
 //                                  before main;
-//   Waits.UntilTheRunIsStopped     writes "<process id> <DISPLAY>" to the
-//                                  file ZAV_HARNESS_READY_FILE names, then
-//                                  waits to be stopped (failing after a
-//                                  bounded time).
+//   Waits.UntilTheRunIsStopped     makes a folder of its own in the
+//                                  temporary folder, as a fixture does,
+//                                  writes "<process id> <DISPLAY>
+//                                  <ZAV_TEST_SEAT_DISPLAY>" ("-" for one not
+//                                  set) to the file ZAV_HARNESS_READY_FILE
+//                                  names, then waits to be stopped (failing
+//                                  after a bounded time).
 // Registered only inside that check's own runs, never as a test of the suite.
 #include <gtest/gtest.h>
 
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -78,20 +82,27 @@ TEST_F(ASecondSuite, WouldMeetTheEndToo) { SUCCEED(); }
 
 TEST(AThirdSuite, PassesAfterTheEnd) { SUCCEED(); }
 
+const char* Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0' ? value : "-";
+}
+
 TEST(Waits, UntilTheRunIsStopped) {
   const char* ready = std::getenv("ZAV_HARNESS_READY_FILE");
   ASSERT_NE(ready, nullptr) << "ZAV_HARNESS_READY_FILE names no file to say the case waits";
+  std::string folder = (std::filesystem::temp_directory_path() / "zav-harness-fixture-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr) << folder;
   const std::string partial = std::string(ready) + ".partial";
   std::FILE* file = std::fopen(partial.c_str(), "w");
   ASSERT_NE(file, nullptr) << partial;
-  const char* display = std::getenv("DISPLAY");
-  std::fprintf(file, "%d %s\n", static_cast<int>(::getpid()), display != nullptr ? display : "-");
+  std::fprintf(file, "%d %s %s\n", static_cast<int>(::getpid()), Named("DISPLAY"), Named("ZAV_TEST_SEAT_DISPLAY"));
   std::fclose(file);
   ASSERT_EQ(std::rename(partial.c_str(), ready), 0);
   const char* text = std::getenv("ZAV_TEST_TIME_SCALE");
   const double scale = text != nullptr && std::atof(text) >= 1 ? std::atof(text) : 1.0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(120 * scale);
   while (std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::filesystem::remove_all(folder);
   FAIL() << "the run was not stopped within " << 120 * scale << " s";
 }
 

@@ -10,9 +10,13 @@
 # waits) after the signal is killed, so that the wrapper goes on to stop its
 # servers.
 #
-# A CTest time-out kills the pass's whole process group at once, and no
-# wrapper's trap runs: zav_reap_after_me starts a process outside that group
-# which removes what the wrapper made once the wrapper is gone.
+# A CTest time-out runs no wrapper's trap: CTest stops the pass's process
+# and kills it and every process below it, one by one (each child found by
+# its parent's process id, whatever its group or session), so that a
+# cleaner a wrapper started as its child dies with it. zav_reap_after_me
+# starts a cleaner that is no descendant of the wrapper (its parent ends at
+# once, and it runs in a session of its own), which removes what the
+# wrapper made once the wrapper is gone.
 
 # zav_scale: the whole factor of ZAV_TEST_TIME_SCALE (at least 1).
 zav_scale() {
@@ -90,32 +94,79 @@ zav_exit_for_signal() {
   esac
 }
 
-# zav_reap_after_me <folder> [<display number file> <server pid file>]:
-# once this wrapper's process is gone, removes <folder>, and when the files
-# in it name a display and its server and that server is gone too, the lock
-# file and socket it left for that display in /tmp (a killed X server
-# leaves both). Nothing remains to remove after a wrapper's own end.
+# zav_reap_after_me <folder> [<display number file> <server pid file>
+# <socket file>]: once this wrapper's process is gone (the process of that
+# number and start time), removes <folder>. When the files in it name a
+# display and its server, it first waits (at most 30 s) for that server to
+# be gone too, then removes the display's lock file in /tmp if it names the
+# server, and its socket in /tmp/.X11-unix if it is still the socket whose
+# inode <socket file> holds (a killed X server leaves its socket, and a
+# lock file when it made one; Xvfb -displayfd makes none). A server that
+# has since taken the number made a socket and a lock file of its own,
+# which stay. Nothing remains to remove after a wrapper's own end.
 zav_reap_after_me() {
-  setsid sh -c '
-    running() {
-      state=$(sed -n "s/^[0-9]* (.*) \([A-Z]\).*/\1/p" "/proc/$1/stat" 2>/dev/null)
-      [ -n "$state" ] && [ "$state" != "Z" ]
-    }
-    while running "$1"; do sleep 1; done
-    number=""
-    server=""
-    if [ -n "${3:-}" ]; then
-      number=$(sed -n "1s/^\([0-9][0-9]*\)$/\1/p" "$3" 2>/dev/null)
-      server=$(cat "$4" 2>/dev/null)
-    fi
-    if [ -n "$number" ] && [ -n "$server" ]; then
-      tries=0
-      while running "$server" && [ "$tries" -lt 30 ]; do tries=$((tries + 1)); sleep 1; done
-      lock=/tmp/.X$number-lock
-      if ! running "$server" && [ "$(tr -d " \n" <"$lock" 2>/dev/null)" = "$server" ]; then
-        rm -f "$lock" "/tmp/.X11-unix/X$number"
+  zav_reaped_start=$(zav_start_time "$$")
+  # The subshell ends at once: the cleaner's parent is then init (or the
+  # nearest subreaper), not this wrapper.
+  (
+    setsid sh -c '
+      # The start time (in clock ticks after boot) of process $1 while it
+      # runs (neither gone nor a zombie); nothing once it has ended.
+      start_time() {
+        stat=""
+        read -r stat <"/proc/$1/stat" 2>/dev/null
+        [ -n "$stat" ] || return 0
+        set -- ${stat##*) }
+        [ "$1" = Z ] || [ "$1" = X ] || echo "${20}"
+      }
+      running() { [ -n "$(start_time "$1")" ]; }
+      # The wrapper, while it runs (by its start time, when that was read).
+      wrapper_runs() {
+        started=$(start_time "$1")
+        [ -n "$started" ] && { [ -z "$2" ] || [ "$started" = "$2" ]; }
+      }
+      while wrapper_runs "$1" "$2"; do sleep 1; done
+      folder=$3
+      number=""
+      server=""
+      socket=""
+      if [ -n "${4:-}" ]; then
+        number=$(sed -n "1s/^\([0-9][0-9]*\)$/\1/p" "$4" 2>/dev/null)
+        server=$(sed -n "1s/^\([0-9][0-9]*\)$/\1/p" "$5" 2>/dev/null)
+        socket=$(sed -n "1s/^\([0-9][0-9]*\)$/\1/p" "$6" 2>/dev/null)
       fi
-    fi
-    rm -rf "$2"
-  ' sh "$$" "$@" </dev/null >/dev/null 2>&1 &
+      if [ -n "$number" ] && [ -n "$server" ]; then
+        tries=0
+        while running "$server" && [ "$tries" -lt 30 ]; do tries=$((tries + 1)); sleep 1; done
+        if ! running "$server"; then
+          lock=/tmp/.X$number-lock
+          if [ "$(tr -d " \n" <"$lock" 2>/dev/null)" = "$server" ]; then rm -f "$lock"; fi
+          path=/tmp/.X11-unix/X$number
+          if [ -n "$socket" ] && [ -S "$path" ] && [ "$(stat -c %i "$path" 2>/dev/null)" = "$socket" ]; then
+            rm -f "$path"
+          fi
+        fi
+      fi
+      rm -rf "$folder"
+    ' sh "$$" "$zav_reaped_start" "$@" </dev/null >/dev/null 2>&1 &
+  )
+}
+
+# zav_start_time <pid>: the process's start time (clock ticks after boot),
+# which tells it from a later process given the same number; nothing when
+# it does not run.
+zav_start_time() {
+  zav_stat=""
+  read -r zav_stat <"/proc/$1/stat" 2>/dev/null
+  [ -n "$zav_stat" ] || return 0
+  zav_stat=${zav_stat##*) }
+  # shellcheck disable=SC2086  # the fields, split on purpose
+  set -- $zav_stat
+  echo "${20}"
+}
+
+# zav_note_socket <display number> <file>: writes the inode of the display's
+# socket in /tmp/.X11-unix to <file>, for zav_reap_after_me.
+zav_note_socket() {
+  stat -c %i "/tmp/.X11-unix/X$1" >"$2" 2>/dev/null || : >"$2"
 }

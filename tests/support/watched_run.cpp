@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/cases_temporary_folder.h"
 #include "tests/support/ended_before_main.h"
 #include "tests/support/results_file.h"
 #include "tests/support/unique_name.h"
@@ -558,6 +559,9 @@ void RunTheCasesInAWatchedChild(int& argc, char**& argv) {
     if (g_given[i].sa_handler != SIG_IGN) ::sigaction(kPassedOn[i], &action, nullptr);
   }
 
+  // What the cases make in the temporary folder goes with the process that
+  // ran them, however it ended, and with this one.
+  const CasesTemporaryFolder temporary;
   const pid_t watcher = ::getpid();
   std::vector<Run> runs = {Run{std::nullopt, repeat, std::nullopt}};
   int kept = 0;
@@ -591,6 +595,7 @@ void RunTheCasesInAWatchedChild(int& argc, char**& argv) {
     g_child = 0;
     Record record = ReadRecord(record_fd);
     ::close(record_fd);
+    temporary.Empty();
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     // A child that ended well by itself before its run began (a main that
     // returns early) ran as asked; once the run began, only a finished
@@ -665,6 +670,7 @@ void RunTheCasesInAWatchedChild(int& argc, char**& argv) {
     std::fflush(stdout);
   }
   if (g_stop_signal != 0 && kept == 0) kept = 128 + g_stop_signal;
+  temporary.Remove();
   std::fflush(nullptr);
   // No exit handlers: the watcher ran no case, and a sanitizer's leak scan
   // of its memory would only cost time.

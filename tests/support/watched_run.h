@@ -37,6 +37,10 @@ namespace zav_test {
 // on to the child, which then has 10 s (stretched by ZAV_TEST_TIME_SCALE) to
 // end before it is killed, and ends the run after it. A child whose watcher
 // ended before the child asked to be killed with it ends at once.
+// The children run with TMPDIR naming a folder of the watcher's own
+// (cases_temporary_folder.h), emptied as each child ends and removed with
+// the watcher, also when it is killed: a fixture's folder goes with a case
+// that a signal or an abort ended before its TearDown.
 //
 // Not watched (the call returns at once): a death test's child, a helper
 // process, a listing (--gtest_list_tests), a run that is to break on a

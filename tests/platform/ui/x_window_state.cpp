@@ -2,15 +2,24 @@
 // stacking and the keyboard focus.
 #include "tests/platform/ui/x_window_state.h"
 
+// Before Xlib, whose macros (None) collide with GoogleTest's names.
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 #include <X11/Xutil.h>
 
+#include <sys/types.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -64,9 +73,42 @@ std::vector<unsigned long> Items(Display* display, Window window, const char* pr
   return items;
 }
 
+// Whether process `pid` has ended: gone, or a zombie its parent has yet to
+// collect (the wrapper collects its manager only at its own end).
+bool ProcessEnded(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const std::size_t close = line.rfind(") ");
+  if (close == std::string::npos || close + 2 >= line.size()) return true;
+  return line[close + 2] == 'Z' || line[close + 2] == 'X';
+}
+
+// The window manager the pass started (tests/support/with_window_manager
+// names it in ZAV_TEST_WINDOW_MANAGER_PID; not in a pass whose manager
+// departs on purpose) must run until the pass ends: one that ended (a
+// crash, perhaps over what the display asked of it) fails the case that
+// finds it gone, once per case, instead of turning every case that needs
+// a manager into a skip.
+void FailWhenThePassesManagerEnded() {
+  const char* named = std::getenv("ZAV_TEST_WINDOW_MANAGER_PID");
+  if (named == nullptr || *named == '\0') return;
+  char* end = nullptr;
+  const long pid = std::strtol(named, &end, 10);
+  if (pid <= 0 || *end != '\0' || !ProcessEnded(static_cast<pid_t>(pid))) return;
+  static std::atomic<const testing::TestInfo*> reported{nullptr};
+  const testing::TestInfo* running = testing::UnitTest::GetInstance()->current_test_info();
+  // Once per case (per run of it, when runs are repeated).
+  if (running != nullptr && reported.exchange(running) == running && testing::Test::HasFailure()) return;
+  ADD_FAILURE() << "the window manager this pass started (process " << pid
+                << ") has ended: the cases that need one cannot run";
+}
+
 // A manager runs while the window the root's _NET_SUPPORTING_WM_CHECK names
 // exists and names itself: one that was killed leaves the root's properties.
+// Asking fails the case when the pass's own manager has ended.
 bool ManagerRuns(Display* display) {
+  FailWhenThePassesManagerEnded();
   const std::vector<unsigned long> named =
       Items(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
   return named.size() == 1 && Items(display, named[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) == named;

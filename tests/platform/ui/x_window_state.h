@@ -27,7 +27,9 @@ std::optional<XWindowState> ReadXWindowState(unsigned long window);
 std::uint32_t OpacityOfAlpha(int alpha);
 
 // Whether a window manager runs on $DISPLAY (it names itself on the root,
-// with a window that exists and names itself).
+// with a window that exists and names itself). In a pass whose wrapper
+// started a manager (ZAV_TEST_WINDOW_MANAGER_PID), asking once it has ended
+// fails the case (every question that judges the manager's marks does).
 bool WindowManagerRuns();
 // The top-level client windows, bottom to top: as their frames lie under
 // the root when a window manager runs (the clients it lists, or the windows

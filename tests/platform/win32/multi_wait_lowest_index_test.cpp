@@ -3,12 +3,20 @@
 // higher auto-reset event is the answer, the higher one is the answer while
 // it alone is signalled, and no signal but the answer's is consumed. The
 // waiter probes without pause, so its look at the objects overlaps the
-// signaller's two steps in many rounds.
+// signaller's steps in many rounds: each case counts the rounds whose steps
+// before the answer all fell inside the answering call (the race it judges)
+// and fails with its counts when too few did to judge anything.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <ostream>
@@ -28,17 +36,27 @@ using Zav::tools::ScaledMs;
 using zav_test::UniqueName;
 
 constexpr int kRounds = 5000;
+// The raced rounds a case needs to judge anything, and the rounds it runs
+// beyond kRounds until it has them (the signaller in another process races
+// in about one round of a hundred).
+constexpr int kRacesNeeded = 50;
+constexpr int kMostRounds = 4 * kRounds;
 // The rounds a case runs at most, and for how long: on a quiet machine all
 // of them in about a second. Each round is four hand-overs between two
 // threads (or processes) and a waiter that probes without pause, so on
 // cores other programs keep busy a round costs a scheduler's time slice or
 // more: there the case runs fewer rounds instead of for many minutes, and
-// says how many.
+// says how many (a preempted call races more often, so the rounds that
+// raced stay many).
 constexpr std::chrono::seconds kRoundTime{10};
 
 class RoundBudget {
  public:
-  bool Left(int round) const { return round <= kRounds && std::chrono::steady_clock::now() < end_; }
+  // Whether round `round` runs, after `raced` rounds raced.
+  bool Left(int round, int raced) const {
+    return (round <= kRounds || (raced < kRacesNeeded && round <= kMostRounds)) &&
+           std::chrono::steady_clock::now() < end_;
+  }
   void Tell(int rounds_run) const {
     testing::Test::RecordProperty("rounds", rounds_run);
     if (rounds_run < kRounds) {
@@ -49,6 +67,40 @@ class RoundBudget {
 
  private:
   std::chrono::steady_clock::time_point end_ = std::chrono::steady_clock::now() + kRoundTime;
+};
+
+// The signaller's steps as the waiter sees them: before the first step of
+// round r it stores Begun(r), once the last step before the answer has
+// returned Finished(r).
+int Begun(int round) { return 2 * round - 1; }
+int Finished(int round) { return 2 * round; }
+
+// The rounds that raced: their steps before the answer all fell inside the
+// call that answered (it began before the first of them and returned after
+// the last). A faulty wait can show its fault only in such a round.
+class RaceCount {
+ public:
+  void Count(bool raced) { raced_ += raced ? 1 : 0; }
+  int Raced() const { return raced_; }
+  // Fails when too few rounds raced; skips, with the counts, where the
+  // process has one processor only, on which the two sides never run at
+  // once (a race then needs the scheduler to switch inside the call).
+  void Expect(int rounds_run) const {
+    testing::Test::RecordProperty("raced_rounds", raced_);
+    std::cout << raced_ << " of " << rounds_run << " rounds raced\n";
+    if (raced_ >= kRacesNeeded) return;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) < 2) {
+      GTEST_SKIP() << "one processor only: " << raced_ << " of " << rounds_run << " rounds raced, not "
+                   << kRacesNeeded;
+    }
+    ADD_FAILURE() << raced_ << " of " << rounds_run << " rounds had their steps inside the answering call, not "
+                  << kRacesNeeded << ": too few to judge the race";
+  }
+
+ private:
+  int raced_ = 0;
 };
 
 // A round number one thread posts and the other waits for, bounded.
@@ -148,11 +200,16 @@ std::string CaseName(const testing::TestParamInfo<Case>& info) { return info.par
 void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 
 // Probes without pause until the wait answers (or a scaled time is up).
-DWORD ProbeUntilAnswered(const HANDLE (&handles)[2]) {
+// `raced`: the signaller's steps of `round` before the answer (`steps`)
+// all fell inside the call that answered.
+DWORD ProbeUntilAnswered(const HANDLE (&handles)[2], const std::atomic<int>& steps, int round, bool& raced) {
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
   DWORD result = WAIT_TIMEOUT;
+  raced = false;
   do {
+    const int before = steps.load();
     result = WaitForMultipleObjects(2, handles, FALSE, 0);
+    if (result != WAIT_TIMEOUT) raced = before < Begun(round) && steps.load() >= Finished(round);
   } while (result == WAIT_TIMEOUT && std::chrono::steady_clock::now() < give_up);
   return result;
 }
@@ -215,9 +272,10 @@ TEST_P(MultiWaitLowestIndex, AnswersTheLowestSignalledAndConsumesOnlyItsSignal) 
   std::atomic<int> probing{0};
   int signaller_failures = 0;
   // The last round the waiter runs, told before it posts the round after.
-  std::atomic<int> last{kRounds};
+  std::atomic<int> last{kMostRounds};
+  std::atomic<int> steps{0};
   std::thread signaller([&] {
-    for (int r = 1; r <= kRounds; ++r) {
+    for (int r = 1; r <= kMostRounds; ++r) {
       if (!start.WaitFor(r)) return;
       if (r > last.load()) return;
       bool ok = lower.Hold();
@@ -225,11 +283,14 @@ TEST_P(MultiWaitLowestIndex, AnswersTheLowestSignalledAndConsumesOnlyItsSignal) 
       const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(10000));
       while (probing.load() < r && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
       ok = probing.load() >= r && ok;
+      steps.store(Begun(r));
       if (c.order == Order::kLowerThenHigher) {
         ok = lower.Signal() && ok;
         ok = SetEvent(higher) != FALSE && ok;
+        steps.store(Finished(r));
       } else {
         ok = SetEvent(higher) != FALSE && ok;
+        steps.store(Finished(r));
         ok = answered.WaitFor(r) && ok;
         ok = lower.Signal() && ok;
       }
@@ -239,11 +300,12 @@ TEST_P(MultiWaitLowestIndex, AnswersTheLowestSignalledAndConsumesOnlyItsSignal) 
   });
 
   Tally tally(ExpectedAnswer(c.order));
+  RaceCount races;
   const RoundBudget budget;
   int unfinished = 0;
   int rounds_run = 0;
-  for (int r = 1; r <= kRounds; ++r) {
-    if (!budget.Left(r)) {
+  for (int r = 1; r <= kMostRounds; ++r) {
+    if (!budget.Left(r, races.Raced())) {
       last.store(r - 1);
       start.Post(r);
       break;
@@ -254,19 +316,21 @@ TEST_P(MultiWaitLowestIndex, AnswersTheLowestSignalledAndConsumesOnlyItsSignal) 
       break;
     }
     probing.store(r);
-    const DWORD result = ProbeUntilAnswered(handles);
+    bool raced = false;
+    const DWORD result = ProbeUntilAnswered(handles, steps, r, raced);
     answered.Post(r);
     if (!done.WaitFor(r)) {
       ++unfinished;
       break;
     }
     tally.Judge(r, result, lower, higher);
+    races.Count(raced);
     rounds_run = r;
   }
   budget.Tell(rounds_run);
   if (unfinished != 0) {
-    probing.store(kRounds);  // lets the signaller run out
-    start.Post(kRounds);
+    probing.store(kMostRounds);  // lets the signaller run out
+    start.Post(kMostRounds);
   }
   signaller.join();
   CloseHandle(higher);
@@ -274,6 +338,7 @@ TEST_P(MultiWaitLowestIndex, AnswersTheLowestSignalledAndConsumesOnlyItsSignal) 
   EXPECT_EQ(0, unfinished) << "a round's handshake timed out";
   EXPECT_EQ(0, signaller_failures) << "signalling calls that failed";
   tally.Expect();
+  races.Expect(rounds_run);
 }
 
 const Case kCases[] = {
@@ -300,14 +365,48 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MultiWaitLowestIndex, testing::ValuesIn(kCases),
 
 // ---- The signaller in another process -----------------------------------------
 
-// Opens the lower object of kind args[0] named args[1] and the higher
-// auto-reset event args[2], and signals them as told, one line a step:
-// "hold" (a mutex: take it) -> "held"; "lower-then-higher", "higher",
-// "lower" -> "done" (or "failed").
+// The signaller's steps (Begun, Finished) in a file of the test's own that
+// both processes map.
+class SharedSteps {
+ public:
+  // Makes the file when `make` (and removes it at the end), else opens it.
+  SharedSteps(const std::string& path, bool make) : path_(make ? path : std::string()) {
+    const int file = ::open(path.c_str(), make ? O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC : O_RDWR | O_CLOEXEC, 0600);
+    if (file < 0) return;
+    if (!make || ::ftruncate(file, sizeof(std::atomic<int>)) == 0) {
+      void* view = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+      if (view != MAP_FAILED) steps_ = static_cast<std::atomic<int>*>(view);
+    }
+    ::close(file);
+  }
+  ~SharedSteps() {
+    if (steps_ != nullptr) ::munmap(steps_, sizeof(std::atomic<int>));
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  SharedSteps(const SharedSteps&) = delete;
+  SharedSteps& operator=(const SharedSteps&) = delete;
+
+  // Null when the file could not be made or mapped.
+  std::atomic<int>* Steps() const { return steps_; }
+
+ private:
+  std::string path_;
+  std::atomic<int>* steps_ = nullptr;
+};
+
+static_assert(std::atomic<int>::is_always_lock_free, "the steps are shared between processes");
+
+// Opens the lower object of kind args[0] named args[1], the higher
+// auto-reset event args[2] and the steps file args[3], and signals them as
+// told, one line a step: "hold" (a mutex: take it) -> "held";
+// "lower-then-higher", "higher" (each a round's steps before the answer,
+// marked in the steps file), "lower" -> "done" (or "failed").
 ZAV_TEST_HELPER(multi_wait_signaller) {
   LowerObject lower(static_cast<LowerKind>(std::stoi(args.at(0))), args.at(1));
   HANDLE higher = CreateEventA(nullptr, FALSE, FALSE, args.at(2).c_str());
-  if (lower.Handle() == nullptr || higher == nullptr) return 1;
+  const SharedSteps shared(args.at(3), false);
+  if (lower.Handle() == nullptr || higher == nullptr || shared.Steps() == nullptr) return 1;
+  int round = 0;
   for (;;) {
     const std::string step = zav_test::HelperHear();
     if (step.empty()) break;
@@ -316,8 +415,13 @@ ZAV_TEST_HELPER(multi_wait_signaller) {
       zav_test::HelperSay(lower.Hold() ? "held" : "failed");
       continue;
     }
+    const bool before_the_answer = step == "lower-then-higher" || step == "higher";
+    if (before_the_answer) shared.Steps()->store(Begun(++round));
     if (step == "lower-then-higher" || step == "lower") ok = lower.Signal();
-    if (step == "lower-then-higher" || step == "higher") ok = SetEvent(higher) != FALSE && ok;
+    if (before_the_answer) {
+      ok = SetEvent(higher) != FALSE && ok;
+      shared.Steps()->store(Finished(round));
+    }
     zav_test::HelperSay(ok ? "done" : "failed");
   }
   CloseHandle(higher);
@@ -338,14 +442,18 @@ TEST_P(MultiWaitLowestIndexAcrossProcesses, AnswersTheLowestSignalledAndConsumes
   ASSERT_NE(nullptr, lower.Handle());
   ASSERT_NE(nullptr, higher);
   const HANDLE handles[] = {lower.Handle(), higher};
+  const std::string steps_file = (std::filesystem::temp_directory_path() / UniqueName("steps")).string();
+  const SharedSteps shared(steps_file, true);
+  ASSERT_NE(nullptr, shared.Steps()) << steps_file;
   zav_test::HelperProcess signaller("multi_wait_signaller",
-                                    {std::to_string(static_cast<int>(c.lower)), lower_name, higher_name});
+                                    {std::to_string(static_cast<int>(c.lower)), lower_name, higher_name, steps_file});
 
   Tally tally(ExpectedAnswer(c.order));
+  RaceCount races;
   const RoundBudget budget;
   int unfinished = 0;
   int rounds_run = 0;
-  for (int r = 1; budget.Left(r) && unfinished == 0; ++r) {
+  for (int r = 1; budget.Left(r, races.Raced()) && unfinished == 0; ++r) {
     signaller.Send("hold");
     if (!signaller.WaitForLine("held")) {
       ++unfinished;
@@ -354,13 +462,15 @@ TEST_P(MultiWaitLowestIndexAcrossProcesses, AnswersTheLowestSignalledAndConsumes
     // The waiter probes from the moment the step is sent; the signaller's
     // steps fall among its looks.
     signaller.Send(c.order == Order::kLowerThenHigher ? "lower-then-higher" : "higher");
-    const DWORD result = ProbeUntilAnswered(handles);
+    bool raced = false;
+    const DWORD result = ProbeUntilAnswered(handles, *shared.Steps(), r, raced);
     if (!signaller.WaitForLine("done")) ++unfinished;
     if (c.order == Order::kHigherAloneThenLower) {
       signaller.Send("lower");
       if (!signaller.WaitForLine("done")) ++unfinished;
     }
     tally.Judge(r, result, lower, higher);
+    races.Count(raced);
     rounds_run = r;
   }
   budget.Tell(rounds_run);
@@ -370,6 +480,7 @@ TEST_P(MultiWaitLowestIndexAcrossProcesses, AnswersTheLowestSignalledAndConsumes
 
   EXPECT_EQ(0, unfinished) << "a round's step was not answered";
   tally.Expect();
+  races.Expect(rounds_run);
 }
 
 const Case kNamedCases[] = {

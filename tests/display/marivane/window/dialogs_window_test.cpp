@@ -1976,55 +1976,79 @@ PlainClientStep StepOfAPlainClient(const std::string& name)
 // ended, the frame has the keyboard again. The display's own share of that
 // (its time beyond what a plain X client's dialog takes in the same
 // session, for the window manager decides when a window gets the keyboard)
-// is within a bound many times what it takes. The display judges who holds
+// is within a bound a few times what it takes. The display judges who holds
 // the keyboard a dozen times on the way: a judgement that waited for the
 // answer of a window manager which never gives one (one that lists
 // frame-extents requests and answers none, or one that has gone and left
 // its marks on the root) would hold the display, drawing nothing, for
 // seconds each time.
+// The share is the display's least time over a few rounds less the plain
+// client's least: a fault of the display's is in every round, while a
+// moment the machine gave its processors to other programs (or the first
+// round's loading of what the dialog shows, or a compositor's late step
+// that one client met and the other did not) is in some. The bound is a
+// second (scaled): a second more of the display's own on the way up or
+// back fails the case at scale 1 whatever its share otherwise, while the
+// share on a quiet machine is a few tenths of a second.
 TEST_F(DialogsOverTheFrame, ADialogComesUpAndEndsWithoutWaitingOnTheWindowManager)
 {
     using Clock = std::chrono::steady_clock;
-    const auto bound = std::chrono::milliseconds(Zav::tools::ScaledMs(2500));
-    bool up = false;
-    Clock::time_point escaped{};
-    Zav::platform::set_dialog_driver([&](CDialog& d) {
-        up = PumpUntil([&] { return HasTheKeyboard(d); });
-        escaped = Clock::now();
-        PressEscape(d);
-        if (!d.IsEnded()) {
-            ADD_FAILURE() << "Escape left the dialog open";
-            d.EndDialog(IDCANCEL);
-        }
-    });
-    const Clock::time_point asked = Clock::now();
-    CDiaViewProperties view;
-    view.m_nRange = 50;
-    view.m_nTimespan = 60;
-    view.m_nPlotwidth = 100;
-    EXPECT_EQ(IDCANCEL, view.DoModal());
-    Zav::platform::set_dialog_driver(nullptr);
-    EXPECT_TRUE(up) << "the dialog never had the keyboard";
-    const bool frame_back = PumpUntil([&] { return zav_test::ActiveWithTheKeys(frameX_); });
-    const Clock::time_point ended = Clock::now();
-    EXPECT_TRUE(frame_back) << "the frame never had the keyboard again: " << ActiveNow();
-    EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
-
-    const std::string name = "zav plain dialog client " +
-                             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + " " +
-                             std::to_string(::getpid());
-    const PlainClientStep plain = StepOfAPlainClient(name);
-    ASSERT_TRUE(plain.done) << "the plain X client did not take the step: " << plain.said;
+    constexpr int kRounds = 3;
+    const long long bound = Zav::tools::ScaledMs(1000);
     const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
-    const long long display_up = ms(escaped - asked);
-    const long long display_back = ms(ended - escaped);
-    const long long share = display_up + display_back - (plain.up + plain.back);
-    std::printf("[  SHARE   ] the display's own share %lld ms: up after %lld ms and the frame back %lld ms after "
-                "Escape; a plain X client's dialog up after %lld ms and its main window back %lld ms after Escape\n",
-                share, display_up, display_back, plain.up, plain.back);
-    EXPECT_LE(std::chrono::milliseconds(share), bound)
-        << "up after " << display_up << " ms, ended and the frame back " << display_back
-        << " ms after Escape; a plain X client up after " << plain.up << " ms and back " << plain.back << " ms";
+    long long display_least = -1;
+    long long plain_least = -1;
+    std::string rounds;
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        bool up = false;
+        Clock::time_point escaped{};
+        Zav::platform::set_dialog_driver([&](CDialog& d) {
+            up = PumpUntil([&] { return HasTheKeyboard(d); });
+            escaped = Clock::now();
+            PressEscape(d);
+            if (!d.IsEnded()) {
+                ADD_FAILURE() << "Escape left the dialog open";
+                d.EndDialog(IDCANCEL);
+            }
+        });
+        const Clock::time_point asked = Clock::now();
+        CDiaViewProperties view;
+        view.m_nRange = 50;
+        view.m_nTimespan = 60;
+        view.m_nPlotwidth = 100;
+        EXPECT_EQ(IDCANCEL, view.DoModal());
+        Zav::platform::set_dialog_driver(nullptr);
+        ASSERT_TRUE(up) << "the dialog never had the keyboard";
+        const bool frame_back = PumpUntil([&] { return zav_test::ActiveWithTheKeys(frameX_); });
+        const Clock::time_point ended = Clock::now();
+        ASSERT_TRUE(frame_back) << "the frame never had the keyboard again: " << ActiveNow();
+        EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
+
+        const std::string name = "zav plain dialog client " +
+                                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + " " +
+                                 std::to_string(::getpid()) + " " + std::to_string(round);
+        const PlainClientStep plain = StepOfAPlainClient(name);
+        ASSERT_TRUE(plain.done) << "the plain X client did not take the step: " << plain.said;
+        const long long display_up = ms(escaped - asked);
+        const long long display_back = ms(ended - escaped);
+        std::printf("[  ROUND   ] %d: the display's dialog up after %lld ms and the frame back %lld ms after Escape; a "
+                    "plain X client's dialog up after %lld ms and its main window back %lld ms after Escape\n",
+                    round, display_up, display_back, plain.up, plain.back);
+        rounds += std::string(round > 1 ? "; " : "") + "up after " + std::to_string(display_up) + " ms, back " +
+                  std::to_string(display_back) + " ms (a plain X client " + std::to_string(plain.up) + " ms, " +
+                  std::to_string(plain.back) + " ms)";
+        const long long display = display_up + display_back;
+        const long long plain_step = plain.up + plain.back;
+        display_least = display_least < 0 ? display : std::min(display_least, display);
+        plain_least = plain_least < 0 ? plain_step : std::min(plain_least, plain_step);
+    }
+    const long long share = display_least - plain_least;
+    std::printf("[  SHARE   ] the display's own share %lld ms: its least time %lld ms of %d rounds, a plain X "
+                "client's least %lld ms\n",
+                share, display_least, kRounds, plain_least);
+    EXPECT_LE(share, bound) << "the display's own share, its least time " << display_least
+                            << " ms less a plain X client's least " << plain_least << " ms; its rounds: " << rounds;
 }
 
 // Another program has the keyboard: the user clicked into another client's

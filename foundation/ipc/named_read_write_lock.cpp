@@ -175,6 +175,8 @@ Zav::SharedAccess NamedReadWriteLock::RecordAccess() const {
   return reader_count_segment_->Access(Zav::SharedAccess::OwnView{});
 }
 
+bool NamedReadWriteLock::RecordReopenStillPossible() const { return record_reopen_->StillPossible(); }
+
 bool NamedReadWriteLock::ReopenRecord(DWORD timeout_ms) {
   if (!RecordRepaired()) return true;
   if (state_ != kNothing) return false;

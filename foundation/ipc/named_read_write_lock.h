@@ -192,7 +192,7 @@ class NamedReadWriteLock {
   bool ReopenRecord(DWORD timeout_ms);
   // Whether the last ReopenRecord gave up only because its time-out ended
   // while the peer could still make the record whole.
-  bool RecordReopenStillPossible() const { return record_reopen_.StillPossible(); }
+  bool RecordReopenStillPossible() const;
   // The suffix of the first of the two mutexes and the semaphore that is
   // broken after one more attempt to open it again by its name, without a
   // pause (ObjectReference::WholeWithin(0)), or a wait or release met broken

@@ -3,16 +3,16 @@
 // through the window layer's entry. Its test build (ZAV_TEST_HOOKS, a target
 // of the test trees only) also takes a test run's global names from the
 // environment; the shipped program reads no test switch.
-#include <cstdlib>
 #include <string>
 
 #include "display/app/marivane/marivane_app.h"
 #include "display/framework/dsp_app.h"
 #include "display/framework/dsp_assertion_log.h"
 #include "display/framework/dsp_log.h"
-#include "display/framework/dsp_names.h"
 #include "display/framework/dsp_x_error_log.h"
-#include "foundation/settings/project_settings.h"
+#if defined(ZAV_TEST_HOOKS)
+#include "display/program/test_run_names.h"
+#endif
 #include "platform/ui/app.h"
 
 namespace {
@@ -23,12 +23,7 @@ class CMarivaneProgram : public CMarivaneApp {
 public:
     BOOL InitInstance() override
     {
-        if (const char* name = std::getenv("ZAV_TEST_TRIGGER_BUFFER")) {
-            Zav::display::set_trigger_buffer_name(name);
-        }
-        if (const char* name = std::getenv("ZAV_TEST_SETTINGS_EVENT")) {
-            Zav::project_settings::set_settings_event_name(name);
-        }
+        Zav::display::TakeTestRunNames();
         return CMarivaneApp::InitInstance();
     }
 };

@@ -15,6 +15,7 @@
 #include "tests/display/framework/logged_lines.h"
 #include "tests/display/marivane/marivane_fixture.h"
 #include "tests/support/helper_process.h"
+#include "tests/support/named_mutex_keeper.h"
 #include "tools/time_scale.h"
 
 namespace {
@@ -26,20 +27,7 @@ using zav_marivane_test::MarivaneFixture;
 // keeps it until "go"; ends with 1 when it was not had.
 ZAV_TEST_HELPER(display_creation_mutex_keeper)
 {
-    HANDLE mutex = CreateMutexA(nullptr, FALSE, args.at(0).c_str());
-    if (mutex == nullptr) {
-        return 1;
-    }
-    const DWORD taken = WaitForSingleObject(mutex, 10000);
-    if (taken != WAIT_OBJECT_0 && taken != WAIT_ABANDONED) {
-        CloseHandle(mutex);
-        return 1;
-    }
-    zav_test::HelperSay("held");
-    zav_test::HelperHear();
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
-    return 0;
+    return zav_test::KeepNamedMutexUntilGo(args.at(0));
 }
 
 std::vector<double> TrackDepthsBeside(const sSystemData& system)

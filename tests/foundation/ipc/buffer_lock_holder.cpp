@@ -7,6 +7,7 @@
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
 #include "tests/support/helper_process.h"
+#include "tests/support/named_mutex_keeper.h"
 
 ZAV_TEST_HELPER(buffer_lock_holder)
 {
@@ -23,18 +24,5 @@ ZAV_TEST_HELPER(buffer_lock_holder)
 
 ZAV_TEST_HELPER(creation_mutex_keeper)
 {
-    HANDLE mutex = CreateMutexA(nullptr, FALSE, args.at(0).c_str());
-    if (mutex == nullptr) {
-        return 1;
-    }
-    const DWORD taken = WaitForSingleObject(mutex, 10000);
-    if (taken != WAIT_OBJECT_0 && taken != WAIT_ABANDONED) {
-        CloseHandle(mutex);
-        return 1;
-    }
-    zav_test::HelperSay("held");
-    zav_test::HelperHear();
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
-    return 0;
+    return zav_test::KeepNamedMutexUntilGo(args.at(0));
 }

@@ -203,8 +203,11 @@ TEST_P(ChangeOverAShrunkGeneration, PublishesNothingAndNoReaderCopiesZerosAsData
         SCOPED_TRACE(reader == &reader_ ? "the reader of the old generation" : "a reader opened afterwards");
         if (!reader->LockShared(1000)) {
             // The layout refused, or the segment refused as broken once the
-            // reopen bound passed with its file still short.
-            EXPECT_TRUE(reader->ContentsLost() || reader->GetLockRefusal() == MultiIPCBuffer::LockRefusal::kBroken);
+            // reopen bound passed with its file still short (as still being
+            // reopened when the lock's time-out ends first).
+            EXPECT_TRUE(reader->ContentsLost() || reader->GetLockRefusal() == MultiIPCBuffer::LockRefusal::kBroken ||
+                        reader->GetLockRefusal() == MultiIPCBuffer::LockRefusal::kReopening)
+                << static_cast<int>(reader->GetLockRefusal());
             continue;
         }
         if (reader->GetBlockCount() > 1) {

@@ -23,6 +23,15 @@
 namespace zav_test {
 namespace {
 
+// A message as its log entry carries it: one line, its line breaks
+// written escaped.
+std::string AsLogged(std::string message)
+{
+    for (std::size_t at = message.find('\n'); at != std::string::npos; at = message.find('\n', at + 2))
+        message.replace(at, 1, "\\n");
+    return message;
+}
+
 // The warnings logged while it lives (lines of one message joined by "\n").
 class WarningLog {
 public:
@@ -297,7 +306,7 @@ TEST_F(SetupReader, FailuresLogTheirMessageOnlyFromReportOne)
             if (report == 0) {
                 EXPECT_TRUE(log.lines.empty()) << row.name;
             } else {
-                EXPECT_EQ(log.Joined(), std::string(GetGeodesyMessage(row.message).GetString())) << row.name;
+                EXPECT_EQ(log.Joined(), AsLogged(GetGeodesyMessage(row.message).GetString())) << row.name;
             }
             headers.DeleteAll();
             systems.DeleteAll();
@@ -314,7 +323,7 @@ TEST_F(SetupReader, MeanWaterLevelModelWithoutWgs84IsLoggedAndTheFillGoesOn)
     b.TransverseMercator(0, 3, 5e5, 0, 0.9996).ChartDatum(0, 0, 0.0, 2);
     WarningLog log;
     EXPECT_TRUE(Fill(b, 2));
-    EXPECT_NE(log.Joined().find(GetGeodesyMessage(43027).GetString()), std::string::npos) << log.Joined();
+    EXPECT_NE(log.Joined().find(AsLogged(GetGeodesyMessage(43027).GetString())), std::string::npos) << log.Joined();
     EXPECT_EQ(setup_.ModelFileFlags & 0xF, 0);
 }
 

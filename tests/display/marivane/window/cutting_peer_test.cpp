@@ -37,11 +37,7 @@ TEST_F(CuttingPeer, OfTheSettingsSegmentEndsTheRunWithinItsBounds)
     driver_ = StartDriver({"--simulate", "--timeout", "60000", "--seconds", "15", kDisplayLine});
     ASSERT_GT(driver_, 0);
     ASSERT_TRUE(WaitForOutput("prefix ", Limit(60000))) << DriverOutput();
-    std::istringstream started(DriverOutput());
-    std::string word;
-    long display = 0;
-    ASSERT_TRUE(started >> word >> display >> word >> prefix_) << DriverOutput();
-    display_ = static_cast<pid_t>(display);
+    NoteDisplayAndPrefix();
     const std::string start =
         std::filesystem::path(Zav::platform::ObjectPath(prefix_ + "_SETTINGS_")).filename().string();
     const std::regex digits("[0-9]+");

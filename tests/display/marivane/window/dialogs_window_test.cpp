@@ -1454,7 +1454,9 @@ private:
             act_();
             busy_ = false;
             done_ = true;
-            limit_ = now + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+            // The dialog's time to end runs from the end of what was done in
+            // it, however long that took on a busy machine.
+            limit_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
             return;
         }
         if (done_ && !up) {

@@ -62,15 +62,7 @@ protected:
     void WaitForPlay()
     {
         ASSERT_TRUE(WaitForOutput("CMD_PLAY acknowledged", Limit(120000 + 60000))) << DriverOutput();
-        // "started <pid> prefix <prefix>", after the seed's line if any.
-        const std::string output = DriverOutput();
-        const std::size_t line = output.find("started ");
-        ASSERT_NE(std::string::npos, line) << output;
-        std::istringstream started(output.substr(line));
-        std::string word;
-        long display = 0;
-        ASSERT_TRUE(started >> word >> display >> word >> prefix_) << DriverOutput();
-        display_ = static_cast<pid_t>(display);
+        NoteDisplayAndPrefix();
     }
     // The display's window title once it is `wanted`, else the last one seen.
     std::string TitleOnceItIs(const std::string& wanted) const

@@ -78,11 +78,7 @@ protected:
         driver_ = StartDriver(args);
         ASSERT_GT(driver_, 0);
         ASSERT_TRUE(WaitForOutput("prefix ", Limit(60000))) << DriverOutput();
-        std::istringstream started(DriverOutput());
-        std::string word;
-        long display = 0;
-        ASSERT_TRUE(started >> word >> display >> word >> prefix_) << DriverOutput();
-        display_ = static_cast<pid_t>(display);
+        NoteDisplayAndPrefix();
     }
 
     // The files of the settings buffer's data segments ("<prefix>_SETTINGS_<n>").

@@ -403,8 +403,11 @@ TEST_F(LockHoldingPeer, RandomBytesOverTheSettingsHeaderEndTheRunAndTheDisplay)
     ASSERT_GT(written, 0);
     EXPECT_EQ(5, DriverStatus()) << DriverOutput();
     const std::string log = LogText("controller_driver");
-    EXPECT_NE(std::string::npos,
-              log.find("the run stopped on a fault: the settings buffer " + SettingsName() + " was found broken"))
+    // The fault names the segment and what was found in it.
+    EXPECT_TRUE(std::regex_search(
+        log, std::regex("the run stopped on a fault: the settings buffer " + SettingsName() + " is broken: its data segment " +
+                        SettingsName() + "_[0-9]+: its layout is broken: the block count is above the most a buffer "
+                                         "holds; the command table is gone")))
         << log;
     EXPECT_NE(std::string::npos, log.find("told to exit through its exit event")) << log;
     ExpectCleanEnd();

@@ -297,9 +297,12 @@ const LogCase kCases[] = {
          fs::create_symlink(s.top + "/other.txt", LogPath(s.local));
          return std::string();
      },
+     // The user's own link to the user's own file: the log is appended
+     // where it leads, and the link stays.
      [](const LogSetup& s, const Outcome& run) {
-         ExpectTold(run, Cannot(LogPath(s.local), "the file is a symbolic link"));
-         EXPECT_EQ("kept\n", ReadText(s.top + "/other.txt"));
+         ExpectLoggedAt(s.top + "/other.txt", run);
+         EXPECT_EQ(0u, ReadText(s.top + "/other.txt").rfind("kept\n", 0));
+         EXPECT_TRUE(fs::is_symlink(LogPath(s.local)));
      }},
     {"LogFileALinkToDevFull",
      [](LogSetup& s) {
@@ -309,7 +312,7 @@ const LogCase kCases[] = {
          return std::string();
      },
      [](const LogSetup& s, const Outcome& run) {
-         ExpectTold(run, Cannot(LogPath(s.local), "the file is a symbolic link"));
+         ExpectTold(run, Cannot(LogPath(s.local), "the symbolic link leads to /dev/full: the file is a device"));
      }},
     {"ExistingFolderOpenToEverybodyKeepsItsMode",
      [](LogSetup& s) {

@@ -185,10 +185,18 @@ void ProcessTest::StartLiveRun(const std::vector<std::string>& options)
     driver_ = StartDriver(args);
     ASSERT_GT(driver_, 0);
     ASSERT_TRUE(WaitForOutput("CMD_PLAY acknowledged", Limit(120000 + 60000))) << DriverOutput();
-    std::istringstream started(DriverOutput());
+    NoteDisplayAndPrefix();
+}
+
+void ProcessTest::NoteDisplayAndPrefix()
+{
+    const std::string output = DriverOutput();
+    const std::size_t line = output.find("started ");
+    ASSERT_NE(std::string::npos, line) << output;
+    std::istringstream started(output.substr(line));
     std::string word;
     long display = 0;
-    ASSERT_TRUE(started >> word >> display >> word >> prefix_) << DriverOutput();
+    ASSERT_TRUE(started >> word >> display >> word >> prefix_) << output;
     display_ = static_cast<pid_t>(display);
 }
 

@@ -69,6 +69,10 @@ protected:
     // prefix from the driver's first line, "started <pid> prefix <prefix>".
     // `options` go to the driver before the display's command line.
     void StartLiveRun(const std::vector<std::string>& options = {});
+    // Notes the display's process id and the link's prefix from the
+    // driver's line "started <pid> prefix <prefix>" (after a seed's line, if
+    // any); a failure when the driver has written no such line yet.
+    void NoteDisplayAndPrefix();
 
     std::string DriverOutput() const { return FileText(output_); }
     // The text of a program's log file ("marivane", "controller_driver").

@@ -30,8 +30,8 @@
 #include "display/framework/dsp_names.h"
 #include "display/framework/dsp_test_hook.h"
 #include "display/framework/dsp_x_error_log.h"
+#include "display/program/test_run_names.h"
 #include "foundation/ipc/ipc_event.h"
-#include "foundation/settings/project_settings.h"
 #include "platform/ui/app.h"
 #include "platform/win32/synchronization.h"
 #include "platform/win32/waits.h"
@@ -97,12 +97,7 @@ class CHookedMarivane : public CMarivaneApp {
 public:
     BOOL InitInstance() override
     {
-        if (const char* name = std::getenv("ZAV_TEST_TRIGGER_BUFFER")) {
-            Zav::display::set_trigger_buffer_name(name);
-        }
-        if (const char* name = std::getenv("ZAV_TEST_SETTINGS_EVENT")) {
-            Zav::project_settings::set_settings_event_name(name);
-        }
+        Zav::display::TakeTestRunNames();
         if (const char* bound = std::getenv("ZAV_TEST_END_BOUND_MS")) {
             Zav::display::Waits().endBoundMs = static_cast<DWORD>(std::strtoul(bound, nullptr, 10));
         }

@@ -1989,14 +1989,17 @@ PlainClientStep StepOfAPlainClient(const std::string& name)
 // moment the machine gave its processors to other programs (or the first
 // round's loading of what the dialog shows, or a compositor's late step
 // that one client met and the other did not) is in some. The bound is a
-// second (scaled): a second more of the display's own on the way up or
-// back fails the case at scale 1 whatever its share otherwise, while the
-// share on a quiet machine is a few tenths of a second.
+// second and a half (scaled), a few times the share: that is 0.4 to 0.6 s
+// on a quiet machine and up to 1.2 s in the sanitizer build beside the
+// rest of the suite (Metacity's, whose dialogs take longest to get the
+// keyboard): a second more of the display's own on the way up or back
+// fails the case at scale 1 wherever its share is half a second or more,
+// and a second and a half more fails it everywhere.
 TEST_F(DialogsOverTheFrame, ADialogComesUpAndEndsWithoutWaitingOnTheWindowManager)
 {
     using Clock = std::chrono::steady_clock;
     constexpr int kRounds = 3;
-    const long long bound = Zav::tools::ScaledMs(1000);
+    const long long bound = Zav::tools::ScaledMs(1500);
     const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
     long long display_least = -1;
     long long plain_least = -1;

@@ -60,6 +60,12 @@ bool FrameAskedPlace::MovedBySomeoneElse(const wxRect& placed, const FrameExtent
   return same_frame && placed.GetPosition() != framed->at.GetPosition() && placed.GetPosition() != rect_.GetPosition();
 }
 
+bool FrameAskedPlace::ResizedBySomeoneElse(const wxRect& placed, const FrameExtentSides& extents) const {
+  const Framed* framed = std::get_if<Framed>(&state_);
+  if (framed == nullptr) return false;
+  return framed->at.GetSize() == rect_.GetSize() && extents == framed->extents && placed.GetSize() != rect_.GetSize();
+}
+
 void FrameAskedPlace::SeenFramed(const wxRect& placed, const FrameExtentSides& extents) {
   Framed* framed = std::get_if<Framed>(&state_);
   if (framed == nullptr) return;

@@ -8,8 +8,9 @@
 //            -> kNone     no manager, maximised or minimised, or
 //                         framed_within passed (End()).
 //   kFramed  -> kNone     at the asked rectangle; a state of the manager's
-//                         own at another size; settled_once_framed passed;
-//                         or its corner asked again (frame_corner_asked.h).
+//                         own at another size; someone else's change of its
+//                         size; settled_once_framed passed; or its corner
+//                         asked again (frame_corner_asked.h).
 //   kPlacing/kFramed -> kPlacing  Ask() again, or Watch() at a show.
 // The asked rectangle itself outlives the watch: a corner asked again gives
 // it until the toolkit hears of the move.
@@ -77,6 +78,11 @@ class FrameAskedPlace {
   // framed frame, at the same size and extents, to another place than the
   // asked one: someone else's (a pager's, a script's, the user's).
   bool MovedBySomeoneElse(const wxRect& placed, const FrameExtentSides& extents) const;
+  // Whether `placed` (with `extents`) is another size than the asked one,
+  // where the watch last saw the frame framed at the asked size with the
+  // same extents: someone else's change of its size (the user's, a tiling
+  // script's), whatever its place; nothing is asked back over it.
+  bool ResizedBySomeoneElse(const wxRect& placed, const FrameExtentSides& extents) const;
   // Someone else's move is kept as the asked corner.
   void TakeCorner(const wxPoint& corner) { rect_.SetPosition(corner); }
   // kFramed: seen framed at `placed` with `extents`.

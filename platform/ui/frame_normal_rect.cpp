@@ -1,7 +1,14 @@
 // The normal rectangle's shapes (frame_normal_rect.h).
 #include "platform/ui/frame_normal_rect.h"
 
+#include <wx/timer.h>
+
+#include <algorithm>
+
 namespace Zav::ui {
+
+FrameNormalRect::FrameNormalRect() = default;
+FrameNormalRect::~FrameNormalRect() = default;
 
 std::optional<wxRect> FrameNormalRect::BeforeOneWay() const {
   if (const Normal* normal = std::get_if<Normal>(&state_)) return normal->before_one_way;
@@ -12,6 +19,11 @@ std::optional<wxRect> FrameNormalRect::BeforeOneWay() const {
 bool FrameNormalRect::Holds(const wxSize& size) const {
   const Resized* resized = std::get_if<Resized>(&state_);
   return resized != nullptr && resized->held.GetSize() == size;
+}
+
+bool FrameNormalRect::HeldLookDue(Clock::time_point now) const {
+  const Resized* resized = std::get_if<Resized>(&state_);
+  return resized != nullptr && now >= resized->look_due;
 }
 
 void FrameNormalRect::Asked(const wxRect& place) {
@@ -64,6 +76,20 @@ void FrameNormalRect::TakeNormal(const wxRect& now, bool one_way_step) {
   state_ = Normal{before};
 }
 
-void FrameNormalRect::Hold(const wxRect& now) { state_ = Resized{now, BeforeOneWay()}; }
+void FrameNormalRect::Hold(const wxRect& now, Clock::time_point look_due, const std::function<void()>& look) {
+  const Resized* resized = std::get_if<Resized>(&state_);
+  if (resized != nullptr && resized->held.GetSize() == now.GetSize()) look_due = resized->look_due;
+  state_ = Resized{now, BeforeOneWay(), look_due};
+  if (!look) return;
+  if (!look_) {
+    look_ = std::make_unique<wxTimer>();
+    look_->Bind(wxEVT_TIMER, [this, look](wxTimerEvent&) {
+      if (Is<Resized>()) look();
+    });
+  }
+  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(look_due - Clock::now());
+  // Once more at the due time, however often the size was told meanwhile.
+  look_->StartOnce(static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 1)));
+}
 
 }  // namespace Zav::ui

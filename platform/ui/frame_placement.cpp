@@ -29,6 +29,7 @@ const FramePlacement::Bounds FramePlacement::kBounds = {
     .settled_once_framed = milliseconds(3000),
     .corner_heard_within = milliseconds(3000),
     .restored_within = milliseconds(3000),
+    .held_size_looked_at_after = milliseconds(1000),
     .decorations_settle = milliseconds(5000),
     .outer_asked_at_most = 3,
     .outer_answered_within = milliseconds(500),
@@ -149,7 +150,9 @@ void FramePlacement::LookAtAskedPlace() {
           if (ManagedFrameRect(frame_, placed, !caption_) != FramePlace::kFramed || !FrameEventsRead(frame_)) return;
         }
       }
-      KeepAMoveOfSomeoneElses(placed);
+      // Sized by someone else once framed at the asked size: the watch has
+      // nothing left to ask (the normal rectangle follows the frame).
+      if (KeepAChangeOfSomeoneElses(placed)) break;
       // Only the corner, once the toolkit has laid the window out at its
       // size (its first show passes through other sizes meanwhile, which a
       // request made then could make the window keep); a size a manager
@@ -209,15 +212,21 @@ void FramePlacement::LookAtAskedPlace() {
 // manager that frames the window anew changes those), to another place
 // than the asked one: a pager's, a script's or the user's move, kept as the
 // asked corner (and the normal rectangle's) instead of being asked back.
-void FramePlacement::KeepAMoveOfSomeoneElses(const wxRect& placed) {
+// Sized since the watch saw it framed at the asked size, at the same
+// extents: someone else's too, which the watch asks nothing back over
+// (true: the watch is over).
+bool FramePlacement::KeepAChangeOfSomeoneElses(const wxRect& placed) {
   const FrameExtentSides extents = ServerExtents();
   // A manager that maximises a frame may move it before it sizes it: no
-  // move of someone else's while it holds a state of its own.
-  if (asked_.MovedBySomeoneElse(placed, extents) && !FrameSizedByManagerOnServer(frame_)) {
+  // change of someone else's while it holds a state of its own.
+  const bool managers_own = FrameSizedByManagerOnServer(frame_);
+  if (!managers_own && asked_.MovedBySomeoneElse(placed, extents)) {
     asked_.TakeCorner(placed.GetPosition());
     shape_.MoveNormalCorner(placed.GetPosition());
   }
+  const bool resized = !managers_own && asked_.ResizedBySomeoneElse(placed, extents);
   asked_.SeenFramed(placed, extents);
+  return resized;
 }
 
 bool FramePlacement::CornerAskedCounts() { return corner_.Counts(frame_.GetPosition(), Clock::now()); }
@@ -248,8 +257,14 @@ wxRect FramePlacement::Normal() {
   // Not settled (frame_placement.h): the normal rectangle last known. A
   // program ended soon after its start otherwise stores a rectangle the
   // frame only passed through.
-  const bool unsettled = !shape_.Is<FrameNormalRect::Normal>() || asked_.Watched() || CornerAskedCounts() ||
-                         !decorations_.Is<FrameDecorationChange::Settled>();
+  const bool placing = asked_.Watched() || CornerAskedCounts() || !decorations_.Is<FrameDecorationChange::Settled>();
+  // A size held whose look is not due yet, where the server (asked now, by
+  // the look above) holds the frame normal at it: the size the frame has,
+  // whatever the manager may still do.
+  if (!placing && shape_.Is<FrameNormalRect::Resized>() && HeldSizeIsOnServer()) {
+    return PlacementRect(Knowledge::kAskedNow);
+  }
+  const bool unsettled = !shape_.Is<FrameNormalRect::Normal>() || placing;
   if (shape_.normal() && unsettled) return *shape_.normal();
   return PlacementRect(Knowledge::kAskedNow);
 }
@@ -284,6 +299,10 @@ void FramePlacement::TrackNormal(Knowledge knowledge) {
     if (!shape_.Restore(now, Clock::now() + kBounds.restored_within)) return;
     After([](FramePlacement& placement) {
       if (!placement.shape_.Is<FrameNormalRect::Restoring>() || !placement.shape_.normal()) return;
+      // The toolkit takes its frame extents off the size asked: those the
+      // server has now, not the maximised frame's it may still hold (the
+      // manager's new ones may be read only after this).
+      placement.FollowServerExtents();
       const wxRect& r = *placement.shape_.normal();
       placement.frame_.SetSize(r);
       MoveFrameCorner(placement.frame_, r.x, r.y);
@@ -316,31 +335,52 @@ void FramePlacement::TrackNormal(Knowledge knowledge) {
   const bool framed = caption_ && place == FramePlace::kFramed;
   const wxSize toolkit = frame_.GetRect().GetSize();
   if (now.GetSize() != toolkit || (framed && server.GetSize() != toolkit)) return;
-  FollowNormal(now, knowledge);
+  FollowNormal(now, knowledge, place != FramePlace::kNoManager);
 }
 
-void FramePlacement::FollowNormal(const wxRect& now, Knowledge knowledge) {
-  // The same size (a move), a size no maximise gives, a size of a frame
-  // maximised one way (normal by the one rule), or a held size the server's
-  // state reported after it tells normal (the manager's word): normal.
-  const bool held_and_stated_normal = shape_.Holds(now.GetSize()) && knowledge == Knowledge::kStateChanged;
+void FramePlacement::FollowNormal(const wxRect& now, Knowledge knowledge, bool managed) {
   const auto one_way = [&] {
     return knowledge == Knowledge::kReported ? FrameReportedMaximisedOneWay(frame_) : FrameMaximisedOneWayOnServer(frame_);
   };
+  // A held size at a look after it: the server, asked now, holds the frame
+  // normal (TrackNormal), at that size. It is the frame's own size (the
+  // user's drag or snap to the work area's edge, another client's), the
+  // normal rectangle; no rectangle before it is kept to give back, unless
+  // the frame is maximised one way. A look is one the server's change of
+  // state after the size brings (the manager's word), or one once the held
+  // size's look is due: a manager that tells a maximised size before its
+  // state has set the state by then.
+  const bool looked_at = knowledge == Knowledge::kStateChanged ||
+                         (knowledge == Knowledge::kAskedNow && shape_.HeldLookDue(Clock::now()));
+  if (shape_.Holds(now.GetSize()) && looked_at) {
+    if (FrameSizeReadIsOnServer(frame_)) shape_.TakeNormal(now, one_way());
+    // Else the toolkit has a size the server does not (one only told, or
+    // changed since): the event that tells the server's brings the next
+    // judgement.
+    return;
+  }
+  // The same size (a move), a size no maximise gives, a size of a frame
+  // maximised one way (normal by the one rule), or any size where no window
+  // manager runs (none maximises a frame but the program): normal.
   const std::optional<wxRect> normal = shape_.normal();
-  if (!normal || now.GetSize() == normal->GetSize() || held_and_stated_normal || !MayBeMaximised(now.GetSize()) ||
-      one_way()) {
-    const bool one_way_step = normal && now.GetSize() != normal->GetSize() && MayBeMaximised(now.GetSize());
+  const bool may_be_maximised = managed && MayBeMaximised(now.GetSize());
+  if (!normal || now.GetSize() == normal->GetSize() || !may_be_maximised || one_way()) {
+    const bool one_way_step = normal && now.GetSize() != normal->GetSize() && may_be_maximised;
     shape_.TakeNormal(now, one_way_step);
     return;
   }
   // A size a maximise may give, reported or asked now while the server
   // holds the frame normal: a manager may tell the maximised size before
-  // the maximised state, however late it sets that. Held until the server
-  // reports a change of state after it (a maximised one drops it,
-  // TrackNormal) or a new size proves the frame normal; the stored
-  // placement meanwhile is the normal rectangle before it.
-  shape_.Hold(now);
+  // the maximised state. Held until a look at the server after it decides
+  // it: a maximised state drops it (TrackNormal), a normal one at that size
+  // makes it the normal rectangle (above); so does a new size no maximise
+  // gives. The stored placement meanwhile is the normal rectangle before
+  // it, unless the server holds the frame normal at the held size (Normal).
+  shape_.Hold(now, Clock::now() + kBounds.held_size_looked_at_after, [this] { TrackNormal(Knowledge::kAskedNow); });
+}
+
+bool FramePlacement::HeldSizeIsOnServer() {
+  return shape_.Holds(frame_.GetRect().GetSize()) && FrameSizeReadIsOnServer(frame_);
 }
 
 bool FramePlacement::MayBeMaximised(const wxSize& size) {
@@ -360,7 +400,7 @@ bool FramePlacement::MayBeMaximised(const wxSize& size) {
 // toolkit counts it normal again, it is told them as the server has them.
 void FramePlacement::FollowServerExtents() {
   FrameExtentSides server;
-  if (!caption_ || !ReportedFrameExtents(frame_, server.sides) || server == ToolkitExtents(frame_)) return;
+  if (!caption_ || !FrameExtentsOnServer(frame_, server.sides) || server == ToolkitExtents(frame_)) return;
   TellFrameDecorations(frame_, server.sides);
 }
 

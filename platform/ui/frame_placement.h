@@ -55,6 +55,10 @@ class FramePlacement {
     std::chrono::milliseconds corner_heard_within;
     // A manager un-maximises a frame within this bound.
     std::chrono::milliseconds restored_within;
+    // A manager that tells a maximised size before its maximised state sets
+    // the state within this bound: a held size is looked at again then, and
+    // the server's state decides it.
+    std::chrono::milliseconds held_size_looked_at_after;
     // A manager that tells frame extents sets the new ones within this
     // bound; one that ignores the decorations hint never changes them.
     std::chrono::milliseconds decorations_settle;
@@ -76,7 +80,7 @@ class FramePlacement {
   // one of the toolkit's events: a window manager sends one per step of a
   // drag, and the answer asks the server nothing) or asked now.
   // kStateChanged: asked now, after the server reported a change of the
-  // frame's state (its word after a held size).
+  // frame's state (its word on a held size).
   enum class Knowledge { kReported, kAskedNow, kStateChanged };
 
   // `frame` (window `handle`) with its caption (WS_CAPTION) as made;
@@ -97,11 +101,14 @@ class FramePlacement {
   void Shown();
   // A move or size event of the frame's (a window manager sends one per
   // step of a drag): judged with the frame's state as the server last
-  // reported it. A new size that fills the work area one way or both is
-  // held (FrameNormalRect::Resized) until the server's state after it tells whether
-  // it is a maximised one (a manager may tell the maximised size before it
-  // sets the maximised state, however late), or a new size after it is a
-  // normal one: never by a time alone. Any other new size is normal at once.
+  // reported it. A new size that fills the work area one way or both, under
+  // a window manager, is held (FrameNormalRect::Resized) until a look at the
+  // server after it tells whether it is a maximised one (a manager may tell
+  // the maximised size before it sets the maximised state): the server's
+  // change of state after it, or a look once held_size_looked_at_after has
+  // passed, which finds the frame maximised (the size dropped) or normal at
+  // that size (the normal rectangle); or a new size after it. Never held
+  // for good. Any other new size is normal at once.
   void Changed() {
     KeepOuter();
     TrackNormal(Knowledge::kReported);
@@ -141,9 +148,10 @@ class FramePlacement {
   // one last known, never the toolkit's rectangle of the moment: the asked
   // one while the asked place is watched or its corner asked again counts
   // (the toolkit may still have its first layout's size, or the corner a
-  // manager framed it at by its own rule), the one before a held size
-  // (which may be a maximised one told first) or a maximise, the one kept
-  // through a change of decorations.
+  // manager framed it at by its own rule), the one before a maximise, the
+  // one kept through a change of decorations, and the one before a held
+  // size (which may be a maximised one told first) unless the server, asked
+  // now, holds the frame normal at the held size: then the frame's own.
   wxRect Normal();
 
  private:
@@ -151,7 +159,9 @@ class FramePlacement {
   // and the toolkit still has the frame where it was then.
   bool CornerAskedCounts();
   void WatchUntilFramed();
-  void KeepAMoveOfSomeoneElses(const wxRect& placed);
+  // Keeps a move of someone else's; true where someone else sized the
+  // frame, which ends the watch.
+  bool KeepAChangeOfSomeoneElses(const wxRect& placed);
   void LookAtAskedPlace();
   void EndAskedPlace();
   void KeepOuter();
@@ -160,9 +170,12 @@ class FramePlacement {
   void AskOuterAgain();
   void FollowServerExtents();
   void TrackNormal(Knowledge knowledge);
-  // The frame normal at `now`, framed as the server has it: the normal
-  // rectangle, or a new size held until the server's state after it.
-  void FollowNormal(const wxRect& now, Knowledge knowledge);
+  // The frame normal at `now`, framed as the server has it (`managed`:
+  // under a window manager): the normal rectangle, or a new size held until
+  // a look at the server's state after it.
+  void FollowNormal(const wxRect& now, Knowledge knowledge, bool managed);
+  // Whether a size is held that the frame has, as the server has it now.
+  bool HeldSizeIsOnServer();
   // Whether `size` (outer) fills the frame's work area one way or both,
   // within the frame's borders: a size a manager may give a maximise.
   bool MayBeMaximised(const wxSize& size);

@@ -226,6 +226,26 @@ bool FrameEventsRead(wxTopLevelWindow& frame) {
   return x == kept_x && y == kept_y;
 }
 
+bool FrameSizeReadIsOnServer(wxTopLevelWindow& frame) {
+  Display* display = static_cast<Display*>(wxGetX11Display());
+  GdkWindow* window = WindowOf(frame);
+  const unsigned long xid = FrameXWindow(frame);
+  const ToolkitCalls& gdk = Toolkit();
+  if (display == nullptr || window == nullptr || xid == 0 || gdk.get_width == nullptr || gdk.get_height == nullptr) {
+    return true;
+  }
+  const ToolkitTrap trap;
+  Window root = 0;
+  int x = 0;
+  int y = 0;
+  unsigned width = 0;
+  unsigned height = 0;
+  unsigned border = 0;
+  unsigned depth = 0;
+  if (!trap.set() || XGetGeometry(display, xid, &root, &x, &y, &width, &height, &border, &depth) == 0) return true;
+  return static_cast<int>(width) == gdk.get_width(window) && static_cast<int>(height) == gdk.get_height(window);
+}
+
 FramePlace ReportedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecorated) {
   auto* display = static_cast<Display*>(wxGetX11Display());
   if (display == nullptr || ReportedWindowManager(display) == 0) return FramePlace::kNoManager;

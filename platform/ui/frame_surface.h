@@ -60,6 +60,12 @@ FramePlace ManagedFrameRect(wxTopLevelWindow& frame, wxRect& outer, bool undecor
 // them is the server's. A place someone else gave the frame just now is
 // judged once they are read, with the size they tell.
 bool FrameEventsRead(wxTopLevelWindow& frame);
+// Whether the size of the frame's window that the toolkit has from the
+// events it read is the size the X server has now (a round trip): a size a
+// window manager only told (a report ahead of its change) or one the server
+// has changed since is not yet where the window is. True where nothing can
+// be asked (no window yet).
+bool FrameSizeReadIsOnServer(wxTopLevelWindow& frame);
 // The same as the X server last reported it (reported_window_state.h):
 // asks the server nothing while nothing changed, for the display's answer
 // to each move and size event. The frame's place is the toolkit's from the

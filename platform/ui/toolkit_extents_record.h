@@ -19,6 +19,10 @@
 //     server held it neither maximised nor minimised. A manager's borders
 //     are never larger around a maximised frame than around a normal one,
 //     so this needs no guess of which state a change of extents belongs to.
+// The record is reached through a private member of wxWidgets, used only
+// with the versions it was checked against (toolkit_extents_record.cpp),
+// built and run; with another the record is the toolkit's own, and the
+// first window made says so once (OutputDebugStringA).
 // The UI thread's.
 #pragma once
 
@@ -30,5 +34,9 @@ namespace Zav::ui {
 // two-step creation) is made as a decorated top-level window. Also starts
 // keeping the record at each configure event.
 void BeforeTopLevelWindowIsMade(wxTopLevelWindow& unmade);
+
+// Whether the record is kept by the rule above: the toolkit's headers and
+// library are a version it was checked against.
+bool ToolkitExtentsRecordKept();
 
 }  // namespace Zav::ui

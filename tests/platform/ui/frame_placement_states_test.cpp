@@ -41,7 +41,7 @@ void Apply(FrameNormalRect& shape, const Step& step) {
   switch (step.kind) {
     case Step::kNormalAt: shape.TakeNormal(step.rect, false); break;
     case Step::kOneWayAt: shape.TakeNormal(step.rect, true); break;
-    case Step::kHeldAt: shape.Hold(step.rect); break;
+    case Step::kHeldAt: shape.Hold(step.rect, Clock::now() + milliseconds(1000), {}); break;
     case Step::kMaximised: shape.Maximise(); break;
     case Step::kAsked: shape.Asked(step.rect); break;
   }
@@ -100,6 +100,11 @@ TEST(FrameNormalRectTest, KeepsTheRectangleAMaximiseGivesBack) {
        kFirst,
        true,
        false},
+      {"a held size found normal at a later look is the normal rectangle a maximise gives back",
+       {{Step::kNormalAt, kFirst}, {Step::kHeldAt, kTall}, {Step::kNormalAt, kTall}, {Step::kMaximised, {}}},
+       kTall,
+       true,
+       false},
       {"asked while a size is held: the asked rectangle, nothing held",
        {{Step::kNormalAt, kFirst}, {Step::kHeldAt, kFull}, {Step::kAsked, kSmaller}},
        kSmaller,
@@ -118,25 +123,43 @@ TEST(FrameNormalRectTest, KeepsTheRectangleAMaximiseGivesBack) {
   }
 }
 
+TEST(FrameNormalRectTest, AHeldSizesLookIsDueOnceItsBoundPassedWhateverIsToldMeanwhile) {
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point due = start + milliseconds(1000);
+  FrameNormalRect shape;
+  shape.TakeNormal(kFirst, false);
+  EXPECT_FALSE(shape.HeldLookDue(due)) << "nothing held";
+  shape.Hold(kTall, due, {});
+  EXPECT_FALSE(shape.HeldLookDue(start));
+  EXPECT_TRUE(shape.HeldLookDue(due));
+  shape.Hold(kTall, due + milliseconds(5000), {});
+  EXPECT_TRUE(shape.HeldLookDue(due)) << "the same size told again put its look off";
+  shape.Hold(kFull, due + milliseconds(5000), {});
+  EXPECT_FALSE(shape.HeldLookDue(due)) << "another size held kept the look of the one before";
+  EXPECT_TRUE(shape.HeldLookDue(due + milliseconds(5000)));
+  shape.TakeNormal(kSmaller, false);
+  EXPECT_FALSE(shape.HeldLookDue(due + milliseconds(5000))) << "a look is due with nothing held";
+}
+
 TEST(FrameNormalRectTest, RestoresTheNormalRectangleWithinItsBound) {
   const Clock::time_point start = Clock::now();
   const Clock::time_point until = start + milliseconds(3000);
-  const auto maximised_at_first = [] {
-    FrameNormalRect shape;
+  const auto maximised_at_first = [](FrameNormalRect& shape) {
     shape.TakeNormal(kFirst, false);
     shape.Maximise();
     shape.LeaveMaximised();
-    return shape;
   };
   {
     SCOPED_TRACE("back at the normal rectangle: nothing to ask");
-    FrameNormalRect shape = maximised_at_first();
+    FrameNormalRect shape;
+    maximised_at_first(shape);
     EXPECT_FALSE(shape.Restore(kFirst, until));
     EXPECT_TRUE(shape.Is<FrameNormalRect::Normal>());
   }
   {
     SCOPED_TRACE("elsewhere: the corner asked once more once the size is in, then back");
-    FrameNormalRect shape = maximised_at_first();
+    FrameNormalRect shape;
+    maximised_at_first(shape);
     ASSERT_TRUE(shape.Restore(kSmaller, until));
     EXPECT_TRUE(shape.Is<FrameNormalRect::Restoring>());
     EXPECT_EQ(shape.LookWhileRestoring(kSmaller, start), FrameNormalRect::RestoreLook::kWaiting);
@@ -149,14 +172,16 @@ TEST(FrameNormalRectTest, RestoresTheNormalRectangleWithinItsBound) {
   }
   {
     SCOPED_TRACE("elsewhere past the bound: given up, the normal rectangle kept");
-    FrameNormalRect shape = maximised_at_first();
+    FrameNormalRect shape;
+    maximised_at_first(shape);
     ASSERT_TRUE(shape.Restore(kSmaller, until));
     EXPECT_EQ(shape.LookWhileRestoring(kSmaller, until), FrameNormalRect::RestoreLook::kBack);
     EXPECT_EQ(*shape.normal(), kFirst);
   }
   {
     SCOPED_TRACE("asked meanwhile: the asked rectangle, no restore");
-    FrameNormalRect shape = maximised_at_first();
+    FrameNormalRect shape;
+    maximised_at_first(shape);
     ASSERT_TRUE(shape.Restore(kSmaller, until));
     shape.Asked(kMoved);
     EXPECT_TRUE(shape.Is<FrameNormalRect::Normal>());
@@ -194,7 +219,7 @@ TEST(FrameCornerAskedTest, CountsUntilTheToolkitHasTheFrameElsewhereOrTheBoundPa
   }
 }
 
-TEST(FrameAskedPlaceTest, KeepsAMoveOfSomeoneElsesOnlyAtTheSameFrame) {
+TEST(FrameAskedPlaceTest, KeepsAChangeOfSomeoneElsesOnlyAtTheSameFrame) {
   const Clock::time_point start = Clock::now();
   const FrameExtentSides borders{{4, 4, 24, 4}};
   const FrameExtentSides thicker{{6, 6, 30, 6}};
@@ -204,24 +229,36 @@ TEST(FrameAskedPlaceTest, KeepsAMoveOfSomeoneElsesOnlyAtTheSameFrame) {
     std::string what;
     wxRect placed;
     FrameExtentSides extents;
-    bool someone_elses;
+    bool moved;    // a move of someone else's
+    bool resized;  // a change of size of someone else's
   };
   const Case cases[] = {
-      {"moved at the same size and extents", {300, 200, 800, 600}, borders, true},
-      {"not moved", framed_at, borders, false},
-      {"moved to the asked corner", {100, 100, 800, 600}, borders, false},
-      {"moved at another size", {300, 200, 640, 480}, borders, false},
-      {"moved with other extents (framed anew)", {300, 200, 800, 600}, thicker, false},
+      {"moved at the same size and extents", {300, 200, 800, 600}, borders, true, false},
+      {"not moved", framed_at, borders, false, false},
+      {"moved to the asked corner", {100, 100, 800, 600}, borders, false, false},
+      {"moved at another size", {300, 200, 640, 480}, borders, false, true},
+      {"sized in place", {60, 40, 800, 1040}, borders, false, true},
+      {"moved with other extents (framed anew)", {300, 200, 800, 600}, thicker, false, false},
+      {"sized with other extents (framed anew)", {60, 40, 812, 626}, thicker, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FrameAskedPlace place;
     place.Ask(asked);
     EXPECT_FALSE(place.MovedBySomeoneElse(c.placed, c.extents)) << "judged before the frame was seen framed";
+    EXPECT_FALSE(place.ResizedBySomeoneElse(c.placed, c.extents)) << "judged before the frame was seen framed";
     place.SawFramed(framed_at, borders, start + milliseconds(3000));
     EXPECT_FALSE(place.IsPlacing());
-    EXPECT_EQ(place.MovedBySomeoneElse(c.placed, c.extents), c.someone_elses);
+    EXPECT_EQ(place.MovedBySomeoneElse(c.placed, c.extents), c.moved);
+    EXPECT_EQ(place.ResizedBySomeoneElse(c.placed, c.extents), c.resized);
   }
+  // First framed at another size than the asked one (a manager that told
+  // its decorations late grew it): a size after it is no one else's yet.
+  FrameAskedPlace grown;
+  grown.Ask(asked);
+  grown.SawFramed({60, 40, 808, 628}, borders, start + milliseconds(3000));
+  EXPECT_FALSE(grown.ResizedBySomeoneElse({60, 40, 800, 600}, borders));
+  EXPECT_FALSE(grown.ResizedBySomeoneElse({60, 40, 640, 480}, borders));
 }
 
 TEST(FrameAskedPlaceTest, AsksTheSizeAgainOncePerAskAndKeepsTheLaterBound) {

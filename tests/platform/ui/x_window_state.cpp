@@ -379,6 +379,18 @@ std::optional<RootRect> RectOnRoot(unsigned long window) {
   return rect;
 }
 
+RootRect WorkArea() {
+  const Connection x;
+  if (x.display == nullptr) return {};
+  RootRect screen{0, 0, DisplayWidth(x.display, DefaultScreen(x.display)),
+                  DisplayHeight(x.display, DefaultScreen(x.display))};
+  if (!ManagerRuns(x.display)) return screen;
+  const std::vector<unsigned long> area = Items(x.display, DefaultRootWindow(x.display), "_NET_WORKAREA", XA_CARDINAL);
+  if (area.size() < 4 || area[2] == 0 || area[3] == 0) return screen;
+  return RootRect{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                  static_cast<int>(area[3])};
+}
+
 bool MoveResizeElsewhere(unsigned long window, int x0, int y0, int width, int height) {
   const Connection x;
   if (x.display == nullptr || window == 0 || width <= 0 || height <= 0) return false;

@@ -64,6 +64,9 @@ struct RootRect {
   int height = 0;
 };
 std::optional<RootRect> RectOnRoot(unsigned long window);
+// The work area the running window manager set on the root (_NET_WORKAREA,
+// its first desktop's); the whole screen where none runs or it set none.
+RootRect WorkArea();
 // Moves and sizes top-level window `window` from a connection of its own,
 // as another client (a user's tool, a pager) asks it: under a window manager
 // the request goes to it, which places the window's frame there (its

@@ -96,7 +96,8 @@ protected:
     void TearDown() override
     {
         for (const char* name : {"ZAV_REGISTRY_DIR", "ZAV_TEST_TRIGGER_BUFFER", "ZAV_TEST_SETTINGS_EVENT",
-                                 "ZAV_TEST_DISPLAY_REPORT", "ZAV_TEST_DISPLAY_MOVE", "ZAV_TEST_DISPLAY_CORNER"}) {
+                                 "ZAV_TEST_DISPLAY_REPORT", "ZAV_TEST_DISPLAY_MOVE", "ZAV_TEST_DISPLAY_CORNER",
+                                 "ZAV_TEST_DISPLAY_SETTLED"}) {
             ::unsetenv(name);
         }
         std::error_code ignored;
@@ -293,6 +294,104 @@ TEST_F(DisplayProgram, AMaximisedEndKeepsThePlaceAndSizeThatUnMaximisingGivesBac
 
     Run(folder_ + "/fourth.txt", 53, &shown, placed);
     EXPECT_EQ(placed, shown) << "started at " << shown;
+}
+
+// Another client sizes the display to fill the work area one way, as the
+// user does who drags an edge to the screen's edge (edge snapping makes the
+// size exact) or a tiling script: the manager holds the window normal at
+// that size, which is the window's own, stored at the end; the next start
+// comes up there, as large.
+TEST_F(DisplayProgram, ASizeThatFillsTheWorkAreaOneWayIsStoredAsTheWindowHasIt)
+{
+    const zav_test::RootRect area = zav_test::WorkArea();
+    const OnScreen placed{200, 150, 1224, 918};
+    struct Case {
+        const char* what;
+        OnScreen resized;
+    };
+    const Case cases[] = {
+        {"the work area's full height", {placed.left, area.y, placed.right, area.y + area.height}},
+        {"the work area's full width", {area.x, placed.top, area.x + area.width, placed.bottom}},
+    };
+    int index = 80;
+    for (const Case& sized : cases) {
+        SCOPED_TRACE(sized.what);
+        const std::string stem = folder_ + "/" + std::to_string(index);
+        ASSERT_EQ(placed, RunMovedTo(placed, stem + "-moved.txt", index++)) << "moved";
+        OnScreen resized;
+        const std::string report = stem + "-resized.txt";
+        ::setenv("ZAV_TEST_DISPLAY_SETTLED", "1", 1);
+        Run(report, index++, nullptr, OnScreen{}, [&](pid_t pid) {
+            // Once the display has placed its window: no place of its own
+            // asked is still watched.
+            ASSERT_EQ("settled", WaitForLine(report, "settled")) << "the display's placement never settled";
+            zav_test::ClientWindow window =
+                WaitForWindow(pid, [&](const zav_test::ClientWindow& w) { return OuterOf(w) == placed; });
+            const OnScreen outer = OuterOf(window);
+            ASSERT_EQ(placed, outer) << "never at its stored place";
+            // The client's size inside the frame extents the manager has.
+            const int bordersX = (outer.right - outer.left) - window.width;
+            const int bordersY = (outer.bottom - outer.top) - window.height;
+            ASSERT_TRUE(zav_test::MoveResizeElsewhere(window.id, sized.resized.left, sized.resized.top,
+                                                      sized.resized.right - sized.resized.left - bordersX,
+                                                      sized.resized.bottom - sized.resized.top - bordersY));
+            window = WaitForWindow(pid, [&](const zav_test::ClientWindow& w) { return OuterOf(w) == sized.resized; });
+            zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+            resized = OuterOf(zav_test::FindMappedWindowOfProcess(pid));
+            EXPECT_FALSE(Maximised(window.id)) << "the manager took the size for a maximise";
+        });
+        ::unsetenv("ZAV_TEST_DISPLAY_SETTLED");
+        ASSERT_EQ(sized.resized, resized) << "the manager gave the window " << resized;
+        const WINDOWPLACEMENT stored = StoredPlacement();
+        EXPECT_EQ(static_cast<UINT>(SW_SHOWNORMAL), stored.showCmd);
+        EXPECT_EQ(resized, NormalOf(stored)) << "stored as " << NormalOf(stored) << ", the window had " << resized;
+        OnScreen shown;
+        Run(stem + "-next.txt", index++, &shown, resized);
+        EXPECT_EQ(resized, shown) << "the next start came up at " << shown;
+    }
+}
+
+// The user maximises the display through the window manager and restores
+// it, in a run started from its stored place: the window comes back at the
+// place and size it had, and stays so; that is stored at the end, and the
+// next start comes up there.
+TEST_F(DisplayProgram, AMaximiseAndRestoreGiveTheWindowBackTheSizeItHad)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "only a window manager maximises the window as the user asks it";
+    }
+    const OnScreen placed{200, 150, 1224, 918};
+    ASSERT_EQ(placed, RunMovedTo(placed, folder_ + "/first.txt", 90)) << "moved";
+    OnScreen restored;
+    OnScreen later;
+    Run(folder_ + "/second.txt", 91, nullptr, OnScreen{}, [&](pid_t pid) {
+        zav_test::ClientWindow window =
+            WaitForWindow(pid, [&](const zav_test::ClientWindow& w) { return OuterOf(w) == placed; });
+        ASSERT_EQ(placed, OuterOf(window)) << "never at its stored place";
+        EXPECT_TRUE(zav_test::AskMaximisedElsewhere(window.id, true));
+        window = WaitForWindow(pid, [&](const zav_test::ClientWindow& w) {
+            return Maximised(w.id) && OuterOf(w) != placed;
+        });
+        ASSERT_TRUE(Maximised(window.id)) << "never maximised";
+        zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+        EXPECT_TRUE(zav_test::AskMaximisedElsewhere(window.id, false));
+        window = WaitForWindow(pid, [&](const zav_test::ClientWindow& w) {
+            return !Maximised(w.id) && OuterOf(w) == placed;
+        });
+        restored = OuterOf(window);
+        // The display's own step after a restore follows at once, if it asks
+        // anything: the window stays where the manager restored it.
+        window = WaitForWindow(pid, [&](const zav_test::ClientWindow& w) { return OuterOf(w) != placed; }, 2000);
+        later = OuterOf(window);
+    });
+    EXPECT_EQ(placed, restored) << "restored to " << restored;
+    EXPECT_EQ(placed, later) << "after the restore the window went to " << later;
+    const WINDOWPLACEMENT stored = StoredPlacement();
+    EXPECT_EQ(static_cast<UINT>(SW_SHOWNORMAL), stored.showCmd);
+    EXPECT_EQ(placed, NormalOf(stored)) << "stored as " << NormalOf(stored);
+    OnScreen shown;
+    Run(folder_ + "/third.txt", 92, &shown, placed);
+    EXPECT_EQ(placed, shown) << "the next start came up at " << shown;
 }
 
 std::string Line(const char* what, const OnScreen& r)

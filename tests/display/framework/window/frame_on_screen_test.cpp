@@ -11,6 +11,7 @@
 // start. Run without a window manager and under openbox, xfwm4, metacity and
 // fluxbox.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/gdicmn.h>
@@ -41,7 +42,7 @@
 #include "platform/ui/x_server_answer.h"
 #include "platform/ui/x_user_presses.h"
 #include "tests/display/framework/window/frame_window_fixture.h"
-#include "tests/display/framework/window/held_configures.h"
+#include "tests/display/framework/window/held_events.h"
 #include "tests/display/framework/window/window_state_reads.h"
 #include "tests/platform/ui/x_typing_client.h"
 #include "tests/platform/ui/x_window_state.h"
@@ -949,13 +950,13 @@ TEST_F(FrameOnScreen, AHundredStepsOfAResizeDragReadNothingFromTheServerPerStep)
 }
 
 
-// A window manager may tell a window its maximised size before it sets the
+// A window manager may tell a window its maximised size ahead of the change
+// (the server's window not that size yet) and before it sets the
 // maximised state (fluxbox), and the program may store its placement (its
-// end) just then, when the server does not hold the window maximised yet
-// either: a new size a maximise gives (as high as the work area), which the
-// placement holds apart, is not the normal rectangle yet. A new size after
-// it that no maximise gives proves the frame normal, and is the normal
-// rectangle at once.
+// end) just then: a new size a maximise gives (as high as the work area),
+// which the placement holds apart, is not the normal rectangle while the
+// server's window has another. A new size after it that no maximise gives
+// proves the frame normal, and is the normal rectangle at once.
 TEST_F(FrameOnScreen, ASizeHeardJustBeforeThePlacementIsStoredIsNotTheNormalRectangleYet)
 {
     if (!zav_test::WindowManagerRuns()) {
@@ -1019,13 +1020,15 @@ TEST_F(FrameOnScreen, ASizeToldJustBeforeAMaximiseNeverBecomesTheNormalRectangle
         << placement.rcNormalPosition.bottom - placement.rcNormalPosition.top;
 }
 
-// A window manager may tell a window its maximised size long before it sets
-// the maximised state (a busy fluxbox). The test tells the frame the size
-// of its work area's height while the server holds it normal, runs the
-// toolkit's events and timers for some seconds meanwhile, and only then
-// lets the manager maximise it: the size was held all that time, never the
-// normal rectangle, and un-maximising gives the frame back its earlier
-// place and size, which stay its normal rectangle.
+// A window manager may tell a window its maximised size long before it
+// sizes the window and sets the maximised state (a busy fluxbox). The test
+// tells the frame the size of its work area's height while the server holds
+// it normal at its old size, runs the toolkit's events and timers for some
+// seconds meanwhile (the held size's look finds the server's window at
+// another size), and only then lets the manager maximise it: the size was
+// held all that time, never the normal rectangle, and un-maximising gives
+// the frame back its earlier place and size, which stay its normal
+// rectangle.
 TEST_F(FrameOnScreen, AMaximisedSizeToldLongBeforeItsStateNeverBecomesTheNormalRectangle)
 {
     if (!zav_test::WindowManagerRuns()) {
@@ -1099,6 +1102,158 @@ TEST_F(FrameOnScreen, AMaximiseTheToolkitHasNotHeardOfYetIsThePlacementsShowStat
         << "un-maximised to the wrong place: " << Where();
 }
 
+// Another client sizes the frame to fill the work area one way, as the user
+// does who drags an edge to the screen's edge (edge snapping makes the size
+// exact), and the server reports no change of the frame's state after it
+// (the test holds its _NET_WM_STATE changes back from the toolkit, as from
+// a manager that sets none then): the size is held apart only until the
+// placement's next look at the server, which holds the frame normal at it.
+// It is the normal rectangle, and a maximise and restore after it give it
+// back, as the user left it.
+TEST_F(FrameOnScreen, ASizeThatFillsTheWorkAreaOneWayIsTheNormalRectangleOnceTheServerHoldsItNormal)
+{
+    const CRect outer(200, 150, 800, 600);
+    unsigned long window = 0;
+    zav_test::RootRect client{};
+    ASSERT_NO_FATAL_FAILURE(StartSettledAt(outer, window, client));
+    const zav_test::RootRect area = zav_test::WorkArea();
+    const CSize borders(outer.Width() - client.width, outer.Height() - client.height);
+    struct Case {
+        const char* what;
+        CRect resized;
+    };
+    const Case cases[] = {
+        {"the work area's full height", CRect(outer.left, area.y, outer.right, area.y + area.height)},
+        {"the work area's full width", CRect(area.x, outer.top, area.x + area.width, outer.bottom)},
+    };
+    for (const Case& sized : cases) {
+        SCOPED_TRACE(sized.what);
+        const CRect& resized = sized.resized;
+        {
+            zav_test::HeldEvents held;
+            ASSERT_TRUE(held.HoldPropertyChanges(window, "_NET_WM_STATE"));
+            ASSERT_TRUE(zav_test::MoveResizeElsewhere(window, resized.left, resized.top,
+                                                      resized.Width() - borders.cx, resized.Height() - borders.cy));
+            ASSERT_TRUE(Settled(resized)) << "never sized so: " << Where();
+            EXPECT_FALSE(MaximisedOnServer(window)) << "the manager took the size for a maximise";
+            EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
+                                 Zav::tools::ScaledMs(5000)))
+                << "the size was held on: the normal rectangle is " << Describe(NormalRectOf(*frame_));
+            EXPECT_EQ(resized, NormalRectOf(*frame_)) << "the normal rectangle is " << Describe(NormalRectOf(*frame_));
+        }
+        if (zav_test::WindowManagerRuns()) {
+            ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, true));
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    return MaximisedOnServer(window) && frame_->IsZoomed() &&
+                           Zav::ui::FramePlacementSettled(frame_->m_hWnd);
+                },
+                Zav::tools::ScaledMs(5000)))
+                << "the window manager never maximised the window: " << Where();
+            EXPECT_EQ(resized, NormalRectOf(*frame_)) << "maximised, the normal rectangle is "
+                                                      << Describe(NormalRectOf(*frame_));
+            ASSERT_NO_FATAL_FAILURE(UnMaximiseTo(window, resized));
+            EXPECT_TRUE(Settled(resized)) << "restored: " << Where();
+            EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
+                                 Zav::tools::ScaledMs(5000)))
+                << "the placement never settled after the restore";
+            EXPECT_TRUE(Settled(resized)) << "after the restore: " << Where();
+            EXPECT_EQ(resized, NormalRectOf(*frame_)) << "restored, the normal rectangle is "
+                                                      << Describe(NormalRectOf(*frame_));
+        }
+        frame_->MoveWindow(outer.left, outer.top, outer.Width(), outer.Height());
+        ASSERT_TRUE(Settled(outer)) << "never back at " << Describe(outer) << ": " << Where();
+        ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
+                             Zav::tools::ScaledMs(5000)));
+    }
+}
+
+// The user maximises the frame and restores it through the window manager.
+// The toolkit took in the maximised frame's extents (a manager may set them
+// before the maximised state: the test holds the state back until the
+// toolkit has them), and hears of the manager's normal extents and of the
+// place and size it gives back only after it handled the restored state
+// (the test holds those back until the program has asked its normal
+// rectangle again, as a busy toolkit reads them late): the frame comes back
+// at the place and size it had and stays there, and that is its normal
+// rectangle.
+TEST_F(FrameOnScreen, ARestoreWhoseFrameTheToolkitHearsOfLateGivesTheFrameBackItsSize)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "only a window manager maximises the window as the user asks it";
+    }
+    const CRect outer(200, 150, 1224, 918);
+    unsigned long window = 0;
+    zav_test::RootRect client{};
+    ASSERT_NO_FATAL_FAILURE(StartSettledAt(outer, window, client));
+    auto* top = dynamic_cast<wxFrame*>(Zav::ui::WxWindowOf(frame_->m_hWnd));
+    ASSERT_NE(nullptr, top);
+    const auto toolkitExtents = [&] {
+        const auto& told = top->m_decorSize;
+        return std::vector<unsigned long>{
+            static_cast<unsigned long>(told.left), static_cast<unsigned long>(told.right),
+            static_cast<unsigned long>(told.top), static_cast<unsigned long>(told.bottom)};
+    };
+    const std::vector<unsigned long> normalExtents = Extents(window);
+    std::vector<unsigned long> maximisedExtents;
+    {
+        zav_test::HeldEvents held;
+        ASSERT_TRUE(held.HoldPropertyChanges(window, "_NET_WM_STATE"));
+        ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, true));
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+                return MaximisedOnServer(window);
+            },
+            Zav::tools::ScaledMs(5000)))
+            << "the window manager never maximised the window";
+        maximisedExtents = Extents(window);
+        if (maximisedExtents != normalExtents) {
+            ASSERT_TRUE(RunUntil([&] { return toolkitExtents() == maximisedExtents; }, Zav::tools::ScaledMs(5000)))
+                << "the toolkit never took in the maximised frame's extents "
+                << ::testing::PrintToString(maximisedExtents) << " (it has "
+                << ::testing::PrintToString(toolkitExtents()) << ")";
+        }
+    }
+    if (maximisedExtents == normalExtents) {
+        GTEST_SKIP() << "this window manager gives a maximised frame the extents of a normal one, "
+                     << ::testing::PrintToString(normalExtents) << ": no other extents can come off the size asked";
+    }
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return MaximisedOnServer(window) && frame_->IsZoomed() && Zav::ui::FramePlacementSettled(frame_->m_hWnd);
+        },
+        Zav::tools::ScaledMs(5000)))
+        << "the window manager never maximised the window: " << Where();
+    {
+        zav_test::HeldEvents held;
+        ASSERT_TRUE(held.HoldConfigures(window));
+        ASSERT_TRUE(held.HoldPropertyChanges(window, "_NET_FRAME_EXTENTS"));
+        ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+                return !MaximisedOnServer(window) && !frame_->IsZoomed() &&
+                       OuterOnScreen(window) == std::optional<CRect>(outer);
+            },
+            Zav::tools::ScaledMs(5000)))
+            << "the window manager never restored the window: " << Where();
+        // The toolkit reads the manager's first answer only now, before its
+        // new frame extents and the rest: the program, whose toolkit still
+        // has the maximised frame's extents, asks its normal rectangle again
+        // before it hears where the manager put the frame.
+        ASSERT_TRUE(RunUntil([&] { return held.HandOverTheFirstConfigure(); }, Zav::tools::ScaledMs(5000)))
+            << "the manager's restore moved and sized nothing";
+        EXPECT_TRUE(RunUntil([&] { return WindowRectOf(frame_) == outer; }, Zav::tools::ScaledMs(5000)))
+            << "the program never asked its normal rectangle while the manager's answers were unheard: " << Where();
+        EXPECT_LT(0, held.Held()) << "nothing the manager told of its restore came late";
+    }
+    EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(5000)))
+        << "the placement never settled after the restore";
+    EXPECT_TRUE(Settled(outer)) << "restored: " << Where();
+    EXPECT_EQ(outer, NormalRectOf(*frame_)) << "the normal rectangle is " << Describe(NormalRectOf(*frame_));
+}
+
 // Another top-level window of the program's, made at `asked` and shown:
 // where the X server shows it and where the program has it, once a window
 // manager has framed it.
@@ -1140,6 +1295,49 @@ std::string Describe(const MadeWindow& made)
          << ", the program has " << made.known.left << "," << made.known.top << " " << made.known.Width() << " x "
          << made.known.Height();
     return text.str();
+}
+
+// wx starts each new top-level window with the frame extents of its record
+// for the window's kind of decorations (and turns each reported move into
+// an outer corner with them); the toolkit fills the record with whatever
+// extents it hears while it counts a window normal, such as a maximised
+// frame's a manager sets before its state (xfwm4, fluxbox). The display
+// keeps the record (toolkit_extents_record.h): filled with other extents
+// (the test tells a window of the kind odd ones), it is put right before
+// the next window is made, which comes up where and as large as asked. So
+// this fails where the record is not kept (a toolkit version it was not
+// checked against) or no longer does its job.
+TEST_F(FrameOnScreen, ANewWindowStartsWithTheFrameExtentsTheManagerGivesANormalOne)
+{
+    if (!zav_test::WindowManagerRuns()) {
+        GTEST_SKIP() << "without a window manager no window has frame extents";
+    }
+    const CRect outer(200, 150, 800, 600);
+    unsigned long window = 0;
+    zav_test::RootRect client{};
+    ASSERT_NO_FATAL_FAILURE(StartSettledAt(outer, window, client));
+    const std::vector<unsigned long> normal = Extents(window);
+    ASSERT_EQ(4u, normal.size());
+    {
+        CWnd other;
+        ASSERT_TRUE(other.CreateEx(0, "AfxWnd", "another window", WS_OVERLAPPEDWINDOW, 900, 200, 300, 200, nullptr,
+                                   nullptr));
+        other.ShowWindow(SW_SHOWNOACTIVATE);
+        const unsigned long otherWindow = XWindowOf(&other);
+        ASSERT_TRUE(RunUntil([&] { return zav_test::WindowViewable(otherWindow) && Extents(otherWindow).size() == 4; },
+                             Zav::tools::ScaledMs(5000)))
+            << "the other window was never framed";
+        auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(other.m_hWnd));
+        ASSERT_NE(nullptr, top);
+        const int odd[4] = {static_cast<int>(normal[0]) + 7, static_cast<int>(normal[1]) + 7,
+                            static_cast<int>(normal[2]) + 7, static_cast<int>(normal[3]) + 7};
+        Zav::ui::TellFrameDecorations(*top, odd);
+        other.DestroyWindow();
+    }
+    const CRect asked(150, 160, 550, 460);
+    const MadeWindow made = MakeAndShowAnotherWindow(asked);
+    EXPECT_TRUE(made.shown == asked && made.known == asked) << "made after the record held odd extents: "
+                                                            << Describe(made);
 }
 
 // The user maximises the frame through the window manager and restores it,
@@ -1258,8 +1456,10 @@ TEST_F(FrameOnScreen, AFrameMaximisedOneWayIsNormalAtTheRectangleTheScreenShows)
 // program asked first sees it framed, before it judged that place (the
 // test's hook asks the window manager from another connection and waits
 // until it made the change): a pager's or a script's move is kept, not
-// asked back, and it is the stored place; a maximise stays, and the asked
-// place is the stored normal rectangle. So it is where a manager maximises
+// asked back, and it is the stored place; so is a tool's new size and
+// place (also one as high as the work area, which no maximise follows); a
+// maximise stays, and the asked place is the stored normal rectangle. So
+// it is where a manager maximises
 // the frame in steps (fluxbox: one way, at the work area's top and height,
 // then both ways, then the state) and the watch looks between them, before
 // the toolkit has read the events of the first: the place the server has
@@ -1293,11 +1493,20 @@ TEST_F(FrameOnScreen, AChangeSomeoneElseMakesWhileTheAskedPlaceIsWatchedIsKept)
     // height, normal on the server still.
     const wxRect area = wxDisplay(0U).GetClientArea();
     const int borders = outer.Height() - (client ? client->height : 0);
+    const int sideBorders = outer.Width() - (client ? client->width : 0);
     const CRect oneWay(CPoint(asked.left, area.y), CSize(asked.Width(), area.height));
+    const CRect sized(CPoint(380, 260), CSize(700, 520));
+    const auto sizeElsewhere = [&](const CRect& r) {
+        return zav_test::MoveResizeElsewhere(window, r.left, r.top, r.Width() - sideBorders, r.Height() - borders);
+    };
     const Change changes[] = {
         {"moved by a pager",
          [&] { return zav_test::MoveResizeElsewhere(window, moved.left, moved.top, client->width, client->height); },
          [&] { return OuterOnScreen(window) == std::optional<CRect>(moved); }, false, moved},
+        {"moved and sized by a tool", [&] { return sizeElsewhere(sized); },
+         [&] { return OuterOnScreen(window) == std::optional<CRect>(sized); }, false, sized},
+        {"sized to the work area's height by a tool", [&] { return sizeElsewhere(oneWay); },
+         [&] { return OuterOnScreen(window) == std::optional<CRect>(oneWay); }, false, oneWay},
         {"maximised by a pager", [&] { return zav_test::AskMaximisedElsewhere(window, true); }, maximisedOnServer, true,
          asked},
         {"maximised in steps",

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "tests/display/framework/window/held_events.h"
 #include "tests/platform/ui/failing_assertions.h"
 #include "tests/platform/ui/failing_toolkit_messages.h"
 #include "tests/platform/ui/wx_session.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
         char name[] = "zav_display_framework_window_tests";
         char* wxArgv[] = {name, nullptr};
         Zav::ui::ChooseX11Backend(); // as the display does, in any session
+        zav_test::HoldEventsBeforeTheWindowSystem();
         wxApp::SetInstance(new wxApp()); // owned and deleted by wxEntryCleanup
         zav_test::WxStarted() = wxEntryStart(wxArgc, wxArgv);
     }

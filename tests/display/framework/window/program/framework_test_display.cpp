@@ -17,6 +17,9 @@
 //     "rect L T R B after N ms" each time the frame's rectangle changes in
 //     the 10 s after it.
 // Either way a line "corner asked L T R B" (the frame's rectangle then).
+// ZAV_TEST_DISPLAY_SETTLED (any value) reports one line "settled" once the
+// frame, shown at code 1, has a placement that waits for nothing (its asked
+// place framed, no size held): a test changes the window after that.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +36,7 @@
 #include "foundation/settings/project_settings.h"
 #include "platform/ui/frame_surface.h"
 #include "platform/ui/wx_window_system.h"
-#include "tests/display/framework/window/held_configures.h"
+#include "tests/display/framework/window/held_events.h"
 #include "tests/display/framework/window/test_display_classes.h"
 
 namespace {
@@ -69,8 +72,43 @@ void Report(const std::string& line)
     }
 }
 
+// Reports "settled" once the shown frame's placement waits for nothing
+// (ZAV_TEST_DISPLAY_SETTLED).
+class SettledReport {
+public:
+    SettledReport() { watch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); }); }
+    void Start(HWND frame)
+    {
+        if (frame_ != nullptr) {
+            return;
+        }
+        frame_ = frame;
+        watch_.Start(20);
+    }
+
+private:
+    void Look()
+    {
+        if (!::IsWindow(frame_)) {
+            watch_.Stop();
+            return;
+        }
+        if (::IsWindowVisible(frame_) && Zav::ui::FramePlacementSettled(frame_)) {
+            Report("settled");
+            watch_.Stop();
+        }
+    }
+
+    HWND frame_ = nullptr;
+    wxTimer watch_;
+};
+std::unique_ptr<SettledReport> g_settledReport; // the UI thread's
+
 void ReportCode(zav_dsp_test::TestFrame& frame, UINT_PTR code)
 {
+    if (code == 1 && g_settledReport) {
+        g_settledReport->Start(frame.m_hWnd);
+    }
     if (code == 1) {
         int x = 0;
         int y = 0;
@@ -126,7 +164,7 @@ private:
         last_ = rect;
         if (late_) {
             auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(frame));
-            if (top == nullptr || !held_.Hold(Zav::ui::FrameXWindow(*top))) {
+            if (top == nullptr || !held_.HoldConfigures(Zav::ui::FrameXWindow(*top))) {
                 Report("cannot hold");
             }
         }
@@ -172,7 +210,7 @@ private:
     std::chrono::steady_clock::time_point asked_;
     CRect last_;
     bool told_ = false;
-    zav_test::HeldConfigures held_;
+    zav_test::HeldEvents held_;
     wxTimer watch_;
 };
 
@@ -208,12 +246,16 @@ public:
                 corner_ = std::make_unique<CornerAnswers>(std::strcmp(corner, "late") == 0);
             }
         }
+        if (std::getenv("ZAV_TEST_DISPLAY_SETTLED") != nullptr) {
+            g_settledReport = std::make_unique<SettledReport>();
+        }
         Report(std::string("init visible=") + (frame->IsWindowVisible() ? "1" : "0"));
         return StartWorkerThread(RunWorker, frameDoc);
     }
     int ExitInstance() override
     {
         corner_.reset();
+        g_settledReport.reset();
         return CDspApp::ExitInstance();
     }
 
@@ -232,5 +274,6 @@ int main(int argc, char** argv)
         std::printf("no X server (run under xvfb-run)\n");
         return 77;
     }
+    zav_test::HoldEventsBeforeTheWindowSystem();
     return AfxWinMain(argc, argv);
 }

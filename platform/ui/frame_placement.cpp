@@ -5,6 +5,7 @@
 
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -47,6 +48,11 @@ std::function<void(HWND)>& FramedHook() {
 }
 
 std::function<void(HWND)>& OuterAskHook() {
+  static std::function<void(HWND)> hook;
+  return hook;
+}
+
+std::function<void(HWND)>& NormalAskHook() {
   static std::function<void(HWND)> hook;
   return hook;
 }
@@ -271,6 +277,7 @@ wxRect FramePlacement::Normal() {
 
 void FramePlacement::TrackNormal(Knowledge knowledge) {
   if (!frame_.IsShown()) return;
+  LearnNormalExtents();
   const bool reported = knowledge == Knowledge::kReported;
   // The toolkit may hear of the maximised size before the state: the
   // server's state decides too.
@@ -299,10 +306,17 @@ void FramePlacement::TrackNormal(Knowledge knowledge) {
     if (!shape_.Restore(now, Clock::now() + kBounds.restored_within)) return;
     After([](FramePlacement& placement) {
       if (!placement.shape_.Is<FrameNormalRect::Restoring>() || !placement.shape_.normal()) return;
-      // The toolkit takes its frame extents off the size asked: those the
-      // server has now, not the maximised frame's it may still hold (the
-      // manager's new ones may be read only after this).
-      placement.FollowServerExtents();
+      if (const std::function<void(HWND)> hook = NormalAskHook()) {
+        const std::weak_ptr<FramePlacement*> self = placement.self_;
+        hook(placement.handle_);
+        if (self.expired()) return;  // the hook ended the frame
+        if (!placement.shape_.Is<FrameNormalRect::Restoring>() || !placement.shape_.normal()) return;
+      }
+      // The toolkit takes its frame extents off the size asked: those of
+      // the normal frame, not the maximised frame's it or the server may
+      // still hold (a manager may set the new ones after the state, and
+      // the toolkit read them only after this).
+      placement.TellRestoredExtents();
       const wxRect& r = *placement.shape_.normal();
       placement.frame_.SetSize(r);
       MoveFrameCorner(placement.frame_, r.x, r.y);
@@ -404,9 +418,37 @@ void FramePlacement::FollowServerExtents() {
   TellFrameDecorations(frame_, server.sides);
 }
 
+void FramePlacement::LearnNormalExtents() {
+  if (!caption_ || !decorations_.Is<FrameDecorationChange::Settled>()) return;
+  FrameExtentSides reported;
+  unsigned long manager = 0;
+  if (!ReportedNormalFrameExtents(frame_, reported.sides, manager)) return;
+  if (!normal_extents_ || normal_extents_->manager != manager) {
+    normal_extents_ = NormalExtents{manager, reported};
+    return;
+  }
+  for (int i = 0; i < 4; ++i) {
+    normal_extents_->largest.sides[i] = std::max(normal_extents_->largest.sides[i], reported.sides[i]);
+  }
+}
+
+void FramePlacement::TellRestoredExtents() {
+  if (!caption_) return;
+  FrameExtentSides restored;
+  if (!FrameExtentsOnServer(frame_, restored.sides)) return;
+  if (normal_extents_) {
+    for (int i = 0; i < 4; ++i) {
+      restored.sides[i] = std::max(restored.sides[i], normal_extents_->largest.sides[i]);
+    }
+  }
+  if (restored == ToolkitExtents(frame_)) return;
+  TellFrameDecorations(frame_, restored.sides);
+}
+
 void FramePlacement::CaptionChanged(bool caption) {
   if (caption == caption_) return;
   caption_ = caption;
+  normal_extents_.reset();
   if (!caption) decorations_.Made(FrameDecorations(frame_));
   // With a window manager that tells frame extents the outer rectangle is
   // kept until wx has taken in the new ones (KeepOuter).

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/ui/frame_asked_place.h"
 #include "platform/ui/frame_corner_asked.h"
@@ -169,6 +170,13 @@ class FramePlacement {
   // Asks the kept outer rectangle again, after the toolkit's current pass.
   void AskOuterAgain();
   void FollowServerExtents();
+  // Keeps the frame extents the server reported for the frame while it
+  // held it normal (normal_extents_).
+  void LearnNormalExtents();
+  // Tells the toolkit the extents a restored frame has, before its normal
+  // rectangle is asked: the larger, side by side, of those the server has
+  // now and those learnt while it was normal.
+  void TellRestoredExtents();
   void TrackNormal(Knowledge knowledge);
   // The frame normal at `now`, framed as the server has it (`managed`:
   // under a window manager): the normal rectangle, or a new size held until
@@ -202,6 +210,18 @@ class FramePlacement {
   FrameCornerAsked corner_;
   FrameNormalRect shape_;  // the normal rectangle and the shape it is kept through
   FrameDecorationChange decorations_;
+  // The largest frame extents, side by side, the running manager (`manager`)
+  // gave the frame while the server held it normal with the caption of
+  // now: those a restore puts around it. A manager's borders never grow
+  // with a maximise, and one may set a restored frame's extents only after
+  // its state (openbox), so the server may still have the maximised
+  // frame's as the normal rectangle is asked again. Forgotten as the
+  // caption changes.
+  struct NormalExtents {
+    unsigned long manager = 0;
+    FrameExtentSides largest;
+  };
+  std::optional<NormalExtents> normal_extents_;
 };
 
 // A test's hook into the asked place's watch (SetCornerRequestHook,
@@ -213,5 +233,8 @@ std::function<void(HWND)>& FramedHook();
 // A test's hook into the ask for the kept rectangle after the manager's
 // frame went (SetOuterAskHook, wx_window_system.h).
 std::function<void(HWND)>& OuterAskHook();
+// A test's hook into the ask for the normal rectangle after a restore
+// elsewhere (SetNormalAskHook, wx_window_system.h).
+std::function<void(HWND)>& NormalAskHook();
 
 }  // namespace Zav::ui

@@ -395,6 +395,20 @@ bool ReportedFrameExtents(wxTopLevelWindow& frame, int (&extents)[4]) {
   return true;
 }
 
+bool ReportedNormalFrameExtents(wxTopLevelWindow& frame, int (&extents)[4], unsigned long& manager) {
+  auto* display = static_cast<Display*>(wxGetX11Display());
+  const unsigned long xid = FrameXWindow(frame);
+  manager = display != nullptr && xid != 0 ? ReportedWindowManager(display) : 0;
+  if (manager == 0) return false;
+  const ReportedFrameState state = ReportedStateOf(display, xid);
+  if (!state.mapped || !state.has_extents || state.unframed || state.maximised_or_hidden || state.one_way) return false;
+  for (int i = 0; i < 4; ++i) {
+    // Read from the server once; a manager's nonsense is no decoration.
+    extents[i] = state.extents[i] >= 0 && state.extents[i] <= 0xffff ? static_cast<int>(state.extents[i]) : 0;
+  }
+  return true;
+}
+
 unsigned long FrameReportedFramings(wxTopLevelWindow& frame) {
   auto* display = static_cast<Display*>(wxGetX11Display());
   const unsigned long xid = FrameXWindow(frame);

@@ -124,6 +124,12 @@ void ForgetFrameDecorations(wxTopLevelWindow& frame);
 // frame's window, as the X server last reported them (asking it nothing
 // while nothing changed); false while none are set or no manager runs.
 bool ReportedFrameExtents(wxTopLevelWindow& frame, int (&extents)[4]);
+// The frame extents (left, right, top, bottom) a window manager set on the
+// frame's window while it holds it normal (in a frame of its own, mapped,
+// maximised neither way nor minimised), as the X server last reported them
+// (asking it nothing while nothing changed), and that manager (its check
+// window) in `manager`; false otherwise.
+bool ReportedNormalFrameExtents(wxTopLevelWindow& frame, int (&extents)[4], unsigned long& manager);
 // How many times the window manager has changed the frame around the
 // frame's window, as the X server last reported it (asking it nothing while
 // nothing changed): a change of decorations is handled once this moved on.

@@ -1365,6 +1365,8 @@ void SetCornerRequestHook(std::function<bool(HWND frame)> hook) { CornerRequestH
 
 void SetOuterAskHook(std::function<void(HWND frame)> hook) { OuterAskHook() = std::move(hook); }
 
+void SetNormalAskHook(std::function<void(HWND frame)> hook) { NormalAskHook() = std::move(hook); }
+
 void SetFramedHook(std::function<void(HWND frame)> hook) { FramedHook() = std::move(hook); }
 
 bool FramePlacementSettled(HWND frame) {

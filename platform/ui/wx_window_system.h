@@ -40,6 +40,12 @@ void SetCornerRequestHook(std::function<bool(HWND frame)> hook);
 // decorations went is about to be asked again, once the manager's frame
 // went. Empty: nothing is called.
 void SetOuterAskHook(std::function<void(HWND frame)> hook);
+// A test's hook into the restore of a frame's normal rectangle, to make a
+// window manager's frame extents come late: called as the normal rectangle
+// is about to be asked again after a restore elsewhere (the frame un-
+// maximised at another rectangle), before the extents that come off the
+// size asked are read. Empty: nothing is called.
+void SetNormalAskHook(std::function<void(HWND frame)> hook);
 // A test's hook into a frame's asked place: called as its watch first sees
 // the frame framed by a window manager, before it judges the frame's place
 // (as the server has it after the hook). Empty: nothing is called.

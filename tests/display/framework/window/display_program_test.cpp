@@ -300,7 +300,8 @@ TEST_F(DisplayProgram, AMaximisedEndKeepsThePlaceAndSizeThatUnMaximisingGivesBac
 // user does who drags an edge to the screen's edge (edge snapping makes the
 // size exact) or a tiling script: the manager holds the window normal at
 // that size, which is the window's own, stored at the end; the next start
-// comes up there, as large.
+// comes up there, as large. Each case's run is the one before's next start
+// (the first's the run after a move to its place).
 TEST_F(DisplayProgram, ASizeThatFillsTheWorkAreaOneWayIsStoredAsTheWindowHasIt)
 {
     const zav_test::RootRect area = zav_test::WorkArea();
@@ -314,21 +315,22 @@ TEST_F(DisplayProgram, ASizeThatFillsTheWorkAreaOneWayIsStoredAsTheWindowHasIt)
         {"the work area's full width", {area.x, placed.top, area.x + area.width, placed.bottom}},
     };
     int index = 80;
+    ASSERT_EQ(placed, RunMovedTo(placed, folder_ + "/moved.txt", index++)) << "moved";
+    OnScreen stored = placed; // where the next start comes up
     for (const Case& sized : cases) {
         SCOPED_TRACE(sized.what);
-        const std::string stem = folder_ + "/" + std::to_string(index);
-        ASSERT_EQ(placed, RunMovedTo(placed, stem + "-moved.txt", index++)) << "moved";
+        OnScreen shown;
         OnScreen resized;
-        const std::string report = stem + "-resized.txt";
+        const std::string report = folder_ + "/" + std::to_string(index) + "-resized.txt";
         ::setenv("ZAV_TEST_DISPLAY_SETTLED", "1", 1);
-        Run(report, index++, nullptr, OnScreen{}, [&](pid_t pid) {
+        Run(report, index++, &shown, stored, [&](pid_t pid) {
             // Once the display has placed its window: no place of its own
             // asked is still watched.
             ASSERT_EQ("settled", WaitForLine(report, "settled")) << "the display's placement never settled";
             zav_test::ClientWindow window =
-                WaitForWindow(pid, [&](const zav_test::ClientWindow& w) { return OuterOf(w) == placed; });
+                WaitForWindow(pid, [&](const zav_test::ClientWindow& w) { return OuterOf(w) == stored; });
             const OnScreen outer = OuterOf(window);
-            ASSERT_EQ(placed, outer) << "never at its stored place";
+            ASSERT_EQ(stored, outer) << "never at its stored place";
             // The client's size inside the frame extents the manager has.
             const int bordersX = (outer.right - outer.left) - window.width;
             const int bordersY = (outer.bottom - outer.top) - window.height;
@@ -341,14 +343,17 @@ TEST_F(DisplayProgram, ASizeThatFillsTheWorkAreaOneWayIsStoredAsTheWindowHasIt)
             EXPECT_FALSE(Maximised(window.id)) << "the manager took the size for a maximise";
         });
         ::unsetenv("ZAV_TEST_DISPLAY_SETTLED");
+        EXPECT_EQ(stored, shown) << "the start came up at " << shown;
         ASSERT_EQ(sized.resized, resized) << "the manager gave the window " << resized;
-        const WINDOWPLACEMENT stored = StoredPlacement();
-        EXPECT_EQ(static_cast<UINT>(SW_SHOWNORMAL), stored.showCmd);
-        EXPECT_EQ(resized, NormalOf(stored)) << "stored as " << NormalOf(stored) << ", the window had " << resized;
-        OnScreen shown;
-        Run(stem + "-next.txt", index++, &shown, resized);
-        EXPECT_EQ(resized, shown) << "the next start came up at " << shown;
+        const WINDOWPLACEMENT placement = StoredPlacement();
+        EXPECT_EQ(static_cast<UINT>(SW_SHOWNORMAL), placement.showCmd);
+        EXPECT_EQ(resized, NormalOf(placement)) << "stored as " << NormalOf(placement) << ", the window had "
+                                                << resized;
+        stored = resized;
     }
+    OnScreen shown;
+    Run(folder_ + "/next.txt", index, &shown, stored);
+    EXPECT_EQ(stored, shown) << "the next start came up at " << shown;
 }
 
 // The user maximises the display through the window manager and restores

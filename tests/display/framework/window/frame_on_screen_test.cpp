@@ -1168,16 +1168,22 @@ TEST_F(FrameOnScreen, ASizeThatFillsTheWorkAreaOneWayIsTheNormalRectangleOnceThe
     }
 }
 
-// The user maximises the frame and restores it through the window manager.
-// The toolkit took in the maximised frame's extents (a manager may set them
-// before the maximised state: the test holds the state back until the
-// toolkit has them), and hears of the manager's normal extents and of the
-// place and size it gives back only after it handled the restored state
-// (the test holds those back until the program has asked its normal
-// rectangle again, as a busy toolkit reads them late): the frame comes back
-// at the place and size it had and stays there, and that is its normal
-// rectangle.
-TEST_F(FrameOnScreen, ARestoreWhoseFrameTheToolkitHearsOfLateGivesTheFrameBackItsSize)
+// The user maximises the frame and restores it through the window manager,
+// and what the manager tells of the restored frame comes late. The toolkit
+// took in the maximised frame's extents (a manager may set them before the
+// maximised state: the test holds the state back until the toolkit has
+// them), and the program asks its normal rectangle again before it hears
+// where the manager put the frame (the test holds those events back, as a
+// busy toolkit reads them late), while the restored frame's extents are
+// still unheard by
+//   - the toolkit: the test holds their change back too;
+//   - the server: a manager may set them only after the restored state
+//     (openbox), and a busy one after the program has seen that state (the
+//     placement's hook puts the maximised frame's extents back on the window
+//     just before the program reads them, once the manager is done).
+// Either way the frame comes back at the place and size it had and stays
+// there, and that is its normal rectangle.
+TEST_F(FrameOnScreen, ARestoreWhoseFrameExtentsComeLateGivesTheFrameBackItsSize)
 {
     if (!zav_test::WindowManagerRuns()) {
         GTEST_SKIP() << "only a window manager maximises the window as the user asks it";
@@ -1195,63 +1201,114 @@ TEST_F(FrameOnScreen, ARestoreWhoseFrameTheToolkitHearsOfLateGivesTheFrameBackIt
             static_cast<unsigned long>(told.top), static_cast<unsigned long>(told.bottom)};
     };
     const std::vector<unsigned long> normalExtents = Extents(window);
-    std::vector<unsigned long> maximisedExtents;
-    {
-        zav_test::HeldEvents held;
-        ASSERT_TRUE(held.HoldPropertyChanges(window, "_NET_WM_STATE"));
-        ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, true));
+    ASSERT_EQ(4u, normalExtents.size()) << "the manager set no frame extents";
+    const auto restoredOnServer = [&] {
+        zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+        const std::optional<zav_test::RootRect> now = zav_test::RectOnRoot(window);
+        return !MaximisedOnServer(window) && now && now->x == client.x && now->y == client.y &&
+               now->width == client.width && now->height == client.height;
+    };
+    struct Case {
+        const char* late;
+        bool extentsHeldFromTheToolkit;
+        bool extentsLateOnTheServer;
+    };
+    const Case cases[] = {
+        {"to the toolkit", true, false},
+        {"on the server", false, true},
+    };
+    for (const Case& restore : cases) {
+        SCOPED_TRACE(std::string("the restored frame's extents late ") + restore.late);
+        std::vector<unsigned long> maximisedExtents;
+        {
+            zav_test::HeldEvents held;
+            ASSERT_TRUE(held.HoldPropertyChanges(window, "_NET_WM_STATE"));
+            ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, true));
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
+                    return MaximisedOnServer(window);
+                },
+                Zav::tools::ScaledMs(5000)))
+                << "the window manager never maximised the window";
+            maximisedExtents = Extents(window);
+            if (maximisedExtents != normalExtents) {
+                ASSERT_TRUE(RunUntil([&] { return toolkitExtents() == maximisedExtents; }, Zav::tools::ScaledMs(5000)))
+                    << "the toolkit never took in the maximised frame's extents "
+                    << ::testing::PrintToString(maximisedExtents) << " (it has "
+                    << ::testing::PrintToString(toolkitExtents()) << ")";
+            }
+        }
+        if (maximisedExtents == normalExtents) {
+            GTEST_SKIP() << "this window manager gives a maximised frame the extents of a normal one, "
+                         << ::testing::PrintToString(normalExtents) << ": no other extents can come off the size asked";
+        }
         ASSERT_TRUE(RunUntil(
             [&] {
-                zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
-                return MaximisedOnServer(window);
+                return MaximisedOnServer(window) && frame_->IsZoomed() &&
+                       Zav::ui::FramePlacementSettled(frame_->m_hWnd);
             },
             Zav::tools::ScaledMs(5000)))
-            << "the window manager never maximised the window";
-        maximisedExtents = Extents(window);
-        if (maximisedExtents != normalExtents) {
-            ASSERT_TRUE(RunUntil([&] { return toolkitExtents() == maximisedExtents; }, Zav::tools::ScaledMs(5000)))
-                << "the toolkit never took in the maximised frame's extents "
-                << ::testing::PrintToString(maximisedExtents) << " (it has "
-                << ::testing::PrintToString(toolkitExtents()) << ")";
+            << "the window manager never maximised the window: " << Where();
+        int asked = 0;
+        bool restoredBeforeTheAsk = false;
+        bool putBack = false;
+        Zav::ui::SetNormalAskHook([&](HWND) {
+            if (asked++ != 0 || !restore.extentsLateOnTheServer) {
+                return;
+            }
+            // Once the manager is done with its restore, so that nothing of
+            // its own comes after the extents put back (asked of the server
+            // alone: the program is inside its own step).
+            const auto end =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(Zav::tools::ScaledMs(5000));
+            while (!(restoredBeforeTheAsk = restoredOnServer()) && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            putBack = zav_test::SetPropertyItems(window, "_NET_FRAME_EXTENTS", "CARDINAL", maximisedExtents) &&
+                      Extents(window) == maximisedExtents;
+        });
+        struct HookGuard {
+            ~HookGuard() { Zav::ui::SetNormalAskHook({}); }
+        } guard;
+        {
+            zav_test::HeldEvents held;
+            ASSERT_TRUE(held.HoldConfigures(window));
+            if (restore.extentsHeldFromTheToolkit) {
+                ASSERT_TRUE(held.HoldPropertyChanges(window, "_NET_FRAME_EXTENTS"));
+            }
+            ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
+            if (restore.extentsHeldFromTheToolkit) {
+                EXPECT_TRUE(RunUntil(
+                    [&] { return restoredOnServer() && !frame_->IsZoomed(); }, Zav::tools::ScaledMs(5000)))
+                    << "the window manager never restored the window: " << Where();
+                // The toolkit reads the manager's first answer only now,
+                // before its new frame extents and the rest.
+                ASSERT_TRUE(RunUntil([&] { return held.HandOverTheFirstConfigure(); }, Zav::tools::ScaledMs(5000)))
+                    << "the manager's restore moved and sized nothing";
+            }
+            // The toolkit has the rectangle asked, until it reads the
+            // extents put back on the server.
+            EXPECT_TRUE(RunUntil(
+                [&] { return asked > 0 && (restore.extentsLateOnTheServer || WindowRectOf(frame_) == outer); },
+                Zav::tools::ScaledMs(5000)))
+                << "the program never asked its normal rectangle while the manager's answers were unheard: "
+                << Where();
+            EXPECT_LT(0, held.Held()) << "nothing the manager told of its restore came late";
+            if (restore.extentsLateOnTheServer) {
+                ASSERT_TRUE(restoredBeforeTheAsk) << "the window manager never restored the window: " << Where();
+                ASSERT_TRUE(putBack) << "the maximised frame's extents could not be put back on the window";
+                // The manager's own, late.
+                ASSERT_TRUE(zav_test::SetPropertyItems(window, "_NET_FRAME_EXTENTS", "CARDINAL", normalExtents));
+            }
         }
+        EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
+                             Zav::tools::ScaledMs(5000)))
+            << "the placement never settled after the restore";
+        EXPECT_TRUE(Settled(outer)) << "restored: " << Where();
+        EXPECT_EQ(outer, NormalRectOf(*frame_)) << "the normal rectangle is " << Describe(NormalRectOf(*frame_));
+        EXPECT_EQ(normalExtents, toolkitExtents()) << "the toolkit kept other frame extents";
     }
-    if (maximisedExtents == normalExtents) {
-        GTEST_SKIP() << "this window manager gives a maximised frame the extents of a normal one, "
-                     << ::testing::PrintToString(normalExtents) << ": no other extents can come off the size asked";
-    }
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            return MaximisedOnServer(window) && frame_->IsZoomed() && Zav::ui::FramePlacementSettled(frame_->m_hWnd);
-        },
-        Zav::tools::ScaledMs(5000)))
-        << "the window manager never maximised the window: " << Where();
-    {
-        zav_test::HeldEvents held;
-        ASSERT_TRUE(held.HoldConfigures(window));
-        ASSERT_TRUE(held.HoldPropertyChanges(window, "_NET_FRAME_EXTENTS"));
-        ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
-        EXPECT_TRUE(RunUntil(
-            [&] {
-                zav_test::SettleWindowManager(Zav::tools::ScaledMs(1000));
-                return !MaximisedOnServer(window) && !frame_->IsZoomed() &&
-                       OuterOnScreen(window) == std::optional<CRect>(outer);
-            },
-            Zav::tools::ScaledMs(5000)))
-            << "the window manager never restored the window: " << Where();
-        // The toolkit reads the manager's first answer only now, before its
-        // new frame extents and the rest: the program, whose toolkit still
-        // has the maximised frame's extents, asks its normal rectangle again
-        // before it hears where the manager put the frame.
-        ASSERT_TRUE(RunUntil([&] { return held.HandOverTheFirstConfigure(); }, Zav::tools::ScaledMs(5000)))
-            << "the manager's restore moved and sized nothing";
-        EXPECT_TRUE(RunUntil([&] { return WindowRectOf(frame_) == outer; }, Zav::tools::ScaledMs(5000)))
-            << "the program never asked its normal rectangle while the manager's answers were unheard: " << Where();
-        EXPECT_LT(0, held.Held()) << "nothing the manager told of its restore came late";
-    }
-    EXPECT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); }, Zav::tools::ScaledMs(5000)))
-        << "the placement never settled after the restore";
-    EXPECT_TRUE(Settled(outer)) << "restored: " << Where();
-    EXPECT_EQ(outer, NormalRectOf(*frame_)) << "the normal rectangle is " << Describe(NormalRectOf(*frame_));
 }
 
 // Another top-level window of the program's, made at `asked` and shown:

@@ -1595,6 +1595,15 @@ TEST_F(FrameOnScreen, AChangeSomeoneElseMakesWhileTheAskedPlaceIsWatchedIsKept)
         ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
                              Zav::tools::ScaledMs(10000)))
             << "the placement never settled";
+        // At the asked place before it is asked again: the toolkit then has
+        // nothing of that ask left to send the server (it sends a new place
+        // and size only at its next layout), which would reach it after the
+        // other client's change and undo it.
+        frame_->MoveWindow(asked.left, asked.top, asked.Width(), asked.Height());
+        ASSERT_TRUE(Settled(asked)) << "never at the asked place: " << Where();
+        ASSERT_TRUE(RunUntil([&] { return Zav::ui::FramePlacementSettled(frame_->m_hWnd); },
+                             Zav::tools::ScaledMs(10000)))
+            << "the placement never settled at the asked place";
         bool sent = false;
         bool arrived = false;
         Zav::ui::SetFramedHook([&](HWND framed) {

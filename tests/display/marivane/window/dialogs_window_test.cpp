@@ -2006,13 +2006,15 @@ PlainClientStep StepOfAPlainClient(const std::string& name)
 // that one client met and the other did not) is in some. The bound is a
 // few times the share, so that a second more of the display's own on the
 // way up or back fails the case at scale 1 under every manager: a second
-// (scaled) where the share is 0.3 to 0.6 s, quiet or beside the rest of
-// the suite; a second and a half under Metacity, whose dialogs take the
-// display longest to get the keyboard (0.6 s quiet, up to 1.2 s in the
-// sanitizer build beside the rest of the suite).
+// (scaled) where the share is 0.2 to 0.6 s, quiet or beside the rest of
+// the suite; a second and a half under Metacity and in a Wayland session
+// (weston), where the display's dialog takes longest to get the keyboard
+// and to give it back (0.3 s in the Release build, 0.7 to 0.8 s in the
+// sanitizer build beside the rest of the suite, up to 1.2 s once).
 long long DialogShareBound()
 {
-    return Zav::tools::ScaledMs(ManagerCommand() == "metacity" ? 1500 : 1000);
+    const bool slowest = ManagerCommand() == "metacity" || std::getenv("WAYLAND_DISPLAY") != nullptr;
+    return Zav::tools::ScaledMs(slowest ? 1500 : 1000);
 }
 
 TEST_F(DialogsOverTheFrame, ADialogComesUpAndEndsWithoutWaitingOnTheWindowManager)

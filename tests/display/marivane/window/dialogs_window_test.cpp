@@ -2006,14 +2006,20 @@ PlainClientStep StepOfAPlainClient(const std::string& name)
 // that one client met and the other did not) is in some. The bound is a
 // few times the share, so that a second more of the display's own on the
 // way up or back fails the case at scale 1 under every manager: a second
-// (scaled) where the share is 0.2 to 0.6 s, quiet or beside the rest of
-// the suite; a second and a half under Metacity and in a Wayland session
-// (weston), where the display's dialog takes longest to get the keyboard
-// and to give it back (0.3 s in the Release build, 0.7 to 0.8 s in the
-// sanitizer build beside the rest of the suite, up to 1.2 s once).
+// (scaled), where the share is 0.15 to 0.3 s in the optimised build and
+// 0.25 to 0.6 s in the sanitizer build, quiet or beside the rest of the
+// suite; in the sanitizer build a second and a half under Metacity and in
+// a Wayland session (weston), where the display's dialog takes longest to
+// get the keyboard and to give it back (0.7 to 0.8 s, up to 1.2 s once).
 long long DialogShareBound()
 {
-    const bool slowest = ManagerCommand() == "metacity" || std::getenv("WAYLAND_DISPLAY") != nullptr;
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kSanitizerBuild = true;
+#else
+    constexpr bool kSanitizerBuild = false;
+#endif
+    const bool slowest =
+        kSanitizerBuild && (ManagerCommand() == "metacity" || std::getenv("WAYLAND_DISPLAY") != nullptr);
     return Zav::tools::ScaledMs(slowest ? 1500 : 1000);
 }
 

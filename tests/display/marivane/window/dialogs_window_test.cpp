@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -1938,6 +1939,20 @@ TEST_F(DialogsOverTheFrame, AfterAMessageBoxEndsByKeyItsOwnerTakesTheKeys)
     EXPECT_TRUE(Zav::platform::recorded_dialog_failures().empty());
 }
 
+// The program name of the window manager the pass started (its process
+// is named in ZAV_TEST_WINDOW_MANAGER_PID); empty without one.
+std::string ManagerCommand()
+{
+    const char* pid = std::getenv("ZAV_TEST_WINDOW_MANAGER_PID");
+    if (pid == nullptr || *pid == '\0') {
+        return {};
+    }
+    std::ifstream comm(std::string("/proc/") + pid + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
 // The step a dialog case times, taken by a plain X client in the same
 // session (zav_plain_dialog_client): its dialog mapped until it has the
 // keyboard, and Escape in it until its main window has the keyboard again.
@@ -1989,17 +2004,30 @@ PlainClientStep StepOfAPlainClient(const std::string& name)
 // moment the machine gave its processors to other programs (or the first
 // round's loading of what the dialog shows, or a compositor's late step
 // that one client met and the other did not) is in some. The bound is a
-// second and a half (scaled), a few times the share: that is 0.4 to 0.6 s
-// on a quiet machine and up to 1.2 s in the sanitizer build beside the
-// rest of the suite (Metacity's, whose dialogs take longest to get the
-// keyboard): a second more of the display's own on the way up or back
-// fails the case at scale 1 wherever its share is half a second or more,
-// and a second and a half more fails it everywhere.
+// few times the share, so that a second more of the display's own on the
+// way up or back fails the case at scale 1 under every manager: a second
+// (scaled), where the share is 0.15 to 0.3 s in the optimised build and
+// 0.25 to 0.6 s in the sanitizer build, quiet or beside the rest of the
+// suite; in the sanitizer build a second and a half under Metacity and in
+// a Wayland session (weston), where the display's dialog takes longest to
+// get the keyboard and to give it back (0.7 to 0.8 s, up to 1.2 s once).
+long long DialogShareBound()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kSanitizerBuild = true;
+#else
+    constexpr bool kSanitizerBuild = false;
+#endif
+    const bool slowest =
+        kSanitizerBuild && (ManagerCommand() == "metacity" || std::getenv("WAYLAND_DISPLAY") != nullptr);
+    return Zav::tools::ScaledMs(slowest ? 1500 : 1000);
+}
+
 TEST_F(DialogsOverTheFrame, ADialogComesUpAndEndsWithoutWaitingOnTheWindowManager)
 {
     using Clock = std::chrono::steady_clock;
-    constexpr int kRounds = 3;
-    const long long bound = Zav::tools::ScaledMs(1500);
+    constexpr int kRounds = 5;
+    const long long bound = DialogShareBound();
     const auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
     long long display_least = -1;
     long long plain_least = -1;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/ui/frame_surface.h"
+#include "platform/ui/frame_test_hook.h"
 
 namespace Zav::ui {
 
@@ -36,26 +37,6 @@ const FramePlacement::Bounds FramePlacement::kBounds = {
     .outer_answered_within = milliseconds(500),
     .look_every_ms = 20,
 };
-
-std::function<bool(HWND)>& CornerRequestHook() {
-  static std::function<bool(HWND)> hook;
-  return hook;
-}
-
-std::function<void(HWND)>& FramedHook() {
-  static std::function<void(HWND)> hook;
-  return hook;
-}
-
-std::function<void(HWND)>& OuterAskHook() {
-  static std::function<void(HWND)> hook;
-  return hook;
-}
-
-std::function<void(HWND)>& NormalAskHook() {
-  static std::function<void(HWND)> hook;
-  return hook;
-}
 
 FramePlacement::FramePlacement(wxFrame& frame, HWND handle, bool caption, std::function<bool()> iconic)
     : frame_(frame),
@@ -147,9 +128,8 @@ void FramePlacement::LookAtAskedPlace() {
       // size and a manager's late decorations still get their time.
       if (asked_.IsPlacing()) {
         asked_.SawFramed(placed, ServerExtents(), Clock::now() + kBounds.settled_once_framed);
-        if (const std::function<void(HWND)> hook = FramedHook()) {
-          const std::weak_ptr<FramePlacement*> self = self_;
-          hook(handle_);
+        const std::weak_ptr<FramePlacement*> self = self_;
+        if (RunFrameTestHook(FrameHookPoint::kFramed, handle_) != FrameHookAnswer::kNoHook) {
           if (self.expired()) return;  // the hook ended the frame
           // Judged as the server has the frame after the hook, at a
           // later look where the toolkit has yet to read how it got there.
@@ -204,8 +184,7 @@ void FramePlacement::LookAtAskedPlace() {
         if (FrameSizedByManagerOnServer(frame_)) break;
         corner_.Ask(frame_.GetPosition(), Clock::now() + kBounds.corner_heard_within);
         const std::weak_ptr<FramePlacement*> self = self_;
-        const std::function<bool(HWND)> hook = CornerRequestHook();
-        const bool ask = !hook || hook(handle_);
+        const bool ask = RunFrameTestHook(FrameHookPoint::kCornerAsk, handle_) != FrameHookAnswer::kHoldBack;
         if (self.expired()) return;  // the hook ended the frame
         if (ask) MoveFrameCorner(frame_, asked_.rect().x, asked_.rect().y);
       }
@@ -306,9 +285,8 @@ void FramePlacement::TrackNormal(Knowledge knowledge) {
     if (!shape_.Restore(now, Clock::now() + kBounds.restored_within)) return;
     After([](FramePlacement& placement) {
       if (!placement.shape_.Is<FrameNormalRect::Restoring>() || !placement.shape_.normal()) return;
-      if (const std::function<void(HWND)> hook = NormalAskHook()) {
-        const std::weak_ptr<FramePlacement*> self = placement.self_;
-        hook(placement.handle_);
+      const std::weak_ptr<FramePlacement*> self = placement.self_;
+      if (RunFrameTestHook(FrameHookPoint::kNormalAsk, placement.handle_) != FrameHookAnswer::kNoHook) {
         if (self.expired()) return;  // the hook ended the frame
         if (!placement.shape_.Is<FrameNormalRect::Restoring>() || !placement.shape_.normal()) return;
       }
@@ -583,11 +561,9 @@ void FramePlacement::AskOuterAgain() {
   After([](FramePlacement& placement) {
     if (!placement.decorations_.Is<FrameDecorationChange::AskingOuter>()) return;
     placement.decorations_.AskSent(placement.Outer().GetPosition(), Clock::now());
-    if (const std::function<void(HWND)> hook = OuterAskHook()) {
-      const std::weak_ptr<FramePlacement*> self = placement.self_;
-      hook(placement.handle_);
-      if (self.expired()) return;  // the hook ended the frame
-    }
+    const std::weak_ptr<FramePlacement*> self = placement.self_;
+    const FrameHookAnswer hooked = RunFrameTestHook(FrameHookPoint::kOuterAsk, placement.handle_);
+    if (hooked != FrameHookAnswer::kNoHook && self.expired()) return;  // the hook ended the frame
     // The manager has nothing around the window: frame extents the toolkit
     // was told late, of the frame that went, would come off the size asked.
     ForgetFrameDecorations(placement.frame_);

@@ -224,17 +224,4 @@ class FramePlacement {
   std::optional<NormalExtents> normal_extents_;
 };
 
-// A test's hook into the asked place's watch (SetCornerRequestHook,
-// wx_window_system.h).
-std::function<bool(HWND)>& CornerRequestHook();
-// A test's hook into the asked place's watch as it first sees the frame
-// framed (SetFramedHook, wx_window_system.h).
-std::function<void(HWND)>& FramedHook();
-// A test's hook into the ask for the kept rectangle after the manager's
-// frame went (SetOuterAskHook, wx_window_system.h).
-std::function<void(HWND)>& OuterAskHook();
-// A test's hook into the ask for the normal rectangle after a restore
-// elsewhere (SetNormalAskHook, wx_window_system.h).
-std::function<void(HWND)>& NormalAskHook();
-
 }  // namespace Zav::ui

@@ -1361,14 +1361,6 @@ NativeMenuBridge* MenuBridgeOf(HWND window) {
   return native != nullptr ? native->bridge.get() : nullptr;
 }
 
-void SetCornerRequestHook(std::function<bool(HWND frame)> hook) { CornerRequestHook() = std::move(hook); }
-
-void SetOuterAskHook(std::function<void(HWND frame)> hook) { OuterAskHook() = std::move(hook); }
-
-void SetNormalAskHook(std::function<void(HWND frame)> hook) { NormalAskHook() = std::move(hook); }
-
-void SetFramedHook(std::function<void(HWND frame)> hook) { FramedHook() = std::move(hook); }
-
 bool FramePlacementSettled(HWND frame) {
   Native* native = System().Find(frame);
   return native == nullptr || !native->placement || native->placement->Settled();

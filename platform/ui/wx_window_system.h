@@ -30,26 +30,6 @@ HDC ClientImageOf(HWND window);
 // window), natively and in the window tree.
 void ReparentNative(HWND child, HWND parent);
 
-// A test's hook into the placement check, to make a window manager's answer
-// to a frame's corner asked again come late or not at all: called as the
-// corner is about to be asked again; the request goes out only when it
-// gives true. Empty: every request goes out.
-void SetCornerRequestHook(std::function<bool(HWND frame)> hook);
-// A test's hook into the placement check, to make a window manager's word
-// come late: called as the outer rectangle a frame had before its
-// decorations went is about to be asked again, once the manager's frame
-// went. Empty: nothing is called.
-void SetOuterAskHook(std::function<void(HWND frame)> hook);
-// A test's hook into the restore of a frame's normal rectangle, to make a
-// window manager's frame extents come late: called as the normal rectangle
-// is about to be asked again after a restore elsewhere (the frame un-
-// maximised at another rectangle), before the extents that come off the
-// size asked are read. Empty: nothing is called.
-void SetNormalAskHook(std::function<void(HWND frame)> hook);
-// A test's hook into a frame's asked place: called as its watch first sees
-// the frame framed by a window manager, before it judges the frame's place
-// (as the server has it after the hook). Empty: nothing is called.
-void SetFramedHook(std::function<void(HWND frame)> hook);
 // Whether the placement of top-level `frame` waits for nothing (no asked
 // place watched, no new size held: FramePlacement::Settled); true for a
 // window that has none. For tests, which wait for it.

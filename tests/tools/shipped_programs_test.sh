@@ -4,30 +4,87 @@
 # ask the environment for one. The programs' test builds, which the tests
 # run, do carry their hooks: finding the names there shows that the look
 # would find them in a shipped program too.
+# Nor does a shipped program carry a hook into its own steps: each hook
+# function a library calls is defined there empty and weak, and only a test
+# program defines its own in its place. The linker keeps no symbol of an
+# executable global, so a program's hook is told from the library's by its
+# size: a shipped program's is as large as the library's weak one (in the
+# archives after "@@"), and a hooked test program's (after "++") is not.
 #   shipped_programs_test.sh <shipped program>... -- <test build>...
+#       ++ <hooked test program>... @@ <archive defining a weak hook>...
 set -euo pipefail
 failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
 switches() { grep -a -o 'ZAV_TEST_[A-Za-z0-9_]*' "$1" | sort -u | tr '\n' ' ' || true; }
-shipped=1
-for program in "$@"; do
-  if [ "$program" = "--" ]; then
-    shipped=0
-    continue
-  fi
-  if [ ! -s "$program" ]; then
-    echo "FAIL: $program is not built"
-    failures=$((failures + 1))
-    continue
-  fi
+# Each hook function defined in a file, one a line: its name, its size and
+# its symbol type; with `weak`, only weak definitions.
+hooks() {
+  nm -S -C --defined-only "$1" 2>/dev/null |
+    awk -v weak="${2:-}" 'match($0, /Zav::[a-z]+::Run[A-Za-z]+TestHook\(/) && (weak == "" || $3 == "W") {
+      print substr($0, RSTART, RLENGTH - 1), $2, $3 }' | sort -u || true
+}
+
+shipped=() tests=() hooked=() archives=()
+list=shipped
+for argument in "$@"; do
+  case "$argument" in
+    --) list=tests ;;
+    ++) list=hooked ;;
+    @@) list=archives ;;
+    *) eval "$list+=(\"\$argument\")" ;;
+  esac
+done
+for file in "${shipped[@]}" "${tests[@]}" "${hooked[@]}" "${archives[@]}"; do
+  [ -s "$file" ] || fail "$file is not built"
+done
+[ "$failures" -eq 0 ] || exit 1
+
+declare -A weak_size=()
+for archive in "${archives[@]}"; do
+  while read -r name size _; do weak_size[$name]=$size; done < <(hooks "$archive" weak)
+done
+if [ "${#weak_size[@]}" -eq 0 ]; then
+  fail "no weak hook is defined in ${archives[*]}: the look finds none where there are some"
+fi
+# The hooks of a program that are not the library's weak ones.
+own_hooks() {
+  hooks "$1" | while read -r name size type; do
+    if [ -z "${weak_size[$name]:-}" ]; then
+      echo "$name (no weak one in the archives)"
+    elif [ "$size" != "${weak_size[$name]}" ]; then
+      echo "$name ($type, $((16#$size)) bytes, the weak one $((16#${weak_size[$name]})))"
+    fi
+  done
+}
+
+for program in "${shipped[@]}"; do
   found=$(switches "$program")
-  if [ "$shipped" = 1 ] && [ -n "$found" ]; then
-    echo "FAIL: the shipped program $program carries test switches: $found"
-    failures=$((failures + 1))
-  elif [ "$shipped" = 0 ] && [ -z "$found" ]; then
-    echo "FAIL: the test build $program carries no test switch: the look finds none where there are some"
-    failures=$((failures + 1))
+  own=$(own_hooks "$program")
+  if [ -n "$found" ]; then
+    fail "the shipped program $program carries test switches: $found"
+  elif [ -n "$own" ]; then
+    fail "the shipped program $program defines hooks of its own:" $own
   else
-    echo "ok: $program: ${found:-no test switch}"
+    echo "ok: $program: no test switch, no hook of its own"
+  fi
+done
+for program in "${tests[@]}"; do
+  found=$(switches "$program")
+  if [ -z "$found" ]; then
+    fail "the test build $program carries no test switch: the look finds none where there are some"
+  else
+    echo "ok: $program: $found"
+  fi
+done
+for program in "${hooked[@]}"; do
+  own=$(own_hooks "$program")
+  if [ -z "$own" ]; then
+    fail "the hooked test program $program defines no hook of its own: the look finds none where there is one"
+  else
+    echo "ok: $program: hooks of its own:" $own
   fi
 done
 [ "$failures" -eq 0 ]

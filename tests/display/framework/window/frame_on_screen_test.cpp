@@ -41,6 +41,7 @@
 #include "platform/ui/wx_window_system.h"
 #include "platform/ui/x_server_answer.h"
 #include "platform/ui/x_user_presses.h"
+#include "tests/display/framework/window/frame_test_hooks.h"
 #include "tests/display/framework/window/frame_window_fixture.h"
 #include "tests/display/framework/window/held_events.h"
 #include "tests/display/framework/window/window_state_reads.h"
@@ -647,14 +648,14 @@ TEST_F(FrameOnScreen, FrameExtentsHeardLateComeNotOffTheOuterRectangleAskedAgain
     int late[4] = {0, 0, 0, 0};
     std::copy(framed.begin(), framed.end(), late);
     int told = 0;
-    Zav::ui::SetOuterAskHook([&](HWND handle) {
+    Zav::test::SetOuterAskHook([&](HWND handle) {
         auto* top = dynamic_cast<wxTopLevelWindow*>(Zav::ui::WxWindowOf(handle));
         if (top != nullptr && told++ == 0) {
             Zav::ui::TellFrameDecorations(*top, late);
         }
     });
     struct HookGuard {
-        ~HookGuard() { Zav::ui::SetOuterAskHook({}); }
+        ~HookGuard() { Zav::test::SetOuterAskHook({}); }
     } guard;
     PressCtrl('m');
     ASSERT_TRUE(RunUntil([&] { return frame_->m_bMenuAndTitle == 0; }, Zav::tools::ScaledMs(3000)));
@@ -1253,7 +1254,7 @@ TEST_F(FrameOnScreen, ARestoreWhoseFrameExtentsComeLateGivesTheFrameBackItsSize)
         int asked = 0;
         bool restoredBeforeTheAsk = false;
         bool putBack = false;
-        Zav::ui::SetNormalAskHook([&](HWND) {
+        Zav::test::SetNormalAskHook([&](HWND) {
             if (asked++ != 0 || !restore.extentsLateOnTheServer) {
                 return;
             }
@@ -1269,7 +1270,7 @@ TEST_F(FrameOnScreen, ARestoreWhoseFrameExtentsComeLateGivesTheFrameBackItsSize)
                       Extents(window) == maximisedExtents;
         });
         struct HookGuard {
-            ~HookGuard() { Zav::ui::SetNormalAskHook({}); }
+            ~HookGuard() { Zav::test::SetNormalAskHook({}); }
         } guard;
         {
             zav_test::HeldEvents held;
@@ -1575,7 +1576,7 @@ TEST_F(FrameOnScreen, AChangeSomeoneElseMakesWhileTheAskedPlaceIsWatchedIsKept)
          [&] { return zav_test::AskMaximisedElsewhere(window, true); }},
     };
     struct NoHook {
-        ~NoHook() { Zav::ui::SetFramedHook({}); }
+        ~NoHook() { Zav::test::SetFramedHook({}); }
     } plain;
     const auto unMaximised = [&] {
         if (maximisedOnServer()) {
@@ -1606,7 +1607,7 @@ TEST_F(FrameOnScreen, AChangeSomeoneElseMakesWhileTheAskedPlaceIsWatchedIsKept)
             << "the placement never settled at the asked place";
         bool sent = false;
         bool arrived = false;
-        Zav::ui::SetFramedHook([&](HWND framed) {
+        Zav::test::SetFramedHook([&](HWND framed) {
             if (framed != frame_->m_hWnd || sent) {
                 return;
             }
@@ -1623,7 +1624,7 @@ TEST_F(FrameOnScreen, AChangeSomeoneElseMakesWhileTheAskedPlaceIsWatchedIsKept)
         frame_->MoveWindow(asked.left, asked.top, asked.Width(), asked.Height());
         EXPECT_TRUE(RunUntil([&] { return sent; }, Zav::tools::ScaledMs(5000))) << "the watch never saw the frame framed";
         EXPECT_TRUE(arrived) << "the window manager never made the other client's change: " << Where();
-        Zav::ui::SetFramedHook({});
+        Zav::test::SetFramedHook({});
         if (change.then) {
             ASSERT_TRUE(change.then());
         }

@@ -36,6 +36,7 @@
 #include "foundation/settings/project_settings.h"
 #include "platform/ui/frame_surface.h"
 #include "platform/ui/wx_window_system.h"
+#include "tests/display/framework/window/frame_test_hooks.h"
 #include "tests/display/framework/window/held_events.h"
 #include "tests/display/framework/window/test_display_classes.h"
 
@@ -142,9 +143,9 @@ public:
     explicit CornerAnswers(bool late) : late_(late)
     {
         watch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Look(); });
-        Zav::ui::SetCornerRequestHook([this](HWND frame) { return Asked(frame); });
+        Zav::test::SetCornerRequestHook([this](HWND frame) { return Asked(frame); });
     }
-    ~CornerAnswers() { Zav::ui::SetCornerRequestHook({}); }
+    ~CornerAnswers() { Zav::test::SetCornerRequestHook({}); }
 
 private:
     // The asked corner counts this long; the watch lasts this long.

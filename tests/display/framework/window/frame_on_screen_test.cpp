@@ -1278,7 +1278,23 @@ TEST_F(FrameOnScreen, ARestoreWhoseFrameExtentsComeLateGivesTheFrameBackItsSize)
             if (restore.extentsHeldFromTheToolkit) {
                 ASSERT_TRUE(held.HoldPropertyChanges(window, "_NET_FRAME_EXTENTS"));
             }
+            // The program hears of the restore at the first event of the
+            // frame's after the state (the toolkit makes none of a restore
+            // itself): the restored frame's extents, held until the toolkit
+            // has the state, as a manager that sets them after it (openbox)
+            // tells them, whatever this manager's order.
+            zav_test::HeldEvents extentsAfterTheState;
+            if (restore.extentsLateOnTheServer) {
+                ASSERT_TRUE(extentsAfterTheState.HoldPropertyChanges(window, "_NET_FRAME_EXTENTS"));
+            }
             ASSERT_TRUE(zav_test::AskMaximisedElsewhere(window, false));
+            if (restore.extentsLateOnTheServer) {
+                ASSERT_TRUE(RunUntil([&] { return !frame_->IsZoomed(); }, Zav::tools::ScaledMs(5000)))
+                    << "the toolkit never heard of the restore: " << Where();
+                // Held or still to come (a manager that sets them after
+                // the state): either way after it.
+                extentsAfterTheState.Release();
+            }
             if (restore.extentsHeldFromTheToolkit) {
                 EXPECT_TRUE(RunUntil(
                     [&] { return restoredOnServer() && !frame_->IsZoomed(); }, Zav::tools::ScaledMs(5000)))

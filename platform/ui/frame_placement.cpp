@@ -562,8 +562,9 @@ void FramePlacement::AskOuterAgain() {
     if (!placement.decorations_.Is<FrameDecorationChange::AskingOuter>()) return;
     placement.decorations_.AskSent(placement.Outer().GetPosition(), Clock::now());
     const std::weak_ptr<FramePlacement*> self = placement.self_;
-    const FrameHookAnswer hooked = RunFrameTestHook(FrameHookPoint::kOuterAsk, placement.handle_);
-    if (hooked != FrameHookAnswer::kNoHook && self.expired()) return;  // the hook ended the frame
+    if (RunFrameTestHook(FrameHookPoint::kOuterAsk, placement.handle_) != FrameHookAnswer::kNoHook && self.expired()) {
+      return;  // the hook ended the frame
+    }
     // The manager has nothing around the window: frame extents the toolkit
     // was told late, of the frame that went, would come off the size asked.
     ForgetFrameDecorations(placement.frame_);

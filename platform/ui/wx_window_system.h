@@ -7,7 +7,6 @@
 // the screen once, through cairo, in the toolkit's paint event.
 #pragma once
 
-#include <functional>
 
 #include "platform/mfc/window_system.h"
 

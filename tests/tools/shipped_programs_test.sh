@@ -28,13 +28,13 @@ hooks() {
 }
 
 shipped=() tests=() hooked=() archives=()
-list=shipped
+declare -n list=shipped
 for argument in "$@"; do
   case "$argument" in
-    --) list=tests ;;
-    ++) list=hooked ;;
-    @@) list=archives ;;
-    *) eval "$list+=(\"\$argument\")" ;;
+    --) declare -n list=tests ;;
+    ++) declare -n list=hooked ;;
+    @@) declare -n list=archives ;;
+    *) list+=("$argument") ;;
   esac
 done
 for file in "${shipped[@]}" "${tests[@]}" "${hooked[@]}" "${archives[@]}"; do
@@ -71,20 +71,20 @@ for program in "${shipped[@]}"; do
     echo "ok: $program: no test switch, no hook of its own"
   fi
 done
-for program in "${tests[@]}"; do
-  found=$(switches "$program")
+# A test program carries what the looks above find (`found`, named `what`):
+# a look that found nothing there would find nothing in a shipped program.
+expect_found() {
+  local program=$1 what=$2 found=$3
   if [ -z "$found" ]; then
-    fail "the test build $program carries no test switch: the look finds none where there are some"
+    fail "the test program $program carries no $what: the look finds none where there are some"
   else
-    echo "ok: $program: $found"
+    echo "ok: $program: $what:" $found
   fi
+}
+for program in "${tests[@]}"; do
+  expect_found "$program" "test switch" "$(switches "$program")"
 done
 for program in "${hooked[@]}"; do
-  own=$(own_hooks "$program")
-  if [ -z "$own" ]; then
-    fail "the hooked test program $program defines no hook of its own: the look finds none where there is one"
-  else
-    echo "ok: $program: hooks of its own:" $own
-  fi
+  expect_found "$program" "hook of its own" "$(own_hooks "$program")"
 done
 [ "$failures" -eq 0 ]

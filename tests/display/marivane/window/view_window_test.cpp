@@ -845,8 +845,14 @@ TEST_F(MarivaneViewWindowNative, AColourMapChosenInTheFileChooserColoursTheDepth
 {
     const zav_test::ScopedEnvironment environment({"GSETTINGS_BACKEND"});
     ::setenv("GSETTINGS_BACKEND", "memory", 0); // no session bus under Xvfb
+    // A folder of each run's own: the display says a map that does not
+    // load once per process and path, so a repeat of the case in the same
+    // process must choose another path to hear it said.
+    static int runs = 0;
     // Letters the simulated keyboard types without Shift.
-    const std::string maps = (std::filesystem::temp_directory_path() / ("zav-maps-" + std::to_string(::getpid()))).string();
+    const std::string maps = (std::filesystem::temp_directory_path() /
+                              ("zav-maps-" + std::to_string(::getpid()) + "-" + std::to_string(++runs)))
+                                 .string();
     const std::string folder = maps + "/depth\\maps";
     std::filesystem::create_directories(folder);
     const std::string map = folder + "/test.clr";
@@ -1294,25 +1300,15 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return drag->m_bDragging != FALSE; }))
             << "the press on the gripper at (" << from.x << "," << from.y << ") started no drag";
         // The bar follows the pointer through a point on the way and to the
-        // end. Each move is judged once the server has the pointer there; a
-        // move whose motion the bar has not followed within a round is made
-        // again from a pixel beside (the server reports no motion to where
-        // the pointer already is), a few rounds at the most.
+        // end, each judged once the server has the pointer there.
         for (const CPoint& at : {CPoint((from.x + to.x) / 2, (from.y + to.y) / 2), to}) {
-            bool followed = false;
-            for (int round = 0; round < 3 && !followed; ++round) {
-                if (round > 0) {
-                    ASSERT_TRUE(mouse.MouseMove(at.x + 1, at.y));
-                }
-                ASSERT_TRUE(mouse.MouseMove(at.x, at.y));
-                ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == wxPoint(at.x, at.y); }))
-                    << "the pointer never came to (" << at.x << "," << at.y << ")";
-                followed = PumpUntil([&] { return CPoint(drag->m_ptLast) == at; }, 2000);
-            }
-            ASSERT_TRUE(followed) << "the drag never reached (" << at.x << "," << at.y << "): it last saw ("
-                                  << drag->m_ptLast.x << "," << drag->m_ptLast.y << "), dragging "
-                                  << drag->m_bDragging << ", the bar holds the pointer "
-                                  << (::GetCapture() == frame_->m_pMainToolbar->m_hWnd);
+            ASSERT_TRUE(mouse.MouseMove(at.x, at.y));
+            ASSERT_TRUE(PumpUntil([&] { return wxGetMousePosition() == wxPoint(at.x, at.y); }))
+                << "the pointer never came to (" << at.x << "," << at.y << ")";
+            ASSERT_TRUE(PumpUntil([&] { return CPoint(drag->m_ptLast) == at; }))
+                << "the drag never reached (" << at.x << "," << at.y << "): it last saw (" << drag->m_ptLast.x << ","
+                << drag->m_ptLast.y << "), dragging " << drag->m_bDragging << ", the bar holds the pointer "
+                << (::GetCapture() == frame_->m_pMainToolbar->m_hWnd);
         }
         ASSERT_TRUE(mouse.MouseUp());
         ASSERT_TRUE(PumpUntil([&] { return drag->m_bDragging == FALSE; })) << "the release never ended the drag";
